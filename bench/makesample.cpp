@@ -1,0 +1,202 @@
+// tavro-make-sample FILE.ofd
+// Writes a small two-page OFD document: the document the run script opens
+// when it is given none.
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+namespace {
+
+const char* const ofdXml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<ofd:OFD xmlns:ofd=\"http://www.ofdspec.org/2016\" Version=\"1.1\" DocType=\"OFD\">\n"
+    "  <ofd:DocBody>\n"
+    "    <ofd:DocInfo>\n"
+    "      <ofd:DocID>6f0c8e1a2b3d4c5e8f9a0b1c2d3e4f50</ofd:DocID>\n"
+    "      <ofd:Title>tavro 示例文档</ofd:Title>\n"
+    "      <ofd:Author>tavro</ofd:Author>\n"
+    "      <ofd:CreationDate>2026-12-12</ofd:CreationDate>\n"
+    "    </ofd:DocInfo>\n"
+    "    <ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>\n"
+    "  </ofd:DocBody>\n"
+    "</ofd:OFD>\n";
+
+const char* const documentXml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\">\n"
+    "  <ofd:CommonData>\n"
+    "    <ofd:MaxUnitID>40</ofd:MaxUnitID>\n"
+    "    <ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>\n"
+    "    <ofd:PublicRes>PublicRes.xml</ofd:PublicRes>\n"
+    "  </ofd:CommonData>\n"
+    "  <ofd:Pages>\n"
+    "    <ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/>\n"
+    "    <ofd:Page ID=\"2\" BaseLoc=\"Pages/Page_1/Content.xml\"/>\n"
+    "  </ofd:Pages>\n"
+    "  <ofd:Outlines>\n"
+    "    <ofd:OutlineElem Title=\"第一页 通知\"><ofd:Actions><ofd:Action Event=\"CLICK\">"
+    "<ofd:Goto><ofd:Dest Type=\"XYZ\" PageID=\"1\" Left=\"0\" Top=\"0\"/></ofd:Goto>"
+    "</ofd:Action></ofd:Actions></ofd:OutlineElem>\n"
+    "    <ofd:OutlineElem Title=\"第二页 附表\"><ofd:Actions><ofd:Action Event=\"CLICK\">"
+    "<ofd:Goto><ofd:Dest Type=\"XYZ\" PageID=\"2\" Left=\"0\" Top=\"0\"/></ofd:Goto>"
+    "</ofd:Action></ofd:Actions></ofd:OutlineElem>\n"
+    "  </ofd:Outlines>\n"
+    "</ofd:Document>\n";
+
+const char* const publicResXml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<ofd:Res xmlns:ofd=\"http://www.ofdspec.org/2016\" BaseLoc=\"Res\">\n"
+    "  <ofd:Fonts>\n"
+    "    <ofd:Font ID=\"3\" FontName=\"宋体\" FamilyName=\"宋体\"/>\n"
+    "    <ofd:Font ID=\"4\" FontName=\"黑体\" FamilyName=\"黑体\"/>\n"
+    "  </ofd:Fonts>\n"
+    "  <ofd:ColorSpaces>\n"
+    "    <ofd:ColorSpace ID=\"5\" Type=\"RGB\"/>\n"
+    "  </ofd:ColorSpaces>\n"
+    "</ofd:Res>\n";
+
+// A line of text: one TextCode with an even advance per character.
+QString textObject(int id, int font, double size, double x, double y, const QString& text,
+                   const char* colour = "0 0 0")
+{
+    const double advance = size;
+    const int n = text.size();
+    QString delta;
+    if (n > 1)
+        delta = QStringLiteral(" DeltaX=\"g %1 %2\"").arg(n - 1).arg(advance);
+    return QStringLiteral("      <ofd:TextObject ID=\"%1\" Boundary=\"%2 %3 %4 %5\" Font=\"%6\" Size=\"%7\">\n"
+                          "        <ofd:FillColor Value=\"%8\"/>\n"
+                          "        <ofd:TextCode X=\"0\" Y=\"%9\"%10>%11</ofd:TextCode>\n"
+                          "      </ofd:TextObject>\n")
+        .arg(id)
+        .arg(x)
+        .arg(y)
+        .arg(advance * n + 2)
+        .arg(size * 1.4)
+        .arg(font)
+        .arg(size)
+        .arg(QString::fromLatin1(colour))
+        .arg(size)
+        .arg(delta)
+        .arg(text.toHtmlEscaped());
+}
+
+QString page(const QString& body)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">\n"
+                          "  <ofd:Content>\n"
+                          "    <ofd:Layer ID=\"10\" Type=\"Body\">\n")
+           + body
+           + QStringLiteral("    </ofd:Layer>\n  </ofd:Content>\n</ofd:Page>\n");
+}
+
+QString firstPage()
+{
+    QString body;
+    body += textObject(11, 4, 8, 45, 30, QStringLiteral("关于试用电子公文阅读器的通知"), "200 0 0");
+    body += QStringLiteral(
+        "      <ofd:PathObject ID=\"12\" Boundary=\"25 45 160 1\" LineWidth=\"0.5\">\n"
+        "        <ofd:StrokeColor Value=\"200 0 0\"/>\n"
+        "        <ofd:AbbreviatedData>M 0 0.5 L 160 0.5</ofd:AbbreviatedData>\n"
+        "      </ofd:PathObject>\n");
+    const QStringList lines = {
+        QStringLiteral("各有关单位："),
+        QStringLiteral("　　为提高公文处理效率，现组织试用新的版式文档阅读器。"),
+        QStringLiteral("请各单位在试用中检查页面显示、文字选择与复制、"),
+        QStringLiteral("印章验证和打印效果，并于月底前反馈意见。"),
+        QStringLiteral("Contact: office@example.org, tel. 010-12345678"),
+    };
+    double y = 60;
+    int id = 13;
+    for (const QString& line : lines) {
+        body += textObject(id++, 3, 5, 25, y, line);
+        y += 10;
+    }
+    body += QStringLiteral(
+        "      <ofd:PathObject ID=\"20\" Boundary=\"130 150 50 50\" LineWidth=\"1\" Fill=\"true\">\n"
+        "        <ofd:FillColor Value=\"255 230 230\"/>\n"
+        "        <ofd:StrokeColor Value=\"200 0 0\"/>\n"
+        "        <ofd:AbbreviatedData>M 25 1 A 24 24 0 1 1 24.99 1 C</ofd:AbbreviatedData>\n"
+        "      </ofd:PathObject>\n");
+    body += textObject(21, 4, 5, 140, 171, QStringLiteral("示例印章"), "200 0 0");
+    body += textObject(22, 3, 4.5, 125, 210, QStringLiteral("二〇二六年十二月十二日"));
+    return page(body);
+}
+
+QString secondPage()
+{
+    QString body;
+    body += textObject(30, 4, 6, 80, 25, QStringLiteral("附表 反馈项目"));
+    QString grid;
+    for (int r = 0; r <= 5; ++r)
+        grid += QStringLiteral("M 0 %1 L 160 %1 ").arg(r * 12);
+    for (int c : {0, 20, 100, 160})
+        grid += QStringLiteral("M %1 0 L %1 60 ").arg(c);
+    body += QStringLiteral(
+                "      <ofd:PathObject ID=\"31\" Boundary=\"25 40 160 60\" LineWidth=\"0.35\">\n"
+                "        <ofd:AbbreviatedData>%1</ofd:AbbreviatedData>\n"
+                "      </ofd:PathObject>\n")
+                .arg(grid.trimmed());
+    const QStringList rows = {QStringLiteral("序号"), QStringLiteral("页面显示"),
+                              QStringLiteral("文字复制"), QStringLiteral("印章验证"),
+                              QStringLiteral("打印效果")};
+    int id = 32;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QString number = r == 0 ? QStringLiteral("序") : QString::number(r);
+        body += textObject(id++, 3, 4, 28, 43 + r * 12, number);
+        body += textObject(id++, 3, 4, 48, 43 + r * 12, rows[r]);
+    }
+    return page(body);
+}
+
+bool addEntry(QuaZip& zip, const QString& name, const QByteArray& bytes)
+{
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)))
+        return false;
+    const bool ok = file.write(bytes) == bytes.size();
+    file.close();
+    return ok && file.getZipError() == 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        QTextStream(stderr) << "usage: tavro-make-sample FILE.ofd\n";
+        return 2;
+    }
+    QByteArray package;
+    {
+        QBuffer buffer(&package);
+        QuaZip zip(&buffer);
+        zip.setUtf8Enabled(true);
+        if (!zip.open(QuaZip::mdCreate))
+            return 1;
+        bool ok = addEntry(zip, QStringLiteral("OFD.xml"), ofdXml)
+                  && addEntry(zip, QStringLiteral("Doc_0/Document.xml"), documentXml)
+                  && addEntry(zip, QStringLiteral("Doc_0/PublicRes.xml"), publicResXml)
+                  && addEntry(zip, QStringLiteral("Doc_0/Pages/Page_0/Content.xml"), firstPage().toUtf8())
+                  && addEntry(zip, QStringLiteral("Doc_0/Pages/Page_1/Content.xml"), secondPage().toUtf8());
+        zip.close();
+        if (!ok)
+            return 1;
+    }
+    QFile out(args[1]);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || out.write(package) != package.size()) {
+        QTextStream(stderr) << "cannot write " << args[1] << "\n";
+        return 1;
+    }
+    return 0;
+}

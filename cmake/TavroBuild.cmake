@@ -1,0 +1,54 @@
+# Build speed: ccache when present (set up so a fresh clone in another folder
+# still hits the cache) and one lean precompiled header shared by every target.
+
+find_program(TAVRO_CCACHE ccache)
+if(TAVRO_CCACHE)
+  set(_launcher ${CMAKE_COMMAND} -E env
+      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+      CCACHE_NOHASHDIR=1
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${TAVRO_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
+endif()
+
+# The most used Qt headers; whole modules would make every build slower.
+set(TAVRO_PCH_HEADERS
+  <QString> <QByteArray> <QList> <QHash> <QMap> <QVector>
+  <QSharedPointer> <QObject> <QDebug> <QRectF> <QColor> <QPainter>)
+
+# A library and an executable carry different position-independence flags,
+# so each kind gets its own header to reuse.
+function(tavro_setup_pch)
+  file(WRITE ${CMAKE_BINARY_DIR}/pch/pch_lib.cpp "// precompiled header holder\n")
+  file(WRITE ${CMAKE_BINARY_DIR}/pch/pch_exe.cpp "int main() { return 0; }\n")
+  add_library(tavro_pch_lib STATIC ${CMAKE_BINARY_DIR}/pch/pch_lib.cpp)
+  target_link_libraries(tavro_pch_lib PRIVATE tavro_qt)
+  target_precompile_headers(tavro_pch_lib PRIVATE ${TAVRO_PCH_HEADERS})
+  add_executable(tavro_pch_exe ${CMAKE_BINARY_DIR}/pch/pch_exe.cpp)
+  target_link_libraries(tavro_pch_exe PRIVATE tavro_qt)
+  if(TARGET Qt5::Test)
+    target_link_libraries(tavro_pch_exe PRIVATE Qt5::Test)
+  endif()
+  target_precompile_headers(tavro_pch_exe PRIVATE ${TAVRO_PCH_HEADERS})
+endfunction()
+
+# tavro_library(name SOURCES ...): a static library of ours.
+function(tavro_library name)
+  cmake_parse_arguments(A "" "" "SOURCES" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC tavro_qt)
+  target_precompile_headers(${name} REUSE_FROM tavro_pch_lib)
+endfunction()
+
+# tavro_executable(name [TEST] SOURCES ...): an executable of ours. Tests
+# share the executables' precompiled header (it carries Qt Test's flags);
+# the few program executables are thin and go without.
+function(tavro_executable name)
+  cmake_parse_arguments(A "TEST" "" "SOURCES" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE tavro_qt)
+  if(A_TEST)
+    target_precompile_headers(${name} REUSE_FROM tavro_pch_exe)
+  endif()
+endfunction()

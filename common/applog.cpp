@@ -1,0 +1,32 @@
+#include "common/applog.h"
+#include "common/qthelper.h"
+
+#include <QDateTime>
+#include <QFile>
+
+namespace {
+QFile logFile;
+const char* const logFileName = "diVareraLog.txt";
+}
+
+AppLog::AppLog() {}
+
+QString AppLog::LogFilePath()
+{
+    return QtHelper::GetStanderPath() + QString::fromLatin1(logFileName);
+}
+
+void AppLog::Log(const QString& message)
+{
+    const QString line = message
+                         + QDateTime::currentDateTime().toString(
+                             QStringLiteral(" yyyy-MM-dd hh:mm:ss\r\n"));
+    if (!logFile.isOpen()) {
+        logFile.setFileName(LogFilePath());
+        if (!logFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        logFile.seek(logFile.size());
+    }
+    logFile.write(line.toUtf8());
+    logFile.flush();
+}

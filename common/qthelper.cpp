@@ -1,0 +1,525 @@
+#include "common/qthelper.h"
+#include "common/appresources.h"
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLayoutItem>
+#include <QPalette>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QUuid>
+#include <QWidget>
+#include <QtMath>
+
+#include <cstring>
+
+const QString QtHelper::EmptyString;
+const QString QtHelper::TextSpace = QStringLiteral(" ");
+const QRectF QtHelper::MaxRectF = GetMaxRectF();
+const QSize QtHelper::WidgetMaxSize(16777215, 16777215);
+bool QtHelper::IsShowDebugMessage = true;
+
+namespace {
+const QString digital = QStringLiteral("0123456789");
+}
+
+QRectF GetMaxRectF()
+{
+    return QRectF(-600000, -600000, 1200000, 1200000);
+}
+
+int GetDataStep(int size)
+{
+    if (size > 1024000)
+        return 8;
+    if (size > 102400)
+        return 5;
+    if (size > 10240)
+        return 3;
+    if (size > 1024)
+        return 2;
+    return 1;
+}
+
+QtHelper::QtHelper() {}
+
+// ---------------------------------------------------------------- files
+
+QByteArray QtHelper::FileReadAllByte(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+QString QtHelper::GetFileAllText(const QString& path)
+{
+    QByteArray bytes = FileReadAllByte(path);
+    int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    return QString::fromUtf8(bytes);
+}
+
+bool QtHelper::FileWriteAllByte(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool QtHelper::FileWriteText(const QString& path, const QString& text)
+{
+    return FileWriteAllByte(path, text.toUtf8());
+}
+
+QString QtHelper::FileWriteToTempFile(const QString& name, const QByteArray& bytes)
+{
+    // A private folder of this process, removed when the process ends; the
+    // document chooses only the base name, never where the file lands.
+    static QTemporaryDir privateDir(QDir::tempPath() + QStringLiteral("/tavro-XXXXXX"));
+    if (!privateDir.isValid())
+        return QString();
+    QString base = name;
+    base.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    base = base.section(QLatin1Char('/'), -1);
+    base.remove(QChar(0));
+    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
+        base = QStringLiteral("attachment");
+    QString path = CombineFilePath(privateDir.path(), base);
+    if (!FileWriteAllByte(path, bytes))
+        return QString();
+    return path;
+}
+
+bool QtHelper::FileDelete(const QString& path)
+{
+    return QFile::remove(path);
+}
+
+bool QtHelper::FileCreatePath(const QString& path)
+{
+    return QDir().mkpath(path);
+}
+
+bool QtHelper::IsFileExist(const QString& path)
+{
+    return QFileInfo::exists(path);
+}
+
+QString QtHelper::GetFileFullPath(const QString& path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+QString QtHelper::GetFileName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+QString QtHelper::GetFileBaseName(const QString& path)
+{
+    return QFileInfo(path).completeBaseName();
+}
+
+QString QtHelper::GetFileNameExt(const QString& path)
+{
+    QString name = GetFileName(path);
+    int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return QString();
+    return name.mid(dot + 1);
+}
+
+QString QtHelper::RemoveFileExt(const QString& path)
+{
+    int dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return path;
+    return path.left(dot);
+}
+
+QString QtHelper::CombineFilePath(const QString& folder, const QString& name)
+{
+    return QDir(folder).absoluteFilePath(name);
+}
+
+void QtHelper::SetApplicationNames()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("tavro"));
+    QCoreApplication::setApplicationName(QStringLiteral("tavro"));
+}
+
+QString QtHelper::GetStanderPath()
+{
+    QStringList locations = QStandardPaths::standardLocations(QStandardPaths::AppDataLocation);
+    QString folder = locations.isEmpty() ? QString() : locations.first();
+    int slash = folder.lastIndexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        folder = folder.left(slash);
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath();
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/');
+}
+
+void QtHelper::ShowDebug(int n, const QString& a, const QString& b)
+{
+    QFile file(GetStanderPath() + QStringLiteral("debug.txt"));
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Text | QIODevice::Append))
+        return;
+    QString line = QString::number(n) + QStringLiteral(" :") + a + QStringLiteral(":") + b
+                   + QStringLiteral("\r\n");
+    file.write(line.toUtf8());
+    file.close();
+}
+
+// ---------------------------------------------------------------- text and numbers
+
+QString QtHelper::fromString(const char* text, int length)
+{
+    if (!text)
+        return QString();
+    return QString::fromUtf8(text, length < 0 ? int(std::strlen(text)) : length);
+}
+
+QByteArray QtHelper::GBKToUtf8(const QByteArray& bytes)
+{
+    QTextCodec* gbk = QTextCodec::codecForName("GB18030");
+    if (!gbk)
+        return bytes;
+    return gbk->toUnicode(bytes).toUtf8();
+}
+
+QString QtHelper::NumToString(long bytes)
+{
+    const long mib = 1048576;
+    const long kib = 1024;
+    QStringList parts;
+    long m = bytes / mib;
+    long rest = bytes % mib;
+    long k = rest / kib;
+    long b = rest % kib;
+    if (m != 0)
+        parts << QStringLiteral("%1M").arg(m);
+    if (k != 0)
+        parts << QStringLiteral("%1K").arg(k);
+    parts << QStringLiteral("%1B").arg(b);
+    return parts.join(QLatin1Char(' '));
+}
+
+int QtHelper::StringToInt(const QString& text, int fallback)
+{
+    bool ok = false;
+    int value = text.toInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
+double QtHelper::StringToDouble(const QString& text, double fallback)
+{
+    bool ok = false;
+    double value = text.toDouble(&ok);
+    return ok ? value : fallback;
+}
+
+QList<int> QtHelper::GetIntListFromText(const QString& text)
+{
+    QList<int> list;
+    QString run;
+    auto flush = [&]() {
+        if (run.isEmpty())
+            return;
+        bool ok = false;
+        int value = run.toInt(&ok, 10);
+        list.append(ok ? value : 0);
+        run.clear();
+    };
+    for (QChar ch : text) {
+        if (digital.contains(ch))
+            run.append(ch);
+        else
+            flush();
+    }
+    flush();
+    return list;
+}
+
+QPointF QtHelper::ParsePointString(const QString& text)
+{
+    QStringList parts = text.split(TextSpace, Qt::SkipEmptyParts);
+    if (parts.size() < 2)
+        return QPointF(0, 0);
+    return QPointF(parts[0].toFloat(), parts[1].toFloat());
+}
+
+QString QtHelper::GetColorRgb(const QColor& color)
+{
+    return QStringLiteral("%1 %2 %3").arg(color.red()).arg(color.green()).arg(color.blue());
+}
+
+void QtHelper::CMYK2RGB(float c, float m, float y, float k, float& r, float& g, float& b)
+{
+    if (k == 0) {
+        r = 255 - c;
+        g = 255 - m;
+        b = 255 - y;
+        return;
+    }
+    if (k == 255) {
+        r = g = b = 0;
+        return;
+    }
+    const double factor = 1.0 - k / 255.0;
+    r = qRound((255 - c) * factor);
+    g = qRound((255 - m) * factor);
+    b = qRound((255 - y) * factor);
+}
+
+Qt::PenJoinStyle QtHelper::ToPenJoinStyle(const QString& text)
+{
+    if (text == QLatin1String("Round"))
+        return Qt::RoundJoin;
+    if (text == QLatin1String("Bevel"))
+        return Qt::BevelJoin;
+    return Qt::MiterJoin;
+}
+
+Qt::PenCapStyle QtHelper::ToPenCapStyle(const QString& text)
+{
+    if (text == QLatin1String("Round"))
+        return Qt::RoundCap;
+    if (text == QLatin1String("Square"))
+        return Qt::SquareCap;
+    return Qt::FlatCap;
+}
+
+// ---------------------------------------------------------------- dates
+
+QString QtHelper::DatetimeToString(const QDateTime& time)
+{
+    return time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+QString QtHelper::GetNowDatetime()
+{
+    return DatetimeToString(QDateTime::currentDateTime());
+}
+
+double QtHelper::GetTimespanMs(const QDateTime& from)
+{
+    return double(from.msecsTo(QDateTime::currentDateTime()));
+}
+
+bool QtHelper::GetDateFromString(const QString& text, int& year, int& month, int& day,
+                                 int& hour, int& minute, int& second)
+{
+    auto number = [](const QString& piece) {
+        bool ok = false;
+        int value = piece.toInt(&ok, 10);
+        return ok ? value : 0;
+    };
+    int from = 0;
+    auto next = [&](QChar sep, int& out) {
+        int at = text.indexOf(sep, from);
+        if (at < 0)
+            return false;
+        out = number(text.mid(from, at - from));
+        from = at + 1;
+        return true;
+    };
+    if (!next(QLatin1Char('-'), year) || !next(QLatin1Char('-'), month)
+        || !next(QLatin1Char(' '), day) || !next(QLatin1Char(':'), hour)
+        || !next(QLatin1Char(':'), minute))
+        return false;
+    second = number(text.mid(from));
+    return true;
+}
+
+QDateTime QtHelper::StringToDatetime(const QString& text)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!GetDateFromString(text, year, month, day, hour, minute, second))
+        return QDateTime::currentDateTime();
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, 0), Qt::LocalTime);
+}
+
+// ---------------------------------------------------------------- bytes
+
+bool QtHelper::IsDataEqual(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const int n = a.size();
+    if (n == 0)
+        return true;
+    const int step = GetDataStep(n);
+    const char* pa = a.constData();
+    const char* pb = b.constData();
+    for (int i = 0; i < n; i += step) {
+        if (pa[i] != pb[i])
+            return false;
+    }
+    return true;
+}
+
+bool QtHelper::IsByteArrayEqual(const QByteArray& a, const QByteArray& b)
+{
+    return a.size() == b.size() && a == b;
+}
+
+QString QtHelper::getUuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+}
+
+void QtHelper::ZeroMemory(void* buffer, unsigned int length)
+{
+    if (buffer && length)
+        std::memset(buffer, 0, length);
+}
+
+// ---------------------------------------------------------------- geometry
+
+QRectF QtHelper::PointToRect(const QPointF& p1, const QPointF& p2)
+{
+    return QRectF(qMin(p1.x(), p2.x()), qMin(p1.y(), p2.y()),
+                  qAbs(p1.x() - p2.x()), qAbs(p1.y() - p2.y()));
+}
+
+QRectF QtHelper::ToRectF(const QPointF& p1, const QPointF& p2)
+{
+    QRectF r = PointToRect(p1, p2);
+    return QRectF(float(r.x()), float(r.y()), float(r.width()), float(r.height()));
+}
+
+void QtHelper::PointAddDelta(QPointF& point, float dx, float dy)
+{
+    point.rx() += dx;
+    point.ry() += dy;
+}
+
+double QtHelper::CalDistance(const QPointF& p1, const QPointF& p2)
+{
+    const double dx = p1.x() - p2.x();
+    const double dy = p1.y() - p2.y();
+    return qSqrt(dx * dx + dy * dy);
+}
+
+double QtHelper::RadianToDegree(double radians)
+{
+    return radians * 180.0 / 3.14159265358979;
+}
+
+int QtHelper::AdjustDegree(int degrees)
+{
+    if (degrees < 0) {
+        while (degrees < 0)
+            degrees += 360;
+        return degrees;
+    }
+    while (degrees > 360)
+        degrees -= 360;
+    return degrees;
+}
+
+// ---------------------------------------------------------------- event loop and widgets
+
+void QtHelper::DelayAsyn(int ms)
+{
+    if (ms <= 0) {
+        QCoreApplication::processEvents();
+        return;
+    }
+    QElapsedTimer timer; // monotonic: clock changes do not shorten or stretch the wait
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void QtHelper::DelayAsynOneLoop()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 0);
+}
+
+void QtHelper::SetBackgroundcolor(QWidget* widget, const QColor& color)
+{
+    if (!widget)
+        return;
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setBrush(QPalette::All, widget->backgroundRole(), QBrush(color));
+    widget->setPalette(palette);
+}
+
+void QtHelper::SetBackgroundcolorIncludeChild(QObject* object, const QColor& color)
+{
+    if (!object)
+        return;
+    if (object->isWidgetType())
+        SetBackgroundcolor(static_cast<QWidget*>(object), color);
+    const QObjectList children = object->children();
+    for (QObject* child : children)
+        SetBackgroundcolorIncludeChild(child, color);
+}
+
+void QtHelper::LayoutClearChild(QBoxLayout* layout)
+{
+    if (!layout)
+        return;
+    while (layout->count() > 0) {
+        QLayoutItem* item = layout->takeAt(0);
+        if (QWidget* widget = item->widget()) {
+            widget->setParent(nullptr);
+            delete widget;
+        } else if (QLayout* inner = item->layout()) {
+            delete inner;
+            continue;
+        }
+        delete item;
+    }
+}
+
+void QtHelper::HideWidgetWidth(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->setMinimumWidth(0);
+    widget->setMaximumWidth(0);
+}
+
+void QtHelper::WidgetReplaceStyle(QWidget& widget, const QString& from, const QString& to)
+{
+    QString sheet = widget.styleSheet();
+    sheet.replace(from, to, Qt::CaseSensitive);
+    widget.setStyleSheet(sheet);
+}
+
+QString QtHelper::GetScrollBarVerticalQss()
+{
+    AppResources::Init();
+    return GetFileAllText(QStringLiteral(":/res/qss/scrollbar-vert.qss"));
+}
+
+QString QtHelper::GetScrollBarhorizontalQss()
+{
+    AppResources::Init();
+    return GetFileAllText(QStringLiteral(":/res/qss/scrollbar-horizontal.qss"));
+}
+
+void QtHelper::OpenFileBySysApp(const QString& path)
+{
+    QProcess::execute(QStringLiteral("xdg-open"), QStringList() << path);
+}

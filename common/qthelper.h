@@ -1,0 +1,113 @@
+#ifndef QTHELPER_H
+#define QTHELPER_H
+
+#include <QByteArray>
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+class QBoxLayout;
+class QObject;
+class QWidget;
+
+// Static helpers every part of the program calls: whole-file I/O, path
+// pieces, the per-user data folder, text codecs, dates, number and colour
+// conversions, small geometry, event-loop waits and widget chores.
+// Nothing here shows a message; failures come back as empty or false results.
+class QtHelper
+{
+public:
+    QtHelper();
+
+    static const QString EmptyString;
+    static const QString TextSpace;
+    static const QRectF MaxRectF;
+    static const QSize WidgetMaxSize;
+    static bool IsShowDebugMessage;
+
+    // Files and paths
+    static QByteArray FileReadAllByte(const QString& path);
+    static QString GetFileAllText(const QString& path);
+    // Writes to a temporary file next to the target and renames it over the
+    // target only when everything was written, so a failed write never
+    // damages an existing file.
+    static bool FileWriteAllByte(const QString& path, const QByteArray& bytes);
+    static bool FileWriteText(const QString& path, const QString& text);
+    static QString FileWriteToTempFile(const QString& name, const QByteArray& bytes);
+    static bool FileDelete(const QString& path);
+    static bool FileCreatePath(const QString& path);
+    static bool IsFileExist(const QString& path);
+    static QString GetFileFullPath(const QString& path);
+    static QString GetFileName(const QString& path);
+    static QString GetFileBaseName(const QString& path);
+    static QString GetFileNameExt(const QString& path);
+    static QString RemoveFileExt(const QString& path);
+    static QString CombineFilePath(const QString& folder, const QString& name);
+    // The per-user data folder ("~/.local/share/tavro/" once the application
+    // names are set), created when missing, always ending in "/".
+    static QString GetStanderPath();
+    // Sets the organisation and application names the data folder derives from.
+    static void SetApplicationNames();
+    static void ShowDebug(int n, const QString& a, const QString& b);
+
+    // Text and numbers
+    static QString fromString(const char* text, int length = -1);
+    static QByteArray GBKToUtf8(const QByteArray& bytes);
+    static QString NumToString(long bytes);
+    static int StringToInt(const QString& text, int fallback);
+    static double StringToDouble(const QString& text, double fallback);
+    static QList<int> GetIntListFromText(const QString& text);
+    static QPointF ParsePointString(const QString& text);
+    static QString GetColorRgb(const QColor& color);
+    static void CMYK2RGB(float c, float m, float y, float k, float& r, float& g, float& b);
+    static Qt::PenJoinStyle ToPenJoinStyle(const QString& text);
+    static Qt::PenCapStyle ToPenCapStyle(const QString& text);
+
+    // Dates and times
+    static QString DatetimeToString(const QDateTime& time);
+    static QString GetNowDatetime();
+    static double GetTimespanMs(const QDateTime& from);
+    static bool GetDateFromString(const QString& text, int& year, int& month, int& day,
+                                  int& hour, int& minute, int& second);
+    static QDateTime StringToDatetime(const QString& text);
+
+    // Bytes and identifiers
+    // Sampled comparison: equal sizes and equal bytes at every step-th
+    // offset (step grows with the size). Used to spot data already stored.
+    static bool IsDataEqual(const QByteArray& a, const QByteArray& b);
+    static bool IsByteArrayEqual(const QByteArray& a, const QByteArray& b);
+    static QString getUuid();
+    static void ZeroMemory(void* buffer, unsigned int length);
+
+    // Geometry
+    static QRectF PointToRect(const QPointF& p1, const QPointF& p2);
+    static QRectF ToRectF(const QPointF& p1, const QPointF& p2);
+    static void PointAddDelta(QPointF& point, float dx, float dy);
+    static double CalDistance(const QPointF& p1, const QPointF& p2);
+    static double RadianToDegree(double radians);
+    static int AdjustDegree(int degrees);
+
+    // Event loop and widgets
+    // Keeps the event loop running for ms milliseconds (one pass for 0).
+    // Callers must expect re-entry: timers and input run during the wait.
+    static void DelayAsyn(int ms);
+    static void DelayAsynOneLoop();
+    static void SetBackgroundcolor(QWidget* widget, const QColor& color);
+    static void SetBackgroundcolorIncludeChild(QObject* object, const QColor& color);
+    static void LayoutClearChild(QBoxLayout* layout);
+    static void HideWidgetWidth(QWidget* widget);
+    static void WidgetReplaceStyle(QWidget& widget, const QString& from, const QString& to);
+    static QString GetScrollBarVerticalQss();
+    static QString GetScrollBarhorizontalQss();
+    // Hands the file to the desktop's default application (xdg-open, no shell).
+    static void OpenFileBySysApp(const QString& path);
+};
+
+QRectF GetMaxRectF();
+int GetDataStep(int size);
+
+#endif // QTHELPER_H

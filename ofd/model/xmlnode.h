@@ -1,0 +1,178 @@
+#ifndef XMLNODE_H
+#define XMLNODE_H
+
+#include <QDateTime>
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+#include <QVector>
+#include <QWeakPointer>
+#include <QXmlStreamNamespaceDeclaration>
+
+// One attribute {name, value}, or a namespace declaration {prefix, URI}.
+struct NamePair
+{
+    NamePair() {}
+    NamePair(const QString& n, const QString& v) : name(n), value(v) {}
+    QString name;
+    QString value;
+};
+
+// How deep a name search goes: 0 this node, 1 also its children, 2 two
+// levels down, -2 the whole subtree.
+class XmlNodeSearchLevel
+{
+public:
+    explicit XmlNodeSearchLevel(int l) : level(l) {}
+    static XmlNodeSearchLevel CreateCurrent() { return XmlNodeSearchLevel(0); }
+    static XmlNodeSearchLevel CreateNext() { return XmlNodeSearchLevel(1); }
+    static XmlNodeSearchLevel CreateNext2() { return XmlNodeSearchLevel(2); }
+    static XmlNodeSearchLevel CreateInfinity() { return XmlNodeSearchLevel(-2); }
+    XmlNodeSearchLevel GetNextLevel() const
+    {
+        return XmlNodeSearchLevel(level >= 0 ? level - 1 : level);
+    }
+    bool IsValidate() const { return level == -2 || level >= 0; }
+
+    int level;
+};
+
+// The in-memory form of every XML part, read and written.
+//
+// A node keeps prefix, local name, namespace URI, text, attributes in
+// insertion order, children, the namespace declarations read on it and a
+// positional NodeId ("0:0*1:3*2:0": depth:index segments from the root).
+// Names match by local name, case-sensitively. Every node put under a
+// QSharedPointer needs SetCurrent(node) so it can hand itself out and parent
+// its children; nodes made here and by the parser have it.
+class XmlNode
+{
+public:
+    XmlNode();
+    ~XmlNode();
+
+    // Creates a node with its self link set (prefix "ofd").
+    static QSharedPointer<XmlNode> Create(const QString& name = QString());
+
+    // ---- parsing (the tree of the first element; null when there is none)
+    static QSharedPointer<XmlNode> FromData(const QByteArray& bytes, QList<QString>& names);
+    static QSharedPointer<XmlNode> FromData(const QByteArray& bytes);
+    static QSharedPointer<XmlNode> FromData(const QByteArray& bytes, const QString& a);
+    static QSharedPointer<XmlNode> FromData(const QByteArray& bytes, const QString& a,
+                                            const QString& b);
+
+    // ---- naming and content
+    void SetName(const QString& value) { name = value; }
+    QString GetName() const { return name; }
+    void SetNameSpace(const QString& value) { nameSpace = value; }
+    QString GetNameSpace() const { return nameSpace; }
+    void SetOfdNameSpace() { nameSpace = QStringLiteral("ofd"); }
+    void SetNameSpaceUrl(const QString& value) { nameSpaceUrl = value; }
+    QString GetNameSpaceUrl() const { return nameSpaceUrl; }
+    bool IsHaveNameSpaceUrl() const { return !nameSpaceUrl.isEmpty(); }
+    void SetQualifiedName(const QString& qname);
+    void SetText(const QString& value) { text = value; }
+    QString GetText() const { return text; }
+    bool IsHaveText() const { return !text.isEmpty(); }
+    void SetNodeId(const QString& value) { nodeId = value; }
+    QString GetNodeId() const { return nodeId; }
+    void SetCurrent(const QSharedPointer<XmlNode>& self) { current = self; }
+    QSharedPointer<XmlNode> GetCurrent() const { return current.toStrongRef(); }
+    void SetParent(const QSharedPointer<XmlNode>& p) { parent = p; }
+    QSharedPointer<XmlNode> GetParent() const { return parent.toStrongRef(); }
+    void SetNameSpaceAttr(const QVector<QXmlStreamNamespaceDeclaration>& declarations);
+    const QList<QSharedPointer<NamePair> >& GetNameSpaceAttrs() const { return nameSpaceAttrs; }
+
+    // ---- attributes (first of a name wins)
+    void AddAttr(const QString& name, const QString& value);
+    void AddAttrIfNotEmpty(const QString& name, const QString& value);
+    void AddAttr(const QString& name, int value);
+    void AddAttr(const QString& name, float value);
+    void AddAttrBool(const QString& name, bool value);
+    void AddAttrDateTime(const QString& name, const QDateTime& value);
+    void SetAttr(const QString& name, const QString& value);
+    void SetAttr(const QString& name, int value);
+    void SetAttr(const QString& name, double value, int precision);
+    QString GetAttr(const QString& name) const;
+    QString GetAttr(const QString& name, const QString& def) const;
+    bool GetAttr_Bool(const QString& name, bool def) const;
+    int GetAttr_Int(const QString& name, int def) const;
+    float GetAttr_Float(const QString& name, float def) const;
+    double GetAttr_Double(const QString& name, double def) const;
+    QString GetAttr_ID() const { return GetAttr(QStringLiteral("ID")); }
+    QString GetAttr_Boundary() const { return GetAttr(QStringLiteral("Boundary")); }
+    QString GetAttr_CTM() const { return GetAttr(QStringLiteral("CTM")); }
+    QString GetAttr_BaseLoc() const { return GetAttr(QStringLiteral("BaseLoc")); }
+    const QList<QSharedPointer<NamePair> >& GetAttrs() const { return attrs; }
+
+    // ---- children
+    QSharedPointer<XmlNode> AddChild(QSharedPointer<XmlNode> child, bool number);
+    QSharedPointer<XmlNode> AddChild(const QString& name, const QString& text, bool number);
+    QSharedPointer<XmlNode> AddChildByName(const QString& name, bool number);
+    QSharedPointer<XmlNode> SetChild(const QString& name, const QString& text);
+    QSharedPointer<XmlNode> GetOrCreateChildByName(const QString& name, bool& created);
+    QSharedPointer<XmlNode> GetChildByName(const QString& name) const;
+    QSharedPointer<XmlNode> GetChildByName(const QString& a, const QString& b) const;
+    bool IsHaveChildName(const QString& name) const { return !GetChildByName(name).isNull(); }
+    int GetAllChildByName(const QString& name, QList<QSharedPointer<XmlNode> >& list) const;
+    QList<QSharedPointer<XmlNode> > GetAllChildByName(const QString& name) const;
+    QSharedPointer<XmlNode> GetChildByAttrId(const QString& name, const QString& id) const;
+    QSharedPointer<XmlNode> RemoveChildByName(const QString& name);
+    bool RemoveFromParent();
+    const QList<QSharedPointer<XmlNode> >& GetChildren() const { return children; }
+    int GetChildCount() const { return children.size(); }
+
+    // ---- NodeId and tree search
+    void SetNodeId(int depth, int index);
+    void ResetNodeId() { SetNodeId(0, 0); }
+    bool GetNodeInfo(int& depth, int& index) const;
+    int GetNodeLevel() const;
+    QSharedPointer<XmlNode> GetNodeById(const QString& id);
+    void GetNode(QList<QSharedPointer<XmlNode> >& list, const QString& id, int index);
+    QSharedPointer<XmlNode> GetNodeById(const QString& id, const QString& name);
+    QSharedPointer<XmlNode> GetNodeById(const QString& id, int index);
+    QSharedPointer<XmlNode> GetNodeByName(const QString& name, XmlNodeSearchLevel level);
+    QSharedPointer<XmlNode> GetNodeByAttrId(const QString& name, const QString& id);
+    QSharedPointer<XmlNode> GetOrCreateNode(const QString& id, bool& created);
+
+    // ---- writing
+    // The declaration line and the element with its subtree: TAB indentation
+    // by NodeId depth, CR LF line ends, never self-closing.
+    QString CreateXml(bool indent);
+    // The same, with this node's own attribute values and text unescaped.
+    QString CreateXmlToPlainTxt(bool indent);
+    void AppendXml(QList<QString>& declared, QString& out, bool indent);
+    void CreateXmlStart(QList<QString>& declared, QString& out, bool indent);
+    void CreateXmlEnd(QString& out, bool indent);
+    void AppendIndent(QString& out);
+
+private:
+    void appendChildNode(const QSharedPointer<XmlNode>& child, bool number);
+
+    QString nodeId;
+    QString nameSpaceUrl;
+    QString nameSpace;
+    QString name;
+    QString text;
+    QList<QSharedPointer<NamePair> > attrs;
+    QList<QSharedPointer<XmlNode> > children;
+    QWeakPointer<XmlNode> current;
+    QWeakPointer<XmlNode> parent;
+    bool plainText = false;
+    QList<QSharedPointer<NamePair> > nameSpaceAttrs;
+};
+
+// The segment of target that follows base ("depth:index"); false when there
+// is none or it is malformed.
+bool GetNextLevelNodeInfo(const QString& target, const QString& base, int& depth, int& index);
+
+// True when the text needs escaping in XML output.
+bool IsNeedEscape(const QString& text);
+// Text content as XML: the predefined entities for " & < >, characters XML 1.0
+// forbids dropped.
+QString XmlStringEscape(const QString& text);
+// An attribute value as XML: as XmlStringEscape, and CR, LF and TAB as
+// character references so they survive attribute-value normalisation.
+QString XmlAttrEscape(const QString& text);
+
+#endif // XMLNODE_H

@@ -1,0 +1,162 @@
+#include "ofd/model/xmlnodeparse.h"
+#include "ofd/model/xmlnode.h"
+
+#include <QDebug>
+
+const char* const OfdNameSpaceUri = "http://www.ofdspec.org/2016";
+
+OfdXmlStreamReader::OfdXmlStreamReader() {}
+
+OfdXmlStreamReader::OfdXmlStreamReader(const QByteArray& bytes)
+    : QXmlStreamReader(bytes)
+{
+    addExtraNamespaceDeclaration(QXmlStreamNamespaceDeclaration(
+        QStringLiteral("ofd"), QString::fromLatin1(OfdNameSpaceUri)));
+}
+
+XmlNodeParse::XmlNodeParse() {}
+
+XmlNodeParse::~XmlNodeParse() {}
+
+void XmlNodeParse::ParseXml(QXmlStreamReader& reader, bool stopAtRootEnd, QList<QString>* names)
+{
+    const bool filter = names && !names->isEmpty();
+    QSharedPointer<XmlNode> currentNode;
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::Invalid) {
+            qDebug() << "warning: QXmlStreamReader::Invalid";
+            break;
+        }
+        if (token == QXmlStreamReader::EndDocument)
+            break;
+        if (token == QXmlStreamReader::StartElement) {
+            if (currentNode && filter && currentNode == headerNode
+                && !names->contains(reader.name().toString())) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            if (++depth > MaxDepth) {
+                qDebug() << "warning: XML nested too deeply";
+                break;
+            }
+            QSharedPointer<XmlNode> node = XmlNode::Create();
+            if (currentNode) {
+                currentNode->AddChild(node, false);
+            } else {
+                headerNode = node;
+            }
+            currentNode = node;
+            FillXmlNode(reader, node.data());
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (!currentNode)
+                break;
+            --depth;
+            QSharedPointer<XmlNode> parentNode = currentNode->GetParent();
+            currentNode = parentNode;
+            if (!parentNode && stopAtRootEnd)
+                break;
+        } else if (token == QXmlStreamReader::Characters) {
+            if (currentNode && !currentNode->IsHaveText() && currentNode->GetChildCount() == 0) {
+                const QString chars = reader.text().toString();
+                if (!chars.isEmpty())
+                    currentNode->SetText(chars);
+            }
+        }
+    }
+    if (headerNode)
+        headerNode->ResetNodeId();
+}
+
+void XmlNodeParse::ParseXml(QByteArray& bytes)
+{
+    OfdXmlStreamReader reader(bytes);
+    ParseXml(reader, false, nullptr);
+}
+
+void XmlNodeParse::ParseXml(QByteArray& bytes, const QString& name)
+{
+    OfdXmlStreamReader reader(bytes);
+    QList<QString> names;
+    names << name;
+    ParseXml(reader, false, &names);
+}
+
+void XmlNodeParse::ParseXml_obsolete(QXmlStreamReader& reader, bool stopAtRootEnd,
+                                     const QString& name)
+{
+    QSharedPointer<XmlNode> currentNode;
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::Invalid) {
+            qDebug() << "warning: QXmlStreamReader::Invalid --" << reader.error();
+            break;
+        }
+        if (token == QXmlStreamReader::EndDocument)
+            break;
+        if (token == QXmlStreamReader::StartElement) {
+            if (currentNode && !name.isEmpty() && currentNode == headerNode
+                && reader.name() != name) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            if (++depth > MaxDepth) {
+                qDebug() << "warning: XML nested too deeply";
+                break;
+            }
+            QSharedPointer<XmlNode> node = XmlNode::Create();
+            if (currentNode)
+                currentNode->AddChild(node, false);
+            else
+                headerNode = node;
+            currentNode = node;
+            FillXmlNode(reader, node.data());
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (!currentNode)
+                break;
+            --depth;
+            QSharedPointer<XmlNode> parentNode = currentNode->GetParent();
+            currentNode = parentNode;
+            if (!parentNode && stopAtRootEnd)
+                break;
+        } else if (token == QXmlStreamReader::Characters) {
+            if (currentNode && currentNode->GetChildCount() == 0) {
+                const QString chars = reader.text().toString();
+                if (!chars.isEmpty())
+                    currentNode->SetText(chars);
+            }
+        }
+    }
+    if (headerNode)
+        headerNode->ResetNodeId();
+}
+
+void XmlNodeParse::FillXmlNode(QXmlStreamReader& reader, XmlNode* node)
+{
+    node->SetNameSpaceAttr(reader.namespaceDeclarations());
+    node->SetQualifiedName(reader.qualifiedName().toString());
+    const QStringRef uri = reader.namespaceUri();
+    if (!uri.isEmpty())
+        node->SetNameSpaceUrl(uri.toString());
+    const QXmlStreamAttributes attributes = reader.attributes();
+    for (const QXmlStreamAttribute& a : attributes)
+        node->AddAttr(a.name().toString(), a.value().toString());
+}
+
+QString XmlNodeParse::FormateXml(const QByteArray& bytes)
+{
+    QSharedPointer<XmlNode> root = XmlNode::FromData(bytes);
+    if (!root)
+        return QStringLiteral("");
+    return root->CreateXml(true);
+}
+
+QString XmlNodeParse::FormateXmlToPlainTxt(const QByteArray& bytes)
+{
+    QSharedPointer<XmlNode> root = XmlNode::FromData(bytes);
+    if (!root)
+        return QStringLiteral("");
+    return root->CreateXmlToPlainTxt(true);
+}

@@ -1,0 +1,52 @@
+#ifndef XMLNODEPARSE_H
+#define XMLNODEPARSE_H
+
+#include <QByteArray>
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+#include <QXmlStreamReader>
+
+class XmlNode;
+
+// The OFD namespace of GB/T 33190.
+extern const char* const OfdNameSpaceUri;
+
+// A stream reader that also knows the prefix "ofd", so parts that use it
+// without declaring it still parse.
+class OfdXmlStreamReader : public QXmlStreamReader
+{
+public:
+    OfdXmlStreamReader();
+    explicit OfdXmlStreamReader(const QByteArray& bytes);
+};
+
+// One parse of XML bytes into an XmlNode tree. Malformed input stops the
+// parse at the first error (or beyond MaxDepth levels of nesting); what was
+// read before it is kept.
+class XmlNodeParse
+{
+public:
+    static const int MaxDepth = 256;
+
+    XmlNodeParse();
+    ~XmlNodeParse();
+
+    // names: when given and not empty, children of the root whose local name
+    // is not in it are skipped unread.
+    void ParseXml(QXmlStreamReader& reader, bool stopAtRootEnd, QList<QString>* names);
+    void ParseXml(QByteArray& bytes);
+    void ParseXml(QByteArray& bytes, const QString& name);
+    void ParseXml_obsolete(QXmlStreamReader& reader, bool stopAtRootEnd, const QString& name);
+    QSharedPointer<XmlNode> DetachHeaderNode() const { return headerNode; }
+    static void FillXmlNode(QXmlStreamReader& reader, XmlNode* node);
+
+    // Parses and writes back in the program's output form; "" without a root.
+    static QString FormateXml(const QByteArray& bytes);
+    static QString FormateXmlToPlainTxt(const QByteArray& bytes);
+
+private:
+    QSharedPointer<XmlNode> headerNode;
+};
+
+#endif // XMLNODEPARSE_H

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs the dependencies and builds tavro into $TAVRO_BUILD_DIR (default:
+# build/ in the source tree). Sourced by run.sh and test.sh.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="${TAVRO_BUILD_DIR:-$root/build}"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+bash "$root/scripts/install-deps.sh"
+
+args=(-S "$root" -B "$build")
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  command -v ninja >/dev/null 2>&1 && args+=(-G Ninja)
+  args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+fi
+cmake "${args[@]}" >/dev/null
+cmake --build "$build" --parallel "$jobs"

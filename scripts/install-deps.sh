@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages tavro builds, tests and runs with.
+# Does nothing when they are all present; safe to run again.
+set -euo pipefail
+
+packages=(
+  cmake g++ ninja-build pkg-config
+  qtbase5-dev qtbase5-dev-tools libqt5svg5-dev qttools5-dev
+  libquazip1-qt5-dev libfreetype-dev libpoppler-qt5-dev libssl-dev
+  xvfb xauth fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core fonts-liberation
+  ccache
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,262 @@
+#include "common/qthelper.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestQtHelper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numToString_data();
+    void numToString();
+    void adjustDegree_data();
+    void adjustDegree();
+    void sampledByteComparison();
+    void intListFromText();
+    void pathPieces_data();
+    void pathPieces();
+    void cmykToRgb_data();
+    void cmykToRgb();
+    void penStyles_data();
+    void penStyles();
+    void fromStringHandlesNull();
+    void dateFromString();
+    void writeReplacesWholeFileAndReportsFailure();
+    void tempFileStaysInPrivateFolder_data();
+    void tempFileStaysInPrivateFolder();
+    void delayAsynReturnsWithoutEvents();
+    void scrollBarStyleSheetsComeFromResources();
+    void dataFolderEndsWithSlashAndExists();
+};
+
+void TestQtHelper::numToString_data()
+{
+    QTest::addColumn<qlonglong>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0LL << "0B";
+    QTest::newRow("five") << 5LL << "5B";
+    QTest::newRow("one KiB") << 1024LL << "1K 0B";
+    QTest::newRow("one MiB") << 1048576LL << "1M 0B";
+    QTest::newRow("mixed") << (1048576LL + 1024 + 400) << "1M 1K 400B";
+    QTest::newRow("no K part") << (1048576LL * 3 + 7) << "3M 7B";
+}
+
+void TestQtHelper::numToString()
+{
+    QFETCH(qlonglong, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(QtHelper::NumToString(long(bytes)), text);
+}
+
+void TestQtHelper::adjustDegree_data()
+{
+    QTest::addColumn<int>("in");
+    QTest::addColumn<int>("out");
+    QTest::newRow("360 stays") << 360 << 360;
+    QTest::newRow("720") << 720 << 360;
+    QTest::newRow("-360") << -360 << 0;
+    QTest::newRow("-1") << -1 << 359;
+    QTest::newRow("-90") << -90 << 270;
+    QTest::newRow("450") << 450 << 90;
+    QTest::newRow("0") << 0 << 0;
+}
+
+void TestQtHelper::adjustDegree()
+{
+    QFETCH(int, in);
+    QFETCH(int, out);
+    QCOMPARE(QtHelper::AdjustDegree(in), out);
+}
+
+void TestQtHelper::sampledByteComparison()
+{
+    QByteArray a(2000, 'x');
+    QByteArray b = a;
+    b[1] = 'y'; // step is 2 for this size: offset 1 is not sampled
+    QVERIFY(QtHelper::IsDataEqual(a, b));
+    b = a;
+    b[0] = 'y';
+    QVERIFY(!QtHelper::IsDataEqual(a, b));
+    QVERIFY(!QtHelper::IsDataEqual(a, a.left(1999)));
+    QVERIFY(QtHelper::IsDataEqual(QByteArray(), QByteArray()));
+    QByteArray small(10, 'a');
+    QByteArray other = small;
+    other[9] = 'b';
+    QVERIFY(!QtHelper::IsDataEqual(small, other)); // step 1 checks every byte
+}
+
+void TestQtHelper::intListFromText()
+{
+    QCOMPARE(QtHelper::GetIntListFromText(QStringLiteral("p3-5, 12")), QList<int>({3, 5, 12}));
+    QCOMPARE(QtHelper::GetIntListFromText(QStringLiteral("")), QList<int>());
+    QCOMPARE(QtHelper::GetIntListFromText(QStringLiteral("99999999999 1")), QList<int>({0, 1}));
+}
+
+void TestQtHelper::pathPieces_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("noExt");
+    QTest::newRow("tar.gz") << "/tmp/a.tar.gz" << "gz" << "a.tar" << "/tmp/a.tar";
+    QTest::newRow("dot in folder") << "/home/a.b/file" << "" << "file" << "/home/a";
+    QTest::newRow("no dot") << "file" << "" << "file" << "file";
+    QTest::newRow("chinese") << "/x/发票.ofd" << "ofd" << "发票" << "/x/发票";
+}
+
+void TestQtHelper::pathPieces()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, ext);
+    QFETCH(QString, base);
+    QFETCH(QString, noExt);
+    QCOMPARE(QtHelper::GetFileNameExt(path), ext);
+    QCOMPARE(QtHelper::GetFileBaseName(path), base);
+    QCOMPARE(QtHelper::RemoveFileExt(path), noExt);
+}
+
+void TestQtHelper::cmykToRgb_data()
+{
+    QTest::addColumn<float>("c");
+    QTest::addColumn<float>("m");
+    QTest::addColumn<float>("y");
+    QTest::addColumn<float>("k");
+    QTest::addColumn<float>("r");
+    QTest::addColumn<float>("g");
+    QTest::addColumn<float>("b");
+    QTest::newRow("white") << 0.f << 0.f << 0.f << 0.f << 255.f << 255.f << 255.f;
+    QTest::newRow("k 255") << 10.f << 20.f << 30.f << 255.f << 0.f << 0.f << 0.f;
+    QTest::newRow("k 128") << 0.f << 0.f << 0.f << 128.f << 127.f << 127.f << 127.f;
+    QTest::newRow("k 0 unrounded") << 0.5f << 10.f << 255.f << 0.f << 254.5f << 245.f << 0.f;
+}
+
+void TestQtHelper::cmykToRgb()
+{
+    QFETCH(float, c);
+    QFETCH(float, m);
+    QFETCH(float, y);
+    QFETCH(float, k);
+    float r = -1, g = -1, b = -1;
+    QtHelper::CMYK2RGB(c, m, y, k, r, g, b);
+    QTEST(r, "r");
+    QTEST(g, "g");
+    QTEST(b, "b");
+}
+
+void TestQtHelper::penStyles_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("join");
+    QTest::addColumn<int>("cap");
+    QTest::newRow("default") << "" << int(Qt::MiterJoin) << int(Qt::FlatCap);
+    QTest::newRow("Round") << "Round" << int(Qt::RoundJoin) << int(Qt::RoundCap);
+    QTest::newRow("Bevel/-") << "Bevel" << int(Qt::BevelJoin) << int(Qt::FlatCap);
+    QTest::newRow("-/Square") << "Square" << int(Qt::MiterJoin) << int(Qt::SquareCap);
+    QTest::newRow("Miter/Butt") << "Miter" << int(Qt::MiterJoin) << int(Qt::FlatCap);
+}
+
+void TestQtHelper::penStyles()
+{
+    QFETCH(QString, text);
+    QTEST(int(QtHelper::ToPenJoinStyle(text)), "join");
+    QTEST(int(QtHelper::ToPenCapStyle(text)), "cap");
+}
+
+void TestQtHelper::fromStringHandlesNull()
+{
+    QVERIFY(QtHelper::fromString(nullptr, -1).isNull());
+    QCOMPARE(QtHelper::fromString("验证成功！", -1), QStringLiteral("验证成功！"));
+    QCOMPARE(QtHelper::fromString("abcdef", 3), QStringLiteral("abc"));
+}
+
+void TestQtHelper::dateFromString()
+{
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    QVERIFY(QtHelper::GetDateFromString(QStringLiteral("2024-05-31 14:17:33"), y, mo, d, h, mi, s));
+    QCOMPARE(QList<int>({y, mo, d, h, mi, s}), QList<int>({2024, 5, 31, 14, 17, 33}));
+    y = mo = d = h = mi = s = -1;
+    QVERIFY(!QtHelper::GetDateFromString(QStringLiteral("2024-05-31"), y, mo, d, h, mi, s));
+    QCOMPARE(y, 2024);
+    QCOMPARE(mo, 5);
+    QCOMPARE(h, -1);
+    QCOMPARE(QtHelper::DatetimeToString(QtHelper::StringToDatetime(QStringLiteral("2020-01-02 03:04:05"))),
+             QStringLiteral("2020-01-02 03:04:05"));
+}
+
+void TestQtHelper::writeReplacesWholeFileAndReportsFailure()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("doc.ofd"));
+    QVERIFY(QtHelper::FileWriteAllByte(path, QByteArray(1000, 'a')));
+    QVERIFY(QtHelper::FileWriteAllByte(path, QByteArrayLiteral("short")));
+    QCOMPARE(QtHelper::FileReadAllByte(path), QByteArrayLiteral("short"));
+    QVERIFY(QtHelper::FileWriteText(path, QStringLiteral("文字")));
+    QCOMPARE(QtHelper::GetFileAllText(path), QStringLiteral("文字"));
+
+    // A write that cannot happen reports failure and leaves the old file.
+    QVERIFY(!QtHelper::FileWriteAllByte(dir.filePath(QStringLiteral("missing/x.ofd")), "x"));
+    QVERIFY(!QtHelper::FileWriteAllByte(dir.path(), "x")); // a folder
+    QCOMPARE(QtHelper::FileReadAllByte(path), QStringLiteral("文字").toUtf8());
+
+    QVERIFY(QtHelper::FileReadAllByte(dir.filePath(QStringLiteral("none"))).isEmpty());
+    QFile withNul(dir.filePath(QStringLiteral("nul.txt")));
+    QVERIFY(withNul.open(QIODevice::WriteOnly));
+    withNul.write(QByteArray("ab\0cd", 5));
+    withNul.close();
+    QCOMPARE(QtHelper::GetFileAllText(withNul.fileName()), QStringLiteral("ab"));
+}
+
+void TestQtHelper::tempFileStaysInPrivateFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("plain") << "合同.pdf" << "合同.pdf";
+    QTest::newRow("parent") << "../x" << "x";
+    QTest::newRow("absolute") << "/etc/x" << "x";
+    QTest::newRow("windows") << "..\\..\\x.txt" << "x.txt";
+    QTest::newRow("dot-dot only") << ".." << "attachment";
+    QTest::newRow("empty") << "" << "attachment";
+}
+
+void TestQtHelper::tempFileStaysInPrivateFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, fileName);
+    const QString path = QtHelper::FileWriteToTempFile(name, QByteArrayLiteral("data"));
+    QVERIFY(!path.isEmpty());
+    const QFileInfo info(path);
+    QCOMPARE(info.fileName(), fileName);
+    QVERIFY(info.absolutePath().startsWith(QDir::tempPath() + QStringLiteral("/tavro-")));
+    QCOMPARE(QtHelper::FileReadAllByte(path), QByteArrayLiteral("data"));
+}
+
+void TestQtHelper::delayAsynReturnsWithoutEvents()
+{
+    QElapsedTimer timer;
+    timer.start();
+    QtHelper::DelayAsyn(0);
+    QtHelper::DelayAsyn(20);
+    QVERIFY(timer.elapsed() >= 20);
+}
+
+void TestQtHelper::scrollBarStyleSheetsComeFromResources()
+{
+    QVERIFY(QtHelper::GetScrollBarVerticalQss().contains(QStringLiteral("QScrollBar:vertical")));
+    QVERIFY(QtHelper::GetScrollBarhorizontalQss().contains(QStringLiteral("QScrollBar:horizontal")));
+}
+
+void TestQtHelper::dataFolderEndsWithSlashAndExists()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QtHelper::SetApplicationNames();
+    const QString folder = QtHelper::GetStanderPath();
+    QVERIFY(folder.endsWith(QLatin1Char('/')));
+    QVERIFY(folder.endsWith(QStringLiteral("/tavro/")));
+    QVERIFY(QFileInfo(folder).isDir());
+}
+
+QTEST_MAIN(TestQtHelper)
+#include "tst_qthelper.moc"

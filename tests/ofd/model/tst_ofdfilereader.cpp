@@ -1,0 +1,195 @@
+#include "ofd/model/ofdfilereader.h"
+
+#include "support/testpaths.h"
+#include "support/zipbuilder.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A buffer that counts how often the archive reads from it.
+class CountingBuffer : public QBuffer
+{
+public:
+    int reads = 0;
+
+protected:
+    qint64 readData(char* data, qint64 len) override
+    {
+        ++reads;
+        return QBuffer::readData(data, len);
+    }
+};
+
+} // namespace
+
+class TestOfdFileReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lookupBySlashAndCase_data();
+    void lookupBySlashAndCase();
+    void missingEntryIsCachedAndEmpty();
+    void brokenInputsFailCleanly();
+    void entryListKeepsDirectoriesInOrder();
+    void oversizedEntryIsRefused();
+    void gb18030EntryNamesOpen();
+    void sampleWithGb18030NamesOpens();
+    void everySampleOpens();
+};
+
+void TestOfdFileReader::lookupBySlashAndCase_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("exact") << "Doc_0/Document.xml" << "Doc_0/Document.xml" << true;
+    QTest::newRow("request with slash") << "Doc_0/Document.xml" << "/Doc_0/Document.xml" << true;
+    QTest::newRow("stored with slash") << "/Doc_0/Document.xml" << "Doc_0/Document.xml" << true;
+    QTest::newRow("other case") << "Doc_0/Document.xml" << "doc_0/document.xml" << false;
+    QTest::newRow("other case with slash") << "Doc_0/Document.xml" << "/DOC_0/Document.xml" << false;
+    QTest::newRow("empty request") << "Doc_0/Document.xml" << "" << false;
+}
+
+void TestOfdFileReader::lookupBySlashAndCase()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, request);
+    QFETCH(bool, found);
+    const QByteArray package = ZipBuilder::Zip({{stored, QByteArrayLiteral("<Document/>")},
+                                                {QStringLiteral("OFD.xml"), "<OFD/>"}});
+    OfdFileReader reader;
+    QVERIFY(reader.Open(package));
+    const QByteArray bytes = reader.GetFileContent(request);
+    QCOMPARE(!bytes.isEmpty(), found);
+    if (found)
+        QCOMPARE(bytes, QByteArrayLiteral("<Document/>"));
+}
+
+void TestOfdFileReader::missingEntryIsCachedAndEmpty()
+{
+    const QByteArray package = ZipBuilder::Zip({{QStringLiteral("OFD.xml"), "<OFD/>"}});
+    CountingBuffer buffer;
+    buffer.setData(package);
+    OfdFileReader reader;
+    QVERIFY(reader.OpenFromIo(&buffer));
+
+    QVERIFY(reader.GetFileContent(QStringLiteral("Doc_0/missing.xml")).isEmpty());
+    const int readsAfterFirst = buffer.reads;
+    QVERIFY(reader.GetFileContent(QStringLiteral("Doc_0/missing.xml")).isEmpty());
+    QCOMPARE(buffer.reads, readsAfterFirst);
+
+    QCOMPARE(reader.GetFileContent(QStringLiteral("OFD.xml")), QByteArrayLiteral("<OFD/>"));
+    const int readsAfterHit = buffer.reads;
+    QCOMPARE(reader.GetFileContent(QStringLiteral("OFD.xml")), QByteArrayLiteral("<OFD/>"));
+    QCOMPARE(buffer.reads, readsAfterHit);
+}
+
+void TestOfdFileReader::brokenInputsFailCleanly()
+{
+    OfdFileReader missing;
+    const QString path = QStringLiteral("/nonexistent/folder/a.ofd");
+    QVERIFY(!missing.Open(path));
+    QCOMPARE(missing.GetFileFullName(), path);
+    QCOMPARE(missing.GetFileShortName(), QStringLiteral("a"));
+    QVERIFY(missing.GetFileContent(QStringLiteral("OFD.xml")).isEmpty());
+
+    OfdFileReader notZip;
+    QVERIFY(!notZip.Open(QByteArrayLiteral("%PDF-1.4 this is no zip archive")));
+    QCOMPARE(notZip.GetFileCount(), 0);
+    QVERIFY(notZip.GetFileContent(QStringLiteral("OFD.xml")).isEmpty());
+
+    OfdFileReader empty;
+    QVERIFY(!empty.Open(QByteArray()));
+    QCOMPARE(empty.GetFileCount(), 0);
+
+    // A package cut short: whatever opens must not crash on lookups.
+    const QByteArray package = ZipBuilder::Zip({{QStringLiteral("OFD.xml"), QByteArray(5000, 'x')}});
+    OfdFileReader truncated;
+    truncated.Open(package.left(package.size() / 2));
+    truncated.GetFileContent(QStringLiteral("OFD.xml"));
+}
+
+void TestOfdFileReader::entryListKeepsDirectoriesInOrder()
+{
+    const QByteArray package = ZipBuilder::Zip({{QStringLiteral("OFD.xml"), "<OFD/>"},
+                                                {QStringLiteral("Doc_0/"), QByteArray()},
+                                                {QStringLiteral("Doc_0/Document.xml"), "<D/>"}});
+    OfdFileReader reader;
+    QVERIFY(reader.Open(package));
+    reader.SetFileName(QStringLiteral("/elsewhere/x.ofd"));
+    QCOMPARE(reader.GetFilePathList(),
+             QList<QString>({QStringLiteral("OFD.xml"), QStringLiteral("Doc_0/"),
+                             QStringLiteral("Doc_0/Document.xml")}));
+    QCOMPARE(reader.GetFileCount(), 3);
+    QCOMPARE(reader.GetFilePath(2), QStringLiteral("Doc_0/Document.xml"));
+    QCOMPARE(reader.GetCurFileData(), package);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("pkg.ofd"));
+    QVERIFY(ZipBuilder::WriteFile(file, package));
+    OfdFileReader fromFile;
+    QVERIFY(fromFile.Open(file));
+    QCOMPARE(fromFile.GetFileFullName(), file);
+    QCOMPARE(fromFile.GetFileContent(QStringLiteral("/Doc_0/Document.xml")), QByteArrayLiteral("<D/>"));
+}
+
+void TestOfdFileReader::oversizedEntryIsRefused()
+{
+    const qint64 saved = OfdFileReader::MaxEntrySize();
+    OfdFileReader::SetMaxEntrySize(1024 * 1024);
+    const QByteArray package = ZipBuilder::Zip({{QStringLiteral("bomb.xml"), QByteArray(3 * 1024 * 1024, '\0')},
+                                                {QStringLiteral("small.xml"), QByteArray(1024, 'a')}});
+    QVERIFY(package.size() < 64 * 1024); // compresses like a bomb does
+    OfdFileReader reader;
+    QVERIFY(reader.Open(package));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too large")));
+    QVERIFY(reader.GetFileContent(QStringLiteral("bomb.xml")).isEmpty());
+    QCOMPARE(reader.GetFileContent(QStringLiteral("small.xml")).size(), 1024);
+    OfdFileReader::SetMaxEntrySize(saved);
+}
+
+void TestOfdFileReader::gb18030EntryNamesOpen()
+{
+    const QString name = QStringLiteral("Doc_0/Res/这是一个中文目录/数据文件.txt");
+    const QByteArray package = ZipBuilder::Zip(
+        {{QStringLiteral("OFD.xml"), "<OFD/>"}, {name, QByteArrayLiteral("数据")}}, "GB18030");
+    OfdFileReader reader;
+    QVERIFY(reader.Open(package));
+    QVERIFY(reader.GetFilePathList().contains(name));
+    QCOMPARE(reader.GetFileContent(name), QByteArrayLiteral("数据"));
+
+    const QByteArray utf8Package = ZipBuilder::Zip({{name, QByteArrayLiteral("x")}});
+    OfdFileReader utf8Reader;
+    QVERIFY(utf8Reader.Open(utf8Package));
+    QCOMPARE(utf8Reader.GetFileContent(name), QByteArrayLiteral("x"));
+}
+
+void TestOfdFileReader::sampleWithGb18030NamesOpens()
+{
+    QVERIFY2(TestPaths::HasSamples(), qPrintable(TestPaths::SamplesDir()));
+    const QString name = QStringLiteral("Doc_0/Res/这是一个中文目录/数据文件.txt");
+    for (const char* sample : {"ofdrw/reader/chineseDir_windows.ofd", "ofdrw/reader/chineseDir.ofd"}) {
+        OfdFileReader reader;
+        QVERIFY2(reader.Open(TestPaths::SampleFile(QString::fromLatin1(sample))), sample);
+        QVERIFY2(reader.GetFilePathList().contains(name), sample);
+        QVERIFY2(!reader.GetFileContent(name).isEmpty(), sample);
+    }
+}
+
+void TestOfdFileReader::everySampleOpens()
+{
+    QVERIFY2(TestPaths::HasSamples(), qPrintable(TestPaths::SamplesDir()));
+    for (const QString& file : TestPaths::SampleOfdFiles()) {
+        OfdFileReader reader;
+        QVERIFY2(reader.Open(file), qPrintable(file));
+        QVERIFY2(reader.GetFileCount() > 0, qPrintable(file));
+        QVERIFY2(!reader.GetFileContent(QStringLiteral("OFD.xml")).isEmpty(), qPrintable(file));
+    }
+}
+
+QTEST_MAIN(TestOfdFileReader)
+#include "tst_ofdfilereader.moc"

@@ -1,0 +1,277 @@
+#include "ofd/model/ofdfilereader.h"
+#include "ofd/model/xmlnode.h"
+#include "ofd/model/xmlnodeparse.h"
+
+#include "support/testpaths.h"
+
+#include <QtTest>
+
+using NodePtr = QSharedPointer<XmlNode>;
+
+namespace {
+const QString ofdUri = QStringLiteral("http://www.ofdspec.org/2016");
+const QString header = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
+
+QString write(const QByteArray& xml)
+{
+    NodePtr root = XmlNode::FromData(xml);
+    return root ? root->CreateXml(true) : QString();
+}
+} // namespace
+
+class TestXmlReadWrite : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void undeclaredOfdPrefixParses();
+    void defaultNamespaceIsWrittenWithOfdPrefix();
+    void firstLevelFilter();
+    void textKeepsFirstRunBeforeChildren();
+    void escaping_data();
+    void escaping();
+    void forbiddenCharactersNeverReachTheFile();
+    void writtenForm();
+    void plainTextOnlyForTheCalledNode();
+    void staleNodeIdsDriveIndentation();
+    void brokenInputKeepsWhatWasRead();
+    void deepNestingIsCut();
+    void goldenFiles_data();
+    void goldenFiles();
+    void everySamplePartRoundTrips();
+};
+
+void TestXmlReadWrite::undeclaredOfdPrefixParses()
+{
+    NodePtr root = XmlNode::FromData(QByteArrayLiteral("<ofd:OFD Version=\"1.0\"><ofd:DocBody/></ofd:OFD>"));
+    QVERIFY(root);
+    QCOMPARE(root->GetName(), QStringLiteral("OFD"));
+    QCOMPARE(root->GetNameSpaceUrl(), ofdUri);
+    QCOMPARE(root->GetChildByName(QStringLiteral("DocBody"))->GetNameSpaceUrl(), ofdUri);
+    QVERIFY(XmlNode::FromData(QByteArray()).isNull());
+    QVERIFY(XmlNode::FromData(QByteArrayLiteral("   ")).isNull());
+}
+
+void TestXmlReadWrite::defaultNamespaceIsWrittenWithOfdPrefix()
+{
+    const QString out = write("<OFD xmlns=\"http://www.ofdspec.org/2016\" DocType=\"OFD\">"
+                              "<DocBody><DocRoot>Doc_0/Document.xml</DocRoot></DocBody></OFD>");
+    QCOMPARE(out, header
+                      + "<ofd:OFD xmlns:ofd=\"http://www.ofdspec.org/2016\" DocType=\"OFD\">\r\n"
+                        "\t<ofd:DocBody>\r\n"
+                        "\t\t<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>\r\n"
+                        "</ofd:DocBody>\r\n"
+                        "</ofd:OFD>\r\n");
+}
+
+void TestXmlReadWrite::firstLevelFilter()
+{
+    const QByteArray page = "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+                            "<ofd:Template TemplateID=\"2\"/>"
+                            "<ofd:Area><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:Area>"
+                            "<ofd:Content><ofd:Layer><ofd:TextObject/></ofd:Layer></ofd:Content>"
+                            "</ofd:Page>";
+    NodePtr root = XmlNode::FromData(page, QStringLiteral("Area"), QStringLiteral("Template"));
+    QCOMPARE(root->GetChildCount(), 2);
+    QVERIFY(!root->IsHaveChildName(QStringLiteral("Content")));
+    QCOMPARE(root->GetChildByName(QStringLiteral("Area"), QStringLiteral("PhysicalBox"))->GetText(),
+             QStringLiteral("0 0 210 297"));
+
+    NodePtr alone = XmlNode::FromData(page, QString());
+    QCOMPARE(alone->GetName(), QStringLiteral("Page"));
+    QCOMPARE(alone->GetChildCount(), 0);
+}
+
+void TestXmlReadWrite::textKeepsFirstRunBeforeChildren()
+{
+    NodePtr root = XmlNode::FromData("<a>\n  <b>one<!-- c -->two</b>\n  <c>x<d/>y</c></a>");
+    QCOMPARE(root->GetText(), QStringLiteral("\n  "));
+    QCOMPARE(root->GetChildByName(QStringLiteral("b"))->GetText(), QStringLiteral("one"));
+    QCOMPARE(root->GetChildByName(QStringLiteral("c"))->GetText(), QStringLiteral("x"));
+    // The text of an element with children is never written.
+    const QString out = root->CreateXml(true);
+    QVERIFY(!out.contains(QStringLiteral("\n  ")));
+    QVERIFY(!out.contains(QStringLiteral(">x")));
+    QVERIFY(out.contains(QStringLiteral("<ofd:b>one</ofd:b>")));
+
+    XmlNodeParse old;
+    QXmlStreamReader reader(QByteArrayLiteral("<a><b>one<!-- c -->two</b></a>"));
+    old.ParseXml_obsolete(reader, true, QString());
+    QCOMPARE(old.DetachHeaderNode()->GetChildByName(QStringLiteral("b"))->GetText(), QStringLiteral("two"));
+}
+
+void TestXmlReadWrite::escaping_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("asText");
+    QTest::addColumn<QString>("asAttr");
+    QTest::newRow("plain") << "abc 中文" << "abc 中文" << "abc 中文";
+    QTest::newRow("amp lt") << "a&b<c>" << "a&amp;b&lt;c&gt;" << "a&amp;b&lt;c&gt;";
+    QTest::newRow("quote") << "say \"x\"" << "say &quot;x&quot;" << "say &quot;x&quot;";
+    QTest::newRow("apostrophe") << "it's" << "it's" << "it's";
+    QTest::newRow("line break") << "a\nb" << "a\nb" << "a&#10;b";
+    QTest::newRow("tab and cr") << "a\tb\rc" << "a\tb&#13;c" << "a&#9;b&#13;c";
+    QTest::newRow("controls dropped") << QString::fromUtf8("a\x01\x0b\x1f" "b") << "ab" << "ab";
+    QTest::newRow("lone surrogate") << (QString(QChar(0xD800)) + "x") << "x" << "x";
+    QTest::newRow("noncharacter") << (QString(QChar(0xFFFF)) + "x") << "x" << "x";
+    QTest::newRow("pair kept") << QString::fromUtf8("\xF0\x9F\x98\x80") << QString::fromUtf8("\xF0\x9F\x98\x80")
+                               << QString::fromUtf8("\xF0\x9F\x98\x80");
+}
+
+void TestXmlReadWrite::escaping()
+{
+    QFETCH(QString, value);
+    QTEST(XmlStringEscape(value), "asText");
+    QTEST(XmlAttrEscape(value), "asAttr");
+}
+
+void TestXmlReadWrite::forbiddenCharactersNeverReachTheFile()
+{
+    // Text from OCR or the clipboard may carry anything; what is written must
+    // parse again and keep the attribute value's line structure.
+    NodePtr root = XmlNode::Create(QStringLiteral("Annot"));
+    root->SetNameSpaceUrl(ofdUri);
+    root->AddAttr(QStringLiteral("Remark"), QString::fromUtf8("line1\nline2\tend\x02"));
+    root->AddChild(QStringLiteral("Text"), QString::fromUtf8("a\0" "b<c", 5), true);
+    root->ResetNodeId();
+    const QString xml = root->CreateXml(true);
+    NodePtr again = XmlNode::FromData(xml.toUtf8());
+    QVERIFY(again);
+    QCOMPARE(again->GetAttr(QStringLiteral("Remark")), QStringLiteral("line1\nline2\tend"));
+    QCOMPARE(again->GetChildByName(QStringLiteral("Text"))->GetText(), QStringLiteral("ab<c"));
+}
+
+void TestXmlReadWrite::writtenForm()
+{
+    NodePtr root = XmlNode::Create(QStringLiteral("Root"));
+    root->SetNameSpaceUrl(ofdUri);
+    NodePtr mid = root->AddChildByName(QStringLiteral("Mid"), true);
+    NodePtr leaf = mid->AddChild(QStringLiteral("Leaf"), QStringLiteral("t&t"), true);
+    leaf->AddAttr(QStringLiteral("ID"), 3);
+    mid->AddChildByName(QStringLiteral("Empty"), true);
+    root->ResetNodeId();
+    QCOMPARE(root->CreateXml(true),
+             header
+                 + "<ofd:Root xmlns:ofd=\"http://www.ofdspec.org/2016\">\r\n"
+                   "\t<ofd:Mid>\r\n"
+                   "\t\t<ofd:Leaf ID=\"3\">t&amp;t</ofd:Leaf>\r\n"
+                   "\t\t<ofd:Empty></ofd:Empty>\r\n"
+                   "</ofd:Mid>\r\n"
+                   "</ofd:Root>\r\n");
+}
+
+void TestXmlReadWrite::plainTextOnlyForTheCalledNode()
+{
+    const QByteArray xml = "<ofd:R xmlns:ofd=\"http://www.ofdspec.org/2016\" A=\"x&amp;y\"><ofd:C B=\"p&amp;q\"/></ofd:R>";
+    const QString plain = XmlNodeParse::FormateXmlToPlainTxt(xml);
+    QVERIFY(plain.contains(QStringLiteral("A=\"x&y\"")));
+    QVERIFY(plain.contains(QStringLiteral("B=\"p&amp;q\"")));
+    QVERIFY(XmlNodeParse::FormateXml(xml).contains(QStringLiteral("A=\"x&amp;y\"")));
+    QCOMPARE(XmlNodeParse::FormateXml(QByteArray()), QString());
+}
+
+void TestXmlReadWrite::staleNodeIdsDriveIndentation()
+{
+    NodePtr root = XmlNode::Create(QStringLiteral("Root"));
+    root->ResetNodeId();
+    NodePtr sub = XmlNode::Create(QStringLiteral("Sub"));
+    NodePtr inner = sub->AddChildByName(QStringLiteral("Inner"), false);
+    sub->SetNodeId(3, 0); // brought along from elsewhere
+    root->AddChild(sub, false);
+    const QString out = root->CreateXml(true);
+    QVERIFY(out.contains(QStringLiteral("\t\t\t<ofd:Sub>\r\n\t\t\t\t<ofd:Inner>")));
+    Q_UNUSED(inner);
+}
+
+void TestXmlReadWrite::brokenInputKeepsWhatWasRead()
+{
+    QTest::ignoreMessage(QtDebugMsg, "warning: QXmlStreamReader::Invalid");
+    NodePtr root = XmlNode::FromData("<a><b>1</b><c><d>2</d><e>tr");
+    QVERIFY(root);
+    QCOMPARE(root->GetChildCount(), 2);
+    QCOMPARE(root->GetChildByName(QStringLiteral("c"), QStringLiteral("d"))->GetText(), QStringLiteral("2"));
+    QCOMPARE(root->GetChildByName(QStringLiteral("c"), QStringLiteral("d"))->GetNodeId(),
+             QStringLiteral("0:0*1:1*2:0"));
+}
+
+void TestXmlReadWrite::deepNestingIsCut()
+{
+    QByteArray xml;
+    const int depth = 100000;
+    for (int i = 0; i < depth; ++i)
+        xml += "<n>";
+    for (int i = 0; i < depth; ++i)
+        xml += "</n>";
+    QTest::ignoreMessage(QtDebugMsg, "warning: XML nested too deeply");
+    NodePtr root = XmlNode::FromData(xml);
+    QVERIFY(root);
+    int levels = 1;
+    for (NodePtr n = root; n->GetChildCount() > 0; n = n->GetChildren().first())
+        ++levels;
+    QCOMPARE(levels, XmlNodeParse::MaxDepth);
+    QVERIFY(!root->CreateXml(true).isEmpty());
+}
+
+void TestXmlReadWrite::goldenFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    const QStringList inputs = QDir(TestPaths::DataFile(QStringLiteral("xml")))
+                                   .entryList(QStringList() << QStringLiteral("*.in.xml"), QDir::Files);
+    QVERIFY(!inputs.isEmpty());
+    for (const QString& in : inputs) {
+        const QString name = in.left(in.size() - int(strlen(".in.xml")));
+        QTest::newRow(qPrintable(name)) << name;
+    }
+}
+
+void TestXmlReadWrite::goldenFiles()
+{
+    QFETCH(QString, name);
+    QFile in(TestPaths::DataFile(QStringLiteral("xml/%1.in.xml").arg(name)));
+    QFile expected(TestPaths::DataFile(QStringLiteral("xml/%1.out.xml").arg(name)));
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QVERIFY(expected.open(QIODevice::ReadOnly));
+    const QByteArray out = write(in.readAll()).toUtf8();
+    QCOMPARE(QString::fromUtf8(out), QString::fromUtf8(expected.readAll()));
+}
+
+void TestXmlReadWrite::everySamplePartRoundTrips()
+{
+    QVERIFY2(TestPaths::HasSamples(), qPrintable(TestPaths::SamplesDir()));
+    int parts = 0;
+    for (const QString& file : TestPaths::SampleOfdFiles()) {
+        OfdFileReader reader;
+        QVERIFY2(reader.Open(file), qPrintable(file));
+        for (const QString& entry : reader.GetFilePathList()) {
+            if (!entry.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive))
+                continue;
+            const QByteArray bytes = reader.GetFileContent(entry);
+            if (bytes.isEmpty())
+                continue;
+            const QString where = file + QStringLiteral(" : ") + entry;
+            NodePtr root = XmlNode::FromData(bytes);
+            if (!root) {
+                // Only a part that is not XML at all may give no tree.
+                QXmlStreamReader check(bytes);
+                while (!check.atEnd())
+                    check.readNext();
+                QVERIFY2(check.hasError(), qPrintable(where));
+                continue;
+            }
+            // The written form is stable: reading it back and writing again
+            // changes nothing. A root outside any namespace gains the "ofd"
+            // declaration on its first trip, so compare from the second.
+            const QString once = root->CreateXml(true);
+            const QString twice = write(once.toUtf8());
+            if (root->IsHaveNameSpaceUrl())
+                QVERIFY2(once == twice, qPrintable(where));
+            else
+                QVERIFY2(twice == write(twice.toUtf8()), qPrintable(where));
+            ++parts;
+        }
+    }
+    QVERIFY(parts > 300);
+}
+
+QTEST_MAIN(TestXmlReadWrite)
+#include "tst_xmlreadwrite.moc"

@@ -1,0 +1,49 @@
+#include "testpaths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+namespace {
+QString fromEnvOr(const char* name, const char* fallback)
+{
+    const QByteArray value = qgetenv(name);
+    return value.isEmpty() ? QString::fromUtf8(fallback) : QString::fromLocal8Bit(value);
+}
+} // namespace
+
+QString TestPaths::DataDir()
+{
+    return fromEnvOr("TAVRO_TEST_DATA_DIR", TAVRO_TEST_DATA_DIR_DEFAULT);
+}
+
+QString TestPaths::DataFile(const QString& relative)
+{
+    return QDir(DataDir()).absoluteFilePath(relative);
+}
+
+QString TestPaths::SamplesDir()
+{
+    return QDir::cleanPath(fromEnvOr("TAVRO_SAMPLES_DIR", TAVRO_SAMPLES_DIR_DEFAULT));
+}
+
+bool TestPaths::HasSamples()
+{
+    return !SampleOfdFiles().isEmpty();
+}
+
+QStringList TestPaths::SampleOfdFiles()
+{
+    QStringList files;
+    QDirIterator it(SamplesDir(), QStringList() << QStringLiteral("*.ofd"), QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QFileInfo(it.next()).absoluteFilePath();
+    files.sort();
+    return files;
+}
+
+QString TestPaths::SampleFile(const QString& relative)
+{
+    return QDir(SamplesDir()).absoluteFilePath(relative);
+}

@@ -1,0 +1,25 @@
+#ifndef ZIPBUILDER_H
+#define ZIPBUILDER_H
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+
+// Builds small ZIP packages in memory for tests.
+class ZipBuilder
+{
+public:
+    using Entry = QPair<QString, QByteArray>;
+
+    // Entries in the given order. nameCodec: how names are encoded ("UTF-8"
+    // with the ZIP's UTF-8 flag by default; any other codec without the flag).
+    static QByteArray Zip(const QList<Entry>& entries, const char* nameCodec = "UTF-8");
+    // Entries in name order.
+    static QByteArray ZipMap(const QMap<QString, QByteArray>& entries);
+    // Writes the package to a file; false when it cannot be written.
+    static bool WriteFile(const QString& path, const QByteArray& bytes);
+};
+
+#endif // ZIPBUILDER_H
