@@ -9,6 +9,7 @@
 #include "support/localzone.h"
 #include "support/sealfixture.h"
 #include "support/testpaths.h"
+#include "support/zipbuilder.h"
 
 #include <QFile>
 #include <QtTest>
@@ -64,6 +65,8 @@ private slots:
     void signingTimes();
     void adjustSignValue_data();
     void adjustSignValue();
+    void fixturePackageVerifies_data();
+    void fixturePackageVerifies();
     void samplePackagesVerify_data();
     void samplePackagesVerify();
     void looseSampleValuesVerify_data();
@@ -302,6 +305,35 @@ void TestOfdSignedValue::adjustSignValue()
     QFETCH(QByteArray, signature);
     QFETCH(QByteArray, expected);
     QCOMPARE(AdjustSignValue(signature), expected);
+}
+
+void TestOfdSignedValue::fixturePackageVerifies_data()
+{
+    QTest::addColumn<int>("standard");
+    QTest::newRow("2014") << 1;
+    QTest::newRow("2020") << 2;
+}
+
+// The signed package of the fixtures, read back as a package: its signed
+// value verifies against its own Signature.xml, whose reference digests are
+// the SM3 digests of the files it names.
+void TestOfdSignedValue::fixturePackageVerifies()
+{
+    QFETCH(int, standard);
+    SealFixtureOptions options;
+    options.standard = standard;
+    const QMap<QString, QByteArray> entries = SealFixture::SignedPackage(*key, options);
+    OfdFileReader reader;
+    QVERIFY(reader.Open(ZipBuilder::ZipMap(entries)));
+    const QByteArray signatureXml = reader.GetFileContent(SealFixture::SignatureXmlPath);
+    for (const char* path : {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml"})
+        QVERIFY(signatureXml.contains(sm3_digest(reader.GetFileContent(path)).toBase64()));
+
+    OfdSignedValue value;
+    value.SetOriginDocDataHash(hashOf(signatureXml));
+    value.ParseData(reader.GetFileContent(SealFixture::SignedValuePath));
+    QVERIFY(value.IsParseOK());
+    QCOMPARE(value.GetSignDataType(), standard);
 }
 
 void TestOfdSignedValue::samplePackagesVerify_data()
