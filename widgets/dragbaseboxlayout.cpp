@@ -181,6 +181,20 @@ void DragBaseBoxLayout::hideAllIndicators()
         hideIndicator(Indicator(i));
 }
 
+bool DragBaseBoxLayout::beginIndicator(int index, Indicator shown)
+{
+    if (index == -1) {
+        hideAllIndicators();
+        return false;
+    }
+    dropIndex = index;
+    for (int i = IndicatorLeft; i <= IndicatorBottom; ++i) {
+        if (i != shown)
+            hideIndicator(Indicator(i));
+    }
+    return true;
+}
+
 int DragBaseBoxLayout::margin() const
 {
     return marginValue;

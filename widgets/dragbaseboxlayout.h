@@ -52,6 +52,10 @@ protected:
     // to size the indicator by and to insert.
     bool acceptsDrag(const QMimeData* mime) const;
     void hideAllIndicators();
+    // Starts an indicator update over item index: -1 hides every indicator
+    // and gives false; otherwise dropIndex = index and all indicators but
+    // the one to show are hidden.
+    bool beginIndicator(int index, Indicator shown);
     void restoreDraggedWidget(int index);
     QRect extendedItemGeometry(int index, Qt::Orientation orientation) const;
 

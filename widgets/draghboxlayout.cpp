@@ -15,17 +15,11 @@ QRect DragHBoxLayout::extendedGeometry(int index) const
 
 void DragHBoxLayout::adjustIndicator(const QPoint& pos, int index)
 {
-    if (index == -1) {
-        hideAllIndicators();
+    if (!beginIndicator(index, IndicatorRight))
         return;
-    }
-    dropIndex = index;
     const QRect rect = extendedGeometry(index);
     QPalette palette;
     palette.setBrush(QPalette::All, QPalette::Window, QBrush(QColor(163, 193, 216)));
-    hideIndicator(IndicatorLeft);
-    hideIndicator(IndicatorTop);
-    hideIndicator(IndicatorBottom);
 
     const int width = dragWidget ? dragWidget->width() : 0;
     const int toLeft = pos.x() - rect.left();

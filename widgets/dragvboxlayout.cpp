@@ -17,17 +17,11 @@ QRect DragVBoxLayout::extendedGeometry(int index) const
 
 void DragVBoxLayout::adjustIndicator(const QPoint& pos, int index)
 {
-    if (index == -1) {
-        hideAllIndicators();
+    if (!beginIndicator(index, IndicatorBottom))
         return;
-    }
-    dropIndex = index;
     const QRect rect = extendedGeometry(index);
     QPalette palette;
     palette.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::blue));
-    hideIndicator(IndicatorLeft);
-    hideIndicator(IndicatorTop);
-    hideIndicator(IndicatorRight);
 
     const int toTop = pos.y() - rect.top();
     const int toBottom = rect.bottom() - pos.y();

@@ -1,9 +1,8 @@
 #include "widgets/popmenuwidget.h"
 #include "widgets/cshadow.h"
+#include "widgets/stylepewidget.h"
 
 #include <QCursor>
-#include <QPainter>
-#include <QStyleOption>
 
 PopMenuWidget::PopMenuWidget(QWidget* parent)
     : QMenu(parent)
@@ -44,10 +43,6 @@ void PopMenuWidget::leaveEvent(QEvent* event)
 
 void PopMenuWidget::paintEvent(QPaintEvent* event)
 {
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
-    painter.end();
+    StylePEWidget::drawStyledBackground(this);
     QMenu::paintEvent(event);
 }

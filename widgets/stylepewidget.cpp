@@ -8,12 +8,16 @@ StylePEWidget::StylePEWidget(QWidget* parent)
 {
 }
 
-void StylePEWidget::paintEvent(QPaintEvent* event)
+void StylePEWidget::drawStyledBackground(QWidget* widget)
 {
     QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
-    painter.end();
+    option.initFrom(widget);
+    QPainter painter(widget);
+    widget->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, widget);
+}
+
+void StylePEWidget::paintEvent(QPaintEvent* event)
+{
+    drawStyledBackground(this);
     QWidget::paintEvent(event);
 }

@@ -11,6 +11,9 @@ class StylePEWidget : public QWidget
 
 public:
     explicit StylePEWidget(QWidget* parent = nullptr);
+    // Paints the style's widget primitive of any widget, so that its style
+    // sheet background shows.
+    static void drawStyledBackground(QWidget* widget);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

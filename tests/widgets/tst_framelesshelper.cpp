@@ -7,17 +7,23 @@
 #include <QtTest>
 
 namespace {
-// A frameless window that counts the mouse presses it receives itself and
-// offers the slot a double-click on the title strip calls.
+// A shown frameless window with its helper, counting the mouse presses it
+// receives itself and offering the slot a double-click on the title strip
+// calls.
 class TestWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    TestWindow()
+    explicit TestWindow(const QRect& geometry = QRect(200, 150, 400, 300))
         : QWidget(nullptr, Qt::FramelessWindowHint)
+        , helper(new FramelessHelper(this))
     {
+        helper->activateOn(this);
+        setGeometry(geometry);
+        show();
     }
+    FramelessHelper* helper;
     int presses = 0;
     int maxToggles = 0;
 
@@ -126,10 +132,7 @@ void TestFramelessHelper::classifier()
 void TestFramelessHelper::titleDragMovesByTheOffset()
 {
     TestWindow window;
-    FramelessHelper* helper = new FramelessHelper(&window);
-    helper->activateOn(&window);
-    window.setGeometry(200, 150, 400, 300);
-    window.show();
+    FramelessHelper* helper = window.helper;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     drag(&window, QPoint(120, 15), QPoint(170, 45));
@@ -177,10 +180,6 @@ void TestFramelessHelper::edgeDragResizes()
     QFETCH(QRect, result);
 
     TestWindow window;
-    FramelessHelper* helper = new FramelessHelper(&window);
-    helper->activateOn(&window);
-    window.setGeometry(200, 150, 400, 300);
-    window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     drag(&window, from, to);
@@ -190,11 +189,7 @@ void TestFramelessHelper::edgeDragResizes()
 void TestFramelessHelper::shrinkingBelowMinimumKeepsOppositeEdge()
 {
     TestWindow window;
-    FramelessHelper* helper = new FramelessHelper(&window);
-    helper->activateOn(&window);
     window.setMinimumSize(300, 200);
-    window.setGeometry(200, 150, 400, 300);
-    window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     // The left edge dragged right past the minimum stays where it was.
@@ -210,21 +205,15 @@ void TestFramelessHelper::shrinkingBelowMinimumKeepsOppositeEdge()
 
 void TestFramelessHelper::titleHeightStaysWithItsWindow()
 {
-    TestWindow mainWindow;
-    FramelessHelper* mainHelper = new FramelessHelper(&mainWindow);
-    mainHelper->activateOn(&mainWindow);
+    TestWindow mainWindow(QRect(100, 100, 400, 300));
+    FramelessHelper* mainHelper = mainWindow.helper;
     mainHelper->setTitleHeight(40);
-    mainWindow.setGeometry(100, 100, 400, 300);
-    mainWindow.show();
 
-    TestWindow dialog;
-    FramelessHelper* dialogHelper = new FramelessHelper(&dialog);
-    dialogHelper->activateOn(&dialog);
+    TestWindow dialog(QRect(600, 100, 300, 200));
+    FramelessHelper* dialogHelper = dialog.helper;
     dialogHelper->setTitleHeight(50);
     dialogHelper->setTitleHeight(0);   // leaves 50
     dialogHelper->setBorderWidth(0);   // leaves 5
-    dialog.setGeometry(600, 100, 300, 200);
-    dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
     QCOMPARE(mainHelper->titleHeight(), 40u);
@@ -244,11 +233,8 @@ void TestFramelessHelper::titleHeightStaysWithItsWindow()
 void TestFramelessHelper::rubberBandResizeAppliesAtRelease()
 {
     TestWindow window;
-    FramelessHelper* helper = new FramelessHelper(&window);
-    helper->activateOn(&window);
+    FramelessHelper* helper = window.helper;
     helper->setRubberBandOnResize(true);
-    window.setGeometry(200, 150, 400, 300);
-    window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     sendMouse(&window, QEvent::MouseButtonPress, QPoint(399, 299));
@@ -276,10 +262,7 @@ void TestFramelessHelper::rubberBandResizeAppliesAtRelease()
 void TestFramelessHelper::doubleClickOnTitleToggles()
 {
     TestWindow window;
-    FramelessHelper* helper = new FramelessHelper(&window);
-    helper->activateOn(&window);
-    window.setGeometry(200, 150, 400, 300);
-    window.show();
+    FramelessHelper* helper = window.helper;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     sendMouse(&window, QEvent::MouseButtonDblClick, QPoint(100, 29));
@@ -305,10 +288,7 @@ void TestFramelessHelper::doubleClickOnTitleToggles()
 void TestFramelessHelper::cursorShapeFollowsEdges()
 {
     TestWindow window;
-    FramelessHelper* helper = new FramelessHelper(&window);
-    helper->activateOn(&window);
-    window.setGeometry(200, 150, 400, 300);
-    window.show();
+    FramelessHelper* helper = window.helper;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     auto hover = [&window](const QPoint& local) {
