@@ -1,0 +1,153 @@
+#include "common/appconfig.h"
+#include "common/qthelper.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutexLocker>
+
+bool AppConfig::IsWndSys = true;
+
+namespace {
+const char* const configFileName = "rivUrudedConfig.txt";
+const char* const ocrCallTypeTip = "0:local hangwang; 1: http hangwang; 2: http rirare";
+
+// The single place that knows the inference service's key.
+const char* const defaultInferenceKey = "7c21e4d0-95af-4b3e-8d6f-0a1b2c9e5f48";
+
+const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                           | QFileDevice::ReadUser | QFileDevice::WriteUser;
+
+// Makes sure the file exists with owner-only permissions before its content
+// is written: the atomic writer keeps the permissions of the file it replaces.
+bool restrictToOwner(const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.close();
+    }
+    return QFile::setPermissions(path, ownerOnly);
+}
+}
+
+AppConfig::AppConfig()
+    : OcrServerUrl_Hw(DefaultOcrServerUrl_Hw())
+    , OcrServerUrl_Tz(DefaultOcrServerUrl_Tz())
+{
+}
+
+AppConfig* AppConfig::inst()
+{
+    static AppConfig config;
+    return &config;
+}
+
+QString AppConfig::DefaultOcrServerUrl_Hw()
+{
+    return QStringLiteral("http://127.0.0.1:8668/imageocr");
+}
+
+QString AppConfig::DefaultOcrServerUrl_Tz()
+{
+    return QStringLiteral("http://127.0.0.1:9241/inference/") + QLatin1String(defaultInferenceKey)
+           + QStringLiteral("/raw/sync?count=1");
+}
+
+QString AppConfig::ConfigFilePath()
+{
+    return QtHelper::GetStanderPath() + QLatin1String(configFileName);
+}
+
+void AppConfig::LoadFromFile()
+{
+    const QByteArray bytes = QtHelper::FileReadAllByte(ConfigFilePath());
+    if (bytes.isEmpty())
+        return;
+    ParseFromJson(bytes);
+    // These follow the program, not the file.
+    IsOcrShowImage = true;
+    IsOcrShowText = false;
+    WriteTestData = false;
+    OpenOcrOfd = true;
+    OpenOcrText = false;
+    if (OcrServerUrl_Hw.isEmpty())
+        OcrServerUrl_Hw = DefaultOcrServerUrl_Hw();
+    if (OcrServerUrl_Tz.isEmpty())
+        OcrServerUrl_Tz = DefaultOcrServerUrl_Tz();
+}
+
+bool AppConfig::ParseFromJson(const QByteArray& json)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    const QJsonObject obj = doc.object();
+
+    auto readString = [&obj](const char* key, QString& member) {
+        const QString name = QLatin1String(key);
+        if (obj.contains(name))
+            member = obj.value(name).toString();
+    };
+    auto readBool = [&obj](const char* key, bool& member) {
+        const QString name = QLatin1String(key);
+        if (obj.contains(name))
+            member = obj.value(name).toBool(false);
+    };
+
+    readBool("IsOcrShowImage", IsOcrShowImage);
+    readBool("IsOcrShowText", IsOcrShowText);
+    readString("LastFileName", LastFileName);
+    if (obj.contains(QLatin1String("OcrCallType"))) {
+        const int type = obj.value(QLatin1String("OcrCallType")).toInt(0);
+        OcrCallType = (type >= 0 && type <= 2) ? type : 0;
+    }
+    readString("OcrServerUrl_Hw", OcrServerUrl_Hw);
+    readString("OcrServerUrl_Tz", OcrServerUrl_Tz);
+    readBool("OpenOcrOfd", OpenOcrOfd);
+    readBool("OpenOcrText", OpenOcrText);
+    readString("TempDir", TempDir);
+    readBool("WriteTestData", WriteTestData);
+    return true;
+}
+
+QByteArray AppConfig::ToJson() const
+{
+    QJsonObject obj;
+    obj.insert(QStringLiteral("IsOcrShowImage"), IsOcrShowImage);
+    obj.insert(QStringLiteral("IsOcrShowText"), IsOcrShowText);
+    obj.insert(QStringLiteral("LastFileName"), LastFileName);
+    obj.insert(QStringLiteral("OcrCallType"), OcrCallType);
+    obj.insert(QStringLiteral("OcrCallTypeTip"), QLatin1String(ocrCallTypeTip));
+    obj.insert(QStringLiteral("OcrServerUrl_Hw"), OcrServerUrl_Hw);
+    obj.insert(QStringLiteral("OcrServerUrl_Tz"), OcrServerUrl_Tz);
+    obj.insert(QStringLiteral("OpenOcrOfd"), OpenOcrOfd);
+    obj.insert(QStringLiteral("OpenOcrText"), OpenOcrText);
+    obj.insert(QStringLiteral("TempDir"), TempDir);
+    obj.insert(QStringLiteral("WriteTestData"), WriteTestData);
+    QString text = QString::fromUtf8(QJsonDocument(obj).toJson(QJsonDocument::Indented));
+    const int nul = text.indexOf(QChar(0));
+    if (nul >= 0)
+        text.truncate(nul);
+    return text.toUtf8();
+}
+
+bool AppConfig::SaveToFile()
+{
+    const QByteArray bytes = ToJson();
+    const QString path = ConfigFilePath();
+    QMutexLocker lock(&mutex);
+    if (!restrictToOwner(path))
+        return false;
+    return QtHelper::FileWriteAllByte(path, bytes);
+}
+
+QString AppConfig::GetLastDir() const
+{
+    if (LastFileName.isEmpty())
+        return QString();
+    return QFileInfo(LastFileName).absolutePath();
+}

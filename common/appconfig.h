@@ -1,0 +1,58 @@
+#ifndef APPCONFIG_H
+#define APPCONFIG_H
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+
+// The settings singleton: OCR settings and a few other values, kept as JSON
+// in "rivUrudedConfig.txt" in the per-user data folder. The main window
+// loads and rewrites the file at start; every OCR run loads it again.
+// Members are read directly by their users.
+class AppConfig
+{
+public:
+    // The program uses inst(); a separate object starts with the defaults.
+    AppConfig();
+
+    static AppConfig* inst();
+
+    // The endpoints a fresh settings file starts with. The inference
+    // endpoint carries the service's key: it lives here and in the settings
+    // file only, so a deployment changes it by editing the file.
+    static QString DefaultOcrServerUrl_Hw();
+    static QString DefaultOcrServerUrl_Tz();
+    static QString ConfigFilePath();
+
+    // Reads and applies the file; a missing or empty file changes nothing.
+    // A non-empty file (even a broken one) always sets the five display and
+    // diagnostic switches and restores empty endpoints to their defaults.
+    void LoadFromFile();
+    // Applies the keys of a JSON object; false, with nothing changed, when
+    // the bytes are not a JSON object.
+    bool ParseFromJson(const QByteArray& json);
+    QByteArray ToJson() const;
+    // Writes the whole file, readable and writable by its owner only: the
+    // endpoint carries a service key.
+    bool SaveToFile();
+    QString GetLastDir() const;
+
+    static bool IsWndSys;
+
+    QMutex mutex;
+    QString OcrServerUrl_Hw;
+    QString OcrServerUrl_Tz;
+    bool IsOcrShowImage = true;
+    bool IsOcrShowText = false;
+    QString LastFileName;
+    bool WriteTestData = false;
+    bool OpenOcrOfd = false;
+    bool OpenOcrText = true;
+    QString TempDir;
+    int OcrCallType = 0;
+
+private:
+    Q_DISABLE_COPY(AppConfig)
+};
+
+#endif // APPCONFIG_H

@@ -1,0 +1,193 @@
+#include "ofd/model/ofdfilemanage.h"
+
+#include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdparam.h"
+#include "ofd/model/ofdtypedefine.h"
+#include "ofd/model/ofdxmldocument.h"
+#include "ofd/model/ofdxmlresmanage.h"
+#include "ofd/model/ofdxmlroot.h"
+#include "sign/ofdxmlsignature.h"
+
+namespace {
+// Every document object made in the process, temporary ones included.
+int lastFileId = 0;
+} // namespace
+
+OfdFileManage::OfdFileManage()
+    : fileId(++lastFileId),
+      defaultColorSpace(QSharedPointer<OfdTypeColorSpace>::create()),
+      resManage(QSharedPointer<OfdXmlResManage>::create())
+{
+    defaultColorSpace->ID = 0;
+    defaultColorSpace->Type = QStringLiteral("RGB");
+    defaultColorSpace->BitsPerComponent = OfdTypeColorSpace::DefaultBitsPerComponent;
+}
+
+OfdFileManage::~OfdFileManage() = default;
+
+bool OfdFileManage::SetFileReader(const QSharedPointer<OfdFileReader>& reader)
+{
+    fileReader = reader;
+    return true;
+}
+
+bool OfdFileManage::ParseFile()
+{
+    const QByteArray rootBytes = GetFileContent(OfdParam::File_OfdRoot);
+    if (rootBytes.isEmpty())
+        return false;
+
+    xmlRoot = QSharedPointer<OfdXmlRoot>::create();
+    xmlRoot->SetCurrentFileIndex(GetCurrentFileIndex());
+    if (!xmlRoot->PasrseXml(rootBytes))
+        return false;
+
+    const QString docPath = xmlRoot->GetDocRootPath();
+    if (docPath.isEmpty())
+        return false;
+    xmlDocument = QSharedPointer<OfdXmlDocument>::create();
+    xmlDocument->SetCurrentFilePath(docPath);
+    xmlDocument->SetFileManage(GetCurrentPtr());
+    xmlDocument->SetCurrentFileIndex(GetCurrentFileIndex());
+    if (!xmlDocument->PasrseXml(GetFileContent(docPath)))
+        return false;
+
+    for (const QString& path : xmlDocument->GetPublicResPath()) {
+        if (!path.isEmpty())
+            ParseRes(path, OfdResType_Public);
+    }
+    for (const QString& path : xmlDocument->GetDocumentResPath()) {
+        if (!path.isEmpty())
+            ParseRes(path, OfdResType_Document);
+    }
+
+    ParseSignatureManage();
+    return true;
+}
+
+bool OfdFileManage::ParseRes(const QString& path, EN_OfdResType type)
+{
+    const QByteArray bytes = GetFileContent(path);
+    if (bytes.isEmpty())
+        return false;
+    QSharedPointer<OfdXmlRes> res = QSharedPointer<OfdXmlRes>::create();
+    res->SetResType(type);
+    res->SetCurrentFilePath(path);
+    res->SetCurrentFileIndex(GetCurrentFileIndex());
+    res->SetFileManage(GetCurrentPtr());
+    // A part that does not parse stays in the list and answers nothing.
+    res->PasrseXml(bytes);
+    resManage->AddRes(res);
+    return true;
+}
+
+void OfdFileManage::ParseSignatureManage()
+{
+    const QString path = xmlRoot.isNull() ? QString() : xmlRoot->GetSignaturesPath();
+    if (path.isEmpty())
+        return;
+    signatureManage = QSharedPointer<OfdXmlSignatureManage>::create();
+    signatureManage->SetCurrentFileIndex(GetCurrentFileIndex());
+    signatureManage->SetCurrentFilePath(path);
+    signatureManage->SetFileManage(GetCurrentPtr());
+    // A missing list part gives a list without signatures.
+    signatureManage->PasrseXml(GetFileContent(path));
+}
+
+QSharedPointer<OfdFileReader> OfdFileManage::GetFileReader()
+{
+    return fileReader;
+}
+
+int OfdFileManage::GetFileId()
+{
+    return fileId;
+}
+
+QString OfdFileManage::GetFileFullName()
+{
+    return fileReader.isNull() ? QString() : fileReader->GetFileFullName();
+}
+
+QByteArray OfdFileManage::GetCurFileData()
+{
+    return fileReader.isNull() ? QByteArray() : fileReader->GetCurFileData();
+}
+
+QByteArray OfdFileManage::GetFileContent(const QString& path)
+{
+    return fileReader.isNull() ? QByteArray() : fileReader->GetFileContent(path);
+}
+
+int OfdFileManage::GetOfdFileCount()
+{
+    return xmlRoot.isNull() ? 0 : xmlRoot->GetDocCount();
+}
+
+int OfdFileManage::GetPageCount()
+{
+    return xmlDocument.isNull() ? 0 : xmlDocument->GetPageCount();
+}
+
+QSharedPointer<OfdPageInfo> OfdFileManage::GetPageInfo(int index)
+{
+    return xmlDocument.isNull() ? QSharedPointer<OfdPageInfo>() : xmlDocument->GetPageInfo(index);
+}
+
+int OfdFileManage::GetTemplateIndex(int templateId)
+{
+    return xmlDocument.isNull() ? -1 : xmlDocument->GetTemplateIndex(templateId);
+}
+
+QString OfdFileManage::GetTemplatePagePath(int templateId)
+{
+    return xmlDocument.isNull() ? QString() : xmlDocument->GetTemplatePagePath(templateId);
+}
+
+QByteArray OfdFileManage::GetTemplatePageData(int templateId)
+{
+    const QString path = GetTemplatePagePath(templateId);
+    return path.isEmpty() ? QByteArray() : GetFileContent(path);
+}
+
+QSharedPointer<OfdTypeColorSpace> OfdFileManage::GetColorSpace(int id)
+{
+    const QSharedPointer<OfdTypeColorSpace> space = resManage->GetColorSpace(id);
+    return space.isNull() ? defaultColorSpace : space;
+}
+
+QSharedPointer<OfdTypeFont> OfdFileManage::GetFont(const InputFontId& id)
+{
+    return resManage->GetFont(id);
+}
+
+QSharedPointer<OfdTypeDrawParam> OfdFileManage::GetDrawParam(int id, int pageId)
+{
+    return resManage->GetDrawParam(id, pageId);
+}
+
+QSharedPointer<OfdTypeMultiMedia> OfdFileManage::GetMultiMedia(int id, int pageId)
+{
+    return resManage->GetMultiMedia(id, pageId);
+}
+
+QSharedPointer<XmlNode> OfdFileManage::GetCompositeGraphicUnit(int id, int pageId)
+{
+    return resManage->GetCompositeGraphicUnit(id, pageId);
+}
+
+int OfdFileManage::GetSignature(int pageId, QList<QSharedPointer<OfdXmlSignature> >& list)
+{
+    return signatureManage.isNull() ? 0 : signatureManage->GetSignature(pageId, list);
+}
+
+QSharedPointer<OfdOutline> OfdFileManage::GetOutline()
+{
+    return xmlDocument.isNull() ? QSharedPointer<OfdOutline>() : xmlDocument->GetOutline();
+}
+
+QSharedPointer<OfdXmlPermissions> OfdFileManage::GetPermissions()
+{
+    return xmlDocument.isNull() ? QSharedPointer<OfdXmlPermissions>()
+                                : xmlDocument->GetPermissions();
+}

@@ -1,0 +1,4 @@
+#include "ofd/model/ofdfilemanagebase.h"
+
+OfdFileManageBase::OfdFileManageBase() = default;
+OfdFileManageBase::~OfdFileManageBase() = default;

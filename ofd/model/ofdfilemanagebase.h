@@ -1,0 +1,114 @@
+#ifndef OFDFILEMANAGEBASE_H
+#define OFDFILEMANAGEBASE_H
+
+#include <QByteArray>
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+#include <QWeakPointer>
+
+class InputFontId;
+class OfdFileReader;
+class OfdOutline;
+class OfdPageInfo;
+class OfdTypeColorSpace;
+class OfdTypeDrawParam;
+class OfdTypeFont;
+class OfdTypeMultiMedia;
+class OfdXmlPermissions;
+class OfdXmlSignature;
+class XmlNode;
+
+// The handle of one opened document of a package, passed everywhere as
+// QSharedPointer<OfdFileManageBase>. Parts, pages and objects of the document
+// point back to it weakly.
+//
+// Opening order for the holder: make the implementation, wrap it in a
+// QSharedPointer, SetCurrentPtr(that pointer), SetCurrentFileIndex, give it
+// its package, open it. A document that could not be (fully) read answers
+// every lookup with the "nothing there" value given below; no operation shows
+// anything to the user. One thread at a time, no locks.
+class OfdFileManageBase
+{
+public:
+    OfdFileManageBase();
+    virtual ~OfdFileManageBase();
+
+    // Which DocBody of OFD.xml is opened (0 = the first); set before opening.
+    void SetCurrentFileIndex(int index) { currentFileIndex = index; }
+    int GetCurrentFileIndex() const { return currentFileIndex; }
+    // The shared handle this document is held under, kept weakly. Must be set
+    // before opening: the parts the document makes get it as their link back.
+    void SetCurrentPtr(const QSharedPointer<OfdFileManageBase>& self) { currentPtr = self; }
+    // Null when unset or gone.
+    QSharedPointer<OfdFileManageBase> GetCurrentPtr() const { return currentPtr.toStrongRef(); }
+    // 1, 2, 3, ... per document: ids of the items made on its pages.
+    int CreateNextId() { return nextId++; }
+
+    // ---- package
+    // The package; null until one is given.
+    virtual QSharedPointer<OfdFileReader> GetFileReader() = 0;
+    // Process-wide id of this document object, 1, 2, 3, ... in creation order.
+    virtual int GetFileId() = 0;
+    // The package's file name; empty without a package.
+    virtual QString GetFileFullName() = 0;
+    // The whole package; empty without a package.
+    virtual QByteArray GetCurFileData() = 0;
+    // Bytes of one package entry (cached by the reader); empty when missing.
+    virtual QByteArray GetFileContent(const QString& path) = 0;
+
+    // ---- documents and pages
+    // Documents of the package (children of the OFD.xml root); 0 before OFD.xml is read.
+    virtual int GetOfdFileCount() = 0;
+    // Pages of the opened document; 0 before Document.xml is read.
+    virtual int GetPageCount() = 0;
+    // The Document.xml page entry at a 0-based position; null outside the
+    // page range or without Document.xml. A new record on every call.
+    virtual QSharedPointer<OfdPageInfo> GetPageInfo(int index) = 0;
+
+    // ---- template pages (by TemplatePage ID, compared as numbers)
+    // Position among Document.xml's TemplatePage elements; -1 when unknown.
+    virtual int GetTemplateIndex(int templateId) = 0;
+    // Package path of the template page's content; null string when unknown.
+    virtual QString GetTemplatePagePath(int templateId) = 0;
+    // The template page's content bytes; empty when unknown or missing.
+    virtual QByteArray GetTemplatePageData(int templateId) = 0;
+
+    // ---- resources: the first resource part (public parts first, then
+    // document parts, in Document.xml order) that defines the ID answers.
+    // pageId names the referring page; page-level resources are not read, so
+    // it does not change the answer.
+    // Never null: the document's default colour space (ID 0, RGB, 8 bits)
+    // when no resource has the ID.
+    virtual QSharedPointer<OfdTypeColorSpace> GetColorSpace(int id) = 0;
+    // Fonts come with their embedded file's bytes read. Null when unknown.
+    virtual QSharedPointer<OfdTypeFont> GetFont(const InputFontId& id) = 0;
+    virtual QSharedPointer<OfdTypeDrawParam> GetDrawParam(int id, int pageId) = 0;
+    // Media files are read by the object that needs them. Null when unknown.
+    virtual QSharedPointer<OfdTypeMultiMedia> GetMultiMedia(int id, int pageId) = 0;
+    // The CompositeGraphicUnit element as written; null when unknown.
+    virtual QSharedPointer<XmlNode> GetCompositeGraphicUnit(int id, int pageId) = 0;
+
+    // ---- signatures
+    // Appends, in signature-list order, the signatures with a stamp on the
+    // page of that ID (every signature with a stamp when pageId <= 0) and
+    // returns the list's size; 0 and the list untouched without a signature list.
+    virtual int GetSignature(int pageId, QList<QSharedPointer<OfdXmlSignature> >& list) = 0;
+
+    // ---- document-level parts, parsed on first request
+    // Null without Document.xml or when it declares no outline.
+    virtual QSharedPointer<OfdOutline> GetOutline() = 0;
+    // Null without Document.xml; otherwise never null (defaults when the
+    // document declares no permissions).
+    virtual QSharedPointer<OfdXmlPermissions> GetPermissions() = 0;
+
+private:
+    int currentFileIndex = 0;
+    QWeakPointer<OfdFileManageBase> currentPtr;
+    int nextId = 1;
+
+    OfdFileManageBase(const OfdFileManageBase&) = delete;
+    OfdFileManageBase& operator=(const OfdFileManageBase&) = delete;
+};
+
+#endif // OFDFILEMANAGEBASE_H

@@ -1,0 +1,197 @@
+#include "ofd/model/ofdhelper.h"
+
+#include "common/qthelper.h"
+#include "ofd/model/ofdtypedefine.h"
+
+const QString OfdHelper::Separator = QStringLiteral(" ");
+const QString OfdHelper::TextTrue = QStringLiteral("true");
+const QString OfdHelper::RepeatMarker = QStringLiteral("g");
+
+bool OfdHelper::IsXmlSpace(QChar ch)
+{
+    const ushort u = ch.unicode();
+    return u == ' ' || u == '\t' || u == '\r' || u == '\n';
+}
+
+QStringList OfdHelper::SplitList(const QString& text)
+{
+    QStringList tokens;
+    const int n = text.size();
+    int start = -1;
+    for (int i = 0; i < n; ++i) {
+        if (IsXmlSpace(text.at(i))) {
+            if (start >= 0) {
+                tokens.append(text.mid(start, i - start));
+                start = -1;
+            }
+        } else if (start < 0) {
+            start = i;
+        }
+    }
+    if (start >= 0)
+        tokens.append(text.mid(start));
+    return tokens;
+}
+
+QString OfdHelper::NumberText(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+QString OfdHelper::NumberListText(const QList<double>& values)
+{
+    QStringList parts;
+    parts.reserve(values.size());
+    for (double v : values)
+        parts.append(NumberText(v));
+    return parts.join(Separator);
+}
+
+QRectF OfdHelper::PasrseRect(const QString& text)
+{
+    const QStringList tokens = SplitList(text);
+    if (tokens.size() != 4)
+        return QRectF(0, 0, 0, 0);
+    return QRectF(StringToFloat(tokens[0]), StringToFloat(tokens[1]), StringToFloat(tokens[2]),
+                  StringToFloat(tokens[3]));
+}
+
+QSharedPointer<QRectF> OfdHelper::PasrseRect2(const QString& text)
+{
+    return QSharedPointer<QRectF>::create(PasrseRect(text));
+}
+
+QString OfdHelper::GetBoundary(const QRectF& rect)
+{
+    return NumberListText({rect.x(), rect.y(), rect.width(), rect.height()});
+}
+
+bool OfdHelper::ParseBoolAttr(const QString& text, bool def)
+{
+    if (text.isEmpty())
+        return def;
+    return text.compare(TextTrue, Qt::CaseInsensitive) == 0;
+}
+
+float OfdHelper::StringToFloat(const QString& text)
+{
+    return text.toFloat();
+}
+
+int OfdHelper::StringToInt(const QString& text)
+{
+    return text.toInt(nullptr, 10);
+}
+
+bool OfdHelper::GetCTMFromText(const QString& text, OfdTypeCTM& ctm)
+{
+    const QStringList tokens = SplitList(text);
+    if (tokens.isEmpty())
+        return false;
+    QList<double> values;
+    values.reserve(tokens.size());
+    for (const QString& token : tokens)
+        values.append(token.toDouble());
+    ctm.SetValue(values);
+    return true;
+}
+
+int OfdHelper::ParseColorValue(const QString& text, QList<float>& values)
+{
+    const QStringList tokens = SplitList(text);
+    for (const QString& token : tokens) {
+        if (token.startsWith(QLatin1Char('#')))
+            values.append(float(token.midRef(1).toUInt(nullptr, 16)));
+        else
+            values.append(token.toFloat());
+    }
+    return tokens.size();
+}
+
+int OfdHelper::ParseDeltaDoubleValue(const QString& text, QList<double>& values)
+{
+    const QStringList tokens = SplitList(text);
+    // 0 plain, 1 expecting the count, 2 expecting the value.
+    int state = 0;
+    qint64 count = 0;
+    qint64 expanded = 0;
+    for (const QString& token : tokens) {
+        if (token == RepeatMarker) {
+            state = 1;
+            continue;
+        }
+        const double number = token.toDouble();
+        if (state == 0) {
+            values.append(number);
+        } else if (state == 1) {
+            // Truncated toward zero; limited before the cast so any count stays defined.
+            if (!(number >= 1))
+                count = 0;
+            else if (number > double(MaxDeltaValues))
+                count = qint64(MaxDeltaValues) + 1;
+            else
+                count = qint64(number);
+            state = 2;
+        } else {
+            if (count > 0 && expanded + count <= MaxDeltaValues) {
+                for (qint64 k = 0; k < count; ++k)
+                    values.append(number);
+                expanded += count;
+            } else if (count > 0) {
+                qDebug() << "OfdHelper: repetition run too long, skipped";
+            }
+            state = 0;
+        }
+    }
+    return tokens.size();
+}
+
+QColor OfdHelper::CreateDefaultColor()
+{
+    return QColor(Qt::black);
+}
+
+QSharedPointer<QBrush> OfdHelper::CreateDefaultBrush()
+{
+    QSharedPointer<QBrush> brush = QSharedPointer<QBrush>::create();
+    brush->setColor(CreateDefaultColor());
+    return brush;
+}
+
+QColor OfdHelper::CreateQColor(const OfdTypeFillColor& color, const OfdTypeColorSpace& space)
+{
+    if (!space.IsNeedAdjustColorValue())
+        return CreateQColor(color.Value, space, color.Alpha);
+    QList<float> scaled;
+    space.AdjustColorValue(color.Value, scaled);
+    return CreateQColor(scaled, space, color.Alpha);
+}
+
+QColor OfdHelper::CreateQColor(const QList<float>& values, const OfdTypeColorSpace& space,
+                               int alpha)
+{
+    int r = 0;
+    int g = 0;
+    int b = 0;
+    if (space.IsRGB() && values.size() == 3) {
+        r = int(values[0]);
+        g = int(values[1]);
+        b = int(values[2]);
+    } else if (space.IsGRAY() && values.size() == 1) {
+        r = g = b = int(values[0]);
+    } else if (space.IsCMYK() && values.size() == 4) {
+        float fr = 0;
+        float fg = 0;
+        float fb = 0;
+        QtHelper::CMYK2RGB(values[0], values[1], values[2], values[3], fr, fg, fb);
+        r = int(fr);
+        g = int(fg);
+        b = int(fb);
+    } else {
+        return CreateDefaultColor();
+    }
+    QColor result;
+    result.setRgb(r, g, b, 255);
+    result.setAlpha(alpha);
+    return result;
+}

@@ -1,0 +1,26 @@
+#ifndef OFDPAGEINFO_H
+#define OFDPAGEINFO_H
+
+#include "ofd/model/ofdfileparam.h"
+
+#include <QString>
+
+// One page or template page as Document.xml describes it.
+class OfdPageInfo
+{
+public:
+    // Layer types that decide a layer's stacking slot; Body is the default.
+    static const QString PageLayer_Body;
+    static const QString PageLayer_Foreground;
+    static const QString PageLayer_Background;
+
+    EN_OfdPageType pageType = OfdPageType_Page;
+    // Position among the document's Page elements (0 for template pages).
+    int pageIndex = 0;
+    // The "ID" text as written (a template page: its ID in decimal).
+    QString pageId;
+    // Package path of the content part.
+    QString contentPath;
+};
+
+#endif // OFDPAGEINFO_H

@@ -1,0 +1,33 @@
+#ifndef OFDPATHHELPER_H
+#define OFDPATHHELPER_H
+
+#include <QString>
+
+// Package paths: "/" is the only separator, comparison is case-sensitive and
+// a package path has no leading "/". A reference inside a part is either
+// package-absolute ("/Doc_0/Res/a.png") or relative to the part's folder
+// ("Res/a.png", "./Res/a.png", "../Res/a.png").
+class OfdPathHelper
+{
+public:
+    static bool IsStartWithRoot(const QString& path);
+    static QString RemoveStartSlash(const QString& path);
+    static QString AddStartSlash(const QString& path);
+    static QString RemoveEndSlash(const QString& path);
+    // Everything before the last "/"; the path itself when it has none.
+    static QString RemoveLastPathItem(const QString& path);
+    // Folder of a part path; a part at the package root gives "". The
+    // argument loses its leading "/".
+    static QString GetDirectory(QString& path);
+    // directory + "/" + name; a name starting with "/" stands alone.
+    static QString CombinePath(QString& directory, const QString& name);
+    // Package path of reference as written in the part at currentPath. Only
+    // one leading "./" or "../" is looked at.
+    static QString GetOfdFullPath(const QString& currentPath, const QString& reference);
+    // The same, with reference relative to baseLocation (itself relative to
+    // the part) when baseLocation is not empty.
+    static QString GetOfdFullPath(const QString& currentPath, const QString& baseLocation,
+                                  const QString& reference);
+};
+
+#endif // OFDPATHHELPER_H

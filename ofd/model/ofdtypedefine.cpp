@@ -1,0 +1,230 @@
+#include "ofd/model/ofdtypedefine.h"
+
+#include "common/qthelper.h"
+#include "ofd/model/ofdhelper.h"
+#include "ofd/model/ofdxmlname.h"
+
+#include <QDebug>
+
+// ---- OfdTypeCTM
+
+OfdTypeCTM::OfdTypeCTM() = default;
+OfdTypeCTM::OfdTypeCTM(const OfdTypeCTM& other) = default;
+OfdTypeCTM& OfdTypeCTM::operator=(const OfdTypeCTM& other) = default;
+OfdTypeCTM::~OfdTypeCTM() = default;
+
+void OfdTypeCTM::SetValue(double a, double b, double c, double d, double e, double f)
+{
+    m[0] = a;
+    m[1] = b;
+    m[2] = c;
+    m[3] = d;
+    m[4] = e;
+    m[5] = f;
+    valid = true;
+}
+
+void OfdTypeCTM::SetValue(const QList<double>& values)
+{
+    if (values.size() != 6) {
+        if (QtHelper::IsShowDebugMessage)
+            qDebug() << "OfdTypeCTM::SetValue size not 6!";
+        return;
+    }
+    SetValue(values[0], values[1], values[2], values[3], values[4], values[5]);
+}
+
+bool OfdTypeCTM::IsIdentity() const
+{
+    return valid && m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1 && m[4] == 0 && m[5] == 0;
+}
+
+QString OfdTypeCTM::GetCTMText() const
+{
+    if (!valid)
+        return QString(QLatin1String(""));
+    return OfdHelper::NumberListText({m[0], m[1], m[2], m[3], m[4], m[5]});
+}
+
+QString OfdTypeCTM::GetMessage() const
+{
+    return valid ? GetCTMText() : QStringLiteral("empty");
+}
+
+// ---- OfdTypeColorSpace
+
+OfdTypeColorSpace::OfdTypeColorSpace() = default;
+OfdTypeColorSpace::~OfdTypeColorSpace() = default;
+
+void OfdTypeColorSpace::ParseXml(const QSharedPointer<XmlNode>& node)
+{
+    if (node.isNull())
+        return;
+    ID = node->GetAttr_Int(OfdXmlName::ID, 0);
+    Type = node->GetAttr(OfdXmlName::Type);
+    BitsPerComponent = node->GetAttr_Int(OfdXmlName::BitsPerComponent, DefaultBitsPerComponent);
+    if (BitsPerComponent == 0)
+        BitsPerComponent = DefaultBitsPerComponent;
+}
+
+bool OfdTypeColorSpace::IsRGB() const
+{
+    return Type == OfdXmlName::RGB;
+}
+
+bool OfdTypeColorSpace::IsGRAY() const
+{
+    return Type == OfdXmlName::GRAY;
+}
+
+bool OfdTypeColorSpace::IsCMYK() const
+{
+    return Type == OfdXmlName::CMYK;
+}
+
+bool OfdTypeColorSpace::IsNeedAdjustColorValue() const
+{
+    return BitsPerComponent == 1 || BitsPerComponent == 2 || BitsPerComponent == 4
+           || BitsPerComponent == 16;
+}
+
+void OfdTypeColorSpace::AdjustColorValue(const QList<float>& input, QList<float>& output) const
+{
+    for (float v : input) {
+        switch (BitsPerComponent) {
+        case 1:
+            output.append(v * 255.0f);
+            break;
+        case 2:
+            output.append(v * 85.0f);
+            break;
+        case 4:
+            output.append(v * 17.0f);
+            break;
+        case 16:
+            output.append(v / 257.0f);
+            break;
+        default:
+            output.append(v);
+            break;
+        }
+    }
+}
+
+// ---- OfdTypeFillColor
+
+const QSharedPointer<OfdTypeFillColor> OfdTypeFillColor::DefaultColor =
+    OfdTypeFillColor::CreateDefaultStrokeColor();
+
+OfdTypeFillColor::OfdTypeFillColor() = default;
+
+OfdTypeFillColor::OfdTypeFillColor(const OfdTypeFillColor& other)
+    : ColorSpace(other.ColorSpace), Alpha(other.Alpha), Value(other.Value)
+{
+}
+
+OfdTypeFillColor& OfdTypeFillColor::operator=(const OfdTypeFillColor& other)
+{
+    ColorSpace = other.ColorSpace;
+    Alpha = other.Alpha;
+    Value = other.Value;
+    return *this;
+}
+
+OfdTypeFillColor::~OfdTypeFillColor() = default;
+
+void OfdTypeFillColor::ParseXml(const QSharedPointer<XmlNode>& node)
+{
+    if (node.isNull())
+        return;
+    ColorSpace = node->GetAttr_Int(OfdXmlName::ColorSpace, 0);
+    OfdHelper::ParseColorValue(node->GetAttr(OfdXmlName::Value), Value);
+    Alpha = node->GetAttr_Int(OfdXmlName::Alpha, 255);
+}
+
+QSharedPointer<OfdTypeFillColor> OfdTypeFillColor::CreateDefaultStrokeColor()
+{
+    QSharedPointer<OfdTypeFillColor> color = QSharedPointer<OfdTypeFillColor>::create();
+    color->ColorSpace = -2;
+    color->Value = {0, 0, 0};
+    color->Alpha = 255;
+    return color;
+}
+
+// ---- OfdTypeDrawParam
+
+OfdTypeDrawParam::OfdTypeDrawParam() = default;
+OfdTypeDrawParam::~OfdTypeDrawParam() = default;
+
+void OfdTypeDrawParam::ParseXml(const QSharedPointer<XmlNode>& node)
+{
+    if (node.isNull())
+        return;
+    ID = node->GetAttr_Int(OfdXmlName::ID, 0);
+    for (const QSharedPointer<NamePair>& pair : node->GetAttrs())
+        attrs.append(QSharedPointer<NameValuePair>::create(pair->name, pair->value));
+    for (const QSharedPointer<XmlNode>& child : node->GetChildren()) {
+        if (child->GetName() == OfdXmlName::FillColor) {
+            fillColor = QSharedPointer<OfdTypeFillColor>::create();
+            fillColor->ParseXml(child);
+        } else if (child->GetName() == OfdXmlName::StrokeColor) {
+            strokeColor = QSharedPointer<OfdTypeFillColor>::create();
+            strokeColor->ParseXml(child);
+        }
+    }
+}
+
+QString OfdTypeDrawParam::GetAttrValue(const QString& name, bool& found, const QString& def) const
+{
+    for (const QSharedPointer<NameValuePair>& pair : attrs) {
+        if (pair->name == name) {
+            found = true;
+            return pair->value;
+        }
+    }
+    found = false;
+    return def;
+}
+
+// ---- OfdTypeFont
+
+OfdTypeFont::OfdTypeFont() = default;
+OfdTypeFont::~OfdTypeFont() = default;
+
+void OfdTypeFont::ParseXml(const QSharedPointer<XmlNode>& node)
+{
+    if (node.isNull())
+        return;
+    ID = node->GetAttr_Int(OfdXmlName::ID, 0);
+    FamilyName = node->GetAttr(OfdXmlName::FamilyName);
+    FontName = node->GetAttr(OfdXmlName::FontName);
+    Serif = node->GetAttr_Bool(OfdXmlName::Serif, false);
+    Bold = node->GetAttr_Bool(OfdXmlName::Bold, false);
+    Italic = node->GetAttr_Bool(OfdXmlName::Italic, false);
+    const QSharedPointer<XmlNode> file = node->GetChildByName(OfdXmlName::FontFile);
+    if (!file.isNull())
+        FontFile = file->GetText();
+}
+
+// ---- OfdTypeMultiMedia
+
+OfdTypeMultiMedia::OfdTypeMultiMedia() = default;
+OfdTypeMultiMedia::~OfdTypeMultiMedia() = default;
+
+void OfdTypeMultiMedia::ParseXml(const QSharedPointer<XmlNode>& node)
+{
+    if (node.isNull())
+        return;
+    ID = node->GetAttr_Int(OfdXmlName::ID, 0);
+    Type = node->GetAttr(OfdXmlName::Type);
+    Format = node->GetAttr(OfdXmlName::Format);
+    const QSharedPointer<XmlNode> file = node->GetChildByName(OfdXmlName::MediaFile);
+    if (!file.isNull())
+        MediaFile = file->GetText();
+}
+
+QString OfdTypeMultiMedia::GetFileExt() const
+{
+    const int dot = MediaFile.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString(QLatin1String("")) : MediaFile.mid(dot + 1);
+}

@@ -1,0 +1,180 @@
+#include "common/appconfig.h"
+#include "common/qthelper.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+class TestAppConfig : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void defaultsCarryTheEndpointsFromOnePlace();
+    void savedFileRoundTrips();
+    void loadingRules_data();
+    void loadingRules();
+    void fileIsOwnerOnly();
+
+private:
+    QString path;
+};
+
+void TestAppConfig::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QtHelper::SetApplicationNames();
+    path = AppConfig::ConfigFilePath();
+    QVERIFY(path.endsWith(QStringLiteral("/rivUrudedConfig.txt")));
+}
+
+void TestAppConfig::init()
+{
+    QFile::remove(path);
+}
+
+void TestAppConfig::defaultsCarryTheEndpointsFromOnePlace()
+{
+    AppConfig config;
+    QCOMPARE(config.OcrServerUrl_Hw, AppConfig::DefaultOcrServerUrl_Hw());
+    QCOMPARE(config.OcrServerUrl_Tz, AppConfig::DefaultOcrServerUrl_Tz());
+    const QUrl hw(config.OcrServerUrl_Hw);
+    QCOMPARE(hw.scheme(), QStringLiteral("http"));
+    QCOMPARE(hw.port(), 8668);
+    QCOMPARE(hw.path(), QStringLiteral("/imageocr"));
+    const QUrl tz(config.OcrServerUrl_Tz);
+    QCOMPARE(tz.port(), 9241);
+    QCOMPARE(tz.path(),
+             QStringLiteral("/inference/7c21e4d0-95af-4b3e-8d6f-0a1b2c9e5f48/raw/sync"));
+    QCOMPARE(tz.query(), QStringLiteral("count=1"));
+    QVERIFY(config.IsOcrShowImage);
+    QVERIFY(!config.IsOcrShowText);
+    QVERIFY(!config.OpenOcrOfd);
+    QVERIFY(config.OpenOcrText);
+    QCOMPARE(config.OcrCallType, 0);
+    QVERIFY(AppConfig::inst() == AppConfig::inst());
+}
+
+void TestAppConfig::savedFileRoundTrips()
+{
+    AppConfig written;
+    written.OcrServerUrl_Hw = QStringLiteral("http://ocr.example:1/hw");
+    written.OcrServerUrl_Tz = QStringLiteral("http://ocr.example:2/其它");
+    written.LastFileName = QStringLiteral("/home/用户/文档.ofd");
+    written.TempDir = QStringLiteral("/tmp/ocr");
+    written.OcrCallType = 2;
+    QVERIFY(written.SaveToFile());
+
+    const QByteArray bytes = QtHelper::FileReadAllByte(path);
+    QVERIFY(bytes.contains("\n    \"IsOcrShowImage\": true,"));
+    const QJsonObject obj = QJsonDocument::fromJson(bytes).object();
+    QCOMPARE(obj.keys(),
+             QStringList({"IsOcrShowImage", "IsOcrShowText", "LastFileName", "OcrCallType",
+                          "OcrCallTypeTip", "OcrServerUrl_Hw", "OcrServerUrl_Tz", "OpenOcrOfd",
+                          "OpenOcrText", "TempDir", "WriteTestData"}));
+    QCOMPARE(obj.value("OcrCallTypeTip").toString(),
+             QStringLiteral("0:local hangwang; 1: http hangwang; 2: http rirare"));
+
+    AppConfig read;
+    read.LoadFromFile();
+    QCOMPARE(read.OcrServerUrl_Hw, written.OcrServerUrl_Hw);
+    QCOMPARE(read.OcrServerUrl_Tz, written.OcrServerUrl_Tz);
+    QCOMPARE(read.LastFileName, written.LastFileName);
+    QCOMPARE(read.TempDir, written.TempDir);
+    QCOMPARE(read.OcrCallType, 2);
+    QCOMPARE(read.GetLastDir(), QStringLiteral("/home/用户"));
+    // A second save of what was read gives the same file.
+    QVERIFY(read.SaveToFile());
+    AppConfig again;
+    again.LoadFromFile();
+    QCOMPARE(again.ToJson(), read.ToJson());
+}
+
+void TestAppConfig::loadingRules_data()
+{
+    QTest::addColumn<bool>("writeFile");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("callType");
+    QTest::addColumn<QString>("hwUrl");
+    QTest::addColumn<QString>("lastFile");
+    QTest::addColumn<bool>("forced");
+
+    // Every row starts from an object whose values differ from the defaults
+    // (call type 1, endpoint "custom", last file "kept", OpenOcrOfd false,
+    // OpenOcrText true, WriteTestData true).
+    const QString custom = QStringLiteral("custom");
+    const QString kept = QStringLiteral("kept");
+    const QString hwDefault = AppConfig::DefaultOcrServerUrl_Hw();
+    QTest::newRow("missing file keeps everything") << false << QByteArray() << 1 << custom << kept << false;
+    QTest::newRow("empty file keeps everything") << true << QByteArray() << 1 << custom << kept << false;
+    QTest::newRow("call type 5 becomes 0") << true << QByteArray(R"({"OcrCallType": 5})") << 0 << custom << kept << true;
+    QTest::newRow("call type -1 becomes 0") << true << QByteArray(R"({"OcrCallType": -1})") << 0 << custom << kept << true;
+    QTest::newRow("call type 2 stays") << true << QByteArray(R"({"OcrCallType": 2})") << 2 << custom << kept << true;
+    QTest::newRow("call type as text becomes 0") << true << QByteArray(R"({"OcrCallType": "2"})") << 0 << custom << kept << true;
+    QTest::newRow("switches in the file are overridden")
+        << true << QByteArray(R"({"OpenOcrText": true, "OpenOcrOfd": false, "WriteTestData": true, "IsOcrShowText": true})")
+        << 1 << custom << kept << true;
+    QTest::newRow("empty endpoint restores default") << true << QByteArray(R"({"OcrServerUrl_Hw": ""})") << 1 << hwDefault << kept << true;
+    QTest::newRow("numeric endpoint restores default") << true << QByteArray(R"({"OcrServerUrl_Hw": 12})") << 1 << hwDefault << kept << true;
+    QTest::newRow("null last file empties it") << true << QByteArray(R"({"LastFileName": null})") << 1 << custom << QString() << true;
+    QTest::newRow("unknown keys ignored") << true << QByteArray(R"({"Other": 1, "LastFileName": "a.ofd"})") << 1 << custom << QStringLiteral("a.ofd") << true;
+    QTest::newRow("not JSON still forces switches") << true << QByteArray("{ broken") << 1 << custom << kept << true;
+    QTest::newRow("array still forces switches") << true << QByteArray(R"([{"OcrCallType": 2}])") << 1 << custom << kept << true;
+}
+
+void TestAppConfig::loadingRules()
+{
+    QFETCH(bool, writeFile);
+    QFETCH(QByteArray, content);
+    QFETCH(int, callType);
+    QFETCH(QString, hwUrl);
+    QFETCH(QString, lastFile);
+    QFETCH(bool, forced);
+
+    if (writeFile)
+        QVERIFY(QtHelper::FileWriteAllByte(path, content));
+    AppConfig config;
+    config.OcrCallType = 1;
+    config.OcrServerUrl_Hw = QStringLiteral("custom");
+    config.LastFileName = QStringLiteral("kept");
+    config.WriteTestData = true;
+    config.IsOcrShowImage = false;
+    config.IsOcrShowText = true;
+    config.LoadFromFile();
+
+    QCOMPARE(config.OcrCallType, callType);
+    QCOMPARE(config.OcrServerUrl_Hw, hwUrl);
+    QCOMPARE(config.OcrServerUrl_Tz, AppConfig::DefaultOcrServerUrl_Tz());
+    QCOMPARE(config.LastFileName, lastFile);
+    QCOMPARE(config.OpenOcrOfd, forced);
+    QCOMPARE(config.OpenOcrText, !forced);
+    QCOMPARE(config.WriteTestData, !forced);
+    QCOMPARE(config.IsOcrShowImage, forced);
+    QCOMPARE(config.IsOcrShowText, !forced);
+}
+
+void TestAppConfig::fileIsOwnerOnly()
+{
+    const QFileDevice::Permissions groupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                  | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                  | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    AppConfig config;
+    QVERIFY(config.SaveToFile());
+    QFileDevice::Permissions permissions = QFile::permissions(path);
+    QVERIFY(permissions & QFileDevice::ReadOwner);
+    QVERIFY(permissions & QFileDevice::WriteOwner);
+    QCOMPARE(permissions & groupOrOther, QFileDevice::Permissions());
+
+    // A file left readable by everyone is tightened on the next save.
+    QVERIFY(QFile::setPermissions(path, permissions | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QVERIFY(config.SaveToFile());
+    permissions = QFile::permissions(path);
+    QCOMPARE(permissions & groupOrOther, QFileDevice::Permissions());
+    QVERIFY(!QtHelper::FileReadAllByte(path).isEmpty());
+}
+
+QTEST_MAIN(TestAppConfig)
+#include "tst_appconfig.moc"

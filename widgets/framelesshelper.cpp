@@ -1,0 +1,149 @@
+#include "widgets/framelesshelper.h"
+#include "widgets/cursorposcalculator.h"
+#include "widgets/widgetdata.h"
+
+#include <QEvent>
+#include <QWidget>
+
+FramelessHelper::FramelessHelper(QObject* parent)
+    : QObject(parent)
+    , d(new FramelessHelperPrivate)
+{
+    d->borderWidth = CursorPosCalculator::DefaultBorderWidth;
+    d->titleHeight = CursorPosCalculator::DefaultTitleHeight;
+}
+
+FramelessHelper::~FramelessHelper()
+{
+    const QList<QWidget*> windows = d->widgetData.keys();
+    for (QWidget* window : windows) {
+        window->removeEventFilter(this);
+        delete d->widgetData.take(window);
+    }
+    delete d;
+}
+
+void FramelessHelper::activateOn(QWidget* window)
+{
+    if (!window || d->widgetData.contains(window))
+        return;
+    d->widgetData.insert(window, new WidgetData(d, window));
+    window->installEventFilter(this);
+    // A window destroyed before its helper leaves nothing behind to restore.
+    connect(window, &QObject::destroyed, this, [this](QObject* object) {
+        WidgetData* data = d->widgetData.take(static_cast<QWidget*>(object));
+        if (data) {
+            data->forgetWidget();
+            delete data;
+        }
+    });
+}
+
+void FramelessHelper::removeFrom(QWidget* window)
+{
+    WidgetData* data = d->widgetData.take(window);
+    if (!data)
+        return;
+    window->removeEventFilter(this);
+    disconnect(window, &QObject::destroyed, this, nullptr);
+    delete data;
+}
+
+void FramelessHelper::setWidgetMovable(bool movable)
+{
+    d->movable = movable;
+}
+
+void FramelessHelper::setWidgetResizable(bool resizable)
+{
+    d->resizable = resizable;
+}
+
+void FramelessHelper::setWidgetDoubleClickTitle(bool enable)
+{
+    d->doubleClickTitle = enable;
+}
+
+void FramelessHelper::setRubberBandOnMove(bool enable)
+{
+    d->rubberBandOnMove = enable;
+    for (WidgetData* data : qAsConst(d->widgetData))
+        data->updateRubberBandStatus();
+}
+
+void FramelessHelper::setRubberBandOnResize(bool enable)
+{
+    d->rubberBandOnResize = enable;
+    for (WidgetData* data : qAsConst(d->widgetData))
+        data->updateRubberBandStatus();
+}
+
+void FramelessHelper::setBorderWidth(unsigned int width)
+{
+    if (width == 0)
+        return;
+    d->borderWidth = int(width);
+    for (WidgetData* data : qAsConst(d->widgetData))
+        data->borderWidth = int(width);
+}
+
+void FramelessHelper::setTitleHeight(unsigned int height)
+{
+    if (height == 0)
+        return;
+    d->titleHeight = int(height);
+    for (WidgetData* data : qAsConst(d->widgetData))
+        data->titleHeight = int(height);
+}
+
+bool FramelessHelper::widgetMovable() const
+{
+    return d->movable;
+}
+
+bool FramelessHelper::widgetResizable() const
+{
+    return d->resizable;
+}
+
+bool FramelessHelper::rubberBandOnMove() const
+{
+    return d->rubberBandOnMove;
+}
+
+bool FramelessHelper::rubberBandOnResisze() const
+{
+    return d->rubberBandOnResize;
+}
+
+unsigned int FramelessHelper::borderWidth() const
+{
+    return unsigned(d->borderWidth);
+}
+
+unsigned int FramelessHelper::titleHeight() const
+{
+    return unsigned(d->titleHeight);
+}
+
+bool FramelessHelper::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Leave:
+    case QEvent::HoverMove: {
+        WidgetData* data = d->widgetData.value(static_cast<QWidget*>(watched));
+        if (data) {
+            data->handleWidgetEvent(event);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

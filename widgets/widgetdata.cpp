@@ -1,0 +1,247 @@
+#include "widgets/widgetdata.h"
+#include "widgets/framelesshelper.h"
+
+#include <QHoverEvent>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QRubberBand>
+
+WidgetData::WidgetData(FramelessHelperPrivate* options, QWidget* window)
+    : borderWidth(options->borderWidth)
+    , titleHeight(options->titleHeight)
+    , options(options)
+    , window(window)
+{
+    savedWindowFlags = window->windowFlags();
+    window->setMouseTracking(true);
+    window->setAttribute(Qt::WA_Hover, true);
+    updateRubberBandStatus();
+}
+
+WidgetData::~WidgetData()
+{
+    if (window) {
+        window->setMouseTracking(false);
+        window->setAttribute(Qt::WA_Hover, false);
+        // Setting flags re-creates a shown window; only do it when needed.
+        if (window->windowFlags() != savedWindowFlags)
+            window->setWindowFlags(savedWindowFlags);
+    }
+    delete rubberBand;
+}
+
+QWidget* WidgetData::widget() const
+{
+    return window;
+}
+
+void WidgetData::forgetWidget()
+{
+    window = nullptr;
+}
+
+void WidgetData::updateRubberBandStatus()
+{
+    if (options->rubberBandOnMove || options->rubberBandOnResize) {
+        if (!rubberBand)
+            rubberBand = new QRubberBand(QRubberBand::Rectangle);
+    } else {
+        delete rubberBand;
+        rubberBand = nullptr;
+    }
+}
+
+void WidgetData::handleWidgetEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        handleMousePressEvent(static_cast<QMouseEvent*>(event));
+        break;
+    case QEvent::MouseButtonRelease:
+        handleMouseReleaseEvent(static_cast<QMouseEvent*>(event));
+        break;
+    case QEvent::MouseButtonDblClick:
+        handleMouseDblClickEvent(static_cast<QMouseEvent*>(event));
+        break;
+    case QEvent::MouseMove:
+        handleMouseMoveEvent(static_cast<QMouseEvent*>(event));
+        break;
+    case QEvent::Leave:
+        handleLeaveEvent(event);
+        break;
+    case QEvent::HoverMove:
+        handleHoverMoveEvent(static_cast<QHoverEvent*>(event));
+        break;
+    default:
+        break;
+    }
+}
+
+void WidgetData::handleMousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (window->property("max").toBool())
+        return;
+    leftButtonPressed = true;
+    titlePressed = qRound(event->localPos().y()) < titleHeight;
+
+    const QRect frame = window->frameGeometry();
+    pressPos.recalculate(event->globalPos(), frame, borderWidth, titleHeight);
+    dragOffset = event->globalPos() - frame.topLeft();
+
+    if (!rubberBand)
+        return;
+    if ((pressPos.onEdges && options->rubberBandOnResize)
+        || (!pressPos.onEdges && titlePressed && options->rubberBandOnMove)) {
+        rubberBand->setGeometry(frame);
+        rubberBand->show();
+    }
+}
+
+void WidgetData::handleMouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    leftButtonPressed = false;
+    titlePressed = false;
+    pressPos.reset();
+    if (rubberBand && rubberBand->isVisible()) {
+        rubberBand->hide();
+        window->setGeometry(rubberBand->geometry());
+    }
+}
+
+void WidgetData::handleMouseDblClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !options->doubleClickTitle)
+        return;
+    const QRect titleRect(0, 0, window->width(), titleHeight);
+    if (!titleRect.contains(event->localPos().toPoint()))
+        return;
+    // Only a window that offers the slot reacts; asking a window without it
+    // would merely print a warning.
+    if (window->metaObject()->indexOfMethod("onBtnMax()") < 0)
+        return;
+    QMetaObject::invokeMethod(window, "onBtnMax", Qt::QueuedConnection);
+}
+
+void WidgetData::handleMouseMoveEvent(QMouseEvent* event)
+{
+    if (leftButtonPressed) {
+        if (options->resizable && pressPos.onEdges)
+            resizeWidget(event->globalPos());
+        else if (options->movable && titlePressed)
+            moveWidget(event->globalPos());
+    } else if (options->resizable || options->movable) {
+        updateCursorShape(event->globalPos());
+    }
+}
+
+void WidgetData::handleLeaveEvent(QEvent*)
+{
+    if (!leftButtonPressed) {
+        window->unsetCursor();
+        cursorChanged = false;
+    }
+}
+
+void WidgetData::handleHoverMoveEvent(QHoverEvent* event)
+{
+    if (options->resizable)
+        updateCursorShape(window->mapToGlobal(event->pos()));
+}
+
+void WidgetData::updateCursorShape(const QPoint& globalPos)
+{
+    if (window->isFullScreen() || window->isMaximized()) {
+        if (cursorChanged) {
+            window->unsetCursor();
+            cursorChanged = false;
+        }
+        return;
+    }
+
+    hoverPos.recalculate(globalPos, window->frameGeometry(), borderWidth, titleHeight);
+    if (options->resizable && hoverPos.onEdges) {
+        if (hoverPos.onTopLeftEdge || hoverPos.onBottomRightEdge)
+            window->setCursor(Qt::SizeFDiagCursor);
+        else if (hoverPos.onTopRightEdge || hoverPos.onBottomLeftEdge)
+            window->setCursor(Qt::SizeBDiagCursor);
+        else if (hoverPos.onLeftEdge || hoverPos.onRightEdge)
+            window->setCursor(Qt::SizeHorCursor);
+        else
+            window->setCursor(Qt::SizeVerCursor);
+        cursorChanged = true;
+    } else if (options->movable && hoverPos.onTitle) {
+        window->setCursor(Qt::ArrowCursor);
+        cursorChanged = true;
+    } else if (cursorChanged) {
+        window->unsetCursor();
+        cursorChanged = false;
+    }
+}
+
+void WidgetData::resizeWidget(const QPoint& globalPos)
+{
+    const QRect original = (options->rubberBandOnResize && rubberBand) ? rubberBand->geometry()
+                                                                       : window->frameGeometry();
+    int left = original.left();
+    int top = original.top();
+    int right = original.right();
+    int bottom = original.bottom();
+    const int x = globalPos.x();
+    const int y = globalPos.y();
+
+    if (pressPos.onTopLeftEdge) {
+        left = x;
+        top = y;
+    } else if (pressPos.onBottomLeftEdge) {
+        left = x;
+        bottom = y;
+    } else if (pressPos.onTopRightEdge) {
+        right = x;
+        top = y;
+    } else if (pressPos.onBottomRightEdge) {
+        right = x;
+        bottom = y;
+    } else if (pressPos.onLeftEdge) {
+        left = x;
+    } else if (pressPos.onRightEdge) {
+        right = x;
+    } else if (pressPos.onTopEdge) {
+        top = y;
+    } else if (pressPos.onBottomEdge) {
+        bottom = y;
+    }
+
+    if (left > right || top > bottom)
+        return;
+    QRect rect(QPoint(left, top), QPoint(right, bottom));
+    const QSize minimum = window->minimumSize();
+    if (rect.width() < minimum.width()) {
+        if (left == original.left())
+            rect.setRight(original.right());
+        else
+            rect.setLeft(original.left());
+    }
+    if (rect.height() < minimum.height()) {
+        if (top == original.top())
+            rect.setBottom(original.bottom());
+        else
+            rect.setTop(original.top());
+    }
+
+    if (options->rubberBandOnResize && rubberBand)
+        rubberBand->setGeometry(rect);
+    else
+        window->setGeometry(rect);
+}
+
+void WidgetData::moveWidget(const QPoint& globalPos)
+{
+    if (options->rubberBandOnMove && rubberBand)
+        rubberBand->move(globalPos - dragOffset);
+    else
+        window->move(globalPos - dragOffset);
+}
