@@ -10,12 +10,12 @@
 // Exit 0 when it ran, also when signatures fail; 2 for a usage error.
 
 #include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdpathhelper.h"
 #include "ofd/model/xmlnode.h"
 #include "sign/ofdsignedvalue.h"
 #include "sign/sm3.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QTextStream>
 
@@ -30,24 +30,6 @@ struct Totals
     int unsupported = 0;
     QList<double> ms;
 };
-
-// A package path: "/" first is package-absolute, anything else is relative
-// to the folder of the part that names it. Stored without the leading "/".
-QString resolvePath(const QString& referringPart, const QString& reference)
-{
-    const QString ref = reference.trimmed();
-    QString path;
-    if (ref.startsWith(QLatin1Char('/'))) {
-        path = ref;
-    } else {
-        const int slash = referringPart.lastIndexOf(QLatin1Char('/'));
-        path = (slash < 0 ? QString() : referringPart.left(slash + 1)) + ref;
-    }
-    path = QDir::cleanPath(path);
-    while (path.startsWith(QLatin1Char('/')))
-        path.remove(0, 1);
-    return path;
-}
 
 QString verdict(bool applies, bool ok)
 {
@@ -67,7 +49,7 @@ void verifySignature(QTextStream& out, OfdFileReader& reader, const QString& fil
     if (root) {
         const QSharedPointer<XmlNode> node = root->GetChildByName(QStringLiteral("SignedValue"));
         if (node)
-            valuePath = resolvePath(signaturePath, node->GetText());
+            valuePath = OfdPathHelper::GetOfdFullPath(signaturePath, node->GetText().trimmed());
     }
     const QByteArray value = valuePath.isEmpty() ? QByteArray() : reader.GetFileContent(valuePath);
 
@@ -116,15 +98,16 @@ void verifyPackage(QTextStream& out, QTextStream& err, const QString& file, Tota
         const QSharedPointer<XmlNode> signs = body->GetChildByName(QStringLiteral("Signatures"));
         if (!signs || signs->GetText().trimmed().isEmpty())
             continue;
-        const QString listPath = resolvePath(QStringLiteral("OFD.xml"), signs->GetText());
+        const QString listPath =
+            OfdPathHelper::GetOfdFullPath(QStringLiteral("OFD.xml"), signs->GetText().trimmed());
         const QSharedPointer<XmlNode> list = XmlNode::FromData(reader.GetFileContent(listPath));
         if (!list)
             continue;
         int index = 0;
         for (const QSharedPointer<XmlNode>& entry :
              list->GetAllChildByName(QStringLiteral("Signature"))) {
-            verifySignature(out, reader, file, index++,
-                            resolvePath(listPath, entry->GetAttr_BaseLoc()), totals);
+            const QString path = OfdPathHelper::GetOfdFullPath(listPath, entry->GetAttr_BaseLoc());
+            verifySignature(out, reader, file, index++, path, totals);
         }
     }
 }
