@@ -1,0 +1,210 @@
+#include "ofdsignedvalue.h"
+
+#include "sign/asn1object.h"
+#include "sign/sm2.h"
+#include "sign/sm3.h"
+
+const QString OfdSignItemId_2014::ToSign = QStringLiteral("0.0*1.0");
+const QString OfdSignItemId_2014::Version = QStringLiteral("0.0*1.0*2.0");
+const QString OfdSignItemId_2014::SealData = QStringLiteral("0.0*1.0*2.1");
+const QString OfdSignItemId_2014::TimeInfo = QStringLiteral("0.0*1.0*2.2");
+const QString OfdSignItemId_2014::DataHash = QStringLiteral("0.0*1.0*2.3");
+const QString OfdSignItemId_2014::PropertyInfo = QStringLiteral("0.0*1.0*2.4");
+const QString OfdSignItemId_2014::Cert = QStringLiteral("0.0*1.0*2.5");
+const QString OfdSignItemId_2014::SignatureAlgorithm = QStringLiteral("0.0*1.0*2.6");
+const QString OfdSignItemId_2014::SignData = QStringLiteral("0.0*1.1");
+
+const QString OfdSignItemId_2020::ToSign = QStringLiteral("0.0*1.0");
+const QString OfdSignItemId_2020::Version = QStringLiteral("0.0*1.0*2.0");
+const QString OfdSignItemId_2020::SealData = QStringLiteral("0.0*1.0*2.1");
+const QString OfdSignItemId_2020::TimeInfo = QStringLiteral("0.0*1.0*2.2");
+const QString OfdSignItemId_2020::DataHash = QStringLiteral("0.0*1.0*2.3");
+const QString OfdSignItemId_2020::PropertyInfo = QStringLiteral("0.0*1.0*2.4");
+const QString OfdSignItemId_2020::Cert = QStringLiteral("0.0*1.1");
+const QString OfdSignItemId_2020::SignatureAlgorithm = QStringLiteral("0.0*1.2");
+const QString OfdSignItemId_2020::SignData = QStringLiteral("0.0*1.3");
+
+namespace {
+
+template <class T>
+QSharedPointer<T> typedValue(const QSharedPointer<Ans1BerNodeReader>& node)
+{
+    return Asn1Object::CreateObject(node).dynamicCast<T>();
+}
+
+} // namespace
+
+void OfdSignedValue::ParseData(const QByteArray& data)
+{
+    rawData = data;
+    reader.OpenData(data);
+    if (!reader.IsDataOK()) {
+        signDataType = 0;
+        parseOk = false;
+        return;
+    }
+    // Only GB/T 38540-2020 puts a fourth element (the signature) into the
+    // outer SEQUENCE.
+    if (reader.GetNode(OfdSignItemId_2020::SignData)) {
+        signDataType = 2;
+        parseOk = parse2020();
+    } else {
+        signDataType = 1;
+        parseOk = parse2014();
+    }
+}
+
+template <class Ids>
+bool OfdSignedValue::findFields()
+{
+    Fields f;
+    f.version = reader.GetNode(Ids::Version);
+    f.sealData = reader.GetNode(Ids::SealData);
+    f.timeInfo = reader.GetNode(Ids::TimeInfo);
+    f.dataHash = reader.GetNode(Ids::DataHash);
+    f.propertyInfo = reader.GetNode(Ids::PropertyInfo);
+    f.toSign = reader.GetNode(Ids::ToSign);
+    f.cert = reader.GetNode(Ids::Cert);
+    f.signatureAlgorithm = reader.GetNode(Ids::SignatureAlgorithm);
+    f.signData = reader.GetNode(Ids::SignData);
+    if (!f.version || !f.sealData || !f.timeInfo || !f.dataHash || !f.propertyInfo
+        || !f.toSign || !f.cert || !f.signatureAlgorithm || !f.signData)
+        return false;
+    fields = f;
+    return true;
+}
+
+bool OfdSignedValue::parse2020()
+{
+    if (!findFields<OfdSignItemId_2020>())
+        return false;
+    toSignData = fields.toSign->GetDataTotal();
+    if (!readVersion())
+        return false;
+    sealData = fields.sealData->GetDataTotal();
+    return readTimeValue() && readDataHash() && readCert() && readAlgorithm()
+           && readSignature() && verify();
+}
+
+bool OfdSignedValue::parse2014()
+{
+    if (!findFields<OfdSignItemId_2014>())
+        return false;
+    toSignData = fields.toSign->GetDataTotal();
+    if (!readVersion())
+        return false;
+    sealData = fields.sealData->GetDataTotal();
+    return readTimeText() && readAlgorithm() && readDataHash() && readCert()
+           && readSignature() && verify();
+}
+
+bool OfdSignedValue::readVersion()
+{
+    const QSharedPointer<Asn1Object_Integer> value = typedValue<Asn1Object_Integer>(fields.version);
+    if (!value)
+        return false;
+    version = value->ToInt();
+    return true;
+}
+
+bool OfdSignedValue::readTimeText()
+{
+    const QSharedPointer<Asn1Object_BitString> value =
+        typedValue<Asn1Object_BitString>(fields.timeInfo);
+    if (!value)
+        return false;
+    const QByteArray bytes = value->ToByteArray();
+    const int zero = bytes.indexOf('\0');
+    signTime = ToDateTime(QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero)));
+    return true;
+}
+
+bool OfdSignedValue::readTimeValue()
+{
+    const QSharedPointer<Asn1Object_Time> value = typedValue<Asn1Object_Time>(fields.timeInfo);
+    if (!value)
+        return false;
+    signTime = value->ToDateTime();
+    return true;
+}
+
+bool OfdSignedValue::readDataHash()
+{
+    const QSharedPointer<Asn1Object_BitString> value =
+        typedValue<Asn1Object_BitString>(fields.dataHash);
+    if (!value)
+        return false;
+    dataHash = value->ToByteArray();
+    dataHashUnusedBits = value->unusedBits;
+    dataHashOk = QString::fromLatin1(dataHash.toBase64()) == originDocDataHash;
+    return dataHashOk;
+}
+
+bool OfdSignedValue::readCert()
+{
+    const QSharedPointer<Asn1Object_OctetString> value =
+        typedValue<Asn1Object_OctetString>(fields.cert);
+    return value && certificate.ParseData(value->ToByteArray());
+}
+
+bool OfdSignedValue::readAlgorithm()
+{
+    const QSharedPointer<Asn1Object_ObjectIdentifier> value =
+        typedValue<Asn1Object_ObjectIdentifier>(fields.signatureAlgorithm);
+    if (!value)
+        return false;
+    signatureAlgorithm = value->ToString();
+    return true;
+}
+
+bool OfdSignedValue::readSignature()
+{
+    const QSharedPointer<Asn1Object_BitString> value =
+        typedValue<Asn1Object_BitString>(fields.signData);
+    if (!value)
+        return false;
+    signData = value->ToByteArray();
+    return true;
+}
+
+bool OfdSignedValue::verify()
+{
+    const QByteArray rs = AdjustSignValue(signData);
+    const QByteArray key = certificate.GetPublicKey();
+    const QByteArray e = sm3_OFD(key, toSignData);
+    return SM2Verify(e, rs, key);
+}
+
+QString OfdSignedValue::GetSealSignTime() const
+{
+    if (!signTime.isValid())
+        return QString();
+    return signTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+QByteArray AdjustSignValue(const QByteArray& signature)
+{
+    if (signature.size() <= 64)
+        return signature;
+    Ans1Reader der;
+    der.OpenData(signature);
+    const QSharedPointer<Ans1BerNodeReader> r = der.GetNode(QStringLiteral("0.0*1.0"));
+    const QSharedPointer<Ans1BerNodeReader> s = der.GetNode(QStringLiteral("0.0*1.1"));
+    if (!r || !s)
+        return signature;
+    auto to32 = [](const QByteArray& value) {
+        // DER puts 00 before a value whose top bit is set, and drops leading
+        // zero octets: both go to exactly 32 octets here.
+        return value.size() >= 32 ? value.right(32)
+                                  : QByteArray(32 - value.size(), '\0') + value;
+    };
+    return to32(r->GetValuePart()) + to32(s->GetValuePart());
+}
+
+QDateTime ToDateTime(const QString& text)
+{
+    if (text.size() < 12)
+        return QDateTime();
+    const bool utc = text.size() > 12 && text.at(12) == QLatin1Char('Z');
+    return Asn1DigitsToTime(text, 2, utc);
+}

@@ -1,0 +1,300 @@
+#include "sealfixture.h"
+
+#include "derbuilder.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+#include <openssl/core_names.h>
+#include <openssl/ec.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+namespace {
+
+const char* const OidSm2WithSm3 = "1.2.156.10197.1.501";
+const char* const DefaultId = "1234567812345678";
+
+// An SM3-with-SM2 signing context with the default identity (OpenSSL's own
+// default identity is empty).
+EVP_MD_CTX* newSignContext(EVP_PKEY* key)
+{
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    EVP_PKEY_CTX* pctx = nullptr; // owned by ctx
+    if (!ctx || EVP_DigestSignInit(ctx, &pctx, EVP_sm3(), nullptr, key) <= 0
+        || EVP_PKEY_CTX_set1_id(pctx, DefaultId, 16) <= 0) {
+        EVP_MD_CTX_free(ctx);
+        return nullptr;
+    }
+    return ctx;
+}
+
+QByteArray makeCertificate(EVP_PKEY* key, int version)
+{
+    X509* cert = X509_new();
+    if (!cert)
+        return QByteArray();
+    X509_set_version(cert, version == 3 ? 2 : 0);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 10L * 365 * 24 * 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
+                               reinterpret_cast<const unsigned char*>("tavro test seal"), -1,
+                               -1, 0);
+    X509_set_issuer_name(cert, name);
+    if (version == 3) {
+        X509_EXTENSION* usage =
+            X509V3_EXT_conf_nid(nullptr, nullptr, NID_key_usage, "critical,digitalSignature");
+        if (usage) {
+            X509_add_ext(cert, usage, -1);
+            X509_EXTENSION_free(usage);
+        }
+    }
+    QByteArray der;
+    EVP_MD_CTX* ctx = newSignContext(key);
+    if (ctx && X509_sign_ctx(cert, ctx) > 0) {
+        unsigned char* out = nullptr;
+        const int length = i2d_X509(cert, &out);
+        if (length > 0)
+            der = QByteArray(reinterpret_cast<const char*>(out), length);
+        OPENSSL_free(out);
+    }
+    EVP_MD_CTX_free(ctx);
+    X509_free(cert);
+    return der;
+}
+
+} // namespace
+
+SealFixtureKey::SealFixtureKey(int certVersion)
+{
+    key = EVP_PKEY_Q_keygen(nullptr, nullptr, "SM2");
+    if (key)
+        certificate = makeCertificate(key, certVersion);
+}
+
+SealFixtureKey::~SealFixtureKey()
+{
+    EVP_PKEY_free(key);
+}
+
+QByteArray SealFixtureKey::PublicKey() const
+{
+    unsigned char point[65];
+    size_t length = 0;
+    if (!key
+        || EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_PUB_KEY, point, sizeof(point),
+                                           &length) != 1)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char*>(point), int(length));
+}
+
+QByteArray SealFixtureKey::SignDer(const QByteArray& message) const
+{
+    EVP_MD_CTX* ctx = key ? newSignContext(key) : nullptr;
+    if (!ctx)
+        return QByteArray();
+    QByteArray signature(128, '\0');
+    size_t length = size_t(signature.size());
+    const bool ok = EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(signature.data()),
+                                   &length,
+                                   reinterpret_cast<const unsigned char*>(message.constData()),
+                                   size_t(message.size()))
+                    == 1;
+    EVP_MD_CTX_free(ctx);
+    if (!ok)
+        return QByteArray();
+    signature.resize(int(length));
+    return signature;
+}
+
+QByteArray SealFixtureKey::SignRaw(const QByteArray& message) const
+{
+    return DerToRaw(SignDer(message));
+}
+
+QByteArray SealFixtureKey::DerToRaw(const QByteArray& der)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
+    ECDSA_SIG* sig = d2i_ECDSA_SIG(nullptr, &p, der.size());
+    if (!sig)
+        return QByteArray();
+    QByteArray raw(64, '\0');
+    const BIGNUM* r = nullptr;
+    const BIGNUM* s = nullptr;
+    ECDSA_SIG_get0(sig, &r, &s);
+    BN_bn2binpad(r, reinterpret_cast<unsigned char*>(raw.data()), 32);
+    BN_bn2binpad(s, reinterpret_cast<unsigned char*>(raw.data()) + 32, 32);
+    ECDSA_SIG_free(sig);
+    return raw;
+}
+
+const char* const SealFixture::SignatureXmlPath = "Doc_0/Signs/Sign_0/Signature.xml";
+const char* const SealFixture::SignedValuePath = "Doc_0/Signs/Sign_0/SignedValue.dat";
+
+QByteArray SealFixture::Sm3(const QByteArray& data)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(data.constData(), size_t(data.size()), digest, &length, EVP_sm3(), nullptr);
+    return QByteArray(reinterpret_cast<const char*>(digest), int(length));
+}
+
+QString SealFixture::Sm3Base64(const QByteArray& data)
+{
+    return QString::fromLatin1(Sm3(data).toBase64());
+}
+
+QByteArray SealFixture::PngPicture()
+{
+    QImage image(40, 40, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(QPen(QColor(220, 0, 0), 3));
+    painter.drawEllipse(QRect(2, 2, 36, 36));
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QByteArray SealFixture::Seal(int standard, const SealFixtureKey& key)
+{
+    typedef DerBuilder D;
+    const QDateTime created(QDate(2019, 12, 18), QTime(12, 53, 46), Qt::UTC);
+    const QDateTime until(QDate(2029, 12, 18), QTime(12, 53, 46), Qt::UTC);
+    const QByteArray cert = D::OctetString(key.Certificate());
+    const QByteArray header =
+        D::Sequence({D::Ia5String("ES"), D::Integer(standard == 1 ? 1 : 4),
+                     D::Ia5String("tavro-test")});
+    QByteArray property;
+    if (standard == 1) {
+        property = D::Sequence({D::Integer(1), D::Utf8String(QStringLiteral("测试专用章")),
+                                D::Sequence({cert}), D::UtcTime(created), D::UtcTime(created),
+                                D::UtcTime(until)});
+    } else {
+        property = D::Sequence({D::Integer(1), D::Utf8String(QStringLiteral("测试专用章")),
+                                D::Integer(1), D::Sequence({cert}), D::GeneralizedTime(created),
+                                D::GeneralizedTime(created), D::GeneralizedTime(until)});
+    }
+    const QByteArray picture = D::Sequence(
+        {D::Ia5String("PNG"), D::OctetString(PngPicture()), D::Integer(40), D::Integer(40)});
+    const QByteArray sealInfo =
+        D::Sequence({header, D::Ia5String("tavro-test-seal-0001"), property, picture});
+    const QByteArray algorithm = D::Oid(OidSm2WithSm3);
+    // The maker's signature over the seal information, its certificate and
+    // the algorithm.
+    const QByteArray makerSignature =
+        D::BitString(key.SignDer(D::Sequence({sealInfo, cert, algorithm})));
+    if (standard == 1)
+        return D::Sequence({sealInfo, D::Sequence({cert, algorithm, makerSignature})});
+    return D::Sequence({sealInfo, cert, algorithm, makerSignature});
+}
+
+QByteArray SealFixture::ToSign(const SealFixtureKey& key, const QByteArray& signatureXml,
+                               const SealFixtureOptions& options)
+{
+    typedef DerBuilder D;
+    const QByteArray seal = Seal(options.standard, key);
+    const QByteArray dataHash = D::BitString(Sm3(signatureXml));
+    const QByteArray propertyInfo = D::Ia5String(QLatin1Char('/') + SignatureXmlPath);
+    if (options.standard == 1) {
+        const QString text = options.timeText.isEmpty()
+                                 ? options.signTime.toUTC().toString("yyMMddhhmmss") + "Z"
+                                 : options.timeText;
+        return D::Sequence({D::Integer(1), seal, D::BitString(text.toUtf8()), dataHash,
+                            propertyInfo, D::OctetString(key.Certificate()),
+                            D::Oid(OidSm2WithSm3)});
+    }
+    return D::Sequence({D::Integer(4), seal, D::GeneralizedTime(options.signTime), dataHash,
+                        propertyInfo});
+}
+
+QByteArray SealFixture::Wrap(const SealFixtureKey& key, const QByteArray& toSign,
+                             const QByteArray& signature, const SealFixtureOptions& options)
+{
+    typedef DerBuilder D;
+    if (options.standard == 1)
+        return D::Sequence({toSign, D::BitString(signature)});
+    QList<QByteArray> elements = {toSign, D::OctetString(key.Certificate()),
+                                  D::Oid(OidSm2WithSm3), D::BitString(signature)};
+    if (options.timeStamp)
+        elements << D::Context(0, {D::BitString(QByteArray(16, '\x5A'))});
+    return D::Sequence(elements);
+}
+
+QByteArray SealFixture::SignedValue(const SealFixtureKey& key, const QByteArray& signatureXml,
+                                    const SealFixtureOptions& options)
+{
+    const QByteArray toSign = ToSign(key, signatureXml, options);
+    const QByteArray signature =
+        options.derSignature ? key.SignDer(toSign) : key.SignRaw(toSign);
+    return Wrap(key, toSign, signature, options);
+}
+
+QByteArray SealFixture::SignatureXml(const QMap<QString, QByteArray>& references,
+                                     const QString& signedValuePath)
+{
+    QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<ofd:Signature xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:SignedInfo>"
+        "<ofd:Provider ProviderName=\"tavro-test\" Version=\"1.0\" Company=\"tavro\"/>"
+        "<ofd:SignatureMethod>1.2.156.10197.1.501</ofd:SignatureMethod>"
+        "<ofd:SignatureDateTime>20200102030405Z</ofd:SignatureDateTime>"
+        "<ofd:References CheckMethod=\"1.2.156.10197.1.401\">";
+    for (auto it = references.constBegin(); it != references.constEnd(); ++it) {
+        xml += "<ofd:Reference FileRef=\"/" + it.key().toUtf8() + "\"><ofd:CheckValue>"
+               + Sm3Base64(it.value()).toLatin1() + "</ofd:CheckValue></ofd:Reference>";
+    }
+    xml += "</ofd:References>"
+           "<ofd:StampAnnot ID=\"1\" PageRef=\"1\" Boundary=\"100 50 40 40\"/>"
+           "</ofd:SignedInfo><ofd:SignedValue>/"
+           + signedValuePath.toUtf8() + "</ofd:SignedValue></ofd:Signature>\n";
+    return xml;
+}
+
+QMap<QString, QByteArray> SealFixture::SignedPackage(const SealFixtureKey& key,
+                                                     const SealFixtureOptions& options)
+{
+    QMap<QString, QByteArray> entries;
+    entries.insert(
+        "OFD.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<ofd:OFD xmlns:ofd=\"http://www.ofdspec.org/2016\" Version=\"1.1\" DocType=\"OFD\">"
+        "<ofd:DocBody><ofd:DocInfo><ofd:DocID>5a1c0e1b2b3d4c5e8f9a0b1c2d3e4f51</ofd:DocID>"
+        "</ofd:DocInfo><ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>"
+        "<ofd:Signatures>Doc_0/Signs/Signatures.xml</ofd:Signatures></ofd:DocBody></ofd:OFD>\n");
+    entries.insert(
+        "Doc_0/Document.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:CommonData>"
+        "<ofd:MaxUnitID>3</ofd:MaxUnitID>"
+        "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>"
+        "</ofd:CommonData><ofd:Pages>"
+        "<ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/></ofd:Pages></ofd:Document>\n");
+    entries.insert(
+        "Doc_0/Pages/Page_0/Content.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Content>"
+        "<ofd:Layer ID=\"2\"><ofd:PathObject ID=\"3\" Boundary=\"20 20 100 50\">"
+        "<ofd:AbbreviatedData>M 0 0 L 100 0 L 100 50 L 0 50 C</ofd:AbbreviatedData>"
+        "</ofd:PathObject></ofd:Layer></ofd:Content></ofd:Page>\n");
+    // The signature covers the document's parts, not the signature list,
+    // which changes whenever a signature is added.
+    const QByteArray signatureXml = SignatureXml(entries, SignedValuePath);
+    entries.insert("Doc_0/Signs/Signatures.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<ofd:Signatures xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+                   "<ofd:MaxSignId>1</ofd:MaxSignId>"
+                   "<ofd:Signature ID=\"1\" BaseLoc=\"/Doc_0/Signs/Sign_0/Signature.xml\"/>"
+                   "</ofd:Signatures>\n");
+    entries.insert(SignatureXmlPath, signatureXml);
+    entries.insert(SignedValuePath, SignedValue(key, signatureXml, options));
+    return entries;
+}
