@@ -165,6 +165,8 @@ void TestEmbeddedFont::pixelSizeCache()
     QCOMPARE(fonts.GetFontPath(DejaVuSans, bytes, glyph, 37.8f), b);
     QVERIFY(fonts.GetFontPath(DejaVuSans, bytes, glyph, 20.0f));
     QCOMPARE(face.GetLoadCount(), 5);
+    // A negative size gives no outline.
+    QVERIFY(fonts.GetFontPath(DejaVuSans, bytes, glyph, -12.0f).isNull());
 }
 
 void TestEmbeddedFont::failuresAreCached_data()
