@@ -6,6 +6,8 @@
 #include "ofd/model/ofdxmldocument.h"
 #include "ofd/model/ofdxmlresmanage.h"
 #include "ofd/model/ofdxmlroot.h"
+#include "ofd/render/embeddedfontmanage.h"
+#include "ofd/render/ofdembedfilemanage.h"
 #include "sign/ofdxmlsignature.h"
 
 namespace {
@@ -190,4 +192,30 @@ QSharedPointer<OfdXmlPermissions> OfdFileManage::GetPermissions()
 {
     return xmlDocument.isNull() ? QSharedPointer<OfdXmlPermissions>()
                                 : xmlDocument->GetPermissions();
+}
+
+OfdEmbedFileManage& OfdFileManage::EmbedFileManage()
+{
+    if (embedFileManage.isNull()) {
+        embedFileManage = QSharedPointer<OfdEmbedFileManage>::create();
+        embedFileManage->SetOfdFile(this);
+    }
+    return *embedFileManage;
+}
+
+QString OfdFileManage::GetFontFromEmbedFile(const QString& path)
+{
+    return EmbedFileManage().GetFontFromEmbedFile(path);
+}
+
+QByteArray OfdFileManage::GetFontFromEmbedFileData(const QString& path)
+{
+    return EmbedFileManage().GetFontFromEmbedFileData(path);
+}
+
+QSharedPointer<EmbeddedFontManage> OfdFileManage::GetEmbeddedFontManage()
+{
+    if (embeddedFontManage.isNull())
+        embeddedFontManage = QSharedPointer<EmbeddedFontManage>::create();
+    return embeddedFontManage;
 }

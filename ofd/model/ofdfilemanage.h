@@ -4,6 +4,7 @@
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdfileparam.h"
 
+class OfdEmbedFileManage;
 class OfdXmlDocument;
 class OfdXmlResManage;
 class OfdXmlRoot;
@@ -46,6 +47,9 @@ public:
     int GetSignature(int pageId, QList<QSharedPointer<OfdXmlSignature> >& list) override;
     QSharedPointer<OfdOutline> GetOutline() override;
     QSharedPointer<OfdXmlPermissions> GetPermissions() override;
+    QString GetFontFromEmbedFile(const QString& path) override;
+    QByteArray GetFontFromEmbedFileData(const QString& path) override;
+    QSharedPointer<EmbeddedFontManage> GetEmbeddedFontManage() override;
 
     QSharedPointer<OfdXmlRoot> GetXmlRoot() const { return xmlRoot; }
     QSharedPointer<OfdXmlDocument> GetXmlDocument() const { return xmlDocument; }
@@ -53,6 +57,8 @@ public:
     QSharedPointer<OfdXmlSignatureManage> GetSignatureManage() const { return signatureManage; }
 
 private:
+    OfdEmbedFileManage& EmbedFileManage();
+
     int fileId;
     QSharedPointer<OfdTypeColorSpace> defaultColorSpace;
     QSharedPointer<OfdFileReader> fileReader;
@@ -61,6 +67,9 @@ private:
     QSharedPointer<OfdXmlResManage> resManage;
     // Null when OFD.xml names no signature list.
     QSharedPointer<OfdXmlSignatureManage> signatureManage;
+    // Both made on first request.
+    QSharedPointer<OfdEmbedFileManage> embedFileManage;
+    QSharedPointer<EmbeddedFontManage> embeddedFontManage;
 };
 
 #endif // OFDFILEMANAGE_H

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWeakPointer>
 
+class EmbeddedFontManage;
 class InputFontId;
 class OfdFileReader;
 class OfdOutline;
@@ -101,6 +102,15 @@ public:
     // Null without Document.xml; otherwise never null (defaults when the
     // document declares no permissions).
     virtual QSharedPointer<OfdXmlPermissions> GetPermissions() = 0;
+
+    // ---- embedded font files (path = the font file's full package path)
+    // The family the file is registered under for drawing text; empty when
+    // it is missing, rejected, or its family is not its own.
+    virtual QString GetFontFromEmbedFile(const QString& path) = 0;
+    // The font file's bytes; empty when missing.
+    virtual QByteArray GetFontFromEmbedFileData(const QString& path) = 0;
+    // The document's glyph-outline cache, made on first request; never null.
+    virtual QSharedPointer<EmbeddedFontManage> GetEmbeddedFontManage() = 0;
 
 private:
     int currentFileIndex = 0;

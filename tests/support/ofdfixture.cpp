@@ -65,3 +65,27 @@ QSharedPointer<OfdFileManage> OfdFixture::OpenFile(const QString& path, bool* ok
     reader->Open(path);
     return openReader(reader, 0, ok);
 }
+
+QMap<QString, QByteArray> OfdFixture::FontPackage(const QList<QByteArray>& fontFiles)
+{
+    QMap<QString, QByteArray> entries;
+    entries[QStringLiteral("OFD.xml")] = RootXml({QStringLiteral("Doc_0/Document.xml")});
+    entries[QStringLiteral("Doc_0/Document.xml")] = DocumentXml(QStringLiteral(
+        "<ofd:CommonData><ofd:MaxUnitID>20</ofd:MaxUnitID>"
+        "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>"
+        "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes></ofd:CommonData><ofd:Pages/>"));
+    QString fonts;
+    for (int i = 0; i < fontFiles.size(); ++i) {
+        fonts += QStringLiteral("<ofd:Font ID=\"%1\" FontName=\"F%1\"><ofd:FontFile>font_%1.ttf"
+                                "</ofd:FontFile></ofd:Font>")
+                     .arg(i + 1);
+        entries[QStringLiteral("Doc_0/Res/font_%1.ttf").arg(i + 1)] = fontFiles[i];
+    }
+    entries[QStringLiteral("Doc_0/PublicRes.xml")] =
+        (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                        "<ofd:Res xmlns:ofd=\"http://www.ofdspec.org/2016\" BaseLoc=\"Res\">"
+                        "<ofd:Fonts>")
+         + fonts + QStringLiteral("</ofd:Fonts></ofd:Res>"))
+            .toUtf8();
+    return entries;
+}

@@ -2,6 +2,7 @@
 #define OFDFIXTURE_H
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QSharedPointer>
 #include <QString>
@@ -26,6 +27,10 @@ public:
     static QSharedPointer<OfdFileManage> OpenPackage(const QByteArray& package, int index = 0,
                                                      bool* ok = nullptr);
     static QSharedPointer<OfdFileManage> OpenFile(const QString& path, bool* ok = nullptr);
+
+    // A document without pages whose public resources declare one font per
+    // file given: Font ID i + 1 with its file at "Doc_0/Res/font_<i + 1>.ttf".
+    static QMap<QString, QByteArray> FontPackage(const QList<QByteArray>& fontFiles);
 };
 
 #endif // OFDFIXTURE_H

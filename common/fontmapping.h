@@ -1,0 +1,31 @@
+#ifndef FONTMAPPING_H
+#define FONTMAPPING_H
+
+#include <QString>
+
+// Documents name Windows fonts ("宋体", "SimHei", "Arial", ...) that a Debian
+// desktop does not have. fontconfig alone maps most of them to DejaVu, and
+// Han characters then fall back to whichever CJK face sorts first, often
+// the Japanese one. This is the one table that maps those names to the
+// installed faces: Song and FangSong to Noto Serif CJK SC, Hei and YaHei to
+// Noto Sans CJK SC, Kai to AR PL UKai CN, the Latin faces to Liberation
+// (DejaVu when Liberation is missing).
+class FontMapping
+{
+public:
+    // Puts the table into Qt's font substitutions and makes fontconfig rank
+    // Simplified Chinese faces first when Qt falls back for Han characters
+    // (FC_LANG, unless the environment already sets it). Call once at start,
+    // before the first text is measured or drawn: main before it makes the
+    // application object, tests in initTestCase. Calling it again is harmless.
+    static void Install();
+
+    // True when the table maps this family name (case-insensitive).
+    static bool IsMappedName(const QString& family);
+
+    // The family text is drawn in when an embedded font file cannot be used;
+    // the table maps it to the Song face.
+    static QString FallbackFamily();
+};
+
+#endif // FONTMAPPING_H

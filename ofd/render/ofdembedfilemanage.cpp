@@ -1,0 +1,91 @@
+#include "ofd/render/ofdembedfilemanage.h"
+
+#include "common/fontmapping.h"
+#include "ofd/model/ofdfilemanagebase.h"
+
+#include <QDebug>
+#include <QFontDatabase>
+#include <QSet>
+#include <QStringList>
+
+namespace {
+
+QSet<QString> knownFamilies()
+{
+    QSet<QString> known;
+    const QStringList families = QFontDatabase().families();
+    for (QString family : families) {
+        // A family offered by several foundries is listed as "Family [Foundry]".
+        if (family.endsWith(QLatin1Char(']'))) {
+            const int open = family.lastIndexOf(QLatin1String(" ["));
+            if (open > 0)
+                family.truncate(open);
+        }
+        known.insert(family.toCaseFolded());
+    }
+    return known;
+}
+
+} // namespace
+
+OfdEmbedFileManage::OfdEmbedFileManage() = default;
+
+OfdEmbedFileManage::~OfdEmbedFileManage()
+{
+    for (const QSharedPointer<EmbedFontInfo>& info : qAsConst(fonts))
+        QFontDatabase::removeApplicationFont(info->fontId);
+    fonts.clear();
+}
+
+QString OfdEmbedFileManage::GetFontFromEmbedFile(const QString& path)
+{
+    const QSharedPointer<EmbedFontInfo> cached = fonts.value(path);
+    if (!cached.isNull())
+        return cached->family;
+    QSharedPointer<EmbedFontInfo> info = QSharedPointer<EmbedFontInfo>::create();
+    GetFontFromEmbedFileInner(path, *info);
+    fonts.insert(path, info);
+    return info->family;
+}
+
+QByteArray OfdEmbedFileManage::GetFontFromEmbedFileData(const QString& path)
+{
+    const QSharedPointer<EmbedFontInfo> cached = fonts.value(path);
+    if (!cached.isNull())
+        return cached->bytes;
+    QSharedPointer<EmbedFontInfo> info = QSharedPointer<EmbedFontInfo>::create();
+    info->bytes = ofdFile ? ofdFile->GetFileContent(path) : QByteArray();
+    info->fontId = EmbedFontInfo::BytesOnly;
+    fonts.insert(path, info);
+    return info->bytes;
+}
+
+bool OfdEmbedFileManage::GetFontFromEmbedFileInner(const QString& path, EmbedFontInfo& info)
+{
+    info.fontId = EmbedFontInfo::NotRegistered;
+    const QByteArray bytes = ofdFile ? ofdFile->GetFileContent(path) : QByteArray();
+    if (bytes.isEmpty())
+        return false;
+    info.bytes = bytes;
+
+    const QSet<QString> before = knownFamilies();
+    const int id = QFontDatabase::addApplicationFontFromData(bytes);
+    if (id == -1) {
+        qDebug() << "load font file fail:" << path;
+        return false;
+    }
+    info.fontId = id;
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty())
+        return false;
+
+    const QString family = families.first();
+    if (before.contains(family.toCaseFolded()) || FontMapping::IsMappedName(family)) {
+        qDebug() << "embedded font family already in use:" << family << path;
+        QFontDatabase::removeApplicationFont(id);
+        info.fontId = EmbedFontInfo::NotRegistered;
+        return false;
+    }
+    info.family = family;
+    return true;
+}

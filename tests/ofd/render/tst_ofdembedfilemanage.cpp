@@ -1,0 +1,149 @@
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdtypedefine.h"
+#include "ofd/model/ofdxmlres.h"
+#include "support/ofdfixture.h"
+#include "support/testpaths.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+// Sample fonts, read in place: a subset with a family of its own, and a
+// two-glyph subset that calls itself "Arial".
+const QString UniqueSample = QStringLiteral("ofdrw/converter/testImageNotFound.ofd");
+const QString UniqueFont = QStringLiteral("Doc_0/Res/font_6.ttf");
+const QString UniqueFamily = QStringLiteral("JEVMDW+HYe3gj");
+const QString ArialSample = QStringLiteral("ofdrw/layout/ano.ofd");
+const QString ArialFont = QStringLiteral("Doc_0/Res/font_13132_1.ttf");
+
+const QString FixtureFont = QStringLiteral("Doc_0/Res/font_1.ttf");
+
+QByteArray sampleEntry(const QString& sample, const QString& entry)
+{
+    OfdFileReader reader;
+    reader.Open(TestPaths::SampleFile(sample));
+    return reader.GetFileContent(entry);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int messageCount = 0;
+void countMessages(QtMsgType, const QMessageLogContext&, const QString&)
+{
+    ++messageCount;
+}
+
+bool hasFamily(const QString& family)
+{
+    return QFontDatabase().families().contains(family, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+class TestOfdEmbedFileManage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void ownFamilyRegisteredWhileDocumentLives();
+    void familyNotItsOwn_data();
+    void familyNotItsOwn();
+    void unreadableFiles_data();
+    void unreadableFiles();
+};
+
+void TestOfdEmbedFileManage::initTestCase()
+{
+    QVERIFY2(TestPaths::HasSamples(), qPrintable("no samples in " + TestPaths::SamplesDir()));
+}
+
+void TestOfdEmbedFileManage::ownFamilyRegisteredWhileDocumentLives()
+{
+    QVERIFY(!hasFamily(UniqueFamily));
+    QSharedPointer<OfdFileManage> first = OfdFixture::OpenFile(TestPaths::SampleFile(UniqueSample));
+    const QString family = first->GetFontFromEmbedFile(UniqueFont);
+    QCOMPARE(family, UniqueFamily);
+    QVERIFY(hasFamily(family));
+    QCOMPARE(first->GetFontFromEmbedFile(UniqueFont), family);
+    QCOMPARE(first->GetFontFromEmbedFileData(UniqueFont),
+             sampleEntry(UniqueSample, UniqueFont));
+
+    // The same file in a second document would make the family ambiguous;
+    // that document draws from its own file instead.
+    const QSharedPointer<OfdFileManage> second =
+        OfdFixture::OpenFile(TestPaths::SampleFile(UniqueSample));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^embedded font family already in use:"));
+    QVERIFY(second->GetFontFromEmbedFile(UniqueFont).isEmpty());
+    QVERIFY(!second->GetFontFromEmbedFileData(UniqueFont).isEmpty());
+
+    first.reset();
+    QVERIFY(!hasFamily(UniqueFamily));
+    // What a document was told stays for its lifetime.
+    QVERIFY(second->GetFontFromEmbedFile(UniqueFont).isEmpty());
+}
+
+void TestOfdEmbedFileManage::familyNotItsOwn_data()
+{
+    QTest::addColumn<QByteArray>("font");
+
+    QTest::newRow("installed family") << readFile(
+        QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    QTest::newRow("name the mapping substitutes") << sampleEntry(ArialSample, ArialFont);
+}
+
+void TestOfdEmbedFileManage::familyNotItsOwn()
+{
+    QFETCH(QByteArray, font);
+    QVERIFY(!font.isEmpty());
+    const QStringList before = QFontDatabase().families();
+    const QSharedPointer<OfdFileManage> document =
+        OfdFixture::Open(OfdFixture::FontPackage({font}));
+
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^embedded font family already in use:"));
+    QVERIFY(document->GetFontFromEmbedFile(FixtureFont).isEmpty());
+    // Nothing stays registered: other text naming that family is not drawn
+    // from this file.
+    QCOMPARE(QFontDatabase().families(), before);
+    QCOMPARE(document->GetFontFromEmbedFileData(FixtureFont), font);
+}
+
+void TestOfdEmbedFileManage::unreadableFiles_data()
+{
+    QTest::addColumn<QByteArray>("font");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("not a font") << QByteArray("not a font") << "^load font file fail: .*font_1.ttf";
+    QTest::newRow("empty file") << QByteArray() << QString();
+}
+
+void TestOfdEmbedFileManage::unreadableFiles()
+{
+    QFETCH(QByteArray, font);
+    QFETCH(QString, message);
+    const QSharedPointer<OfdFileManage> document =
+        OfdFixture::Open(OfdFixture::FontPackage({font}));
+
+    if (!message.isEmpty())
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(message));
+    QVERIFY(document->GetFontFromEmbedFile(FixtureFont).isEmpty());
+    // Answered from the cache: no second attempt, no second message.
+    messageCount = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(countMessages);
+    const QString again = document->GetFontFromEmbedFile(FixtureFont);
+    qInstallMessageHandler(previous);
+    QVERIFY(again.isEmpty());
+    QCOMPARE(messageCount, 0);
+    QVERIFY(document->GetFontFromEmbedFile(QStringLiteral("Doc_0/Res/missing.ttf")).isEmpty());
+}
+
+QTEST_MAIN(TestOfdEmbedFileManage)
+#include "tst_ofdembedfilemanage.moc"
