@@ -15,7 +15,9 @@ const QString kContent = QStringLiteral("Content");
 const QString kLayer = QStringLiteral("Layer");
 } // namespace
 
-OfdXmlPage::OfdXmlPage() = default;
+OfdXmlPage::OfdXmlPage() : pageItems(QSharedPointer<OfdPageItemManage>::create())
+{
+}
 OfdXmlPage::~OfdXmlPage() = default;
 
 void OfdXmlPage::SetPageInfo(const QSharedPointer<OfdPageInfo>& info, const QByteArray& bytes)
@@ -106,6 +108,7 @@ void OfdXmlPage::ParseFullPage()
             ParsePageContent(group, child);
         }
     }
+    pageItems = group->GetPageItemManage();
 }
 
 void OfdXmlPage::ParsePageTemplate(const QSharedPointer<OfdXmlPageLayerGroup>& group,
@@ -131,11 +134,4 @@ void OfdXmlPage::ParsePageContent(const QSharedPointer<OfdXmlPageLayerGroup>& gr
         layer->ParseXml(child);
         group->AppendLayer(layer);
     }
-}
-
-QSharedPointer<OfdPageItemManage> OfdXmlPage::GetPageItemManage() const
-{
-    if (layerGroups.isEmpty())
-        return QSharedPointer<OfdPageItemManage>::create();
-    return layerGroups.first()->GetPageItemManage();
 }

@@ -61,9 +61,10 @@ public:
     bool IsFullParsed() const { return isFullParsed; }
     // Empty before the full parse and for content that does not parse.
     QList<QSharedPointer<OfdXmlPageLayerGroup> > GetLayerGroupList() const { return layerGroups; }
-    // A new collection of all the page's objects, layer after layer; empty
-    // (never null) before the full parse or without layers.
-    QSharedPointer<OfdPageItemManage> GetPageItemManage() const;
+    // All the page's objects, layer after layer; empty (never null) before
+    // the full parse or without layers. The page keeps the collection, so
+    // iterating GetPageItemManage()->items directly is safe.
+    QSharedPointer<OfdPageItemManage> GetPageItemManage() const { return pageItems; }
 
 private:
     void ParsePageTemplate(const QSharedPointer<OfdXmlPageLayerGroup>& group,
@@ -78,6 +79,7 @@ private:
     bool isInitParsed = false;
     bool isFullParsed = false;
     QList<QSharedPointer<OfdXmlPageLayerGroup> > layerGroups;
+    QSharedPointer<OfdPageItemManage> pageItems;
     // One cap on the objects of all layers of the page.
     QSharedPointer<OfdPageItemLimit> itemLimit;
 };
