@@ -79,6 +79,7 @@ class TestOfdPageContent : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { OfdConvert::Init(); }
     void quickParseThenFullParse();
     void pageLookups();
     void duplicatePageIdsResolveToTheFirst();
@@ -346,6 +347,16 @@ void TestOfdPageContent::compositeObjects()
     QRectF boundary;
     QVERIFY(outer->GetAppearanceBoundary(boundary));
     QCOMPARE(boundary.width(), OfdConvert::OfdMMToPixel(30));
+
+    // The inner content is placed by both Boundaries and clipped by both.
+    QImage image(400, 400, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    inner->SetPainterTransferAndClip(&painter);
+    QCOMPARE(painter.transform().dx(), OfdConvert::OfdMMToPixel(11));
+    QCOMPARE(painter.transform().dy(), OfdConvert::OfdMMToPixel(22));
+    const QRectF clip = painter.transform().mapRect(painter.clipBoundingRect());
+    QCOMPARE(clip.width(), OfdConvert::OfdMMToPixel(3));
+    QCOMPARE(clip.height(), OfdConvert::OfdMMToPixel(4));
 }
 
 void TestOfdPageContent::compositeNestingStopsAtSevenLevels()
