@@ -13,8 +13,27 @@
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/ofdgraphicsitemparent.h"
 
+#include <type_traits>
+
 namespace {
+
 const QString kListSeparator = QStringLiteral(" ");
+
+// Appends the numbers of a list attribute (a null text when it was not found
+// appends nothing); empty pieces are skipped. Returns the pieces read.
+template <typename T>
+int appendNumbers(const QString& text, QList<T>& values)
+{
+    const QStringList parts = text.split(kListSeparator, Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        if (std::is_same<T, float>::value)
+            values.append(part.toFloat());
+        else
+            values.append(part.toDouble());
+    }
+    return parts.size();
+}
+
 } // namespace
 
 const QString OfdPageItem::PageItem_ID = QStringLiteral("ID");
@@ -229,28 +248,14 @@ int OfdPageItem::GetListFloatFromAttr(const QSharedPointer<XmlNode>& element,
                                       const QSharedPointer<OfdTypeDrawParam>& param,
                                       const QString& name, QList<float>& values)
 {
-    bool found = false;
-    const QString text = GetItemAttr(element, param, name, QString(), found);
-    if (!found)
-        return 0;
-    const QStringList parts = text.split(kListSeparator, Qt::SkipEmptyParts);
-    for (const QString& part : parts)
-        values.append(part.toFloat());
-    return parts.size();
+    return appendNumbers(GetItemAttr(element, param, name, QString()), values);
 }
 
 int OfdPageItem::GetListDoubleFromAttr(const QSharedPointer<XmlNode>& element,
                                        const QSharedPointer<OfdTypeDrawParam>& param,
                                        const QString& name, QList<double>& values)
 {
-    bool found = false;
-    const QString text = GetItemAttr(element, param, name, QString(), found);
-    if (!found)
-        return 0;
-    const QStringList parts = text.split(kListSeparator, Qt::SkipEmptyParts);
-    for (const QString& part : parts)
-        values.append(part.toDouble());
-    return parts.size();
+    return appendNumbers(GetItemAttr(element, param, name, QString()), values);
 }
 
 // ---- OfdPageItemText
