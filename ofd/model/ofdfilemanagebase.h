@@ -63,12 +63,12 @@ public:
     virtual QByteArray GetFileContent(const QString& path) = 0;
 
     // ---- documents and pages
-    // Pages are addressed by their Document.xml ID (read as a number); when
-    // several pages share an ID the first of them answers.
     // Documents of the package (children of the OFD.xml root); 0 before OFD.xml is read.
     virtual int GetOfdFileCount() = 0;
     // Pages of the opened document; 0 before Document.xml is read.
     virtual int GetPageCount() = 0;
+    // Pages are addressed by their Document.xml ID (read as a number); when
+    // several pages share an ID the first of them answers every lookup.
     // 0-based position of the page with that ID; -1 for an unknown ID.
     virtual int GetPageIndex(int pageId) = 0;
     // ID of the page at a 0-based position; -1 outside the page range.
