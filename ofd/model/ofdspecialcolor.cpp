@@ -8,7 +8,13 @@
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/model/xmlnode.h"
 
+#include <QDebug>
 #include <QtGlobal>
+
+namespace {
+// Cells being parsed, one inside the other (GUI thread only).
+int cellNesting = 0;
+} // namespace
 
 int ToEnumReflectMethod(const QString& text)
 {
@@ -65,11 +71,19 @@ void OfdSpecialColor_Pattern::ParsePatternAttr(QSharedPointer<XmlNode>& pattern)
 
 void OfdSpecialColor_Pattern::ParseCellContent(QSharedPointer<XmlNode>& cell)
 {
+    if (cellNesting >= MaxCellNesting) {
+        qDebug() << "pattern cells nested too deeply, inner cell skipped";
+        return;
+    }
     // The cell is page content outside any page: a temporary block gives its
     // objects their document and is dropped, so they inherit no layer.
     QSharedPointer<OfdXmlPageBlock> block = QSharedPointer<OfdXmlPageBlock>::create();
     block->SetCurrent(block);
     block->SetFileManage(GetFileManage());
+    if (!itemLimit.isNull())
+        block->SetItemLimit(itemLimit);
+    ++cellNesting;
     block->ParseXml(cell, QSharedPointer<OfdGraphicsItemParent>());
+    --cellNesting;
     cellObjects = block->GetPageItemManage();
 }

@@ -7,6 +7,7 @@
 #include <QWeakPointer>
 
 class OfdFileManageBase;
+class OfdPageItemLimit;
 class OfdPageItemManage;
 class OfdTypeCTM;
 class QPainter;
@@ -38,6 +39,10 @@ class OfdSpecialColor_Pattern : public OfdSpecialColor
 public:
     enum EN_ReflectMethod { Reflect_Normal = 0, Reflect_Column = 1, Reflect_Row = 2,
                             Reflect_RowAndColumn = 3 };
+    // A cell may hold objects filled with patterns again, also through
+    // composite units that lead back to the same pattern; cells nested deeper
+    // than this are left empty.
+    static const int MaxCellNesting = 4;
 
     OfdSpecialColor_Pattern();
     ~OfdSpecialColor_Pattern() override;
@@ -47,6 +52,9 @@ public:
     void ParsePatternAttr(QSharedPointer<XmlNode>& pattern);
     void ParseCellContent(QSharedPointer<XmlNode>& cell);
 
+    // The cell's objects count against the cap of the page that uses the
+    // pattern; without one the cell has a cap of its own.
+    void SetItemLimit(const QSharedPointer<OfdPageItemLimit>& limit) { itemLimit = limit; }
     // The cell's page objects, parsed like page content outside any page;
     // null without "CellContent".
     QSharedPointer<OfdPageItemManage> GetCellObjects() const { return cellObjects; }
@@ -63,6 +71,7 @@ public:
 
 private:
     QSharedPointer<OfdPageItemManage> cellObjects;
+    QSharedPointer<OfdPageItemLimit> itemLimit;
     double width = 0;
     double height = 0;
     double xStep = 0;

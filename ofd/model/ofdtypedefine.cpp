@@ -6,6 +6,7 @@
 #include "ofd/model/ofdpageitem.h"
 #include "ofd/model/ofdspecialcolor.h"
 #include "ofd/model/ofdxmlname.h"
+#include "ofd/model/ofdxmlpageblock.h"
 
 #include <QDebug>
 
@@ -149,6 +150,10 @@ void OfdTypeFillColor::ParseXml(const QSharedPointer<XmlNode>& node)
             QSharedPointer<OfdSpecialColor_Pattern>::create();
         tiling->SetFileManage(owner.isNull() ? QSharedPointer<OfdFileManageBase>()
                                              : owner->GetFileManage());
+        const QSharedPointer<OfdXmlPageBlock> block =
+            owner.isNull() ? QSharedPointer<OfdXmlPageBlock>() : owner->GetPageBlock();
+        if (!block.isNull())
+            tiling->SetItemLimit(block->GetItemLimit());
         QSharedPointer<XmlNode> element = node;
         tiling->ParseXml(element);
         pattern = tiling;

@@ -93,6 +93,7 @@ public:
     // Shared by the blocks of one page, so the cap holds for the whole page;
     // a block left alone has a limit of its own.
     void SetItemLimit(const QSharedPointer<OfdPageItemLimit>& limit) { itemLimit = limit; }
+    QSharedPointer<OfdPageItemLimit> GetItemLimit() const { return itemLimit; }
 
 private:
     QWeakPointer<OfdXmlPageBlock> current;

@@ -93,6 +93,7 @@ private slots:
     void compositeObjects();
     void compositeNestingStopsAtSevenLevels();
     void compositeExpansionIsCapped();
+    void patternCellsCountAgainstThePage();
     void templates();
     void templateInfoGroupOrder();
 };
@@ -390,6 +391,32 @@ void TestOfdPageContent::compositeExpansionIsCapped()
     QVERIFY(items.size() < OfdPageItemLimit::MaxPageItems);
     // The cap holds for the page, so the second layer gets nothing.
     QCOMPARE(items.last()->GetID(), 5);
+}
+
+void TestOfdPageContent::patternCellsCountAgainstThePage()
+{
+    // Unit 2 is a path filled with a pattern whose cell holds 100 paths; the
+    // page uses unit 1, which uses unit 2 ten times, 10,000 times over.
+    QString cell;
+    for (int k = 0; k < 100; ++k)
+        cell += path(7);
+    QString res = unit(2, QStringLiteral("<ofd:PathObject ID=\"8\"><ofd:FillColor><ofd:Pattern "
+                                         "Width=\"1\" Height=\"1\"><ofd:CellContent>%1"
+                                         "</ofd:CellContent></ofd:Pattern></ofd:FillColor></ofd:PathObject>")
+                              .arg(cell));
+    QString tens;
+    for (int k = 0; k < 10; ++k)
+        tens += composite(2);
+    res += unit(1, tens);
+    QString layerContent;
+    for (int k = 0; k < 10000; ++k)
+        layerContent += composite(1);
+    QSharedPointer<OfdFileManage> document;
+    const QList<QSharedPointer<OfdPageItem> > items =
+        pageObjects(document, content(layer(layerContent)), units(res));
+    // Without a shared cap this page would hold 10^7 cell objects.
+    QVERIFY(!items.isEmpty());
+    QVERIFY(items.size() * 101 < 2 * OfdPageItemLimit::MaxPageItems);
 }
 
 void TestOfdPageContent::templates()

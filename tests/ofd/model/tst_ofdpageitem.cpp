@@ -325,6 +325,33 @@ void TestOfdPageItem::patternColour()
     QCOMPARE(cellObjects[0]->GetFileManage(), document->GetCurrentPtr());
     QCOMPARE(cellObjects[0]->GetPageRefId(), 0);
     QCOMPARE(ToEnumReflectMethod(QStringLiteral("column")), 0);
+
+    // A unit whose pattern cell uses the unit again ends, its innermost cell empty.
+    const QString selfReference = QStringLiteral(
+        "<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID=\"20\"><ofd:Content>"
+        "<ofd:PathObject ID=\"21\"><ofd:FillColor><ofd:Pattern Width=\"5\" Height=\"5\">"
+        "<ofd:CellContent><ofd:CompositeObject ResourceID=\"20\"/></ofd:CellContent>"
+        "</ofd:Pattern></ofd:FillColor></ofd:PathObject>"
+        "</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>");
+    document = OfdFixture::Open(OfdFixture::Package(
+        {QStringLiteral("<ofd:Content><ofd:Layer><ofd:CompositeObject ResourceID=\"20\"/>"
+                        "</ofd:Layer></ofd:Content>")},
+        selfReference));
+    const QSharedPointer<OfdXmlPage> page = document->GetXmlPage(1);
+    page->ParseFullPage();
+    QCOMPARE(page->GetPageItemManage()->GetCount(), 1);
+    int depth = 0;
+    for (QSharedPointer<OfdPageItem> item = page->GetPageItemManage()->items[0]; item;) {
+        const QSharedPointer<OfdSpecialColor_Pattern> nested =
+            item.dynamicCast<OfdPageItemPath>()->GetFillColor()->GetPattern()
+                .dynamicCast<OfdSpecialColor_Pattern>();
+        item.reset();
+        if (nested && nested->GetCellObjects() && nested->GetCellObjects()->GetCount() > 0) {
+            item = nested->GetCellObjects()->items[0];
+            ++depth;
+        }
+    }
+    QCOMPARE(depth, OfdSpecialColor_Pattern::MaxCellNesting);
     QCOMPARE(ToEnumReflectMethod(QStringLiteral("RowAndColumn")), 3);
 }
 
