@@ -10,7 +10,6 @@
 #include "ofd/model/xmlnode.h"
 #include "support/ofdfixture.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -427,7 +426,6 @@ void TestOfdPageItem::gotoAndAttachment()
 
 void TestOfdPageItem::uriDecision_data()
 {
-    QTemporaryDir dir;
     QTest::addColumn<QString>("uri");
     QTest::addColumn<int>("decision");
     QTest::newRow("http") << "http://example.com/a?b=1" << int(OfdActionReact_URI::Uri_Open);
