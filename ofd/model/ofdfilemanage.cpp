@@ -3,7 +3,11 @@
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdparam.h"
 #include "ofd/model/ofdtypedefine.h"
+#include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdxmldocument.h"
+#include "ofd/model/ofdxmlpage.h"
+#include "ofd/model/ofdxmlpagemanage.h"
+#include "ofd/model/ofdxmltemplatemanage.h"
 #include "ofd/model/ofdxmlresmanage.h"
 #include "ofd/model/ofdxmlroot.h"
 #include "ofd/render/embeddedfontmanage.h"
@@ -54,6 +58,10 @@ bool OfdFileManage::ParseFile()
     if (!xmlDocument->PasrseXml(GetFileContent(docPath)))
         return false;
 
+    pageManage = QSharedPointer<OfdXmlPageManage>::create();
+    pageManage->SetOfdFileManage(GetCurrentPtr());
+    pageManage->ParsePageSize();
+
     for (const QString& path : xmlDocument->GetPublicResPath()) {
         if (!path.isEmpty())
             ParseRes(path, OfdResType_Public);
@@ -63,8 +71,31 @@ bool OfdFileManage::ParseFile()
             ParseRes(path, OfdResType_Document);
     }
 
+    templateManage = QSharedPointer<OfdXmlTemplateManage>::create();
+    templateManage->SetOfdFileManage(GetCurrentPtr());
+
     ParseSignatureManage();
     return true;
+}
+
+int OfdFileManage::ParsePageCount()
+{
+    const QByteArray rootBytes = GetFileContent(OfdParam::File_OfdRoot);
+    if (rootBytes.isEmpty())
+        return 0;
+    xmlRoot = QSharedPointer<OfdXmlRoot>::create();
+    xmlRoot->SetCurrentFileIndex(GetCurrentFileIndex());
+    if (!xmlRoot->PasrseXml(rootBytes))
+        return 0;
+    const QString docPath = xmlRoot->GetDocRootPath();
+    if (docPath.isEmpty())
+        return 0;
+    xmlDocument = QSharedPointer<OfdXmlDocument>::create();
+    xmlDocument->SetCurrentFilePath(docPath);
+    xmlDocument->SetCurrentFileIndex(GetCurrentFileIndex());
+    if (!xmlDocument->PasrseXml(GetFileContent(docPath)))
+        return 0;
+    return xmlDocument->GetPageCount();
 }
 
 bool OfdFileManage::ParseRes(const QString& path, EN_OfdResType type)
@@ -131,9 +162,40 @@ int OfdFileManage::GetPageCount()
     return xmlDocument.isNull() ? 0 : xmlDocument->GetPageCount();
 }
 
+int OfdFileManage::GetPageIndex(int pageId)
+{
+    return pageManage.isNull() ? -1 : pageManage->GetPageIndex(pageId);
+}
+
+int OfdFileManage::GetPageId(int index)
+{
+    return pageManage.isNull() ? -1 : pageManage->GetPageId(index);
+}
+
 QSharedPointer<OfdPageInfo> OfdFileManage::GetPageInfo(int index)
 {
     return xmlDocument.isNull() ? QSharedPointer<OfdPageInfo>() : xmlDocument->GetPageInfo(index);
+}
+
+QSharedPointer<OfdXmlPage> OfdFileManage::GetXmlPage(int pageId)
+{
+    return pageManage.isNull() ? QSharedPointer<OfdXmlPage>()
+                               : pageManage->GetXmlPage(pageManage->GetPageIndex(pageId));
+}
+
+QSharedPointer<OfdTemplateInfoGroup> OfdFileManage::GetTemplateInfos(int pageId)
+{
+    const QSharedPointer<OfdXmlPage> page = GetXmlPage(pageId);
+    if (page.isNull())
+        return QSharedPointer<OfdTemplateInfoGroup>();
+    const QSharedPointer<OfdTemplateInfoGroup> infos = page->GetTemplateInfos();
+    if (infos.isNull())
+        return infos;
+    for (const QSharedPointer<OfdTemplateInfo>& info : infos->GetListTemplateInfo())
+        info->index = GetTemplateIndex(info->templateId);
+    // Keep the list in template-page order whichever call filled the positions.
+    infos->Add(QList<QSharedPointer<OfdTemplateInfo> >());
+    return infos;
 }
 
 int OfdFileManage::GetTemplateIndex(int templateId)
@@ -150,6 +212,22 @@ QByteArray OfdFileManage::GetTemplatePageData(int templateId)
 {
     const QString path = GetTemplatePagePath(templateId);
     return path.isEmpty() ? QByteArray() : GetFileContent(path);
+}
+
+QSharedPointer<OfdXmlPage> OfdFileManage::GetTemplatePage(int templateId)
+{
+    return templateManage.isNull() ? QSharedPointer<OfdXmlPage>()
+                                   : templateManage->GetTemplatePage(templateId);
+}
+
+QRectF OfdFileManage::GetPageArea(int pageId, EN_OFD_AreaType type)
+{
+    QRectF box(0, 0, 0, 0);
+    if (!pageManage.isNull())
+        box = pageManage->GetPageArea(pageManage->GetPageIndex(pageId), type);
+    if ((box.width() <= 0 || box.height() <= 0) && !xmlDocument.isNull())
+        box = xmlDocument->GetDefaultPageArea(type);
+    return box;
 }
 
 QSharedPointer<OfdTypeColorSpace> OfdFileManage::GetColorSpace(int id)

@@ -6,9 +6,11 @@
 
 class OfdEmbedFileManage;
 class OfdXmlDocument;
+class OfdXmlPageManage;
 class OfdXmlResManage;
 class OfdXmlRoot;
 class OfdXmlSignatureManage;
+class OfdXmlTemplateManage;
 
 // The document handle: opens one document of a package (ParseFile) and
 // answers the document interface by forwarding to the part that knows.
@@ -19,11 +21,16 @@ public:
     ~OfdFileManage() override;
 
     bool SetFileReader(const QSharedPointer<OfdFileReader>& reader);
-    // Reads OFD.xml, the chosen Document.xml, the resource parts (with their
-    // font files) and the signature list. Called once, after SetCurrentPtr,
+    // Reads OFD.xml, the chosen Document.xml, the page list (every page's
+    // content bytes with a quick parse of its boxes and template references;
+    // no page content is parsed), the resource parts (with their font files)
+    // and the signature list. Called once, after SetCurrentPtr,
     // SetCurrentFileIndex and SetFileReader. False when OFD.xml, the chosen
     // DocBody or its Document.xml cannot be read; what was read stays usable.
     bool ParseFile();
+    // The chosen document's page count, reading only OFD.xml and
+    // Document.xml; 0 when they cannot be read. Needs only a reader.
+    int ParsePageCount();
     // One resource part; false (and not added) when the part is missing.
     bool ParseRes(const QString& path, EN_OfdResType type);
     void ParseSignatureManage();
@@ -35,10 +42,16 @@ public:
     QByteArray GetFileContent(const QString& path) override;
     int GetOfdFileCount() override;
     int GetPageCount() override;
+    int GetPageIndex(int pageId) override;
+    int GetPageId(int index) override;
     QSharedPointer<OfdPageInfo> GetPageInfo(int index) override;
+    QSharedPointer<OfdXmlPage> GetXmlPage(int pageId) override;
+    QSharedPointer<OfdTemplateInfoGroup> GetTemplateInfos(int pageId) override;
     int GetTemplateIndex(int templateId) override;
     QString GetTemplatePagePath(int templateId) override;
     QByteArray GetTemplatePageData(int templateId) override;
+    QSharedPointer<OfdXmlPage> GetTemplatePage(int templateId) override;
+    QRectF GetPageArea(int pageId, EN_OFD_AreaType type) override;
     QSharedPointer<OfdTypeColorSpace> GetColorSpace(int id) override;
     QSharedPointer<OfdTypeFont> GetFont(const InputFontId& id) override;
     QSharedPointer<OfdTypeDrawParam> GetDrawParam(int id, int pageId) override;
@@ -53,6 +66,7 @@ public:
 
     QSharedPointer<OfdXmlRoot> GetXmlRoot() const { return xmlRoot; }
     QSharedPointer<OfdXmlDocument> GetXmlDocument() const { return xmlDocument; }
+    QSharedPointer<OfdXmlPageManage> GetPageManage() const { return pageManage; }
     QSharedPointer<OfdXmlResManage> GetResManage() const { return resManage; }
     QSharedPointer<OfdXmlSignatureManage> GetSignatureManage() const { return signatureManage; }
 
@@ -64,6 +78,8 @@ private:
     QSharedPointer<OfdFileReader> fileReader;
     QSharedPointer<OfdXmlRoot> xmlRoot;
     QSharedPointer<OfdXmlDocument> xmlDocument;
+    QSharedPointer<OfdXmlPageManage> pageManage;
+    QSharedPointer<OfdXmlTemplateManage> templateManage;
     QSharedPointer<OfdXmlResManage> resManage;
     // Null when OFD.xml names no signature list.
     QSharedPointer<OfdXmlSignatureManage> signatureManage;

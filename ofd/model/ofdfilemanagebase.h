@@ -1,8 +1,11 @@
 #ifndef OFDFILEMANAGEBASE_H
 #define OFDFILEMANAGEBASE_H
 
+#include "ofd/model/ofdfileparam.h"
+
 #include <QByteArray>
 #include <QList>
+#include <QRectF>
 #include <QSharedPointer>
 #include <QString>
 #include <QWeakPointer>
@@ -12,10 +15,12 @@ class InputFontId;
 class OfdFileReader;
 class OfdOutline;
 class OfdPageInfo;
+class OfdTemplateInfoGroup;
 class OfdTypeColorSpace;
 class OfdTypeDrawParam;
 class OfdTypeFont;
 class OfdTypeMultiMedia;
+class OfdXmlPage;
 class OfdXmlPermissions;
 class OfdXmlSignature;
 class XmlNode;
@@ -63,9 +68,23 @@ public:
     virtual int GetOfdFileCount() = 0;
     // Pages of the opened document; 0 before Document.xml is read.
     virtual int GetPageCount() = 0;
+    // Pages are addressed by their Document.xml ID (read as a number); when
+    // several pages share an ID the first of them answers every lookup.
+    // 0-based position of the page with that ID; -1 for an unknown ID.
+    virtual int GetPageIndex(int pageId) = 0;
+    // ID of the page at a 0-based position; -1 outside the page range.
+    virtual int GetPageId(int index) = 0;
     // The Document.xml page entry at a 0-based position; null outside the
     // page range or without Document.xml. A new record on every call.
     virtual QSharedPointer<OfdPageInfo> GetPageInfo(int index) = 0;
+    // The page's content part, quick-parsed (boxes and template references);
+    // OfdXmlPage::ParseFullPage() builds its layers and objects on first
+    // need. Null for an unknown ID.
+    virtual QSharedPointer<OfdXmlPage> GetXmlPage(int pageId) = 0;
+    // The page's template references in stacking order, each with its
+    // TemplatePage position filled in; null for an unknown page or a page
+    // without references.
+    virtual QSharedPointer<OfdTemplateInfoGroup> GetTemplateInfos(int pageId) = 0;
 
     // ---- template pages (by TemplatePage ID, compared as numbers)
     // Position among Document.xml's TemplatePage elements; -1 when unknown.
@@ -74,6 +93,14 @@ public:
     virtual QString GetTemplatePagePath(int templateId) = 0;
     // The template page's content bytes; empty when unknown or missing.
     virtual QByteArray GetTemplatePageData(int templateId) = 0;
+    // The template page's content part, made on first request and kept (not
+    // yet fully parsed); null when unknown or missing, also on later calls.
+    virtual QSharedPointer<OfdXmlPage> GetTemplatePage(int templateId) = 0;
+
+    // ---- page boxes, in millimetres
+    // The page's own box of that type, or Document.xml's default box when
+    // the page has none (width or height 0 or less).
+    virtual QRectF GetPageArea(int pageId, EN_OFD_AreaType type) = 0;
 
     // ---- resources: the first resource part (public parts first, then
     // document parts, in Document.xml order) that defines the ID answers.

@@ -21,4 +21,31 @@ enum EN_OfdResType {
     OfdResType_Document = 1,
 };
 
+// Stacking slots of a page scene, 0 on top and 6 at the bottom. Page and
+// template layers take 1 to 6 by their Type; 0 and parts of 1 and 3 belong to
+// seals and annotations.
+enum EN_GraphicsLayerIndex {
+    GraphicsLayer_Seal = 0,
+    GraphicsLayer_PageForeground = 1,
+    GraphicsLayer_TemplateForeground = 2,
+    GraphicsLayer_PageBody = 3,
+    GraphicsLayer_TemplateBody = 4,
+    GraphicsLayer_PageBackground = 5,
+    GraphicsLayer_TemplateBackground = 6,
+};
+
+// The drawable elements of page content.
+enum EN_OfdPageItemType {
+    OfdPageItemType_None = 0,
+    OfdPageItemType_Text = 1,
+    OfdPageItemType_Path = 2,
+    OfdPageItemType_Image = 3,
+};
+
+// Which colour of a draw parameter is meant.
+enum EN_ColorType {
+    ColorType_Fill = 0,
+    ColorType_Stroke = 1,
+};
+
 #endif // OFDFILEPARAM_H

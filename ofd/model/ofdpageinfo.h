@@ -14,6 +14,12 @@ public:
     static const QString PageLayer_Foreground;
     static const QString PageLayer_Background;
 
+    // The stacking slot (EN_GraphicsLayerIndex) of a layer of that Type on a
+    // page or a template page. Types are compared exactly; any Type other
+    // than Foreground and Background, and any other page type, stacks like
+    // Body.
+    static int GetGraphicsLayerIndex(EN_OfdPageType pageType, const QString& layerType);
+
     EN_OfdPageType pageType = OfdPageType_Page;
     // Position among the document's Page elements (0 for template pages).
     int pageIndex = 0;

@@ -1,8 +1,12 @@
 #include "ofd/model/ofdtypedefine.h"
 
 #include "common/qthelper.h"
+#include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdhelper.h"
+#include "ofd/model/ofdpageitem.h"
+#include "ofd/model/ofdspecialcolor.h"
 #include "ofd/model/ofdxmlname.h"
+#include "ofd/model/ofdxmlpageblock.h"
 
 #include <QDebug>
 
@@ -140,6 +144,38 @@ void OfdTypeFillColor::ParseXml(const QSharedPointer<XmlNode>& node)
     ColorSpace = node->GetAttr_Int(OfdXmlName::ColorSpace, 0);
     OfdHelper::ParseColorValue(node->GetAttr(OfdXmlName::Value), Value);
     Alpha = node->GetAttr_Int(OfdXmlName::Alpha, 255);
+    if (ColorSpace == 0 && Value.isEmpty() && node->IsHaveChildName(OfdXmlName::Pattern)) {
+        const QSharedPointer<OfdPageItem> owner = GetGraphicUnit();
+        QSharedPointer<OfdSpecialColor_Pattern> tiling =
+            QSharedPointer<OfdSpecialColor_Pattern>::create();
+        tiling->SetFileManage(owner.isNull() ? QSharedPointer<OfdFileManageBase>()
+                                             : owner->GetFileManage());
+        const QSharedPointer<OfdXmlPageBlock> block =
+            owner.isNull() ? QSharedPointer<OfdXmlPageBlock>() : owner->GetPageBlock();
+        if (!block.isNull())
+            tiling->SetItemLimit(block->GetItemLimit());
+        QSharedPointer<XmlNode> element = node;
+        tiling->ParseXml(element);
+        pattern = tiling;
+    }
+}
+
+QSharedPointer<OfdTypeColorSpace> OfdTypeFillColor::GetColorSpace(int id) const
+{
+    const QSharedPointer<OfdPageItem> owner = GetGraphicUnit();
+    return owner.isNull() ? QSharedPointer<OfdTypeColorSpace>() : owner->GetColorSpace(id);
+}
+
+int OfdTypeFillColor::GetPageRefId() const
+{
+    const QSharedPointer<OfdPageItem> owner = GetGraphicUnit();
+    return owner.isNull() ? 0 : owner->GetPageRefId();
+}
+
+void OfdTypeFillColor::DrawPattern(QPainter* painter, const QRectF& target, const QRectF& area)
+{
+    if (!pattern.isNull())
+        pattern->DrawBrush(painter, target, area);
 }
 
 QSharedPointer<OfdTypeFillColor> OfdTypeFillColor::CreateDefaultStrokeColor()

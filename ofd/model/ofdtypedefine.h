@@ -7,6 +7,11 @@
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
+#include <QWeakPointer>
+
+class OfdPageItem;
+class OfdSpecialColor;
+class QPainter;
 
 // The transformation matrix of a page object, clip area or pattern: a point
 // (x, y) maps to (a·x + c·y + e, b·x + d·y + f), e and f in millimetres.
@@ -77,7 +82,25 @@ public:
     OfdTypeFillColor& operator=(const OfdTypeFillColor& other);
     ~OfdTypeFillColor();
 
+    // The page object whose colour this is, kept weakly; set before parsing.
+    // Through it the colour reaches its document. Draw parameter colours
+    // have none.
+    void SetGraphicUnit(const QSharedPointer<OfdPageItem>& item) { graphicUnit = item; }
+    QSharedPointer<OfdPageItem> GetGraphicUnit() const { return graphicUnit.toStrongRef(); }
+    // A colour with ColorSpace 0, no Value and a "Pattern" child becomes a
+    // tiling pattern of the owner's document.
     void ParseXml(const QSharedPointer<XmlNode>& node);
+    // The colour space of that ID as the owner's document has it; null when
+    // the owner is gone.
+    QSharedPointer<OfdTypeColorSpace> GetColorSpace(int id) const;
+    // The owner's page ID; 0 when the owner is gone.
+    int GetPageRefId() const;
+    bool IsDrawPattern() const { return !pattern.isNull(); }
+    QSharedPointer<OfdSpecialColor> GetPattern() const { return pattern; }
+    // Tiles the pattern into the painter (target: the filled object's
+    // boundary in page pixels; area: the filled shape's bounds in the
+    // object's pixels); nothing without a pattern.
+    void DrawPattern(QPainter* painter, const QRectF& target, const QRectF& area);
 
     // Colour space -2 (which no resource has), black, opaque.
     static QSharedPointer<OfdTypeFillColor> CreateDefaultStrokeColor();
@@ -87,6 +110,10 @@ public:
     int ColorSpace = -1;
     int Alpha = 255;
     QList<float> Value;
+
+private:
+    QWeakPointer<OfdPageItem> graphicUnit;
+    QSharedPointer<OfdSpecialColor> pattern;
 };
 
 // One attribute of a draw parameter, name and value as written.

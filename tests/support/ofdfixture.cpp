@@ -46,6 +46,45 @@ QByteArray OfdFixture::DocumentXml(const QString& inner)
         .toUtf8();
 }
 
+QByteArray OfdFixture::PageXml(const QString& inner)
+{
+    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                           "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">")
+            + inner + QStringLiteral("</ofd:Page>"))
+        .toUtf8();
+}
+
+QByteArray OfdFixture::ResXml(const QString& inner)
+{
+    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                           "<ofd:Res xmlns:ofd=\"http://www.ofdspec.org/2016\" BaseLoc=\"Res\">")
+            + inner + QStringLiteral("</ofd:Res>"))
+        .toUtf8();
+}
+
+QMap<QString, QByteArray> OfdFixture::Package(const QStringList& pageInners, const QString& resInner,
+                                              const QString& commonExtra)
+{
+    QMap<QString, QByteArray> entries;
+    entries[QStringLiteral("OFD.xml")] = RootXml({QStringLiteral("Doc_0/Document.xml")});
+    QString common = QStringLiteral("<ofd:CommonData><ofd:PageArea><ofd:PhysicalBox>0 0 210 297"
+                                    "</ofd:PhysicalBox></ofd:PageArea>");
+    if (!resInner.isEmpty()) {
+        common += QStringLiteral("<ofd:DocumentRes>Res.xml</ofd:DocumentRes>");
+        entries[QStringLiteral("Doc_0/Res.xml")] = ResXml(resInner);
+    }
+    common += commonExtra + QStringLiteral("</ofd:CommonData>");
+    QString pages = QStringLiteral("<ofd:Pages>");
+    for (int i = 0; i < pageInners.size(); ++i) {
+        const QString path = QStringLiteral("Pages/Page_%1/Content.xml").arg(i);
+        pages += QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"%2\"/>").arg(i + 1).arg(path);
+        entries[QStringLiteral("Doc_0/") + path] = PageXml(pageInners[i]);
+    }
+    pages += QStringLiteral("</ofd:Pages>");
+    entries[QStringLiteral("Doc_0/Document.xml")] = DocumentXml(common + pages);
+    return entries;
+}
+
 QSharedPointer<OfdFileManage> OfdFixture::Open(const QMap<QString, QByteArray>& entries, int index,
                                                bool* ok)
 {

@@ -19,6 +19,17 @@ public:
     static QByteArray RootXml(const QStringList& docRoots, const QString& signatures = QString());
     // The elements given, wrapped in an ofd:Document root.
     static QByteArray DocumentXml(const QString& inner);
+    // The elements given, wrapped in an ofd:Page root (a content part).
+    static QByteArray PageXml(const QString& inner);
+    // The elements given, wrapped in an ofd:Res root with BaseLoc "Res".
+    static QByteArray ResXml(const QString& inner);
+    // A package of one document: a default PhysicalBox of 0 0 210 297, the
+    // resource part "Doc_0/Res.xml" when resInner is given, the common data
+    // extra (template pages) and one page per content, IDs 1, 2, ... at
+    // "Doc_0/Pages/Page_N/Content.xml".
+    static QMap<QString, QByteArray> Package(const QStringList& pageInners,
+                                            const QString& resInner = QString(),
+                                            const QString& commonExtra = QString());
 
     // Opens the package of these entries as document `index`; ok receives
     // what ParseFile answered.

@@ -1,0 +1,231 @@
+#include "ofd/model/ofdaction.h"
+
+#include "ofd/model/ofdactioncallback.h"
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/xmlnode.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+const QString kEventDo = QStringLiteral("DO");
+const QString kEventPo = QStringLiteral("PO");
+
+OfdActionReact_URI::OpenUrlHook& openUrlHook()
+{
+    static OfdActionReact_URI::OpenUrlHook hook;
+    return hook;
+}
+
+bool openUrl(const QUrl& url)
+{
+    const OfdActionReact_URI::OpenUrlHook& hook = openUrlHook();
+    return hook ? hook(url) : QDesktopServices::openUrl(url);
+}
+
+// A local file the desktop would run rather than show.
+bool isLocalProgram(const QString& path)
+{
+    static const QStringList launchers = {
+        QStringLiteral("desktop"), QStringLiteral("sh"),  QStringLiteral("bash"),
+        QStringLiteral("run"),     QStringLiteral("bin"), QStringLiteral("appimage"),
+        QStringLiteral("exe"),     QStringLiteral("com"), QStringLiteral("bat"),
+        QStringLiteral("cmd"),     QStringLiteral("msi"), QStringLiteral("jar")};
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    if (launchers.contains(info.suffix().toLower()))
+        return true;
+    return info.isFile() && info.isExecutable();
+}
+
+} // namespace
+
+// ---- OfdActionReact
+
+OfdActionReact::~OfdActionReact() = default;
+
+void OfdActionReact::DoAction(QSharedPointer<OfdActionEventInfo>, OfdActionCallback*)
+{
+}
+
+OfdActionReact* OfdActionReact::CreateActionReact(const QString& name)
+{
+    if (name == QLatin1String("Goto"))
+        return new OfdActionReact_Goto();
+    if (name == QLatin1String("URI"))
+        return new OfdActionReact_URI();
+    if (name == QLatin1String("GotoA"))
+        return new OfdActionReact_GotoA();
+    return nullptr;
+}
+
+// ---- OfdActionReact_Dest
+
+void OfdActionReact_Dest::ParseXml(QSharedPointer<XmlNode>& node)
+{
+    Type = node->GetAttr(QStringLiteral("Type"));
+    PageID = node->GetAttr(QStringLiteral("PageID"));
+    Zoom = node->GetAttr(QStringLiteral("Zoom"));
+    Top = node->GetAttr(QStringLiteral("Top"));
+    Bottom = node->GetAttr(QStringLiteral("Bottom"));
+    Left = node->GetAttr(QStringLiteral("Left"));
+    Right = node->GetAttr(QStringLiteral("Right"));
+}
+
+// ---- OfdActionReact_Goto
+
+void OfdActionReact_Goto::ParseXml(QSharedPointer<XmlNode>& node)
+{
+    for (QSharedPointer<XmlNode> child : node->GetChildren()) {
+        if (child->GetName() != QLatin1String("Dest"))
+            continue;
+        dest = QSharedPointer<OfdActionReact_Dest>::create();
+        dest->ParseXml(child);
+    }
+}
+
+void OfdActionReact_Goto::DoAction(QSharedPointer<OfdActionEventInfo> event,
+                                   OfdActionCallback* callback)
+{
+    if (dest.isNull() || dest->Type != QLatin1String("XYZ"))
+        return;
+    DoAction_XYZ(event, callback);
+}
+
+void OfdActionReact_Goto::DoAction_XYZ(QSharedPointer<OfdActionEventInfo>,
+                                       OfdActionCallback* callback)
+{
+    if (dest.isNull() || callback == nullptr)
+        return;
+    const int pageId = dest->PageID.toInt();
+    const double left = OfdConvert::OfdMMToPixel(dest->Left.toDouble());
+    const double top = OfdConvert::OfdMMToPixel(dest->Top.toDouble());
+    callback->ScrollToPage(pageId, left, top, dest->Zoom.toDouble());
+}
+
+// ---- OfdActionReact_URI
+
+void OfdActionReact_URI::ParseXml(QSharedPointer<XmlNode>& node)
+{
+    uri = node->GetAttr(QStringLiteral("URI"));
+}
+
+int OfdActionReact_URI::ClassifyUri(const QString& text)
+{
+    const QUrl url(text.trimmed(), QUrl::TolerantMode);
+    if (text.trimmed().isEmpty() || !url.isValid())
+        return Uri_Refuse;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")
+        || scheme == QLatin1String("mailto"))
+        return Uri_Open;
+    if (scheme == QLatin1String("file") && isLocalProgram(url.toLocalFile()))
+        return Uri_Refuse;
+    if (scheme.isEmpty() && isLocalProgram(url.path()))
+        return Uri_Refuse;
+    return Uri_Ask;
+}
+
+void OfdActionReact_URI::SetOpenUrlHook(const OpenUrlHook& hook)
+{
+    openUrlHook() = hook;
+}
+
+void OfdActionReact_URI::DoAction(QSharedPointer<OfdActionEventInfo>, OfdActionCallback* callback)
+{
+    switch (ClassifyUri(uri)) {
+    case Uri_Open:
+        break;
+    case Uri_Ask:
+        if (callback == nullptr || !callback->ConfirmOpenUri(uri))
+            return;
+        break;
+    default:
+        qDebug() << "URI action refused:" << uri;
+        return;
+    }
+    openUrl(QUrl(uri.trimmed(), QUrl::TolerantMode));
+}
+
+// ---- OfdActionReact_GotoA
+
+void OfdActionReact_GotoA::ParseXml(QSharedPointer<XmlNode>& node)
+{
+    newWindow = node->GetAttr_Bool(QStringLiteral("NewWindow"), true);
+    attachId = node->GetAttr_Int(QStringLiteral("AttachID"), 0);
+}
+
+void OfdActionReact_GotoA::DoAction(QSharedPointer<OfdActionEventInfo>, OfdActionCallback* callback)
+{
+    if (callback != nullptr)
+        callback->OpenAttachFile(attachId, newWindow);
+}
+
+// ---- OfdAction
+
+int OfdAction::ParseEvent(const QString& text)
+{
+    if (text == kEventDo)
+        return OfdActionEventInfo::Event_DO;
+    if (text == kEventPo)
+        return OfdActionEventInfo::Event_PO;
+    return OfdActionEventInfo::Event_Click;
+}
+
+void OfdAction::ParseXml(QSharedPointer<XmlNode>& node)
+{
+    event = ParseEvent(node->GetAttr(QStringLiteral("Event")));
+    // The last child element decides the reaction.
+    for (QSharedPointer<XmlNode> child : node->GetChildren()) {
+        react.reset(OfdActionReact::CreateActionReact(child->GetName()));
+        if (!react.isNull())
+            react->ParseXml(child);
+    }
+}
+
+bool OfdAction::HaveAction(QSharedPointer<OfdActionEventInfo> info) const
+{
+    return !info.isNull() && info->event == event;
+}
+
+void OfdAction::DoAction(QSharedPointer<OfdActionEventInfo> info, OfdActionCallback* callback)
+{
+    if (!react.isNull())
+        react->DoAction(info, callback);
+}
+
+// ---- OfdActionManage
+
+void OfdActionManage::ParseXml(QSharedPointer<XmlNode>& node)
+{
+    if (node.isNull())
+        return;
+    for (QSharedPointer<XmlNode> child : node->GetChildren()) {
+        if (child->GetName() != QLatin1String("Action"))
+            continue;
+        QSharedPointer<OfdAction> action = QSharedPointer<OfdAction>::create();
+        actions.append(action);
+        action->ParseXml(child);
+    }
+}
+
+bool OfdActionManage::HaveAction(QSharedPointer<OfdActionEventInfo> info) const
+{
+    for (const QSharedPointer<OfdAction>& action : actions) {
+        if (action->HaveAction(info))
+            return true;
+    }
+    return false;
+}
+
+void OfdActionManage::DoAction(QSharedPointer<OfdActionEventInfo> info, OfdActionCallback* callback)
+{
+    for (const QSharedPointer<OfdAction>& action : actions) {
+        if (action->HaveAction(info))
+            action->DoAction(info, callback);
+    }
+}

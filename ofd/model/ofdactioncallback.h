@@ -1,0 +1,25 @@
+#ifndef OFDACTIONCALLBACK_H
+#define OFDACTIONCALLBACK_H
+
+#include <QString>
+
+// What the actions of a page object ask of the view that shows the page: the
+// page container of a document tab implements it and is passed to
+// OfdPageItem::DoAction when the user clicks an object.
+class OfdActionCallback
+{
+public:
+    virtual ~OfdActionCallback() {}
+
+    // Scrolls the page with that ID into view, top offset in pixels; left and
+    // zoom as the destination wrote them.
+    virtual void ScrollToPage(int pageId, double left, double top, double zoom) = 0;
+    // Opens the document's attachment of that ID with the desktop.
+    virtual void OpenAttachFile(int attachId, bool newWindow) = 0;
+    // Asked before a link to an address other than http, https or mailto is
+    // opened; uri is the address as the document wrote it, to be shown to the
+    // user in full. True opens it. A view that cannot ask keeps the default.
+    virtual bool ConfirmOpenUri(const QString& uri) { return false; }
+};
+
+#endif // OFDACTIONCALLBACK_H

@@ -1,0 +1,418 @@
+#include "ofd/model/ofdpageitem.h"
+
+#include "common/memorytrace.h"
+#include "ofd/model/ofdaction.h"
+#include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdhelper.h"
+#include "ofd/model/ofdpagelayer.h"
+#include "ofd/model/ofdparam.h"
+#include "ofd/model/ofdtypetextcode.h"
+#include "ofd/model/ofdxmlname.h"
+#include "ofd/model/ofdxmlpageblock.h"
+#include "ofd/model/ofdxmlres.h"
+#include "ofd/model/xmlnode.h"
+#include "ofd/render/ofdgraphicsitemparent.h"
+
+#include <type_traits>
+
+namespace {
+
+const QString kListSeparator = QStringLiteral(" ");
+
+// Appends the numbers of a list attribute (a null text when it was not found
+// appends nothing); empty pieces are skipped. Returns the pieces read.
+template <typename T>
+int appendNumbers(const QString& text, QList<T>& values)
+{
+    const QStringList parts = text.split(kListSeparator, Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        if (std::is_same<T, float>::value)
+            values.append(part.toFloat());
+        else
+            values.append(part.toDouble());
+    }
+    return parts.size();
+}
+
+} // namespace
+
+const QString OfdPageItem::PageItem_ID = QStringLiteral("ID");
+const QString OfdPageItem::PageItem_Boundary = QStringLiteral("Boundary");
+const QString OfdPageItem::PageItem_CTM = QStringLiteral("CTM");
+const QString OfdPageItem::Join_Miter = QStringLiteral("Miter");
+const QString OfdPageItem::Join_Round = QStringLiteral("Round");
+const QString OfdPageItem::Join_Bevel = QStringLiteral("Bevel");
+const QString OfdPageItem::Cap_Butt = QStringLiteral("Butt");
+const QString OfdPageItem::Cap_Round = QStringLiteral("Round");
+const QString OfdPageItem::Cap_Square = QStringLiteral("Square");
+const double OfdPageItem::MiterLimitDefault = static_cast<double>(4.234f);
+
+const QString OfdPageItemPath::PageItem_LineWidth = QStringLiteral("LineWidth");
+const QString OfdPageItemPath::PageItem_Stroke = QStringLiteral("Stroke");
+const QString OfdPageItemPath::PageItem_Fill = QStringLiteral("Fill");
+const QString OfdPageItemPath::PageItem_Rule = QStringLiteral("Rule");
+const QString OfdPageItemPath::Path_Rule_NoneZero = QStringLiteral("NoneZero");
+const QString OfdPageItemPath::Path_Rule_NonZero = QStringLiteral("NonZero");
+const QString OfdPageItemPath::Path_Rule_Even_Odd = QStringLiteral("Even-Odd");
+
+// ---- OfdPageItem
+
+OfdPageItem::OfdPageItem()
+{
+    MemoryTrace::inst();
+}
+
+OfdPageItem::~OfdPageItem()
+{
+    MemoryTrace::inst();
+}
+
+QSharedPointer<OfdPageItem> OfdPageItem::CreatePageItem(const QString& name)
+{
+    if (name == QLatin1String("TextObject"))
+        return QSharedPointer<OfdPageItemText>::create();
+    if (name == QLatin1String("PathObject"))
+        return QSharedPointer<OfdPageItemPath>::create();
+    if (name == QLatin1String("ImageObject"))
+        return QSharedPointer<OfdPageItemImage>::create();
+    return QSharedPointer<OfdPageItem>();
+}
+
+void OfdPageItem::SetFileManage(const QSharedPointer<OfdFileManageBase>& document)
+{
+    fileManage = document;
+}
+
+QSharedPointer<OfdFileManageBase> OfdPageItem::GetFileManage() const
+{
+    return fileManage.toStrongRef();
+}
+
+void OfdPageItem::SetPageBlock(const QSharedPointer<OfdXmlPageBlock>& block)
+{
+    pageBlock = block;
+}
+
+QSharedPointer<OfdXmlPageBlock> OfdPageItem::GetPageBlock() const
+{
+    return pageBlock.toStrongRef();
+}
+
+void OfdPageItem::SetGraphicsItemParent(const QSharedPointer<OfdGraphicsItemParent>& group)
+{
+    graphicsParent = group;
+}
+
+void OfdPageItem::ParseXml(QSharedPointer<XmlNode>& element)
+{
+    node = element;
+    if (node.isNull())
+        return;
+    id = node->GetAttr_Int(PageItem_ID, 0);
+    boundary = OfdHelper::PasrseRect(node->GetAttr(PageItem_Boundary));
+    visible = OfdHelper::ParseBoolAttr(node->GetAttr(QStringLiteral("Visible")), true);
+    drawParam = node->GetAttr(OfdXmlName::DrawParam);
+    const QString ctmText = node->GetAttr(PageItem_CTM);
+    if (!ctmText.isEmpty())
+        OfdHelper::GetCTMFromText(ctmText, ctm);
+    QSharedPointer<XmlNode> actionsNode = node->GetChildByName(QStringLiteral("Actions"));
+    if (!actionsNode.isNull()) {
+        actions = QSharedPointer<OfdActionManage>::create();
+        actions->ParseXml(actionsNode);
+    }
+}
+
+QString OfdPageItem::GetXmlAttr(const QString& name) const
+{
+    return node.isNull() ? QString() : node->GetAttr(name);
+}
+
+QSharedPointer<XmlNode> OfdPageItem::GetClipsNode() const
+{
+    return node.isNull() ? QSharedPointer<XmlNode>() : node->GetChildByName(OfdXmlName::Clips);
+}
+
+int OfdPageItem::GetPageRefId() const
+{
+    const QSharedPointer<OfdXmlPageBlock> block = GetPageBlock();
+    return block.isNull() ? 0 : block->GetPageRefId();
+}
+
+QSharedPointer<OfdXmlPageLayer> OfdPageItem::GetPageLayer() const
+{
+    const QSharedPointer<OfdXmlPageBlock> block = GetPageBlock();
+    return block.isNull() ? QSharedPointer<OfdXmlPageLayer>() : block->GetParentLayer();
+}
+
+QString OfdPageItem::GetDrawParamID() const
+{
+    if (!drawParam.isEmpty())
+        return drawParam;
+    const QSharedPointer<OfdXmlPageBlock> block = GetPageBlock();
+    return block.isNull() ? QString() : block->GetDrawParamID();
+}
+
+QSharedPointer<OfdTypeDrawParam> OfdPageItem::GetDrawParam() const
+{
+    const QString drawParamId = GetDrawParamID();
+    const QSharedPointer<OfdFileManageBase> document = GetFileManage();
+    if (drawParamId.isEmpty() || document.isNull())
+        return QSharedPointer<OfdTypeDrawParam>();
+    return document->GetDrawParam(drawParamId.toInt(), GetPageRefId());
+}
+
+QSharedPointer<OfdTypeFillColor> OfdPageItem::GetDrawParamColor(int type) const
+{
+    const QSharedPointer<OfdTypeDrawParam> param = GetDrawParam();
+    if (param.isNull())
+        return QSharedPointer<OfdTypeFillColor>();
+    if (type == ColorType_Fill)
+        return param->fillColor;
+    if (type == ColorType_Stroke)
+        return param->strokeColor;
+    return QSharedPointer<OfdTypeFillColor>();
+}
+
+QSharedPointer<OfdTypeColorSpace> OfdPageItem::GetColorSpace(int spaceId) const
+{
+    const QSharedPointer<OfdFileManageBase> document = GetFileManage();
+    return document.isNull() ? QSharedPointer<OfdTypeColorSpace>() : document->GetColorSpace(spaceId);
+}
+
+bool OfdPageItem::HaveAction(QSharedPointer<OfdActionEventInfo> event) const
+{
+    return !actions.isNull() && actions->HaveAction(event);
+}
+
+void OfdPageItem::DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback)
+{
+    if (!actions.isNull())
+        actions->DoAction(event, callback);
+}
+
+QSharedPointer<OfdTypeFillColor> OfdPageItem::ParseColor(const QSharedPointer<XmlNode>& element)
+{
+    QSharedPointer<OfdTypeFillColor> color = QSharedPointer<OfdTypeFillColor>::create();
+    color->SetGraphicUnit(GetCurrent());
+    color->ParseXml(element);
+    return color;
+}
+
+QString OfdPageItem::GetItemAttr(const QSharedPointer<XmlNode>& element,
+                                 const QSharedPointer<OfdTypeDrawParam>& param,
+                                 const QString& name, const QString& def, bool& found)
+{
+    if (!element.isNull()) {
+        const QString own = element->GetAttr(name);
+        if (!own.isEmpty()) {
+            found = true;
+            return own;
+        }
+    }
+    if (!param.isNull()) {
+        const QString inherited = param->GetAttrValue(name, found, def);
+        if (found)
+            return inherited;
+    }
+    found = false;
+    return def;
+}
+
+QString OfdPageItem::GetItemAttr(const QSharedPointer<XmlNode>& element,
+                                 const QSharedPointer<OfdTypeDrawParam>& param,
+                                 const QString& name, const QString& def)
+{
+    bool found = false;
+    return GetItemAttr(element, param, name, def, found);
+}
+
+float OfdPageItem::GetFloatFromAttr(const QSharedPointer<XmlNode>& element,
+                                    const QSharedPointer<OfdTypeDrawParam>& param,
+                                    const QString& name, float def)
+{
+    bool found = false;
+    const QString text = GetItemAttr(element, param, name, QString(), found);
+    return found ? text.toFloat() : def;
+}
+
+double OfdPageItem::GetDoubleFromAttr(const QSharedPointer<XmlNode>& element,
+                                      const QSharedPointer<OfdTypeDrawParam>& param,
+                                      const QString& name, double def)
+{
+    bool found = false;
+    const QString text = GetItemAttr(element, param, name, QString(), found);
+    return found ? text.toDouble() : def;
+}
+
+int OfdPageItem::GetListFloatFromAttr(const QSharedPointer<XmlNode>& element,
+                                      const QSharedPointer<OfdTypeDrawParam>& param,
+                                      const QString& name, QList<float>& values)
+{
+    return appendNumbers(GetItemAttr(element, param, name, QString()), values);
+}
+
+int OfdPageItem::GetListDoubleFromAttr(const QSharedPointer<XmlNode>& element,
+                                       const QSharedPointer<OfdTypeDrawParam>& param,
+                                       const QString& name, QList<double>& values)
+{
+    return appendNumbers(GetItemAttr(element, param, name, QString()), values);
+}
+
+// ---- OfdPageItemText
+
+OfdPageItemText::OfdPageItemText() = default;
+OfdPageItemText::~OfdPageItemText() = default;
+
+void OfdPageItemText::ParseXml(QSharedPointer<XmlNode>& element)
+{
+    OfdPageItem::ParseXml(element);
+    if (node.isNull())
+        return;
+    fill = node->GetAttr_Bool(OfdXmlName::Fill, true);
+    stroke = node->GetAttr_Bool(QStringLiteral("Stroke"), false);
+    italic = node->GetAttr_Bool(OfdXmlName::Italic, false);
+    weight = node->GetAttr_Int(QStringLiteral("Weight"), 400);
+    charDirection = node->GetAttr_Int(QStringLiteral("CharDirection"), 0);
+    font = node->GetAttr_Int(OfdXmlName::Font, 0);
+    size = node->GetAttr_Float(OfdXmlName::Size, 0);
+
+    for (const QSharedPointer<XmlNode>& child : node->GetChildren()) {
+        const QString name = child->GetName();
+        if (name == OfdXmlName::FillColor) {
+            fillColor = ParseColor(child);
+        } else if (name == OfdXmlName::StrokeColor) {
+            strokeColor = ParseColor(child);
+        } else if (name == OfdXmlName::TextCode) {
+            if (textCodes.isNull())
+                textCodes = QSharedPointer<OfdTypeTextCodeManage>::create();
+            textCodes->ParseXml(child);
+        } else if (name == OfdXmlName::CGTransform) {
+            if (cgTransform.isNull())
+                cgTransform = QSharedPointer<OfdTypeCGTransform>::create();
+            cgTransform->ParseXml(child);
+            glyphText = cgTransform->glyphText;
+            glyphCount = cgTransform->GlyphCount;
+        }
+    }
+
+    const QSharedPointer<OfdTypeDrawParam> param = GetDrawParam();
+    if (!param.isNull()) {
+        if (fillColor.isNull())
+            fillColor = param->fillColor;
+        if (strokeColor.isNull())
+            strokeColor = param->strokeColor;
+    }
+}
+
+QSharedPointer<OfdTypeFont> OfdPageItemText::GetFont() const
+{
+    const QSharedPointer<OfdFileManageBase> document = GetFileManage();
+    if (font == 0 || document.isNull())
+        return QSharedPointer<OfdTypeFont>();
+    return document->GetFont(InputFontId(font));
+}
+
+QString OfdPageItemText::GetParentDrawParam() const
+{
+    const QSharedPointer<OfdXmlPageLayer> layer = GetPageLayer();
+    return layer.isNull() ? QString() : layer->drawParam;
+}
+
+// ---- OfdPageItemPath
+
+OfdPageItemPath::OfdPageItemPath()
+    : lineWidth(OfdParam::LineWidth),
+      join(Join_Miter),
+      cap(Cap_Butt),
+      miterLimit(MiterLimitDefault),
+      rule(Path_Rule_NoneZero)
+{
+}
+
+OfdPageItemPath::~OfdPageItemPath() = default;
+
+void OfdPageItemPath::ParseXml(QSharedPointer<XmlNode>& element)
+{
+    OfdPageItem::ParseXml(element);
+    if (node.isNull())
+        return;
+    const QSharedPointer<OfdTypeDrawParam> param = GetDrawParam();
+
+    lineWidth = GetDoubleFromAttr(node, param, PageItem_LineWidth, OfdParam::LineWidth);
+    dashOffset = GetDoubleFromAttr(node, param, QStringLiteral("DashOffset"), 0);
+    GetListFloatFromAttr(node, param, QStringLiteral("DashPattern"), dashPattern);
+    join = GetItemAttr(node, param, QStringLiteral("Join"), Join_Miter);
+    cap = GetItemAttr(node, param, QStringLiteral("Cap"), Cap_Butt);
+    miterLimit = GetDoubleFromAttr(node, param, QStringLiteral("MiterLimit"), MiterLimitDefault);
+
+    stroke = node->GetAttr_Bool(PageItem_Stroke, true);
+    fill = node->GetAttr_Bool(PageItem_Fill, false);
+    rule = node->GetAttr(PageItem_Rule, Path_Rule_NoneZero);
+    alpha = node->GetAttr_Int(OfdXmlName::Alpha, 255);
+
+    for (const QSharedPointer<XmlNode>& child : node->GetChildren()) {
+        const QString name = child->GetName();
+        if (name == OfdXmlName::AbbreviatedData) {
+            pathData.ParseXml(child);
+            pathData.ToValuesQt();
+        } else if (name == OfdXmlName::FillColor) {
+            fillColor = ParseColor(child);
+        } else if (name == OfdXmlName::StrokeColor) {
+            strokeColor = ParseColor(child);
+        }
+    }
+
+    if (!param.isNull()) {
+        if (fillColor.isNull())
+            fillColor = param->fillColor;
+        if (strokeColor.isNull())
+            strokeColor = param->strokeColor;
+    }
+}
+
+QSharedPointer<OfdTypeColorSpace> OfdPageItemPath::GetFillColorSpace() const
+{
+    return fillColor.isNull() ? QSharedPointer<OfdTypeColorSpace>()
+                              : GetColorSpace(fillColor->ColorSpace);
+}
+
+QSharedPointer<OfdTypeColorSpace> OfdPageItemPath::GetStrokeColorSpace() const
+{
+    return strokeColor.isNull() ? QSharedPointer<OfdTypeColorSpace>()
+                                : GetColorSpace(strokeColor->ColorSpace);
+}
+
+// ---- OfdPageItemImage
+
+OfdPageItemImage::OfdPageItemImage() = default;
+OfdPageItemImage::~OfdPageItemImage() = default;
+
+void OfdPageItemImage::ParseXml(QSharedPointer<XmlNode>& element)
+{
+    OfdPageItem::ParseXml(element);
+    if (node.isNull())
+        return;
+    resourceId = node->GetAttr_Int(OfdXmlName::ResourceID, 0);
+    alpha = node->GetAttr_Int(OfdXmlName::Alpha, 255);
+}
+
+QSharedPointer<OfdTypeMultiMedia> OfdPageItemImage::GetMultiMedia() const
+{
+    const QSharedPointer<OfdFileManageBase> document = GetFileManage();
+    return document.isNull() ? QSharedPointer<OfdTypeMultiMedia>()
+                             : document->GetMultiMedia(resourceId, GetPageRefId());
+}
+
+QByteArray OfdPageItemImage::GetMultiMediaData() const
+{
+    const QSharedPointer<OfdTypeMultiMedia> media = GetMultiMedia();
+    const QSharedPointer<OfdFileManageBase> document = GetFileManage();
+    if (media.isNull() || document.isNull())
+        return QByteArray();
+    return document->GetFileContent(media->MediaFile);
+}
+
+QString OfdPageItemImage::GetDebugInfo() const
+{
+    return QStringLiteral("image id=%1").arg(id);
+}

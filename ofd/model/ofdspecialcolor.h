@@ -1,0 +1,87 @@
+#ifndef OFDSPECIALCOLOR_H
+#define OFDSPECIALCOLOR_H
+
+#include <QRectF>
+#include <QSharedPointer>
+#include <QString>
+#include <QWeakPointer>
+
+class OfdFileManageBase;
+class OfdPageItemLimit;
+class OfdPageItemManage;
+class OfdTypeCTM;
+class QPainter;
+class XmlNode;
+
+// A colour that is not one value: made by its OfdTypeFillColor, which hands
+// drawing on to it. The base draws nothing.
+class OfdSpecialColor
+{
+public:
+    OfdSpecialColor();
+    virtual ~OfdSpecialColor();
+
+    virtual void ParseXml(QSharedPointer<XmlNode>& colour);
+    virtual void DrawBrush(QPainter* painter, const QRectF& target, const QRectF& area);
+
+    void SetFileManage(const QSharedPointer<OfdFileManageBase>& document) { fileManage = document; }
+    QSharedPointer<OfdFileManageBase> GetFileManage() const { return fileManage.toStrongRef(); }
+
+protected:
+    QWeakPointer<OfdFileManageBase> fileManage;
+};
+
+// A tiling pattern: the "CellContent" of the colour's "Pattern" child,
+// repeated with a step, optionally mirrored, aligned to the page and
+// transformed. Lengths are pixels, converted once while parsing.
+class OfdSpecialColor_Pattern : public OfdSpecialColor
+{
+public:
+    enum EN_ReflectMethod { Reflect_Normal = 0, Reflect_Column = 1, Reflect_Row = 2,
+                            Reflect_RowAndColumn = 3 };
+    // A cell may hold objects filled with patterns again, also through
+    // composite units that lead back to the same pattern; cells nested deeper
+    // than this are left empty.
+    static const int MaxCellNesting = 4;
+
+    OfdSpecialColor_Pattern();
+    ~OfdSpecialColor_Pattern() override;
+
+    // colour: the FillColor/StrokeColor element that holds the "Pattern".
+    void ParseXml(QSharedPointer<XmlNode>& colour) override;
+    void ParsePatternAttr(QSharedPointer<XmlNode>& pattern);
+    void ParseCellContent(QSharedPointer<XmlNode>& cell);
+
+    // The cell's objects count against the cap of the page that uses the
+    // pattern; without one the cell has a cap of its own.
+    void SetItemLimit(const QSharedPointer<OfdPageItemLimit>& limit) { itemLimit = limit; }
+    // The cell's page objects, parsed like page content outside any page;
+    // null without "CellContent".
+    QSharedPointer<OfdPageItemManage> GetCellObjects() const { return cellObjects; }
+    double GetWidth() const { return width; }
+    double GetHeight() const { return height; }
+    // At least the cell size.
+    double GetXStep() const { return xStep; }
+    double GetYStep() const { return yStep; }
+    int GetReflectMethod() const { return reflectMethod; }
+    // 0 when the tiles align to the page ("RelativeTo" "Page"), else 1.
+    int GetRelativeToObject() const { return relativeToObject; }
+    // Null when the pattern has no CTM.
+    QSharedPointer<OfdTypeCTM> GetCTM() const { return ctm; }
+
+private:
+    QSharedPointer<OfdPageItemManage> cellObjects;
+    QSharedPointer<OfdPageItemLimit> itemLimit;
+    double width = 0;
+    double height = 0;
+    double xStep = 0;
+    double yStep = 0;
+    int reflectMethod = Reflect_Normal;
+    int relativeToObject = 1;
+    QSharedPointer<OfdTypeCTM> ctm;
+};
+
+// "Normal" 0, "Column" 1, "Row" 2, "RowAndColumn" 3; anything else 0.
+int ToEnumReflectMethod(const QString& text);
+
+#endif // OFDSPECIALCOLOR_H

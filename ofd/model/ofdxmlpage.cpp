@@ -1,0 +1,137 @@
+#include "ofd/model/ofdxmlpage.h"
+
+#include "ofd/model/ofdhelper.h"
+#include "ofd/model/ofdpageinfo.h"
+#include "ofd/model/ofdpagelayer.h"
+#include "ofd/model/ofdparam.h"
+#include "ofd/model/ofdxmlpageblock.h"
+#include "ofd/model/ofdxmltemplatemanage.h"
+#include "ofd/model/xmlnode.h"
+
+namespace {
+const QString kArea = QStringLiteral("Area");
+const QString kTemplate = QStringLiteral("Template");
+const QString kContent = QStringLiteral("Content");
+const QString kLayer = QStringLiteral("Layer");
+} // namespace
+
+OfdXmlPage::OfdXmlPage() : pageItems(QSharedPointer<OfdPageItemManage>::create())
+{
+}
+OfdXmlPage::~OfdXmlPage() = default;
+
+void OfdXmlPage::SetPageInfo(const QSharedPointer<OfdPageInfo>& info, const QByteArray& bytes)
+{
+    pageInfo = info;
+    contentData = bytes;
+}
+
+int OfdXmlPage::GetPageType() const
+{
+    return pageInfo.isNull() ? OfdPageType_Page : pageInfo->pageType;
+}
+
+int OfdXmlPage::GetPageIndex() const
+{
+    return pageInfo.isNull() ? -1 : pageInfo->pageIndex;
+}
+
+int OfdXmlPage::GetPageRefId() const
+{
+    return pageInfo.isNull() ? 0 : pageInfo->pageId.toInt();
+}
+
+void OfdXmlPage::ParseInitPage()
+{
+    if (isInitParsed)
+        return;
+    isInitParsed = true;
+    initNode = XmlNode::FromData(contentData, kArea, kTemplate);
+}
+
+QRectF OfdXmlPage::GetPageArea(EN_OFD_AreaType area) const
+{
+    if (initNode.isNull())
+        return QRectF(0, 0, 0, 0);
+    const QString name = OfdParam::GetAreaTypeName(area);
+    if (name.isEmpty())
+        return QRectF(0, 0, 0, 0);
+    const QSharedPointer<XmlNode> box =
+        initNode->GetNodeByName(name, XmlNodeSearchLevel::CreateInfinity());
+    return box.isNull() ? QRectF(0, 0, 0, 0) : OfdHelper::PasrseRect(box->GetText());
+}
+
+QSharedPointer<OfdTemplateInfoGroup> OfdXmlPage::GetInitTemplateInfos() const
+{
+    if (initNode.isNull() || !initNode->IsHaveChildName(kTemplate))
+        return QSharedPointer<OfdTemplateInfoGroup>();
+    QSharedPointer<OfdTemplateInfoGroup> group = QSharedPointer<OfdTemplateInfoGroup>::create();
+    for (QSharedPointer<XmlNode> child : initNode->GetChildren()) {
+        if (child->GetName() != kTemplate)
+            continue;
+        QSharedPointer<OfdTemplateInfo> info = QSharedPointer<OfdTemplateInfo>::create();
+        info->ParseXml(child);
+        group->AddIfNotExist(info);
+    }
+    return group;
+}
+
+QSharedPointer<OfdTemplateInfoGroup> OfdXmlPage::GetTemplateInfos() const
+{
+    if (!isFullParsed)
+        return GetInitTemplateInfos();
+    QSharedPointer<OfdTemplateInfoGroup> group = QSharedPointer<OfdTemplateInfoGroup>::create();
+    for (const QSharedPointer<OfdXmlPageLayerGroup>& layerGroup : layerGroups)
+        group->Add(layerGroup->GetTemplateInfos());
+    return group;
+}
+
+void OfdXmlPage::ParseFullPage()
+{
+    if (isFullParsed)
+        return;
+    isFullParsed = true;
+    if (!OfdXml::PasrseXml(contentData))
+        return;
+
+    QSharedPointer<OfdXmlPageLayerGroup> group = QSharedPointer<OfdXmlPageLayerGroup>::create();
+    layerGroups.append(group);
+    for (QSharedPointer<XmlNode> child : nodeHeader->GetChildren()) {
+        const QString name = child->GetName();
+        if (name == kArea) {
+            QSharedPointer<OfdTypePageArea> area = QSharedPointer<OfdTypePageArea>::create();
+            area->ParseXml(child);
+            group->SetPageArea(area);
+        } else if (name == kTemplate) {
+            ParsePageTemplate(group, child);
+        } else if (name == kContent) {
+            ParsePageContent(group, child);
+        }
+    }
+    pageItems = group->GetPageItemManage();
+}
+
+void OfdXmlPage::ParsePageTemplate(const QSharedPointer<OfdXmlPageLayerGroup>& group,
+                                   QSharedPointer<XmlNode> node)
+{
+    QSharedPointer<OfdTemplateInfo> info = QSharedPointer<OfdTemplateInfo>::create();
+    info->ParseXml(node);
+    group->AppendTemplateInfo(info);
+}
+
+void OfdXmlPage::ParsePageContent(const QSharedPointer<OfdXmlPageLayerGroup>& group,
+                                  const QSharedPointer<XmlNode>& node)
+{
+    if (itemLimit.isNull())
+        itemLimit = QSharedPointer<OfdPageItemLimit>::create();
+    for (QSharedPointer<XmlNode> child : node->GetChildren()) {
+        if (child->GetName() != kLayer)
+            continue;
+        QSharedPointer<OfdXmlPageLayer> layer = QSharedPointer<OfdXmlPageLayer>::create();
+        layer->SetCurrent(layer);
+        layer->SetXmlPage(GetCurrent());
+        layer->SetItemLimit(itemLimit);
+        layer->ParseXml(child);
+        group->AppendLayer(layer);
+    }
+}

@@ -1,0 +1,87 @@
+#ifndef OFDXMLPAGE_H
+#define OFDXMLPAGE_H
+
+#include "ofd/model/ofdfileparam.h"
+#include "ofd/model/ofdxml.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QRectF>
+#include <QSharedPointer>
+#include <QWeakPointer>
+
+class OfdPageInfo;
+class OfdPageItemLimit;
+class OfdPageItemManage;
+class OfdTemplateInfoGroup;
+class OfdXmlPageLayerGroup;
+class XmlNode;
+
+// The content part of one page or template page, parsed in two stages, each
+// at most once and never retried:
+// - the quick parse (pages, while the document opens) keeps only the root's
+//   "Area" and "Template" children: page boxes and template references;
+// - the full parse (first display, export or extraction) builds the layer
+//   group with the page area, the template references and the layers down to
+//   the page objects.
+// Content that is missing or does not parse leaves the page empty: zero page
+// box, no template references, no layers and an empty object collection.
+class OfdXmlPage : public OfdXml
+{
+public:
+    OfdXmlPage();
+    ~OfdXmlPage() override;
+
+    void SetCurrent(const QSharedPointer<OfdXmlPage>& self) { current = self; }
+    QSharedPointer<OfdXmlPage> GetCurrent() const { return current.toStrongRef(); }
+    void SetPageInfo(const QSharedPointer<OfdPageInfo>& info, const QByteArray& bytes);
+    QSharedPointer<OfdPageInfo> GetPageInfo() const { return pageInfo; }
+
+    // EN_OfdPageType; 0 without page info.
+    int GetPageType() const;
+    // Position among the document's pages; -1 without page info.
+    int GetPageIndex() const;
+    // The page's ID as a number (0 when it is none); for a template page its
+    // template ID.
+    int GetPageRefId() const;
+    int GetTemplateId() const { return GetPageRefId(); }
+
+    void ParseInitPage();
+    bool IsInitParsed() const { return isInitParsed; }
+    // The page's own box of that type from the quick parse (the first such
+    // element, depth first); all zero without one and for template pages.
+    QRectF GetPageArea(EN_OFD_AreaType area) const;
+    // Before the full parse: the quick parse's references, a template ID
+    // listed once (null without any); after it: every layer group's
+    // references (the same objects on every call), never null.
+    QSharedPointer<OfdTemplateInfoGroup> GetInitTemplateInfos() const;
+    QSharedPointer<OfdTemplateInfoGroup> GetTemplateInfos() const;
+
+    void ParseFullPage();
+    bool IsFullParsed() const { return isFullParsed; }
+    // Empty before the full parse and for content that does not parse.
+    QList<QSharedPointer<OfdXmlPageLayerGroup> > GetLayerGroupList() const { return layerGroups; }
+    // All the page's objects, layer after layer; empty (never null) before
+    // the full parse or without layers. The page keeps the collection, so
+    // iterating GetPageItemManage()->items directly is safe.
+    QSharedPointer<OfdPageItemManage> GetPageItemManage() const { return pageItems; }
+
+private:
+    void ParsePageTemplate(const QSharedPointer<OfdXmlPageLayerGroup>& group,
+                           QSharedPointer<XmlNode> node);
+    void ParsePageContent(const QSharedPointer<OfdXmlPageLayerGroup>& group,
+                          const QSharedPointer<XmlNode>& node);
+
+    QWeakPointer<OfdXmlPage> current;
+    QSharedPointer<OfdPageInfo> pageInfo;
+    QByteArray contentData;
+    QSharedPointer<XmlNode> initNode;
+    bool isInitParsed = false;
+    bool isFullParsed = false;
+    QList<QSharedPointer<OfdXmlPageLayerGroup> > layerGroups;
+    QSharedPointer<OfdPageItemManage> pageItems;
+    // One cap on the objects of all layers of the page.
+    QSharedPointer<OfdPageItemLimit> itemLimit;
+};
+
+#endif // OFDXMLPAGE_H

@@ -1,0 +1,129 @@
+#include "ofd/model/ofdxmlpageblock.h"
+
+#include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdpagelayer.h"
+#include "ofd/model/ofdpageitem.h"
+#include "ofd/model/xmlnode.h"
+#include "ofd/render/ofdgraphicsitemparent.h"
+
+#include <QDebug>
+
+namespace {
+// A composite's group may have at most this many groups around it: seven
+// composites deep in all.
+const int kMaxOuterGroups = 5;
+} // namespace
+
+void OfdPageItemManage::AddItem(const QSharedPointer<OfdPageItemManage>& other)
+{
+    if (!other.isNull())
+        items.append(other->items);
+}
+
+bool OfdPageItemLimit::Take()
+{
+    if (remaining <= 0) {
+        if (!reported)
+            qDebug() << "page object limit reached, rest of the page skipped";
+        reported = true;
+        return false;
+    }
+    --remaining;
+    return true;
+}
+
+OfdXmlPageBlock::OfdXmlPageBlock()
+    : parent(QSharedPointer<PageBlockParent>::create()),
+      pageItemManage(QSharedPointer<OfdPageItemManage>::create()),
+      itemLimit(QSharedPointer<OfdPageItemLimit>::create())
+{
+}
+
+OfdXmlPageBlock::~OfdXmlPageBlock() = default;
+
+void OfdXmlPageBlock::ParseXml(QSharedPointer<XmlNode>& node,
+                               QSharedPointer<OfdGraphicsItemParent> group)
+{
+    if (node.isNull())
+        return;
+    const int pageType = GetPageType();
+    const QSharedPointer<OfdFileManageBase> document = GetFileManage();
+    const QSharedPointer<OfdXmlPageBlock> self = GetCurrent();
+    for (QSharedPointer<XmlNode> child : node->GetChildren()) {
+        if (itemLimit->IsExhausted())
+            return;
+        const QString name = child->GetName();
+        if (name == QLatin1String("PageBlock")) {
+            ParseXml(child, group);
+        } else if (name == QLatin1String("CompositeObject")) {
+            if (!group.isNull() && group->GetOuterGroupCount() > kMaxOuterGroups)
+                continue;
+            if (document.isNull())
+                continue;
+            const QSharedPointer<XmlNode> unit = document->GetCompositeGraphicUnit(
+                child->GetAttr_Int(QStringLiteral("ResourceID"), 0), 0);
+            if (unit.isNull())
+                continue;
+            QSharedPointer<XmlNode> content = unit->GetChildByName(QStringLiteral("Content"));
+            if (content.isNull() || !itemLimit->Take())
+                continue;
+            QSharedPointer<OfdGraphicsItemParentCompositeObject> composite =
+                QSharedPointer<OfdGraphicsItemParentCompositeObject>::create();
+            composite->SetOuterGroup(group);
+            composite->SetXmlNode(child);
+            ParseXml(content, composite);
+        } else {
+            QSharedPointer<OfdPageItem> item = OfdPageItem::CreatePageItem(name);
+            if (item.isNull() || !itemLimit->Take())
+                continue;
+            item->SetPageType(pageType);
+            item->SetCurrent(item);
+            item->SetFileManage(document);
+            item->SetPageBlock(self);
+            item->SetGraphicsItemParent(group);
+            item->ParseXml(child);
+            AddGraphicUnit(item);
+        }
+    }
+}
+
+void OfdXmlPageBlock::AddGraphicUnit(const QSharedPointer<OfdPageItem>& item)
+{
+    pageItemManage->AddItem(item);
+}
+
+void OfdXmlPageBlock::SetParentLayer(const QSharedPointer<OfdXmlPageLayer>& layer)
+{
+    parent->SetParent(layer);
+}
+
+QSharedPointer<OfdXmlPageLayer> OfdXmlPageBlock::GetParentLayer() const
+{
+    return parent->GetPageLayer();
+}
+
+QString OfdXmlPageBlock::GetDrawParamID() const
+{
+    const QSharedPointer<OfdXmlPageLayer> layer = GetParentLayer();
+    return layer.isNull() ? QString() : layer->drawParam;
+}
+
+QSharedPointer<OfdFileManageBase> OfdXmlPageBlock::GetFileManage() const
+{
+    if (!fileManage.isNull())
+        return fileManage;
+    const QSharedPointer<OfdXmlPageLayer> layer = GetParentLayer();
+    return layer.isNull() ? QSharedPointer<OfdFileManageBase>() : layer->GetFileManage();
+}
+
+int OfdXmlPageBlock::GetPageType() const
+{
+    const QSharedPointer<OfdXmlPageLayer> layer = GetParentLayer();
+    return layer.isNull() ? 0 : layer->GetPageType();
+}
+
+int OfdXmlPageBlock::GetPageRefId() const
+{
+    const QSharedPointer<OfdXmlPageLayer> layer = GetParentLayer();
+    return layer.isNull() ? 0 : layer->GetPageRefId();
+}

@@ -1,0 +1,106 @@
+#ifndef OFDXMLPAGEBLOCK_H
+#define OFDXMLPAGEBLOCK_H
+
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+#include <QWeakPointer>
+
+class OfdFileManageBase;
+class OfdGraphicsItemParent;
+class OfdPageItem;
+class OfdXmlPageLayer;
+class XmlNode;
+
+// The page objects of one block, in the order they were parsed.
+class OfdPageItemManage
+{
+public:
+    // Appends all of other's objects in their order.
+    void AddItem(const QSharedPointer<OfdPageItemManage>& other);
+    void AddItem(const QSharedPointer<OfdPageItem>& item) { items.append(item); }
+    int GetCount() const { return items.size(); }
+
+    QList<QSharedPointer<OfdPageItem> > items;
+};
+
+// Who owns a page block: a page layer (the annotation appearances that own
+// blocks come with the annotation parts). The link is weak: a block that
+// outlives its owner answers as if it had none.
+class PageBlockParent
+{
+public:
+    void SetParent(const QSharedPointer<OfdXmlPageLayer>& layer) { pageLayer = layer; }
+    bool IsOfdPage() const { return !pageLayer.toStrongRef().isNull(); }
+    QSharedPointer<OfdXmlPageLayer> GetPageLayer() const { return pageLayer.toStrongRef(); }
+
+private:
+    QWeakPointer<OfdXmlPageLayer> pageLayer;
+};
+
+// How many objects one page may make. Composite objects can refer to units
+// that refer to units again, several times at each level, so a small part
+// could otherwise expand into billions of objects. Every object and every
+// composite expansion takes one; once none is left parsing stops.
+class OfdPageItemLimit
+{
+public:
+    static const int MaxPageItems = 200000;
+
+    explicit OfdPageItemLimit(int max = MaxPageItems) : remaining(max) {}
+    bool Take();
+    bool IsExhausted() const { return remaining <= 0; }
+    int GetRemaining() const { return remaining; }
+
+private:
+    int remaining;
+    bool reported = false;
+};
+
+// Turns the content of a layer (or a pattern cell) into page objects: walks
+// the children, descends into "PageBlock", expands every "CompositeObject"
+// into its composite graphic unit's content (at most 7 composites deep, each
+// with its own group around the content's objects) and makes one object per
+// "TextObject", "PathObject" and "ImageObject", all in one flat list.
+class OfdXmlPageBlock
+{
+public:
+    OfdXmlPageBlock();
+    ~OfdXmlPageBlock();
+
+    void SetCurrent(const QSharedPointer<OfdXmlPageBlock>& self) { current = self; }
+    QSharedPointer<OfdXmlPageBlock> GetCurrent() const { return current.toStrongRef(); }
+
+    // Parses the children of node, giving group (null at the top) to the
+    // objects made at this level.
+    void ParseXml(QSharedPointer<XmlNode>& node, QSharedPointer<OfdGraphicsItemParent> group);
+    void AddGraphicUnit(const QSharedPointer<OfdPageItem>& item);
+    QSharedPointer<OfdPageItemManage> GetPageItemManage() const { return pageItemManage; }
+
+    void SetParentLayer(const QSharedPointer<OfdXmlPageLayer>& layer);
+    QSharedPointer<PageBlockParent> GetParentBlock() const { return parent; }
+    // The owning layer while it lives; null otherwise.
+    QSharedPointer<OfdXmlPageLayer> GetParentLayer() const;
+    // The owning layer's DrawParam text, for objects that name none.
+    QString GetDrawParamID() const;
+    // The document given directly (pattern cells), else the owning layer's.
+    void SetFileManage(const QSharedPointer<OfdFileManageBase>& document) { fileManage = document; }
+    QSharedPointer<OfdFileManageBase> GetFileManage() const;
+    // The owning layer's page type and page ID; 0 without a layer.
+    int GetPageType() const;
+    int GetPageRefId() const;
+
+    // Shared by the blocks of one page, so the cap holds for the whole page;
+    // a block left alone has a limit of its own.
+    void SetItemLimit(const QSharedPointer<OfdPageItemLimit>& limit) { itemLimit = limit; }
+    QSharedPointer<OfdPageItemLimit> GetItemLimit() const { return itemLimit; }
+
+private:
+    QWeakPointer<OfdXmlPageBlock> current;
+    QSharedPointer<PageBlockParent> parent;
+    QSharedPointer<OfdFileManageBase> fileManage;
+    QSharedPointer<OfdPageItemManage> pageItemManage;
+    QSharedPointer<OfdPageItemLimit> itemLimit;
+};
+
+#endif // OFDXMLPAGEBLOCK_H

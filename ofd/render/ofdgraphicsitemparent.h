@@ -1,0 +1,67 @@
+#ifndef OFDGRAPHICSITEMPARENT_H
+#define OFDGRAPHICSITEMPARENT_H
+
+#include <QRectF>
+#include <QSharedPointer>
+
+class QPainter;
+class XmlNode;
+
+// A group shared by the items drawn for one container: a CompositeObject of
+// page content, or the appearance of one file annotation. It gives its items
+// the container's offset and clip, painter settings and visibility. Groups
+// nest: every operation applies the outer group first, then its own.
+class OfdGraphicsItemParent
+{
+public:
+    OfdGraphicsItemParent();
+    virtual ~OfdGraphicsItemParent();
+
+    // The stacking slot (EN_GraphicsLayerIndex) of the group's items.
+    virtual int GetVisualLayer() = 0;
+    virtual void SetPainterProperty(QPainter* painter) = 0;
+    // Translates the painter by the container's Boundary origin and clips to
+    // its size (outer groups first).
+    virtual void SetPainterTransferAndClip(QPainter* painter) = 0;
+    virtual bool IsVisible() { return true; }
+
+    void SetOuterGroup(const QSharedPointer<OfdGraphicsItemParent>& group) { outerGroup = group; }
+    QSharedPointer<OfdGraphicsItemParent> GetOuterGroup() const { return outerGroup; }
+    // Groups around this one (its outer group, that one's, ...).
+    int GetOuterGroupCount() const;
+
+    // The annotation group's id from the document's counter; -1 otherwise.
+    int id = -1;
+    // The annotation panel's check; composite groups stay visible.
+    bool visible = true;
+
+protected:
+    // Applies a Boundary in pixels: translation to its origin, clip to its size.
+    static void TranslateAndClip(QPainter* painter, const QRectF& boundary);
+
+    QSharedPointer<OfdGraphicsItemParent> outerGroup;
+};
+
+// The group of one CompositeObject: its Boundary places and clips the content
+// of the composite graphic unit.
+class OfdGraphicsItemParentCompositeObject : public OfdGraphicsItemParent
+{
+public:
+    OfdGraphicsItemParentCompositeObject();
+    ~OfdGraphicsItemParentCompositeObject() override;
+
+    void SetXmlNode(QSharedPointer<XmlNode>& element) { node = element; }
+    QSharedPointer<XmlNode> GetXmlNode() const { return node; }
+
+    int GetVisualLayer() override;
+    void SetPainterProperty(QPainter* painter) override;
+    void SetPainterTransferAndClip(QPainter* painter) override;
+
+    // The element's Boundary in pixels; false when missing or without area.
+    bool GetAppearanceBoundary(QRectF& rect) const;
+
+private:
+    QSharedPointer<XmlNode> node;
+};
+
+#endif // OFDGRAPHICSITEMPARENT_H

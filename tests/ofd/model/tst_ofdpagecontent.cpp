@@ -1,0 +1,488 @@
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdpageinfo.h"
+#include "ofd/model/ofdpageitem.h"
+#include "ofd/model/ofdpagelayer.h"
+#include "ofd/model/ofdxmldocument.h"
+#include "ofd/model/ofdxmlpage.h"
+#include "ofd/model/ofdxmlpageblock.h"
+#include "ofd/model/ofdxmltemplatemanage.h"
+#include "ofd/render/ofdgraphicsitemparent.h"
+#include "support/ofdfixture.h"
+
+#include <QtTest>
+
+namespace {
+
+QString layer(const QString& inner, const QString& attrs = QString())
+{
+    return QStringLiteral("<ofd:Layer %1>%2</ofd:Layer>").arg(attrs, inner);
+}
+
+QString content(const QString& layers)
+{
+    return QStringLiteral("<ofd:Content>%1</ofd:Content>").arg(layers);
+}
+
+QString path(int id)
+{
+    return QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"0 0 1 1\">"
+                          "<ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject>")
+        .arg(id);
+}
+
+QString composite(int unitId, const QString& boundary = QStringLiteral("0 0 10 10"))
+{
+    return QStringLiteral("<ofd:CompositeObject ID=\"900\" ResourceID=\"%1\" Boundary=\"%2\"/>")
+        .arg(unitId)
+        .arg(boundary);
+}
+
+QString unit(int id, const QString& inner)
+{
+    return QStringLiteral("<ofd:CompositeGraphicUnit ID=\"%1\" Width=\"10\" Height=\"10\">"
+                          "<ofd:Content>%2</ofd:Content></ofd:CompositeGraphicUnit>")
+        .arg(id)
+        .arg(inner);
+}
+
+QString units(const QString& inner)
+{
+    return QStringLiteral("<ofd:CompositeGraphicUnits>%1</ofd:CompositeGraphicUnits>").arg(inner);
+}
+
+// The fully parsed objects of page 1 of a one-page package.
+QList<QSharedPointer<OfdPageItem> > pageObjects(QSharedPointer<OfdFileManage>& document,
+                                                const QString& pageInner,
+                                                const QString& resInner = QString())
+{
+    document = OfdFixture::Open(OfdFixture::Package({pageInner}, resInner));
+    const QSharedPointer<OfdXmlPage> page = document->GetXmlPage(1);
+    if (page.isNull())
+        return {};
+    page->ParseFullPage();
+    return page->GetPageItemManage()->items;
+}
+
+QList<int> ids(const QList<QSharedPointer<OfdPageItem> >& items)
+{
+    QList<int> result;
+    for (const QSharedPointer<OfdPageItem>& item : items)
+        result << item->GetID();
+    return result;
+}
+
+} // namespace
+
+class TestOfdPageContent : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { OfdConvert::Init(); }
+    void quickParseThenFullParse();
+    void pageLookups();
+    void duplicatePageIdsResolveToTheFirst();
+    void brokenContentLeavesThePageEmpty_data();
+    void brokenContentLeavesThePageEmpty();
+    void openingParsesNoPageContent();
+    void parsePageCount();
+    void stackingSlots_data();
+    void stackingSlots();
+    void layersAndBlocks();
+    void compositeObjects();
+    void compositeNestingStopsAtSevenLevels();
+    void compositeExpansionIsCapped();
+    void patternCellsCountAgainstThePage();
+    void templates();
+    void templateInfoGroupOrder();
+};
+
+void TestOfdPageContent::quickParseThenFullParse()
+{
+    const QString area1 = QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 50</ofd:PhysicalBox>"
+                                         "<ofd:ContentBox>5 5 90 40</ofd:ContentBox></ofd:Area>");
+    const QString area2 = QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 80 40</ofd:PhysicalBox>"
+                                         "<ofd:PhysicalBox>0 0 70 30</ofd:PhysicalBox></ofd:Area>");
+    const QString tpl = QStringLiteral("<ofd:Template TemplateID=\"7\" ZOrder=\"Background\"/>");
+    QSharedPointer<OfdFileManage> document = OfdFixture::Open(OfdFixture::Package(
+        {area1 + area2 + tpl + tpl + content(layer(path(3)))}, QString(),
+        QStringLiteral("<ofd:TemplatePage ID=\"7\" BaseLoc=\"T.xml\"/>")));
+    const QSharedPointer<OfdXmlPage> page = document->GetXmlPage(1);
+    QVERIFY(page);
+    QVERIFY(page->IsInitParsed());
+    QVERIFY(!page->IsFullParsed());
+    QCOMPARE(page->GetPageArea(OFD_AreaType_PhysicalBox), QRectF(0, 0, 100, 50));
+    QCOMPARE(page->GetPageArea(OFD_AreaType_ContentBox), QRectF(5, 5, 90, 40));
+    QCOMPARE(document->GetPageArea(1, OFD_AreaType_ContentBox), QRectF(5, 5, 90, 40));
+    // No BleedBox of its own: the document's default box (zero without one).
+    QCOMPARE(document->GetPageArea(1, OFD_AreaType_BleedBox), QRectF(0, 0, 0, 0));
+    QVERIFY(page->GetLayerGroupList().isEmpty());
+    QCOMPARE(page->GetPageItemManage()->GetCount(), 0);
+    QCOMPARE(document->GetTemplateInfos(1)->GetCount(), 1);
+
+    page->ParseFullPage();
+    QVERIFY(page->IsFullParsed());
+    const QList<QSharedPointer<OfdXmlPageLayerGroup> > groups = page->GetLayerGroupList();
+    QCOMPARE(groups.size(), 1);
+    // The full parse keeps the last Area and its last PhysicalBox.
+    QCOMPARE(groups[0]->GetPageArea()->GetPhysicalBox(), QRectF(0, 0, 70, 30));
+    const QSharedPointer<OfdTemplateInfoGroup> infos = document->GetTemplateInfos(1);
+    QCOMPARE(infos->GetCount(), 2);
+    QCOMPARE(infos->GetListTemplateInfo()[0]->index, 0);
+    QCOMPARE(infos->GetListTemplateInfo()[0]->zOrder, QStringLiteral("Background"));
+    QCOMPARE(ids(page->GetPageItemManage()->items), QList<int>{3});
+
+    page->ParseFullPage();
+    QCOMPARE(page->GetLayerGroupList().size(), 1);
+    QCOMPARE(page->GetPageItemManage()->GetCount(), 1);
+}
+
+void TestOfdPageContent::pageLookups()
+{
+    QSharedPointer<OfdFileManage> document = OfdFixture::Open(OfdFixture::Package(
+        {QString(), QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 0 40</ofd:PhysicalBox></ofd:Area>")}));
+    QCOMPARE(document->GetPageCount(), 2);
+    QCOMPARE(document->GetPageIndex(2), 1);
+    QCOMPARE(document->GetPageIndex(3), -1);
+    QCOMPARE(document->GetPageId(0), 1);
+    QCOMPARE(document->GetPageId(-1), -1);
+    QCOMPARE(document->GetPageId(2), -1);
+    QVERIFY(document->GetXmlPage(3).isNull());
+    QCOMPARE(document->GetXmlPage(2)->GetPageIndex(), 1);
+    // A page box of width 0 falls back to the document's default.
+    QCOMPARE(document->GetPageArea(2, OFD_AreaType_PhysicalBox), QRectF(0, 0, 210, 297));
+    QCOMPARE(document->GetPageArea(5, OFD_AreaType_PhysicalBox), QRectF(0, 0, 210, 297));
+    QVERIFY(document->GetTemplateInfos(1).isNull());
+    QVERIFY(document->GetTemplateInfos(5).isNull());
+
+    // Without any document every page lookup answers "nothing".
+    OfdFileManage empty;
+    QCOMPARE(empty.GetPageIndex(1), -1);
+    QCOMPARE(empty.GetPageId(0), -1);
+    QVERIFY(empty.GetXmlPage(1).isNull());
+    QVERIFY(empty.GetTemplatePage(1).isNull());
+    QCOMPARE(empty.GetPageArea(1, OFD_AreaType_PhysicalBox), QRectF(0, 0, 0, 0));
+}
+
+void TestOfdPageContent::duplicatePageIdsResolveToTheFirst()
+{
+    QMap<QString, QByteArray> entries = OfdFixture::Package(
+        {QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 10 10</ofd:PhysicalBox></ofd:Area>"),
+         QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 20 20</ofd:PhysicalBox></ofd:Area>"),
+         QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 30 30</ofd:PhysicalBox></ofd:Area>")});
+    entries[QStringLiteral("Doc_0/Document.xml")].replace("ID=\"3\"", "ID=\"2\"");
+    QSharedPointer<OfdFileManage> document = OfdFixture::Open(entries);
+    QCOMPARE(document->GetPageId(2), 2);
+    // Every lookup by ID agrees on the first page with that ID.
+    QCOMPARE(document->GetPageIndex(2), 1);
+    QCOMPARE(document->GetXmlPage(2)->GetPageIndex(), 1);
+    QCOMPARE(document->GetPageArea(2, OFD_AreaType_PhysicalBox), QRectF(0, 0, 20, 20));
+    QCOMPARE(document->GetPageIndex(2), document->GetXmlDocument()->GetPageIndex(2));
+    QCOMPARE(document->GetPageIndex(1), 0);
+}
+
+void TestOfdPageContent::brokenContentLeavesThePageEmpty_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("missing part") << QByteArray();
+    QTest::newRow("not xml") << QByteArray("\x89PNG garbage \x01\x02");
+    QTest::newRow("text only") << QByteArray("just words");
+    QTest::newRow("cut off") << QByteArray("<?xml version=\"1.0\"?><ofd:Page xmlns:ofd=\"x\"><ofd:Content><ofd:Lay");
+}
+
+void TestOfdPageContent::brokenContentLeavesThePageEmpty()
+{
+    QFETCH(QByteArray, bytes);
+    QMap<QString, QByteArray> entries = OfdFixture::Package({QString()});
+    if (bytes.isEmpty())
+        entries.remove(QStringLiteral("Doc_0/Pages/Page_0/Content.xml"));
+    else
+        entries[QStringLiteral("Doc_0/Pages/Page_0/Content.xml")] = bytes;
+    bool ok = false;
+    QSharedPointer<OfdFileManage> document = OfdFixture::Open(entries, 0, &ok);
+    QVERIFY(ok);
+    const QSharedPointer<OfdXmlPage> page = document->GetXmlPage(1);
+    QVERIFY(page);
+    QCOMPARE(document->GetPageArea(1, OFD_AreaType_PhysicalBox), QRectF(0, 0, 210, 297));
+    page->ParseFullPage();
+    for (const QSharedPointer<OfdXmlPageLayerGroup>& group : page->GetLayerGroupList())
+        QVERIFY(group->GetLayers().isEmpty());
+    QVERIFY(page->GetPageItemManage());
+    QCOMPARE(page->GetPageItemManage()->GetCount(), 0);
+    QVERIFY(page->GetTemplateInfos());
+    QCOMPARE(page->GetTemplateInfos()->GetCount(), 0);
+}
+
+void TestOfdPageContent::openingParsesNoPageContent()
+{
+    const int pageCount = 1000;
+    QStringList pages;
+    for (int i = 0; i < pageCount; ++i)
+        pages << QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 100</ofd:PhysicalBox></ofd:Area>")
+                     + content(layer(path(5) + path(6)));
+    QSharedPointer<OfdFileManage> document = OfdFixture::Open(OfdFixture::Package(pages));
+    QCOMPARE(document->GetPageCount(), pageCount);
+    for (int i = 0; i < pageCount; ++i) {
+        const QSharedPointer<OfdXmlPage> page = document->GetXmlPage(document->GetPageId(i));
+        QVERIFY(page->IsInitParsed());
+        QVERIFY(!page->IsFullParsed());
+        QVERIFY(page->GetLayerGroupList().isEmpty());
+    }
+    const QSharedPointer<OfdXmlPage> shown = document->GetXmlPage(500);
+    shown->ParseFullPage();
+    QCOMPARE(shown->GetPageItemManage()->GetCount(), 2);
+    QVERIFY(!document->GetXmlPage(501)->IsFullParsed());
+}
+
+void TestOfdPageContent::parsePageCount()
+{
+    OfdFileManage document;
+    QCOMPARE(document.ParsePageCount(), 0);
+    document.SetFileReader(OfdFixture::Open(OfdFixture::Package({QString(), QString(), QString()}))
+                               ->GetFileReader());
+    QCOMPARE(document.ParsePageCount(), 3);
+    // The short road makes no page parts.
+    QVERIFY(document.GetXmlPage(1).isNull());
+}
+
+void TestOfdPageContent::stackingSlots_data()
+{
+    QTest::addColumn<int>("pageType");
+    QTest::addColumn<QString>("layerType");
+    QTest::addColumn<int>("slot");
+    QTest::newRow("page body") << 0 << "Body" << 3;
+    QTest::newRow("page foreground") << 0 << "Foreground" << 1;
+    QTest::newRow("page background") << 0 << "Background" << 5;
+    QTest::newRow("page lower-case foreground") << 0 << "foreground" << 3;
+    QTest::newRow("page empty type") << 0 << "" << 3;
+    QTest::newRow("template body") << 1 << "Body" << 4;
+    QTest::newRow("template foreground") << 1 << "Foreground" << 2;
+    QTest::newRow("template background") << 1 << "Background" << 6;
+    QTest::newRow("template other") << 1 << "Watermark" << 4;
+    QTest::newRow("other page type") << 5 << "Foreground" << 3;
+}
+
+void TestOfdPageContent::stackingSlots()
+{
+    QFETCH(int, pageType);
+    QFETCH(QString, layerType);
+    QFETCH(int, slot);
+    QCOMPARE(OfdPageInfo::GetGraphicsLayerIndex(static_cast<EN_OfdPageType>(pageType), layerType),
+             slot);
+}
+
+void TestOfdPageContent::layersAndBlocks()
+{
+    const QString text = QStringLiteral("<ofd:TextObject ID=\"%1\" Boundary=\"0 0 5 5\" Font=\"1\" Size=\"3\">"
+                                        "<ofd:TextCode X=\"0\" Y=\"2\">A</ofd:TextCode></ofd:TextObject>");
+    const QString image = QStringLiteral("<ofd:ImageObject ID=\"4\" ResourceID=\"9\" Boundary=\"0 0 5 5\"/>");
+    QSharedPointer<OfdFileManage> document;
+    const QList<QSharedPointer<OfdPageItem> > items = pageObjects(document, content(
+        layer(text.arg(1) + QStringLiteral("<ofd:PageBlock>") + path(2)
+                  + QStringLiteral("<ofd:PageBlock>") + image + QStringLiteral("</ofd:PageBlock>")
+                  + QStringLiteral("<ofd:Unknown/></ofd:PageBlock>") + text.arg(5),
+              QStringLiteral("ID=\"10\" Type=\"Foreground\" DrawParam=\"3\""))
+        + QStringLiteral("<ofd:layer ID=\"11\">") + path(6) + QStringLiteral("</ofd:layer>")
+        + layer(path(7), QStringLiteral("ID=\"12\""))));
+    QCOMPARE(ids(items), (QList<int>{1, 2, 4, 5, 7}));
+    QCOMPARE(items[0]->GetItemType(), int(OfdPageItemType_Text));
+    QCOMPARE(items[1]->GetItemType(), int(OfdPageItemType_Path));
+    QCOMPARE(items[2]->GetItemType(), int(OfdPageItemType_Image));
+    for (const QSharedPointer<OfdPageItem>& item : items) {
+        QVERIFY(item->GetGraphicsItemParent().isNull());
+        QCOMPARE(item->GetPageRefId(), 1);
+        QCOMPARE(item->GetFileManage(), document->GetCurrentPtr());
+    }
+
+    QList<QSharedPointer<OfdXmlPageLayer> > layers =
+        document->GetXmlPage(1)->GetLayerGroupList()[0]->GetLayers();
+    QCOMPARE(layers.size(), 2);
+    QCOMPARE(layers[0]->type, QStringLiteral("Foreground"));
+    QCOMPARE(layers[0]->drawParam, QStringLiteral("3"));
+    QCOMPARE(layers[0]->GetID(), 10);
+    QCOMPARE(layers[0]->GetPageItemManage()->GetCount(), 4);
+    QCOMPARE(layers[1]->type, QStringLiteral("Body"));
+    QCOMPARE(layers[1]->GetPageType(), 0);
+    // Objects without a draw parameter of their own use their layer's.
+    QCOMPARE(items[1]->GetDrawParamID(), QStringLiteral("3"));
+    QCOMPARE(items[1]->GetPageLayer(), layers[0]);
+    QCOMPARE(items[4]->GetDrawParamID(), QString());
+
+    // A block whose layer is gone answers as if it had none.
+    const QSharedPointer<OfdXmlPageBlock> block = layers[0]->GetPageBlock();
+    QVERIFY(block->GetParentBlock()->IsOfdPage());
+    document.clear();
+    layers.clear();
+    QVERIFY(!block->GetParentBlock()->IsOfdPage());
+    QCOMPARE(block->GetPageRefId(), 0);
+    QVERIFY(items[0]->GetFileManage().isNull());
+}
+
+void TestOfdPageContent::compositeObjects()
+{
+    const QString res = units(
+        unit(20, QStringLiteral("<ofd:PageBlock>") + path(21) + QStringLiteral("</ofd:PageBlock>")
+                     + composite(30, QStringLiteral("1 2 3 4")))
+        + unit(30, path(31)));
+    QSharedPointer<OfdFileManage> document;
+    // Unit 20 is used twice: each use gives objects of its own.
+    const QList<QSharedPointer<OfdPageItem> > items = pageObjects(
+        document,
+        content(layer(path(1) + composite(20, QStringLiteral("10 20 30 40")) + composite(99)
+                      + composite(20))),
+        res);
+    QCOMPARE(ids(items), (QList<int>{1, 21, 31, 21, 31}));
+    QVERIFY(items[0]->GetGraphicsItemParent().isNull());
+    const QSharedPointer<OfdGraphicsItemParentCompositeObject> outer =
+        items[1]->GetGraphicsItemParent().dynamicCast<OfdGraphicsItemParentCompositeObject>();
+    QVERIFY(outer);
+    QVERIFY(outer->GetOuterGroup().isNull());
+    QCOMPARE(outer->GetXmlNode()->GetAttr_Boundary(), QStringLiteral("10 20 30 40"));
+    const QSharedPointer<OfdGraphicsItemParent> inner = items[2]->GetGraphicsItemParent();
+    QCOMPARE(inner->GetOuterGroup(), items[1]->GetGraphicsItemParent());
+    QCOMPARE(inner->GetOuterGroupCount(), 1);
+    QVERIFY(items[3]->GetGraphicsItemParent() != items[1]->GetGraphicsItemParent());
+    QVERIFY(items[1] != items[3]);
+    QCOMPARE(outer->GetVisualLayer(), 3);
+    QRectF boundary;
+    QVERIFY(outer->GetAppearanceBoundary(boundary));
+    QCOMPARE(boundary.width(), OfdConvert::OfdMMToPixel(30));
+
+    // The inner content is placed by both Boundaries and clipped by both.
+    QImage image(400, 400, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    inner->SetPainterTransferAndClip(&painter);
+    QCOMPARE(painter.transform().dx(), OfdConvert::OfdMMToPixel(11));
+    QCOMPARE(painter.transform().dy(), OfdConvert::OfdMMToPixel(22));
+    const QRectF clip = painter.transform().mapRect(painter.clipBoundingRect());
+    QCOMPARE(clip.width(), OfdConvert::OfdMMToPixel(3));
+    QCOMPARE(clip.height(), OfdConvert::OfdMMToPixel(4));
+}
+
+void TestOfdPageContent::compositeNestingStopsAtSevenLevels()
+{
+    // Unit n holds path n and a composite of unit n + 1, down to unit 9.
+    QString res;
+    for (int n = 1; n <= 9; ++n)
+        res += unit(n, path(100 + n) + (n < 9 ? composite(n + 1) : QString()));
+    QSharedPointer<OfdFileManage> document;
+    const QList<QSharedPointer<OfdPageItem> > items =
+        pageObjects(document, content(layer(composite(1))), units(res));
+    QCOMPARE(ids(items), (QList<int>{101, 102, 103, 104, 105, 106, 107}));
+    QCOMPARE(items.last()->GetGraphicsItemParent()->GetOuterGroupCount(), 6);
+}
+
+void TestOfdPageContent::compositeExpansionIsCapped()
+{
+    // Each unit uses the next ten times: 10^7 objects if nothing stopped it.
+    QString res;
+    for (int n = 1; n <= 7; ++n) {
+        QString inner = n < 7 ? QString() : path(5);
+        for (int k = 0; n < 7 && k < 10; ++k)
+            inner += composite(n + 1);
+        res += unit(n, inner);
+    }
+    QSharedPointer<OfdFileManage> document;
+    const QList<QSharedPointer<OfdPageItem> > items =
+        pageObjects(document, content(layer(composite(1)) + layer(path(9))), units(res));
+    // Composite expansions count too, so somewhat fewer objects than the cap.
+    QVERIFY(items.size() > 50000);
+    QVERIFY(items.size() < OfdPageItemLimit::MaxPageItems);
+    // The cap holds for the page, so the second layer gets nothing.
+    QCOMPARE(items.last()->GetID(), 5);
+}
+
+void TestOfdPageContent::patternCellsCountAgainstThePage()
+{
+    // Unit 2 is a path filled with a pattern whose cell holds 100 paths; the
+    // page uses unit 1, which uses unit 2 ten times, 10,000 times over.
+    QString cell;
+    for (int k = 0; k < 100; ++k)
+        cell += path(7);
+    QString res = unit(2, QStringLiteral("<ofd:PathObject ID=\"8\"><ofd:FillColor><ofd:Pattern "
+                                         "Width=\"1\" Height=\"1\"><ofd:CellContent>%1"
+                                         "</ofd:CellContent></ofd:Pattern></ofd:FillColor></ofd:PathObject>")
+                              .arg(cell));
+    QString tens;
+    for (int k = 0; k < 10; ++k)
+        tens += composite(2);
+    res += unit(1, tens);
+    QString layerContent;
+    for (int k = 0; k < 10000; ++k)
+        layerContent += composite(1);
+    QSharedPointer<OfdFileManage> document;
+    const QList<QSharedPointer<OfdPageItem> > items =
+        pageObjects(document, content(layer(layerContent)), units(res));
+    // Without a shared cap this page would hold 10^7 cell objects.
+    QVERIFY(!items.isEmpty());
+    QVERIFY(items.size() * 101 < 2 * OfdPageItemLimit::MaxPageItems);
+}
+
+void TestOfdPageContent::templates()
+{
+    const QString tplContent = QStringLiteral("<ofd:Content><ofd:Layer ID=\"1\" Type=\"Background\">")
+                               + path(50) + QStringLiteral("</ofd:Layer></ofd:Content>");
+    QMap<QString, QByteArray> entries = OfdFixture::Package(
+        {QStringLiteral("<ofd:Template TemplateID=\"8\"/><ofd:Template TemplateID=\"4\"/>"
+                        "<ofd:Template TemplateID=\"6\"/>")
+         + content(layer(path(1)))},
+        QString(),
+        QStringLiteral("<ofd:TemplatePage ID=\"4\" BaseLoc=\"Tpl_4.xml\"/>"
+                       "<ofd:TemplatePage ID=\"6\" BaseLoc=\"Missing.xml\"/>"
+                       "<ofd:TemplatePage ID=\"8\" BaseLoc=\"/Doc_0/Tpl_8.xml\"/>"));
+    entries[QStringLiteral("Doc_0/Tpl_4.xml")] = OfdFixture::PageXml(tplContent);
+    entries[QStringLiteral("Doc_0/Tpl_8.xml")] = OfdFixture::PageXml(tplContent);
+    QSharedPointer<OfdFileManage> document = OfdFixture::Open(entries);
+
+    // Listed by TemplatePage position, which the handle fills in.
+    QList<int> order;
+    for (const QSharedPointer<OfdTemplateInfo>& info :
+         document->GetTemplateInfos(1)->GetListTemplateInfo())
+        order << info->templateId << info->index;
+    QCOMPARE(order, (QList<int>{4, 0, 6, 1, 8, 2}));
+
+    const QSharedPointer<OfdXmlPage> tpl = document->GetTemplatePage(4);
+    QVERIFY(tpl);
+    QCOMPARE(tpl, document->GetTemplatePage(4));
+    QCOMPARE(tpl->GetPageType(), int(OfdPageType_Template));
+    QCOMPARE(tpl->GetTemplateId(), 4);
+    QCOMPARE(tpl->GetPageInfo()->contentPath, QStringLiteral("Doc_0/Tpl_4.xml"));
+    QVERIFY(!tpl->IsFullParsed());
+    tpl->ParseFullPage();
+    const QSharedPointer<OfdXmlPageLayer> tplLayer = tpl->GetLayerGroupList()[0]->GetLayers()[0];
+    QCOMPARE(OfdPageInfo::GetGraphicsLayerIndex(EN_OfdPageType(tplLayer->GetPageType()),
+                                                tplLayer->type),
+             6);
+    const QSharedPointer<OfdPageItem> object = tpl->GetPageItemManage()->items[0];
+    QCOMPARE(object->GetPageType(), int(OfdPageType_Template));
+    QCOMPARE(object->GetPageRefId(), 4);
+    QVERIFY(document->GetTemplatePage(8));
+    QVERIFY(document->GetTemplatePage(6).isNull());
+    QVERIFY(document->GetTemplatePage(5).isNull());
+    QVERIFY(document->GetTemplatePage(5).isNull());
+}
+
+void TestOfdPageContent::templateInfoGroupOrder()
+{
+    OfdTemplateInfoGroup group;
+    QList<QSharedPointer<OfdTemplateInfo> > infos;
+    for (int index : {2, -1, 0}) {
+        QSharedPointer<OfdTemplateInfo> info = QSharedPointer<OfdTemplateInfo>::create();
+        info->index = index;
+        info->templateId = 10 + index;
+        infos << info;
+    }
+    QVERIFY(group.AddIfNotExist(infos));
+    QList<int> order;
+    for (const QSharedPointer<OfdTemplateInfo>& info : group.GetListTemplateInfo())
+        order << info->index;
+    QCOMPARE(order, (QList<int>{-1, 0, 2}));
+    QSharedPointer<OfdTemplateInfo> again = QSharedPointer<OfdTemplateInfo>::create();
+    again->templateId = 12;
+    QVERIFY(!group.AddIfNotExist(again));
+    QCOMPARE(group.GetCount(), 3);
+}
+
+QTEST_MAIN(TestOfdPageContent)
+#include "tst_ofdpagecontent.moc"

@@ -1,0 +1,481 @@
+#include "ofd/model/ofdaction.h"
+#include "ofd/model/ofdactioncallback.h"
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdpageitem.h"
+#include "ofd/model/ofdspecialcolor.h"
+#include "ofd/model/ofdtypetextcode.h"
+#include "ofd/model/ofdxmlpage.h"
+#include "ofd/model/ofdxmlpageblock.h"
+#include "ofd/model/xmlnode.h"
+#include "support/ofdfixture.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString kDrawParams = QStringLiteral(
+    "<ofd:DrawParams>"
+    "<ofd:DrawParam ID=\"3\" LineWidth=\"1\" Join=\"Round\" DashPattern=\"4 2\">"
+    "<ofd:FillColor Value=\"255 0 0\"/><ofd:StrokeColor Value=\"0 0 255\"/></ofd:DrawParam>"
+    "<ofd:DrawParam ID=\"4\" LineWidth=\"\"/>"
+    "</ofd:DrawParams>"
+    "<ofd:ColorSpaces><ofd:ColorSpace ID=\"6\" Type=\"GRAY\"/></ofd:ColorSpaces>"
+    "<ofd:MultiMedias><ofd:MultiMedia ID=\"9\" Type=\"Image\"><ofd:MediaFile>img.png</ofd:MediaFile>"
+    "</ofd:MultiMedia></ofd:MultiMedias>");
+
+// The objects of a one-layer page; the layer may name a draw parameter.
+QList<QSharedPointer<OfdPageItem> > parse(QSharedPointer<OfdFileManage>& document,
+                                          const QString& objects,
+                                          const QString& layerAttrs = QString())
+{
+    QMap<QString, QByteArray> entries = OfdFixture::Package(
+        {QStringLiteral("<ofd:Content><ofd:Layer ID=\"1\" %1>%2</ofd:Layer></ofd:Content>")
+             .arg(layerAttrs, objects)},
+        kDrawParams);
+    entries[QStringLiteral("Doc_0/Res/img.png")] = "PNGDATA";
+    document = OfdFixture::Open(entries);
+    const QSharedPointer<OfdXmlPage> page = document->GetXmlPage(1);
+    page->ParseFullPage();
+    return page->GetPageItemManage()->items;
+}
+
+QSharedPointer<OfdPageItem> parseOne(QSharedPointer<OfdFileManage>& document, const QString& object,
+                                     const QString& layerAttrs = QString())
+{
+    const QList<QSharedPointer<OfdPageItem> > items = parse(document, object, layerAttrs);
+    return items.isEmpty() ? QSharedPointer<OfdPageItem>() : items.first();
+}
+
+// Records what actions ask of the view.
+class RecordingCallback : public OfdActionCallback
+{
+public:
+    void ScrollToPage(int pageId, double left, double top, double zoom) override
+    {
+        calls << QStringLiteral("scroll %1 %2 %3 %4").arg(pageId).arg(left).arg(top).arg(zoom);
+    }
+    void OpenAttachFile(int attachId, bool newWindow) override
+    {
+        calls << QStringLiteral("attach %1 %2").arg(attachId).arg(newWindow);
+    }
+    bool ConfirmOpenUri(const QString& uri) override
+    {
+        calls << QStringLiteral("confirm ") + uri;
+        return confirm;
+    }
+
+    QStringList calls;
+    bool confirm = false;
+};
+
+QSharedPointer<OfdPageItem> objectWithActions(QSharedPointer<OfdFileManage>& document,
+                                              const QString& actions)
+{
+    return parseOne(document, QStringLiteral("<ofd:PathObject ID=\"1\" Boundary=\"0 0 1 1\">"
+                                             "<ofd:Actions>%1</ofd:Actions></ofd:PathObject>")
+                                  .arg(actions));
+}
+
+QSharedPointer<OfdActionEventInfo> click()
+{
+    return QSharedPointer<OfdActionEventInfo>::create(OfdActionEventInfo::Event_Click);
+}
+
+} // namespace
+
+class TestOfdPageItem : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { OfdConvert::Init(); }
+    void cleanup() { OfdActionReact_URI::SetOpenUrlHook(nullptr); }
+    void createPageItem();
+    void baseAttributes_data();
+    void baseAttributes();
+    void pathStrokeInheritsFromDrawParam_data();
+    void pathStrokeInheritsFromDrawParam();
+    void fillRule_data();
+    void fillRule();
+    void colours();
+    void textObject();
+    void imageObject();
+    void patternColour();
+    void actionEvents_data();
+    void actionEvents();
+    void clickRunsOnlyClickActions();
+    void gotoAndAttachment();
+    void uriDecision_data();
+    void uriDecision();
+    void uriAction();
+};
+
+void TestOfdPageItem::createPageItem()
+{
+    QCOMPARE(OfdPageItem::CreatePageItem(QStringLiteral("TextObject"))->GetItemType(), 1);
+    QCOMPARE(OfdPageItem::CreatePageItem(QStringLiteral("PathObject"))->GetItemType(), 2);
+    QCOMPARE(OfdPageItem::CreatePageItem(QStringLiteral("ImageObject"))->GetItemType(), 3);
+    QVERIFY(OfdPageItem::CreatePageItem(QStringLiteral("textobject")).isNull());
+    QVERIFY(OfdPageItem::CreatePageItem(QStringLiteral("CompositeObject")).isNull());
+}
+
+void TestOfdPageItem::baseAttributes_data()
+{
+    QTest::addColumn<QString>("attrs");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QRectF>("boundary");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<QString>("ctm");
+    QTest::newRow("all given") << "ID=\"12\" Boundary=\"1 2 3 4\" Visible=\"TRUE\" CTM=\"1 0 0 1 5 6\""
+                               << 12 << QRectF(1, 2, 3, 4) << true << "1 0 0 1 5 6";
+    QTest::newRow("visible yes") << "Visible=\"yes\"" << 0 << QRectF() << false << "";
+    QTest::newRow("empty visible") << "Visible=\"\"" << 0 << QRectF() << true << "";
+    QTest::newRow("three numbers") << "Boundary=\"1 2 3\" ID=\"x\"" << 0 << QRectF() << true << "";
+    QTest::newRow("empty ctm") << "CTM=\"\"" << 0 << QRectF() << true << "";
+}
+
+void TestOfdPageItem::baseAttributes()
+{
+    QFETCH(QString, attrs);
+    QFETCH(int, id);
+    QFETCH(QRectF, boundary);
+    QFETCH(bool, visible);
+    QFETCH(QString, ctm);
+    QSharedPointer<OfdFileManage> document;
+    const QSharedPointer<OfdPageItem> item =
+        parseOne(document, QStringLiteral("<ofd:ImageObject %1/>").arg(attrs));
+    QCOMPARE(item->GetID(), id);
+    QCOMPARE(item->GetBoundary(), boundary);
+    QCOMPARE(item->IsVisible(), visible);
+    QCOMPARE(item->GetCTM().GetCTMText(), ctm);
+    QCOMPARE(item->GetCTM().IsValidate(), !ctm.isEmpty());
+}
+
+void TestOfdPageItem::pathStrokeInheritsFromDrawParam_data()
+{
+    QTest::addColumn<QString>("objectAttrs");
+    QTest::addColumn<QString>("layerAttrs");
+    QTest::addColumn<double>("lineWidth");
+    QTest::addColumn<QString>("join");
+    QTest::addColumn<QList<float> >("dash");
+    QTest::newRow("defaults") << "" << "" << 0.353 << "Miter" << QList<float>();
+    QTest::newRow("own draw param") << "DrawParam=\"3\"" << "" << 1.0 << "Round"
+                                    << QList<float>{4, 2};
+    QTest::newRow("empty own width uses draw param") << "DrawParam=\"3\" LineWidth=\"\"" << ""
+                                                     << 1.0 << "Round" << QList<float>{4, 2};
+    QTest::newRow("own values win") << "DrawParam=\"3\" LineWidth=\"0.5\" Join=\"Bevel\" DashPattern=\"1  2 3\""
+                                    << "" << 0.5 << "Bevel" << QList<float>{1, 2, 3};
+    QTest::newRow("layer draw param") << "" << "DrawParam=\"3\"" << 1.0 << "Round"
+                                      << QList<float>{4, 2};
+    QTest::newRow("present empty width") << "DrawParam=\"4\"" << "DrawParam=\"3\"" << 0.0 << "Miter"
+                                         << QList<float>();
+}
+
+void TestOfdPageItem::pathStrokeInheritsFromDrawParam()
+{
+    QFETCH(QString, objectAttrs);
+    QFETCH(QString, layerAttrs);
+    QFETCH(double, lineWidth);
+    QFETCH(QString, join);
+    QFETCH(QList<float>, dash);
+    QSharedPointer<OfdFileManage> document;
+    const QSharedPointer<OfdPageItemPath> path =
+        parseOne(document, QStringLiteral("<ofd:PathObject %1/>").arg(objectAttrs), layerAttrs)
+            .dynamicCast<OfdPageItemPath>();
+    QVERIFY(path);
+    QCOMPARE(path->GetLineWidth(), lineWidth);
+    QCOMPARE(path->GetJoin(), join);
+    QCOMPARE(path->GetDashPattern(), dash);
+    QCOMPARE(path->GetCap(), QStringLiteral("Butt"));
+    QCOMPARE(path->GetMiterLimit(), 4.234000205993652);
+    QVERIFY(path->IsStroke());
+    QVERIFY(!path->IsFill());
+}
+
+void TestOfdPageItem::fillRule_data()
+{
+    QTest::addColumn<QString>("attr");
+    QTest::addColumn<bool>("evenOdd");
+    QTest::newRow("standard NonZero") << "Rule=\"NonZero\"" << false;
+    QTest::newRow("NoneZero") << "Rule=\"NoneZero\"" << false;
+    QTest::newRow("absent") << "" << false;
+    QTest::newRow("Even-Odd") << "Rule=\"Even-Odd\"" << true;
+    QTest::newRow("empty") << "Rule=\"\"" << false;
+}
+
+void TestOfdPageItem::fillRule()
+{
+    QFETCH(QString, attr);
+    QFETCH(bool, evenOdd);
+    QSharedPointer<OfdFileManage> document;
+    const QSharedPointer<OfdPageItemPath> path =
+        parseOne(document, QStringLiteral("<ofd:PathObject Fill=\"true\" %1/>").arg(attr))
+            .dynamicCast<OfdPageItemPath>();
+    QCOMPARE(path->IsEvenOddRule(), evenOdd);
+}
+
+void TestOfdPageItem::colours()
+{
+    QSharedPointer<OfdFileManage> document;
+    const QList<QSharedPointer<OfdPageItem> > items = parse(
+        document,
+        QStringLiteral("<ofd:PathObject DrawParam=\"3\"><ofd:FillColor ColorSpace=\"6\" Value=\"128\"/>"
+                       "<ofd:AbbreviatedData>M 0 0 L 10 0</ofd:AbbreviatedData></ofd:PathObject>"
+                       "<ofd:TextObject DrawParam=\"3\"/><ofd:TextObject/>"));
+    const QSharedPointer<OfdPageItemPath> path = items[0].dynamicCast<OfdPageItemPath>();
+    const QSharedPointer<OfdTypeDrawParam> param = document->GetDrawParam(3, 1);
+    // Own fill colour, stroke colour shared from the draw parameter.
+    QVERIFY(path->GetFillColor() != param->fillColor);
+    QCOMPARE(path->GetStrokeColor(), param->strokeColor);
+    QCOMPARE(path->GetFillColor()->GetGraphicUnit(), items[0]);
+    QCOMPARE(path->GetFillColor()->GetPageRefId(), 1);
+    QCOMPARE(path->GetFillColor()->GetColorSpace(6)->Type, QStringLiteral("GRAY"));
+    QCOMPARE(path->GetFillColorSpace()->Type, QStringLiteral("GRAY"));
+    QCOMPARE(path->GetPathData().GetItems().size(), 2);
+    QCOMPARE(path->GetPathData().GetItems()[1]->valuesQt.first(), OfdConvert::OfdMMToPixel(10));
+
+    const QSharedPointer<OfdPageItemText> shared = items[1].dynamicCast<OfdPageItemText>();
+    QCOMPARE(shared->GetFillColor(), param->fillColor);
+    QCOMPARE(shared->GetStrokeColor(), param->strokeColor);
+    const QSharedPointer<OfdPageItemText> plain = items[2].dynamicCast<OfdPageItemText>();
+    QVERIFY(plain->GetFillColor().isNull());
+    QVERIFY(plain->GetStrokeColor().isNull());
+
+    // Once the document is gone the colour finds no colour space.
+    const QSharedPointer<OfdTypeFillColor> fill = path->GetFillColor();
+    document.clear();
+    QVERIFY(fill->GetColorSpace(6).isNull());
+}
+
+void TestOfdPageItem::textObject()
+{
+    QSharedPointer<OfdFileManage> document;
+    const QSharedPointer<OfdPageItemText> text =
+        parseOne(document,
+                 QStringLiteral("<ofd:TextObject ID=\"2\" Font=\"5\" Size=\"3.5\" Stroke=\"TRUE\" "
+                                "Fill=\"false\" Weight=\"700\" Italic=\"true\" DrawParam=\"3\">"
+                                "<ofd:CGTransform CodePosition=\"0\" CodeCount=\"1\" GlyphCount=\"1\">"
+                                "<ofd:Glyphs>7</ofd:Glyphs></ofd:CGTransform>"
+                                "<ofd:TextCode X=\"1\" Y=\"2\" DeltaX=\"3\">AB</ofd:TextCode>"
+                                "<ofd:CGTransform CodePosition=\"1\" CodeCount=\"1\" GlyphCount=\"2\">"
+                                "<ofd:Glyphs>8 9</ofd:Glyphs></ofd:CGTransform>"
+                                "<ofd:TextCode X=\"10\" Y=\"2\">C</ofd:TextCode></ofd:TextObject>"),
+                 QStringLiteral("DrawParam=\"4\""))
+            .dynamicCast<OfdPageItemText>();
+    QVERIFY(text);
+    QCOMPARE(text->GetFontId(), 5);
+    QCOMPARE(text->GetSize(), 3.5f);
+    QVERIFY(text->IsStroke());
+    QVERIFY(!text->IsFill());
+    QCOMPARE(text->GetWeight(), 700);
+    QVERIFY(text->IsItalic());
+    QCOMPARE(text->GetGlyphCount(), 2);
+    QCOMPARE(text->GetGlyphText(), QStringLiteral("8 9"));
+    QCOMPARE(text->GetTextCodes()->GetText(), QStringLiteral("ABC"));
+    QCOMPARE(text->GetParentDrawParam(), QStringLiteral("4"));
+    QVERIFY(text->GetFont().isNull());
+}
+
+void TestOfdPageItem::imageObject()
+{
+    QSharedPointer<OfdFileManage> document;
+    const QSharedPointer<OfdPageItemImage> image =
+        parseOne(document, QStringLiteral("<ofd:ImageObject ID=\"3\" ResourceID=\"9\" Alpha=\"100\"/>"))
+            .dynamicCast<OfdPageItemImage>();
+    QCOMPARE(image->GetAlpha(), 100);
+    QCOMPARE(image->GetMultiMediaData(), QByteArray("PNGDATA"));
+    QCOMPARE(image->GetDebugInfo(), QStringLiteral("image id=3"));
+    document.clear();
+    QVERIFY(image->GetMultiMedia().isNull());
+    QVERIFY(image->GetMultiMediaData().isEmpty());
+}
+
+void TestOfdPageItem::patternColour()
+{
+    const QString cell = QStringLiteral(
+        "<ofd:Pattern Width=\"10\" Height=\"4\" XStep=\"5\" YStep=\"8\" ReflectMethod=\"Column\" "
+        "RelativeTo=\"Page\" CTM=\"1 0 0 1 2 3\"><ofd:CellContent>"
+        "<ofd:PathObject ID=\"77\" Boundary=\"0 0 1 1\"/><ofd:PathObject ID=\"78\"/>"
+        "</ofd:CellContent></ofd:Pattern>");
+    QSharedPointer<OfdFileManage> document;
+    const QList<QSharedPointer<OfdPageItem> > items = parse(
+        document,
+        QStringLiteral("<ofd:PathObject><ofd:FillColor>%1</ofd:FillColor></ofd:PathObject>"
+                       "<ofd:PathObject><ofd:FillColor Value=\"1 2 3\">%1</ofd:FillColor></ofd:PathObject>"
+                       "<ofd:PathObject><ofd:FillColor ColorSpace=\"6\">%1</ofd:FillColor></ofd:PathObject>")
+            .arg(cell));
+    const QSharedPointer<OfdTypeFillColor> fill = items[0].dynamicCast<OfdPageItemPath>()->GetFillColor();
+    QVERIFY(fill->IsDrawPattern());
+    QVERIFY(!items[1].dynamicCast<OfdPageItemPath>()->GetFillColor()->IsDrawPattern());
+    QVERIFY(!items[2].dynamicCast<OfdPageItemPath>()->GetFillColor()->IsDrawPattern());
+
+    const QSharedPointer<OfdSpecialColor_Pattern> pattern =
+        fill->GetPattern().dynamicCast<OfdSpecialColor_Pattern>();
+    QVERIFY(pattern);
+    QCOMPARE(pattern->GetXStep(), OfdConvert::OfdMMToPixel(10));
+    QCOMPARE(pattern->GetYStep(), OfdConvert::OfdMMToPixel(8));
+    QCOMPARE(pattern->GetReflectMethod(), int(OfdSpecialColor_Pattern::Reflect_Column));
+    QCOMPARE(pattern->GetRelativeToObject(), 0);
+    QCOMPARE(pattern->GetCTM()->GetCTMText(), QStringLiteral("1 0 0 1 2 3"));
+    const QList<QSharedPointer<OfdPageItem> > cellObjects = pattern->GetCellObjects()->items;
+    QCOMPARE(cellObjects.size(), 2);
+    QCOMPARE(cellObjects[0]->GetID(), 77);
+    QCOMPARE(cellObjects[0]->GetFileManage(), document->GetCurrentPtr());
+    QCOMPARE(cellObjects[0]->GetPageRefId(), 0);
+    QCOMPARE(ToEnumReflectMethod(QStringLiteral("column")), 0);
+
+    // A unit whose pattern cell uses the unit again ends, its innermost cell empty.
+    const QString selfReference = QStringLiteral(
+        "<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID=\"20\"><ofd:Content>"
+        "<ofd:PathObject ID=\"21\"><ofd:FillColor><ofd:Pattern Width=\"5\" Height=\"5\">"
+        "<ofd:CellContent><ofd:CompositeObject ResourceID=\"20\"/></ofd:CellContent>"
+        "</ofd:Pattern></ofd:FillColor></ofd:PathObject>"
+        "</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>");
+    document = OfdFixture::Open(OfdFixture::Package(
+        {QStringLiteral("<ofd:Content><ofd:Layer><ofd:CompositeObject ResourceID=\"20\"/>"
+                        "</ofd:Layer></ofd:Content>")},
+        selfReference));
+    const QSharedPointer<OfdXmlPage> page = document->GetXmlPage(1);
+    page->ParseFullPage();
+    QCOMPARE(page->GetPageItemManage()->GetCount(), 1);
+    int depth = 0;
+    for (QSharedPointer<OfdPageItem> item = page->GetPageItemManage()->items[0]; item;) {
+        const QSharedPointer<OfdSpecialColor_Pattern> nested =
+            item.dynamicCast<OfdPageItemPath>()->GetFillColor()->GetPattern()
+                .dynamicCast<OfdSpecialColor_Pattern>();
+        item.reset();
+        if (nested && nested->GetCellObjects() && nested->GetCellObjects()->GetCount() > 0) {
+            item = nested->GetCellObjects()->items[0];
+            ++depth;
+        }
+    }
+    QCOMPARE(depth, OfdSpecialColor_Pattern::MaxCellNesting);
+    QCOMPARE(ToEnumReflectMethod(QStringLiteral("RowAndColumn")), 3);
+}
+
+void TestOfdPageItem::actionEvents_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<int>("code");
+    QTest::newRow("DO") << "DO" << 0;
+    QTest::newRow("PO") << "PO" << 1;
+    QTest::newRow("CLICK") << "CLICK" << 2;
+    QTest::newRow("lower-case click") << "click" << 2;
+    QTest::newRow("empty") << "" << 2;
+    QTest::newRow("lower-case do") << "do" << 2;
+}
+
+void TestOfdPageItem::actionEvents()
+{
+    QFETCH(QString, event);
+    QFETCH(int, code);
+    QCOMPARE(OfdAction::ParseEvent(event), code);
+}
+
+void TestOfdPageItem::clickRunsOnlyClickActions()
+{
+    const QString gotoPage = QStringLiteral("<ofd:Action Event=\"%1\"><ofd:Goto><ofd:Dest Type=\"XYZ\" "
+                                            "PageID=\"%2\" Top=\"0\"/></ofd:Goto></ofd:Action>");
+    QSharedPointer<OfdFileManage> document;
+    QSharedPointer<OfdPageItem> item = objectWithActions(document, gotoPage.arg("DO").arg(1));
+    RecordingCallback callback;
+    QVERIFY(!item->HaveAction(click()));
+    QVERIFY(item->HaveAction(QSharedPointer<OfdActionEventInfo>::create(0)));
+    item->DoAction(click(), &callback);
+    QVERIFY(callback.calls.isEmpty());
+
+    item = objectWithActions(document, gotoPage.arg("CLICK").arg(2) + gotoPage.arg("DO").arg(3)
+                                           + gotoPage.arg("PO").arg(4) + gotoPage.arg("").arg(5));
+    QVERIFY(item->HaveAction(click()));
+    item->DoAction(click(), &callback);
+    QCOMPARE(callback.calls, (QStringList{"scroll 2 0 0 0", "scroll 5 0 0 0"}));
+
+    // Without actions nothing happens.
+    item = parseOne(document, QStringLiteral("<ofd:PathObject/>"));
+    QVERIFY(!item->HaveAction(click()));
+    item->DoAction(click(), &callback);
+    QCOMPARE(callback.calls.size(), 2);
+}
+
+void TestOfdPageItem::gotoAndAttachment()
+{
+    QSharedPointer<OfdFileManage> document;
+    const QSharedPointer<OfdPageItem> item = objectWithActions(
+        document,
+        QStringLiteral(
+            "<ofd:Action Event=\"CLICK\"><ofd:Goto><ofd:Dest Type=\"XYZ\" PageID=\"7\" Left=\"10\" "
+            "Top=\"20\" Zoom=\"1.5\"/></ofd:Goto></ofd:Action>"
+            "<ofd:Action Event=\"CLICK\"><ofd:Goto><ofd:Dest Type=\"Fit\" PageID=\"8\"/></ofd:Goto></ofd:Action>"
+            "<ofd:Action Event=\"CLICK\"><ofd:GotoA AttachID=\"12\"/></ofd:Action>"
+            "<ofd:Action Event=\"CLICK\"><ofd:GotoA AttachID=\"13\" NewWindow=\"false\"/></ofd:Action>"
+            "<ofd:Action Event=\"CLICK\"><ofd:Goto><ofd:Dest Type=\"XYZ\" PageID=\"9\"/></ofd:Goto>"
+            "<ofd:Sound/></ofd:Action>"));
+    QCOMPARE(item->GetActions()->GetActions().size(), 5);
+    QVERIFY(item->GetActions()->GetActions()[4]->GetReact().isNull());
+    RecordingCallback callback;
+    item->DoAction(click(), &callback);
+    QCOMPARE(callback.calls,
+             (QStringList{QStringLiteral("scroll 7 %1 %2 1.5")
+                              .arg(OfdConvert::OfdMMToPixel(10))
+                              .arg(OfdConvert::OfdMMToPixel(20)),
+                          "attach 12 1", "attach 13 0"}));
+    // No view to call: nothing happens, nothing breaks.
+    item->DoAction(click(), nullptr);
+}
+
+void TestOfdPageItem::uriDecision_data()
+{
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<int>("decision");
+    QTest::newRow("http") << "http://example.com/a?b=1" << int(OfdActionReact_URI::Uri_Open);
+    QTest::newRow("https upper case") << "HTTPS://example.com" << int(OfdActionReact_URI::Uri_Open);
+    QTest::newRow("mailto") << "mailto:someone@example.com" << int(OfdActionReact_URI::Uri_Open);
+    QTest::newRow("custom scheme") << "myapp://run?x=1" << int(OfdActionReact_URI::Uri_Ask);
+    QTest::newRow("ftp") << "ftp://example.com/file" << int(OfdActionReact_URI::Uri_Ask);
+    QTest::newRow("local document") << "file:///tmp/report.pdf" << int(OfdActionReact_URI::Uri_Ask);
+    QTest::newRow("desktop launcher") << "file:///home/user/x.desktop"
+                                      << int(OfdActionReact_URI::Uri_Refuse);
+    QTest::newRow("shell script") << "file:///tmp/run.sh" << int(OfdActionReact_URI::Uri_Refuse);
+    QTest::newRow("executable") << "file:///bin/sh" << int(OfdActionReact_URI::Uri_Refuse);
+    QTest::newRow("plain executable path") << "/usr/bin/env" << int(OfdActionReact_URI::Uri_Refuse);
+    QTest::newRow("empty") << "" << int(OfdActionReact_URI::Uri_Refuse);
+}
+
+void TestOfdPageItem::uriDecision()
+{
+    QFETCH(QString, uri);
+    QFETCH(int, decision);
+    QCOMPARE(OfdActionReact_URI::ClassifyUri(uri), decision);
+}
+
+void TestOfdPageItem::uriAction()
+{
+    QList<QUrl> opened;
+    OfdActionReact_URI::SetOpenUrlHook([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    const QString uriAction = QStringLiteral("<ofd:Action><ofd:URI URI=\"%1\"/></ofd:Action>");
+    QSharedPointer<OfdFileManage> document;
+    const QSharedPointer<OfdPageItem> item = objectWithActions(
+        document, uriAction.arg("https://example.com/x") + uriAction.arg("myapp://run")
+                      + uriAction.arg("file:///tmp/evil.desktop"));
+    RecordingCallback callback;
+    item->DoAction(click(), &callback);
+    QCOMPARE(opened, QList<QUrl>{QUrl("https://example.com/x")});
+    QCOMPARE(callback.calls, QStringList{"confirm myapp://run"});
+
+    callback.confirm = true;
+    opened.clear();
+    item->DoAction(click(), &callback);
+    QCOMPARE(opened, (QList<QUrl>{QUrl("https://example.com/x"), QUrl("myapp://run")}));
+
+    // Without a view to ask, only the plain web address opens.
+    opened.clear();
+    item->DoAction(click(), nullptr);
+    QCOMPARE(opened, QList<QUrl>{QUrl("https://example.com/x")});
+}
+
+QTEST_MAIN(TestOfdPageItem)
+#include "tst_ofdpageitem.moc"
