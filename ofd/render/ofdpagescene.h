@@ -89,6 +89,8 @@ public:
     // An annotation item leaves the page (OfdGraphicsAnnot::RemoveFromScene).
     void RemoveNewAddAnnot(OfdGraphicsAnnot* annot);
     OfdGraphicsCover* GetCover() const { return cover; }
+    // The page's items by stacking slot, with its annotation bookkeeping.
+    QSharedPointer<GraphicsItemLayerManage> GetLayerManage() const { return layerManage; }
 
     // Custom-tag highlight by page-object ID.
     QRectF GetItemRect(int objectId) const;
