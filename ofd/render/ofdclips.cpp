@@ -11,6 +11,29 @@
 
 bool _isEnableClip = true;
 
+namespace {
+
+// The paths of the parts in order, those without one skipped: the first
+// taken as it is, each further one combined with the result so far. Null
+// when no part has a path.
+template <typename Part, typename Combine>
+QSharedPointer<QPainterPath> CombinePaths(const QList<QSharedPointer<Part> >& parts, Combine combine)
+{
+    QSharedPointer<QPainterPath> result;
+    for (const QSharedPointer<Part>& part : parts) {
+        const QSharedPointer<QPainterPath> path = part->GetPainterPath();
+        if (path.isNull())
+            continue;
+        if (result.isNull())
+            result = path;
+        else
+            result.reset(new QPainterPath(combine(*result, *path)));
+    }
+    return result;
+}
+
+} // namespace
+
 // ---- OfdClipPath
 
 OfdClipPath::OfdClipPath() = default;
@@ -119,17 +142,7 @@ void OfdClip::Parse(const QSharedPointer<XmlNode>& node)
 
 QSharedPointer<QPainterPath> OfdClip::GetPainterPath() const
 {
-    QSharedPointer<QPainterPath> result;
-    for (const QSharedPointer<OfdClipArea>& area : areas) {
-        const QSharedPointer<QPainterPath> path = area->GetPainterPath();
-        if (path.isNull())
-            continue;
-        if (result.isNull())
-            result = path;
-        else
-            result.reset(new QPainterPath(result->intersected(*path)));
-    }
-    return result;
+    return CombinePaths(areas, [](const QPainterPath& a, const QPainterPath& b) { return a.intersected(b); });
 }
 
 // ---- OfdClips
@@ -167,17 +180,7 @@ void OfdClips::Parse(const QSharedPointer<XmlNode>& node)
 
 QSharedPointer<QPainterPath> OfdClips::GetPainterPathInner() const
 {
-    QSharedPointer<QPainterPath> result;
-    for (const QSharedPointer<OfdClip>& clip : clips) {
-        const QSharedPointer<QPainterPath> path = clip->GetPainterPath();
-        if (path.isNull())
-            continue;
-        if (result.isNull())
-            result = path;
-        else
-            result.reset(new QPainterPath(result->united(*path)));
-    }
-    return result;
+    return CombinePaths(clips, [](const QPainterPath& a, const QPainterPath& b) { return a.united(b); });
 }
 
 QSharedPointer<QPainterPath> OfdClips::GetPainterPath()
