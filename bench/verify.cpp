@@ -54,7 +54,8 @@ void report(QTextStream& out, const QString& file, const QSharedPointer<OfdXmlSi
 {
     const QSharedPointer<OfdSignatureCheckInfo> info = signature->GetCheckInfo();
     const QSharedPointer<OfdSignedValue> value = signature->GetSignedValue();
-    const bool supported = value && value->GetSignDataType() != 0 && !value->GetSealData().isEmpty();
+    const bool supported =
+        value && value->GetSignDataType() != 0 && !value->GetSealData().isEmpty();
     QString kind = QStringLiteral("other");
     if (supported)
         kind = value->GetSignDataType() == 2 ? QStringLiteral("v4") : QStringLiteral("v1");
@@ -90,7 +91,8 @@ void verifyDocument(QTextStream& out, const QString& file,
     list.SetCurrentFilePath(listPath);
     list.SetFileManage(document);
     int index = 0;
-    for (const QSharedPointer<XmlNode>& entry : root->GetAllChildByName(QStringLiteral("Signature"))) {
+    for (const QSharedPointer<XmlNode>& entry :
+         root->GetAllChildByName(QStringLiteral("Signature"))) {
         QList<QSharedPointer<OfdXmlSignature> > signatures;
         const int before = list.GetAllSignature(signatures);
         QElapsedTimer timer;

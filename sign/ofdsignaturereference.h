@@ -48,7 +48,10 @@ public:
     void ParseXml(const QSharedPointer<XmlNode>& node);
 
     QString GetCheckMethod() const { return checkMethod; }
-    const QList<QSharedPointer<OfdSignatureReference> >& GetReferences() const { return references; }
+    const QList<QSharedPointer<OfdSignatureReference> >& GetReferences() const
+    {
+        return references;
+    }
     // "sm3" in any letter case, or the SM3 object identifier.
     bool IsSm3() const;
 

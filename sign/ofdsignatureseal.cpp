@@ -61,7 +61,11 @@ QImage OfdSealImage::DecodePicture(const QString& type, const QByteArray& data)
     // text is not always right.
     QImageReader reader(&buffer);
     const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || size.width() > MaxPictureSide
+    if (!size.isValid()) {
+        qDebug() << "seal picture not readable:" << reader.errorString();
+        return QImage();
+    }
+    if (size.isEmpty() || size.width() > MaxPictureSide
         || size.height() > MaxPictureSide
         || qint64(size.width()) * size.height() > MaxPicturePixels) {
         qDebug() << "seal picture refused, size" << size;
@@ -76,11 +80,16 @@ QImage OfdSealImage::DecodePicture(const QString& type, const QByteArray& data)
 // ---- OfdSignatureSeal
 
 const QString OfdSignatureSeal::ASN_Path = QStringLiteral("0.0*1.0");
-const QString OfdSignatureSeal::ASN_Path_SealParent = OfdSignatureSeal::ASN_Path + QStringLiteral("*2.3");
-const QString OfdSignatureSeal::ASN_SealType = OfdSignatureSeal::ASN_Path_SealParent + QStringLiteral("*3.0");
-const QString OfdSignatureSeal::ASN_SealImageData = OfdSignatureSeal::ASN_Path_SealParent + QStringLiteral("*3.1");
-const QString OfdSignatureSeal::ASN_SealImageWidth = OfdSignatureSeal::ASN_Path_SealParent + QStringLiteral("*3.2");
-const QString OfdSignatureSeal::ASN_SealImageHeight = OfdSignatureSeal::ASN_Path_SealParent + QStringLiteral("*3.3");
+const QString OfdSignatureSeal::ASN_Path_SealParent =
+    OfdSignatureSeal::ASN_Path + QStringLiteral("*2.3");
+const QString OfdSignatureSeal::ASN_SealType =
+    OfdSignatureSeal::ASN_Path_SealParent + QStringLiteral("*3.0");
+const QString OfdSignatureSeal::ASN_SealImageData =
+    OfdSignatureSeal::ASN_Path_SealParent + QStringLiteral("*3.1");
+const QString OfdSignatureSeal::ASN_SealImageWidth =
+    OfdSignatureSeal::ASN_Path_SealParent + QStringLiteral("*3.2");
+const QString OfdSignatureSeal::ASN_SealImageHeight =
+    OfdSignatureSeal::ASN_Path_SealParent + QStringLiteral("*3.3");
 
 OfdSignatureSeal::OfdSignatureSeal() = default;
 
@@ -193,11 +202,19 @@ QDateTime OfdSignatureSeal::GetValidEndTime() const
     return nodeTime(propertyPath(5, 6));
 }
 
+QString OfdSignatureSeal::makerPath(int element) const
+{
+    // 2020: SESeal { info, cert, algorithm, signature };
+    // 2014: SESeal { info, SES_SignInfo { cert, algorithm, signature } }.
+    if (version == 2)
+        return QStringLiteral("0.0*1.%1").arg(element + 1);
+    return QStringLiteral("0.0*1.1*2.%1").arg(element);
+}
+
 QByteArray OfdSignatureSeal::GetMakerCertData() const
 {
-    const QString path = version == 2 ? QStringLiteral("0.0*1.1") : QStringLiteral("0.0*1.1*2.0");
     const QSharedPointer<Asn1Object_OctetString> cert =
-        typedValue<Asn1Object_OctetString>(reader.GetNode(path));
+        typedValue<Asn1Object_OctetString>(reader.GetNode(makerPath(MakerCert)));
     return cert ? cert->ToByteArray() : QByteArray();
 }
 
@@ -210,16 +227,16 @@ QString OfdSignatureSeal::GetMakerName() const
 
 EN_SignCheckState OfdSignatureSeal::CheckMakerSignature() const
 {
-    // 2020: SESeal { info, cert, algorithm, signature };
-    // 2014: SESeal { info, SES_SignInfo { cert, algorithm, signature } }.
-    const QString base = version == 2 ? QStringLiteral("0.0*1.") : QStringLiteral("0.0*1.1*2.");
-    const QSharedPointer<Ans1BerNodeReader> certNode = reader.GetNode(base + QLatin1Char(version == 2 ? '1' : '0'));
-    const QSharedPointer<Ans1BerNodeReader> algorithmNode = reader.GetNode(base + QLatin1Char(version == 2 ? '2' : '1'));
-    const QSharedPointer<Ans1BerNodeReader> signatureNode = reader.GetNode(base + QLatin1Char(version == 2 ? '3' : '2'));
-    const QSharedPointer<Ans1BerNodeReader> info = reader.GetNode(ASN_Path);
+    const QSharedPointer<Ans1BerNodeReader> signatureNode =
+        reader.GetNode(makerPath(MakerSignature));
     if (!signatureNode)
         return SignCheck_NotApplicable;
-    const QSharedPointer<Asn1Object_BitString> signature = typedValue<Asn1Object_BitString>(signatureNode);
+    const QSharedPointer<Ans1BerNodeReader> info = reader.GetNode(ASN_Path);
+    const QSharedPointer<Ans1BerNodeReader> certNode = reader.GetNode(makerPath(MakerCert));
+    const QSharedPointer<Ans1BerNodeReader> algorithmNode =
+        reader.GetNode(makerPath(MakerAlgorithm));
+    const QSharedPointer<Asn1Object_BitString> signature =
+        typedValue<Asn1Object_BitString>(signatureNode);
     if (!signature || !info || !certNode)
         return SignCheck_Failed;
     OfdX509Certificate certificate;
@@ -228,17 +245,13 @@ EN_SignCheckState OfdSignatureSeal::CheckMakerSignature() const
     if (key.isEmpty())
         return SignCheck_Failed;
 
-    QList<QByteArray> messages;
     const QByteArray infoBytes = info->GetDataTotal();
     const QByteArray withCert = algorithmNode
-                                    ? derSequence(infoBytes + certNode->GetDataTotal()
-                                                  + algorithmNode->GetDataTotal())
-                                    : QByteArray();
+        ? derSequence(infoBytes + certNode->GetDataTotal() + algorithmNode->GetDataTotal())
+        : QByteArray();
     // Each standard's usual form first.
-    if (version == 2)
-        messages << infoBytes << withCert;
-    else
-        messages << withCert << infoBytes;
+    const QList<QByteArray> messages = version == 2 ? QList<QByteArray>{infoBytes, withCert}
+                                                    : QList<QByteArray>{withCert, infoBytes};
     const QByteArray rs = AdjustSignValue(signature->ToByteArray());
     for (const QByteArray& message : messages) {
         if (!message.isEmpty() && SM2Verify(sm3_OFD(key, message), rs, key))
@@ -280,7 +293,8 @@ EN_SignCheckState OfdSignatureSeal::CheckSignerListed(const QByteArray& signerCe
                 otherMethods = true;
                 continue;
             }
-            if (isUniversal(digest, TagOctetString) && digest->GetValuePart() == sm3_digest(signerCert))
+            if (isUniversal(digest, TagOctetString)
+                && digest->GetValuePart() == sm3_digest(signerCert))
                 return SignCheck_OK;
         }
     }

@@ -105,7 +105,10 @@ public:
     EN_SignCheckState CheckValidity(const QDateTime& time) const;
 
 private:
+    enum MakerElement { MakerCert = 0, MakerAlgorithm = 1, MakerSignature = 2 };
+
     QString propertyPath(int index2014, int index2020) const;
+    QString makerPath(int element) const;
     QDateTime nodeTime(const QString& path) const;
 
     int version = 0;

@@ -68,7 +68,8 @@ QString OfdX509Certificate::GetSubjectName() const
     // Name: SEQUENCE OF SET OF SEQUENCE { type OID, value }.
     QString commonName;
     QStringList values;
-    for (const QSharedPointer<Ans1BerNodeReader>& rdn : tbs->GetChildren().at(subjectIndex)->GetChildren()) {
+    for (const QSharedPointer<Ans1BerNodeReader>& rdn :
+         tbs->GetChildren().at(subjectIndex)->GetChildren()) {
         for (const QSharedPointer<Ans1BerNodeReader>& attribute : rdn->GetChildren()) {
             if (attribute->GetChildren().size() != 2)
                 continue;

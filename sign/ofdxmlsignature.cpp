@@ -163,7 +163,8 @@ void OfdXmlSignature::CheckSeal()
     if (sealPath.isEmpty())
         sealCheck.sealFile = SignCheck_NotApplicable;
     else
-        sealCheck.sealFile = GetFileContent(sealPath) == signedSeal ? SignCheck_OK : SignCheck_Failed;
+        sealCheck.sealFile =
+            GetFileContent(sealPath) == signedSeal ? SignCheck_OK : SignCheck_Failed;
     sealCheck.makerSignature = checked->CheckMakerSignature();
     sealCheck.validity = checked->CheckValidity(signedValue->GetSignTime());
     sealCheck.signerListed = checked->CheckSignerListed(signedValue->GetCertData());
@@ -192,6 +193,9 @@ int OfdXmlSignature::GetSignDataType() const
 
 QString OfdXmlSignature::GetSignDataTypeDes() const
 {
+    // A CMS signature reads as two elements like GM/T 0031-2014, but is none.
+    if (IsOtherKindOfValue())
+        return QStringLiteral("未知的签章标准");
     switch (GetSignDataType()) {
     case 1:
         return QStringLiteral("GM/T 0031-2014");
@@ -237,7 +241,7 @@ QSharedPointer<OfdSignatureCheckInfo> OfdXmlSignature::GetCheckInfo()
         info->signer = signer.GetSubjectName();
         info->signTime = signedValue->GetSealSignTime();
     }
-    info->standard = GetSignDataType();
+    info->standard = IsOtherKindOfValue() ? 0 : GetSignDataType();
     info->standardText = GetSignDataTypeDes();
 
     info->references = GetHashCheckState();
