@@ -261,6 +261,15 @@ int OfdFileManage::GetSignature(int pageId, QList<QSharedPointer<OfdXmlSignature
     return signatureManage.isNull() ? 0 : signatureManage->GetSignature(pageId, list);
 }
 
+bool OfdFileManage::IsCheckSign(QString& message)
+{
+    if (signatureManage.isNull()) {
+        message = QStringLiteral("文件中没有签章信息！");
+        return false;
+    }
+    return signatureManage->IsCheckSign(message);
+}
+
 QSharedPointer<OfdOutline> OfdFileManage::GetOutline()
 {
     return xmlDocument.isNull() ? QSharedPointer<OfdOutline>() : xmlDocument->GetOutline();

@@ -58,6 +58,7 @@ public:
     QSharedPointer<OfdTypeMultiMedia> GetMultiMedia(int id, int pageId) override;
     QSharedPointer<XmlNode> GetCompositeGraphicUnit(int id, int pageId) override;
     int GetSignature(int pageId, QList<QSharedPointer<OfdXmlSignature> >& list) override;
+    bool IsCheckSign(QString& message) override;
     QSharedPointer<OfdOutline> GetOutline() override;
     QSharedPointer<OfdXmlPermissions> GetPermissions() override;
     QString GetFontFromEmbedFile(const QString& path) override;

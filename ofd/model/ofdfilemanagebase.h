@@ -122,6 +122,9 @@ public:
     // page of that ID (every signature with a stamp when pageId <= 0) and
     // returns the list's size; 0 and the list untouched without a signature list.
     virtual int GetSignature(int pageId, QList<QSharedPointer<OfdXmlSignature> >& list) = 0;
+    // The verify command's check of every signature, with the message to
+    // show; false and "文件中没有签章信息！" without a signature list.
+    virtual bool IsCheckSign(QString& message) = 0;
 
     // ---- document-level parts, parsed on first request
     // Null without Document.xml or when it declares no outline.
