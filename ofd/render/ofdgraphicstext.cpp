@@ -40,6 +40,18 @@ bool IsKnownFamily(const QString& family)
     return result;
 }
 
+// A box as copying takes it: its first character and scene rectangle.
+void AppendPositions(const QList<QSharedPointer<OfdGraphicsTextInfo> >& boxes,
+                     QList<QSharedPointer<TextPositionInfo> >& list)
+{
+    for (const QSharedPointer<OfdGraphicsTextInfo>& box : boxes) {
+        QSharedPointer<TextPositionInfo> info = QSharedPointer<TextPositionInfo>::create();
+        info->character = box->text.isEmpty() ? QChar(0) : box->text.at(0);
+        info->rect = box->sceneRect;
+        list.append(info);
+    }
+}
+
 } // namespace
 
 QSharedPointer<QPen> CreateDefaultPenFill()
@@ -99,12 +111,7 @@ int OfdGraphicsText::GetSelectText(QPolygonF& polygon, QList<QSharedPointer<Text
     boxes.GetSelectData(polygon, true, hits);
     if (hits.isEmpty())
         return 0;
-    for (const QSharedPointer<OfdGraphicsTextInfo>& box : qAsConst(hits)) {
-        QSharedPointer<TextPositionInfo> info = QSharedPointer<TextPositionInfo>::create();
-        info->character = box->text.isEmpty() ? QChar(0) : box->text.at(0);
-        info->rect = box->sceneRect;
-        list.append(info);
-    }
+    AppendPositions(hits, list);
     return list.size();
 }
 
@@ -115,12 +122,7 @@ int OfdGraphicsText::GetSelectText(QList<QSharedPointer<TextPositionInfo> >& lis
 
 int OfdGraphicsText::GetAllTextInfo(QList<QSharedPointer<TextPositionInfo> >& list)
 {
-    for (const QSharedPointer<OfdGraphicsTextInfo>& box : boxes.GetAllData()) {
-        QSharedPointer<TextPositionInfo> info = QSharedPointer<TextPositionInfo>::create();
-        info->character = box->text.isEmpty() ? QChar(0) : box->text.at(0);
-        info->rect = box->sceneRect;
-        list.append(info);
-    }
+    AppendPositions(boxes.GetAllData(), list);
     return list.size();
 }
 
@@ -281,47 +283,40 @@ void OfdGraphicsText::TryCreatePen()
     }
 }
 
+QSharedPointer<QPen> OfdGraphicsText::CreateColorPen(const QSharedPointer<OfdTypeFillColor>& color,
+                                                    int colorType, bool& own) const
+{
+    own = !color.isNull();
+    if (own) {
+        const QSharedPointer<OfdTypeColorSpace> space = GetTextItem()->GetColorSpace(color->ColorSpace);
+        return space.isNull() ? QSharedPointer<QPen>() : CreatePen(*color, *space, 255);
+    }
+    return CreateLayerPen(colorType);
+}
+
 void OfdGraphicsText::CreateFillPen()
 {
-    const OfdPageItemText* item = GetTextItem();
-    const QSharedPointer<OfdTypeFillColor> color = item->GetFillColor();
-    if (!color.isNull()) {
-        const QSharedPointer<OfdTypeColorSpace> space = item->GetColorSpace(color->ColorSpace);
-        if (!space.isNull())
-            fillPen = CreatePen(*color, *space, 255);
-        return;
-    }
-    fillPen = CreateLayerPen(ColorType_Fill);
-    if (fillPen.isNull())
+    bool own = false;
+    fillPen = CreateColorPen(GetTextItem()->GetFillColor(), ColorType_Fill, own);
+    if (!own && fillPen.isNull())
         fillPen = CreateDefaultPenFill();
 }
 
 void OfdGraphicsText::CreateFillBrush()
 {
-    const OfdPageItemText* item = GetTextItem();
-    const QSharedPointer<OfdTypeFillColor> color = item->GetFillColor();
-    if (!color.isNull()) {
-        const QSharedPointer<OfdTypeColorSpace> space = item->GetColorSpace(color->ColorSpace);
-        if (!space.isNull())
-            fillBrush = CreateBrush(*color, *space);
-        return;
-    }
-    fillBrush = CreateLayerBrush(ColorType_Fill);
-    if (fillBrush.isNull())
+    // The brush is the fill pen's colour before the object's Alpha.
+    bool own = false;
+    const QSharedPointer<QPen> pen = CreateColorPen(GetTextItem()->GetFillColor(), ColorType_Fill, own);
+    if (!pen.isNull())
+        fillBrush.reset(new QBrush(pen->color(), Qt::SolidPattern));
+    else if (!own)
         fillBrush.reset(new QBrush(Qt::black, Qt::SolidPattern));
 }
 
 void OfdGraphicsText::CreateStrokePen()
 {
-    const OfdPageItemText* item = GetTextItem();
-    const QSharedPointer<OfdTypeFillColor> color = item->GetStrokeColor();
-    if (!color.isNull()) {
-        const QSharedPointer<OfdTypeColorSpace> space = item->GetColorSpace(color->ColorSpace);
-        if (!space.isNull())
-            strokePen = CreatePen(*color, *space, 255);
-        return;
-    }
-    strokePen = CreateLayerPen(ColorType_Stroke);
+    bool own = false;
+    strokePen = CreateColorPen(GetTextItem()->GetStrokeColor(), ColorType_Stroke, own);
 }
 
 void OfdGraphicsText::SetStrokeWidth()
@@ -343,14 +338,6 @@ QSharedPointer<QPen> OfdGraphicsText::CreateLayerPen(int colorType) const
                                                 qBound(0, int(color->Value[1]), 255),
                                                 qBound(0, int(color->Value[2]), 255),
                                                 qBound(0, color->Alpha, 255))));
-}
-
-QSharedPointer<QBrush> OfdGraphicsText::CreateLayerBrush(int colorType) const
-{
-    const QSharedPointer<QPen> pen = CreateLayerPen(colorType);
-    if (pen.isNull())
-        return QSharedPointer<QBrush>();
-    return QSharedPointer<QBrush>(new QBrush(pen->color(), Qt::SolidPattern));
 }
 
 void OfdGraphicsText::AdjustAlpha(QColor& color) const
@@ -375,35 +362,31 @@ QSharedPointer<QPainterPath> OfdGraphicsText::ScaledOutline(const QSharedPointer
 
 QSharedPointer<QPainterPath> OfdGraphicsText::GetFontPath(int glyph)
 {
-    const QSharedPointer<QPainterPath> known = glyphPaths.value(glyph);
-    if (!known.isNull())
-        return known;
-    const OfdPageItemText* item = GetTextItem();
-    const QSharedPointer<OfdTypeFont> resource = item->GetFont();
-    const QSharedPointer<OfdFileManageBase> document = GetDocument();
-    QSharedPointer<QPainterPath> path;
-    if (!resource.isNull() && !document.isNull() && !document->GetEmbeddedFontManage().isNull()) {
-        path = ScaledOutline(document->GetEmbeddedFontManage()->GetFontPath(
-            resource->FontFile, resource->fontData, unsigned(glyph), OutlinePixelSize));
-    }
-    glyphPaths.insert(glyph, path);
-    return path;
+    return GetOutline(true, uint(glyph));
 }
 
 QSharedPointer<QPainterPath> OfdGraphicsText::GetCharPath(uint ucs4)
 {
-    const QSharedPointer<QPainterPath> known = charPaths.value(ucs4);
+    return GetOutline(false, ucs4);
+}
+
+QSharedPointer<QPainterPath> OfdGraphicsText::GetOutline(bool byGlyph, uint code)
+{
+    QHash<uint, QSharedPointer<QPainterPath> >& cache = byGlyph ? glyphPaths : charPaths;
+    const QSharedPointer<QPainterPath> known = cache.value(code);
     if (!known.isNull())
         return known;
-    const OfdPageItemText* item = GetTextItem();
-    const QSharedPointer<OfdTypeFont> resource = item->GetFont();
+    const QSharedPointer<OfdTypeFont> resource = GetTextItem()->GetFont();
     const QSharedPointer<OfdFileManageBase> document = GetDocument();
+    const QSharedPointer<EmbeddedFontManage> fonts =
+        document.isNull() ? QSharedPointer<EmbeddedFontManage>() : document->GetEmbeddedFontManage();
     QSharedPointer<QPainterPath> path;
-    if (!resource.isNull() && !document.isNull() && !document->GetEmbeddedFontManage().isNull()) {
-        path = ScaledOutline(document->GetEmbeddedFontManage()->GetCharPath(
-            resource->FontFile, resource->fontData, ucs4, OutlinePixelSize));
+    if (!resource.isNull() && !fonts.isNull()) {
+        path = ScaledOutline(
+            byGlyph ? fonts->GetFontPath(resource->FontFile, resource->fontData, code, OutlinePixelSize)
+                    : fonts->GetCharPath(resource->FontFile, resource->fontData, code, OutlinePixelSize));
     }
-    charPaths.insert(ucs4, path);
+    cache.insert(code, path);
     return path;
 }
 

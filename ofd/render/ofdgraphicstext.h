@@ -18,6 +18,7 @@
 
 class OfdFileManageBase;
 class OfdPageItemText;
+class OfdTypeFillColor;
 class OfdTypeFont;
 
 // The pen of text without a fill colour: black.
@@ -112,8 +113,11 @@ private:
     void CreateFillBrush();
     void CreateStrokePen();
     void SetStrokeWidth();
+    // A pen of the object's own colour (own: the object has one; null when
+    // its colour space is unknown), else of its draw parameter's colour.
+    QSharedPointer<QPen> CreateColorPen(const QSharedPointer<OfdTypeFillColor>& color, int colorType,
+                                        bool& own) const;
     QSharedPointer<QPen> CreateLayerPen(int colorType) const;
-    QSharedPointer<QBrush> CreateLayerBrush(int colorType) const;
     void AdjustAlpha(QColor& color) const;
 
     void PaintItem(QPainter* painter, const QTransform* delta);
@@ -122,6 +126,8 @@ private:
     void CreateCharDraws(const QTransform* delta);
     QSharedPointer<QPainterPath> GetFontPath(int glyph);
     QSharedPointer<QPainterPath> GetCharPath(uint ucs4);
+    // Cached per item, scaled to the text's size.
+    QSharedPointer<QPainterPath> GetOutline(bool byGlyph, uint code);
     QSharedPointer<QPainterPath> ScaledOutline(const QSharedPointer<QPainterPath>& outline) const;
 
     bool firstPaint = true;
@@ -138,7 +144,7 @@ private:
     QRectF selectRect;
     QPolygonF selectPolygon;
     QList<QSharedPointer<OfdGraphicsTextInfo> > searchHits;
-    QHash<int, QSharedPointer<QPainterPath> > glyphPaths;
+    QHash<uint, QSharedPointer<QPainterPath> > glyphPaths;
     QHash<uint, QSharedPointer<QPainterPath> > charPaths;
     QList<CharDraw> draws;
     bool drawsMade = false;
