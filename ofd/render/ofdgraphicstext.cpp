@@ -396,7 +396,11 @@ void OfdGraphicsText::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
 {
     Q_UNUSED(option)
     Q_UNUSED(widget)
-    if (!IsVisible())
+    // A hidden object still records its characters at the first paint: the
+    // page's search waits for every text item's first paint, and characters
+    // hidden by the layer choice come back when it changes.
+    const bool visible = IsVisible();
+    if (!visible && !firstPaint)
         return;
     const bool first = firstPaint;
     if (first) {
@@ -412,7 +416,7 @@ void OfdGraphicsText::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
     QTransform delta;
     if (first)
         delta = painter->transform() * before.inverted();
-    PaintItem(painter, first ? &delta : nullptr);
+    PaintItem(painter, first ? &delta : nullptr, visible);
     painter->restore();
     if (first) {
         firstPaint = false;
@@ -442,7 +446,7 @@ void OfdGraphicsText::PaintHighlights(QPainter* painter)
     }
 }
 
-void OfdGraphicsText::PaintItem(QPainter* painter, const QTransform* delta)
+void OfdGraphicsText::PaintItem(QPainter* painter, const QTransform* delta, bool draw)
 {
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     painter->setRenderHint(QPainter::Antialiasing, true);
@@ -452,6 +456,16 @@ void OfdGraphicsText::PaintItem(QPainter* painter, const QTransform* delta)
         return;
     if (!drawsMade)
         CreateCharDraws(delta);
+    if (draw)
+        DrawCharacters(painter);
+    if (delta != nullptr) {
+        const QRectF united = boxes.GetBoundingRect(true);
+        textExtent.reset(new QRectF(united.x() - 2, united.y() - 2, united.width() + 4, united.height() + 4));
+    }
+}
+
+void OfdGraphicsText::DrawCharacters(QPainter* painter)
+{
     PaintHighlights(painter);
 
     // Characters of an object whose fill flag is off, or whose fill colour
@@ -478,11 +492,6 @@ void OfdGraphicsText::PaintItem(QPainter* painter, const QTransform* delta)
         }
     }
     painter->setWorldTransform(base);
-
-    if (delta != nullptr) {
-        const QRectF united = boxes.GetBoundingRect(true);
-        textExtent.reset(new QRectF(united.x() - 2, united.y() - 2, united.width() + 4, united.height() + 4));
-    }
 }
 
 void OfdGraphicsText::CreateCharDraws(const QTransform* delta)

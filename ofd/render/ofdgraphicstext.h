@@ -120,7 +120,10 @@ private:
     QSharedPointer<QPen> CreateLayerPen(int colorType) const;
     void AdjustAlpha(QColor& color) const;
 
-    void PaintItem(QPainter* painter, const QTransform* delta);
+    // With delta (the first paint) the boxes are recorded; draw false only
+    // records them.
+    void PaintItem(QPainter* painter, const QTransform* delta, bool draw);
+    void DrawCharacters(QPainter* painter);
     void PaintHighlights(QPainter* painter);
     // Builds the characters to draw and, with delta, records their boxes.
     void CreateCharDraws(const QTransform* delta);

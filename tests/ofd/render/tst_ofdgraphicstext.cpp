@@ -421,11 +421,14 @@ void TestOfdGraphicsText::everyCharacterRecordedAtFirstPaint()
                         + text(4, "Font=\"6\" Size=\"5\"", code(10, 70, QStringLiteral("𠀀a"), "5"))
                         + text(5, "Font=\"7\" Size=\"5\" Fill=\"false\"", code(10, 90, "hid", "4"))
                         + text(6, "Font=\"99\" Size=\"5\"",
-                               code(10, 110, "tw", "4") + code(10, 120, "o")));
+                               code(10, 110, "tw", "4") + code(10, 120, "o"))
+                        + text(7, "Font=\"7\" Size=\"5\" Visible=\"false\"", code(10, 140, "off", "4")));
+    // A hidden object paints nothing but does not hold up the page's search.
     QVERIFY(page.scene.IsTextPaintOver());
-    QCOMPARE(page.Texts().size(), 6);
-    const QStringList expected = {"A B", "CD", "fix", QStringLiteral("𠀀a"), "hid", "two"};
-    for (int id = 1; id <= 6; ++id) {
+    QCOMPARE(page.Texts().size(), 7);
+    QCOMPARE(page.Ink(9, 135, 30, 141), 0);
+    const QStringList expected = {"A B", "CD", "fix", QStringLiteral("𠀀a"), "hid", "two", "off"};
+    for (int id = 1; id <= 7; ++id) {
         QString recorded;
         for (const QSharedPointer<OfdGraphicsTextInfo>& box : page.Boxes(id)) {
             recorded += box->text;
