@@ -1,19 +1,24 @@
 // tavro-bench-verify FILE.ofd...
-// Verifies the signed value of every signature of each package and prints one
-// line per signature:
-//   <file> TAB <signature index> TAB <v1|v4|other> TAB <data hash ok>
-//   TAB <signed value ok> TAB <ms>
-// (ok / FAIL / n/a), then
+// Opens each package through the document model (every document of it) and
+// checks every signature as the verify command does. One line per signature:
+//   <file> TAB <signature index> TAB <v1|v4|other> TAB <data hash>
+//   TAB <references> TAB <signed value> TAB <seal> TAB <ms>
+// Each check reads ok / FAIL / n/a (references and seal also "unsupported"),
+// then the summary
 //   signatures N, valid V, invalid I, unsupported U, median ms M
 // "v1" is GM/T 0031-2014, "v4" GB/T 38540-2020, "other" a signed value of
-// neither layout (a plain or CMS signature, or no signed value at all).
+// neither layout (a CMS or bare SM2 signature, or no signed value at all),
+// counted as unsupported. A signature is valid only when its references, its
+// signed value and its seal checks all pass. ms: reading, verifying and
+// checking one signature part, from its bytes to its result record.
 // Exit 0 when it ran, also when signatures fail; 2 for a usage error.
 
+#include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
-#include "ofd/model/ofdpathhelper.h"
+#include "ofd/model/ofdxmlroot.h"
 #include "ofd/model/xmlnode.h"
 #include "sign/ofdsignedvalue.h"
-#include "sign/sm3.h"
+#include "sign/ofdxmlsignature.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,77 +43,90 @@ QString verdict(bool applies, bool ok)
     return ok ? QStringLiteral("ok") : QStringLiteral("FAIL");
 }
 
-void verifySignature(QTextStream& out, OfdFileReader& reader, const QString& file, int index,
-                     const QString& signaturePath, Totals& totals)
+// The signed value's own columns: "n/a" for a value of neither layout.
+QString checkColumn(bool supported, EN_SignCheckState state)
 {
-    const QByteArray signatureXml = reader.GetFileContent(signaturePath);
-    if (signatureXml.isEmpty())
-        return; // a list entry without its part is no signature
-    QString valuePath;
-    const QSharedPointer<XmlNode> root = XmlNode::FromData(signatureXml);
-    if (root) {
-        const QSharedPointer<XmlNode> node = root->GetChildByName(QStringLiteral("SignedValue"));
-        if (node)
-            valuePath = OfdPathHelper::GetOfdFullPath(signaturePath, node->GetText().trimmed());
-    }
-    const QByteArray value = valuePath.isEmpty() ? QByteArray() : reader.GetFileContent(valuePath);
+    return supported ? SignCheckStateText(state) : QStringLiteral("n/a");
+}
 
-    QElapsedTimer timer;
-    timer.start();
-    OfdSignedValue signedValue;
-    bool supported = false;
-    if (!value.isEmpty()) {
-        signedValue.SetOriginDocDataHash(
-            QString::fromLatin1(sm3_digest(signatureXml).toBase64()));
-        signedValue.ParseData(value);
-        supported = signedValue.GetSignDataType() != 0 && !signedValue.GetSealData().isEmpty();
-    }
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    totals.ms << ms;
-
+void report(QTextStream& out, const QString& file, const QSharedPointer<OfdXmlSignature>& signature,
+            double ms, Totals& totals)
+{
+    const QSharedPointer<OfdSignatureCheckInfo> info = signature->GetCheckInfo();
+    const QSharedPointer<OfdSignedValue> value = signature->GetSignedValue();
+    const bool supported =
+        value && value->GetSignDataType() != 0 && !value->GetSealData().isEmpty();
     QString kind = QStringLiteral("other");
     if (supported)
-        kind = signedValue.GetSignDataType() == 2 ? QStringLiteral("v4") : QStringLiteral("v1");
+        kind = value->GetSignDataType() == 2 ? QStringLiteral("v4") : QStringLiteral("v1");
     if (!supported)
         ++totals.unsupported;
-    else if (signedValue.IsParseOK())
+    else if (info->result)
         ++totals.valid;
     else
         ++totals.invalid;
+    totals.ms << ms;
 
-    out << file << '\t' << index << '\t' << kind << '\t'
-        << verdict(supported, signedValue.IsDataHashOK()) << '\t'
-        << verdict(supported, signedValue.IsParseOK()) << '\t'
-        << QString::number(ms, 'f', 3) << '\n';
+    out << file << '\t' << info->signatureIndex << '\t' << kind << '\t'
+        << verdict(supported, supported && value->IsDataHashOK()) << '\t'
+        << SignCheckStateText(info->references) << '\t'
+        << checkColumn(supported, info->signedValue) << '\t'
+        << checkColumn(supported, info->seal.state) << '\t' << QString::number(ms, 'f', 3)
+        << '\n';
+}
+
+// The document's own open has read its signatures already; each one is read
+// again here by a list of the model's own, so that it can be timed alone.
+void verifyDocument(QTextStream& out, const QString& file,
+                    const QSharedPointer<OfdFileManage>& document, Totals& totals)
+{
+    const QString listPath = document->GetXmlRoot()->GetSignaturesPath();
+    if (listPath.isEmpty())
+        return;
+    const QSharedPointer<XmlNode> root = XmlNode::FromData(document->GetFileContent(listPath));
+    if (!root)
+        return;
+    OfdXmlSignatureManage list;
+    list.SetCurrentFileIndex(document->GetCurrentFileIndex());
+    list.SetCurrentFilePath(listPath);
+    list.SetFileManage(document);
+    int index = 0;
+    for (const QSharedPointer<XmlNode>& entry :
+         root->GetAllChildByName(QStringLiteral("Signature"))) {
+        QList<QSharedPointer<OfdXmlSignature> > signatures;
+        const int before = list.GetAllSignature(signatures);
+        QElapsedTimer timer;
+        timer.start();
+        list.ParseSignature(entry, index++);
+        signatures.clear();
+        if (list.GetAllSignature(signatures) == before)
+            continue; // a list entry without its part is no signature
+        signatures.last()->GetCheckInfo();
+        report(out, file, signatures.last(), double(timer.nsecsElapsed()) / 1e6, totals);
+    }
 }
 
 void verifyPackage(QTextStream& out, QTextStream& err, const QString& file, Totals& totals)
 {
-    OfdFileReader reader;
-    if (!reader.Open(file)) {
+    QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
+    if (!reader->Open(file)) {
         err << file << ": cannot open\n";
         return;
     }
-    const QSharedPointer<XmlNode> ofd = XmlNode::FromData(reader.GetFileContent("OFD.xml"));
-    if (!ofd) {
-        err << file << ": no OFD.xml\n";
-        return;
-    }
-    for (const QSharedPointer<XmlNode>& body : ofd->GetAllChildByName(QStringLiteral("DocBody"))) {
-        const QSharedPointer<XmlNode> signs = body->GetChildByName(QStringLiteral("Signatures"));
-        if (!signs || signs->GetText().trimmed().isEmpty())
-            continue;
-        const QString listPath =
-            OfdPathHelper::GetOfdFullPath(QStringLiteral("OFD.xml"), signs->GetText().trimmed());
-        const QSharedPointer<XmlNode> list = XmlNode::FromData(reader.GetFileContent(listPath));
-        if (!list)
-            continue;
-        int index = 0;
-        for (const QSharedPointer<XmlNode>& entry :
-             list->GetAllChildByName(QStringLiteral("Signature"))) {
-            const QString path = OfdPathHelper::GetOfdFullPath(listPath, entry->GetAttr_BaseLoc());
-            verifySignature(out, reader, file, index++, path, totals);
+    int count = 1;
+    for (int index = 0; index < count; ++index) {
+        QSharedPointer<OfdFileManage> document = QSharedPointer<OfdFileManage>::create();
+        document->SetCurrentPtr(document);
+        document->SetCurrentFileIndex(index);
+        document->SetFileReader(reader);
+        const bool opened = document->ParseFile();
+        count = document->GetOfdFileCount();
+        if (!document->GetXmlRoot()) {
+            err << file << ": no OFD.xml\n";
+            return;
         }
+        if (opened)
+            verifyDocument(out, file, document, totals);
     }
 }
 

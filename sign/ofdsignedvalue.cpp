@@ -175,6 +175,13 @@ bool OfdSignedValue::verify()
     return SM2Verify(e, rs, key);
 }
 
+QByteArray OfdSignedValue::GetCertData() const
+{
+    const QSharedPointer<Asn1Object_OctetString> value =
+        typedValue<Asn1Object_OctetString>(fields.cert);
+    return value ? value->ToByteArray() : QByteArray();
+}
+
 QString OfdSignedValue::GetSealSignTime() const
 {
     if (!signTime.isValid())

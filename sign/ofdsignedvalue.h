@@ -63,6 +63,11 @@ public:
     QByteArray GetSealData() const { return sealData; }
     // "yyyy-MM-dd hh:mm:ss" in local time; empty when no valid time was read.
     QString GetSealSignTime() const;
+    // Invalid when no valid time was read.
+    QDateTime GetSignTime() const { return signTime; }
+    // The signer certificate as carried, also when verification stopped
+    // before it; empty when the value has no certificate field.
+    QByteArray GetCertData() const;
     // The data hash was read and equals the expected hash (whatever the
     // signature itself gives).
     bool IsDataHashOK() const { return dataHashOk; }

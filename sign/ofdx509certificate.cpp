@@ -2,9 +2,48 @@
 
 #include "sign/asn1object.h"
 
-bool OfdX509Certificate::ParseData(const QByteArray& data)
+#include <QStringList>
+#include <QTextCodec>
+
+namespace {
+
+const QString OidCommonName = QStringLiteral("2.5.4.3");
+
+enum StringTag {
+    TagUtf8String = 12,
+    TagPrintableString = 19,
+    TagTeletexString = 20,
+    TagIa5String = 22,
+    TagUniversalString = 28,
+    TagBmpString = 30,
+};
+
+// The text of a directory string of a name attribute.
+QString directoryString(const QSharedPointer<Ans1BerNodeReader>& node)
 {
-    reader.OpenData(data);
+    const QByteArray value = node->GetValuePart();
+    switch (node->GetTagNumber()) {
+    case TagUtf8String:
+        return QString::fromUtf8(value);
+    case TagPrintableString:
+    case TagIa5String:
+    case TagTeletexString:
+        return QString::fromLatin1(value);
+    case TagBmpString:
+        return QTextCodec::codecForName("UTF-16BE")->toUnicode(value);
+    case TagUniversalString:
+        return QTextCodec::codecForName("UTF-32BE")->toUnicode(value);
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+bool OfdX509Certificate::ParseData(const QByteArray& bytes)
+{
+    data = bytes;
+    reader.OpenData(bytes);
     return reader.IsDataOK();
 }
 
@@ -14,4 +53,35 @@ QByteArray OfdX509Certificate::GetPublicKey() const
         Asn1Object::CreateObject(reader.GetNode(QStringLiteral("0.0*1.0*2.6*3.1")));
     Asn1Object_BitString* key = dynamic_cast<Asn1Object_BitString*>(object.data());
     return key ? key->ToByteArray() : QByteArray();
+}
+
+QString OfdX509Certificate::GetSubjectName() const
+{
+    const QSharedPointer<Ans1BerNodeReader> tbs = reader.GetNode(QStringLiteral("0.0*1.0"));
+    if (!tbs || tbs->GetChildren().isEmpty())
+        return QString();
+    // A v1 certificate has no explicit version [0] before the serial number.
+    const QSharedPointer<Ans1BerNodeReader>& first = tbs->GetChildren().first();
+    const int subjectIndex = first->GetTagClass() == 2 && first->GetTagNumber() == 0 ? 5 : 4;
+    if (tbs->GetChildren().size() <= subjectIndex)
+        return QString();
+    // Name: SEQUENCE OF SET OF SEQUENCE { type OID, value }.
+    QString commonName;
+    QStringList values;
+    for (const QSharedPointer<Ans1BerNodeReader>& rdn :
+         tbs->GetChildren().at(subjectIndex)->GetChildren()) {
+        for (const QSharedPointer<Ans1BerNodeReader>& attribute : rdn->GetChildren()) {
+            if (attribute->GetChildren().size() != 2)
+                continue;
+            const QSharedPointer<Asn1Object> type =
+                Asn1Object::CreateObject(attribute->GetChildren().at(0));
+            const QString text = directoryString(attribute->GetChildren().at(1));
+            if (!type || text.isEmpty())
+                continue;
+            if (type->ToString() == OidCommonName)
+                commonName = text;
+            values << text;
+        }
+    }
+    return commonName.isEmpty() ? values.join(QStringLiteral(", ")) : commonName;
 }

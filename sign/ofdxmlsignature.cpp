@@ -1,8 +1,43 @@
 #include "sign/ofdxmlsignature.h"
 
+#include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdhelper.h"
+#include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/xmlnode.h"
+#include "sign/ofdsignaturereference.h"
+#include "sign/ofdsignatureseal.h"
+#include "sign/ofdsignedvalue.h"
+#include "sign/ofdx509certificate.h"
+#include "sign/sm3.h"
+
+#include <QDebug>
+
+namespace {
+
+// Every check passed or did not apply; Unsupported beats OK, Failed beats both.
+EN_SignCheckState combined(const QList<EN_SignCheckState>& states)
+{
+    EN_SignCheckState result = SignCheck_OK;
+    for (EN_SignCheckState state : states) {
+        if (state == SignCheck_Failed || state == SignCheck_NotDone)
+            return SignCheck_Failed;
+        if (state == SignCheck_Unsupported)
+            result = SignCheck_Unsupported;
+    }
+    return result;
+}
+
+} // namespace
+
+// ---- OfdSignatureProvider
+
+void OfdSignatureProvider::ParseXml(const QSharedPointer<XmlNode>& node)
+{
+    Company = node->GetAttr(OfdXmlName::Company);
+    Version = node->GetAttr(OfdXmlName::Version);
+    ProviderName = node->GetAttr(OfdXmlName::ProviderName);
+}
 
 // ---- OfdXmlSignature
 
@@ -15,20 +50,37 @@ bool OfdXmlSignature::PasrseXml(QByteArray bytes)
     if (!OfdXml::PasrseXml(bytes))
         return false;
     for (const QSharedPointer<XmlNode>& child : nodeHeader->GetChildren()) {
-        if (child->GetName() == OfdXmlName::SignedInfo)
+        if (child->GetName() == OfdXmlName::SignedInfo) {
             ParseSignedInfo(child);
-        else if (child->GetName() == OfdXmlName::SignedValue)
+        } else if (child->GetName() == OfdXmlName::SignedValue) {
             signedValuePath = GetOfdFullPath(child->GetText());
+            ParseSignDataInner();
+        }
     }
+    ParseSeal();
+    CheckSeal();
     return true;
 }
 
 void OfdXmlSignature::ParseSignedInfo(const QSharedPointer<XmlNode>& node)
 {
     for (const QSharedPointer<XmlNode>& child : node->GetChildren()) {
-        if (child->GetName() == OfdXmlName::StampAnnot) {
+        const QString name = child->GetName();
+        if (name == OfdXmlName::Provider) {
+            provider = QSharedPointer<OfdSignatureProvider>::create();
+            provider->ParseXml(child);
+        } else if (name == OfdXmlName::SignatureMethod) {
+            signatureMethod = child->GetText();
+        } else if (name == OfdXmlName::SignatureDateTime) {
+            signatureDateTime = child->GetText();
+        } else if (name == OfdXmlName::References) {
+            references = QSharedPointer<OfdSignatureReferenceManage>::create();
+            references->SetFileManage(GetFileManage());
+            references->SetXmlSignature(this);
+            references->ParseXml(child);
+        } else if (name == OfdXmlName::StampAnnot) {
             ParseStampAnnot(child);
-        } else if (child->GetName() == OfdXmlName::Seal) {
+        } else if (name == OfdXmlName::Seal) {
             const QSharedPointer<XmlNode> base = child->GetChildByName(OfdXmlName::BaseLoc);
             if (!base.isNull())
                 sealPath = GetOfdFullPath(base->GetText());
@@ -44,6 +96,164 @@ void OfdXmlSignature::ParseStampAnnot(const QSharedPointer<XmlNode>& node)
     stamp->ID = node->GetAttr(OfdXmlName::ID);
     stamp->Clip = node->GetAttr(OfdXmlName::Clip);
     stamps.append(stamp);
+}
+
+bool OfdXmlSignature::ParseSignDataInner()
+{
+    if (signedValue)
+        return signedValue->IsParseOK();
+    if (signedValuePath.isEmpty())
+        return false;
+    const QByteArray bytes = GetFileContent(signedValuePath);
+    if (bytes.isEmpty())
+        return false;
+    signedValue = QSharedPointer<OfdSignedValue>::create();
+    // The signed value covers this part's exact bytes.
+    signedValue->SetOriginDocDataHash(QString::fromLatin1(sm3_digest(rawData).toBase64()));
+    signedValue->ParseData(bytes);
+    return signedValue->IsParseOK();
+}
+
+bool OfdXmlSignature::IsSignDataOK()
+{
+    if (signedValueState == 0)
+        signedValueState = ParseSignDataInner() ? 2 : 1;
+    return signedValueState == 2;
+}
+
+QByteArray OfdXmlSignature::GetSealData()
+{
+    if (!sealPath.isEmpty())
+        return GetFileContent(sealPath);
+    ParseSignDataInner();
+    return signedValue ? signedValue->GetSealData() : QByteArray();
+}
+
+void OfdXmlSignature::ParseSeal()
+{
+    const QByteArray data = GetSealData();
+    if (data.isEmpty())
+        return;
+    seal = QSharedPointer<OfdSignatureSeal>::create();
+    // A seal without a picture still answers its properties.
+    seal->ParseSeal(data);
+}
+
+void OfdXmlSignature::CheckSeal()
+{
+    sealCheck = OfdSealCheckInfo();
+    if (IsOtherKindOfValue()) {
+        sealCheck.state = SignCheck_Unsupported;
+        return;
+    }
+    // The seal that counts is the one inside the signed value: the signature
+    // covers it.
+    const QByteArray signedSeal = signedValue ? signedValue->GetSealData() : QByteArray();
+    if (signedSeal.isEmpty()) {
+        sealCheck.state = SignCheck_Failed;
+        return;
+    }
+    QSharedPointer<OfdSignatureSeal> checked = seal;
+    if (!checked || checked->GetRawData() != signedSeal) {
+        checked = QSharedPointer<OfdSignatureSeal>::create();
+        checked->ParseSeal(signedSeal);
+    }
+    // A separate seal file is what is shown: it must be the signed seal, or
+    // any picture could be shown over a valid signature.
+    if (sealPath.isEmpty())
+        sealCheck.sealFile = SignCheck_NotApplicable;
+    else
+        sealCheck.sealFile =
+            GetFileContent(sealPath) == signedSeal ? SignCheck_OK : SignCheck_Failed;
+    sealCheck.makerSignature = checked->CheckMakerSignature();
+    sealCheck.validity = checked->CheckValidity(signedValue->GetSignTime());
+    sealCheck.signerListed = checked->CheckSignerListed(signedValue->GetCertData());
+    sealCheck.maker = checked->GetMakerName();
+    sealCheck.state = combined({sealCheck.sealFile, sealCheck.makerSignature, sealCheck.validity,
+                                sealCheck.signerListed});
+}
+
+EN_SignCheckState OfdXmlSignature::GetHashCheckState()
+{
+    return references ? references->CheckState() : SignCheck_Failed;
+}
+
+bool OfdXmlSignature::IsOtherKindOfValue() const
+{
+    // Sound DER without the fields of a seal signature: a CMS signature or a
+    // bare SM2 signature, which this reader does not verify.
+    return signedValue && signedValue->GetSignDataType() != 0
+           && signedValue->GetSealData().isEmpty();
+}
+
+int OfdXmlSignature::GetSignDataType() const
+{
+    return signedValue ? signedValue->GetSignDataType() : 0;
+}
+
+QString OfdXmlSignature::GetSignDataTypeDes() const
+{
+    // A CMS signature reads as two elements like GM/T 0031-2014, but is none.
+    if (IsOtherKindOfValue())
+        return QStringLiteral("未知的签章标准");
+    switch (GetSignDataType()) {
+    case 1:
+        return QStringLiteral("GM/T 0031-2014");
+    case 2:
+        return QStringLiteral("GB/T 38540-2020");
+    default:
+        return QStringLiteral("未知的签章标准");
+    }
+}
+
+int OfdXmlSignature::pageIndexOf(int pageId) const
+{
+    const QSharedPointer<OfdFileManageBase> document = GetFileManage();
+    if (!document || pageId <= 0)
+        return -1;
+    for (int i = 0; i < document->GetPageCount(); ++i) {
+        const QSharedPointer<OfdPageInfo> page = document->GetPageInfo(i);
+        if (page && OfdHelper::StringToInt(page->pageId) == pageId)
+            return i;
+    }
+    return -1;
+}
+
+QSharedPointer<OfdSignatureCheckInfo> OfdXmlSignature::GetCheckInfo()
+{
+    QSharedPointer<OfdSignatureCheckInfo> info = QSharedPointer<OfdSignatureCheckInfo>::create();
+    info->signatureIndex = signatureIndex;
+    info->signatureId = signatureId;
+    info->signedValuePath = signedValuePath;
+    info->stampCount = stamps.size();
+    if (!stamps.isEmpty()) {
+        info->pageId = OfdHelper::StringToInt(stamps.first()->PageRef);
+        info->pageIndex = pageIndexOf(info->pageId);
+        info->boundary = stamps.first()->Boundary;
+    }
+    if (seal) {
+        info->sealName = seal->GetSealName();
+        info->sealId = seal->GetEsID();
+    }
+    if (signedValue) {
+        OfdX509Certificate signer;
+        signer.ParseData(signedValue->GetCertData());
+        info->signer = signer.GetSubjectName();
+        info->signTime = signedValue->GetSealSignTime();
+    }
+    info->standard = IsOtherKindOfValue() ? 0 : GetSignDataType();
+    info->standardText = GetSignDataTypeDes();
+
+    info->references = GetHashCheckState();
+    if (IsSignDataOK())
+        info->signedValue = SignCheck_OK;
+    else
+        info->signedValue = IsOtherKindOfValue() ? SignCheck_Unsupported : SignCheck_Failed;
+    info->seal = sealCheck;
+    info->result = info->references == SignCheck_OK && info->signedValue == SignCheck_OK
+                   && sealCheck.IsOK();
+    info->resultText = info->result ? QStringLiteral("成功") : QStringLiteral("失败");
+    return info;
 }
 
 int OfdXmlSignature::GetStampAnnot(int pageId,
@@ -113,4 +323,27 @@ int OfdXmlSignatureManage::GetAllSignature(QList<QSharedPointer<OfdXmlSignature>
 {
     list.append(signatures);
     return list.size();
+}
+
+bool OfdXmlSignatureManage::IsCheckSign(QString& message)
+{
+    checkResults.clear();
+    if (signatures.isEmpty()) {
+        message = QStringLiteral("文件中没有签章信息！");
+        return false;
+    }
+    bool ok = true;
+    for (const QSharedPointer<OfdXmlSignature>& signature : signatures) {
+        const QSharedPointer<OfdSignatureCheckInfo> info = signature->GetCheckInfo();
+        checkResults.append(info);
+        if (!info->result) {
+            ok = false;
+            qDebug() << "signature" << info->signatureIndex << "fails: references"
+                     << SignCheckStateText(info->references) << "signed value"
+                     << SignCheckStateText(info->signedValue) << "seal"
+                     << SignCheckStateText(info->seal.state);
+        }
+    }
+    message = ok ? QStringLiteral("验证成功！") : QStringLiteral("验证失败！");
+    return ok;
 }

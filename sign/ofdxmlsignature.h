@@ -2,11 +2,16 @@
 #define OFDXMLSIGNATURE_H
 
 #include "ofd/model/ofdxml.h"
+#include "sign/ofdsignaturecheck.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
+
+class OfdSignatureReferenceManage;
+class OfdSignatureSeal;
+class OfdSignedValue;
 
 // One StampAnnot of a signature, every attribute as written (null when
 // absent): Boundary and Clip are boxes in millimetres, PageRef a page ID.
@@ -19,16 +24,32 @@ public:
     QString Clip;
 };
 
-// One signature part ("Signature.xml"): what is stamped where, and the
-// package paths of its seal file and signed value.
+// The Provider of a signature part: its three attributes as written.
+class OfdSignatureProvider
+{
+public:
+    void ParseXml(const QSharedPointer<XmlNode>& node);
+
+    QString Company;
+    QString Version;
+    QString ProviderName;
+};
+
+// One signature part ("Signature.xml"): what is signed (references with their
+// digests), what is stamped where, the seal and the signed value.
+//
+// The signed value is read and verified while the part is parsed, and the
+// seal read and checked against it; reference digests are computed on the
+// first check. Every result is kept.
 class OfdXmlSignature : public OfdXml
 {
 public:
     OfdXmlSignature();
     ~OfdXmlSignature() override;
 
-    // Keeps the exact bytes (the signed value covers them) and reads the
-    // signed info and the signed value's path. False without a root element.
+    // Keeps the exact bytes (the signed value covers them), reads the signed
+    // info, reads and verifies the signed value, then reads the seal. False
+    // without a root element (nothing else is read then).
     bool PasrseXml(QByteArray bytes) override;
 
     void SetSignatureId(const QString& id) { signatureId = id; }
@@ -42,21 +63,71 @@ public:
     QString GetSignatureSealPath() const { return sealPath; }
     QString GetSignedValuePath() const { return signedValuePath; }
 
+    QSharedPointer<OfdSignatureProvider> GetProvider() const { return provider; }
+    QString GetSignatureMethod() const { return signatureMethod; }
+    QString GetSignatureDateTime() const { return signatureDateTime; }
+    // Null without a References element.
+    QSharedPointer<OfdSignatureReferenceManage> GetReferences() const { return references; }
+    // The seal shown: the seal file when the part names one, else the seal
+    // inside the signed value; null when none parsed.
+    QSharedPointer<OfdSignatureSeal> GetSignatureSeal() const { return seal; }
+    // Null when the signed value file was never read.
+    QSharedPointer<OfdSignedValue> GetSignedValue() const { return signedValue; }
+
     // Appends the stamps whose PageRef reads as pageId (all of them when
     // pageId <= 0), in document order; returns the number appended.
     int GetStampAnnot(int pageId, QList<QSharedPointer<OfdSignatureStampAnnot> >& list) const;
     bool IsShowInPage(int pageId) const;
 
-private:
+    // Reference digests: at least one reference, SM3, all matching.
+    EN_SignCheckState GetHashCheckState();
+    bool IsHashCheckOk() { return GetHashCheckState() == SignCheck_OK; }
+    // The signed value was read and verified (data hash and SM2 signature).
+    bool IsSignDataOK();
+    // The seal checks (see OfdSealCheckInfo).
+    const OfdSealCheckInfo& GetSealCheck() const { return sealCheck; }
+    bool IsSealCheckOk() const { return sealCheck.IsOK(); }
+    // Reference digests, signed value and seal checks all pass.
+    bool IsVerifyOk() { return IsHashCheckOk() && IsSignDataOK() && IsSealCheckOk(); }
+    // The signature's result record, made afresh (the checks are cached).
+    QSharedPointer<OfdSignatureCheckInfo> GetCheckInfo();
+
+    // 0 without a signed value, 1 GM/T 0031-2014, 2 GB/T 38540-2020.
+    int GetSignDataType() const;
+    QString GetSignDataTypeDes() const;
+    // The signed value was read but is not a seal signature of either
+    // standard (a CMS signature, a bare SM2 signature).
+    bool IsOtherKindOfValue() const;
+
     void ParseSignedInfo(const QSharedPointer<XmlNode>& node);
     void ParseStampAnnot(const QSharedPointer<XmlNode>& node);
+    // Reads and verifies the signed value once; a missing file is tried again
+    // on the next call.
+    bool ParseSignDataInner();
+    // The seal file's bytes, else the seal inside the signed value.
+    QByteArray GetSealData();
+    void ParseSeal();
+
+private:
+    void CheckSeal();
+    // A page ID's 0-based index in the document; -1 when none has it.
+    int pageIndexOf(int pageId) const;
 
     int signatureIndex = -1;
     QString signatureId;
     QByteArray rawData;
+    // 0 not yet asked, 1 failed, 2 verified.
+    int signedValueState = 0;
     QString signedValuePath;
+    QSharedPointer<OfdSignatureProvider> provider;
+    QString signatureMethod;
+    QString signatureDateTime;
+    QSharedPointer<OfdSignatureReferenceManage> references;
     QList<QSharedPointer<OfdSignatureStampAnnot> > stamps;
     QString sealPath;
+    QSharedPointer<OfdSignatureSeal> seal;
+    QSharedPointer<OfdSignedValue> signedValue;
+    OfdSealCheckInfo sealCheck;
 };
 
 // The signature list of a document ("Signatures.xml") with its signatures in
@@ -70,16 +141,25 @@ public:
 
     // Set the document index, path and document first; false without a root.
     bool PasrseXml(QByteArray bytes) override;
+    // Reads the entry's part and appends it as signature `index`.
+    void ParseSignature(const QSharedPointer<XmlNode>& node, int index);
 
     // Appends the signatures with a stamp on that page (any stamp when
     // pageId <= 0); returns the list's size afterwards.
     int GetSignature(int pageId, QList<QSharedPointer<OfdXmlSignature> >& list) const;
     int GetAllSignature(QList<QSharedPointer<OfdXmlSignature> >& list) const;
 
-private:
-    void ParseSignature(const QSharedPointer<XmlNode>& node, int index);
+    // The whole-document check. True ("验证成功！") only when there is at least
+    // one signature and every signature passes all its checks (IsVerifyOk);
+    // "验证失败！" otherwise, or "文件中没有签章信息！" without signatures.
+    // Every signature is checked; the records are kept (GetCheckResults).
+    bool IsCheckSign(QString& message);
+    // One record per signature, in list order, from the last IsCheckSign.
+    QList<QSharedPointer<OfdSignatureCheckInfo> > GetCheckResults() const { return checkResults; }
 
+private:
     QList<QSharedPointer<OfdXmlSignature> > signatures;
+    QList<QSharedPointer<OfdSignatureCheckInfo> > checkResults;
 };
 
 #endif // OFDXMLSIGNATURE_H

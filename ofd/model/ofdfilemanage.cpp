@@ -334,6 +334,15 @@ QList<QSharedPointer<OfdStampAnnotDetail> > OfdFileManage::GetStampAnnotDetailIn
     return details;
 }
 
+bool OfdFileManage::IsCheckSign(QString& message)
+{
+    if (signatureManage.isNull()) {
+        message = QStringLiteral("文件中没有签章信息！");
+        return false;
+    }
+    return signatureManage->IsCheckSign(message);
+}
+
 QSharedPointer<OfdOutline> OfdFileManage::GetOutline()
 {
     return xmlDocument.isNull() ? QSharedPointer<OfdOutline>() : xmlDocument->GetOutline();

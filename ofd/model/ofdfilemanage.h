@@ -67,6 +67,7 @@ public:
     QList<QSharedPointer<OfdStampAnnotDetail> > GetStampAnnotDetail(int pageId) override;
     QList<QSharedPointer<OfdStampAnnotDetail> > GetAllStampAnnotDetail() override;
     QList<QSharedPointer<OfdStampAnnotDetail> > GetStampAnnotDetailInner(int pageId);
+    bool IsCheckSign(QString& message) override;
     QSharedPointer<OfdOutline> GetOutline() override;
     QSharedPointer<OfdXmlPermissions> GetPermissions() override;
     QSharedPointer<OfdXmlCustomTagManage> GetCustomTags() override;

@@ -132,6 +132,9 @@ public:
     virtual QList<QSharedPointer<OfdStampAnnotDetail> > GetStampAnnotDetail(int pageId) = 0;
     // Every stamp of every signature, as GetStampAnnotDetail(0).
     virtual QList<QSharedPointer<OfdStampAnnotDetail> > GetAllStampAnnotDetail() = 0;
+    // The verify command's check of every signature, with the message to
+    // show; false and "文件中没有签章信息！" without a signature list.
+    virtual bool IsCheckSign(QString& message) = 0;
 
     // ---- document-level parts, parsed on first request
     // Null without Document.xml or when it declares no outline.

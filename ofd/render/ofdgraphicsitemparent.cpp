@@ -3,7 +3,9 @@
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfileparam.h"
 #include "ofd/model/ofdhelper.h"
+#include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/xmlnode.h"
+#include "ofd/render/ofdgraphicsitem.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -26,12 +28,29 @@ void OfdGraphicsItemParent::TranslateAndClip(QPainter* painter, const QRectF& bo
     painter->setClipRect(QRectF(0, 0, boundary.width(), boundary.height()), Qt::IntersectClip);
 }
 
+void OfdGraphicsItemParent::TranslateItem(OfdGraphicsItem* item, const QRectF& boundary)
+{
+    item->setTransform(QTransform::fromTranslate(boundary.x(), boundary.y()), true);
+}
+
 OfdGraphicsItemParentCompositeObject::OfdGraphicsItemParentCompositeObject() = default;
 OfdGraphicsItemParentCompositeObject::~OfdGraphicsItemParentCompositeObject() = default;
 
 int OfdGraphicsItemParentCompositeObject::GetVisualLayer()
 {
     return GraphicsLayer_PageBody;
+}
+
+void OfdGraphicsItemParentCompositeObject::Transfer(OfdGraphicsItem* item)
+{
+    if (!outerGroup.isNull())
+        outerGroup->Transfer(item);
+    QRectF boundary;
+    if (GetAppearanceBoundary(boundary))
+        TranslateItem(item, boundary);
+    QTransform ctm;
+    if (GetCTMTransform(ctm))
+        item->setTransform(ctm, true);
 }
 
 void OfdGraphicsItemParentCompositeObject::SetPainterProperty(QPainter* painter)
@@ -47,6 +66,9 @@ void OfdGraphicsItemParentCompositeObject::SetPainterTransferAndClip(QPainter* p
     QRectF boundary;
     if (GetAppearanceBoundary(boundary))
         TranslateAndClip(painter, boundary);
+    QTransform ctm;
+    if (GetCTMTransform(ctm))
+        painter->setTransform(ctm, true);
 }
 
 bool OfdGraphicsItemParentCompositeObject::GetAppearanceBoundary(QRectF& rect) const
@@ -58,5 +80,22 @@ bool OfdGraphicsItemParentCompositeObject::GetAppearanceBoundary(QRectF& rect) c
         return false;
     OfdConvert::OfdMMToPixel(boundary);
     rect = boundary;
+    return true;
+}
+
+bool OfdGraphicsItemParentCompositeObject::GetCTMTransform(QTransform& transform) const
+{
+    if (node.isNull())
+        return false;
+    const QString text = node->GetAttr_CTM();
+    if (text.isEmpty())
+        return false;
+    OfdTypeCTM ctm;
+    OfdHelper::GetCTMFromText(text, ctm);
+    if (!ctm.IsValidate())
+        return false;
+    QTransform result;
+    OfdConvert::ToQTransform(ctm, result);
+    transform = result;
     return true;
 }

@@ -3,7 +3,9 @@
 
 #include <QRectF>
 #include <QSharedPointer>
+#include <QTransform>
 
+class OfdGraphicsItem;
 class QPainter;
 class XmlNode;
 
@@ -19,6 +21,9 @@ public:
 
     // The stacking slot (EN_GraphicsLayerIndex) of the group's items.
     virtual int GetVisualLayer() = 0;
+    // Combines the container's Boundary offset into the item transform of an
+    // item that draws in its own coordinates (outer groups first).
+    virtual void Transfer(OfdGraphicsItem* item) = 0;
     virtual void SetPainterProperty(QPainter* painter) = 0;
     // Translates the painter by the container's Boundary origin and clips to
     // its size (outer groups first).
@@ -38,12 +43,15 @@ public:
 protected:
     // Applies a Boundary in pixels: translation to its origin, clip to its size.
     static void TranslateAndClip(QPainter* painter, const QRectF& boundary);
+    // Combines a translation to the Boundary's origin into the item transform.
+    static void TranslateItem(OfdGraphicsItem* item, const QRectF& boundary);
 
     QSharedPointer<OfdGraphicsItemParent> outerGroup;
 };
 
 // The group of one CompositeObject: its Boundary places and clips the content
-// of the composite graphic unit.
+// of the composite graphic unit, and its CTM maps the unit's space into the
+// Boundary (generators commonly scale units drawn in points this way).
 class OfdGraphicsItemParentCompositeObject : public OfdGraphicsItemParent
 {
 public:
@@ -54,11 +62,14 @@ public:
     QSharedPointer<XmlNode> GetXmlNode() const { return node; }
 
     int GetVisualLayer() override;
+    void Transfer(OfdGraphicsItem* item) override;
     void SetPainterProperty(QPainter* painter) override;
     void SetPainterTransferAndClip(QPainter* painter) override;
 
     // The element's Boundary in pixels; false when missing or without area.
     bool GetAppearanceBoundary(QRectF& rect) const;
+    // The element's CTM (translation in pixels); false when it has none.
+    bool GetCTMTransform(QTransform& transform) const;
 
 private:
     QSharedPointer<XmlNode> node;

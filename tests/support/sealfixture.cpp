@@ -166,33 +166,60 @@ QByteArray SealFixture::PngPicture()
 
 QByteArray SealFixture::Seal(int standard, const SealFixtureKey& key)
 {
+    SealFixtureSealOptions options;
+    options.standard = standard;
+    return Seal(options, key);
+}
+
+QByteArray SealFixture::Seal(const SealFixtureSealOptions& options, const SealFixtureKey& maker)
+{
     typedef DerBuilder D;
-    const QDateTime created(QDate(2019, 12, 18), QTime(12, 53, 46), Qt::UTC);
-    const QDateTime until(QDate(2029, 12, 18), QTime(12, 53, 46), Qt::UTC);
-    const QByteArray cert = D::OctetString(key.Certificate());
+    const bool v2014 = options.standard == 1;
+    const QByteArray cert = D::OctetString(maker.Certificate());
     const QByteArray header =
-        D::Sequence({D::Ia5String("ES"), D::Integer(standard == 1 ? 1 : 4),
-                     D::Ia5String("tavro-test")});
+        D::Sequence({D::Ia5String("ES"), D::Integer(v2014 ? 1 : 4), D::Ia5String("tavro-test")});
+    const QList<QByteArray> signers = options.signerCerts.isEmpty()
+        ? QList<QByteArray>{maker.Certificate()}
+        : options.signerCerts;
+    QList<QByteArray> listed;
+    for (const QByteArray& signer : signers) {
+        if (options.digestMethod.isEmpty()) {
+            listed << D::OctetString(signer);
+        } else {
+            const bool sm3 = options.digestMethod.compare("sm3", Qt::CaseInsensitive) == 0
+                             || options.digestMethod == "1.2.156.10197.1.401";
+            // PrintableString method name.
+            listed << D::Sequence({D::Tlv(0x13, options.digestMethod.toLatin1()),
+                                   D::OctetString(sm3 ? Sm3(signer) : QByteArray(32, '\0'))});
+        }
+    }
     QByteArray property;
-    if (standard == 1) {
+    if (v2014) {
         property = D::Sequence({D::Integer(1), D::Utf8String(QStringLiteral("测试专用章")),
-                                D::Sequence({cert}), D::UtcTime(created), D::UtcTime(created),
-                                D::UtcTime(until)});
+                                D::Sequence(listed), D::UtcTime(options.validStart),
+                                D::UtcTime(options.validStart), D::UtcTime(options.validEnd)});
     } else {
         property = D::Sequence({D::Integer(1), D::Utf8String(QStringLiteral("测试专用章")),
-                                D::Integer(1), D::Sequence({cert}), D::GeneralizedTime(created),
-                                D::GeneralizedTime(created), D::GeneralizedTime(until)});
+                                D::Integer(options.digestMethod.isEmpty() ? 1 : 2),
+                                D::Sequence(listed), D::GeneralizedTime(options.validStart),
+                                D::GeneralizedTime(options.validStart),
+                                D::GeneralizedTime(options.validEnd)});
     }
-    const QByteArray picture = D::Sequence(
-        {D::Ia5String("PNG"), D::OctetString(PngPicture()), D::Integer(40), D::Integer(40)});
+    const QByteArray pictureBytes = options.picture.isEmpty() ? PngPicture() : options.picture;
+    const QByteArray picture =
+        D::Sequence({D::Ia5String(options.pictureType), D::OctetString(pictureBytes),
+                     D::Integer(40), D::Integer(40)});
     const QByteArray sealInfo =
         D::Sequence({header, D::Ia5String("tavro-test-seal-0001"), property, picture});
     const QByteArray algorithm = D::Oid(OidSm2WithSm3);
-    // The maker's signature over the seal information, its certificate and
-    // the algorithm.
-    const QByteArray makerSignature =
-        D::BitString(key.SignDer(D::Sequence({sealInfo, cert, algorithm})));
-    if (standard == 1)
+    SealFixtureSealOptions::MakerSignature form = options.makerSignature;
+    if (form == SealFixtureSealOptions::UsualForm)
+        form = v2014 ? SealFixtureSealOptions::InfoCertAlgorithm : SealFixtureSealOptions::InfoOnly;
+    const QByteArray signedPart = form == SealFixtureSealOptions::InfoOnly
+                                      ? sealInfo
+                                      : D::Sequence({sealInfo, cert, algorithm});
+    const QByteArray makerSignature = D::BitString(maker.SignDer(signedPart));
+    if (v2014)
         return D::Sequence({sealInfo, D::Sequence({cert, algorithm, makerSignature})});
     return D::Sequence({sealInfo, cert, algorithm, makerSignature});
 }
@@ -201,7 +228,7 @@ QByteArray SealFixture::ToSign(const SealFixtureKey& key, const QByteArray& sign
                                const SealFixtureOptions& options)
 {
     typedef DerBuilder D;
-    const QByteArray seal = Seal(options.standard, key);
+    const QByteArray seal = options.seal.isEmpty() ? Seal(options.standard, key) : options.seal;
     const QByteArray dataHash = D::BitString(Sm3(signatureXml));
     const QByteArray propertyInfo = D::Ia5String(QLatin1Char('/') + SignatureXmlPath);
     if (options.standard == 1) {
@@ -239,7 +266,7 @@ QByteArray SealFixture::SignedValue(const SealFixtureKey& key, const QByteArray&
 }
 
 QByteArray SealFixture::SignatureXml(const QMap<QString, QByteArray>& references,
-                                     const QString& signedValuePath)
+                                     const QString& signedValuePath, int pageRef)
 {
     QByteArray xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -253,14 +280,15 @@ QByteArray SealFixture::SignatureXml(const QMap<QString, QByteArray>& references
                + Sm3Base64(it.value()).toLatin1() + "</ofd:CheckValue></ofd:Reference>";
     }
     xml += "</ofd:References>"
-           "<ofd:StampAnnot ID=\"1\" PageRef=\"1\" Boundary=\"100 50 40 40\"/>"
-           "</ofd:SignedInfo><ofd:SignedValue>/"
+           "<ofd:StampAnnot ID=\"1\" PageRef=\""
+           + QByteArray::number(pageRef)
+           + "\" Boundary=\"100 50 40 40\"/>"
+             "</ofd:SignedInfo><ofd:SignedValue>/"
            + signedValuePath.toUtf8() + "</ofd:SignedValue></ofd:Signature>\n";
     return xml;
 }
 
-QMap<QString, QByteArray> SealFixture::SignedPackage(const SealFixtureKey& key,
-                                                     const SealFixtureOptions& options)
+QMap<QString, QByteArray> SealFixture::Package(int pageCount)
 {
     QMap<QString, QByteArray> entries;
     entries.insert(
@@ -270,31 +298,64 @@ QMap<QString, QByteArray> SealFixture::SignedPackage(const SealFixtureKey& key,
         "<ofd:DocBody><ofd:DocInfo><ofd:DocID>5a1c0e1b2b3d4c5e8f9a0b1c2d3e4f51</ofd:DocID>"
         "</ofd:DocInfo><ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>"
         "<ofd:Signatures>Doc_0/Signs/Signatures.xml</ofd:Signatures></ofd:DocBody></ofd:OFD>\n");
-    entries.insert(
-        "Doc_0/Document.xml",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:CommonData>"
-        "<ofd:MaxUnitID>3</ofd:MaxUnitID>"
-        "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>"
-        "</ofd:CommonData><ofd:Pages>"
-        "<ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/></ofd:Pages></ofd:Document>\n");
-    entries.insert(
-        "Doc_0/Pages/Page_0/Content.xml",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Content>"
-        "<ofd:Layer ID=\"2\"><ofd:PathObject ID=\"3\" Boundary=\"20 20 100 50\">"
-        "<ofd:AbbreviatedData>M 0 0 L 100 0 L 100 50 L 0 50 C</ofd:AbbreviatedData>"
-        "</ofd:PathObject></ofd:Layer></ofd:Content></ofd:Page>\n");
+    QByteArray pages;
+    for (int i = 0; i < pageCount; ++i) {
+        pages += "<ofd:Page ID=\"" + QByteArray::number(i + 1) + "\" BaseLoc=\"Pages/Page_"
+                 + QByteArray::number(i) + "/Content.xml\"/>";
+        entries.insert(
+            QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(i),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Content>"
+            "<ofd:Layer ID=\"2\"><ofd:PathObject ID=\"3\" Boundary=\"20 20 100 50\">"
+            "<ofd:AbbreviatedData>M 0 0 L 100 0 L 100 50 L 0 50 C</ofd:AbbreviatedData>"
+            "</ofd:PathObject></ofd:Layer></ofd:Content></ofd:Page>\n");
+    }
+    entries.insert("Doc_0/Document.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:CommonData>"
+                   "<ofd:MaxUnitID>3</ofd:MaxUnitID>"
+                   "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>"
+                   "</ofd:CommonData><ofd:Pages>"
+                       + pages + "</ofd:Pages></ofd:Document>\n");
+    return entries;
+}
+
+QString SealFixture::AddSignature(QMap<QString, QByteArray>& entries, const SealFixtureKey& key,
+                                  const QStringList& references, const SealFixtureOptions& options,
+                                  int pageRef)
+{
+    int count = 0;
+    while (entries.contains(QStringLiteral("Doc_0/Signs/Sign_%1/Signature.xml").arg(count)))
+        ++count;
+    const QString folder = QStringLiteral("Doc_0/Signs/Sign_%1").arg(count);
+    QMap<QString, QByteArray> signedEntries;
+    for (const QString& path : references)
+        signedEntries.insert(path, entries.value(path));
+    const QByteArray signatureXml =
+        SignatureXml(signedEntries, folder + "/SignedValue.dat", pageRef);
+    entries.insert(folder + "/Signature.xml", signatureXml);
+    entries.insert(folder + "/SignedValue.dat", SignedValue(key, signatureXml, options));
+
+    QByteArray list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<ofd:Signatures xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+                      "<ofd:MaxSignId>"
+                      + QByteArray::number(count + 1) + "</ofd:MaxSignId>";
+    for (int i = 0; i <= count; ++i) {
+        list += "<ofd:Signature ID=\"" + QByteArray::number(i + 1)
+                + "\" BaseLoc=\"/Doc_0/Signs/Sign_" + QByteArray::number(i)
+                + "/Signature.xml\"/>";
+    }
+    entries.insert("Doc_0/Signs/Signatures.xml", list + "</ofd:Signatures>\n");
+    return folder;
+}
+
+QMap<QString, QByteArray> SealFixture::SignedPackage(const SealFixtureKey& key,
+                                                     const SealFixtureOptions& options)
+{
+    QMap<QString, QByteArray> entries = Package(1);
     // The signature covers the document's parts, not the signature list,
     // which changes whenever a signature is added.
-    const QByteArray signatureXml = SignatureXml(entries, SignedValuePath);
-    entries.insert("Doc_0/Signs/Signatures.xml",
-                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                   "<ofd:Signatures xmlns:ofd=\"http://www.ofdspec.org/2016\">"
-                   "<ofd:MaxSignId>1</ofd:MaxSignId>"
-                   "<ofd:Signature ID=\"1\" BaseLoc=\"/Doc_0/Signs/Sign_0/Signature.xml\"/>"
-                   "</ofd:Signatures>\n");
-    entries.insert(SignatureXmlPath, signatureXml);
-    entries.insert(SignedValuePath, SignedValue(key, signatureXml, options));
+    AddSignature(entries, key, {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml"},
+                 options);
     return entries;
 }

@@ -3,8 +3,10 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 struct evp_pkey_st;
 struct x509_st;
@@ -39,6 +41,35 @@ private:
     SealFixtureKey& operator=(const SealFixtureKey&) = delete;
 };
 
+// What a fixture seal holds.
+struct SealFixtureSealOptions
+{
+    // Which structure the maker signs.
+    enum MakerSignature {
+        // What issuers of the standard sign: the seal information alone for
+        // GB/T 38540-2020, SEQUENCE { information, certificate, algorithm }
+        // for GM/T 0031-2014.
+        UsualForm,
+        InfoOnly,
+        InfoCertAlgorithm,
+    };
+
+    // 1 GM/T 0031-2014, 2 GB/T 38540-2020.
+    int standard = 2;
+    QString pictureType = QStringLiteral("PNG");
+    // Empty: PngPicture().
+    QByteArray picture;
+    QDateTime validStart = QDateTime(QDate(2019, 12, 18), QTime(12, 53, 46), Qt::UTC);
+    QDateTime validEnd = QDateTime(QDate(2029, 12, 18), QTime(12, 53, 46), Qt::UTC);
+    // The certificates listed as the seal's signers; empty: the maker's.
+    QList<QByteArray> signerCerts;
+    // GB/T 38540-2020: list the digests of the signer certificates under this
+    // method name (SM3 digests; any other name gets a digest of zeros)
+    // instead of the certificates. Empty: the certificates.
+    QString digestMethod;
+    MakerSignature makerSignature = UsualForm;
+};
+
 struct SealFixtureOptions
 {
     // 1 GM/T 0031-2014, 2 GB/T 38540-2020.
@@ -51,6 +82,8 @@ struct SealFixtureOptions
     // GM/T 0031-2014: the time text in the time BIT STRING; empty: the sign
     // time as YYMMDDhhmmssZ.
     QString timeText;
+    // The seal the signed value carries; empty: Seal(standard, signing key).
+    QByteArray seal;
 };
 
 // Signed seal structures and a small signed OFD package, built in code.
@@ -62,8 +95,10 @@ public:
 
     // A 40 x 40 pixel PNG.
     static QByteArray PngPicture();
-    // An SESeal of the standard with the PNG picture, made by key.
+    // An SESeal of the standard with the PNG picture, made by key, which is
+    // also its one listed signer.
     static QByteArray Seal(int standard, const SealFixtureKey& key);
+    static QByteArray Seal(const SealFixtureSealOptions& options, const SealFixtureKey& maker);
     // TBS_Sign over the SM3 digest of signatureXml.
     static QByteArray ToSign(const SealFixtureKey& key, const QByteArray& signatureXml,
                              const SealFixtureOptions& options);
@@ -75,12 +110,24 @@ public:
     static QByteArray SignedValue(const SealFixtureKey& key, const QByteArray& signatureXml,
                                   const SealFixtureOptions& options = SealFixtureOptions());
     // A "Signature.xml" naming the files of references (package path ->
-    // bytes) with their SM3 digests, one stamp on the page with ID 1 and the
-    // signed value.
+    // bytes) with their SM3 digests, one stamp on the page with ID pageRef
+    // and the signed value.
     static QByteArray SignatureXml(const QMap<QString, QByteArray>& references,
-                                   const QString& signedValuePath);
-    // A one-page OFD package with one signature, as entries (path -> bytes)
-    // for ZipBuilder::ZipMap.
+                                   const QString& signedValuePath, int pageRef = 1);
+    // An unsigned package of pageCount pages (IDs 1, 2, ...) whose OFD.xml
+    // names the signature list "Doc_0/Signs/Signatures.xml", as entries
+    // (path -> bytes) for ZipBuilder::ZipMap.
+    static QMap<QString, QByteArray> Package(int pageCount = 1);
+    // Signs the entries named by references (their current bytes) by key as
+    // Doc_0/Signs/Sign_<n>/ (n: the number of signatures already there),
+    // with a stamp on the page with ID pageRef, and lists it in the signature
+    // list. Returns the folder of the new signature.
+    static QString AddSignature(QMap<QString, QByteArray>& entries, const SealFixtureKey& key,
+                                const QStringList& references,
+                                const SealFixtureOptions& options = SealFixtureOptions(),
+                                int pageRef = 1);
+    // A one-page package with one signature over OFD.xml, Document.xml and
+    // the page content.
     static QMap<QString, QByteArray> SignedPackage(
         const SealFixtureKey& key, const SealFixtureOptions& options = SealFixtureOptions());
 

@@ -1,0 +1,47 @@
+#ifndef OFDANNOTOPERS_H
+#define OFDANNOTOPERS_H
+
+#include <QObject>
+#include <QRectF>
+#include <QSet>
+
+class OfdGraphicsAnnot;
+class OfdPageScene;
+
+// The selection set of the annotations drawn in one document view: which
+// are selected (all on one page at a time), moving them together within the
+// page, deleting them, and the serial numbers of the view's items. It keeps
+// plain pointers to items owned by their page scenes.
+class OfdAnnotOpers : public QObject
+{
+    Q_OBJECT
+public:
+    explicit OfdAnnotOpers(QObject* parent = nullptr);
+    ~OfdAnnotOpers() override;
+
+    // 1, 2, 3, ... per view.
+    int genId() { return ++counter; }
+    bool isSelect(OfdGraphicsAnnot* item) const;
+    // Additive: toggles the item (an item of another page than the selected
+    // ones is refused). Otherwise the item becomes the only one selected (a
+    // null item clears the set). True when the selection changed.
+    bool select(OfdGraphicsAnnot* item, bool additive);
+    // Remembers the clamp and the position of every selected item of the scene.
+    void StartMove(OfdPageScene* scene, const QRectF& clamp);
+    // Moves the selected items of the scene by (dx, dy) from where they were
+    // at StartMove, the common step shortened so every box stays inside the
+    // clamp. Highlight, text-line and link items stay where they are.
+    void Move(OfdPageScene* scene, double dx, double dy);
+    void RemoveSelectedAnnot();
+
+    QSet<OfdGraphicsAnnot*> GetSelection() const { return selection; }
+
+private:
+    static bool IsMovable(OfdGraphicsAnnot* item);
+
+    int counter = 0;
+    QSet<OfdGraphicsAnnot*> selection;
+    QRectF clampRect;
+};
+
+#endif // OFDANNOTOPERS_H

@@ -1,0 +1,116 @@
+#ifndef OFDGRAPHICSANNOT_H
+#define OFDGRAPHICSANNOT_H
+
+#include "ofd/render/ofdgraphicsitem.h"
+#include "view/ofdviewstatus.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSharedPointer>
+#include <QString>
+
+class OfdAnnotDataItem;
+class OfdAnnotOpers;
+class OfdPageScene;
+class XmlNode;
+
+// Kinds of annotation the user can draw.
+enum EN_AnnotType {
+    AnnotType_None = 0,
+    AnnotType_Line = 1,
+    AnnotType_Arrow = 2,
+    AnnotType_Rect = 3,
+    AnnotType_Ellipse = 4,
+    AnnotType_Pen = 5,
+    AnnotType_Text = 6,
+    AnnotType_Polyline = 7,
+    AnnotType_Polygon = 8,
+    AnnotType_Cloud = 9,
+    AnnotType_Highlight = 10,
+    AnnotType_Squiggly = 11,
+    AnnotType_Underline = 12,
+    AnnotType_StrikeOut = 13,
+    AnnotType_Link = 14,
+};
+
+// The base of the annotations drawn on a page in the view. The page scene
+// makes one per drawing gesture, feeds it the mouse until IsDrawEnd(), keeps
+// it among the page's new annotations and asks it for its "Annot" element
+// when the page is saved. Coordinates are scene pixels at zoom 1.
+class OfdGraphicsAnnot : public OfdGraphicsItem
+{
+    Q_OBJECT
+public:
+    OfdGraphicsAnnot();
+    ~OfdGraphicsAnnot() override;
+
+    // The kind a drawing mode (4 to 17) makes; 0 for any other mode.
+    static EN_AnnotType ToAnnotType(EN_OfdViewType mode);
+    // A new item of that kind; null for a kind without an item (0, values
+    // above 14, and kinds whose drawing is not built yet).
+    static OfdGraphicsAnnot* CreateAnnot(EN_AnnotType kind);
+    // Text-markup kinds (10 to 13) take the character boxes under the drag.
+    static bool IsTextMarkup(int kind) { return kind >= AnnotType_Highlight && kind <= AnnotType_StrikeOut; }
+
+    // Keeps the view's selection set and takes the item's serial from it.
+    void SetOper(OfdAnnotOpers* opers);
+    OfdAnnotOpers* GetOper() const { return oper; }
+    int GetSerial() const { return serial; }
+
+    // The annotation's object ID, -1 until the page scene numbers it.
+    void SetId(int value) { id = value; }
+    int GetId() const { return id; }
+    // The annotation panel's check; a hidden item paints nothing.
+    void SetAnnotVisible(bool value) { visible = value; }
+    bool IsAnnotVisible() const { return visible; }
+    // The page scene that made the item.
+    void SetOwnerScene(OfdPageScene* pageScene) { ownerScene = pageScene; }
+    OfdPageScene* GetOwnerScene() const { return ownerScene; }
+    QString GetCreator() const { return creator; }
+    QDateTime GetCreated() const { return created; }
+    void SetMoveStart(const QPointF& point) { moveStart = point; }
+    QPointF GetMoveStart() const { return moveStart; }
+
+    virtual int GetAnnotType() { return AnnotType_None; }
+    virtual QString GetTypeText() const { return QString(); }
+    virtual QString GetSubtypeText() const { return QString(); }
+    // A new "Annot" element describing the item; null when nothing is saved.
+    virtual QSharedPointer<XmlNode> GetXmlNode() const { return QSharedPointer<XmlNode>(); }
+    // Scene pixels from the point to the item; 1e10 for kinds never picked.
+    virtual double GetDistance(const QPointF& point) const;
+    // The item's box in its own coordinates.
+    virtual QRectF GetBox() const;
+    virtual void SetTextRect(QList<QRectF>& rects) { Q_UNUSED(rects) }
+    virtual void EndAnnotDraw() {}
+    virtual void OnMouseDown(QPointF point);
+    virtual void OnMouseMove(bool leftButton, QPointF point);
+    virtual void OnMouseRlease(QPointF point);
+    virtual void OnMouseDoubleClick(QPointF point);
+    virtual QPointF GetStartPoint() { return startPoint; }
+    virtual QPointF GetEndPoint() { return endPoint; }
+    virtual bool IsDrawEnd() { return drawEnd; }
+
+    // Leaves the page: the scene takes it out of the new annotations and out
+    // of the scene (it is kept, hidden, until the scene goes).
+    void RemoveFromScene();
+    // The annotation panel's row for the item.
+    QSharedPointer<OfdAnnotDataItem> CreateAnnotData();
+
+protected:
+    OfdAnnotOpers* oper = nullptr;
+    int serial = 0;
+    int id = -1;
+    bool visible = true;
+    OfdPageScene* ownerScene = nullptr;
+    QString creator;
+    QDateTime created;
+    QPointF moveStart;
+    QPointF startPoint;
+    QPointF endPoint;
+    bool drawEnd = false;
+    bool doubleClicked = false;
+};
+
+#endif // OFDGRAPHICSANNOT_H

@@ -1,0 +1,288 @@
+// tavro-bench-render [--dpi N] [--out DIR] [--repeat N] [--pages N] FILE.ofd...
+// Opens each package through the document model as the program does, builds
+// every page's scene and paints it into a white image at N dpi (default 96).
+// One line per page:
+//   <file> TAB <page index> TAB <open ms> TAB <render ms> TAB <ink %>
+// (ink = share of non-white pixels), then
+//   files F, pages P, failed X, blank B, median render ms M, median open ms O,
+//   peak RSS KB R
+// A blank page has objects but no ink; a failed page could not be rendered
+// (a package that does not open counts as one failed page, index -1).
+// --repeat N renders every page N times and keeps the fastest; --pages N
+// only the first N pages of each file; --out DIR writes
+// DIR/<file base>-<page>.png. Exit 0 when it ran; 2 for a usage error.
+
+#include "common/fontmapping.h"
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdxmlpage.h"
+#include "ofd/model/ofdxmlpageblock.h"
+#include "ofd/model/ofdxmltemplatemanage.h"
+#include "ofd/render/ofdpagescene.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTextStream>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Larger pages than this many pixels a side are not painted.
+const int MaxImageSide = 30000;
+
+struct Options
+{
+    double dpi = 96;
+    QString outDir;
+    int repeat = 1;
+    int maxPages = -1;
+    QStringList files;
+};
+
+struct Totals
+{
+    int files = 0;
+    int pages = 0;
+    int failed = 0;
+    int blank = 0;
+    QList<double> renderMs;
+    QList<double> openMs;
+};
+
+double Median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const int n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+long PeakRssKb()
+{
+    struct rusage usage;
+    if (getrusage(RUSAGE_SELF, &usage) != 0)
+        return 0;
+    return usage.ru_maxrss;
+}
+
+QString Ms(double ms)
+{
+    return QString::number(ms, 'f', 2);
+}
+
+void Usage(QTextStream& err)
+{
+    err << "usage: tavro-bench-render [--dpi N] [--out DIR] [--repeat N] [--pages N] FILE.ofd...\n";
+    err.flush();
+}
+
+bool ParseArgs(const QStringList& args, Options& options)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        const QString arg = args[i];
+        auto number = [&](double& value, double min) {
+            if (i + 1 >= args.size())
+                return false;
+            bool ok = false;
+            value = args[++i].toDouble(&ok);
+            return ok && value >= min;
+        };
+        double value = 0;
+        if (arg == QLatin1String("--dpi")) {
+            if (!number(value, 1) || value > 2400)
+                return false;
+            options.dpi = value;
+        } else if (arg == QLatin1String("--repeat")) {
+            if (!number(value, 1))
+                return false;
+            options.repeat = int(value);
+        } else if (arg == QLatin1String("--pages")) {
+            if (!number(value, 0))
+                return false;
+            options.maxPages = int(value);
+        } else if (arg == QLatin1String("--out")) {
+            if (i + 1 >= args.size())
+                return false;
+            options.outDir = args[++i];
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            return false;
+        } else {
+            options.files.append(arg);
+        }
+    }
+    return !options.files.isEmpty();
+}
+
+// Objects of the page's own layers and of its templates.
+int CountObjects(const QSharedPointer<OfdFileManageBase>& document, int pageId)
+{
+    int count = 0;
+    const QSharedPointer<OfdXmlPage> page = document->GetXmlPage(pageId);
+    if (!page.isNull() && !page->GetPageItemManage().isNull())
+        count += page->GetPageItemManage()->GetCount();
+    const QSharedPointer<OfdTemplateInfoGroup> templates = document->GetTemplateInfos(pageId);
+    if (!templates.isNull()) {
+        for (const QSharedPointer<OfdTemplateInfo>& info : templates->GetListTemplateInfo()) {
+            const QSharedPointer<OfdXmlPage> templatePage = document->GetTemplatePage(info->templateId);
+            if (!templatePage.isNull() && !templatePage->GetPageItemManage().isNull())
+                count += templatePage->GetPageItemManage()->GetCount();
+        }
+    }
+    return count;
+}
+
+double InkPercent(const QImage& image)
+{
+    qint64 ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((line[x] & 0xffffff) != 0xffffff)
+                ++ink;
+        }
+    }
+    const qint64 all = qint64(image.width()) * image.height();
+    return all == 0 ? 0 : 100.0 * ink / all;
+}
+
+// Paints one page; false when it cannot be.
+bool RenderPage(const QSharedPointer<OfdFileManageBase>& document, int pageId, double dpi,
+                QImage& image, double& ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    OfdPageScene scene;
+    scene.SetFileMange(document);
+    scene.SetPageId(pageId);
+    scene.TryCreateScene(true);
+    const double width = scene.GetPageWidthPixel();
+    const double height = scene.GetPageHeightPixel();
+    if (!(width > 0) || !(height > 0) || document->GetXmlPage(pageId).isNull())
+        return false;
+    const double scale = dpi / OfdConvert::Px_PerInch;
+    const double imageWidth = std::ceil(width * scale);
+    const double imageHeight = std::ceil(height * scale);
+    if (imageWidth > MaxImageSide || imageHeight > MaxImageSide)
+        return false;
+    image = QImage(int(imageWidth), int(imageHeight), QImage::Format_RGB32);
+    if (image.isNull())
+        return false;
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene.render(&painter, QRectF(0, 0, width * scale, height * scale), scene.sceneRect(),
+                 Qt::IgnoreAspectRatio);
+    painter.end();
+    ms = timer.nsecsElapsed() / 1e6;
+    return true;
+}
+
+void RunFile(QTextStream& out, const QString& file, const Options& options, Totals& totals)
+{
+    ++totals.files;
+    QElapsedTimer timer;
+    timer.start();
+    QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
+    bool opened = reader->Open(file);
+    reader->SetFileName(file);
+    QSharedPointer<OfdFileManage> manage = QSharedPointer<OfdFileManage>::create();
+    QSharedPointer<OfdFileManageBase> document = manage;
+    manage->SetCurrentPtr(document);
+    manage->SetCurrentFileIndex(0);
+    manage->SetFileReader(reader);
+    opened = manage->ParseFile() && opened;
+    const double openMs = timer.nsecsElapsed() / 1e6;
+    totals.openMs.append(openMs);
+
+    const int pageCount = opened ? document->GetPageCount() : 0;
+    if (pageCount <= 0) {
+        out << file << "\t-1\t" << Ms(openMs) << "\t-\t-\n";
+        out.flush();
+        ++totals.failed;
+        ++totals.pages;
+        return;
+    }
+    const int pages = options.maxPages >= 0 ? qMin(pageCount, options.maxPages) : pageCount;
+    const QString base = QFileInfo(file).completeBaseName();
+    for (int index = 0; index < pages; ++index) {
+        ++totals.pages;
+        const int pageId = document->GetPageId(index);
+        QImage image;
+        double best = -1;
+        bool ok = true;
+        for (int run = 0; run < options.repeat && ok; ++run) {
+            double ms = 0;
+            ok = RenderPage(document, pageId, options.dpi, image, ms);
+            if (ok && (best < 0 || ms < best))
+                best = ms;
+        }
+        if (!ok) {
+            ++totals.failed;
+            out << file << '\t' << index << '\t' << Ms(openMs) << "\t-\t-\n";
+            out.flush();
+            continue;
+        }
+        totals.renderMs.append(best);
+        const double ink = InkPercent(image);
+        if (ink == 0 && CountObjects(document, pageId) > 0)
+            ++totals.blank;
+        if (!options.outDir.isEmpty())
+            image.save(QDir(options.outDir).filePath(QStringLiteral("%1-%2.png").arg(base).arg(index)));
+        out << file << '\t' << index << '\t' << Ms(openMs) << '\t' << Ms(best) << '\t'
+            << QString::number(ink, 'f', 2) << '\n';
+        out.flush();
+    }
+}
+
+// The scene reports each page it builds; a benchmark over many files does
+// not want that noise.
+void QuietDebug(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    Q_UNUSED(context)
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    QTextStream(stderr) << message << '\n';
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    FontMapping::Install();
+    // Graphics scenes need the widgets application object.
+    QApplication app(argc, argv);
+    qInstallMessageHandler(QuietDebug);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    Options options;
+    if (!ParseArgs(app.arguments(), options)) {
+        Usage(err);
+        return 2;
+    }
+    if (!options.outDir.isEmpty() && !QDir().mkpath(options.outDir)) {
+        err << "cannot create " << options.outDir << '\n';
+        return 2;
+    }
+
+    Totals totals;
+    for (const QString& file : qAsConst(options.files))
+        RunFile(out, file, options, totals);
+
+    out << "files " << totals.files << ", pages " << totals.pages << ", failed " << totals.failed
+        << ", blank " << totals.blank << ", median render ms " << Ms(Median(totals.renderMs))
+        << ", median open ms " << Ms(Median(totals.openMs)) << ", peak RSS KB " << PeakRssKb()
+        << '\n';
+    return 0;
+}

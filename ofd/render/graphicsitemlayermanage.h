@@ -1,0 +1,93 @@
+#ifndef GRAPHICSITEMLAYERMANAGE_H
+#define GRAPHICSITEMLAYERMANAGE_H
+
+#include <QHash>
+#include <QList>
+#include <QSharedPointer>
+
+class AnnotItemChangeInfo;
+class OfdAnnotDataItem;
+class OfdFileManageBase;
+class OfdGraphicsAnnot;
+class OfdGraphicsItem;
+class OfdGraphicsItemParent;
+class OfdPageItemManage;
+class OfdPageScene;
+class OfdXmlPage;
+class OfdXmlPageLayer;
+class XmlNode;
+
+// The store of one page scene's items by stacking slot (EN_GraphicsLayerIndex,
+// 0 on top): it turns the page's layers and its templates' layers into
+// items, hands them back in stacking order, and keeps the page's annotation
+// items: the groups of the file annotations and the annotations the user
+// has drawn and not yet saved.
+class GraphicsItemLayerManage
+{
+public:
+    GraphicsItemLayerManage();
+    // Deletes the annotation items it took out of the scene.
+    ~GraphicsItemLayerManage();
+
+    void SetScene(OfdPageScene* pageScene) { scene = pageScene; }
+    void SetFileMange(const QSharedPointer<OfdFileManageBase>& document) { fileManage = document; }
+
+    // ---- stacking
+    void AddItem(OfdGraphicsItem* item, int layerIndex);
+    // Appends the items of that slot in the order received; their count.
+    int GetItemsByType(QList<OfdGraphicsItem*>& list, int layerIndex) const;
+    // Slots 6 down to 0, so the first item lies at the bottom; the count.
+    int GetSortItems(QList<OfdGraphicsItem*>& list) const;
+    void RemoveItem(OfdGraphicsItem* item);
+
+    // ---- building
+    // Items for every object of every layer of a page or template page
+    // (fully parsing it first); template items take origin 1.
+    void ParsePage(const QSharedPointer<OfdXmlPage>& page, bool isTemplate);
+    // Items for one layer, stored under the layer's slot and appended.
+    void CreateSceneLayer(const QSharedPointer<OfdXmlPageLayer>& layer, QList<OfdGraphicsItem*>& list);
+    // One new item per object that has an item kind, appended (not stored).
+    void CreateSceneLayer(const QSharedPointer<OfdPageItemManage>& manage, QList<OfdGraphicsItem*>& list);
+
+    // ---- annotations drawn in the view
+    // Appends it to the new annotations and adds it to the scene.
+    void AddNewAnnot(OfdGraphicsAnnot* annot);
+    const QList<OfdGraphicsAnnot*>& GetNewAnnots() const { return newAnnots; }
+    OfdGraphicsAnnot* GetNewAnnot(int id) const;
+    // The elements to save for the new annotations, in drawing order; items
+    // that write nothing are left out.
+    QList<QSharedPointer<XmlNode> > GetNewAnnot() const;
+
+    // ---- file annotations (one group per annotation with items)
+    QSharedPointer<OfdGraphicsItemParent> GetAnnot(int id) const;
+    // The group's visible flag; true when no group has that id.
+    bool IsAnnotShowInPage(int id) const;
+
+    // ---- requests of the annotation panel
+    bool SetAnnotVisible(const QSharedPointer<OfdAnnotDataItem>& row, bool visible);
+    void DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo>& request);
+    void DealAnnotCheckEvent(const QSharedPointer<AnnotItemChangeInfo>& request);
+    void DealAnnotDeleteEvent(const QSharedPointer<AnnotItemChangeInfo>& request);
+    void DealAnnotFromNewAdd(const QSharedPointer<AnnotItemChangeInfo>& request);
+    bool DeleteAnnotFromNewAdd(int id);
+    void DeleteAnnotItem(const QSharedPointer<OfdGraphicsItemParent>& group);
+    void DeleteAllAnnot();
+    void DeleteAllNewAnnot();
+
+    const QList<OfdGraphicsItem*>& GetItems() const { return items; }
+
+private:
+    // Out of the scene, hidden, kept until the manager goes.
+    void RemoveFromScene(OfdGraphicsItem* item);
+
+    OfdPageScene* scene = nullptr;
+    QSharedPointer<OfdFileManageBase> fileManage;
+    int pageType = 0;
+    QHash<int, int> usedSlots;
+    QList<OfdGraphicsItem*> items;
+    QList<QSharedPointer<OfdGraphicsItemParent> > annotGroups;
+    QList<OfdGraphicsItem*> removedItems;
+    QList<OfdGraphicsAnnot*> newAnnots;
+};
+
+#endif // GRAPHICSITEMLAYERMANAGE_H

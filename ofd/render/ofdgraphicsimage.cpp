@@ -1,0 +1,107 @@
+#include "ofd/render/ofdgraphicsimage.h"
+
+#include "common/qthelper.h"
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdpageitem.h"
+#include "ofd/render/qtimagehelper.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QImageReader>
+#include <QPainter>
+
+const qint64 OfdGraphicsImage::MaxImagePixels = qint64(20000) * 20000;
+
+OfdGraphicsImage::OfdGraphicsImage() = default;
+OfdGraphicsImage::~OfdGraphicsImage() = default;
+
+OfdPageItemImage* OfdGraphicsImage::GetImageItem() const
+{
+    if (pageItem.isNull() || pageItem->GetItemType() != OfdPageItemType_Image)
+        return nullptr;
+    return static_cast<OfdPageItemImage*>(pageItem.data());
+}
+
+QRectF OfdGraphicsImage::boundingRect() const
+{
+    if (!imageExtent.isNull())
+        return enabled ? *imageExtent : paintedBoundary;
+    QRectF boundary;
+    if (const_cast<OfdGraphicsImage*>(this)->GetBoundary(boundary))
+        return boundary;
+    return QtHelper::MaxRectF;
+}
+
+QImage OfdGraphicsImage::DecodeImage(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return QImage();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!reader.canRead())
+        return QImage();
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > MaxImagePixels) {
+        qDebug() << "image too large, not drawn:" << size;
+        return QImage();
+    }
+    QImage result;
+    if (!reader.read(&result))
+        return QImage();
+    return result;
+}
+
+bool OfdGraphicsImage::CreateImage()
+{
+    OfdPageItemImage* item = GetImageItem();
+    if (item == nullptr || item->GetMultiMedia().isNull())
+        return false;
+    const QImage decoded = DecodeImage(item->GetMultiMediaData());
+    if (decoded.isNull()) {
+        image.reset();
+        return false;
+    }
+    image.reset(new QImage(decoded));
+    if (item->GetAlpha() != 255)
+        QtImageHelper::SetImageAlpha(*image, uchar(qBound(0, item->GetAlpha(), 255)));
+    return true;
+}
+
+void OfdGraphicsImage::PaintImage(QPainter* painter)
+{
+    if (!IsOfdSettingVisible() || !enabled)
+        return;
+    if (image.isNull() && !CreateImage())
+        enabled = false;
+    QTransform before;
+    if (firstPaint)
+        before = painter->transform();
+    SetPainterProperty(painter);
+    SetTransferAndClip(painter, false);
+    const QRectF target(0, 0, OfdConvert::PxOfOneMM, OfdConvert::PxOfOneMM);
+    if (firstPaint) {
+        const QTransform delta = painter->transform() * before.inverted();
+        imageExtent.reset(new QRectF(delta.mapRect(target)));
+    }
+    if (!image.isNull()) {
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter->drawImage(target, *image, QRectF(0, 0, image->width(), image->height()));
+    }
+}
+
+void OfdGraphicsImage::paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
+                             QWidget* widget)
+{
+    Q_UNUSED(option)
+    Q_UNUSED(widget)
+    if (!IsVisible())
+        return;
+    if (firstPaint)
+        prepareGeometryChange();
+    painter->save();
+    PaintImage(painter);
+    painter->restore();
+    firstPaint = false;
+}

@@ -1,0 +1,320 @@
+#include "ofd/render/ofdgraphicsitem.h"
+
+#include "ofd/model/ofdaction.h"
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdhelper.h"
+#include "ofd/model/ofdpageitem.h"
+#include "ofd/model/ofdtypedefine.h"
+#include "ofd/model/xmlnode.h"
+#include "ofd/render/ofdclips.h"
+#include "ofd/render/ofdgraphicsimage.h"
+#include "ofd/render/ofdgraphicsitemparent.h"
+#include "ofd/render/ofdgraphicspath.h"
+#include "ofd/render/ofdpagescene.h"
+
+#include <QBrush>
+#include <QPainter>
+#include <QPen>
+
+OfdGraphicsItem::OfdGraphicsItem(QGraphicsItem* parent) : QGraphicsObject(parent) {}
+
+OfdGraphicsItem::~OfdGraphicsItem() = default;
+
+OfdGraphicsItem* OfdGraphicsItem::CreateGraphicsItem(int type)
+{
+    switch (type) {
+    // Text objects get their item with the text renderer.
+    case OfdPageItemType_Path:
+        return new OfdGraphicsPath;
+    case OfdPageItemType_Image:
+        return new OfdGraphicsImage;
+    default:
+        return nullptr;
+    }
+}
+
+void OfdGraphicsItem::DrawPattern(QPainter* painter)
+{
+    Q_UNUSED(painter)
+}
+
+// ---- parent groups and page object
+
+void OfdGraphicsItem::AddItemParent(const QSharedPointer<OfdGraphicsItemParent>& group)
+{
+    if (!group.isNull())
+        parents.append(group);
+}
+
+bool OfdGraphicsItem::IsItemParent(const QSharedPointer<OfdGraphicsItemParent>& group) const
+{
+    for (const QSharedPointer<OfdGraphicsItemParent>& parent : parents) {
+        if (parent.data() == group.data())
+            return true;
+    }
+    return false;
+}
+
+int OfdGraphicsItem::GetPageId() const
+{
+    return pageItem.isNull() ? 0 : pageItem->GetPageRefId();
+}
+
+int OfdGraphicsItem::GetItemIdRef() const
+{
+    return pageItem.isNull() ? 0 : pageItem->GetID();
+}
+
+QString OfdGraphicsItem::GetXmlAttr(const QString& name) const
+{
+    return pageItem.isNull() ? QString() : pageItem->GetXmlAttr(name);
+}
+
+bool OfdGraphicsItem::GetBoundary(QRectF& rect)
+{
+    if (boundaryPx.width() == 0 && boundaryPx.height() == 0) {
+        if (pageItem.isNull())
+            return false;
+        // A box written with a negative size (some generators do, for lines
+        // drawn on the other side of the origin) covers the same area.
+        QRectF boundary = pageItem->GetBoundary().normalized();
+        if (boundary.width() <= 0 || boundary.height() <= 0)
+            return false;
+        OfdConvert::OfdMMToPixel(boundary);
+        boundaryPx = boundary;
+    }
+    rect = boundaryPx;
+    return true;
+}
+
+OfdPageScene* OfdGraphicsItem::GetPageScene() const
+{
+    return qobject_cast<OfdPageScene*>(scene());
+}
+
+// ---- visibility
+
+bool OfdGraphicsItem::IsPageLayerVisible()
+{
+    // The user's per-page choice of shown layers plugs in here once the
+    // scene holds one; until then every layer is shown.
+    return true;
+}
+
+bool OfdGraphicsItem::IsAnnotShowInPage()
+{
+    if (layerType != OfdItemLayerType_Annot)
+        return true;
+    const int id = GetAnnotId();
+    OfdPageScene* pageScene = GetPageScene();
+    if (id < 0 || pageScene == nullptr)
+        return true;
+    return pageScene->IsAnnotShowInPage(id);
+}
+
+bool OfdGraphicsItem::IsOfdSettingVisible()
+{
+    if (pageItem.isNull())
+        return true;
+    if (!pageItem->IsVisible())
+        return false;
+    for (const QSharedPointer<OfdGraphicsItemParent>& parent : parents) {
+        if (!parent->IsVisible())
+            return false;
+    }
+    return true;
+}
+
+bool OfdGraphicsItem::IsVisible()
+{
+    return IsPageLayerVisible() && IsAnnotShowInPage() && IsOfdSettingVisible();
+}
+
+int OfdGraphicsItem::GetAnnotId() const
+{
+    for (const QSharedPointer<OfdGraphicsItemParent>& parent : parents) {
+        if (parent->id >= 0)
+            return parent->id;
+    }
+    return -1;
+}
+
+// ---- item transform (seal and annotation items)
+
+void OfdGraphicsItem::Init()
+{
+    if (initialised)
+        return;
+    initialised = true;
+    SetParentTransfer();
+    SetCTMTransfer();
+}
+
+void OfdGraphicsItem::SetParentTransfer()
+{
+    for (const QSharedPointer<OfdGraphicsItemParent>& parent : parents)
+        parent->Transfer(this);
+}
+
+void OfdGraphicsItem::SetCTMTransfer()
+{
+    QRectF boundary;
+    if (GetBoundary(boundary)) {
+        const QRectF written = pageItem->GetBoundary();
+        setTransform(QTransform::fromTranslate(OfdConvert::OfdMMToPixel(written.x()),
+                                               OfdConvert::OfdMMToPixel(written.y())),
+                     true);
+    }
+    if (!pageItem.isNull() && pageItem->GetCTM().IsValidate()) {
+        ctmTransform.reset(new QTransform);
+        OfdConvert::ToQTransform(pageItem->GetCTM(), *ctmTransform);
+        setTransform(*ctmTransform, true);
+    }
+}
+
+// ---- paint frame
+
+void OfdGraphicsItem::SetPainterProperty(QPainter* painter)
+{
+    for (const QSharedPointer<OfdGraphicsItemParent>& parent : parents)
+        parent->SetPainterProperty(painter);
+}
+
+void OfdGraphicsItem::SetParentTransferAndClip(QPainter* painter)
+{
+    for (const QSharedPointer<OfdGraphicsItemParent>& parent : parents)
+        parent->SetPainterTransferAndClip(painter);
+}
+
+bool OfdGraphicsItem::SetTransferAndClip(QPainter* painter, bool patternMode)
+{
+    SetParentTransferAndClip(painter);
+    SetCurTransferAndClip(painter, patternMode);
+    return true;
+}
+
+void OfdGraphicsItem::SetCurTransferAndClip(QPainter* painter, bool patternMode)
+{
+    if (!pageItem.isNull()) {
+        // The object's coordinates start at the Boundary's origin as written,
+        // whatever the box's size; only a box with an area clips.
+        const QRectF written = pageItem->GetBoundary();
+        const QPointF origin(OfdConvert::OfdMMToPixel(written.x()), OfdConvert::OfdMMToPixel(written.y()));
+        QRectF boundary;
+        const bool hasArea = GetBoundary(boundary);
+        if (hasArea)
+            paintedBoundary = painter->transform().mapRect(boundary);
+        if (!origin.isNull())
+            painter->setTransform(QTransform::fromTranslate(origin.x(), origin.y()), true);
+        if (_isEnableClip && !patternMode)
+            TryClip(painter, false);
+        if (_isEnableClip && hasArea) {
+            const QRectF local = boundary.translated(-origin);
+            painter->setClipRect(local.adjusted(-2, -2, 2, 2), Qt::IntersectClip);
+        }
+        if (pageItem->GetCTM().IsValidate()) {
+            QTransform ctm;
+            OfdConvert::ToQTransform(pageItem->GetCTM(), ctm);
+            painter->setTransform(ctm, true);
+        }
+    }
+    if (!_isEnableClip)
+        return;
+    if (patternMode)
+        TryClip(painter);
+    else
+        TryClip(painter, true);
+}
+
+QSharedPointer<OfdClips> OfdGraphicsItem::GetClips()
+{
+    if (!clipsRead) {
+        clipsRead = true;
+        const QSharedPointer<XmlNode> node = pageItem.isNull() ? QSharedPointer<XmlNode>()
+                                                               : pageItem->GetClipsNode();
+        if (!node.isNull()) {
+            clips.reset(new OfdClips);
+            clips->Parse(node);
+        }
+    }
+    return clips;
+}
+
+void OfdGraphicsItem::TryClip(QPainter* painter)
+{
+    const QSharedPointer<OfdClips> itemClips = GetClips();
+    if (itemClips.isNull())
+        return;
+    const QSharedPointer<QPainterPath> path = itemClips->GetPainterPath();
+    if (!path.isNull())
+        painter->setClipPath(*path, Qt::IntersectClip);
+}
+
+void OfdGraphicsItem::TryClip(QPainter* painter, bool transFlag)
+{
+    const QSharedPointer<OfdClips> itemClips = GetClips();
+    if (itemClips.isNull() || itemClips->GetTransFlag() != transFlag)
+        return;
+    const QSharedPointer<QPainterPath> path = itemClips->GetPainterPath();
+    if (!path.isNull())
+        painter->setClipPath(*path, Qt::IntersectClip);
+}
+
+// ---- pens and brushes
+
+QSharedPointer<QPen> OfdGraphicsItem::CreatePen(OfdTypeFillColor& color, OfdTypeColorSpace& space,
+                                                int alpha)
+{
+    QColor c = OfdHelper::CreateQColor(color, space);
+    if (alpha == 255)
+        c.setAlpha(qBound(0, color.Alpha, 255));
+    else
+        c.setAlpha(qBound(0, int(alpha * color.Alpha / 255.0), 255));
+    return QSharedPointer<QPen>(new QPen(c));
+}
+
+QSharedPointer<QBrush> OfdGraphicsItem::CreateBrush(OfdTypeFillColor& color, OfdTypeColorSpace& space)
+{
+    return QSharedPointer<QBrush>(new QBrush(OfdHelper::CreateQColor(color, space), Qt::SolidPattern));
+}
+
+QSharedPointer<QPen> OfdGraphicsItem::CreateDefaultPen(int alpha)
+{
+    QSharedPointer<QPen> pen(new QPen);
+    pen->setColor(QColor(0, 0, 0, qBound(0, alpha, 255)));
+    return pen;
+}
+
+// ---- actions
+
+bool OfdGraphicsItem::HaveAction(QSharedPointer<OfdActionEventInfo> event) const
+{
+    return !pageItem.isNull() && pageItem->HaveAction(event);
+}
+
+void OfdGraphicsItem::DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback)
+{
+    if (!pageItem.isNull())
+        pageItem->DoAction(event, callback);
+}
+
+QSharedPointer<QPainterPath> OfdGraphicsItem::GetVisualClipPixel_Path(int type)
+{
+    if (!visualClipPath.isNull())
+        return visualClipPath;
+    QRectF boundary;
+    if (!GetBoundary(boundary))
+        return QSharedPointer<QPainterPath>();
+    QRectF rect = type == OfdVisualItemType_Widened
+                      ? QRectF(-2, -2, boundary.width() + 4, boundary.height() + 4)
+                      : QRectF(0, 0, boundary.width(), boundary.height());
+    QSharedPointer<QPainterPath> path(new QPainterPath);
+    path->addRect(rect);
+    if (pageItem->GetCTM().IsValidate()) {
+        QTransform ctm;
+        OfdConvert::ToQTransform(pageItem->GetCTM(), ctm);
+        *path = ctm.inverted().map(*path);
+    }
+    visualClipPath = path;
+    return visualClipPath;
+}

@@ -1,0 +1,164 @@
+#ifndef OFDGRAPHICSITEM_H
+#define OFDGRAPHICSITEM_H
+
+#include "ofd/model/ofdfileparam.h"
+
+#include <QGraphicsObject>
+#include <QList>
+#include <QPainterPath>
+#include <QRectF>
+#include <QSharedPointer>
+#include <QString>
+#include <QTransform>
+
+class OfdActionCallback;
+class OfdActionEventInfo;
+class OfdClips;
+class OfdGraphicsItemParent;
+class OfdPageItem;
+class OfdPageScene;
+class OfdTypeColorSpace;
+class OfdTypeFillColor;
+class QBrush;
+class QPen;
+
+// Where an item on a page comes from.
+enum EN_OfdItemLayerType {
+    OfdItemLayerType_Page = 0,
+    OfdItemLayerType_Template = 1,
+    // Appearance of an annotation of the document's annotation parts.
+    OfdItemLayerType_Annot = 2,
+    // An annotation the user draws in the view; treated like 2.
+    OfdItemLayerType_NewAnnot = 3,
+};
+
+// Shape of the Boundary path GetVisualClipPixel_Path gives.
+enum EN_OfdVisualItemType {
+    OfdVisualItemType_Exact = 0,
+    // Widened by 2 pixels on every side, as the paint clip is.
+    OfdVisualItemType_Widened = 1,
+};
+
+// The base of everything drawn on a page scene: the items of page objects
+// (text, path, image), seals and annotations. It links the item to its page
+// object, origin, stacking slot and parent groups, and gives all items the
+// visibility test, the paint frame (groups, Boundary, clips, CTM), pens and
+// brushes from OFD colours, and the object's actions.
+//
+// Page-object items keep the identity item transform and place themselves
+// in every paint; seal and annotation items get their offset and matrix once,
+// as item transform, in Init().
+class OfdGraphicsItem : public QGraphicsObject
+{
+    Q_OBJECT
+public:
+    explicit OfdGraphicsItem(QGraphicsItem* parent = nullptr);
+    ~OfdGraphicsItem() override;
+
+    // A new item for a page object of that EN_OfdPageItemType; null for a
+    // type that has no item. The caller owns it until a scene takes it.
+    static OfdGraphicsItem* CreateGraphicsItem(int type);
+
+    // Called by the scene just before the item is added. The base applies
+    // the parent groups' offsets, the Boundary offset and the CTM to the item
+    // transform, once.
+    virtual void Init();
+    virtual bool IsPageLayerVisible();
+    // Draws the item with the given painter outside any scene (pattern cells).
+    virtual void DrawPattern(QPainter* painter);
+
+    void SetPageItem(const QSharedPointer<OfdPageItem>& item) { pageItem = item; }
+    QSharedPointer<OfdPageItem> GetPageItem() const { return pageItem; }
+    void SetLayerType(int type) { layerType = type; }
+    int GetLayerType() const { return layerType; }
+    void SetLayerIndex(int index) { layerIndex = index; }
+    int GetLayerIndex() const { return layerIndex; }
+    void SetGraphicId(int id) { graphicId = id; }
+    int GetGraphicId() const { return graphicId; }
+    void SetShowCustomTag(bool show) { showCustomTag = show; }
+    bool IsShowCustomTag() const { return showCustomTag; }
+
+    // A null group is ignored.
+    void AddItemParent(const QSharedPointer<OfdGraphicsItemParent>& group);
+    bool IsItemParent(const QSharedPointer<OfdGraphicsItemParent>& group) const;
+    QList<QSharedPointer<OfdGraphicsItemParent> > GetItemParents() const { return parents; }
+
+    // The ID of the page or template page whose content holds the object; 0
+    // without an object.
+    int GetPageId() const;
+    // The page object's ID; 0 without an object.
+    int GetItemIdRef() const;
+    QString GetXmlAttr(const QString& name) const;
+
+    // The object's Boundary in pixels, computed once; false without an object
+    // or when the Boundary has no area.
+    bool GetBoundary(QRectF& rect);
+    // The Boundary as the last paint's painter saw it, before the offset.
+    QRectF GetPaintedBoundary() const { return paintedBoundary; }
+
+    // The scene the item is in, when that is a page scene.
+    OfdPageScene* GetPageScene() const;
+
+    // Visibility, asked first by every paint: the layer choice of the page,
+    // the annotation panel's check and the object's own settings.
+    bool IsVisible();
+    bool IsAnnotShowInPage();
+    bool IsOfdSettingVisible();
+    // The id of the first parent group that has one (annotation groups are
+    // the only ones the document's counter numbers); -1 without.
+    int GetAnnotId() const;
+
+    void SetParentTransfer();
+    void SetCTMTransfer();
+
+    void SetPainterProperty(QPainter* painter);
+    void SetParentTransferAndClip(QPainter* painter);
+    // The parent groups' frames, then the item's own (SetCurTransferAndClip).
+    bool SetTransferAndClip(QPainter* painter, bool patternMode);
+    // Boundary offset, clips and Boundary clip, CTM, clips after the CTM.
+    // In pattern mode every clip comes after the CTM.
+    void SetCurTransferAndClip(QPainter* painter, bool patternMode);
+    // Applies every clip of the object.
+    void TryClip(QPainter* painter);
+    // Applies the clips only when their TransFlag equals transFlag.
+    void TryClip(QPainter* painter, bool transFlag);
+
+    // Pen of that colour; alpha 255 keeps the colour's own Alpha, anything
+    // else scales it (int(alpha * Alpha / 255.0)).
+    static QSharedPointer<QPen> CreatePen(OfdTypeFillColor& color, OfdTypeColorSpace& space,
+                                          int alpha);
+    static QSharedPointer<QBrush> CreateBrush(OfdTypeFillColor& color, OfdTypeColorSpace& space);
+    static QSharedPointer<QPen> CreateDefaultPen(int alpha);
+
+    bool HaveAction(QSharedPointer<OfdActionEventInfo> event) const;
+    void DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback);
+
+    // The Boundary as a path in the object's own space (before the CTM);
+    // made once, then returned whatever the type.
+    QSharedPointer<QPainterPath> GetVisualClipPixel_Path(int type);
+
+signals:
+    // A text item has finished its first paint.
+    void signalFirstPaintOver(OfdGraphicsItem* item);
+
+protected:
+    int layerType = OfdItemLayerType_Page;
+    int layerIndex = GraphicsLayer_PageBody;
+    QSharedPointer<OfdPageItem> pageItem;
+    QSharedPointer<QPainterPath> visualClipPath;
+    QSharedPointer<QTransform> ctmTransform;
+    int graphicId = 0;
+    bool initialised = false;
+    bool showCustomTag = false;
+    QList<QSharedPointer<OfdGraphicsItemParent> > parents;
+    QRectF boundaryPx;
+    QRectF paintedBoundary;
+    QSharedPointer<OfdClips> clips;
+
+private:
+    // Reads the object's Clips element at the first call; null without one.
+    QSharedPointer<OfdClips> GetClips();
+    bool clipsRead = false;
+};
+
+#endif // OFDGRAPHICSITEM_H

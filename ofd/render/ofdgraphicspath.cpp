@@ -1,0 +1,372 @@
+#include "ofd/render/ofdgraphicspath.h"
+
+#include "common/qthelper.h"
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdpageitem.h"
+#include "ofd/model/ofdtypeabbreviateddata.h"
+#include "ofd/model/ofdtypedefine.h"
+
+#include <QPainter>
+#include <QtMath>
+
+#include <cmath>
+
+const double OfdGraphicsPath::DefaultMiterLimit = 3.528;
+
+OfdGraphicsPath::OfdGraphicsPath() = default;
+OfdGraphicsPath::~OfdGraphicsPath() = default;
+
+OfdPageItemPath* OfdGraphicsPath::GetPathItem() const
+{
+    if (pageItem.isNull() || pageItem->GetItemType() != OfdPageItemType_Path)
+        return nullptr;
+    return static_cast<OfdPageItemPath*>(pageItem.data());
+}
+
+QRectF OfdGraphicsPath::boundingRect() const
+{
+    if (!pathExtent.isNull())
+        return *pathExtent;
+    QRectF boundary;
+    if (const_cast<OfdGraphicsPath*>(this)->GetBoundary(boundary))
+        return boundary;
+    // Nothing tells where the path lies before it is built: cover everything
+    // so the first paint happens and fixes the extent.
+    return QtHelper::MaxRectF;
+}
+
+bool OfdGraphicsPath::IsDrawPattern() const
+{
+    const OfdPageItemPath* item = GetPathItem();
+    return item != nullptr && item->IsFill() && !item->GetFillColor().isNull()
+           && item->GetFillColor()->IsDrawPattern();
+}
+
+void OfdGraphicsPath::DrawPattern(QPainter* painter, QSharedPointer<OfdTypeFillColor> color)
+{
+    QRectF boundary;
+    GetBoundary(boundary);
+    const QRectF area = painterPath->boundingRect();
+    painter->setClipPath(*painterPath, Qt::IntersectClip);
+    color->DrawPattern(painter, boundary, area);
+}
+
+// ---- path building
+
+void OfdGraphicsPath::CreatePainterPath()
+{
+    painterPath.reset(new QPainterPath);
+    const OfdPageItemPath* item = GetPathItem();
+    if (item != nullptr) {
+        for (QSharedPointer<OfdAbbreviatedDataItem> command : item->GetPathData().GetItems())
+            CreatePainterPathItem(command, painterPath);
+        // Only the standard's "Even-Odd" fills odd-even; "NonZero" as the
+        // standard spells it, the older "NoneZero" and an absent Rule wind.
+        painterPath->setFillRule(item->IsEvenOddRule() ? Qt::OddEvenFill : Qt::WindingFill);
+    }
+    const QRectF r = painterPath->controlPointRect();
+    pathExtent.reset(new QRectF(r.x() - 2, r.y() - 2, r.width() + 4, r.height() + 4));
+}
+
+void OfdGraphicsPath::CreatePainterPathItem(QSharedPointer<OfdAbbreviatedDataItem>& command,
+                                            QSharedPointer<QPainterPath>& path)
+{
+    if (command.isNull() || path.isNull())
+        return;
+    const QList<double>& v = command->valuesQt;
+    switch (command->type) {
+    case OfdAbbreviatedDataItem::DataType_S:
+    case OfdAbbreviatedDataItem::DataType_M:
+        if (v.size() >= 2)
+            path->moveTo(v[0], v[1]);
+        break;
+    case OfdAbbreviatedDataItem::DataType_L:
+        if (v.size() >= 2)
+            path->lineTo(v[0], v[1]);
+        break;
+    case OfdAbbreviatedDataItem::DataType_Q:
+        if (v.size() >= 4)
+            path->quadTo(v[0], v[1], v[2], v[3]);
+        break;
+    case OfdAbbreviatedDataItem::DataType_B:
+        if (v.size() >= 6)
+            path->cubicTo(v[0], v[1], v[2], v[3], v[4], v[5]);
+        break;
+    case OfdAbbreviatedDataItem::DataType_A: {
+        const QList<double>& written = command->values;
+        if (v.size() >= 7 && written.size() >= 7)
+            ArcTo(*path, v[0], v[1], written[2], written[3] != 0, written[4] != 0,
+                  QPointF(v[5], v[6]));
+        break;
+    }
+    case OfdAbbreviatedDataItem::DataType_C:
+        path->closeSubpath();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+double VectorAngle(double ux, double uy, double vx, double vy)
+{
+    return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+}
+
+} // namespace
+
+void OfdGraphicsPath::ArcTo(QPainterPath& path, double rx, double ry, double angleDegrees,
+                            bool largeArc, bool sweep, const QPointF& end)
+{
+    const QPointF start = path.currentPosition();
+    if (start == end)
+        return;
+    rx = std::fabs(rx);
+    ry = std::fabs(ry);
+    if (rx == 0 || ry == 0 || !std::isfinite(rx) || !std::isfinite(ry)) {
+        path.lineTo(end);
+        return;
+    }
+    const double phi = qDegreesToRadians(std::fmod(angleDegrees, 360.0));
+    const double cosPhi = std::cos(phi);
+    const double sinPhi = std::sin(phi);
+
+    // The end points in the ellipse's own axes, relative to the chord's middle.
+    const double dx2 = (start.x() - end.x()) / 2;
+    const double dy2 = (start.y() - end.y()) / 2;
+    const double x1 = cosPhi * dx2 + sinPhi * dy2;
+    const double y1 = -sinPhi * dx2 + cosPhi * dy2;
+
+    // Radii that cannot span the chord grow until they just do.
+    const double lambda = (x1 * x1) / (rx * rx) + (y1 * y1) / (ry * ry);
+    if (lambda > 1) {
+        const double scale = std::sqrt(lambda);
+        rx *= scale;
+        ry *= scale;
+    }
+    const double rx2 = rx * rx;
+    const double ry2 = ry * ry;
+    const double num = rx2 * ry2 - rx2 * y1 * y1 - ry2 * x1 * x1;
+    const double den = rx2 * y1 * y1 + ry2 * x1 * x1;
+    double coef = (num <= 0 || den <= 0) ? 0 : std::sqrt(num / den);
+    if (largeArc == sweep)
+        coef = -coef;
+    const double cx1 = coef * rx * y1 / ry;
+    const double cy1 = -coef * ry * x1 / rx;
+    const double cx = cosPhi * cx1 - sinPhi * cy1 + (start.x() + end.x()) / 2;
+    const double cy = sinPhi * cx1 + cosPhi * cy1 + (start.y() + end.y()) / 2;
+
+    const double ux = (x1 - cx1) / rx;
+    const double uy = (y1 - cy1) / ry;
+    const double vx = (-x1 - cx1) / rx;
+    const double vy = (-y1 - cy1) / ry;
+    const double theta1 = VectorAngle(1, 0, ux, uy);
+    double delta = VectorAngle(ux, uy, vx, vy);
+    // With y downwards, growing angles run clockwise on the page.
+    if (!sweep && delta > 0)
+        delta -= 2 * M_PI;
+    else if (sweep && delta < 0)
+        delta += 2 * M_PI;
+
+    const int segments = qMax(1, int(std::ceil(std::fabs(delta) / (M_PI / 2) - 1e-9)));
+    const double step = delta / segments;
+    const double t = 4.0 / 3.0 * std::tan(step / 4);
+    auto map = [&](double x, double y) {
+        return QPointF(cx + rx * cosPhi * x - ry * sinPhi * y, cy + rx * sinPhi * x + ry * cosPhi * y);
+    };
+    for (int i = 0; i < segments; ++i) {
+        const double a0 = theta1 + i * step;
+        const double a1 = a0 + step;
+        const double c0 = std::cos(a0), s0 = std::sin(a0);
+        const double c1 = std::cos(a1), s1 = std::sin(a1);
+        const QPointF p1 = map(c0 - t * s0, s0 + t * c0);
+        const QPointF p2 = map(c1 + t * s1, s1 - t * c1);
+        const QPointF p3 = (i == segments - 1) ? end : map(c1, s1);
+        path.cubicTo(p1, p2, p3);
+    }
+}
+
+double OfdGraphicsPath::ToQtMiterLimit(double ofdMiterLimit)
+{
+    // At a corner of angle θ the OFD miter is 1 / sin(θ/2) widths long and
+    // is kept while that does not exceed the limit. Qt keeps the miter while
+    // the tip lies at most limit × width beyond the end of the outer edge,
+    // which is cot(θ/2) / 2 widths; both agree at the limiting angle with
+    // cot = sqrt(limit² - 1). Sharper corners are cut short by Qt rather
+    // than bevelled, close to the same look.
+    if (!(ofdMiterLimit > 1))
+        return 0;
+    return std::sqrt(ofdMiterLimit * ofdMiterLimit - 1) / 2;
+}
+
+// ---- pen and brush
+
+bool OfdGraphicsPath::CreateQtPenFromColor()
+{
+    const OfdPageItemPath* item = GetPathItem();
+    if (item == nullptr)
+        return false;
+    strokePen.reset();
+    QSharedPointer<OfdTypeFillColor> color = item->GetStrokeColor();
+    if (!color.isNull()) {
+        const QSharedPointer<OfdTypeColorSpace> space = item->GetStrokeColorSpace();
+        if (space.isNull())
+            return false;
+        strokePen = CreatePen(*color, *space, item->GetAlpha());
+    } else {
+        color = item->GetDrawParamColor(ColorType_Stroke);
+        if (!color.isNull()) {
+            const QSharedPointer<OfdTypeColorSpace> space = item->GetColorSpace(color->ColorSpace);
+            if (space.isNull())
+                return false;
+            strokePen = CreatePen(*color, *space, item->GetAlpha());
+        } else {
+            strokePen = CreateDefaultPen(item->GetAlpha());
+        }
+    }
+    if (strokePen.isNull())
+        return false;
+    // Some generators write the width of lines drawn leftwards or upwards
+    // as negative; the magnitude is the width.
+    strokePen->setWidthF(qAbs(OfdConvert::OfdMMToPixel(item->GetLineWidth())));
+    return true;
+}
+
+bool OfdGraphicsPath::CreateQtPen()
+{
+    if (!CreateQtPenFromColor())
+        return false;
+    const OfdPageItemPath* item = GetPathItem();
+    strokePen->setJoinStyle(QtHelper::ToPenJoinStyle(item->GetJoin()));
+    strokePen->setCapStyle(QtHelper::ToPenCapStyle(item->GetCap()));
+
+    // MiterLimit is a ratio to the line width, not a length. The model's
+    // fallback is not the standard's, so the default is taken here.
+    bool found = false;
+    OfdPageItem::GetItemAttr(item->GetXmlNode(), item->GetDrawParam(), QStringLiteral("MiterLimit"),
+                             QString(), found);
+    const double miterLimit = found ? item->GetMiterLimit() : DefaultMiterLimit;
+    strokePen->setMiterLimit(ToQtMiterLimit(miterLimit));
+
+    if (item->IsHaveDashPattern()) {
+        double width = strokePen->widthF();
+        if (width <= 0)
+            width = 1.0;
+        QVector<qreal> pattern;
+        double sum = 0;
+        bool valid = true;
+        for (float value : item->GetDashPattern()) {
+            const double length = OfdConvert::OfdMMToPixel(value) / width;
+            if (!(length >= 0) || !std::isfinite(length))
+                valid = false;
+            sum += length;
+            pattern.append(length);
+        }
+        // A list of odd length repeats to give dash and gap pairs.
+        if (pattern.size() % 2 == 1)
+            pattern += pattern;
+        if (valid && sum > 0) {
+            strokePen->setDashPattern(pattern);
+            strokePen->setDashOffset(OfdConvert::OfdMMToPixel(item->GetDashOffset()) / width);
+        }
+    }
+    return true;
+}
+
+bool OfdGraphicsPath::SetPaintPen(QPainter* painter)
+{
+    if (strokePen.isNull() && !CreateQtPen())
+        return false;
+    painter->setPen(*strokePen);
+    return true;
+}
+
+bool OfdGraphicsPath::CreateQtBrush()
+{
+    const OfdPageItemPath* item = GetPathItem();
+    if (item == nullptr)
+        return false;
+    QSharedPointer<OfdTypeFillColor> color = item->GetFillColor();
+    QSharedPointer<OfdTypeColorSpace> space;
+    if (!color.isNull() && color->ColorSpace != -1) {
+        space = item->GetFillColorSpace();
+    } else {
+        color = item->GetDrawParamColor(ColorType_Fill);
+        if (color.isNull())
+            return false;
+        space = item->GetColorSpace(color->ColorSpace);
+    }
+    if (space.isNull())
+        return false;
+    fillBrush = CreateBrush(*color, *space);
+    return !fillBrush.isNull();
+}
+
+bool OfdGraphicsPath::SetPaintBrush(QPainter* painter)
+{
+    if (fillBrush.isNull() && !CreateQtBrush())
+        return false;
+    painter->setBrush(*fillBrush);
+    return true;
+}
+
+// ---- painting
+
+void OfdGraphicsPath::PaintItem(QPainter* painter)
+{
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    if (firstPaint)
+        prepareGeometryChange();
+    if (painterPath.isNull())
+        CreatePainterPath();
+    const OfdPageItemPath* item = GetPathItem();
+    if (item == nullptr)
+        return;
+
+    if (item->IsFill() && !item->GetFillColor().isNull()) {
+        painter->save();
+        const QSharedPointer<OfdTypeFillColor> color = item->GetFillColor();
+        if (color->IsDrawPattern()) {
+            DrawPattern(painter, color);
+        } else if (SetPaintBrush(painter)) {
+            painter->fillPath(*painterPath, *fillBrush);
+        }
+        painter->restore();
+    }
+    if (item->IsStroke()) {
+        SetPaintPen(painter);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPath(*painterPath);
+    }
+}
+
+void OfdGraphicsPath::paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
+                            QWidget* widget)
+{
+    Q_UNUSED(option)
+    Q_UNUSED(widget)
+    if (!IsVisible())
+        return;
+    painter->save();
+    QTransform before;
+    if (firstPaint)
+        before = painter->transform();
+    SetPainterProperty(painter);
+    SetTransferAndClip(painter, IsDrawPattern());
+    QTransform delta;
+    if (firstPaint) {
+        CreatePainterPath();
+        delta = painter->transform() * before.inverted();
+    }
+    PaintItem(painter);
+    if (firstPaint && !pathExtent.isNull()) {
+        QRectF extent = *pathExtent;
+        const QRectF clip = painter->clipBoundingRect();
+        if (clip.width() > 0 && clip.height() > 0)
+            extent = clip & extent;
+        pathExtent.reset(new QRectF(delta.mapRect(extent)));
+    }
+    painter->restore();
+    firstPaint = false;
+}

@@ -1,0 +1,74 @@
+#ifndef OFDGRAPHICSPATH_H
+#define OFDGRAPHICSPATH_H
+
+#include "ofd/render/ofdgraphicsitem.h"
+
+#include <QBrush>
+#include <QPainterPath>
+#include <QPen>
+#include <QSharedPointer>
+
+class OfdAbbreviatedDataItem;
+class OfdPageItemPath;
+
+// Draws one "PathObject": the path from its abbreviated data, filled with the
+// fill colour (or its pattern) and stroked with a pen of its line
+// attributes. Path, pen and brush are made at the first paint and kept.
+class OfdGraphicsPath : public OfdGraphicsItem
+{
+    Q_OBJECT
+public:
+    // OFD's default MiterLimit (GB/T 33190), a ratio of miter length to
+    // line width.
+    static const double DefaultMiterLimit;
+
+    OfdGraphicsPath();
+    ~OfdGraphicsPath() override;
+
+    void Init() override {}
+    void DrawPattern(QPainter* painter) override { paint(painter, nullptr, nullptr); }
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
+               QWidget* widget) override;
+
+    // Fill on and the fill colour is a pattern.
+    bool IsDrawPattern() const;
+    void DrawPattern(QPainter* painter, QSharedPointer<OfdTypeFillColor> color);
+
+    void CreatePainterPath();
+    // Appends one command (pixel numbers) to the path; a command with too few
+    // numbers appends nothing.
+    static void CreatePainterPathItem(QSharedPointer<OfdAbbreviatedDataItem>& command,
+                                      QSharedPointer<QPainterPath>& path);
+    // The elliptical arc of the "A" command from the path's current point to
+    // (x, y), as SVG's endpoint form: radii too small to reach the end point
+    // are scaled up, a zero radius gives a straight line.
+    static void ArcTo(QPainterPath& path, double rx, double ry, double angleDegrees,
+                      bool largeArc, bool sweep, const QPointF& end);
+    // Qt's miter limit for OFD's: Qt cuts a miter when the distance from the
+    // outer edge's end to the tip passes limit × half the pen width, OFD
+    // (like PDF and SVG) when the whole miter length passes limit × width.
+    static double ToQtMiterLimit(double ofdMiterLimit);
+
+    bool CreateQtPenFromColor();
+    bool CreateQtPen();
+    bool SetPaintPen(QPainter* painter);
+    bool CreateQtBrush();
+    bool SetPaintBrush(QPainter* painter);
+    void PaintItem(QPainter* painter);
+
+    QSharedPointer<QPainterPath> GetPainterPath() const { return painterPath; }
+    QSharedPointer<QPen> GetPen() const { return strokePen; }
+    QSharedPointer<QBrush> GetBrush() const { return fillBrush; }
+
+private:
+    OfdPageItemPath* GetPathItem() const;
+
+    bool firstPaint = true;
+    QSharedPointer<QPainterPath> painterPath;
+    QSharedPointer<QRectF> pathExtent;
+    QSharedPointer<QPen> strokePen;
+    QSharedPointer<QBrush> fillBrush;
+};
+
+#endif // OFDGRAPHICSPATH_H

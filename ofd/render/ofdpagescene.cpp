@@ -1,0 +1,278 @@
+#include "ofd/render/ofdpagescene.h"
+
+#include "annot/ofdgraphicsannot.h"
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdparam.h"
+#include "ofd/model/ofdxmlpage.h"
+#include "ofd/model/ofdxmltemplatemanage.h"
+#include "ofd/render/graphicsitemlayermanage.h"
+#include "ofd/render/ofdgraphicscover.h"
+#include "ofd/render/ofdgraphicsitem.h"
+#include "view/ofdviewstatus.h"
+
+#include <QBrush>
+#include <QDebug>
+
+OfdPageScene::OfdPageScene()
+    : layerManage(new GraphicsItemLayerManage),
+      cover(new OfdGraphicsCover),
+      mouseRecord(new MouseMoveRecord),
+      paintRecord(new OfdTextSearchRecord)
+{
+    layerManage->SetScene(this);
+    cover->setZValue(1000);
+}
+
+OfdPageScene::~OfdPageScene()
+{
+    if (!coverAdded)
+        delete cover;
+    // The layer manager deletes the annotation items it took out of the
+    // scene; it must go while the items still in the scene are alive.
+    layerManage.reset();
+}
+
+void OfdPageScene::SetFileMange(const QSharedPointer<OfdFileManageBase>& document)
+{
+    fileManage = document;
+    layerManage->SetFileMange(document);
+}
+
+void OfdPageScene::SetViewStatus(const QSharedPointer<OfdViewStatus>& status)
+{
+    if (!status.isNull())
+        viewStatus = status;
+}
+
+// ---- building
+
+void OfdPageScene::TryCreateScene(bool build)
+{
+    if (!(pageRect.width() > 0) || !(pageRect.height() > 0)) {
+        if (!fileManage.isNull()) {
+            pageArea = fileManage->GetPageArea(pageId, OFD_AreaType_PhysicalBox);
+            pageRect = pageArea;
+            OfdConvert::OfdMMToPixel(pageRect);
+        }
+    }
+    if (build && !built) {
+        built = true;
+        CreateSceneItem();
+    }
+}
+
+void OfdPageScene::CreateSceneItem()
+{
+    const double width = GetPageWidthPixel();
+    const double height = GetPageHeightPixel();
+    cover->SetWidth(width);
+    cover->SetHeight(height);
+    setSceneRect(0, 0, width, height);
+    setBackgroundBrush(QBrush(Qt::white));
+
+    const QSharedPointer<OfdXmlPage> page = GetCurXmlPage();
+    if (page.isNull())
+        return;
+    qDebug() << "CreateScene page index:" << page->GetPageIndex();
+
+    layerManage->ParsePage(page, false);
+    const QSharedPointer<OfdTemplateInfoGroup> templates = fileManage->GetTemplateInfos(pageId);
+    if (!templates.isNull()) {
+        for (const QSharedPointer<OfdTemplateInfo>& info : templates->GetListTemplateInfo())
+            ParseTemplate(info);
+    }
+    // The seal items of the page's signature stamps join here, in slot 0
+    // (GraphicsItemLayerManage::CreateSeal), and after them the appearance
+    // items of the page's file annotations (CreateAnnotation): both come
+    // with the seal and annotation-part readers.
+
+    QList<OfdGraphicsItem*> sorted;
+    layerManage->GetSortItems(sorted);
+    for (OfdGraphicsItem* item : qAsConst(sorted)) {
+        // Text items register here for the first-paint record
+        // (paintRecord->AddGraphicsItem and signalFirstPaintOver connected
+        // to OnTextItemPaintOver) once they exist.
+        item->Init();
+        addItem(item);
+    }
+    // Seal previews placed before the page was built are raised here.
+    VisualItemToHashGroup();
+}
+
+void OfdPageScene::ParseTemplate(const QSharedPointer<OfdTemplateInfo>& info)
+{
+    if (info.isNull())
+        return;
+    const QSharedPointer<OfdXmlPage> templatePage = fileManage->GetTemplatePage(info->templateId);
+    if (!templatePage.isNull())
+        layerManage->ParsePage(templatePage, true);
+}
+
+void OfdPageScene::VisualItemToHashGroup()
+{
+    const QList<QGraphicsItem*> all = items();
+    for (QGraphicsItem* graphicsItem : all) {
+        OfdGraphicsItem* item = qobject_cast<OfdGraphicsItem*>(graphicsItem->toGraphicsObject());
+        if (item == nullptr)
+            continue;
+        const int objectId = item->GetItemIdRef();
+        QSharedPointer<OfdVisualItemGroup>& group = objectGroups[objectId];
+        if (group.isNull())
+            group.reset(new OfdVisualItemGroup);
+        group->items.append(item);
+    }
+}
+
+QSharedPointer<OfdVisualItemGroup> OfdPageScene::GetVisualGroup(int objectId) const
+{
+    return objectGroups.value(objectId);
+}
+
+void OfdPageScene::OnTextItemPaintOver(OfdGraphicsItem* item)
+{
+    paintRecord->SetGraphicsItemPaintOver(item->GetGraphicId());
+    // A search asked for before every character existed runs here once the
+    // text search is built.
+}
+
+bool OfdPageScene::IsTextPaintOver() const
+{
+    return paintRecord->IsAllPaintOver();
+}
+
+void OfdPageScene::UpdateAllItem()
+{
+    update();
+    const QList<QGraphicsItem*> all = items();
+    for (QGraphicsItem* item : all) {
+        item->setVisible(true);
+        item->update();
+    }
+}
+
+void OfdPageScene::ShowPageCover(bool show)
+{
+    if (show) {
+        if (coverAdded)
+            removeItem(cover);
+        addItem(cover);
+        cover->show();
+        coverAdded = true;
+    } else {
+        cover->hide();
+    }
+}
+
+// ---- accessors
+
+int OfdPageScene::GetFileId() const
+{
+    return fileManage.isNull() ? 0 : fileManage->GetFileId();
+}
+
+int OfdPageScene::GetPageIndex() const
+{
+    return fileManage.isNull() ? -1 : fileManage->GetPageIndex(pageId);
+}
+
+QSharedPointer<OfdXmlPage> OfdPageScene::GetCurXmlPage() const
+{
+    return fileManage.isNull() ? QSharedPointer<OfdXmlPage>() : fileManage->GetXmlPage(pageId);
+}
+
+int OfdPageScene::GetPageID() const
+{
+    const QSharedPointer<OfdXmlPage> page = GetCurXmlPage();
+    return page.isNull() ? 0 : page->GetPageRefId();
+}
+
+float OfdPageScene::GetViewRate() const
+{
+    return viewStatus.isNull() ? 1.0f : float(viewStatus->GetPageViewRate());
+}
+
+QString OfdPageScene::GetFontFromEmbedFile(const QString& path) const
+{
+    return fileManage.isNull() ? QString() : fileManage->GetFontFromEmbedFile(path);
+}
+
+QByteArray OfdPageScene::GetFontFromEmbedFileData(const QString& path) const
+{
+    return fileManage.isNull() ? QByteArray() : fileManage->GetFontFromEmbedFileData(path);
+}
+
+bool OfdPageScene::IsAnnotShowInPage(int id) const
+{
+    return layerManage->IsAnnotShowInPage(id);
+}
+
+bool OfdPageScene::IsOfdViewType_Select() const
+{
+    return !viewStatus.isNull() && viewStatus->IsOfdViewType_Select();
+}
+
+void OfdPageScene::RemoveVisualItem(OfdGraphicsItem* item)
+{
+    if (item != nullptr && item->scene() == this)
+        removeItem(item);
+}
+
+OfdGraphicsAnnot* OfdPageScene::GetGraphicsAnnot(int id) const
+{
+    const QList<QGraphicsItem*> all = items();
+    for (QGraphicsItem* graphicsItem : all) {
+        OfdGraphicsAnnot* annot = qobject_cast<OfdGraphicsAnnot*>(graphicsItem->toGraphicsObject());
+        if (annot != nullptr && annot->GetId() == id)
+            return annot;
+    }
+    return nullptr;
+}
+
+void OfdPageScene::RemoveNewAddAnnot(OfdGraphicsAnnot* annot)
+{
+    if (annot == annotBeingDrawn)
+        annotBeingDrawn = nullptr;
+    if (annot != nullptr)
+        layerManage->DeleteAnnotFromNewAdd(annot->GetId());
+    emit SignalAnnotChanged(this);
+}
+
+// ---- custom tags
+
+QRectF OfdPageScene::GetItemRect(int objectId) const
+{
+    const QSharedPointer<OfdVisualItemGroup> group = GetVisualGroup(objectId);
+    QRectF rect;
+    if (!group.isNull() && !group->items.isEmpty())
+        group->items.first()->GetBoundary(rect);
+    return rect;
+}
+
+void OfdPageScene::ShowCustomTag(const QList<int>& objectIds)
+{
+    for (int objectId : objectIds) {
+        const QSharedPointer<OfdVisualItemGroup> group = GetVisualGroup(objectId);
+        if (group.isNull())
+            continue;
+        for (OfdGraphicsItem* item : qAsConst(group->items)) {
+            item->SetShowCustomTag(true);
+            item->update();
+        }
+        taggedObjects.insert(objectId, 0);
+    }
+}
+
+void OfdPageScene::ClearCustomTag()
+{
+    for (auto it = taggedObjects.constBegin(); it != taggedObjects.constEnd(); ++it) {
+        const QSharedPointer<OfdVisualItemGroup> group = GetVisualGroup(it.key());
+        if (group.isNull())
+            continue;
+        for (OfdGraphicsItem* item : qAsConst(group->items)) {
+            item->SetShowCustomTag(false);
+            item->update();
+        }
+    }
+    taggedObjects.clear();
+}

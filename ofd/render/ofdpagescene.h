@@ -1,0 +1,130 @@
+#ifndef OFDPAGESCENE_H
+#define OFDPAGESCENE_H
+
+#include <QGraphicsScene>
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSharedPointer>
+#include <QString>
+
+class GraphicsItemLayerManage;
+class OfdFileManageBase;
+class OfdGraphicsAnnot;
+class OfdGraphicsCover;
+class OfdGraphicsItem;
+class OfdTemplateInfo;
+class OfdViewStatus;
+class OfdXmlPage;
+struct MouseMoveRecord;
+
+// The items drawn for one page object (custom-tag highlight).
+class OfdVisualItemGroup
+{
+public:
+    QList<OfdGraphicsItem*> items;
+};
+
+// Which text items of a scene have painted once: characters exist only
+// after the first paint, so search waits for all of them.
+class OfdTextSearchRecord
+{
+public:
+    void AddGraphicsItem(int graphicId) { registered.insert(graphicId, 0); }
+    void SetGraphicsItemPaintOver(int graphicId) { painted.insert(graphicId, 0); }
+    bool IsAllPaintOver() const { return painted.size() == registered.size(); }
+
+private:
+    QHash<int, int> registered;
+    QHash<int, int> painted;
+};
+
+// The graphics scene of one page, in screen pixels at zoom 1 (the view
+// applies zoom and rotation). Made empty by the page widget; the first
+// TryCreateScene reads the page size, the first TryCreateScene(true) builds
+// one item per page object in stacking order, once. The page's paper is the
+// white background, not an item.
+class OfdPageScene : public QGraphicsScene
+{
+    Q_OBJECT
+public:
+    OfdPageScene();
+    ~OfdPageScene() override;
+
+    void SetFileMange(const QSharedPointer<OfdFileManageBase>& document);
+    void SetPageId(int id) { pageId = id; }
+    // A null status leaves the previous one.
+    void SetViewStatus(const QSharedPointer<OfdViewStatus>& status);
+
+    void TryCreateScene(bool build);
+    bool IsBuilt() const { return built; }
+    bool IsTextPaintOver() const;
+    void UpdateAllItem();
+    void ShowPageCover(bool show);
+
+    QSharedPointer<OfdFileManageBase> GetFileMange() const { return fileManage; }
+    int GetFileId() const;
+    int GetPageIndex() const;
+    QSharedPointer<OfdXmlPage> GetCurXmlPage() const;
+    int GetPageID() const;
+    QSharedPointer<OfdViewStatus> GetViewStatus() const { return viewStatus; }
+    float GetViewRate() const;
+    // Millimetres.
+    double GetPageWidth() const { return pageArea.width(); }
+    double GetPageHeight() const { return pageArea.height(); }
+    // Pixels at zoom 1; 0 before the first TryCreateScene.
+    double GetPageWidthPixel() const { return pageRect.width(); }
+    double GetPageHeightPixel() const { return pageRect.height(); }
+    QSharedPointer<MouseMoveRecord> GetMouseMoveRecord() const { return mouseRecord; }
+    QString GetFontFromEmbedFile(const QString& path) const;
+    QByteArray GetFontFromEmbedFileData(const QString& path) const;
+    // The annotation panel's check for the annotation with that id.
+    bool IsAnnotShowInPage(int id) const;
+    bool IsOfdViewType_Select() const;
+    // Takes the item out of the scene without deleting it.
+    void RemoveVisualItem(OfdGraphicsItem* item);
+    // The first annotation item of the scene with that id; null when none.
+    OfdGraphicsAnnot* GetGraphicsAnnot(int id) const;
+    // An annotation item leaves the page (OfdGraphicsAnnot::RemoveFromScene).
+    void RemoveNewAddAnnot(OfdGraphicsAnnot* annot);
+    OfdGraphicsCover* GetCover() const { return cover; }
+    // The page's items by stacking slot, with its annotation bookkeeping.
+    QSharedPointer<GraphicsItemLayerManage> GetLayerManage() const { return layerManage; }
+
+    // Custom-tag highlight by page-object ID.
+    QRectF GetItemRect(int objectId) const;
+    void ShowCustomTag(const QList<int>& objectIds);
+    void ClearCustomTag();
+    QSharedPointer<OfdVisualItemGroup> GetVisualGroup(int objectId) const;
+
+signals:
+    void SignalSelectPageText(OfdPageScene* sender);
+    void SignalMouseDragMove(QPointF lastPointOfScreen, QPointF curPointOfScreen);
+    void SignalDrawAnnotEnd(OfdPageScene* sender, OfdGraphicsAnnot* annot);
+    void SignalAnnotChanged(OfdPageScene* sender);
+    void SignalCopyDoc(OfdPageScene* sender);
+
+private:
+    void CreateSceneItem();
+    void ParseTemplate(const QSharedPointer<OfdTemplateInfo>& info);
+    void VisualItemToHashGroup();
+    void OnTextItemPaintOver(OfdGraphicsItem* item);
+
+    int pageId = -1;
+    bool built = false;
+    QSharedPointer<OfdFileManageBase> fileManage;
+    QSharedPointer<OfdViewStatus> viewStatus;
+    QRectF pageArea;
+    QRectF pageRect;
+    QSharedPointer<GraphicsItemLayerManage> layerManage;
+    bool coverAdded = false;
+    OfdGraphicsCover* cover = nullptr;
+    QSharedPointer<MouseMoveRecord> mouseRecord;
+    QHash<int, QSharedPointer<OfdVisualItemGroup> > objectGroups;
+    QHash<int, int> taggedObjects;
+    OfdGraphicsAnnot* annotBeingDrawn = nullptr;
+    QSharedPointer<OfdTextSearchRecord> paintRecord;
+};
+
+#endif // OFDPAGESCENE_H

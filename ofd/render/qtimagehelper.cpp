@@ -1,0 +1,83 @@
+#include "ofd/render/qtimagehelper.h"
+
+#include <QBuffer>
+
+namespace {
+
+// Any of red, green and blue at most 250.
+bool IsNotNearWhite(QRgb pixel)
+{
+    return qRed(pixel) <= 250 || qGreen(pixel) <= 250 || qBlue(pixel) <= 250;
+}
+
+template <typename F>
+void ForEachPixel(QImage& image, F change)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = change(line[x]);
+    }
+}
+
+} // namespace
+
+void QtImageHelper::ToArgb32(QImage& image)
+{
+    if (image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage QtImageHelper::MakeTransparent(QImage& image, uchar red, uchar green, uchar blue)
+{
+    ToArgb32(image);
+    ForEachPixel(image, [=](QRgb p) {
+        return (qRed(p) == red && qGreen(p) == green && qBlue(p) == blue) ? qRgba(red, green, blue, 0) : p;
+    });
+    return image;
+}
+
+QImage QtImageHelper::MakeTransparent(QImage& image, const QColor& color)
+{
+    return MakeTransparent(image, uchar(color.red()), uchar(color.green()), uchar(color.blue()));
+}
+
+QImage QtImageHelper::SetImageAlpha(QImage& image, uchar alpha)
+{
+    ToArgb32(image);
+    ForEachPixel(image, [=](QRgb p) { return qRgba(qRed(p), qGreen(p), qBlue(p), alpha); });
+    return image;
+}
+
+QImage QtImageHelper::SetImageColor(QImage& image, const QColor& color)
+{
+    ToArgb32(image);
+    const int r = color.red(), g = color.green(), b = color.blue();
+    ForEachPixel(image, [=](QRgb p) { return IsNotNearWhite(p) ? qRgba(r, g, b, qAlpha(p)) : p; });
+    return image;
+}
+
+QImage QtImageHelper::MakeIconBlack(QImage& image)
+{
+    ToArgb32(image);
+    ForEachPixel(image, [](QRgb p) {
+        return IsNotNearWhite(p) ? qRgba(0, 0, 0, qAlpha(p)) : qRgba(255, 255, 255, qAlpha(p));
+    });
+    return image;
+}
+
+QImage QtImageHelper::MakeBlack(QImage& image)
+{
+    ToArgb32(image);
+    ForEachPixel(image, [](QRgb p) { return IsNotNearWhite(p) ? qRgba(60, 60, 60, qAlpha(p)) : p; });
+    return image;
+}
+
+QByteArray QtImageHelper::ImageToBuffer(QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}

@@ -1,0 +1,311 @@
+#include "sign/ofdsignatureseal.h"
+
+#include "sign/asn1object.h"
+#include "sign/ofdsignedvalue.h"
+#include "sign/ofdx509certificate.h"
+#include "sign/signatureparamdefine.h"
+#include "sign/sm2.h"
+#include "sign/sm3.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QImageReader>
+
+namespace {
+
+const int TagOctetString = 4;
+const int TagSequence = 16;
+
+// A DER SEQUENCE around already encoded elements.
+QByteArray derSequence(const QByteArray& content)
+{
+    QByteArray encoded(1, char(0x30));
+    const quint32 length = quint32(content.size());
+    if (length < 0x80) {
+        encoded.append(char(length));
+    } else {
+        QByteArray octets;
+        for (quint32 rest = length; rest; rest >>= 8)
+            octets.prepend(char(rest & 0xFF));
+        encoded.append(char(0x80 | octets.size()));
+        encoded.append(octets);
+    }
+    return encoded + content;
+}
+
+template <class T>
+QSharedPointer<T> typedValue(const QSharedPointer<Ans1BerNodeReader>& node)
+{
+    return Asn1Object::CreateObject(node).dynamicCast<T>();
+}
+
+bool isUniversal(const QSharedPointer<Ans1BerNodeReader>& node, int tag)
+{
+    return node->GetTagClass() == 0 && node->GetTagNumber() == tag;
+}
+
+} // namespace
+
+// ---- OfdSealImage
+
+QImage OfdSealImage::DecodePicture(const QString& type, const QByteArray& data)
+{
+    if (type.toLower().contains(QLatin1String("ofd")))
+        return RenderOfdSealPicture(data);
+    if (data.isEmpty())
+        return QImage();
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    // No format given: the reader goes by the content, since the stored type
+    // text is not always right.
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid()) {
+        qDebug() << "seal picture not readable:" << reader.errorString();
+        return QImage();
+    }
+    if (size.isEmpty() || size.width() > MaxPictureSide
+        || size.height() > MaxPictureSide
+        || qint64(size.width()) * size.height() > MaxPicturePixels) {
+        qDebug() << "seal picture refused, size" << size;
+        return QImage();
+    }
+    QImage picture = reader.read();
+    if (picture.isNull())
+        qDebug() << "seal picture does not decode:" << reader.errorString();
+    return picture;
+}
+
+// ---- OfdSignatureSeal
+
+const QString OfdSignatureSeal::ASN_Path = QStringLiteral("0.0*1.0");
+const QString OfdSignatureSeal::ASN_Path_SealParent =
+    OfdSignatureSeal::ASN_Path + QStringLiteral("*2.3");
+const QString OfdSignatureSeal::ASN_SealType =
+    OfdSignatureSeal::ASN_Path_SealParent + QStringLiteral("*3.0");
+const QString OfdSignatureSeal::ASN_SealImageData =
+    OfdSignatureSeal::ASN_Path_SealParent + QStringLiteral("*3.1");
+const QString OfdSignatureSeal::ASN_SealImageWidth =
+    OfdSignatureSeal::ASN_Path_SealParent + QStringLiteral("*3.2");
+const QString OfdSignatureSeal::ASN_SealImageHeight =
+    OfdSignatureSeal::ASN_Path_SealParent + QStringLiteral("*3.3");
+
+OfdSignatureSeal::OfdSignatureSeal() = default;
+
+bool OfdSignatureSeal::ParseSeal(const QByteArray& data)
+{
+    rawData = data;
+    reader.OpenData(data);
+    // Only GB/T 38540-2020 puts four elements into SESeal (information,
+    // maker certificate, algorithm, signature).
+    version = reader.GetNode(QStringLiteral("0.0*1.3")) ? 2 : 1;
+    return ParseSealImage();
+}
+
+bool OfdSignatureSeal::ParseSealImage()
+{
+    const QSharedPointer<Asn1Object> type = GetAsn1Object(ASN_SealType);
+    const QSharedPointer<Asn1Object> data = GetAsn1Object(ASN_SealImageData);
+    const QSharedPointer<Asn1Object> width = GetAsn1Object(ASN_SealImageWidth);
+    const QSharedPointer<Asn1Object> height = GetAsn1Object(ASN_SealImageHeight);
+    if (!type || !data || !width || !height)
+        return false;
+    QSharedPointer<OfdSealImage> picture = QSharedPointer<OfdSealImage>::create();
+    if (type.dynamicCast<Asn1Object_IA5String>())
+        picture->type = type->ToString();
+    picture->width = width->ToInt();
+    picture->height = height->ToInt();
+    if (data.dynamicCast<Asn1Object_OctetString>())
+        picture->data = data->ToByteArray();
+    picture->image = OfdSealImage::DecodePicture(picture->type, picture->data);
+    image = picture;
+    return true;
+}
+
+QSharedPointer<Asn1Object> OfdSignatureSeal::GetAsn1Object(const QString& path) const
+{
+    return Asn1Object::CreateObject(reader.GetNode(path));
+}
+
+QString OfdSignatureSeal::GetNodeText(const QString& path) const
+{
+    const QSharedPointer<Asn1Object> object = GetAsn1Object(path);
+    if (!object) {
+        qDebug() << "GetNodeText-nodeId:objText == nullptr" << path;
+        return QString();
+    }
+    return object->ToString();
+}
+
+QString OfdSignatureSeal::GetNodeInt(const QString& path) const
+{
+    const QSharedPointer<Asn1Object> object = GetAsn1Object(path);
+    return object ? QString::number(object->ToInt()) : QString();
+}
+
+QString OfdSignatureSeal::propertyPath(int index2014, int index2020) const
+{
+    // The 2020 property sequence has the certificate-list type before the
+    // list, which moves everything after it by one.
+    return QStringLiteral("0.0*1.0*2.2*3.%1").arg(version == 2 ? index2020 : index2014);
+}
+
+QString OfdSignatureSeal::GetVid() const
+{
+    return GetNodeText(QStringLiteral("0.0*1.0*2.0*3.2"));
+}
+
+QString OfdSignatureSeal::GetEsID() const
+{
+    return GetNodeText(QStringLiteral("0.0*1.0*2.1"));
+}
+
+QString OfdSignatureSeal::GetSealType() const
+{
+    return GetNodeInt(propertyPath(0, 0));
+}
+
+QString OfdSignatureSeal::GetSealName() const
+{
+    return GetNodeText(propertyPath(1, 1));
+}
+
+QString OfdSignatureSeal::GetSealCreateDate() const
+{
+    return GetNodeText(propertyPath(3, 4));
+}
+
+QString OfdSignatureSeal::GetSealValidStart() const
+{
+    return GetNodeText(propertyPath(4, 5));
+}
+
+QString OfdSignatureSeal::GetSealValidEnd() const
+{
+    return GetNodeText(propertyPath(5, 6));
+}
+
+QDateTime OfdSignatureSeal::nodeTime(const QString& path) const
+{
+    const QSharedPointer<Asn1Object_Time> time = typedValue<Asn1Object_Time>(reader.GetNode(path));
+    return time ? time->ToDateTime() : QDateTime();
+}
+
+QDateTime OfdSignatureSeal::GetValidStartTime() const
+{
+    return nodeTime(propertyPath(4, 5));
+}
+
+QDateTime OfdSignatureSeal::GetValidEndTime() const
+{
+    return nodeTime(propertyPath(5, 6));
+}
+
+QString OfdSignatureSeal::makerPath(int element) const
+{
+    // 2020: SESeal { info, cert, algorithm, signature };
+    // 2014: SESeal { info, SES_SignInfo { cert, algorithm, signature } }.
+    if (version == 2)
+        return QStringLiteral("0.0*1.%1").arg(element + 1);
+    return QStringLiteral("0.0*1.1*2.%1").arg(element);
+}
+
+QByteArray OfdSignatureSeal::GetMakerCertData() const
+{
+    const QSharedPointer<Asn1Object_OctetString> cert =
+        typedValue<Asn1Object_OctetString>(reader.GetNode(makerPath(MakerCert)));
+    return cert ? cert->ToByteArray() : QByteArray();
+}
+
+QString OfdSignatureSeal::GetMakerName() const
+{
+    OfdX509Certificate certificate;
+    certificate.ParseData(GetMakerCertData());
+    return certificate.GetSubjectName();
+}
+
+EN_SignCheckState OfdSignatureSeal::CheckMakerSignature() const
+{
+    const QSharedPointer<Ans1BerNodeReader> signatureNode =
+        reader.GetNode(makerPath(MakerSignature));
+    if (!signatureNode)
+        return SignCheck_NotApplicable;
+    const QSharedPointer<Ans1BerNodeReader> info = reader.GetNode(ASN_Path);
+    const QSharedPointer<Ans1BerNodeReader> certNode = reader.GetNode(makerPath(MakerCert));
+    const QSharedPointer<Ans1BerNodeReader> algorithmNode =
+        reader.GetNode(makerPath(MakerAlgorithm));
+    const QSharedPointer<Asn1Object_BitString> signature =
+        typedValue<Asn1Object_BitString>(signatureNode);
+    if (!signature || !info || !certNode)
+        return SignCheck_Failed;
+    OfdX509Certificate certificate;
+    certificate.ParseData(GetMakerCertData());
+    const QByteArray key = certificate.GetPublicKey();
+    if (key.isEmpty())
+        return SignCheck_Failed;
+
+    const QByteArray infoBytes = info->GetDataTotal();
+    const QByteArray withCert = algorithmNode
+        ? derSequence(infoBytes + certNode->GetDataTotal() + algorithmNode->GetDataTotal())
+        : QByteArray();
+    // Each standard's usual form first.
+    const QList<QByteArray> messages = version == 2 ? QList<QByteArray>{infoBytes, withCert}
+                                                    : QList<QByteArray>{withCert, infoBytes};
+    const QByteArray rs = AdjustSignValue(signature->ToByteArray());
+    for (const QByteArray& message : messages) {
+        if (!message.isEmpty() && SM2Verify(sm3_OFD(key, message), rs, key))
+            return SignCheck_OK;
+    }
+    return SignCheck_Failed;
+}
+
+EN_SignCheckState OfdSignatureSeal::CheckSignerListed(const QByteArray& signerCert) const
+{
+    if (signerCert.isEmpty())
+        return SignCheck_Failed;
+    int listType = 1;
+    if (version == 2) {
+        const QSharedPointer<Asn1Object_Integer> type =
+            typedValue<Asn1Object_Integer>(reader.GetNode(propertyPath(2, 2)));
+        listType = type ? type->ToInt() : 0;
+    }
+    if (listType != 1 && listType != 2)
+        return SignCheck_Unsupported;
+    const QSharedPointer<Ans1BerNodeReader> list = reader.GetNode(propertyPath(2, 3));
+    if (!list || !isUniversal(list, TagSequence))
+        return SignCheck_Failed;
+
+    bool otherMethods = false;
+    for (const QSharedPointer<Ans1BerNodeReader>& entry : list->GetChildren()) {
+        if (listType == 1) {
+            // SEQUENCE OF OCTET STRING: the certificates themselves.
+            if (isUniversal(entry, TagOctetString) && entry->GetValuePart() == signerCert)
+                return SignCheck_OK;
+        } else {
+            // SEQUENCE OF { digest method (a string), digest OCTET STRING }.
+            if (!isUniversal(entry, TagSequence) || entry->GetChildren().size() != 2)
+                continue;
+            const QString method = QString::fromLatin1(entry->GetChildren().at(0)->GetValuePart());
+            const QSharedPointer<Ans1BerNodeReader> digest = entry->GetChildren().at(1);
+            if (method.compare(QLatin1String("sm3"), Qt::CaseInsensitive) != 0
+                && method != SignatureParamDefine::OID_SM3) {
+                otherMethods = true;
+                continue;
+            }
+            if (isUniversal(digest, TagOctetString)
+                && digest->GetValuePart() == sm3_digest(signerCert))
+                return SignCheck_OK;
+        }
+    }
+    return otherMethods ? SignCheck_Unsupported : SignCheck_Failed;
+}
+
+EN_SignCheckState OfdSignatureSeal::CheckValidity(const QDateTime& time) const
+{
+    const QDateTime start = GetValidStartTime();
+    const QDateTime end = GetValidEndTime();
+    if (!time.isValid() || !start.isValid() || !end.isValid())
+        return SignCheck_Failed;
+    return start <= time && time <= end ? SignCheck_OK : SignCheck_Failed;
+}

@@ -1,0 +1,120 @@
+#ifndef OFDSIGNATURESEAL_H
+#define OFDSIGNATURESEAL_H
+
+#include "sign/ans1bernodereader.h"
+#include "sign/ofdsignaturecheck.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QSharedPointer>
+#include <QString>
+
+class Asn1Object;
+
+// The picture of a seal, as stored and decoded.
+class OfdSealImage
+{
+public:
+    // Pictures larger than this are refused before decoding: a seal is a few
+    // centimetres across, and the size comes from the file.
+    static const int MaxPictureSide = 8192;
+    static const qint64 MaxPicturePixels = qint64(4096) * 4096;
+
+    // The picture type text as stored ("PNG", "ofd", ...).
+    QString type;
+    // Millimetres, as stored.
+    int width = 0;
+    int height = 0;
+    QByteArray data;
+    // Null when the picture could not be decoded.
+    QImage image;
+
+    // A type containing "ofd" (any letter case) is a one-page OFD package,
+    // rendered by RenderOfdSealPicture; anything else is decoded by its
+    // content (PNG, JPEG, BMP, GIF, whatever the type text says). Null for
+    // undecodable data or a picture whose size is not known before decoding
+    // or passes the limits above.
+    static QImage DecodePicture(const QString& type, const QByteArray& data);
+};
+
+// The picture of a seal stored as a one-page OFD package: its first page at
+// zoom 5 with pure white made transparent. Page images come from the page
+// renderer; until it is there this gives a null image, so such a seal shows
+// no picture while its verification is unaffected.
+QImage RenderOfdSealPicture(const QByteArray& package);
+
+// An electronic seal (SESeal of GM/T 0031-2014 or GB/T 38540-2020): its
+// properties, its picture, and the checks that bind a signature to it.
+class OfdSignatureSeal
+{
+public:
+    static const QString ASN_Path;            // SES_SealInfo
+    static const QString ASN_Path_SealParent; // the picture information
+    static const QString ASN_SealType;
+    static const QString ASN_SealImageData;
+    static const QString ASN_SealImageWidth;
+    static const QString ASN_SealImageHeight;
+
+    OfdSignatureSeal();
+
+    // Reads the seal (whatever nodes are readable are used) and decodes its
+    // picture; returns ParseSealImage's result.
+    bool ParseSeal(const QByteArray& data);
+    // False when the picture nodes are missing (no picture then); true
+    // otherwise, also when the picture does not decode.
+    bool ParseSealImage();
+
+    // 1 GM/T 0031-2014, 2 GB/T 38540-2020 (four elements), 0 before parsing.
+    int GetVersion() const { return version; }
+    QByteArray GetRawData() const { return rawData; }
+    // Null without a picture.
+    QSharedPointer<OfdSealImage> GetImage() const { return image; }
+
+    QSharedPointer<Asn1Object> GetAsn1Object(const QString& path) const;
+    QString GetNodeText(const QString& path) const;
+    QString GetNodeInt(const QString& path) const;
+
+    QString GetVid() const;
+    QString GetEsID() const;
+    QString GetSealType() const;
+    QString GetSealName() const;
+    // "yyyy-MM-dd hh:mm:ss"
+    QString GetSealCreateDate() const;
+    QString GetSealValidStart() const;
+    QString GetSealValidEnd() const;
+    // Invalid when missing or unreadable.
+    QDateTime GetValidStartTime() const;
+    QDateTime GetValidEndTime() const;
+
+    // The maker certificate the seal carries; empty when it has none.
+    QByteArray GetMakerCertData() const;
+    // Common name of the maker certificate.
+    QString GetMakerName() const;
+
+    // The maker's signature over the seal information verifies under the
+    // maker certificate. Makers sign either the DER of SES_SealInfo or of the
+    // SEQUENCE { SES_SealInfo, cert, signature algorithm }; both are taken.
+    // NotApplicable when the seal carries no signature.
+    EN_SignCheckState CheckMakerSignature() const;
+    // signerCert is in the seal's certificate list, or (GB/T 38540-2020
+    // digest list) its SM3 digest is; Unsupported when the list names only
+    // digests of other methods.
+    EN_SignCheckState CheckSignerListed(const QByteArray& signerCert) const;
+    // time lies within [valid start, valid end].
+    EN_SignCheckState CheckValidity(const QDateTime& time) const;
+
+private:
+    enum MakerElement { MakerCert = 0, MakerAlgorithm = 1, MakerSignature = 2 };
+
+    QString propertyPath(int index2014, int index2020) const;
+    QString makerPath(int element) const;
+    QDateTime nodeTime(const QString& path) const;
+
+    int version = 0;
+    QByteArray rawData;
+    Ans1Reader reader;
+    QSharedPointer<OfdSealImage> image;
+};
+
+#endif // OFDSIGNATURESEAL_H

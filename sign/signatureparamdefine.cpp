@@ -1,0 +1,4 @@
+#include "sign/signatureparamdefine.h"
+
+const QString SignatureParamDefine::OID_SM3 = QStringLiteral("1.2.156.10197.1.401");
+const QString SignatureParamDefine::OID_SM2 = QStringLiteral("1.2.156.10197.1.501");

@@ -1,0 +1,135 @@
+// Clip regions read from "Clips" elements: clips unite, areas intersect,
+// area matrices and path Boundaries place the path, TransFlag is read.
+
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/xmlnode.h"
+#include "ofd/render/ofdclips.h"
+
+#include <QtTest>
+
+namespace {
+
+QString rect(double x, double y, double w, double h)
+{
+    return QStringLiteral("M %1 %2 L %3 %2 L %3 %4 L %1 %4 C").arg(x).arg(y).arg(x + w).arg(y + h);
+}
+
+QString area(const QString& data, const QString& areaAttrs = QString(), const QString& pathAttrs = QString())
+{
+    return QStringLiteral("<ofd:Area %1><ofd:Path %2><ofd:AbbreviatedData>%3</ofd:AbbreviatedData>"
+                          "</ofd:Path></ofd:Area>")
+        .arg(areaAttrs, pathAttrs, data);
+}
+
+QString clip(const QString& areas)
+{
+    return QStringLiteral("<ofd:Clip>") + areas + QStringLiteral("</ofd:Clip>");
+}
+
+QSharedPointer<OfdClips> parse(const QString& inner, const QString& attrs = QString())
+{
+    const QByteArray xml = QStringLiteral("<ofd:Clips xmlns:ofd=\"http://www.ofdspec.org/2016\" %1>%2</ofd:Clips>")
+                               .arg(attrs, inner)
+                               .toUtf8();
+    QSharedPointer<OfdClips> clips(new OfdClips);
+    clips->Parse(XmlNode::FromData(xml));
+    return clips;
+}
+
+QPointF px(double x, double y)
+{
+    return QPointF(OfdConvert::OfdMMToPixel(x), OfdConvert::OfdMMToPixel(y));
+}
+
+} // namespace
+
+class TestOfdClips : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void region_data();
+    void region();
+    void noPathMeansNoClip();
+    void transFlag_data();
+    void transFlag();
+};
+
+void TestOfdClips::region_data()
+{
+    QTest::addColumn<QString>("clips");
+    QTest::addColumn<QList<QPointF> >("inside");
+    QTest::addColumn<QList<QPointF> >("outside");
+
+    QTest::newRow("two clips unite")
+        << clip(area(rect(0, 0, 10, 10))) + clip(area(rect(20, 0, 10, 10)))
+        << QList<QPointF>{{5, 5}, {25, 5}} << QList<QPointF>{{15, 5}};
+    QTest::newRow("two areas of one clip intersect")
+        << clip(area(rect(0, 0, 10, 10)) + area(rect(5, 0, 10, 10)))
+        << QList<QPointF>{{7, 5}} << QList<QPointF>{{2, 5}, {12, 5}};
+    QTest::newRow("disjoint areas leave nothing")
+        << clip(area(rect(0, 0, 10, 10)) + area(rect(20, 0, 10, 10)))
+        << QList<QPointF>{} << QList<QPointF>{{5, 5}, {25, 5}};
+    QTest::newRow("area CTM scales the path")
+        << clip(area(rect(0, 0, 10, 10), QStringLiteral("CTM=\"2 0 0 2 0 0\"")))
+        << QList<QPointF>{{19, 19}} << QList<QPointF>{{21, 5}};
+    QTest::newRow("path Boundary moves the path")
+        << clip(area(rect(0, 0, 10, 10), QString(), QStringLiteral("Boundary=\"5 5 20 20\"")))
+        << QList<QPointF>{{14, 14}} << QList<QPointF>{{3, 3}};
+    // Offset first, then the quarter turn: (5, 0) + (0..10) turns to x -10..0.
+    QTest::newRow("path Boundary comes before the area CTM")
+        << clip(area(rect(0, 0, 10, 10), QStringLiteral("CTM=\"0 1 -1 0 0 0\""),
+                     QStringLiteral("Boundary=\"5 0 20 20\"")))
+        << QList<QPointF>{{-5, 10}} << QList<QPointF>{{-5, 3}, {5, 10}};
+    // The whole arc is transformed, not its numbers taken pairwise as if
+    // they were points: a half disc of radius 10 left of the chord (0, 0) to
+    // (0, 20), scaled by 2 and moved 10 right.
+    QTest::newRow("arc under an area CTM")
+        << clip(area(QStringLiteral("M 0 0 A 10 10 0 0 0 0 20 C"), QStringLiteral("CTM=\"2 0 0 2 10 0\"")))
+        << QList<QPointF>{{0, 20}, {5, 35}, {-8, 20}} << QList<QPointF>{{12, 20}, {0, 45}, {-12, 20}};
+}
+
+void TestOfdClips::region()
+{
+    QFETCH(QString, clips);
+    QFETCH(QList<QPointF>, inside);
+    QFETCH(QList<QPointF>, outside);
+    const QSharedPointer<QPainterPath> path = parse(clips)->GetPainterPath();
+    QVERIFY(path);
+    for (const QPointF& p : inside)
+        QVERIFY2(path->contains(px(p.x(), p.y())), qPrintable(QStringLiteral("%1 %2").arg(p.x()).arg(p.y())));
+    for (const QPointF& p : outside)
+        QVERIFY2(!path->contains(px(p.x(), p.y())), qPrintable(QStringLiteral("%1 %2").arg(p.x()).arg(p.y())));
+}
+
+void TestOfdClips::noPathMeansNoClip()
+{
+    // An area without data, or without a path, does not narrow its clip.
+    const QString empty = QStringLiteral("<ofd:Area><ofd:Path/></ofd:Area><ofd:Area/>");
+    const QSharedPointer<QPainterPath> narrowed = parse(clip(area(rect(0, 0, 10, 10)) + empty))->GetPainterPath();
+    QVERIFY(narrowed);
+    QVERIFY(narrowed->contains(px(5, 5)));
+    QVERIFY(parse(clip(empty))->GetPainterPath().isNull());
+    QVERIFY(parse(QString())->GetPainterPath().isNull());
+}
+
+void TestOfdClips::transFlag_data()
+{
+    QTest::addColumn<QString>("attrs");
+    QTest::addColumn<bool>("flag");
+
+    QTest::newRow("absent") << QString() << true;
+    QTest::newRow("true") << "TransFlag=\"true\"" << true;
+    QTest::newRow("false") << "TransFlag=\"false\"" << false;
+    QTest::newRow("FALSE") << "TransFlag=\"FALSE\"" << false;
+}
+
+void TestOfdClips::transFlag()
+{
+    QFETCH(QString, attrs);
+    QFETCH(bool, flag);
+    QCOMPARE(parse(QString(), attrs)->GetTransFlag(), flag);
+}
+
+QTEST_MAIN(TestOfdClips)
+#include "tst_ofdclips.moc"

@@ -1,0 +1,234 @@
+// Path items: the painter path built from abbreviated data (arcs included),
+// its fill rule, and the pen and brush made from the object's attributes.
+
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdpageitem.h"
+#include "ofd/model/ofdxmlpage.h"
+#include "ofd/model/ofdxmlpageblock.h"
+#include "ofd/render/ofdgraphicspath.h"
+#include "support/ofdfixture.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+// The first object of a page holding these objects; the document is kept
+// alive through `document`.
+QSharedPointer<OfdPageItem> firstObject(QSharedPointer<OfdFileManage>& document, const QString& objects,
+                                        const QString& res = QString())
+{
+    document = OfdFixture::Open(OfdFixture::Package(
+        {QStringLiteral("<ofd:Content><ofd:Layer ID=\"2\">") + objects
+         + QStringLiteral("</ofd:Layer></ofd:Content>")},
+        res));
+    const QSharedPointer<OfdXmlPage> page = document->GetXmlPage(1);
+    page->ParseFullPage();
+    return page->GetPageItemManage()->items.value(0);
+}
+
+QString pathObject(const QString& data, const QString& attrs = QString(), const QString& children = QString())
+{
+    return QStringLiteral("<ofd:PathObject ID=\"3\" Boundary=\"0 0 100 100\" %1>%2"
+                          "<ofd:AbbreviatedData>%3</ofd:AbbreviatedData></ofd:PathObject>")
+        .arg(attrs, children, data);
+}
+
+QRectF toMM(const QRectF& px)
+{
+    return QRectF(OfdConvert::OfdPixelToMM(px.x()), OfdConvert::OfdPixelToMM(px.y()),
+                  OfdConvert::OfdPixelToMM(px.width()), OfdConvert::OfdPixelToMM(px.height()));
+}
+
+bool near(const QRectF& a, const QRectF& b, double tolerance = 0.05)
+{
+    return qAbs(a.left() - b.left()) < tolerance && qAbs(a.top() - b.top()) < tolerance
+           && qAbs(a.right() - b.right()) < tolerance && qAbs(a.bottom() - b.bottom()) < tolerance;
+}
+
+QString text(const QRectF& r)
+{
+    return QStringLiteral("(%1, %2) - (%3, %4)").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
+}
+
+} // namespace
+
+class TestOfdGraphicsPath : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pathGeometry_data();
+    void pathGeometry();
+    void fillRule_data();
+    void fillRule();
+    void penFromAttributes_data();
+    void penFromAttributes();
+    void objectAlphaDimsTheOutlineOnly();
+    void miterLimitIsARatio_data();
+    void miterLimitIsARatio();
+};
+
+void TestOfdGraphicsPath::pathGeometry_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QRectF>("boundsMM");
+    QTest::addColumn<QPointF>("endMM");
+
+    QTest::newRow("triangle") << "M 0 0 L 10 0 L 10 10 C" << QRectF(0, 0, 10, 10) << QPointF(0, 0);
+    // Clockwise on the page (y down) from the left end runs over the top.
+    QTest::newRow("half circle, sweep 1") << "M 0 0 A 10 10 0 0 1 20 0" << QRectF(0, -10, 20, 10)
+                                          << QPointF(20, 0);
+    QTest::newRow("half circle, sweep 0") << "M 0 0 A 10 10 0 0 0 20 0" << QRectF(0, 0, 20, 10)
+                                          << QPointF(20, 0);
+    QTest::newRow("radii too small grow to span the chord")
+        << "M 0 0 A 2 2 0 0 1 20 0" << QRectF(0, -10, 20, 10) << QPointF(20, 0);
+    QTest::newRow("large arc of a circle") << "M 0 0 A 10 10 0 1 1 10 10" << QRectF(0, -10, 20, 20)
+                                           << QPointF(10, 10);
+    QTest::newRow("small arc of a circle") << "M 0 0 A 10 10 0 0 1 10 10" << QRectF(0, 0, 10, 10)
+                                           << QPointF(10, 10);
+    QTest::newRow("ellipse turned by 90 degrees")
+        << "M 0 0 A 20 10 90 0 1 0 40" << QRectF(0, 0, 10, 40) << QPointF(0, 40);
+    QTest::newRow("zero radius is a line") << "M 0 0 A 0 5 0 0 1 20 10" << QRectF(0, 0, 20, 10)
+                                           << QPointF(20, 10);
+    QTest::newRow("circle of two arcs") << "M 25 15 A 10 10 360 1 1 5 15 A 10 10 360 1 1 25 15"
+                                        << QRectF(5, 5, 20, 20) << QPointF(25, 15);
+    QTest::newRow("arc with six numbers is skipped")
+        << "M 0 0 A 10 10 0 0 1 20 L 5 5" << QRectF(0, 0, 5, 5) << QPointF(5, 5);
+    QTest::newRow("Q with two numbers is skipped")
+        << "M 0 0 Q 5 5 L 10 0" << QRectF(0, 0, 10, 0) << QPointF(10, 0);
+}
+
+void TestOfdGraphicsPath::pathGeometry()
+{
+    QFETCH(QString, data);
+    QFETCH(QRectF, boundsMM);
+    QFETCH(QPointF, endMM);
+    QSharedPointer<OfdFileManage> document;
+    OfdGraphicsPath item;
+    item.SetPageItem(firstObject(document, pathObject(data)));
+    item.CreatePainterPath();
+    const QSharedPointer<QPainterPath> path = item.GetPainterPath();
+    QVERIFY(path);
+    const QRectF bounds = toMM(path->boundingRect());
+    QVERIFY2(near(bounds, boundsMM), qPrintable(text(bounds)));
+    const QPointF end = OfdConvert::OfdPixelToMM(path->currentPosition());
+    QVERIFY2(qAbs(end.x() - endMM.x()) < 1e-6 && qAbs(end.y() - endMM.y()) < 1e-6,
+             qPrintable(QStringLiteral("%1 %2").arg(end.x()).arg(end.y())));
+}
+
+void TestOfdGraphicsPath::fillRule_data()
+{
+    QTest::addColumn<QString>("attrs");
+    QTest::addColumn<int>("rule");
+
+    QTest::newRow("absent") << QString() << int(Qt::WindingFill);
+    QTest::newRow("NonZero, as the standard writes it") << "Rule=\"NonZero\"" << int(Qt::WindingFill);
+    QTest::newRow("NoneZero") << "Rule=\"NoneZero\"" << int(Qt::WindingFill);
+    QTest::newRow("Even-Odd") << "Rule=\"Even-Odd\"" << int(Qt::OddEvenFill);
+}
+
+void TestOfdGraphicsPath::fillRule()
+{
+    QFETCH(QString, attrs);
+    QFETCH(int, rule);
+    QSharedPointer<OfdFileManage> document;
+    OfdGraphicsPath item;
+    item.SetPageItem(firstObject(document, pathObject(QStringLiteral("M 0 0 L 10 0 L 10 10 C"), attrs)));
+    item.CreatePainterPath();
+    QCOMPARE(int(item.GetPainterPath()->fillRule()), rule);
+}
+
+void TestOfdGraphicsPath::penFromAttributes_data()
+{
+    QTest::addColumn<QString>("attrs");
+    QTest::addColumn<double>("widthMM");
+    QTest::addColumn<int>("join");
+    QTest::addColumn<int>("cap");
+    QTest::addColumn<QVector<qreal> >("dashes");
+
+    QTest::newRow("defaults") << QString() << 0.353 << int(Qt::MiterJoin) << int(Qt::FlatCap)
+                              << QVector<qreal>();
+    QTest::newRow("round join and cap") << "Join=\"Round\" Cap=\"Round\"" << 0.353 << int(Qt::RoundJoin)
+                                        << int(Qt::RoundCap) << QVector<qreal>();
+    QTest::newRow("bevel join and square cap") << "Join=\"Bevel\" Cap=\"Square\"" << 0.353
+                                               << int(Qt::BevelJoin) << int(Qt::SquareCap)
+                                               << QVector<qreal>();
+    // Qt measures dashes in pen widths.
+    QTest::newRow("dashes of 2 and 1 mm at 0.5 mm") << "LineWidth=\"0.5\" DashPattern=\"2 1\"" << 0.5
+                                                    << int(Qt::MiterJoin) << int(Qt::FlatCap)
+                                                    << QVector<qreal>{4, 2};
+    QTest::newRow("a single dash length repeats") << "LineWidth=\"1\" DashPattern=\"3\"" << 1.0
+                                                  << int(Qt::MiterJoin) << int(Qt::FlatCap)
+                                                  << QVector<qreal>{3, 3};
+    QTest::newRow("negative width reads as its size") << "LineWidth=\"-0.5\"" << 0.5 << int(Qt::MiterJoin)
+                                                      << int(Qt::FlatCap) << QVector<qreal>();
+}
+
+void TestOfdGraphicsPath::penFromAttributes()
+{
+    QFETCH(QString, attrs);
+    QFETCH(double, widthMM);
+    QFETCH(int, join);
+    QFETCH(int, cap);
+    QFETCH(QVector<qreal>, dashes);
+    QSharedPointer<OfdFileManage> document;
+    OfdGraphicsPath item;
+    item.SetPageItem(firstObject(document, pathObject(QStringLiteral("M 0 0 L 10 0"), attrs)));
+    QVERIFY(item.CreateQtPen());
+    const QPen pen = *item.GetPen();
+    QVERIFY(qAbs(pen.widthF() - OfdConvert::OfdMMToPixel(widthMM)) < 1e-3);
+    QCOMPARE(int(pen.joinStyle()), join);
+    QCOMPARE(int(pen.capStyle()), cap);
+    if (dashes.isEmpty()) {
+        QCOMPARE(pen.style(), Qt::SolidLine);
+    } else {
+        const QVector<qreal> actual = pen.dashPattern();
+        QCOMPARE(actual.size(), dashes.size());
+        for (int i = 0; i < dashes.size(); ++i)
+            QVERIFY(qAbs(actual[i] - dashes[i]) < 1e-3);
+    }
+}
+
+void TestOfdGraphicsPath::objectAlphaDimsTheOutlineOnly()
+{
+    QSharedPointer<OfdFileManage> document;
+    OfdGraphicsPath item;
+    item.SetPageItem(firstObject(
+        document,
+        pathObject(QStringLiteral("M 0 0 L 10 0 L 10 10 C"), QStringLiteral("Fill=\"true\" Alpha=\"128\""),
+                   QStringLiteral("<ofd:FillColor Value=\"0 0 255\"/>"
+                                  "<ofd:StrokeColor Value=\"255 0 0\" Alpha=\"100\"/>"))));
+    QVERIFY(item.CreateQtPen());
+    QVERIFY(item.CreateQtBrush());
+    QCOMPARE(item.GetPen()->color(), QColor(255, 0, 0, 50));
+    QCOMPARE(item.GetBrush()->color(), QColor(0, 0, 255, 255));
+}
+
+void TestOfdGraphicsPath::miterLimitIsARatio_data()
+{
+    QTest::addColumn<QString>("attrs");
+    QTest::addColumn<double>("qtLimit");
+
+    // Qt's limit for the corner angle where OFD switches to a bevel.
+    QTest::newRow("default 3.528") << QString() << std::sqrt(3.528 * 3.528 - 1) / 2;
+    QTest::newRow("10") << "MiterLimit=\"10\"" << std::sqrt(99.0) / 2;
+    QTest::newRow("1 always cuts") << "MiterLimit=\"1\"" << 0.0;
+}
+
+void TestOfdGraphicsPath::miterLimitIsARatio()
+{
+    QFETCH(QString, attrs);
+    QFETCH(double, qtLimit);
+    QSharedPointer<OfdFileManage> document;
+    OfdGraphicsPath item;
+    item.SetPageItem(firstObject(document, pathObject(QStringLiteral("M 0 0 L 10 0"), attrs)));
+    QVERIFY(item.CreateQtPen());
+    QVERIFY2(qAbs(item.GetPen()->miterLimit() - qtLimit) < 1e-3,
+             qPrintable(QString::number(item.GetPen()->miterLimit())));
+}
+
+QTEST_MAIN(TestOfdGraphicsPath)
+#include "tst_ofdgraphicspath.moc"

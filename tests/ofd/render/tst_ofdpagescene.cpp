@@ -1,0 +1,505 @@
+// Pages built into scenes and painted offscreen: the pixels show where path
+// and image objects land, what clips and Boundaries cut, how layers and
+// templates stack and what stays hidden.
+
+#include "common/appparam.h"
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/render/ofdgraphicscover.h"
+#include "ofd/render/ofdgraphicsimage.h"
+#include "ofd/render/ofdgraphicsitem.h"
+#include "ofd/render/ofdpagescene.h"
+#include "support/ofdfixture.h"
+#include "support/pagerender.h"
+
+#include <QBuffer>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+const QString Area = QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 100</ofd:PhysicalBox></ofd:Area>");
+
+QString layer(const QString& inner, const QString& type = QStringLiteral("Body"), int id = 2)
+{
+    return QStringLiteral("<ofd:Layer ID=\"%1\" Type=\"%2\">%3</ofd:Layer>").arg(id).arg(type, inner);
+}
+
+QString content(const QString& layers)
+{
+    return Area + QStringLiteral("<ofd:Content>") + layers + QStringLiteral("</ofd:Content>");
+}
+
+// A filled, unstroked path object.
+QString filled(int id, const QString& boundary, const QString& data,
+               const QString& colour = QStringLiteral("255 0 0"), const QString& attrs = QString(),
+               const QString& children = QString())
+{
+    return QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2\" Fill=\"true\" Stroke=\"false\" %3>"
+                          "<ofd:FillColor Value=\"%4\"/>%5<ofd:AbbreviatedData>%6</ofd:AbbreviatedData>"
+                          "</ofd:PathObject>")
+        .arg(id)
+        .arg(boundary, attrs, colour, children, data);
+}
+
+// A black stroked path object.
+QString stroked(int id, const QString& boundary, const QString& data, const QString& attrs)
+{
+    return QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2\" %3>"
+                          "<ofd:AbbreviatedData>%4</ofd:AbbreviatedData></ofd:PathObject>")
+        .arg(id)
+        .arg(boundary, attrs, data);
+}
+
+QString square(double from, double to)
+{
+    return QStringLiteral("M %1 %1 L %2 %1 L %2 %2 L %1 %2 C").arg(from).arg(to);
+}
+
+QSharedPointer<OfdFileManage> openPage(const QString& pageInner, const QString& resInner = QString(),
+                                       const QMap<QString, QByteArray>& extra = {})
+{
+    QMap<QString, QByteArray> entries = OfdFixture::Package({pageInner}, resInner);
+    for (auto it = extra.constBegin(); it != extra.constEnd(); ++it)
+        entries[it.key()] = it.value();
+    return OfdFixture::Open(entries);
+}
+
+QByteArray png(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The header of a 24-bit BMP of the given size, without its pixels.
+QByteArray bmpHeader(qint32 width, qint32 height)
+{
+    QByteArray bytes(54, '\0');
+    auto put32 = [&](int at, quint32 value) { qToLittleEndian(value, bytes.data() + at); };
+    auto put16 = [&](int at, quint16 value) { qToLittleEndian(value, bytes.data() + at); };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    const quint32 rowBytes = (quint32(width) * 3 + 3) & ~3u;
+    put32(2, 54 + rowBytes * quint32(height));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, quint32(width));
+    put32(22, quint32(height));
+    put16(26, 1);
+    put16(28, 24);
+    return bytes;
+}
+
+QList<OfdGraphicsItem*> graphicsItems(OfdPageScene& scene)
+{
+    QList<OfdGraphicsItem*> list;
+    for (QGraphicsItem* item : scene.items(Qt::AscendingOrder)) {
+        if (OfdGraphicsItem* graphicsItem = qobject_cast<OfdGraphicsItem*>(item->toGraphicsObject()))
+            list.append(graphicsItem);
+    }
+    return list;
+}
+
+} // namespace
+
+class TestOfdPageScene : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void clipsAroundTheCtm_data();
+    void clipsAroundTheCtm();
+    void strokeStyles_data();
+    void strokeStyles();
+    void imageStretchedOverCtm_data();
+    void imageStretchedOverCtm();
+    void undecodableImagesDrawNothing_data();
+    void undecodableImagesDrawNothing();
+    void templatesStackByLayerType_data();
+    void templatesStackByLayerType();
+    void itemsStackBySlotThenDocumentOrder();
+    void boundaryPlacesAndClips_data();
+    void boundaryPlacesAndClips();
+    void hiddenObjectsDrawNothing();
+    void compositeObjectPlacedByBoundaryAndCtm();
+    void buildsLazilyAndOnce();
+    void coverSize();
+    void customTagHighlightsObjectItems();
+};
+
+void TestOfdPageScene::initTestCase()
+{
+    // As the program starts: page colours set, one known application font.
+    AppParam::Init();
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+}
+
+void TestOfdPageScene::clipsAroundTheCtm_data()
+{
+    QTest::addColumn<QString>("transFlag");
+    QTest::addColumn<QString>("at17");
+
+    // The object is a square of 0..10 scaled by 2; the clip keeps x 0..5.
+    QTest::newRow("TransFlag absent: clip in the object's space, after the CTM") << QString() << "red";
+    QTest::newRow("TransFlag false: clip in the Boundary's space, before the CTM")
+        << QStringLiteral("TransFlag=\"false\"") << "white";
+}
+
+void TestOfdPageScene::clipsAroundTheCtm()
+{
+    QFETCH(QString, transFlag);
+    QFETCH(QString, at17);
+    const QString clips = QStringLiteral("<ofd:Clips %1><ofd:Clip><ofd:Area><ofd:Path>"
+                                         "<ofd:AbbreviatedData>M 0 0 L 5 0 L 5 40 L 0 40 C"
+                                         "</ofd:AbbreviatedData></ofd:Path></ofd:Area></ofd:Clip>"
+                                         "</ofd:Clips>")
+                              .arg(transFlag);
+    const auto document = openPage(content(layer(filled(
+        3, QStringLiteral("10 10 40 40"), square(0, 10), QStringLiteral("255 0 0"),
+        QStringLiteral("CTM=\"2 0 0 2 0 0\""), clips))));
+    const QImage image = PageRender::Render(document, 1);
+
+    QCOMPARE(PageRender::NameAt(image, 12, 15), QStringLiteral("red"));
+    QCOMPARE(PageRender::NameAt(image, 17, 15), QString(at17));
+    QCOMPARE(PageRender::NameAt(image, 25, 15), QStringLiteral("white"));
+}
+
+void TestOfdPageScene::strokeStyles_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("attrs");
+    QTest::addColumn<QPointF>("probe");
+    QTest::addColumn<QString>("expected");
+
+    // Boundary origin (10, 10); probes are page millimetres.
+    const QString corner = QStringLiteral("M 5 5 L 30 5 L 30 30");
+    QTest::newRow("miter join fills the outer corner")
+        << corner << "LineWidth=\"4\"" << QPointF(41.6, 13.4) << "black";
+    QTest::newRow("round join rounds the outer corner")
+        << corner << "LineWidth=\"4\" Join=\"Round\"" << QPointF(41.6, 13.4) << "white";
+    QTest::newRow("round join still strokes the line")
+        << corner << "LineWidth=\"4\" Join=\"Round\"" << QPointF(30, 15) << "black";
+
+    const QString line = QStringLiteral("M 5 20 L 35 20");
+    QTest::newRow("butt cap ends at the end point")
+        << line << "LineWidth=\"4\"" << QPointF(46.3, 30) << "white";
+    QTest::newRow("round cap reaches past the end point")
+        << line << "LineWidth=\"4\" Cap=\"Round\"" << QPointF(46.3, 30) << "black";
+    QTest::newRow("square cap reaches past the end point")
+        << line << "LineWidth=\"4\" Cap=\"Square\"" << QPointF(46.3, 31.5) << "black";
+
+    QTest::newRow("dash on") << line << "LineWidth=\"1\" DashPattern=\"4 4\"" << QPointF(17, 30)
+                             << "black";
+    QTest::newRow("dash off") << line << "LineWidth=\"1\" DashPattern=\"4 4\"" << QPointF(21, 30)
+                              << "white";
+    QTest::newRow("no dash") << line << "LineWidth=\"1\"" << QPointF(21, 30) << "black";
+
+    // A corner of about 28 degrees: its full miter reaches 8.3 mm past the
+    // vertex (30, 15). MiterLimit is a ratio of the line width.
+    const QString vee = QStringLiteral("M 0 0 L 20 5 L 0 10");
+    QTest::newRow("miter within the limit")
+        << vee << "LineWidth=\"4\" MiterLimit=\"10\"" << QPointF(35, 15) << "black";
+    QTest::newRow("miter beyond the limit is cut")
+        << vee << "LineWidth=\"4\" MiterLimit=\"1.5\"" << QPointF(35, 15) << "white";
+}
+
+void TestOfdPageScene::strokeStyles()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, attrs);
+    QFETCH(QPointF, probe);
+    QFETCH(QString, expected);
+    const auto document = openPage(content(layer(stroked(3, QStringLiteral("10 10 40 40"), data, attrs))));
+    const double pxPerMM = 10;
+    const QImage image = PageRender::Render(document, 1, pxPerMM);
+    QCOMPARE(PageRender::NameAt(image, probe.x(), probe.y(), pxPerMM), expected);
+}
+
+void TestOfdPageScene::imageStretchedOverCtm_data()
+{
+    QTest::addColumn<int>("alpha");
+    QTest::addColumn<QColor>("left");
+    QTest::addColumn<QColor>("right");
+
+    QTest::newRow("opaque") << 255 << QColor(255, 0, 0) << QColor(0, 0, 255);
+    QTest::newRow("Alpha 128 is half transparent") << 128 << QColor(255, 127, 127) << QColor(127, 127, 255);
+}
+
+void TestOfdPageScene::imageStretchedOverCtm()
+{
+    QFETCH(int, alpha);
+    QFETCH(QColor, left);
+    QFETCH(QColor, right);
+
+    // 40 x 20 pixels, red left half, blue right half, stretched to 80 x 40 mm.
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            picture.setPixelColor(x, y, Qt::red);
+    const QString res = QStringLiteral("<ofd:MultiMedias><ofd:MultiMedia ID=\"20\" Type=\"Image\">"
+                                       "<ofd:MediaFile>pic.png</ofd:MediaFile></ofd:MultiMedia>"
+                                       "</ofd:MultiMedias>");
+    const QString object = QStringLiteral("<ofd:ImageObject ID=\"3\" Boundary=\"10 10 80 40\" "
+                                          "CTM=\"80 0 0 40 0 0\" ResourceID=\"20\" Alpha=\"%1\"/>")
+                               .arg(alpha);
+    const auto document = openPage(content(layer(object)), res,
+                                   {{QStringLiteral("Doc_0/Res/pic.png"), png(picture)}});
+    const QImage image = PageRender::Render(document, 1);
+
+    auto near = [](const QColor& a, const QColor& b) {
+        return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12
+               && qAbs(a.blue() - b.blue()) < 12;
+    };
+    QVERIFY2(near(PageRender::At(image, 20, 30), left), qPrintable(PageRender::NameAt(image, 20, 30)));
+    QVERIFY2(near(PageRender::At(image, 80, 30), right), qPrintable(PageRender::NameAt(image, 80, 30)));
+    QVERIFY(near(PageRender::At(image, 11, 11), left));
+    QCOMPARE(PageRender::NameAt(image, 95, 30), QStringLiteral("white"));
+    QCOMPARE(PageRender::NameAt(image, 50, 53), QStringLiteral("white"));
+}
+
+void TestOfdPageScene::undecodableImagesDrawNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("not an image") << QByteArray("this is text, not pixels");
+    // JBIG2 (invoices name it "GBIG2" or "JB2"): Qt has no reader for it.
+    QTest::newRow("JBIG2") << QByteArray("\x97JB2\r\n\x1a\n\x01\x00\x00\x00\x01", 13);
+    // A header that asks for 3.6 gigabytes of pixels is refused unread.
+    QTest::newRow("oversized image") << bmpHeader(40000, 30000);
+}
+
+void TestOfdPageScene::undecodableImagesDrawNothing()
+{
+    QFETCH(QByteArray, bytes);
+    const QString res = QStringLiteral("<ofd:MultiMedias><ofd:MultiMedia ID=\"20\" Type=\"Image\" "
+                                       "Format=\"GBIG2\"><ofd:MediaFile>pic.bin</ofd:MediaFile>"
+                                       "</ofd:MultiMedia></ofd:MultiMedias>");
+    const QString object = QStringLiteral("<ofd:ImageObject ID=\"3\" Boundary=\"10 10 80 40\" "
+                                          "CTM=\"80 0 0 40 0 0\" ResourceID=\"20\"/>");
+    const auto document = openPage(content(layer(object)), res, {{QStringLiteral("Doc_0/Res/pic.bin"), bytes}});
+    OfdPageScene scene;
+    scene.SetFileMange(document);
+    scene.SetPageId(1);
+    const QImage image = PageRender::Render(scene);
+
+    QCOMPARE(PageRender::NameAt(image, 50, 30), QStringLiteral("white"));
+    const QList<OfdGraphicsItem*> items = graphicsItems(scene);
+    QCOMPARE(items.size(), 1);
+    OfdGraphicsImage* item = qobject_cast<OfdGraphicsImage*>(items.first());
+    QVERIFY(item);
+    // Not tried again at later paints.
+    QVERIFY(!item->IsEnabled());
+    QVERIFY(item->GetImage().isNull());
+}
+
+void TestOfdPageScene::templatesStackByLayerType_data()
+{
+    QTest::addColumn<QString>("templateLayer");
+    QTest::addColumn<QString>("pageLayer");
+    QTest::addColumn<QString>("overlap");
+
+    QTest::newRow("template Background under page Body") << "Background" << "Body" << "red";
+    QTest::newRow("template Foreground over page Body") << "Foreground" << "Body" << "blue";
+    QTest::newRow("template Body over page Background") << "Body" << "Background" << "blue";
+    QTest::newRow("template Background under page Background") << "Background" << "Background" << "red";
+}
+
+void TestOfdPageScene::templatesStackByLayerType()
+{
+    QFETCH(QString, templateLayer);
+    QFETCH(QString, pageLayer);
+    QFETCH(QString, overlap);
+
+    const QString tpl = QStringLiteral("<ofd:Content>")
+                        + layer(filled(50, QStringLiteral("10 10 40 40"), square(0, 40), QStringLiteral("0 0 255")),
+                                templateLayer)
+                        + QStringLiteral("</ofd:Content>");
+    QMap<QString, QByteArray> entries = OfdFixture::Package(
+        {QStringLiteral("<ofd:Template TemplateID=\"7\"/>")
+         + content(layer(filled(3, QStringLiteral("30 10 40 40"), square(0, 40)), pageLayer))},
+        QString(), QStringLiteral("<ofd:TemplatePage ID=\"7\" BaseLoc=\"Tpl_7.xml\"/>"));
+    entries[QStringLiteral("Doc_0/Tpl_7.xml")] = OfdFixture::PageXml(tpl);
+    const QImage image = PageRender::Render(OfdFixture::Open(entries), 1);
+
+    QCOMPARE(PageRender::NameAt(image, 20, 30), QStringLiteral("blue"));
+    QCOMPARE(PageRender::NameAt(image, 40, 30), overlap);
+    QCOMPARE(PageRender::NameAt(image, 60, 30), QStringLiteral("red"));
+}
+
+void TestOfdPageScene::itemsStackBySlotThenDocumentOrder()
+{
+    const QString box = QStringLiteral("10 10 10 10");
+    const QString page = QStringLiteral("<ofd:Template TemplateID=\"7\"/>")
+                         + content(layer(filled(1, box, square(0, 5)) + filled(2, box, square(0, 5)),
+                                         QStringLiteral("Foreground"), 10)
+                                   + layer(filled(3, box, square(0, 5)) + filled(4, box, square(0, 5)),
+                                           QStringLiteral("Body"), 11)
+                                   + layer(filled(5, box, square(0, 5)), QStringLiteral("Background"), 12));
+    QMap<QString, QByteArray> entries = OfdFixture::Package(
+        {page}, QString(), QStringLiteral("<ofd:TemplatePage ID=\"7\" BaseLoc=\"Tpl_7.xml\"/>"));
+    entries[QStringLiteral("Doc_0/Tpl_7.xml")] = OfdFixture::PageXml(
+        QStringLiteral("<ofd:Content>") + layer(filled(6, box, square(0, 5)), QStringLiteral("Background"))
+        + layer(filled(7, box, square(0, 5)), QStringLiteral("Foreground"), 3)
+        + QStringLiteral("</ofd:Content>"));
+    OfdPageScene scene;
+    scene.SetFileMange(OfdFixture::Open(entries));
+    scene.SetPageId(1);
+    scene.TryCreateScene(true);
+
+    // Bottom first: slot 6 (template Background) up to slot 1 (page Foreground).
+    QList<int> stacking, objects, origins;
+    for (OfdGraphicsItem* item : graphicsItems(scene)) {
+        stacking << item->GetLayerIndex();
+        objects << item->GetItemIdRef();
+        origins << item->GetLayerType();
+        QCOMPARE(item->zValue(), 0.0);
+    }
+    QCOMPARE(stacking, (QList<int>{6, 5, 3, 3, 2, 1, 1}));
+    QCOMPARE(objects, (QList<int>{6, 5, 3, 4, 7, 1, 2}));
+    QCOMPARE(origins, (QList<int>{1, 0, 0, 0, 1, 0, 0}));
+}
+
+void TestOfdPageScene::boundaryPlacesAndClips_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QPointF>("probe");
+    QTest::addColumn<QString>("expected");
+
+    // A square of -5..25 in a 20 mm box at (10, 10).
+    const QString overshooting = filled(3, QStringLiteral("10 10 20 20"), square(-5, 25));
+    QTest::newRow("inside the box") << overshooting << QPointF(20, 20) << "red";
+    QTest::newRow("left of the box is cut") << overshooting << QPointF(7, 20) << "white";
+    QTest::newRow("right of the box is cut") << overshooting << QPointF(33, 20) << "white";
+    QTest::newRow("within the 2 pixel margin stays") << overshooting << QPointF(30.3, 20) << "red";
+
+    // Boxes without area still place the object at their origin.
+    QTest::newRow("box of negative height")
+        << stroked(3, QStringLiteral("10 40 50 -2"), QStringLiteral("M 0 -1 L 50 -1"), QStringLiteral("LineWidth=\"1\""))
+        << QPointF(30, 39) << "black";
+    QTest::newRow("box of zero height")
+        << stroked(3, QStringLiteral("10 60 50 0"), QStringLiteral("M 0 0 L 50 0"), QStringLiteral("LineWidth=\"1\""))
+        << QPointF(30, 60) << "black";
+}
+
+void TestOfdPageScene::boundaryPlacesAndClips()
+{
+    QFETCH(QString, object);
+    QFETCH(QPointF, probe);
+    QFETCH(QString, expected);
+    const QImage image = PageRender::Render(openPage(content(layer(object))), 1);
+    QCOMPARE(PageRender::NameAt(image, probe.x(), probe.y()), expected);
+}
+
+void TestOfdPageScene::hiddenObjectsDrawNothing()
+{
+    const auto document = openPage(content(
+        layer(filled(3, QStringLiteral("10 10 20 20"), square(0, 20), QStringLiteral("255 0 0"),
+                     QStringLiteral("Visible=\"false\""))
+              + filled(4, QStringLiteral("50 10 20 20"), square(0, 20), QStringLiteral("0 0 255")))));
+    const QImage image = PageRender::Render(document, 1);
+    QCOMPARE(PageRender::NameAt(image, 20, 20), QStringLiteral("white"));
+    QCOMPARE(PageRender::NameAt(image, 60, 20), QStringLiteral("blue"));
+}
+
+void TestOfdPageScene::compositeObjectPlacedByBoundaryAndCtm()
+{
+    // The unit draws 0..15 in its own space; the composite scales it by 2
+    // into a 20 mm box at (20, 20), which cuts it at 40.
+    const QString res = QStringLiteral("<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID=\"30\" "
+                                       "Width=\"15\" Height=\"15\"><ofd:Content>")
+                        + filled(31, QStringLiteral("0 0 15 15"), square(0, 15))
+                        + QStringLiteral("</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>");
+    const QString object = QStringLiteral("<ofd:CompositeObject ID=\"3\" ResourceID=\"30\" "
+                                          "Boundary=\"20 20 20 20\" CTM=\"2 0 0 2 0 0\"/>");
+    const QImage image = PageRender::Render(openPage(content(layer(object)), res), 1);
+
+    QCOMPARE(PageRender::NameAt(image, 22, 22), QStringLiteral("red"));
+    QCOMPARE(PageRender::NameAt(image, 38, 38), QStringLiteral("red"));
+    QCOMPARE(PageRender::NameAt(image, 15, 15), QStringLiteral("white"));
+    QCOMPARE(PageRender::NameAt(image, 42, 30), QStringLiteral("white"));
+}
+
+void TestOfdPageScene::buildsLazilyAndOnce()
+{
+    const auto document = openPage(content(layer(filled(3, QStringLiteral("10 10 20 20"), square(0, 20))
+                                                 + filled(4, QStringLiteral("50 10 20 20"), square(0, 20)))));
+    OfdPageScene scene;
+    scene.SetFileMange(document);
+    scene.SetPageId(1);
+    QCOMPARE(scene.GetPageWidthPixel(), 0.0);
+
+    scene.TryCreateScene(false);
+    QCOMPARE(scene.GetPageWidth(), 100.0);
+    QCOMPARE(scene.GetPageWidthPixel(), OfdConvert::OfdMMToPixel(100.0));
+    QVERIFY(scene.items().isEmpty());
+
+    scene.TryCreateScene(true);
+    QCOMPARE(graphicsItems(scene).size(), 2);
+    QCOMPARE(scene.sceneRect(), QRectF(0, 0, scene.GetPageWidthPixel(), scene.GetPageHeightPixel()));
+    scene.TryCreateScene(true);
+    QCOMPARE(graphicsItems(scene).size(), 2);
+    QVERIFY(scene.IsTextPaintOver());
+
+    // A page the document does not know: an empty white page of the
+    // document's default size.
+    OfdPageScene unknown;
+    unknown.SetFileMange(document);
+    unknown.SetPageId(99);
+    unknown.TryCreateScene(true);
+    QCOMPARE(unknown.GetPageID(), 0);
+    QCOMPARE(unknown.GetPageWidth(), 210.0);
+    QVERIFY(unknown.items().isEmpty());
+    QVERIFY(unknown.IsTextPaintOver());
+}
+
+void TestOfdPageScene::coverSize()
+{
+    OfdGraphicsCover cover;
+    QCOMPARE(cover.boundingRect(), QRectF(0, 0, 1002, 2002));
+    cover.SetWidth(794);
+    cover.SetHeight(1123);
+    QCOMPARE(cover.boundingRect(), QRectF(0, 0, 796, 1125));
+
+    const auto document = openPage(content(layer(filled(3, QStringLiteral("10 10 20 20"), square(0, 20)))));
+    OfdPageScene scene;
+    scene.SetFileMange(document);
+    scene.SetPageId(1);
+    scene.TryCreateScene(true);
+    scene.ShowPageCover(true);
+    const QImage image = PageRender::Render(scene);
+    QCOMPARE(PageRender::At(image, 20, 20), AppParam::PagePaddingColor);
+    scene.ShowPageCover(false);
+    QCOMPARE(PageRender::NameAt(PageRender::Render(scene), 20, 20), QStringLiteral("red"));
+}
+
+void TestOfdPageScene::customTagHighlightsObjectItems()
+{
+    const auto document = openPage(content(layer(filled(5, QStringLiteral("10 10 20 20"), square(0, 20))
+                                                 + filled(5, QStringLiteral("40 10 20 20"), square(0, 20))
+                                                 + filled(6, QStringLiteral("70 10 20 20"), square(0, 20)))));
+    OfdPageScene scene;
+    scene.SetFileMange(document);
+    scene.SetPageId(1);
+    scene.TryCreateScene(true);
+
+    scene.ShowCustomTag({5, 8});
+    QList<bool> tagged;
+    for (OfdGraphicsItem* item : graphicsItems(scene))
+        tagged << item->IsShowCustomTag();
+    QCOMPARE(tagged, (QList<bool>{true, true, false}));
+    QRectF rect = scene.GetItemRect(6);
+    QCOMPARE(rect.x(), OfdConvert::OfdMMToPixel(70.0));
+    QVERIFY(scene.GetItemRect(8).isEmpty());
+
+    scene.ClearCustomTag();
+    for (OfdGraphicsItem* item : graphicsItems(scene))
+        QVERIFY(!item->IsShowCustomTag());
+}
+
+QTEST_MAIN(TestOfdPageScene)
+#include "tst_ofdpagescene.moc"

@@ -1,0 +1,266 @@
+#include "sign/ofdsignatureseal.h"
+
+#include "support/derbuilder.h"
+#include "support/localzone.h"
+#include "support/sealfixture.h"
+#include "support/zipbuilder.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(EN_SignCheckState)
+
+namespace {
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QImage redSquare()
+{
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(QColor(200, 0, 0));
+    return image;
+}
+
+// Two pixels, red and blue (Qt reads GIF but does not write it).
+QByteArray gifPicture()
+{
+    return QByteArray::fromHex("47494638396102000100810000ff00000000ff00ff00ffffff2c000000000200"
+                               "0100000202440a003b");
+}
+
+// A PNG whose header claims 60000 x 60000 pixels (about 14 GB as ARGB).
+QByteArray hugePng()
+{
+    return QByteArray::fromHex("89504e470d0a1a0a0000000d494844520000ea600000ea6008020000000fb0e215"
+                               "0000000c49444154789c63f8cfc0000003010100c9fe92ef0000000049454e44"
+                               "ae426082");
+}
+
+QByteArray replaced(QByteArray bytes, const QByteArray& from, const QByteArray& to)
+{
+    const int at = bytes.indexOf(from);
+    return at < 0 ? QByteArray() : bytes.replace(at, from.size(), to);
+}
+
+QByteArray flippedLast(QByteArray bytes)
+{
+    bytes[bytes.size() - 1] = char(bytes.at(bytes.size() - 1) ^ 0x01);
+    return bytes;
+}
+
+} // namespace
+
+// Seals: properties, pictures and the checks that bind a signature to a seal.
+class TestOfdSignatureSeal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void properties_data();
+    void properties();
+    void pictures_data();
+    void pictures();
+    void sealWithoutPicture();
+    void checks_data();
+    void checks();
+
+private:
+    QScopedPointer<SealFixtureKey> key;
+    QScopedPointer<SealFixtureKey> other;
+};
+
+void TestOfdSignatureSeal::initTestCase()
+{
+    key.reset(new SealFixtureKey);
+    other.reset(new SealFixtureKey);
+    QVERIFY(key->IsValid() && other->IsValid());
+}
+
+void TestOfdSignatureSeal::properties_data()
+{
+    QTest::addColumn<int>("standard");
+    QTest::newRow("GM/T 0031-2014") << 1;
+    QTest::newRow("GB/T 38540-2020") << 2;
+}
+
+// The 2020 property sequence has one more element before the dates.
+void TestOfdSignatureSeal::properties()
+{
+    QFETCH(int, standard);
+    LocalZone zone("UTC0");
+    SealFixtureSealOptions options;
+    options.standard = standard;
+    options.validStart = QDateTime(QDate(2019, 12, 18), QTime(12, 53, 46), Qt::UTC);
+    options.validEnd = QDateTime(QDate(2029, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    OfdSignatureSeal seal;
+    QVERIFY(seal.ParseSeal(SealFixture::Seal(options, *key)));
+    QCOMPARE(seal.GetVersion(), standard);
+    QCOMPARE(seal.GetVid(), QStringLiteral("tavro-test"));
+    QCOMPARE(seal.GetEsID(), QStringLiteral("tavro-test-seal-0001"));
+    QCOMPARE(seal.GetSealType(), QStringLiteral("1"));
+    QCOMPARE(seal.GetSealName(), QStringLiteral("测试专用章"));
+    QCOMPARE(seal.GetSealCreateDate(), QStringLiteral("2019-12-18 12:53:46"));
+    QCOMPARE(seal.GetSealValidStart(), QStringLiteral("2019-12-18 12:53:46"));
+    QCOMPARE(seal.GetSealValidEnd(), QStringLiteral("2029-01-02 03:04:05"));
+    QCOMPARE(seal.GetMakerCertData(), key->Certificate());
+    QCOMPARE(seal.GetMakerName(), QStringLiteral("tavro test seal"));
+}
+
+void TestOfdSignatureSeal::pictures_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QSize>("size"); // empty: no image
+
+    const QByteArray png = encoded(redSquare(), "PNG");
+    const QByteArray jpeg = encoded(redSquare(), "JPG");
+    QTest::newRow("PNG") << "PNG" << png << QSize(30, 20);
+    QTest::newRow("JPEG") << "jpg" << jpeg << QSize(30, 20);
+    QTest::newRow("BMP") << "BMP" << encoded(redSquare(), "BMP") << QSize(30, 20);
+    QTest::newRow("GIF") << "gif" << gifPicture() << QSize(2, 1);
+    QTest::newRow("type says PNG, data is JPEG") << "PNG" << jpeg << QSize(30, 20);
+    QTest::newRow("no type") << "" << png << QSize(30, 20);
+    QTest::newRow("cut in half") << "PNG" << png.left(png.size() / 2) << QSize();
+    QTest::newRow("not a picture") << "PNG" << QByteArray("no picture here") << QSize();
+    QTest::newRow("absurd size") << "PNG" << hugePng() << QSize();
+    // An OFD picture needs page images; a PNG inside must not be taken for it.
+    const QByteArray package = ZipBuilder::ZipMap({{"OFD.xml", "<ofd:OFD/>"}, {"p.png", png}});
+    QTest::newRow("OFD package") << "ofd" << package << QSize();
+    QTest::newRow("OFD, upper case") << "OFD" << png << QSize();
+}
+
+// Every picture gives a picture record; only a decodable one of sane size
+// has an image, and nothing crashes on the rest.
+void TestOfdSignatureSeal::pictures()
+{
+    QFETCH(QString, type);
+    QFETCH(QByteArray, data);
+    QFETCH(QSize, size);
+    SealFixtureSealOptions options;
+    options.pictureType = type;
+    options.picture = data;
+    if (QTest::currentDataTag() == QLatin1String("absurd size"))
+        QTest::ignoreMessage(QtDebugMsg, "seal picture refused, size QSize(60000, 60000)");
+    OfdSignatureSeal seal;
+    QVERIFY(seal.ParseSeal(SealFixture::Seal(options, *key)));
+    const QSharedPointer<OfdSealImage> picture = seal.GetImage();
+    QVERIFY(picture);
+    QCOMPARE(picture->type, type);
+    QCOMPARE(picture->data, data);
+    QCOMPARE(picture->width, 40);
+    QCOMPARE(picture->image.size(), size.isEmpty() ? QSize(0, 0) : size);
+    QCOMPARE(picture->image.isNull(), size.isEmpty());
+    if (QTest::currentDataTag() == QLatin1String("GIF")) {
+        QCOMPARE(picture->image.pixelColor(0, 0), QColor(255, 0, 0));
+        QCOMPARE(picture->image.pixelColor(1, 0), QColor(0, 0, 255));
+    }
+}
+
+// Without the picture information the seal still answers its properties.
+void TestOfdSignatureSeal::sealWithoutPicture()
+{
+    typedef DerBuilder D;
+    const QByteArray info = D::Sequence(
+        {D::Sequence({D::Ia5String("ES"), D::Integer(4), D::Ia5String("v")}), D::Ia5String("id-1"),
+         D::Sequence({D::Integer(2), D::Utf8String(QStringLiteral("无图章"))})});
+    OfdSignatureSeal seal;
+    QVERIFY(!seal.ParseSeal(D::Sequence({info})));
+    QVERIFY(!seal.GetImage());
+    QCOMPARE(seal.GetSealName(), QStringLiteral("无图章"));
+    QCOMPARE(seal.GetEsID(), QStringLiteral("id-1"));
+    QVERIFY(seal.GetSealValidEnd().isEmpty());
+    QCOMPARE(seal.CheckMakerSignature(), SignCheck_NotApplicable);
+    QCOMPARE(seal.CheckSignerListed(key->Certificate()), SignCheck_Failed);
+    QCOMPARE(seal.CheckValidity(QDateTime::currentDateTimeUtc()), SignCheck_Failed);
+}
+
+void TestOfdSignatureSeal::checks_data()
+{
+    QTest::addColumn<QByteArray>("seal");
+    QTest::addColumn<QByteArray>("signer");
+    QTest::addColumn<QDateTime>("time");
+    QTest::addColumn<EN_SignCheckState>("maker");
+    QTest::addColumn<EN_SignCheckState>("validity");
+    QTest::addColumn<EN_SignCheckState>("listed");
+
+    const EN_SignCheckState ok = SignCheck_OK;
+    const EN_SignCheckState failed = SignCheck_Failed;
+    const QDateTime inside(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    const QByteArray cert = key->Certificate();
+    for (int standard : {1, 2}) {
+        const QString s = standard == 1 ? "2014, " : "2020, ";
+        SealFixtureSealOptions options;
+        options.standard = standard;
+        const QByteArray usual = SealFixture::Seal(options, *key);
+        QTest::newRow(qPrintable(s + "as issued")) << usual << cert << inside << ok << ok << ok;
+
+        options.makerSignature = SealFixtureSealOptions::InfoOnly;
+        QTest::newRow(qPrintable(s + "maker signs the information alone"))
+            << SealFixture::Seal(options, *key) << cert << inside << ok << ok << ok;
+        options.makerSignature = SealFixtureSealOptions::InfoCertAlgorithm;
+        QTest::newRow(qPrintable(s + "maker signs information, certificate, algorithm"))
+            << SealFixture::Seal(options, *key) << cert << inside << ok << ok << ok;
+        options.makerSignature = SealFixtureSealOptions::UsualForm;
+
+        QTest::newRow(qPrintable(s + "maker signature changed"))
+            << flippedLast(usual) << cert << inside << failed << ok << ok;
+        QTest::newRow(qPrintable(s + "seal changed after making"))
+            << replaced(usual, "seal-0001", "seal-0002") << cert << inside << failed << ok << ok;
+        QTest::newRow(qPrintable(s + "signed before the validity"))
+            << usual << cert << options.validStart.addSecs(-1) << ok << failed << ok;
+        QTest::newRow(qPrintable(s + "signed at its start"))
+            << usual << cert << options.validStart << ok << ok << ok;
+        QTest::newRow(qPrintable(s + "signed after the validity"))
+            << usual << cert << options.validEnd.addDays(1) << ok << failed << ok;
+        QTest::newRow(qPrintable(s + "no signing time")) << usual << cert << QDateTime() << ok
+                                                         << failed << ok;
+        QTest::newRow(qPrintable(s + "another signer"))
+            << usual << other->Certificate() << inside << ok << ok << failed;
+        QTest::newRow(qPrintable(s + "no signer certificate"))
+            << usual << QByteArray() << inside << ok << ok << failed;
+        options.signerCerts = {other->Certificate(), cert};
+        QTest::newRow(qPrintable(s + "second of two signers"))
+            << SealFixture::Seal(options, *key) << cert << inside << ok << ok << ok;
+    }
+
+    SealFixtureSealOptions digests;
+    digests.digestMethod = "sm3";
+    QTest::newRow("2020, SM3 digest list") << SealFixture::Seal(digests, *key) << cert << inside
+                                           << ok << ok << ok;
+    QTest::newRow("2020, SM3 digest list, another signer")
+        << SealFixture::Seal(digests, *key) << other->Certificate() << inside << ok << ok << failed;
+    digests.digestMethod = "1.2.156.10197.1.401";
+    QTest::newRow("2020, digest list by OID") << SealFixture::Seal(digests, *key) << cert << inside
+                                              << ok << ok << ok;
+    digests.digestMethod = "sha256";
+    QTest::newRow("2020, digest list of another method")
+        << SealFixture::Seal(digests, *key) << cert << inside << ok << ok << SignCheck_Unsupported;
+}
+
+void TestOfdSignatureSeal::checks()
+{
+    QFETCH(QByteArray, seal);
+    QFETCH(QByteArray, signer);
+    QFETCH(QDateTime, time);
+    QFETCH(EN_SignCheckState, maker);
+    QFETCH(EN_SignCheckState, validity);
+    QFETCH(EN_SignCheckState, listed);
+    QVERIFY(!seal.isEmpty());
+    OfdSignatureSeal parsed;
+    parsed.ParseSeal(seal);
+    QCOMPARE(parsed.CheckMakerSignature(), maker);
+    QCOMPARE(parsed.CheckValidity(time), validity);
+    QCOMPARE(parsed.CheckSignerListed(signer), listed);
+}
+
+QTEST_MAIN(TestOfdSignatureSeal)
+#include "tst_ofdsignatureseal.moc"

@@ -1,0 +1,227 @@
+#include "ofd/model/ofdfilemanage.h"
+#include "sign/ofdsignatureseal.h"
+#include "sign/ofdxmlsignature.h"
+
+#include "support/localzone.h"
+#include "support/ofdfixture.h"
+#include "support/testpaths.h"
+
+#include <QDir>
+#include <QtTest>
+
+namespace {
+
+// The outcome of every check as one line: references, signed value, seal,
+// then the seal's own checks (maker signature, validity, signer listed,
+// seal file).
+QString checkLine(const OfdSignatureCheckInfo& info)
+{
+    return QStringList({SignCheckStateText(info.references), SignCheckStateText(info.signedValue),
+                        SignCheckStateText(info.seal.state),
+                        SignCheckStateText(info.seal.makerSignature),
+                        SignCheckStateText(info.seal.validity),
+                        SignCheckStateText(info.seal.signerListed),
+                        SignCheckStateText(info.seal.sealFile)})
+        .join(QLatin1Char(' '));
+}
+
+// One signature of a sample: checks as checkLine gives them; picture
+// "decoded", "ofd" (waits for page images) or "none".
+struct SampleSignature
+{
+    const char* file;
+    int index;
+    int pageId;
+    int standard;
+    const char* checks;
+    const char* picture;
+};
+
+const char* const OtherKind =
+    "ok unsupported unsupported not checked not checked not checked not checked";
+
+const QList<SampleSignature>& sampleSignatures()
+{
+    static const QList<SampleSignature> list = {
+        // Invoices and seals of issuing authorities: all checks pass.
+        {"ofdrw/converter/1.ofd", 0, 1, 2, "ok ok ok ok ok ok n/a", "ofd"},
+        {"ofdrw/converter/SignScaleError.ofd", 0, 2, 2, "ok ok ok ok ok ok n/a", "ofd"},
+        {"ofdrw/converter/draw_param_ref.ofd", 0, 1, 2, "ok ok ok ok ok ok ok", "ofd"},
+        {"ofdrw/layout/keyword2.ofd", 0, 1, 2, "ok ok ok ok ok ok n/a", "ofd"},
+        {"ofdrw/sign/v4signed.ofd", 0, 1, 2, "ok ok ok ok ok ok n/a", "ofd"},
+        // Document.xml was changed after signing.
+        {"ofdrw/converter/发票示例.ofd", 0, 1, 2, "FAIL ok ok ok ok ok n/a", "ofd"},
+        // Signed with a test seal inside its validity.
+        {"ofdrw/converter/V4RideRight.ofd", 0, 1, 2, "ok ok ok ok ok ok ok", "decoded"},
+        {"ofdrw/sign/allprotected.ofd", 0, 1, 2, "ok ok ok ok ok ok ok", "decoded"},
+        // The second signature changed the signature list that the first signed.
+        {"ofdrw/converter/h.ofd", 0, 1, 2, "FAIL ok ok ok ok ok ok", "decoded"},
+        {"ofdrw/converter/h.ofd", 1, 1, 2, "ok ok ok ok ok ok ok", "decoded"},
+        // The same test seal used in 2026, years after it expired in 2022.
+        {"easyofd-rust/ofdrw_gen/gen_14_digital_sign.ofd", 0, 1, 2, "ok ok FAIL ok FAIL ok ok",
+         "decoded"},
+        {"ofdrw/reader/SESV4SignDoc.ofd", 0, 1, 2, "ok ok FAIL ok FAIL ok ok", "decoded"},
+        // A keyed SM3 digest method; a data hash that does not match; a
+        // signing time in a form the 2014 layout does not have; a test seal
+        // that lists no signer certificate.
+        {"ofdrw/converter/n.ofd", 0, 1021, 1, "unsupported FAIL FAIL ok FAIL FAIL ok", "decoded"},
+        // CMS signatures and a bare SM2 signature: no seal, not verified here.
+        {"ofdrw/converter/testImageNotFound.ofd", 0, 0, 0, OtherKind, "none"},
+        {"ofdrw/converter/testImageNotFound.ofd", 1, 0, 0, OtherKind, "none"},
+        {"ofdrw/converter/testImageOverridePage.ofd", 0, 0, 0, OtherKind, "none"},
+        {"ofdrw/converter/testImageOverridePage.ofd", 1, 0, 0, OtherKind, "none"},
+        {"ofdrw/sign/DigitalSign.ofd", 0, 0, 0, OtherKind, "none"},
+    };
+    return list;
+}
+
+// file -> number of signatures in the table.
+QMap<QString, int> listedCounts()
+{
+    QMap<QString, int> counts;
+    for (const SampleSignature& s : sampleSignatures())
+        counts[QString::fromUtf8(s.file)] =
+            qMax(counts.value(QString::fromUtf8(s.file)), s.index + 1);
+    return counts;
+}
+
+QSharedPointer<OfdFileManage> openSample(const QString& file)
+{
+    return OfdFixture::OpenFile(TestPaths::SampleFile(file));
+}
+
+QList<QSharedPointer<OfdSignatureCheckInfo> > checkSample(const QSharedPointer<OfdFileManage>& doc)
+{
+    QString message;
+    doc->IsCheckSign(message);
+    return doc->GetSignatureManage() ? doc->GetSignatureManage()->GetCheckResults()
+                                     : QList<QSharedPointer<OfdSignatureCheckInfo> >();
+}
+
+} // namespace
+
+// Every signature of the public sample documents, checked through the
+// document model.
+class TestSignatureSamples : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everySignedSampleIsListed();
+    void signatures_data();
+    void signatures();
+    void recordOfAnInvoice();
+};
+
+void TestSignatureSamples::initTestCase()
+{
+    QVERIFY2(TestPaths::HasSamples(), "the sample folder is missing");
+}
+
+void TestSignatureSamples::signatures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("pageId");
+    QTest::addColumn<int>("standard");
+    QTest::addColumn<QString>("checks");
+    QTest::addColumn<QString>("picture");
+    for (const SampleSignature& s : sampleSignatures()) {
+        const QString file = QString::fromUtf8(s.file);
+        QTest::newRow(qPrintable(QStringLiteral("%1 #%2").arg(file).arg(s.index)))
+            << file << s.index << s.pageId << s.standard << QString(s.checks) << QString(s.picture);
+    }
+}
+
+// Each record carries the page, position, seal, signer, time, standard and
+// result of its signature, and the checks come out as listed.
+void TestSignatureSamples::signatures()
+{
+    QFETCH(QString, file);
+    QFETCH(int, index);
+    QFETCH(int, pageId);
+    QFETCH(int, standard);
+    QFETCH(QString, checks);
+    QFETCH(QString, picture);
+
+    const QSharedPointer<OfdFileManage> doc = openSample(file);
+    const QList<QSharedPointer<OfdSignatureCheckInfo> > results = checkSample(doc);
+    QCOMPARE(results.size(), listedCounts().value(file));
+    const OfdSignatureCheckInfo& info = *results.at(index);
+    QCOMPARE(info.signatureIndex, index);
+    QCOMPARE(checkLine(info), checks);
+    const bool passes = checks.startsWith("ok ok ok ");
+    QCOMPARE(info.result, passes);
+    QCOMPARE(info.resultText, passes ? QStringLiteral("成功") : QStringLiteral("失败"));
+    QCOMPARE(info.standard, standard);
+
+    QCOMPARE(info.pageId, pageId);
+    const bool sealed = standard != 0;
+    if (sealed) {
+        QVERIFY(info.pageIndex >= 0);
+        QVERIFY(!info.boundary.isEmpty());
+        QVERIFY(!info.sealName.isEmpty());
+        QVERIFY(!info.signer.isEmpty());
+        QVERIFY(!info.seal.maker.isEmpty());
+        QCOMPARE(info.signTime.isEmpty(), file == "ofdrw/converter/n.ofd");
+    } else {
+        QCOMPARE(info.pageIndex, -1);
+        QCOMPARE(info.standardText, QStringLiteral("未知的签章标准"));
+    }
+
+    QList<QSharedPointer<OfdXmlSignature> > signatures;
+    doc->GetSignatureManage()->GetAllSignature(signatures);
+    const QSharedPointer<OfdSignatureSeal> seal = signatures.at(index)->GetSignatureSeal();
+    const QSharedPointer<OfdSealImage> image =
+        seal ? seal->GetImage() : QSharedPointer<OfdSealImage>();
+    if (picture == "none") {
+        QVERIFY(!image);
+    } else {
+        QVERIFY(image);
+        QCOMPARE(image->image.isNull(), picture == "ofd");
+        QCOMPARE(image->type.toLower() == "ofd", picture == "ofd");
+    }
+}
+
+// The table above covers every sample that has signatures.
+void TestSignatureSamples::everySignedSampleIsListed()
+{
+    QMap<QString, int> found;
+    const QDir samples(TestPaths::SamplesDir());
+    for (const QString& path : TestPaths::SampleOfdFiles()) {
+        QList<QSharedPointer<OfdXmlSignature> > signatures;
+        const QSharedPointer<OfdFileManage> doc = OfdFixture::OpenFile(path);
+        if (doc->GetSignatureManage() && doc->GetSignatureManage()->GetAllSignature(signatures) > 0)
+            found[samples.relativeFilePath(path)] = signatures.size();
+    }
+    QCOMPARE(found, listedCounts());
+}
+
+void TestSignatureSamples::recordOfAnInvoice()
+{
+    LocalZone zone("CST-8");
+    const QSharedPointer<OfdFileManage> doc = openSample("ofdrw/converter/1.ofd");
+    QString message;
+    QVERIFY(doc->IsCheckSign(message));
+    QCOMPARE(message, QStringLiteral("验证成功！"));
+    const QList<QSharedPointer<OfdSignatureCheckInfo> > results =
+        doc->GetSignatureManage()->GetCheckResults();
+    QCOMPARE(results.size(), 1);
+    const OfdSignatureCheckInfo& info = *results.first();
+    QCOMPARE(info.signatureId, QStringLiteral("2"));
+    QCOMPARE(info.signedValuePath, QStringLiteral("Doc_0/Signs/Sign_0/SignedValue.dat"));
+    QCOMPARE(info.pageId, 1);
+    QCOMPARE(info.pageIndex, 0);
+    QCOMPARE(info.boundary, QStringLiteral("90.00 8.00 30.00 20.00"));
+    QCOMPARE(info.sealName, QStringLiteral("国家税务总局浙江省税务局"));
+    QCOMPARE(info.signer, QStringLiteral("浙江省税务监制章电子证书"));
+    QCOMPARE(info.seal.maker, QStringLiteral("国家税务总局电子印章制作系统"));
+    // 2020-07-23 13:09:07 UTC.
+    QCOMPARE(info.signTime, QStringLiteral("2020-07-23 21:09:07"));
+    QCOMPARE(info.standardText, QStringLiteral("GB/T 38540-2020"));
+    QCOMPARE(info.resultText, QStringLiteral("成功"));
+}
+
+QTEST_MAIN(TestSignatureSamples)
+#include "tst_signaturesamples.moc"

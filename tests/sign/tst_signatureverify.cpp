@@ -1,0 +1,385 @@
+#include "ofd/model/ofdfilemanage.h"
+#include "sign/ofdsignaturereference.h"
+#include "sign/ofdsignedvalue.h"
+#include "sign/ofdxmlsignature.h"
+
+#include "support/localzone.h"
+#include "support/ofdfixture.h"
+#include "support/sealfixture.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(EN_SignCheckState)
+
+namespace {
+
+const QString SignatureXmlPath = QString::fromLatin1(SealFixture::SignatureXmlPath);
+const QString SignedValuePath = QString::fromLatin1(SealFixture::SignedValuePath);
+const QString SealPath = QStringLiteral("Doc_0/Signs/Sign_0/Seal.esl");
+const QStringList SignedParts = {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml"};
+
+QList<QSharedPointer<OfdSignatureCheckInfo> >
+checkDocument(const QMap<QString, QByteArray>& entries, bool* ok, QString* message)
+{
+    const QSharedPointer<OfdFileManage> doc = OfdFixture::Open(entries);
+    *ok = doc->IsCheckSign(*message);
+    return doc->GetSignatureManage() ? doc->GetSignatureManage()->GetCheckResults()
+                                     : QList<QSharedPointer<OfdSignatureCheckInfo> >();
+}
+
+// Signs the package's parts as the first signature, with the XML of the
+// signature part changed by edit before signing, and optionally a seal file.
+void signFirst(QMap<QString, QByteArray>& entries, const SealFixtureKey& key,
+               const SealFixtureOptions& options,
+               const std::function<void(QByteArray&)>& edit = nullptr,
+               const QByteArray& sealFile = QByteArray())
+{
+    QMap<QString, QByteArray> signedEntries;
+    for (const QString& path : SignedParts)
+        signedEntries.insert(path, entries.value(path));
+    QByteArray xml = SealFixture::SignatureXml(signedEntries, SignedValuePath);
+    if (!sealFile.isEmpty()) {
+        xml.replace("</ofd:SignedInfo>",
+                    "<ofd:Seal><ofd:BaseLoc>Seal.esl</ofd:BaseLoc></ofd:Seal></ofd:SignedInfo>");
+        entries.insert(SealPath, sealFile);
+    }
+    if (edit)
+        edit(xml);
+    entries.insert(SignatureXmlPath, xml);
+    entries.insert(SignedValuePath, SealFixture::SignedValue(key, xml, options));
+    entries.insert("Doc_0/Signs/Signatures.xml",
+                   "<ofd:Signatures xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+                   "<ofd:Signature ID=\"1\" BaseLoc=\"Sign_0/Signature.xml\"/></ofd:Signatures>");
+}
+
+QByteArray changedOnce(QByteArray bytes, const QByteArray& from, const QByteArray& to)
+{
+    const int at = bytes.indexOf(from);
+    return at < 0 ? QByteArray() : bytes.replace(at, from.size(), to);
+}
+
+} // namespace
+
+// Signatures checked end to end through the document model: reference
+// digests, signed values and seals, one result record per signature.
+class TestSignatureVerify : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void fixtureVerifies_data();
+    void fixtureVerifies();
+    void oneChangedByteFails_data();
+    void oneChangedByteFails();
+    void referenceChecks_data();
+    void referenceChecks();
+    void sealChecks_data();
+    void sealChecks();
+    void withoutSignatures();
+
+private:
+    QScopedPointer<SealFixtureKey> key;
+    QScopedPointer<SealFixtureKey> other;
+};
+
+void TestSignatureVerify::initTestCase()
+{
+    key.reset(new SealFixtureKey);
+    other.reset(new SealFixtureKey);
+    QVERIFY(key->IsValid() && other->IsValid());
+}
+
+void TestSignatureVerify::fixtureVerifies_data()
+{
+    QTest::addColumn<int>("standard");
+    QTest::addColumn<bool>("derSignature");
+    QTest::newRow("2014, DER signature") << 1 << true;
+    QTest::newRow("2014, r || s") << 1 << false;
+    QTest::newRow("2020, DER signature") << 2 << true;
+    QTest::newRow("2020, r || s") << 2 << false;
+}
+
+void TestSignatureVerify::fixtureVerifies()
+{
+    QFETCH(int, standard);
+    QFETCH(bool, derSignature);
+    LocalZone zone("CST-8");
+    SealFixtureOptions options;
+    options.standard = standard;
+    options.derSignature = derSignature;
+    bool ok = false;
+    QString message;
+    const QList<QSharedPointer<OfdSignatureCheckInfo> > results =
+        checkDocument(SealFixture::SignedPackage(*key, options), &ok, &message);
+    QVERIFY(ok);
+    QCOMPARE(message, QStringLiteral("验证成功！"));
+    QCOMPARE(results.size(), 1);
+    const OfdSignatureCheckInfo& info = *results.first();
+    QCOMPARE(info.signatureIndex, 0);
+    QCOMPARE(info.signatureId, QStringLiteral("1"));
+    QCOMPARE(info.signedValuePath, SignedValuePath);
+    QCOMPARE(info.pageId, 1);
+    QCOMPARE(info.pageIndex, 0);
+    QCOMPARE(info.boundary, QStringLiteral("100 50 40 40"));
+    QCOMPARE(info.stampCount, 1);
+    QCOMPARE(info.sealName, QStringLiteral("测试专用章"));
+    QCOMPARE(info.sealId, QStringLiteral("tavro-test-seal-0001"));
+    QCOMPARE(info.signer, QStringLiteral("tavro test seal"));
+    QCOMPARE(info.signTime, QStringLiteral("2020-01-02 11:04:05"));
+    QCOMPARE(info.standard, standard);
+    QCOMPARE(info.standardText, standard == 1 ? QStringLiteral("GM/T 0031-2014")
+                                              : QStringLiteral("GB/T 38540-2020"));
+    QCOMPARE(info.references, SignCheck_OK);
+    QCOMPARE(info.signedValue, SignCheck_OK);
+    QCOMPARE(info.seal.state, SignCheck_OK);
+    QCOMPARE(info.seal.makerSignature, SignCheck_OK);
+    QCOMPARE(info.seal.validity, SignCheck_OK);
+    QCOMPARE(info.seal.signerListed, SignCheck_OK);
+    QCOMPARE(info.seal.sealFile, SignCheck_NotApplicable);
+    QVERIFY(info.result);
+    QCOMPARE(info.resultText, QStringLiteral("成功"));
+}
+
+void TestSignatureVerify::oneChangedByteFails_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<int>("failing");
+    QTest::addColumn<bool>("referenceFails"); // else the signed value
+
+    QTest::newRow("OFD.xml") << "OFD.xml" << QByteArray("5a1c0e") << QByteArray("5a1c0f") << 0
+                             << true;
+    QTest::newRow("Document.xml") << "Doc_0/Document.xml" << QByteArray("210 297")
+                                  << QByteArray("210 298") << 0 << true;
+    QTest::newRow("first page") << "Doc_0/Pages/Page_0/Content.xml" << QByteArray("100 50")
+                                << QByteArray("100 51") << 0 << true;
+    QTest::newRow("second page") << "Doc_0/Pages/Page_1/Content.xml" << QByteArray("100 50")
+                                 << QByteArray("100 51") << 1 << true;
+    QTest::newRow("first Signature.xml") << "Doc_0/Signs/Sign_0/Signature.xml"
+                                         << QByteArray("tavro-test") << QByteArray("tavro-tesu")
+                                         << 0 << false;
+    QTest::newRow("second signed value") << "Doc_0/Signs/Sign_1/SignedValue.dat" << QByteArray()
+                                         << QByteArray() << 1 << false;
+}
+
+// Two signatures by different signers over different parts: a changed byte in
+// what one of them covers fails that one and the document, and leaves the
+// other signature's record passing.
+void TestSignatureVerify::oneChangedByteFails()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(int, failing);
+    QFETCH(bool, referenceFails);
+
+    QMap<QString, QByteArray> entries = SealFixture::Package(2);
+    SealFixture::AddSignature(entries, *key, SignedParts);
+    SealFixtureOptions v2014;
+    v2014.standard = 1;
+    SealFixture::AddSignature(entries, *other, {"Doc_0/Pages/Page_1/Content.xml"}, v2014, 2);
+
+    bool ok = false;
+    QString message;
+    QList<QSharedPointer<OfdSignatureCheckInfo> > results = checkDocument(entries, &ok, &message);
+    QVERIFY(ok);
+    QCOMPARE(results.size(), 2);
+    QCOMPARE(results[1]->pageId, 2);
+    QCOMPARE(results[1]->pageIndex, 1);
+
+    QByteArray& bytes = entries[path];
+    if (from.isEmpty())
+        bytes[bytes.size() - 1] = char(bytes.at(bytes.size() - 1) ^ 0x01);
+    else
+        bytes = changedOnce(bytes, from, to);
+    QVERIFY(!bytes.isEmpty());
+
+    results = checkDocument(entries, &ok, &message);
+    QVERIFY(!ok);
+    QCOMPARE(message, QStringLiteral("验证失败！"));
+    QCOMPARE(results.size(), 2);
+    const OfdSignatureCheckInfo& failed = *results[failing];
+    QVERIFY(!failed.result);
+    QCOMPARE(failed.resultText, QStringLiteral("失败"));
+    QCOMPARE(failed.references, referenceFails ? SignCheck_Failed : SignCheck_OK);
+    QCOMPARE(failed.signedValue, referenceFails ? SignCheck_OK : SignCheck_Failed);
+    QVERIFY(results[1 - failing]->result);
+}
+
+void TestSignatureVerify::referenceChecks_data()
+{
+    // The first match of the pattern in Signature.xml is replaced.
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<EN_SignCheckState>("state");
+    QTest::addColumn<QList<int> >("referenceStates");
+
+    const QString method = "CheckMethod=\"1\\.2\\.156\\.10197\\.1\\.401\"";
+    const QList<int> matching = {1, 1, 1};
+    QTest::newRow("method by OID") << method << "CheckMethod=\"1.2.156.10197.1.401\""
+                                   << SignCheck_OK << matching;
+    QTest::newRow("method SM3") << method << "CheckMethod=\"SM3\"" << SignCheck_OK << matching;
+    QTest::newRow("method sm3") << method << "CheckMethod=\"sm3\"" << SignCheck_OK << matching;
+    // Other methods are not digested at all.
+    const QList<int> unread = {0, 0, 0};
+    QTest::newRow("method SM2") << method << "CheckMethod=\"SM2\"" << SignCheck_Unsupported
+                                << unread;
+    QTest::newRow("empty method") << method << "CheckMethod=\"\"" << SignCheck_Unsupported
+                                  << unread;
+    QTest::newRow("keyed SM3 OID") << method << "CheckMethod=\"1.2.156.10197.1.401.2\""
+                                   << SignCheck_Unsupported << unread;
+    QTest::newRow("no method") << method << "" << SignCheck_Unsupported << unread;
+    // Nothing signed is nothing verified.
+    QTest::newRow("References without Reference")
+        << "<ofd:Reference .*</ofd:Reference>" << "" << SignCheck_Failed << QList<int>();
+    QTest::newRow("no References") << "<ofd:References .*</ofd:References>" << ""
+                                   << SignCheck_Failed << QList<int>();
+    // Every reference is digested, also after a failing one.
+    QTest::newRow("missing file first") << "/Doc_0/Document\\.xml" << "/Doc_0/Gone.xml"
+                                        << SignCheck_Failed << QList<int>({3, 1, 1});
+    QTest::newRow("file named in another letter case")
+        << "/Doc_0/Document\\.xml" << "/Doc_0/document.xml" << SignCheck_Failed
+        << QList<int>({3, 1, 1});
+    QTest::newRow("CheckValue with a newline") << "=</ofd:CheckValue>" << "=\n</ofd:CheckValue>"
+                                               << SignCheck_Failed << QList<int>({2, 1, 1});
+}
+
+// The References element of an otherwise sound signature (signed value and
+// seal verify): only a non-empty list of SM3 digests that all match passes.
+void TestSignatureVerify::referenceChecks()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, to);
+    QFETCH(EN_SignCheckState, state);
+    QFETCH(QList<int>, referenceStates);
+
+    QMap<QString, QByteArray> entries = SealFixture::Package(1);
+    bool found = false;
+    signFirst(entries, *key, SealFixtureOptions(), [&](QByteArray& xml) {
+        QString text = QString::fromUtf8(xml);
+        const QRegularExpressionMatch match = QRegularExpression(pattern).match(text);
+        found = match.hasMatch();
+        xml = text.replace(match.capturedStart(), match.capturedLength(), to).toUtf8();
+    });
+    QVERIFY(found);
+
+    const QSharedPointer<OfdFileManage> doc = OfdFixture::Open(entries);
+    QString message;
+    QCOMPARE(doc->IsCheckSign(message), state == SignCheck_OK);
+    const QSharedPointer<OfdSignatureCheckInfo> info =
+        doc->GetSignatureManage()->GetCheckResults().value(0);
+    QVERIFY(info);
+    QCOMPARE(info->references, state);
+    QCOMPARE(info->signedValue, SignCheck_OK);
+    QCOMPARE(info->seal.state, SignCheck_OK);
+    QCOMPARE(info->result, state == SignCheck_OK);
+
+    QList<QSharedPointer<OfdXmlSignature> > signatures;
+    doc->GetSignatureManage()->GetAllSignature(signatures);
+    QList<int> states;
+    if (signatures[0]->GetReferences()) {
+        // The package's name order: Document.xml, Page_0/Content.xml, OFD.xml.
+        for (const QSharedPointer<OfdSignatureReference>& reference :
+             signatures[0]->GetReferences()->GetReferences())
+            states << reference->state;
+    }
+    QCOMPARE(states, referenceStates);
+}
+
+void TestSignatureVerify::sealChecks_data()
+{
+    QTest::addColumn<int>("standard");
+    QTest::addColumn<QString>("scenario");
+    for (int standard : {1, 2}) {
+        const QString s = standard == 1 ? "2014, " : "2020, ";
+        for (const char* scenario :
+             {"genuine", "genuine with seal file", "re-signed, seal kept",
+              "re-signed with own seal, seal file kept", "signed after the seal expired"})
+            QTest::newRow(qPrintable(s + scenario)) << standard << QString(scenario);
+    }
+}
+
+// A document edited and signed again with another key verifies as to its
+// digests and signed value, but not against the seal it shows.
+void TestSignatureVerify::sealChecks()
+{
+    QFETCH(int, standard);
+    QFETCH(QString, scenario);
+    SealFixtureOptions options;
+    options.standard = standard;
+    const QByteArray genuineSeal = SealFixture::Seal(standard, *key);
+    QMap<QString, QByteArray> entries = SealFixture::Package(1);
+
+    EN_SignCheckState sealFile = SignCheck_NotApplicable;
+    EN_SignCheckState listed = SignCheck_OK;
+    EN_SignCheckState validity = SignCheck_OK;
+    if (scenario == "genuine") {
+        signFirst(entries, *key, options);
+    } else if (scenario == "genuine with seal file") {
+        options.seal = genuineSeal;
+        signFirst(entries, *key, options, nullptr, genuineSeal);
+        sealFile = SignCheck_OK;
+    } else if (scenario.startsWith("re-signed")) {
+        options.seal = genuineSeal;
+        signFirst(entries, *key, options, nullptr, genuineSeal);
+        QByteArray& page = entries["Doc_0/Pages/Page_0/Content.xml"];
+        page = changedOnce(page, "100 50", "100 51");
+        if (scenario == "re-signed, seal kept") {
+            // The other signer's value carries the genuine seal.
+            options.seal = genuineSeal;
+            signFirst(entries, *other, options);
+            listed = SignCheck_Failed;
+        } else {
+            // A seal of the other signer's own making, the genuine one shown.
+            options.seal = SealFixture::Seal(standard, *other);
+            signFirst(entries, *other, options, nullptr, genuineSeal);
+            sealFile = SignCheck_Failed;
+        }
+    } else {
+        options.signTime = QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
+        signFirst(entries, *key, options);
+        validity = SignCheck_Failed;
+    }
+    const bool genuine = scenario.startsWith("genuine");
+
+    bool ok = false;
+    QString message;
+    const QList<QSharedPointer<OfdSignatureCheckInfo> > results =
+        checkDocument(entries, &ok, &message);
+    QCOMPARE(ok, genuine);
+    QCOMPARE(results.size(), 1);
+    const OfdSignatureCheckInfo& info = *results.first();
+    QCOMPARE(info.references, SignCheck_OK);
+    QCOMPARE(info.signedValue, SignCheck_OK);
+    QCOMPARE(info.seal.makerSignature, SignCheck_OK);
+    QCOMPARE(info.seal.sealFile, sealFile);
+    QCOMPARE(info.seal.signerListed, listed);
+    QCOMPARE(info.seal.validity, validity);
+    QCOMPARE(info.seal.state, genuine ? SignCheck_OK : SignCheck_Failed);
+    QCOMPARE(info.result, genuine);
+    QCOMPARE(info.sealName, QStringLiteral("测试专用章"));
+}
+
+void TestSignatureVerify::withoutSignatures()
+{
+    QString message;
+    QMap<QString, QByteArray> entries = SealFixture::Package(1);
+    entries["OFD.xml"] = changedOnce(entries["OFD.xml"], "<ofd:Signatures>", "<ofd:NoSignatures>");
+    QVERIFY(!OfdFixture::Open(entries)->IsCheckSign(message));
+    QCOMPARE(message, QStringLiteral("文件中没有签章信息！"));
+
+    // A list whose only entry names a missing part.
+    entries = SealFixture::Package(1);
+    entries["Doc_0/Signs/Signatures.xml"] =
+        "<ofd:Signatures xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+        "<ofd:Signature ID=\"1\" BaseLoc=\"Sign_0/Signature.xml\"/></ofd:Signatures>";
+    message.clear();
+    QVERIFY(!OfdFixture::Open(entries)->IsCheckSign(message));
+    QCOMPARE(message, QStringLiteral("文件中没有签章信息！"));
+}
+
+QTEST_APPLESS_MAIN(TestSignatureVerify)
+#include "tst_signatureverify.moc"

@@ -1,0 +1,59 @@
+#include "support/pagerender.h"
+
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/render/ofdpagescene.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+QImage PageRender::Render(OfdPageScene& scene, double pxPerMM)
+{
+    scene.TryCreateScene(true);
+    const double scale = pxPerMM / OfdConvert::PxOfOneMM;
+    const QRectF target(0, 0, scene.GetPageWidthPixel() * scale, scene.GetPageHeightPixel() * scale);
+    QImage image(int(std::ceil(target.width())), int(std::ceil(target.height())), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene.render(&painter, target, scene.sceneRect(), Qt::IgnoreAspectRatio);
+    painter.end();
+    return image;
+}
+
+QImage PageRender::Render(const QSharedPointer<OfdFileManageBase>& document, int pageId, double pxPerMM)
+{
+    OfdPageScene scene;
+    scene.SetFileMange(document);
+    scene.SetPageId(pageId);
+    return Render(scene, pxPerMM);
+}
+
+QColor PageRender::At(const QImage& image, double xMM, double yMM, double pxPerMM)
+{
+    const QPoint p(int(xMM * pxPerMM), int(yMM * pxPerMM));
+    if (!image.rect().contains(p))
+        return QColor();
+    return image.pixelColor(p);
+}
+
+QString PageRender::ColorName(const QColor& c)
+{
+    if (!c.isValid())
+        return QStringLiteral("outside");
+    const int r = c.red(), g = c.green(), b = c.blue();
+    if (r > 235 && g > 235 && b > 235)
+        return QStringLiteral("white");
+    if (r < 40 && g < 40 && b < 40)
+        return QStringLiteral("black");
+    if (r > 200 && g < 60 && b < 60)
+        return QStringLiteral("red");
+    if (r < 60 && g < 60 && b > 200)
+        return QStringLiteral("blue");
+    return QStringLiteral("other (%1,%2,%3)").arg(r).arg(g).arg(b);
+}
+
+QString PageRender::NameAt(const QImage& image, double xMM, double yMM, double pxPerMM)
+{
+    return ColorName(At(image, xMM, yMM, pxPerMM));
+}

@@ -1,0 +1,28 @@
+#ifndef PAGERENDER_H
+#define PAGERENDER_H
+
+#include <QColor>
+#include <QImage>
+#include <QSharedPointer>
+#include <QString>
+
+class OfdFileManageBase;
+class OfdPageScene;
+
+// Paints pages the way the views do (a built page scene rendered into an
+// image) and reads pixels back by page position in millimetres.
+class PageRender
+{
+public:
+    // A white image of the page at pxPerMM pixels per millimetre.
+    static QImage Render(OfdPageScene& scene, double pxPerMM = 4);
+    static QImage Render(const QSharedPointer<OfdFileManageBase>& document, int pageId,
+                         double pxPerMM = 4);
+    static QColor At(const QImage& image, double xMM, double yMM, double pxPerMM = 4);
+    // "white", "black", "red", "blue" or "other (r,g,b)": readable in
+    // failure messages and tolerant of antialiasing inside shapes.
+    static QString ColorName(const QColor& color);
+    static QString NameAt(const QImage& image, double xMM, double yMM, double pxPerMM = 4);
+};
+
+#endif // PAGERENDER_H
