@@ -2,12 +2,11 @@
 
 #include "ofd/model/ofdactioncallback.h"
 #include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofddesktopopen.h"
 #include "ofd/model/xmlnode.h"
 
 #include <QDebug>
 #include <QDesktopServices>
-#include <QFileInfo>
-#include <QStringList>
 
 namespace {
 
@@ -24,22 +23,6 @@ bool openUrl(const QUrl& url)
 {
     const OfdActionReact_URI::OpenUrlHook& hook = openUrlHook();
     return hook ? hook(url) : QDesktopServices::openUrl(url);
-}
-
-// A local file the desktop would run rather than show.
-bool isLocalProgram(const QString& path)
-{
-    static const QStringList launchers = {
-        QStringLiteral("desktop"), QStringLiteral("sh"),  QStringLiteral("bash"),
-        QStringLiteral("run"),     QStringLiteral("bin"), QStringLiteral("appimage"),
-        QStringLiteral("exe"),     QStringLiteral("com"), QStringLiteral("bat"),
-        QStringLiteral("cmd"),     QStringLiteral("msi"), QStringLiteral("jar")};
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    if (launchers.contains(info.suffix().toLower()))
-        return true;
-    return info.isFile() && info.isExecutable();
 }
 
 } // namespace
@@ -123,9 +106,9 @@ int OfdActionReact_URI::ClassifyUri(const QString& text)
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https")
         || scheme == QLatin1String("mailto"))
         return Uri_Open;
-    if (scheme == QLatin1String("file") && isLocalProgram(url.toLocalFile()))
+    if (scheme == QLatin1String("file") && OfdDesktopOpen::IsLocalProgram(url.toLocalFile()))
         return Uri_Refuse;
-    if (scheme.isEmpty() && isLocalProgram(url.path()))
+    if (scheme.isEmpty() && OfdDesktopOpen::IsLocalProgram(url.path()))
         return Uri_Refuse;
     return Uri_Ask;
 }

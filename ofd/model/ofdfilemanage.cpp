@@ -4,6 +4,10 @@
 #include "ofd/model/ofdparam.h"
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/ofdpageinfo.h"
+#include "ofd/model/ofdstampannotdetail.h"
+#include "ofd/model/ofdxmlannotations.h"
+#include "ofd/model/ofdxmlattachments.h"
+#include "ofd/model/ofdxmlcustomtag.h"
 #include "ofd/model/ofdxmldocument.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpagemanage.h"
@@ -125,6 +129,36 @@ void OfdFileManage::ParseSignatureManage()
     signatureManage->SetFileManage(GetCurrentPtr());
     // A missing list part gives a list without signatures.
     signatureManage->PasrseXml(GetFileContent(path));
+}
+
+bool OfdFileManage::ParseDocumentPart(OfdXml& part, const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QByteArray bytes = GetFileContent(path);
+    if (bytes.isEmpty())
+        return false;
+    part.SetFileManage(GetCurrentPtr());
+    part.SetCurrentFilePath(path);
+    part.SetCurrentFileIndex(GetCurrentFileIndex());
+    part.PasrseXml(bytes);
+    return true;
+}
+
+void OfdFileManage::TryParseAnnotations()
+{
+    annotations = QSharedPointer<OfdXmlAnnotations>::create();
+    if (!xmlDocument.isNull())
+        ParseDocumentPart(*annotations, xmlDocument->GetAnnotationsPath());
+}
+
+void OfdFileManage::TryParseAttachments()
+{
+    if (!attachments.isNull())
+        return;
+    attachments = QSharedPointer<OfdXmlAttachments>::create();
+    if (!xmlDocument.isNull())
+        ParseDocumentPart(*attachments, xmlDocument->GetAttachmentsPath());
 }
 
 QSharedPointer<OfdFileReader> OfdFileManage::GetFileReader()
@@ -261,6 +295,45 @@ int OfdFileManage::GetSignature(int pageId, QList<QSharedPointer<OfdXmlSignature
     return signatureManage.isNull() ? 0 : signatureManage->GetSignature(pageId, list);
 }
 
+QList<QSharedPointer<OfdStampAnnotDetail> > OfdFileManage::GetStampAnnotDetail(int pageId)
+{
+    return GetStampAnnotDetailInner(pageId);
+}
+
+QList<QSharedPointer<OfdStampAnnotDetail> > OfdFileManage::GetAllStampAnnotDetail()
+{
+    return GetStampAnnotDetailInner(-1);
+}
+
+QList<QSharedPointer<OfdStampAnnotDetail> > OfdFileManage::GetStampAnnotDetailInner(int pageId)
+{
+    QList<QSharedPointer<OfdStampAnnotDetail> > details;
+    QList<QSharedPointer<OfdXmlSignature> > signatures;
+    if (pageId <= 0) {
+        if (!signatureManage.isNull())
+            signatureManage->GetAllSignature(signatures);
+    } else {
+        GetSignature(pageId, signatures);
+    }
+    for (const QSharedPointer<OfdXmlSignature>& signature : signatures) {
+        QList<QSharedPointer<OfdSignatureStampAnnot> > stamps;
+        signature->GetStampAnnot(pageId, stamps);
+        for (const QSharedPointer<OfdSignatureStampAnnot>& stamp : stamps) {
+            QSharedPointer<OfdStampAnnotDetail> detail = QSharedPointer<OfdStampAnnotDetail>::create();
+            detail->signatureIndex = signature->GetSignatureIndex();
+            detail->pageId = stamp->PageRef.toInt(nullptr, 10);
+            detail->pageIndex = GetPageIndex(detail->pageId);
+            detail->signedValuePath = signature->GetSignedValuePath();
+            detail->boundary = stamp->Boundary;
+            detail->pageRef = stamp->PageRef;
+            detail->stampId = stamp->ID;
+            detail->clip = stamp->Clip;
+            details.append(detail);
+        }
+    }
+    return details;
+}
+
 bool OfdFileManage::IsCheckSign(QString& message)
 {
     if (signatureManage.isNull()) {
@@ -279,6 +352,50 @@ QSharedPointer<OfdXmlPermissions> OfdFileManage::GetPermissions()
 {
     return xmlDocument.isNull() ? QSharedPointer<OfdXmlPermissions>()
                                 : xmlDocument->GetPermissions();
+}
+
+QSharedPointer<OfdXmlCustomTagManage> OfdFileManage::GetCustomTags()
+{
+    if (xmlDocument.isNull())
+        return customTagManage;
+    // Read afresh on every call: each caller gets a list of its own.
+    const QSharedPointer<OfdXmlCustomTagManage> tags = QSharedPointer<OfdXmlCustomTagManage>::create();
+    if (ParseDocumentPart(*tags, xmlDocument->GetCustomTagsPath()))
+        customTagManage = tags;
+    return customTagManage;
+}
+
+QSharedPointer<OfdAttachmentInfoGroup> OfdFileManage::GetAttachmentInfoGroup()
+{
+    TryParseAttachments();
+    return attachments->GetAttachmentInfoGroup();
+}
+
+QSharedPointer<OfdAttachmentInfo> OfdFileManage::GetAttachmentInfo(int id)
+{
+    const QSharedPointer<OfdAttachmentInfoGroup> group = GetAttachmentInfoGroup();
+    return group.isNull() ? QSharedPointer<OfdAttachmentInfo>() : group->GetAttachmentInfo(id);
+}
+
+bool OfdFileManage::HavePageAnnotInFile()
+{
+    if (annotations.isNull())
+        TryParseAnnotations();
+    return !annotations->IsEmpty();
+}
+
+bool OfdFileManage::HavePageAnnot(int pageId)
+{
+    if (annotations.isNull())
+        TryParseAnnotations();
+    return annotations->HavePageAnnot(pageId);
+}
+
+QSharedPointer<OfdXmlAnnotationManage> OfdFileManage::GetPageAnnotGroup(int pageId)
+{
+    if (annotations.isNull())
+        TryParseAnnotations();
+    return annotations->GetPageAnnotGroup(pageId);
 }
 
 OfdEmbedFileManage& OfdFileManage::EmbedFileManage()

@@ -5,6 +5,9 @@
 #include "ofd/model/ofdfileparam.h"
 
 class OfdEmbedFileManage;
+class OfdXmlAnnotations;
+class OfdXmlAttachments;
+class OfdXml;
 class OfdXmlDocument;
 class OfdXmlPageManage;
 class OfdXmlResManage;
@@ -34,6 +37,9 @@ public:
     // One resource part; false (and not added) when the part is missing.
     bool ParseRes(const QString& path, EN_OfdResType type);
     void ParseSignatureManage();
+    // Make the annotation and attachment lists; called while they are null.
+    void TryParseAnnotations();
+    void TryParseAttachments();
 
     QSharedPointer<OfdFileReader> GetFileReader() override;
     int GetFileId() override;
@@ -58,9 +64,18 @@ public:
     QSharedPointer<OfdTypeMultiMedia> GetMultiMedia(int id, int pageId) override;
     QSharedPointer<XmlNode> GetCompositeGraphicUnit(int id, int pageId) override;
     int GetSignature(int pageId, QList<QSharedPointer<OfdXmlSignature> >& list) override;
+    QList<QSharedPointer<OfdStampAnnotDetail> > GetStampAnnotDetail(int pageId) override;
+    QList<QSharedPointer<OfdStampAnnotDetail> > GetAllStampAnnotDetail() override;
+    QList<QSharedPointer<OfdStampAnnotDetail> > GetStampAnnotDetailInner(int pageId);
     bool IsCheckSign(QString& message) override;
     QSharedPointer<OfdOutline> GetOutline() override;
     QSharedPointer<OfdXmlPermissions> GetPermissions() override;
+    QSharedPointer<OfdXmlCustomTagManage> GetCustomTags() override;
+    QSharedPointer<OfdAttachmentInfoGroup> GetAttachmentInfoGroup() override;
+    QSharedPointer<OfdAttachmentInfo> GetAttachmentInfo(int id) override;
+    bool HavePageAnnotInFile() override;
+    bool HavePageAnnot(int pageId) override;
+    QSharedPointer<OfdXmlAnnotationManage> GetPageAnnotGroup(int pageId) override;
     QString GetFontFromEmbedFile(const QString& path) override;
     QByteArray GetFontFromEmbedFileData(const QString& path) override;
     QSharedPointer<EmbeddedFontManage> GetEmbeddedFontManage() override;
@@ -73,6 +88,9 @@ public:
 
 private:
     OfdEmbedFileManage& EmbedFileManage();
+    // Gives a part read on request its document and place and parses it;
+    // false, and the part untouched, when the path or its bytes are empty.
+    bool ParseDocumentPart(OfdXml& part, const QString& path);
 
     int fileId;
     QSharedPointer<OfdTypeColorSpace> defaultColorSpace;
@@ -84,6 +102,11 @@ private:
     QSharedPointer<OfdXmlResManage> resManage;
     // Null when OFD.xml names no signature list.
     QSharedPointer<OfdXmlSignatureManage> signatureManage;
+    // The last list GetCustomTags read.
+    QSharedPointer<OfdXmlCustomTagManage> customTagManage;
+    // Made on first request.
+    QSharedPointer<OfdXmlAttachments> attachments;
+    QSharedPointer<OfdXmlAnnotations> annotations;
     // Both made on first request.
     QSharedPointer<OfdEmbedFileManage> embedFileManage;
     QSharedPointer<EmbeddedFontManage> embeddedFontManage;

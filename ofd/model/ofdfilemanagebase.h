@@ -12,14 +12,19 @@
 
 class EmbeddedFontManage;
 class InputFontId;
+class OfdAttachmentInfo;
+class OfdAttachmentInfoGroup;
 class OfdFileReader;
 class OfdOutline;
 class OfdPageInfo;
+class OfdStampAnnotDetail;
 class OfdTemplateInfoGroup;
 class OfdTypeColorSpace;
 class OfdTypeDrawParam;
 class OfdTypeFont;
 class OfdTypeMultiMedia;
+class OfdXmlAnnotationManage;
+class OfdXmlCustomTagManage;
 class OfdXmlPage;
 class OfdXmlPermissions;
 class OfdXmlSignature;
@@ -122,6 +127,11 @@ public:
     // page of that ID (every signature with a stamp when pageId <= 0) and
     // returns the list's size; 0 and the list untouched without a signature list.
     virtual int GetSignature(int pageId, QList<QSharedPointer<OfdXmlSignature> >& list) = 0;
+    // One new record per stamp of the signatures on the page of that ID
+    // (every stamp when pageId <= 0), signature after signature; empty without.
+    virtual QList<QSharedPointer<OfdStampAnnotDetail> > GetStampAnnotDetail(int pageId) = 0;
+    // Every stamp of every signature, as GetStampAnnotDetail(0).
+    virtual QList<QSharedPointer<OfdStampAnnotDetail> > GetAllStampAnnotDetail() = 0;
     // The verify command's check of every signature, with the message to
     // show; false and "文件中没有签章信息！" without a signature list.
     virtual bool IsCheckSign(QString& message) = 0;
@@ -132,6 +142,24 @@ public:
     // Null without Document.xml; otherwise never null (defaults when the
     // document declares no permissions).
     virtual QSharedPointer<OfdXmlPermissions> GetPermissions() = 0;
+    // The custom-tag list, read afresh (a new object) on every call; null
+    // without Document.xml or a readable custom-tag part.
+    virtual QSharedPointer<OfdXmlCustomTagManage> GetCustomTags() = 0;
+    // The attachments in list order, read once; an empty group without any.
+    virtual QSharedPointer<OfdAttachmentInfoGroup> GetAttachmentInfoGroup() = 0;
+    // The first attachment with that ID; null when none.
+    virtual QSharedPointer<OfdAttachmentInfo> GetAttachmentInfo(int id) = 0;
+
+    // ---- annotations (the list is read on the first of these three calls,
+    // a page's files on the first request for that page; missing or broken
+    // files only leave the page without their annotations)
+    // The annotation list names at least one page.
+    virtual bool HavePageAnnotInFile() = 0;
+    // The annotation list names that page (even when its files are missing).
+    virtual bool HavePageAnnot(int pageId) = 0;
+    // The page's annotation files that could be read, the same objects on
+    // every request; null when there are none.
+    virtual QSharedPointer<OfdXmlAnnotationManage> GetPageAnnotGroup(int pageId) = 0;
 
     // ---- embedded font files (path = the font file's full package path)
     // The family the file is registered under for drawing text; empty when

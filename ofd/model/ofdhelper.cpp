@@ -1,6 +1,8 @@
 #include "ofd/model/ofdhelper.h"
 
 #include "common/qthelper.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdtypedefine.h"
 
 const QString OfdHelper::Separator = QStringLiteral(" ");
@@ -194,4 +196,21 @@ QColor OfdHelper::CreateQColor(const QList<float>& values, const OfdTypeColorSpa
     result.setRgb(r, g, b, 255);
     result.setAlpha(alpha);
     return result;
+}
+
+int OfdHelper::GetOfdFileCount(QByteArray bytes, int documentIndex)
+{
+    QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
+    if (bytes.isEmpty() || !reader->Open(bytes))
+        return 0;
+    QSharedPointer<OfdFileManage> document = QSharedPointer<OfdFileManage>::create();
+    document->SetCurrentFileIndex(documentIndex);
+    document->SetFileReader(reader);
+    return document->ParsePageCount();
+}
+
+int OfdHelper::GetOfdFileCount(QString path, int documentIndex)
+{
+    const QByteArray bytes = QtHelper::FileReadAllByte(path);
+    return bytes.isEmpty() ? 0 : GetOfdFileCount(bytes, documentIndex);
 }

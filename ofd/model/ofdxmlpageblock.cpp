@@ -3,6 +3,7 @@
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdpagelayer.h"
 #include "ofd/model/ofdpageitem.h"
+#include "ofd/model/ofdxmlannotation.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/ofdgraphicsitemparent.h"
 
@@ -97,9 +98,19 @@ void OfdXmlPageBlock::SetParentLayer(const QSharedPointer<OfdXmlPageLayer>& laye
     parent->SetParent(layer);
 }
 
+void OfdXmlPageBlock::SetParentAnnot(const QSharedPointer<PageAnnotAppearance>& appearance)
+{
+    parent->SetParent(appearance);
+}
+
 QSharedPointer<OfdXmlPageLayer> OfdXmlPageBlock::GetParentLayer() const
 {
     return parent->GetPageLayer();
+}
+
+QSharedPointer<PageAnnotAppearance> OfdXmlPageBlock::GetParentAnnot() const
+{
+    return parent->GetPageAnnot();
 }
 
 QString OfdXmlPageBlock::GetDrawParamID() const
@@ -113,7 +124,10 @@ QSharedPointer<OfdFileManageBase> OfdXmlPageBlock::GetFileManage() const
     if (!fileManage.isNull())
         return fileManage;
     const QSharedPointer<OfdXmlPageLayer> layer = GetParentLayer();
-    return layer.isNull() ? QSharedPointer<OfdFileManageBase>() : layer->GetFileManage();
+    if (!layer.isNull())
+        return layer->GetFileManage();
+    const QSharedPointer<PageAnnotAppearance> appearance = GetParentAnnot();
+    return appearance.isNull() ? QSharedPointer<OfdFileManageBase>() : appearance->GetFileManage();
 }
 
 int OfdXmlPageBlock::GetPageType() const

@@ -10,6 +10,7 @@ class OfdFileManageBase;
 class OfdGraphicsItemParent;
 class OfdPageItem;
 class OfdXmlPageLayer;
+class PageAnnotAppearance;
 class XmlNode;
 
 // The page objects of one block, in the order they were parsed.
@@ -24,18 +25,22 @@ public:
     QList<QSharedPointer<OfdPageItem> > items;
 };
 
-// Who owns a page block: a page layer (the annotation appearances that own
-// blocks come with the annotation parts). The link is weak: a block that
-// outlives its owner answers as if it had none.
+// Who owns a page block: a page layer or the appearance of an annotation (at
+// most one of them). The links are weak: a block that outlives its owner
+// answers as if it had none.
 class PageBlockParent
 {
 public:
     void SetParent(const QSharedPointer<OfdXmlPageLayer>& layer) { pageLayer = layer; }
+    void SetParent(const QSharedPointer<PageAnnotAppearance>& appearance) { pageAnnot = appearance; }
     bool IsOfdPage() const { return !pageLayer.toStrongRef().isNull(); }
+    bool IsOfdAnnot() const { return !pageAnnot.toStrongRef().isNull(); }
     QSharedPointer<OfdXmlPageLayer> GetPageLayer() const { return pageLayer.toStrongRef(); }
+    QSharedPointer<PageAnnotAppearance> GetPageAnnot() const { return pageAnnot.toStrongRef(); }
 
 private:
     QWeakPointer<OfdXmlPageLayer> pageLayer;
+    QWeakPointer<PageAnnotAppearance> pageAnnot;
 };
 
 // How many objects one page may make. Composite objects can refer to units
@@ -78,12 +83,16 @@ public:
     QSharedPointer<OfdPageItemManage> GetPageItemManage() const { return pageItemManage; }
 
     void SetParentLayer(const QSharedPointer<OfdXmlPageLayer>& layer);
+    void SetParentAnnot(const QSharedPointer<PageAnnotAppearance>& appearance);
     QSharedPointer<PageBlockParent> GetParentBlock() const { return parent; }
     // The owning layer while it lives; null otherwise.
     QSharedPointer<OfdXmlPageLayer> GetParentLayer() const;
+    // The owning annotation appearance while it lives; null otherwise.
+    QSharedPointer<PageAnnotAppearance> GetParentAnnot() const;
     // The owning layer's DrawParam text, for objects that name none.
     QString GetDrawParamID() const;
-    // The document given directly (pattern cells), else the owning layer's.
+    // The document given directly (pattern cells), else the owning layer's,
+    // else the owning appearance's.
     void SetFileManage(const QSharedPointer<OfdFileManageBase>& document) { fileManage = document; }
     QSharedPointer<OfdFileManageBase> GetFileManage() const;
     // The owning layer's page type and page ID; 0 without a layer.

@@ -1,0 +1,108 @@
+#include "ofd/model/ofddesktopopen.h"
+
+#include "common/qthelper.h"
+#include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdxmlattachments.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+OfdDesktopOpen::OpenFileHook& openFileHook()
+{
+    static OfdDesktopOpen::OpenFileHook hook;
+    return hook;
+}
+
+void openFile(const QString& path)
+{
+    const OfdDesktopOpen::OpenFileHook& hook = openFileHook();
+    if (hook)
+        hook(path);
+    else
+        QtHelper::OpenFileBySysApp(path);
+}
+
+} // namespace
+
+bool OfdDesktopOpen::IsProgramName(const QString& name)
+{
+    // Programs, installers, launchers and the scripts desktops run.
+    static const QStringList launchers = {
+        QStringLiteral("desktop"), QStringLiteral("sh"),   QStringLiteral("bash"),
+        QStringLiteral("zsh"),     QStringLiteral("csh"),  QStringLiteral("ksh"),
+        QStringLiteral("run"),     QStringLiteral("bin"),  QStringLiteral("appimage"),
+        QStringLiteral("exe"),     QStringLiteral("com"),  QStringLiteral("bat"),
+        QStringLiteral("cmd"),     QStringLiteral("msi"),  QStringLiteral("jar"),
+        QStringLiteral("py"),      QStringLiteral("pl"),   QStringLiteral("rb"),
+        QStringLiteral("ps1"),     QStringLiteral("vbs"),  QStringLiteral("wsf"),
+        QStringLiteral("scr"),     QStringLiteral("command")};
+    if (name.isEmpty())
+        return false;
+    return launchers.contains(QFileInfo(name).suffix().toLower());
+}
+
+bool OfdDesktopOpen::IsProgramData(const QByteArray& bytes)
+{
+    return bytes.startsWith("#!") || bytes.startsWith("\x7f" "ELF");
+}
+
+bool OfdDesktopOpen::IsLocalProgram(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    if (IsProgramName(path))
+        return true;
+    const QFileInfo info(path);
+    // Only regular files are read: a device or pipe could block.
+    if (!info.isFile())
+        return false;
+    if (info.isExecutable())
+        return true;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && IsProgramData(file.read(4));
+}
+
+QString OfdDesktopOpen::AttachOpenQuestion(const QString& name)
+{
+    return QtHelper::fromString("是否打开附件“%1”？", -1).arg(name);
+}
+
+int OfdDesktopOpen::OpenAttachFile(const QSharedPointer<OfdFileManageBase>& document, int attachId,
+                                   const ConfirmHook& confirm, QString* path)
+{
+    if (document.isNull())
+        return AttachOpen_NotFound;
+    const QSharedPointer<OfdAttachmentInfo> info = document->GetAttachmentInfo(attachId);
+    if (info.isNull())
+        return AttachOpen_NotFound;
+    const QString name = QtHelper::GetFileName(info->GetFileLoc());
+    const QByteArray bytes = document->GetFileContent(info->GetFileLoc());
+    if (IsProgramName(name) || IsProgramData(bytes)) {
+        qDebug() << "attachment not opened, it would run:" << name;
+        return AttachOpen_Refused;
+    }
+    if (!confirm || !confirm(AttachOpenQuestion(name)))
+        return AttachOpen_Declined;
+    const QString written = QtHelper::FileWriteToTempFile(name, bytes);
+    if (written.isEmpty())
+        return AttachOpen_WriteFailed;
+    if (path != nullptr)
+        *path = written;
+    // The copy's own name and mode decide what the desktop does with it.
+    if (IsLocalProgram(written)) {
+        qDebug() << "attachment not opened, it would run:" << written;
+        QFile::remove(written);
+        return AttachOpen_Refused;
+    }
+    openFile(written);
+    return AttachOpen_Opened;
+}
+
+void OfdDesktopOpen::SetOpenFileHook(const OpenFileHook& hook)
+{
+    openFileHook() = hook;
+}

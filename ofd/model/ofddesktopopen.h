@@ -1,0 +1,58 @@
+#ifndef OFDDESKTOPOPEN_H
+#define OFDDESKTOPOPEN_H
+
+#include <QByteArray>
+#include <QSharedPointer>
+#include <QString>
+
+#include <functional>
+
+class OfdFileManageBase;
+
+// What a document may hand to the desktop. Files and links come from the
+// document, so nothing the desktop would run (a program, a script, a
+// launcher) is ever handed over, and an attachment opens only after the user
+// agreed.
+class OfdDesktopOpen
+{
+public:
+    enum EN_AttachOpenResult {
+        AttachOpen_Opened = 0,
+        // No document, or no attachment with that ID.
+        AttachOpen_NotFound = 1,
+        // A program, script or launcher: never opened, nobody asked.
+        AttachOpen_Refused = 2,
+        // The user said no (or nobody could be asked).
+        AttachOpen_Declined = 3,
+        // The temporary copy could not be written.
+        AttachOpen_WriteFailed = 4
+    };
+
+    // Asked before an attachment is opened, with the question to show; true
+    // opens it.
+    using ConfirmHook = std::function<bool(const QString& question)>;
+    // Who hands a file to the desktop; tests watch with it.
+    using OpenFileHook = std::function<void(const QString& path)>;
+
+    // A file name the desktop would run rather than show, by its extension.
+    static bool IsProgramName(const QString& name);
+    // Content that is a program or a script (ELF, "#!" line), whatever the name.
+    static bool IsProgramData(const QByteArray& bytes);
+    // A local file the desktop would run: by name, executable bit or content.
+    static bool IsLocalProgram(const QString& path);
+
+    // The question asked before the attachment of that file name opens.
+    static QString AttachOpenQuestion(const QString& name);
+    // Opens the document's attachment of that ID with the desktop's default
+    // application: refuses programs, asks confirm (null: declined), writes a
+    // copy into the process's private temporary folder under the attachment
+    // file's base name and hands that copy over. EN_AttachOpenResult; path,
+    // when given, receives the copy's path once it is written.
+    static int OpenAttachFile(const QSharedPointer<OfdFileManageBase>& document, int attachId,
+                              const ConfirmHook& confirm, QString* path = nullptr);
+
+    // Null restores the desktop (xdg-open).
+    static void SetOpenFileHook(const OpenFileHook& hook);
+};
+
+#endif // OFDDESKTOPOPEN_H

@@ -1,0 +1,83 @@
+#include "ofd/model/ofdxmlannotations.h"
+
+#include "ofd/model/ofdxmlannotation.h"
+#include "ofd/model/xmlnode.h"
+
+OfdXmlAnnotations::OfdXmlAnnotations() = default;
+OfdXmlAnnotations::~OfdXmlAnnotations() = default;
+
+bool OfdXmlAnnotations::PasrseXml(QByteArray bytes)
+{
+    if (!OfdXml::PasrseXml(bytes))
+        return false;
+    for (QSharedPointer<XmlNode> child : nodeHeader->GetChildren()) {
+        if (child->GetName() == QLatin1String("Page"))
+            ParseNodePage(child);
+    }
+    return true;
+}
+
+void OfdXmlAnnotations::ParseNodePage(QSharedPointer<XmlNode>& node)
+{
+    const QSharedPointer<XmlNode> loc = node->GetChildByName(QStringLiteral("FileLoc"));
+    if (loc.isNull())
+        return;
+    QSharedPointer<AnnotationsPageAttr> attr = QSharedPointer<AnnotationsPageAttr>::create();
+    attr->pageId = node->GetAttr_Int(QStringLiteral("PageID"), 0);
+    attr->fileLoc = GetOfdFullPath(loc->GetText());
+    pageAttrs.append(attr);
+}
+
+bool OfdXmlAnnotations::HavePageAnnot(int pageId) const
+{
+    for (const QSharedPointer<AnnotationsPageAttr>& attr : pageAttrs) {
+        if (attr->pageId == pageId)
+            return true;
+    }
+    return false;
+}
+
+QSharedPointer<OfdXmlAnnotationManage> OfdXmlAnnotations::GetPageAnnotGroup(int pageId)
+{
+    QList<QSharedPointer<AnnotationsPageAttr> > entries;
+    for (const QSharedPointer<AnnotationsPageAttr>& attr : pageAttrs) {
+        if (attr->pageId == pageId)
+            entries.append(attr);
+    }
+    if (entries.isEmpty())
+        return QSharedPointer<OfdXmlAnnotationManage>();
+    const QSharedPointer<OfdXmlAnnotationManage> group = GetPageAnnotGroupInner(pageId);
+    if (!group.isNull())
+        return group;
+    ParseXmlAnnotation(entries);
+    return GetPageAnnotGroupInner(pageId);
+}
+
+QSharedPointer<OfdXmlAnnotationManage> OfdXmlAnnotations::GetPageAnnotGroupInner(int pageId) const
+{
+    QSharedPointer<OfdXmlAnnotationManage> group;
+    for (const QSharedPointer<OfdXmlAnnotation>& annotation : annotations) {
+        if (annotation->GetPageId() != pageId)
+            continue;
+        if (group.isNull())
+            group = QSharedPointer<OfdXmlAnnotationManage>::create();
+        group->Add(annotation);
+    }
+    return group;
+}
+
+void OfdXmlAnnotations::ParseXmlAnnotation(const QList<QSharedPointer<AnnotationsPageAttr> >& entries)
+{
+    for (const QSharedPointer<AnnotationsPageAttr>& entry : entries) {
+        const QByteArray bytes = GetFileContent(entry->fileLoc);
+        if (bytes.isEmpty())
+            continue;
+        QSharedPointer<OfdXmlAnnotation> annotation = QSharedPointer<OfdXmlAnnotation>::create();
+        annotation->SetFileManage(GetFileManage());
+        annotation->SetCurrentFilePath(entry->fileLoc);
+        annotation->SetCurrentFileIndex(GetCurrentFileIndex());
+        annotation->SetPageAttr(entry);
+        annotation->PasrseXml(bytes);
+        annotations.append(annotation);
+    }
+}

@@ -1,0 +1,78 @@
+#include "ofd/model/ofdxmlattachments.h"
+
+#include "common/qthelper.h"
+#include "ofd/model/xmlnode.h"
+
+// ---- OfdAttachmentInfo
+
+OfdAttachmentInfo::OfdAttachmentInfo() = default;
+OfdAttachmentInfo::~OfdAttachmentInfo() = default;
+
+bool OfdAttachmentInfo::PasrseXml(QSharedPointer<XmlNode>& node)
+{
+    const QSharedPointer<XmlNode> loc = node->GetChildByName(QStringLiteral("FileLoc"));
+    if (!loc.isNull() && owner != nullptr)
+        fileLoc = owner->GetOfdFullPath(loc->GetText());
+    attributes.append(node->GetAttrs());
+    return true;
+}
+
+QString OfdAttachmentInfo::GetAttrValue(const QString& name) const
+{
+    for (const QSharedPointer<NamePair>& pair : attributes) {
+        if (pair->name == name)
+            return pair->value;
+    }
+    return QString(QLatin1String(""));
+}
+
+int OfdAttachmentInfo::GetId() const
+{
+    return GetAttrValue(QStringLiteral("ID")).toInt(nullptr, 10);
+}
+
+QString OfdAttachmentInfo::GetShowMessage(int size) const
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString text = QtHelper::fromString("格式: ", -1) + GetAttrValue(QStringLiteral("Format")) + crlf;
+    text += QtHelper::fromString("创建日期: ", -1) + GetAttrValue(QStringLiteral("CreationDate"))
+        + crlf;
+    text += QtHelper::fromString("文件大小: %1\r\n", -1).arg(QtHelper::NumToString(size));
+    text += QtHelper::fromString("文件路径: %1\r\n", -1).arg(fileLoc);
+    return text;
+}
+
+// ---- OfdAttachmentInfoGroup
+
+QSharedPointer<OfdAttachmentInfo> OfdAttachmentInfoGroup::GetAttachmentInfo(int id) const
+{
+    for (const QSharedPointer<OfdAttachmentInfo>& info : attachments) {
+        if (info->GetId() == id)
+            return info;
+    }
+    return QSharedPointer<OfdAttachmentInfo>();
+}
+
+// ---- OfdXmlAttachments
+
+OfdXmlAttachments::OfdXmlAttachments()
+    : attachmentGroup(QSharedPointer<OfdAttachmentInfoGroup>::create())
+{
+}
+
+OfdXmlAttachments::~OfdXmlAttachments() = default;
+
+bool OfdXmlAttachments::PasrseXml(QByteArray bytes)
+{
+    if (!OfdXml::PasrseXml(bytes))
+        return false;
+    for (QSharedPointer<XmlNode> child : nodeHeader->GetChildren()) {
+        if (child->GetName() != QLatin1String("Attachment"))
+            continue;
+        QSharedPointer<OfdAttachmentInfo> info = QSharedPointer<OfdAttachmentInfo>::create();
+        info->SetOfdXmlAttachments(this);
+        info->PasrseXml(child);
+        attachmentGroup->Add(info);
+    }
+    return true;
+}

@@ -1,0 +1,113 @@
+#include "ofd/model/ofdxmlcustomtag.h"
+
+#include "ofd/model/xmlnode.h"
+
+// ---- OfdXmlCustomTagItem
+
+OfdXmlCustomTagItem::OfdXmlCustomTagItem() = default;
+OfdXmlCustomTagItem::~OfdXmlCustomTagItem() = default;
+
+int OfdXmlCustomTagItem::Parse(QSharedPointer<XmlNode>& element)
+{
+    node = element;
+    if (node.isNull())
+        return 0;
+    tagName = node->GetName();
+    for (QSharedPointer<XmlNode> child : node->GetChildren()) {
+        const QString name = child->GetName();
+        if (name == QLatin1String("ObjectRef")) {
+            ParseObjectRef(child);
+        } else if (name == QLatin1String("ObjectData")) {
+            ParseObjectData(child);
+        } else {
+            QSharedPointer<OfdXmlCustomTagItem> item = QSharedPointer<OfdXmlCustomTagItem>::create();
+            item->SetCurrent(item);
+            item->SetParent(current.toStrongRef());
+            children.append(item);
+            item->Parse(child);
+        }
+    }
+    return children.size();
+}
+
+void OfdXmlCustomTagItem::ParseObjectRef(QSharedPointer<XmlNode>& element)
+{
+    QSharedPointer<OfdCustomTagPageRef> ref = QSharedPointer<OfdCustomTagPageRef>::create();
+    ref->pageRef = element->GetAttr(QStringLiteral("PageRef"), QLatin1String(""));
+    ref->objectId = element->GetText();
+    objectRefs.append(ref);
+}
+
+void OfdXmlCustomTagItem::ParseObjectData(QSharedPointer<XmlNode>& element)
+{
+    objectData.append(QSharedPointer<QString>::create(element->GetText()));
+}
+
+void OfdXmlCustomTagItem::GetAllChildPageRef(QList<QSharedPointer<OfdCustomTagPageRef> >& list) const
+{
+    // Iterative pre-order walk: tag files come from documents, and their
+    // nesting depth is theirs to choose.
+    QList<const OfdXmlCustomTagItem*> pending{this};
+    while (!pending.isEmpty()) {
+        const OfdXmlCustomTagItem* item = pending.takeLast();
+        list.append(item->objectRefs);
+        for (int i = item->children.size() - 1; i >= 0; --i)
+            pending.append(item->children[i].data());
+    }
+}
+
+// ---- OfdXmlCustomTag
+
+OfdXmlCustomTag::OfdXmlCustomTag() = default;
+OfdXmlCustomTag::~OfdXmlCustomTag() = default;
+
+bool OfdXmlCustomTag::PasrseXml(QByteArray bytes)
+{
+    if (!OfdXml::PasrseXml(bytes))
+        return false;
+    header = QSharedPointer<OfdXmlCustomTagItem>::create();
+    header->SetCurrent(header);
+    header->Parse(nodeHeader);
+    return true;
+}
+
+// ---- OfdXmlCustomTagManage
+
+OfdXmlCustomTagManage::OfdXmlCustomTagManage() = default;
+OfdXmlCustomTagManage::~OfdXmlCustomTagManage() = default;
+
+bool OfdXmlCustomTagManage::PasrseXml(QByteArray bytes)
+{
+    if (!OfdXml::PasrseXml(bytes))
+        return false;
+    for (QSharedPointer<XmlNode> child : nodeHeader->GetChildren()) {
+        if (child->GetName() != QLatin1String("CustomTag"))
+            continue;
+        const QSharedPointer<OfdXmlCustomTag> tag = ParseCustomTag(child);
+        if (!tag.isNull())
+            customTags.append(tag);
+    }
+    return true;
+}
+
+QSharedPointer<OfdXmlCustomTag> OfdXmlCustomTagManage::ParseCustomTag(QSharedPointer<XmlNode>& node)
+{
+    const QSharedPointer<XmlNode> fileLoc = node->GetChildByName(QStringLiteral("FileLoc"));
+    if (fileLoc.isNull())
+        return QSharedPointer<OfdXmlCustomTag>();
+    const QString path = GetOfdFullPath(fileLoc->GetText());
+    const QByteArray bytes = GetFileContent(path);
+    if (bytes.isNull())
+        return QSharedPointer<OfdXmlCustomTag>();
+    QSharedPointer<OfdXmlCustomTag> tag = QSharedPointer<OfdXmlCustomTag>::create();
+    tag->SetFileManage(GetFileManage());
+    tag->SetCurrentFilePath(path);
+    tag->SetCurrentFileIndex(GetCurrentFileIndex());
+    tag->PasrseXml(bytes);
+    return tag;
+}
+
+QSharedPointer<OfdXmlCustomTag> OfdXmlCustomTagManage::GetFirstCustomTag() const
+{
+    return customTags.value(0);
+}

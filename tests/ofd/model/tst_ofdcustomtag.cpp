@@ -1,0 +1,169 @@
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdxmlcustomtag.h"
+#include "ofd/model/outlinenametransfer.h"
+#include "support/ofdfixture.h"
+#include "support/testpaths.h"
+
+#include <QtTest>
+
+namespace {
+
+const char* const kTagFile =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    "<fp:Invoice xmlns:ofd=\"http://www.ofdspec.org/2016\" xmlns:fp=\"urn:invoice\">"
+    "<fp:InvoiceNo><ofd:ObjectRef PageRef=\"1\">64</ofd:ObjectRef></fp:InvoiceNo>"
+    "<fp:Buyer>"
+    "<fp:BuyerName><ofd:ObjectRef PageRef=\"2\">65</ofd:ObjectRef><ofd:ObjectData>ACME</ofd:ObjectData>"
+    "</fp:BuyerName>"
+    "<ofd:ObjectRef PageRef=\"1\">70 71</ofd:ObjectRef>"
+    "<fp:BuyerTaxID><ofd:ObjectRef>66</ofd:ObjectRef></fp:BuyerTaxID>"
+    "</fp:Buyer>"
+    "<fp:Note/>"
+    "</fp:Invoice>";
+
+// One page; the list names the tag file twice, once without FileLoc, once in
+// another letter case, once a missing file and once a file that is no XML.
+QMap<QString, QByteArray> taggedPackage(bool withList = true)
+{
+    QMap<QString, QByteArray> entries = OfdFixture::Package({QStringLiteral("<ofd:Content/>")});
+    QByteArray document = entries[QStringLiteral("Doc_0/Document.xml")];
+    document.replace("</ofd:Document>", "<ofd:CustomTags>Tags/CustomTags.xml</ofd:CustomTags></ofd:Document>");
+    entries[QStringLiteral("Doc_0/Document.xml")] = document;
+    if (withList) {
+        entries[QStringLiteral("Doc_0/Tags/CustomTags.xml")] =
+            "<ofd:CustomTags xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+            "<ofd:CustomTag TypeID=\"a\"><ofd:FileLoc>Tag_Invoice.xml</ofd:FileLoc></ofd:CustomTag>"
+            "<ofd:CustomTag TypeID=\"b\"/>"
+            "<ofd:customTag><ofd:FileLoc>Tag_Invoice.xml</ofd:FileLoc></ofd:customTag>"
+            "<ofd:CustomTag><ofd:FileLoc>Missing.xml</ofd:FileLoc></ofd:CustomTag>"
+            "<ofd:CustomTag><ofd:FileLoc>/Doc_0/Tags/Broken.xml</ofd:FileLoc></ofd:CustomTag>"
+            "<ofd:CustomTag><ofd:FileLoc>./Tag_Invoice.xml</ofd:FileLoc></ofd:CustomTag>"
+            "</ofd:CustomTags>";
+    }
+    entries[QStringLiteral("Doc_0/Tags/Tag_Invoice.xml")] = kTagFile;
+    entries[QStringLiteral("Doc_0/Tags/Broken.xml")] = "<:eInvoice xmlns:=\"\"><a>";
+    return entries;
+}
+
+QStringList refTexts(const QList<QSharedPointer<OfdCustomTagPageRef> >& refs)
+{
+    QStringList texts;
+    for (const QSharedPointer<OfdCustomTagPageRef>& ref : refs)
+        texts << ref->pageRef + QLatin1Char(':') + ref->objectId;
+    return texts;
+}
+
+} // namespace
+
+// Custom tag files and the captions the custom tags panel shows.
+class TestOfdCustomTag : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsTagFilesAndReferences();
+    void documentWithoutTags();
+    void invoiceCaptions_data();
+    void invoiceCaptions();
+    void sampleInvoiceTags();
+};
+
+void TestOfdCustomTag::readsTagFilesAndReferences()
+{
+    const QSharedPointer<OfdFileManage> doc = OfdFixture::Open(taggedPackage());
+    const QSharedPointer<OfdXmlCustomTagManage> tags = doc->GetCustomTags();
+    QVERIFY(tags);
+    // Same file twice (two independent objects), the broken file kept
+    // without a header; the rest skipped.
+    QCOMPARE(tags->GetCustomTags().size(), 3);
+    QVERIFY(tags->GetCustomTags()[0] != tags->GetCustomTags()[2]);
+    QCOMPARE(tags->GetCustomTags()[0]->GetCurrentFilePath(), QStringLiteral("Doc_0/Tags/Tag_Invoice.xml"));
+    QCOMPARE(tags->GetCustomTags()[2]->GetCurrentFilePath(), QStringLiteral("Doc_0/Tags/Tag_Invoice.xml"));
+    QCOMPARE(tags->GetCustomTags()[1]->GetCurrentFilePath(), QStringLiteral("Doc_0/Tags/Broken.xml"));
+    QVERIFY(tags->GetCustomTags()[1]->GetCustomTagHeader().isNull());
+    QCOMPARE(tags->GetFirstCustomTag(), tags->GetCustomTags()[0]);
+
+    const QSharedPointer<OfdXmlCustomTagItem> root = tags->GetFirstCustomTag()->GetCustomTagHeader();
+    QCOMPARE(root->GetTagName(), QStringLiteral("Invoice"));
+    QVERIFY(root->GetParent().isNull());
+    QCOMPARE(root->GetChildren().size(), 3);
+    const QSharedPointer<OfdXmlCustomTagItem> buyer = root->GetChildren()[1];
+    QCOMPARE(buyer->GetTagName(), QStringLiteral("Buyer"));
+    QCOMPARE(buyer->GetParent(), root);
+    QCOMPARE(buyer->GetChildren()[0]->GetParent(), buyer);
+    QCOMPARE(*buyer->GetChildren()[0]->GetObjectData().value(0), QStringLiteral("ACME"));
+
+    // Own references first, then each child subtree in document order.
+    QList<QSharedPointer<OfdCustomTagPageRef> > refs;
+    root->GetAllChildPageRef(refs);
+    QCOMPARE(refTexts(refs), QStringList({"1:64", "1:70 71", "2:65", ":66"}));
+    refs.clear();
+    buyer->GetAllChildPageRef(refs);
+    QCOMPARE(refTexts(refs), QStringList({"1:70 71", "2:65", ":66"}));
+    // The records are the items' own.
+    QCOMPARE(refs[0], buyer->GetObjectRefs()[0]);
+
+    // Read afresh on every request.
+    const QSharedPointer<OfdXmlCustomTagManage> again = doc->GetCustomTags();
+    QVERIFY(again != tags);
+    QCOMPARE(again->GetCustomTags().size(), 3);
+}
+
+void TestOfdCustomTag::documentWithoutTags()
+{
+    const QSharedPointer<OfdFileManage> missing = OfdFixture::Open(taggedPackage(false));
+    QVERIFY(missing->GetCustomTags().isNull());
+    const QSharedPointer<OfdFileManage> none = OfdFixture::Open(OfdFixture::Package({QStringLiteral("<ofd:Content/>")}));
+    QVERIFY(none->GetCustomTags().isNull());
+    OfdFileManage unopened;
+    QVERIFY(unopened.GetCustomTags().isNull());
+}
+
+void TestOfdCustomTag::invoiceCaptions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("buyer name") << "BuyerName" << QString::fromUtf8("购买方名称");
+    QTest::newRow("lower case not in table") << "buyername" << "buyername";
+    QTest::newRow("root of e-invoices") << "e-invoice" << QString::fromUtf8("电子发票");
+    QTest::newRow("amount with words") << "TaxInclusiveTotalAmountWithWords" << QString::fromUtf8("价税合计");
+    QTest::newRow("platform code") << "SystemCode" << QString::fromUtf8("平台编码");
+    QTest::newRow("unknown") << "Invoice" << "Invoice";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestOfdCustomTag::invoiceCaptions()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QSharedPointer<OutlineNameTransfer> invoice = QSharedPointer<OutlineNameTransferInvoice>::create();
+    QCOMPARE(invoice->GetCNName(name), caption);
+    OutlineNameTransfer plain;
+    QCOMPARE(plain.GetCNName(name), name);
+}
+
+void TestOfdCustomTag::sampleInvoiceTags()
+{
+    QVERIFY2(TestPaths::HasSamples(), "sample documents missing");
+    const QSharedPointer<OfdFileManage> doc =
+        OfdFixture::OpenFile(TestPaths::SampleFile(QStringLiteral("ofdrw/converter/draw_param_ref.ofd")));
+    const QSharedPointer<OfdXmlCustomTagManage> tags = doc->GetCustomTags();
+    QVERIFY(tags && tags->GetFirstCustomTag());
+    const QSharedPointer<OfdXmlCustomTagItem> root = tags->GetFirstCustomTag()->GetCustomTagHeader();
+    QVERIFY(root);
+    OutlineNameTransferInvoice captions;
+    QCOMPARE(captions.GetCNName(root->GetTagName()), QString::fromUtf8("电子发票"));
+    const QSharedPointer<OfdXmlCustomTagItem> invoice = root->GetChildren().value(0);
+    QVERIFY(invoice);
+    QCOMPARE(captions.GetCNName(invoice->GetTagName()), QString::fromUtf8("发票"));
+    QCOMPARE(captions.GetCNName(invoice->GetChildren().value(1)->GetTagName()), QString::fromUtf8("发票代码"));
+    QList<QSharedPointer<OfdCustomTagPageRef> > refs;
+    root->GetAllChildPageRef(refs);
+    QVERIFY(refs.size() > 5);
+    QCOMPARE(refs[0]->pageRef, QStringLiteral("1"));
+    QCOMPARE(refs[0]->objectId, QStringLiteral("306"));
+    QCOMPARE(refs[1]->objectId, QStringLiteral("307"));
+}
+
+QTEST_GUILESS_MAIN(TestOfdCustomTag)
+#include "tst_ofdcustomtag.moc"
