@@ -33,8 +33,13 @@ QSharedPointer<QPen> CreateDefaultPenFill();
 // - characters of fonts without a file, and those the file cannot draw, are
 //   drawn as text in the font the resource names (installed substitutes for
 //   Windows names, "Simsun" as the last resort).
-// During its first paint the item records the box of every character it
-// drew; selection, copy and search read those boxes (GetAllTextInfo).
+// During its first paint the item records the box of every character, in
+// character order; selection, copy and search read those boxes
+// (GetAllTextInfo). A box is the character's cell: from its point, as wide
+// as its advance and one line (ascent and descent) high, turned with the
+// character direction and widened by a glyph outline that reaches beyond.
+// The rest of a ligature and the low half of a surrogate pair share the box
+// before them. Hidden objects record their boxes too.
 class OfdGraphicsText : public OfdGraphicsItem
 {
     Q_OBJECT
