@@ -9,6 +9,7 @@
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdgraphicscover.h"
 #include "ofd/render/ofdgraphicsitem.h"
+#include "ofd/render/ofdgraphicstext.h"
 #include "view/ofdviewstatus.h"
 
 #include <QBrush>
@@ -90,9 +91,14 @@ void OfdPageScene::CreateSceneItem()
     QList<OfdGraphicsItem*> sorted;
     layerManage->GetSortItems(sorted);
     for (OfdGraphicsItem* item : qAsConst(sorted)) {
-        // Text items register here for the first-paint record
-        // (paintRecord->AddGraphicsItem and signalFirstPaintOver connected
-        // to OnTextItemPaintOver) once they exist.
+        // Characters exist only once a text item has painted: the record
+        // tells when all of them have.
+        if (qobject_cast<OfdGraphicsText*>(item) != nullptr) {
+            paintRecord->AddGraphicsItem(item->GetGraphicId());
+            connect(item, &OfdGraphicsItem::signalFirstPaintOver, item,
+                    [this](OfdGraphicsItem* painted) { OnTextItemPaintOver(painted); },
+                    Qt::DirectConnection);
+        }
         item->Init();
         addItem(item);
     }
@@ -132,8 +138,23 @@ QSharedPointer<OfdVisualItemGroup> OfdPageScene::GetVisualGroup(int objectId) co
 void OfdPageScene::OnTextItemPaintOver(OfdGraphicsItem* item)
 {
     paintRecord->SetGraphicsItemPaintOver(item->GetGraphicId());
+    if (paintRecord->IsAllPaintOver())
+        OnAllTextPaintOver();
+}
+
+void OfdPageScene::OnAllTextPaintOver()
+{
     // A search asked for before every character existed runs here once the
     // text search is built.
+}
+
+void OfdPageScene::GetAllGraphicsText(QList<OfdGraphicsText*>& list) const
+{
+    const QList<QGraphicsItem*> all = items();
+    for (QGraphicsItem* graphicsItem : all) {
+        if (OfdGraphicsText* text = qobject_cast<OfdGraphicsText*>(graphicsItem->toGraphicsObject()))
+            list.append(text);
+    }
 }
 
 bool OfdPageScene::IsTextPaintOver() const

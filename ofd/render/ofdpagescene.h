@@ -14,6 +14,7 @@ class OfdFileManageBase;
 class OfdGraphicsAnnot;
 class OfdGraphicsCover;
 class OfdGraphicsItem;
+class OfdGraphicsText;
 class OfdTemplateInfo;
 class OfdViewStatus;
 class OfdXmlPage;
@@ -92,6 +93,10 @@ public:
     // The page's items by stacking slot, with its annotation bookkeeping.
     QSharedPointer<GraphicsItemLayerManage> GetLayerManage() const { return layerManage; }
 
+    // Every text item of the scene, topmost first. Their character boxes
+    // exist once IsTextPaintOver() holds.
+    void GetAllGraphicsText(QList<OfdGraphicsText*>& list) const;
+
     // Custom-tag highlight by page-object ID.
     QRectF GetItemRect(int objectId) const;
     void ShowCustomTag(const QList<int>& objectIds);
@@ -110,6 +115,7 @@ private:
     void ParseTemplate(const QSharedPointer<OfdTemplateInfo>& info);
     void VisualItemToHashGroup();
     void OnTextItemPaintOver(OfdGraphicsItem* item);
+    void OnAllTextPaintOver();
 
     int pageId = -1;
     bool built = false;
