@@ -10,6 +10,7 @@
 #include "ofd/render/ofdgraphicscover.h"
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdgraphicstext.h"
+#include "sign/ofdgraphicsnewseal.h"
 #include "view/ofdviewstatus.h"
 
 #include <QBrush>
@@ -29,6 +30,7 @@ OfdPageScene::~OfdPageScene()
 {
     if (!coverAdded)
         delete cover;
+    qDeleteAll(removedSealPreviews);
     // The layer manager deletes the annotation items it took out of the
     // scene; it must go while the items still in the scene are alive.
     layerManage.reset();
@@ -102,7 +104,11 @@ void OfdPageScene::CreateSceneItem()
         item->Init();
         addItem(item);
     }
-    // Seal previews placed before the page was built are raised here.
+    // Seal previews placed before the page was built go above its items.
+    for (OfdGraphicsNewSeal* preview : qAsConst(sealPreviews))
+        removeItem(preview);
+    for (OfdGraphicsNewSeal* preview : qAsConst(sealPreviews))
+        addItem(preview);
     VisualItemToHashGroup();
 }
 
@@ -144,8 +150,9 @@ void OfdPageScene::OnTextItemPaintOver(OfdGraphicsItem* item)
 
 void OfdPageScene::OnAllTextPaintOver()
 {
-    // A search asked for before every character existed runs here once the
-    // text search is built.
+    // A search asked for before every character existed runs now.
+    if (!searchText.isEmpty())
+        SearchTextInner(searchText);
 }
 
 void OfdPageScene::GetAllGraphicsText(QList<OfdGraphicsText*>& list) const
