@@ -265,7 +265,9 @@ void OfdGraphicsNewSeal::ShowSealTip(QPainter* painter)
 
 void OfdGraphicsNewSeal::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
-    if (sealConfig.isNull() || !sealConfig->position->placed) {
+    // Without a picture the item spans a placeholder area larger than the
+    // page: it must not take presses meant for the page.
+    if (sealConfig.isNull() || !sealConfig->position->placed || picture.isNull()) {
         QGraphicsObject::mousePressEvent(event);
         return;
     }

@@ -45,6 +45,9 @@ public:
     // A linked preview of the same group moved: take its place.
     void DealNewSealEvent(const QSharedPointer<NewSealEventInfo>& event);
     OfdPageScene* GetPageScene() const;
+    // Whether the picture has been decoded: until then (or when it cannot
+    // be) the preview draws nothing and takes no press.
+    bool HasPicture() const { return !picture.isNull(); }
     // Scene pixels: the position's corner, the seal's size cut to whole pixels.
     QRectF GetSealRect() const;
     // Moves by (dx, dy) pixels, keeps the seal on its page and tells the

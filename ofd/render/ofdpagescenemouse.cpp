@@ -27,13 +27,13 @@ namespace {
 // Scene pixels (zoom 1) within which a press picks a drawn annotation.
 const double PickDistance = 8;
 
-bool IsSealPreview(const QList<OfdGraphicsNewSeal*>& previews, const QGraphicsItem* item)
+OfdGraphicsNewSeal* FindSealPreview(const QList<OfdGraphicsNewSeal*>& previews, const QGraphicsItem* item)
 {
-    for (const OfdGraphicsNewSeal* preview : previews) {
+    for (OfdGraphicsNewSeal* preview : previews) {
         if (item == preview)
-            return true;
+            return preview;
     }
-    return false;
+    return nullptr;
 }
 
 } // namespace
@@ -61,8 +61,11 @@ bool OfdPageScene::IsHitNewSeal(QGraphicsSceneMouseEvent* event) const
     if (sealPreviews.isEmpty())
         return false;
     const QList<QGraphicsItem*> under = items(event->scenePos());
+    // A preview without its picture draws nothing; its placeholder extent
+    // covers the whole page.
     for (QGraphicsItem* item : under) {
-        if (IsSealPreview(sealPreviews, item))
+        const OfdGraphicsNewSeal* preview = FindSealPreview(sealPreviews, item);
+        if (preview != nullptr && preview->HasPicture())
             return true;
     }
     return false;
@@ -130,7 +133,7 @@ void OfdPageScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     }
     // A preview dragged off itself still owns its release: it ends its drag
     // or opens its own menu, never the page's.
-    if (IsHitNewSeal(event) || IsSealPreview(sealPreviews, mouseGrabberItem())) {
+    if (IsHitNewSeal(event) || FindSealPreview(sealPreviews, mouseGrabberItem()) != nullptr) {
         QGraphicsScene::mouseReleaseEvent(event);
         return;
     }

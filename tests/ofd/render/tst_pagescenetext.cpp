@@ -17,6 +17,7 @@
 #include "support/testannot.h"
 #include "support/testpageview.h"
 #include "support/testpaths.h"
+#include "support/textpagefixture.h"
 #include "view/ofdviewstatus.h"
 
 #include <QApplication>
@@ -27,14 +28,6 @@
 
 namespace {
 
-const QString DejaVuPath = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-
-QByteArray dejaVu()
-{
-    QFile file(DejaVuPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 double px(double mm)
 {
     return OfdConvert::OfdMMToPixel(mm);
@@ -43,46 +36,6 @@ double px(double mm)
 QPointF pt(double xMM, double yMM)
 {
     return QPointF(px(xMM), px(yMM));
-}
-
-// One line of 11 characters, 5 mm apart, size 6 mm, its baseline 7 mm
-// below the top of its Boundary.
-QString line(int id, double top, const QString& characters, const QString& extra = QString())
-{
-    return QStringLiteral("<ofd:TextObject ID=\"%1\" Boundary=\"10 %2 80 10\" Font=\"5\" Size=\"6\">%4"
-                          "<ofd:TextCode X=\"0\" Y=\"7\" DeltaX=\"g 10 5\">%3</ofd:TextCode></ofd:TextObject>")
-        .arg(id)
-        .arg(top)
-        .arg(characters, extra);
-}
-
-// Line 1 ("Hello World", top 10 mm, object 4) and line 2 ("Second line",
-// top 30 mm, object 3), the second first in the file unless asked
-// otherwise; a red square at 10..30 × 45..55 mm goes to page 2 when clicked.
-QString twoLines(bool secondLineFirst)
-{
-    const QString first = line(4, 10, QStringLiteral("Hello World"));
-    const QString second = line(3, 30, QStringLiteral("Second line"));
-    return QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 60</ofd:PhysicalBox></ofd:Area>"
-                          "<ofd:Content><ofd:Layer ID=\"2\">")
-           + (secondLineFirst ? second + first : first + second)
-           + QStringLiteral("<ofd:PathObject ID=\"6\" Boundary=\"10 45 20 10\" Fill=\"true\" Stroke=\"false\">"
-                            "<ofd:FillColor Value=\"255 0 0\"/>"
-                            "<ofd:Actions><ofd:Action Event=\"CLICK\"><ofd:Goto>"
-                            "<ofd:Dest Type=\"XYZ\" PageID=\"2\" Left=\"0\" Top=\"5\"/>"
-                            "</ofd:Goto></ofd:Action></ofd:Actions>"
-                            "<ofd:AbbreviatedData>M 0 0 L 20 0 L 20 10 L 0 10 C</ofd:AbbreviatedData>"
-                            "</ofd:PathObject></ofd:Layer></ofd:Content>");
-}
-
-QSharedPointer<OfdFileManage> openTwoLines(bool secondLineFirst = true)
-{
-    QMap<QString, QByteArray> entries = OfdFixture::Package(
-        {twoLines(secondLineFirst), QString()},
-        QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\">"
-                       "<ofd:FontFile>dejavu.ttf</ofd:FontFile></ofd:Font></ofd:Fonts>"));
-    entries[QStringLiteral("Doc_0/Res/dejavu.ttf")] = dejaVu();
-    return OfdFixture::Open(entries);
 }
 
 // An annotation item with a fixed distance to every point, recording the
@@ -116,7 +69,7 @@ public:
     explicit Reading(OfdPageScene* page = nullptr, bool secondLineFirst = true)
         : scene(page != nullptr ? page : new OfdPageScene)
     {
-        document = openTwoLines(secondLineFirst);
+        document = TextPageFixture::Open({TextPageFixture::TwoLines(secondLineFirst), QString()});
         status.reset(new OfdViewStatus);
         view.reset(new TestPageView(&container));
         scene->SetFileMange(document);
@@ -251,7 +204,7 @@ private slots:
 void TestPageSceneText::initTestCase()
 {
     OfdConvert::Init();
-    QVERIFY2(!dejaVu().isEmpty(), "DejaVu Sans is needed (fonts-dejavu-core)");
+    QVERIFY2(!TextPageFixture::DejaVu().isEmpty(), "DejaVu Sans is needed (fonts-dejavu-core)");
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
     qRegisterMetaType<OfdGraphicsAnnot*>();
 }
@@ -328,16 +281,11 @@ void TestPageSceneText::hiddenTextIsNeitherSelectedNorCopied()
 {
     Reading page;
     // Line 2 hidden by its own setting; line 1 shown.
-    QMap<QString, QByteArray> entries = OfdFixture::Package(
+    page.document = TextPageFixture::Open(
         {QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 60</ofd:PhysicalBox></ofd:Area>"
                         "<ofd:Content><ofd:Layer ID=\"2\">")
-         + line(3, 30, QStringLiteral("Second line")).replace(QStringLiteral("Size=\"6\""),
-                                                              QStringLiteral("Size=\"6\" Visible=\"false\""))
-         + line(4, 10, QStringLiteral("Hello World")) + QStringLiteral("</ofd:Layer></ofd:Content>")},
-        QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\">"
-                       "<ofd:FontFile>dejavu.ttf</ofd:FontFile></ofd:Font></ofd:Fonts>"));
-    entries[QStringLiteral("Doc_0/Res/dejavu.ttf")] = dejaVu();
-    page.document = OfdFixture::Open(entries);
+         + TextPageFixture::Line(3, 30, QStringLiteral("Second line"), QStringLiteral("Visible=\"false\""))
+         + TextPageFixture::Line(4, 10, QStringLiteral("Hello World")) + QStringLiteral("</ofd:Layer></ofd:Content>")});
     page.scene->SetFileMange(page.document);
     page.Paint();
     QVERIFY(page.scene->IsTextPaintOver());
