@@ -18,6 +18,22 @@ namespace {
 // Pixels of a seal that stay on the page however far it is dragged.
 const float KeepOnPage = 20;
 
+// One axis of a seal's place, in pixels: a riding seal sits flush with its
+// edge; any other keeps KeepOnPage pixels of itself on the page.
+float PinToPage(float start, float size, float page, bool flushStart, bool flushEnd)
+{
+    if (flushEnd)
+        return page - size;
+    if (flushStart)
+        return 0;
+    float value = start;
+    if (start + size < KeepOnPage)
+        value = KeepOnPage - size;
+    if (start > page - KeepOnPage)
+        value = page - KeepOnPage;
+    return value;
+}
+
 } // namespace
 
 OfdGraphicsNewSeal::OfdGraphicsNewSeal()
@@ -118,28 +134,8 @@ void OfdGraphicsNewSeal::AdjustSealPostion()
     const float W = float(OfdConvert::OfdMMToPixel(position.pageWidth));
     const float H = float(OfdConvert::OfdMMToPixel(position.pageHeight));
 
-    if (position.type == SealPositionType_Right) {
-        x = W - w;
-    } else if (position.type == SealPositionType_Left) {
-        x = 0;
-    } else {
-        const float start = x;
-        if (x + w < KeepOnPage)
-            x = KeepOnPage - w;
-        if (start > W - KeepOnPage)
-            x = W - KeepOnPage;
-    }
-    if (position.type == SealPositionType_Bottom) {
-        y = H - h;
-    } else if (position.type == SealPositionType_Top) {
-        y = 0;
-    } else {
-        const float start = y;
-        if (y + h < KeepOnPage)
-            y = KeepOnPage - h;
-        if (start > H - KeepOnPage)
-            y = H - KeepOnPage;
-    }
+    x = PinToPage(x, w, W, position.type == SealPositionType_Left, position.type == SealPositionType_Right);
+    y = PinToPage(y, h, H, position.type == SealPositionType_Top, position.type == SealPositionType_Bottom);
     position.x = OfdConvert::OfdPixelToMM(x);
     position.y = OfdConvert::OfdPixelToMM(y);
 }

@@ -2,6 +2,8 @@
 
 #include "ofd/render/ofdgraphicstext.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,10 +15,15 @@ QChar LowerCharOf(const QSharedPointer<OfdGraphicsTextInfo>& box)
 }
 
 // A box drawn by an item that is hidden now is not searched; boxes without
-// an item (plain rectangles) count as shown.
-bool IsShown(const QSharedPointer<OfdGraphicsTextInfo>& box)
+// an item (plain rectangles) count as shown. Each item is asked once.
+bool IsShown(const QSharedPointer<OfdGraphicsTextInfo>& box, QHash<OfdGraphicsText*, bool>& shown)
 {
-    return box->item == nullptr || box->item->IsVisible();
+    if (box->item == nullptr)
+        return true;
+    auto it = shown.constFind(box->item);
+    if (it == shown.constEnd())
+        it = shown.insert(box->item, box->item->IsVisible());
+    return it.value();
 }
 
 } // namespace
@@ -132,8 +139,9 @@ QSharedPointer<OfdTextSearchResult> OfdTextSearchManage::GetSearch(const QString
     const QString key = keyword.toLower();
     QList<QSharedPointer<OfdGraphicsTextInfo> > shown;
     shown.reserve(orderedBoxes.size());
+    QHash<OfdGraphicsText*, bool> itemShown;
     for (const QSharedPointer<OfdGraphicsTextInfo>& box : orderedBoxes) {
-        if (IsShown(box))
+        if (IsShown(box, itemShown))
             shown.append(box);
     }
     QString chars;

@@ -10,6 +10,7 @@
 #include "sign/ofdgraphicsnewseal.h"
 #include "sign/oessealinfo.h"
 #include "support/pagerender.h"
+#include "support/scenemouse.h"
 #include "support/testpageview.h"
 #include "support/textpagefixture.h"
 #include "view/ofdviewstatus.h"
@@ -96,12 +97,7 @@ public:
 
     void Send(int page, QEvent::Type type, const QPointF& scenePos, Qt::MouseButton button)
     {
-        QGraphicsSceneMouseEvent event(type);
-        event.setScenePos(scenePos);
-        event.setScreenPos(scenePos.toPoint());
-        event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : button);
-        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::MouseButtons(button));
-        QCoreApplication::sendEvent(Page(page), &event);
+        SceneMouse::Send(Page(page), type, scenePos, button);
     }
 
     QSharedPointer<OfdFileManage> document;
@@ -114,17 +110,6 @@ QPointF corner(OfdGraphicsNewSeal* preview)
 {
     const QSharedPointer<OES_SealPosition> position = preview->GetSealConfig()->position;
     return QPointF(position->x, position->y);
-}
-
-QMenu* openMenu()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (QMenu* menu = qobject_cast<QMenu*>(widget)) {
-            if (menu->isVisible())
-                return menu;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -406,12 +391,9 @@ void TestOfdGraphicsNewSeal::previewMenu()
     const QPointF grip = tab.Preview(0)->GetSealRect().center();
     tab.Send(0, QEvent::GraphicsSceneMousePress, grip, Qt::RightButton);
     tab.Send(0, QEvent::GraphicsSceneMouseRelease, grip, Qt::RightButton);
-    QMenu* menu = openMenu();
+    QMenu* menu = SceneMouse::OpenMenu();
     QVERIFY(menu != nullptr);
-    QStringList texts;
-    for (QAction* action : menu->actions())
-        texts << action->text();
-    QCOMPARE(texts, entries);
+    QCOMPARE(SceneMouse::MenuTexts(menu), entries);
     // "执行签章" goes through the page view to the container.
     menu->actions().at(entries.indexOf(QStringLiteral("执行签章")))->trigger();
     QCOMPARE(tab.container.signCount, 1);

@@ -14,6 +14,7 @@
 #include "ofd/render/ofdtextsearchmanage.h"
 #include "support/ofdfixture.h"
 #include "support/pagerender.h"
+#include "support/scenemouse.h"
 #include "support/testannot.h"
 #include "support/testpageview.h"
 #include "support/testpaths.h"
@@ -95,13 +96,7 @@ public:
     void Send(QEvent::Type type, const QPointF& scenePos, Qt::MouseButton button,
               Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QPoint& screenPos = QPoint())
     {
-        QGraphicsSceneMouseEvent event(type);
-        event.setScenePos(scenePos);
-        event.setScreenPos(screenPos.isNull() ? scenePos.toPoint() : screenPos);
-        event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : button);
-        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::MouseButtons(button));
-        event.setModifiers(modifiers);
-        QCoreApplication::sendEvent(scene.data(), &event);
+        SceneMouse::Send(scene.data(), type, scenePos, button, modifiers, screenPos);
     }
 
     void Drag(const QPointF& from, const QPointF& to, Qt::MouseButton button = Qt::LeftButton)
@@ -145,31 +140,6 @@ int searchInk(const QImage& image, const QRectF& mm)
 int selectInk(const QImage& image, const QRectF& mm)
 {
     return highlightInk(image, mm, QColor(8, 120, 215));
-}
-
-QMenu* openMenu()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (QMenu* menu = qobject_cast<QMenu*>(widget)) {
-            if (menu->isVisible())
-                return menu;
-        }
-    }
-    return nullptr;
-}
-
-QStringList menuTexts(QMenu* menu)
-{
-    QStringList texts;
-    for (QAction* action : menu->actions())
-        texts << action->text();
-    return texts;
-}
-
-void closeMenus()
-{
-    while (QMenu* menu = openMenu())
-        menu->close();
 }
 
 } // namespace
@@ -373,11 +343,7 @@ void TestPageSceneText::handModeDragMovesThePage()
     page.status->SetOfdViewType(OfdViewType_Hand);
     QSignalSpy moves(page.scene.data(), &OfdPageScene::SignalMouseDragMove);
     page.Send(QEvent::GraphicsSceneMousePress, pt(50, 50), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
-    QGraphicsSceneMouseEvent move(QEvent::GraphicsSceneMouseMove);
-    move.setScenePos(pt(40, 30));
-    move.setScreenPos(QPoint(90, 80));
-    move.setButtons(Qt::LeftButton);
-    QCoreApplication::sendEvent(page.scene.data(), &move);
+    page.Send(QEvent::GraphicsSceneMouseMove, pt(40, 30), Qt::LeftButton, Qt::NoModifier, QPoint(90, 80));
     QCOMPARE(moves.count(), 1);
     QCOMPARE(moves.first().at(0).toPointF(), QPointF(100, 100));
     QCOMPARE(moves.first().at(1).toPointF(), QPointF(90, 80));
@@ -391,21 +357,21 @@ void TestPageSceneText::contextMenuOffersCopySelectionOnlyWithSelection()
     QSignalSpy copyDoc(page.scene.data(), &OfdPageScene::SignalCopyDoc);
     page.Send(QEvent::GraphicsSceneMousePress, pt(50, 50), Qt::RightButton);
     page.Send(QEvent::GraphicsSceneMouseRelease, pt(50, 50), Qt::RightButton);
-    QMenu* menu = openMenu();
+    QMenu* menu = SceneMouse::OpenMenu();
     QVERIFY(menu != nullptr);
-    QCOMPARE(menuTexts(menu), (QStringList{QStringLiteral("复制本页"), QStringLiteral("复制文档")}));
+    QCOMPARE(SceneMouse::MenuTexts(menu), (QStringList{QStringLiteral("复制本页"), QStringLiteral("复制文档")}));
     menu->actions().at(1)->trigger();
     QCOMPARE(copyDoc.count(), 1);
-    closeMenus();
+    SceneMouse::CloseMenus();
 
     page.Drag(pt(5, 13), pt(95, 15));
     page.Send(QEvent::GraphicsSceneMousePress, pt(50, 50), Qt::RightButton);
     page.Send(QEvent::GraphicsSceneMouseRelease, pt(50, 50), Qt::RightButton);
-    menu = openMenu();
+    menu = SceneMouse::OpenMenu();
     QVERIFY(menu != nullptr);
-    QCOMPARE(menuTexts(menu), (QStringList{QStringLiteral("复制选中"), QStringLiteral("复制本页"),
+    QCOMPARE(SceneMouse::MenuTexts(menu), (QStringList{QStringLiteral("复制选中"), QStringLiteral("复制本页"),
                                           QStringLiteral("复制文档")}));
-    closeMenus();
+    SceneMouse::CloseMenus();
 }
 
 void TestPageSceneText::scenesOutsideTheReadingViewIgnoreTheMouse()
@@ -421,15 +387,8 @@ void TestPageSceneText::scenesOutsideTheReadingViewIgnoreTheMouse()
     scene.SetFormOfdPage(&offScreen, &page.opers);
     QVERIFY(scene.GetFormOfdPage() == nullptr);
     PageRender::Render(scene);
-    QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
-    press.setScenePos(pt(5, 13));
-    press.setButton(Qt::LeftButton);
-    press.setButtons(Qt::LeftButton);
-    QCoreApplication::sendEvent(&scene, &press);
-    QGraphicsSceneMouseEvent move(QEvent::GraphicsSceneMouseMove);
-    move.setScenePos(pt(95, 15));
-    move.setButtons(Qt::LeftButton);
-    QCoreApplication::sendEvent(&scene, &move);
+    SceneMouse::Send(&scene, QEvent::GraphicsSceneMousePress, pt(5, 13), Qt::LeftButton);
+    SceneMouse::Send(&scene, QEvent::GraphicsSceneMouseMove, pt(95, 15), Qt::LeftButton);
     QVERIFY(scene.IsSelectTextEmpty());
     QVERIFY(!scene.GetMouseMoveRecord()->pressed);
 }
