@@ -331,6 +331,9 @@ void OfdPageScene::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo
 {
     layerManage->DealAnnotItemChanged(request);
     update();
+    // The page's annotation list changed: the panel lists it again.
+    if (!request.isNull() && request->action == AnnotItemChangeInfo::Action_Delete)
+        emit SignalAnnotChanged(this);
 }
 
 bool OfdPageScene::IsAnnotExist() const

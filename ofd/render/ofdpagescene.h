@@ -113,7 +113,8 @@ public:
     QSharedPointer<OfdAnnotDataPage> CreateOfdAnnotData();
     // Appends the rows of the annotations drawn on the page, by id.
     void CreateEditAnnotData(QList<QSharedPointer<OfdAnnotDataItem> >& rows);
-    // A show, hide or delete request of the panel; the page repaints.
+    // A show, hide or delete request of the panel; the page repaints, and
+    // after a deletion SignalAnnotChanged tells the panel.
     void DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo>& request);
     bool IsAnnotExist() const;
     // What the page's annotation file holds when saved: the file annotations

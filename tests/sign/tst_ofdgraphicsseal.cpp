@@ -17,7 +17,6 @@
 #include "support/sealfixture.h"
 #include "view/ofdviewstatus.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QtTest>
 
@@ -36,11 +35,7 @@ QByteArray stripedPicture()
     for (int i = 0; i < 4; ++i)
         painter.fillRect(i * 10, 0, 10, 40, StripeColors[i]);
     painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return SealFixture::Png(image);
 }
 
 // A package of pageCount pages signed by key, whose seal carries picture

@@ -157,6 +157,11 @@ QByteArray SealFixture::PngPicture()
     painter.setPen(QPen(QColor(220, 0, 0), 3));
     painter.drawEllipse(QRect(2, 2, 36, 36));
     painter.end();
+    return Png(image);
+}
+
+QByteArray SealFixture::Png(const QImage& image)
+{
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -98,6 +99,8 @@ public:
 
     // A 40 x 40 pixel PNG.
     static QByteArray PngPicture();
+    // The image as PNG bytes.
+    static QByteArray Png(const QImage& image);
     // An SESeal of the standard with the PNG picture, made by key, which is
     // also its one listed signer.
     static QByteArray Seal(int standard, const SealFixtureKey& key);

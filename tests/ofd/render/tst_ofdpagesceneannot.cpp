@@ -300,7 +300,9 @@ void TestOfdPageSceneAnnot::deletingKeepsTheOthersForSaving()
     drawn->SetId(document->CreateNextId());
     scene->GetLayerManage()->AddNewAnnot(drawn);
 
+    QSignalSpy changed(scene.data(), &OfdPageScene::SignalAnnotChanged);
     scene->DealAnnotItemChanged(request(page, page->GetItems().first(), AnnotItemChangeInfo::Action_Delete));
+    QCOMPARE(changed.count(), 1);
     QVERIFY(scene->GetViewStatus()->IsFileModify());
     // The link, which draws nothing, is saved as before.
     QCOMPARE(annotIds(scene->GetOldAnnot()), (QStringList{"101", "200", "201"}));
