@@ -287,11 +287,13 @@ void OfdPageItemText::ParseXml(QSharedPointer<XmlNode>& element)
                 textCodes = QSharedPointer<OfdTypeTextCodeManage>::create();
             textCodes->ParseXml(child);
         } else if (name == OfdXmlName::CGTransform) {
+            // Each element maps its own run of characters; files with one
+            // element per cluster need all of them.
             if (cgTransform.isNull())
-                cgTransform = QSharedPointer<OfdTypeCGTransform>::create();
+                cgTransform = QSharedPointer<OfdTypeCGTransformManage>::create();
             cgTransform->ParseXml(child);
-            glyphText = cgTransform->glyphText;
-            glyphCount = cgTransform->GlyphCount;
+            glyphText = cgTransform->GetGlyphText();
+            glyphCount = cgTransform->GetGlyphCount();
         }
     }
 

@@ -17,7 +17,7 @@ class OfdActionEventInfo;
 class OfdActionManage;
 class OfdFileManageBase;
 class OfdGraphicsItemParent;
-class OfdTypeCGTransform;
+class OfdTypeCGTransformManage;
 class OfdTypeTextCodeManage;
 class OfdXmlPageBlock;
 class OfdXmlPageLayer;
@@ -167,9 +167,12 @@ public:
     bool IsItalic() const { return italic; }
     int GetWeight() const { return weight; }
     int GetCharDirection() const { return charDirection; }
+    // The "Glyphs" texts of all CGTransforms, joined by spaces.
     QString GetGlyphText() const { return glyphText; }
+    // The glyphs of all CGTransforms.
     int GetGlyphCount() const { return glyphCount; }
-    QSharedPointer<OfdTypeCGTransform> GetCGTransform() const { return cgTransform; }
+    // Every CGTransform of the object; null without any.
+    QSharedPointer<OfdTypeCGTransformManage> GetCGTransform() const { return cgTransform; }
     QSharedPointer<OfdTypeFillColor> GetFillColor() const { return fillColor; }
     QSharedPointer<OfdTypeFillColor> GetStrokeColor() const { return strokeColor; }
     // Null without any TextCode.
@@ -185,7 +188,7 @@ private:
     int charDirection = 0;
     QString glyphText;
     int glyphCount = 0;
-    QSharedPointer<OfdTypeCGTransform> cgTransform;
+    QSharedPointer<OfdTypeCGTransformManage> cgTransform;
     QSharedPointer<OfdTypeFillColor> fillColor;
     QSharedPointer<OfdTypeFillColor> strokeColor;
     QSharedPointer<OfdTypeTextCodeManage> textCodes;

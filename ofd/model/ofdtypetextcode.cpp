@@ -18,6 +18,36 @@ void advance(const QList<double>& deltas, int k, double& value)
     value += k < deltas.size() ? deltas.at(k) : deltas.last();
 }
 
+// Pretty-printing writers break and indent long TextCodes: a run of white
+// space that holds a line break is layout of the XML, not text. At either
+// end it goes; inside the text it stands for one space. Other white space is
+// text (a space has its own offset).
+QString WithoutLineLayout(const QString& text)
+{
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    int i = 0;
+    while (i < text.size()) {
+        if (!text.at(i).isSpace()) {
+            out += text.at(i++);
+            continue;
+        }
+        const int start = i;
+        bool lineBreak = false;
+        while (i < text.size() && text.at(i).isSpace()) {
+            lineBreak = lineBreak || text.at(i) == QLatin1Char('\n') || text.at(i) == QLatin1Char('\r');
+            ++i;
+        }
+        if (!lineBreak)
+            out += text.midRef(start, i - start);
+        else if (start > 0 && i < text.size())
+            out += QLatin1Char(' ');
+    }
+    return out;
+}
+
 double sum(const QList<double>& values)
 {
     double total = 0;
@@ -41,7 +71,7 @@ void OfdTypeTextCode::ParseXml(const QSharedPointer<XmlNode>& node)
     Y = node->GetAttr_Double(OfdXmlName::Y, 0);
     OfdHelper::ParseDeltaDoubleValue(node->GetAttr(OfdXmlName::DeltaX), DeltaX);
     OfdHelper::ParseDeltaDoubleValue(node->GetAttr(OfdXmlName::DeltaY), DeltaY);
-    text = node->GetText();
+    text = WithoutLineLayout(node->GetText());
 }
 
 void OfdTypeTextCode::SetPrePostion(double x, double y)
@@ -153,6 +183,39 @@ QString OfdTypeTextCodeManage::JoinDeltas(QString (OfdTypeTextCode::*deltas)() c
     return text;
 }
 
+void OfdTypeTextCodeManage::GetCharPositions(const OfdTypeCGTransformManage* transforms,
+                                             QList<QPointF>& out) const
+{
+    out.clear();
+    int first = 0;
+    for (const QSharedPointer<OfdTypeTextCode>& code : textCodes) {
+        const int count = code->GetCharCount();
+        auto isTail = [&](int local) {
+            return local > 0 && transforms != nullptr && transforms->IsClusterTail(first + local);
+        };
+        int tails = 0;
+        for (int local = 0; local < count; ++local)
+            tails += isTail(local) ? 1 : 0;
+        // Offsets written one per character place every character; fewer
+        // offsets are one per run (what converters of ligature text write).
+        const int offsets = qMax(code->GetDeltaX().size(), code->GetDeltaY().size());
+        const bool perRun = tails > 0 && offsets != count - 1;
+        double x = 0;
+        double y = 0;
+        int shift = 0;
+        for (int local = 0; local < count; ++local) {
+            if (perRun && isTail(local)) {
+                ++shift;
+            } else {
+                QChar ch;
+                code->GetChar(local, ch, x, y, shift);
+            }
+            out.append(QPointF(x, y));
+        }
+        first += count;
+    }
+}
+
 float OfdTypeTextCodeManage::GetStartX() const
 {
     return textCodes.isEmpty() ? 0.0f : float(textCodes.first()->GetX());
@@ -172,18 +235,105 @@ void OfdTypeCGTransform::ParseXml(const QSharedPointer<XmlNode>& node)
     CodePosition = node->GetAttr(QStringLiteral("CodePosition"));
     CodeCount = node->GetAttr_Int(QStringLiteral("CodeCount"), 0);
     GlyphCount = node->GetAttr_Int(QStringLiteral("GlyphCount"), 0);
-    const QSharedPointer<XmlNode> glyphs = node->GetChildByName(OfdXmlName::Glyphs);
-    if (!glyphs.isNull())
-        glyphText = glyphs->GetText();
+    const QSharedPointer<XmlNode> glyphsNode = node->GetChildByName(OfdXmlName::Glyphs);
+    if (!glyphsNode.isNull())
+        glyphText = glyphsNode->GetText();
+    glyphList.clear();
+    glyphs.clear();
+    if (GlyphCount <= 0)
+        return;
     // The glyph text splits like every other number list: producers wrap long
     // lists over lines.
-    if (GlyphCount > 0)
-        glyphList = OfdHelper::SplitList(glyphText);
+    glyphList = OfdHelper::SplitList(glyphText);
+    for (int i = 0; i < glyphList.size() && i < GlyphCount; ++i)
+        glyphs.append(int(glyphList.at(i).toUInt(nullptr, 10)));
+}
+
+int OfdTypeCGTransform::GetCodePosition() const
+{
+    return qMax(0, CodePosition.trimmed().toInt());
+}
+
+int OfdTypeCGTransform::GetCodeCount() const
+{
+    return CodeCount > 0 ? CodeCount : glyphs.size();
+}
+
+bool OfdTypeCGTransform::Covers(int i) const
+{
+    const int first = GetCodePosition();
+    return !glyphs.isEmpty() && i >= first && i < first + GetCodeCount();
 }
 
 int OfdTypeCGTransform::GetGlyphIndex(int i) const
 {
-    if (glyphList.isEmpty() || i > GlyphCount || i < 0 || i >= glyphList.size())
+    if (!Covers(i))
         return -1;
-    return int(glyphList.at(i).toUInt(nullptr, 10));
+    const int offset = i - GetCodePosition();
+    if (IsOneToOne())
+        return glyphs.at(offset);
+    return offset == 0 ? glyphs.first() : -1;
+}
+
+// ---- OfdTypeCGTransformManage
+
+void OfdTypeCGTransformManage::ParseXml(const QSharedPointer<XmlNode>& node)
+{
+    if (node.isNull())
+        return;
+    QSharedPointer<OfdTypeCGTransform> transform = QSharedPointer<OfdTypeCGTransform>::create();
+    transform->ParseXml(node);
+    transforms.append(transform);
+}
+
+const OfdTypeCGTransform* OfdTypeCGTransformManage::Find(int i) const
+{
+    for (const QSharedPointer<OfdTypeCGTransform>& transform : transforms) {
+        if (transform->Covers(i))
+            return transform.data();
+    }
+    return nullptr;
+}
+
+bool OfdTypeCGTransformManage::GetGlyphs(int i, QList<int>& out) const
+{
+    out.clear();
+    const OfdTypeCGTransform* transform = Find(i);
+    if (transform == nullptr)
+        return false;
+    const int offset = i - transform->GetCodePosition();
+    if (transform->IsOneToOne())
+        out.append(transform->GetGlyphs().at(offset));
+    else if (offset == 0)
+        out = transform->GetGlyphs();
+    return true;
+}
+
+bool OfdTypeCGTransformManage::IsClusterTail(int i) const
+{
+    const OfdTypeCGTransform* transform = Find(i);
+    return transform != nullptr && !transform->IsOneToOne() && i > transform->GetCodePosition();
+}
+
+int OfdTypeCGTransformManage::GetGlyphIndex(int i) const
+{
+    QList<int> glyphs;
+    GetGlyphs(i, glyphs);
+    return glyphs.isEmpty() ? -1 : glyphs.first();
+}
+
+QString OfdTypeCGTransformManage::GetGlyphText() const
+{
+    QStringList texts;
+    for (const QSharedPointer<OfdTypeCGTransform>& transform : transforms)
+        texts.append(transform->glyphText);
+    return texts.join(OfdHelper::Separator);
+}
+
+int OfdTypeCGTransformManage::GetGlyphCount() const
+{
+    int count = 0;
+    for (const QSharedPointer<OfdTypeCGTransform>& transform : transforms)
+        count += transform->GlyphCount;
+    return count;
 }

@@ -5,6 +5,7 @@
 
 #include <QChar>
 #include <QList>
+#include <QPointF>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,9 @@
 QString GetTextDeltaList(const QList<double>& values);
 
 // One "TextCode" of a text object: a start point, the characters (one per
-// UTF-16 unit) and the offsets between consecutive characters, in mm.
+// UTF-16 unit) and the offsets between consecutive characters, in mm. White
+// space around line breaks is the writer's XML layout: dropped at the ends
+// of the text, one space inside it.
 class OfdTypeTextCode
 {
 public:
@@ -54,6 +57,8 @@ private:
     double preY = 0;
 };
 
+class OfdTypeCGTransformManage;
+
 // All TextCodes of one text object, in document order, answering for each
 // character of the object what it is and where it stands.
 class OfdTypeTextCodeManage
@@ -74,6 +79,12 @@ public:
     float GetStartX() const;
     float GetStartY() const;
     const QList<QSharedPointer<OfdTypeTextCode> >& GetTextCodes() const { return textCodes; }
+    // The position of every character, in mm, in character order. A run of
+    // characters that one CGTransform draws with a different number of
+    // glyphs stands at its first character's position; when a TextCode with
+    // such runs has fewer offsets than one per character, its offsets step
+    // from run to run rather than from character to character.
+    void GetCharPositions(const OfdTypeCGTransformManage* transforms, QList<QPointF>& out) const;
 
 private:
     QString JoinDeltas(QString (OfdTypeTextCode::*deltas)() const) const;
@@ -81,15 +92,29 @@ private:
     QList<QSharedPointer<OfdTypeTextCode> > textCodes;
 };
 
-// One "CGTransform": which glyphs of the embedded font draw the characters.
-// Entry i of the glyph list serves character i of the whole text object.
+// One "CGTransform": the glyphs of the embedded font that draw a run of
+// characters. It covers CodeCount characters of the whole text object from
+// CodePosition on (counting across its TextCodes) with GlyphCount glyphs.
 class OfdTypeCGTransform
 {
 public:
-    // A later element replaces the counts and position, the glyph text when
-    // it has "Glyphs", and the glyph list only when its GlyphCount is above 0.
     void ParseXml(const QSharedPointer<XmlNode>& node);
-    // Glyph of character i, or -1.
+
+    // The first character covered; 0 when CodePosition is absent or not a
+    // number.
+    int GetCodePosition() const;
+    // The number of characters covered. Without a CodeCount the element
+    // covers one character per glyph, as single-element files expect.
+    int GetCodeCount() const;
+    // The glyph indices: the first GlyphCount entries of "Glyphs" (an entry
+    // that is not a number reads 0); empty when GlyphCount is not above 0.
+    const QList<int>& GetGlyphs() const { return glyphs; }
+    // Characters and glyphs correspond one to one.
+    bool IsOneToOne() const { return GetCodeCount() == glyphs.size(); }
+    bool Covers(int i) const;
+    // Glyph of character i of the text object, or -1: its own glyph when
+    // the run maps one to one, else the run's first glyph for the run's
+    // first character and -1 for the others.
     int GetGlyphIndex(int i) const;
 
     QString glyphText;
@@ -97,6 +122,40 @@ public:
     int CodeCount = 0;
     int GlyphCount = 0;
     QStringList glyphList;
+
+private:
+    QList<int> glyphs;
+};
+
+// Every "CGTransform" of one text object, in document order. A character
+// covered by none is drawn through the font's own character map.
+class OfdTypeCGTransformManage
+{
+public:
+    // Called once per "CGTransform" child, in document order.
+    void ParseXml(const QSharedPointer<XmlNode>& node);
+    bool IsEmpty() const { return transforms.isEmpty(); }
+    const QList<QSharedPointer<OfdTypeCGTransform> >& GetCGTransforms() const { return transforms; }
+
+    // The glyphs drawn at character i. False when no CGTransform covers it
+    // (the first one that does answers). Where characters and glyphs do not
+    // correspond one to one (a ligature, a character made of several
+    // glyphs) all glyphs of the run are drawn at its first character and the
+    // run's other characters answer true with no glyph.
+    bool GetGlyphs(int i, QList<int>& out) const;
+    // Character i belongs to such a run and is not its first character.
+    bool IsClusterTail(int i) const;
+    // The first glyph GetGlyphs gives, or -1.
+    int GetGlyphIndex(int i) const;
+    // The "Glyphs" texts of all elements, joined by single spaces.
+    QString GetGlyphText() const;
+    // The glyphs of all elements.
+    int GetGlyphCount() const;
+
+private:
+    const OfdTypeCGTransform* Find(int i) const;
+
+    QList<QSharedPointer<OfdTypeCGTransform> > transforms;
 };
 
 #endif // OFDTYPETEXTCODE_H

@@ -10,6 +10,7 @@
 #include "ofd/render/ofdgraphicsimage.h"
 #include "ofd/render/ofdgraphicsitemparent.h"
 #include "ofd/render/ofdgraphicspath.h"
+#include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/pagelayerselectinfo.h"
 
@@ -24,7 +25,8 @@ OfdGraphicsItem::~OfdGraphicsItem() = default;
 OfdGraphicsItem* OfdGraphicsItem::CreateGraphicsItem(int type)
 {
     switch (type) {
-    // Text objects get their item with the text renderer.
+    case OfdPageItemType_Text:
+        return new OfdGraphicsText;
     case OfdPageItemType_Path:
         return new OfdGraphicsPath;
     case OfdPageItemType_Image:

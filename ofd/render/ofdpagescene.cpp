@@ -10,12 +10,13 @@
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmltemplatemanage.h"
+#include "ofd/model/xmlnode.h"
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdgraphicscover.h"
 #include "ofd/render/ofdgraphicsitem.h"
+#include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/pagelayerselectinfo.h"
 #include "view/ofdviewstatus.h"
-#include "ofd/model/xmlnode.h"
 
 #include <QBrush>
 #include <QBuffer>
@@ -99,9 +100,14 @@ void OfdPageScene::CreateSceneItem()
     QList<OfdGraphicsItem*> sorted;
     layerManage->GetSortItems(sorted);
     for (OfdGraphicsItem* item : qAsConst(sorted)) {
-        // Text items register here for the first-paint record
-        // (paintRecord->AddGraphicsItem and signalFirstPaintOver connected
-        // to OnTextItemPaintOver) once they exist.
+        // Characters exist only once a text item has painted: the record
+        // tells when all of them have.
+        if (qobject_cast<OfdGraphicsText*>(item) != nullptr) {
+            paintRecord->AddGraphicsItem(item->GetGraphicId());
+            connect(item, &OfdGraphicsItem::signalFirstPaintOver, item,
+                    [this](OfdGraphicsItem* painted) { OnTextItemPaintOver(painted); },
+                    Qt::DirectConnection);
+        }
         item->Init();
         addItem(item);
     }
@@ -150,8 +156,23 @@ QSharedPointer<OfdVisualItemGroup> OfdPageScene::GetVisualGroup(int objectId) co
 void OfdPageScene::OnTextItemPaintOver(OfdGraphicsItem* item)
 {
     paintRecord->SetGraphicsItemPaintOver(item->GetGraphicId());
+    if (paintRecord->IsAllPaintOver())
+        OnAllTextPaintOver();
+}
+
+void OfdPageScene::OnAllTextPaintOver()
+{
     // A search asked for before every character existed runs here once the
     // text search is built.
+}
+
+void OfdPageScene::GetAllGraphicsText(QList<OfdGraphicsText*>& list) const
+{
+    const QList<QGraphicsItem*> all = items();
+    for (QGraphicsItem* graphicsItem : all) {
+        if (OfdGraphicsText* text = qobject_cast<OfdGraphicsText*>(graphicsItem->toGraphicsObject()))
+            list.append(text);
+    }
 }
 
 bool OfdPageScene::IsTextPaintOver() const

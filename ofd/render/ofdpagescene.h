@@ -17,6 +17,7 @@ class OfdFileManageBase;
 class OfdGraphicsAnnot;
 class OfdGraphicsCover;
 class OfdGraphicsItem;
+class OfdGraphicsText;
 class OfdTemplateInfo;
 class OfdViewStatus;
 class OfdXmlAnnotationManage;
@@ -128,6 +129,10 @@ public:
     bool SaveToSvg(QByteArray& bytes);
     bool SaveToSvg(QIODevice* device);
 
+    // Every text item of the scene, topmost first. Their character boxes
+    // exist once IsTextPaintOver() holds.
+    void GetAllGraphicsText(QList<OfdGraphicsText*>& list) const;
+
     // Custom-tag highlight by page-object ID.
     QRectF GetItemRect(int objectId) const;
     void ShowCustomTag(const QList<int>& objectIds);
@@ -147,6 +152,7 @@ private:
     void CreateAnnotation();
     void VisualItemToHashGroup();
     void OnTextItemPaintOver(OfdGraphicsItem* item);
+    void OnAllTextPaintOver();
 
     int pageId = -1;
     bool built = false;

@@ -61,3 +61,19 @@ QString PageRender::NameAt(const QImage& image, double xMM, double yMM, double p
 {
     return ColorName(At(image, xMM, yMM, pxPerMM));
 }
+
+int PageRender::InkCount(const QImage& image, const QRectF& mm, double pxPerMM)
+{
+    const QRect area = QRect(QPoint(int(std::floor(mm.left() * pxPerMM)), int(std::floor(mm.top() * pxPerMM))),
+                             QPoint(int(std::ceil(mm.right() * pxPerMM)) - 1,
+                                    int(std::ceil(mm.bottom() * pxPerMM)) - 1))
+                           .intersected(image.rect());
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if ((image.pixel(x, y) & 0xffffff) != 0xffffff)
+                ++ink;
+        }
+    }
+    return ink;
+}

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRectF>
 #include <QSharedPointer>
 #include <QString>
 
@@ -23,6 +24,8 @@ public:
     // failure messages and tolerant of antialiasing inside shapes.
     static QString ColorName(const QColor& color);
     static QString NameAt(const QImage& image, double xMM, double yMM, double pxPerMM = 4);
+    // Pixels that are not white inside a page rectangle in millimetres.
+    static int InkCount(const QImage& image, const QRectF& mm, double pxPerMM = 4);
 };
 
 #endif // PAGERENDER_H

@@ -270,8 +270,12 @@ void TestOfdPageItem::textObject()
     QVERIFY(!text->IsFill());
     QCOMPARE(text->GetWeight(), 700);
     QVERIFY(text->IsItalic());
-    QCOMPARE(text->GetGlyphCount(), 2);
-    QCOMPARE(text->GetGlyphText(), QStringLiteral("8 9"));
+    // Both CGTransforms are kept, each for its own characters.
+    QCOMPARE(text->GetCGTransform()->GetCGTransforms().size(), 2);
+    QCOMPARE(text->GetCGTransform()->GetGlyphIndex(0), 7);
+    QCOMPARE(text->GetCGTransform()->GetGlyphIndex(1), 8);
+    QCOMPARE(text->GetGlyphCount(), 3);
+    QCOMPARE(text->GetGlyphText(), QStringLiteral("7 8 9"));
     QCOMPARE(text->GetTextCodes()->GetText(), QStringLiteral("ABC"));
     QCOMPARE(text->GetParentDrawParam(), QStringLiteral("4"));
     QVERIFY(text->GetFont().isNull());

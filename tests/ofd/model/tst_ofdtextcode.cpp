@@ -43,7 +43,11 @@ private slots:
     void severalTextCodes();
     void glyphIndex_data();
     void glyphIndex();
-    void laterCGTransformReplaces();
+    void everyCGTransformMapsItsOwnRun();
+    void ligaturePositions_data();
+    void ligaturePositions();
+    void lineLayoutIsNotText_data();
+    void lineLayoutIsNotText();
 };
 
 void TestOfdTextCode::positions_data()
@@ -96,52 +100,133 @@ void TestOfdTextCode::severalTextCodes()
 
 void TestOfdTextCode::glyphIndex_data()
 {
-    QTest::addColumn<int>("glyphCount");
-    QTest::addColumn<QString>("glyphs");
+    QTest::addColumn<QString>("transform");
     QTest::addColumn<int>("character");
     QTest::addColumn<int>("glyph");
-    QTest::newRow("entry") << 3 << "10 20 30" << 1 << 20;
-    QTest::newRow("first") << 3 << "10 20 30" << 0 << 10;
-    QTest::newRow("past the list") << 3 << "10 20 30" << 4 << -1;
-    QTest::newRow("negative") << 3 << "10 20 30" << -1 << -1;
-    QTest::newRow("no glyph count") << 0 << "10 20 30" << 1 << -1;
-    QTest::newRow("beyond glyph count") << 1 << "10 20 30" << 2 << -1;
-    QTest::newRow("not a number reads 0") << 2 << "10 x" << 1 << 0;
+    const QString threeForThree =
+        QStringLiteral("CodePosition=\"0\" CodeCount=\"3\" GlyphCount=\"3\"><ofd:Glyphs>10 20 30</ofd:Glyphs>");
+    QTest::newRow("entry") << threeForThree << 1 << 20;
+    QTest::newRow("first") << threeForThree << 0 << 10;
+    QTest::newRow("past the run") << threeForThree << 3 << -1;
+    QTest::newRow("negative") << threeForThree << -1 << -1;
+    QTest::newRow("no glyph count")
+        << "CodePosition=\"0\" CodeCount=\"3\"><ofd:Glyphs>10 20 30</ofd:Glyphs>" << 1 << -1;
+    QTest::newRow("not a number reads 0")
+        << "CodePosition=\"0\" CodeCount=\"2\" GlyphCount=\"2\"><ofd:Glyphs>10 x</ofd:Glyphs>" << 1 << 0;
     // A doubled space or a line break is no extra glyph: producers wrap long lists.
-    QTest::newRow("doubled space") << 3 << "10  20" << 1 << 20;
-    QTest::newRow("wrapped") << 3 << "10\n  20\n  30" << 2 << 30;
+    QTest::newRow("doubled space")
+        << "CodePosition=\"0\" CodeCount=\"2\" GlyphCount=\"2\"><ofd:Glyphs>10  20</ofd:Glyphs>" << 1 << 20;
+    QTest::newRow("wrapped")
+        << "CodePosition=\"0\" CodeCount=\"3\" GlyphCount=\"3\"><ofd:Glyphs>10\n  20\n  30</ofd:Glyphs>" << 2 << 30;
+    // The run starts at CodePosition, counted over the whole text object.
+    QTest::newRow("before the run")
+        << "CodePosition=\"2\" CodeCount=\"2\" GlyphCount=\"2\"><ofd:Glyphs>7 8</ofd:Glyphs>" << 1 << -1;
+    QTest::newRow("inside the run")
+        << "CodePosition=\"2\" CodeCount=\"2\" GlyphCount=\"2\"><ofd:Glyphs>7 8</ofd:Glyphs>" << 3 << 8;
+    // Two characters, one glyph (a ligature): the first draws it.
+    QTest::newRow("ligature first")
+        << "CodePosition=\"4\" CodeCount=\"2\" GlyphCount=\"1\"><ofd:Glyphs>191</ofd:Glyphs>" << 4 << 191;
+    QTest::newRow("ligature rest")
+        << "CodePosition=\"4\" CodeCount=\"2\" GlyphCount=\"1\"><ofd:Glyphs>191</ofd:Glyphs>" << 5 << -1;
+    // Without CodeCount the element covers one character per glyph.
+    QTest::newRow("no code count") << "GlyphCount=\"2\"><ofd:Glyphs>5 6</ofd:Glyphs>" << 1 << 6;
 }
 
 void TestOfdTextCode::glyphIndex()
 {
-    QFETCH(int, glyphCount);
-    QFETCH(QString, glyphs);
+    QFETCH(QString, transform);
     QFETCH(int, character);
     QFETCH(int, glyph);
-    OfdTypeCGTransform transform;
-    QSharedPointer<XmlNode> node = XmlNode::Create(QStringLiteral("CGTransform"));
-    node->AddAttr(QStringLiteral("CodePosition"), QStringLiteral("0"));
-    node->AddAttr(QStringLiteral("CodeCount"), 3);
-    node->AddAttr(QStringLiteral("GlyphCount"), glyphCount);
-    node->AddChild(QStringLiteral("Glyphs"), glyphs, false);
-    transform.ParseXml(node);
-    QCOMPARE(transform.GetGlyphIndex(character), glyph);
+    OfdTypeCGTransformManage transforms;
+    transforms.ParseXml(element(QStringLiteral("<ofd:CGTransform %1</ofd:CGTransform>").arg(transform)));
+    QCOMPARE(transforms.GetGlyphIndex(character), glyph);
 }
 
-void TestOfdTextCode::laterCGTransformReplaces()
+void TestOfdTextCode::everyCGTransformMapsItsOwnRun()
 {
-    OfdTypeCGTransform transform;
-    transform.ParseXml(element("<ofd:CGTransform CodePosition=\"0\" CodeCount=\"2\" GlyphCount=\"2\">"
-                               "<ofd:Glyphs>7 8</ofd:Glyphs></ofd:CGTransform>"));
-    transform.ParseXml(element("<ofd:CGTransform CodePosition=\"2\" CodeCount=\"1\" GlyphCount=\"0\">"
-                               "<ofd:Glyphs>9</ofd:Glyphs></ofd:CGTransform>"));
-    QCOMPARE(transform.CodePosition, QStringLiteral("2"));
-    QCOMPARE(transform.glyphText, QStringLiteral("9"));
-    // A GlyphCount of 0 keeps the earlier list; the new count bounds the lookup.
-    QCOMPARE(transform.glyphList, QStringList({"7", "8"}));
-    QCOMPARE(transform.GetGlyphIndex(1), -1);
-    transform.ParseXml(element("<ofd:CGTransform GlyphCount=\"1\"><ofd:Glyphs>5</ofd:Glyphs></ofd:CGTransform>"));
-    QCOMPARE(transform.GetGlyphIndex(0), 5);
+    // One element per cluster, as real files write them: each keeps its own
+    // position and glyphs.
+    OfdTypeCGTransformManage transforms;
+    transforms.ParseXml(element("<ofd:CGTransform CodePosition=\"0\" CodeCount=\"2\" GlyphCount=\"2\">"
+                                "<ofd:Glyphs>7 8</ofd:Glyphs></ofd:CGTransform>"));
+    transforms.ParseXml(element("<ofd:CGTransform CodePosition=\"3\" CodeCount=\"1\" GlyphCount=\"2\">"
+                                "<ofd:Glyphs>20 21</ofd:Glyphs></ofd:CGTransform>"));
+    transforms.ParseXml(element("<ofd:CGTransform CodePosition=\"5\" CodeCount=\"2\" GlyphCount=\"1\">"
+                                "<ofd:Glyphs>30</ofd:Glyphs></ofd:CGTransform>"));
+    QStringList seen;
+    for (int i = 0; i < 8; ++i) {
+        QList<int> glyphs;
+        const bool covered = transforms.GetGlyphs(i, glyphs);
+        QStringList numbers;
+        for (int glyph : glyphs)
+            numbers << QString::number(glyph);
+        seen << (covered ? numbers.join(QLatin1Char('+')) : QStringLiteral("-"))
+                    + (transforms.IsClusterTail(i) ? QStringLiteral("~") : QString());
+    }
+    // Character 2 and 7 are covered by none; 3 is drawn by two glyphs; 6 is
+    // the rest of the ligature at 5.
+    QCOMPARE(seen, QStringList({"7", "8", "-", "20+21", "-", "30", "~", "-"}));
+    QCOMPARE(transforms.GetGlyphCount(), 5);
+    QCOMPARE(transforms.GetGlyphText(), QStringLiteral("7 8 20 21 30"));
+}
+
+void TestOfdTextCode::ligaturePositions_data()
+{
+    QTest::addColumn<QString>("deltaX");
+    QTest::addColumn<QList<double> >("expected");
+    // "Heaffix": "fi" at 4 and 5 is one glyph.
+    // One offset per glyph (what converters write): the run takes one step.
+    QTest::newRow("offsets per run") << "1 2 3 4 5" << QList<double>({0, 1, 3, 6, 10, 10, 15});
+    // One offset per character: every character keeps its own.
+    QTest::newRow("offsets per character") << "1 2 3 4 5 6" << QList<double>({0, 1, 3, 6, 10, 15, 21});
+    QTest::newRow("one repeated offset") << "2" << QList<double>({0, 2, 4, 6, 8, 8, 10});
+}
+
+void TestOfdTextCode::ligaturePositions()
+{
+    QFETCH(QString, deltaX);
+    QFETCH(QList<double>, expected);
+    OfdTypeCGTransformManage transforms;
+    transforms.ParseXml(element("<ofd:CGTransform CodePosition=\"4\" CodeCount=\"2\" GlyphCount=\"1\">"
+                                "<ofd:Glyphs>191</ofd:Glyphs></ofd:CGTransform>"));
+    OfdTypeTextCodeManage codes;
+    codes.ParseXml(element(QStringLiteral("<ofd:TextCode X=\"0\" Y=\"5\" DeltaX=\"%1\">Heaffix</ofd:TextCode>")
+                               .arg(deltaX)));
+    QList<QPointF> positions;
+    codes.GetCharPositions(&transforms, positions);
+    QList<double> xs;
+    for (const QPointF& point : positions) {
+        xs << point.x();
+        QCOMPARE(point.y(), 5.0);
+    }
+    QCOMPARE(xs, expected);
+
+    // Without CGTransforms every character steps.
+    codes.GetCharPositions(nullptr, positions);
+    QCOMPARE(positions.size(), 7);
+    QVERIFY(positions[5].x() > positions[4].x());
+}
+
+void TestOfdTextCode::lineLayoutIsNotText_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("line break before") << "\r\n\t\tHello" << "Hello";
+    QTest::newRow("line break after") << "Hello\n    " << "Hello";
+    QTest::newRow("line break inside") << "OFD\n        Reader" << "OFD Reader";
+    QTest::newRow("spaces are text") << " a  b " << " a  b ";
+    QTest::newRow("only a space") << " " << " ";
+}
+
+void TestOfdTextCode::lineLayoutIsNotText()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, text);
+    QSharedPointer<XmlNode> node = XmlNode::Create(QStringLiteral("TextCode"));
+    node->SetText(written);
+    OfdTypeTextCode code;
+    code.ParseXml(node);
+    QCOMPARE(code.GetText(), text);
 }
 
 QTEST_APPLESS_MAIN(TestOfdTextCode)

@@ -1,0 +1,161 @@
+#ifndef OFDGRAPHICSTEXT_H
+#define OFDGRAPHICSTEXT_H
+
+#include "ofd/render/boundingrectmanage.h"
+#include "ofd/render/ofdgraphicsitem.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QPainterPath>
+#include <QPen>
+#include <QPolygonF>
+#include <QRectF>
+#include <QSharedPointer>
+#include <QString>
+#include <QTransform>
+
+class OfdFileManageBase;
+class OfdPageItemText;
+class OfdTypeFillColor;
+class OfdTypeFont;
+
+// The pen of text without a fill colour: black.
+QSharedPointer<QPen> CreateDefaultPenFill();
+
+// Draws one "TextObject" character by character, each at the position the
+// file gives it (TextCode X, Y and offsets), never at Qt's own advances:
+// - a character with a glyph index (CGTransform) of an embedded font file is
+//   drawn as that glyph's outline;
+// - any other character of a font with an embedded file is drawn as the
+//   outline its character map gives, else as text;
+// - characters of fonts without a file, and those the file cannot draw, are
+//   drawn as text in the font the resource names (installed substitutes for
+//   Windows names, "Simsun" as the last resort).
+// During its first paint the item records the box of every character, in
+// character order; selection, copy and search read those boxes
+// (GetAllTextInfo). A box is the character's cell: from its point, as wide
+// as its advance and one line (ascent and descent) high, turned with the
+// character direction and widened by a glyph outline that reaches beyond.
+// The rest of a ligature and the low half of a surrogate pair share the box
+// before them. Hidden objects record their boxes too.
+class OfdGraphicsText : public OfdGraphicsItem
+{
+    Q_OBJECT
+public:
+    // Glyph outlines are fetched at this pixel size and scaled to the text's
+    // size: the outline then keeps the file's exact size (FreeType sizes are
+    // whole pixels), carries no hinting distortion into zoomed views, and
+    // one outline per glyph serves every size.
+    static const float OutlinePixelSize;
+
+    OfdGraphicsText();
+    ~OfdGraphicsText() override;
+
+    // A text item stays at the identity transform; the paint frame places it.
+    void Init() override {}
+    void DrawPattern(QPainter* painter) override { paint(painter, nullptr, nullptr); }
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    // Part of the page's text selection; the caller repaints.
+    void SetTextSelect(bool selected, QRectF& sceneRect);
+    bool IsTextSelect() const { return selected; }
+    // Characters whose scene box meets the polygon (item coordinates); the
+    // list's new size, 0 without a hit.
+    int GetSelectText(QPolygonF& polygon, QList<QSharedPointer<TextPositionInfo> >& list);
+    // The selected characters; 0 when the item is not selected.
+    int GetSelectText(QList<QSharedPointer<TextPositionInfo> >& list);
+    int GetAllTextInfo(QList<QSharedPointer<TextPositionInfo> >& list);
+    // The character boxes themselves (shared); their number.
+    int GetAllTextInfo(QList<QSharedPointer<OfdGraphicsTextInfo> >& list);
+    // Scene boxes of the characters inside a scene rectangle.
+    void GetTextRect(QRectF& sceneRect, QList<QRectF>& out);
+    BoundingRectManage& GetBoundingRectManage() { return boxes; }
+
+    void AddSearch(QSharedPointer<OfdGraphicsTextInfo> box);
+    // True when there were hits.
+    bool ClearSearch();
+    void UpdateView() { update(); }
+
+    bool IsFirstPaint() const { return firstPaint; }
+    bool IsNeedAdjustAlpha() const;
+    float GetFreeTypeBaseline(double mm);
+    // Null until the first paint that could make the font.
+    QSharedPointer<QFont> GetFont() const { return font; }
+    // Text space pixels per font pixel.
+    double GetFontScale() const { return fontScale; }
+
+private:
+    // One character as the paints draw it.
+    class CharDraw
+    {
+    public:
+        // Character frame (origin on the baseline point, turned by the
+        // character direction) to text space.
+        QTransform frame;
+        // Outline in frame pixels; drawn instead of text when not null.
+        QSharedPointer<QPainterPath> outline;
+        // The outline of the text, in frame pixels, for a stroked object.
+        QSharedPointer<QPainterPath> textOutline;
+        // Drawn as text in the item's font when there is no outline; empty
+        // for a character drawn by another (the rest of a ligature, the low
+        // half of a surrogate pair) or that has nothing to draw.
+        QString text;
+    };
+
+    OfdPageItemText* GetTextItem() const;
+    QSharedPointer<OfdFileManageBase> GetDocument() const;
+
+    bool SetFont(QPainter* painter);
+    void CreateQtFont();
+    QString EmbedFileFamily(const QSharedPointer<OfdTypeFont>& resource) const;
+    float GetBaseline();
+
+    void TryCreatePen();
+    void CreateFillPen();
+    void CreateFillBrush();
+    void CreateStrokePen();
+    void SetStrokeWidth();
+    // A pen of the object's own colour (own: the object has one; null when
+    // its colour space is unknown), else of its draw parameter's colour.
+    QSharedPointer<QPen> CreateColorPen(const QSharedPointer<OfdTypeFillColor>& color, int colorType,
+                                        bool& own) const;
+    QSharedPointer<QPen> CreateLayerPen(int colorType) const;
+    void AdjustAlpha(QColor& color) const;
+
+    // With delta (the first paint) the boxes are recorded; draw false only
+    // records them.
+    void PaintItem(QPainter* painter, const QTransform* delta, bool draw);
+    void DrawCharacters(QPainter* painter);
+    void PaintHighlights(QPainter* painter);
+    // Builds the characters to draw and, with delta, records their boxes.
+    void CreateCharDraws(const QTransform* delta);
+    QSharedPointer<QPainterPath> GetFontPath(int glyph);
+    QSharedPointer<QPainterPath> GetCharPath(uint ucs4);
+    // Cached per item, scaled to the text's size.
+    QSharedPointer<QPainterPath> GetOutline(bool byGlyph, uint code);
+    QSharedPointer<QPainterPath> ScaledOutline(const QSharedPointer<QPainterPath>& outline) const;
+
+    bool firstPaint = true;
+    QSharedPointer<QBrush> fillBrush;
+    QSharedPointer<QPen> fillPen;
+    QSharedPointer<QPen> strokePen;
+    QSharedPointer<QFont> font;
+    bool baselineKnown = false;
+    float baseline = 0;
+    double fontScale = 1.0;
+    BoundingRectManage boxes;
+    QSharedPointer<QRectF> textExtent;
+    bool selected = false;
+    QRectF selectRect;
+    QPolygonF selectPolygon;
+    QList<QSharedPointer<OfdGraphicsTextInfo> > searchHits;
+    QHash<uint, QSharedPointer<QPainterPath> > glyphPaths;
+    QHash<uint, QSharedPointer<QPainterPath> > charPaths;
+    QList<CharDraw> draws;
+    bool drawsMade = false;
+};
+
+#endif // OFDGRAPHICSTEXT_H

@@ -1,0 +1,494 @@
+// Text objects painted offscreen: characters land in the cells the file
+// gives them, drawn from glyph indices, an embedded file's character map or
+// an installed face; their boxes follow the file's offsets and exist after
+// the first paint; direction, size, scale, fill and stroke.
+
+#include "common/fontmapping.h"
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/render/boundingrectmanage.h"
+#include "ofd/render/embeddedfontmanage.h"
+#include "ofd/render/ofdgraphicstext.h"
+#include "ofd/render/ofdpagescene.h"
+#include "support/ofdfixture.h"
+#include "support/pagerender.h"
+
+#include <QFontInfo>
+#include <QtTest>
+
+namespace {
+
+const QString DejaVuPath = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+
+QByteArray dejaVu()
+{
+    static const QByteArray bytes = [] {
+        QFile file(DejaVuPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    return bytes;
+}
+
+// Glyph index of a character in DejaVu Sans.
+int glyphOf(uint ucs4)
+{
+    static EmbeddedFontManage fonts;
+    return fonts.GetGlyphIndex(DejaVuPath, dejaVu(), ucs4);
+}
+
+// Font 5 is DejaVu Sans embedded; the others name installed faces.
+const QString Fonts = QStringLiteral(
+    "<ofd:Fonts>"
+    "<ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"><ofd:FontFile>dejavu.ttf</ofd:FontFile></ofd:Font>"
+    "<ofd:Font ID=\"6\" FontName=\"宋体\" FamilyName=\"宋体\"/>"
+    "<ofd:Font ID=\"7\" FontName=\"Arial\"/>"
+    "<ofd:Font ID=\"8\" FontName=\"黑体\"/>"
+    "<ofd:Font ID=\"9\" FontName=\"KaiTi\"/>"
+    "</ofd:Fonts>");
+
+QString glyphs(const QString& text)
+{
+    QStringList indices;
+    for (uint ucs4 : text.toUcs4())
+        indices << QString::number(glyphOf(ucs4));
+    return QStringLiteral("<ofd:CGTransform CodePosition=\"0\" CodeCount=\"%1\" GlyphCount=\"%1\">"
+                          "<ofd:Glyphs>%2</ofd:Glyphs></ofd:CGTransform>")
+        .arg(indices.size())
+        .arg(indices.join(QLatin1Char(' ')));
+}
+
+// A text object over the whole 200 × 200 mm page unless attrs give a
+// Boundary.
+QString text(int id, const QString& attrs, const QString& codes, const QString& children = QString())
+{
+    const QString boundary = attrs.contains(QLatin1String("Boundary=")) ? QString()
+                                                                         : QStringLiteral("Boundary=\"0 0 200 200\"");
+    return QStringLiteral("<ofd:TextObject ID=\"%1\" %2 %3>%4%5</ofd:TextObject>")
+        .arg(id)
+        .arg(boundary, attrs, children, codes);
+}
+
+QString code(double x, double y, const QString& characters, const QString& deltaX = QString())
+{
+    return QStringLiteral("<ofd:TextCode X=\"%1\" Y=\"%2\" %3>%4</ofd:TextCode>")
+        .arg(x)
+        .arg(y)
+        .arg(deltaX.isEmpty() ? QString() : QStringLiteral("DeltaX=\"%1\"").arg(deltaX), characters);
+}
+
+// One page of 200 × 200 mm, built into a scene and painted once.
+class TextPage
+{
+public:
+    explicit TextPage(const QString& objects)
+    {
+        QMap<QString, QByteArray> entries = OfdFixture::Package(
+            {QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 200 200</ofd:PhysicalBox></ofd:Area>"
+                            "<ofd:Content><ofd:Layer ID=\"2\">")
+             + objects + QStringLiteral("</ofd:Layer></ofd:Content>")},
+            Fonts);
+        entries[QStringLiteral("Doc_0/Res/dejavu.ttf")] = dejaVu();
+        document = OfdFixture::Open(entries);
+        scene.SetFileMange(document);
+        scene.SetPageId(1);
+        image = PageRender::Render(scene);
+    }
+
+    QList<OfdGraphicsText*> Texts() const
+    {
+        QList<OfdGraphicsText*> list;
+        scene.GetAllGraphicsText(list);
+        return list;
+    }
+
+    OfdGraphicsText* Text(int objectId) const
+    {
+        for (OfdGraphicsText* item : Texts()) {
+            if (item->GetItemIdRef() == objectId)
+                return item;
+        }
+        return nullptr;
+    }
+
+    QList<QSharedPointer<OfdGraphicsTextInfo> > Boxes(int objectId) const
+    {
+        QList<QSharedPointer<OfdGraphicsTextInfo> > boxes;
+        if (OfdGraphicsText* item = Text(objectId))
+            item->GetAllTextInfo(boxes);
+        return boxes;
+    }
+
+    int Ink(double left, double top, double right, double bottom) const
+    {
+        return PageRender::InkCount(image, QRectF(QPointF(left, top), QPointF(right, bottom)));
+    }
+
+    QSharedPointer<OfdFileManage> document;
+    mutable OfdPageScene scene;
+    QImage image;
+};
+
+double px(double mm)
+{
+    return OfdConvert::OfdMMToPixel(mm);
+}
+
+} // namespace
+
+class TestOfdGraphicsText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void inkInEveryCell_data();
+    void inkInEveryCell();
+    void eachCGTransformDrawsItsCharacters();
+    void boxesFollowOffsets_data();
+    void boxesFollowOffsets();
+    void characterDirection_data();
+    void characterDirection();
+    void largeSizesScale_data();
+    void largeSizesScale();
+    void horizontalScale();
+    void fillStrokeAndFonts_data();
+    void fillStrokeAndFonts();
+    void chineseInAChineseFace_data();
+    void chineseInAChineseFace();
+    void everyCharacterRecordedAtFirstPaint();
+    void boxStore();
+};
+
+void TestOfdGraphicsText::initTestCase()
+{
+    FontMapping::Install();
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    QVERIFY2(!dejaVu().isEmpty(), "DejaVu Sans (fonts-dejavu-core) is needed");
+    QVERIFY(glyphOf('M') > 0);
+}
+
+void TestOfdGraphicsText::inkInEveryCell_data()
+{
+    QTest::addColumn<QString>("object");
+    // Three "M" of 10 mm with their baseline points at x 15, 35, 55 (the
+    // Boundary starts at 10) and y 35.
+    QTest::newRow("glyph indices of the embedded file")
+        << text(1, "Boundary=\"10 10 180 40\" Font=\"5\" Size=\"10\"", code(5, 25, "iii", "20 20"),
+                glyphs("MMM"));
+    QTest::newRow("embedded file's character map")
+        << text(1, "Boundary=\"10 10 180 40\" Font=\"5\" Size=\"10\"", code(5, 25, "MMM", "20 20"));
+    QTest::newRow("installed face")
+        << text(1, "Boundary=\"10 10 180 40\" Font=\"7\" Size=\"10\"", code(5, 25, "MMM", "20 20"));
+    // Glyph indices mean nothing without the file they index: the characters
+    // are drawn in the face.
+    QTest::newRow("glyph indices of a font without file")
+        << text(1, "Boundary=\"10 10 180 40\" Font=\"7\" Size=\"10\"", code(5, 25, "MMM", "20 20"),
+                glyphs("iii"));
+}
+
+void TestOfdGraphicsText::inkInEveryCell()
+{
+    QFETCH(QString, object);
+    const TextPage page(object);
+    for (int i = 0; i < 3; ++i) {
+        const double x = 15 + 20 * i;
+        // Both stems of an "M" (an "i" would leave the right one empty), and
+        // nothing between the cells or above the capitals.
+        QVERIFY2(page.Ink(x + 0.3, 29, x + 2, 34) > 0, qPrintable(QStringLiteral("left stem of %1").arg(i)));
+        QVERIFY2(page.Ink(x + 5.8, 29, x + 7.8, 34) > 0, qPrintable(QStringLiteral("right stem of %1").arg(i)));
+        QCOMPARE(page.Ink(x + 9.5, 26, x + 19.5, 36), 0);
+        QCOMPARE(page.Ink(x, 20, x + 10, 26.5), 0);
+    }
+}
+
+void TestOfdGraphicsText::eachCGTransformDrawsItsCharacters()
+{
+    // One element per character, as real files write them: character 0 is
+    // drawn with ".", character 1 with "M". Merged into one record, the
+    // second element's glyphs would draw character 0.
+    const QString transforms =
+        QStringLiteral("<ofd:CGTransform CodePosition=\"0\" CodeCount=\"1\" GlyphCount=\"1\">"
+                       "<ofd:Glyphs>%1</ofd:Glyphs></ofd:CGTransform>"
+                       "<ofd:CGTransform CodePosition=\"1\" CodeCount=\"1\" GlyphCount=\"1\">"
+                       "<ofd:Glyphs>%2</ofd:Glyphs></ofd:CGTransform>")
+            .arg(glyphOf('.'))
+            .arg(glyphOf('M'));
+    const TextPage page(text(1, "Font=\"5\" Size=\"10\"", code(20, 40, "xx", "20"), transforms));
+    QCOMPARE(page.Ink(20, 31, 30, 38), 0);
+    QVERIFY(page.Ink(20, 38.5, 30, 40) > 0);
+    QVERIFY(page.Ink(40, 31, 50, 38) > 0);
+}
+
+void TestOfdGraphicsText::boxesFollowOffsets_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<double>("scale");
+    const QString characters = code(5, 25, "MiM", "20 20");
+    QTest::newRow("glyph indices") << text(1, "Boundary=\"10 10 180 40\" Font=\"5\" Size=\"10\"", characters,
+                                           glyphs("MiM"))
+                                   << 1.0;
+    QTest::newRow("embedded character map")
+        << text(1, "Boundary=\"10 10 180 40\" Font=\"5\" Size=\"10\"", characters) << 1.0;
+    QTest::newRow("installed face") << text(1, "Boundary=\"10 10 180 40\" Font=\"7\" Size=\"10\"", characters)
+                                    << 1.0;
+    QTest::newRow("under a CTM")
+        << text(1, "Boundary=\"10 10 180 80\" CTM=\"2 0 0 2 0 0\" Font=\"7\" Size=\"10\"", characters) << 2.0;
+}
+
+void TestOfdGraphicsText::boxesFollowOffsets()
+{
+    QFETCH(QString, object);
+    QFETCH(double, scale);
+    const TextPage page(object);
+    const QList<QSharedPointer<OfdGraphicsTextInfo> > boxes = page.Boxes(1);
+    QCOMPARE(boxes.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QSharedPointer<OfdGraphicsTextInfo>& box = boxes[i];
+        QCOMPARE(box->text, QString(QStringLiteral("MiM").at(i)));
+        QVERIFY(box->item == page.Text(1));
+        // The cell starts at the character's point and spans its baseline.
+        QVERIFY2(qAbs(box->rect.left() - px(5 + 20 * i)) < 0.01,
+                 qPrintable(QStringLiteral("%1: %2").arg(i).arg(box->rect.left())));
+        QVERIFY(box->rect.top() < px(25) && box->rect.bottom() > px(25));
+        QVERIFY(box->rect.width() > px(1) && box->rect.width() < px(10));
+        // In the scene: after the Boundary offset and the CTM.
+        QVERIFY(qAbs(box->sceneRect.left() - px(10 + scale * (5 + 20 * i))) < 0.01);
+        QVERIFY(qAbs(box->sceneRect.height() - scale * box->rect.height()) < 0.01);
+    }
+}
+
+void TestOfdGraphicsText::characterDirection_data()
+{
+    QTest::addColumn<QString>("attrs");
+    // The quadrant about the character's point the "M" falls in: x and y
+    // signs.
+    QTest::addColumn<int>("sx");
+    QTest::addColumn<int>("sy");
+    QTest::newRow("0") << "Font=\"7\" Size=\"20\"" << 1 << -1;
+    QTest::newRow("90") << "Font=\"7\" Size=\"20\" CharDirection=\"90\"" << 1 << 1;
+    QTest::newRow("180") << "Font=\"7\" Size=\"20\" CharDirection=\"180\"" << -1 << 1;
+    QTest::newRow("270") << "Font=\"7\" Size=\"20\" CharDirection=\"270\"" << -1 << -1;
+    QTest::newRow("90, embedded file") << "Font=\"5\" Size=\"20\" CharDirection=\"90\"" << 1 << 1;
+    // A negative size turns the character over with its top-left corner on
+    // its point.
+    QTest::newRow("negative size") << "Font=\"7\" Size=\"-20\"" << -1 << -1;
+}
+
+void TestOfdGraphicsText::characterDirection()
+{
+    QFETCH(QString, attrs);
+    QFETCH(int, sx);
+    QFETCH(int, sy);
+    const TextPage page(text(1, attrs, code(100, 100, "M")));
+    auto quadrant = [&](int qx, int qy) {
+        const double x1 = 100 + qx * 3;
+        const double x2 = 100 + qx * 13;
+        const double y1 = 100 + qy * 3;
+        const double y2 = 100 + qy * 13;
+        return page.Ink(qMin(x1, x2), qMin(y1, y2), qMax(x1, x2), qMax(y1, y2));
+    };
+    QVERIFY(quadrant(sx, sy) > 0);
+    QCOMPARE(quadrant(-sx, sy), 0);
+    QCOMPARE(quadrant(sx, -sy), 0);
+    QCOMPARE(quadrant(-sx, -sy), 0);
+
+    // The box turned with the character.
+    const QList<QSharedPointer<OfdGraphicsTextInfo> > boxes = page.Boxes(1);
+    QCOMPARE(boxes.size(), 1);
+    const QPointF centre = boxes[0]->sceneRect.center() - QPointF(px(100), px(100));
+    QVERIFY(centre.x() * sx > 0);
+    QVERIFY(centre.y() * sy > 0);
+}
+
+void TestOfdGraphicsText::largeSizesScale_data()
+{
+    QTest::addColumn<int>("font");
+    QTest::addColumn<double>("size");
+    QTest::newRow("installed, 80 mm") << 7 << 80.0;
+    QTest::newRow("embedded, 80 mm") << 5 << 80.0;
+    QTest::newRow("installed, 60 mm") << 7 << 60.0;
+    QTest::newRow("installed, 120 mm") << 7 << 120.0;
+}
+
+void TestOfdGraphicsText::largeSizesScale()
+{
+    QFETCH(int, font);
+    QFETCH(double, size);
+    const TextPage page(text(1, QStringLiteral("Font=\"%1\" Size=\"%2\"").arg(font).arg(size),
+                             code(10, 190, "H")));
+    // Capitals are about 0.72 of the size high: ink just below, none above.
+    QVERIFY(page.Ink(10, 190 - 0.68 * size, 10 + 0.8 * size, 190 - 0.62 * size) > 0);
+    QCOMPARE(page.Ink(0, 190 - 0.85 * size, 200, 190 - 0.76 * size), 0);
+    const QList<QSharedPointer<OfdGraphicsTextInfo> > boxes = page.Boxes(1);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0]->rect.height() > px(size));
+}
+
+void TestOfdGraphicsText::horizontalScale()
+{
+    // "M" of 20 mm is about 16 mm wide; at half width, about 8.
+    const QString characters = code(20, 100, "M");
+    const TextPage normal(text(1, "Font=\"7\" Size=\"20\"", characters));
+    const TextPage narrow(text(1, "Font=\"7\" Size=\"20\" HScale=\"0.5\"", characters));
+    QVERIFY(normal.Ink(31, 90, 36, 99) > 0);
+    QCOMPARE(narrow.Ink(31, 80, 40, 101), 0);
+    QVERIFY(narrow.Ink(20, 90, 28, 99) > 0);
+    QVERIFY(narrow.Boxes(1).at(0)->rect.width() < normal.Boxes(1).at(0)->rect.width() * 0.6);
+}
+
+void TestOfdGraphicsText::fillStrokeAndFonts_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("colour");
+    const QString characters = code(20, 100, "M");
+    QTest::newRow("default fill") << text(1, "Font=\"7\" Size=\"20\"", characters) << "black";
+    QTest::newRow("fill colour") << text(1, "Font=\"7\" Size=\"20\"", characters,
+                                         "<ofd:FillColor Value=\"0 0 255\"/>")
+                                 << "blue";
+    QTest::newRow("glyphs in the fill colour")
+        << text(1, "Font=\"5\" Size=\"20\"", characters, glyphs("M") + "<ofd:FillColor Value=\"0 0 255\"/>")
+        << "blue";
+    // Unfilled text is invisible, glyph outlines included (the text layer
+    // over scanned pages).
+    QTest::newRow("fill off") << text(1, "Font=\"7\" Size=\"20\" Fill=\"false\"", characters) << "";
+    QTest::newRow("fill off, glyph indices")
+        << text(1, "Font=\"5\" Size=\"20\" Fill=\"false\"", characters, glyphs("M")) << "";
+    QTest::newRow("outline only") << text(1, "Font=\"7\" Size=\"20\" Fill=\"false\" Stroke=\"true\" LineWidth=\"0.5\"",
+                                          characters, "<ofd:StrokeColor Value=\"255 0 0\"/>")
+                                  << "red";
+    QTest::newRow("glyph outline only")
+        << text(1, "Font=\"5\" Size=\"20\" Fill=\"false\" Stroke=\"true\" LineWidth=\"0.5\"", characters,
+                glyphs("M") + "<ofd:StrokeColor Value=\"255 0 0\"/>")
+        << "red";
+    QTest::newRow("transparent") << text(1, "Font=\"7\" Size=\"20\" Alpha=\"0\"", characters) << "";
+    // A font the resources do not declare still shows the text.
+    QTest::newRow("undeclared font") << text(1, "Font=\"99\" Size=\"20\"", characters) << "black";
+    QTest::newRow("size 0") << text(1, "Font=\"7\" Size=\"0\"", characters) << "";
+}
+
+void TestOfdGraphicsText::fillStrokeAndFonts()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, colour);
+    const TextPage page(object);
+    const int ink = page.Ink(15, 80, 45, 105);
+    if (colour.isEmpty()) {
+        QCOMPARE(ink, 0);
+        return;
+    }
+    QVERIFY(ink > 0);
+    bool found = false;
+    for (double y = 80; y < 105 && !found; y += 0.25) {
+        for (double x = 15; x < 45 && !found; x += 0.25)
+            found = PageRender::NameAt(page.image, x, y) == colour;
+    }
+    QVERIFY2(found, qPrintable(colour));
+}
+
+void TestOfdGraphicsText::chineseInAChineseFace_data()
+{
+    QTest::addColumn<int>("font");
+    QTest::addColumn<QString>("face");
+    QTest::newRow("宋体") << 6 << "Noto Serif CJK SC";
+    QTest::newRow("黑体") << 8 << "Noto Sans CJK SC";
+    QTest::newRow("KaiTi") << 9 << "AR PL UKai CN";
+}
+
+void TestOfdGraphicsText::chineseInAChineseFace()
+{
+    QFETCH(int, font);
+    QFETCH(QString, face);
+    const TextPage page(text(1, QStringLiteral("Font=\"%1\" Size=\"10\"").arg(font),
+                             code(20, 50, QStringLiteral("中文字"), "15 15")));
+    OfdGraphicsText* item = page.Text(1);
+    QVERIFY(item && item->GetFont());
+    QCOMPARE(QFontInfo(*item->GetFont()).family(), face);
+    for (int i = 0; i < 3; ++i) {
+        const double x = 20 + 15 * i;
+        QVERIFY2(page.Ink(x + 1, 42, x + 9, 49) > 20, qPrintable(QString::number(i)));
+        QCOMPARE(page.Ink(x + 10.5, 38, x + 14.5, 52), 0);
+    }
+}
+
+void TestOfdGraphicsText::everyCharacterRecordedAtFirstPaint()
+{
+    const QString ligature = QStringLiteral("<ofd:CGTransform CodePosition=\"0\" CodeCount=\"2\" GlyphCount=\"1\">"
+                                            "<ofd:Glyphs>%1</ofd:Glyphs></ofd:CGTransform>")
+                                 .arg(glyphOf(0xFB01));
+    const TextPage page(text(1, "Font=\"7\" Size=\"5\"", code(10, 10, "A B", "4"))
+                        + text(2, "Font=\"7\" Size=\"5\" CharDirection=\"90\"", code(10, 30, "CD", "4"))
+                        + text(3, "Font=\"5\" Size=\"5\"", code(10, 50, "fix", "5"), ligature)
+                        + text(4, "Font=\"6\" Size=\"5\"", code(10, 70, QStringLiteral("𠀀a"), "5"))
+                        + text(5, "Font=\"7\" Size=\"5\" Fill=\"false\"", code(10, 90, "hid", "4"))
+                        + text(6, "Font=\"99\" Size=\"5\"",
+                               code(10, 110, "tw", "4") + code(10, 120, "o"))
+                        + text(7, "Font=\"7\" Size=\"5\" Visible=\"false\"", code(10, 140, "off", "4")));
+    // A hidden object paints nothing but does not hold up the page's search.
+    QVERIFY(page.scene.IsTextPaintOver());
+    QCOMPARE(page.Texts().size(), 7);
+    QCOMPARE(page.Ink(9, 135, 30, 141), 0);
+    const QStringList expected = {"A B", "CD", "fix", QStringLiteral("𠀀a"), "hid", "two", "off"};
+    for (int id = 1; id <= 7; ++id) {
+        QString recorded;
+        for (const QSharedPointer<OfdGraphicsTextInfo>& box : page.Boxes(id)) {
+            recorded += box->text;
+            QVERIFY2(box->sceneRect.width() > 0 && box->sceneRect.height() > 0,
+                     qPrintable(QStringLiteral("%1 '%2'").arg(id).arg(box->text)));
+        }
+        QCOMPARE(recorded, expected[id - 1]);
+    }
+    // The rest of a ligature shares its run's box; the space has its own.
+    const QList<QSharedPointer<OfdGraphicsTextInfo> > fix = page.Boxes(3);
+    QCOMPARE(fix[1]->rect, fix[0]->rect);
+    QVERIFY(fix[2]->rect.left() > fix[0]->rect.left());
+    const QList<QSharedPointer<OfdGraphicsTextInfo> > spaced = page.Boxes(1);
+    QVERIFY(spaced[1]->rect.left() > spaced[0]->rect.left());
+    QVERIFY(spaced[2]->rect.left() > spaced[1]->rect.left());
+    QVERIFY(page.Ink(9, 45, 20, 51) > 0);
+    QCOMPARE(page.Ink(9, 85, 30, 91), 0);
+
+    // Boxes are made once; later paints add none.
+    PageRender::Render(page.scene);
+    QCOMPARE(page.Boxes(1).size(), 3);
+    QCOMPARE(page.Boxes(6).size(), 3);
+}
+
+void TestOfdGraphicsText::boxStore()
+{
+    BoundingRectManage store;
+    QCOMPARE(store.GetBoundingRect(true), QRectF(0, 0, 0, 0));
+    QCOMPARE(store.GetBoundingRect(false), QRectF(0, 0, 0, 0));
+
+    QSharedPointer<OfdGraphicsTextInfo> box = QSharedPointer<OfdGraphicsTextInfo>::create();
+    box->text = QStringLiteral("a");
+    box->rect = QRectF(0, 0, 10, 10);
+    box->sceneRect = QRectF(100, 100, 10, 10);
+    store.AddRect(box);
+    QCOMPARE(store.GetBoundingRect(true), QRectF(100, 100, 10, 10));
+    QCOMPARE(store.GetBoundingRect(false), QRectF(0, 0, 10, 10));
+    // A later box is part of the next union, of both kinds.
+    QRectF line(20, 0, 10, 5);
+    store.AddRect(line);
+    QCOMPARE(store.GetBoundingRect(true), QRectF(20, 0, 90, 110));
+    QCOMPARE(store.GetBoundingRect(false), QRectF(0, 0, 30, 10));
+    QVERIFY(store.GetAllData().last()->item == nullptr);
+    QVERIFY(store.GetAllData().last()->text.isEmpty());
+
+    // Partly inside is inside; outside is not.
+    QPolygonF polygon(QRectF(105, 105, 50, 50));
+    QList<QSharedPointer<OfdGraphicsTextInfo> > hits;
+    QCOMPARE(store.GetSelectData(polygon, true, hits), 1);
+    QVERIFY(hits.first() == box);
+    QCOMPARE(store.GetSelectData(polygon, false, hits), 1);
+
+    QList<QSharedPointer<OfdGraphicsTextInfo> > all;
+    QCOMPARE(store.GetAllData(all), 2);
+    QCOMPARE(store.GetAllData(all), 2);
+    QVERIFY(all.first() == box);
+    store.Clear();
+    QCOMPARE(store.GetBoundingRect(true), QRectF());
+    QCOMPARE(all.size(), 2);
+}
+
+QTEST_MAIN(TestOfdGraphicsText)
+#include "tst_ofdgraphicstext.moc"
