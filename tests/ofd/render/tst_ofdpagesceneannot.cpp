@@ -59,7 +59,8 @@ void addAnnotationList(QMap<QString, QByteArray>& entries, const QStringList& fi
     entries[QStringLiteral("Doc_0/Annots/Annotations.xml")] = (list + QStringLiteral("</ofd:Annotations>")).toUtf8();
 }
 
-// Page 1, 100 x 100 mm: a blue square in its Body layer (10..30, 10..30),
+// Page 1, 100 x 100 mm: a blue square and a line of text (5..45, 36..48)
+// in its Body layer (10..30, 10..30),
 // green (50..70, 10..30) and blue (50..70, 45..65) squares in its Foreground
 // layer, and a template (ID 7) with a black square (75..95, 75..95).
 // Two annotation files: the first holds a yellow highlight (5..95, 50..60)
@@ -72,12 +73,15 @@ QMap<QString, QByteArray> annotatedPackage()
                        "<ofd:Template TemplateID=\"7\"/><ofd:Content>"
                        "<ofd:Layer ID=\"2\" Type=\"Body\">")
         + box(3, QStringLiteral("10 10 20 20"), QStringLiteral("0 0 255"))
-        + QStringLiteral("</ofd:Layer><ofd:Layer ID=\"4\" Type=\"Foreground\">")
+        + QStringLiteral("<ofd:TextObject ID=\"11\" Boundary=\"5 36 40 12\" Font=\"12\" Size=\"10\">"
+                         "<ofd:TextCode X=\"0\" Y=\"10\">HHHH</ofd:TextCode></ofd:TextObject>"
+                         "</ofd:Layer><ofd:Layer ID=\"4\" Type=\"Foreground\">")
         + box(5, QStringLiteral("50 10 20 20"), QStringLiteral("0 160 0"))
         + box(6, QStringLiteral("50 45 20 20"), QStringLiteral("0 0 255"))
         + QStringLiteral("</ofd:Layer></ofd:Content>");
     QMap<QString, QByteArray> entries = OfdFixture::Package(
-        {page}, QString(), QStringLiteral("<ofd:TemplatePage ID=\"7\" BaseLoc=\"Tpl_7.xml\"/>"));
+        {page}, QStringLiteral("<ofd:Fonts><ofd:Font ID=\"12\" FontName=\"DejaVu Sans\"/></ofd:Fonts>"),
+        QStringLiteral("<ofd:TemplatePage ID=\"7\" BaseLoc=\"Tpl_7.xml\"/>"));
     entries[QStringLiteral("Doc_0/Tpl_7.xml")] = OfdFixture::PageXml(
         QStringLiteral("<ofd:Content><ofd:Layer ID=\"8\">") + box(9, QStringLiteral("75 75 20 20"), QStringLiteral("0 0 0"))
         + QStringLiteral("</ofd:Layer></ofd:Content>"));
@@ -132,11 +136,24 @@ QSharedPointer<AnnotItemChangeInfo> request(const QSharedPointer<OfdAnnotDataPag
     return change;
 }
 
-// Probes: the page's Body square, the template square, the path annotation
-// and the highlight, each where nothing else lies.
+// "ink" when some pixel within the rectangle (millimetres) is not white.
+QString inkIn(const QImage& image, const QRectF& mm, double pxPerMM = 4)
+{
+    const QRect px = QRectF(mm.topLeft() * pxPerMM, mm.size() * pxPerMM).toAlignedRect().intersected(image.rect());
+    for (int y = px.top(); y <= px.bottom(); ++y) {
+        for (int x = px.left(); x <= px.right(); ++x) {
+            if (PageRender::ColorName(image.pixelColor(x, y)) != QLatin1String("white"))
+                return QStringLiteral("ink");
+        }
+    }
+    return QStringLiteral("white");
+}
+
+// Probes: the page's Body square and text, the template square, the path
+// annotation and the highlight, each where nothing else lies.
 QStringList probes(const QImage& image)
 {
-    return {PageRender::NameAt(image, 15, 15), PageRender::NameAt(image, 85, 85),
+    return {PageRender::NameAt(image, 15, 15), inkIn(image, QRectF(5, 36, 40, 12)), PageRender::NameAt(image, 85, 85),
             PageRender::NameAt(image, 40, 20), PageRender::NameAt(image, 20, 55)};
 }
 
@@ -369,18 +386,18 @@ void TestOfdPageSceneAnnot::layerChoiceHidesContent_data()
     QTest::addColumn<int>("templateState");
     QTest::addColumn<QStringList>("expected");
 
-    // Probes: page Body, template, path annotation, highlight.
-    const QStringList all = {"blue", "black", "red", "yellow"};
+    // Probes: page Body square and text, template, path annotation, highlight.
+    const QStringList all = {"blue", "ink", "black", "red", "yellow"};
     QTest::newRow("no choice shows everything") << false << false << false << 0 << all;
     QTest::newRow("everything checked") << true << true << true << 2 << all;
     QTest::newRow("page content (text) unchecked")
-        << true << false << true << 2 << QStringList{"white", "black", "red", "yellow"};
+        << true << false << true << 2 << QStringList{"white", "white", "black", "red", "yellow"};
     QTest::newRow("annotations unchecked")
-        << true << true << false << 2 << QStringList{"blue", "black", "white", "white"};
+        << true << true << false << 2 << QStringList{"blue", "ink", "black", "white", "white"};
     QTest::newRow("template unchecked")
-        << true << true << true << 0 << QStringList{"blue", "white", "red", "yellow"};
+        << true << true << true << 0 << QStringList{"blue", "ink", "white", "red", "yellow"};
     QTest::newRow("template partially checked is in neither list")
-        << true << true << true << 1 << QStringList{"blue", "white", "red", "yellow"};
+        << true << true << true << 1 << QStringList{"blue", "ink", "white", "red", "yellow"};
 }
 
 void TestOfdPageSceneAnnot::layerChoiceHidesContent()
