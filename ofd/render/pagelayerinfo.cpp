@@ -1,5 +1,6 @@
 #include "ofd/render/pagelayerinfo.h"
 
+#include "ofd/model/ofdfilemanageinfo.h"
 #include "ofd/model/ofdstampannotdetail.h"
 #include "ofd/model/ofdxmltemplatemanage.h"
 
@@ -29,6 +30,14 @@ bool sortBySignatureIndex(const QSharedPointer<OfdStampAnnotDetail>& a,
     return a->signatureIndex < b->signatureIndex;
 }
 
+bool sortPageIndex(const QSharedPointer<PageLayerInfo>& a, const QSharedPointer<PageLayerInfo>& b)
+{
+    // Pages the panel gave no entry go first.
+    const int left = a->pageIndex.isNull() ? -1 : a->pageIndex->position;
+    const int right = b->pageIndex.isNull() ? -1 : b->pageIndex->position;
+    return left < right;
+}
+
 PageLayerInfo::PageLayerInfo() = default;
 PageLayerInfo::~PageLayerInfo() = default;
 
@@ -39,6 +48,11 @@ QList<QSharedPointer<OfdStampAnnotDetail> > PageLayerInfo::GetAllSeal() const
     AppendNewSeals(seals, stampAnnots, paths);
     std::stable_sort(seals.begin(), seals.end(), sortBySignatureIndex);
     return seals;
+}
+
+void PageLayerInfoManage::AdjustPage()
+{
+    std::sort(pageLayerInfos.begin(), pageLayerInfos.end(), sortPageIndex);
 }
 
 bool PageLayerInfoManage::HavePageAnnot() const

@@ -55,6 +55,8 @@ class PageLayerInfoManage
 public:
     void AddPageLayerInfo(const QSharedPointer<PageLayerInfo>& info) { pageLayerInfos.append(info); }
     QList<QSharedPointer<PageLayerInfo> >& GetPageLayerInfoGroup() { return pageLayerInfos; }
+    // Orders the pages as the tab shows them (by their entries' positions).
+    void AdjustPage();
 
     bool HavePageAnnot() const;
     // Every page's template references, each TemplateID once.
@@ -68,6 +70,9 @@ public:
 private:
     QList<QSharedPointer<PageLayerInfo> > pageLayerInfos;
 };
+
+// a's position in the tab's page set below b's.
+bool sortPageIndex(const QSharedPointer<PageLayerInfo>& a, const QSharedPointer<PageLayerInfo>& b);
 
 // a's signature index below b's.
 bool sortBySignatureIndex(const QSharedPointer<OfdStampAnnotDetail>& a,

@@ -196,7 +196,7 @@ void TestOfdSpecialColor::patternTiles()
 
 void TestOfdSpecialColor::cellItemsFollowTheCellObjects()
 {
-    // Text objects get no item yet; objects of other types keep their order.
+    // Every cell object gets its item, in the cell's order.
     const QString cell = QStringLiteral(
         "<ofd:Pattern Width=\"10\" Height=\"10\"><ofd:CellContent>"
         "<ofd:PathObject ID=\"10\" Boundary=\"0 0 5 5\"><ofd:AbbreviatedData>M 0 0 L 5 5</ofd:AbbreviatedData></ofd:PathObject>"
@@ -217,7 +217,7 @@ void TestOfdSpecialColor::cellItemsFollowTheCellObjects()
     QList<int> ids;
     for (const QSharedPointer<OfdGraphicsItem>& item : pattern->GetCellItems())
         ids << item->GetItemIdRef();
-    QCOMPARE(ids, (QList<int>{10, 12}));
+    QCOMPARE(ids, (QList<int>{10, 11, 12}));
 }
 
 void TestOfdSpecialColor::stepsBelowOnePixelDrawNothing_data()

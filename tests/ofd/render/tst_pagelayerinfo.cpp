@@ -1,6 +1,7 @@
 // What pages offer the layers panel and the summaries of the user's choices.
 
 #include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilemanageinfo.h"
 #include "ofd/model/ofdstampannotdetail.h"
 #include "ofd/model/ofdxmlannotations.h"
 #include "ofd/model/ofdxmltemplatemanage.h"
@@ -70,6 +71,7 @@ class TestPageLayerInfo : public QObject
 private slots:
     void sealsOncePerSignature();
     void templatesOncePerId();
+    void pagesInTheTabsOrder();
     void summaries_data();
     void summaries();
     void recordsAreFoundByDocumentAndPage();
@@ -111,6 +113,22 @@ void TestPageLayerInfo::templatesOncePerId()
         manage.AddPageLayerInfo(info);
     }
     QCOMPARE(manage.GetTemplateCount(), 3);
+}
+
+void TestPageLayerInfo::pagesInTheTabsOrder()
+{
+    PageLayerInfoManage manage;
+    for (int position : {2, 0, 1}) {
+        QSharedPointer<PageLayerInfo> info = QSharedPointer<PageLayerInfo>::create();
+        info->SetPageID(10 + position);
+        info->pageIndex = QSharedPointer<OfdPageIndex>::create(5 - position, position);
+        manage.AddPageLayerInfo(info);
+    }
+    manage.AdjustPage();
+    QList<int> ids;
+    for (const QSharedPointer<PageLayerInfo>& info : manage.GetPageLayerInfoGroup())
+        ids << info->GetPageID();
+    QCOMPARE(ids, (QList<int>{10, 11, 12}));
 }
 
 void TestPageLayerInfo::summaries_data()
