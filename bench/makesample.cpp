@@ -31,7 +31,7 @@ const char* const documentXml =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\">\n"
     "  <ofd:CommonData>\n"
-    "    <ofd:MaxUnitID>40</ofd:MaxUnitID>\n"
+    "    <ofd:MaxUnitID>60</ofd:MaxUnitID>\n"
     "    <ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>\n"
     "    <ofd:PublicRes>PublicRes.xml</ofd:PublicRes>\n"
     "  </ofd:CommonData>\n"
@@ -61,11 +61,12 @@ const char* const publicResXml =
     "  </ofd:ColorSpaces>\n"
     "</ofd:Res>\n";
 
-// A line of text: one TextCode with an even advance per character.
+// A line of text: one TextCode with an even advance per character (full
+// width for Chinese, about half for Latin text).
 QString textObject(int id, int font, double size, double x, double y, const QString& text,
-                   const char* colour = "0 0 0")
+                   const char* colour = "0 0 0", double advanceRatio = 1.0)
 {
-    const double advance = size;
+    const double advance = size * advanceRatio;
     const int n = text.size();
     QString delta;
     if (n > 1)
@@ -116,7 +117,8 @@ QString firstPage()
     double y = 60;
     int id = 13;
     for (const QString& line : lines) {
-        body += textObject(id++, 3, 5, 25, y, line);
+        const bool latin = line.at(0).unicode() < 0x80;
+        body += textObject(id++, 3, 5, 25, y, line, "0 0 0", latin ? 0.5 : 1.0);
         y += 10;
     }
     body += QStringLiteral(
@@ -125,7 +127,7 @@ QString firstPage()
         "        <ofd:StrokeColor Value=\"200 0 0\"/>\n"
         "        <ofd:AbbreviatedData>M 25 1 A 24 24 0 1 1 24.99 1 C</ofd:AbbreviatedData>\n"
         "      </ofd:PathObject>\n");
-    body += textObject(21, 4, 5, 140, 171, QStringLiteral("示例印章"), "200 0 0");
+    body += textObject(21, 4, 5, 145, 171, QStringLiteral("示例印章"), "200 0 0");
     body += textObject(22, 3, 4.5, 125, 210, QStringLiteral("二〇二六年十二月十二日"));
     return page(body);
 }
@@ -144,15 +146,16 @@ QString secondPage()
                 "        <ofd:AbbreviatedData>%1</ofd:AbbreviatedData>\n"
                 "      </ofd:PathObject>\n")
                 .arg(grid.trimmed());
-    const QStringList rows = {QStringLiteral("序号"), QStringLiteral("页面显示"),
+    const QStringList rows = {QStringLiteral("项目"), QStringLiteral("页面显示"),
                               QStringLiteral("文字复制"), QStringLiteral("印章验证"),
                               QStringLiteral("打印效果")};
     int id = 32;
     for (int r = 0; r < rows.size(); ++r) {
-        const QString number = r == 0 ? QStringLiteral("序") : QString::number(r);
-        body += textObject(id++, 3, 4, 28, 43 + r * 12, number);
+        const QString number = r == 0 ? QStringLiteral("序号") : QString::number(r);
+        body += textObject(id++, 3, 4, 28, 43 + r * 12, number, "0 0 0", r == 0 ? 1.0 : 0.5);
         body += textObject(id++, 3, 4, 48, 43 + r * 12, rows[r]);
     }
+    body += textObject(id++, 3, 4, 128, 43, QStringLiteral("意见"));
     return page(body);
 }
 

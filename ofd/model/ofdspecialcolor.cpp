@@ -3,17 +3,72 @@
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdhelper.h"
+#include "ofd/model/ofdpageitem.h"
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/model/xmlnode.h"
+#include "ofd/render/ofdgraphicsitem.h"
 
 #include <QDebug>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
 #include <QtGlobal>
+
+#include <cmath>
 
 namespace {
 // Cells being parsed, one inside the other (GUI thread only).
 int cellNesting = 0;
+// Patterns being drawn, one inside the other, and the tiles the outermost
+// paint may still draw (GUI thread only).
+int drawNesting = 0;
+int tilesLeft = 0;
+
+// Tile indices far beyond any page; keeps the int arithmetic of the tile
+// ranges safe whatever numbers a document holds.
+const double MaxTileIndex = 1e7;
+
+int ToTileIndex(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(qBound(-MaxTileIndex, value, MaxTileIndex));
+}
+
+// Rounded away from zero.
+int RoundOut(double value)
+{
+    return ToTileIndex(value >= 0 ? std::ceil(value) : std::floor(value));
+}
+
+// The part of the painter's logical space that can receive paint, bounded
+// by its clip and its device; false when neither bounds it or the painter's
+// transform cannot be inverted.
+bool GetPaintedArea(QPainter* painter, QRectF& area)
+{
+    bool bounded = false;
+    if (painter->hasClipping()) {
+        area = painter->clipBoundingRect();
+        bounded = true;
+    }
+    const QPaintDevice* device = painter->device();
+    if (device != nullptr && device->width() > 0 && device->height() > 0) {
+        bool invertible = false;
+        const QTransform toLogical = painter->deviceTransform().inverted(&invertible);
+        if (!invertible)
+            return false;
+        // Generous for devices with a pixel ratio: a larger rectangle only
+        // draws a few more tiles.
+        const double ratio = qMax(1.0, device->devicePixelRatioF());
+        const QRectF deviceRect =
+            toLogical.mapRect(QRectF(0, 0, device->width() * ratio, device->height() * ratio));
+        area = bounded ? area & deviceRect : deviceRect;
+        bounded = true;
+    }
+    return bounded;
+}
 } // namespace
 
 int ToEnumReflectMethod(const QString& text)
@@ -86,4 +141,178 @@ void OfdSpecialColor_Pattern::ParseCellContent(QSharedPointer<XmlNode>& cell)
     block->ParseXml(cell, QSharedPointer<OfdGraphicsItemParent>());
     --cellNesting;
     cellObjects = block->GetPageItemManage();
+    if (cellObjects.isNull())
+        return;
+    for (const QSharedPointer<OfdPageItem>& object : cellObjects->items) {
+        if (object.isNull())
+            continue;
+        object->SetFileManage(GetFileManage());
+        QSharedPointer<OfdGraphicsItem> item(OfdGraphicsItem::CreateGraphicsItem(object->GetItemType()));
+        if (item.isNull())
+            continue;
+        item->AddItemParent(object->GetGraphicsItemParent());
+        item->SetPageItem(object);
+        cellItems.append(item);
+    }
+}
+
+// ---- tiling
+
+QRectF OfdSpecialColor_Pattern::GetCellExtent()
+{
+    if (cellExtentKnown)
+        return cellExtent;
+    cellExtentKnown = true;
+    // Each item's own paint frame (groups, Boundary, clips) tells where it
+    // can draw: run it on a scratch painter and read back the clip.
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QRectF extent;
+    for (const QSharedPointer<OfdGraphicsItem>& item : cellItems) {
+        QPainter painter(&scratch);
+        item->SetTransferAndClip(&painter, false);
+        if (!painter.hasClipping()) {
+            cellExtent = QRectF();
+            return cellExtent;
+        }
+        extent |= painter.transform().mapRect(painter.clipBoundingRect());
+    }
+    cellExtent = extent;
+    return cellExtent;
+}
+
+QTransform OfdSpecialColor_Pattern::GetTileTransform(int column, int row) const
+{
+    QTransform transform = QTransform::fromTranslate(column * xStep, row * yStep);
+    // Negative indices are never odd here: their remainder is 0 or -1.
+    const bool columnOdd = column % 2 == 1;
+    const bool rowOdd = row % 2 == 1;
+    bool mirrorX = false;
+    bool mirrorY = false;
+    switch (reflectMethod) {
+    case Reflect_Column:
+        mirrorX = columnOdd;
+        break;
+    case Reflect_Row:
+        mirrorY = rowOdd;
+        break;
+    case Reflect_RowAndColumn:
+        mirrorX = columnOdd;
+        mirrorY = rowOdd;
+        break;
+    default:
+        break;
+    }
+    if (mirrorX || mirrorY)
+        transform = QTransform(mirrorX ? -1 : 1, 0, 0, mirrorY ? -1 : 1, mirrorX ? xStep : 0,
+                               mirrorY ? yStep : 0)
+                    * transform;
+    return transform;
+}
+
+void OfdSpecialColor_Pattern::SetPainterTranslate(QPainter* painter, int column, int row)
+{
+    painter->setTransform(GetTileTransform(column, row), true);
+}
+
+void OfdSpecialColor_Pattern::SetPageRelativeTo(QPainter* painter, const QRectF& target)
+{
+    // Truncated remainders with the dividend's sign, as integer % gives.
+    const double dx = std::fmod(std::trunc(target.x()), std::trunc(xStep));
+    const double dy = std::fmod(std::trunc(target.y()), std::trunc(yStep));
+    painter->setTransform(QTransform::fromTranslate(-dx, -dy), true);
+}
+
+void OfdSpecialColor_Pattern::SetCTM(QPainter* painter, int& columnFrom, int& rowFrom, int& columnTo,
+                                     int& rowTo)
+{
+    if (ctm.isNull() || !ctm->IsValidate())
+        return;
+    const int kx = RoundOut(OfdConvert::OfdMMToPixel(ctm->e()) / xStep);
+    const int ky = RoundOut(OfdConvert::OfdMMToPixel(ctm->f()) / yStep);
+    if (kx >= 0) {
+        columnFrom -= kx;
+        columnTo += kx;
+    } else {
+        columnTo -= kx;
+    }
+    if (ky >= 0) {
+        rowFrom -= ky;
+        rowTo += ky;
+    } else {
+        rowTo -= ky;
+    }
+    QTransform transform;
+    OfdConvert::ToQTransform(*ctm, transform);
+    painter->setTransform(transform, true);
+}
+
+void OfdSpecialColor_Pattern::DrawBrush(QPainter* painter, const QRectF& target, const QRectF& area)
+{
+    if (painter == nullptr || cellItems.isEmpty())
+        return;
+    // Smaller steps would take a remainder by zero below and make the tile
+    // ranges unbounded; such a pattern is too fine to show anyway.
+    if (!(xStep >= 1) || !(yStep >= 1) || !std::isfinite(xStep) || !std::isfinite(yStep))
+        return;
+
+    const int n = ToTileIndex(std::ceil((area.x() + area.width()) / xStep));
+    const int m = ToTileIndex(std::ceil((area.y() + area.height()) / yStep));
+    int columnFrom = -n;
+    int columnTo = 2 * n;
+    int rowFrom = -m;
+    int rowTo = 2 * m;
+    if (relativeToObject == 0) {
+        SetPageRelativeTo(painter, target);
+        --columnFrom;
+        ++columnTo;
+        --rowFrom;
+        ++rowTo;
+    }
+    SetCTM(painter, columnFrom, rowFrom, columnTo, rowTo);
+    const int from = qMin(columnFrom, rowFrom);
+    const int to = qMax(columnTo, rowTo);
+    if (from >= to)
+        return;
+
+    // Only the tiles whose cell can reach the painted area.
+    int columnFirst = from;
+    int columnLast = to - 1;
+    int rowFirst = from;
+    int rowLast = to - 1;
+    QRectF painted;
+    const bool bounded = GetPaintedArea(painter, painted);
+    if (bounded && painted.isEmpty())
+        return;
+    const QRectF cell = GetCellExtent();
+    if (bounded && !cell.isNull()) {
+        // Every tile's cell lies within the cell or one of its mirror images.
+        QRectF reach = cell;
+        for (int column = 0; column < 2; ++column) {
+            for (int row = 0; row < 2; ++row)
+                reach |= GetTileTransform(column, row).mapRect(cell).translated(-column * xStep, -row * yStep);
+        }
+        columnFirst = qMax(columnFirst, ToTileIndex(std::ceil((painted.left() - reach.right()) / xStep)));
+        columnLast = qMin(columnLast, ToTileIndex(std::floor((painted.right() - reach.left()) / xStep)));
+        rowFirst = qMax(rowFirst, ToTileIndex(std::ceil((painted.top() - reach.bottom()) / yStep)));
+        rowLast = qMin(rowLast, ToTileIndex(std::floor((painted.bottom() - reach.top()) / yStep)));
+    }
+
+    if (columnFirst > columnLast || rowFirst > rowLast)
+        return;
+    if (drawNesting == 0)
+        tilesLeft = MaxTilesPerPaint;
+    if (double(columnLast - columnFirst + 1) * (rowLast - rowFirst + 1) > tilesLeft)
+        qDebug() << "pattern tiles capped at" << MaxTilesPerPaint << "per paint";
+    ++drawNesting;
+    for (int column = columnFirst; column <= columnLast && tilesLeft > 0; ++column) {
+        for (int row = rowFirst; row <= rowLast && tilesLeft > 0; ++row) {
+            --tilesLeft;
+            painter->save();
+            SetPainterTranslate(painter, column, row);
+            for (const QSharedPointer<OfdGraphicsItem>& item : cellItems)
+                item->DrawPattern(painter);
+            painter->restore();
+        }
+    }
+    --drawNesting;
 }

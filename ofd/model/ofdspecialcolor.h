@@ -1,12 +1,15 @@
 #ifndef OFDSPECIALCOLOR_H
 #define OFDSPECIALCOLOR_H
 
+#include <QList>
 #include <QRectF>
 #include <QSharedPointer>
 #include <QString>
+#include <QTransform>
 #include <QWeakPointer>
 
 class OfdFileManageBase;
+class OfdGraphicsItem;
 class OfdPageItemLimit;
 class OfdPageItemManage;
 class OfdTypeCTM;
@@ -43,6 +46,9 @@ public:
     // composite units that lead back to the same pattern; cells nested deeper
     // than this are left empty.
     static const int MaxCellNesting = 4;
+    // Tiles one paint draws at most, cells of nested patterns included: a
+    // small step over a large area must not stall the view.
+    static const int MaxTilesPerPaint = 10000;
 
     OfdSpecialColor_Pattern();
     ~OfdSpecialColor_Pattern() override;
@@ -52,12 +58,33 @@ public:
     void ParsePatternAttr(QSharedPointer<XmlNode>& pattern);
     void ParseCellContent(QSharedPointer<XmlNode>& cell);
 
+    // Tiles the cell items over the painter, which comes in the filled
+    // object's coordinates and clipped to its shape. target: the object's
+    // Boundary in page pixels; area: the shape's bounds in the object's
+    // pixels. Only tiles that meet the painted area are drawn, at most
+    // MaxTilesPerPaint; a step under one pixel draws nothing. Leaves the
+    // painter's transform combined with the page alignment and the CTM.
+    void DrawBrush(QPainter* painter, const QRectF& target, const QRectF& area) override;
+    // Aligns the tiles to the page origin.
+    void SetPageRelativeTo(QPainter* painter, const QRectF& target);
+    // Widens the tile ranges by the CTM's translation in steps and combines
+    // the CTM into the painter.
+    void SetCTM(QPainter* painter, int& columnFrom, int& rowFrom, int& columnTo, int& rowTo);
+    // Moves the painter to tile (column, row), mirrored as the reflect
+    // method asks.
+    void SetPainterTranslate(QPainter* painter, int column, int row);
+    // The transform SetPainterTranslate combines.
+    QTransform GetTileTransform(int column, int row) const;
+
     // The cell's objects count against the cap of the page that uses the
     // pattern; without one the cell has a cap of its own.
     void SetItemLimit(const QSharedPointer<OfdPageItemLimit>& limit) { itemLimit = limit; }
     // The cell's page objects, parsed like page content outside any page;
     // null without "CellContent".
     QSharedPointer<OfdPageItemManage> GetCellObjects() const { return cellObjects; }
+    // One item per cell object that has one, in the same order; they belong
+    // to no scene and go with the pattern.
+    QList<QSharedPointer<OfdGraphicsItem> > GetCellItems() const { return cellItems; }
     double GetWidth() const { return width; }
     double GetHeight() const { return height; }
     // At least the cell size.
@@ -70,7 +97,14 @@ public:
     QSharedPointer<OfdTypeCTM> GetCTM() const { return ctm; }
 
 private:
+    // Where the cell items can draw, in cell pixels: their clips' bounds.
+    // Null when an item is not bounded by a clip.
+    QRectF GetCellExtent();
+
     QSharedPointer<OfdPageItemManage> cellObjects;
+    QList<QSharedPointer<OfdGraphicsItem> > cellItems;
+    bool cellExtentKnown = false;
+    QRectF cellExtent;
     QSharedPointer<OfdPageItemLimit> itemLimit;
     double width = 0;
     double height = 0;

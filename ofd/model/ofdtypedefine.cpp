@@ -5,6 +5,7 @@
 #include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdpageitem.h"
 #include "ofd/model/ofdspecialcolor.h"
+#include "ofd/model/ofdspecialcolorshading.h"
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/ofdxmlpageblock.h"
 
@@ -157,6 +158,14 @@ void OfdTypeFillColor::ParseXml(const QSharedPointer<XmlNode>& node)
         QSharedPointer<XmlNode> element = node;
         tiling->ParseXml(element);
         pattern = tiling;
+    } else if (Value.isEmpty() && !OfdSpecialColor_Shading::GetShadingNode(node).isNull()) {
+        const QSharedPointer<OfdPageItem> owner = GetGraphicUnit();
+        QSharedPointer<OfdSpecialColor_Shading> gradient = QSharedPointer<OfdSpecialColor_Shading>::create();
+        gradient->SetFileManage(owner.isNull() ? QSharedPointer<OfdFileManageBase>()
+                                               : owner->GetFileManage());
+        QSharedPointer<XmlNode> element = node;
+        gradient->ParseXml(element);
+        shading = gradient;
     }
 }
 
@@ -176,6 +185,12 @@ void OfdTypeFillColor::DrawPattern(QPainter* painter, const QRectF& target, cons
 {
     if (!pattern.isNull())
         pattern->DrawBrush(painter, target, area);
+}
+
+void OfdTypeFillColor::DrawShading(QPainter* painter, const QRectF& target, const QRectF& area)
+{
+    if (!shading.isNull())
+        shading->DrawBrush(painter, target, area);
 }
 
 QSharedPointer<OfdTypeFillColor> OfdTypeFillColor::CreateDefaultStrokeColor()

@@ -101,6 +101,13 @@ public:
     // boundary in page pixels; area: the filled shape's bounds in the
     // object's pixels); nothing without a pattern.
     void DrawPattern(QPainter* painter, const QRectF& target, const QRectF& area);
+    // A colour without a Value that holds a gradient ("AxialShd",
+    // "RadialShd", ...) paints that instead of a plain colour.
+    bool IsDrawShading() const { return !shading.isNull(); }
+    QSharedPointer<OfdSpecialColor> GetShading() const { return shading; }
+    // Fills area with the gradient, in the same frame as DrawPattern;
+    // nothing without a shading.
+    void DrawShading(QPainter* painter, const QRectF& target, const QRectF& area);
 
     // Colour space -2 (which no resource has), black, opaque.
     static QSharedPointer<OfdTypeFillColor> CreateDefaultStrokeColor();
@@ -114,6 +121,7 @@ public:
 private:
     QWeakPointer<OfdPageItem> graphicUnit;
     QSharedPointer<OfdSpecialColor> pattern;
+    QSharedPointer<OfdSpecialColor> shading;
 };
 
 // One attribute of a draw parameter, name and value as written.

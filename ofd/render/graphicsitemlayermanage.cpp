@@ -6,11 +6,14 @@
 #include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdpageitem.h"
 #include "ofd/model/ofdpagelayer.h"
+#include "ofd/model/ofdxmlannotation.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdgraphicsitemparent.h"
 #include "ofd/render/ofdpagescene.h"
+#include "sign/ofdgraphicsseal.h"
+#include "sign/ofdxmlsignature.h"
 #include "view/ofdviewstatus.h"
 
 GraphicsItemLayerManage::GraphicsItemLayerManage() = default;
@@ -95,7 +98,8 @@ void GraphicsItemLayerManage::CreateSceneLayer(const QSharedPointer<OfdXmlPageLa
 }
 
 void GraphicsItemLayerManage::CreateSceneLayer(const QSharedPointer<OfdPageItemManage>& manage,
-                                               QList<OfdGraphicsItem*>& list)
+                                               QList<OfdGraphicsItem*>& list,
+                                               const QSharedPointer<OfdGraphicsItemParent>& outerGroup)
 {
     if (manage.isNull())
         return;
@@ -107,10 +111,119 @@ void GraphicsItemLayerManage::CreateSceneLayer(const QSharedPointer<OfdPageItemM
             continue;
         if (!fileManage.isNull())
             item->SetGraphicId(fileManage->CreateNextId());
+        item->AddItemParent(outerGroup);
         item->AddItemParent(object->GetGraphicsItemParent());
         item->SetPageItem(object);
         list.append(item);
     }
+}
+
+// ---- seals
+
+void GraphicsItemLayerManage::CreateSeal(const QSharedPointer<OfdXmlPage>& page)
+{
+    if (page.isNull())
+        return;
+    const int pageId = page->GetPageRefId();
+    const QSharedPointer<OfdFileManageBase> document = page->GetFileManage();
+    if (document.isNull())
+        return;
+    QList<QSharedPointer<OfdXmlSignature> > signatures;
+    document->GetSignature(pageId, signatures);
+    for (QSharedPointer<OfdXmlSignature>& signature : signatures)
+        AddSignature(pageId, signature);
+}
+
+void GraphicsItemLayerManage::AddSignature(int pageId, QSharedPointer<OfdXmlSignature>& signature)
+{
+    if (signature.isNull())
+        return;
+    QList<QSharedPointer<OfdSignatureStampAnnot> > stamps;
+    signature->GetStampAnnot(pageId, stamps);
+    for (QSharedPointer<OfdSignatureStampAnnot>& stamp : stamps)
+        AddSignatureSeal(signature, stamp);
+}
+
+void GraphicsItemLayerManage::AddSignatureSeal(QSharedPointer<OfdXmlSignature>& signature,
+                                               QSharedPointer<OfdSignatureStampAnnot>& stamp)
+{
+    if (signature.isNull() || stamp.isNull() || signature->GetSignatureSeal().isNull())
+        return;
+    OfdGraphicsSeal* seal = new OfdGraphicsSeal;
+    seal->SetSeal(signature, stamp);
+    AddItem(seal, GraphicsLayer_Seal);
+}
+
+// ---- file annotations
+
+void GraphicsItemLayerManage::ParseAnnot(const QSharedPointer<OfdXmlAnnotation>& annotation)
+{
+    if (annotation.isNull())
+        return;
+    for (const QSharedPointer<PageAnnot>& annot : annotation->GetPageAnnot()) {
+        if (annot.isNull())
+            continue;
+        fileAnnots.append(annot);
+        const QSharedPointer<PageAnnotAppearance> appearance = annot->GetAppearance();
+        if (appearance.isNull() || appearance->GetPageBlock().isNull())
+            continue;
+        const QSharedPointer<OfdPageItemManage> manage = appearance->GetPageBlock()->GetPageItemManage();
+        if (manage.isNull())
+            continue;
+        // The appearance's Boundary holds whatever its objects are placed in
+        // (composite objects with their own offset and matrix among them),
+        // so its group comes first on every item.
+        const QSharedPointer<OfdGraphicsItemParentAnnot> group =
+            QSharedPointer<OfdGraphicsItemParentAnnot>::create();
+        group->SetAnnot(annot);
+        QList<OfdGraphicsItem*> created;
+        CreateSceneLayer(manage, created, group);
+        if (created.isEmpty())
+            continue;
+        if (!fileManage.isNull())
+            group->id = fileManage->CreateNextId();
+        annotGroups.append(group);
+        const int slot = group->GetVisualLayer();
+        for (OfdGraphicsItem* item : qAsConst(created)) {
+            item->SetLayerType(OfdItemLayerType_Annot);
+            AddItem(item, slot);
+        }
+    }
+}
+
+QList<QSharedPointer<XmlNode> > GraphicsItemLayerManage::GetOldAnnot() const
+{
+    QList<QSharedPointer<XmlNode> > nodes;
+    for (const QSharedPointer<PageAnnot>& annot : fileAnnots) {
+        const QSharedPointer<XmlNode> node = annot->GetCurXmlNode();
+        if (!node.isNull())
+            nodes.append(node);
+    }
+    return nodes;
+}
+
+void GraphicsItemLayerManage::CreateOfdAnnotData(const QSharedPointer<OfdAnnotDataPage>& page)
+{
+    if (page.isNull())
+        return;
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot>& group : qAsConst(annotGroups))
+        page->AddItem(CreateAnnotItem(group));
+}
+
+QSharedPointer<OfdAnnotDataItem> GraphicsItemLayerManage::CreateAnnotItem(
+    const QSharedPointer<OfdGraphicsItemParentAnnot>& group)
+{
+    QSharedPointer<OfdAnnotDataItem> row = QSharedPointer<OfdAnnotDataItem>::create();
+    row->SetAnnotId(group->id);
+    const QSharedPointer<PageAnnot> annot = group->GetAnnot();
+    if (!annot.isNull()) {
+        row->SetAnnotCreator(annot->GetCreator());
+        row->SetLastModDate(annot->GetLastModDate());
+        row->SetAnnotType(annot->GetType());
+        row->SetAnnotSubtype(annot->GetSubtype());
+    }
+    row->SetVisible(group->visible);
+    return row;
 }
 
 // ---- annotations drawn in the view
@@ -144,20 +257,20 @@ QList<QSharedPointer<XmlNode> > GraphicsItemLayerManage::GetNewAnnot() const
     return nodes;
 }
 
-// ---- file annotations
+// ---- file annotation groups
 
-QSharedPointer<OfdGraphicsItemParent> GraphicsItemLayerManage::GetAnnot(int id) const
+QSharedPointer<OfdGraphicsItemParentAnnot> GraphicsItemLayerManage::GetAnnot(int id) const
 {
-    for (const QSharedPointer<OfdGraphicsItemParent>& group : annotGroups) {
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot>& group : annotGroups) {
         if (group->id == id)
             return group;
     }
-    return QSharedPointer<OfdGraphicsItemParent>();
+    return QSharedPointer<OfdGraphicsItemParentAnnot>();
 }
 
 bool GraphicsItemLayerManage::IsAnnotShowInPage(int id) const
 {
-    const QSharedPointer<OfdGraphicsItemParent> group = GetAnnot(id);
+    const QSharedPointer<OfdGraphicsItemParentAnnot> group = GetAnnot(id);
     return group.isNull() || group->visible;
 }
 
@@ -167,7 +280,7 @@ bool GraphicsItemLayerManage::SetAnnotVisible(const QSharedPointer<OfdAnnotDataI
 {
     if (row.isNull())
         return false;
-    const QSharedPointer<OfdGraphicsItemParent> group = GetAnnot(row->GetAnnotId());
+    const QSharedPointer<OfdGraphicsItemParentAnnot> group = GetAnnot(row->GetAnnotId());
     if (!group.isNull()) {
         group->visible = visible;
         return true;
@@ -210,7 +323,7 @@ void GraphicsItemLayerManage::DealAnnotDeleteEvent(const QSharedPointer<AnnotIte
         DeleteAllAnnot();
         return;
     }
-    const QSharedPointer<OfdGraphicsItemParent> group = GetAnnot(request->item->GetAnnotId());
+    const QSharedPointer<OfdGraphicsItemParentAnnot> group = GetAnnot(request->item->GetAnnotId());
     if (!group.isNull())
         DeleteAnnotItem(group);
     else
@@ -241,9 +354,12 @@ bool GraphicsItemLayerManage::DeleteAnnotFromNewAdd(int id)
     return true;
 }
 
-void GraphicsItemLayerManage::DeleteAnnotItem(const QSharedPointer<OfdGraphicsItemParent>& group)
+void GraphicsItemLayerManage::DeleteAnnotItem(const QSharedPointer<OfdGraphicsItemParentAnnot>& group)
 {
+    if (group.isNull())
+        return;
     annotGroups.removeOne(group);
+    fileAnnots.removeOne(group->GetAnnot());
     const QList<OfdGraphicsItem*> all = items;
     for (OfdGraphicsItem* item : all) {
         if (item->IsItemParent(group)) {
@@ -255,9 +371,12 @@ void GraphicsItemLayerManage::DeleteAnnotItem(const QSharedPointer<OfdGraphicsIt
 
 void GraphicsItemLayerManage::DeleteAllAnnot()
 {
-    const QList<QSharedPointer<OfdGraphicsItemParent> > groups = annotGroups;
-    for (const QSharedPointer<OfdGraphicsItemParent>& group : groups)
+    const QList<QSharedPointer<OfdGraphicsItemParentAnnot> > groups = annotGroups;
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot>& group : groups)
         DeleteAnnotItem(group);
+    // Annotations that draw nothing have no group but go with the page's
+    // others.
+    fileAnnots.clear();
     DeleteAllNewAnnot();
 }
 

@@ -7,14 +7,20 @@
 
 class AnnotItemChangeInfo;
 class OfdAnnotDataItem;
+class OfdAnnotDataPage;
 class OfdFileManageBase;
 class OfdGraphicsAnnot;
 class OfdGraphicsItem;
 class OfdGraphicsItemParent;
+class OfdGraphicsItemParentAnnot;
 class OfdPageItemManage;
 class OfdPageScene;
+class OfdSignatureStampAnnot;
+class OfdXmlAnnotation;
 class OfdXmlPage;
 class OfdXmlPageLayer;
+class OfdXmlSignature;
+class PageAnnot;
 class XmlNode;
 
 // The store of one page scene's items by stacking slot (EN_GraphicsLayerIndex,
@@ -47,7 +53,22 @@ public:
     // Items for one layer, stored under the layer's slot and appended.
     void CreateSceneLayer(const QSharedPointer<OfdXmlPageLayer>& layer, QList<OfdGraphicsItem*>& list);
     // One new item per object that has an item kind, appended (not stored).
-    void CreateSceneLayer(const QSharedPointer<OfdPageItemManage>& manage, QList<OfdGraphicsItem*>& list);
+    // outerGroup, when given, is attached to every item before the object's
+    // own group, so its offset and clip apply first.
+    void CreateSceneLayer(const QSharedPointer<OfdPageItemManage>& manage, QList<OfdGraphicsItem*>& list,
+                          const QSharedPointer<OfdGraphicsItemParent>& outerGroup =
+                              QSharedPointer<OfdGraphicsItemParent>());
+
+    // Seal items (slot 0) for every signature stamp on the page.
+    void CreateSeal(const QSharedPointer<OfdXmlPage>& page);
+    void AddSignature(int pageId, QSharedPointer<OfdXmlSignature>& signature);
+    // One seal item, when the signature's seal could be read.
+    void AddSignatureSeal(QSharedPointer<OfdXmlSignature>& signature,
+                          QSharedPointer<OfdSignatureStampAnnot>& stamp);
+    // One group and the appearance items of every annotation of one
+    // annotation file; every annotation is kept for saving, also those that
+    // draw nothing.
+    void ParseAnnot(const QSharedPointer<OfdXmlAnnotation>& annotation);
 
     // ---- annotations drawn in the view
     // Appends it to the new annotations and adds it to the scene.
@@ -59,9 +80,16 @@ public:
     QList<QSharedPointer<XmlNode> > GetNewAnnot() const;
 
     // ---- file annotations (one group per annotation with items)
-    QSharedPointer<OfdGraphicsItemParent> GetAnnot(int id) const;
+    QSharedPointer<OfdGraphicsItemParentAnnot> GetAnnot(int id) const;
+    const QList<QSharedPointer<OfdGraphicsItemParentAnnot> >& GetAnnotGroups() const { return annotGroups; }
     // The group's visible flag; true when no group has that id.
     bool IsAnnotShowInPage(int id) const;
+    // The "Annot" elements of the page's file annotations that were not
+    // deleted, as read and in reading order.
+    QList<QSharedPointer<XmlNode> > GetOldAnnot() const;
+    // One panel row per group, in reading order.
+    void CreateOfdAnnotData(const QSharedPointer<OfdAnnotDataPage>& page);
+    QSharedPointer<OfdAnnotDataItem> CreateAnnotItem(const QSharedPointer<OfdGraphicsItemParentAnnot>& group);
 
     // ---- requests of the annotation panel
     bool SetAnnotVisible(const QSharedPointer<OfdAnnotDataItem>& row, bool visible);
@@ -70,7 +98,7 @@ public:
     void DealAnnotDeleteEvent(const QSharedPointer<AnnotItemChangeInfo>& request);
     void DealAnnotFromNewAdd(const QSharedPointer<AnnotItemChangeInfo>& request);
     bool DeleteAnnotFromNewAdd(int id);
-    void DeleteAnnotItem(const QSharedPointer<OfdGraphicsItemParent>& group);
+    void DeleteAnnotItem(const QSharedPointer<OfdGraphicsItemParentAnnot>& group);
     void DeleteAllAnnot();
     void DeleteAllNewAnnot();
 
@@ -85,7 +113,10 @@ private:
     int pageType = 0;
     QHash<int, int> usedSlots;
     QList<OfdGraphicsItem*> items;
-    QList<QSharedPointer<OfdGraphicsItemParent> > annotGroups;
+    QList<QSharedPointer<OfdGraphicsItemParentAnnot> > annotGroups;
+    // Every annotation of the page's files in reading order, with or
+    // without items, less those deleted: what is saved.
+    QList<QSharedPointer<PageAnnot> > fileAnnots;
     QList<OfdGraphicsItem*> removedItems;
     QList<OfdGraphicsAnnot*> newAnnots;
 };

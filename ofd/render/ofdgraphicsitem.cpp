@@ -12,6 +12,7 @@
 #include "ofd/render/ofdgraphicspath.h"
 #include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdpagescene.h"
+#include "ofd/render/pagelayerselectinfo.h"
 
 #include <QBrush>
 #include <QPainter>
@@ -96,11 +97,29 @@ OfdPageScene* OfdGraphicsItem::GetPageScene() const
 
 // ---- visibility
 
+QSharedPointer<PageLayerSelectInfo> OfdGraphicsItem::GetPageLayerSelectInfo() const
+{
+    OfdPageScene* pageScene = GetPageScene();
+    return pageScene == nullptr ? QSharedPointer<PageLayerSelectInfo>() : pageScene->GetPageLayerSelectInfo();
+}
+
 bool OfdGraphicsItem::IsPageLayerVisible()
 {
-    // The user's per-page choice of shown layers plugs in here once the
-    // scene holds one; until then every layer is shown.
-    return true;
+    const QSharedPointer<PageLayerSelectInfo> choice = GetPageLayerSelectInfo();
+    if (choice.isNull())
+        return true;
+    switch (layerType) {
+    case OfdItemLayerType_Page:
+        return choice->textChecked;
+    case OfdItemLayerType_Template:
+        // A template partially checked in the panel is in neither list.
+        return choice->IsContainedTemplate_Checked(GetPageId());
+    case OfdItemLayerType_Annot:
+    case OfdItemLayerType_NewAnnot:
+        return choice->annotChecked;
+    default:
+        return true;
+    }
 }
 
 bool OfdGraphicsItem::IsAnnotShowInPage()

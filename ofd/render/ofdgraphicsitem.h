@@ -19,6 +19,7 @@ class OfdPageItem;
 class OfdPageScene;
 class OfdTypeColorSpace;
 class OfdTypeFillColor;
+class PageLayerSelectInfo;
 class QBrush;
 class QPen;
 
@@ -98,6 +99,9 @@ public:
 
     // The scene the item is in, when that is a page scene.
     OfdPageScene* GetPageScene() const;
+    // The layers panel's choice for the item's page; null when the item is
+    // in no page scene or the scene has none.
+    QSharedPointer<PageLayerSelectInfo> GetPageLayerSelectInfo() const;
 
     // Visibility, asked first by every paint: the layer choice of the page,
     // the annotation panel's check and the object's own settings.

@@ -4,6 +4,7 @@
 #include "ofd/model/ofdfileparam.h"
 #include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdtypedefine.h"
+#include "ofd/model/ofdxmlannotation.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/ofdgraphicsitem.h"
 
@@ -97,5 +98,62 @@ bool OfdGraphicsItemParentCompositeObject::GetCTMTransform(QTransform& transform
     QTransform result;
     OfdConvert::ToQTransform(ctm, result);
     transform = result;
+    return true;
+}
+
+// ---- file annotations
+
+OfdGraphicsItemParentAnnot::OfdGraphicsItemParentAnnot() = default;
+OfdGraphicsItemParentAnnot::~OfdGraphicsItemParentAnnot() = default;
+
+int OfdGraphicsItemParentAnnot::GetVisualLayer()
+{
+    return !annot.isNull() && annot->IsHighlight() ? GraphicsLayer_PageForeground
+                                                   : GraphicsLayer_PageBody;
+}
+
+void OfdGraphicsItemParentAnnot::Transfer(OfdGraphicsItem* item)
+{
+    if (!outerGroup.isNull())
+        outerGroup->Transfer(item);
+    QRectF boundary;
+    if (GetAppearanceBoundary(boundary))
+        TranslateItem(item, boundary);
+}
+
+void OfdGraphicsItemParentAnnot::SetPainterProperty(QPainter* painter)
+{
+    if (!outerGroup.isNull())
+        outerGroup->SetPainterProperty(painter);
+    if (!annot.isNull() && annot->IsHighlight())
+        painter->setCompositionMode(QPainter::CompositionMode_Multiply);
+}
+
+void OfdGraphicsItemParentAnnot::SetPainterTransferAndClip(QPainter* painter)
+{
+    if (!outerGroup.isNull())
+        outerGroup->SetPainterTransferAndClip(painter);
+    QRectF boundary;
+    if (GetAppearanceBoundary(boundary))
+        TranslateAndClip(painter, boundary);
+}
+
+bool OfdGraphicsItemParentAnnot::IsVisible()
+{
+    return annot.isNull() || annot->IsVisible();
+}
+
+bool OfdGraphicsItemParentAnnot::GetAppearanceBoundary(QRectF& rect) const
+{
+    if (annot.isNull() || annot->GetAppearance().isNull())
+        return false;
+    const QString text = annot->GetAppearance()->GetBoundary();
+    if (text.isEmpty())
+        return false;
+    QRectF boundary = OfdHelper::PasrseRect(text);
+    if (boundary.width() <= 0 || boundary.height() <= 0)
+        return false;
+    OfdConvert::OfdMMToPixel(boundary);
+    rect = boundary;
     return true;
 }

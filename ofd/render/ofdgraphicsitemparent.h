@@ -6,6 +6,7 @@
 #include <QTransform>
 
 class OfdGraphicsItem;
+class PageAnnot;
 class QPainter;
 class XmlNode;
 
@@ -73,6 +74,36 @@ public:
 
 private:
     QSharedPointer<XmlNode> node;
+};
+
+// The group of one file annotation: its appearance's Boundary places and
+// clips the appearance's objects, highlights are multiplied into the page
+// and stacked with the page's Foreground, and the annotation's own Visible
+// setting hides them. The id and visible flag are the annotation panel's.
+class OfdGraphicsItemParentAnnot : public OfdGraphicsItemParent
+{
+public:
+    OfdGraphicsItemParentAnnot();
+    ~OfdGraphicsItemParentAnnot() override;
+
+    void SetAnnot(const QSharedPointer<PageAnnot>& pageAnnot) { annot = pageAnnot; }
+    QSharedPointer<PageAnnot> GetAnnot() const { return annot; }
+
+    // 1 (with the page's Foreground) for highlights, else 3.
+    int GetVisualLayer() override;
+    void Transfer(OfdGraphicsItem* item) override;
+    // Highlights are multiplied into what lies below them.
+    void SetPainterProperty(QPainter* painter) override;
+    void SetPainterTransferAndClip(QPainter* painter) override;
+    // The annotation's Visible setting in the file.
+    bool IsVisible() override;
+
+    // The appearance's Boundary in pixels; false without an appearance or
+    // when the Boundary is missing or has no area.
+    bool GetAppearanceBoundary(QRectF& rect) const;
+
+private:
+    QSharedPointer<PageAnnot> annot;
 };
 
 #endif // OFDGRAPHICSITEMPARENT_H

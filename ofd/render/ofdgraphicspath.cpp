@@ -7,6 +7,7 @@
 #include "ofd/model/ofdtypedefine.h"
 
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QtMath>
 
 #include <cmath>
@@ -49,6 +50,15 @@ void OfdGraphicsPath::DrawPattern(QPainter* painter, QSharedPointer<OfdTypeFillC
     const QRectF area = painterPath->boundingRect();
     painter->setClipPath(*painterPath, Qt::IntersectClip);
     color->DrawPattern(painter, boundary, area);
+}
+
+void OfdGraphicsPath::DrawShading(QPainter* painter, const QPainterPath& shape,
+                                  const QSharedPointer<OfdTypeFillColor>& color)
+{
+    QRectF boundary;
+    GetBoundary(boundary);
+    painter->setClipPath(shape, Qt::IntersectClip);
+    color->DrawShading(painter, boundary, shape.boundingRect());
 }
 
 // ---- path building
@@ -329,12 +339,29 @@ void OfdGraphicsPath::PaintItem(QPainter* painter)
         const QSharedPointer<OfdTypeFillColor> color = item->GetFillColor();
         if (color->IsDrawPattern()) {
             DrawPattern(painter, color);
+        } else if (color->IsDrawShading()) {
+            DrawShading(painter, *painterPath, color);
         } else if (SetPaintBrush(painter)) {
             painter->fillPath(*painterPath, *fillBrush);
         }
         painter->restore();
     }
     if (item->IsStroke()) {
+        QSharedPointer<OfdTypeFillColor> color = item->GetStrokeColor();
+        if (color.isNull())
+            color = item->GetDrawParamColor(ColorType_Stroke);
+        if (!color.isNull() && color->IsDrawShading()) {
+            if (!SetPaintPen(painter))
+                return;
+            if (strokeOutline.isNull())
+                strokeOutline.reset(new QPainterPath(QPainterPathStroker(*strokePen).createStroke(*painterPath)));
+            painter->save();
+            // The object's alpha dims outlines, as it does the plain pen.
+            painter->setOpacity(painter->opacity() * qBound(0, item->GetAlpha(), 255) / 255.0);
+            DrawShading(painter, *strokeOutline, color);
+            painter->restore();
+            return;
+        }
         SetPaintPen(painter);
         painter->setBrush(Qt::NoBrush);
         painter->drawPath(*painterPath);

@@ -34,6 +34,10 @@ public:
     // Fill on and the fill colour is a pattern.
     bool IsDrawPattern() const;
     void DrawPattern(QPainter* painter, QSharedPointer<OfdTypeFillColor> color);
+    // Fills shape (the path, or the outline of its stroke) with the colour's
+    // gradient.
+    void DrawShading(QPainter* painter, const QPainterPath& shape,
+                     const QSharedPointer<OfdTypeFillColor>& color);
 
     void CreatePainterPath();
     // Appends one command (pixel numbers) to the path; a command with too few
@@ -69,6 +73,9 @@ private:
     QSharedPointer<QRectF> pathExtent;
     QSharedPointer<QPen> strokePen;
     QSharedPointer<QBrush> fillBrush;
+    // The stroke as an area, for gradient outlines; made at the first such
+    // stroke.
+    QSharedPointer<QPainterPath> strokeOutline;
 };
 
 #endif // OFDGRAPHICSPATH_H

@@ -1,20 +1,31 @@
 #include "ofd/render/ofdpagescene.h"
 
+#include "annot/ofdannotdata.h"
 #include "annot/ofdgraphicsannot.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdparam.h"
+#include "ofd/model/ofdxmlannotation.h"
+#include "ofd/model/ofdxmlannotations.h"
+#include "ofd/model/ofdxmlname.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmltemplatemanage.h"
+#include "ofd/model/xmlnode.h"
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdgraphicscover.h"
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdgraphicstext.h"
+#include "ofd/render/pagelayerselectinfo.h"
 #include "sign/ofdgraphicsnewseal.h"
 #include "view/ofdviewstatus.h"
 
 #include <QBrush>
+#include <QBuffer>
 #include <QDebug>
+#include <QPainter>
+#include <QSvgGenerator>
+
+#include <algorithm>
 
 OfdPageScene::OfdPageScene()
     : layerManage(new GraphicsItemLayerManage),
@@ -85,10 +96,8 @@ void OfdPageScene::CreateSceneItem()
         for (const QSharedPointer<OfdTemplateInfo>& info : templates->GetListTemplateInfo())
             ParseTemplate(info);
     }
-    // The seal items of the page's signature stamps join here, in slot 0
-    // (GraphicsItemLayerManage::CreateSeal), and after them the appearance
-    // items of the page's file annotations (CreateAnnotation): both come
-    // with the seal and annotation-part readers.
+    layerManage->CreateSeal(page);
+    CreateAnnotation();
 
     QList<OfdGraphicsItem*> sorted;
     layerManage->GetSortItems(sorted);
@@ -119,6 +128,15 @@ void OfdPageScene::ParseTemplate(const QSharedPointer<OfdTemplateInfo>& info)
     const QSharedPointer<OfdXmlPage> templatePage = fileManage->GetTemplatePage(info->templateId);
     if (!templatePage.isNull())
         layerManage->ParsePage(templatePage, true);
+}
+
+void OfdPageScene::CreateAnnotation()
+{
+    annotParts = fileManage->GetPageAnnotGroup(GetPageID());
+    if (annotParts.isNull())
+        return;
+    for (int i = 0; i < annotParts->AnnotationCount(); ++i)
+        layerManage->ParseAnnot(annotParts->GetAnnotation(i));
 }
 
 void OfdPageScene::VisualItemToHashGroup()
@@ -303,4 +321,117 @@ void OfdPageScene::ClearCustomTag()
         }
     }
     taggedObjects.clear();
+}
+
+// ---- annotation panel and saving
+
+QSharedPointer<OfdAnnotDataPage> OfdPageScene::CreateOfdAnnotData()
+{
+    if (!fileManage.isNull() && fileManage->HavePageAnnot(GetPageID()))
+        TryCreateScene(true);
+    QSharedPointer<OfdAnnotDataPage> page = QSharedPointer<OfdAnnotDataPage>::create();
+    page->fileManage = fileManage;
+    page->SetPageId(GetPageID());
+    layerManage->CreateOfdAnnotData(page);
+    QList<QSharedPointer<OfdAnnotDataItem> > drawn;
+    CreateEditAnnotData(drawn);
+    page->AddItem(drawn);
+    return page;
+}
+
+void OfdPageScene::CreateEditAnnotData(QList<QSharedPointer<OfdAnnotDataItem> >& rows)
+{
+    QList<QSharedPointer<OfdAnnotDataItem> > drawn;
+    const QList<QGraphicsItem*> all = items();
+    for (QGraphicsItem* graphicsItem : all) {
+        OfdGraphicsAnnot* annot = qobject_cast<OfdGraphicsAnnot*>(graphicsItem->toGraphicsObject());
+        if (annot != nullptr)
+            drawn.append(annot->CreateAnnotData());
+    }
+    std::sort(drawn.begin(), drawn.end(),
+              [](const QSharedPointer<OfdAnnotDataItem>& a, const QSharedPointer<OfdAnnotDataItem>& b) {
+                  return a->GetAnnotId() < b->GetAnnotId();
+              });
+    rows.append(drawn);
+}
+
+void OfdPageScene::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo>& request)
+{
+    layerManage->DealAnnotItemChanged(request);
+    update();
+    // The page's annotation list changed: the panel lists it again.
+    if (!request.isNull() && request->action == AnnotItemChangeInfo::Action_Delete)
+        emit SignalAnnotChanged(this);
+}
+
+bool OfdPageScene::IsAnnotExist() const
+{
+    const QList<QGraphicsItem*> all = items();
+    for (QGraphicsItem* graphicsItem : all) {
+        if (qobject_cast<OfdGraphicsAnnot*>(graphicsItem->toGraphicsObject()) != nullptr)
+            return true;
+    }
+    return false;
+}
+
+QList<QSharedPointer<XmlNode> > OfdPageScene::GetOldAnnot() const
+{
+    return built ? layerManage->GetOldAnnot() : GetAnnotFromFile();
+}
+
+QList<QSharedPointer<XmlNode> > OfdPageScene::GetNewAnnot() const
+{
+    return layerManage->GetNewAnnot();
+}
+
+QList<QSharedPointer<XmlNode> > OfdPageScene::GetAnnotFromFile() const
+{
+    QList<QSharedPointer<XmlNode> > nodes;
+    if (fileManage.isNull())
+        return nodes;
+    const QSharedPointer<OfdXmlAnnotationManage> parts = fileManage->GetPageAnnotGroup(GetPageID());
+    if (parts.isNull())
+        return nodes;
+    for (int i = 0; i < parts->AnnotationCount(); ++i) {
+        const QSharedPointer<OfdXmlAnnotation> part = parts->GetAnnotation(i);
+        const QSharedPointer<XmlNode> root = part.isNull() ? QSharedPointer<XmlNode>() : part->GetNodeHeader();
+        if (root.isNull())
+            continue;
+        for (const QSharedPointer<XmlNode>& child : root->GetChildren()) {
+            if (child->GetName() == OfdXmlName::Annot)
+                nodes.append(child);
+        }
+    }
+    return nodes;
+}
+
+bool OfdPageScene::SaveToSvg(QByteArray& bytes)
+{
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly)) {
+        qDebug() << "SaveToSvg: buffer cannot be opened";
+        return false;
+    }
+    return SaveToSvg(&buffer);
+}
+
+bool OfdPageScene::SaveToSvg(QIODevice* device)
+{
+    if (device == nullptr)
+        return false;
+    const int width = int(GetPageWidthPixel());
+    const int height = int(GetPageHeightPixel());
+    QSvgGenerator generator;
+    generator.setOutputDevice(device);
+    generator.setResolution(96);
+    generator.setSize(QSize(width, height));
+    generator.setViewBox(QRect(0, 0, width, height));
+    generator.setTitle(tr("SVG Generator by tavro"));
+    QPainter painter;
+    if (!painter.begin(&generator)) {
+        qDebug() << "SaveToSvg: the SVG output cannot be opened";
+        return false;
+    }
+    render(&painter, QRectF(), QRectF(), Qt::KeepAspectRatio);
+    return painter.end();
 }

@@ -11,7 +11,10 @@
 #include <QSharedPointer>
 #include <QString>
 
+class AnnotItemChangeInfo;
 class GraphicsItemLayerManage;
+class OfdAnnotDataItem;
+class OfdAnnotDataPage;
 class OfdFileManageBase;
 class OfdGraphicsAnnot;
 class OfdGraphicsCover;
@@ -19,7 +22,11 @@ class OfdGraphicsItem;
 class OfdGraphicsText;
 class OfdTemplateInfo;
 class OfdViewStatus;
+class OfdXmlAnnotationManage;
 class OfdXmlPage;
+class PageLayerSelectInfo;
+class QIODevice;
+class XmlNode;
 struct MouseMoveRecord;
 
 // Mouse, selection, search and seal previews of the reading view.
@@ -106,6 +113,35 @@ public:
     OfdGraphicsCover* GetCover() const { return cover; }
     // The page's items by stacking slot, with its annotation bookkeeping.
     QSharedPointer<GraphicsItemLayerManage> GetLayerManage() const { return layerManage; }
+
+    // The layers panel's choice for this page; null shows everything. Items
+    // ask it whenever they paint.
+    void SetPageLayerSelectInfo(const QSharedPointer<PageLayerSelectInfo>& info) { layerSelectInfo = info; }
+    QSharedPointer<PageLayerSelectInfo> GetPageLayerSelectInfo() const { return layerSelectInfo; }
+    // The page's annotation files as kept when the scene was built.
+    QSharedPointer<OfdXmlAnnotationManage> GetPageAnnotGroup() const { return annotParts; }
+
+    // ---- annotation panel and saving
+    // The page's panel record: the file annotations that draw something,
+    // then the drawn ones by id. Builds the scene first when the page has
+    // annotation files.
+    QSharedPointer<OfdAnnotDataPage> CreateOfdAnnotData();
+    // Appends the rows of the annotations drawn on the page, by id.
+    void CreateEditAnnotData(QList<QSharedPointer<OfdAnnotDataItem> >& rows);
+    // A show, hide or delete request of the panel; the page repaints, and
+    // after a deletion SignalAnnotChanged tells the panel.
+    void DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo>& request);
+    bool IsAnnotExist() const;
+    // What the page's annotation file holds when saved: the file annotations
+    // not deleted (those that draw nothing included), then the drawn ones.
+    QList<QSharedPointer<XmlNode> > GetOldAnnot() const;
+    QList<QSharedPointer<XmlNode> > GetNewAnnot() const;
+    // Every "Annot" element of the page's files, without building the scene.
+    QList<QSharedPointer<XmlNode> > GetAnnotFromFile() const;
+    // The page as an SVG document of its pixel size at zoom 1; the scene must
+    // be built. False when the output cannot be opened or painted on.
+    bool SaveToSvg(QByteArray& bytes);
+    bool SaveToSvg(QIODevice* device);
 
     // Every text item of the scene, topmost first. Their character boxes
     // exist once IsTextPaintOver() holds.
@@ -207,6 +243,7 @@ protected:
 private:
     void CreateSceneItem();
     void ParseTemplate(const QSharedPointer<OfdTemplateInfo>& info);
+    void CreateAnnotation();
     void VisualItemToHashGroup();
     void OnTextItemPaintOver(OfdGraphicsItem* item);
     void OnAllTextPaintOver();
@@ -223,7 +260,9 @@ private:
     QSharedPointer<MouseMoveRecord> mouseRecord;
     QHash<int, QSharedPointer<OfdVisualItemGroup> > objectGroups;
     QHash<int, int> taggedObjects;
+    QSharedPointer<OfdXmlAnnotationManage> annotParts;
     OfdGraphicsAnnot* annotBeingDrawn = nullptr;
+    QSharedPointer<PageLayerSelectInfo> layerSelectInfo;
     QSharedPointer<OfdTextSearchRecord> paintRecord;
 
     // Reading view: mouse, selection, search and seal previews.

@@ -45,7 +45,11 @@ QImage QtImageHelper::MakeTransparent(QImage& image, const QColor& color)
 QImage QtImageHelper::SetImageAlpha(QImage& image, uchar alpha)
 {
     ToArgb32(image);
-    ForEachPixel(image, [=](QRgb p) { return qRgba(qRed(p), qGreen(p), qBlue(p), alpha); });
+    // The object's Alpha dims the picture; transparent pixels of the picture
+    // itself stay transparent (replacing their alpha showed them as black).
+    ForEachPixel(image, [=](QRgb p) {
+        return qRgba(qRed(p), qGreen(p), qBlue(p), (qAlpha(p) * alpha + 127) / 255);
+    });
     return image;
 }
 

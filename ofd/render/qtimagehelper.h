@@ -16,7 +16,7 @@ public:
     // Pixels of exactly that colour become fully transparent.
     static QImage MakeTransparent(QImage& image, uchar red, uchar green, uchar blue);
     static QImage MakeTransparent(QImage& image, const QColor& color);
-    // Every pixel's alpha becomes the value, transparent ones included.
+    // Multiplies every pixel's alpha by alpha/255, so transparent pixels stay so.
     static QImage SetImageAlpha(QImage& image, uchar alpha);
     // Pixels that are not near-white take the colour's red, green and blue.
     static QImage SetImageColor(QImage& image, const QColor& color);

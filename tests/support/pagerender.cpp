@@ -50,6 +50,10 @@ QString PageRender::ColorName(const QColor& c)
         return QStringLiteral("red");
     if (r < 60 && g < 60 && b > 200)
         return QStringLiteral("blue");
+    if (r < 60 && g > 100 && b < 60)
+        return QStringLiteral("green");
+    if (r > 200 && g > 200 && b < 60)
+        return QStringLiteral("yellow");
     return QStringLiteral("other (%1,%2,%3)").arg(r).arg(g).arg(b);
 }
 

@@ -20,7 +20,7 @@ public:
     static QImage Render(const QSharedPointer<OfdFileManageBase>& document, int pageId,
                          double pxPerMM = 4);
     static QColor At(const QImage& image, double xMM, double yMM, double pxPerMM = 4);
-    // "white", "black", "red", "blue" or "other (r,g,b)": readable in
+    // "white", "black", "red", "blue", "green", "yellow" or "other (r,g,b)": readable in
     // failure messages and tolerant of antialiasing inside shapes.
     static QString ColorName(const QColor& color);
     static QString NameAt(const QImage& image, double xMM, double yMM, double pxPerMM = 4);

@@ -157,6 +157,11 @@ QByteArray SealFixture::PngPicture()
     painter.setPen(QPen(QColor(220, 0, 0), 3));
     painter.drawEllipse(QRect(2, 2, 36, 36));
     painter.end();
+    return Png(image);
+}
+
+QByteArray SealFixture::Png(const QImage& image)
+{
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -266,7 +271,8 @@ QByteArray SealFixture::SignedValue(const SealFixtureKey& key, const QByteArray&
 }
 
 QByteArray SealFixture::SignatureXml(const QMap<QString, QByteArray>& references,
-                                     const QString& signedValuePath, int pageRef)
+                                     const QString& signedValuePath, int pageRef,
+                                     const QString& stampAnnots)
 {
     QByteArray xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -279,12 +285,14 @@ QByteArray SealFixture::SignatureXml(const QMap<QString, QByteArray>& references
         xml += "<ofd:Reference FileRef=\"/" + it.key().toUtf8() + "\"><ofd:CheckValue>"
                + Sm3Base64(it.value()).toLatin1() + "</ofd:CheckValue></ofd:Reference>";
     }
-    xml += "</ofd:References>"
-           "<ofd:StampAnnot ID=\"1\" PageRef=\""
-           + QByteArray::number(pageRef)
-           + "\" Boundary=\"100 50 40 40\"/>"
-             "</ofd:SignedInfo><ofd:SignedValue>/"
-           + signedValuePath.toUtf8() + "</ofd:SignedValue></ofd:Signature>\n";
+    xml += "</ofd:References>";
+    if (stampAnnots.isEmpty())
+        xml += "<ofd:StampAnnot ID=\"1\" PageRef=\"" + QByteArray::number(pageRef)
+               + "\" Boundary=\"100 50 40 40\"/>";
+    else
+        xml += stampAnnots.toUtf8();
+    xml += "</ofd:SignedInfo><ofd:SignedValue>/" + signedValuePath.toUtf8()
+           + "</ofd:SignedValue></ofd:Signature>\n";
     return xml;
 }
 
@@ -332,7 +340,7 @@ QString SealFixture::AddSignature(QMap<QString, QByteArray>& entries, const Seal
     for (const QString& path : references)
         signedEntries.insert(path, entries.value(path));
     const QByteArray signatureXml =
-        SignatureXml(signedEntries, folder + "/SignedValue.dat", pageRef);
+        SignatureXml(signedEntries, folder + "/SignedValue.dat", pageRef, options.stampAnnots);
     entries.insert(folder + "/Signature.xml", signatureXml);
     entries.insert(folder + "/SignedValue.dat", SignedValue(key, signatureXml, options));
 

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -84,6 +85,9 @@ struct SealFixtureOptions
     QString timeText;
     // The seal the signed value carries; empty: Seal(standard, signing key).
     QByteArray seal;
+    // The signature's StampAnnot elements as written; empty: one stamp with
+    // Boundary "100 50 40 40" on the page with ID pageRef.
+    QString stampAnnots;
 };
 
 // Signed seal structures and a small signed OFD package, built in code.
@@ -95,6 +99,8 @@ public:
 
     // A 40 x 40 pixel PNG.
     static QByteArray PngPicture();
+    // The image as PNG bytes.
+    static QByteArray Png(const QImage& image);
     // An SESeal of the standard with the PNG picture, made by key, which is
     // also its one listed signer.
     static QByteArray Seal(int standard, const SealFixtureKey& key);
@@ -111,9 +117,10 @@ public:
                                   const SealFixtureOptions& options = SealFixtureOptions());
     // A "Signature.xml" naming the files of references (package path ->
     // bytes) with their SM3 digests, one stamp on the page with ID pageRef
-    // and the signed value.
+    // (or the stamps given) and the signed value.
     static QByteArray SignatureXml(const QMap<QString, QByteArray>& references,
-                                   const QString& signedValuePath, int pageRef = 1);
+                                   const QString& signedValuePath, int pageRef = 1,
+                                   const QString& stampAnnots = QString());
     // An unsigned package of pageCount pages (IDs 1, 2, ...) whose OFD.xml
     // names the signature list "Doc_0/Signs/Signatures.xml", as entries
     // (path -> bytes) for ZipBuilder::ZipMap.

@@ -224,9 +224,13 @@ void TestOfdPageScene::imageStretchedOverCtm_data()
     QTest::addColumn<int>("alpha");
     QTest::addColumn<QColor>("left");
     QTest::addColumn<QColor>("right");
+    QTest::addColumn<bool>("clearRight"); // the picture's right half is transparent
 
-    QTest::newRow("opaque") << 255 << QColor(255, 0, 0) << QColor(0, 0, 255);
-    QTest::newRow("Alpha 128 is half transparent") << 128 << QColor(255, 127, 127) << QColor(127, 127, 255);
+    QTest::newRow("opaque") << 255 << QColor(255, 0, 0) << QColor(0, 0, 255) << false;
+    QTest::newRow("Alpha 128 is half transparent")
+        << 128 << QColor(255, 127, 127) << QColor(127, 127, 255) << false;
+    QTest::newRow("Alpha keeps clear pixels clear")
+        << 128 << QColor(255, 127, 127) << QColor(255, 255, 255) << true;
 }
 
 void TestOfdPageScene::imageStretchedOverCtm()
@@ -234,10 +238,11 @@ void TestOfdPageScene::imageStretchedOverCtm()
     QFETCH(int, alpha);
     QFETCH(QColor, left);
     QFETCH(QColor, right);
+    QFETCH(bool, clearRight);
 
     // 40 x 20 pixels, red left half, blue right half, stretched to 80 x 40 mm.
-    QImage picture(40, 20, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(clearRight ? QColor(Qt::transparent) : QColor(Qt::blue));
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
             picture.setPixelColor(x, y, Qt::red);

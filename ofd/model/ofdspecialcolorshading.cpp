@@ -1,0 +1,297 @@
+#include "ofd/model/ofdspecialcolorshading.h"
+
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdhelper.h"
+#include "ofd/model/ofdtypedefine.h"
+#include "ofd/model/ofdxmlname.h"
+#include "ofd/model/xmlnode.h"
+
+#include <QLineF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString AxialShd = QStringLiteral("AxialShd");
+const QString RadialShd = QStringLiteral("RadialShd");
+const QString GouraudShd = QStringLiteral("GouraudShd");
+const QString LaGouraudShd = QStringLiteral("LaGouraudShd");
+
+// The share of a radial gradient given up at an end that does not go on,
+// to make room for a transparent stop (Qt pads with the outermost stops);
+// below one step of Qt's colour table.
+const double EndGap = 0.0005;
+
+QPointF ParsePoint(const QString& text)
+{
+    const QStringList parts = OfdHelper::SplitList(text);
+    if (parts.size() < 2)
+        return QPointF();
+    return OfdConvert::OfdMMToPixel(QPointF(OfdHelper::StringToFloat(parts[0]),
+                                            OfdHelper::StringToFloat(parts[1])));
+}
+
+double Length(const QPointF& p)
+{
+    return std::sqrt(p.x() * p.x() + p.y() * p.y());
+}
+
+double FarthestCorner(const QPointF& from, const QRectF& rect)
+{
+    return qMax(qMax(Length(rect.topLeft() - from), Length(rect.topRight() - from)),
+                qMax(Length(rect.bottomLeft() - from), Length(rect.bottomRight() - from)));
+}
+
+// The convex hull of two discs, neither inside the other; a radius of 0 is
+// a point.
+QPainterPath DiscHull(const QPointF& ca, double ra, const QPointF& cb, double rb)
+{
+    const QPointF delta = cb - ca;
+    const double d = Length(delta);
+    const QPointF u = delta / d;
+    const QPointF v(-u.y(), u.x());
+    // Both outer tangents touch the discs where the outward normal n has
+    // n·u = (ra - rb) / d.
+    const double cosPhi = qBound(-1.0, (ra - rb) / d, 1.0);
+    const double sinPhi = std::sqrt(1 - cosPhi * cosPhi);
+    const QPointF n1 = u * cosPhi + v * sinPhi;
+    const QPointF n2 = u * cosPhi - v * sinPhi;
+    QPainterPath hull;
+    hull.addPolygon(QPolygonF({ca + n1 * ra, cb + n1 * rb, cb + n2 * rb, ca + n2 * ra}));
+    hull.closeSubpath();
+    if (ra > 0) {
+        QPainterPath disc;
+        disc.addEllipse(ca, ra, ra);
+        hull = hull.united(disc);
+    }
+    if (rb > 0) {
+        QPainterPath disc;
+        disc.addEllipse(cb, rb, rb);
+        hull = hull.united(disc);
+    }
+    return hull;
+}
+
+} // namespace
+
+OfdSpecialColor_Shading::OfdSpecialColor_Shading() = default;
+OfdSpecialColor_Shading::~OfdSpecialColor_Shading() = default;
+
+QSharedPointer<XmlNode> OfdSpecialColor_Shading::GetShadingNode(const QSharedPointer<XmlNode>& colour)
+{
+    if (colour.isNull())
+        return QSharedPointer<XmlNode>();
+    for (const QSharedPointer<XmlNode>& child : colour->GetChildren()) {
+        const QString name = child->GetName();
+        if (name == AxialShd || name == RadialShd || name == GouraudShd || name == LaGouraudShd)
+            return child;
+    }
+    return QSharedPointer<XmlNode>();
+}
+
+void OfdSpecialColor_Shading::ParseXml(QSharedPointer<XmlNode>& colour)
+{
+    const QSharedPointer<XmlNode> shading = GetShadingNode(colour);
+    if (shading.isNull())
+        return;
+    const QString name = shading->GetName();
+    if (name == GouraudShd || name == LaGouraudShd) {
+        shadingType = name == GouraudShd ? Shading_Gouraud : Shading_LaGouraud;
+        return;
+    }
+    shadingType = name == AxialShd ? Shading_Axial : Shading_Radial;
+    startPoint = ParsePoint(shading->GetAttr(QStringLiteral("StartPoint")));
+    endPoint = ParsePoint(shading->GetAttr(QStringLiteral("EndPoint")));
+    if (shadingType == Shading_Radial) {
+        startRadius = OfdConvert::OfdMMToPixel(shading->GetAttr_Double(QStringLiteral("StartRadius"), 0));
+        endRadius = OfdConvert::OfdMMToPixel(shading->GetAttr_Double(QStringLiteral("EndRadius"), 0));
+    }
+    extend = shading->GetAttr_Int(QStringLiteral("Extend"), 0) & (Extend_Start | Extend_End);
+    const QString map = shading->GetAttr(QStringLiteral("MapType"));
+    mapType = map == QLatin1String("Repeat") ? Map_Repeat
+              : map == QLatin1String("Reflect") ? Map_Reflect
+                                                 : Map_Direct;
+    mapUnit = OfdConvert::OfdMMToPixel(shading->GetAttr_Double(QStringLiteral("MapUnit"), 0));
+    ParseSegments(shading, colour->GetAttr_Int(OfdXmlName::ColorSpace, 0),
+                  colour->GetAttr_Int(OfdXmlName::Alpha, 255));
+}
+
+void OfdSpecialColor_Shading::ParseSegments(const QSharedPointer<XmlNode>& shading, int colourSpace,
+                                            int alpha)
+{
+    QList<QSharedPointer<XmlNode> > segments;
+    for (const QSharedPointer<XmlNode>& child : shading->GetChildren()) {
+        if (child->GetName() == QLatin1String("Segment"))
+            segments.append(child);
+    }
+    OfdTypeColorSpace rgb;
+    rgb.Type = QStringLiteral("RGB");
+    const QSharedPointer<OfdFileManageBase> document = GetFileManage();
+    stops.clear();
+    for (int i = 0; i < segments.size(); ++i) {
+        const QSharedPointer<XmlNode>& segment = segments[i];
+        const QSharedPointer<XmlNode> colorNode = segment->GetChildByName(QStringLiteral("Color"));
+        if (colorNode.isNull())
+            continue;
+        // Segments without a Position are spread evenly.
+        double position = segments.size() > 1 ? double(i) / (segments.size() - 1) : 0;
+        if (!segment->GetAttr(QStringLiteral("Position")).isEmpty())
+            position = segment->GetAttr_Double(QStringLiteral("Position"), position);
+        if (!std::isfinite(position))
+            continue;
+        OfdTypeFillColor color;
+        color.ColorSpace = colorNode->GetAttr(OfdXmlName::ColorSpace).isEmpty()
+                               ? colourSpace
+                               : colorNode->GetAttr_Int(OfdXmlName::ColorSpace, 0);
+        OfdHelper::ParseColorValue(colorNode->GetAttr(OfdXmlName::Value), color.Value);
+        color.Alpha = qBound(0, colorNode->GetAttr_Int(OfdXmlName::Alpha, 255), 255) * qBound(0, alpha, 255) / 255;
+        QSharedPointer<OfdTypeColorSpace> space;
+        if (!document.isNull())
+            space = document->GetColorSpace(color.ColorSpace);
+        stops.append(QGradientStop(qBound(0.0, position, 1.0),
+                                   OfdHelper::CreateQColor(color, space.isNull() ? rgb : *space)));
+    }
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const QGradientStop& a, const QGradientStop& b) { return a.first < b.first; });
+    // Qt keeps one stop per position; a hard edge keeps both colours.
+    for (int i = 1; i < stops.size(); ++i) {
+        if (stops[i].first <= stops[i - 1].first)
+            stops[i].first = qMin(1.0, stops[i - 1].first + 1e-4);
+    }
+}
+
+void OfdSpecialColor_Shading::DrawBrush(QPainter* painter, const QRectF& target, const QRectF& area)
+{
+    Q_UNUSED(target)
+    if (painter == nullptr || stops.isEmpty())
+        return;
+    const QRectF fill = area.adjusted(-2, -2, 2, 2);
+    if (shadingType == Shading_Axial)
+        DrawAxial(painter, fill);
+    else if (shadingType == Shading_Radial)
+        DrawRadial(painter, fill);
+}
+
+void OfdSpecialColor_Shading::DrawAxial(QPainter* painter, const QRectF& area)
+{
+    const QPointF axis = endPoint - startPoint;
+    const double length = Length(axis);
+    if (!(length > 0) || !std::isfinite(length))
+        return;
+    const QPointF u = axis / length;
+    QLinearGradient gradient(startPoint, endPoint);
+    if (mapType != Map_Direct && mapUnit > 0 && std::isfinite(mapUnit)) {
+        // One run of the segments every MapUnit along the axis.
+        gradient = QLinearGradient(startPoint, startPoint + u * mapUnit);
+        gradient.setSpread(mapType == Map_Repeat ? QGradient::RepeatSpread : QGradient::ReflectSpread);
+    }
+    gradient.setStops(stops);
+    painter->save();
+    if (extend != (Extend_Start | Extend_End)) {
+        // Only the band across the axis between the ends that do not go on.
+        const QPointF v(-u.y(), u.x());
+        const double reach = length + FarthestCorner(startPoint, area) + 1;
+        const double from = (extend & Extend_Start) ? -reach : 0;
+        const double to = (extend & Extend_End) ? reach : length;
+        QPainterPath band;
+        band.addPolygon(QPolygonF({startPoint + u * from + v * reach, startPoint + u * to + v * reach,
+                                   startPoint + u * to - v * reach, startPoint + u * from - v * reach}));
+        band.closeSubpath();
+        painter->setClipPath(band, Qt::IntersectClip);
+    }
+    painter->fillRect(area, QBrush(gradient));
+    painter->restore();
+}
+
+QGradientStops OfdSpecialColor_Shading::GetRadialStops(bool reversed, int goesOn) const
+{
+    const bool padStart = !(goesOn & Extend_Start);
+    const bool padEnd = !(goesOn & Extend_End);
+    const double low = padStart ? EndGap : 0;
+    const double high = padEnd ? 1 - EndGap : 1;
+    QGradientStops result;
+    if (padStart) {
+        QColor clear = stops.first().second;
+        clear.setAlpha(0);
+        result.append(QGradientStop(0, clear));
+    }
+    for (const QGradientStop& stop : stops)
+        result.append(QGradientStop(low + stop.first * (high - low), stop.second));
+    if (padEnd) {
+        QColor clear = stops.last().second;
+        clear.setAlpha(0);
+        result.append(QGradientStop(1, clear));
+    }
+    if (reversed) {
+        std::reverse(result.begin(), result.end());
+        for (QGradientStop& stop : result)
+            stop.first = 1 - stop.first;
+    }
+    return result;
+}
+
+void OfdSpecialColor_Shading::DrawRadial(QPainter* painter, const QRectF& area)
+{
+    const QPointF c0 = startPoint;
+    const QPointF c1 = endPoint;
+    const double r0 = qMax(0.0, startRadius);
+    const double r1 = qMax(0.0, endRadius);
+    const double d = Length(c1 - c0);
+    const double dr = r1 - r0;
+    if ((d == 0 && dr == 0) || !std::isfinite(d) || !std::isfinite(dr))
+        return;
+    // Qt runs its extended radial gradient from the focal circle (0) to the
+    // centre circle (1) and gives each point the colour of the larger of the
+    // two circle parameters that pass through it, if that circle's radius is
+    // not negative. PDF readers take the largest parameter whose radius is
+    // not negative, within the ends that do not go on.
+    QRadialGradient forward(c1, r1, c0, r0);
+    forward.setStops(GetRadialStops(false, extend));
+    if (d <= qAbs(dr)) {
+        // Circles inside one another: one parameter with a radius passes
+        // through each point; Qt finds it when the radius grows along its
+        // run, so shrinking circles are run backwards.
+        if (dr >= 0) {
+            painter->fillRect(area, QBrush(forward));
+        } else {
+            QRadialGradient backward(c0, r0, c1, r1);
+            backward.setStops(GetRadialStops(true, extend));
+            painter->fillRect(area, QBrush(backward));
+        }
+        return;
+    }
+    // A cone: both parameters through a point have a radius, and with the
+    // end going on the larger is the one wanted.
+    painter->fillRect(area, QBrush(forward));
+    if (extend & Extend_End)
+        return;
+    // Otherwise, where circles beyond the end pass, the point takes the
+    // smaller parameter, which Qt gives with the gradient run backwards.
+    // The forward run found only parameters past the end there, which its
+    // transparent end stop hid; the backward run goes on top, clipped with
+    // hard edges so that it takes exactly the pixels the forward run left.
+    QPainterPath beyondEnd;
+    if (dr < 0) {
+        // The circles shrink to a point past the end.
+        beyondEnd = DiscHull(c1, r1, c0 + (c1 - c0) * (1 + r1 / -dr), 0);
+    } else {
+        // They grow more slowly than they move: far enough on, they leave
+        // the area.
+        const double t = 2 + (r1 + FarthestCorner(c1, area)) / (d - dr);
+        beyondEnd = DiscHull(c1, r1, c0 + (c1 - c0) * t, r0 + dr * t);
+    }
+    QRadialGradient backward(c0, r0, c1, r1);
+    backward.setStops(GetRadialStops(true, extend));
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setClipPath(beyondEnd, Qt::IntersectClip);
+    painter->fillRect(area, QBrush(backward));
+    painter->restore();
+}

@@ -1,0 +1,70 @@
+#ifndef OFDSPECIALCOLORSHADING_H
+#define OFDSPECIALCOLORSHADING_H
+
+#include "ofd/model/ofdspecialcolor.h"
+
+#include <QGradientStops>
+#include <QPointF>
+
+class QPainterPath;
+
+// A gradient colour: the "AxialShd" or "RadialShd" child of a colour without
+// a Value, drawn with Qt's gradients in the filled object's space. The
+// triangle-mesh kinds ("GouraudShd", "LaGouraudShd") are recognised and draw
+// nothing, which Qt cannot draw directly; painting them black would hide
+// whatever lies beneath.
+class OfdSpecialColor_Shading : public OfdSpecialColor
+{
+public:
+    enum EN_ShadingType { Shading_Axial = 1, Shading_Radial = 2, Shading_Gouraud = 3,
+                          Shading_LaGouraud = 4 };
+    enum EN_MapType { Map_Direct = 0, Map_Repeat = 1, Map_Reflect = 2 };
+    // Bits of "Extend": 1 goes on beyond the start, 2 beyond the end.
+    enum EN_Extend { Extend_Start = 1, Extend_End = 2 };
+
+    OfdSpecialColor_Shading();
+    ~OfdSpecialColor_Shading() override;
+
+    // The first shading child of a colour element; null without one.
+    static QSharedPointer<XmlNode> GetShadingNode(const QSharedPointer<XmlNode>& colour);
+
+    // colour: the FillColor/StrokeColor element that holds the shading. The
+    // segments' colour spaces come from the document (SetFileManage first);
+    // without one they read as RGB.
+    void ParseXml(QSharedPointer<XmlNode>& colour) override;
+    // Fills area with the gradient; the painter comes in the object's
+    // coordinates and clipped to the shape.
+    void DrawBrush(QPainter* painter, const QRectF& target, const QRectF& area) override;
+
+    int GetShadingType() const { return shadingType; }
+    // Pixels, in the object's space.
+    QPointF GetStartPoint() const { return startPoint; }
+    QPointF GetEndPoint() const { return endPoint; }
+    double GetStartRadius() const { return startRadius; }
+    double GetEndRadius() const { return endRadius; }
+    int GetExtend() const { return extend; }
+    int GetMapType() const { return mapType; }
+    // The segments' colours at their positions (0 at the start, 1 at the end).
+    QGradientStops GetStops() const { return stops; }
+
+private:
+    void ParseSegments(const QSharedPointer<XmlNode>& shading, int colourSpace, int alpha);
+    void DrawAxial(QPainter* painter, const QRectF& area);
+    void DrawRadial(QPainter* painter, const QRectF& area);
+    // The stops with fully transparent ends where the gradient does not go
+    // on (EN_Extend bits of goesOn), reversed when the gradient runs from the
+    // end circle to the start.
+    QGradientStops GetRadialStops(bool reversed, int goesOn) const;
+
+    int shadingType = 0;
+    QPointF startPoint;
+    QPointF endPoint;
+    double startRadius = 0;
+    double endRadius = 0;
+    int extend = 0;
+    int mapType = Map_Direct;
+    double mapUnit = 0;
+    QGradientStops stops;
+};
+
+#endif // OFDSPECIALCOLORSHADING_H

@@ -1,0 +1,186 @@
+#include "sign/ofdgraphicsseal.h"
+
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdhelper.h"
+#include "ofd/render/ofdpagescene.h"
+#include "ofd/render/pagelayerselectinfo.h"
+#include "sign/ofdgraphicssealtip.h"
+#include "sign/ofdsignaturecheck.h"
+#include "sign/ofdsignatureseal.h"
+#include "sign/ofdxmlsignature.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPen>
+
+namespace {
+
+const QColor OkColor(0, 128, 0);
+const QColor FailColor(Qt::red);
+
+} // namespace
+
+OfdGraphicsSeal::OfdGraphicsSeal()
+{
+    setAcceptHoverEvents(true);
+}
+
+OfdGraphicsSeal::~OfdGraphicsSeal() = default;
+
+void OfdGraphicsSeal::SetSeal(QSharedPointer<OfdXmlSignature> value, QSharedPointer<OfdSignatureStampAnnot> stampAnnot)
+{
+    signature = value;
+    stamp = stampAnnot;
+}
+
+bool OfdGraphicsSeal::IsPageLayerVisible()
+{
+    const QSharedPointer<PageLayerSelectInfo> choice = GetPageLayerSelectInfo();
+    if (choice.isNull() || signature.isNull())
+        return true;
+    return choice->IsContainedSeal_Checked(signature->GetSignedValuePath());
+}
+
+QRectF OfdGraphicsSeal::GetTargetBoundary() const
+{
+    if (targetRect.isNull()) {
+        QRectF target;
+        if (!stamp.isNull()) {
+            const QRectF boundary = OfdHelper::PasrseRect(stamp->Boundary);
+            target = boundary;
+            if (!stamp->Clip.isEmpty()) {
+                const QRectF clip = OfdHelper::PasrseRect(stamp->Clip).translated(boundary.topLeft());
+                target = boundary.intersected(clip);
+            }
+            OfdConvert::OfdMMToPixel(target);
+        }
+        targetRect.reset(new QRectF(target));
+    }
+    return *targetRect;
+}
+
+QRectF OfdGraphicsSeal::GetSourceBoundary(const QSize& picture) const
+{
+    if (sourceRect.isNull()) {
+        QRectF source(QPointF(0, 0), QSizeF(picture));
+        if (!stamp.isNull() && !stamp->Clip.isEmpty()) {
+            const QRectF boundary = OfdHelper::PasrseRect(stamp->Boundary);
+            const QRectF clip = OfdHelper::PasrseRect(stamp->Clip);
+            // A Boundary without area gives no scale: the whole picture.
+            if (boundary.width() > 0 && boundary.height() > 0) {
+                const double sx = picture.width() / boundary.width();
+                const double sy = picture.height() / boundary.height();
+                source = QRectF(clip.x() * sx, clip.y() * sy, clip.width() * sx, clip.height() * sy);
+            }
+        }
+        sourceRect.reset(new QRectF(source));
+    }
+    return *sourceRect;
+}
+
+QRectF OfdGraphicsSeal::boundingRect() const
+{
+    return GetTargetBoundary();
+}
+
+void OfdGraphicsSeal::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
+{
+    Q_UNUSED(option)
+    Q_UNUSED(widget)
+    if (signature.isNull() || !IsVisible())
+        return;
+    const QSharedPointer<OfdSignatureSeal> seal = signature->GetSignatureSeal();
+    const QSharedPointer<OfdSealImage> picture = seal.isNull() ? QSharedPointer<OfdSealImage>() : seal->GetImage();
+    const QRectF target = GetTargetBoundary();
+    if (picture.isNull() || picture->image.isNull()) {
+        PaintEmptyFrame(painter, target);
+        return;
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter->setCompositionMode(QPainter::CompositionMode_Multiply);
+    painter->drawImage(target, picture->image, GetSourceBoundary(picture->image.size()));
+    painter->restore();
+}
+
+void OfdGraphicsSeal::PaintEmptyFrame(QPainter* painter, const QRectF& target)
+{
+    // Where the picture cannot be shown the stamp still shows where the
+    // seal is and whether it verified.
+    const QSharedPointer<OfdSignatureCheckInfo> info = GetCheckInfo();
+    const QColor color = info->result ? OkColor : FailColor;
+    painter->save();
+    QPen pen(color, 1.5);
+    pen.setCosmetic(true);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(target.adjusted(0.75, 0.75, -0.75, -0.75));
+    QFont font(QString::fromLatin1(sealTipFontName));
+    font.setPixelSize(qBound(6, int(target.height() / 6), 14));
+    painter->setFont(font);
+    painter->drawText(target, Qt::AlignCenter, QStringLiteral("验证:") + info->resultText);
+    painter->restore();
+}
+
+QSharedPointer<OfdSignatureCheckInfo> OfdGraphicsSeal::GetCheckInfo()
+{
+    if (checkInfo.isNull())
+        checkInfo = signature->GetCheckInfo();
+    return checkInfo;
+}
+
+// ---- tip
+
+void OfdGraphicsSeal::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
+{
+    ShowSealTip();
+    OfdGraphicsItem::hoverEnterEvent(event);
+}
+
+void OfdGraphicsSeal::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
+{
+    if (tip != nullptr)
+        tip->hide();
+    OfdGraphicsItem::hoverLeaveEvent(event);
+}
+
+void OfdGraphicsSeal::ShowSealTip()
+{
+    if (signature.isNull() || scene() == nullptr)
+        return;
+    if (tip == nullptr) {
+        tip = CreateVisualSealTip();
+        scene()->addItem(tip);
+    }
+    tip->InitShow();
+    tip->setVisible(true);
+    tip->update();
+}
+
+OfdGraphicsSealTip* OfdGraphicsSeal::CreateVisualSealTip()
+{
+    OfdGraphicsSealTip* sealTip = new OfdGraphicsSealTip;
+    sealTip->setPos(pos());
+    sealTip->setZValue(100);
+    const QRectF target = GetTargetBoundary();
+    sealTip->SetStartPoint(QPointF(target.x() + target.width() / 2, target.y() + target.height() * 2 / 3));
+    sealTip->SetHeader(QStringLiteral("电子印章信息"));
+
+    const QSharedPointer<OfdSignatureCheckInfo> info = GetCheckInfo();
+    sealTip->AddText(QStringLiteral("验证:"), info->resultText, Qt::black, info->result ? OkColor : FailColor);
+    sealTip->AddText(QStringLiteral("签章标准:"), info->standardText);
+    sealTip->SetTextMaxLen(30);
+    const QSharedPointer<OfdSignatureSeal> seal = signature->GetSignatureSeal();
+    if (!seal.isNull()) {
+        sealTip->AddText(QStringLiteral("厂商ID:"), seal->GetVid());
+        sealTip->AddText(QStringLiteral("印章类型:"), seal->GetSealType());
+        sealTip->AddText(QStringLiteral("印章标识:"), seal->GetEsID());
+        sealTip->AddText(QStringLiteral("印章名称:"), seal->GetSealName());
+        sealTip->AddText(QStringLiteral("制作日期:"), seal->GetSealCreateDate());
+        sealTip->AddText(QStringLiteral("有效起始日期:"), seal->GetSealValidStart());
+        sealTip->AddText(QStringLiteral("有效结束日期:"), seal->GetSealValidEnd());
+    }
+    if (!signature->GetSignedValue().isNull())
+        sealTip->AddText(QStringLiteral("签章时间:"), info->signTime);
+    return sealTip;
+}

@@ -1,0 +1,66 @@
+#ifndef OFDGRAPHICSSEAL_H
+#define OFDGRAPHICSSEAL_H
+
+#include "ofd/render/ofdgraphicsitem.h"
+
+#include <QRectF>
+#include <QSharedPointer>
+#include <QSize>
+
+class OfdGraphicsSealTip;
+class OfdSignatureCheckInfo;
+class OfdSignatureStampAnnot;
+class OfdXmlSignature;
+
+// One stamp of a signature drawn on its page (stacking slot 0, the top): the
+// seal's picture fitted to the stamp's Boundary, cut to its Clip and
+// multiplied into the page. A riding seal has one stamp per page, each with
+// the Clip of its share of the picture. Hovering shows the verification tip.
+//
+// A seal whose picture cannot be shown (undecodable, or not yet renderable)
+// draws an empty frame with its verification result instead.
+class OfdGraphicsSeal : public OfdGraphicsItem
+{
+    Q_OBJECT
+public:
+    OfdGraphicsSeal();
+    ~OfdGraphicsSeal() override;
+
+    void SetSeal(QSharedPointer<OfdXmlSignature> signature, QSharedPointer<OfdSignatureStampAnnot> stamp);
+    QSharedPointer<OfdXmlSignature> GetSignature() const { return signature; }
+    QSharedPointer<OfdSignatureStampAnnot> GetStampAnnot() const { return stamp; }
+
+    // Shown unless the layers panel's choice for the page leaves this
+    // signature's seal unchecked.
+    bool IsPageLayerVisible() override;
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    // Scene pixels: the Boundary, cut to the Clip (relative to the Boundary).
+    QRectF GetTargetBoundary() const;
+    // Picture pixels: all of it, or the Clip's share of it.
+    QRectF GetSourceBoundary(const QSize& picture) const;
+
+    // Makes the tip on first use (into this item's scene) and shows it.
+    void ShowSealTip();
+    OfdGraphicsSealTip* GetSealTip() const { return tip; }
+
+protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+
+private:
+    OfdGraphicsSealTip* CreateVisualSealTip();
+    // The signature's verification record, made once.
+    QSharedPointer<OfdSignatureCheckInfo> GetCheckInfo();
+    void PaintEmptyFrame(QPainter* painter, const QRectF& target);
+
+    QSharedPointer<OfdXmlSignature> signature;
+    QSharedPointer<OfdSignatureStampAnnot> stamp;
+    mutable QSharedPointer<QRectF> targetRect;
+    mutable QSharedPointer<QRectF> sourceRect;
+    QSharedPointer<OfdSignatureCheckInfo> checkInfo;
+    OfdGraphicsSealTip* tip = nullptr;
+};
+
+#endif // OFDGRAPHICSSEAL_H

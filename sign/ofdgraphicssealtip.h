@@ -1,0 +1,93 @@
+#ifndef OFDGRAPHICSSEALTIP_H
+#define OFDGRAPHICSSEALTIP_H
+
+#include "ofd/render/ofdgraphicsitem.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSharedPointer>
+#include <QString>
+
+// One row of the seal tip.
+class TextPairInfo
+{
+public:
+    QString label;
+    QColor labelColor = Qt::black;
+    QString value;
+    QColor valueColor = Qt::black;
+};
+
+// The measured layout of the tip's table.
+class SealTipRectManage
+{
+public:
+    void Clear();
+    // The widest label and value; 0 when there are none.
+    qreal GetWidthColum1() const;
+    qreal GetWidthColum2() const;
+    // From the start point to the furthest right and bottom edge of the
+    // labels and values (the header is not counted).
+    QRectF GetBoundary() const;
+    qreal GetWidth() const { return GetBoundary().width(); }
+    qreal GetHeight() const { return GetBoundary().height(); }
+
+    QRectF headerRect;
+    QPointF startPoint;
+    QList<QRectF> column1;
+    QList<QRectF> column2;
+};
+
+// The family of the tip's texts.
+extern const char* const sealTipFontName;
+
+// The table of a seal's verification details shown while the seal is
+// hovered: a header over rows of labels and values. It keeps its size on
+// screen whatever the zoom and stays inside the page.
+class OfdGraphicsSealTip : public OfdGraphicsItem
+{
+    Q_OBJECT
+public:
+    OfdGraphicsSealTip();
+    ~OfdGraphicsSealTip() override;
+
+    // Sets the table's top-left corner and the centre of scaling.
+    void SetStartPoint(const QPointF& point);
+    QPointF GetStartPoint() const { return startPoint; }
+    void SetHeader(const QString& text) { header = text; }
+    QString GetHeader() const { return header; }
+    // Longer values are cut to this many characters; -1: no limit.
+    void SetTextMaxLen(int length) { textMaxLen = length; }
+    void AddText(const QString& label, const QString& value, const QColor& labelColor = Qt::black,
+                 const QColor& valueColor = Qt::black);
+    const QList<QSharedPointer<TextPairInfo> >& GetRows() const { return rows; }
+    QRectF GetTableRect() const { return tableRect; }
+
+    // Scales the tip by 1 / the page's zoom around its origin.
+    void InitShow();
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    // Lays the table out (invisibly) and fixes its rectangle.
+    void CalTipRect(QPainter* painter);
+    // The measuring pass (measure) or the drawing pass.
+    void DrawText(QPainter* painter, bool measure);
+    // How far the table must move to lie inside the page.
+    void CalPosDelta(float& dx, float& dy) const;
+    // Moves the start point by that; false when it stays.
+    bool AdjustPos();
+
+private:
+    QRectF tableRect;
+    QPointF originPoint;
+    QPointF startPoint;
+    QString header;
+    QList<QSharedPointer<TextPairInfo> > rows;
+    QSharedPointer<SealTipRectManage> rectManage;
+    int textMaxLen = -1;
+};
+
+#endif // OFDGRAPHICSSEALTIP_H

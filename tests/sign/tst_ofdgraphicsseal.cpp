@@ -1,0 +1,278 @@
+// Seal items on signed pages: the picture at the stamp's place, a riding
+// seal's share on every page, the verification tip, the empty frame of a
+// picture that cannot be shown, and the layers panel's seal choice.
+
+#include "common/appparam.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdstampannotdetail.h"
+#include "ofd/render/graphicsitemlayermanage.h"
+#include "ofd/render/ofdpagescene.h"
+#include "ofd/render/pagelayerselectinfo.h"
+#include "sign/ofdgraphicsseal.h"
+#include "sign/ofdgraphicssealtip.h"
+#include "sign/ofdxmlsignature.h"
+#include "support/localzone.h"
+#include "support/ofdfixture.h"
+#include "support/pagerender.h"
+#include "support/sealfixture.h"
+#include "view/ofdviewstatus.h"
+
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+const QStringList SignedParts = {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml"};
+const QColor StripeColors[4] = {QColor(255, 0, 0), QColor(0, 160, 0), QColor(0, 0, 255), QColor(0, 0, 0)};
+const QString StripeNames[4] = {"red", "green", "blue", "black"};
+
+// 40 x 40 pixels in four vertical stripes, left to right red, green, blue
+// and black.
+QByteArray stripedPicture()
+{
+    QImage image(40, 40, QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (int i = 0; i < 4; ++i)
+        painter.fillRect(i * 10, 0, 10, 40, StripeColors[i]);
+    painter.end();
+    return SealFixture::Png(image);
+}
+
+// A package of pageCount pages signed by key, whose seal carries picture
+// and whose stamps are those given (default: one at 100 50 40 40 on page 1).
+QMap<QString, QByteArray> signedPackage(const SealFixtureKey& key, const QByteArray& picture, int pageCount = 1,
+                                        const QString& stamps = QString())
+{
+    QMap<QString, QByteArray> entries = SealFixture::Package(pageCount);
+    SealFixtureSealOptions sealOptions;
+    sealOptions.picture = picture;
+    SealFixtureOptions options;
+    options.seal = SealFixture::Seal(sealOptions, key);
+    options.stampAnnots = stamps;
+    SealFixture::AddSignature(entries, key, SignedParts, options);
+    return entries;
+}
+
+QSharedPointer<OfdPageScene> builtScene(const QSharedPointer<OfdFileManageBase>& document, int pageId)
+{
+    QSharedPointer<OfdPageScene> scene(new OfdPageScene);
+    scene->SetFileMange(document);
+    scene->SetPageId(pageId);
+    scene->TryCreateScene(true);
+    return scene;
+}
+
+QList<OfdGraphicsSeal*> sealItems(const OfdPageScene& scene)
+{
+    QList<OfdGraphicsSeal*> seals;
+    for (QGraphicsItem* item : scene.items()) {
+        if (OfdGraphicsSeal* seal = qobject_cast<OfdGraphicsSeal*>(item->toGraphicsObject()))
+            seals.append(seal);
+    }
+    return seals;
+}
+
+// Whether some pixel of the image within the rectangle (millimetres) has
+// that colour name (or, for "ink", any colour but white).
+bool hasColorIn(const QImage& image, const QRectF& mm, const QString& name, double pxPerMM = 4)
+{
+    const QRect px = QRectF(mm.x() * pxPerMM, mm.y() * pxPerMM, mm.width() * pxPerMM, mm.height() * pxPerMM)
+                         .toAlignedRect()
+                         .intersected(image.rect());
+    for (int y = px.top(); y <= px.bottom(); ++y) {
+        for (int x = px.left(); x <= px.right(); ++x) {
+            const QString found = PageRender::ColorName(image.pixelColor(x, y));
+            if (found == name || (name == QLatin1String("ink") && found != QLatin1String("white")))
+                return true;
+        }
+    }
+    return false;
+}
+
+QStringList tipRows(const OfdGraphicsSealTip& tip)
+{
+    QStringList rows;
+    for (const QSharedPointer<TextPairInfo>& row : tip.GetRows())
+        rows << row->label + row->value;
+    return rows;
+}
+
+} // namespace
+
+class TestOfdGraphicsSeal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void pictureAtTheStamp();
+    void ridingSealSharesThePicture();
+    void tipListsTheVerification_data();
+    void tipListsTheVerification();
+    void undecodablePictureDrawsAnEmptyFrame();
+    void layerChoiceHidesTheSeal_data();
+    void layerChoiceHidesTheSeal();
+
+private:
+    QSharedPointer<SealFixtureKey> key;
+};
+
+void TestOfdGraphicsSeal::initTestCase()
+{
+    AppParam::Init();
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    key.reset(new SealFixtureKey);
+    QVERIFY(key->IsValid());
+}
+
+void TestOfdGraphicsSeal::pictureAtTheStamp()
+{
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(signedPackage(*key, stripedPicture()));
+    const QSharedPointer<OfdPageScene> scene = builtScene(document, 1);
+    QCOMPARE(sealItems(*scene).size(), 1);
+    QCOMPARE(sealItems(*scene).first()->GetLayerIndex(), int(GraphicsLayer_Seal));
+    const QImage image = PageRender::Render(*scene);
+
+    // The Boundary is 100 50 40 40: each stripe is 10 mm wide.
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(PageRender::NameAt(image, 105 + 10 * i, 60), StripeNames[i]);
+    QCOMPARE(PageRender::NameAt(image, 98, 60), QStringLiteral("white"));
+    QCOMPARE(PageRender::NameAt(image, 142, 60), QStringLiteral("white"));
+    QCOMPARE(PageRender::NameAt(image, 105, 48), QStringLiteral("white"));
+    QCOMPARE(PageRender::NameAt(image, 105, 92), QStringLiteral("white"));
+}
+
+void TestOfdGraphicsSeal::ridingSealSharesThePicture()
+{
+    // A seal riding on the right edge of four pages (210 mm wide): page i
+    // shows the picture's stripe i in its last 10 mm.
+    QString stamps;
+    for (int i = 0; i < 4; ++i)
+        stamps += QStringLiteral("<ofd:StampAnnot ID=\"%1\" PageRef=\"%1\" Boundary=\"%2 100 40 40\" Clip=\"%3 0 10 40\"/>")
+                      .arg(i + 1)
+                      .arg(200 - 10 * i)
+                      .arg(10 * i);
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(signedPackage(*key, stripedPicture(), 4, stamps));
+    for (int i = 0; i < 4; ++i) {
+        const QSharedPointer<OfdPageScene> scene = builtScene(document, i + 1);
+        QCOMPARE(sealItems(*scene).size(), 1);
+        const QImage image = PageRender::Render(*scene);
+        QCOMPARE(PageRender::NameAt(image, 201, 120), StripeNames[i]);
+        QCOMPARE(PageRender::NameAt(image, 209, 120), StripeNames[i]);
+        QCOMPARE(PageRender::NameAt(image, 198, 120), QStringLiteral("white"));
+    }
+}
+
+void TestOfdGraphicsSeal::tipListsTheVerification_data()
+{
+    QTest::addColumn<bool>("tampered");
+    QTest::addColumn<QString>("stamps");
+    QTest::newRow("verified") << false << QString();
+    QTest::newRow("page changed after signing") << true << QString();
+    // The tip would pass the page's right and bottom edges: it moves in.
+    QTest::newRow("seal at the bottom right corner")
+        << false << QStringLiteral("<ofd:StampAnnot ID=\"1\" PageRef=\"1\" Boundary=\"170 257 40 40\"/>");
+}
+
+void TestOfdGraphicsSeal::tipListsTheVerification()
+{
+    QFETCH(bool, tampered);
+    QFETCH(QString, stamps);
+    LocalZone zone("CST-8");
+    QMap<QString, QByteArray> entries = signedPackage(*key, stripedPicture(), 1, stamps);
+    if (tampered)
+        entries["Doc_0/Pages/Page_0/Content.xml"].replace("100 50", "100 51");
+    const QSharedPointer<OfdPageScene> scene = builtScene(OfdFixture::Open(entries), 1);
+    QSharedPointer<OfdViewStatus> status(new OfdViewStatus);
+    status->SetPageViewRate(stamps.isEmpty() ? 2.0 : 1.0);
+    scene->SetViewStatus(status);
+    OfdGraphicsSeal* seal = sealItems(*scene).first();
+    QVERIFY(seal->GetSealTip() == nullptr);
+
+    seal->ShowSealTip();
+    OfdGraphicsSealTip* tip = seal->GetSealTip();
+    QVERIFY(tip != nullptr);
+    QCOMPARE(tip->scene(), scene.data());
+    QVERIFY(tip->isVisible());
+    QCOMPARE(tip->GetHeader(), QStringLiteral("电子印章信息"));
+    // The tip keeps its size on screen.
+    QCOMPARE(tip->scale(), stamps.isEmpty() ? 0.5 : 1.0);
+    QCOMPARE(tipRows(*tip),
+             (QStringList{tampered ? QStringLiteral("验证:失败") : QStringLiteral("验证:成功"),
+                          QStringLiteral("签章标准:GB/T 38540-2020"), QStringLiteral("厂商ID:tavro-test"),
+                          QStringLiteral("印章类型:1"), QStringLiteral("印章标识:tavro-test-seal-0001"),
+                          QStringLiteral("印章名称:测试专用章"), QStringLiteral("制作日期:2019-12-18 20:53:46"),
+                          QStringLiteral("有效起始日期:2019-12-18 20:53:46"),
+                          QStringLiteral("有效结束日期:2029-12-18 20:53:46"),
+                          QStringLiteral("签章时间:2020-01-02 11:04:05")}));
+    QCOMPARE(tip->GetRows().first()->valueColor, tampered ? QColor(Qt::red) : QColor(0, 128, 0));
+
+    // Painted, the table lies inside the page.
+    PageRender::Render(*scene);
+    const QRectF table = tip->mapRectToScene(tip->GetTableRect());
+    QVERIFY(!table.isEmpty());
+    QVERIFY2(scene->sceneRect().contains(table), qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                                                .arg(table.x())
+                                                                .arg(table.y())
+                                                                .arg(table.width())
+                                                                .arg(table.height())));
+}
+
+void TestOfdGraphicsSeal::undecodablePictureDrawsAnEmptyFrame()
+{
+    const QSharedPointer<OfdFileManage> document =
+        OfdFixture::Open(signedPackage(*key, QByteArray("not a picture at all")));
+    const QSharedPointer<OfdPageScene> scene = builtScene(document, 1);
+    QCOMPARE(sealItems(*scene).size(), 1);
+    const QImage image = PageRender::Render(*scene);
+
+    // The frame in the colour of the verification result, around an empty
+    // stamp.
+    QVERIFY(hasColorIn(image, QRectF(99.5, 60, 1.5, 1), QStringLiteral("green")));
+    QVERIFY(hasColorIn(image, QRectF(139, 60, 1.5, 1), QStringLiteral("green")));
+    QVERIFY(hasColorIn(image, QRectF(105, 49.5, 1, 1.5), QStringLiteral("green")));
+    QCOMPARE(PageRender::NameAt(image, 105, 55), QStringLiteral("white"));
+    QVERIFY(!hasColorIn(image, QRectF(100, 50, 40, 40), QStringLiteral("red")));
+
+    // The tip still tells the details.
+    sealItems(*scene).first()->ShowSealTip();
+    QCOMPARE(sealItems(*scene).first()->GetSealTip()->GetRows().first()->value, QStringLiteral("成功"));
+}
+
+void TestOfdGraphicsSeal::layerChoiceHidesTheSeal_data()
+{
+    QTest::addColumn<int>("choice"); // 0 none, 1 seal checked, 2 unchecked, 3 in neither list
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no choice") << 0 << "red";
+    QTest::newRow("seal checked") << 1 << "red";
+    QTest::newRow("seal unchecked") << 2 << "white";
+    QTest::newRow("seal partially checked") << 3 << "white";
+}
+
+void TestOfdGraphicsSeal::layerChoiceHidesTheSeal()
+{
+    QFETCH(int, choice);
+    QFETCH(QString, expected);
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(signedPackage(*key, stripedPicture()));
+    const QSharedPointer<OfdPageScene> scene = builtScene(document, 1);
+    if (choice > 0) {
+        QSharedPointer<PageLayerSelectInfo> info = QSharedPointer<PageLayerSelectInfo>::create();
+        info->fileManage = document;
+        info->pageId = 1;
+        info->textChecked = true;
+        const QList<QSharedPointer<OfdStampAnnotDetail> > stamps = document->GetStampAnnotDetail(1);
+        QCOMPARE(stamps.size(), 1);
+        if (choice == 1)
+            info->checkedSeals = stamps;
+        else if (choice == 2)
+            info->uncheckedSeals = stamps;
+        scene->SetPageLayerSelectInfo(info);
+    }
+    const QImage image = PageRender::Render(*scene);
+    QCOMPARE(PageRender::NameAt(image, 105, 60), expected);
+    // The page's own content stays.
+    QVERIFY(hasColorIn(image, QRectF(19.5, 40, 1, 1), QStringLiteral("ink")));
+}
+
+QTEST_MAIN(TestOfdGraphicsSeal)
+#include "tst_ofdgraphicsseal.moc"
