@@ -4,13 +4,13 @@
 
 #include "annot/ofdannotopers.h"
 #include "annot/ofdgraphicsannot.h"
+#include "common/qthelper.h"
 #include "ofd/model/ofdaction.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdparam.h"
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdpagescenecallback.h"
-#include "common/qthelper.h"
 #include "sign/ofdgraphicsnewseal.h"
 #include "view/ofdviewstatus.h"
 
