@@ -24,19 +24,9 @@ QString escapeText(const QString& text, bool attribute)
 {
     QString out;
     out.reserve(text.size() + 16);
-    const int n = text.size();
-    for (int i = 0; i < n; ++i) {
-        const QChar ch = text.at(i);
+    const QString valid = XmlValidChars(text);
+    for (const QChar ch : valid) {
         const ushort u = ch.unicode();
-        if (ch.isHighSurrogate()) {
-            if (i + 1 < n && text.at(i + 1).isLowSurrogate()) {
-                out.append(ch);
-                out.append(text.at(++i));
-            }
-            continue; // an unpaired surrogate cannot be written
-        }
-        if (ch.isLowSurrogate() || isForbiddenXmlChar(u))
-            continue;
         switch (u) {
         case '&': out.append(QLatin1String("&amp;")); break;
         case '<': out.append(QLatin1String("&lt;")); break;
@@ -72,6 +62,27 @@ bool needsAttrEscape(const QString& text)
 }
 
 } // namespace
+
+QString XmlValidChars(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar ch = text.at(i);
+        if (ch.isHighSurrogate()) {
+            if (i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+                out.append(ch);
+                out.append(text.at(++i));
+            }
+            continue; // an unpaired surrogate cannot be written
+        }
+        if (ch.isLowSurrogate() || isForbiddenXmlChar(ch.unicode()))
+            continue;
+        out.append(ch);
+    }
+    return out;
+}
 
 bool IsNeedEscape(const QString& text)
 {

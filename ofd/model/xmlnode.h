@@ -168,6 +168,9 @@ bool GetNextLevelNodeInfo(const QString& target, const QString& base, int& depth
 
 // True when the text needs escaping in XML output.
 bool IsNeedEscape(const QString& text);
+// The text without the characters XML 1.0 forbids (controls other than TAB,
+// LF and CR, U+FFFE, U+FFFF) and without unpaired surrogates.
+QString XmlValidChars(const QString& text);
 // Text content as XML: the predefined entities for " & < >, characters XML 1.0
 // forbids dropped.
 QString XmlStringEscape(const QString& text);

@@ -16,6 +16,7 @@
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/pagelayerselectinfo.h"
+#include "sign/ofdgraphicsnewseal.h"
 #include "view/ofdviewstatus.h"
 
 #include <QBrush>
@@ -40,6 +41,7 @@ OfdPageScene::~OfdPageScene()
 {
     if (!coverAdded)
         delete cover;
+    qDeleteAll(removedSealPreviews);
     // The layer manager deletes the annotation items it took out of the
     // scene; it must go while the items still in the scene are alive.
     layerManage.reset();
@@ -111,7 +113,11 @@ void OfdPageScene::CreateSceneItem()
         item->Init();
         addItem(item);
     }
-    // Seal previews placed before the page was built are raised here.
+    // Seal previews placed before the page was built go above its items.
+    for (OfdGraphicsNewSeal* preview : qAsConst(sealPreviews))
+        removeItem(preview);
+    for (OfdGraphicsNewSeal* preview : qAsConst(sealPreviews))
+        addItem(preview);
     VisualItemToHashGroup();
 }
 
@@ -162,8 +168,9 @@ void OfdPageScene::OnTextItemPaintOver(OfdGraphicsItem* item)
 
 void OfdPageScene::OnAllTextPaintOver()
 {
-    // A search asked for before every character existed runs here once the
-    // text search is built.
+    // A search asked for before every character existed runs now.
+    if (!searchText.isEmpty())
+        SearchTextInner(searchText);
 }
 
 void OfdPageScene::GetAllGraphicsText(QList<OfdGraphicsText*>& list) const

@@ -1,6 +1,8 @@
 #ifndef OFDPAGESCENE_H
 #define OFDPAGESCENE_H
 
+#include "ofd/render/textselecttextmanage.h"
+
 #include <QGraphicsScene>
 #include <QHash>
 #include <QList>
@@ -26,6 +28,18 @@ class PageLayerSelectInfo;
 class QIODevice;
 class XmlNode;
 struct MouseMoveRecord;
+
+// Mouse, selection, search and seal previews of the reading view.
+class AnnotLinkParamCallback;
+class NewSealEventInfo;
+class OES_SealConfig;
+class OES_SealConfigGroup;
+class OfdAnnotOpers;
+class OfdGraphicsNewSeal;
+class OfdPageSceneCallback;
+class OfdTextSearchManage;
+class OfdTextSearchResult;
+class QGraphicsSceneMouseEvent;
 
 // The items drawn for one page object (custom-tag highlight).
 class OfdVisualItemGroup
@@ -133,11 +147,82 @@ public:
     // exist once IsTextPaintOver() holds.
     void GetAllGraphicsText(QList<OfdGraphicsText*>& list) const;
 
+    // ---- reading view: mouse, selection, copy
+    // Keeps the page widget only when it is a reading-view page (the mouse
+    // is handled there only); always keeps the tab's annotation selection set.
+    void SetFormOfdPage(OfdPageSceneCallback* view, OfdAnnotOpers* opers);
+    OfdPageSceneCallback* GetFormOfdPage() const { return pageView; }
+    // Null without a page widget.
+    AnnotLinkParamCallback* GetLinkParamCallback() const;
+
+    bool IsDealMouseEvent(QGraphicsSceneMouseEvent* event) const;
+    bool IsHitNewSeal(QGraphicsSceneMouseEvent* event) const;
+    void DrawAnnotStart(QGraphicsSceneMouseEvent* event);
+    void DrawAnnotMove(QGraphicsSceneMouseEvent* event);
+    void AnnotMouseRelease(QGraphicsSceneMouseEvent* event);
+    void AnnotDoubleClickEvent(QGraphicsSceneMouseEvent* event);
+    // Also called by the page widget when the mouse mode changes.
+    void EndAnnotDraw();
+    OfdGraphicsAnnot* GetAnnotBeingDrawn() const { return annotBeingDrawn; }
+    void SelectLPress(QGraphicsSceneMouseEvent* event);
+    void SelectMouseMove(QGraphicsSceneMouseEvent* event);
+    void SelectLRelease(QGraphicsSceneMouseEvent* event);
+    int SelectText(QGraphicsSceneMouseEvent* event);
+    // Selects the text under a scene rectangle (also for a selection that
+    // crosses pages); the number of items under it. Hidden text is skipped.
+    int SelectTextByRect(QRectF& rect);
+    // Appends the scene boxes of the shown characters inside the rectangle.
+    void GetTextRect(QRectF& rect, QList<QRectF>& boxes);
+    void ClearSelectText();
+    bool IsSelectTextEmpty() const { return textSelect.IsEmptyText(); }
+    QString GetCopyText() const;
+    // All shown text of the page in reading order. A page that was never
+    // painted is built and painted off-screen first.
+    QString GetPageText();
+    void MovePage(QGraphicsSceneMouseEvent* event);
+    void ShowContextMenu(QGraphicsSceneMouseEvent* event);
+
+    // Characters exist only after each text item has painted once. Paints
+    // every item once into a throwaway image (building the page first), so
+    // that a page never shown can be copied and searched; nothing happens
+    // when every text item has painted already. True when all have now.
+    bool PaintAllItemsOnce();
+
+    // ---- search
+    // Runs at once when the page is built and every text item has painted,
+    // otherwise as soon as the last one has.
+    void SearchText(const QString& text);
+    void SearchTextInner(const QString& text);
+    void InitTextSearch();
+    QString GetSearchTextValue() const { return searchText; }
+    // The last search's hits; null for an empty query or before any search.
+    QSharedPointer<OfdTextSearchResult> GetSearchResult() const { return searchResult; }
+
+    // ---- seal previews
+    void AddSeal(QSharedPointer<OES_SealConfig> config);
+    // Centres, in scene pixels, of seals on every occurrence of the text.
+    QList<QPointF> GetSearchTextSeal(const QString& text);
+    QList<QSharedPointer<OES_SealConfig> > CreateSealConfig(QSharedPointer<OES_SealConfig> config,
+                                                            const QList<QPointF>& centres);
+    void AddSealInner(QSharedPointer<OES_SealConfig> config);
+    QSharedPointer<OES_SealConfigGroup> GetSealConfigGroup() const;
+    void OnNewSealEvent(QSharedPointer<NewSealEventInfo> event);
+    void DealNewSealEvent(QSharedPointer<NewSealEventInfo> event);
+    void OnDeleteSeal(QSharedPointer<NewSealEventInfo> event);
+    void DeleteSeal(QSharedPointer<NewSealEventInfo> event);
+    void DeleteSealItem(OfdGraphicsNewSeal* preview);
+    void SignSeal(OfdGraphicsNewSeal* preview);
+    const QList<OfdGraphicsNewSeal*>& GetSealPreviews() const { return sealPreviews; }
+
     // Custom-tag highlight by page-object ID.
     QRectF GetItemRect(int objectId) const;
     void ShowCustomTag(const QList<int>& objectIds);
     void ClearCustomTag();
     QSharedPointer<OfdVisualItemGroup> GetVisualGroup(int objectId) const;
+
+public slots:
+    void ActionCopySelectClick();
+    void ActionCopyPageClick();
 
 signals:
     void SignalSelectPageText(OfdPageScene* sender);
@@ -145,6 +230,15 @@ signals:
     void SignalDrawAnnotEnd(OfdPageScene* sender, OfdGraphicsAnnot* annot);
     void SignalAnnotChanged(OfdPageScene* sender);
     void SignalCopyDoc(OfdPageScene* sender);
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    // A new annotation item of that kind for a drawing gesture; null for a
+    // kind without one.
+    virtual OfdGraphicsAnnot* CreateAnnotItem(int kind);
 
 private:
     void CreateSceneItem();
@@ -170,6 +264,19 @@ private:
     OfdGraphicsAnnot* annotBeingDrawn = nullptr;
     QSharedPointer<PageLayerSelectInfo> layerSelectInfo;
     QSharedPointer<OfdTextSearchRecord> paintRecord;
+
+    // Reading view: mouse, selection, search and seal previews.
+    OfdPageSceneCallback* pageView = nullptr;
+    OfdAnnotOpers* annotOpers = nullptr;
+    bool annotMoving = false;
+    QPointF annotMoveOrigin;
+    TextSelectTextManage textSelect;
+    QString searchText;
+    QSharedPointer<OfdTextSearchManage> searchManage;
+    QSharedPointer<OfdTextSearchResult> searchResult;
+    QList<OfdGraphicsText*> searchHitItems;
+    QList<OfdGraphicsNewSeal*> sealPreviews;
+    QList<OfdGraphicsNewSeal*> removedSealPreviews;
 };
 
 #endif // OFDPAGESCENE_H

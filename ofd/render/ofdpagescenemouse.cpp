@@ -1,0 +1,392 @@
+// The page scene's mouse in the reading view, its context menu and copying.
+
+#include "ofd/render/ofdpagescene.h"
+
+#include "annot/ofdannotopers.h"
+#include "annot/ofdgraphicsannot.h"
+#include "common/qthelper.h"
+#include "ofd/model/ofdaction.h"
+#include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdparam.h"
+#include "ofd/render/graphicsitemlayermanage.h"
+#include "ofd/render/ofdgraphicstext.h"
+#include "ofd/render/ofdpagescenecallback.h"
+#include "sign/ofdgraphicsnewseal.h"
+#include "view/ofdviewstatus.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDebug>
+#include <QGraphicsSceneMouseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPainterPath>
+
+namespace {
+
+// Scene pixels (zoom 1) within which a press picks a drawn annotation.
+const double PickDistance = 8;
+
+OfdGraphicsNewSeal* FindSealPreview(const QList<OfdGraphicsNewSeal*>& previews, const QGraphicsItem* item)
+{
+    for (OfdGraphicsNewSeal* preview : previews) {
+        if (item == preview)
+            return preview;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void OfdPageScene::SetFormOfdPage(OfdPageSceneCallback* view, OfdAnnotOpers* opers)
+{
+    if (view != nullptr && view->GetPageType() == PageViewType_Reading)
+        pageView = view;
+    annotOpers = opers;
+}
+
+AnnotLinkParamCallback* OfdPageScene::GetLinkParamCallback() const
+{
+    return pageView != nullptr ? pageView->GetLinkParamCallback() : nullptr;
+}
+
+bool OfdPageScene::IsDealMouseEvent(QGraphicsSceneMouseEvent* event) const
+{
+    Q_UNUSED(event)
+    return pageView != nullptr && !viewStatus.isNull();
+}
+
+bool OfdPageScene::IsHitNewSeal(QGraphicsSceneMouseEvent* event) const
+{
+    if (sealPreviews.isEmpty())
+        return false;
+    const QList<QGraphicsItem*> under = items(event->scenePos());
+    // A preview without its picture draws nothing; its placeholder extent
+    // covers the whole page.
+    for (QGraphicsItem* item : under) {
+        const OfdGraphicsNewSeal* preview = FindSealPreview(sealPreviews, item);
+        if (preview != nullptr && preview->HasPicture())
+            return true;
+    }
+    return false;
+}
+
+// ---- the four handlers
+
+void OfdPageScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (IsDealMouseEvent(event) && !IsHitNewSeal(event) && event->button() == Qt::LeftButton) {
+        mouseRecord->pressed = true;
+        mouseRecord->pressScenePos = event->scenePos();
+        mouseRecord->pressScreenPos = QPointF(event->screenPos());
+        mouseRecord->currentScreenPos = QPointF(event->screenPos());
+        if (viewStatus->IsOfdViewType_Annot()) {
+            DrawAnnotStart(event);
+        } else if (viewStatus->IsOfdViewType_Hand()) {
+            QGraphicsItem* item = itemAt(event->scenePos(), QTransform());
+            pageView->DealActionEvent(QSharedPointer<OfdActionEventInfo>::create(OfdActionEventInfo::Event_Click),
+                                      item);
+        } else if (viewStatus->IsOfdViewType_Select()) {
+            SelectLPress(event);
+        }
+        // Text mode: the press point anchors the selection.
+    }
+    QGraphicsScene::mousePressEvent(event);
+}
+
+void OfdPageScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (!IsDealMouseEvent(event)) {
+        event->ignore();
+        return;
+    }
+    if (event->buttons() != Qt::NoButton)
+        qDebug() << "_pageIndex move:" << GetPageIndex();
+    if (viewStatus->IsOfdViewType_Annot()) {
+        DrawAnnotMove(event);
+        return;
+    }
+    if (viewStatus->IsOfdViewType_Select()) {
+        SelectMouseMove(event);
+        return;
+    }
+    if (mouseRecord->pressed) {
+        if (viewStatus->IsOfdViewType_Text()) {
+            SelectText(event);
+            emit SignalSelectPageText(this);
+        } else if (viewStatus->IsOfdViewType_Hand()) {
+            MovePage(event);
+        }
+    } else if (viewStatus->IsOfdViewType_Hand()) {
+        QGraphicsItem* item = itemAt(event->scenePos(), QTransform());
+        pageView->ShowActionCursor(QSharedPointer<OfdActionEventInfo>::create(OfdActionEventInfo::Event_Click),
+                                   item);
+    }
+    QGraphicsScene::mouseMoveEvent(event);
+}
+
+void OfdPageScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (!IsDealMouseEvent(event)) {
+        event->ignore();
+        return;
+    }
+    // A preview dragged off itself still owns its release: it ends its drag
+    // or opens its own menu, never the page's.
+    if (IsHitNewSeal(event) || FindSealPreview(sealPreviews, mouseGrabberItem()) != nullptr) {
+        QGraphicsScene::mouseReleaseEvent(event);
+        return;
+    }
+    qDebug() << "mouseReleaseEvent";
+    if (event->button() == Qt::LeftButton) {
+        mouseRecord->pressed = false;
+        if (viewStatus->IsOfdViewType_Annot())
+            AnnotMouseRelease(event);
+        else if (viewStatus->IsOfdViewType_Select())
+            SelectLRelease(event);
+    } else if (event->button() == Qt::RightButton) {
+        ShowContextMenu(event);
+    }
+    QGraphicsScene::mouseReleaseEvent(event);
+}
+
+void OfdPageScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (!IsDealMouseEvent(event)) {
+        event->ignore();
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        if (viewStatus->IsOfdViewType_Annot())
+            AnnotDoubleClickEvent(event);
+        else if (viewStatus->IsOfdViewType_Select())
+            SelectLPress(event);
+    }
+    QGraphicsScene::mouseDoubleClickEvent(event);
+}
+
+// ---- drawing annotations
+
+OfdGraphicsAnnot* OfdPageScene::CreateAnnotItem(int kind)
+{
+    return OfdGraphicsAnnot::CreateAnnot(EN_AnnotType(kind));
+}
+
+void OfdPageScene::DrawAnnotStart(QGraphicsSceneMouseEvent* event)
+{
+    if (annotBeingDrawn != nullptr) {
+        // Kinds drawn with several clicks (polylines) take each press.
+        annotBeingDrawn->OnMouseDown(event->scenePos());
+        return;
+    }
+    if (viewStatus.isNull())
+        return;
+    OfdGraphicsAnnot* annot = CreateAnnotItem(OfdGraphicsAnnot::ToAnnotType(viewStatus->GetOfdViewType()));
+    if (annot == nullptr)
+        return;
+    annot->SetOper(annotOpers);
+    annot->SetId(fileManage.isNull() ? -1 : fileManage->CreateNextId());
+    annot->SetOwnerScene(this);
+    annot->OnMouseDown(event->scenePos());
+    annotBeingDrawn = annot;
+    layerManage->AddNewAnnot(annot);
+    viewStatus->SetFileModify(true);
+    emit SignalAnnotChanged(this);
+}
+
+void OfdPageScene::DrawAnnotMove(QGraphicsSceneMouseEvent* event)
+{
+    if (annotBeingDrawn == nullptr)
+        return;
+    // The item announces its own geometry change when it moves its points.
+    if (OfdGraphicsAnnot::IsTextMarkup(annotBeingDrawn->GetAnnotType())) {
+        mouseRecord->currentScenePos = event->scenePos();
+        QRectF area = mouseRecord->GetMoveRect();
+        QList<QRectF> boxes;
+        GetTextRect(area, boxes);
+        annotBeingDrawn->SetTextRect(boxes);
+    }
+    annotBeingDrawn->OnMouseMove(mouseRecord->pressed, event->scenePos());
+}
+
+void OfdPageScene::AnnotMouseRelease(QGraphicsSceneMouseEvent* event)
+{
+    if (annotBeingDrawn == nullptr)
+        return;
+    annotBeingDrawn->OnMouseRlease(event->scenePos());
+    // The release may have removed the item (RemoveNewAddAnnot).
+    if (annotBeingDrawn != nullptr && annotBeingDrawn->IsDrawEnd())
+        EndAnnotDraw();
+}
+
+void OfdPageScene::AnnotDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (annotBeingDrawn == nullptr)
+        return;
+    annotBeingDrawn->OnMouseDoubleClick(event->scenePos());
+    if (annotBeingDrawn != nullptr && annotBeingDrawn->IsDrawEnd())
+        EndAnnotDraw();
+}
+
+void OfdPageScene::EndAnnotDraw()
+{
+    OfdGraphicsAnnot* annot = annotBeingDrawn;
+    if (annot == nullptr)
+        return;
+    annot->EndAnnotDraw();
+    annotBeingDrawn = nullptr;
+    emit SignalDrawAnnotEnd(this, annot);
+}
+
+// ---- selecting and moving drawn annotations
+
+void OfdPageScene::SelectLPress(QGraphicsSceneMouseEvent* event)
+{
+    const QPointF point = event->scenePos();
+    // Only annotations drawn here and not yet saved can be picked; the
+    // earlier drawn one wins a tie.
+    OfdGraphicsAnnot* target = nullptr;
+    double best = 1e10;
+    for (OfdGraphicsAnnot* annot : layerManage->GetNewAnnots()) {
+        const double distance = annot->GetDistance(point);
+        if (distance < best) {
+            best = distance;
+            target = annot;
+        }
+    }
+    if (best > PickDistance)
+        target = nullptr;
+    if (annotOpers == nullptr)
+        return;
+
+    if (event->modifiers() & Qt::ControlModifier) {
+        annotMoving = false;
+        if (annotOpers->select(target, true))
+            update();
+        return;
+    }
+    if (!annotOpers->isSelect(target)) {
+        if (annotOpers->select(target, false))
+            update();
+    }
+    annotMoving = true;
+    annotMoveOrigin = point;
+    annotOpers->StartMove(this, sceneRect());
+}
+
+void OfdPageScene::SelectMouseMove(QGraphicsSceneMouseEvent* event)
+{
+    if (!annotMoving || annotOpers == nullptr)
+        return;
+    const QPointF delta = event->scenePos() - annotMoveOrigin;
+    annotOpers->Move(this, delta.x(), delta.y());
+}
+
+void OfdPageScene::SelectLRelease(QGraphicsSceneMouseEvent* event)
+{
+    Q_UNUSED(event)
+    annotMoving = false;
+}
+
+// ---- text selection
+
+int OfdPageScene::SelectText(QGraphicsSceneMouseEvent* event)
+{
+    mouseRecord->currentScreenPos = QPointF(event->screenPos());
+    mouseRecord->currentScenePos = event->scenePos();
+    QRectF rect = mouseRecord->GetMoveRect();
+    return SelectTextByRect(rect);
+}
+
+int OfdPageScene::SelectTextByRect(QRectF& rect)
+{
+    QPainterPath path;
+    path.addRect(rect);
+    setSelectionArea(path, Qt::ReplaceSelection, Qt::IntersectsItemShape, QTransform());
+    const QList<QGraphicsItem*> selected = selectedItems();
+    textSelect.StartSelect();
+    for (QGraphicsItem* graphicsItem : selected) {
+        OfdGraphicsText* text = qobject_cast<OfdGraphicsText*>(graphicsItem->toGraphicsObject());
+        // Hidden objects keep their boxes; they are not selected.
+        if (text != nullptr && text->IsVisible())
+            textSelect.AddSelectText(text, rect);
+    }
+    textSelect.EndSelect();
+    return selected.size();
+}
+
+void OfdPageScene::GetTextRect(QRectF& rect, QList<QRectF>& boxes)
+{
+    QPainterPath path;
+    path.addRect(rect);
+    setSelectionArea(path, Qt::ReplaceSelection, Qt::IntersectsItemShape, QTransform());
+    const QList<QGraphicsItem*> selected = selectedItems();
+    for (QGraphicsItem* graphicsItem : selected) {
+        OfdGraphicsText* text = qobject_cast<OfdGraphicsText*>(graphicsItem->toGraphicsObject());
+        if (text != nullptr && text->IsVisible())
+            text->GetTextRect(rect, boxes);
+    }
+}
+
+void OfdPageScene::ClearSelectText()
+{
+    textSelect.StartSelect();
+    textSelect.EndSelect();
+}
+
+QString OfdPageScene::GetCopyText() const
+{
+    return textSelect.GetCopyText();
+}
+
+QString OfdPageScene::GetPageText()
+{
+    PaintAllItemsOnce();
+    QList<OfdGraphicsText*> texts;
+    GetAllGraphicsText(texts);
+    TextCopyManage copy;
+    for (OfdGraphicsText* text : qAsConst(texts)) {
+        if (!text->IsVisible())
+            continue;
+        QList<QSharedPointer<TextPositionInfo> > chars;
+        if (text->GetAllTextInfo(chars) > 0)
+            copy.AddText(chars);
+    }
+    return copy.GetCopyText();
+}
+
+// ---- hand mode, menu, copy
+
+void OfdPageScene::MovePage(QGraphicsSceneMouseEvent* event)
+{
+    const QPointF current(event->screenPos());
+    emit SignalMouseDragMove(mouseRecord->currentScreenPos, current);
+    mouseRecord->currentScreenPos = current;
+}
+
+void OfdPageScene::ShowContextMenu(QGraphicsSceneMouseEvent* event)
+{
+    QMenu* menu = new QMenu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The entries act on this scene and end with it.
+    if (!textSelect.IsEmptyText())
+        connect(menu->addAction(QtHelper::fromString("复制选中")), &QAction::triggered, this,
+                &OfdPageScene::ActionCopySelectClick);
+    connect(menu->addAction(QtHelper::fromString("复制本页")), &QAction::triggered, this,
+            &OfdPageScene::ActionCopyPageClick);
+    connect(menu->addAction(QtHelper::fromString("复制文档")), &QAction::triggered, this,
+            [this] { emit SignalCopyDoc(this); });
+    menu->popup(event->screenPos());
+    event->accept();
+}
+
+void OfdPageScene::ActionCopySelectClick()
+{
+    if (pageView != nullptr)
+        pageView->OnCopySelect(this);
+}
+
+void OfdPageScene::ActionCopyPageClick()
+{
+    QGuiApplication::clipboard()->setText(GetPageText(), QClipboard::Clipboard);
+}

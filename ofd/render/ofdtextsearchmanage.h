@@ -1,0 +1,72 @@
+#ifndef OFDTEXTSEARCHMANAGE_H
+#define OFDTEXTSEARCHMANAGE_H
+
+#include "ofd/render/boundingrectmanage.h"
+
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSharedPointer>
+#include <QString>
+
+// One occurrence of a keyword: its character boxes in reading order (shared
+// with the text items that drew them).
+class OfdTextSearchResultItem
+{
+public:
+    QList<QSharedPointer<OfdGraphicsTextInfo> > hitBoxes;
+
+    // A copy of the boxes sorted by their left edge.
+    QList<QSharedPointer<OfdGraphicsTextInfo> > SortByPositionX() const;
+    // Where seals go for this occurrence, in scene pixels: the boxes, taken
+    // left to right, form runs while each is closer than distance to its
+    // run; each run gives the centre of its bounding rectangle. An
+    // occurrence broken over two lines thus gets two centres.
+    QList<QPointF> GetSealCenterPosition(float distance) const;
+};
+
+// The answer to one search: the hits in reading order.
+class OfdTextSearchResult
+{
+public:
+    QList<QSharedPointer<OfdTextSearchResultItem> > items;
+};
+
+// The character boxes of one page in reading order, searched as one run of
+// characters (lines follow each other with nothing between them), without
+// regard to letter case.
+class OfdTextSearchManage
+{
+public:
+    OfdTextSearchManage() {}
+
+    void AddTextInfo(QSharedPointer<OfdGraphicsTextInfo>& box);
+    void AddTextInfo(QList<QSharedPointer<OfdGraphicsTextInfo> >& boxes);
+    // Rebuilds the reading order from the boxes' scene rectangles; once,
+    // after every box was added.
+    void InitText();
+    // Null for an empty keyword. Boxes of text items that are hidden now
+    // (layer choice, object settings) take no part: the characters around
+    // them meet as if they were not there.
+    QSharedPointer<OfdTextSearchResult> GetSearch(const QString& keyword) const;
+
+    const QList<QSharedPointer<OfdGraphicsTextInfo> >& GetOrderedBoxes() const { return orderedBoxes; }
+
+private:
+    QList<QSharedPointer<OfdGraphicsTextInfo> > allBoxes;
+    QList<QSharedPointer<OfdGraphicsTextInfo> > orderedBoxes;
+};
+
+// top = y, bottom = y + height, swapped when bottom is the smaller.
+void GetYInfo(const QRectF& rect, double& top, double& bottom);
+// The leading run of boxes whose top or bottom lies within the vertical
+// range of rect (bounds included).
+QList<QSharedPointer<OfdGraphicsTextInfo> > GetSameLine(const QList<QSharedPointer<OfdGraphicsTextInfo> >& boxes,
+                                                        const QRectF& rect);
+// Strict orders for the sorts: the top (left) edge of the scene rectangle,
+// then the other edge. Used with a stable sort, so equal boxes keep the
+// order they were drawn in.
+bool textYPosCompare(const QSharedPointer<OfdGraphicsTextInfo>& a, const QSharedPointer<OfdGraphicsTextInfo>& b);
+bool textXPosCompare(const QSharedPointer<OfdGraphicsTextInfo>& a, const QSharedPointer<OfdGraphicsTextInfo>& b);
+
+#endif // OFDTEXTSEARCHMANAGE_H

@@ -1,0 +1,63 @@
+#ifndef TEXTSELECTTEXTMANAGE_H
+#define TEXTSELECTTEXTMANAGE_H
+
+#include "ofd/render/boundingrectmanage.h"
+
+#include <QList>
+#include <QRectF>
+#include <QSharedPointer>
+#include <QString>
+
+class OfdGraphicsText;
+
+// How much two rectangles share vertically: 0 when they do not overlap (or
+// only touch), 1.0 when one's vertical range holds the other's, else the
+// overlap over the smaller height. Symmetric.
+double GetIntersectRate(const QRectF& a, const QRectF& b);
+// Two character boxes share a line when they overlap vertically by at least
+// 0.6 of the smaller one.
+bool IsSameLine(const QRectF& a, const QRectF& b);
+// Sorts the characters of one line left to right (in place) and joins them.
+QString GetSameLineString(QList<QSharedPointer<TextPositionInfo> >& line);
+
+// Turns characters given with their scene rectangles into lines of text in
+// reading order: top to bottom, each line left to right, lines joined by
+// "\r\n". The order in which the characters arrive does not matter; only
+// their rectangles do.
+class TextCopyManage
+{
+public:
+    TextCopyManage() {}
+
+    void AddText(QSharedPointer<TextPositionInfo>& info);
+    void AddText(QList<QSharedPointer<TextPositionInfo> >& list);
+    // The text for the clipboard: characters XML 1.0 forbids (NUL of boxes
+    // without a character among them) and unpaired surrogates are left out.
+    QString GetCopyText();
+
+private:
+    bool sorted = false;
+    QList<QSharedPointer<TextPositionInfo> > chars;
+};
+
+// The text items of one page that the latest selection rectangle touches.
+// Each selection is one StartSelect ... EndSelect bracket; items that drop
+// out of it are told so in EndSelect. Only the touched items are repainted.
+class TextSelectTextManage
+{
+public:
+    TextSelectTextManage() {}
+
+    void StartSelect();
+    // rect: the selection in scene coordinates.
+    void AddSelectText(OfdGraphicsText* item, QRectF& rect);
+    void EndSelect();
+    bool IsEmptyText() const;
+    QString GetCopyText() const;
+
+private:
+    QSharedPointer<QList<OfdGraphicsText*> > current;
+    QSharedPointer<QList<OfdGraphicsText*> > previous;
+};
+
+#endif // TEXTSELECTTEXTMANAGE_H

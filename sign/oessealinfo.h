@@ -1,0 +1,76 @@
+#ifndef OESSEALINFO_H
+#define OESSEALINFO_H
+
+#include <QByteArray>
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+
+// One seal that can be applied, as a signer offers it.
+class OES_SealInfoEx
+{
+public:
+    // The signer's key for the seal.
+    QString sealId;
+    QString sealName;
+    // The electronic seal structure (SESeal, DER); empty for sample seals.
+    QByteArray sealData;
+    // The picture's format name ("png", ...) and encoded bytes.
+    QString pictureType;
+    QByteArray pictureData;
+    // The size at which the seal is placed on a page, millimetres.
+    int width = 0;
+    int height = 0;
+};
+
+// Where one seal goes. The preview on the page edits it in place, and the
+// signing reads the final place from it.
+class OES_SealPosition
+{
+public:
+    // Configurations made by one choice share it; empty for a single seal.
+    QString groupId;
+    // Previews of one group follow each other's moves.
+    bool link = false;
+    // 1-based.
+    int page = 0;
+    // The keyword of a keyword seal.
+    QString searchText;
+    // 0 free, 1 to 4 riding seal on the left, top, right or bottom edge, 5
+    // placed on a keyword.
+    int type = 0;
+    // False until the preview has computed its first place.
+    bool placed = false;
+    // The seal's top-left corner, millimetres from the page's top-left.
+    double x = 0;
+    double y = 0;
+    // Millimetres, of the page the preview lies on.
+    float pageWidth = 0;
+    float pageHeight = 0;
+};
+
+enum EN_SealPositionType {
+    SealPositionType_Free = 0,
+    SealPositionType_Left = 1,
+    SealPositionType_Top = 2,
+    SealPositionType_Right = 3,
+    SealPositionType_Bottom = 4,
+    SealPositionType_Keyword = 5,
+};
+
+// One seal to apply and where.
+class OES_SealConfig
+{
+public:
+    QSharedPointer<OES_SealInfoEx> seal;
+    QSharedPointer<OES_SealPosition> position;
+};
+
+// The pending seals of one page.
+class OES_SealConfigGroup
+{
+public:
+    QList<QSharedPointer<OES_SealConfig> > configs;
+};
+
+#endif // OESSEALINFO_H

@@ -1,0 +1,50 @@
+#include "support/textpagefixture.h"
+
+#include "ofd/model/ofdfilemanage.h"
+#include "support/ofdfixture.h"
+
+#include <QFile>
+
+QByteArray TextPageFixture::DejaVu()
+{
+    static const QByteArray bytes = [] {
+        QFile file(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    return bytes;
+}
+
+QString TextPageFixture::Line(int id, double top, const QString& characters, const QString& attrs)
+{
+    return QStringLiteral("<ofd:TextObject ID=\"%1\" Boundary=\"10 %2 80 10\" Font=\"5\" Size=\"6\" %4>"
+                          "<ofd:TextCode X=\"0\" Y=\"7\" DeltaX=\"g %5 5\">%3</ofd:TextCode></ofd:TextObject>")
+        .arg(id)
+        .arg(top)
+        .arg(characters, attrs)
+        .arg(qMax(1, characters.size() - 1));
+}
+
+QString TextPageFixture::TwoLines(bool secondLineFirst)
+{
+    const QString first = Line(4, 10, QStringLiteral("Hello World"));
+    const QString second = Line(3, 30, QStringLiteral("Second line"));
+    return QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 60</ofd:PhysicalBox></ofd:Area>"
+                          "<ofd:Content><ofd:Layer ID=\"2\">")
+           + (secondLineFirst ? second + first : first + second)
+           + QStringLiteral("<ofd:PathObject ID=\"6\" Boundary=\"10 45 20 10\" Fill=\"true\" Stroke=\"false\">"
+                            "<ofd:FillColor Value=\"255 0 0\"/>"
+                            "<ofd:Actions><ofd:Action Event=\"CLICK\"><ofd:Goto>"
+                            "<ofd:Dest Type=\"XYZ\" PageID=\"2\" Left=\"0\" Top=\"5\"/>"
+                            "</ofd:Goto></ofd:Action></ofd:Actions>"
+                            "<ofd:AbbreviatedData>M 0 0 L 20 0 L 20 10 L 0 10 C</ofd:AbbreviatedData>"
+                            "</ofd:PathObject></ofd:Layer></ofd:Content>");
+}
+
+QSharedPointer<OfdFileManage> TextPageFixture::Open(const QStringList& pageInners)
+{
+    QMap<QString, QByteArray> entries = OfdFixture::Package(
+        pageInners, QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\">"
+                                   "<ofd:FontFile>dejavu.ttf</ofd:FontFile></ofd:Font></ofd:Fonts>"));
+    entries[QStringLiteral("Doc_0/Res/dejavu.ttf")] = DejaVu();
+    return OfdFixture::Open(entries);
+}

@@ -1,0 +1,30 @@
+#ifndef TEXTPAGEFIXTURE_H
+#define TEXTPAGEFIXTURE_H
+
+#include <QByteArray>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+class OfdFileManage;
+
+// Pages of text in DejaVu Sans, embedded: every character sits in a cell 5
+// mm wide, so where each one lands is known in advance.
+class TextPageFixture
+{
+public:
+    static QByteArray DejaVu();
+    // A line of text whose Boundary starts at 10 mm and top mm, 80 × 10 mm;
+    // size 6 mm, baseline 7 mm below the top; attrs go on the TextObject.
+    static QString Line(int id, double top, const QString& characters, const QString& attrs = QString());
+    // A 100 × 60 mm page: "Hello World" (object 4, top 10 mm) and "Second
+    // line" (object 3, top 30 mm), the second line first in the file unless
+    // asked otherwise, and a red square at 10..30 × 45..55 mm (object 6)
+    // whose click goes to page 2, 5 mm from its top.
+    static QString TwoLines(bool secondLineFirst = true);
+    // A document of those pages (the elements inside ofd:Page), with the
+    // font as resource 5.
+    static QSharedPointer<OfdFileManage> Open(const QStringList& pageInners);
+};
+
+#endif // TEXTPAGEFIXTURE_H
