@@ -1,6 +1,7 @@
 // tavro-bench-render [--dpi N] [--out DIR] [--repeat N] [--pages N] FILE.ofd...
-// Opens each package through the document model as the program does, builds
-// every page's scene and paints it into a white image at N dpi (default 96).
+// Opens each package as the page images do (the whole file read, then its
+// document parsed) and renders every page as a page image at N dpi (default
+// 96): an off-screen page widget builds the page's scene and paints it.
 // One line per page:
 //   <file> TAB <page index> TAB <open ms> TAB <render ms> TAB <ink %>
 // (ink = share of non-white pixels), then
@@ -15,24 +16,23 @@
 #include "common/fontmapping.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
-#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/model/ofdxmltemplatemanage.h"
-#include "ofd/render/ofdpagescene.h"
+#include "organiser/ofdtoimage.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
-#include <QApplication>
 #include <QImage>
-#include <QPainter>
+#include <QPixmap>
 #include <QTextStream>
 
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -155,35 +155,26 @@ double InkPercent(const QImage& image)
     return all == 0 ? 0 : 100.0 * ink / all;
 }
 
-// Paints one page; false when it cannot be.
-bool RenderPage(const QSharedPointer<OfdFileManageBase>& document, int pageId, double dpi,
-                QImage& image, double& ms)
+// Renders one page; false when it cannot be.
+bool RenderPage(OfdToImage& pages, int index, double dpi, QImage& image, double& ms)
 {
+    const QSharedPointer<OfdFileManage> document = pages.GetFileManage();
+    const int pageId = document->GetPageId(index);
+    QRectF area = document->GetPageArea(pageId, OFD_AreaType_PhysicalBox);
+    OfdConvert::OfdMMToPixel(area);
+    if (!(area.width() > 0) || !(area.height() > 0) || document->GetXmlPage(pageId).isNull())
+        return false;
+    const double zoom = dpi / OfdConvert::Px_PerInch;
+    if (area.width() * zoom > MaxImageSide || area.height() * zoom > MaxImageSide)
+        return false;
     QElapsedTimer timer;
     timer.start();
-    OfdPageScene scene;
-    scene.SetFileMange(document);
-    scene.SetPageId(pageId);
-    scene.TryCreateScene(true);
-    const double width = scene.GetPageWidthPixel();
-    const double height = scene.GetPageHeightPixel();
-    if (!(width > 0) || !(height > 0) || document->GetXmlPage(pageId).isNull())
-        return false;
-    const double scale = dpi / OfdConvert::Px_PerInch;
-    const double imageWidth = std::ceil(width * scale);
-    const double imageHeight = std::ceil(height * scale);
-    if (imageWidth > MaxImageSide || imageHeight > MaxImageSide)
-        return false;
-    image = QImage(int(imageWidth), int(imageHeight), QImage::Format_RGB32);
-    if (image.isNull())
-        return false;
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    scene.render(&painter, QRectF(0, 0, width * scale, height * scale), scene.sceneRect(),
-                 Qt::IgnoreAspectRatio);
-    painter.end();
+    const QPixmap pixmap = pages.GetPageImage(index, float(zoom));
     ms = timer.nsecsElapsed() / 1e6;
-    return true;
+    if (pixmap.isNull())
+        return false;
+    image = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+    return !image.isNull();
 }
 
 void RunFile(QTextStream& out, const QString& file, const Options& options, Totals& totals)
@@ -191,19 +182,13 @@ void RunFile(QTextStream& out, const QString& file, const Options& options, Tota
     ++totals.files;
     QElapsedTimer timer;
     timer.start();
-    QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
-    bool opened = reader->Open(file);
-    reader->SetFileName(file);
-    QSharedPointer<OfdFileManage> manage = QSharedPointer<OfdFileManage>::create();
-    QSharedPointer<OfdFileManageBase> document = manage;
-    manage->SetCurrentPtr(document);
-    manage->SetCurrentFileIndex(0);
-    manage->SetFileReader(reader);
-    opened = manage->ParseFile() && opened;
+    QFile input(file);
+    OfdToImage pages;
+    const bool opened = input.open(QIODevice::ReadOnly) && pages.ParseOfdData(input.readAll(), 0);
     const double openMs = timer.nsecsElapsed() / 1e6;
     totals.openMs.append(openMs);
 
-    const int pageCount = opened ? document->GetPageCount() : 0;
+    const int pageCount = opened ? pages.GetPageCount() : 0;
     if (pageCount <= 0) {
         out << file << "\t-1\t" << Ms(openMs) << "\t-\t-\n";
         out.flush();
@@ -211,9 +196,10 @@ void RunFile(QTextStream& out, const QString& file, const Options& options, Tota
         ++totals.pages;
         return;
     }
-    const int pages = options.maxPages >= 0 ? qMin(pageCount, options.maxPages) : pageCount;
+    const QSharedPointer<OfdFileManageBase> document = pages.GetFileManage();
+    const int count = options.maxPages >= 0 ? qMin(pageCount, options.maxPages) : pageCount;
     const QString base = QFileInfo(file).completeBaseName();
-    for (int index = 0; index < pages; ++index) {
+    for (int index = 0; index < count; ++index) {
         ++totals.pages;
         const int pageId = document->GetPageId(index);
         QImage image;
@@ -221,7 +207,7 @@ void RunFile(QTextStream& out, const QString& file, const Options& options, Tota
         bool ok = true;
         for (int run = 0; run < options.repeat && ok; ++run) {
             double ms = 0;
-            ok = RenderPage(document, pageId, options.dpi, image, ms);
+            ok = RenderPage(pages, index, options.dpi, image, ms);
             if (ok && (best < 0 || ms < best))
                 best = ms;
         }

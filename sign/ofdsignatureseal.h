@@ -39,9 +39,11 @@ public:
 };
 
 // The picture of a seal stored as a one-page OFD package: its first page at
-// zoom 5 with pure white made transparent. Page images come from the page
-// renderer; until it is there this gives a null image, so such a seal shows
-// no picture while its verification is unaffected.
+// zoom 5 (less when that would pass the picture limits above) with pure
+// white made transparent. Null when the package has no page, inside another
+// seal picture, and where no page widget can be made (no widget
+// application, or another thread): such a seal shows no picture while its
+// verification is unaffected.
 QImage RenderOfdSealPicture(const QByteArray& package);
 
 // An electronic seal (SESeal of GM/T 0031-2014 or GB/T 38540-2020): its

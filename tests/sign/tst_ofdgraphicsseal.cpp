@@ -1,6 +1,7 @@
-// Seal items on signed pages: the picture at the stamp's place, a riding
-// seal's share on every page, the verification tip, the empty frame of a
-// picture that cannot be shown, and the layers panel's seal choice.
+// Seal items on signed pages: the picture (PNG or stored as OFD) at the
+// stamp's place, a riding seal's share on every page, the verification tip,
+// the empty frame of a picture that cannot be shown, and the layers panel's
+// seal choice.
 
 #include "common/appparam.h"
 #include "ofd/model/ofdfilemanage.h"
@@ -38,14 +39,25 @@ QByteArray stripedPicture()
     return SealFixture::Png(image);
 }
 
+// The same stripes as a seal picture stored as OFD, 40 x 40 mm.
+QByteArray stripedOfdPicture()
+{
+    QString stripes;
+    for (int i = 0; i < 4; ++i)
+        stripes += SealFixture::OfdPictureBox(3 + i, QRectF(i * 10, 0, 10, 40), StripeColors[i]);
+    return SealFixture::OfdPicture(stripes);
+}
+
 // A package of pageCount pages signed by key, whose seal carries picture
 // and whose stamps are those given (default: one at 100 50 40 40 on page 1).
 QMap<QString, QByteArray> signedPackage(const SealFixtureKey& key, const QByteArray& picture, int pageCount = 1,
-                                        const QString& stamps = QString())
+                                        const QString& stamps = QString(),
+                                        const QString& pictureType = QStringLiteral("PNG"))
 {
     QMap<QString, QByteArray> entries = SealFixture::Package(pageCount);
     SealFixtureSealOptions sealOptions;
     sealOptions.picture = picture;
+    sealOptions.pictureType = pictureType;
     SealFixtureOptions options;
     options.seal = SealFixture::Seal(sealOptions, key);
     options.stampAnnots = stamps;
@@ -105,6 +117,7 @@ class TestOfdGraphicsSeal : public QObject
 
 private slots:
     void initTestCase();
+    void pictureAtTheStamp_data();
     void pictureAtTheStamp();
     void ridingSealSharesThePicture();
     void tipListsTheVerification_data();
@@ -125,9 +138,20 @@ void TestOfdGraphicsSeal::initTestCase()
     QVERIFY(key->IsValid());
 }
 
+void TestOfdGraphicsSeal::pictureAtTheStamp_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("picture");
+    QTest::newRow("PNG") << "PNG" << stripedPicture();
+    QTest::newRow("stored as OFD") << "ofd" << stripedOfdPicture();
+}
+
 void TestOfdGraphicsSeal::pictureAtTheStamp()
 {
-    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(signedPackage(*key, stripedPicture()));
+    QFETCH(QString, type);
+    QFETCH(QByteArray, picture);
+    const QSharedPointer<OfdFileManage> document =
+        OfdFixture::Open(signedPackage(*key, picture, 1, QString(), type));
     const QSharedPointer<OfdPageScene> scene = builtScene(document, 1);
     QCOMPARE(sealItems(*scene).size(), 1);
     QCOMPARE(sealItems(*scene).first()->GetLayerIndex(), int(GraphicsLayer_Seal));

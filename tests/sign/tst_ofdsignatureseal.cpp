@@ -2,6 +2,7 @@
 
 #include "support/derbuilder.h"
 #include "support/localzone.h"
+#include "support/ofdfixture.h"
 #include "support/sealfixture.h"
 #include "support/zipbuilder.h"
 
@@ -70,10 +71,16 @@ private slots:
     void pictures_data();
     void pictures();
     void sealWithoutPicture();
+    void ofdPictures_data();
+    void ofdPictures();
+    void ofdPictureInsideOfdPicture();
     void checks_data();
     void checks();
 
 private:
+    // The picture of a seal of the key carrying those picture bytes.
+    QSharedPointer<OfdSealImage> parsedPicture(const QString& type, const QByteArray& data) const;
+
     QScopedPointer<SealFixtureKey> key;
     QScopedPointer<SealFixtureKey> other;
 };
@@ -83,6 +90,15 @@ void TestOfdSignatureSeal::initTestCase()
     key.reset(new SealFixtureKey);
     other.reset(new SealFixtureKey);
     QVERIFY(key->IsValid() && other->IsValid());
+}
+
+QSharedPointer<OfdSealImage> TestOfdSignatureSeal::parsedPicture(const QString& type, const QByteArray& data) const
+{
+    SealFixtureSealOptions options;
+    options.pictureType = type;
+    options.picture = data;
+    OfdSignatureSeal seal;
+    return seal.ParseSeal(SealFixture::Seal(options, *key)) ? seal.GetImage() : QSharedPointer<OfdSealImage>();
 }
 
 void TestOfdSignatureSeal::properties_data()
@@ -132,10 +148,11 @@ void TestOfdSignatureSeal::pictures_data()
     QTest::newRow("cut in half") << "PNG" << png.left(png.size() / 2) << QSize();
     QTest::newRow("not a picture") << "PNG" << QByteArray("no picture here") << QSize();
     QTest::newRow("absurd size") << "PNG" << hugePng() << QSize();
-    // An OFD picture needs page images; a PNG inside must not be taken for it.
+    // A package without its document has no page to show; a PNG inside must
+    // not be taken for the picture, nor PNG bytes said to be OFD.
     const QByteArray package = ZipBuilder::ZipMap({{"OFD.xml", "<ofd:OFD/>"}, {"p.png", png}});
-    QTest::newRow("OFD package") << "ofd" << package << QSize();
-    QTest::newRow("OFD, upper case") << "OFD" << png << QSize();
+    QTest::newRow("OFD package without document") << "ofd" << package << QSize();
+    QTest::newRow("OFD type, PNG data") << "OFD" << png << QSize();
 }
 
 // Every picture gives a picture record; only a decodable one of sane size
@@ -145,14 +162,9 @@ void TestOfdSignatureSeal::pictures()
     QFETCH(QString, type);
     QFETCH(QByteArray, data);
     QFETCH(QSize, size);
-    SealFixtureSealOptions options;
-    options.pictureType = type;
-    options.picture = data;
     if (QTest::currentDataTag() == QLatin1String("absurd size"))
         QTest::ignoreMessage(QtDebugMsg, "seal picture refused, size QSize(60000, 60000)");
-    OfdSignatureSeal seal;
-    QVERIFY(seal.ParseSeal(SealFixture::Seal(options, *key)));
-    const QSharedPointer<OfdSealImage> picture = seal.GetImage();
+    const QSharedPointer<OfdSealImage> picture = parsedPicture(type, data);
     QVERIFY(picture);
     QCOMPARE(picture->type, type);
     QCOMPARE(picture->data, data);
@@ -181,6 +193,81 @@ void TestOfdSignatureSeal::sealWithoutPicture()
     QCOMPARE(seal.CheckMakerSignature(), SignCheck_NotApplicable);
     QCOMPARE(seal.CheckSignerListed(key->Certificate()), SignCheck_Failed);
     QCOMPARE(seal.CheckValidity(QDateTime::currentDateTimeUtc()), SignCheck_Failed);
+}
+
+void TestOfdSignatureSeal::ofdPictures_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QSize>("size"); // empty: no image
+
+    // 40 x 40 mm: a red bar at 5..15 mm and a near-white one at 20..30 mm,
+    // both from 5 to 35 mm down.
+    const QString bars = SealFixture::OfdPictureBox(3, QRectF(5, 5, 10, 30), QColor(255, 0, 0))
+                         + SealFixture::OfdPictureBox(4, QRectF(20, 5, 10, 30), QColor(254, 254, 254));
+    // 151.18 pixels at 96 dpi, five times.
+    QTest::newRow("ofd") << "ofd" << SealFixture::OfdPicture(bars) << QSize(755, 755);
+    QTest::newRow("OFD") << "OFD" << SealFixture::OfdPicture(bars) << QSize(755, 755);
+    QTest::newRow("type naming OFD among other words") << "ofd-seal" << SealFixture::OfdPicture(bars)
+                                                       << QSize(755, 755);
+    // A page of 2 x 1 metres at five times would be 37795 x 18897 pixels:
+    // it is drawn as large as seal pictures may be.
+    QTest::newRow("huge page") << "ofd" << SealFixture::OfdPicture(bars, 2000, 1000) << QSize(5792, 2896);
+    QMap<QString, QByteArray> noPages = OfdFixture::Package({});
+    QTest::newRow("package without pages") << "ofd" << ZipBuilder::ZipMap(noPages) << QSize();
+}
+
+// A seal picture stored as OFD is its first page at five times its size,
+// with pure white made see-through and every other colour kept.
+void TestOfdSignatureSeal::ofdPictures()
+{
+    QFETCH(QString, type);
+    QFETCH(QByteArray, data);
+    QFETCH(QSize, size);
+    const QSharedPointer<OfdSealImage> picture = parsedPicture(type, data);
+    QVERIFY(picture);
+    QCOMPARE(picture->data, data);
+    QCOMPARE(picture->image.size(), size.isEmpty() ? QSize(0, 0) : size);
+    if (size.isEmpty())
+        return;
+    QVERIFY(qint64(size.width()) * size.height() <= OfdSealImage::MaxPicturePixels);
+    const double pxPerMM = double(size.width()) / (QTest::currentDataTag() == QLatin1String("huge page") ? 2000 : 40);
+    auto at = [&](double xMM, double yMM) { return picture->image.pixelColor(int(xMM * pxPerMM), int(yMM * pxPerMM)); };
+    QCOMPARE(at(10, 20), QColor(255, 0, 0));
+    QCOMPARE(at(25, 20), QColor(254, 254, 254));
+    QCOMPARE(at(17, 20).alpha(), 0);
+    QCOMPARE(at(38, 38).alpha(), 0);
+}
+
+// The package of an OFD picture is opened like a document, signatures
+// included; a seal inside it that is itself stored as OFD is not rendered,
+// so a package holding itself cannot render without end.
+void TestOfdSignatureSeal::ofdPictureInsideOfdPicture()
+{
+    SealFixtureSealOptions innerSeal;
+    innerSeal.pictureType = QStringLiteral("ofd");
+    innerSeal.picture = SealFixture::OfdPicture(SealFixture::OfdPictureBox(3, QRectF(0, 0, 40, 40), Qt::blue));
+    QMap<QString, QByteArray> picturePackage = SealFixture::Package(1);
+    SealFixtureOptions signing;
+    signing.seal = SealFixture::Seal(innerSeal, *key);
+    signing.stampAnnots = QStringLiteral("<ofd:StampAnnot ID=\"1\" PageRef=\"1\" Boundary=\"0 0 210 297\"/>");
+    SealFixture::AddSignature(picturePackage, *key, {"OFD.xml"}, signing);
+
+    SealFixtureSealOptions outerSeal;
+    outerSeal.pictureType = QStringLiteral("ofd");
+    outerSeal.picture = ZipBuilder::ZipMap(picturePackage);
+    QTest::ignoreMessage(QtDebugMsg, "seal picture inside a seal picture not rendered");
+    OfdSignatureSeal seal;
+    QVERIFY(seal.ParseSeal(SealFixture::Seal(outerSeal, *key)));
+    const QImage image = seal.GetImage()->image;
+    // The A4 page of the package; its seal would have covered it in blue.
+    QVERIFY(!image.isNull());
+    QVERIFY(image.pixelColor(image.width() / 2, image.height() / 2) != QColor(Qt::blue));
+
+    // The inner seal on its own renders.
+    OfdSignatureSeal inner;
+    QVERIFY(inner.ParseSeal(SealFixture::Seal(innerSeal, *key)));
+    QCOMPARE(inner.GetImage()->image.pixelColor(10, 10), QColor(Qt::blue));
 }
 
 void TestOfdSignatureSeal::checks_data()

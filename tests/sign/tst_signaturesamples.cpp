@@ -26,7 +26,8 @@ QString checkLine(const OfdSignatureCheckInfo& info)
 }
 
 // One signature of a sample: checks as checkLine gives them; picture
-// "decoded", "ofd" (waits for page images) or "none".
+// "decoded", "ofd" (a page image of the OFD package the seal holds) or
+// "none".
 struct SampleSignature
 {
     const char* file;
@@ -179,8 +180,13 @@ void TestSignatureSamples::signatures()
         QVERIFY(!image);
     } else {
         QVERIFY(image);
-        QCOMPARE(image->image.isNull(), picture == "ofd");
+        QVERIFY(!image->image.isNull());
         QCOMPARE(image->type.toLower() == "ofd", picture == "ofd");
+        if (picture == "ofd") {
+            // Its paper is see-through, its ink is not.
+            QCOMPARE(image->image.pixelColor(0, 0).alpha(), 0);
+            QVERIFY(!image->image.convertToFormat(QImage::Format_RGB32).allGray());
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include "sealfixture.h"
 
 #include "derbuilder.h"
+#include "ofdfixture.h"
+#include "zipbuilder.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -158,6 +160,32 @@ QByteArray SealFixture::PngPicture()
     painter.drawEllipse(QRect(2, 2, 36, 36));
     painter.end();
     return Png(image);
+}
+
+QByteArray SealFixture::OfdPicture(const QString& layerInner, double widthMM, double heightMM)
+{
+    return ZipBuilder::ZipMap(OfdFixture::Package(
+        {QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 %1 %2</ofd:PhysicalBox></ofd:Area>"
+                        "<ofd:Content><ofd:Layer ID=\"1\">%3</ofd:Layer></ofd:Content>")
+             .arg(widthMM)
+             .arg(heightMM)
+             .arg(layerInner)}));
+}
+
+QString SealFixture::OfdPictureBox(int id, const QRectF& mm, const QColor& color)
+{
+    return QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2 %3 %4 %5\" Fill=\"true\" Stroke=\"false\">"
+                          "<ofd:FillColor Value=\"%6 %7 %8\"/>"
+                          "<ofd:AbbreviatedData>M 0 0 L %4 0 L %4 %5 L 0 %5 C</ofd:AbbreviatedData>"
+                          "</ofd:PathObject>")
+        .arg(id)
+        .arg(mm.x())
+        .arg(mm.y())
+        .arg(mm.width())
+        .arg(mm.height())
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue());
 }
 
 QByteArray SealFixture::Png(const QImage& image)

@@ -2,10 +2,12 @@
 #define SEALFIXTURE_H
 
 #include <QByteArray>
+#include <QColor>
 #include <QDateTime>
 #include <QImage>
 #include <QList>
 #include <QMap>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -101,6 +103,12 @@ public:
     static QByteArray PngPicture();
     // The image as PNG bytes.
     static QByteArray Png(const QImage& image);
+    // A seal picture stored as OFD (picture type "ofd"): a package of one
+    // page of that size in millimetres holding the elements given inside
+    // its ofd:Layer.
+    static QByteArray OfdPicture(const QString& layerInner, double widthMM = 40, double heightMM = 40);
+    // A PathObject filling that page rectangle (millimetres) with the colour.
+    static QString OfdPictureBox(int id, const QRectF& mm, const QColor& color);
     // An SESeal of the standard with the PNG picture, made by key, which is
     // also its one listed signer.
     static QByteArray Seal(int standard, const SealFixtureKey& key);

@@ -40,11 +40,16 @@ QString TextPageFixture::TwoLines(bool secondLineFirst)
                             "</ofd:PathObject></ofd:Layer></ofd:Content>");
 }
 
-QSharedPointer<OfdFileManage> TextPageFixture::Open(const QStringList& pageInners)
+QMap<QString, QByteArray> TextPageFixture::Package(const QStringList& pageInners)
 {
     QMap<QString, QByteArray> entries = OfdFixture::Package(
         pageInners, QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\">"
                                    "<ofd:FontFile>dejavu.ttf</ofd:FontFile></ofd:Font></ofd:Fonts>"));
     entries[QStringLiteral("Doc_0/Res/dejavu.ttf")] = DejaVu();
-    return OfdFixture::Open(entries);
+    return entries;
+}
+
+QSharedPointer<OfdFileManage> TextPageFixture::Open(const QStringList& pageInners)
+{
+    return OfdFixture::Open(Package(pageInners));
 }

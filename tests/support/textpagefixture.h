@@ -2,6 +2,7 @@
 #define TEXTPAGEFIXTURE_H
 
 #include <QByteArray>
+#include <QMap>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -22,8 +23,10 @@ public:
     // asked otherwise, and a red square at 10..30 × 45..55 mm (object 6)
     // whose click goes to page 2, 5 mm from its top.
     static QString TwoLines(bool secondLineFirst = true);
-    // A document of those pages (the elements inside ofd:Page), with the
-    // font as resource 5.
+    // The entries of a package of those pages (the elements inside
+    // ofd:Page), with the font as resource 5.
+    static QMap<QString, QByteArray> Package(const QStringList& pageInners);
+    // That package, opened.
     static QSharedPointer<OfdFileManage> Open(const QStringList& pageInners);
 };
 

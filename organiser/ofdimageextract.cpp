@@ -1,0 +1,78 @@
+#include "organiser/ofdimageextract.h"
+
+#include "common/qthelper.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdpageinfo.h"
+#include "ofd/model/ofdpageitem.h"
+#include "ofd/model/ofdtypedefine.h"
+#include "ofd/model/ofdxmlpage.h"
+#include "ofd/model/ofdxmlpageblock.h"
+#include "organiser/extractmessage.h"
+#include "organiser/ofdtoimage.h"
+
+QSharedPointer<OfdImageExtractPage> OfdImageExtractResult::GetOrCreatePage(int pageIndex)
+{
+    for (const QSharedPointer<OfdImageExtractPage>& page : qAsConst(pages)) {
+        if (page->pageIndex == pageIndex)
+            return page;
+    }
+    QSharedPointer<OfdImageExtractPage> page = QSharedPointer<OfdImageExtractPage>::create();
+    page->pageIndex = pageIndex;
+    pages.append(page);
+    return page;
+}
+
+OfdImageExtract::OfdImageExtract()
+    : result(QSharedPointer<OfdImageExtractResult>::create())
+{
+}
+
+OfdImageExtract::~OfdImageExtract() = default;
+
+bool OfdImageExtract::ParseOfd(const QString& path)
+{
+    QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
+    if (!reader->Open(path)) {
+        ExtractMessage::Information(QtHelper::fromString("警告"), QtHelper::fromString("打开文件失败！"));
+        return false;
+    }
+    document = OfdToImage::OpenDocument(reader, 0);
+    const int count = document->GetPageCount();
+    for (int i = 0; i < count; ++i) {
+        const QSharedPointer<OfdPageInfo> info = document->GetPageInfo(i);
+        if (info.isNull())
+            continue;
+        ExtractPage(info->pageIndex, document->GetXmlPage(info->pageId.toInt()));
+    }
+    return true;
+}
+
+void OfdImageExtract::ExtractPage(int pageIndex, const QSharedPointer<OfdXmlPage>& page)
+{
+    if (page.isNull())
+        return;
+    page->ParseFullPage();
+    const QSharedPointer<OfdPageItemManage> objects = page->GetPageItemManage();
+    if (objects.isNull())
+        return;
+    for (const QSharedPointer<OfdPageItem>& object : qAsConst(objects->items)) {
+        if (object->GetItemType() != OfdPageItemType_Image) {
+            ++result->GetOrCreatePage(pageIndex)->otherCount;
+            continue;
+        }
+        const QSharedPointer<OfdPageItemImage> image = object.dynamicCast<OfdPageItemImage>();
+        const QSharedPointer<OfdTypeMultiMedia> media = image.isNull() ? QSharedPointer<OfdTypeMultiMedia>()
+                                                                       : image->GetMultiMedia();
+        if (media.isNull())
+            continue;
+        media->mediaData = image->GetMultiMediaData();
+        if (media->mediaData.isEmpty())
+            continue;
+        QSharedPointer<OfdImage> extracted = QSharedPointer<OfdImage>::create();
+        extracted->mediaFile = media->MediaFile;
+        extracted->type = media->Type;
+        extracted->data = media->mediaData;
+        result->GetOrCreatePage(pageIndex)->images.append(extracted);
+    }
+}

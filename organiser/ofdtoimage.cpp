@@ -1,0 +1,86 @@
+#include "organiser/ofdtoimage.h"
+
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilereader.h"
+#include "ofd/render/ofdpagescene.h"
+#include "view/formofdpage.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QThread>
+
+OfdToImage::OfdToImage() = default;
+
+OfdToImage::~OfdToImage() = default;
+
+QSharedPointer<OfdFileManage> OfdToImage::OpenDocument(const QSharedPointer<OfdFileReader>& reader,
+                                                       int documentIndex, bool* parsed)
+{
+    QSharedPointer<OfdFileManage> opened = QSharedPointer<OfdFileManage>::create();
+    opened->SetCurrentPtr(opened);
+    opened->SetCurrentFileIndex(documentIndex);
+    opened->SetFileReader(reader);
+    const bool ok = opened->ParseFile();
+    if (parsed != nullptr)
+        *parsed = ok;
+    return opened;
+}
+
+bool OfdToImage::CanRender()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return qobject_cast<const QApplication*>(app) != nullptr && QThread::currentThread() == app->thread();
+}
+
+QSharedPointer<FormOfdPage> OfdToImage::CreateOffScreenPage(const QSharedPointer<OfdFileManageBase>& document,
+                                                            int index)
+{
+    if (document.isNull() || index < 0 || index >= document->GetPageCount())
+        return QSharedPointer<FormOfdPage>();
+    if (!CanRender()) {
+        qDebug() << "no page widget outside the widget application's thread";
+        return QSharedPointer<FormOfdPage>();
+    }
+    QSharedPointer<FormOfdPage> page(new FormOfdPage);
+    page->SetPageType(PageViewType_OffScreen);
+    page->SetFileMange(document);
+    page->SetPageId(document->GetPageId(index));
+    page->InitViewSize();
+    page->adjustSize();
+    return page;
+}
+
+bool OfdToImage::ParseOfdData(const QByteArray& bytes, int documentIndex)
+{
+    QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
+    if (!reader->Open(bytes))
+        return false;
+    bool parsed = false;
+    document = OpenDocument(reader, documentIndex, &parsed);
+    return parsed;
+}
+
+int OfdToImage::GetPageCount() const
+{
+    return document.isNull() ? 0 : document->GetPageCount();
+}
+
+QPixmap OfdToImage::GetPageImage(int index, float zoom)
+{
+    const QSharedPointer<FormOfdPage> page = CreateOffScreenPage(document, index);
+    if (page.isNull())
+        return QPixmap();
+    page->ShowViewReal();
+    return page->GetPageImage(zoom);
+}
+
+QSharedPointer<OfdPageScene> OfdToImage::GetPageScene(int index)
+{
+    const QSharedPointer<FormOfdPage> page = CreateOffScreenPage(document, index);
+    return page.isNull() ? QSharedPointer<OfdPageScene>() : page->GetPageScene();
+}
+
+int OfdToImage::GetFileId() const
+{
+    return document.isNull() ? 0 : document->GetFileId();
+}

@@ -1,0 +1,58 @@
+#ifndef OFDTOIMAGE_H
+#define OFDTOIMAGE_H
+
+#include <QByteArray>
+#include <QPixmap>
+#include <QSharedPointer>
+
+class FormOfdPage;
+class OfdFileManage;
+class OfdFileManageBase;
+class OfdFileReader;
+class OfdPageScene;
+
+// Renders the pages of an OFD package held as bytes, outside any document
+// tab, through off-screen page widgets: as pictures (seal pictures stored as
+// OFD, page images) or as prepared page scenes (the organiser's pages of
+// other files). It owns its own reader and document. GUI thread only.
+class OfdToImage
+{
+public:
+    OfdToImage();
+    ~OfdToImage();
+
+    // Opens the bytes as a package and parses its document of that index
+    // (callers pass 0): the parse result. When the bytes do not open, false
+    // and the previous document stays; no message either way.
+    bool ParseOfdData(const QByteArray& bytes, int documentIndex);
+    // 0 without a document.
+    int GetPageCount() const;
+    // The page rendered at that zoom (1.0 = the page at the screen's logical
+    // DPI), unrotated; every text item of the page has painted once. Empty
+    // for an index out of range. Call only where CanRender() holds.
+    QPixmap GetPageImage(int index, float zoom);
+    // The page's scene with the page size known and no items yet; it
+    // outlives the widget that prepared it. Null for an index out of range.
+    QSharedPointer<OfdPageScene> GetPageScene(int index);
+    QSharedPointer<OfdFileManage> GetFileManage() const { return document; }
+    // The document's process-wide file id; valid after a successful parse.
+    int GetFileId() const;
+
+    // A new document of the reader's package, self pointer and document
+    // index set, parsed; parsed receives ParseFile's answer.
+    static QSharedPointer<OfdFileManage> OpenDocument(const QSharedPointer<OfdFileReader>& reader,
+                                                      int documentIndex, bool* parsed = nullptr);
+    // Page widgets and pictures need the widget application and its thread;
+    // documents are also opened where there is neither.
+    static bool CanRender();
+    // An off-screen page widget (kind 2) of the page at that index, its
+    // scene prepared and its size set (InitViewSize). Null for an index out
+    // of range, and where CanRender() does not hold.
+    static QSharedPointer<FormOfdPage> CreateOffScreenPage(const QSharedPointer<OfdFileManageBase>& document,
+                                                           int index);
+
+private:
+    QSharedPointer<OfdFileManage> document;
+};
+
+#endif // OFDTOIMAGE_H

@@ -1,0 +1,178 @@
+// Page images of packages held as bytes: each page at the pixel size of its
+// page box and zoom, the page where its box puts it, and prepared scenes for
+// the organiser; bytes that are no package change nothing.
+
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/render/ofdpagescene.h"
+#include "organiser/extractmessage.h"
+#include "organiser/ofdtoimage.h"
+#include "support/ofdfixture.h"
+#include "support/pagerender.h"
+#include "support/testpaths.h"
+#include "support/zipbuilder.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+// Three pages: the document's A4 box, a box of its own (100 x 60 mm), and
+// one of 50 x 80 mm whose blue square lies at 10..20 x 60..70 mm.
+QByteArray threePages()
+{
+    const QString square = QStringLiteral(
+        "<ofd:Content><ofd:Layer ID=\"2\"><ofd:PathObject ID=\"3\" Boundary=\"10 60 10 10\" Fill=\"true\">"
+        "<ofd:FillColor Value=\"0 0 255\"/><ofd:AbbreviatedData>M 0 0 L 10 0 L 10 10 L 0 10 C"
+        "</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer></ofd:Content>");
+    return ZipBuilder::ZipMap(OfdFixture::Package(
+        {QString(), QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 60</ofd:PhysicalBox></ofd:Area>"),
+         QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 50 80</ofd:PhysicalBox></ofd:Area>") + square}));
+}
+
+QSize pixelSize(const QSizeF& mm, float zoom)
+{
+    return QSize(int(OfdConvert::OfdMMToPixel(mm.width()) * zoom), int(OfdConvert::OfdMMToPixel(mm.height()) * zoom));
+}
+
+} // namespace
+
+class TestOfdToImage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void imageSizeFollowsPageBoxAndZoom_data();
+    void imageSizeFollowsPageBoxAndZoom();
+    void samplePagesRenderAtTheirBoxes();
+    void bytesThatAreNoPackageChangeNothing();
+    void pagesOutOfRangeGiveNothing();
+    void sceneIsPreparedForTheOrganiser();
+
+private:
+    QStringList messages;
+};
+
+void TestOfdToImage::initTestCase()
+{
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    ExtractMessage::SetHook([this](const QString& title, const QString& text) { messages << title + text; });
+}
+
+void TestOfdToImage::cleanup()
+{
+    messages.clear();
+}
+
+void TestOfdToImage::imageSizeFollowsPageBoxAndZoom_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<float>("zoom");
+    QTest::addColumn<QSizeF>("mm");
+    QTest::newRow("A4 at 1") << 0 << 1.0f << QSizeF(210, 297);
+    QTest::newRow("A4 at 0.25") << 0 << 0.25f << QSizeF(210, 297);
+    QTest::newRow("own box at 1") << 1 << 1.0f << QSizeF(100, 60);
+    QTest::newRow("own box at 5") << 1 << 5.0f << QSizeF(100, 60);
+    QTest::newRow("square page at 2") << 2 << 2.0f << QSizeF(50, 80);
+    QTest::newRow("square page at 5") << 2 << 5.0f << QSizeF(50, 80);
+}
+
+void TestOfdToImage::imageSizeFollowsPageBoxAndZoom()
+{
+    QFETCH(int, page);
+    QFETCH(float, zoom);
+    QFETCH(QSizeF, mm);
+    OfdToImage pages;
+    QVERIFY(pages.ParseOfdData(threePages(), 0));
+    QCOMPARE(pages.GetPageCount(), 3);
+    const QImage image = pages.GetPageImage(page, zoom).toImage();
+    QCOMPARE(image.size(), pixelSize(mm, zoom));
+    if (page == 2) {
+        const double pxPerMM = OfdConvert::PxOfOneMM * zoom;
+        QCOMPARE(PageRender::NameAt(image, 15, 65, pxPerMM), QStringLiteral("blue"));
+        QCOMPARE(PageRender::NameAt(image, 8, 65, pxPerMM), QStringLiteral("white"));
+        QCOMPARE(PageRender::NameAt(image, 15, 72, pxPerMM), QStringLiteral("white"));
+    } else {
+        QCOMPARE(PageRender::InkCount(image, QRectF(QPointF(0, 0), mm), OfdConvert::PxOfOneMM * zoom), 0);
+    }
+    QVERIFY(messages.isEmpty());
+}
+
+// A package read from disk: every page at its own box, with ink.
+void TestOfdToImage::samplePagesRenderAtTheirBoxes()
+{
+    QVERIFY2(TestPaths::HasSamples(), "the sample documents are needed");
+    QFile file(TestPaths::SampleFile(QStringLiteral("ofdrw/converter/draw_param_ref.ofd")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    OfdToImage pages;
+    QVERIFY(pages.ParseOfdData(file.readAll(), 0));
+    QVERIFY(pages.GetPageCount() > 1);
+    const QSharedPointer<OfdFileManage> document = pages.GetFileManage();
+    for (int i = 0; i < pages.GetPageCount(); ++i) {
+        const QRectF box = document->GetPageArea(document->GetPageId(i), OFD_AreaType_PhysicalBox);
+        const QImage image = pages.GetPageImage(i, 1.5f).toImage();
+        QCOMPARE(image.size(), pixelSize(box.size(), 1.5f));
+        QVERIFY(PageRender::InkCount(image, QRectF(QPointF(0, 0), box.size()), OfdConvert::PxOfOneMM * 1.5) > 0);
+    }
+}
+
+void TestOfdToImage::bytesThatAreNoPackageChangeNothing()
+{
+    OfdToImage pages;
+    QVERIFY(!pages.ParseOfdData(QByteArray("not a package"), 0));
+    QCOMPARE(pages.GetPageCount(), 0);
+    QVERIFY(pages.GetFileManage().isNull());
+
+    QVERIFY(pages.ParseOfdData(threePages(), 0));
+    const QSharedPointer<OfdFileManage> document = pages.GetFileManage();
+    QVERIFY(!pages.ParseOfdData(QByteArray("PK\x03\x04 cut short"), 0));
+    QCOMPARE(pages.GetFileManage(), document);
+    QCOMPARE(pages.GetPageCount(), 3);
+    QVERIFY(messages.isEmpty());
+
+    // A package without its document opens but does not parse.
+    QVERIFY(!pages.ParseOfdData(ZipBuilder::ZipMap({{"OFD.xml", "<ofd:OFD/>"}}), 0));
+    QCOMPARE(pages.GetPageCount(), 0);
+    QVERIFY(pages.GetPageImage(0, 1).isNull());
+}
+
+void TestOfdToImage::pagesOutOfRangeGiveNothing()
+{
+    OfdToImage pages;
+    QVERIFY(pages.GetPageImage(0, 1).isNull());
+    QVERIFY(pages.GetPageScene(0).isNull());
+    QVERIFY(pages.ParseOfdData(threePages(), 0));
+    for (int index : {-1, 3}) {
+        QVERIFY(pages.GetPageImage(index, 1).isNull());
+        QVERIFY(pages.GetPageScene(index).isNull());
+    }
+}
+
+// The organiser takes each page's scene unbuilt and builds it when shown;
+// the scene lives on without the widget that prepared it.
+void TestOfdToImage::sceneIsPreparedForTheOrganiser()
+{
+    OfdToImage pages;
+    QVERIFY(pages.ParseOfdData(threePages(), 0));
+    OfdToImage other;
+    QVERIFY(other.ParseOfdData(threePages(), 0));
+    QVERIFY(pages.GetFileId() != other.GetFileId());
+    QCOMPARE(pages.GetFileId(), pages.GetFileManage()->GetFileId());
+
+    const QSharedPointer<OfdPageScene> scene = pages.GetPageScene(2);
+    QVERIFY(scene);
+    QVERIFY(!scene->IsBuilt());
+    QVERIFY(scene->views().isEmpty());
+    QCOMPARE(scene->GetPageWidthPixel(), OfdConvert::OfdMMToPixel(50.0));
+    QCOMPARE(scene->GetPageHeightPixel(), OfdConvert::OfdMMToPixel(80.0));
+    QCOMPARE(scene->GetFileId(), pages.GetFileId());
+    QVERIFY(scene->GetFormOfdPage() == nullptr);
+    scene->TryCreateScene(true);
+    QCOMPARE(PageRender::NameAt(PageRender::Render(*scene), 15, 65), QStringLiteral("blue"));
+}
+
+QTEST_MAIN(TestOfdToImage)
+#include "tst_ofdtoimage.moc"

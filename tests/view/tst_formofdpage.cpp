@@ -1,0 +1,255 @@
+// The page widget: its size follows zoom and rotation, its page image shows
+// the page where the page is (nothing of the widget's frame) at the asked
+// zoom and leaves the widget as it was, and only a reading page passes the
+// scene's requests and clicked actions on to its page container.
+
+#include "annot/ofdannotopers.h"
+#include "common/appparam.h"
+#include "ofd/model/ofdaction.h"
+#include "ofd/model/ofdactioncallback.h"
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/render/ofdpagescene.h"
+#include "sign/ofdgraphicsnewseal.h"
+#include "support/ofdfixture.h"
+#include "support/pagerender.h"
+#include "support/scenemouse.h"
+#include "support/textpagefixture.h"
+#include "view/formofdpage.h"
+#include "view/ofdviewstatus.h"
+#include "view/pagecontainercallback.h"
+
+#include <QApplication>
+#include <QtTest>
+
+namespace {
+
+// Stands in for the page container: records what reaches it.
+class Container : public PageContainerCallback, public OfdActionCallback
+{
+public:
+    void OnCopySelect(FormOfdPage* page) override { calls << (page != nullptr ? "copy" : "copy without page"); }
+    void SignSeal(FormOfdPage* page) override { calls << (page != nullptr ? "sign" : "sign without page"); }
+    void OnNewSealEvent(QSharedPointer<NewSealEventInfo> event) override
+    {
+        calls << QStringLiteral("seal event %1").arg(event->type);
+    }
+    void OnDeleteSeal(QSharedPointer<NewSealEventInfo> event) override
+    {
+        calls << QStringLiteral("seal delete %1").arg(event->type);
+    }
+    OfdActionCallback* GetActionCallback() override { return this; }
+    AnnotLinkParamCallback* GetLinkParamCallback() override { return nullptr; }
+
+    void ScrollToPage(int pageId, double left, double top, double zoom) override
+    {
+        Q_UNUSED(left)
+        Q_UNUSED(zoom)
+        calls << QStringLiteral("scroll %1 %2").arg(pageId).arg(qRound(OfdConvert::OfdPixelToMM(top)));
+    }
+    void OpenAttachFile(int attachId, bool newWindow) override
+    {
+        Q_UNUSED(newWindow)
+        calls << QStringLiteral("attach %1").arg(attachId);
+    }
+
+    QStringList calls;
+};
+
+// A page widget of the first page of the document, set up as its creator
+// would.
+QSharedPointer<FormOfdPage> pageOf(const QSharedPointer<OfdFileManageBase>& document, EN_PageViewType type,
+                                   Container* container = nullptr, OfdAnnotOpers* opers = nullptr,
+                                   const QSharedPointer<OfdViewStatus>& status = QSharedPointer<OfdViewStatus>())
+{
+    QSharedPointer<FormOfdPage> page(new FormOfdPage);
+    page->SetPageType(type);
+    page->SetFileMange(document);
+    page->SetPageId(document->GetPageId(0));
+    page->SetPageMange(container, opers);
+    page->SetViewStatus(status);
+    page->InitViewSize();
+    return page;
+}
+
+QPointF pt(double xMM, double yMM)
+{
+    return QPointF(OfdConvert::OfdMMToPixel(xMM), OfdConvert::OfdMMToPixel(yMM));
+}
+
+} // namespace
+
+class TestFormOfdPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sizeFollowsRateAndRotation_data();
+    void sizeFollowsRateAndRotation();
+    void pageImageShowsThePageAtItsZoom_data();
+    void pageImageShowsThePageAtItsZoom();
+    void pageImageReachesTextOffThePage();
+    void onlyReadingPagesReachTheContainer_data();
+    void onlyReadingPagesReachTheContainer();
+    void handModeClickRunsTheActionThroughTheContainer();
+};
+
+void TestFormOfdPage::initTestCase()
+{
+    QVERIFY2(!TextPageFixture::DejaVu().isEmpty(), "DejaVu Sans is needed (fonts-dejavu-core)");
+    AppParam::Init();
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+}
+
+void TestFormOfdPage::sizeFollowsRateAndRotation_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<double>("degree");
+    QTest::addColumn<QSize>("size");
+    // An A4 page is 793.7 x 1122.5 pixels at 96 dpi; sizes are cut, not rounded.
+    QTest::newRow("1.0") << 1.0 << 0.0 << QSize(793, 1122);
+    QTest::newRow("1.5") << 1.5 << 0.0 << QSize(1190, 1683);
+    QTest::newRow("1.5 at 90") << 1.5 << 90.0 << QSize(1683, 1190);
+    QTest::newRow("1.5 at 180") << 1.5 << 180.0 << QSize(1190, 1683);
+    QTest::newRow("0.5 at 270") << 0.5 << 270.0 << QSize(561, 396);
+}
+
+void TestFormOfdPage::sizeFollowsRateAndRotation()
+{
+    QFETCH(double, rate);
+    QFETCH(double, degree);
+    QFETCH(QSize, size);
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(OfdFixture::Package({QString()}));
+    const QSharedPointer<FormOfdPage> page = pageOf(document, PageViewType_Reading);
+    QCOMPARE(page->size(), QSize(793, 1122));
+    QVERIFY(!page->GetPageScene()->IsBuilt());
+
+    QCOMPARE(page->ShowPageView(rate, degree), rate != 1.0 || degree != 0.0);
+    QCOMPARE(page->size(), size);
+    QCOMPARE(page->transform(), QTransform().rotate(int(degree)).scale(rate, rate));
+    // Asking again for the same changes nothing.
+    QVERIFY(!page->ShowPageView(rate, degree));
+    QCOMPARE(page->size(), size);
+}
+
+void TestFormOfdPage::pageImageShowsThePageAtItsZoom_data()
+{
+    QTest::addColumn<float>("zoom");
+    QTest::newRow("1") << 1.0f;
+    QTest::newRow("2.5") << 2.5f;
+    QTest::newRow("0.5") << 0.5f;
+}
+
+// The two-line page (100 x 60 mm) with its red square at 10..30 x 45..55 mm.
+void TestFormOfdPage::pageImageShowsThePageAtItsZoom()
+{
+    QFETCH(float, zoom);
+    const QSharedPointer<OfdFileManage> document = TextPageFixture::Open({TextPageFixture::TwoLines()});
+    const QSharedPointer<FormOfdPage> page = pageOf(document, PageViewType_OffScreen);
+    page->ShowViewReal();
+    page->ShowPageView(1.5, 90);
+    const QSize before = page->size();
+
+    const QImage image = page->GetPageImage(zoom).toImage();
+    const double pxPerMM = OfdConvert::PxOfOneMM * zoom;
+    QCOMPARE(image.size(), QSize(int(OfdConvert::OfdMMToPixel(100.0) * zoom),
+                                 int(OfdConvert::OfdMMToPixel(60.0) * zoom)));
+    // The square's edges lie where the page puts them: no frame, no offset.
+    const double inside = 1.5 / pxPerMM + 0.1;
+    QCOMPARE(PageRender::NameAt(image, 10 + inside, 45 + inside, pxPerMM), QStringLiteral("red"));
+    QCOMPARE(PageRender::NameAt(image, 30 - inside, 55 - inside, pxPerMM), QStringLiteral("red"));
+    QCOMPARE(PageRender::NameAt(image, 10 - inside, 50, pxPerMM), QStringLiteral("white"));
+    QCOMPARE(PageRender::NameAt(image, 20, 45 - inside, pxPerMM), QStringLiteral("white"));
+    QCOMPARE(PageRender::NameAt(image, 90, 5, pxPerMM), QStringLiteral("white"));
+    QVERIFY(PageRender::InkCount(image, QRectF(10, 10, 55, 10), pxPerMM) > 0);
+
+    // The widget is as it was, and the page's text can be read.
+    QCOMPARE(page->GetViewRate(), 1.5);
+    QCOMPARE(page->GetViewDegree(), 90.0);
+    QCOMPARE(page->size(), before);
+    QVERIFY(page->GetPageScene()->IsTextPaintOver());
+    QCOMPARE(page->GetPageText(), QStringLiteral("Hello World\r\nSecond line"));
+}
+
+// Text placed off the page, and hidden text, never paint in a grab of the
+// page; the image still leaves every text item with its characters.
+void TestFormOfdPage::pageImageReachesTextOffThePage()
+{
+    const QString inner = QStringLiteral("<ofd:Content><ofd:Layer ID=\"2\">")
+                          + TextPageFixture::Line(3, 10, QStringLiteral("Shown"))
+                          + TextPageFixture::Line(4, 400, QStringLiteral("Below"))
+                          + TextPageFixture::Line(5, 30, QStringLiteral("Hidden"), QStringLiteral("Visible=\"false\""))
+                          + QStringLiteral("</ofd:Layer></ofd:Content>");
+    const QSharedPointer<OfdFileManage> document = TextPageFixture::Open({inner});
+    const QSharedPointer<FormOfdPage> page = pageOf(document, PageViewType_OffScreen);
+    page->ShowViewReal();
+    const QImage image = page->GetPageImage(1).toImage();
+    QCOMPARE(image.size(), page->size());
+    QVERIFY(page->GetPageScene()->IsTextPaintOver());
+    QCOMPARE(page->GetPageText(), QStringLiteral("Shown\r\nBelow"));
+}
+
+void TestFormOfdPage::onlyReadingPagesReachTheContainer_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("reading view") << int(PageViewType_Reading)
+                                  << QStringList{"copy", "sign", "seal event 1", "seal delete 3"};
+    QTest::newRow("off-screen") << int(PageViewType_OffScreen) << QStringList();
+    QTest::newRow("print preview") << int(PageViewType_PrintPreview) << QStringList();
+}
+
+// The scene's requests that concern every page of the tab.
+void TestFormOfdPage::onlyReadingPagesReachTheContainer()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, calls);
+    const QSharedPointer<OfdFileManage> document = TextPageFixture::Open({TextPageFixture::TwoLines()});
+    Container container;
+    OfdAnnotOpers opers;
+    const QSharedPointer<FormOfdPage> page =
+        pageOf(document, EN_PageViewType(type), &container, &opers, QSharedPointer<OfdViewStatus>::create());
+    page->ShowViewReal();
+    OfdPageScene* scene = page->GetPageScene().data();
+    QCOMPARE(scene->GetFormOfdPage() == page.data(), type == PageViewType_Reading);
+
+    scene->ActionCopySelectClick();
+    scene->SignSeal(nullptr);
+    QSharedPointer<NewSealEventInfo> moved(new NewSealEventInfo);
+    moved->type = NewSealEventInfo::Event_Moved;
+    scene->OnNewSealEvent(moved);
+    QSharedPointer<NewSealEventInfo> group(new NewSealEventInfo);
+    group->type = NewSealEventInfo::Event_DeleteGroup;
+    scene->OnDeleteSeal(group);
+    QCOMPARE(container.calls, calls);
+}
+
+// In hand mode a click on the red square runs its Goto through the page
+// container; the pointer over it shows the link cursor.
+void TestFormOfdPage::handModeClickRunsTheActionThroughTheContainer()
+{
+    const QSharedPointer<OfdFileManage> document = TextPageFixture::Open({TextPageFixture::TwoLines()});
+    Container container;
+    OfdAnnotOpers opers;
+    QSharedPointer<OfdViewStatus> status = QSharedPointer<OfdViewStatus>::create();
+    status->SetOfdViewType(OfdViewType_Hand);
+    const QSharedPointer<FormOfdPage> page = pageOf(document, PageViewType_Reading, &container, &opers, status);
+    page->ShowViewReal();
+    QGraphicsScene* scene = page->GetPageScene().data();
+
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMouseMove, pt(20, 50), Qt::NoButton);
+    QCOMPARE(page->cursor().shape(), AppParam::CursorLinkAction.shape());
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMousePress, pt(20, 50), Qt::LeftButton);
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMouseRelease, pt(20, 50), Qt::LeftButton);
+    QCOMPARE(container.calls, QStringList{"scroll 2 5"});
+
+    // Off the square the mode's own cursor comes back and nothing runs.
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMouseMove, pt(60, 5), Qt::NoButton);
+    QCOMPARE(page->cursor().shape(), AppParam::CursorHand.shape());
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMousePress, pt(60, 5), Qt::LeftButton);
+    QCOMPARE(container.calls.size(), 1);
+}
+
+QTEST_MAIN(TestFormOfdPage)
+#include "tst_formofdpage.moc"
