@@ -20,13 +20,22 @@ XmlNodeParse::~XmlNodeParse() {}
 
 void XmlNodeParse::ParseXml(QXmlStreamReader& reader, bool stopAtRootEnd, QList<QString>* names)
 {
+    Parse(reader, stopAtRootEnd, names, false);
+}
+
+void XmlNodeParse::Parse(QXmlStreamReader& reader, bool stopAtRootEnd, const QList<QString>* names,
+                         bool olderForm)
+{
     const bool filter = names && !names->isEmpty();
     QSharedPointer<XmlNode> currentNode;
     int depth = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::Invalid) {
-            qDebug() << "warning: QXmlStreamReader::Invalid";
+            if (olderForm)
+                qDebug() << "warning: QXmlStreamReader::Invalid --" << reader.error();
+            else
+                qDebug() << "warning: QXmlStreamReader::Invalid";
             break;
         }
         if (token == QXmlStreamReader::EndDocument)
@@ -42,11 +51,10 @@ void XmlNodeParse::ParseXml(QXmlStreamReader& reader, bool stopAtRootEnd, QList<
                 break;
             }
             QSharedPointer<XmlNode> node = XmlNode::Create();
-            if (currentNode) {
+            if (currentNode)
                 currentNode->AddChild(node, false);
-            } else {
+            else
                 headerNode = node;
-            }
             currentNode = node;
             FillXmlNode(reader, node.data());
         } else if (token == QXmlStreamReader::EndElement) {
@@ -58,7 +66,10 @@ void XmlNodeParse::ParseXml(QXmlStreamReader& reader, bool stopAtRootEnd, QList<
             if (!parentNode && stopAtRootEnd)
                 break;
         } else if (token == QXmlStreamReader::Characters) {
-            if (currentNode && !currentNode->IsHaveText() && currentNode->GetChildCount() == 0) {
+            // An element keeps the first run of character data before its
+            // first child (the older form: the last such run).
+            if (currentNode && currentNode->GetChildCount() == 0
+                && (olderForm || !currentNode->IsHaveText())) {
                 const QString chars = reader.text().toString();
                 if (!chars.isEmpty())
                     currentNode->SetText(chars);
@@ -86,51 +97,10 @@ void XmlNodeParse::ParseXml(QByteArray& bytes, const QString& name)
 void XmlNodeParse::ParseXml_obsolete(QXmlStreamReader& reader, bool stopAtRootEnd,
                                      const QString& name)
 {
-    QSharedPointer<XmlNode> currentNode;
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::Invalid) {
-            qDebug() << "warning: QXmlStreamReader::Invalid --" << reader.error();
-            break;
-        }
-        if (token == QXmlStreamReader::EndDocument)
-            break;
-        if (token == QXmlStreamReader::StartElement) {
-            if (currentNode && !name.isEmpty() && currentNode == headerNode
-                && reader.name() != name) {
-                reader.skipCurrentElement();
-                continue;
-            }
-            if (++depth > MaxDepth) {
-                qDebug() << "warning: XML nested too deeply";
-                break;
-            }
-            QSharedPointer<XmlNode> node = XmlNode::Create();
-            if (currentNode)
-                currentNode->AddChild(node, false);
-            else
-                headerNode = node;
-            currentNode = node;
-            FillXmlNode(reader, node.data());
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (!currentNode)
-                break;
-            --depth;
-            QSharedPointer<XmlNode> parentNode = currentNode->GetParent();
-            currentNode = parentNode;
-            if (!parentNode && stopAtRootEnd)
-                break;
-        } else if (token == QXmlStreamReader::Characters) {
-            if (currentNode && currentNode->GetChildCount() == 0) {
-                const QString chars = reader.text().toString();
-                if (!chars.isEmpty())
-                    currentNode->SetText(chars);
-            }
-        }
-    }
-    if (headerNode)
-        headerNode->ResetNodeId();
+    QList<QString> names;
+    if (!name.isEmpty())
+        names << name;
+    Parse(reader, stopAtRootEnd, &names, true);
 }
 
 void XmlNodeParse::FillXmlNode(QXmlStreamReader& reader, XmlNode* node)

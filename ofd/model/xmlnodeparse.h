@@ -46,6 +46,9 @@ public:
     static QString FormateXmlToPlainTxt(const QByteArray& bytes);
 
 private:
+    void Parse(QXmlStreamReader& reader, bool stopAtRootEnd, const QList<QString>* names,
+               bool olderForm);
+
     QSharedPointer<XmlNode> headerNode;
 };
 
