@@ -292,8 +292,6 @@ void OfdPageItemText::ParseXml(QSharedPointer<XmlNode>& element)
             if (cgTransform.isNull())
                 cgTransform = QSharedPointer<OfdTypeCGTransformManage>::create();
             cgTransform->ParseXml(child);
-            glyphText = cgTransform->GetGlyphText();
-            glyphCount = cgTransform->GetGlyphCount();
         }
     }
 
@@ -304,6 +302,16 @@ void OfdPageItemText::ParseXml(QSharedPointer<XmlNode>& element)
         if (strokeColor.isNull())
             strokeColor = param->strokeColor;
     }
+}
+
+QString OfdPageItemText::GetGlyphText() const
+{
+    return cgTransform.isNull() ? QString() : cgTransform->GetGlyphText();
+}
+
+int OfdPageItemText::GetGlyphCount() const
+{
+    return cgTransform.isNull() ? 0 : cgTransform->GetGlyphCount();
 }
 
 QSharedPointer<OfdTypeFont> OfdPageItemText::GetFont() const

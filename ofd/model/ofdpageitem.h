@@ -168,9 +168,9 @@ public:
     int GetWeight() const { return weight; }
     int GetCharDirection() const { return charDirection; }
     // The "Glyphs" texts of all CGTransforms, joined by spaces.
-    QString GetGlyphText() const { return glyphText; }
+    QString GetGlyphText() const;
     // The glyphs of all CGTransforms.
-    int GetGlyphCount() const { return glyphCount; }
+    int GetGlyphCount() const;
     // Every CGTransform of the object; null without any.
     QSharedPointer<OfdTypeCGTransformManage> GetCGTransform() const { return cgTransform; }
     QSharedPointer<OfdTypeFillColor> GetFillColor() const { return fillColor; }
@@ -186,8 +186,6 @@ private:
     bool italic = false;
     int weight = 400;
     int charDirection = 0;
-    QString glyphText;
-    int glyphCount = 0;
     QSharedPointer<OfdTypeCGTransformManage> cgTransform;
     QSharedPointer<OfdTypeFillColor> fillColor;
     QSharedPointer<OfdTypeFillColor> strokeColor;
