@@ -35,6 +35,19 @@ OfdFileManage::OfdFileManage()
 
 OfdFileManage::~OfdFileManage() = default;
 
+QSharedPointer<OfdFileManage> OfdFileManage::OpenDocument(const QSharedPointer<OfdFileReader>& reader,
+                                                          int documentIndex, bool* parsed)
+{
+    QSharedPointer<OfdFileManage> document = QSharedPointer<OfdFileManage>::create();
+    document->SetCurrentPtr(document);
+    document->SetCurrentFileIndex(documentIndex);
+    document->SetFileReader(reader);
+    const bool ok = document->ParseFile();
+    if (parsed != nullptr)
+        *parsed = ok;
+    return document;
+}
+
 bool OfdFileManage::SetFileReader(const QSharedPointer<OfdFileReader>& reader)
 {
     fileReader = reader;

@@ -23,6 +23,12 @@ public:
     OfdFileManage();
     ~OfdFileManage() override;
 
+    // A new document of the reader's package, opened in the order the base
+    // class asks for (self pointer, document index, reader) and parsed;
+    // parsed receives ParseFile's answer.
+    static QSharedPointer<OfdFileManage> OpenDocument(const QSharedPointer<OfdFileReader>& reader,
+                                                      int documentIndex, bool* parsed = nullptr);
+
     bool SetFileReader(const QSharedPointer<OfdFileReader>& reader);
     // Reads OFD.xml, the chosen Document.xml, the page list (every page's
     // content bytes with a quick parse of its boxes and template references;
