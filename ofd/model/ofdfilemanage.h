@@ -93,6 +93,9 @@ public:
     QSharedPointer<OfdXmlSignatureManage> GetSignatureManage() const { return signatureManage; }
 
 private:
+    // Reads OFD.xml and the chosen document's Document.xml; false when
+    // either cannot be read.
+    bool ParseRootAndDocument();
     OfdEmbedFileManage& EmbedFileManage();
     // Gives a part read on request its document and place and parses it;
     // false, and the part untouched, when the path or its bytes are empty.
