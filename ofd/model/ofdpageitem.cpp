@@ -17,14 +17,13 @@
 
 namespace {
 
-const QString kListSeparator = QStringLiteral(" ");
-
 // Appends the numbers of a list attribute (a null text when it was not found
-// appends nothing); empty pieces are skipped. Returns the pieces read.
+// appends nothing), split like every other list of the format. Returns the
+// pieces read.
 template <typename T>
 int appendNumbers(const QString& text, QList<T>& values)
 {
-    const QStringList parts = text.split(kListSeparator, Qt::SkipEmptyParts);
+    const QStringList parts = OfdHelper::SplitList(text);
     for (const QString& part : parts) {
         if (std::is_same<T, float>::value)
             values.append(part.toFloat());

@@ -116,7 +116,7 @@ public:
     static double GetDoubleFromAttr(const QSharedPointer<XmlNode>& node,
                                     const QSharedPointer<OfdTypeDrawParam>& drawParam,
                                     const QString& name, double def);
-    // Append the found list's numbers (empty pieces skipped); the count.
+    // Append the found list's numbers (split at any XML white space); the count.
     static int GetListFloatFromAttr(const QSharedPointer<XmlNode>& node,
                                     const QSharedPointer<OfdTypeDrawParam>& drawParam,
                                     const QString& name, QList<float>& values);
