@@ -4,8 +4,8 @@
 #include "ofd/model/ofdxmlres.h"
 #include "support/ofdfixture.h"
 #include "support/testpaths.h"
+#include "support/textpagefixture.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QRegularExpression>
 #include <QtTest>
@@ -27,12 +27,6 @@ QByteArray sampleEntry(const QString& sample, const QString& entry)
     OfdFileReader reader;
     reader.Open(TestPaths::SampleFile(sample));
     return reader.GetFileContent(entry);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 int messageCount = 0;
@@ -95,8 +89,7 @@ void TestOfdEmbedFileManage::familyNotItsOwn_data()
 {
     QTest::addColumn<QByteArray>("font");
 
-    QTest::newRow("installed family") << readFile(
-        QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    QTest::newRow("installed family") << TextPageFixture::DejaVu();
     QTest::newRow("name the mapping substitutes") << sampleEntry(ArialSample, ArialFont);
 }
 
