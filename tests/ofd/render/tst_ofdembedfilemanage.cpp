@@ -49,6 +49,7 @@ class TestOfdEmbedFileManage : public QObject
 private slots:
     void initTestCase();
     void ownFamilyRegisteredWhileDocumentLives();
+    void bytesAskedFirstStillRegister();
     void familyNotItsOwn_data();
     void familyNotItsOwn();
     void unreadableFiles_data();
@@ -83,6 +84,17 @@ void TestOfdEmbedFileManage::ownFamilyRegisteredWhileDocumentLives()
     QVERIFY(!hasFamily(UniqueFamily));
     // What a document was told stays for its lifetime.
     QVERIFY(second->GetFontFromEmbedFile(UniqueFont).isEmpty());
+}
+
+// Asking for a file's bytes first must not stand in for its family later.
+void TestOfdEmbedFileManage::bytesAskedFirstStillRegister()
+{
+    QVERIFY(!hasFamily(UniqueFamily));
+    const QSharedPointer<OfdFileManage> document = OfdFixture::OpenFile(TestPaths::SampleFile(UniqueSample));
+    QCOMPARE(document->GetFontFromEmbedFileData(UniqueFont), sampleEntry(UniqueSample, UniqueFont));
+    QCOMPARE(document->GetFontFromEmbedFile(UniqueFont), UniqueFamily);
+    QVERIFY(hasFamily(UniqueFamily));
+    QCOMPARE(document->GetFontFromEmbedFileData(UniqueFont), sampleEntry(UniqueSample, UniqueFont));
 }
 
 void TestOfdEmbedFileManage::familyNotItsOwn_data()
