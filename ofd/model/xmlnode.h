@@ -148,6 +148,9 @@ public:
 
 private:
     void appendChildNode(const QSharedPointer<XmlNode>& child, bool number);
+    // The declaration line and the element, this node's own values escaped
+    // or (plain) as they are.
+    QString CreateDocument(bool indent, bool plain);
 
     QString nodeId;
     QString nameSpaceUrl;
