@@ -287,12 +287,9 @@ void OfdXmlSignatureManage::ParseSignature(const QSharedPointer<XmlNode>& node, 
     if (bytes.isEmpty())
         return;
     QSharedPointer<OfdXmlSignature> signature = QSharedPointer<OfdXmlSignature>::create();
-    signature->SetCurrentFileIndex(currentFileIndex);
-    signature->SetCurrentFilePath(path);
-    signature->SetFileManage(GetFileManage());
     signature->SetSignatureIndex(index);
     signature->SetSignatureId(id);
-    signature->PasrseXml(bytes);
+    ParseChildPart(*signature, path, bytes);
     signatures.append(signature);
 }
 
