@@ -120,6 +120,15 @@ QString XmlAttrEscape(const QString& text)
     return escapeText(text, true);
 }
 
+QSharedPointer<NamePair> FindNamePair(const QList<QSharedPointer<NamePair> >& pairs, const QString& name)
+{
+    for (const QSharedPointer<NamePair>& pair : pairs) {
+        if (pair->name == name)
+            return pair;
+    }
+    return QSharedPointer<NamePair>();
+}
+
 bool GetNextLevelNodeInfo(const QString& target, const QString& base, int& depth, int& index)
 {
     if (target.size() <= base.size())
@@ -231,13 +240,10 @@ void XmlNode::AddAttrDateTime(const QString& attrName, const QDateTime& value)
 
 void XmlNode::SetAttr(const QString& attrName, const QString& value)
 {
-    for (const QSharedPointer<NamePair>& pair : qAsConst(attrs)) {
-        if (pair->name == attrName) {
-            pair->value = value;
-            return;
-        }
-    }
-    AddAttr(attrName, value);
+    if (const QSharedPointer<NamePair> pair = FindNamePair(attrs, attrName))
+        pair->value = value;
+    else
+        AddAttr(attrName, value);
 }
 
 void XmlNode::SetAttr(const QString& attrName, int value)
@@ -255,11 +261,10 @@ void XmlNode::SetAttr(const QString& attrName, double value, int precision)
 
 QString XmlNode::GetAttr(const QString& attrName) const
 {
-    for (const QSharedPointer<NamePair>& pair : attrs) {
-        if (pair->name == attrName)
-            return pair->value.isNull() ? QString(QLatin1String("")) : pair->value;
-    }
-    return QString();
+    const QSharedPointer<NamePair> pair = FindNamePair(attrs, attrName);
+    if (pair.isNull())
+        return QString();
+    return pair->value.isNull() ? QString(QLatin1String("")) : pair->value;
 }
 
 QString XmlNode::GetAttr(const QString& attrName, const QString& def) const
