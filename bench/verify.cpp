@@ -115,11 +115,8 @@ void verifyPackage(QTextStream& out, QTextStream& err, const QString& file, Tota
     }
     int count = 1;
     for (int index = 0; index < count; ++index) {
-        QSharedPointer<OfdFileManage> document = QSharedPointer<OfdFileManage>::create();
-        document->SetCurrentPtr(document);
-        document->SetCurrentFileIndex(index);
-        document->SetFileReader(reader);
-        const bool opened = document->ParseFile();
+        bool opened = false;
+        const QSharedPointer<OfdFileManage> document = OfdFileManage::OpenDocument(reader, index, &opened);
         count = document->GetOfdFileCount();
         if (!document->GetXmlRoot()) {
             err << file << ": no OFD.xml\n";

@@ -9,7 +9,6 @@
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
 #include "organiser/extractmessage.h"
-#include "organiser/ofdtoimage.h"
 
 QSharedPointer<OfdImageExtractPage> OfdImageExtractResult::GetOrCreatePage(int pageIndex)
 {
@@ -37,7 +36,7 @@ bool OfdImageExtract::ParseOfd(const QString& path)
         ExtractMessage::Information(QtHelper::fromString("警告"), QtHelper::fromString("打开文件失败！"));
         return false;
     }
-    document = OfdToImage::OpenDocument(reader, 0);
+    document = OfdFileManage::OpenDocument(reader, 0);
     const int count = document->GetPageCount();
     for (int i = 0; i < count; ++i) {
         const QSharedPointer<OfdPageInfo> info = document->GetPageInfo(i);

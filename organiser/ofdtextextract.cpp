@@ -18,7 +18,7 @@ bool OfdTextExtract::ParseOfd(const QByteArray& bytes)
         ExtractMessage::Information(QtHelper::fromString("警告"), QtHelper::fromString("打开文件失败！"));
         return false;
     }
-    document = OfdToImage::OpenDocument(reader, 0);
+    document = OfdFileManage::OpenDocument(reader, 0);
     return true;
 }
 

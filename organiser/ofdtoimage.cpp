@@ -13,19 +13,6 @@ OfdToImage::OfdToImage() = default;
 
 OfdToImage::~OfdToImage() = default;
 
-QSharedPointer<OfdFileManage> OfdToImage::OpenDocument(const QSharedPointer<OfdFileReader>& reader,
-                                                       int documentIndex, bool* parsed)
-{
-    QSharedPointer<OfdFileManage> opened = QSharedPointer<OfdFileManage>::create();
-    opened->SetCurrentPtr(opened);
-    opened->SetCurrentFileIndex(documentIndex);
-    opened->SetFileReader(reader);
-    const bool ok = opened->ParseFile();
-    if (parsed != nullptr)
-        *parsed = ok;
-    return opened;
-}
-
 bool OfdToImage::CanRender()
 {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -56,7 +43,7 @@ bool OfdToImage::ParseOfdData(const QByteArray& bytes, int documentIndex)
     if (!reader->Open(bytes))
         return false;
     bool parsed = false;
-    document = OpenDocument(reader, documentIndex, &parsed);
+    document = OfdFileManage::OpenDocument(reader, documentIndex, &parsed);
     return parsed;
 }
 

@@ -8,7 +8,6 @@
 class FormOfdPage;
 class OfdFileManage;
 class OfdFileManageBase;
-class OfdFileReader;
 class OfdPageScene;
 
 // Renders the pages of an OFD package held as bytes, outside any document
@@ -38,10 +37,6 @@ public:
     // The document's process-wide file id; valid after a successful parse.
     int GetFileId() const;
 
-    // A new document of the reader's package, self pointer and document
-    // index set, parsed; parsed receives ParseFile's answer.
-    static QSharedPointer<OfdFileManage> OpenDocument(const QSharedPointer<OfdFileReader>& reader,
-                                                      int documentIndex, bool* parsed = nullptr);
     // Page widgets and pictures need the widget application and its thread;
     // documents are also opened where there is neither.
     static bool CanRender();

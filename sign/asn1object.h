@@ -26,6 +26,13 @@ public:
     // OCTET STRING, OBJECT IDENTIFIER, UTF8String, IA5String, UTCTime and
     // GeneralizedTime).
     static QSharedPointer<Asn1Object> CreateObject(const QSharedPointer<Ans1BerNodeReader>& node);
+    // The value of node when it is of kind T (one of the classes below);
+    // null otherwise.
+    template <class T>
+    static QSharedPointer<T> CreateTyped(const QSharedPointer<Ans1BerNodeReader>& node)
+    {
+        return CreateObject(node).template dynamicCast<T>();
+    }
 
     // length octets of data from offset as text: UTF-8 up to the first zero
     // octet for string type 12, one character per octet otherwise.

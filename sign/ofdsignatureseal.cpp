@@ -33,12 +33,6 @@ QByteArray derSequence(const QByteArray& content)
     return encoded + content;
 }
 
-template <class T>
-QSharedPointer<T> typedValue(const QSharedPointer<Ans1BerNodeReader>& node)
-{
-    return Asn1Object::CreateObject(node).dynamicCast<T>();
-}
-
 bool isUniversal(const QSharedPointer<Ans1BerNodeReader>& node, int tag)
 {
     return node->GetTagClass() == 0 && node->GetTagNumber() == tag;
@@ -188,7 +182,7 @@ QString OfdSignatureSeal::GetSealValidEnd() const
 
 QDateTime OfdSignatureSeal::nodeTime(const QString& path) const
 {
-    const QSharedPointer<Asn1Object_Time> time = typedValue<Asn1Object_Time>(reader.GetNode(path));
+    const QSharedPointer<Asn1Object_Time> time = Asn1Object::CreateTyped<Asn1Object_Time>(reader.GetNode(path));
     return time ? time->ToDateTime() : QDateTime();
 }
 
@@ -214,7 +208,7 @@ QString OfdSignatureSeal::makerPath(int element) const
 QByteArray OfdSignatureSeal::GetMakerCertData() const
 {
     const QSharedPointer<Asn1Object_OctetString> cert =
-        typedValue<Asn1Object_OctetString>(reader.GetNode(makerPath(MakerCert)));
+        Asn1Object::CreateTyped<Asn1Object_OctetString>(reader.GetNode(makerPath(MakerCert)));
     return cert ? cert->ToByteArray() : QByteArray();
 }
 
@@ -236,7 +230,7 @@ EN_SignCheckState OfdSignatureSeal::CheckMakerSignature() const
     const QSharedPointer<Ans1BerNodeReader> algorithmNode =
         reader.GetNode(makerPath(MakerAlgorithm));
     const QSharedPointer<Asn1Object_BitString> signature =
-        typedValue<Asn1Object_BitString>(signatureNode);
+        Asn1Object::CreateTyped<Asn1Object_BitString>(signatureNode);
     if (!signature || !info || !certNode)
         return SignCheck_Failed;
     OfdX509Certificate certificate;
@@ -267,7 +261,7 @@ EN_SignCheckState OfdSignatureSeal::CheckSignerListed(const QByteArray& signerCe
     int listType = 1;
     if (version == 2) {
         const QSharedPointer<Asn1Object_Integer> type =
-            typedValue<Asn1Object_Integer>(reader.GetNode(propertyPath(2, 2)));
+            Asn1Object::CreateTyped<Asn1Object_Integer>(reader.GetNode(propertyPath(2, 2)));
         listType = type ? type->ToInt() : 0;
     }
     if (listType != 1 && listType != 2)

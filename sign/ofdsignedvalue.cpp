@@ -24,16 +24,6 @@ const QString OfdSignItemId_2020::Cert = QStringLiteral("0.0*1.1");
 const QString OfdSignItemId_2020::SignatureAlgorithm = QStringLiteral("0.0*1.2");
 const QString OfdSignItemId_2020::SignData = QStringLiteral("0.0*1.3");
 
-namespace {
-
-template <class T>
-QSharedPointer<T> typedValue(const QSharedPointer<Ans1BerNodeReader>& node)
-{
-    return Asn1Object::CreateObject(node).dynamicCast<T>();
-}
-
-} // namespace
-
 void OfdSignedValue::ParseData(const QByteArray& data)
 {
     rawData = data;
@@ -100,7 +90,7 @@ bool OfdSignedValue::parse2014()
 
 bool OfdSignedValue::readVersion()
 {
-    const QSharedPointer<Asn1Object_Integer> value = typedValue<Asn1Object_Integer>(fields.version);
+    const QSharedPointer<Asn1Object_Integer> value = Asn1Object::CreateTyped<Asn1Object_Integer>(fields.version);
     if (!value)
         return false;
     version = value->ToInt();
@@ -110,7 +100,7 @@ bool OfdSignedValue::readVersion()
 bool OfdSignedValue::readTimeText()
 {
     const QSharedPointer<Asn1Object_BitString> value =
-        typedValue<Asn1Object_BitString>(fields.timeInfo);
+        Asn1Object::CreateTyped<Asn1Object_BitString>(fields.timeInfo);
     if (!value)
         return false;
     const QByteArray bytes = value->ToByteArray();
@@ -121,7 +111,7 @@ bool OfdSignedValue::readTimeText()
 
 bool OfdSignedValue::readTimeValue()
 {
-    const QSharedPointer<Asn1Object_Time> value = typedValue<Asn1Object_Time>(fields.timeInfo);
+    const QSharedPointer<Asn1Object_Time> value = Asn1Object::CreateTyped<Asn1Object_Time>(fields.timeInfo);
     if (!value)
         return false;
     signTime = value->ToDateTime();
@@ -131,7 +121,7 @@ bool OfdSignedValue::readTimeValue()
 bool OfdSignedValue::readDataHash()
 {
     const QSharedPointer<Asn1Object_BitString> value =
-        typedValue<Asn1Object_BitString>(fields.dataHash);
+        Asn1Object::CreateTyped<Asn1Object_BitString>(fields.dataHash);
     if (!value)
         return false;
     dataHash = value->ToByteArray();
@@ -143,14 +133,14 @@ bool OfdSignedValue::readDataHash()
 bool OfdSignedValue::readCert()
 {
     const QSharedPointer<Asn1Object_OctetString> value =
-        typedValue<Asn1Object_OctetString>(fields.cert);
+        Asn1Object::CreateTyped<Asn1Object_OctetString>(fields.cert);
     return value && certificate.ParseData(value->ToByteArray());
 }
 
 bool OfdSignedValue::readAlgorithm()
 {
     const QSharedPointer<Asn1Object_ObjectIdentifier> value =
-        typedValue<Asn1Object_ObjectIdentifier>(fields.signatureAlgorithm);
+        Asn1Object::CreateTyped<Asn1Object_ObjectIdentifier>(fields.signatureAlgorithm);
     if (!value)
         return false;
     signatureAlgorithm = value->ToString();
@@ -160,7 +150,7 @@ bool OfdSignedValue::readAlgorithm()
 bool OfdSignedValue::readSignature()
 {
     const QSharedPointer<Asn1Object_BitString> value =
-        typedValue<Asn1Object_BitString>(fields.signData);
+        Asn1Object::CreateTyped<Asn1Object_BitString>(fields.signData);
     if (!value)
         return false;
     signData = value->ToByteArray();
@@ -178,7 +168,7 @@ bool OfdSignedValue::verify()
 QByteArray OfdSignedValue::GetCertData() const
 {
     const QSharedPointer<Asn1Object_OctetString> value =
-        typedValue<Asn1Object_OctetString>(fields.cert);
+        Asn1Object::CreateTyped<Asn1Object_OctetString>(fields.cert);
     return value ? value->ToByteArray() : QByteArray();
 }
 

@@ -49,9 +49,8 @@ bool OfdX509Certificate::ParseData(const QByteArray& bytes)
 
 QByteArray OfdX509Certificate::GetPublicKey() const
 {
-    const QSharedPointer<Asn1Object> object =
-        Asn1Object::CreateObject(reader.GetNode(QStringLiteral("0.0*1.0*2.6*3.1")));
-    Asn1Object_BitString* key = dynamic_cast<Asn1Object_BitString*>(object.data());
+    const QSharedPointer<Asn1Object_BitString> key =
+        Asn1Object::CreateTyped<Asn1Object_BitString>(reader.GetNode(QStringLiteral("0.0*1.0*2.6*3.1")));
     return key ? key->ToByteArray() : QByteArray();
 }
 

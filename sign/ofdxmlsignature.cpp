@@ -2,7 +2,6 @@
 
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdhelper.h"
-#include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/xmlnode.h"
 #include "sign/ofdsignaturereference.h"
@@ -206,19 +205,6 @@ QString OfdXmlSignature::GetSignDataTypeDes() const
     }
 }
 
-int OfdXmlSignature::pageIndexOf(int pageId) const
-{
-    const QSharedPointer<OfdFileManageBase> document = GetFileManage();
-    if (!document || pageId <= 0)
-        return -1;
-    for (int i = 0; i < document->GetPageCount(); ++i) {
-        const QSharedPointer<OfdPageInfo> page = document->GetPageInfo(i);
-        if (page && OfdHelper::StringToInt(page->pageId) == pageId)
-            return i;
-    }
-    return -1;
-}
-
 QSharedPointer<OfdSignatureCheckInfo> OfdXmlSignature::GetCheckInfo()
 {
     QSharedPointer<OfdSignatureCheckInfo> info = QSharedPointer<OfdSignatureCheckInfo>::create();
@@ -228,7 +214,8 @@ QSharedPointer<OfdSignatureCheckInfo> OfdXmlSignature::GetCheckInfo()
     info->stampCount = stamps.size();
     if (!stamps.isEmpty()) {
         info->pageId = OfdHelper::StringToInt(stamps.first()->PageRef);
-        info->pageIndex = pageIndexOf(info->pageId);
+        const QSharedPointer<OfdFileManageBase> document = GetFileManage();
+        info->pageIndex = document && info->pageId > 0 ? document->GetPageIndex(info->pageId) : -1;
         info->boundary = stamps.first()->Boundary;
     }
     if (seal) {
@@ -300,12 +287,9 @@ void OfdXmlSignatureManage::ParseSignature(const QSharedPointer<XmlNode>& node, 
     if (bytes.isEmpty())
         return;
     QSharedPointer<OfdXmlSignature> signature = QSharedPointer<OfdXmlSignature>::create();
-    signature->SetCurrentFileIndex(currentFileIndex);
-    signature->SetCurrentFilePath(path);
-    signature->SetFileManage(GetFileManage());
     signature->SetSignatureIndex(index);
     signature->SetSignatureId(id);
-    signature->PasrseXml(bytes);
+    ParseChildPart(*signature, path, bytes);
     signatures.append(signature);
 }
 

@@ -110,8 +110,6 @@ public:
 
 private:
     void CheckSeal();
-    // A page ID's 0-based index in the document; -1 when none has it.
-    int pageIndexOf(int pageId) const;
 
     int signatureIndex = -1;
     QString signatureId;

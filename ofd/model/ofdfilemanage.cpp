@@ -35,13 +35,26 @@ OfdFileManage::OfdFileManage()
 
 OfdFileManage::~OfdFileManage() = default;
 
+QSharedPointer<OfdFileManage> OfdFileManage::OpenDocument(const QSharedPointer<OfdFileReader>& reader,
+                                                          int documentIndex, bool* parsed)
+{
+    QSharedPointer<OfdFileManage> document = QSharedPointer<OfdFileManage>::create();
+    document->SetCurrentPtr(document);
+    document->SetCurrentFileIndex(documentIndex);
+    document->SetFileReader(reader);
+    const bool ok = document->ParseFile();
+    if (parsed != nullptr)
+        *parsed = ok;
+    return document;
+}
+
 bool OfdFileManage::SetFileReader(const QSharedPointer<OfdFileReader>& reader)
 {
     fileReader = reader;
     return true;
 }
 
-bool OfdFileManage::ParseFile()
+bool OfdFileManage::ParseRootAndDocument()
 {
     const QByteArray rootBytes = GetFileContent(OfdParam::File_OfdRoot);
     if (rootBytes.isEmpty())
@@ -59,7 +72,12 @@ bool OfdFileManage::ParseFile()
     xmlDocument->SetCurrentFilePath(docPath);
     xmlDocument->SetFileManage(GetCurrentPtr());
     xmlDocument->SetCurrentFileIndex(GetCurrentFileIndex());
-    if (!xmlDocument->PasrseXml(GetFileContent(docPath)))
+    return xmlDocument->PasrseXml(GetFileContent(docPath));
+}
+
+bool OfdFileManage::ParseFile()
+{
+    if (!ParseRootAndDocument())
         return false;
 
     pageManage = QSharedPointer<OfdXmlPageManage>::create();
@@ -84,36 +102,16 @@ bool OfdFileManage::ParseFile()
 
 int OfdFileManage::ParsePageCount()
 {
-    const QByteArray rootBytes = GetFileContent(OfdParam::File_OfdRoot);
-    if (rootBytes.isEmpty())
-        return 0;
-    xmlRoot = QSharedPointer<OfdXmlRoot>::create();
-    xmlRoot->SetCurrentFileIndex(GetCurrentFileIndex());
-    if (!xmlRoot->PasrseXml(rootBytes))
-        return 0;
-    const QString docPath = xmlRoot->GetDocRootPath();
-    if (docPath.isEmpty())
-        return 0;
-    xmlDocument = QSharedPointer<OfdXmlDocument>::create();
-    xmlDocument->SetCurrentFilePath(docPath);
-    xmlDocument->SetCurrentFileIndex(GetCurrentFileIndex());
-    if (!xmlDocument->PasrseXml(GetFileContent(docPath)))
-        return 0;
-    return xmlDocument->GetPageCount();
+    return ParseRootAndDocument() ? xmlDocument->GetPageCount() : 0;
 }
 
 bool OfdFileManage::ParseRes(const QString& path, EN_OfdResType type)
 {
-    const QByteArray bytes = GetFileContent(path);
-    if (bytes.isEmpty())
-        return false;
     QSharedPointer<OfdXmlRes> res = QSharedPointer<OfdXmlRes>::create();
     res->SetResType(type);
-    res->SetCurrentFilePath(path);
-    res->SetCurrentFileIndex(GetCurrentFileIndex());
-    res->SetFileManage(GetCurrentPtr());
     // A part that does not parse stays in the list and answers nothing.
-    res->PasrseXml(bytes);
+    if (!ParseDocumentPart(*res, path))
+        return false;
     resManage->AddRes(res);
     return true;
 }

@@ -23,6 +23,12 @@ public:
     OfdFileManage();
     ~OfdFileManage() override;
 
+    // A new document of the reader's package, opened in the order the base
+    // class asks for (self pointer, document index, reader) and parsed;
+    // parsed receives ParseFile's answer.
+    static QSharedPointer<OfdFileManage> OpenDocument(const QSharedPointer<OfdFileReader>& reader,
+                                                      int documentIndex, bool* parsed = nullptr);
+
     bool SetFileReader(const QSharedPointer<OfdFileReader>& reader);
     // Reads OFD.xml, the chosen Document.xml, the page list (every page's
     // content bytes with a quick parse of its boxes and template references;
@@ -87,6 +93,9 @@ public:
     QSharedPointer<OfdXmlSignatureManage> GetSignatureManage() const { return signatureManage; }
 
 private:
+    // Reads OFD.xml and the chosen document's Document.xml; false when
+    // either cannot be read.
+    bool ParseRootAndDocument();
     OfdEmbedFileManage& EmbedFileManage();
     // Gives a part read on request its document and place and parses it;
     // false, and the part untouched, when the path or its bytes are empty.

@@ -17,14 +17,13 @@
 
 namespace {
 
-const QString kListSeparator = QStringLiteral(" ");
-
 // Appends the numbers of a list attribute (a null text when it was not found
-// appends nothing); empty pieces are skipped. Returns the pieces read.
+// appends nothing), split like every other list of the format. Returns the
+// pieces read.
 template <typename T>
 int appendNumbers(const QString& text, QList<T>& values)
 {
-    const QStringList parts = text.split(kListSeparator, Qt::SkipEmptyParts);
+    const QStringList parts = OfdHelper::SplitList(text);
     for (const QString& part : parts) {
         if (std::is_same<T, float>::value)
             values.append(part.toFloat());
@@ -292,8 +291,6 @@ void OfdPageItemText::ParseXml(QSharedPointer<XmlNode>& element)
             if (cgTransform.isNull())
                 cgTransform = QSharedPointer<OfdTypeCGTransformManage>::create();
             cgTransform->ParseXml(child);
-            glyphText = cgTransform->GetGlyphText();
-            glyphCount = cgTransform->GetGlyphCount();
         }
     }
 
@@ -304,6 +301,16 @@ void OfdPageItemText::ParseXml(QSharedPointer<XmlNode>& element)
         if (strokeColor.isNull())
             strokeColor = param->strokeColor;
     }
+}
+
+QString OfdPageItemText::GetGlyphText() const
+{
+    return cgTransform.isNull() ? QString() : cgTransform->GetGlyphText();
+}
+
+int OfdPageItemText::GetGlyphCount() const
+{
+    return cgTransform.isNull() ? 0 : cgTransform->GetGlyphCount();
 }
 
 QSharedPointer<OfdTypeFont> OfdPageItemText::GetFont() const

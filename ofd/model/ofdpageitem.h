@@ -116,7 +116,7 @@ public:
     static double GetDoubleFromAttr(const QSharedPointer<XmlNode>& node,
                                     const QSharedPointer<OfdTypeDrawParam>& drawParam,
                                     const QString& name, double def);
-    // Append the found list's numbers (empty pieces skipped); the count.
+    // Append the found list's numbers (split at any XML white space); the count.
     static int GetListFloatFromAttr(const QSharedPointer<XmlNode>& node,
                                     const QSharedPointer<OfdTypeDrawParam>& drawParam,
                                     const QString& name, QList<float>& values);
@@ -168,9 +168,9 @@ public:
     int GetWeight() const { return weight; }
     int GetCharDirection() const { return charDirection; }
     // The "Glyphs" texts of all CGTransforms, joined by spaces.
-    QString GetGlyphText() const { return glyphText; }
+    QString GetGlyphText() const;
     // The glyphs of all CGTransforms.
-    int GetGlyphCount() const { return glyphCount; }
+    int GetGlyphCount() const;
     // Every CGTransform of the object; null without any.
     QSharedPointer<OfdTypeCGTransformManage> GetCGTransform() const { return cgTransform; }
     QSharedPointer<OfdTypeFillColor> GetFillColor() const { return fillColor; }
@@ -186,8 +186,6 @@ private:
     bool italic = false;
     int weight = 400;
     int charDirection = 0;
-    QString glyphText;
-    int glyphCount = 0;
     QSharedPointer<OfdTypeCGTransformManage> cgTransform;
     QSharedPointer<OfdTypeFillColor> fillColor;
     QSharedPointer<OfdTypeFillColor> strokeColor;

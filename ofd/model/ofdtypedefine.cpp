@@ -227,14 +227,9 @@ void OfdTypeDrawParam::ParseXml(const QSharedPointer<XmlNode>& node)
 
 QString OfdTypeDrawParam::GetAttrValue(const QString& name, bool& found, const QString& def) const
 {
-    for (const QSharedPointer<NameValuePair>& pair : attrs) {
-        if (pair->name == name) {
-            found = true;
-            return pair->value;
-        }
-    }
-    found = false;
-    return def;
+    const QSharedPointer<NameValuePair> pair = FindNamePair(attrs, name);
+    found = !pair.isNull();
+    return found ? pair->value : def;
 }
 
 // ---- OfdTypeFont

@@ -31,6 +31,14 @@ QString OfdXml::GetOfdFullPath(const QString& baseLocation, const QString& refer
     return OfdPathHelper::GetOfdFullPath(currentFilePath, baseLocation, reference);
 }
 
+void OfdXml::ParseChildPart(OfdXml& part, const QString& path, const QByteArray& bytes) const
+{
+    part.SetFileManage(GetFileManage());
+    part.SetCurrentFilePath(path);
+    part.SetCurrentFileIndex(currentFileIndex);
+    part.PasrseXml(bytes);
+}
+
 QByteArray OfdXml::GetFileContent(const QString& path) const
 {
     const QSharedPointer<OfdFileManageBase> document = GetFileManage();

@@ -44,6 +44,11 @@ public:
     QByteArray GetFileContent(const QString& path) const;
 
 protected:
+    // A part this one names (an annotation file, a tag file, a signature):
+    // it gets this part's document and document index and its own package
+    // path, then parses bytes.
+    void ParseChildPart(OfdXml& part, const QString& path, const QByteArray& bytes) const;
+
     int currentFileIndex = 0;
     QString currentFilePath;
     QSharedPointer<XmlNode> nodeHeader;

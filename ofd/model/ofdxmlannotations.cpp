@@ -73,11 +73,8 @@ void OfdXmlAnnotations::ParseXmlAnnotation(const QList<QSharedPointer<Annotation
         if (bytes.isEmpty())
             continue;
         QSharedPointer<OfdXmlAnnotation> annotation = QSharedPointer<OfdXmlAnnotation>::create();
-        annotation->SetFileManage(GetFileManage());
-        annotation->SetCurrentFilePath(entry->fileLoc);
-        annotation->SetCurrentFileIndex(GetCurrentFileIndex());
         annotation->SetPageAttr(entry);
-        annotation->PasrseXml(bytes);
+        ParseChildPart(*annotation, entry->fileLoc, bytes);
         annotations.append(annotation);
     }
 }

@@ -19,11 +19,8 @@ bool OfdAttachmentInfo::PasrseXml(QSharedPointer<XmlNode>& node)
 
 QString OfdAttachmentInfo::GetAttrValue(const QString& name) const
 {
-    for (const QSharedPointer<NamePair>& pair : attributes) {
-        if (pair->name == name)
-            return pair->value;
-    }
-    return QString(QLatin1String(""));
+    const QSharedPointer<NamePair> pair = FindNamePair(attributes, name);
+    return pair.isNull() ? QString(QLatin1String("")) : pair->value;
 }
 
 int OfdAttachmentInfo::GetId() const

@@ -100,10 +100,7 @@ QSharedPointer<OfdXmlCustomTag> OfdXmlCustomTagManage::ParseCustomTag(QSharedPoi
     if (bytes.isNull())
         return QSharedPointer<OfdXmlCustomTag>();
     QSharedPointer<OfdXmlCustomTag> tag = QSharedPointer<OfdXmlCustomTag>::create();
-    tag->SetFileManage(GetFileManage());
-    tag->SetCurrentFilePath(path);
-    tag->SetCurrentFileIndex(GetCurrentFileIndex());
-    tag->PasrseXml(bytes);
+    ParseChildPart(*tag, path, bytes);
     return tag;
 }
 

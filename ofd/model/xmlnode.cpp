@@ -51,6 +51,17 @@ QString escapeText(const QString& text, bool attribute)
     return out;
 }
 
+// One NodeId segment, "depth:index".
+bool parseNodeIdSegment(const QString& segment, int& depth, int& index)
+{
+    const QStringList parts = segment.split(QLatin1Char(':'), Qt::KeepEmptyParts);
+    if (parts.size() != 2)
+        return false;
+    depth = parts[0].toInt(nullptr, 10);
+    index = parts[1].toInt(nullptr, 10);
+    return true;
+}
+
 bool needsAttrEscape(const QString& text)
 {
     for (QChar ch : text) {
@@ -109,6 +120,15 @@ QString XmlAttrEscape(const QString& text)
     return escapeText(text, true);
 }
 
+QSharedPointer<NamePair> FindNamePair(const QList<QSharedPointer<NamePair> >& pairs, const QString& name)
+{
+    for (const QSharedPointer<NamePair>& pair : pairs) {
+        if (pair->name == name)
+            return pair;
+    }
+    return QSharedPointer<NamePair>();
+}
+
 bool GetNextLevelNodeInfo(const QString& target, const QString& base, int& depth, int& index)
 {
     if (target.size() <= base.size())
@@ -117,12 +137,7 @@ bool GetNextLevelNodeInfo(const QString& target, const QString& base, int& depth
     int star = rest.indexOf(QLatin1Char('*'));
     if (star >= 0)
         rest = rest.left(star);
-    const QStringList parts = rest.split(QLatin1Char(':'), Qt::KeepEmptyParts);
-    if (parts.size() != 2)
-        return false;
-    depth = parts[0].toInt(nullptr, 10);
-    index = parts[1].toInt(nullptr, 10);
-    return true;
+    return parseNodeIdSegment(rest, depth, index);
 }
 
 // ------------------------------------------------------------------ XmlNode
@@ -225,13 +240,10 @@ void XmlNode::AddAttrDateTime(const QString& attrName, const QDateTime& value)
 
 void XmlNode::SetAttr(const QString& attrName, const QString& value)
 {
-    for (const QSharedPointer<NamePair>& pair : qAsConst(attrs)) {
-        if (pair->name == attrName) {
-            pair->value = value;
-            return;
-        }
-    }
-    AddAttr(attrName, value);
+    if (const QSharedPointer<NamePair> pair = FindNamePair(attrs, attrName))
+        pair->value = value;
+    else
+        AddAttr(attrName, value);
 }
 
 void XmlNode::SetAttr(const QString& attrName, int value)
@@ -249,11 +261,10 @@ void XmlNode::SetAttr(const QString& attrName, double value, int precision)
 
 QString XmlNode::GetAttr(const QString& attrName) const
 {
-    for (const QSharedPointer<NamePair>& pair : attrs) {
-        if (pair->name == attrName)
-            return pair->value.isNull() ? QString(QLatin1String("")) : pair->value;
-    }
-    return QString();
+    const QSharedPointer<NamePair> pair = FindNamePair(attrs, attrName);
+    if (pair.isNull())
+        return QString();
+    return pair->value.isNull() ? QString(QLatin1String("")) : pair->value;
 }
 
 QString XmlNode::GetAttr(const QString& attrName, const QString& def) const
@@ -428,13 +439,7 @@ void XmlNode::SetNodeId(int depth, int index)
 bool XmlNode::GetNodeInfo(int& depth, int& index) const
 {
     const int star = nodeId.lastIndexOf(QLatin1Char('*'));
-    const QString segment = star >= 0 ? nodeId.mid(star + 1) : nodeId;
-    const QStringList parts = segment.split(QLatin1Char(':'), Qt::KeepEmptyParts);
-    if (parts.size() != 2)
-        return false;
-    depth = parts[0].toInt(nullptr, 10);
-    index = parts[1].toInt(nullptr, 10);
-    return true;
+    return parseNodeIdSegment(star >= 0 ? nodeId.mid(star + 1) : nodeId, depth, index);
 }
 
 int XmlNode::GetNodeLevel() const
@@ -566,16 +571,17 @@ QSharedPointer<XmlNode> XmlNode::GetOrCreateNode(const QString& id, bool& create
 
 QString XmlNode::CreateXml(bool indent)
 {
-    plainText = false;
-    QList<QString> declared;
-    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
-    AppendXml(declared, out, indent);
-    return out;
+    return CreateDocument(indent, false);
 }
 
 QString XmlNode::CreateXmlToPlainTxt(bool indent)
 {
-    plainText = true;
+    return CreateDocument(indent, true);
+}
+
+QString XmlNode::CreateDocument(bool indent, bool plain)
+{
+    plainText = plain;
     QList<QString> declared;
     QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
     AppendXml(declared, out, indent);

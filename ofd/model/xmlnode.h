@@ -18,6 +18,9 @@ struct NamePair
     QString value;
 };
 
+// The first pair of that exact name in an attribute list; null when none.
+QSharedPointer<NamePair> FindNamePair(const QList<QSharedPointer<NamePair> >& pairs, const QString& name);
+
 // How deep a name search goes: 0 this node, 1 also its children, 2 two
 // levels down, -2 the whole subtree.
 class XmlNodeSearchLevel
@@ -148,6 +151,9 @@ public:
 
 private:
     void appendChildNode(const QSharedPointer<XmlNode>& child, bool number);
+    // The declaration line and the element, this node's own values escaped
+    // or (plain) as they are.
+    QString CreateDocument(bool indent, bool plain);
 
     QString nodeId;
     QString nameSpaceUrl;

@@ -2,6 +2,7 @@
 
 #include <QPainterPath>
 #include <QPointF>
+#include <QRectF>
 
 #include <cmath>
 
@@ -119,6 +120,11 @@ bool EmbeddedFont::OpenFontData(const QByteArray& bytes)
 int EmbeddedFont::InitFontInfo(unsigned glyph, float pixelSize)
 {
     ++loadCount;
+    return LoadGlyph(face, glyph, pixelSize);
+}
+
+int EmbeddedFont::LoadGlyph(FT_FaceRec_* face, unsigned glyph, float pixelSize, QRectF* box)
+{
     const int size = RoundPixelSize(pixelSize);
     // A negative size would wrap around to a huge unsigned one.
     if (size < 0 || FT_Set_Pixel_Sizes(face, FT_UInt(size), 0) != 0)
@@ -128,6 +134,11 @@ int EmbeddedFont::InitFontInfo(unsigned glyph, float pixelSize)
     FT_Glyph copy = nullptr;
     if (FT_Get_Glyph(face->glyph, &copy) != 0)
         return Load_GetGlyphFailed;
+    if (box != nullptr) {
+        FT_BBox cbox;
+        FT_Glyph_Get_CBox(copy, FT_GLYPH_BBOX_TRUNCATE, &cbox);
+        *box = QRectF(cbox.xMin, -cbox.yMax, cbox.xMax - cbox.xMin, cbox.yMax - cbox.yMin);
+    }
     FT_Done_Glyph(copy);
     if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
         return Load_NotOutline;

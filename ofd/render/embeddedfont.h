@@ -7,6 +7,7 @@
 #include <QVector>
 
 class QPainterPath;
+class QRectF;
 struct FT_FaceRec_;
 struct FT_GlyphSlotRec_;
 struct FT_LibraryRec_;
@@ -48,6 +49,9 @@ public:
     // Loads a glyph (FreeType's index into the face) at the pixel size into
     // the face's slot; a LoadStatus.
     int InitFontInfo(unsigned glyph, float pixelSize);
+    // The same for any face; box, when given, receives the glyph's control
+    // box in whole pixels (y downwards) as soon as the glyph is loaded.
+    static int LoadGlyph(FT_FaceRec_* face, unsigned glyph, float pixelSize, QRectF* box = nullptr);
     // How many glyph loads were asked of FreeType.
     int GetLoadCount() const { return loadCount; }
     // The glyph's outline in pixels, origin on the baseline, y downwards;

@@ -4,7 +4,6 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_GLYPH_H
 
 namespace {
 
@@ -63,22 +62,10 @@ int FreeTypeFont::DrawCharByGlyphIndex(QPainter*, const QString& name, const QBy
         face = info->face;
     }
 
-    const int pixels = EmbeddedFont::RoundPixelSize(size);
-    if (pixels < 0 || FT_Set_Pixel_Sizes(face, FT_UInt(pixels), 0) != 0)
-        return -3;
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP) != 0)
-        return -4;
-    FT_Glyph copy = nullptr;
-    if (FT_Get_Glyph(face->glyph, &copy) != 0)
-        return -5;
-    FT_BBox cbox;
-    FT_Glyph_Get_CBox(copy, FT_GLYPH_BBOX_TRUNCATE, &cbox);
-    FT_Done_Glyph(copy);
-    *box = QRectF(cbox.xMin, -cbox.yMax, cbox.xMax - cbox.xMin, cbox.yMax - cbox.yMin);
-    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
-        return -6;
-    if (!FT_IS_SCALABLE(face))
-        return -7;
+    // The load statuses 1 .. 5 are this function's -3 .. -7.
+    const int status = EmbeddedFont::LoadGlyph(face, glyph, size, box);
+    if (status != EmbeddedFont::Load_Ok)
+        return -(status + 2);
 
     *path = QPainterPath();
     const long unitScale = long(face->units_per_EM) * 64;

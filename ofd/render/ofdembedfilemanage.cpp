@@ -39,12 +39,13 @@ OfdEmbedFileManage::~OfdEmbedFileManage()
 
 QString OfdEmbedFileManage::GetFontFromEmbedFile(const QString& path)
 {
-    const QSharedPointer<EmbedFontInfo> cached = fonts.value(path);
-    if (!cached.isNull())
-        return cached->family;
-    QSharedPointer<EmbedFontInfo> info = QSharedPointer<EmbedFontInfo>::create();
+    QSharedPointer<EmbedFontInfo>& info = fonts[path];
+    // An entry made for the bytes alone has not been asked for its family yet.
+    if (!info.isNull() && info->fontId != EmbedFontInfo::BytesOnly)
+        return info->family;
+    if (info.isNull())
+        info = QSharedPointer<EmbedFontInfo>::create();
     GetFontFromEmbedFileInner(path, *info);
-    fonts.insert(path, info);
     return info->family;
 }
 

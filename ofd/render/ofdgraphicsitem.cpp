@@ -186,11 +186,17 @@ void OfdGraphicsItem::SetCTMTransfer()
                                                OfdConvert::OfdMMToPixel(written.y())),
                      true);
     }
-    if (!pageItem.isNull() && pageItem->GetCTM().IsValidate()) {
+    if (const QSharedPointer<QTransform> ctm = GetCtmTransform())
+        setTransform(*ctm, true);
+}
+
+QSharedPointer<QTransform> OfdGraphicsItem::GetCtmTransform()
+{
+    if (ctmTransform.isNull() && !pageItem.isNull() && pageItem->GetCTM().IsValidate()) {
         ctmTransform.reset(new QTransform);
         OfdConvert::ToQTransform(pageItem->GetCTM(), *ctmTransform);
-        setTransform(*ctmTransform, true);
     }
+    return ctmTransform;
 }
 
 // ---- paint frame
@@ -233,11 +239,8 @@ void OfdGraphicsItem::SetCurTransferAndClip(QPainter* painter, bool patternMode)
             const QRectF local = boundary.translated(-origin);
             painter->setClipRect(local.adjusted(-2, -2, 2, 2), Qt::IntersectClip);
         }
-        if (pageItem->GetCTM().IsValidate()) {
-            QTransform ctm;
-            OfdConvert::ToQTransform(pageItem->GetCTM(), ctm);
-            painter->setTransform(ctm, true);
-        }
+        if (const QSharedPointer<QTransform> ctm = GetCtmTransform())
+            painter->setTransform(*ctm, true);
     }
     if (!_isEnableClip)
         return;
@@ -331,11 +334,8 @@ QSharedPointer<QPainterPath> OfdGraphicsItem::GetVisualClipPixel_Path(int type)
                       : QRectF(0, 0, boundary.width(), boundary.height());
     QSharedPointer<QPainterPath> path(new QPainterPath);
     path->addRect(rect);
-    if (pageItem->GetCTM().IsValidate()) {
-        QTransform ctm;
-        OfdConvert::ToQTransform(pageItem->GetCTM(), ctm);
-        *path = ctm.inverted().map(*path);
-    }
+    if (const QSharedPointer<QTransform> ctm = GetCtmTransform())
+        *path = ctm->inverted().map(*path);
     visualClipPath = path;
     return visualClipPath;
 }

@@ -162,6 +162,9 @@ protected:
 private:
     // Reads the object's Clips element at the first call; null without one.
     QSharedPointer<OfdClips> GetClips();
+    // The object's CTM with its translation in pixels, made at the first
+    // call; null when the object has none.
+    QSharedPointer<QTransform> GetCtmTransform();
     bool clipsRead = false;
 };
 

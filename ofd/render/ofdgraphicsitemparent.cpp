@@ -72,33 +72,47 @@ void OfdGraphicsItemParentCompositeObject::SetPainterTransferAndClip(QPainter* p
         painter->setTransform(ctm, true);
 }
 
+void OfdGraphicsItemParentCompositeObject::ReadFrame() const
+{
+    if (frameRead)
+        return;
+    frameRead = true;
+    hasBoundary = false;
+    hasCtm = false;
+    if (node.isNull())
+        return;
+    QRectF boundary = OfdHelper::PasrseRect(node->GetAttr_Boundary());
+    if (boundary.width() > 0 && boundary.height() > 0) {
+        OfdConvert::OfdMMToPixel(boundary);
+        boundaryPixels = boundary;
+        hasBoundary = true;
+    }
+    const QString text = node->GetAttr_CTM();
+    if (!text.isEmpty()) {
+        OfdTypeCTM ctm;
+        OfdHelper::GetCTMFromText(text, ctm);
+        if (ctm.IsValidate()) {
+            ctmTransform = QTransform();
+            OfdConvert::ToQTransform(ctm, ctmTransform);
+            hasCtm = true;
+        }
+    }
+}
+
 bool OfdGraphicsItemParentCompositeObject::GetAppearanceBoundary(QRectF& rect) const
 {
-    if (node.isNull())
-        return false;
-    QRectF boundary = OfdHelper::PasrseRect(node->GetAttr_Boundary());
-    if (boundary.width() <= 0 || boundary.height() <= 0)
-        return false;
-    OfdConvert::OfdMMToPixel(boundary);
-    rect = boundary;
-    return true;
+    ReadFrame();
+    if (hasBoundary)
+        rect = boundaryPixels;
+    return hasBoundary;
 }
 
 bool OfdGraphicsItemParentCompositeObject::GetCTMTransform(QTransform& transform) const
 {
-    if (node.isNull())
-        return false;
-    const QString text = node->GetAttr_CTM();
-    if (text.isEmpty())
-        return false;
-    OfdTypeCTM ctm;
-    OfdHelper::GetCTMFromText(text, ctm);
-    if (!ctm.IsValidate())
-        return false;
-    QTransform result;
-    OfdConvert::ToQTransform(ctm, result);
-    transform = result;
-    return true;
+    ReadFrame();
+    if (hasCtm)
+        transform = ctmTransform;
+    return hasCtm;
 }
 
 // ---- file annotations

@@ -59,7 +59,11 @@ public:
     OfdGraphicsItemParentCompositeObject();
     ~OfdGraphicsItemParentCompositeObject() override;
 
-    void SetXmlNode(QSharedPointer<XmlNode>& element) { node = element; }
+    void SetXmlNode(QSharedPointer<XmlNode>& element)
+    {
+        node = element;
+        frameRead = false;
+    }
     QSharedPointer<XmlNode> GetXmlNode() const { return node; }
 
     int GetVisualLayer() override;
@@ -73,7 +77,16 @@ public:
     bool GetCTMTransform(QTransform& transform) const;
 
 private:
+    // Every paint of every item inside the composite asks for its frame:
+    // the attributes are read once, at the first request.
+    void ReadFrame() const;
+
     QSharedPointer<XmlNode> node;
+    mutable bool frameRead = false;
+    mutable bool hasBoundary = false;
+    mutable QRectF boundaryPixels;
+    mutable bool hasCtm = false;
+    mutable QTransform ctmTransform;
 };
 
 // The group of one file annotation: its appearance's Boundary places and

@@ -3,6 +3,7 @@
 #include "sign/asn1object.h"
 #include "sign/sm3.h"
 
+#include "common/qthelper.h"
 #include "ofd/model/ofdfilereader.h"
 
 #include "support/derbuilder.h"
@@ -11,7 +12,6 @@
 #include "support/testpaths.h"
 #include "support/zipbuilder.h"
 
-#include <QFile>
 #include <QtTest>
 
 namespace {
@@ -38,12 +38,6 @@ QString carriedHash(const QByteArray& value)
     const QSharedPointer<Asn1Object> hash =
         Asn1Object::CreateObject(reader.GetNode(OfdSignItemId_2020::DataHash));
     return hash ? QString::fromLatin1(hash->ToByteArray().toBase64()) : QString();
-}
-
-QByteArray readSample(const QString& relative)
-{
-    QFile file(TestPaths::SampleFile(relative));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -406,7 +400,7 @@ void TestOfdSignedValue::looseSampleValuesVerify()
     QFETCH(int, type);
     QFETCH(bool, valid);
     QVERIFY2(TestPaths::HasSamples(), "the sample folder is missing");
-    const QByteArray data = readSample(file);
+    const QByteArray data = QtHelper::FileReadAllByte(TestPaths::SampleFile(file));
     QVERIFY(!data.isEmpty());
     OfdSignedValue value;
     value.SetOriginDocDataHash(carriedHash(data));

@@ -4,23 +4,6 @@
 #include "ofd/model/ofdfilereader.h"
 #include "support/zipbuilder.h"
 
-namespace {
-
-QSharedPointer<OfdFileManage> openReader(const QSharedPointer<OfdFileReader>& reader, int index,
-                                         bool* ok)
-{
-    QSharedPointer<OfdFileManage> document = QSharedPointer<OfdFileManage>::create();
-    document->SetCurrentPtr(document);
-    document->SetCurrentFileIndex(index);
-    document->SetFileReader(reader);
-    const bool parsed = document->ParseFile();
-    if (ok)
-        *ok = parsed;
-    return document;
-}
-
-} // namespace
-
 QByteArray OfdFixture::RootXml(const QStringList& docRoots, const QString& signatures)
 {
     QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -95,14 +78,14 @@ QSharedPointer<OfdFileManage> OfdFixture::OpenPackage(const QByteArray& package,
 {
     QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
     reader->Open(package);
-    return openReader(reader, index, ok);
+    return OfdFileManage::OpenDocument(reader, index, ok);
 }
 
 QSharedPointer<OfdFileManage> OfdFixture::OpenFile(const QString& path, bool* ok)
 {
     QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
     reader->Open(path);
-    return openReader(reader, 0, ok);
+    return OfdFileManage::OpenDocument(reader, 0, ok);
 }
 
 QMap<QString, QByteArray> OfdFixture::FontPackage(const QList<QByteArray>& fontFiles)

@@ -1,16 +1,17 @@
 #include "support/textpagefixture.h"
 
+#include "common/qthelper.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "support/ofdfixture.h"
 
-#include <QFile>
+QString TextPageFixture::DejaVuPath()
+{
+    return QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+}
 
 QByteArray TextPageFixture::DejaVu()
 {
-    static const QByteArray bytes = [] {
-        QFile file(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    static const QByteArray bytes = QtHelper::FileReadAllByte(DejaVuPath());
     return bytes;
 }
 

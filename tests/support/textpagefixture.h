@@ -14,6 +14,8 @@ class OfdFileManage;
 class TextPageFixture
 {
 public:
+    // Where the installed DejaVu Sans lies (fonts-dejavu-core) and its bytes.
+    static QString DejaVuPath();
     static QByteArray DejaVu();
     // A line of text whose Boundary starts at 10 mm and top mm, 80 × 10 mm;
     // size 6 mm, baseline 7 mm below the top; attrs go on the TextObject.

@@ -166,6 +166,8 @@ void TestOfdPageItem::pathStrokeInheritsFromDrawParam_data()
                                                      << 1.0 << "Round" << QList<float>{4, 2};
     QTest::newRow("own values win") << "DrawParam=\"3\" LineWidth=\"0.5\" Join=\"Bevel\" DashPattern=\"1  2 3\""
                                     << "" << 0.5 << "Bevel" << QList<float>{1, 2, 3};
+    QTest::newRow("tab and line break split a list") << "DashPattern=\"1&#9;2&#10;3\"" << "" << 0.353
+                                                     << "Miter" << QList<float>{1, 2, 3};
     QTest::newRow("layer draw param") << "" << "DrawParam=\"3\"" << 1.0 << "Round"
                                       << QList<float>{4, 2};
     QTest::newRow("present empty width") << "DrawParam=\"4\"" << "DrawParam=\"3\"" << 0.0 << "Miter"

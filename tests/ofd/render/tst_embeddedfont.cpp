@@ -1,3 +1,4 @@
+#include "common/qthelper.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/ofdxmlres.h"
@@ -23,12 +24,6 @@ const QString NotoSansCjk = QStringLiteral("/usr/share/fonts/opentype/noto/NotoS
 // Only in the regular and only in the bold face of DejaVu Sans.
 const uint RegularOnly = 0x1D5A0; // MATHEMATICAL SANS-SERIF CAPITAL A
 const uint BoldOnly = 0x1D5D4;    // MATHEMATICAL SANS-SERIF BOLD CAPITAL A
-
-QByteArray readFont(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Qt's own reading of the same file: the glyph index of a character and its
 // outline, unhinted.
@@ -114,7 +109,7 @@ void TestEmbeddedFont::outlineMatchesQt()
     QFETCH(QString, fontPath);
     QFETCH(uint, ucs4);
     QFETCH(float, pixelSize);
-    const QByteArray bytes = readFont(fontPath);
+    const QByteArray bytes = QtHelper::FileReadAllByte(fontPath);
     quint32 glyph = 0;
     // Qt loads whole pixel sizes too.
     const QPainterPath expected =
@@ -136,7 +131,7 @@ void TestEmbeddedFont::outlineMatchesQt()
 
 void TestEmbeddedFont::pixelSizeCache()
 {
-    const QByteArray bytes = readFont(DejaVuSans);
+    const QByteArray bytes = QtHelper::FileReadAllByte(DejaVuSans);
     quint32 glyph = 0;
     qtOutline(bytes, 'H', 20, &glyph);
     EmbeddedFontManage fonts;
@@ -175,10 +170,10 @@ void TestEmbeddedFont::failuresAreCached_data()
     QTest::addColumn<uint>("glyph");
     QTest::addColumn<bool>("fontOk");
 
-    QTest::newRow("glyph beyond the face") << readFont(DejaVuSans) << 100000u << true;
+    QTest::newRow("glyph beyond the face") << QtHelper::FileReadAllByte(DejaVuSans) << 100000u << true;
     QTest::newRow("file that is not a font") << QByteArray("not a font file at all") << 3u << false;
     QTest::newRow("empty file") << QByteArray() << 3u << false;
-    QByteArray truncated = readFont(DejaVuSans);
+    QByteArray truncated = QtHelper::FileReadAllByte(DejaVuSans);
     truncated.truncate(600);
     QTest::newRow("truncated font") << truncated << 3u << false;
 }
@@ -215,7 +210,7 @@ void TestEmbeddedFont::fontBytesOutliveCaller()
 {
     // FreeType reads a memory face in place, for as long as the face lives.
     // Overwriting the caller's array afterwards must not reach the face.
-    const QByteArray pristine = readFont(DejaVuSans);
+    const QByteArray pristine = QtHelper::FileReadAllByte(DejaVuSans);
     quint32 first = 0;
     quint32 second = 0;
     qtOutline(pristine, 'a', 30, &first);
@@ -224,7 +219,7 @@ void TestEmbeddedFont::fontBytesOutliveCaller()
     const QSharedPointer<QPainterPath> want = reference.GetFontPath(DejaVuSans, pristine, second, 30);
 
     {
-        QByteArray bytes = readFont(DejaVuSans);
+        QByteArray bytes = QtHelper::FileReadAllByte(DejaVuSans);
         EmbeddedFontManage fonts;
         QVERIFY(fonts.GetFontPath(DejaVuSans, bytes, first, 30));
         bytes.fill('\0');
@@ -233,7 +228,7 @@ void TestEmbeddedFont::fontBytesOutliveCaller()
         QCOMPARE(*later, *want);
     }
     {
-        QByteArray bytes = readFont(DejaVuSans);
+        QByteArray bytes = QtHelper::FileReadAllByte(DejaVuSans);
         FreeTypeFont cache;
         QPainterPath path;
         QRectF box;
@@ -247,7 +242,7 @@ void TestEmbeddedFont::fontBytesOutliveCaller()
 
 void TestEmbeddedFont::freeTypeFontCache()
 {
-    const QByteArray bytes = readFont(DejaVuSans);
+    const QByteArray bytes = QtHelper::FileReadAllByte(DejaVuSans);
     quint32 glyph = 0;
     qtOutline(bytes, 'k', 40, &glyph);
     EmbeddedFontManage reference;
@@ -286,8 +281,8 @@ void TestEmbeddedFont::documentsWithSameFamilyKeepTheirFiles()
 {
     // Both files call themselves "DejaVu Sans", sit at the same package path
     // in their documents, and cover different characters.
-    const QByteArray regular = readFont(DejaVuSans);
-    const QByteArray bold = readFont(DejaVuSansBold);
+    const QByteArray regular = QtHelper::FileReadAllByte(DejaVuSans);
+    const QByteArray bold = QtHelper::FileReadAllByte(DejaVuSansBold);
     const QSharedPointer<OfdFileManage> first = OfdFixture::Open(OfdFixture::FontPackage({regular}));
     const QSharedPointer<OfdFileManage> second = OfdFixture::Open(OfdFixture::FontPackage({bold}));
 

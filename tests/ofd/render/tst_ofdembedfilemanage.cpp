@@ -4,8 +4,8 @@
 #include "ofd/model/ofdxmlres.h"
 #include "support/ofdfixture.h"
 #include "support/testpaths.h"
+#include "support/textpagefixture.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QRegularExpression>
 #include <QtTest>
@@ -29,12 +29,6 @@ QByteArray sampleEntry(const QString& sample, const QString& entry)
     return reader.GetFileContent(entry);
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 int messageCount = 0;
 void countMessages(QtMsgType, const QMessageLogContext&, const QString&)
 {
@@ -55,6 +49,7 @@ class TestOfdEmbedFileManage : public QObject
 private slots:
     void initTestCase();
     void ownFamilyRegisteredWhileDocumentLives();
+    void bytesAskedFirstStillRegister();
     void familyNotItsOwn_data();
     void familyNotItsOwn();
     void unreadableFiles_data();
@@ -91,12 +86,22 @@ void TestOfdEmbedFileManage::ownFamilyRegisteredWhileDocumentLives()
     QVERIFY(second->GetFontFromEmbedFile(UniqueFont).isEmpty());
 }
 
+// Asking for a file's bytes first must not stand in for its family later.
+void TestOfdEmbedFileManage::bytesAskedFirstStillRegister()
+{
+    QVERIFY(!hasFamily(UniqueFamily));
+    const QSharedPointer<OfdFileManage> document = OfdFixture::OpenFile(TestPaths::SampleFile(UniqueSample));
+    QCOMPARE(document->GetFontFromEmbedFileData(UniqueFont), sampleEntry(UniqueSample, UniqueFont));
+    QCOMPARE(document->GetFontFromEmbedFile(UniqueFont), UniqueFamily);
+    QVERIFY(hasFamily(UniqueFamily));
+    QCOMPARE(document->GetFontFromEmbedFileData(UniqueFont), sampleEntry(UniqueSample, UniqueFont));
+}
+
 void TestOfdEmbedFileManage::familyNotItsOwn_data()
 {
     QTest::addColumn<QByteArray>("font");
 
-    QTest::newRow("installed family") << readFile(
-        QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    QTest::newRow("installed family") << TextPageFixture::DejaVu();
     QTest::newRow("name the mapping substitutes") << sampleEntry(ArialSample, ArialFont);
 }
 

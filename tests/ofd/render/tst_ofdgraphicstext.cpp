@@ -12,28 +12,18 @@
 #include "ofd/render/ofdpagescene.h"
 #include "support/ofdfixture.h"
 #include "support/pagerender.h"
+#include "support/textpagefixture.h"
 
 #include <QFontInfo>
 #include <QtTest>
 
 namespace {
 
-const QString DejaVuPath = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-
-QByteArray dejaVu()
-{
-    static const QByteArray bytes = [] {
-        QFile file(DejaVuPath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
-    return bytes;
-}
-
 // Glyph index of a character in DejaVu Sans.
 int glyphOf(uint ucs4)
 {
     static EmbeddedFontManage fonts;
-    return fonts.GetGlyphIndex(DejaVuPath, dejaVu(), ucs4);
+    return fonts.GetGlyphIndex(TextPageFixture::DejaVuPath(), TextPageFixture::DejaVu(), ucs4);
 }
 
 // Font 5 is DejaVu Sans embedded; the others name installed faces.
@@ -87,7 +77,7 @@ public:
                             "<ofd:Content><ofd:Layer ID=\"2\">")
              + objects + QStringLiteral("</ofd:Layer></ofd:Content>")},
             Fonts);
-        entries[QStringLiteral("Doc_0/Res/dejavu.ttf")] = dejaVu();
+        entries[QStringLiteral("Doc_0/Res/dejavu.ttf")] = TextPageFixture::DejaVu();
         document = OfdFixture::Open(entries);
         scene.SetFileMange(document);
         scene.SetPageId(1);
@@ -163,7 +153,7 @@ void TestOfdGraphicsText::initTestCase()
 {
     FontMapping::Install();
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-    QVERIFY2(!dejaVu().isEmpty(), "DejaVu Sans (fonts-dejavu-core) is needed");
+    QVERIFY2(!TextPageFixture::DejaVu().isEmpty(), "DejaVu Sans (fonts-dejavu-core) is needed");
     QVERIFY(glyphOf('M') > 0);
 }
 
