@@ -4,8 +4,8 @@
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdpageitem.h"
-#include "ofd/model/ofdspecialcolor.h"
-#include "ofd/model/ofdspecialcolorshading.h"
+#include "ofd/model/ofdcolorpattern.h"
+#include "ofd/model/ofdcolorshading.h"
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/ofdxmlpageblock.h"
 

@@ -3,7 +3,7 @@
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdpageitem.h"
-#include "ofd/model/ofdspecialcolor.h"
+#include "ofd/model/ofdcolorpattern.h"
 #include "ofd/model/ofdtypetextcode.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"

@@ -4,7 +4,7 @@
 
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdpageitem.h"
-#include "ofd/model/ofdspecialcolor.h"
+#include "ofd/model/ofdcolorpattern.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/render/ofdgraphicsitem.h"
@@ -97,7 +97,7 @@ double inkShare(const QImage& image, const QRectF& mm)
 
 } // namespace
 
-class TestOfdSpecialColor : public QObject
+class TestOfdColorFill : public QObject
 {
     Q_OBJECT
 
@@ -113,12 +113,12 @@ private slots:
     void gradients();
 };
 
-void TestOfdSpecialColor::initTestCase()
+void TestOfdColorFill::initTestCase()
 {
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
 }
 
-void TestOfdSpecialColor::patternTiles_data()
+void TestOfdColorFill::patternTiles_data()
 {
     QTest::addColumn<QString>("boundary");
     QTest::addColumn<QString>("pattern");
@@ -183,7 +183,7 @@ void TestOfdSpecialColor::patternTiles_data()
         << Samples{{QPointF(52.5, 12.5), white}, {QPointF(12.5, 52.5), white}};
 }
 
-void TestOfdSpecialColor::patternTiles()
+void TestOfdColorFill::patternTiles()
 {
     QFETCH(QString, boundary);
     QFETCH(QString, pattern);
@@ -194,7 +194,7 @@ void TestOfdSpecialColor::patternTiles()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
-void TestOfdSpecialColor::cellItemsFollowTheCellObjects()
+void TestOfdColorFill::cellItemsFollowTheCellObjects()
 {
     // One item per cell object, in the cell's order, text included.
     const QString cell = QStringLiteral(
@@ -220,7 +220,7 @@ void TestOfdSpecialColor::cellItemsFollowTheCellObjects()
     QCOMPARE(ids, (QList<int>{10, 11, 12}));
 }
 
-void TestOfdSpecialColor::stepsBelowOnePixelDrawNothing_data()
+void TestOfdColorFill::stepsBelowOnePixelDrawNothing_data()
 {
     QTest::addColumn<QString>("sizes");
 
@@ -230,7 +230,7 @@ void TestOfdSpecialColor::stepsBelowOnePixelDrawNothing_data()
     QTest::newRow("one direction too fine") << QStringLiteral("Width=\"10\" Height=\"0.1\"");
 }
 
-void TestOfdSpecialColor::stepsBelowOnePixelDrawNothing()
+void TestOfdColorFill::stepsBelowOnePixelDrawNothing()
 {
     QFETCH(QString, sizes);
     const QString pattern = QStringLiteral(
@@ -244,7 +244,7 @@ void TestOfdSpecialColor::stepsBelowOnePixelDrawNothing()
     QCOMPARE(inkShare(image, QRectF(10, 10, 100, 100)), 0.0);
 }
 
-void TestOfdSpecialColor::tilesPerPaintAreCapped()
+void TestOfdColorFill::tilesPerPaintAreCapped()
 {
     // 0.3 mm cells over 190 x 270 mm: over half a million tiles, far more
     // than one paint draws. The painted area's own tiles come first.
@@ -265,7 +265,7 @@ void TestOfdSpecialColor::tilesPerPaintAreCapped()
     QVERIFY2(ink > 0 && ink < 3 * cap, qPrintable(QString::number(ink)));
 }
 
-void TestOfdSpecialColor::gradients_data()
+void TestOfdColorFill::gradients_data()
 {
     QTest::addColumn<QString>("object");
     QTest::addColumn<Samples>("samples");
@@ -350,7 +350,7 @@ void TestOfdSpecialColor::gradients_data()
         << Samples{{QPointF(31, 30), red}, {QPointF(89, 30), blue}, {QPointF(60, 34), white}};
 }
 
-void TestOfdSpecialColor::gradients()
+void TestOfdColorFill::gradients()
 {
     QFETCH(QString, object);
     QFETCH(Samples, samples);
@@ -360,5 +360,5 @@ void TestOfdSpecialColor::gradients()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
-QTEST_MAIN(TestOfdSpecialColor)
-#include "tst_ofdspecialcolor.moc"
+QTEST_MAIN(TestOfdColorFill)
+#include "tst_ofdcolorfill.moc"

@@ -1,4 +1,4 @@
-#include "ofd/model/ofdspecialcolor.h"
+#include "ofd/model/ofdcolorpattern.h"
 
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanagebase.h"

@@ -1,7 +1,7 @@
-#ifndef OFDSPECIALCOLORSHADING_H
-#define OFDSPECIALCOLORSHADING_H
+#ifndef OFDCOLORSHADING_H
+#define OFDCOLORSHADING_H
 
-#include "ofd/model/ofdspecialcolor.h"
+#include "ofd/model/ofdcolorpattern.h"
 
 #include <QGradientStops>
 #include <QPointF>
@@ -67,4 +67,4 @@ private:
     QGradientStops stops;
 };
 
-#endif // OFDSPECIALCOLORSHADING_H
+#endif // OFDCOLORSHADING_H

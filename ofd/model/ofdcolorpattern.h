@@ -1,5 +1,5 @@
-#ifndef OFDSPECIALCOLOR_H
-#define OFDSPECIALCOLOR_H
+#ifndef OFDCOLORPATTERN_H
+#define OFDCOLORPATTERN_H
 
 #include <QList>
 #include <QRectF>
@@ -118,4 +118,4 @@ private:
 // "Normal" 0, "Column" 1, "Row" 2, "RowAndColumn" 3; anything else 0.
 int ToEnumReflectMethod(const QString& text);
 
-#endif // OFDSPECIALCOLOR_H
+#endif // OFDCOLORPATTERN_H

@@ -1,4 +1,4 @@
-#include "ofd/model/ofdspecialcolorshading.h"
+#include "ofd/model/ofdcolorshading.h"
 
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanagebase.h"
