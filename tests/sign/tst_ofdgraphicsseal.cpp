@@ -9,6 +9,7 @@
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/pagelayerselectinfo.h"
+#include "ofd/render/qtimagehelper.h"
 #include "sign/ofdgraphicsseal.h"
 #include "sign/ofdgraphicssealtip.h"
 #include "sign/ofdxmlsignature.h"
@@ -36,7 +37,7 @@ QByteArray stripedPicture()
     for (int i = 0; i < 4; ++i)
         painter.fillRect(i * 10, 0, 10, 40, StripeColors[i]);
     painter.end();
-    return SealFixture::Png(image);
+    return QtImageHelper::ImageToBuffer(image);
 }
 
 // The same stripes as a seal picture stored as OFD, 40 x 40 mm.

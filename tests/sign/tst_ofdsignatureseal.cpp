@@ -1,5 +1,6 @@
 #include "sign/ofdsignatureseal.h"
 
+#include "ofd/render/qtimagehelper.h"
 #include "support/derbuilder.h"
 #include "support/localzone.h"
 #include "support/ofdfixture.h"
@@ -137,7 +138,8 @@ void TestOfdSignatureSeal::pictures_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QSize>("size"); // empty: no image
 
-    const QByteArray png = encoded(redSquare(), "PNG");
+    QImage square = redSquare();
+    const QByteArray png = QtImageHelper::ImageToBuffer(square);
     const QByteArray jpeg = encoded(redSquare(), "JPG");
     QTest::newRow("PNG") << "PNG" << png << QSize(30, 20);
     QTest::newRow("JPEG") << "jpg" << jpeg << QSize(30, 20);

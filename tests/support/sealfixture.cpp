@@ -1,10 +1,10 @@
 #include "sealfixture.h"
 
 #include "derbuilder.h"
+#include "ofd/render/qtimagehelper.h"
 #include "ofdfixture.h"
 #include "zipbuilder.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
@@ -159,7 +159,7 @@ QByteArray SealFixture::PngPicture()
     painter.setPen(QPen(QColor(220, 0, 0), 3));
     painter.drawEllipse(QRect(2, 2, 36, 36));
     painter.end();
-    return Png(image);
+    return QtImageHelper::ImageToBuffer(image);
 }
 
 QByteArray SealFixture::OfdPicture(const QString& layerInner, double widthMM, double heightMM)
@@ -186,15 +186,6 @@ QString SealFixture::OfdPictureBox(int id, const QRectF& mm, const QColor& color
         .arg(color.red())
         .arg(color.green())
         .arg(color.blue());
-}
-
-QByteArray SealFixture::Png(const QImage& image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
 }
 
 QByteArray SealFixture::Seal(int standard, const SealFixtureKey& key)

@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QColor>
 #include <QDateTime>
-#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QRectF>
@@ -101,8 +100,6 @@ public:
 
     // A 40 x 40 pixel PNG.
     static QByteArray PngPicture();
-    // The image as PNG bytes.
-    static QByteArray Png(const QImage& image);
     // A seal picture stored as OFD (picture type "ofd"): a package of one
     // page of that size in millimetres holding the elements given inside
     // its ofd:Layer.
