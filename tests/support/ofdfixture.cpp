@@ -104,10 +104,6 @@ QMap<QString, QByteArray> OfdFixture::FontPackage(const QList<QByteArray>& fontF
         entries[QStringLiteral("Doc_0/Res/font_%1.ttf").arg(i + 1)] = fontFiles[i];
     }
     entries[QStringLiteral("Doc_0/PublicRes.xml")] =
-        (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                        "<ofd:Res xmlns:ofd=\"http://www.ofdspec.org/2016\" BaseLoc=\"Res\">"
-                        "<ofd:Fonts>")
-         + fonts + QStringLiteral("</ofd:Fonts></ofd:Res>"))
-            .toUtf8();
+        ResXml(QStringLiteral("<ofd:Fonts>") + fonts + QStringLiteral("</ofd:Fonts>"));
     return entries;
 }
