@@ -136,25 +136,13 @@ QSharedPointer<AnnotItemChangeInfo> request(const QSharedPointer<OfdAnnotDataPag
     return change;
 }
 
-// "ink" when some pixel within the rectangle (millimetres) is not white.
-QString inkIn(const QImage& image, const QRectF& mm, double pxPerMM = 4)
-{
-    const QRect px = QRectF(mm.topLeft() * pxPerMM, mm.size() * pxPerMM).toAlignedRect().intersected(image.rect());
-    for (int y = px.top(); y <= px.bottom(); ++y) {
-        for (int x = px.left(); x <= px.right(); ++x) {
-            if (PageRender::ColorName(image.pixelColor(x, y)) != QLatin1String("white"))
-                return QStringLiteral("ink");
-        }
-    }
-    return QStringLiteral("white");
-}
-
 // Probes: the page's Body square and text, the template square, the path
 // annotation and the highlight, each where nothing else lies.
 QStringList probes(const QImage& image)
 {
-    return {PageRender::NameAt(image, 15, 15), inkIn(image, QRectF(5, 36, 40, 12)), PageRender::NameAt(image, 85, 85),
-            PageRender::NameAt(image, 40, 20), PageRender::NameAt(image, 20, 55)};
+    const bool textInked = PageRender::HasColorIn(image, QRectF(5, 36, 40, 12), QStringLiteral("ink"));
+    return {PageRender::NameAt(image, 15, 15), textInked ? QStringLiteral("ink") : QStringLiteral("white"),
+            PageRender::NameAt(image, 85, 85), PageRender::NameAt(image, 40, 20), PageRender::NameAt(image, 20, 55)};
 }
 
 // The width and height the SVG states, in millimetres (-1 when not in mm).
