@@ -11,7 +11,6 @@
 #include "support/ofdfixture.h"
 #include "support/testpaths.h"
 
-#include <QDir>
 #include <QtTest>
 
 namespace {
@@ -259,9 +258,8 @@ void TestOfdFileManage::everySampleOpens_data()
         {"ofdrw/layout/fptpl.ofd", {"DrawParam 4", "DrawParam 602", "DrawParam 768"}},
         {"ofdrw/sign/v4signed.ofd", {"ColorSpace 5", "DrawParam 4", "Template 2"}},
     };
-    const QDir samples(TestPaths::SamplesDir());
     for (const QString& path : TestPaths::SampleOfdFiles()) {
-        const QString name = samples.relativeFilePath(path);
+        const QString name = TestPaths::SampleName(path);
         QTest::newRow(name.toUtf8()) << path << known.value(name);
     }
 }

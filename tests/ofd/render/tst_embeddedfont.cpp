@@ -324,7 +324,7 @@ void TestEmbeddedFont::sampleFontsLoad()
     int loaded = 0;
     for (const QString& file : TestPaths::SampleOfdFiles()) {
         const QSharedPointer<OfdFileManage> document = OfdFixture::OpenFile(file);
-        const QString name = QDir(TestPaths::SamplesDir()).relativeFilePath(file);
+        const QString name = TestPaths::SampleName(file);
         QSet<QString> seen;
         for (const QSharedPointer<OfdXmlRes>& res : document->GetResManage()->GetResList()) {
             for (const QSharedPointer<OfdTypeFont>& font : res->GetFonts()) {
