@@ -46,7 +46,7 @@ QByteArray OfdFixture::ResXml(const QString& inner)
 }
 
 QMap<QString, QByteArray> OfdFixture::Package(const QStringList& pageInners, const QString& resInner,
-                                              const QString& commonExtra)
+                                              const QString& commonExtra, const QString& documentExtra)
 {
     QMap<QString, QByteArray> entries;
     entries[QStringLiteral("OFD.xml")] = RootXml({QStringLiteral("Doc_0/Document.xml")});
@@ -64,7 +64,7 @@ QMap<QString, QByteArray> OfdFixture::Package(const QStringList& pageInners, con
         entries[QStringLiteral("Doc_0/") + path] = PageXml(pageInners[i]);
     }
     pages += QStringLiteral("</ofd:Pages>");
-    entries[QStringLiteral("Doc_0/Document.xml")] = DocumentXml(common + pages);
+    entries[QStringLiteral("Doc_0/Document.xml")] = DocumentXml(common + pages + documentExtra);
     return entries;
 }
 
