@@ -46,12 +46,6 @@ QByteArray hugePng()
                                "ae426082");
 }
 
-QByteArray replaced(QByteArray bytes, const QByteArray& from, const QByteArray& to)
-{
-    const int at = bytes.indexOf(from);
-    return at < 0 ? QByteArray() : bytes.replace(at, from.size(), to);
-}
-
 QByteArray flippedLast(QByteArray bytes)
 {
     bytes[bytes.size() - 1] = char(bytes.at(bytes.size() - 1) ^ 0x01);
@@ -303,7 +297,7 @@ void TestOfdSignatureSeal::checks_data()
         QTest::newRow(qPrintable(s + "maker signature changed"))
             << flippedLast(usual) << cert << inside << failed << ok << ok;
         QTest::newRow(qPrintable(s + "seal changed after making"))
-            << replaced(usual, "seal-0001", "seal-0002") << cert << inside << failed << ok << ok;
+            << SealFixture::ChangedOnce(usual, "seal-0001", "seal-0002") << cert << inside << failed << ok << ok;
         QTest::newRow(qPrintable(s + "signed before the validity"))
             << usual << cert << options.validStart.addSecs(-1) << ok << failed << ok;
         QTest::newRow(qPrintable(s + "signed at its start"))

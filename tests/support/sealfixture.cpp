@@ -146,6 +146,12 @@ QByteArray SealFixture::Sm3(const QByteArray& data)
     return QByteArray(reinterpret_cast<const char*>(digest), int(length));
 }
 
+QByteArray SealFixture::ChangedOnce(QByteArray bytes, const QByteArray& from, const QByteArray& to)
+{
+    const int at = bytes.indexOf(from);
+    return at < 0 ? QByteArray() : bytes.replace(at, from.size(), to);
+}
+
 QString SealFixture::Sm3Base64(const QByteArray& data)
 {
     return QString::fromLatin1(Sm3(data).toBase64());

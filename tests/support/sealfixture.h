@@ -143,6 +143,10 @@ public:
     static QMap<QString, QByteArray> SignedPackage(
         const SealFixtureKey& key, const SealFixtureOptions& options = SealFixtureOptions());
 
+    // The bytes with the first occurrence of from changed to to; empty when
+    // from does not occur, so that a tampering that missed its target shows.
+    static QByteArray ChangedOnce(QByteArray bytes, const QByteArray& from, const QByteArray& to);
+
     // SM3 by OpenSSL, as base64 text.
     static QString Sm3Base64(const QByteArray& data);
     static QByteArray Sm3(const QByteArray& data);
