@@ -8,7 +8,7 @@ packages=(
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev qttools5-dev
   libquazip1-qt5-dev libfreetype-dev libpoppler-qt5-dev libssl-dev
   xvfb xauth fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core fonts-liberation
-  fonts-arphic-ukai fonts-font-awesome
+  fonts-arphic-ukai
   ccache
 )
 

@@ -273,12 +273,9 @@ void DragBaseBoxLayout::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    hideIndicator(dropIndicator());
-    dragWidget->show();
-    if (QBoxLayout* box = qobject_cast<QBoxLayout*>(layout()))
-        box->insertWidget(dropIndex, dragWidget);
-    else if (layout())
-        layout()->addWidget(dragWidget);
+    // Only the row's or column's own indicator can be showing here.
+    hideAllIndicators();
+    restoreDraggedWidget(dropIndex);
     event->setDropAction(Qt::MoveAction);
     event->accept();
 }

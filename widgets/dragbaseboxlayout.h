@@ -56,13 +56,14 @@ protected:
     // and gives false; otherwise dropIndex = index and all indicators but
     // the one to show are hidden.
     bool beginIndicator(int index, Indicator shown);
+    // Puts the dragged widget into the layout at index and shows it: where
+    // it was dropped, or back where it was taken from.
     void restoreDraggedWidget(int index);
     QRect extendedItemGeometry(int index, Qt::Orientation orientation) const;
 
     // The row or column places the indicator for pos over item index (-1
-    // hides it) and sets dropIndex; the drop hides dropIndicator().
+    // hides it) and sets dropIndex.
     virtual void adjustIndicator(const QPoint& pos, int index) = 0;
-    virtual Indicator dropIndicator() const = 0;
 
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

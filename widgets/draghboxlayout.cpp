@@ -34,8 +34,3 @@ void DragHBoxLayout::adjustIndicator(const QPoint& pos, int index)
     }
     showIndicator(IndicatorRight, bar, palette);
 }
-
-DragBaseBoxLayout::Indicator DragHBoxLayout::dropIndicator() const
-{
-    return IndicatorRight;
-}

@@ -18,9 +18,6 @@ public:
     // a single item).
     QRect extendedGeometry(int index) const;
     void adjustIndicator(const QPoint& pos, int index) override;
-
-protected:
-    Indicator dropIndicator() const override;
 };
 
 #endif // DRAGHBOXLAYOUT_H

@@ -32,8 +32,3 @@ void DragVBoxLayout::adjustIndicator(const QPoint& pos, int index)
     }
     showIndicator(IndicatorBottom, band, palette);
 }
-
-DragBaseBoxLayout::Indicator DragVBoxLayout::dropIndicator() const
-{
-    return IndicatorBottom;
-}

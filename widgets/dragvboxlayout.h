@@ -17,9 +17,6 @@ public:
     // a single item).
     QRect extendedGeometry(int index) const;
     void adjustIndicator(const QPoint& pos, int index) override;
-
-protected:
-    Indicator dropIndicator() const override;
 };
 
 #endif // DRAGVBOXLAYOUT_H

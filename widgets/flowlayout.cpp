@@ -99,14 +99,16 @@ int FlowLayout::doLayout(const QRect& rect, bool testOnly) const
     int x = area.x();
     int y = area.y();
     int rowHeight = 0;
+    const int spacingX = horizontalSpacing();
+    const int spacingY = verticalSpacing();
 
     for (QLayoutItem* item : items) {
         const QWidget* widget = item->widget();
-        int gapX = horizontalSpacing();
+        int gapX = spacingX;
         if (gapX == -1 && widget)
             gapX = widget->style()->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton,
                                                   Qt::Horizontal);
-        int gapY = verticalSpacing();
+        int gapY = spacingY;
         if (gapY == -1 && widget)
             gapY = widget->style()->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton,
                                                   Qt::Vertical);

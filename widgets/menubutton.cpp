@@ -10,6 +10,7 @@ MenuButton::MenuButton(QWidget* parent)
     : QPushButton(parent)
     , popMenu(new PopMenuWidget(nullptr))
 {
+    AppResources::Init();
     QWidgetAction* action = new QWidgetAction(popMenu);
     action->setDefaultWidget(new QWidget);
     popMenu->addAction(action);
@@ -24,7 +25,6 @@ MenuButton::~MenuButton()
 void MenuButton::paintEvent(QPaintEvent* event)
 {
     QPushButton::paintEvent(event);
-    AppResources::Init();
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(width() - 24, (height() - 16) / 2,

@@ -15,7 +15,6 @@
 #include "support/zipbuilder.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -165,9 +164,8 @@ void TestOfdTextExtract::everySampleWithTextGivesText_data()
 {
     QTest::addColumn<QString>("path");
     QVERIFY2(TestPaths::HasSamples(), "the sample documents are needed");
-    const QDir samples(TestPaths::SamplesDir());
     for (const QString& path : TestPaths::SampleOfdFiles())
-        QTest::newRow(qPrintable(samples.relativeFilePath(path))) << path;
+        QTest::newRow(qPrintable(TestPaths::SampleName(path))) << path;
 }
 
 // A document with text objects has text, page for page as many pages as it

@@ -7,6 +7,7 @@
 #include "ofd/model/ofdparam.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/ofdtextsearchmanage.h"
+#include "ofd/render/qtimagehelper.h"
 #include "sign/ofdgraphicsnewseal.h"
 #include "sign/oessealinfo.h"
 #include "support/pagerender.h"
@@ -16,7 +17,6 @@
 #include "view/ofdviewstatus.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QGraphicsSceneMouseEvent>
 #include <QMenu>
 #include <QtTest>
@@ -32,11 +32,7 @@ QByteArray redPicture()
 {
     QImage image(40, 40, QImage::Format_RGB32);
     image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return QtImageHelper::ImageToBuffer(image);
 }
 
 QSharedPointer<OES_SealConfig> sealConfig(int type, const QString& group = QString(), bool link = false,

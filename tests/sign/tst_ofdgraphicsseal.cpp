@@ -9,6 +9,7 @@
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/pagelayerselectinfo.h"
+#include "ofd/render/qtimagehelper.h"
 #include "sign/ofdgraphicsseal.h"
 #include "sign/ofdgraphicssealtip.h"
 #include "sign/ofdxmlsignature.h"
@@ -36,7 +37,7 @@ QByteArray stripedPicture()
     for (int i = 0; i < 4; ++i)
         painter.fillRect(i * 10, 0, 10, 40, StripeColors[i]);
     painter.end();
-    return SealFixture::Png(image);
+    return QtImageHelper::ImageToBuffer(image);
 }
 
 // The same stripes as a seal picture stored as OFD, 40 x 40 mm.
@@ -82,23 +83,6 @@ QList<OfdGraphicsSeal*> sealItems(const OfdPageScene& scene)
             seals.append(seal);
     }
     return seals;
-}
-
-// Whether some pixel of the image within the rectangle (millimetres) has
-// that colour name (or, for "ink", any colour but white).
-bool hasColorIn(const QImage& image, const QRectF& mm, const QString& name, double pxPerMM = 4)
-{
-    const QRect px = QRectF(mm.x() * pxPerMM, mm.y() * pxPerMM, mm.width() * pxPerMM, mm.height() * pxPerMM)
-                         .toAlignedRect()
-                         .intersected(image.rect());
-    for (int y = px.top(); y <= px.bottom(); ++y) {
-        for (int x = px.left(); x <= px.right(); ++x) {
-            const QString found = PageRender::ColorName(image.pixelColor(x, y));
-            if (found == name || (name == QLatin1String("ink") && found != QLatin1String("white")))
-                return true;
-        }
-    }
-    return false;
 }
 
 QStringList tipRows(const OfdGraphicsSealTip& tip)
@@ -252,11 +236,11 @@ void TestOfdGraphicsSeal::undecodablePictureDrawsAnEmptyFrame()
 
     // The frame in the colour of the verification result, around an empty
     // stamp.
-    QVERIFY(hasColorIn(image, QRectF(99.5, 60, 1.5, 1), QStringLiteral("green")));
-    QVERIFY(hasColorIn(image, QRectF(139, 60, 1.5, 1), QStringLiteral("green")));
-    QVERIFY(hasColorIn(image, QRectF(105, 49.5, 1, 1.5), QStringLiteral("green")));
+    QVERIFY(PageRender::HasColorIn(image, QRectF(99.5, 60, 1.5, 1), QStringLiteral("green")));
+    QVERIFY(PageRender::HasColorIn(image, QRectF(139, 60, 1.5, 1), QStringLiteral("green")));
+    QVERIFY(PageRender::HasColorIn(image, QRectF(105, 49.5, 1, 1.5), QStringLiteral("green")));
     QCOMPARE(PageRender::NameAt(image, 105, 55), QStringLiteral("white"));
-    QVERIFY(!hasColorIn(image, QRectF(100, 50, 40, 40), QStringLiteral("red")));
+    QVERIFY(!PageRender::HasColorIn(image, QRectF(100, 50, 40, 40), QStringLiteral("red")));
 
     // The tip still tells the details.
     sealItems(*scene).first()->ShowSealTip();
@@ -295,7 +279,7 @@ void TestOfdGraphicsSeal::layerChoiceHidesTheSeal()
     const QImage image = PageRender::Render(*scene);
     QCOMPARE(PageRender::NameAt(image, 105, 60), expected);
     // The page's own content stays.
-    QVERIFY(hasColorIn(image, QRectF(19.5, 40, 1, 1), QStringLiteral("ink")));
+    QVERIFY(PageRender::HasColorIn(image, QRectF(19.5, 40, 1, 1), QStringLiteral("ink")));
 }
 
 QTEST_MAIN(TestOfdGraphicsSeal)

@@ -1,5 +1,6 @@
 #include "sign/ofdsignatureseal.h"
 
+#include "ofd/render/qtimagehelper.h"
 #include "support/derbuilder.h"
 #include "support/localzone.h"
 #include "support/ofdfixture.h"
@@ -43,12 +44,6 @@ QByteArray hugePng()
     return QByteArray::fromHex("89504e470d0a1a0a0000000d494844520000ea600000ea6008020000000fb0e215"
                                "0000000c49444154789c63f8cfc0000003010100c9fe92ef0000000049454e44"
                                "ae426082");
-}
-
-QByteArray replaced(QByteArray bytes, const QByteArray& from, const QByteArray& to)
-{
-    const int at = bytes.indexOf(from);
-    return at < 0 ? QByteArray() : bytes.replace(at, from.size(), to);
 }
 
 QByteArray flippedLast(QByteArray bytes)
@@ -137,7 +132,8 @@ void TestOfdSignatureSeal::pictures_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QSize>("size"); // empty: no image
 
-    const QByteArray png = encoded(redSquare(), "PNG");
+    QImage square = redSquare();
+    const QByteArray png = QtImageHelper::ImageToBuffer(square);
     const QByteArray jpeg = encoded(redSquare(), "JPG");
     QTest::newRow("PNG") << "PNG" << png << QSize(30, 20);
     QTest::newRow("JPEG") << "jpg" << jpeg << QSize(30, 20);
@@ -301,7 +297,7 @@ void TestOfdSignatureSeal::checks_data()
         QTest::newRow(qPrintable(s + "maker signature changed"))
             << flippedLast(usual) << cert << inside << failed << ok << ok;
         QTest::newRow(qPrintable(s + "seal changed after making"))
-            << replaced(usual, "seal-0001", "seal-0002") << cert << inside << failed << ok << ok;
+            << SealFixture::ChangedOnce(usual, "seal-0001", "seal-0002") << cert << inside << failed << ok << ok;
         QTest::newRow(qPrintable(s + "signed before the validity"))
             << usual << cert << options.validStart.addSecs(-1) << ok << failed << ok;
         QTest::newRow(qPrintable(s + "signed at its start"))

@@ -6,7 +6,6 @@
 #include "support/ofdfixture.h"
 #include "support/testpaths.h"
 
-#include <QDir>
 #include <QtTest>
 
 namespace {
@@ -194,12 +193,11 @@ void TestSignatureSamples::signatures()
 void TestSignatureSamples::everySignedSampleIsListed()
 {
     QMap<QString, int> found;
-    const QDir samples(TestPaths::SamplesDir());
     for (const QString& path : TestPaths::SampleOfdFiles()) {
         QList<QSharedPointer<OfdXmlSignature> > signatures;
         const QSharedPointer<OfdFileManage> doc = OfdFixture::OpenFile(path);
         if (doc->GetSignatureManage() && doc->GetSignatureManage()->GetAllSignature(signatures) > 0)
-            found[samples.relativeFilePath(path)] = signatures.size();
+            found[TestPaths::SampleName(path)] = signatures.size();
     }
     QCOMPARE(found, listedCounts());
 }

@@ -53,12 +53,6 @@ void signFirst(QMap<QString, QByteArray>& entries, const SealFixtureKey& key,
                    "<ofd:Signature ID=\"1\" BaseLoc=\"Sign_0/Signature.xml\"/></ofd:Signatures>");
 }
 
-QByteArray changedOnce(QByteArray bytes, const QByteArray& from, const QByteArray& to)
-{
-    const int at = bytes.indexOf(from);
-    return at < 0 ? QByteArray() : bytes.replace(at, from.size(), to);
-}
-
 } // namespace
 
 // Signatures checked end to end through the document model: reference
@@ -194,7 +188,7 @@ void TestSignatureVerify::oneChangedByteFails()
     if (from.isEmpty())
         bytes[bytes.size() - 1] = char(bytes.at(bytes.size() - 1) ^ 0x01);
     else
-        bytes = changedOnce(bytes, from, to);
+        bytes = SealFixture::ChangedOnce(bytes, from, to);
     QVERIFY(!bytes.isEmpty());
 
     results = checkDocument(entries, &ok, &message);
@@ -326,7 +320,7 @@ void TestSignatureVerify::sealChecks()
         options.seal = genuineSeal;
         signFirst(entries, *key, options, nullptr, genuineSeal);
         QByteArray& page = entries["Doc_0/Pages/Page_0/Content.xml"];
-        page = changedOnce(page, "100 50", "100 51");
+        page = SealFixture::ChangedOnce(page, "100 50", "100 51");
         if (scenario == "re-signed, seal kept") {
             // The other signer's value carries the genuine seal.
             options.seal = genuineSeal;
@@ -367,7 +361,7 @@ void TestSignatureVerify::withoutSignatures()
 {
     QString message;
     QMap<QString, QByteArray> entries = SealFixture::Package(1);
-    entries["OFD.xml"] = changedOnce(entries["OFD.xml"], "<ofd:Signatures>", "<ofd:NoSignatures>");
+    entries["OFD.xml"] = SealFixture::ChangedOnce(entries["OFD.xml"], "<ofd:Signatures>", "<ofd:NoSignatures>");
     QVERIFY(!OfdFixture::Open(entries)->IsCheckSign(message));
     QCOMPARE(message, QStringLiteral("文件中没有签章信息！"));
 

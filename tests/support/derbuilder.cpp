@@ -27,14 +27,6 @@ QByteArray DerBuilder::Sequence(const QList<QByteArray>& elements)
     return Tlv(0x30, value);
 }
 
-QByteArray DerBuilder::Set(const QList<QByteArray>& elements)
-{
-    QByteArray value;
-    for (const QByteArray& e : elements)
-        value += e;
-    return Tlv(0x31, value);
-}
-
 QByteArray DerBuilder::Integer(qint64 value)
 {
     QByteArray octets;

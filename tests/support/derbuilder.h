@@ -15,7 +15,6 @@ public:
     // it needs.
     static QByteArray Tlv(quint8 tag, const QByteArray& value);
     static QByteArray Sequence(const QList<QByteArray>& elements);
-    static QByteArray Set(const QList<QByteArray>& elements);
     // Two's complement, shortest form.
     static QByteArray Integer(qint64 value);
     // An INTEGER from big-endian magnitude octets (a 00 is put first when the

@@ -46,7 +46,7 @@ QByteArray OfdFixture::ResXml(const QString& inner)
 }
 
 QMap<QString, QByteArray> OfdFixture::Package(const QStringList& pageInners, const QString& resInner,
-                                              const QString& commonExtra)
+                                              const QString& commonExtra, const QString& documentExtra)
 {
     QMap<QString, QByteArray> entries;
     entries[QStringLiteral("OFD.xml")] = RootXml({QStringLiteral("Doc_0/Document.xml")});
@@ -64,7 +64,7 @@ QMap<QString, QByteArray> OfdFixture::Package(const QStringList& pageInners, con
         entries[QStringLiteral("Doc_0/") + path] = PageXml(pageInners[i]);
     }
     pages += QStringLiteral("</ofd:Pages>");
-    entries[QStringLiteral("Doc_0/Document.xml")] = DocumentXml(common + pages);
+    entries[QStringLiteral("Doc_0/Document.xml")] = DocumentXml(common + pages + documentExtra);
     return entries;
 }
 
@@ -104,10 +104,6 @@ QMap<QString, QByteArray> OfdFixture::FontPackage(const QList<QByteArray>& fontF
         entries[QStringLiteral("Doc_0/Res/font_%1.ttf").arg(i + 1)] = fontFiles[i];
     }
     entries[QStringLiteral("Doc_0/PublicRes.xml")] =
-        (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                        "<ofd:Res xmlns:ofd=\"http://www.ofdspec.org/2016\" BaseLoc=\"Res\">"
-                        "<ofd:Fonts>")
-         + fonts + QStringLiteral("</ofd:Fonts></ofd:Res>"))
-            .toUtf8();
+        ResXml(QStringLiteral("<ofd:Fonts>") + fonts + QStringLiteral("</ofd:Fonts>"));
     return entries;
 }

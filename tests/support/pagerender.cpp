@@ -62,6 +62,20 @@ QString PageRender::NameAt(const QImage& image, double xMM, double yMM, double p
     return ColorName(At(image, xMM, yMM, pxPerMM));
 }
 
+bool PageRender::HasColorIn(const QImage& image, const QRectF& mm, const QString& name, double pxPerMM)
+{
+    const QRect px = QRectF(mm.topLeft() * pxPerMM, mm.size() * pxPerMM).toAlignedRect().intersected(image.rect());
+    const bool ink = name == QLatin1String("ink");
+    for (int y = px.top(); y <= px.bottom(); ++y) {
+        for (int x = px.left(); x <= px.right(); ++x) {
+            const QString found = ColorName(image.pixelColor(x, y));
+            if (found == name || (ink && found != QLatin1String("white")))
+                return true;
+        }
+    }
+    return false;
+}
+
 int PageRender::InkCount(const QImage& image, const QRectF& mm, double pxPerMM)
 {
     const QRect area = QRect(QPoint(int(std::floor(mm.left() * pxPerMM)), int(std::floor(mm.top() * pxPerMM))),

@@ -24,6 +24,10 @@ public:
     // failure messages and tolerant of antialiasing inside shapes.
     static QString ColorName(const QColor& color);
     static QString NameAt(const QImage& image, double xMM, double yMM, double pxPerMM = 4);
+    // Whether some pixel within a page rectangle in millimetres has the
+    // colour name (by ColorName; "ink": any colour but white).
+    static bool HasColorIn(const QImage& image, const QRectF& mm, const QString& name,
+                           double pxPerMM = 4);
     // Pixels that are not white inside a page rectangle in millimetres.
     static int InkCount(const QImage& image, const QRectF& mm, double pxPerMM = 4);
 };

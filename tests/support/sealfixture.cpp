@@ -1,10 +1,10 @@
 #include "sealfixture.h"
 
 #include "derbuilder.h"
+#include "ofd/render/qtimagehelper.h"
 #include "ofdfixture.h"
 #include "zipbuilder.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
@@ -146,6 +146,12 @@ QByteArray SealFixture::Sm3(const QByteArray& data)
     return QByteArray(reinterpret_cast<const char*>(digest), int(length));
 }
 
+QByteArray SealFixture::ChangedOnce(QByteArray bytes, const QByteArray& from, const QByteArray& to)
+{
+    const int at = bytes.indexOf(from);
+    return at < 0 ? QByteArray() : bytes.replace(at, from.size(), to);
+}
+
 QString SealFixture::Sm3Base64(const QByteArray& data)
 {
     return QString::fromLatin1(Sm3(data).toBase64());
@@ -159,7 +165,7 @@ QByteArray SealFixture::PngPicture()
     painter.setPen(QPen(QColor(220, 0, 0), 3));
     painter.drawEllipse(QRect(2, 2, 36, 36));
     painter.end();
-    return Png(image);
+    return QtImageHelper::ImageToBuffer(image);
 }
 
 QByteArray SealFixture::OfdPicture(const QString& layerInner, double widthMM, double heightMM)
@@ -186,15 +192,6 @@ QString SealFixture::OfdPictureBox(int id, const QRectF& mm, const QColor& color
         .arg(color.red())
         .arg(color.green())
         .arg(color.blue());
-}
-
-QByteArray SealFixture::Png(const QImage& image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
 }
 
 QByteArray SealFixture::Seal(int standard, const SealFixtureKey& key)

@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QColor>
 #include <QDateTime>
-#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QRectF>
@@ -101,8 +100,6 @@ public:
 
     // A 40 x 40 pixel PNG.
     static QByteArray PngPicture();
-    // The image as PNG bytes.
-    static QByteArray Png(const QImage& image);
     // A seal picture stored as OFD (picture type "ofd"): a package of one
     // page of that size in millimetres holding the elements given inside
     // its ofd:Layer.
@@ -145,6 +142,10 @@ public:
     // the page content.
     static QMap<QString, QByteArray> SignedPackage(
         const SealFixtureKey& key, const SealFixtureOptions& options = SealFixtureOptions());
+
+    // The bytes with the first occurrence of from changed to to; empty when
+    // from does not occur, so that a tampering that missed its target shows.
+    static QByteArray ChangedOnce(QByteArray bytes, const QByteArray& from, const QByteArray& to);
 
     // SM3 by OpenSSL, as base64 text.
     static QString Sm3Base64(const QByteArray& data);

@@ -47,3 +47,8 @@ QString TestPaths::SampleFile(const QString& relative)
 {
     return QDir(SamplesDir()).absoluteFilePath(relative);
 }
+
+QString TestPaths::SampleName(const QString& path)
+{
+    return QDir(SamplesDir()).relativeFilePath(path);
+}

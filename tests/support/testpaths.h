@@ -19,6 +19,9 @@ public:
     // Every *.ofd under the samples folder, sorted, as absolute paths.
     static QStringList SampleOfdFiles();
     static QString SampleFile(const QString& relative);
+    // A sample's path relative to the samples folder, to name test rows and
+    // failures by.
+    static QString SampleName(const QString& path);
 };
 
 #endif // TESTPATHS_H

@@ -31,12 +31,8 @@ QMap<QString, QByteArray> annotatedPackage(const QString& annotationsPath = QStr
                         "<ofd:AbbreviatedData>M 0 0 L 5 5</ofd:AbbreviatedData></ofd:PathObject>"
                         "</ofd:Layer></ofd:Content>"),
          QStringLiteral("<ofd:Content/>")},
-        QStringLiteral("<ofd:DrawParams><ofd:DrawParam ID=\"7\" LineWidth=\"2\"/></ofd:DrawParams>"));
-    QByteArray document = entries[QStringLiteral("Doc_0/Document.xml")];
-    document.replace("</ofd:Document>", QStringLiteral("<ofd:Annotations>%1</ofd:Annotations></ofd:Document>")
-                                            .arg(annotationsPath)
-                                            .toUtf8());
-    entries[QStringLiteral("Doc_0/Document.xml")] = document;
+        QStringLiteral("<ofd:DrawParams><ofd:DrawParam ID=\"7\" LineWidth=\"2\"/></ofd:DrawParams>"), QString(),
+        QStringLiteral("<ofd:Annotations>%1</ofd:Annotations>").arg(annotationsPath));
     entries[QStringLiteral("Doc_0/Annots/Annotations.xml")] = QStringLiteral(
         "<ofd:Annotations %1>"
         "<ofd:Page PageID=\"1\"><ofd:FileLoc>Page_0/Annot_0.xml</ofd:FileLoc></ofd:Page>"

@@ -16,10 +16,9 @@ namespace {
 // the given elements; files maps package paths to attached bytes.
 QMap<QString, QByteArray> attachedPackage(const QString& list, const QMap<QString, QByteArray>& files)
 {
-    QMap<QString, QByteArray> entries = OfdFixture::Package({QStringLiteral("<ofd:Content/>")});
-    QByteArray document = entries[QStringLiteral("Doc_0/Document.xml")];
-    document.replace("</ofd:Document>", "<ofd:Attachments>Attachs/Attachments.xml</ofd:Attachments></ofd:Document>");
-    entries[QStringLiteral("Doc_0/Document.xml")] = document;
+    QMap<QString, QByteArray> entries =
+        OfdFixture::Package({QStringLiteral("<ofd:Content/>")}, QString(), QString(),
+                            QStringLiteral("<ofd:Attachments>Attachs/Attachments.xml</ofd:Attachments>"));
     entries[QStringLiteral("Doc_0/Attachs/Attachments.xml")] =
         (QStringLiteral("<ofd:Attachments xmlns:ofd=\"http://www.ofdspec.org/2016\">") + list
          + QStringLiteral("</ofd:Attachments>"))

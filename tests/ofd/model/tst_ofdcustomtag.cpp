@@ -25,10 +25,9 @@ const char* const kTagFile =
 // another letter case, once a missing file and once a file that is no XML.
 QMap<QString, QByteArray> taggedPackage(bool withList = true)
 {
-    QMap<QString, QByteArray> entries = OfdFixture::Package({QStringLiteral("<ofd:Content/>")});
-    QByteArray document = entries[QStringLiteral("Doc_0/Document.xml")];
-    document.replace("</ofd:Document>", "<ofd:CustomTags>Tags/CustomTags.xml</ofd:CustomTags></ofd:Document>");
-    entries[QStringLiteral("Doc_0/Document.xml")] = document;
+    QMap<QString, QByteArray> entries =
+        OfdFixture::Package({QStringLiteral("<ofd:Content/>")}, QString(), QString(),
+                            QStringLiteral("<ofd:CustomTags>Tags/CustomTags.xml</ofd:CustomTags>"));
     if (withList) {
         entries[QStringLiteral("Doc_0/Tags/CustomTags.xml")] =
             "<ofd:CustomTags xmlns:ofd=\"http://www.ofdspec.org/2016\">"

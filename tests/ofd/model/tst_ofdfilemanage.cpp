@@ -11,18 +11,9 @@
 #include "support/ofdfixture.h"
 #include "support/testpaths.h"
 
-#include <QDir>
 #include <QtTest>
 
 namespace {
-
-QByteArray resXml(const QString& inner)
-{
-    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                           "<ofd:Res xmlns:ofd=\"http://www.ofdspec.org/2016\" BaseLoc=\"Res\">")
-            + inner + QStringLiteral("</ofd:Res>"))
-        .toUtf8();
-}
 
 const QByteArray kPage = "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Content/></ofd:Page>";
 
@@ -38,14 +29,14 @@ QMap<QString, QByteArray> package()
         "<ofd:TemplatePage ID=\"03\" BaseLoc=\"Tpls/Tpl_0/Content.xml\"/></ofd:CommonData>"
         "<ofd:Pages><ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/>"
         "<ofd:Page ID=\"9\" BaseLoc=\"Pages/Page_1/Content.xml\"/></ofd:Pages>"));
-    entries[QStringLiteral("Doc_0/PublicRes.xml")] = resXml(QStringLiteral(
+    entries[QStringLiteral("Doc_0/PublicRes.xml")] = OfdFixture::ResXml(QStringLiteral(
         "<ofd:Fonts><ofd:Font ID=\"1\" FontName=\"Public\"><ofd:FontFile>font_1.ttf</ofd:FontFile></ofd:Font>"
         "<ofd:Font ID=\"2\" FontName=\"System\" Bold=\"TRUE\"/>"
         "<ofd:Typeface ID=\"4\" FontName=\"Early\"/><ofd:Font ID=\"4\" FontName=\"Late\"/></ofd:Fonts>"
         "<ofd:ColorSpaces><ofd:ColorSpace ID=\"5\" Type=\"GRAY\" BitsPerComponent=\"4\"/></ofd:ColorSpaces>"
         "<ofd:DrawParams><ofd:DrawParam ID=\"3\" LineWidth=\"0.5\"/><ofd:drawParam ID=\"6\"/>"
         "</ofd:DrawParams>"));
-    entries[QStringLiteral("Doc_0/DocumentRes.xml")] = resXml(QStringLiteral(
+    entries[QStringLiteral("Doc_0/DocumentRes.xml")] = OfdFixture::ResXml(QStringLiteral(
         "<ofd:Fonts><ofd:Font ID=\"1\" FontName=\"Document\"/></ofd:Fonts>"
         "<ofd:MultiMedias><ofd:MultiMedia ID=\"7\" Type=\"Image\" Format=\"PNG\">"
         "<ofd:MediaFile>image_7.png</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>"
@@ -267,9 +258,8 @@ void TestOfdFileManage::everySampleOpens_data()
         {"ofdrw/layout/fptpl.ofd", {"DrawParam 4", "DrawParam 602", "DrawParam 768"}},
         {"ofdrw/sign/v4signed.ofd", {"ColorSpace 5", "DrawParam 4", "Template 2"}},
     };
-    const QDir samples(TestPaths::SamplesDir());
     for (const QString& path : TestPaths::SampleOfdFiles()) {
-        const QString name = samples.relativeFilePath(path);
+        const QString name = TestPaths::SampleName(path);
         QTest::newRow(name.toUtf8()) << path << known.value(name);
     }
 }

@@ -92,7 +92,7 @@ void TestOfdHelperFiles::samplePageCounts_data()
     QTest::addColumn<QString>("path");
     QVERIFY2(TestPaths::HasSamples(), "sample documents missing");
     for (const QString& path : TestPaths::SampleOfdFiles())
-        QTest::newRow(qPrintable(QDir(TestPaths::SamplesDir()).relativeFilePath(path))) << path;
+        QTest::newRow(qPrintable(TestPaths::SampleName(path))) << path;
 }
 
 void TestOfdHelperFiles::samplePageCounts()

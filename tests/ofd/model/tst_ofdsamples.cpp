@@ -104,7 +104,7 @@ void TestOfdSamples::everyPageParses_data()
 {
     QTest::addColumn<QString>("file");
     for (const QString& file : TestPaths::SampleOfdFiles())
-        QTest::newRow(qPrintable(QDir(TestPaths::SamplesDir()).relativeFilePath(file))) << file;
+        QTest::newRow(qPrintable(TestPaths::SampleName(file))) << file;
 }
 
 void TestOfdSamples::everyPageParses()

@@ -8,6 +8,7 @@
 #include "ofd/render/freetypefont.h"
 #include "support/ofdfixture.h"
 #include "support/testpaths.h"
+#include "support/textpagefixture.h"
 
 #include <QFile>
 #include <QPainterPath>
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QString DejaVuSans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+const QString DejaVuSans = TextPageFixture::DejaVuPath();
 const QString DejaVuSansBold = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
 const QString DejaVuSerif = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
 const QString NotoSansCjk = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
@@ -131,7 +132,7 @@ void TestEmbeddedFont::outlineMatchesQt()
 
 void TestEmbeddedFont::pixelSizeCache()
 {
-    const QByteArray bytes = QtHelper::FileReadAllByte(DejaVuSans);
+    const QByteArray bytes = TextPageFixture::DejaVu();
     quint32 glyph = 0;
     qtOutline(bytes, 'H', 20, &glyph);
     EmbeddedFontManage fonts;
@@ -170,10 +171,10 @@ void TestEmbeddedFont::failuresAreCached_data()
     QTest::addColumn<uint>("glyph");
     QTest::addColumn<bool>("fontOk");
 
-    QTest::newRow("glyph beyond the face") << QtHelper::FileReadAllByte(DejaVuSans) << 100000u << true;
+    QTest::newRow("glyph beyond the face") << TextPageFixture::DejaVu() << 100000u << true;
     QTest::newRow("file that is not a font") << QByteArray("not a font file at all") << 3u << false;
     QTest::newRow("empty file") << QByteArray() << 3u << false;
-    QByteArray truncated = QtHelper::FileReadAllByte(DejaVuSans);
+    QByteArray truncated = TextPageFixture::DejaVu();
     truncated.truncate(600);
     QTest::newRow("truncated font") << truncated << 3u << false;
 }
@@ -209,8 +210,10 @@ void TestEmbeddedFont::failuresAreCached()
 void TestEmbeddedFont::fontBytesOutliveCaller()
 {
     // FreeType reads a memory face in place, for as long as the face lives.
-    // Overwriting the caller's array afterwards must not reach the face.
-    const QByteArray pristine = QtHelper::FileReadAllByte(DejaVuSans);
+    // Overwriting the caller's array afterwards must not reach the face. The
+    // arrays overwritten are read afresh and shared with nothing, so the fill
+    // writes over the very bytes the face was given.
+    const QByteArray pristine = TextPageFixture::DejaVu();
     quint32 first = 0;
     quint32 second = 0;
     qtOutline(pristine, 'a', 30, &first);
@@ -242,7 +245,7 @@ void TestEmbeddedFont::fontBytesOutliveCaller()
 
 void TestEmbeddedFont::freeTypeFontCache()
 {
-    const QByteArray bytes = QtHelper::FileReadAllByte(DejaVuSans);
+    const QByteArray bytes = TextPageFixture::DejaVu();
     quint32 glyph = 0;
     qtOutline(bytes, 'k', 40, &glyph);
     EmbeddedFontManage reference;
@@ -281,7 +284,7 @@ void TestEmbeddedFont::documentsWithSameFamilyKeepTheirFiles()
 {
     // Both files call themselves "DejaVu Sans", sit at the same package path
     // in their documents, and cover different characters.
-    const QByteArray regular = QtHelper::FileReadAllByte(DejaVuSans);
+    const QByteArray regular = TextPageFixture::DejaVu();
     const QByteArray bold = QtHelper::FileReadAllByte(DejaVuSansBold);
     const QSharedPointer<OfdFileManage> first = OfdFixture::Open(OfdFixture::FontPackage({regular}));
     const QSharedPointer<OfdFileManage> second = OfdFixture::Open(OfdFixture::FontPackage({bold}));
@@ -321,7 +324,7 @@ void TestEmbeddedFont::sampleFontsLoad()
     int loaded = 0;
     for (const QString& file : TestPaths::SampleOfdFiles()) {
         const QSharedPointer<OfdFileManage> document = OfdFixture::OpenFile(file);
-        const QString name = QDir(TestPaths::SamplesDir()).relativeFilePath(file);
+        const QString name = TestPaths::SampleName(file);
         QSet<QString> seen;
         for (const QSharedPointer<OfdXmlRes>& res : document->GetResManage()->GetResList()) {
             for (const QSharedPointer<OfdTypeFont>& font : res->GetFonts()) {

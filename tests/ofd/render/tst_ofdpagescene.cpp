@@ -9,10 +9,10 @@
 #include "ofd/render/ofdgraphicsimage.h"
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdpagescene.h"
+#include "ofd/render/qtimagehelper.h"
 #include "support/ofdfixture.h"
 #include "support/pagerender.h"
 
-#include <QBuffer>
 #include <QtEndian>
 #include <QtTest>
 
@@ -63,15 +63,6 @@ QSharedPointer<OfdFileManage> openPage(const QString& pageInner, const QString& 
     for (auto it = extra.constBegin(); it != extra.constEnd(); ++it)
         entries[it.key()] = it.value();
     return OfdFixture::Open(entries);
-}
-
-QByteArray png(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // The header of a 24-bit BMP of the given size, without its pixels.
@@ -253,7 +244,7 @@ void TestOfdPageScene::imageStretchedOverCtm()
                                           "CTM=\"80 0 0 40 0 0\" ResourceID=\"20\" Alpha=\"%1\"/>")
                                .arg(alpha);
     const auto document = openPage(content(layer(object)), res,
-                                   {{QStringLiteral("Doc_0/Res/pic.png"), png(picture)}});
+                                   {{QStringLiteral("Doc_0/Res/pic.png"), QtImageHelper::ImageToBuffer(picture)}});
     const QImage image = PageRender::Render(document, 1);
 
     auto near = [](const QColor& a, const QColor& b) {

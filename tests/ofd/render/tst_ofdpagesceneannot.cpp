@@ -48,11 +48,12 @@ QByteArray annotFile(const QString& inner)
         .toUtf8();
 }
 
+// The document's element naming the annotation list of addAnnotationList.
+const QString AnnotationsElement = QStringLiteral("<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>");
+
 // Adds an annotation list naming the given files for page 1.
 void addAnnotationList(QMap<QString, QByteArray>& entries, const QStringList& files)
 {
-    QByteArray& document = entries[QStringLiteral("Doc_0/Document.xml")];
-    document.replace("</ofd:Document>", "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations></ofd:Document>");
     QString list = QStringLiteral("<ofd:Annotations %1>").arg(Ns);
     for (const QString& file : files)
         list += QStringLiteral("<ofd:Page PageID=\"1\"><ofd:FileLoc>%1</ofd:FileLoc></ofd:Page>").arg(file);
@@ -81,7 +82,7 @@ QMap<QString, QByteArray> annotatedPackage()
         + QStringLiteral("</ofd:Layer></ofd:Content>");
     QMap<QString, QByteArray> entries = OfdFixture::Package(
         {page}, QStringLiteral("<ofd:Fonts><ofd:Font ID=\"12\" FontName=\"DejaVu Sans\"/></ofd:Fonts>"),
-        QStringLiteral("<ofd:TemplatePage ID=\"7\" BaseLoc=\"Tpl_7.xml\"/>"));
+        QStringLiteral("<ofd:TemplatePage ID=\"7\" BaseLoc=\"Tpl_7.xml\"/>"), AnnotationsElement);
     entries[QStringLiteral("Doc_0/Tpl_7.xml")] = OfdFixture::PageXml(
         QStringLiteral("<ofd:Content><ofd:Layer ID=\"8\">") + box(9, QStringLiteral("75 75 20 20"), QStringLiteral("0 0 0"))
         + QStringLiteral("</ofd:Layer></ofd:Content>"));
@@ -136,25 +137,13 @@ QSharedPointer<AnnotItemChangeInfo> request(const QSharedPointer<OfdAnnotDataPag
     return change;
 }
 
-// "ink" when some pixel within the rectangle (millimetres) is not white.
-QString inkIn(const QImage& image, const QRectF& mm, double pxPerMM = 4)
-{
-    const QRect px = QRectF(mm.topLeft() * pxPerMM, mm.size() * pxPerMM).toAlignedRect().intersected(image.rect());
-    for (int y = px.top(); y <= px.bottom(); ++y) {
-        for (int x = px.left(); x <= px.right(); ++x) {
-            if (PageRender::ColorName(image.pixelColor(x, y)) != QLatin1String("white"))
-                return QStringLiteral("ink");
-        }
-    }
-    return QStringLiteral("white");
-}
-
 // Probes: the page's Body square and text, the template square, the path
 // annotation and the highlight, each where nothing else lies.
 QStringList probes(const QImage& image)
 {
-    return {PageRender::NameAt(image, 15, 15), inkIn(image, QRectF(5, 36, 40, 12)), PageRender::NameAt(image, 85, 85),
-            PageRender::NameAt(image, 40, 20), PageRender::NameAt(image, 20, 55)};
+    const bool textInked = PageRender::HasColorIn(image, QRectF(5, 36, 40, 12), QStringLiteral("ink"));
+    return {PageRender::NameAt(image, 15, 15), textInked ? QStringLiteral("ink") : QStringLiteral("white"),
+            PageRender::NameAt(image, 85, 85), PageRender::NameAt(image, 40, 20), PageRender::NameAt(image, 20, 55)};
 }
 
 // The width and height the SVG states, in millimetres (-1 when not in mm).
@@ -252,7 +241,7 @@ void TestOfdPageSceneAnnot::compositeObjectInsideAnAppearance()
                          + QStringLiteral("</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>");
     QMap<QString, QByteArray> entries = OfdFixture::Package(
         {QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 100</ofd:PhysicalBox></ofd:Area><ofd:Content/>")},
-        unit);
+        unit, QString(), AnnotationsElement);
     addAnnotationList(entries, {QStringLiteral("Annot.xml")});
     entries[QStringLiteral("Doc_0/Annots/Annot.xml")] = annotFile(
         QStringLiteral("<ofd:Annot ID=\"1\" Type=\"Stamp\"><ofd:Appearance Boundary=\"50 70 30 20\">"
@@ -453,7 +442,8 @@ void TestOfdPageSceneAnnot::unreadableAnnotationFilesLeaveThePage()
         {QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 100</ofd:PhysicalBox></ofd:Area><ofd:Content>"
                         "<ofd:Layer ID=\"2\">")
          + box(3, QStringLiteral("10 10 20 20"), QStringLiteral("0 0 255"))
-         + QStringLiteral("</ofd:Layer></ofd:Content>")});
+         + QStringLiteral("</ofd:Layer></ofd:Content>")},
+        QString(), QString(), AnnotationsElement);
     addAnnotationList(entries, {listed.isEmpty() ? QStringLiteral("Page_0/Annot.xml") : listed});
     if (listed.isEmpty())
         entries.remove(QStringLiteral("Doc_0/Annots/Annotations.xml"));
