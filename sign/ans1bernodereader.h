@@ -62,15 +62,12 @@ public:
 
     int GetTagNumber() const { return tagNumber; }
     int GetTagClass() const { return tagClass; }
-    bool IsConstructed() const { return constructed != 0; }
     quint64 GetTotalLength() const { return totalLength; }
     quint64 GetValueOffset() const { return valueOffset; }
     quint64 GetValueLength() const { return valueLength; }
     int GetDepth() const { return depth; }
-    int GetIndex() const { return index; }
     QString GetNodeId() const { return nodeId; }
     const QList<QSharedPointer<Ans1BerNodeReader> >& GetChildren() const { return children; }
-    const QByteArray& GetData() const { return data; }
 
 private:
     // The octets [start, start + length) of the blob, clipped to the blob.

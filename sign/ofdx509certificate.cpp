@@ -42,7 +42,6 @@ QString directoryString(const QSharedPointer<Ans1BerNodeReader>& node)
 
 bool OfdX509Certificate::ParseData(const QByteArray& bytes)
 {
-    data = bytes;
     reader.OpenData(bytes);
     return reader.IsDataOK();
 }
