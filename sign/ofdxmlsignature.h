@@ -38,9 +38,9 @@ public:
 // One signature part ("Signature.xml"): what is signed (references with their
 // digests), what is stamped where, the seal and the signed value.
 //
-// The signed value is read and verified while the part is parsed, and the
-// seal read and checked against it; reference digests are computed on the
-// first check. Every result is kept.
+// The signed value is read and verified and the seal read while the part is
+// parsed; the seal is checked against the signed value and reference digests
+// are computed on the first check. Every result is kept.
 class OfdXmlSignature : public OfdXml
 {
 public:
@@ -101,6 +101,7 @@ public:
     void ParseSeal();
 
 private:
+    // The seal checks, run by the first GetCheckInfo.
     void CheckSeal();
 
     int signatureIndex = -1;
@@ -118,6 +119,7 @@ private:
     QString sealPath;
     QSharedPointer<OfdSignatureSeal> seal;
     QSharedPointer<OfdSignedValue> signedValue;
+    bool sealChecked = false;
     OfdSealCheckInfo sealCheck;
 };
 
