@@ -2,7 +2,6 @@
 
 #include "sign/asn1object.h"
 #include "sign/ofdsignedvalue.h"
-#include "sign/ofdx509certificate.h"
 #include "sign/signatureparamdefine.h"
 #include "sign/sm2.h"
 #include "sign/sm3.h"
@@ -212,14 +211,24 @@ QByteArray OfdSignatureSeal::GetMakerCertData() const
     return cert ? cert->ToByteArray() : QByteArray();
 }
 
-QString OfdSignatureSeal::GetMakerName() const
+OfdX509Certificate OfdSignatureSeal::GetMakerCertificate() const
 {
     OfdX509Certificate certificate;
     certificate.ParseData(GetMakerCertData());
-    return certificate.GetSubjectName();
+    return certificate;
+}
+
+QString OfdSignatureSeal::GetMakerName() const
+{
+    return GetMakerCertificate().GetSubjectName();
 }
 
 EN_SignCheckState OfdSignatureSeal::CheckMakerSignature() const
+{
+    return CheckMakerSignature(GetMakerCertificate());
+}
+
+EN_SignCheckState OfdSignatureSeal::CheckMakerSignature(const OfdX509Certificate& maker) const
 {
     const QSharedPointer<Ans1BerNodeReader> signatureNode =
         reader.GetNode(makerPath(MakerSignature));
@@ -233,9 +242,7 @@ EN_SignCheckState OfdSignatureSeal::CheckMakerSignature() const
         Asn1Object::CreateTyped<Asn1Object_BitString>(signatureNode);
     if (!signature || !info || !certNode)
         return SignCheck_Failed;
-    OfdX509Certificate certificate;
-    certificate.ParseData(GetMakerCertData());
-    const QByteArray key = certificate.GetPublicKey();
+    const QByteArray key = maker.GetPublicKey();
     if (key.isEmpty())
         return SignCheck_Failed;
 

@@ -165,10 +165,11 @@ void OfdXmlSignature::CheckSeal()
     else
         sealCheck.sealFile =
             seal && seal->GetRawData() == signedSeal ? SignCheck_OK : SignCheck_Failed;
-    sealCheck.makerSignature = checked->CheckMakerSignature();
+    const OfdX509Certificate maker = checked->GetMakerCertificate();
+    sealCheck.makerSignature = checked->CheckMakerSignature(maker);
     sealCheck.validity = checked->CheckValidity(signedValue->GetSignTime());
     sealCheck.signerListed = checked->CheckSignerListed(signedValue->GetCertData());
-    sealCheck.maker = checked->GetMakerName();
+    sealCheck.maker = maker.GetSubjectName();
     sealCheck.state = combined({sealCheck.sealFile, sealCheck.makerSignature, sealCheck.validity,
                                 sealCheck.signerListed});
 }
