@@ -3,7 +3,6 @@
 #include "sign/asn1object.h"
 #include "sign/ofdsignedvalue.h"
 #include "sign/signatureparamdefine.h"
-#include "sign/sm2.h"
 #include "sign/sm3.h"
 
 #include <QBuffer>
@@ -253,9 +252,8 @@ EN_SignCheckState OfdSignatureSeal::CheckMakerSignature(const OfdX509Certificate
     // Each standard's usual form first.
     const QList<QByteArray> messages = version == 2 ? QList<QByteArray>{infoBytes, withCert}
                                                     : QList<QByteArray>{withCert, infoBytes};
-    const QByteArray rs = AdjustSignValue(signature->ToByteArray());
     for (const QByteArray& message : messages) {
-        if (!message.isEmpty() && SM2Verify(sm3_OFD(key, message), rs, key))
+        if (!message.isEmpty() && VerifySm2Signature(key, message, signature->ToByteArray()))
             return SignCheck_OK;
     }
     return SignCheck_Failed;

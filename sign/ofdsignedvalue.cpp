@@ -159,10 +159,7 @@ bool OfdSignedValue::readSignature()
 
 bool OfdSignedValue::verify()
 {
-    const QByteArray rs = AdjustSignValue(signData);
-    const QByteArray key = certificate.GetPublicKey();
-    const QByteArray e = sm3_OFD(key, toSignData);
-    return SM2Verify(e, rs, key);
+    return VerifySm2Signature(certificate.GetPublicKey(), toSignData, signData);
 }
 
 QByteArray OfdSignedValue::GetCertData() const
@@ -196,6 +193,12 @@ QByteArray AdjustSignValue(const QByteArray& signature)
                                   : QByteArray(32 - value.size(), '\0') + value;
     };
     return to32(r->GetValuePart()) + to32(s->GetValuePart());
+}
+
+bool VerifySm2Signature(const QByteArray& key, const QByteArray& message,
+                        const QByteArray& signature)
+{
+    return SM2Verify(sm3_OFD(key, message), AdjustSignValue(signature), key);
 }
 
 QDateTime ToDateTime(const QString& text)
