@@ -287,8 +287,7 @@ EN_SignCheckState OfdSignatureSeal::CheckSignerListed(const QByteArray& signerCe
                 continue;
             const QString method = QString::fromLatin1(entry->GetChildren().at(0)->GetValuePart());
             const QSharedPointer<Ans1BerNodeReader> digest = entry->GetChildren().at(1);
-            if (method.compare(QLatin1String("sm3"), Qt::CaseInsensitive) != 0
-                && method != SignatureParamDefine::OID_SM3) {
+            if (!SignatureParamDefine::IsSm3Method(method)) {
                 otherMethods = true;
                 continue;
             }
