@@ -11,9 +11,6 @@
 
 namespace {
 
-const int TagOctetString = 4;
-const int TagSequence = 16;
-
 // A DER SEQUENCE around already encoded elements.
 QByteArray derSequence(const QByteArray& content)
 {
@@ -29,11 +26,6 @@ QByteArray derSequence(const QByteArray& content)
         encoded.append(octets);
     }
     return encoded + content;
-}
-
-bool isUniversal(const QSharedPointer<Ans1BerNodeReader>& node, int tag)
-{
-    return node->GetTagClass() == 0 && node->GetTagNumber() == tag;
 }
 
 } // namespace
@@ -272,18 +264,20 @@ EN_SignCheckState OfdSignatureSeal::CheckSignerListed(const QByteArray& signerCe
     if (listType != 1 && listType != 2)
         return SignCheck_Unsupported;
     const QSharedPointer<Ans1BerNodeReader> list = reader.GetNode(propertyPath(2, 3));
-    if (!list || !isUniversal(list, TagSequence))
+    if (!list || !list->IsUniversal(Ans1BerNodeReader::TagSequence))
         return SignCheck_Failed;
 
     bool otherMethods = false;
     for (const QSharedPointer<Ans1BerNodeReader>& entry : list->GetChildren()) {
         if (listType == 1) {
             // SEQUENCE OF OCTET STRING: the certificates themselves.
-            if (isUniversal(entry, TagOctetString) && entry->GetValuePart() == signerCert)
+            if (entry->IsUniversal(Ans1BerNodeReader::TagOctetString)
+                && entry->GetValuePart() == signerCert)
                 return SignCheck_OK;
         } else {
             // SEQUENCE OF { digest method (a string), digest OCTET STRING }.
-            if (!isUniversal(entry, TagSequence) || entry->GetChildren().size() != 2)
+            if (!entry->IsUniversal(Ans1BerNodeReader::TagSequence)
+                || entry->GetChildren().size() != 2)
                 continue;
             const QString method = QString::fromLatin1(entry->GetChildren().at(0)->GetValuePart());
             const QSharedPointer<Ans1BerNodeReader> digest = entry->GetChildren().at(1);
@@ -291,7 +285,7 @@ EN_SignCheckState OfdSignatureSeal::CheckSignerListed(const QByteArray& signerCe
                 otherMethods = true;
                 continue;
             }
-            if (isUniversal(digest, TagOctetString)
+            if (digest->IsUniversal(Ans1BerNodeReader::TagOctetString)
                 && digest->GetValuePart() == sm3_digest(signerCert))
                 return SignCheck_OK;
         }
