@@ -1,6 +1,7 @@
 #include "asn1object.h"
 
-#include "ans1bernodereader.h"
+#include "common/qthelper.h"
+#include "sign/ans1bernodereader.h"
 
 namespace {
 
@@ -183,5 +184,5 @@ Asn1Object_Time::Asn1Object_Time(const QSharedPointer<Ans1BerNodeReader>& node)
 
 QString Asn1Object_Time::ToString()
 {
-    return ToDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return QtHelper::DatetimeToString(ToDateTime());
 }

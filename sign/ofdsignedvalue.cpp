@@ -1,5 +1,6 @@
 #include "ofdsignedvalue.h"
 
+#include "common/qthelper.h"
 #include "sign/asn1object.h"
 #include "sign/sm2.h"
 #include "sign/sm3.h"
@@ -173,7 +174,7 @@ QString OfdSignedValue::GetSealSignTime() const
 {
     if (!signTime.isValid())
         return QString();
-    return signTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return QtHelper::DatetimeToString(signTime);
 }
 
 QByteArray AdjustSignValue(const QByteArray& signature)
