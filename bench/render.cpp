@@ -13,6 +13,7 @@
 // only the first N pages of each file; --out DIR writes
 // DIR/<file base>-<page>.png. Exit 0 when it ran; 2 for a usage error.
 
+#include "bench/median.h"
 #include "common/fontmapping.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
@@ -31,8 +32,6 @@
 #include <QTextStream>
 
 #include <sys/resource.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -57,15 +56,6 @@ struct Totals
     QList<double> renderMs;
     QList<double> openMs;
 };
-
-double Median(QList<double> values)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const int n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 long PeakRssKb()
 {

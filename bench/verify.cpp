@@ -13,6 +13,7 @@
 // checking one signature part, from its bytes to its result record.
 // Exit 0 when it ran, also when signatures fail; 2 for a usage error.
 
+#include "bench/median.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdxmlroot.h"
@@ -23,8 +24,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
-
-#include <algorithm>
 
 namespace {
 
@@ -49,16 +48,16 @@ QString checkColumn(bool supported, EN_SignCheckState state)
     return supported ? SignCheckStateText(state) : QStringLiteral("n/a");
 }
 
+// info: the signature's record, made inside the timing.
 void report(QTextStream& out, const QString& file, const QSharedPointer<OfdXmlSignature>& signature,
-            double ms, Totals& totals)
+            const QSharedPointer<OfdSignatureCheckInfo>& info, double ms, Totals& totals)
 {
-    const QSharedPointer<OfdSignatureCheckInfo> info = signature->GetCheckInfo();
-    const QSharedPointer<OfdSignedValue> value = signature->GetSignedValue();
-    const bool supported =
-        value && value->GetSignDataType() != 0 && !value->GetSealData().isEmpty();
+    // The record names a standard only for a signed value of one of the two
+    // seal layouts.
+    const bool supported = info->standard != 0;
     QString kind = QStringLiteral("other");
     if (supported)
-        kind = value->GetSignDataType() == 2 ? QStringLiteral("v4") : QStringLiteral("v1");
+        kind = info->standard == 2 ? QStringLiteral("v4") : QStringLiteral("v1");
     if (!supported)
         ++totals.unsupported;
     else if (info->result)
@@ -68,7 +67,7 @@ void report(QTextStream& out, const QString& file, const QSharedPointer<OfdXmlSi
     totals.ms << ms;
 
     out << file << '\t' << info->signatureIndex << '\t' << kind << '\t'
-        << verdict(supported, supported && value->IsDataHashOK()) << '\t'
+        << verdict(supported, supported && signature->GetSignedValue()->IsDataHashOK()) << '\t'
         << SignCheckStateText(info->references) << '\t'
         << checkColumn(supported, info->signedValue) << '\t'
         << checkColumn(supported, info->seal.state) << '\t' << QString::number(ms, 'f', 3)
@@ -101,8 +100,9 @@ void verifyDocument(QTextStream& out, const QString& file,
         signatures.clear();
         if (list.GetAllSignature(signatures) == before)
             continue; // a list entry without its part is no signature
-        signatures.last()->GetCheckInfo();
-        report(out, file, signatures.last(), double(timer.nsecsElapsed()) / 1e6, totals);
+        const QSharedPointer<OfdSignatureCheckInfo> info = signatures.last()->GetCheckInfo();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        report(out, file, signatures.last(), info, ms, totals);
     }
 }
 
@@ -127,15 +127,6 @@ void verifyPackage(QTextStream& out, QTextStream& err, const QString& file, Tota
     }
 }
 
-double median(QList<double> values)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const int n = values.size();
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -153,6 +144,6 @@ int main(int argc, char* argv[])
         verifyPackage(out, err, file, totals);
     out << "signatures " << totals.ms.size() << ", valid " << totals.valid << ", invalid "
         << totals.invalid << ", unsupported " << totals.unsupported << ", median ms "
-        << QString::number(median(totals.ms), 'f', 3) << '\n';
+        << QString::number(Median(totals.ms), 'f', 3) << '\n';
     return 0;
 }

@@ -1,10 +1,5 @@
 #include "ans1bernodereader.h"
 
-namespace {
-const int TagSequence = 16;
-const int TagSet = 17;
-} // namespace
-
 int Ans1BerNodeReader::Ans1BerNodeNewCount = 0;
 
 Ans1BerNodeReader::Ans1BerNodeReader(const QSharedPointer<Ans1BerNodeReader>& parentNode)

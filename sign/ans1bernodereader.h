@@ -24,6 +24,24 @@ class Ans1BerNodeReader
 {
 public:
     static constexpr int MaxDepth = 64;
+    // Universal tag numbers of the kinds the readers of seals, signed values
+    // and certificates look at.
+    enum UniversalTag {
+        TagInteger = 2,
+        TagBitString = 3,
+        TagOctetString = 4,
+        TagObjectIdentifier = 6,
+        TagUtf8String = 12,
+        TagSequence = 16,
+        TagSet = 17,
+        TagPrintableString = 19,
+        TagTeletexString = 20,
+        TagIa5String = 22,
+        TagUtcTime = 23,
+        TagGeneralizedTime = 24,
+        TagUniversalString = 28,
+        TagBmpString = 30,
+    };
     // Live nodes; kept for leak hunting.
     static int Ans1BerNodeNewCount;
 
@@ -62,15 +80,15 @@ public:
 
     int GetTagNumber() const { return tagNumber; }
     int GetTagClass() const { return tagClass; }
-    bool IsConstructed() const { return constructed != 0; }
+    // Of the universal class; with a tag, also of that tag number.
+    bool IsUniversal() const { return tagClass == 0; }
+    bool IsUniversal(int tag) const { return IsUniversal() && tagNumber == tag; }
     quint64 GetTotalLength() const { return totalLength; }
     quint64 GetValueOffset() const { return valueOffset; }
     quint64 GetValueLength() const { return valueLength; }
     int GetDepth() const { return depth; }
-    int GetIndex() const { return index; }
     QString GetNodeId() const { return nodeId; }
     const QList<QSharedPointer<Ans1BerNodeReader> >& GetChildren() const { return children; }
-    const QByteArray& GetData() const { return data; }
 
 private:
     // The octets [start, start + length) of the blob, clipped to the blob.

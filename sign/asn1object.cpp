@@ -1,19 +1,9 @@
 #include "asn1object.h"
 
-#include "ans1bernodereader.h"
+#include "common/qthelper.h"
+#include "sign/ans1bernodereader.h"
 
 namespace {
-
-enum UniversalTag {
-    TagInteger = 2,
-    TagBitString = 3,
-    TagOctetString = 4,
-    TagObjectIdentifier = 6,
-    TagUtf8String = 12,
-    TagIa5String = 22,
-    TagUtcTime = 23,
-    TagGeneralizedTime = 24,
-};
 
 // count decimal digits from position; -1 when any is not a digit.
 int digitsValue(const QString& text, int position, int count)
@@ -103,27 +93,27 @@ QString MakeOidStringFromBytes(const QByteArray& bytes)
 QSharedPointer<Asn1Object> Asn1Object::CreateObject(const QSharedPointer<Ans1BerNodeReader>& node)
 {
     QSharedPointer<Asn1Object> object;
-    if (!node || node->GetTagClass() != 0)
+    if (!node || !node->IsUniversal())
         return object;
     switch (node->GetTagNumber()) {
-    case TagInteger:
+    case Ans1BerNodeReader::TagInteger:
         object.reset(new Asn1Object_Integer(node));
         break;
-    case TagBitString:
+    case Ans1BerNodeReader::TagBitString:
         object.reset(new Asn1Object_BitString(node));
         break;
-    case TagOctetString:
+    case Ans1BerNodeReader::TagOctetString:
         object.reset(new Asn1Object_OctetString(node));
         break;
-    case TagObjectIdentifier:
+    case Ans1BerNodeReader::TagObjectIdentifier:
         object.reset(new Asn1Object_ObjectIdentifier(node));
         break;
-    case TagUtf8String:
-    case TagIa5String:
+    case Ans1BerNodeReader::TagUtf8String:
+    case Ans1BerNodeReader::TagIa5String:
         object.reset(new Asn1Object_IA5String(node, node->GetTagNumber()));
         break;
-    case TagUtcTime:
-    case TagGeneralizedTime:
+    case Ans1BerNodeReader::TagUtcTime:
+    case Ans1BerNodeReader::TagGeneralizedTime:
         object.reset(new Asn1Object_Time(node));
         break;
     default:
@@ -135,7 +125,7 @@ QSharedPointer<Asn1Object> Asn1Object::CreateObject(const QSharedPointer<Ans1Ber
 QString Asn1Object::CreateString(const QByteArray& data, int offset, int length) const
 {
     const QByteArray part = data.mid(offset, length);
-    if (stringType == TagUtf8String) {
+    if (stringType == Ans1BerNodeReader::TagUtf8String) {
         const int zero = part.indexOf('\0');
         return QString::fromUtf8(zero < 0 ? part : part.left(zero));
     }
@@ -194,5 +184,5 @@ Asn1Object_Time::Asn1Object_Time(const QSharedPointer<Ans1BerNodeReader>& node)
 
 QString Asn1Object_Time::ToString()
 {
-    return ToDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return QtHelper::DatetimeToString(ToDateTime());
 }

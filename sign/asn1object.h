@@ -1,12 +1,12 @@
 #ifndef ASN1OBJECT_H
 #define ASN1OBJECT_H
 
+#include "sign/ans1bernodereader.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QSharedPointer>
 #include <QString>
-
-class Ans1BerNodeReader;
 
 // A typed value made from one node of an Ans1Reader tree. Callers test the
 // kind with dynamic_cast to the derived classes below.
@@ -38,7 +38,7 @@ public:
     // octet for string type 12, one character per octet otherwise.
     QString CreateString(const QByteArray& data, int offset, int length) const;
 
-    int stringType = 22;
+    int stringType = Ans1BerNodeReader::TagIa5String;
 };
 
 // INTEGER: the last four value octets read as an unsigned big-endian number

@@ -85,6 +85,13 @@ QRectF OfdGraphicsNewSeal::boundingRect() const
     return sealRect.united(tipRect);
 }
 
+QPainterPath OfdGraphicsNewSeal::shape() const
+{
+    if (picture.isNull())
+        return QPainterPath();
+    return QGraphicsObject::shape();
+}
+
 bool OfdGraphicsNewSeal::CreateImage()
 {
     if (!pictureTried) {
@@ -261,9 +268,7 @@ void OfdGraphicsNewSeal::ShowSealTip(QPainter* painter)
 
 void OfdGraphicsNewSeal::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
-    // Without a picture the item spans a placeholder area larger than the
-    // page: it must not take presses meant for the page.
-    if (sealConfig.isNull() || !sealConfig->position->placed || picture.isNull()) {
+    if (sealConfig.isNull() || !sealConfig->position->placed) {
         QGraphicsObject::mousePressEvent(event);
         return;
     }

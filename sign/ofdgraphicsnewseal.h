@@ -3,6 +3,7 @@
 
 #include <QGraphicsObject>
 #include <QImage>
+#include <QPainterPath>
 #include <QRectF>
 #include <QSharedPointer>
 #include <QString>
@@ -46,7 +47,7 @@ public:
     void DealNewSealEvent(const QSharedPointer<NewSealEventInfo>& event);
     OfdPageScene* GetPageScene() const;
     // Whether the picture has been decoded: until then (or when it cannot
-    // be) the preview draws nothing and takes no press.
+    // be) the preview draws nothing and is never under the mouse (shape).
     bool HasPicture() const { return !picture.isNull(); }
     // Scene pixels: the position's corner, the seal's size cut to whole pixels.
     QRectF GetSealRect() const;
@@ -55,6 +56,9 @@ public:
     void MoveSeal(float dx, float dy);
 
     QRectF boundingRect() const override;
+    // Empty without a picture: the placeholder extent is larger than the
+    // page, and a preview that shows nothing must leave the page to the mouse.
+    QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
     // Menu entries.

@@ -29,8 +29,7 @@ void OfdSignatureReferenceManage::ParseXml(const QSharedPointer<XmlNode>& node)
 
 bool OfdSignatureReferenceManage::IsSm3() const
 {
-    return checkMethod.toLower() == QLatin1String("sm3")
-           || checkMethod == SignatureParamDefine::OID_SM3;
+    return SignatureParamDefine::IsSm3Method(checkMethod);
 }
 
 EN_SignCheckState OfdSignatureReferenceManage::CheckState()

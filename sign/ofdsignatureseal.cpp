@@ -2,9 +2,7 @@
 
 #include "sign/asn1object.h"
 #include "sign/ofdsignedvalue.h"
-#include "sign/ofdx509certificate.h"
 #include "sign/signatureparamdefine.h"
-#include "sign/sm2.h"
 #include "sign/sm3.h"
 
 #include <QBuffer>
@@ -12,9 +10,6 @@
 #include <QImageReader>
 
 namespace {
-
-const int TagOctetString = 4;
-const int TagSequence = 16;
 
 // A DER SEQUENCE around already encoded elements.
 QByteArray derSequence(const QByteArray& content)
@@ -31,11 +26,6 @@ QByteArray derSequence(const QByteArray& content)
         encoded.append(octets);
     }
     return encoded + content;
-}
-
-bool isUniversal(const QSharedPointer<Ans1BerNodeReader>& node, int tag)
-{
-    return node->GetTagClass() == 0 && node->GetTagNumber() == tag;
 }
 
 } // namespace
@@ -212,14 +202,24 @@ QByteArray OfdSignatureSeal::GetMakerCertData() const
     return cert ? cert->ToByteArray() : QByteArray();
 }
 
-QString OfdSignatureSeal::GetMakerName() const
+OfdX509Certificate OfdSignatureSeal::GetMakerCertificate() const
 {
     OfdX509Certificate certificate;
     certificate.ParseData(GetMakerCertData());
-    return certificate.GetSubjectName();
+    return certificate;
+}
+
+QString OfdSignatureSeal::GetMakerName() const
+{
+    return GetMakerCertificate().GetSubjectName();
 }
 
 EN_SignCheckState OfdSignatureSeal::CheckMakerSignature() const
+{
+    return CheckMakerSignature(GetMakerCertificate());
+}
+
+EN_SignCheckState OfdSignatureSeal::CheckMakerSignature(const OfdX509Certificate& maker) const
 {
     const QSharedPointer<Ans1BerNodeReader> signatureNode =
         reader.GetNode(makerPath(MakerSignature));
@@ -233,9 +233,7 @@ EN_SignCheckState OfdSignatureSeal::CheckMakerSignature() const
         Asn1Object::CreateTyped<Asn1Object_BitString>(signatureNode);
     if (!signature || !info || !certNode)
         return SignCheck_Failed;
-    OfdX509Certificate certificate;
-    certificate.ParseData(GetMakerCertData());
-    const QByteArray key = certificate.GetPublicKey();
+    const QByteArray key = maker.GetPublicKey();
     if (key.isEmpty())
         return SignCheck_Failed;
 
@@ -246,9 +244,8 @@ EN_SignCheckState OfdSignatureSeal::CheckMakerSignature() const
     // Each standard's usual form first.
     const QList<QByteArray> messages = version == 2 ? QList<QByteArray>{infoBytes, withCert}
                                                     : QList<QByteArray>{withCert, infoBytes};
-    const QByteArray rs = AdjustSignValue(signature->ToByteArray());
     for (const QByteArray& message : messages) {
-        if (!message.isEmpty() && SM2Verify(sm3_OFD(key, message), rs, key))
+        if (!message.isEmpty() && VerifySm2Signature(key, message, signature->ToByteArray()))
             return SignCheck_OK;
     }
     return SignCheck_Failed;
@@ -267,27 +264,28 @@ EN_SignCheckState OfdSignatureSeal::CheckSignerListed(const QByteArray& signerCe
     if (listType != 1 && listType != 2)
         return SignCheck_Unsupported;
     const QSharedPointer<Ans1BerNodeReader> list = reader.GetNode(propertyPath(2, 3));
-    if (!list || !isUniversal(list, TagSequence))
+    if (!list || !list->IsUniversal(Ans1BerNodeReader::TagSequence))
         return SignCheck_Failed;
 
     bool otherMethods = false;
     for (const QSharedPointer<Ans1BerNodeReader>& entry : list->GetChildren()) {
         if (listType == 1) {
             // SEQUENCE OF OCTET STRING: the certificates themselves.
-            if (isUniversal(entry, TagOctetString) && entry->GetValuePart() == signerCert)
+            if (entry->IsUniversal(Ans1BerNodeReader::TagOctetString)
+                && entry->GetValuePart() == signerCert)
                 return SignCheck_OK;
         } else {
             // SEQUENCE OF { digest method (a string), digest OCTET STRING }.
-            if (!isUniversal(entry, TagSequence) || entry->GetChildren().size() != 2)
+            if (!entry->IsUniversal(Ans1BerNodeReader::TagSequence)
+                || entry->GetChildren().size() != 2)
                 continue;
             const QString method = QString::fromLatin1(entry->GetChildren().at(0)->GetValuePart());
             const QSharedPointer<Ans1BerNodeReader> digest = entry->GetChildren().at(1);
-            if (method.compare(QLatin1String("sm3"), Qt::CaseInsensitive) != 0
-                && method != SignatureParamDefine::OID_SM3) {
+            if (!SignatureParamDefine::IsSm3Method(method)) {
                 otherMethods = true;
                 continue;
             }
-            if (isUniversal(digest, TagOctetString)
+            if (digest->IsUniversal(Ans1BerNodeReader::TagOctetString)
                 && digest->GetValuePart() == sm3_digest(signerCert))
                 return SignCheck_OK;
         }

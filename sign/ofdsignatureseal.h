@@ -3,6 +3,7 @@
 
 #include "sign/ans1bernodereader.h"
 #include "sign/ofdsignaturecheck.h"
+#include "sign/ofdx509certificate.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -91,6 +92,8 @@ public:
 
     // The maker certificate the seal carries; empty when it has none.
     QByteArray GetMakerCertData() const;
+    // That certificate, parsed (over no bytes when the seal has none).
+    OfdX509Certificate GetMakerCertificate() const;
     // Common name of the maker certificate.
     QString GetMakerName() const;
 
@@ -99,6 +102,8 @@ public:
     // SEQUENCE { SES_SealInfo, cert, signature algorithm }; both are taken.
     // NotApplicable when the seal carries no signature.
     EN_SignCheckState CheckMakerSignature() const;
+    // The same with the maker certificate parsed already (GetMakerCertificate).
+    EN_SignCheckState CheckMakerSignature(const OfdX509Certificate& maker) const;
     // signerCert is in the seal's certificate list, or (GB/T 38540-2020
     // digest list) its SM3 digest is; Unsupported when the list names only
     // digests of other methods.

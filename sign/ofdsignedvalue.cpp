@@ -1,5 +1,6 @@
 #include "ofdsignedvalue.h"
 
+#include "common/qthelper.h"
 #include "sign/asn1object.h"
 #include "sign/sm2.h"
 #include "sign/sm3.h"
@@ -159,10 +160,7 @@ bool OfdSignedValue::readSignature()
 
 bool OfdSignedValue::verify()
 {
-    const QByteArray rs = AdjustSignValue(signData);
-    const QByteArray key = certificate.GetPublicKey();
-    const QByteArray e = sm3_OFD(key, toSignData);
-    return SM2Verify(e, rs, key);
+    return VerifySm2Signature(certificate.GetPublicKey(), toSignData, signData);
 }
 
 QByteArray OfdSignedValue::GetCertData() const
@@ -176,7 +174,7 @@ QString OfdSignedValue::GetSealSignTime() const
 {
     if (!signTime.isValid())
         return QString();
-    return signTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return QtHelper::DatetimeToString(signTime);
 }
 
 QByteArray AdjustSignValue(const QByteArray& signature)
@@ -196,6 +194,12 @@ QByteArray AdjustSignValue(const QByteArray& signature)
                                   : QByteArray(32 - value.size(), '\0') + value;
     };
     return to32(r->GetValuePart()) + to32(s->GetValuePart());
+}
+
+bool VerifySm2Signature(const QByteArray& key, const QByteArray& message,
+                        const QByteArray& signature)
+{
+    return SM2Verify(sm3_OFD(key, message), AdjustSignValue(signature), key);
 }
 
 QDateTime ToDateTime(const QString& text)

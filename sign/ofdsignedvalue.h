@@ -116,6 +116,12 @@ private:
 // without those two elements is returned unchanged.
 QByteArray AdjustSignValue(const QByteArray& signature);
 
+// signature (as stored: r || s, or DER) is an SM2 signature of message under
+// key (04 || x || y), message digested with SM3 after ZA of the default signer
+// identity.
+bool VerifySm2Signature(const QByteArray& key, const QByteArray& message,
+                        const QByteArray& signature);
+
 // The signing time text of GM/T 0031-2014: two digits each of year (20YY),
 // month, day, hour, minute and second; a "Z" right after them marks UTC, which
 // is converted to local time; anything else after them is ignored. Fewer than

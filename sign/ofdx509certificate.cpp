@@ -9,29 +9,20 @@ namespace {
 
 const QString OidCommonName = QStringLiteral("2.5.4.3");
 
-enum StringTag {
-    TagUtf8String = 12,
-    TagPrintableString = 19,
-    TagTeletexString = 20,
-    TagIa5String = 22,
-    TagUniversalString = 28,
-    TagBmpString = 30,
-};
-
 // The text of a directory string of a name attribute.
 QString directoryString(const QSharedPointer<Ans1BerNodeReader>& node)
 {
     const QByteArray value = node->GetValuePart();
     switch (node->GetTagNumber()) {
-    case TagUtf8String:
+    case Ans1BerNodeReader::TagUtf8String:
         return QString::fromUtf8(value);
-    case TagPrintableString:
-    case TagIa5String:
-    case TagTeletexString:
+    case Ans1BerNodeReader::TagPrintableString:
+    case Ans1BerNodeReader::TagIa5String:
+    case Ans1BerNodeReader::TagTeletexString:
         return QString::fromLatin1(value);
-    case TagBmpString:
+    case Ans1BerNodeReader::TagBmpString:
         return QTextCodec::codecForName("UTF-16BE")->toUnicode(value);
-    case TagUniversalString:
+    case Ans1BerNodeReader::TagUniversalString:
         return QTextCodec::codecForName("UTF-32BE")->toUnicode(value);
     default:
         return QString();
@@ -42,7 +33,6 @@ QString directoryString(const QSharedPointer<Ans1BerNodeReader>& node)
 
 bool OfdX509Certificate::ParseData(const QByteArray& bytes)
 {
-    data = bytes;
     reader.OpenData(bytes);
     return reader.IsDataOK();
 }

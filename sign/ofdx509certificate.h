@@ -15,8 +15,6 @@ public:
 
     // True when data is sound DER.
     bool ParseData(const QByteArray& data);
-    // The bytes given to ParseData.
-    QByteArray GetData() const { return data; }
     // The subjectPublicKey bytes (normally 65 octets 04 || x || y) of a v3
     // certificate, whose explicit version element puts subjectPublicKeyInfo
     // seventh in tbsCertificate; empty when that node is no BIT STRING.
@@ -27,7 +25,6 @@ public:
     QString GetSubjectName() const;
 
 private:
-    QByteArray data;
     Ans1Reader reader;
 };
 

@@ -57,7 +57,6 @@ bool OfdXmlSignature::PasrseXml(QByteArray bytes)
         }
     }
     ParseSeal();
-    CheckSeal();
     return true;
 }
 
@@ -140,6 +139,7 @@ void OfdXmlSignature::ParseSeal()
 
 void OfdXmlSignature::CheckSeal()
 {
+    sealChecked = true;
     sealCheck = OfdSealCheckInfo();
     if (IsOtherKindOfValue()) {
         sealCheck.state = SignCheck_Unsupported;
@@ -158,16 +158,18 @@ void OfdXmlSignature::CheckSeal()
         checked->ParseSeal(signedSeal);
     }
     // A separate seal file is what is shown: it must be the signed seal, or
-    // any picture could be shown over a valid signature.
+    // any picture could be shown over a valid signature. With a seal path the
+    // shown seal was parsed from that file's bytes (none when it was empty).
     if (sealPath.isEmpty())
         sealCheck.sealFile = SignCheck_NotApplicable;
     else
         sealCheck.sealFile =
-            GetFileContent(sealPath) == signedSeal ? SignCheck_OK : SignCheck_Failed;
-    sealCheck.makerSignature = checked->CheckMakerSignature();
+            seal && seal->GetRawData() == signedSeal ? SignCheck_OK : SignCheck_Failed;
+    const OfdX509Certificate maker = checked->GetMakerCertificate();
+    sealCheck.makerSignature = checked->CheckMakerSignature(maker);
     sealCheck.validity = checked->CheckValidity(signedValue->GetSignTime());
     sealCheck.signerListed = checked->CheckSignerListed(signedValue->GetCertData());
-    sealCheck.maker = checked->GetMakerName();
+    sealCheck.maker = maker.GetSubjectName();
     sealCheck.state = combined({sealCheck.sealFile, sealCheck.makerSignature, sealCheck.validity,
                                 sealCheck.signerListed});
 }
@@ -207,6 +209,9 @@ QString OfdXmlSignature::GetSignDataTypeDes() const
 
 QSharedPointer<OfdSignatureCheckInfo> OfdXmlSignature::GetCheckInfo()
 {
+    // A part without a root element was never read: its seal stays unchecked.
+    if (!sealChecked && nodeHeader)
+        CheckSeal();
     QSharedPointer<OfdSignatureCheckInfo> info = QSharedPointer<OfdSignatureCheckInfo>::create();
     info->signatureIndex = signatureIndex;
     info->signatureId = signatureId;

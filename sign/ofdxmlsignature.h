@@ -38,9 +38,9 @@ public:
 // One signature part ("Signature.xml"): what is signed (references with their
 // digests), what is stamped where, the seal and the signed value.
 //
-// The signed value is read and verified while the part is parsed, and the
-// seal read and checked against it; reference digests are computed on the
-// first check. Every result is kept.
+// The signed value is read and verified and the seal read while the part is
+// parsed; the seal is checked against the signed value and reference digests
+// are computed on the first check. Every result is kept.
 class OfdXmlSignature : public OfdXml
 {
 public:
@@ -63,9 +63,6 @@ public:
     QString GetSignatureSealPath() const { return sealPath; }
     QString GetSignedValuePath() const { return signedValuePath; }
 
-    QSharedPointer<OfdSignatureProvider> GetProvider() const { return provider; }
-    QString GetSignatureMethod() const { return signatureMethod; }
-    QString GetSignatureDateTime() const { return signatureDateTime; }
     // Null without a References element.
     QSharedPointer<OfdSignatureReferenceManage> GetReferences() const { return references; }
     // The seal shown: the seal file when the part names one, else the seal
@@ -84,11 +81,6 @@ public:
     bool IsHashCheckOk() { return GetHashCheckState() == SignCheck_OK; }
     // The signed value was read and verified (data hash and SM2 signature).
     bool IsSignDataOK();
-    // The seal checks (see OfdSealCheckInfo).
-    const OfdSealCheckInfo& GetSealCheck() const { return sealCheck; }
-    bool IsSealCheckOk() const { return sealCheck.IsOK(); }
-    // Reference digests, signed value and seal checks all pass.
-    bool IsVerifyOk() { return IsHashCheckOk() && IsSignDataOK() && IsSealCheckOk(); }
     // The signature's result record, made afresh (the checks are cached).
     QSharedPointer<OfdSignatureCheckInfo> GetCheckInfo();
 
@@ -109,6 +101,7 @@ public:
     void ParseSeal();
 
 private:
+    // The seal checks, run by the first GetCheckInfo.
     void CheckSeal();
 
     int signatureIndex = -1;
@@ -117,6 +110,7 @@ private:
     // 0 not yet asked, 1 failed, 2 verified.
     int signedValueState = 0;
     QString signedValuePath;
+    // Kept as read; nothing asks for them.
     QSharedPointer<OfdSignatureProvider> provider;
     QString signatureMethod;
     QString signatureDateTime;
@@ -125,6 +119,7 @@ private:
     QString sealPath;
     QSharedPointer<OfdSignatureSeal> seal;
     QSharedPointer<OfdSignedValue> signedValue;
+    bool sealChecked = false;
     OfdSealCheckInfo sealCheck;
 };
 
@@ -148,8 +143,9 @@ public:
     int GetAllSignature(QList<QSharedPointer<OfdXmlSignature> >& list) const;
 
     // The whole-document check. True ("验证成功！") only when there is at least
-    // one signature and every signature passes all its checks (IsVerifyOk);
-    // "验证失败！" otherwise, or "文件中没有签章信息！" without signatures.
+    // one signature and every signature passes all its checks (the result of
+    // its GetCheckInfo); "验证失败！" otherwise, or "文件中没有签章信息！"
+    // without signatures.
     // Every signature is checked; the records are kept (GetCheckResults).
     bool IsCheckSign(QString& message);
     // One record per signature, in list order, from the last IsCheckSign.

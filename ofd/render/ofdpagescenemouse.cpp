@@ -60,12 +60,9 @@ bool OfdPageScene::IsHitNewSeal(QGraphicsSceneMouseEvent* event) const
 {
     if (sealPreviews.isEmpty())
         return false;
-    const QList<QGraphicsItem*> under = items(event->scenePos());
-    // A preview without its picture draws nothing; its placeholder extent
-    // covers the whole page.
-    for (QGraphicsItem* item : under) {
-        const OfdGraphicsNewSeal* preview = FindSealPreview(sealPreviews, item);
-        if (preview != nullptr && preview->HasPicture())
+    // Goes by the items' shapes: a preview without its picture has none.
+    for (QGraphicsItem* item : items(event->scenePos())) {
+        if (FindSealPreview(sealPreviews, item) != nullptr)
             return true;
     }
     return false;
