@@ -69,10 +69,8 @@ bool OfdFileManage::ParseRootAndDocument()
     if (docPath.isEmpty())
         return false;
     xmlDocument = QSharedPointer<OfdXmlDocument>::create();
-    xmlDocument->SetCurrentFilePath(docPath);
-    xmlDocument->SetFileManage(GetCurrentPtr());
-    xmlDocument->SetCurrentFileIndex(GetCurrentFileIndex());
-    return xmlDocument->PasrseXml(GetFileContent(docPath));
+    return xmlDocument->ParseInDocument(GetCurrentPtr(), GetCurrentFileIndex(), docPath,
+                                        GetFileContent(docPath));
 }
 
 bool OfdFileManage::ParseFile()
@@ -122,11 +120,9 @@ void OfdFileManage::ParseSignatureManage()
     if (path.isEmpty())
         return;
     signatureManage = QSharedPointer<OfdXmlSignatureManage>::create();
-    signatureManage->SetCurrentFileIndex(GetCurrentFileIndex());
-    signatureManage->SetCurrentFilePath(path);
-    signatureManage->SetFileManage(GetCurrentPtr());
     // A missing list part gives a list without signatures.
-    signatureManage->PasrseXml(GetFileContent(path));
+    signatureManage->ParseInDocument(GetCurrentPtr(), GetCurrentFileIndex(), path,
+                                     GetFileContent(path));
 }
 
 bool OfdFileManage::ParseDocumentPart(OfdXml& part, const QString& path)
@@ -136,10 +132,7 @@ bool OfdFileManage::ParseDocumentPart(OfdXml& part, const QString& path)
     const QByteArray bytes = GetFileContent(path);
     if (bytes.isEmpty())
         return false;
-    part.SetFileManage(GetCurrentPtr());
-    part.SetCurrentFilePath(path);
-    part.SetCurrentFileIndex(GetCurrentFileIndex());
-    part.PasrseXml(bytes);
+    part.ParseInDocument(GetCurrentPtr(), GetCurrentFileIndex(), path, bytes);
     return true;
 }
 
