@@ -78,8 +78,6 @@ public:
     // Unset when the element has no CTM.
     const OfdTypeCTM& GetCTM() const { return ctm; }
     bool IsVisible() const { return visible; }
-    // The object's own "DrawParam" text.
-    QString GetDrawParamText() const { return drawParam; }
     QString GetXmlAttr(const QString& name) const;
     QSharedPointer<XmlNode> GetClipsNode() const;
 
@@ -223,8 +221,6 @@ public:
     double GetDashOffset() const { return dashOffset; }
     bool IsHaveDashPattern() const { return !dashPattern.isEmpty(); }
     QList<float> GetDashPattern() const { return dashPattern; }
-    // The Rule as written ("NoneZero" when absent).
-    QString GetRule() const { return rule; }
     // Only "Even-Odd" fills odd-even; "NonZero" (the standard's spelling),
     // "NoneZero", an absent Rule and anything else fill by winding.
     bool IsEvenOddRule() const { return rule == Path_Rule_Even_Odd; }
@@ -245,6 +241,7 @@ private:
     double miterLimit;
     double dashOffset = 0;
     QList<float> dashPattern;
+    // As written ("NoneZero" when absent).
     QString rule;
     QSharedPointer<OfdTypeFillColor> fillColor;
     QSharedPointer<OfdTypeFillColor> strokeColor;
@@ -261,7 +258,6 @@ public:
     int GetItemType() const override { return OfdPageItemType_Image; }
     void ParseXml(QSharedPointer<XmlNode>& node) override;
 
-    int GetResourceID() const { return resourceId; }
     int GetAlpha() const { return alpha; }
     // Null when the resource is unknown or the document is gone.
     QSharedPointer<OfdTypeMultiMedia> GetMultiMedia() const;
