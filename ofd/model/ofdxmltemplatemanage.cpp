@@ -2,6 +2,7 @@
 
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdpageinfo.h"
+#include "ofd/model/ofdxmlname.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/xmlnode.h"
 
@@ -12,7 +13,7 @@ void OfdTemplateInfo::ParseXml(QSharedPointer<XmlNode>& element)
     node = element;
     if (node.isNull())
         return;
-    templateId = node->GetAttr_Int(QStringLiteral("TemplateID"), 0);
+    templateId = node->GetAttr_Int(OfdXmlName::TemplateID, 0);
     zOrder = node->GetAttr(QStringLiteral("ZOrder"));
 }
 
