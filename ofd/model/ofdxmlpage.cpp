@@ -14,6 +14,17 @@ OfdXmlPage::OfdXmlPage() : pageItems(QSharedPointer<OfdPageItemManage>::create()
 }
 OfdXmlPage::~OfdXmlPage() = default;
 
+QSharedPointer<OfdXmlPage> OfdXmlPage::Create(const QSharedPointer<OfdFileManageBase>& document,
+                                              const QSharedPointer<OfdPageInfo>& info,
+                                              const QByteArray& bytes)
+{
+    QSharedPointer<OfdXmlPage> page = QSharedPointer<OfdXmlPage>::create();
+    page->SetCurrent(page);
+    page->SetFileManage(document);
+    page->SetPageInfo(info, bytes);
+    return page;
+}
+
 void OfdXmlPage::SetPageInfo(const QSharedPointer<OfdPageInfo>& info, const QByteArray& bytes)
 {
     pageInfo = info;
