@@ -219,7 +219,7 @@ QSharedPointer<OfdTemplateInfoGroup> OfdFileManage::GetTemplateInfos(int pageId)
     for (const QSharedPointer<OfdTemplateInfo>& info : infos->GetListTemplateInfo())
         info->index = GetTemplateIndex(info->templateId);
     // Keep the list in template-page order whichever call filled the positions.
-    infos->Add(QList<QSharedPointer<OfdTemplateInfo> >());
+    infos->Sort();
     return infos;
 }
 
