@@ -300,12 +300,10 @@ QList<QSharedPointer<OfdStampAnnotDetail> > OfdFileManage::GetStampAnnotDetailIn
 {
     QList<QSharedPointer<OfdStampAnnotDetail> > details;
     QList<QSharedPointer<OfdXmlSignature> > signatures;
-    if (pageId <= 0) {
-        if (!signatureManage.isNull())
-            signatureManage->GetAllSignature(signatures);
-    } else {
-        GetSignature(pageId, signatures);
-    }
+    // Each signature's GetStampAnnot keeps only the stamps on the page, so a
+    // signature without one there adds nothing.
+    if (!signatureManage.isNull())
+        signatureManage->GetAllSignature(signatures);
     for (const QSharedPointer<OfdXmlSignature>& signature : signatures) {
         QList<QSharedPointer<OfdSignatureStampAnnot> > stamps;
         signature->GetStampAnnot(pageId, stamps);
