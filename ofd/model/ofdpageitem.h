@@ -114,6 +114,9 @@ public:
     static double GetDoubleFromAttr(const QSharedPointer<XmlNode>& node,
                                     const QSharedPointer<OfdTypeDrawParam>& drawParam,
                                     const QString& name, double def);
+    static double GetDoubleFromAttr(const QSharedPointer<XmlNode>& node,
+                                    const QSharedPointer<OfdTypeDrawParam>& drawParam,
+                                    const QString& name, double def, bool& found);
     // Append the found list's numbers (split at any XML white space); the count.
     static int GetListFloatFromAttr(const QSharedPointer<XmlNode>& node,
                                     const QSharedPointer<OfdTypeDrawParam>& drawParam,
@@ -218,6 +221,8 @@ public:
     QString GetJoin() const { return join; }
     QString GetCap() const { return cap; }
     double GetMiterLimit() const { return miterLimit; }
+    // The object or its draw parameter gives a MiterLimit.
+    bool IsHaveMiterLimit() const { return haveMiterLimit; }
     double GetDashOffset() const { return dashOffset; }
     bool IsHaveDashPattern() const { return !dashPattern.isEmpty(); }
     QList<float> GetDashPattern() const { return dashPattern; }
@@ -239,6 +244,7 @@ private:
     QString join;
     QString cap;
     double miterLimit;
+    bool haveMiterLimit = false;
     double dashOffset = 0;
     QList<float> dashPattern;
     // As written ("NoneZero" when absent).
