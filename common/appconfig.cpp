@@ -128,11 +128,9 @@ QByteArray AppConfig::ToJson() const
     obj.insert(QStringLiteral("OpenOcrText"), OpenOcrText);
     obj.insert(QStringLiteral("TempDir"), TempDir);
     obj.insert(QStringLiteral("WriteTestData"), WriteTestData);
-    QString text = QString::fromUtf8(QJsonDocument(obj).toJson(QJsonDocument::Indented));
-    const int nul = text.indexOf(QChar(0));
-    if (nul >= 0)
-        text.truncate(nul);
-    return text.toUtf8();
+    // The writer escapes control characters (NUL included) and unpaired
+    // surrogates, so its UTF-8 needs no clean-up.
+    return QJsonDocument(obj).toJson(QJsonDocument::Indented);
 }
 
 bool AppConfig::SaveToFile()

@@ -3,6 +3,7 @@
 #include "ofd/model/ofdactioncallback.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofddesktopopen.h"
+#include "ofd/model/ofdxmlname.h"
 #include "ofd/model/xmlnode.h"
 
 #include <QDebug>
@@ -50,8 +51,8 @@ OfdActionReact* OfdActionReact::CreateActionReact(const QString& name)
 
 void OfdActionReact_Dest::ParseXml(QSharedPointer<XmlNode>& node)
 {
-    Type = node->GetAttr(QStringLiteral("Type"));
-    PageID = node->GetAttr(QStringLiteral("PageID"));
+    Type = node->GetAttr(OfdXmlName::Type);
+    PageID = node->GetAttr(OfdXmlName::PageID);
     Zoom = node->GetAttr(QStringLiteral("Zoom"));
     Top = node->GetAttr(QStringLiteral("Top"));
     Bottom = node->GetAttr(QStringLiteral("Bottom"));

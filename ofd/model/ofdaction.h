@@ -57,8 +57,6 @@ public:
     void DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback) override;
     void DoAction_XYZ(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback);
 
-    QSharedPointer<OfdActionReact_Dest> GetDest() const { return dest; }
-
 private:
     QSharedPointer<OfdActionReact_Dest> dest;
 };
@@ -73,7 +71,6 @@ public:
 
     void ParseXml(QSharedPointer<XmlNode>& node) override;
     void DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback) override;
-    QString GetURI() const { return uri; }
 
     // What a click on that address may do (EN_UriDecision).
     static int ClassifyUri(const QString& text);
@@ -91,9 +88,6 @@ public:
     void ParseXml(QSharedPointer<XmlNode>& node) override;
     void DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback) override;
 
-    bool IsNewWindow() const { return newWindow; }
-    int GetAttachId() const { return attachId; }
-
 private:
     bool newWindow = true;
     int attachId = 0;
@@ -110,7 +104,6 @@ public:
     // "DO" 0, "PO" 1, "CLICK" and anything else 2; exact case.
     static int ParseEvent(const QString& text);
 
-    int GetEvent() const { return event; }
     QSharedPointer<OfdActionReact> GetReact() const { return react; }
 
 private:

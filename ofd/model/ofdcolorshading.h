@@ -36,17 +36,6 @@ public:
     // coordinates and clipped to the shape.
     void DrawBrush(QPainter* painter, const QRectF& target, const QRectF& area) override;
 
-    int GetShadingType() const { return shadingType; }
-    // Pixels, in the object's space.
-    QPointF GetStartPoint() const { return startPoint; }
-    QPointF GetEndPoint() const { return endPoint; }
-    double GetStartRadius() const { return startRadius; }
-    double GetEndRadius() const { return endRadius; }
-    int GetExtend() const { return extend; }
-    int GetMapType() const { return mapType; }
-    // The segments' colours at their positions (0 at the start, 1 at the end).
-    QGradientStops GetStops() const { return stops; }
-
 private:
     void ParseSegments(const QSharedPointer<XmlNode>& shading, int colourSpace, int alpha);
     void DrawAxial(QPainter* painter, const QRectF& area);
@@ -57,6 +46,7 @@ private:
     QGradientStops GetRadialStops(bool reversed, int goesOn) const;
 
     int shadingType = 0;
+    // Pixels, in the object's space.
     QPointF startPoint;
     QPointF endPoint;
     double startRadius = 0;
@@ -64,6 +54,7 @@ private:
     int extend = 0;
     int mapType = Map_Direct;
     double mapUnit = 0;
+    // The segments' colours at their positions (0 at the start, 1 at the end).
     QGradientStops stops;
 };
 

@@ -69,10 +69,8 @@ bool OfdFileManage::ParseRootAndDocument()
     if (docPath.isEmpty())
         return false;
     xmlDocument = QSharedPointer<OfdXmlDocument>::create();
-    xmlDocument->SetCurrentFilePath(docPath);
-    xmlDocument->SetFileManage(GetCurrentPtr());
-    xmlDocument->SetCurrentFileIndex(GetCurrentFileIndex());
-    return xmlDocument->PasrseXml(GetFileContent(docPath));
+    return xmlDocument->ParseInDocument(GetCurrentPtr(), GetCurrentFileIndex(), docPath,
+                                        GetFileContent(docPath));
 }
 
 bool OfdFileManage::ParseFile()
@@ -122,11 +120,9 @@ void OfdFileManage::ParseSignatureManage()
     if (path.isEmpty())
         return;
     signatureManage = QSharedPointer<OfdXmlSignatureManage>::create();
-    signatureManage->SetCurrentFileIndex(GetCurrentFileIndex());
-    signatureManage->SetCurrentFilePath(path);
-    signatureManage->SetFileManage(GetCurrentPtr());
     // A missing list part gives a list without signatures.
-    signatureManage->PasrseXml(GetFileContent(path));
+    signatureManage->ParseInDocument(GetCurrentPtr(), GetCurrentFileIndex(), path,
+                                     GetFileContent(path));
 }
 
 bool OfdFileManage::ParseDocumentPart(OfdXml& part, const QString& path)
@@ -136,10 +132,7 @@ bool OfdFileManage::ParseDocumentPart(OfdXml& part, const QString& path)
     const QByteArray bytes = GetFileContent(path);
     if (bytes.isEmpty())
         return false;
-    part.SetFileManage(GetCurrentPtr());
-    part.SetCurrentFilePath(path);
-    part.SetCurrentFileIndex(GetCurrentFileIndex());
-    part.PasrseXml(bytes);
+    part.ParseInDocument(GetCurrentPtr(), GetCurrentFileIndex(), path, bytes);
     return true;
 }
 
@@ -226,7 +219,7 @@ QSharedPointer<OfdTemplateInfoGroup> OfdFileManage::GetTemplateInfos(int pageId)
     for (const QSharedPointer<OfdTemplateInfo>& info : infos->GetListTemplateInfo())
         info->index = GetTemplateIndex(info->templateId);
     // Keep the list in template-page order whichever call filled the positions.
-    infos->Add(QList<QSharedPointer<OfdTemplateInfo> >());
+    infos->Sort();
     return infos;
 }
 
@@ -307,12 +300,10 @@ QList<QSharedPointer<OfdStampAnnotDetail> > OfdFileManage::GetStampAnnotDetailIn
 {
     QList<QSharedPointer<OfdStampAnnotDetail> > details;
     QList<QSharedPointer<OfdXmlSignature> > signatures;
-    if (pageId <= 0) {
-        if (!signatureManage.isNull())
-            signatureManage->GetAllSignature(signatures);
-    } else {
-        GetSignature(pageId, signatures);
-    }
+    // Each signature's GetStampAnnot keeps only the stamps on the page, so a
+    // signature without one there adds nothing.
+    if (!signatureManage.isNull())
+        signatureManage->GetAllSignature(signatures);
     for (const QSharedPointer<OfdXmlSignature>& signature : signatures) {
         QList<QSharedPointer<OfdSignatureStampAnnot> > stamps;
         signature->GetStampAnnot(pageId, stamps);

@@ -88,7 +88,6 @@ public:
 
     QSharedPointer<OfdXmlRoot> GetXmlRoot() const { return xmlRoot; }
     QSharedPointer<OfdXmlDocument> GetXmlDocument() const { return xmlDocument; }
-    QSharedPointer<OfdXmlPageManage> GetPageManage() const { return pageManage; }
     QSharedPointer<OfdXmlResManage> GetResManage() const { return resManage; }
     QSharedPointer<OfdXmlSignatureManage> GetSignatureManage() const { return signatureManage; }
 

@@ -1,5 +1,6 @@
 #include "ofd/model/ofdoutline.h"
 
+#include "ofd/model/ofdxmlname.h"
 #include "ofd/model/xmlnode.h"
 
 namespace {
@@ -19,11 +20,11 @@ void OfdOuline_ActionEventGoto::ParseXml(const QSharedPointer<XmlNode>& node)
 
 void OfdOuline_ActionEventGoto::ParseDest(const QSharedPointer<XmlNode>& dest)
 {
-    PageID = dest->GetAttr(QStringLiteral("PageID"));
+    PageID = dest->GetAttr(OfdXmlName::PageID);
     Zoom = dest->GetAttr(QStringLiteral("Zoom"));
     Top = dest->GetAttr(QStringLiteral("Top"));
     Left = dest->GetAttr(QStringLiteral("Left"));
-    Type = dest->GetAttr(QStringLiteral("Type"));
+    Type = dest->GetAttr(OfdXmlName::Type);
 }
 
 void OfdOuline_Action::ParseXml(const QSharedPointer<XmlNode>& node)

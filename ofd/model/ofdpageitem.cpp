@@ -239,6 +239,13 @@ double OfdPageItem::GetDoubleFromAttr(const QSharedPointer<XmlNode>& element,
                                       const QString& name, double def)
 {
     bool found = false;
+    return GetDoubleFromAttr(element, param, name, def, found);
+}
+
+double OfdPageItem::GetDoubleFromAttr(const QSharedPointer<XmlNode>& element,
+                                      const QSharedPointer<OfdTypeDrawParam>& param,
+                                      const QString& name, double def, bool& found)
+{
     const QString text = GetItemAttr(element, param, name, QString(), found);
     return found ? text.toDouble() : def;
 }
@@ -352,7 +359,8 @@ void OfdPageItemPath::ParseXml(QSharedPointer<XmlNode>& element)
     GetListFloatFromAttr(node, param, QStringLiteral("DashPattern"), dashPattern);
     join = GetItemAttr(node, param, QStringLiteral("Join"), Join_Miter);
     cap = GetItemAttr(node, param, QStringLiteral("Cap"), Cap_Butt);
-    miterLimit = GetDoubleFromAttr(node, param, QStringLiteral("MiterLimit"), MiterLimitDefault);
+    miterLimit = GetDoubleFromAttr(node, param, QStringLiteral("MiterLimit"), MiterLimitDefault,
+                                   haveMiterLimit);
 
     stroke = node->GetAttr_Bool(PageItem_Stroke, true);
     fill = node->GetAttr_Bool(PageItem_Fill, false);

@@ -78,8 +78,6 @@ public:
     // Unset when the element has no CTM.
     const OfdTypeCTM& GetCTM() const { return ctm; }
     bool IsVisible() const { return visible; }
-    // The object's own "DrawParam" text.
-    QString GetDrawParamText() const { return drawParam; }
     QString GetXmlAttr(const QString& name) const;
     QSharedPointer<XmlNode> GetClipsNode() const;
 
@@ -116,6 +114,9 @@ public:
     static double GetDoubleFromAttr(const QSharedPointer<XmlNode>& node,
                                     const QSharedPointer<OfdTypeDrawParam>& drawParam,
                                     const QString& name, double def);
+    static double GetDoubleFromAttr(const QSharedPointer<XmlNode>& node,
+                                    const QSharedPointer<OfdTypeDrawParam>& drawParam,
+                                    const QString& name, double def, bool& found);
     // Append the found list's numbers (split at any XML white space); the count.
     static int GetListFloatFromAttr(const QSharedPointer<XmlNode>& node,
                                     const QSharedPointer<OfdTypeDrawParam>& drawParam,
@@ -220,11 +221,11 @@ public:
     QString GetJoin() const { return join; }
     QString GetCap() const { return cap; }
     double GetMiterLimit() const { return miterLimit; }
+    // The object or its draw parameter gives a MiterLimit.
+    bool IsHaveMiterLimit() const { return haveMiterLimit; }
     double GetDashOffset() const { return dashOffset; }
     bool IsHaveDashPattern() const { return !dashPattern.isEmpty(); }
     QList<float> GetDashPattern() const { return dashPattern; }
-    // The Rule as written ("NoneZero" when absent).
-    QString GetRule() const { return rule; }
     // Only "Even-Odd" fills odd-even; "NonZero" (the standard's spelling),
     // "NoneZero", an absent Rule and anything else fill by winding.
     bool IsEvenOddRule() const { return rule == Path_Rule_Even_Odd; }
@@ -243,8 +244,10 @@ private:
     QString join;
     QString cap;
     double miterLimit;
+    bool haveMiterLimit = false;
     double dashOffset = 0;
     QList<float> dashPattern;
+    // As written ("NoneZero" when absent).
     QString rule;
     QSharedPointer<OfdTypeFillColor> fillColor;
     QSharedPointer<OfdTypeFillColor> strokeColor;
@@ -261,7 +264,6 @@ public:
     int GetItemType() const override { return OfdPageItemType_Image; }
     void ParseXml(QSharedPointer<XmlNode>& node) override;
 
-    int GetResourceID() const { return resourceId; }
     int GetAlpha() const { return alpha; }
     // Null when the resource is unknown or the document is gone.
     QSharedPointer<OfdTypeMultiMedia> GetMultiMedia() const;

@@ -3,6 +3,7 @@
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdpageinfo.h"
+#include "ofd/model/ofdxmlname.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/model/xmlnode.h"
@@ -13,7 +14,7 @@ void OfdTypePageArea::ParseXml(QSharedPointer<XmlNode>& node)
     if (node.isNull())
         return;
     for (const QSharedPointer<XmlNode>& child : node->GetChildren()) {
-        if (child->GetName() == QLatin1String("PhysicalBox"))
+        if (child->GetName() == OfdXmlName::PhysicalBox)
             physicalBox = OfdHelper::PasrseRect(child->GetText());
     }
 }
@@ -26,9 +27,9 @@ void OfdXmlPageLayer::ParseXml(QSharedPointer<XmlNode>& element)
     node = element;
     if (node.isNull())
         return;
-    id = node->GetAttr_Int(QStringLiteral("ID"), 0);
-    drawParam = node->GetAttr(QStringLiteral("DrawParam"));
-    type = node->GetAttr(QStringLiteral("Type"), OfdPageInfo::PageLayer_Body);
+    id = node->GetAttr_Int(OfdXmlName::ID, 0);
+    drawParam = node->GetAttr(OfdXmlName::DrawParam);
+    type = node->GetAttr(OfdXmlName::Type, OfdPageInfo::PageLayer_Body);
 
     pageBlock = QSharedPointer<OfdXmlPageBlock>::create();
     pageBlock->SetCurrent(pageBlock);

@@ -104,7 +104,6 @@ public:
     // A colour without a Value that holds a gradient ("AxialShd",
     // "RadialShd", ...) paints that instead of a plain colour.
     bool IsDrawShading() const { return !shading.isNull(); }
-    QSharedPointer<OfdSpecialColor> GetShading() const { return shading; }
     // Fills area with the gradient, in the same frame as DrawPattern;
     // nothing without a shading.
     void DrawShading(QPainter* painter, const QRectF& target, const QRectF& area);

@@ -301,10 +301,9 @@ bool OfdTypeCGTransformManage::GetGlyphs(int i, QList<int>& out) const
     const OfdTypeCGTransform* transform = Find(i);
     if (transform == nullptr)
         return false;
-    const int offset = i - transform->GetCodePosition();
     if (transform->IsOneToOne())
-        out.append(transform->GetGlyphs().at(offset));
-    else if (offset == 0)
+        out.append(transform->GetGlyphIndex(i));
+    else if (i == transform->GetCodePosition())
         out = transform->GetGlyphs();
     return true;
 }
@@ -317,9 +316,8 @@ bool OfdTypeCGTransformManage::IsClusterTail(int i) const
 
 int OfdTypeCGTransformManage::GetGlyphIndex(int i) const
 {
-    QList<int> glyphs;
-    GetGlyphs(i, glyphs);
-    return glyphs.isEmpty() ? -1 : glyphs.first();
+    const OfdTypeCGTransform* transform = Find(i);
+    return transform == nullptr ? -1 : transform->GetGlyphIndex(i);
 }
 
 QString OfdTypeCGTransformManage::GetGlyphText() const

@@ -145,7 +145,8 @@ public:
     bool GetGlyphs(int i, QList<int>& out) const;
     // Character i belongs to such a run and is not its first character.
     bool IsClusterTail(int i) const;
-    // The first glyph GetGlyphs gives, or -1.
+    // The glyph index of the first CGTransform that covers character i
+    // (the first glyph GetGlyphs gives), or -1.
     int GetGlyphIndex(int i) const;
     // The "Glyphs" texts of all elements, joined by single spaces.
     QString GetGlyphText() const;

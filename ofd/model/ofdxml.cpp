@@ -31,12 +31,18 @@ QString OfdXml::GetOfdFullPath(const QString& baseLocation, const QString& refer
     return OfdPathHelper::GetOfdFullPath(currentFilePath, baseLocation, reference);
 }
 
+bool OfdXml::ParseInDocument(const QSharedPointer<OfdFileManageBase>& document, int documentIndex,
+                             const QString& path, const QByteArray& bytes)
+{
+    SetFileManage(document);
+    SetCurrentFilePath(path);
+    SetCurrentFileIndex(documentIndex);
+    return PasrseXml(bytes);
+}
+
 void OfdXml::ParseChildPart(OfdXml& part, const QString& path, const QByteArray& bytes) const
 {
-    part.SetFileManage(GetFileManage());
-    part.SetCurrentFilePath(path);
-    part.SetCurrentFileIndex(currentFileIndex);
-    part.PasrseXml(bytes);
+    part.ParseInDocument(GetFileManage(), currentFileIndex, path, bytes);
 }
 
 QByteArray OfdXml::GetFileContent(const QString& path) const

@@ -43,6 +43,11 @@ public:
     // A package entry read through the document; empty without a document.
     QByteArray GetFileContent(const QString& path) const;
 
+    // Places the part: its document link, package path and document index,
+    // then parses bytes; PasrseXml's answer.
+    bool ParseInDocument(const QSharedPointer<OfdFileManageBase>& document, int documentIndex,
+                         const QString& path, const QByteArray& bytes);
+
 protected:
     // A part this one names (an annotation file, a tag file, a signature):
     // it gets this part's document and document index and its own package

@@ -132,7 +132,6 @@ public:
 
     // Set before parsing.
     void SetPageAttr(const QSharedPointer<AnnotationsPageAttr>& attr) { pageAttr = attr; }
-    QSharedPointer<AnnotationsPageAttr> GetPageAttr() const { return pageAttr; }
     // The entry's page ID; 0 without an entry.
     int GetPageId() const;
     QList<QSharedPointer<PageAnnot> >& GetPageAnnot() { return pageAnnots; }

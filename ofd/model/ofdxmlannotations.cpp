@@ -1,6 +1,7 @@
 #include "ofd/model/ofdxmlannotations.h"
 
 #include "ofd/model/ofdxmlannotation.h"
+#include "ofd/model/ofdxmlname.h"
 #include "ofd/model/xmlnode.h"
 
 OfdXmlAnnotations::OfdXmlAnnotations() = default;
@@ -11,7 +12,7 @@ bool OfdXmlAnnotations::PasrseXml(QByteArray bytes)
     if (!OfdXml::PasrseXml(bytes))
         return false;
     for (QSharedPointer<XmlNode> child : nodeHeader->GetChildren()) {
-        if (child->GetName() == QLatin1String("Page"))
+        if (child->GetName() == OfdXmlName::Page)
             ParseNodePage(child);
     }
     return true;
@@ -19,11 +20,11 @@ bool OfdXmlAnnotations::PasrseXml(QByteArray bytes)
 
 void OfdXmlAnnotations::ParseNodePage(QSharedPointer<XmlNode>& node)
 {
-    const QSharedPointer<XmlNode> loc = node->GetChildByName(QStringLiteral("FileLoc"));
+    const QSharedPointer<XmlNode> loc = node->GetChildByName(OfdXmlName::FileLoc);
     if (loc.isNull())
         return;
     QSharedPointer<AnnotationsPageAttr> attr = QSharedPointer<AnnotationsPageAttr>::create();
-    attr->pageId = node->GetAttr_Int(QStringLiteral("PageID"), 0);
+    attr->pageId = node->GetAttr_Int(OfdXmlName::PageID, 0);
     attr->fileLoc = GetOfdFullPath(loc->GetText());
     pageAttrs.append(attr);
 }

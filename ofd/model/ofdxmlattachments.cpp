@@ -1,6 +1,7 @@
 #include "ofd/model/ofdxmlattachments.h"
 
 #include "common/qthelper.h"
+#include "ofd/model/ofdxmlname.h"
 #include "ofd/model/xmlnode.h"
 
 // ---- OfdAttachmentInfo
@@ -10,7 +11,7 @@ OfdAttachmentInfo::~OfdAttachmentInfo() = default;
 
 bool OfdAttachmentInfo::PasrseXml(QSharedPointer<XmlNode>& node)
 {
-    const QSharedPointer<XmlNode> loc = node->GetChildByName(QStringLiteral("FileLoc"));
+    const QSharedPointer<XmlNode> loc = node->GetChildByName(OfdXmlName::FileLoc);
     if (!loc.isNull() && owner != nullptr)
         fileLoc = owner->GetOfdFullPath(loc->GetText());
     attributes.append(node->GetAttrs());
@@ -25,14 +26,14 @@ QString OfdAttachmentInfo::GetAttrValue(const QString& name) const
 
 int OfdAttachmentInfo::GetId() const
 {
-    return GetAttrValue(QStringLiteral("ID")).toInt(nullptr, 10);
+    return GetAttrValue(OfdXmlName::ID).toInt(nullptr, 10);
 }
 
 QString OfdAttachmentInfo::GetShowMessage(int size) const
 {
     const QString crlf = QStringLiteral("\r\n");
-    QString text = QtHelper::fromString("格式: ", -1) + GetAttrValue(QStringLiteral("Format")) + crlf;
-    text += QtHelper::fromString("创建日期: ", -1) + GetAttrValue(QStringLiteral("CreationDate"))
+    QString text = QtHelper::fromString("格式: ", -1) + GetAttrValue(OfdXmlName::Format) + crlf;
+    text += QtHelper::fromString("创建日期: ", -1) + GetAttrValue(OfdXmlName::CreationDate)
         + crlf;
     text += QtHelper::fromString("文件大小: %1\r\n", -1).arg(QtHelper::NumToString(size));
     text += QtHelper::fromString("文件路径: %1\r\n", -1).arg(fileLoc);

@@ -1,5 +1,6 @@
 #include "ofd/model/ofdxmlcustomtag.h"
 
+#include "ofd/model/ofdxmlname.h"
 #include "ofd/model/xmlnode.h"
 
 // ---- OfdXmlCustomTagItem
@@ -33,7 +34,7 @@ int OfdXmlCustomTagItem::Parse(QSharedPointer<XmlNode>& element)
 void OfdXmlCustomTagItem::ParseObjectRef(QSharedPointer<XmlNode>& element)
 {
     QSharedPointer<OfdCustomTagPageRef> ref = QSharedPointer<OfdCustomTagPageRef>::create();
-    ref->pageRef = element->GetAttr(QStringLiteral("PageRef"), QLatin1String(""));
+    ref->pageRef = element->GetAttr(OfdXmlName::PageRef, QLatin1String(""));
     ref->objectId = element->GetText();
     objectRefs.append(ref);
 }
@@ -92,7 +93,7 @@ bool OfdXmlCustomTagManage::PasrseXml(QByteArray bytes)
 
 QSharedPointer<OfdXmlCustomTag> OfdXmlCustomTagManage::ParseCustomTag(QSharedPointer<XmlNode>& node)
 {
-    const QSharedPointer<XmlNode> fileLoc = node->GetChildByName(QStringLiteral("FileLoc"));
+    const QSharedPointer<XmlNode> fileLoc = node->GetChildByName(OfdXmlName::FileLoc);
     if (fileLoc.isNull())
         return QSharedPointer<OfdXmlCustomTag>();
     const QString path = GetOfdFullPath(fileLoc->GetText());

@@ -4,21 +4,26 @@
 #include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdpagelayer.h"
 #include "ofd/model/ofdparam.h"
+#include "ofd/model/ofdxmlname.h"
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/model/ofdxmltemplatemanage.h"
 #include "ofd/model/xmlnode.h"
-
-namespace {
-const QString kArea = QStringLiteral("Area");
-const QString kTemplate = QStringLiteral("Template");
-const QString kContent = QStringLiteral("Content");
-const QString kLayer = QStringLiteral("Layer");
-} // namespace
 
 OfdXmlPage::OfdXmlPage() : pageItems(QSharedPointer<OfdPageItemManage>::create())
 {
 }
 OfdXmlPage::~OfdXmlPage() = default;
+
+QSharedPointer<OfdXmlPage> OfdXmlPage::Create(const QSharedPointer<OfdFileManageBase>& document,
+                                              const QSharedPointer<OfdPageInfo>& info,
+                                              const QByteArray& bytes)
+{
+    QSharedPointer<OfdXmlPage> page = QSharedPointer<OfdXmlPage>::create();
+    page->SetCurrent(page);
+    page->SetFileManage(document);
+    page->SetPageInfo(info, bytes);
+    return page;
+}
 
 void OfdXmlPage::SetPageInfo(const QSharedPointer<OfdPageInfo>& info, const QByteArray& bytes)
 {
@@ -46,7 +51,7 @@ void OfdXmlPage::ParseInitPage()
     if (isInitParsed)
         return;
     isInitParsed = true;
-    initNode = XmlNode::FromData(contentData, kArea, kTemplate);
+    initNode = XmlNode::FromData(contentData, OfdXmlName::Area, OfdXmlName::Template);
 }
 
 QRectF OfdXmlPage::GetPageArea(EN_OFD_AreaType area) const
@@ -63,11 +68,11 @@ QRectF OfdXmlPage::GetPageArea(EN_OFD_AreaType area) const
 
 QSharedPointer<OfdTemplateInfoGroup> OfdXmlPage::GetInitTemplateInfos() const
 {
-    if (initNode.isNull() || !initNode->IsHaveChildName(kTemplate))
+    if (initNode.isNull() || !initNode->IsHaveChildName(OfdXmlName::Template))
         return QSharedPointer<OfdTemplateInfoGroup>();
     QSharedPointer<OfdTemplateInfoGroup> group = QSharedPointer<OfdTemplateInfoGroup>::create();
     for (QSharedPointer<XmlNode> child : initNode->GetChildren()) {
-        if (child->GetName() != kTemplate)
+        if (child->GetName() != OfdXmlName::Template)
             continue;
         QSharedPointer<OfdTemplateInfo> info = QSharedPointer<OfdTemplateInfo>::create();
         info->ParseXml(child);
@@ -98,13 +103,13 @@ void OfdXmlPage::ParseFullPage()
     layerGroups.append(group);
     for (QSharedPointer<XmlNode> child : nodeHeader->GetChildren()) {
         const QString name = child->GetName();
-        if (name == kArea) {
+        if (name == OfdXmlName::Area) {
             QSharedPointer<OfdTypePageArea> area = QSharedPointer<OfdTypePageArea>::create();
             area->ParseXml(child);
             group->SetPageArea(area);
-        } else if (name == kTemplate) {
+        } else if (name == OfdXmlName::Template) {
             ParsePageTemplate(group, child);
-        } else if (name == kContent) {
+        } else if (name == OfdXmlName::Content) {
             ParsePageContent(group, child);
         }
     }
@@ -125,7 +130,7 @@ void OfdXmlPage::ParsePageContent(const QSharedPointer<OfdXmlPageLayerGroup>& gr
     if (itemLimit.isNull())
         itemLimit = QSharedPointer<OfdPageItemLimit>::create();
     for (QSharedPointer<XmlNode> child : node->GetChildren()) {
-        if (child->GetName() != kLayer)
+        if (child->GetName() != OfdXmlName::Layer)
             continue;
         QSharedPointer<OfdXmlPageLayer> layer = QSharedPointer<OfdXmlPageLayer>::create();
         layer->SetCurrent(layer);

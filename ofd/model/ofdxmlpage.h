@@ -32,6 +32,12 @@ public:
     OfdXmlPage();
     ~OfdXmlPage() override;
 
+    // A page part of the document with its self link, page info and content
+    // bytes set; nothing is parsed yet.
+    static QSharedPointer<OfdXmlPage> Create(const QSharedPointer<OfdFileManageBase>& document,
+                                             const QSharedPointer<OfdPageInfo>& info,
+                                             const QByteArray& bytes);
+
     void SetCurrent(const QSharedPointer<OfdXmlPage>& self) { current = self; }
     QSharedPointer<OfdXmlPage> GetCurrent() const { return current.toStrongRef(); }
     void SetPageInfo(const QSharedPointer<OfdPageInfo>& info, const QByteArray& bytes);

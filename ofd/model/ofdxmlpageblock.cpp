@@ -4,6 +4,7 @@
 #include "ofd/model/ofdpagelayer.h"
 #include "ofd/model/ofdpageitem.h"
 #include "ofd/model/ofdxmlannotation.h"
+#include "ofd/model/ofdxmlname.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/ofdgraphicsitemparent.h"
 
@@ -62,10 +63,10 @@ void OfdXmlPageBlock::ParseXml(QSharedPointer<XmlNode>& node,
             if (document.isNull())
                 continue;
             const QSharedPointer<XmlNode> unit = document->GetCompositeGraphicUnit(
-                child->GetAttr_Int(QStringLiteral("ResourceID"), 0), 0);
+                child->GetAttr_Int(OfdXmlName::ResourceID, 0), 0);
             if (unit.isNull())
                 continue;
-            QSharedPointer<XmlNode> content = unit->GetChildByName(QStringLiteral("Content"));
+            QSharedPointer<XmlNode> content = unit->GetChildByName(OfdXmlName::Content);
             if (content.isNull() || !itemLimit->Take())
                 continue;
             QSharedPointer<OfdGraphicsItemParentCompositeObject> composite =

@@ -55,7 +55,6 @@ public:
     explicit OfdPageItemLimit(int max = MaxPageItems) : remaining(max) {}
     bool Take();
     bool IsExhausted() const { return remaining <= 0; }
-    int GetRemaining() const { return remaining; }
 
 private:
     int remaining;

@@ -11,13 +11,10 @@ void OfdXmlPageManage::ParsePageSize()
         return;
     for (int i = 0; i < document->GetPageCount(); ++i) {
         const QSharedPointer<OfdPageInfo> info = document->GetPageInfo(i);
-        QSharedPointer<OfdXmlPage> page = QSharedPointer<OfdXmlPage>::create();
-        page->SetCurrent(page);
-        page->SetFileManage(document);
-        pages.append(page);
         const QByteArray bytes =
             info.isNull() ? QByteArray() : document->GetFileContent(info->contentPath);
-        page->SetPageInfo(info, bytes);
+        const QSharedPointer<OfdXmlPage> page = OfdXmlPage::Create(document, info, bytes);
+        pages.append(page);
         page->ParseInitPage();
     }
     CreatePageIdToIndex();

@@ -33,7 +33,6 @@ public:
     ~OfdXmlRes() override;
 
     void SetResType(EN_OfdResType type) { resType = type; }
-    EN_OfdResType GetResType() const { return resType; }
     // False without a root element; the part then has no resources.
     bool PasrseXml(QByteArray bytes) override;
 

@@ -2,6 +2,7 @@
 
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdpageinfo.h"
+#include "ofd/model/ofdxmlname.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/xmlnode.h"
 
@@ -12,7 +13,7 @@ void OfdTemplateInfo::ParseXml(QSharedPointer<XmlNode>& element)
     node = element;
     if (node.isNull())
         return;
-    templateId = node->GetAttr_Int(QStringLiteral("TemplateID"), 0);
+    templateId = node->GetAttr_Int(OfdXmlName::TemplateID, 0);
     zOrder = node->GetAttr(QStringLiteral("ZOrder"));
 }
 
@@ -79,18 +80,15 @@ QSharedPointer<OfdXmlPage> OfdXmlTemplateManage::CreateTemplatePage(int template
     const QSharedPointer<OfdFileManageBase> document = fileManage.toStrongRef();
     if (document.isNull())
         return QSharedPointer<OfdXmlPage>();
-    const QByteArray bytes = document->GetTemplatePageData(templateId);
+    const QString path = document->GetTemplatePagePath(templateId);
+    const QByteArray bytes = path.isEmpty() ? QByteArray() : document->GetFileContent(path);
     if (bytes.isEmpty())
         return QSharedPointer<OfdXmlPage>();
 
-    QSharedPointer<OfdXmlPage> page = QSharedPointer<OfdXmlPage>::create();
-    page->SetCurrent(page);
-    page->SetFileManage(document);
     QSharedPointer<OfdPageInfo> info = QSharedPointer<OfdPageInfo>::create();
     info->pageType = OfdPageType_Template;
     info->pageIndex = 0;
     info->pageId = QString::number(templateId);
-    info->contentPath = document->GetTemplatePagePath(templateId);
-    page->SetPageInfo(info, bytes);
-    return page;
+    info->contentPath = path;
+    return OfdXmlPage::Create(document, info, bytes);
 }

@@ -45,10 +45,10 @@ public:
     bool AddIfNotExist(const QList<QSharedPointer<OfdTemplateInfo> >& infos);
     QList<QSharedPointer<OfdTemplateInfo> > GetListTemplateInfo() const { return templateList; }
     int GetCount() const { return templateList.size(); }
-
-private:
+    // Sorts again after the references' indexes were changed in place.
     void Sort();
 
+private:
     QList<QSharedPointer<OfdTemplateInfo> > templateList;
 };
 

@@ -253,10 +253,7 @@ bool OfdGraphicsPath::CreateQtPen()
 
     // MiterLimit is a ratio to the line width, not a length. The model's
     // fallback is not the standard's, so the default is taken here.
-    bool found = false;
-    OfdPageItem::GetItemAttr(item->GetXmlNode(), item->GetDrawParam(), QStringLiteral("MiterLimit"),
-                             QString(), found);
-    const double miterLimit = found ? item->GetMiterLimit() : DefaultMiterLimit;
+    const double miterLimit = item->IsHaveMiterLimit() ? item->GetMiterLimit() : DefaultMiterLimit;
     strokePen->setMiterLimit(ToQtMiterLimit(miterLimit));
 
     if (item->IsHaveDashPattern()) {
