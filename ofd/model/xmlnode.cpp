@@ -1,6 +1,8 @@
 #include "ofd/model/xmlnode.h"
 #include "ofd/model/xmlnodeparse.h"
 
+#include "common/qthelper.h"
+
 namespace {
 
 const QString kIdAttr = QStringLiteral("ID");
@@ -235,7 +237,7 @@ void XmlNode::AddAttrBool(const QString& attrName, bool value)
 
 void XmlNode::AddAttrDateTime(const QString& attrName, const QDateTime& value)
 {
-    AddAttr(attrName, value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    AddAttr(attrName, QtHelper::DatetimeToString(value));
 }
 
 void XmlNode::SetAttr(const QString& attrName, const QString& value)
