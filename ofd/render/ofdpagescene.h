@@ -183,9 +183,10 @@ public:
     void ShowContextMenu(QGraphicsSceneMouseEvent* event);
 
     // Characters exist only after each text item has painted once. Paints
-    // every item once into a throwaway image (building the page first), so
-    // that a page never shown can be copied and searched; nothing happens
-    // when every text item has painted already. True when all have now.
+    // the text items that have not yet, off-screen (building the page
+    // first), so that a page never shown can be copied and searched; other
+    // items are left for the page's own paint. True when every text item
+    // has now painted.
     bool PaintAllItemsOnce();
 
     // ---- search
