@@ -259,12 +259,12 @@ void OfdGraphicsText::TryCreatePen()
     if (item->IsFill() && fillPen.isNull()) {
         CreateFillPen();
         if (!fillPen.isNull()) {
-            QColor color = fillPen->color();
-            AdjustAlpha(color);
-            fillPen->setColor(color);
             // Outlines of glyphs and of characters taken from the embedded
             // file are filled with the brush.
             CreateFillBrush();
+            QColor color = fillPen->color();
+            AdjustAlpha(color);
+            fillPen->setColor(color);
             if (!fillBrush.isNull()) {
                 QColor brushColor = fillBrush->color();
                 AdjustAlpha(brushColor);
@@ -304,13 +304,10 @@ void OfdGraphicsText::CreateFillPen()
 
 void OfdGraphicsText::CreateFillBrush()
 {
-    // The brush is the fill pen's colour before the object's Alpha.
-    bool own = false;
-    const QSharedPointer<QPen> pen = CreateColorPen(GetTextItem()->GetFillColor(), ColorType_Fill, own);
-    if (!pen.isNull())
-        fillBrush.reset(new QBrush(pen->color(), Qt::SolidPattern));
-    else if (!own)
-        fillBrush.reset(new QBrush(Qt::black, Qt::SolidPattern));
+    // The brush is the fill pen's colour before the object's Alpha: made
+    // from the pen before that is applied, not resolved a second time.
+    if (!fillPen.isNull())
+        fillBrush.reset(new QBrush(fillPen->color(), Qt::SolidPattern));
 }
 
 void OfdGraphicsText::CreateStrokePen()

@@ -115,6 +115,8 @@ private:
 
     void TryCreatePen();
     void CreateFillPen();
+    // A brush of the fill pen's colour; called before the pen takes the
+    // object's Alpha.
     void CreateFillBrush();
     void CreateStrokePen();
     void SetStrokeWidth();
