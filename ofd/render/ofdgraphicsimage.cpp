@@ -1,6 +1,5 @@
 #include "ofd/render/ofdgraphicsimage.h"
 
-#include "common/qthelper.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdpageitem.h"
 #include "ofd/render/qtimagehelper.h"
@@ -24,12 +23,9 @@ OfdPageItemImage* OfdGraphicsImage::GetImageItem() const
 
 QRectF OfdGraphicsImage::boundingRect() const
 {
-    if (!imageExtent.isNull())
-        return enabled ? *imageExtent : paintedBoundary;
-    QRectF boundary;
-    if (const_cast<OfdGraphicsImage*>(this)->GetBoundary(boundary))
-        return boundary;
-    return QtHelper::MaxRectF;
+    if (!imageExtent.isNull() && !enabled)
+        return paintedBoundary;
+    return ExtentOrBoundary(imageExtent);
 }
 
 QImage OfdGraphicsImage::DecodeImage(const QByteArray& bytes)
@@ -75,16 +71,11 @@ void OfdGraphicsImage::PaintImage(QPainter* painter)
         return;
     if (image.isNull() && !CreateImage())
         enabled = false;
-    QTransform before;
-    if (firstPaint)
-        before = painter->transform();
-    SetPainterProperty(painter);
-    SetTransferAndClip(painter, false);
+    QTransform delta;
+    ApplyPaintFrame(painter, false, firstPaint ? &delta : nullptr);
     const QRectF target(0, 0, OfdConvert::PxOfOneMM, OfdConvert::PxOfOneMM);
-    if (firstPaint) {
-        const QTransform delta = painter->transform() * before.inverted();
+    if (firstPaint)
         imageExtent.reset(new QRectF(delta.mapRect(target)));
-    }
     if (!image.isNull()) {
         painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter->drawImage(target, *image, QRectF(0, 0, image->width(), image->height()));

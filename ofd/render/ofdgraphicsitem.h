@@ -146,6 +146,16 @@ signals:
     void signalFirstPaintOver(OfdGraphicsItem* item);
 
 protected:
+    // What a page-object item covers: the extent its first paint found, else
+    // the Boundary in pixels, else everything (so that the first paint
+    // happens and finds the extent).
+    QRectF ExtentOrBoundary(const QSharedPointer<QRectF>& extent) const;
+    // Sets the item's painter properties and frame (SetPainterProperty,
+    // SetTransferAndClip). With delta, also gives the frame relative to the
+    // painter's transform before: a first paint maps what it finds in the
+    // frame into item coordinates with it.
+    void ApplyPaintFrame(QPainter* painter, bool patternMode, QTransform* delta);
+
     int layerType = OfdItemLayerType_Page;
     int layerIndex = GraphicsLayer_PageBody;
     QSharedPointer<OfdPageItem> pageItem;

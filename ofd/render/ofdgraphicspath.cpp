@@ -26,14 +26,7 @@ OfdPageItemPath* OfdGraphicsPath::GetPathItem() const
 
 QRectF OfdGraphicsPath::boundingRect() const
 {
-    if (!pathExtent.isNull())
-        return *pathExtent;
-    QRectF boundary;
-    if (const_cast<OfdGraphicsPath*>(this)->GetBoundary(boundary))
-        return boundary;
-    // Nothing tells where the path lies before it is built: cover everything
-    // so the first paint happens and fixes the extent.
-    return QtHelper::MaxRectF;
+    return ExtentOrBoundary(pathExtent);
 }
 
 bool OfdGraphicsPath::IsDrawPattern() const
@@ -375,16 +368,10 @@ void OfdGraphicsPath::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
     if (!IsVisible())
         return;
     painter->save();
-    QTransform before;
-    if (firstPaint)
-        before = painter->transform();
-    SetPainterProperty(painter);
-    SetTransferAndClip(painter, IsDrawPattern());
     QTransform delta;
-    if (firstPaint) {
+    ApplyPaintFrame(painter, IsDrawPattern(), firstPaint ? &delta : nullptr);
+    if (firstPaint)
         CreatePainterPath();
-        delta = painter->transform() * before.inverted();
-    }
     PaintItem(painter);
     if (firstPaint && !pathExtent.isNull()) {
         QRectF extent = *pathExtent;

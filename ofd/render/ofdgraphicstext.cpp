@@ -1,7 +1,6 @@
 #include "ofd/render/ofdgraphicstext.h"
 
 #include "common/fontmapping.h"
-#include "common/qthelper.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdpageitem.h"
@@ -83,14 +82,7 @@ QSharedPointer<OfdFileManageBase> OfdGraphicsText::GetDocument() const
 
 QRectF OfdGraphicsText::boundingRect() const
 {
-    if (!textExtent.isNull())
-        return *textExtent;
-    QRectF boundary;
-    if (const_cast<OfdGraphicsText*>(this)->GetBoundary(boundary))
-        return boundary;
-    // Without a usable Boundary nothing tells where the characters lie
-    // before they are drawn: cover everything so the first paint happens.
-    return QtHelper::MaxRectF;
+    return ExtentOrBoundary(textExtent);
 }
 
 // ---- selection and search
@@ -405,14 +397,8 @@ void OfdGraphicsText::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
         TryCreatePen();
     }
     painter->save();
-    QTransform before;
-    if (first)
-        before = painter->transform();
-    SetPainterProperty(painter);
-    SetTransferAndClip(painter, false);
     QTransform delta;
-    if (first)
-        delta = painter->transform() * before.inverted();
+    ApplyPaintFrame(painter, false, first ? &delta : nullptr);
     PaintItem(painter, first ? &delta : nullptr, visible);
     painter->restore();
     if (first) {
