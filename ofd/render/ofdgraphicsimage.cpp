@@ -4,9 +4,7 @@
 #include "ofd/model/ofdpageitem.h"
 #include "ofd/render/qtimagehelper.h"
 
-#include <QBuffer>
 #include <QDebug>
-#include <QImageReader>
 #include <QPainter>
 
 const qint64 OfdGraphicsImage::MaxImagePixels = qint64(20000) * 20000;
@@ -30,23 +28,10 @@ QRectF OfdGraphicsImage::boundingRect() const
 
 QImage OfdGraphicsImage::DecodeImage(const QByteArray& bytes)
 {
-    if (bytes.isEmpty())
-        return QImage();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (!reader.canRead())
-        return QImage();
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > MaxImagePixels) {
-        qDebug() << "image too large, not drawn:" << size;
-        return QImage();
-    }
-    QImage result;
-    if (!reader.read(&result))
-        return QImage();
-    return result;
+    const ImageDecodeResult decoded = QtImageHelper::DecodeWithinLimits(bytes, ImageDecodeLimits(MaxImagePixels));
+    if (decoded.status == ImageDecodeResult::Refused)
+        qDebug() << "image too large, not drawn:" << decoded.size;
+    return decoded.image;
 }
 
 bool OfdGraphicsImage::CreateImage()
