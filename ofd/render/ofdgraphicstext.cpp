@@ -90,6 +90,8 @@ QRectF OfdGraphicsText::boundingRect() const
 void OfdGraphicsText::SetTextSelect(bool select, QRectF& sceneRect)
 {
     selected = select;
+    selectHitsKnown = false;
+    selectHits.clear();
     if (select) {
         selectRect = sceneRect;
         selectPolygon = mapFromScene(sceneRect);
@@ -410,11 +412,13 @@ void OfdGraphicsText::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
 void OfdGraphicsText::PaintHighlights(QPainter* painter)
 {
     if (selected) {
-        QList<QSharedPointer<OfdGraphicsTextInfo> > hits;
-        boxes.GetSelectData(selectPolygon, true, hits);
+        if (!selectHitsKnown) {
+            boxes.GetSelectData(selectPolygon, true, selectHits);
+            selectHitsKnown = true;
+        }
         painter->save();
         painter->setCompositionMode(QPainter::CompositionMode_Multiply);
-        for (const QSharedPointer<OfdGraphicsTextInfo>& box : qAsConst(hits))
+        for (const QSharedPointer<OfdGraphicsTextInfo>& box : qAsConst(selectHits))
             painter->fillRect(box->rect, *OfdViewStatus::TextSelectBrush);
         painter->restore();
     }
@@ -481,6 +485,8 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta)
 {
     drawsMade = true;
     draws.clear();
+    selectHitsKnown = false;
+    selectHits.clear();
     const OfdPageItemText* item = GetTextItem();
     if (item == nullptr || item->GetTextCodes().isNull())
         return;

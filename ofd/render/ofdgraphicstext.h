@@ -153,6 +153,10 @@ private:
     bool selected = false;
     QRectF selectRect;
     QPolygonF selectPolygon;
+    // The boxes the selection polygon meets, found at the first paint after
+    // the selection or the boxes changed.
+    QList<QSharedPointer<OfdGraphicsTextInfo> > selectHits;
+    bool selectHitsKnown = false;
     QList<QSharedPointer<OfdGraphicsTextInfo> > searchHits;
     QHash<uint, QSharedPointer<QPainterPath> > glyphPaths;
     QHash<uint, QSharedPointer<QPainterPath> > charPaths;
