@@ -82,7 +82,6 @@ public:
     // A null group is ignored.
     void AddItemParent(const QSharedPointer<OfdGraphicsItemParent>& group);
     bool IsItemParent(const QSharedPointer<OfdGraphicsItemParent>& group) const;
-    QList<QSharedPointer<OfdGraphicsItemParent> > GetItemParents() const { return parents; }
 
     // The ID of the page or template page whose content holds the object; 0
     // without an object.
@@ -94,8 +93,6 @@ public:
     // The object's Boundary in pixels, computed once; false without an object
     // or when the Boundary has no area.
     bool GetBoundary(QRectF& rect);
-    // The Boundary as the last paint's painter saw it, before the offset.
-    QRectF GetPaintedBoundary() const { return paintedBoundary; }
 
     // The scene the item is in, when that is a page scene.
     OfdPageScene* GetPageScene() const;
@@ -166,6 +163,7 @@ protected:
     bool showCustomTag = false;
     QList<QSharedPointer<OfdGraphicsItemParent> > parents;
     QRectF boundaryPx;
+    // The Boundary as the last paint's painter saw it, before the offset.
     QRectF paintedBoundary;
     QSharedPointer<OfdClips> clips;
 
