@@ -56,7 +56,6 @@ public:
 
     // Keeps the view's selection set and takes the item's serial from it.
     void SetOper(OfdAnnotOpers* opers);
-    OfdAnnotOpers* GetOper() const { return oper; }
     int GetSerial() const { return serial; }
 
     // The annotation's object ID, -1 until the page scene numbers it.

@@ -36,8 +36,8 @@ QSharedPointer<OfdTextExtractPage> OfdTextExtract::GetPageText(int index)
         return page;
     view->ShowViewReal();
     // Characters exist only once their text items have painted; the page
-    // text paints the items that have not yet (a throwaway picture), which
-    // is all of them here.
+    // text paints the text items that have not yet (off-screen), which is
+    // all of them here.
     page->text = view->GetPageText();
     return page;
 }

@@ -1,13 +1,12 @@
 #include "sign/ofdsignatureseal.h"
 
+#include "ofd/render/qtimagehelper.h"
 #include "sign/asn1object.h"
 #include "sign/ofdsignedvalue.h"
 #include "sign/signatureparamdefine.h"
 #include "sign/sm3.h"
 
-#include <QBuffer>
 #include <QDebug>
-#include <QImageReader>
 
 namespace {
 
@@ -38,27 +37,15 @@ QImage OfdSealImage::DecodePicture(const QString& type, const QByteArray& data)
         return RenderOfdSealPicture(data);
     if (data.isEmpty())
         return QImage();
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    // No format given: the reader goes by the content, since the stored type
-    // text is not always right.
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid()) {
-        qDebug() << "seal picture not readable:" << reader.errorString();
-        return QImage();
-    }
-    if (size.isEmpty() || size.width() > MaxPictureSide
-        || size.height() > MaxPictureSide
-        || qint64(size.width()) * size.height() > MaxPicturePixels) {
-        qDebug() << "seal picture refused, size" << size;
-        return QImage();
-    }
-    QImage picture = reader.read();
-    if (picture.isNull())
-        qDebug() << "seal picture does not decode:" << reader.errorString();
-    return picture;
+    const ImageDecodeResult decoded =
+        QtImageHelper::DecodeWithinLimits(data, ImageDecodeLimits(MaxPicturePixels, MaxPictureSide, true));
+    if (decoded.status == ImageDecodeResult::NotReadable)
+        qDebug() << "seal picture not readable:" << decoded.error;
+    else if (decoded.status == ImageDecodeResult::Refused)
+        qDebug() << "seal picture refused, size" << decoded.size;
+    else if (decoded.status == ImageDecodeResult::NotDecoded)
+        qDebug() << "seal picture does not decode:" << decoded.error;
+    return decoded.image;
 }
 
 // ---- OfdSignatureSeal

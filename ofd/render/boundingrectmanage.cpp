@@ -1,5 +1,19 @@
 #include "ofd/render/boundingrectmanage.h"
 
+bool TopThenLeft(const QRectF& a, const QRectF& b)
+{
+    if (a.y() != b.y())
+        return a.y() < b.y();
+    return a.x() < b.x();
+}
+
+bool LeftThenTop(const QRectF& a, const QRectF& b)
+{
+    if (a.x() != b.x())
+        return a.x() < b.x();
+    return a.y() < b.y();
+}
+
 BoundingRectManage::BoundingRectManage() = default;
 
 void BoundingRectManage::AddRect(QSharedPointer<OfdGraphicsTextInfo>& box)

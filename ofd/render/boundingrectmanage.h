@@ -10,6 +10,13 @@
 
 class OfdGraphicsText;
 
+// Strict orders of character boxes for stable sorts into reading order: by
+// the top edge, then the left (TopThenLeft), or the other way round. Boxes
+// of one line share their top, the halves of a surrogate pair their whole
+// box: equal boxes keep the order in which they were drawn.
+bool TopThenLeft(const QRectF& a, const QRectF& b);
+bool LeftThenTop(const QRectF& a, const QRectF& b);
+
 // The box of one character a text item drew. Shared, never copied, between
 // the item's store, the search index and the search hits.
 class OfdGraphicsTextInfo

@@ -40,25 +40,16 @@ OfdEmbedFileManage::~OfdEmbedFileManage()
 QString OfdEmbedFileManage::GetFontFromEmbedFile(const QString& path)
 {
     QSharedPointer<EmbedFontInfo>& info = fonts[path];
-    // An entry made for the bytes alone has not been asked for its family yet.
-    if (!info.isNull() && info->fontId != EmbedFontInfo::BytesOnly)
-        return info->family;
-    if (info.isNull())
+    if (info.isNull()) {
         info = QSharedPointer<EmbedFontInfo>::create();
-    GetFontFromEmbedFileInner(path, *info);
+        GetFontFromEmbedFileInner(path, *info);
+    }
     return info->family;
 }
 
 QByteArray OfdEmbedFileManage::GetFontFromEmbedFileData(const QString& path)
 {
-    const QSharedPointer<EmbedFontInfo> cached = fonts.value(path);
-    if (!cached.isNull())
-        return cached->bytes;
-    QSharedPointer<EmbedFontInfo> info = QSharedPointer<EmbedFontInfo>::create();
-    info->bytes = ofdFile ? ofdFile->GetFileContent(path) : QByteArray();
-    info->fontId = EmbedFontInfo::BytesOnly;
-    fonts.insert(path, info);
-    return info->bytes;
+    return ofdFile ? ofdFile->GetFileContent(path) : QByteArray();
 }
 
 bool OfdEmbedFileManage::GetFontFromEmbedFileInner(const QString& path, EmbedFontInfo& info)
@@ -67,7 +58,6 @@ bool OfdEmbedFileManage::GetFontFromEmbedFileInner(const QString& path, EmbedFon
     const QByteArray bytes = ofdFile ? ofdFile->GetFileContent(path) : QByteArray();
     if (bytes.isEmpty())
         return false;
-    info.bytes = bytes;
 
     const QSet<QString> before = knownFamilies();
     const int id = QFontDatabase::addApplicationFontFromData(bytes);

@@ -12,13 +12,12 @@ class OfdFileManageBase;
 class EmbedFontInfo
 {
 public:
-    // Ids of entries that hold no registration.
-    enum { NotRegistered = -1, BytesOnly = -999 };
+    // The id of an entry that holds no registration.
+    enum { NotRegistered = -1 };
 
     // The family the file is registered under; empty when it is not.
     QString family;
-    QByteArray bytes;
-    // QFontDatabase application-font id, or one of the values above.
+    // QFontDatabase application-font id, or the value above.
     int fontId = NotRegistered;
 };
 
@@ -46,7 +45,8 @@ public:
     // rejected, names no family or its family is not its own (see above).
     // Answered once per path for the document's lifetime.
     QString GetFontFromEmbedFile(const QString& path);
-    // The font file's bytes, cached with the family's entry.
+    // The font file's bytes, as the package reader caches them; asking for
+    // them leaves the family's entry alone.
     QByteArray GetFontFromEmbedFileData(const QString& path);
     // Reads and registers one file; false when no family results.
     bool GetFontFromEmbedFileInner(const QString& path, EmbedFontInfo& info);

@@ -1,13 +1,10 @@
 #include "ofd/render/ofdgraphicsimage.h"
 
-#include "common/qthelper.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdpageitem.h"
 #include "ofd/render/qtimagehelper.h"
 
-#include <QBuffer>
 #include <QDebug>
-#include <QImageReader>
 #include <QPainter>
 
 const qint64 OfdGraphicsImage::MaxImagePixels = qint64(20000) * 20000;
@@ -24,33 +21,17 @@ OfdPageItemImage* OfdGraphicsImage::GetImageItem() const
 
 QRectF OfdGraphicsImage::boundingRect() const
 {
-    if (!imageExtent.isNull())
-        return enabled ? *imageExtent : paintedBoundary;
-    QRectF boundary;
-    if (const_cast<OfdGraphicsImage*>(this)->GetBoundary(boundary))
-        return boundary;
-    return QtHelper::MaxRectF;
+    if (!imageExtent.isNull() && !enabled)
+        return paintedBoundary;
+    return ExtentOrBoundary(imageExtent);
 }
 
 QImage OfdGraphicsImage::DecodeImage(const QByteArray& bytes)
 {
-    if (bytes.isEmpty())
-        return QImage();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (!reader.canRead())
-        return QImage();
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > MaxImagePixels) {
-        qDebug() << "image too large, not drawn:" << size;
-        return QImage();
-    }
-    QImage result;
-    if (!reader.read(&result))
-        return QImage();
-    return result;
+    const ImageDecodeResult decoded = QtImageHelper::DecodeWithinLimits(bytes, ImageDecodeLimits(MaxImagePixels));
+    if (decoded.status == ImageDecodeResult::Refused)
+        qDebug() << "image too large, not drawn:" << decoded.size;
+    return decoded.image;
 }
 
 bool OfdGraphicsImage::CreateImage()
@@ -75,16 +56,11 @@ void OfdGraphicsImage::PaintImage(QPainter* painter)
         return;
     if (image.isNull() && !CreateImage())
         enabled = false;
-    QTransform before;
-    if (firstPaint)
-        before = painter->transform();
-    SetPainterProperty(painter);
-    SetTransferAndClip(painter, false);
+    QTransform delta;
+    ApplyPaintFrame(painter, false, firstPaint ? &delta : nullptr);
     const QRectF target(0, 0, OfdConvert::PxOfOneMM, OfdConvert::PxOfOneMM);
-    if (firstPaint) {
-        const QTransform delta = painter->transform() * before.inverted();
+    if (firstPaint)
         imageExtent.reset(new QRectF(delta.mapRect(target)));
-    }
     if (!image.isNull()) {
         painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter->drawImage(target, *image, QRectF(0, 0, image->width(), image->height()));

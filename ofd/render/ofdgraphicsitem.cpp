@@ -1,5 +1,6 @@
 #include "ofd/render/ofdgraphicsitem.h"
 
+#include "common/qthelper.h"
 #include "ofd/model/ofdaction.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdhelper.h"
@@ -218,6 +219,25 @@ bool OfdGraphicsItem::SetTransferAndClip(QPainter* painter, bool patternMode)
     SetParentTransferAndClip(painter);
     SetCurTransferAndClip(painter, patternMode);
     return true;
+}
+
+void OfdGraphicsItem::ApplyPaintFrame(QPainter* painter, bool patternMode, QTransform* delta)
+{
+    const QTransform before = delta != nullptr ? painter->transform() : QTransform();
+    SetPainterProperty(painter);
+    SetTransferAndClip(painter, patternMode);
+    if (delta != nullptr)
+        *delta = painter->transform() * before.inverted();
+}
+
+QRectF OfdGraphicsItem::ExtentOrBoundary(const QSharedPointer<QRectF>& extent) const
+{
+    if (!extent.isNull())
+        return *extent;
+    QRectF boundary;
+    if (const_cast<OfdGraphicsItem*>(this)->GetBoundary(boundary))
+        return boundary;
+    return QtHelper::MaxRectF;
 }
 
 void OfdGraphicsItem::SetCurTransferAndClip(QPainter* painter, bool patternMode)

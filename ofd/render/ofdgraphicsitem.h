@@ -82,7 +82,6 @@ public:
     // A null group is ignored.
     void AddItemParent(const QSharedPointer<OfdGraphicsItemParent>& group);
     bool IsItemParent(const QSharedPointer<OfdGraphicsItemParent>& group) const;
-    QList<QSharedPointer<OfdGraphicsItemParent> > GetItemParents() const { return parents; }
 
     // The ID of the page or template page whose content holds the object; 0
     // without an object.
@@ -94,8 +93,6 @@ public:
     // The object's Boundary in pixels, computed once; false without an object
     // or when the Boundary has no area.
     bool GetBoundary(QRectF& rect);
-    // The Boundary as the last paint's painter saw it, before the offset.
-    QRectF GetPaintedBoundary() const { return paintedBoundary; }
 
     // The scene the item is in, when that is a page scene.
     OfdPageScene* GetPageScene() const;
@@ -146,6 +143,16 @@ signals:
     void signalFirstPaintOver(OfdGraphicsItem* item);
 
 protected:
+    // What a page-object item covers: the extent its first paint found, else
+    // the Boundary in pixels, else everything (so that the first paint
+    // happens and finds the extent).
+    QRectF ExtentOrBoundary(const QSharedPointer<QRectF>& extent) const;
+    // Sets the item's painter properties and frame (SetPainterProperty,
+    // SetTransferAndClip). With delta, also gives the frame relative to the
+    // painter's transform before: a first paint maps what it finds in the
+    // frame into item coordinates with it.
+    void ApplyPaintFrame(QPainter* painter, bool patternMode, QTransform* delta);
+
     int layerType = OfdItemLayerType_Page;
     int layerIndex = GraphicsLayer_PageBody;
     QSharedPointer<OfdPageItem> pageItem;
@@ -156,6 +163,7 @@ protected:
     bool showCustomTag = false;
     QList<QSharedPointer<OfdGraphicsItemParent> > parents;
     QRectF boundaryPx;
+    // The Boundary as the last paint's painter saw it, before the offset.
     QRectF paintedBoundary;
     QSharedPointer<OfdClips> clips;
 

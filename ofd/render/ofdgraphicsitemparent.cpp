@@ -122,8 +122,8 @@ OfdGraphicsItemParentAnnot::~OfdGraphicsItemParentAnnot() = default;
 
 int OfdGraphicsItemParentAnnot::GetVisualLayer()
 {
-    return !annot.isNull() && annot->IsHighlight() ? GraphicsLayer_PageForeground
-                                                   : GraphicsLayer_PageBody;
+    ReadFrame();
+    return highlight ? GraphicsLayer_PageForeground : GraphicsLayer_PageBody;
 }
 
 void OfdGraphicsItemParentAnnot::Transfer(OfdGraphicsItem* item)
@@ -139,7 +139,8 @@ void OfdGraphicsItemParentAnnot::SetPainterProperty(QPainter* painter)
 {
     if (!outerGroup.isNull())
         outerGroup->SetPainterProperty(painter);
-    if (!annot.isNull() && annot->IsHighlight())
+    ReadFrame();
+    if (highlight)
         painter->setCompositionMode(QPainter::CompositionMode_Multiply);
 }
 
@@ -154,20 +155,35 @@ void OfdGraphicsItemParentAnnot::SetPainterTransferAndClip(QPainter* painter)
 
 bool OfdGraphicsItemParentAnnot::IsVisible()
 {
-    return annot.isNull() || annot->IsVisible();
+    ReadFrame();
+    return annotVisible;
+}
+
+void OfdGraphicsItemParentAnnot::ReadFrame() const
+{
+    if (frameRead)
+        return;
+    frameRead = true;
+    hasBoundary = false;
+    highlight = !annot.isNull() && annot->IsHighlight();
+    annotVisible = annot.isNull() || annot->IsVisible();
+    if (annot.isNull() || annot->GetAppearance().isNull())
+        return;
+    const QString text = annot->GetAppearance()->GetBoundary();
+    if (text.isEmpty())
+        return;
+    QRectF boundary = OfdHelper::PasrseRect(text);
+    if (boundary.width() <= 0 || boundary.height() <= 0)
+        return;
+    OfdConvert::OfdMMToPixel(boundary);
+    boundaryPixels = boundary;
+    hasBoundary = true;
 }
 
 bool OfdGraphicsItemParentAnnot::GetAppearanceBoundary(QRectF& rect) const
 {
-    if (annot.isNull() || annot->GetAppearance().isNull())
-        return false;
-    const QString text = annot->GetAppearance()->GetBoundary();
-    if (text.isEmpty())
-        return false;
-    QRectF boundary = OfdHelper::PasrseRect(text);
-    if (boundary.width() <= 0 || boundary.height() <= 0)
-        return false;
-    OfdConvert::OfdMMToPixel(boundary);
-    rect = boundary;
-    return true;
+    ReadFrame();
+    if (hasBoundary)
+        rect = boundaryPixels;
+    return hasBoundary;
 }

@@ -99,7 +99,11 @@ public:
     OfdGraphicsItemParentAnnot();
     ~OfdGraphicsItemParentAnnot() override;
 
-    void SetAnnot(const QSharedPointer<PageAnnot>& pageAnnot) { annot = pageAnnot; }
+    void SetAnnot(const QSharedPointer<PageAnnot>& pageAnnot)
+    {
+        annot = pageAnnot;
+        frameRead = false;
+    }
     QSharedPointer<PageAnnot> GetAnnot() const { return annot; }
 
     // 1 (with the page's Foreground) for highlights, else 3.
@@ -116,7 +120,17 @@ public:
     bool GetAppearanceBoundary(QRectF& rect) const;
 
 private:
+    // Every paint of every item of the appearance asks for the Boundary, the
+    // highlight and the Visible setting: they are read once, at the first
+    // request.
+    void ReadFrame() const;
+
     QSharedPointer<PageAnnot> annot;
+    mutable bool frameRead = false;
+    mutable bool hasBoundary = false;
+    mutable QRectF boundaryPixels;
+    mutable bool highlight = false;
+    mutable bool annotVisible = true;
 };
 
 #endif // OFDGRAPHICSITEMPARENT_H

@@ -26,14 +26,7 @@ OfdPageItemPath* OfdGraphicsPath::GetPathItem() const
 
 QRectF OfdGraphicsPath::boundingRect() const
 {
-    if (!pathExtent.isNull())
-        return *pathExtent;
-    QRectF boundary;
-    if (const_cast<OfdGraphicsPath*>(this)->GetBoundary(boundary))
-        return boundary;
-    // Nothing tells where the path lies before it is built: cover everything
-    // so the first paint happens and fixes the extent.
-    return QtHelper::MaxRectF;
+    return ExtentOrBoundary(pathExtent);
 }
 
 bool OfdGraphicsPath::IsDrawPattern() const
@@ -212,28 +205,38 @@ double OfdGraphicsPath::ToQtMiterLimit(double ofdMiterLimit)
 
 // ---- pen and brush
 
+void OfdGraphicsPath::ResolveColors()
+{
+    if (colorsResolved)
+        return;
+    colorsResolved = true;
+    const OfdPageItemPath* item = GetPathItem();
+    if (item == nullptr)
+        return;
+    strokeColor = item->GetStrokeColor();
+    if (strokeColor.isNull())
+        strokeColor = item->GetDrawParamColor(ColorType_Stroke);
+    // A fill colour made without a colour space (ID -1) gives way to the
+    // draw parameter's.
+    fillColor = item->GetFillColor();
+    if (fillColor.isNull() || fillColor->ColorSpace == -1)
+        fillColor = item->GetDrawParamColor(ColorType_Fill);
+}
+
 bool OfdGraphicsPath::CreateQtPenFromColor()
 {
     const OfdPageItemPath* item = GetPathItem();
     if (item == nullptr)
         return false;
+    ResolveColors();
     strokePen.reset();
-    QSharedPointer<OfdTypeFillColor> color = item->GetStrokeColor();
-    if (!color.isNull()) {
-        const QSharedPointer<OfdTypeColorSpace> space = item->GetStrokeColorSpace();
+    if (strokeColor.isNull()) {
+        strokePen = CreateDefaultPen(item->GetAlpha());
+    } else {
+        const QSharedPointer<OfdTypeColorSpace> space = item->GetColorSpace(strokeColor->ColorSpace);
         if (space.isNull())
             return false;
-        strokePen = CreatePen(*color, *space, item->GetAlpha());
-    } else {
-        color = item->GetDrawParamColor(ColorType_Stroke);
-        if (!color.isNull()) {
-            const QSharedPointer<OfdTypeColorSpace> space = item->GetColorSpace(color->ColorSpace);
-            if (space.isNull())
-                return false;
-            strokePen = CreatePen(*color, *space, item->GetAlpha());
-        } else {
-            strokePen = CreateDefaultPen(item->GetAlpha());
-        }
+        strokePen = CreatePen(*strokeColor, *space, item->GetAlpha());
     }
     if (strokePen.isNull())
         return false;
@@ -294,19 +297,13 @@ bool OfdGraphicsPath::CreateQtBrush()
     const OfdPageItemPath* item = GetPathItem();
     if (item == nullptr)
         return false;
-    QSharedPointer<OfdTypeFillColor> color = item->GetFillColor();
-    QSharedPointer<OfdTypeColorSpace> space;
-    if (!color.isNull() && color->ColorSpace != -1) {
-        space = item->GetFillColorSpace();
-    } else {
-        color = item->GetDrawParamColor(ColorType_Fill);
-        if (color.isNull())
-            return false;
-        space = item->GetColorSpace(color->ColorSpace);
-    }
+    ResolveColors();
+    if (fillColor.isNull())
+        return false;
+    const QSharedPointer<OfdTypeColorSpace> space = item->GetColorSpace(fillColor->ColorSpace);
     if (space.isNull())
         return false;
-    fillBrush = CreateBrush(*color, *space);
+    fillBrush = CreateBrush(*fillColor, *space);
     return !fillBrush.isNull();
 }
 
@@ -344,10 +341,8 @@ void OfdGraphicsPath::PaintItem(QPainter* painter)
         painter->restore();
     }
     if (item->IsStroke()) {
-        QSharedPointer<OfdTypeFillColor> color = item->GetStrokeColor();
-        if (color.isNull())
-            color = item->GetDrawParamColor(ColorType_Stroke);
-        if (!color.isNull() && color->IsDrawShading()) {
+        ResolveColors();
+        if (!strokeColor.isNull() && strokeColor->IsDrawShading()) {
             if (!SetPaintPen(painter))
                 return;
             if (strokeOutline.isNull())
@@ -355,7 +350,7 @@ void OfdGraphicsPath::PaintItem(QPainter* painter)
             painter->save();
             // The object's alpha dims outlines, as it does the plain pen.
             painter->setOpacity(painter->opacity() * qBound(0, item->GetAlpha(), 255) / 255.0);
-            DrawShading(painter, *strokeOutline, color);
+            DrawShading(painter, *strokeOutline, strokeColor);
             painter->restore();
             return;
         }
@@ -373,16 +368,10 @@ void OfdGraphicsPath::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
     if (!IsVisible())
         return;
     painter->save();
-    QTransform before;
-    if (firstPaint)
-        before = painter->transform();
-    SetPainterProperty(painter);
-    SetTransferAndClip(painter, IsDrawPattern());
     QTransform delta;
-    if (firstPaint) {
+    ApplyPaintFrame(painter, IsDrawPattern(), firstPaint ? &delta : nullptr);
+    if (firstPaint)
         CreatePainterPath();
-        delta = painter->transform() * before.inverted();
-    }
     PaintItem(painter);
     if (firstPaint && !pathExtent.isNull()) {
         QRectF extent = *pathExtent;

@@ -67,8 +67,16 @@ public:
 
 private:
     OfdPageItemPath* GetPathItem() const;
+    // Finds, once, the colours the outline and the fill are drawn with.
+    void ResolveColors();
 
     bool firstPaint = true;
+    bool colorsResolved = false;
+    // The object's stroke colour, else its draw parameter's.
+    QSharedPointer<OfdTypeFillColor> strokeColor;
+    // The object's fill colour when it names a colour space, else its draw
+    // parameter's.
+    QSharedPointer<OfdTypeFillColor> fillColor;
     QSharedPointer<QPainterPath> painterPath;
     QSharedPointer<QRectF> pathExtent;
     QSharedPointer<QPen> strokePen;

@@ -1,7 +1,6 @@
 #include "ofd/render/ofdgraphicstext.h"
 
 #include "common/fontmapping.h"
-#include "common/qthelper.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdpageitem.h"
@@ -83,14 +82,7 @@ QSharedPointer<OfdFileManageBase> OfdGraphicsText::GetDocument() const
 
 QRectF OfdGraphicsText::boundingRect() const
 {
-    if (!textExtent.isNull())
-        return *textExtent;
-    QRectF boundary;
-    if (const_cast<OfdGraphicsText*>(this)->GetBoundary(boundary))
-        return boundary;
-    // Without a usable Boundary nothing tells where the characters lie
-    // before they are drawn: cover everything so the first paint happens.
-    return QtHelper::MaxRectF;
+    return ExtentOrBoundary(textExtent);
 }
 
 // ---- selection and search
@@ -98,6 +90,8 @@ QRectF OfdGraphicsText::boundingRect() const
 void OfdGraphicsText::SetTextSelect(bool select, QRectF& sceneRect)
 {
     selected = select;
+    selectHitsKnown = false;
+    selectHits.clear();
     if (select) {
         selectRect = sceneRect;
         selectPolygon = mapFromScene(sceneRect);
@@ -259,12 +253,12 @@ void OfdGraphicsText::TryCreatePen()
     if (item->IsFill() && fillPen.isNull()) {
         CreateFillPen();
         if (!fillPen.isNull()) {
-            QColor color = fillPen->color();
-            AdjustAlpha(color);
-            fillPen->setColor(color);
             // Outlines of glyphs and of characters taken from the embedded
             // file are filled with the brush.
             CreateFillBrush();
+            QColor color = fillPen->color();
+            AdjustAlpha(color);
+            fillPen->setColor(color);
             if (!fillBrush.isNull()) {
                 QColor brushColor = fillBrush->color();
                 AdjustAlpha(brushColor);
@@ -304,13 +298,10 @@ void OfdGraphicsText::CreateFillPen()
 
 void OfdGraphicsText::CreateFillBrush()
 {
-    // The brush is the fill pen's colour before the object's Alpha.
-    bool own = false;
-    const QSharedPointer<QPen> pen = CreateColorPen(GetTextItem()->GetFillColor(), ColorType_Fill, own);
-    if (!pen.isNull())
-        fillBrush.reset(new QBrush(pen->color(), Qt::SolidPattern));
-    else if (!own)
-        fillBrush.reset(new QBrush(Qt::black, Qt::SolidPattern));
+    // The brush is the fill pen's colour before the object's Alpha: made
+    // from the pen before that is applied, not resolved a second time.
+    if (!fillPen.isNull())
+        fillBrush.reset(new QBrush(fillPen->color(), Qt::SolidPattern));
 }
 
 void OfdGraphicsText::CreateStrokePen()
@@ -408,14 +399,8 @@ void OfdGraphicsText::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
         TryCreatePen();
     }
     painter->save();
-    QTransform before;
-    if (first)
-        before = painter->transform();
-    SetPainterProperty(painter);
-    SetTransferAndClip(painter, false);
     QTransform delta;
-    if (first)
-        delta = painter->transform() * before.inverted();
+    ApplyPaintFrame(painter, false, first ? &delta : nullptr);
     PaintItem(painter, first ? &delta : nullptr, visible);
     painter->restore();
     if (first) {
@@ -427,11 +412,13 @@ void OfdGraphicsText::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
 void OfdGraphicsText::PaintHighlights(QPainter* painter)
 {
     if (selected) {
-        QList<QSharedPointer<OfdGraphicsTextInfo> > hits;
-        boxes.GetSelectData(selectPolygon, true, hits);
+        if (!selectHitsKnown) {
+            boxes.GetSelectData(selectPolygon, true, selectHits);
+            selectHitsKnown = true;
+        }
         painter->save();
         painter->setCompositionMode(QPainter::CompositionMode_Multiply);
-        for (const QSharedPointer<OfdGraphicsTextInfo>& box : qAsConst(hits))
+        for (const QSharedPointer<OfdGraphicsTextInfo>& box : qAsConst(selectHits))
             painter->fillRect(box->rect, *OfdViewStatus::TextSelectBrush);
         painter->restore();
     }
@@ -498,6 +485,8 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta)
 {
     drawsMade = true;
     draws.clear();
+    selectHitsKnown = false;
+    selectHits.clear();
     const OfdPageItemText* item = GetTextItem();
     if (item == nullptr || item->GetTextCodes().isNull())
         return;

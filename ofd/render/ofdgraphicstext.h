@@ -72,7 +72,6 @@ public:
     int GetAllTextInfo(QList<QSharedPointer<OfdGraphicsTextInfo> >& list);
     // Scene boxes of the characters inside a scene rectangle.
     void GetTextRect(QRectF& sceneRect, QList<QRectF>& out);
-    BoundingRectManage& GetBoundingRectManage() { return boxes; }
 
     void AddSearch(QSharedPointer<OfdGraphicsTextInfo> box);
     // True when there were hits.
@@ -84,8 +83,6 @@ public:
     float GetFreeTypeBaseline(double mm);
     // Null until the first paint that could make the font.
     QSharedPointer<QFont> GetFont() const { return font; }
-    // Text space pixels per font pixel.
-    double GetFontScale() const { return fontScale; }
 
 private:
     // One character as the paints draw it.
@@ -115,6 +112,8 @@ private:
 
     void TryCreatePen();
     void CreateFillPen();
+    // A brush of the fill pen's colour; called before the pen takes the
+    // object's Alpha.
     void CreateFillBrush();
     void CreateStrokePen();
     void SetStrokeWidth();
@@ -145,12 +144,17 @@ private:
     QSharedPointer<QFont> font;
     bool baselineKnown = false;
     float baseline = 0;
+    // Text space pixels per font pixel.
     double fontScale = 1.0;
     BoundingRectManage boxes;
     QSharedPointer<QRectF> textExtent;
     bool selected = false;
     QRectF selectRect;
     QPolygonF selectPolygon;
+    // The boxes the selection polygon meets, found at the first paint after
+    // the selection or the boxes changed.
+    QList<QSharedPointer<OfdGraphicsTextInfo> > selectHits;
+    bool selectHitsKnown = false;
     QList<QSharedPointer<OfdGraphicsTextInfo> > searchHits;
     QHash<uint, QSharedPointer<QPainterPath> > glyphPaths;
     QHash<uint, QSharedPointer<QPainterPath> > charPaths;

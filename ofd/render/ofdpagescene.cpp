@@ -7,7 +7,6 @@
 #include "ofd/model/ofdparam.h"
 #include "ofd/model/ofdxmlannotation.h"
 #include "ofd/model/ofdxmlannotations.h"
-#include "ofd/model/ofdxmlname.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmltemplatemanage.h"
 #include "ofd/model/xmlnode.h"
@@ -392,15 +391,13 @@ QList<QSharedPointer<XmlNode> > OfdPageScene::GetAnnotFromFile() const
     const QSharedPointer<OfdXmlAnnotationManage> parts = fileManage->GetPageAnnotGroup(GetPageID());
     if (parts.isNull())
         return nodes;
+    // Each part parsed its root's "Annot" elements, in document order.
     for (int i = 0; i < parts->AnnotationCount(); ++i) {
         const QSharedPointer<OfdXmlAnnotation> part = parts->GetAnnotation(i);
-        const QSharedPointer<XmlNode> root = part.isNull() ? QSharedPointer<XmlNode>() : part->GetNodeHeader();
-        if (root.isNull())
+        if (part.isNull())
             continue;
-        for (const QSharedPointer<XmlNode>& child : root->GetChildren()) {
-            if (child->GetName() == OfdXmlName::Annot)
-                nodes.append(child);
-        }
+        for (const QSharedPointer<PageAnnot>& annot : part->GetPageAnnot())
+            nodes.append(annot->GetCurXmlNode());
     }
     return nodes;
 }

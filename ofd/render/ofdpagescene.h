@@ -110,7 +110,6 @@ public:
     OfdGraphicsAnnot* GetGraphicsAnnot(int id) const;
     // An annotation item leaves the page (OfdGraphicsAnnot::RemoveFromScene).
     void RemoveNewAddAnnot(OfdGraphicsAnnot* annot);
-    OfdGraphicsCover* GetCover() const { return cover; }
     // The page's items by stacking slot, with its annotation bookkeeping.
     QSharedPointer<GraphicsItemLayerManage> GetLayerManage() const { return layerManage; }
 
@@ -183,9 +182,10 @@ public:
     void ShowContextMenu(QGraphicsSceneMouseEvent* event);
 
     // Characters exist only after each text item has painted once. Paints
-    // every item once into a throwaway image (building the page first), so
-    // that a page never shown can be copied and searched; nothing happens
-    // when every text item has painted already. True when all have now.
+    // the text items that have not yet, off-screen (building the page
+    // first), so that a page never shown can be copied and searched; other
+    // items are left for the page's own paint. True when every text item
+    // has now painted.
     bool PaintAllItemsOnce();
 
     // ---- search
@@ -194,7 +194,6 @@ public:
     void SearchText(const QString& text);
     void SearchTextInner(const QString& text);
     void InitTextSearch();
-    QString GetSearchTextValue() const { return searchText; }
     // The last search's hits; null for an empty query or before any search.
     QSharedPointer<OfdTextSearchResult> GetSearchResult() const { return searchResult; }
 
@@ -247,6 +246,9 @@ private:
     void VisualItemToHashGroup();
     void OnTextItemPaintOver(OfdGraphicsItem* item);
     void OnAllTextPaintOver();
+    // Makes the scene's selection area that rectangle and gives the shown
+    // text items it selects; the number of items selected, of any kind.
+    int SelectShownTexts(const QRectF& rect, QList<OfdGraphicsText*>& texts);
 
     int pageId = -1;
     bool built = false;

@@ -295,34 +295,38 @@ int OfdPageScene::SelectText(QGraphicsSceneMouseEvent* event)
     return SelectTextByRect(rect);
 }
 
-int OfdPageScene::SelectTextByRect(QRectF& rect)
+int OfdPageScene::SelectShownTexts(const QRectF& rect, QList<OfdGraphicsText*>& texts)
 {
     QPainterPath path;
     path.addRect(rect);
     setSelectionArea(path, Qt::ReplaceSelection, Qt::IntersectsItemShape, QTransform());
     const QList<QGraphicsItem*> selected = selectedItems();
-    textSelect.StartSelect();
     for (QGraphicsItem* graphicsItem : selected) {
         OfdGraphicsText* text = qobject_cast<OfdGraphicsText*>(graphicsItem->toGraphicsObject());
         // Hidden objects keep their boxes; they are not selected.
         if (text != nullptr && text->IsVisible())
-            textSelect.AddSelectText(text, rect);
+            texts.append(text);
     }
-    textSelect.EndSelect();
     return selected.size();
+}
+
+int OfdPageScene::SelectTextByRect(QRectF& rect)
+{
+    QList<OfdGraphicsText*> texts;
+    const int count = SelectShownTexts(rect, texts);
+    textSelect.StartSelect();
+    for (OfdGraphicsText* text : qAsConst(texts))
+        textSelect.AddSelectText(text, rect);
+    textSelect.EndSelect();
+    return count;
 }
 
 void OfdPageScene::GetTextRect(QRectF& rect, QList<QRectF>& boxes)
 {
-    QPainterPath path;
-    path.addRect(rect);
-    setSelectionArea(path, Qt::ReplaceSelection, Qt::IntersectsItemShape, QTransform());
-    const QList<QGraphicsItem*> selected = selectedItems();
-    for (QGraphicsItem* graphicsItem : selected) {
-        OfdGraphicsText* text = qobject_cast<OfdGraphicsText*>(graphicsItem->toGraphicsObject());
-        if (text != nullptr && text->IsVisible())
-            text->GetTextRect(rect, boxes);
-    }
+    QList<OfdGraphicsText*> texts;
+    SelectShownTexts(rect, texts);
+    for (OfdGraphicsText* text : qAsConst(texts))
+        text->GetTextRect(rect, boxes);
 }
 
 void OfdPageScene::ClearSelectText()

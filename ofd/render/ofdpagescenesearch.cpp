@@ -18,8 +18,8 @@
 
 namespace {
 
-// The throwaway image of a forced first paint is drawn at this fraction of
-// the page's size: character boxes do not depend on it.
+// Text items painted only to record their characters are painted at this
+// fraction of the page's size: character boxes do not depend on it.
 const double ForcedPaintScale = 0.5;
 
 // Seals on a keyword merge the characters of one occurrence that lie closer
@@ -35,21 +35,24 @@ bool OfdPageScene::PaintAllItemsOnce()
     TryCreateScene(true);
     if (paintRecord->IsAllPaintOver())
         return true;
+    // Only text items record anything at their first paint, and only theirs
+    // is waited for: they are painted alone, wherever they lie and whether
+    // Qt shows them or not, bottom to top as a page paint would reach them.
+    // Nothing is kept of the picture, so it holds a single pixel.
     const QRectF area = sceneRect();
-    QImage image(qMax(1, int(std::ceil(area.width() * ForcedPaintScale))),
-                 qMax(1, int(std::ceil(area.height() * ForcedPaintScale))), QImage::Format_ARGB32_Premultiplied);
+    const double width = qMax(1, int(std::ceil(area.width() * ForcedPaintScale)));
+    const double height = qMax(1, int(std::ceil(area.height() * ForcedPaintScale)));
+    const QTransform toImage = QTransform::fromScale(width / qMax(area.width(), 1.0),
+                                                     height / qMax(area.height(), 1.0))
+                               * QTransform::fromTranslate(-area.x(), -area.y());
+    QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    render(&painter, QRectF(0, 0, image.width(), image.height()), area, Qt::IgnoreAspectRatio);
-    // Text the page area does not reach, or that is hidden from Qt, is not
-    // painted by render(); it still has to record its characters.
-    const QTransform toImage = QTransform::fromScale(image.width() / qMax(area.width(), 1.0),
-                                                     image.height() / qMax(area.height(), 1.0))
-                               * QTransform::fromTranslate(-area.x(), -area.y());
     QList<OfdGraphicsText*> texts;
     GetAllGraphicsText(texts);
     QStyleOptionGraphicsItem option;
-    for (OfdGraphicsText* text : qAsConst(texts)) {
+    for (auto it = texts.crbegin(); it != texts.crend(); ++it) {
+        OfdGraphicsText* text = *it;
         if (!text->IsFirstPaint())
             continue;
         painter.save();

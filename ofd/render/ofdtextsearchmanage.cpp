@@ -56,16 +56,12 @@ QList<QSharedPointer<OfdGraphicsTextInfo> > GetSameLine(const QList<QSharedPoint
 
 bool textYPosCompare(const QSharedPointer<OfdGraphicsTextInfo>& a, const QSharedPointer<OfdGraphicsTextInfo>& b)
 {
-    if (a->sceneRect.y() != b->sceneRect.y())
-        return a->sceneRect.y() < b->sceneRect.y();
-    return a->sceneRect.x() < b->sceneRect.x();
+    return TopThenLeft(a->sceneRect, b->sceneRect);
 }
 
 bool textXPosCompare(const QSharedPointer<OfdGraphicsTextInfo>& a, const QSharedPointer<OfdGraphicsTextInfo>& b)
 {
-    if (a->sceneRect.x() != b->sceneRect.x())
-        return a->sceneRect.x() < b->sceneRect.x();
-    return a->sceneRect.y() < b->sceneRect.y();
+    return LeftThenTop(a->sceneRect, b->sceneRect);
 }
 
 // ---- OfdTextSearchResultItem

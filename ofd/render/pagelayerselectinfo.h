@@ -43,7 +43,6 @@ class PageLayerSelectInfoManage
 {
 public:
     void AddPageSelectInfo(const QSharedPointer<PageLayerSelectInfo>& info) { selectInfos.append(info); }
-    const QList<QSharedPointer<PageLayerSelectInfo> >& GetPageSelectInfos() const { return selectInfos; }
     // The first record of that document object and page ID; null when none.
     QSharedPointer<PageLayerSelectInfo> GetPageSelectInfo(const QSharedPointer<OfdFileManageBase>& document,
                                                           int pageId) const;

@@ -1,6 +1,7 @@
 #include "ofd/render/qtimagehelper.h"
 
 #include <QBuffer>
+#include <QImageReader>
 
 namespace {
 
@@ -84,4 +85,40 @@ QByteArray QtImageHelper::ImageToBuffer(QImage& image)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+ImageDecodeResult QtImageHelper::DecodeWithinLimits(const QByteArray& bytes, const ImageDecodeLimits& limits)
+{
+    ImageDecodeResult result;
+    if (bytes.isEmpty())
+        return result;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!limits.sizeRequired && !reader.canRead()) {
+        result.error = reader.errorString();
+        return result;
+    }
+    result.size = reader.size();
+    const QSize& size = result.size;
+    if (!size.isValid()) {
+        if (limits.sizeRequired) {
+            result.error = reader.errorString();
+            return result;
+        }
+    } else if ((limits.sizeRequired && size.isEmpty())
+               || (limits.maxSide > 0 && (size.width() > limits.maxSide || size.height() > limits.maxSide))
+               || qint64(size.width()) * size.height() > limits.maxPixels) {
+        result.status = ImageDecodeResult::Refused;
+        return result;
+    }
+    result.image = reader.read();
+    if (result.image.isNull()) {
+        result.status = ImageDecodeResult::NotDecoded;
+        result.error = reader.errorString();
+        return result;
+    }
+    result.status = ImageDecodeResult::Decoded;
+    return result;
 }

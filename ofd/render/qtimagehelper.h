@@ -4,6 +4,52 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QSize>
+#include <QString>
+
+// What decoding image bytes from a file may cost: the size the image's
+// header announces is checked before any pixel is decoded, since a few
+// header bytes could otherwise ask for gigabytes.
+class ImageDecodeLimits
+{
+public:
+    explicit ImageDecodeLimits(qint64 pixels, int side = 0, bool needSize = false)
+        : maxPixels(pixels), maxSide(side), sizeRequired(needSize)
+    {
+    }
+
+    // More pixels than this are refused.
+    qint64 maxPixels;
+    // A longer side is refused; 0: no limit of its own.
+    int maxSide;
+    // Only an image whose header announces a size, and not an empty one, is
+    // decoded. Otherwise whatever a reader accepts is decoded, and a size is
+    // checked when the header announces one.
+    bool sizeRequired;
+};
+
+// The outcome of QtImageHelper::DecodeWithinLimits.
+class ImageDecodeResult
+{
+public:
+    enum Status {
+        Decoded,
+        // Empty bytes, no reader for them, or (when required) no size.
+        NotReadable,
+        // The announced size passes the limits.
+        Refused,
+        // The reader gave up while decoding.
+        NotDecoded,
+    };
+
+    Status status = NotReadable;
+    // Null unless decoded.
+    QImage image;
+    // As the header announced it; invalid when it did not.
+    QSize size;
+    // The reader's own words, when it had any.
+    QString error;
+};
 
 // Pixel operations on images. Each first converts the image in place to
 // 32-bit ARGB when it has another format, changes its pixels, and returns a
@@ -26,6 +72,9 @@ public:
     static QImage MakeBlack(QImage& image);
     // The image as PNG.
     static QByteArray ImageToBuffer(QImage& image);
+    // Decodes image bytes by their content (not by a stored type, which is
+    // not always right) within the limits; callers say what went wrong.
+    static ImageDecodeResult DecodeWithinLimits(const QByteArray& bytes, const ImageDecodeLimits& limits);
 
 private:
     static void ToArgb32(QImage& image);

@@ -7,21 +7,14 @@
 
 namespace {
 
-// Characters of one line share their top, and the two halves of a surrogate
-// pair share their whole box: the sorts are strict with a second key and
-// stable, so equal boxes keep the order in which they were drawn.
-bool TopThenLeft(const QSharedPointer<TextPositionInfo>& a, const QSharedPointer<TextPositionInfo>& b)
+bool CharTopThenLeft(const QSharedPointer<TextPositionInfo>& a, const QSharedPointer<TextPositionInfo>& b)
 {
-    if (a->rect.y() != b->rect.y())
-        return a->rect.y() < b->rect.y();
-    return a->rect.x() < b->rect.x();
+    return TopThenLeft(a->rect, b->rect);
 }
 
-bool LeftThenTop(const QSharedPointer<TextPositionInfo>& a, const QSharedPointer<TextPositionInfo>& b)
+bool CharLeftThenTop(const QSharedPointer<TextPositionInfo>& a, const QSharedPointer<TextPositionInfo>& b)
 {
-    if (a->rect.x() != b->rect.x())
-        return a->rect.x() < b->rect.x();
-    return a->rect.y() < b->rect.y();
+    return LeftThenTop(a->rect, b->rect);
 }
 
 } // namespace
@@ -45,7 +38,7 @@ bool IsSameLine(const QRectF& a, const QRectF& b)
 
 QString GetSameLineString(QList<QSharedPointer<TextPositionInfo> >& line)
 {
-    std::stable_sort(line.begin(), line.end(), LeftThenTop);
+    std::stable_sort(line.begin(), line.end(), CharLeftThenTop);
     QString text;
     text.reserve(line.size());
     for (const QSharedPointer<TextPositionInfo>& info : qAsConst(line))
@@ -70,7 +63,7 @@ void TextCopyManage::AddText(QList<QSharedPointer<TextPositionInfo> >& list)
 QString TextCopyManage::GetCopyText()
 {
     if (!sorted) {
-        std::stable_sort(chars.begin(), chars.end(), TopThenLeft);
+        std::stable_sort(chars.begin(), chars.end(), CharTopThenLeft);
         sorted = true;
     }
     QString result;
