@@ -1,0 +1,56 @@
+#ifndef VIEWHOST_H
+#define VIEWHOST_H
+
+#include "view/msginfo.h"
+#include "view/ofdviewstatus.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+
+class FormOfdView;
+class QWidget;
+
+// What the document view asks of the program's main window: opening
+// documents and text tabs, deferred messages, closing tabs later, saving the
+// current tab. The main window registers itself with Set(); without a main
+// window (tests, tools) Get() is null and callers skip the request.
+class ViewHost
+{
+public:
+    virtual ~ViewHost();
+
+    static ViewHost* Get();
+    // Registers the one host; null unregisters. A host unregisters itself
+    // when it goes.
+    static void Set(ViewHost* host);
+
+    // Opens package bytes (or, with empty bytes, the file at path) in a new
+    // tab after the tab of `after` (null: before "+"). False when the
+    // document did not open; the host has told the user why.
+    virtual bool OpenOfdFile(const QString& path, const QByteArray& bytes,
+                             EN_OfdFileType fileType, FormOfdView* after) = 0;
+    // Asks for a file with the open dialog and opens it.
+    virtual void OpenOfdFromDlg() = 0;
+    // A text tab with the page texts of a document, after its tab.
+    virtual void ShowOfdText(const QString& name, const QList<QString>& pageTexts,
+                             FormOfdView* after) = 0;
+    // A text tab with the given text bytes (UTF-8).
+    virtual void ShowOfdText(const QString& name, const QByteArray& text) = 0;
+    // Queues a deferred message for the host's timer.
+    virtual void PostMessage(QSharedPointer<MsgInfo> msg) = 0;
+    // Closes the tab of the widget on the host's next tick.
+    virtual void PostCloseView(QWidget* view) = 0;
+    // Refreshes the tab title of a document tab (file name, "*" when modified).
+    virtual void UpdateTabName(FormOfdView* view) = 0;
+    // Saves the current tab (uploading it in URL mode).
+    virtual void SaveFile() = 0;
+    // Makes the start page current.
+    virtual void ShowFirstView() = 0;
+
+private:
+    static ViewHost* host;
+};
+
+#endif // VIEWHOST_H
