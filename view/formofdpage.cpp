@@ -55,6 +55,10 @@ FormOfdPage::FormOfdPage(QWidget* parent)
 
 FormOfdPage::~FormOfdPage()
 {
+    // The tab's page group, a thumbnail or a later page widget may keep the
+    // scene: it must not call this widget once it is gone.
+    if (!scene.isNull())
+        scene->ReleaseFormOfdPage(this);
     delete ui;
 }
 

@@ -22,6 +22,14 @@ FormPageManage::FormPageManage(QWidget* parent)
       ui(new Ui::FormPageManage)
 {
     ui->setupUi(this);
+    // The thin light frame round the pages comes from the frame and the
+    // palette, not a style sheet: a sheet on an ancestor would style every
+    // page widget and double the time a thousand pages take to make.
+    ui->scrollArea->setFrameStyle(QFrame::Box | QFrame::Plain);
+    ui->scrollArea->setLineWidth(1);
+    QPalette palette = ui->scrollArea->palette();
+    palette.setColor(QPalette::WindowText, QColor(226, 226, 226));
+    ui->scrollArea->setPalette(palette);
     QtHelper::SetBackgroundcolor(ui->scrollArea, AppParam::PagePaddingColor);
     QtHelper::SetBackgroundcolor(ui->scrollAreaWidgetContents, AppParam::PagePaddingColor);
     ui->horizontalLayout->setContentsMargins(0, 0, 0, 0);
@@ -39,6 +47,10 @@ FormPageManage::FormPageManage(QWidget* parent)
 
 FormPageManage::~FormPageManage()
 {
+    // The view state lives on with the tab: it must not ask a container that
+    // is gone for fit rates.
+    if (!viewStatus.isNull() && viewStatus->GetPageManage() == this)
+        viewStatus->SetPageManage(nullptr);
     delete ui;
 }
 

@@ -97,6 +97,7 @@ private slots:
     void brokenPageBoxKeepsASaneSize_data();
     void brokenPageBoxKeepsASaneSize();
     void coverHidesTheDecorations();
+    void sceneKeptAfterItsPageGoesCallsNobody();
 };
 
 void TestFormOfdPage::initTestCase()
@@ -309,6 +310,28 @@ void TestFormOfdPage::coverHidesTheDecorations()
     for (const QPoint& at : {QPoint(0, image.height() / 2), QPoint(image.width() / 2 + 10, 10),
                              QPoint(image.width() / 2, image.height() / 2)})
         QCOMPARE(image.pixelColor(at), AppParam::PagePaddingColor);
+}
+
+// The tab's page group keeps the scenes the page widgets showed: once a
+// widget is gone, the scene's copy request and mouse reach nobody.
+void TestFormOfdPage::sceneKeptAfterItsPageGoesCallsNobody()
+{
+    const QSharedPointer<OfdFileManage> document = TextPageFixture::Open({TextPageFixture::TwoLines()});
+    Container container;
+    OfdAnnotOpers opers;
+    QSharedPointer<OfdPageScene> kept;
+    {
+        const QSharedPointer<FormOfdPage> page = pageOf(document, PageViewType_Reading, &container, &opers,
+                                                        QSharedPointer<OfdViewStatus>::create());
+        page->ShowViewReal();
+        kept = page->GetPageScene();
+        QCOMPARE(kept->GetFormOfdPage(), static_cast<OfdPageSceneCallback*>(page.data()));
+    }
+    QVERIFY(kept->GetFormOfdPage() == nullptr);
+    kept->ActionCopySelectClick();
+    SceneMouse::Send(kept.data(), QEvent::GraphicsSceneMousePress, pt(20, 50), Qt::LeftButton);
+    SceneMouse::Send(kept.data(), QEvent::GraphicsSceneMouseRelease, pt(20, 50), Qt::LeftButton);
+    QVERIFY(container.calls.isEmpty());
 }
 
 QTEST_MAIN(TestFormOfdPage)

@@ -10,6 +10,7 @@
 #include "ofd/render/ofdpagescene.h"
 #include "support/longtextdocument.h"
 #include "support/ofdfixture.h"
+#include "support/readingview.h"
 #include "support/textpagefixture.h"
 #include "view/formofdpage.h"
 #include "view/formpagemanage.h"
@@ -20,58 +21,14 @@
 #include <QScrollBar>
 #include <QtTest>
 
-#include <memory>
-
 namespace {
 
-using Placement = QList<QPair<int, int> >; // (page index in its document, place in the tab)
-
-QSharedPointer<OfdFileManageInfo> Entry(const QSharedPointer<OfdFileManageBase>& document, const Placement& pages)
+// The reading view with what these tests look at.
+class View : public ReadingView
 {
-    QSharedPointer<OfdPageIndexManage> indexes = QSharedPointer<OfdPageIndexManage>::create();
-    for (const auto& page : pages)
-        indexes->AddPageIndex(page.first, page.second);
-    QSharedPointer<OfdFileManageInfo> info = QSharedPointer<OfdFileManageInfo>::create();
-    info->SetFileManage(document);
-    info->SetPageIndex(indexes);
-    return info;
-}
+public:
+    using ReadingView::ReadingView;
 
-QSharedPointer<OfdFileManageInfo> AllPages(const QSharedPointer<OfdFileManageBase>& document)
-{
-    Placement pages;
-    for (int i = 0; i < document->GetPageCount(); ++i)
-        pages.append(qMakePair(i, i));
-    return Entry(document, pages);
-}
-
-// A reading view as the document tab sets it up: shown, in one continuous
-// column (the Home toolbar's first command), the first pages built.
-struct View
-{
-    View(const QList<QSharedPointer<OfdFileManageInfo> >& entries, const QSize& size)
-    {
-        status = QSharedPointer<OfdViewStatus>::create();
-        QSharedPointer<OfdFileManageInfoGroup> group = QSharedPointer<OfdFileManageInfoGroup>::create();
-        for (const auto& entry : entries)
-            group->AddFileManageInfo(entry);
-        container.reset(new FormPageManage);
-        container->SetViewStatus(status);
-        container->SetFileMange(entries.first()->GetFileManage());
-        container->SetFileMangeGroup(group);
-        container->resize(size);
-        container->show();
-        container->ShowPages(false);
-        Act(ActionType_OnePageContinuous);
-    }
-
-    void Act(EN_ActionType type, double value = 0)
-    {
-        container->DealAction(QSharedPointer<MainToolbarAction>::create(type, value));
-    }
-
-    FormOfdPage* Page(int index) const { return container->GetOfdPageByIndex(index); }
-    QScrollBar* Bar() const { return container->findChild<QScrollArea*>()->verticalScrollBar(); }
     int Middle() const
     {
         const QRect view = container->GetViewPort();
@@ -86,15 +43,6 @@ struct View
         }
         return -1;
     }
-    // Once every deferred scroll and rebuild has been handled.
-    bool Settled() const
-    {
-        return !container->IsMessagePending(WndMsgType_SetVerticalScroll)
-               && !container->IsMessagePending(WndMsgType_PageViewVary);
-    }
-
-    QSharedPointer<OfdViewStatus> status;
-    std::unique_ptr<FormPageManage> container;
 };
 
 QSharedPointer<OfdFileManageBase> LongDocument(int pages)
@@ -145,6 +93,7 @@ private slots:
     void readingPositionSurvives_data();
     void readingPositionSurvives();
     void quarterTurnSwapsEveryPage();
+    void fitRatesMeasureThePageAsTurned();
     void onlyPagesInViewAreBuilt();
     void pagesFollowTheirPlaceAndTheFirstShownIsCurrent();
     void oneRowAtATime();
@@ -161,7 +110,7 @@ void TestFormPageManage::initTestCase()
 
 void TestFormPageManage::fivePagesInTwoColumnsMakeThreeRows()
 {
-    View view({AllPages(NamedPages(5))}, QSize(900, 600));
+    View view({View::AllPages(NamedPages(5))}, QSize(900, 600));
     view.Act(ActionType_TwoPagesContinuous);
     QCOMPARE(view.container->GetPageCount(), 5);
     QCOMPARE(view.Page(0)->y(), view.Page(1)->y());
@@ -193,7 +142,7 @@ void TestFormPageManage::readingPositionSurvives()
     QFETCH(int, columnsAction);
     QFETCH(int, action);
     QFETCH(double, value);
-    View view({AllPages(LongDocument(12))}, QSize(1000, 700));
+    View view({View::AllPages(LongDocument(12))}, QSize(1000, 700));
     view.Act(EN_ActionType(columnsAction));
     const int page = 6;
     const double share = 0.3;
@@ -211,7 +160,7 @@ void TestFormPageManage::readingPositionSurvives()
 
 void TestFormPageManage::quarterTurnSwapsEveryPage()
 {
-    View view({AllPages(LongDocument(3))}, QSize(900, 600));
+    View view({View::AllPages(LongDocument(3))}, QSize(900, 600));
     const QSize upright = view.Page(1)->size();
     QVERIFY(upright.height() > upright.width());
     view.Act(ActionType_RotateRight);
@@ -222,11 +171,34 @@ void TestFormPageManage::quarterTurnSwapsEveryPage()
     QCOMPARE(view.Page(1)->size(), upright);
 }
 
+// Fit width fills the room with the page as it is turned, and the view
+// state that outlives its container asks it nothing more.
+void TestFormPageManage::fitRatesMeasureThePageAsTurned()
+{
+    const QSharedPointer<OfdFileManageBase> document = LongDocument(2);
+    View view({View::AllPages(document)}, QSize(1000, 700));
+    const double width = view.Page(0)->GetPageRealWidth();
+    const double height = view.Page(0)->GetPageRealHeight();
+    const double room = view.container->GetWndWidth();
+    QCOMPARE(view.container->CalScaleRate(ActionType_FitWidth), room / width);
+    view.Act(ActionType_RotateRight);
+    QCOMPARE(view.container->CalScaleRate(ActionType_FitWidth), room / height);
+    QCOMPARE(view.container->CalScaleRate(ActionType_FitHeight), view.container->GetWndHeight() / width);
+    view.Act(ActionType_FitWidth);
+    QTRY_VERIFY(view.Settled());
+    QVERIFY(view.Page(0)->width() <= int(room) && view.Page(0)->width() >= int(room) - 1);
+
+    const QSharedPointer<OfdViewStatus> status = view.status;
+    view.container.reset();
+    QCOMPARE(status->GetNextRate(QSharedPointer<MainToolbarAction>::create(ActionType_FitWidth)),
+             status->GetPageViewRate());
+}
+
 // Pages that never came into view hold no items: a 40-page document opened
 // at its top and moved to page 20 has built pages 1 and 20 only.
 void TestFormPageManage::onlyPagesInViewAreBuilt()
 {
-    View view({AllPages(LongDocument(40))}, QSize(900, 600));
+    View view({View::AllPages(LongDocument(40))}, QSize(900, 600));
     QTRY_VERIFY(view.Page(0)->IsShown());
     QTRY_VERIFY(view.Settled());
     QCOMPARE(BuiltPages(view), QList<int>{0});
@@ -244,7 +216,7 @@ void TestFormPageManage::pagesFollowTheirPlaceAndTheFirstShownIsCurrent()
 {
     const QSharedPointer<OfdFileManageBase> first = NamedPages(3);
     const QSharedPointer<OfdFileManageBase> second = NamedPages(1);
-    View view({Entry(first, {{0, 3}, {1, 0}, {2, 1}}), Entry(second, {{0, 2}})}, QSize(600, 1000));
+    View view({View::Entry(first, {{0, 3}, {1, 0}, {2, 1}}), View::Entry(second, {{0, 2}})}, QSize(600, 1000));
     QStringList shown;
     for (int i = 0; i < 4; ++i) {
         const FormOfdPage* page = view.Page(i);
@@ -260,7 +232,7 @@ void TestFormPageManage::pagesFollowTheirPlaceAndTheFirstShownIsCurrent()
 // centred, the others covered; scrolling on moves to the next row.
 void TestFormPageManage::oneRowAtATime()
 {
-    View view({AllPages(NamedPages(5))}, QSize(900, 600));
+    View view({View::AllPages(NamedPages(5))}, QSize(900, 600));
     view.Act(ActionType_TwoPagesDiscrete);
     view.Act(ActionType_NextRow);
     auto covered = [&view]() {
@@ -286,7 +258,7 @@ void TestFormPageManage::oneRowAtATime()
 // keeps a due one behind it waiting too.
 void TestFormPageManage::messageNotYetDueHoldsBackTheQueue()
 {
-    View view({AllPages(NamedPages(5))}, QSize(900, 400));
+    View view({View::AllPages(NamedPages(5))}, QSize(900, 400));
     QTRY_VERIFY(view.Settled());
     const int before = view.Bar()->value();
     view.container->PostMessage(WndMsgType_EnableUpdates, 60 * 60 * 1000);
@@ -300,7 +272,7 @@ void TestFormPageManage::messageNotYetDueHoldsBackTheQueue()
 // both pages and nowhere else; copying joins the pages with "\r\n".
 void TestFormPageManage::dragAcrossTwoPagesCopiesBoth()
 {
-    View view({AllPages(NamedPages(6))}, QSize(900, 600));
+    View view({View::AllPages(NamedPages(6))}, QSize(900, 600));
     view.container->ScrollToPage(2, 0, 0);
     FormOfdPage* third = view.Page(2);
     FormOfdPage* fourth = view.Page(3);
