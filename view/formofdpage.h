@@ -37,8 +37,10 @@ class QPaintEvent;
 // only place where page scenes are made.
 //
 // Setup order: construct, then SetPageType, SetFileMange and SetPageId (for
-// reading pages also SetPageMange and SetViewStatus; SetPageScene to reuse a
-// scene), InitViewSize last. The scene holds no items until ShowViewReal.
+// reading pages also SetPageMange, SetViewStatus and SetMergeIndex;
+// SetPageScene to reuse a scene), InitViewSize last. The scene holds no items
+// until ShowViewReal. Besides the page it may paint a selection frame and
+// its page number, or a cover in the padding colour.
 class FormOfdPage : public QGraphicsView, public OfdPageSceneCallback
 {
     Q_OBJECT
@@ -81,8 +83,8 @@ public:
     // page at that rate (whole pixels, cut, within
     // PageArrangement::MaxWidgetExtent) and applies them to the view.
     bool ShowPageView(double newRate, double newDegree);
-    // The rate at which the page is that wide, at the stored rotation;
-    // nothing for a page without width.
+    // Zooms so that the page is that wide (unturned), keeping the stored
+    // rotation; nothing for a page without width.
     void ShowPageViewByWidth(double width);
     // How much taller the page shows at newRate than now (its width when
     // turned by 90 or 270 degrees); 0 at the stored rate.
@@ -134,7 +136,7 @@ public:
     bool IsShowSelectFlag() const { return selectFlag; }
     bool IsShowPageNum() const { return pageNumFlag; }
     bool IsShowCover() const { return coverFlag; }
-    // "第N页" centred at the top, N = page index + 1.
+    // "第N页" from the middle of the top edge, N = page index + 1.
     void DrawPageNum(QPainter& painter);
 
     // Repaints the whole scene.

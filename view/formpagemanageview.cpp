@@ -23,9 +23,7 @@ double GetPageToViewRate(FormOfdPage* page, double top, double bottom)
 
 bool sortPageViewRate(const QSharedPointer<FormOfdPageInfo>& a, const QSharedPointer<FormOfdPageInfo>& b)
 {
-    if (a->rate != b->rate)
-        return a->rate < b->rate;
-    return a->position > b->position;
+    return PageArrangement::ShowsBefore(PageShare{a->position, a->rate}, PageShare{b->position, b->rate});
 }
 
 // ---- visible pages

@@ -98,13 +98,16 @@ double PageArrangement::VisibleShare(int pageTop, int pageHeight, int top, int b
     return double(qMin(bottom, pageBottom) - qMax(pageTop, top)) / double(bottom - top);
 }
 
+bool PageArrangement::ShowsBefore(const PageShare& a, const PageShare& b)
+{
+    if (a.share != b.share)
+        return a.share < b.share;
+    return a.position > b.position;
+}
+
 void PageArrangement::SortForDisplay(QList<PageShare>& pages)
 {
-    std::stable_sort(pages.begin(), pages.end(), [](const PageShare& a, const PageShare& b) {
-        if (a.share != b.share)
-            return a.share < b.share;
-        return a.position > b.position;
-    });
+    std::stable_sort(pages.begin(), pages.end(), ShowsBefore);
 }
 
 int PageArrangement::ScrollIncrease(const QList<QRect>& rects, const QList<double>& growth, int columns, int middle)

@@ -56,8 +56,9 @@ public:
     static double VisibleShare(int pageTop, int pageHeight, int top, int bottom);
     // The order in which visible pages are brought to display: least
     // visible first, the earlier display position last among equal shares,
-    // so the last one is the current page. A strict order; equal entries
-    // keep their order.
+    // so the last one is the current page. A strict order.
+    static bool ShowsBefore(const PageShare& a, const PageShare& b);
+    // Sorts by that order; equal entries keep their order.
     static void SortForDisplay(QList<PageShare>& pages);
 
     // How far the content above the line `middle` moves down when each page
