@@ -17,6 +17,7 @@
 // With TAVRO_BENCH_PHASES set, the open's phases go to stderr.
 // Exit 0 when it ran; 2 for a usage error.
 
+#include "bench/benchfigures.h"
 #include "bench/median.h"
 #include "common/appparam.h"
 #include "common/fontmapping.h"
@@ -36,8 +37,6 @@
 #include <QScrollBar>
 #include <QTextStream>
 
-#include <sys/resource.h>
-#include <time.h>
 
 namespace {
 
@@ -59,26 +58,6 @@ struct Totals
     QList<double> scrollMs;
 };
 
-long PeakRssKb()
-{
-    struct rusage usage;
-    if (getrusage(RUSAGE_SELF, &usage) != 0)
-        return 0;
-    return usage.ru_maxrss;
-}
-
-double CpuMs()
-{
-    struct timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-QString Ms(double ms)
-{
-    return QString::number(ms, 'f', 2);
-}
-
 void Usage(QTextStream& err)
 {
     err << "usage: tavro-bench-view [--pages N] [--zoom R] [--shots DIR] FILE.ofd...\n"
@@ -90,20 +69,13 @@ bool ParseArgs(const QStringList& args, Options& options)
 {
     for (int i = 1; i < args.size(); ++i) {
         const QString arg = args[i];
-        auto number = [&](double& value, double min) {
-            if (i + 1 >= args.size())
-                return false;
-            bool ok = false;
-            value = args[++i].toDouble(&ok);
-            return ok && value >= min;
-        };
         double value = 0;
         if (arg == QLatin1String("--pages")) {
-            if (!number(value, 0))
+            if (!NextNumber(args, i, 0, value))
                 return false;
             options.maxPages = int(value);
         } else if (arg == QLatin1String("--zoom")) {
-            if (!number(value, 0.01) || value > 64)
+            if (!NextNumber(args, i, 0.01, value) || value > 64)
                 return false;
             options.zoom = value;
         } else if (arg == QLatin1String("--shots")) {
@@ -111,7 +83,7 @@ bool ParseArgs(const QStringList& args, Options& options)
                 return false;
             options.shotDir = args[++i];
         } else if (arg == QLatin1String("--write-long-document")) {
-            if (!number(value, 1) || value > 100000)
+            if (!NextNumber(args, i, 1, value) || value > 100000)
                 return false;
             options.longPages = int(value);
         } else if (arg.startsWith(QLatin1String("--"))) {
@@ -128,7 +100,7 @@ void Phase(QTextStream& err, const char* name, const QElapsedTimer& timer)
 {
     static const bool on = qEnvironmentVariableIsSet("TAVRO_BENCH_PHASES");
     if (on) {
-        err << name << ": " << Ms(timer.nsecsElapsed() / 1e6) << " ms, thread CPU " << Ms(CpuMs()) << " ms\n";
+        err << name << ": " << Ms(timer.nsecsElapsed() / 1e6) << " ms, thread CPU " << Ms(ThreadCpuMs()) << " ms\n";
         err.flush();
     }
 }
@@ -189,8 +161,10 @@ void RunFile(QTextStream& out, QTextStream& err, const QString& file, const Opti
     Phase(err, "parsed", timer);
     ReadingView tab({ReadingView::AllPages(document)}, ViewSize);
     Phase(err, "pages made", timer);
-    if (options.zoom != 1.0)
+    if (options.zoom != 1.0) {
         tab.Act(ActionType_ZoomRate, options.zoom);
+        Phase(err, "zoomed", timer);
+    }
     WaitFor([&tab]() {
         FormOfdPage* page = tab.container->GetCurShowPage();
         return page != nullptr && page->IsShown();

@@ -216,7 +216,8 @@ void TestFormPageManage::pagesFollowTheirPlaceAndTheFirstShownIsCurrent()
 {
     const QSharedPointer<OfdFileManageBase> first = NamedPages(3);
     const QSharedPointer<OfdFileManageBase> second = NamedPages(1);
-    View view({View::Entry(first, {{0, 3}, {1, 0}, {2, 1}}), View::Entry(second, {{0, 2}})}, QSize(600, 1000));
+    // The second document's page shares place 1: pages made earlier stay first.
+    View view({View::Entry(first, {{0, 3}, {1, 0}, {2, 1}}), View::Entry(second, {{0, 1}})}, QSize(600, 1000));
     QStringList shown;
     for (int i = 0; i < 4; ++i) {
         const FormOfdPage* page = view.Page(i);
