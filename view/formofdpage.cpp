@@ -3,11 +3,39 @@
 
 #include "annot/ofdgraphicsannot.h"
 #include "common/appparam.h"
+#include "common/qthelper.h"
+#include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdpageinfo.h"
+#include "ofd/model/ofdparam.h"
+#include "ofd/model/ofdxmlcustomtag.h"
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdpagescene.h"
+#include "ofd/render/pagelayerselectinfo.h"
+#include "sign/oessealinfo.h"
+#include "view/ofdpageid.h"
+#include "view/pagearrangement.h"
 #include "view/pagecontainercallback.h"
 
 #include <QBrush>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+
+namespace {
+
+QPen MakePen(const QColor& color)
+{
+    QPen pen(color, 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    return pen;
+}
+
+// The frame of a selected page and the colour of its number.
+const QPen _pageSelectPen = MakePen(QColor(229, 63, 87));
+const QPen _pageNumPen = MakePen(QColor(1, 90, 159));
+
+} // namespace
 
 FormOfdPage::FormOfdPage(QWidget* parent)
     : QGraphicsView(parent),
@@ -27,6 +55,10 @@ FormOfdPage::FormOfdPage(QWidget* parent)
 
 FormOfdPage::~FormOfdPage()
 {
+    // The tab's page group, a thumbnail or a later page widget may keep the
+    // scene: it must not call this widget once it is gone.
+    if (!scene.isNull())
+        scene->ReleaseFormOfdPage(this);
     delete ui;
 }
 
@@ -71,7 +103,14 @@ void FormOfdPage::InitViewSize()
 {
     InitPageScene();
     scene->TryCreateScene(false);
-    setFixedSize(int(GetPageRealWidth()), int(GetPageRealHeight()));
+    SetFixedPixelSize(GetPageRealWidth(), GetPageRealHeight());
+}
+
+// A broken page box can give a size that is no number or beyond any screen:
+// it must not reach an int conversion as it is.
+void FormOfdPage::SetFixedPixelSize(double width, double height)
+{
+    setFixedSize(PageArrangement::ToWidgetExtent(width), PageArrangement::ToWidgetExtent(height));
 }
 
 void FormOfdPage::TryCreateScene(bool setScene)
@@ -95,18 +134,34 @@ bool FormOfdPage::ShowPageView(double newRate, double newDegree)
 {
     if (newRate == rate && newDegree == degree)
         return false;
+    if (!(newRate > 0) || !std::isfinite(newRate) || !std::isfinite(newDegree))
+        return false;
     rate = newRate;
     degree = newDegree;
-    double width = GetPageRealWidth() * rate;
-    double height = GetPageRealHeight() * rate;
-    const int turn = int(degree);
-    if (turn == 90 || turn == 270)
-        qSwap(width, height);
-    setFixedSize(int(width), int(height));
+    const QSizeF size =
+        PageArrangement::TurnedSize(QSizeF(GetPageRealWidth(), GetPageRealHeight()), rate, degree);
+    SetFixedPixelSize(size.width(), size.height());
     resetTransform();
-    rotate(turn);
+    rotate(int(degree));
     scale(rate, rate);
     return true;
+}
+
+void FormOfdPage::ShowPageViewByWidth(double width)
+{
+    const double pageWidth = GetPageRealWidth();
+    if (scene.isNull() || pageWidth == 0)
+        return;
+    ShowPageView(width / pageWidth, degree);
+}
+
+float FormOfdPage::GetVertIncrease(double newRate) const
+{
+    if (newRate == rate)
+        return 0;
+    const int turn = int(degree);
+    const double extent = turn == 90 || turn == 270 ? GetPageRealWidth() : GetPageRealHeight();
+    return float((newRate - rate) * extent);
 }
 
 double FormOfdPage::GetPageRealWidth() const
@@ -139,9 +194,260 @@ QPixmap FormOfdPage::GetPageImage(float scale)
     return image;
 }
 
+void FormOfdPage::ForceInitPaint()
+{
+    if (!IsTextPaintOver())
+        GetPageImage(0.1f);
+}
+
+bool FormOfdPage::IsTextPaintOver() const
+{
+    return scene.isNull() || scene->IsTextPaintOver();
+}
+
 QString FormOfdPage::GetPageText()
 {
     return scene.isNull() ? QString() : scene->GetPageText();
+}
+
+QString FormOfdPage::GetCopyText() const
+{
+    return scene.isNull() ? QString() : scene->GetCopyText();
+}
+
+// ---- selection, search and custom tags
+
+bool FormOfdPage::SelectText(QRectF& screenRect)
+{
+    if (scene.isNull())
+        return false;
+    const QPoint topLeft = mapFromGlobal(QPoint(int(screenRect.x()), int(screenRect.y())));
+    if (topLeft.y() >= height())
+        return false;
+    const QPoint bottomRight = mapFromGlobal(
+        QPoint(int(screenRect.x() + screenRect.width()), int(screenRect.y() + screenRect.height())));
+    if (bottomRight.y() <= 0)
+        return false;
+    QRectF rect = QtHelper::PointToRect(mapToScene(topLeft), mapToScene(bottomRight));
+    scene->SelectTextByRect(rect);
+    return true;
+}
+
+void FormOfdPage::ClearSelectText()
+{
+    if (!scene.isNull())
+        scene->ClearSelectText();
+}
+
+QRectF FormOfdPage::GetSelectRectOfScreen() const
+{
+    if (scene.isNull() || scene->GetMouseMoveRecord().isNull())
+        return QRectF();
+    return scene->GetMouseMoveRecord()->GetMoveRectOfScreen();
+}
+
+QRectF FormOfdPage::GetItemRect(int objectId) const
+{
+    if (scene.isNull())
+        return QRectF();
+    const QRectF rect = scene->GetItemRect(objectId);
+    if (rect.isEmpty())
+        return QRectF();
+    return QRectF(mapFromScene(rect).boundingRect());
+}
+
+void FormOfdPage::SearchText(const QString& text)
+{
+    if (!scene.isNull())
+        scene->SearchText(text);
+}
+
+void FormOfdPage::ClearSearch()
+{
+    SearchText(QString());
+}
+
+void FormOfdPage::ShowCustomTag(QList<QSharedPointer<OfdCustomTagPageRef> >& refs)
+{
+    if (scene.isNull())
+        return;
+    QList<int> objectIds;
+    for (const QSharedPointer<OfdCustomTagPageRef>& ref : qAsConst(refs)) {
+        if (!ref.isNull())
+            objectIds.append(QtHelper::GetIntListFromText(ref->objectId));
+    }
+    scene->ClearCustomTag();
+    scene->ShowCustomTag(objectIds);
+}
+
+void FormOfdPage::ClearCustomTag()
+{
+    if (!scene.isNull())
+        scene->ClearCustomTag();
+}
+
+// ---- decorations
+
+void FormOfdPage::ShowSelectFlag(bool show)
+{
+    if (selectFlag == show)
+        return;
+    selectFlag = show;
+    viewport()->update();
+}
+
+void FormOfdPage::ShowPageNum(bool show)
+{
+    if (pageNumFlag == show)
+        return;
+    pageNumFlag = show;
+    viewport()->update();
+}
+
+void FormOfdPage::SetShowCover(bool cover)
+{
+    if (coverFlag == cover)
+        return;
+    coverFlag = cover;
+    viewport()->update();
+}
+
+void FormOfdPage::DrawPageNum(QPainter& painter)
+{
+    painter.save();
+    painter.setPen(_pageNumPen);
+    painter.drawText(QPoint(painter.device()->width() / 2, 16),
+                     QStringLiteral("第%1页").arg(GetPageIndex() + 1));
+    painter.restore();
+}
+
+void FormOfdPage::paintEvent(QPaintEvent* event)
+{
+    // The scene paints even under the cover: text items learn their
+    // characters on their first paint, and some callers wait for that.
+    QGraphicsView::paintEvent(event);
+    if (coverFlag) {
+        QPainter painter(viewport());
+        painter.fillRect(QRect(0, 0, width(), height()), AppParam::PagePaddingColor);
+        return;
+    }
+    if (!selectFlag && !pageNumFlag)
+        return;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (selectFlag) {
+        painter.setPen(_pageSelectPen);
+        painter.drawRect(QRect(0, 0, width(), height()));
+    }
+    if (pageNumFlag)
+        DrawPageNum(painter);
+}
+
+void FormOfdPage::UpdateView()
+{
+    if (!scene.isNull())
+        scene->update(QRectF());
+}
+
+void FormOfdPage::ShowPageAllItem()
+{
+    if (scene.isNull())
+        return;
+    ShowViewReal();
+    scene->UpdateAllItem();
+    repaint();
+}
+
+// ---- mouse
+
+void FormOfdPage::mousePressEvent(QMouseEvent* event)
+{
+    emit SignalPageMousePress(this, event);
+    event->ignore();
+    QGraphicsView::mousePressEvent(event);
+}
+
+void FormOfdPage::mouseMoveEvent(QMouseEvent* event)
+{
+    if (pageType == PageViewType_PrintPreview)
+        return;
+    QGraphicsView::mouseMoveEvent(event);
+}
+
+void FormOfdPage::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (pageType == PageViewType_PrintPreview)
+        return;
+    QGraphicsView::mouseDoubleClickEvent(event);
+}
+
+// ---- annotations and layers
+
+void FormOfdPage::EndAnnotDraw()
+{
+    if (!scene.isNull())
+        scene->EndAnnotDraw();
+}
+
+QSharedPointer<OfdAnnotDataPage> FormOfdPage::CreateOfdAnnotData()
+{
+    return scene.isNull() ? QSharedPointer<OfdAnnotDataPage>() : scene->CreateOfdAnnotData();
+}
+
+void FormOfdPage::DealAnnotItemChanged(QSharedPointer<AnnotItemChangeInfo> change)
+{
+    if (!scene.isNull())
+        scene->DealAnnotItemChanged(change);
+}
+
+void FormOfdPage::SetPageLayerSelectInfo(QSharedPointer<PageLayerSelectInfo> info)
+{
+    if (!info.isNull() && !info->haveAnnot)
+        info->annotChecked = true;
+    layerSelectInfo = info;
+    if (!scene.isNull())
+        scene->SetPageLayerSelectInfo(info);
+}
+
+bool FormOfdPage::SaveToSvg(QByteArray& bytes)
+{
+    return !scene.isNull() && scene->SaveToSvg(bytes);
+}
+
+// ---- identity
+
+int FormOfdPage::GetFileId() const
+{
+    return fileManage.isNull() ? -1 : fileManage->GetFileId();
+}
+
+int FormOfdPage::GetPageIndex() const
+{
+    return fileManage.isNull() ? -1 : fileManage->GetPageIndex(pageId);
+}
+
+QString FormOfdPage::GetPageFullPath() const
+{
+    if (fileManage.isNull())
+        return QString();
+    const QSharedPointer<OfdPageInfo> info = fileManage->GetPageInfo(GetPageIndex());
+    return info.isNull() ? QString() : info->contentPath;
+}
+
+QByteArray FormOfdPage::GetPageFileData() const
+{
+    const QString path = GetPageFullPath();
+    return path.isEmpty() ? QByteArray() : fileManage->GetFileContent(path);
+}
+
+QByteArray FormOfdPage::GetOfdFileData() const
+{
+    return fileManage.isNull() ? QByteArray() : fileManage->GetCurFileData();
+}
+
+QSharedPointer<OfdPageId> FormOfdPage::ToPageId() const
+{
+    return QSharedPointer<OfdPageId>::create(fileManage, pageId);
 }
 
 // ---- seal previews
@@ -162,6 +468,11 @@ void FormOfdPage::DealNewSealEvent(QSharedPointer<NewSealEventInfo> event)
 {
     if (!scene.isNull())
         scene->DealNewSealEvent(event);
+}
+
+QSharedPointer<OES_SealConfigGroup> FormOfdPage::GetSealConfigGroup() const
+{
+    return scene.isNull() ? QSharedPointer<OES_SealConfigGroup>() : scene->GetSealConfigGroup();
 }
 
 // ---- what the scene asks

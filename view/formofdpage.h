@@ -5,8 +5,10 @@
 #include "view/ofdviewstatus.h"
 
 #include <QGraphicsView>
+#include <QList>
 #include <QPixmap>
 #include <QPointF>
+#include <QRectF>
 #include <QSharedPointer>
 #include <QString>
 
@@ -14,12 +16,20 @@ namespace Ui {
 class FormOfdPage;
 }
 
+class AnnotItemChangeInfo;
 class OES_SealConfig;
+class OES_SealConfigGroup;
+class OfdAnnotDataPage;
 class OfdAnnotOpers;
+class OfdCustomTagPageRef;
 class OfdFileManageBase;
 class OfdGraphicsAnnot;
+class OfdPageId;
 class OfdPageScene;
 class PageContainerCallback;
+class PageLayerSelectInfo;
+class QMouseEvent;
+class QPaintEvent;
 
 // The widget of one page: a graphics view of the page's scene at a zoom rate
 // and rotation, sized to the page. The reading view has one per page; the
@@ -27,8 +37,10 @@ class PageContainerCallback;
 // only place where page scenes are made.
 //
 // Setup order: construct, then SetPageType, SetFileMange and SetPageId (for
-// reading pages also SetPageMange and SetViewStatus; SetPageScene to reuse a
-// scene), InitViewSize last. The scene holds no items until ShowViewReal.
+// reading pages also SetPageMange, SetViewStatus and SetMergeIndex;
+// SetPageScene to reuse a scene), InitViewSize last. The scene holds no items
+// until ShowViewReal. Besides the page it may paint a selection frame and
+// its page number, or a cover in the padding colour.
 class FormOfdPage : public QGraphicsView, public OfdPageSceneCallback
 {
     Q_OBJECT
@@ -43,6 +55,10 @@ public:
     QSharedPointer<OfdFileManageBase> GetFileMange() const { return fileManage; }
     void SetPageId(int id) { pageId = id; }
     int GetPageId() const { return pageId; }
+    // Place of the page in the tab's page sequence; the page container
+    // orders its pages by it.
+    void SetMergeIndex(int index) { mergeIndex = index; }
+    int GetMergeIndex() const { return mergeIndex; }
     // Reading pages: the page container (not owned) and the tab's
     // annotation selection set (not owned, handed to the scene).
     void SetPageMange(PageContainerCallback* container, OfdAnnotOpers* opers);
@@ -62,10 +78,17 @@ public:
     void ShowViewReal();
     bool IsShown() const { return shown; }
 
-    // False, changing nothing, when both equal the stored ones; otherwise
-    // sizes the widget to the turned page at that rate (whole pixels, cut)
-    // and applies them to the view.
+    // False, changing nothing, when both equal the stored ones or the rate
+    // is not a positive number; otherwise sizes the widget to the turned
+    // page at that rate (whole pixels, cut, within
+    // PageArrangement::MaxWidgetExtent) and applies them to the view.
     bool ShowPageView(double newRate, double newDegree);
+    // Zooms so that the page is that wide (unturned), keeping the stored
+    // rotation; nothing for a page without width.
+    void ShowPageViewByWidth(double width);
+    // How much taller the page shows at newRate than now (its width when
+    // turned by 90 or 270 degrees); 0 at the stored rate.
+    float GetVertIncrease(double newRate) const;
     double GetViewRate() const { return rate; }
     double GetViewDegree() const { return degree; }
     // Pixels at rate 1.
@@ -76,13 +99,80 @@ public:
     // rate and rotation come back afterwards. Every text item has painted
     // once when it returns, so the page's text can be read.
     QPixmap GetPageImage(float scale);
-    // The page's text in reading order; empty without a scene.
+    // Paints the page once off-screen when some text item has not painted
+    // yet, so that its characters are known.
+    void ForceInitPaint();
+    // True without a scene.
+    bool IsTextPaintOver() const;
+    // The page's text in reading order, and the selected text; empty
+    // without a scene.
     QString GetPageText();
+    QString GetCopyText() const;
+
+    // Selects the text under a rectangle of screen coordinates (a selection
+    // dragged across pages); false, selecting nothing, when the rectangle
+    // lies wholly above or below the page or there is no scene.
+    bool SelectText(QRectF& screenRect);
+    void ClearSelectText();
+    // The current drag gesture in screen coordinates.
+    QRectF GetSelectRectOfScreen() const;
+    // The first item of that page-object ID, in this widget's coordinates
+    // (whole pixels); empty when none.
+    QRectF GetItemRect(int objectId) const;
+    // An empty text clears the hits.
+    void SearchText(const QString& text);
+    void ClearSearch();
+    // Highlights the objects whose IDs the references list (every run of
+    // digits in their object-ID texts is one ID).
+    void ShowCustomTag(QList<QSharedPointer<OfdCustomTagPageRef> >& refs);
+    void ClearCustomTag();
+
+    // Decorations: a frame round the page and its number; a cover paints the
+    // whole widget in the padding colour instead. Each repaints only when it
+    // changes.
+    void ShowSelectFlag(bool show);
+    void ShowPageNum(bool show);
+    void SetShowCover(bool cover);
+    bool IsShowSelectFlag() const { return selectFlag; }
+    bool IsShowPageNum() const { return pageNumFlag; }
+    bool IsShowCover() const { return coverFlag; }
+    // "第N页" from the middle of the top edge, N = page index + 1.
+    void DrawPageNum(QPainter& painter);
+
+    // Repaints the whole scene.
+    void UpdateView();
+    // Builds the page and paints it at once.
+    void ShowPageAllItem();
+    void EnableUpdate(bool enable) { setUpdatesEnabled(enable); }
+
+    // Annotations, through the scene.
+    void EndAnnotDraw();
+    QSharedPointer<OfdAnnotDataPage> CreateOfdAnnotData();
+    void DealAnnotItemChanged(QSharedPointer<AnnotItemChangeInfo> change);
+    // The layer panel's choice; a page without annotations counts its
+    // annotations as shown.
+    void SetPageLayerSelectInfo(QSharedPointer<PageLayerSelectInfo> info);
+    QSharedPointer<PageLayerSelectInfo> GetPageLayerSelectInfo() const { return layerSelectInfo; }
+    bool SaveToSvg(QByteArray& bytes);
 
     // Seal previews: placed on, and events handed down to, this page's scene.
     void AddSeal(QSharedPointer<OES_SealConfig> config);
     void DeleteSeal(QSharedPointer<NewSealEventInfo> event);
     void DealNewSealEvent(QSharedPointer<NewSealEventInfo> event);
+    // The page's unsigned seals in placement order; null without a scene.
+    QSharedPointer<OES_SealConfigGroup> GetSealConfigGroup() const;
+
+    // Identity, through the document.
+    int GetFileId() const;
+    // 0-based index of the page in its document; -1 without a document.
+    int GetPageIndex() const;
+    // Package path of the page's content part; empty when the document has
+    // no such page.
+    QString GetPageFullPath() const;
+    QByteArray GetPageFileData() const;
+    // The whole package the document was read from.
+    QByteArray GetOfdFileData() const;
+    QSharedPointer<OfdPageId> ToPageId() const;
 
     // What the scene asks of a reading page; the tab-wide requests go on to
     // the page container (and are dropped without one).
@@ -96,10 +186,18 @@ public:
 
 signals:
     void SignalSelectPageText(FormOfdPage* sender);
+    // Every press, before the page handles it.
+    void SignalPageMousePress(FormOfdPage* sender, QMouseEvent* event);
     void SignalMouseDragMove(QPointF lastPointOfScreen, QPointF curPointOfScreen);
     void SignalDrawAnnotEnd(FormOfdPage* sender, OfdGraphicsAnnot* annot);
     void SignalAnnotChanged(FormOfdPage* sender);
     void SignalCopyDoc(FormOfdPage* sender);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private slots:
     void OnSceneSelectText(OfdPageScene* sender);
@@ -109,16 +207,23 @@ private slots:
 
 private:
     Ui::FormOfdPage* ui;
+    void SetFixedPixelSize(double width, double height);
+
     int pageType = 0;
+    bool coverFlag = false;
     bool shown = false;
+    bool selectFlag = false;
+    bool pageNumFlag = false;
     double rate = 1.0;
     double degree = 0.0;
     int pageId = -1;
+    int mergeIndex = -1;
     PageContainerCallback* pageManage = nullptr;
     OfdAnnotOpers* annotOpers = nullptr;
     QSharedPointer<OfdFileManageBase> fileManage;
     QSharedPointer<OfdPageScene> scene;
     QSharedPointer<OfdViewStatus> viewStatus;
+    QSharedPointer<PageLayerSelectInfo> layerSelectInfo;
 };
 
 #endif // FORMOFDPAGE_H

@@ -130,6 +130,7 @@ public:
 
     // The tab's page container; not owned.
     void SetPageManage(PageScaleRateSource* container) { pageManage = container; }
+    PageScaleRateSource* GetPageManage() const { return pageManage; }
 
 signals:
     void SignalOfdViewTypeChange(EN_OfdViewType oldType, EN_OfdViewType newType);

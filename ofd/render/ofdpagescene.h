@@ -151,6 +151,13 @@ public:
     // is handled there only); always keeps the tab's annotation selection set.
     void SetFormOfdPage(OfdPageSceneCallback* view, OfdAnnotOpers* opers);
     OfdPageSceneCallback* GetFormOfdPage() const { return pageView; }
+    // The page widget is going while others may keep the scene: it is no
+    // longer called (until a widget takes the scene over).
+    void ReleaseFormOfdPage(OfdPageSceneCallback* view)
+    {
+        if (pageView == view)
+            pageView = nullptr;
+    }
     // Null without a page widget.
     AnnotLinkParamCallback* GetLinkParamCallback() const;
 

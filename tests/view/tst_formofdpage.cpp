@@ -17,6 +17,7 @@
 #include "support/textpagefixture.h"
 #include "view/formofdpage.h"
 #include "view/ofdviewstatus.h"
+#include "view/pagearrangement.h"
 #include "view/pagecontainercallback.h"
 
 #include <QApplication>
@@ -93,6 +94,10 @@ private slots:
     void onlyReadingPagesReachTheContainer_data();
     void onlyReadingPagesReachTheContainer();
     void handModeClickRunsTheActionThroughTheContainer();
+    void brokenPageBoxKeepsASaneSize_data();
+    void brokenPageBoxKeepsASaneSize();
+    void coverHidesTheDecorations();
+    void sceneKeptAfterItsPageGoesCallsNobody();
 };
 
 void TestFormOfdPage::initTestCase()
@@ -249,6 +254,84 @@ void TestFormOfdPage::handModeClickRunsTheActionThroughTheContainer()
     QCOMPARE(page->cursor().shape(), AppParam::CursorHand.shape());
     SceneMouse::Send(scene, QEvent::GraphicsSceneMousePress, pt(60, 5), Qt::LeftButton);
     QCOMPARE(container.calls.size(), 1);
+}
+
+void TestFormOfdPage::brokenPageBoxKeepsASaneSize_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("turned"); // at 64x, turned by 90 degrees
+    const int most = PageArrangement::MaxWidgetExtent;
+    // 100 mm are 377.95 pixels.
+    QTest::newRow("1e308") << QStringLiteral("0 0 1e308 1e308") << QSize(most, most) << QSize(most, most);
+    QTest::newRow("not a number") << QStringLiteral("0 0 nan 100") << QSize(0, 377) << QSize(24188, 0);
+    QTest::newRow("infinite") << QStringLiteral("0 0 100 inf") << QSize(377, most) << QSize(most, 24188);
+}
+
+// A page box no screen can show: the widget stays within what a widget can
+// be, at any zoom and turn, and a zoom that is no number changes nothing.
+void TestFormOfdPage::brokenPageBoxKeepsASaneSize()
+{
+    QFETCH(QString, box);
+    QFETCH(QSize, size);
+    QFETCH(QSize, turned);
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(OfdFixture::Package(
+        {QStringLiteral("<ofd:Area><ofd:PhysicalBox>%1</ofd:PhysicalBox></ofd:Area>").arg(box)}));
+    const QSharedPointer<FormOfdPage> page = pageOf(document, PageViewType_Reading);
+    QCOMPARE(page->size(), size);
+    QVERIFY(page->ShowPageView(64, 90));
+    QCOMPARE(page->size(), turned);
+    QVERIFY(!page->ShowPageView(qQNaN(), 0));
+    QVERIFY(!page->ShowPageView(0, 0));
+    QCOMPARE(page->GetViewRate(), 64.0);
+}
+
+// The selection frame and the page number are drawn over the page; a cover
+// paints the whole widget in the padding colour, decorations included.
+void TestFormOfdPage::coverHidesTheDecorations()
+{
+    const QSharedPointer<OfdFileManage> document = TextPageFixture::Open({TextPageFixture::TwoLines()});
+    const QSharedPointer<FormOfdPage> page = pageOf(document, PageViewType_Reading);
+    page->ShowViewReal();
+    page->ShowSelectFlag(true);
+    page->ShowPageNum(true);
+    QImage image = page->grab().toImage();
+    QCOMPARE(image.pixelColor(0, image.height() / 2), QColor(229, 63, 87));
+    const QRect number(image.width() / 2, 0, image.width() / 2 - 4, 20);
+    int blue = 0;
+    for (int y = number.top(); y <= number.bottom(); ++y) {
+        for (int x = number.left(); x <= number.right(); ++x)
+            blue += image.pixelColor(x, y).blue() > image.pixelColor(x, y).red() + 60 ? 1 : 0;
+    }
+    QVERIFY2(blue > 20, "the page number is drawn at the top, right of the middle");
+
+    page->SetShowCover(true);
+    image = page->grab().toImage();
+    for (const QPoint& at : {QPoint(0, image.height() / 2), QPoint(image.width() / 2 + 10, 10),
+                             QPoint(image.width() / 2, image.height() / 2)})
+        QCOMPARE(image.pixelColor(at), AppParam::PagePaddingColor);
+}
+
+// The tab's page group keeps the scenes the page widgets showed: once a
+// widget is gone, the scene's copy request and mouse reach nobody.
+void TestFormOfdPage::sceneKeptAfterItsPageGoesCallsNobody()
+{
+    const QSharedPointer<OfdFileManage> document = TextPageFixture::Open({TextPageFixture::TwoLines()});
+    Container container;
+    OfdAnnotOpers opers;
+    QSharedPointer<OfdPageScene> kept;
+    {
+        const QSharedPointer<FormOfdPage> page = pageOf(document, PageViewType_Reading, &container, &opers,
+                                                        QSharedPointer<OfdViewStatus>::create());
+        page->ShowViewReal();
+        kept = page->GetPageScene();
+        QCOMPARE(kept->GetFormOfdPage(), static_cast<OfdPageSceneCallback*>(page.data()));
+    }
+    QVERIFY(kept->GetFormOfdPage() == nullptr);
+    kept->ActionCopySelectClick();
+    SceneMouse::Send(kept.data(), QEvent::GraphicsSceneMousePress, pt(20, 50), Qt::LeftButton);
+    SceneMouse::Send(kept.data(), QEvent::GraphicsSceneMouseRelease, pt(20, 50), Qt::LeftButton);
+    QVERIFY(container.calls.isEmpty());
 }
 
 QTEST_MAIN(TestFormOfdPage)

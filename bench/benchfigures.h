@@ -1,0 +1,46 @@
+#ifndef BENCH_BENCHFIGURES_H
+#define BENCH_BENCHFIGURES_H
+
+#include <QString>
+#include <QStringList>
+
+#include <sys/resource.h>
+#include <time.h>
+
+// The figures the benchmarks print, and the reading of their numeric options.
+
+// The process's peak resident set so far, in KB; 0 when it cannot be read.
+inline long PeakRssKb()
+{
+    struct rusage usage;
+    if (getrusage(RUSAGE_SELF, &usage) != 0)
+        return 0;
+    return usage.ru_maxrss;
+}
+
+// CPU time the calling thread has used, in milliseconds.
+inline double ThreadCpuMs()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Milliseconds with two decimals.
+inline QString Ms(double ms)
+{
+    return QString::number(ms, 'f', 2);
+}
+
+// Reads the number after the option at args[i] (advancing i); false when
+// there is none, it is no number, or it is below min.
+inline bool NextNumber(const QStringList& args, int& i, double min, double& value)
+{
+    if (i + 1 >= args.size())
+        return false;
+    bool ok = false;
+    value = args[++i].toDouble(&ok);
+    return ok && value >= min;
+}
+
+#endif // BENCH_BENCHFIGURES_H

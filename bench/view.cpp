@@ -1,0 +1,256 @@
+// tavro-bench-view [--pages N] [--zoom R] [--shots DIR] FILE.ofd...
+// tavro-bench-view --write-long-document N FILE.ofd
+// Opens each package as a document tab does (offscreen unless a platform is
+// set, the reading view 1280 x 800 pixels, one page a row), times the open
+// up to the first visible page painted, then scrolls through the whole
+// document one viewport at a time, painting what comes into view, and
+// times every step. One line per file:
+//   <file> TAB <pages> TAB <first page ms> TAB <scroll ms per viewport (median)> TAB <peak RSS KB>
+// then
+//   files F, median first page ms M, median scroll ms S, peak RSS KB R
+// Peak RSS is the process's so far. A package that does not open shows
+// pages -1. --pages N stops scrolling once page N is reached; --zoom R
+// opens at rate R (default 1). --shots DIR saves the view, back at the top
+// after the scroll, as DIR/<file base>-1col.png and, two pages a row,
+// -2col.png. --write-long-document N FILE writes a text document of N pages
+// (Chinese and Latin lines, one embedded and one mapped font) and ends.
+// With TAVRO_BENCH_PHASES set, the open's phases go to stderr.
+// Exit 0 when it ran; 2 for a usage error.
+
+#include "bench/benchfigures.h"
+#include "bench/median.h"
+#include "common/appparam.h"
+#include "common/fontmapping.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilereader.h"
+#include "support/longtextdocument.h"
+#include "support/readingview.h"
+#include "view/formofdpage.h"
+#include "view/formpagemanage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextStream>
+
+
+namespace {
+
+const QSize ViewSize(1280, 800);
+
+struct Options
+{
+    int maxPages = -1;
+    double zoom = 1.0;
+    QString shotDir;
+    int longPages = 0;
+    QStringList files;
+};
+
+struct Totals
+{
+    int files = 0;
+    QList<double> firstMs;
+    QList<double> scrollMs;
+};
+
+void Usage(QTextStream& err)
+{
+    err << "usage: tavro-bench-view [--pages N] [--zoom R] [--shots DIR] FILE.ofd...\n"
+           "       tavro-bench-view --write-long-document N FILE.ofd\n";
+    err.flush();
+}
+
+bool ParseArgs(const QStringList& args, Options& options)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        const QString arg = args[i];
+        double value = 0;
+        if (arg == QLatin1String("--pages")) {
+            if (!NextNumber(args, i, 0, value))
+                return false;
+            options.maxPages = int(value);
+        } else if (arg == QLatin1String("--zoom")) {
+            if (!NextNumber(args, i, 0.01, value) || value > 64)
+                return false;
+            options.zoom = value;
+        } else if (arg == QLatin1String("--shots")) {
+            if (i + 1 >= args.size())
+                return false;
+            options.shotDir = args[++i];
+        } else if (arg == QLatin1String("--write-long-document")) {
+            if (!NextNumber(args, i, 1, value) || value > 100000)
+                return false;
+            options.longPages = int(value);
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            return false;
+        } else {
+            options.files.append(arg);
+        }
+    }
+    return !options.files.isEmpty() && (options.longPages == 0 || options.files.size() == 1);
+}
+
+// With TAVRO_BENCH_PHASES set: the time since the open started, on stderr.
+void Phase(QTextStream& err, const char* name, const QElapsedTimer& timer)
+{
+    static const bool on = qEnvironmentVariableIsSet("TAVRO_BENCH_PHASES");
+    if (on) {
+        err << name << ": " << Ms(timer.nsecsElapsed() / 1e6) << " ms, thread CPU " << Ms(ThreadCpuMs()) << " ms\n";
+        err.flush();
+    }
+}
+
+// Runs the event loop until the condition holds (at most ten seconds).
+template <typename Condition>
+void WaitFor(Condition condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Notes that a widget has been painted.
+class PaintWatch : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+    bool painted = false;
+};
+
+void SaveShots(ReadingView& tab, const QString& dir, const QString& base, QTextStream& err)
+{
+    tab.container->MoveToPage(0, true);
+    for (int columns = 1; columns <= 2; ++columns) {
+        tab.Act(columns == 1 ? ActionType_OnePageContinuous : ActionType_TwoPagesContinuous);
+        WaitFor([&tab]() { return tab.Settled(); });
+        tab.container->repaint();
+        const QString path = QDir(dir).filePath(QStringLiteral("%1-%2col.png").arg(base).arg(columns));
+        if (!tab.container->grab().save(path))
+            err << "cannot write " << path << '\n';
+    }
+}
+
+void RunFile(QTextStream& out, QTextStream& err, const QString& file, const Options& options, Totals& totals)
+{
+    ++totals.files;
+    QElapsedTimer timer;
+    timer.start();
+    QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
+    bool parsed = false;
+    QSharedPointer<OfdFileManage> document;
+    if (reader->Open(file))
+        document = OfdFileManage::OpenDocument(reader, 0, &parsed);
+    if (!parsed || document->GetPageCount() <= 0) {
+        out << file << "\t-1\t-\t-\t" << PeakRssKb() << '\n';
+        out.flush();
+        return;
+    }
+
+    Phase(err, "parsed", timer);
+    ReadingView tab({ReadingView::AllPages(document)}, ViewSize);
+    Phase(err, "pages made", timer);
+    if (options.zoom != 1.0) {
+        tab.Act(ActionType_ZoomRate, options.zoom);
+        Phase(err, "zoomed", timer);
+    }
+    WaitFor([&tab]() {
+        FormOfdPage* page = tab.container->GetCurShowPage();
+        return page != nullptr && page->IsShown();
+    });
+    // Painted once the window is on screen: the first paint event of the
+    // page's surface after its scene was built.
+    PaintWatch watch;
+    FormOfdPage* first = tab.container->GetCurShowPage();
+    if (first != nullptr) {
+        first->viewport()->installEventFilter(&watch);
+        first->viewport()->update();
+        WaitFor([&watch]() { return watch.painted; });
+        first->viewport()->removeEventFilter(&watch);
+    }
+    const double firstMs = timer.nsecsElapsed() / 1e6;
+    Phase(err, "first page painted", timer);
+    totals.firstMs.append(firstMs);
+
+    QList<double> steps;
+    QScrollBar* bar = tab.Bar();
+    while (bar->value() < bar->maximum()) {
+        if (options.maxPages >= 0 && tab.container->GetCurShowPageIndex() + 1 >= options.maxPages)
+            break;
+        timer.restart();
+        bar->setValue(bar->value() + bar->pageStep());
+        tab.container->repaint();
+        QCoreApplication::processEvents();
+        steps.append(timer.nsecsElapsed() / 1e6);
+    }
+    totals.scrollMs.append(steps);
+
+    out << file << '\t' << document->GetPageCount() << '\t' << Ms(firstMs) << '\t' << Ms(Median(steps)) << '\t'
+        << PeakRssKb() << '\n';
+    out.flush();
+    if (!options.shotDir.isEmpty())
+        SaveShots(tab, options.shotDir, QFileInfo(file).completeBaseName(), err);
+}
+
+// Scenes report every page they build, the offscreen platform every size
+// hint: a benchmark does not want the noise.
+void QuietDebug(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    Q_UNUSED(context)
+    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg)
+        return;
+    QTextStream(stderr) << message << '\n';
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    FontMapping::Install();
+    QApplication app(argc, argv);
+    AppParam::Init();
+    qInstallMessageHandler(QuietDebug);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    Options options;
+    if (!ParseArgs(app.arguments(), options)) {
+        Usage(err);
+        return 2;
+    }
+    if (options.longPages > 0) {
+        const QByteArray package = LongTextDocument::Package(options.longPages);
+        QFile file(options.files.first());
+        if (package.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(package) != package.size()) {
+            err << "cannot write " << options.files.first() << '\n';
+            return 1;
+        }
+        return 0;
+    }
+    if (!options.shotDir.isEmpty() && !QDir().mkpath(options.shotDir)) {
+        err << "cannot create " << options.shotDir << '\n';
+        return 2;
+    }
+
+    Totals totals;
+    for (const QString& file : qAsConst(options.files))
+        RunFile(out, err, file, options, totals);
+
+    out << "files " << totals.files << ", median first page ms " << Ms(Median(totals.firstMs))
+        << ", median scroll ms " << Ms(Median(totals.scrollMs)) << ", peak RSS KB " << PeakRssKb() << '\n';
+    return 0;
+}

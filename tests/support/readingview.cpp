@@ -1,0 +1,70 @@
+#include "support/readingview.h"
+
+#include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdfilemanageinfo.h"
+#include "view/formofdpage.h"
+#include "view/formpagemanage.h"
+#include "view/ofdviewstatus.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+QSharedPointer<OfdFileManageInfo> ReadingView::Entry(const QSharedPointer<OfdFileManageBase>& document,
+                                                     const Placement& pages)
+{
+    QSharedPointer<OfdPageIndexManage> indexes = QSharedPointer<OfdPageIndexManage>::create();
+    for (const auto& page : pages)
+        indexes->AddPageIndex(page.first, page.second);
+    QSharedPointer<OfdFileManageInfo> info = QSharedPointer<OfdFileManageInfo>::create();
+    info->SetFileManage(document);
+    info->SetPageIndex(indexes);
+    return info;
+}
+
+QSharedPointer<OfdFileManageInfo> ReadingView::AllPages(const QSharedPointer<OfdFileManageBase>& document)
+{
+    Placement pages;
+    for (int i = 0; i < document->GetPageCount(); ++i)
+        pages.append(qMakePair(i, i));
+    return Entry(document, pages);
+}
+
+ReadingView::ReadingView(const QList<QSharedPointer<OfdFileManageInfo> >& entries, const QSize& size)
+{
+    status = QSharedPointer<OfdViewStatus>::create();
+    QSharedPointer<OfdFileManageInfoGroup> group = QSharedPointer<OfdFileManageInfoGroup>::create();
+    for (const auto& entry : entries)
+        group->AddFileManageInfo(entry);
+    container.reset(new FormPageManage);
+    container->SetViewStatus(status);
+    if (!entries.isEmpty())
+        container->SetFileMange(entries.first()->GetFileManage());
+    container->SetFileMangeGroup(group);
+    container->resize(size);
+    container->show();
+    container->ShowPages(false);
+    Act(ActionType_OnePageContinuous);
+}
+
+ReadingView::~ReadingView() = default;
+
+void ReadingView::Act(EN_ActionType type, double value)
+{
+    container->DealAction(QSharedPointer<MainToolbarAction>::create(type, value));
+}
+
+FormOfdPage* ReadingView::Page(int index) const
+{
+    return container->GetOfdPageByIndex(index);
+}
+
+QScrollBar* ReadingView::Bar() const
+{
+    return container->findChild<QScrollArea*>()->verticalScrollBar();
+}
+
+bool ReadingView::Settled() const
+{
+    return !container->IsMessagePending(WndMsgType_SetVerticalScroll)
+           && !container->IsMessagePending(WndMsgType_PageViewVary);
+}

@@ -1,0 +1,47 @@
+#ifndef READINGVIEW_H
+#define READINGVIEW_H
+
+#include "view/maintoolbaraction.h"
+
+#include <QList>
+#include <QPair>
+#include <QSharedPointer>
+#include <QSize>
+
+#include <memory>
+
+class FormOfdPage;
+class FormPageManage;
+class OfdFileManageBase;
+class OfdFileManageInfo;
+class OfdViewStatus;
+class QScrollBar;
+
+// A reading view set up as the document tab sets it up: shown at the given
+// size in one continuous column (the Home toolbar's first command), the
+// pages in view built. Used by the view's tests and its benchmark.
+class ReadingView
+{
+public:
+    // (page index in its document, place in the tab)
+    using Placement = QList<QPair<int, int> >;
+    static QSharedPointer<OfdFileManageInfo> Entry(const QSharedPointer<OfdFileManageBase>& document,
+                                                   const Placement& pages);
+    // Every page at its own place.
+    static QSharedPointer<OfdFileManageInfo> AllPages(const QSharedPointer<OfdFileManageBase>& document);
+
+    ReadingView(const QList<QSharedPointer<OfdFileManageInfo> >& entries, const QSize& size);
+    ~ReadingView();
+
+    // A command of the tab's toolbars.
+    void Act(EN_ActionType type, double value = 0);
+    FormOfdPage* Page(int index) const;
+    QScrollBar* Bar() const;
+    // No deferred scroll or page rebuild is waiting.
+    bool Settled() const;
+
+    QSharedPointer<OfdViewStatus> status;
+    std::unique_ptr<FormPageManage> container;
+};
+
+#endif // READINGVIEW_H

@@ -1,0 +1,306 @@
+// The reading view of a tab: rows of pages, the reading position through a
+// zoom or turn, pages built only once they come into view, the current page
+// among equally visible pages, one row at a time, the deferred queue, and a
+// text selection dragged across pages.
+
+#include "common/appparam.h"
+#include "common/fontmapping.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilemanageinfo.h"
+#include "ofd/render/ofdpagescene.h"
+#include "support/longtextdocument.h"
+#include "support/ofdfixture.h"
+#include "support/readingview.h"
+#include "support/textpagefixture.h"
+#include "view/formofdpage.h"
+#include "view/formpagemanage.h"
+#include "view/ofdviewstatus.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+// The reading view with what these tests look at.
+class View : public ReadingView
+{
+public:
+    using ReadingView::ReadingView;
+
+    int Middle() const
+    {
+        const QRect view = container->GetViewPort();
+        return (view.top() + view.bottom()) / 2;
+    }
+    // The display position of the page under the viewport's middle line.
+    int PageAtMiddle() const
+    {
+        for (int i = 0; i < container->GetPageCount(); ++i) {
+            if (Page(i)->y() <= Middle() && Middle() < Page(i)->y() + Page(i)->height())
+                return i;
+        }
+        return -1;
+    }
+};
+
+QSharedPointer<OfdFileManageBase> LongDocument(int pages)
+{
+    return OfdFixture::OpenPackage(LongTextDocument::Package(pages));
+}
+
+// Small pages (100 x 60 mm) whose two lines say which page they are.
+QSharedPointer<OfdFileManageBase> NamedPages(int pages)
+{
+    QStringList inners;
+    for (int i = 1; i <= pages; ++i) {
+        inners << QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 60</ofd:PhysicalBox></ofd:Area>"
+                                 "<ofd:Content><ofd:Layer ID=\"2\">")
+                      + TextPageFixture::Line(3, 10, QStringLiteral("Page %1 top").arg(i))
+                      + TextPageFixture::Line(4, 30, QStringLiteral("Page %1 end").arg(i))
+                      + QStringLiteral("</ofd:Layer></ofd:Content>");
+    }
+    return TextPageFixture::Open(inners);
+}
+
+QList<int> BuiltPages(const View& view)
+{
+    QList<int> built;
+    for (int i = 0; i < view.container->GetPageCount(); ++i) {
+        if (view.Page(i)->GetPageScene()->IsBuilt())
+            built.append(i);
+    }
+    return built;
+}
+
+void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& pos)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, pos, widget->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class TestFormPageManage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void fivePagesInTwoColumnsMakeThreeRows();
+    void readingPositionSurvives_data();
+    void readingPositionSurvives();
+    void quarterTurnSwapsEveryPage();
+    void fitRatesMeasureThePageAsTurned();
+    void onlyPagesInViewAreBuilt();
+    void pagesFollowTheirPlaceAndTheFirstShownIsCurrent();
+    void oneRowAtATime();
+    void messageNotYetDueHoldsBackTheQueue();
+    void dragAcrossTwoPagesCopiesBoth();
+};
+
+void TestFormPageManage::initTestCase()
+{
+    QVERIFY2(!TextPageFixture::DejaVu().isEmpty(), "DejaVu Sans is needed (fonts-dejavu-core)");
+    FontMapping::Install();
+    AppParam::Init();
+}
+
+void TestFormPageManage::fivePagesInTwoColumnsMakeThreeRows()
+{
+    View view({View::AllPages(NamedPages(5))}, QSize(900, 600));
+    view.Act(ActionType_TwoPagesContinuous);
+    QCOMPARE(view.container->GetPageCount(), 5);
+    QCOMPARE(view.Page(0)->y(), view.Page(1)->y());
+    QCOMPARE(view.Page(2)->y(), view.Page(3)->y());
+    QVERIFY(view.Page(2)->y() > view.Page(0)->y());
+    QVERIFY(view.Page(4)->y() > view.Page(2)->y());
+    // The third row keeps the second column's room: page 5 stays under page 1.
+    QCOMPARE(view.Page(4)->x(), view.Page(0)->x());
+    QVERIFY(view.Page(1)->x() > view.Page(0)->x() + view.Page(0)->width());
+}
+
+void TestFormPageManage::readingPositionSurvives_data()
+{
+    QTest::addColumn<int>("columnsAction");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<double>("value");
+    QTest::newRow("100 % to 150 %") << int(ActionType_OnePageContinuous) << int(ActionType_ZoomRate) << 1.5;
+    QTest::newRow("zoom out") << int(ActionType_OnePageContinuous) << int(ActionType_ZoomOut) << 0.0;
+    QTest::newRow("two columns, 100 % to 150 %") << int(ActionType_TwoPagesContinuous) << int(ActionType_ZoomRate)
+                                                 << 1.5;
+    // Landscape pages are shorter: the reading position must not drift to a
+    // later page.
+    QTest::newRow("turn right") << int(ActionType_OnePageContinuous) << int(ActionType_RotateRight) << 0.0;
+}
+
+// The page under the viewport's middle line keeps the same point there.
+void TestFormPageManage::readingPositionSurvives()
+{
+    QFETCH(int, columnsAction);
+    QFETCH(int, action);
+    QFETCH(double, value);
+    View view({View::AllPages(LongDocument(12))}, QSize(1000, 700));
+    view.Act(EN_ActionType(columnsAction));
+    const int page = 6;
+    const double share = 0.3;
+    view.Bar()->setValue(view.Page(page)->y() + int(share * view.Page(page)->height()) - (view.Middle() - view.Bar()->value()));
+    QCOMPARE(view.PageAtMiddle(), page);
+    const double before = double(view.Middle() - view.Page(page)->y()) / view.Page(page)->height();
+
+    view.Act(EN_ActionType(action), value);
+    QTRY_VERIFY(view.Settled());
+    QCOMPARE(view.PageAtMiddle(), page);
+    const double after = double(view.Middle() - view.Page(page)->y()) / view.Page(page)->height();
+    QVERIFY2(qAbs(after - before) * view.Page(page)->height() <= 2,
+             qPrintable(QStringLiteral("%1 before, %2 after").arg(before).arg(after)));
+}
+
+void TestFormPageManage::quarterTurnSwapsEveryPage()
+{
+    View view({View::AllPages(LongDocument(3))}, QSize(900, 600));
+    const QSize upright = view.Page(1)->size();
+    QVERIFY(upright.height() > upright.width());
+    view.Act(ActionType_RotateRight);
+    QCOMPARE(view.status->GetPageViewDegree(), 90);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(view.Page(i)->size(), upright.transposed());
+    view.Act(ActionType_RotateLeft);
+    QCOMPARE(view.Page(1)->size(), upright);
+}
+
+// Fit width fills the room with the page as it is turned, and the view
+// state that outlives its container asks it nothing more.
+void TestFormPageManage::fitRatesMeasureThePageAsTurned()
+{
+    const QSharedPointer<OfdFileManageBase> document = LongDocument(2);
+    View view({View::AllPages(document)}, QSize(1000, 700));
+    const double width = view.Page(0)->GetPageRealWidth();
+    const double height = view.Page(0)->GetPageRealHeight();
+    const double room = view.container->GetWndWidth();
+    QCOMPARE(view.container->CalScaleRate(ActionType_FitWidth), room / width);
+    view.Act(ActionType_RotateRight);
+    QCOMPARE(view.container->CalScaleRate(ActionType_FitWidth), room / height);
+    QCOMPARE(view.container->CalScaleRate(ActionType_FitHeight), view.container->GetWndHeight() / width);
+    view.Act(ActionType_FitWidth);
+    QTRY_VERIFY(view.Settled());
+    QVERIFY(view.Page(0)->width() <= int(room) && view.Page(0)->width() >= int(room) - 1);
+
+    const QSharedPointer<OfdViewStatus> status = view.status;
+    view.container.reset();
+    QCOMPARE(status->GetNextRate(QSharedPointer<MainToolbarAction>::create(ActionType_FitWidth)),
+             status->GetPageViewRate());
+}
+
+// Pages that never came into view hold no items: a 40-page document opened
+// at its top and moved to page 20 has built pages 1 and 20 only.
+void TestFormPageManage::onlyPagesInViewAreBuilt()
+{
+    View view({View::AllPages(LongDocument(40))}, QSize(900, 600));
+    QTRY_VERIFY(view.Page(0)->IsShown());
+    QTRY_VERIFY(view.Settled());
+    QCOMPARE(BuiltPages(view), QList<int>{0});
+
+    view.container->ScrollToPage(19, 0, 0);
+    QTRY_VERIFY(view.Settled());
+    QCOMPARE(view.container->GetCurShowPageIndex(), 19);
+    QCOMPARE(BuiltPages(view), (QList<int>{0, 19}));
+}
+
+// Pages of two documents follow their places in the tab; among equally
+// visible pages the one shown first is current, whichever document and
+// page index it has.
+void TestFormPageManage::pagesFollowTheirPlaceAndTheFirstShownIsCurrent()
+{
+    const QSharedPointer<OfdFileManageBase> first = NamedPages(3);
+    const QSharedPointer<OfdFileManageBase> second = NamedPages(1);
+    // The second document's page shares place 1: pages made earlier stay first.
+    View view({View::Entry(first, {{0, 3}, {1, 0}, {2, 1}}), View::Entry(second, {{0, 1}})}, QSize(600, 1000));
+    QStringList shown;
+    for (int i = 0; i < 4; ++i) {
+        const FormOfdPage* page = view.Page(i);
+        shown << QStringLiteral("%1:%2").arg(page->GetFileMange() == first ? "first" : "second").arg(page->GetPageIndex());
+    }
+    QCOMPARE(shown, (QStringList{"first:1", "first:2", "second:0", "first:0"}));
+
+    QCOMPARE(view.container->GetSortShowPage().size(), 4);
+    QCOMPARE(view.container->GetCurShowPageIndex(), 0);
+}
+
+// Two pages a row, one row at a time: the shown row is uncovered and
+// centred, the others covered; scrolling on moves to the next row.
+void TestFormPageManage::oneRowAtATime()
+{
+    View view({View::AllPages(NamedPages(5))}, QSize(900, 600));
+    view.Act(ActionType_TwoPagesDiscrete);
+    view.Act(ActionType_NextRow);
+    auto covered = [&view]() {
+        QList<int> list;
+        for (int i = 0; i < 5; ++i) {
+            if (view.Page(i)->IsShowCover())
+                list << i;
+        }
+        return list;
+    };
+    QCOMPARE(view.status->GetDiscreteStartPage(), 2);
+    QCOMPARE(covered(), (QList<int>{0, 1, 4}));
+    const int viewHeight = view.container->GetViewPort().height();
+    QCOMPARE(view.Bar()->value(), view.Page(2)->y() - (viewHeight - view.Page(2)->height()) / 2);
+
+    view.Bar()->setValue(view.Bar()->value() + 20);
+    QCOMPARE(view.status->GetDiscreteStartPage(), 4);
+    QCOMPARE(covered(), (QList<int>{0, 1, 2, 3}));
+    QVERIFY(view.Page(4)->IsShown());
+}
+
+// The queue is first in, first out: a message waiting out a long delay
+// keeps a due one behind it waiting too.
+void TestFormPageManage::messageNotYetDueHoldsBackTheQueue()
+{
+    View view({View::AllPages(NamedPages(5))}, QSize(900, 400));
+    QTRY_VERIFY(view.Settled());
+    const int before = view.Bar()->value();
+    view.container->PostMessage(WndMsgType_EnableUpdates, 60 * 60 * 1000);
+    view.container->PostMessage(WndMsgType_SetVerticalScroll, 0, QString::number(before + 50));
+    QTest::qWait(100);
+    QCOMPARE(view.Bar()->value(), before);
+    QVERIFY(view.container->IsMessagePending(WndMsgType_SetVerticalScroll));
+}
+
+// Text mode: a drag from above page 3's text to below page 4's selects on
+// both pages and nowhere else; copying joins the pages with "\r\n".
+void TestFormPageManage::dragAcrossTwoPagesCopiesBoth()
+{
+    View view({View::AllPages(NamedPages(6))}, QSize(900, 600));
+    view.container->ScrollToPage(2, 0, 0);
+    FormOfdPage* third = view.Page(2);
+    FormOfdPage* fourth = view.Page(3);
+    QTRY_VERIFY(third->IsShown() && fourth->IsShown());
+    QTRY_VERIFY(third->IsTextPaintOver() && fourth->IsTextPaintOver());
+
+    QWidget* surface = third->viewport();
+    const QPoint press(4, 4);
+    const QPoint end(third->width() - 4, fourth->y() - third->y() + fourth->height() - 8);
+    SendMouse(surface, QEvent::MouseButtonPress, press);
+    SendMouse(surface, QEvent::MouseMove, (press + end) / 2);
+    SendMouse(surface, QEvent::MouseMove, end);
+    SendMouse(surface, QEvent::MouseButtonRelease, end);
+
+    const QString expected = QStringLiteral("Page 3 top\r\nPage 3 end\r\nPage 4 top\r\nPage 4 end");
+    QCOMPARE(view.container->GetSelectText(), expected);
+    QVERIFY(view.Page(1)->GetCopyText().isEmpty());
+    QVERIFY(view.Page(4)->GetCopyText().isEmpty());
+    view.container->OnCopySelect(third);
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+
+    // Any mode but text selection drops the selection.
+    view.status->SetOfdViewType(OfdViewType_Hand);
+    view.container->DealOfdViewTypeChange(OfdViewType_Text, OfdViewType_Hand);
+    QVERIFY(view.container->GetSelectText().isEmpty());
+    QVERIFY(third->GetCopyText().isEmpty());
+}
+
+QTEST_MAIN(TestFormPageManage)
+#include "tst_formpagemanage.moc"

@@ -1,0 +1,436 @@
+#include "view/formpagemanage.h"
+#include "ui_formpagemanage.h"
+
+#include "annot/ofdgraphicsannot.h"
+#include "common/appparam.h"
+#include "common/qthelper.h"
+#include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdfilemanageinfo.h"
+#include "ofd/render/ofdpagescene.h"
+#include "view/formofdpage.h"
+#include "view/ofdpageid.h"
+#include "view/selectpagemanage.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+FormPageManage::FormPageManage(QWidget* parent)
+    : QWidget(parent),
+      ui(new Ui::FormPageManage)
+{
+    ui->setupUi(this);
+    // The thin light frame round the pages comes from the frame and the
+    // palette, not a style sheet: a sheet on an ancestor would style every
+    // page widget and double the time a thousand pages take to make.
+    ui->scrollArea->setFrameStyle(QFrame::Box | QFrame::Plain);
+    ui->scrollArea->setLineWidth(1);
+    QPalette palette = ui->scrollArea->palette();
+    palette.setColor(QPalette::WindowText, QColor(226, 226, 226));
+    ui->scrollArea->setPalette(palette);
+    QtHelper::SetBackgroundcolor(ui->scrollArea, AppParam::PagePaddingColor);
+    QtHelper::SetBackgroundcolor(ui->scrollAreaWidgetContents, AppParam::PagePaddingColor);
+    ui->horizontalLayout->setContentsMargins(0, 0, 0, 0);
+    VerticalBar()->setSingleStep(20);
+    HorizontalBar()->setSingleStep(20);
+    VerticalBar()->setStyleSheet(QtHelper::GetScrollBarVerticalQss());
+    HorizontalBar()->setStyleSheet(QtHelper::GetScrollBarhorizontalQss());
+    connect(VerticalBar(), &QScrollBar::valueChanged, this, &FormPageManage::VerticalScrollBarValueChanged);
+    // Pages are placed by arithmetic, not by a layout: the strip's size
+    // decides where rows are centred.
+    ui->scrollAreaWidgetContents->installEventFilter(this);
+    discreteManage.SetPageManage(this);
+    timerId = startTimer(10);
+}
+
+FormPageManage::~FormPageManage()
+{
+    // The view state lives on with the tab: it must not ask a container that
+    // is gone for fit rates.
+    if (!viewStatus.isNull() && viewStatus->GetPageManage() == this)
+        viewStatus->SetPageManage(nullptr);
+    delete ui;
+}
+
+QScrollBar* FormPageManage::VerticalBar() const
+{
+    return ui->scrollArea->verticalScrollBar();
+}
+
+QScrollBar* FormPageManage::HorizontalBar() const
+{
+    return ui->scrollArea->horizontalScrollBar();
+}
+
+// ---- setup
+
+void FormPageManage::SetOfdView(FormOfdView* view, OfdAnnotOpers* opers)
+{
+    ofdView = view;
+    annotOpers = opers;
+}
+
+void FormPageManage::SetViewStatus(QSharedPointer<OfdViewStatus> status)
+{
+    viewStatus = status;
+    if (!viewStatus.isNull())
+        viewStatus->SetPageManage(this);
+}
+
+void FormPageManage::ShowPages(bool recreate)
+{
+    if (recreate) {
+        built = false;
+        layoutColumns = 0;
+        DeletePages();
+    }
+    InitPages();
+}
+
+void FormPageManage::InitPages()
+{
+    if (built)
+        return;
+    built = true;
+    if (!fileManageGroup.isNull()) {
+        for (const QSharedPointer<OfdFileManageInfo>& info : fileManageGroup->GetFileManageInfoGroup())
+            CreatePages(info);
+    }
+    // Pages of several documents interleave by their place in the tab;
+    // equal places keep the order they were made in.
+    std::stable_sort(pages.begin(), pages.end(), [](FormOfdPage* a, FormOfdPage* b) {
+        return a->GetMergeIndex() < b->GetMergeIndex();
+    });
+    ShowPageLayout(1);
+    emit SignalPageViewChanged(this);
+}
+
+void FormPageManage::CreatePages(const QSharedPointer<OfdFileManageInfo>& info)
+{
+    const QSharedPointer<OfdFileManageBase> document = info->GetFileManage();
+    if (document.isNull() || info->GetPageIndex().isNull())
+        return;
+    for (const QSharedPointer<OfdPageIndex>& index : info->GetPageIndex()->GetPageIndex()) {
+        const int pageId = document->GetPageId(index->pageIndex);
+        FormOfdPage* page = new FormOfdPage(ui->scrollAreaWidgetContents);
+        page->SetPageType(PageViewType_Reading);
+        page->SetPageMange(this, annotOpers);
+        page->SetFileMange(document);
+        page->SetViewStatus(viewStatus);
+        page->SetPageId(pageId);
+        const QSharedPointer<OfdPageScene> scene = info->GetPageScene(pageId);
+        if (!scene.isNull()) {
+            page->SetPageScene(scene);
+            scene->SetFormOfdPage(page, annotOpers);
+        }
+        page->SetMergeIndex(index->position);
+        page->InitViewSize();
+        page->show();
+        pages.append(page);
+        ConnectPage(page);
+    }
+}
+
+void FormPageManage::ConnectPage(FormOfdPage* page)
+{
+    connect(page, &FormOfdPage::SignalCopyDoc, this, [this](FormOfdPage*) { OnCopyDoc(); });
+    connect(page, &FormOfdPage::SignalSelectPageText, this, &FormPageManage::OnSelectPageText);
+    connect(page, &FormOfdPage::SignalPageMousePress, this, [this](FormOfdPage*, QMouseEvent*) { ClearCustomTag(); });
+    connect(page, &FormOfdPage::SignalAnnotChanged, this,
+            [this](FormOfdPage* sender) { emit SignalAnnotChanged(this, sender->ToPageId()); });
+    connect(page, &FormOfdPage::SignalMouseDragMove, this, &FormPageManage::MoveWnd);
+    connect(page, &FormOfdPage::SignalDrawAnnotEnd, this, [this](FormOfdPage*, OfdGraphicsAnnot* annot) {
+        // A text box is typed into once drawn: back to text mode.
+        if (annot != nullptr && annot->GetAnnotType() == AnnotType_Text && !viewStatus.isNull())
+            viewStatus->SetOfdViewType(OfdViewType_Text);
+    });
+}
+
+// ---- pages and lookups
+
+int FormPageManage::AdjustPageIndex(int index) const
+{
+    if (index < 0)
+        return 0;
+    if (index >= pages.size())
+        return qMax(0, pages.size() - 1);
+    return index;
+}
+
+FormOfdPage* FormPageManage::GetOfdPageByIndex(int index) const
+{
+    return index >= 0 && index < pages.size() ? pages.at(index) : nullptr;
+}
+
+int FormPageManage::GetPageIndex(FormOfdPage* page) const
+{
+    return pages.indexOf(page);
+}
+
+int FormPageManage::GetPageIndex(QSharedPointer<OfdPageScene> scene) const
+{
+    for (int i = 0; i < pages.size(); ++i) {
+        if (pages.at(i)->GetPageScene() == scene)
+            return i;
+    }
+    return -1;
+}
+
+int FormPageManage::GetPageIndex(QSharedPointer<OfdPageId> pageId) const
+{
+    if (pageId.isNull())
+        return -1;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (pages.at(i)->GetFileMange() == pageId->fileManage && pages.at(i)->GetPageId() == pageId->pageId)
+            return i;
+    }
+    return -1;
+}
+
+FormOfdPage* FormPageManage::GetOfdPageByPageID(QSharedPointer<OfdPageId> pageId) const
+{
+    return GetOfdPageByIndex(GetPageIndex(pageId));
+}
+
+QSharedPointer<OfdPageScene> FormPageManage::GetPageScene(int index) const
+{
+    return pages.at(index)->GetPageScene();
+}
+
+QPixmap FormPageManage::GetPageImage(int index, float scale) const
+{
+    return pages.at(index)->GetPageImage(scale);
+}
+
+QList<QSharedPointer<OfdPageScene> > FormPageManage::GetPageSceneGroup() const
+{
+    QList<QSharedPointer<OfdPageScene> > scenes;
+    for (FormOfdPage* page : pages)
+        scenes.append(page->GetPageScene());
+    return scenes;
+}
+
+int FormPageManage::GetPageColumnCount() const
+{
+    return viewStatus.isNull() ? 1 : viewStatus->GetPageColumnCount();
+}
+
+double FormPageManage::GetWndWidth() const
+{
+    return contentsRect().width() - 36.0;
+}
+
+double FormPageManage::GetWndHeight() const
+{
+    return height() - 22.0;
+}
+
+double FormPageManage::CalScaleRate(EN_ActionType type)
+{
+    // Measured as the page is turned: a page on its side fits by its height.
+    const double degree = viewStatus.isNull() ? 0 : viewStatus->GetPageViewDegree();
+    const QSizeF page =
+        PageArrangement::TurnedSize(QSizeF(GetCurPageRealWidth(), GetCurPageRealHeight()), 1.0, degree);
+    if (type == ActionType_FitWidth)
+        return PageArrangement::FitWidthRate(GetWndWidth(), page.width(), GetPageColumnCount(), pages.size());
+    if (type == ActionType_FitHeight)
+        return PageArrangement::FitHeightRate(GetWndHeight(), page.height());
+    return 1.0;
+}
+
+// ---- layout
+
+PageArrangement FormPageManage::CurrentArrangement() const
+{
+    QList<QSize> sizes;
+    sizes.reserve(pages.size());
+    for (FormOfdPage* page : pages)
+        sizes.append(page->size());
+    PageSpacing spacing;
+    spacing.firstRow = AppParam::PageFirstRowSpace;
+    spacing.column = AppParam::PageColumnSpace;
+    spacing.row = AppParam::PageRowSpace;
+    return PageArrangement(sizes, layoutColumns, spacing);
+}
+
+void FormPageManage::ArrangePages()
+{
+    QWidget* strip = ui->scrollAreaWidgetContents;
+    const QSize least = CurrentArrangement().MinimumSize();
+    strip->setMinimumSize(least);
+    // The scroll area would resize the strip once it handles the layout
+    // request; doing it now lets the scroll bars take their range at once.
+    const QSize size = ui->scrollArea->viewport()->size().expandedTo(least);
+    if (strip->size() != size)
+        strip->resize(size);
+    PlacePages();
+}
+
+void FormPageManage::PlacePages()
+{
+    const QList<QRect> rects = CurrentArrangement().Place(ui->scrollAreaWidgetContents->size());
+    for (int i = 0; i < rects.size(); ++i) {
+        if (pages.at(i)->pos() != rects.at(i).topLeft())
+            pages.at(i)->move(rects.at(i).topLeft());
+    }
+}
+
+bool FormPageManage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->scrollAreaWidgetContents && event->type() == QEvent::Resize) {
+        PlacePages();
+        // A taller or wider viewport may show pages nothing has built yet.
+        PostMessage(WndMsgType_PageViewVary, 10);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormPageManage::ShowPageLayout(int columns)
+{
+    columns = qMax(1, columns);
+    if (columns == layoutColumns)
+        return;
+    layoutColumns = columns;
+    ArrangePages();
+    PostMessage(WndMsgType_PageViewVary, 10);
+    PostMessage(WndMsgType_PageViewVary, GetMessageExpire(WndMsgType_PageViewVary));
+}
+
+void FormPageManage::DealPageView(QSharedPointer<MainToolbarAction> action)
+{
+    if (viewStatus.isNull())
+        return;
+    viewStatus->SetPageView(action);
+    ShowPageLayout(viewStatus->GetPageColumnCount());
+    if (viewStatus->IsPageViewSmooth())
+        SetPagesCover(false);
+}
+
+void FormPageManage::SetPagesCover(bool cover)
+{
+    for (FormOfdPage* page : pages)
+        page->SetShowCover(cover);
+}
+
+void FormPageManage::DealZoom(QSharedPointer<MainToolbarAction> action)
+{
+    if (viewStatus.isNull() || action.isNull())
+        return;
+    EnableUpdate(false);
+    const double rate = viewStatus->GetNextRate(action);
+    viewStatus->SetPageViewRate(rate);
+    viewStatus->SetBtnZoomStatus(action->type);
+    ShowPageViewRate(rate);
+    PostMessage(WndMsgType_EnableUpdates, 110);
+}
+
+void FormPageManage::ShowPageViewRate(double rate)
+{
+    ShowPageView(rate, viewStatus.isNull() ? 0 : viewStatus->GetPageViewDegree());
+}
+
+void FormPageManage::DealRotation(QSharedPointer<MainToolbarAction> action)
+{
+    if (viewStatus.isNull())
+        return;
+    const int degree = viewStatus->GetNextRotationDegree(action);
+    viewStatus->SetPageViewDegree(degree);
+    ShowPageViewRotation(degree);
+}
+
+void FormPageManage::ShowPageViewRotation(double degree)
+{
+    ShowPageView(viewStatus.isNull() ? 1.0 : viewStatus->GetPageViewRate(), degree);
+}
+
+bool FormPageManage::ShowPageView(double rate, double degree)
+{
+    const bool continuous = viewStatus.isNull() || viewStatus->IsPageViewSmooth();
+    // Measured while the pages still have their old size.
+    const int increase = continuous ? GetVertScrollIncrease(rate, degree) : 0;
+    bool changed = false;
+    for (FormOfdPage* page : pages)
+        changed = page->ShowPageView(rate, degree) || changed;
+    if (changed)
+        ArrangePages();
+    if (continuous)
+        PostMessage(WndMsgType_SetVerticalScroll, 100, QString::number(increase + VerticalBar()->value()));
+    return changed;
+}
+
+int FormPageManage::GetVertScrollIncrease(double rate) const
+{
+    return GetVertScrollIncrease(rate, viewStatus.isNull() ? 0 : viewStatus->GetPageViewDegree());
+}
+
+int FormPageManage::GetVertScrollIncrease(double rate, double degree) const
+{
+    // A turn changes the pages' heights as a zoom does: the point at the
+    // middle keeps its place through both.
+    QList<QRect> rects;
+    QList<double> growth;
+    rects.reserve(pages.size());
+    growth.reserve(pages.size());
+    for (FormOfdPage* page : pages) {
+        rects.append(page->geometry());
+        const QSizeF turned = PageArrangement::TurnedSize(
+            QSizeF(page->GetPageRealWidth(), page->GetPageRealHeight()), rate, degree);
+        growth.append(PageArrangement::ToWidgetExtent(turned.height()) - page->height());
+    }
+    const QRect view = GetViewPort();
+    const int middle = (view.top() + view.bottom()) / 2;
+    return PageArrangement::ScrollIncrease(rects, growth, layoutColumns, middle);
+}
+
+// ---- moving the view
+
+void FormPageManage::ScrollToPage(int index, int x, int yOffset)
+{
+    Q_UNUSED(x)
+    if (pages.isEmpty())
+        return;
+    FormOfdPage* page = pages.at(AdjustPageIndex(index));
+    QScrollBar* bar = VerticalBar();
+    const int target = qBound(bar->minimum(), page->y() + yOffset, bar->maximum());
+    if (!viewStatus.isNull())
+        viewStatus->SetVerticalScrollValue(target);
+    bar->setValue(target);
+}
+
+bool FormPageManage::GetPagePos(int index, QPoint& pos) const
+{
+    if (index < 0 || index >= pages.size())
+        return false;
+    pos = pages.at(index)->pos();
+    return true;
+}
+
+void FormPageManage::MoveToPage(int index, bool forward)
+{
+    index = AdjustPageIndex(index);
+    if (viewStatus.isNull() || viewStatus->IsPageViewSmooth())
+        ScrollToPage(index, 0, 0);
+    else
+        ShowDiscretePage(index, forward);
+}
+
+void FormPageManage::ShowDiscretePage(int index, bool forward)
+{
+    discreteManage.ShowDiscretePage(index, forward);
+}
+
+void FormPageManage::DeletePages()
+{
+    if (!selectManage.isNull())
+        selectManage->ClearAllSelectText();
+    // A page may be inside one of its own signals or a deferred call: it
+    // goes once control is back in the event loop.
+    for (FormOfdPage* page : qAsConst(pages)) {
+        page->disconnect(this);
+        page->hide();
+        page->deleteLater();
+    }
+    pages.clear();
+}

@@ -1,0 +1,275 @@
+#ifndef FORMPAGEMANAGE_H
+#define FORMPAGEMANAGE_H
+
+#include "ofd/model/ofdactioncallback.h"
+#include "view/discretepagemanage.h"
+#include "view/formofdpageinfo.h"
+#include "view/msginfo.h"
+#include "view/ofdviewstatus.h"
+#include "view/pagearrangement.h"
+#include "view/pagecontainercallback.h"
+
+#include <QList>
+#include <QPixmap>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QSharedPointer>
+#include <QString>
+#include <QWidget>
+
+namespace Ui {
+class FormPageManage;
+}
+
+class AnnotItemChangeInfo;
+class FormOfdPage;
+class FormOfdView;
+class OES_SealConfig;
+class OfdAnnotData;
+class OfdAnnotOpers;
+class OfdCustomTagPageRef;
+class OfdFileManageBase;
+class OfdFileManageInfo;
+class OfdFileManageInfoGroup;
+class OfdGraphicsAnnot;
+class OfdPageId;
+class OfdPageScene;
+class PageLayerInfo;
+class PageLayerSelectInfoManage;
+class QScrollBar;
+class SelectPageManage;
+
+// The reading view of one document tab: a scroll area holding one page
+// widget per shown page, in rows of one or two pages, as one continuous
+// strip or one row at a time, at the tab's zoom rate and rotation. A page's
+// scene is built only when the page first comes into view; work that must
+// wait for Qt to settle goes through the container's own queue of deferred
+// messages, handled by a 10 ms timer.
+//
+// Setup order (the document tab): construct, SetOfdView, SetViewStatus,
+// SetFileMange, SetFileMangeGroup, ShowPages. Positions are display
+// positions: 0-based places in the page list.
+class FormPageManage : public QWidget,
+                       public OfdActionCallback,
+                       public PageContainerCallback,
+                       public PageScaleRateSource
+{
+    Q_OBJECT
+public:
+    explicit FormPageManage(QWidget* parent = nullptr);
+    ~FormPageManage() override;
+
+    // ---- setup
+    // The tab and its annotation selection set; neither is owned.
+    void SetOfdView(FormOfdView* view, OfdAnnotOpers* opers);
+    // Also makes this container the status's source of fit rates.
+    void SetViewStatus(QSharedPointer<OfdViewStatus> status);
+    QSharedPointer<OfdViewStatus> GetViewStatus() const { return viewStatus; }
+    void SetFileMange(QSharedPointer<OfdFileManageBase> document) { fileManage = document; }
+    QSharedPointer<OfdFileManageBase> GetFileMange() const { return fileManage; }
+    void SetFileMangeGroup(QSharedPointer<OfdFileManageInfoGroup> group) { fileManageGroup = group; }
+    QSharedPointer<OfdFileManageInfoGroup> GetFileMangeGroup() const { return fileManageGroup; }
+    // Makes one page widget per page of the page group, in merge order, laid
+    // out in one column; recreate drops the pages there were first.
+    void ShowPages(bool recreate);
+
+    // ---- pages and lookups
+    int GetPageCount() const { return pages.size(); }
+    // The position brought into [0, count - 1] (0 without pages).
+    int AdjustPageIndex(int index) const;
+    // Null outside the list.
+    FormOfdPage* GetOfdPageByIndex(int index) const;
+    // -1 when not in the list.
+    int GetPageIndex(FormOfdPage* page) const;
+    int GetPageIndex(QSharedPointer<OfdPageScene> scene) const;
+    // The first page of that document object with that page ID.
+    int GetPageIndex(QSharedPointer<OfdPageId> pageId) const;
+    FormOfdPage* GetOfdPageByPageID(QSharedPointer<OfdPageId> pageId) const;
+    // The index must lie inside the list.
+    QSharedPointer<OfdPageScene> GetPageScene(int index) const;
+    QPixmap GetPageImage(int index, float scale) const;
+    QList<QSharedPointer<OfdPageScene> > GetPageSceneGroup() const;
+    QList<FormOfdPage*> GetPages() const { return pages; }
+    int GetPageColumnCount() const;
+    // The room the pages may take when they are fitted (pixels).
+    double GetWndWidth() const;
+    double GetWndHeight() const;
+    // Fit width (7) and fit height (8) of the current page, at the current
+    // rotation; 1.0 without a current page or for other actions.
+    double CalScaleRate(EN_ActionType type) override;
+    DiscretePageManage& GetDiscretePageManage() { return discreteManage; }
+
+    // ---- layout, display modes, zoom and rotation
+    // Rows of that many pages (below 1: one); nothing when they already are.
+    void ShowPageLayout(int columns);
+    // Actions 12 to 15.
+    void DealPageView(QSharedPointer<MainToolbarAction> action);
+    void SetPagesCover(bool cover);
+    // Actions 3 to 8.
+    void DealZoom(QSharedPointer<MainToolbarAction> action);
+    void ShowPageViewRate(double rate);
+    // Actions 10 and 11.
+    void DealRotation(QSharedPointer<MainToolbarAction> action);
+    void ShowPageViewRotation(double degree);
+    // Applies rate and angle to every page; in continuous mode the point at
+    // the viewport's middle stays in place. True when some page changed.
+    bool ShowPageView(double rate, double degree);
+    // How far the content above the viewport's middle grows at that rate
+    // (pixels, at the current angle).
+    int GetVertScrollIncrease(double rate) const;
+    // The same for a new rate and angle together.
+    int GetVertScrollIncrease(double rate, double degree) const;
+    void EnableUpdate(bool enable) { setUpdatesEnabled(enable); }
+
+    // ---- moving the view
+    // The page's top plus yOffset comes to the viewport's top (as far as the
+    // scroll bar goes); x is not used. Nothing without pages.
+    void ScrollToPage(int index, int x, int yOffset);
+    // The page's place in the strip; false past the end.
+    bool GetPagePos(int index, QPoint& pos) const;
+    // Continuous: to the page's top; one row at a time: shows its row.
+    void MoveToPage(int index, bool forward);
+    void ShowDiscretePage(int index, bool forward);
+    void DeletePages();
+    // Pages are placed by the arrangement, not by layouts: nothing to clear.
+    void ClearPageView() {}
+
+    // ---- visible pages and deferred messages
+    // The viewport in contents coordinates: the scroll values and the size
+    // of the scroll area widget itself (frame and scroll bars included).
+    QRect GetViewPort() const;
+    QRect GetPageViewPort() const { return GetViewPort(); }
+    // The visible pages, least visible first; the last is the current page.
+    QList<QSharedPointer<FormOfdPageInfo> > GetSortShowPage() const;
+    // Brings the visible pages to display, then announces the current page.
+    void OnPageViewVary();
+    // The current page's position; -1 when no page is visible.
+    int GetCurShowPageIndex() const;
+    FormOfdPage* GetCurShowPage() const;
+    // Pixels at rate 1; 0 without a current page.
+    double GetCurPageRealWidth() const;
+    double GetCurPageRealHeight() const;
+    // True also without pages.
+    bool IsAnyPageVisible() const;
+    void PostMessage(EN_WndMsgType type, int delayMs, const QString& text = QString());
+    // How long the late message of a layout waits.
+    int GetMessageExpire(EN_WndMsgType type) const;
+    void DealPostMessage(MsgInfo& msg);
+    // A message of that kind is waiting in the queue.
+    bool IsMessagePending(EN_WndMsgType type) const;
+
+    // ---- scrolling one row at a time
+    void DealPageViewOfVerticalScroll(int value, bool force);
+    int GetNextPageIndexOfDiscretePage() const;
+
+    // ---- text selection and search
+    void OnSelectPageText(FormOfdPage* page);
+    void OnCopySelect(FormOfdPage* page) override;
+    void ClearAllSelectText();
+    // The text selected across pages, joined with "\r\n"; empty before any
+    // selection.
+    QString GetSelectText() const;
+    void ClearSelect();
+    void ClearSearch();
+    void ClearSearchAndSelect();
+    void DealTextSearch(const QString& text);
+    void DealTextSearch(QSharedPointer<MainToolbarAction> action);
+    void DealOfdViewTypeChange(EN_OfdViewType oldType, EN_OfdViewType newType);
+
+    // ---- commands and callbacks
+    // The document tab's commands 1 to 25.
+    void DealAction(QSharedPointer<MainToolbarAction> action);
+    // True for commands after which the current page is brought back; sets
+    // the mouse mode of commands 1, 2 and 25.
+    bool IsAdjustPageIndex(QSharedPointer<MainToolbarAction> action);
+    // Actions 20 to 24.
+    void DealPageIndexAction(QSharedPointer<MainToolbarAction> action);
+    void DealCheckSign();
+    void DealOfdOcr();
+    void DealExtractText();
+    QList<QString> GetAllPageText();
+    bool IsAllPageTextShow() const;
+    void ShowAllPagesReal();
+    void OnCopyDoc();
+    // A destination of an action or outline entry: the page of that ID, its
+    // top plus `top` pixels at the viewport's top. Left and zoom are not used.
+    void ScrollToPage(int pageId, double left, double top, double zoom) override;
+    void OpenAttachFile(int attachId, bool newWindow) override;
+    QList<QString> GetAttachmentFilePath() const;
+    // The live scene of that document's page, for saving; null when none.
+    QSharedPointer<OfdPageScene> GetPageScene(int fileId, int pageId) const;
+    OfdActionCallback* GetActionCallback() override { return this; }
+    AnnotLinkParamCallback* GetLinkParamCallback() override;
+
+    // ---- save and export
+    bool SaveFile(const QString& path);
+    bool SaveToPdf(const QString& path);
+    int SaveToImage(QString& path, const QString& format, int numberOffset);
+    int SaveToSvg(QString& path);
+    int SaveToText(QString& path);
+    void DoSaveTextToFile();
+
+    // ---- annotations, seals, layers, thumbnails and custom tags
+    void DealAnnotAction(QSharedPointer<MainToolbarAction> action);
+    void EndAnnotDraw();
+    void RemoveSelectedAnnot();
+    QSharedPointer<OfdAnnotData> CreateOfdAnnotData(QSharedPointer<OfdPageId> filter);
+    void DealAnnotItemChanged(QSharedPointer<AnnotItemChangeInfo> change);
+    void AddSeal(QSharedPointer<OES_SealConfig> config);
+    void OnNewSealEvent(QSharedPointer<NewSealEventInfo> event) override;
+    void OnDeleteSeal(QSharedPointer<NewSealEventInfo> event) override;
+    void CheckTextSearchSeal();
+    void SignSeal(FormOfdPage* page) override;
+    void OnThumbnailSelectPage(QSharedPointer<OfdPageScene> scene);
+    void DealPageLayerSelectChanged(QSharedPointer<PageLayerInfo> layerInfo);
+    void DealPageLayerStatChanged(QSharedPointer<PageLayerSelectInfoManage> manager);
+    void ShowCustomtagNode(QSharedPointer<OfdFileManageBase> document,
+                           QList<QSharedPointer<OfdCustomTagPageRef> >& refs);
+    void ScrollToCustomTag();
+    void ScrollToPageVisualItem(int index, int objectId);
+
+public slots:
+    void VerticalScrollBarValueChanged(int value);
+    // Hand-mode drag step, screen points.
+    void MoveWnd(QPointF last, QPointF current);
+    void ClearCustomTag();
+
+signals:
+    void SignalPageIndexChanged(FormPageManage* sender);
+    void SignalAnnotChanged(FormPageManage* sender, QSharedPointer<OfdPageId> pageId);
+    void SignalPageViewChanged(FormPageManage* sender);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void InitPages();
+    void CreatePages(const QSharedPointer<OfdFileManageInfo>& info);
+    void ConnectPage(FormOfdPage* page);
+    // Sizes the strip to the pages and moves every page to its place.
+    void ArrangePages();
+    void PlacePages();
+    PageArrangement CurrentArrangement() const;
+    QScrollBar* VerticalBar() const;
+    QScrollBar* HorizontalBar() const;
+
+    Ui::FormPageManage* ui;
+    QSharedPointer<OfdViewStatus> viewStatus;
+    QSharedPointer<OfdFileManageBase> fileManage;
+    QSharedPointer<OfdFileManageInfoGroup> fileManageGroup;
+    FormOfdView* ofdView = nullptr;
+    OfdAnnotOpers* annotOpers = nullptr;
+    bool built = false;
+    int layoutColumns = 0;
+    QList<FormOfdPage*> pages;
+    QList<QSharedPointer<MsgInfo> > messages;
+    QList<QString> pendingTextExports;
+    DiscretePageManage discreteManage;
+    QSharedPointer<SelectPageManage> selectManage;
+    int timerId = 0;
+};
+
+#endif // FORMPAGEMANAGE_H

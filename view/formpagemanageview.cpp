@@ -1,0 +1,268 @@
+// The page container's visible pages, deferred messages, scrolling and
+// text selection across pages.
+
+#include "view/formpagemanage.h"
+#include "ui_formpagemanage.h"
+
+#include "common/appparam.h"
+#include "view/formofdpage.h"
+#include "view/selectpagemanage.h"
+
+#include <QDebug>
+#include <QScrollBar>
+#include <QTimerEvent>
+
+#include <algorithm>
+
+double GetPageToViewRate(FormOfdPage* page, double top, double bottom)
+{
+    if (page == nullptr)
+        return 0;
+    return PageArrangement::VisibleShare(page->y(), page->height(), int(top), int(bottom));
+}
+
+bool sortPageViewRate(const QSharedPointer<FormOfdPageInfo>& a, const QSharedPointer<FormOfdPageInfo>& b)
+{
+    return PageArrangement::ShowsBefore(PageShare{a->position, a->rate}, PageShare{b->position, b->rate});
+}
+
+// ---- visible pages
+
+QRect FormPageManage::GetViewPort() const
+{
+    return QRect(HorizontalBar()->value(), VerticalBar()->value(), ui->scrollArea->width(),
+                 ui->scrollArea->height());
+}
+
+QList<QSharedPointer<FormOfdPageInfo> > FormPageManage::GetSortShowPage() const
+{
+    QList<QSharedPointer<FormOfdPageInfo> > shown;
+    const QRect view = GetViewPort();
+    for (int i = 0; i < pages.size(); ++i) {
+        FormOfdPage* page = pages.at(i);
+        if (!page->isVisible())
+            continue;
+        const double rate = GetPageToViewRate(page, view.top(), view.bottom());
+        if (rate <= 0)
+            continue;
+        QSharedPointer<FormOfdPageInfo> info = QSharedPointer<FormOfdPageInfo>::create();
+        info->page = page;
+        info->position = i;
+        info->rate = float(rate);
+        shown.append(info);
+    }
+    std::stable_sort(shown.begin(), shown.end(), sortPageViewRate);
+    return shown;
+}
+
+void FormPageManage::OnPageViewVary()
+{
+    for (const QSharedPointer<FormOfdPageInfo>& info : GetSortShowPage())
+        info->page->ShowViewReal();
+    emit SignalPageIndexChanged(this);
+}
+
+int FormPageManage::GetCurShowPageIndex() const
+{
+    const QList<QSharedPointer<FormOfdPageInfo> > shown = GetSortShowPage();
+    return shown.isEmpty() ? -1 : shown.last()->position;
+}
+
+FormOfdPage* FormPageManage::GetCurShowPage() const
+{
+    return GetOfdPageByIndex(GetCurShowPageIndex());
+}
+
+double FormPageManage::GetCurPageRealWidth() const
+{
+    FormOfdPage* page = GetCurShowPage();
+    return page == nullptr ? 0 : page->GetPageRealWidth();
+}
+
+double FormPageManage::GetCurPageRealHeight() const
+{
+    FormOfdPage* page = GetCurShowPage();
+    return page == nullptr ? 0 : page->GetPageRealHeight();
+}
+
+bool FormPageManage::IsAnyPageVisible() const
+{
+    if (pages.isEmpty())
+        return true;
+    for (FormOfdPage* page : pages) {
+        if (page->isVisible())
+            return true;
+    }
+    return false;
+}
+
+// ---- deferred messages
+
+void FormPageManage::PostMessage(EN_WndMsgType type, int delayMs, const QString& text)
+{
+    messages.append(QSharedPointer<MsgInfo>::create(type, delayMs, text));
+}
+
+int FormPageManage::GetMessageExpire(EN_WndMsgType type) const
+{
+    Q_UNUSED(type)
+    return int(pages.size() / 1.5) + 320;
+}
+
+bool FormPageManage::IsMessagePending(EN_WndMsgType type) const
+{
+    for (const QSharedPointer<MsgInfo>& msg : messages) {
+        if (msg->type == type)
+            return true;
+    }
+    return false;
+}
+
+void FormPageManage::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != timerId) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    CheckTextSearchSeal();
+    DoSaveTextToFile();
+    // First in, first out: a message not yet due holds back those behind it.
+    while (!messages.isEmpty() && messages.first()->IsDue()) {
+        const QSharedPointer<MsgInfo> msg = messages.takeFirst();
+        DealPostMessage(*msg);
+    }
+}
+
+void FormPageManage::DealPostMessage(MsgInfo& msg)
+{
+    switch (msg.type) {
+    case WndMsgType_PageViewVary:
+        if (IsAnyPageVisible())
+            OnPageViewVary();
+        else
+            PostMessage(WndMsgType_PageViewVary, 10);
+        break;
+    case WndMsgType_SetVerticalScroll: {
+        const int value = msg.text.toInt();
+        qDebug() << "set verticalScrollBar:" << value;
+        VerticalBar()->setValue(value);
+        break;
+    }
+    case WndMsgType_EnableUpdates:
+        EnableUpdate(true);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- scrolling
+
+void FormPageManage::VerticalScrollBarValueChanged(int value)
+{
+    OnPageViewVary();
+    DealPageViewOfVerticalScroll(value, false);
+}
+
+void FormPageManage::DealPageViewOfVerticalScroll(int value, bool force)
+{
+    if (viewStatus.isNull() || viewStatus->IsPageViewSmooth())
+        return;
+    if (value == viewStatus->GetLastVerticalScrollValue() && !force)
+        return;
+    const int next = AdjustPageIndex(GetNextPageIndexOfDiscretePage());
+    const int start = viewStatus->GetDiscreteStartPage();
+    if (next != start)
+        ShowDiscretePage(next, start < next);
+}
+
+int FormPageManage::GetNextPageIndexOfDiscretePage() const
+{
+    const int start = viewStatus->GetDiscreteStartPage();
+    int tallest = -1;
+    FormOfdPage* page = discreteManage.GetMaxHeightPage(start, tallest);
+    if (page == nullptr)
+        return start;
+    const QRect view = GetViewPort();
+    return PageArrangement::NextRow(start, qMax(1, GetPageColumnCount()), page->y(), page->height(), view.top(),
+                                    view.height(), viewStatus->GetLastVerticalScrollValue(),
+                                    AppParam::DiscretePagePadding);
+}
+
+void FormPageManage::MoveWnd(QPointF last, QPointF current)
+{
+    QScrollBar* vertical = VerticalBar();
+    QScrollBar* horizontal = HorizontalBar();
+    vertical->setValue(int(vertical->value() - (current.y() - last.y())));
+    horizontal->setValue(int(horizontal->value() - (current.x() - last.x())));
+}
+
+// ---- text selection and search
+
+void FormPageManage::OnSelectPageText(FormOfdPage* page)
+{
+    if (selectManage.isNull()) {
+        selectManage = QSharedPointer<SelectPageManage>::create();
+        selectManage->SetFormPageManage(this);
+    }
+    selectManage->OnSelectPageText(page);
+}
+
+void FormPageManage::OnCopySelect(FormOfdPage* page)
+{
+    if (!selectManage.isNull())
+        selectManage->OnCopySelect(page);
+}
+
+void FormPageManage::ClearAllSelectText()
+{
+    if (!selectManage.isNull())
+        selectManage->ClearAllSelectText();
+}
+
+QString FormPageManage::GetSelectText() const
+{
+    return selectManage.isNull() ? QString() : selectManage->GetSelectText(nullptr);
+}
+
+void FormPageManage::ClearSelect()
+{
+    for (FormOfdPage* page : pages)
+        page->ClearSelectText();
+}
+
+void FormPageManage::ClearSearch()
+{
+    for (FormOfdPage* page : pages)
+        page->ClearSearch();
+}
+
+void FormPageManage::ClearSearchAndSelect()
+{
+    ClearSearch();
+    ClearSelect();
+}
+
+void FormPageManage::DealTextSearch(const QString& text)
+{
+    for (FormOfdPage* page : pages)
+        page->SearchText(text);
+}
+
+void FormPageManage::DealTextSearch(QSharedPointer<MainToolbarAction> action)
+{
+    if (!action.isNull())
+        DealTextSearch(action->text);
+}
+
+void FormPageManage::DealOfdViewTypeChange(EN_OfdViewType oldType, EN_OfdViewType newType)
+{
+    Q_UNUSED(oldType)
+    if (viewStatus.isNull())
+        return;
+    viewStatus->SetWidgetCursor(this);
+    for (FormOfdPage* page : pages)
+        viewStatus->SetWidgetCursor(page);
+    if (newType != OfdViewType_Text)
+        ClearAllSelectText();
+}
