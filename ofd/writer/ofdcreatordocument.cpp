@@ -103,7 +103,8 @@ void OfdCreatorDocument::CreateNewPage(QString& id, int& index, QString& fullPat
 
 int OfdCreatorDocument::AddPage(const QSharedPointer<OfdPageInfoOfMerge>& page)
 {
-    page->newPageId = creator->GetNewId();
+    if (page->newPageId <= 0)
+        page->newPageId = creator->GetNewId();
     mergePages.append(page);
     return page->newPageId;
 }
@@ -170,8 +171,10 @@ QList<QSharedPointer<OfdFileInfo> > OfdCreatorDocument::GetFileInfo()
     for (const QSharedPointer<OfdPageInfoOfMerge>& page : qAsConst(mergePages)) {
         int index = 0;
         const QSharedPointer<XmlNode> node = AddPage(QString::number(page->newPageId), index);
-        files.append(QSharedPointer<OfdFileInfo>::create(GetFileFullPath(node->GetAttr_BaseLoc()),
-                                                         page->content->CreateXml(true).toUtf8()));
+        const QByteArray data = page->contentBytes.isEmpty() && page->content
+                                    ? page->content->CreateXml(true).toUtf8()
+                                    : page->contentBytes;
+        files.append(QSharedPointer<OfdFileInfo>::create(GetFileFullPath(node->GetAttr_BaseLoc()), data));
     }
 
     SetMaxUnitID(QString::number(creator->GetNewId()));

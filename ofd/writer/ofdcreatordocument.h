@@ -38,7 +38,7 @@ public:
     // New-pages mode: draws the page ID, raises the counter, lists the page
     // under the raised counter (Page_1, Page_2, ...) and gives its path.
     void CreateNewPage(QString& id, int& index, QString& fullPath);
-    // Merge mode: draws the page's new ID into the record and keeps it.
+    // Merge mode: keeps the record, drawing its new ID when it has none.
     int AddPage(const QSharedPointer<OfdPageInfoOfMerge>& page);
     void AddTemplate(const QSharedPointer<OfdTemplateInfoOfMerge>& templateInfo);
     // TemplatePage with ID and BaseLoc "Tpls/Content_<id>.xml".
