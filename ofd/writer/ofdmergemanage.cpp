@@ -55,6 +55,12 @@ OfdMergeManage::~OfdMergeManage() = default;
 
 QSharedPointer<OfdMergeOutput> OfdMergeManage::MergeFile(const QSharedPointer<OfdMergeInput>& input)
 {
+    if (input && input->pages.contains(QSharedPointer<OfdMergeInputPage>())) {
+        QSharedPointer<OfdMergeOutput> output(new OfdMergeOutput);
+        output->errorText = QStringLiteral("要保存的页不完整，未保存。");
+        output->errorDetail = QStringLiteral("the input lists a null page");
+        return output;
+    }
     mergeInput = OfdMergeFileManage::ToMergeFileManage(input);
     creator.reset(new OfdCreator);
     creator->SetCreatorCallback(creatorCallback);
