@@ -261,6 +261,17 @@ void XmlNode::SetAttr(const QString& attrName, double value, int precision)
         SetAttr(attrName, QString::number(value, 'f', precision));
 }
 
+bool XmlNode::RemoveAttr(const QString& attrName)
+{
+    for (int i = 0; i < attrs.size(); ++i) {
+        if (attrs[i]->name == attrName) {
+            attrs.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 QString XmlNode::GetAttr(const QString& attrName) const
 {
     const QSharedPointer<NamePair> pair = FindNamePair(attrs, attrName);

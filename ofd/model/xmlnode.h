@@ -96,6 +96,8 @@ public:
     void SetAttr(const QString& name, const QString& value);
     void SetAttr(const QString& name, int value);
     void SetAttr(const QString& name, double value, int precision);
+    // Removes the first attribute of that name; false when there is none.
+    bool RemoveAttr(const QString& name);
     QString GetAttr(const QString& name) const;
     QString GetAttr(const QString& name, const QString& def) const;
     bool GetAttr_Bool(const QString& name, bool def) const;

@@ -1,0 +1,155 @@
+#include "ofd/writer/ofdcreatorfile.h"
+
+#include "ofd/model/xmlnode.h"
+#include "ofd/writer/ofdcreator.h"
+#include "ofd/writer/ofdcreatorparam.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+
+QString StripTrailingZeros(QString text)
+{
+    if (!text.contains(QLatin1Char('.')))
+        return text;
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+// "-0", "-0.0", ... read back as zero; the sign would only surprise.
+QString DropNegativeZero(const QString& text)
+{
+    if (!text.startsWith(QLatin1Char('-')))
+        return text;
+    for (int i = 1; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch != QLatin1Char('0') && ch != QLatin1Char('.'))
+            return text;
+    }
+    return text.mid(1);
+}
+
+} // namespace
+
+OfdCreatorFile::OfdCreatorFile()
+    : rootNode(XmlNode::Create())
+{
+}
+
+OfdCreatorFile::~OfdCreatorFile() = default;
+
+EN_OfdFileDataType OfdCreatorFile::GetOfdFileType()
+{
+    return fileType;
+}
+
+QList<QSharedPointer<OfdFileInfo> > OfdCreatorFile::GetFileInfo()
+{
+    QList<QSharedPointer<OfdFileInfo> > files;
+    files.append(QSharedPointer<OfdFileInfo>::create(filePath, SerializeRoot()));
+    return files;
+}
+
+QByteArray OfdCreatorFile::SerializeRoot() const
+{
+    return rootNode->CreateXml(true).toUtf8();
+}
+
+EN_OfdCreatorType OfdCreatorFile::GetCreatorType() const
+{
+    return creator ? creator->GetCreatorType() : OfdCreatorType_Merge;
+}
+
+void OfdCreatorFile::SetCurFileFullPath(const QString& path)
+{
+    filePath = path.startsWith(OfdCreatorParam::OFD_FileSlash) ? path
+                                                             : OfdCreatorParam::OFD_FileSlash + path;
+}
+
+QString OfdCreatorFile::GetDir() const
+{
+    const int slash = filePath.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : filePath.left(slash);
+}
+
+QString OfdCreatorFile::GetRootDir() const
+{
+    const int slash = filePath.indexOf(QLatin1Char('/'), 1);
+    return slash < 0 ? QString() : filePath.left(slash);
+}
+
+QString OfdCreatorFile::OfdRemovePathStartSlash(const QString& path)
+{
+    return path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
+}
+
+QString OfdCreatorFile::OfdCombinePath(const QString& a, const QString& b)
+{
+    const bool bSlash = b.startsWith(QLatin1Char('/'));
+    if (a.endsWith(QLatin1Char('/')))
+        return bSlash ? a + b.mid(1) : a + b;
+    return bSlash ? a + b : a + QLatin1Char('/') + b;
+}
+
+QString OfdCreatorFile::NormalizePackagePath(const QString& path)
+{
+    QString text = path;
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QStringList kept;
+    const QStringList segments = text.split(QLatin1Char('/'));
+    for (const QString& segment : segments) {
+        if (segment.isEmpty() || segment == QLatin1String("."))
+            continue;
+        if (segment == QLatin1String("..")) {
+            if (!kept.isEmpty())
+                kept.removeLast();
+            continue;
+        }
+        kept.append(segment);
+    }
+    return OfdCreatorParam::OFD_FileSlash + kept.join(QLatin1Char('/'));
+}
+
+QString OfdCreatorFile::GetFileFullPath(const QString& location) const
+{
+    QString text = location;
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (text.startsWith(QLatin1Char('/')))
+        return NormalizePackagePath(text);
+    if (text.startsWith(QLatin1String("./")))
+        text = text.mid(2);
+    return NormalizePackagePath(OfdCombinePath(GetDir(), text));
+}
+
+void OfdCreatorFile::SetOfdNameSpace(const QSharedPointer<XmlNode>& node)
+{
+    node->SetNameSpace(OfdCreatorParam::OFD_NameSpace);
+    node->SetNameSpaceUrl(OfdCreatorParam::OFD_NameSpaceUrl);
+}
+
+QString OfdCreatorFile::NumberText(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    QString text = QString::number(value, 'g', 6);
+    if (text.contains(QLatin1Char('e'))) {
+        // Same six digits, written out: readers of the format expect plain
+        // decimals, and 1e-05 reads back as 1 in some of them.
+        const double rounded = text.toDouble();
+        const int exponent = int(std::floor(std::log10(std::fabs(rounded))));
+        text = StripTrailingZeros(QString::number(rounded, 'f', qMax(0, 5 - exponent)));
+    }
+    return DropNegativeZero(text);
+}
+
+QString OfdCreatorFile::FixedText(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    return DropNegativeZero(QString::number(value, 'f', decimals));
+}

@@ -1,0 +1,108 @@
+#ifndef OFDCREATORFILE_H
+#define OFDCREATORFILE_H
+
+#include <QByteArray>
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+
+class OfdCreator;
+class XmlNode;
+
+// How a package is being built: from the pages of other packages (every
+// save) or from pages made here (page images, OCR).
+enum EN_OfdCreatorType {
+    OfdCreatorType_Merge = 0,
+    OfdCreatorType_NewPages = 1,
+};
+
+// The role of a file in a package.
+enum EN_OfdFileDataType {
+    OfdFileDataType_None = 0,
+    OfdFileDataType_Root = 1,
+    OfdFileDataType_Document = 2,
+    OfdFileDataType_PublicRes = 3,
+    OfdFileDataType_DocumentRes = 4,
+    OfdFileDataType_PageContent = 5,
+    OfdFileDataType_AnnotationList = 7,
+    OfdFileDataType_SignatureList = 9,
+};
+
+// One file to put into a package: its package path (the part writers give
+// it with a leading "/", which the ZIP writer drops) and its bytes.
+class OfdFileInfo
+{
+public:
+    OfdFileInfo() {}
+    OfdFileInfo(const QString& p, const QByteArray& d) : path(p), data(d) {}
+
+    QString path;
+    QByteArray data;
+};
+
+// Base of the writers of one XML part: the part's root element, its package
+// path and role, the resolution of locations written inside it, and its
+// serialised form. The owner (OfdCreator) makes the writer, gives it itself,
+// a role and a path, and asks it once for its files when it zips the package.
+class OfdCreatorFile
+{
+public:
+    OfdCreatorFile();
+    virtual EN_OfdFileDataType GetOfdFileType();
+    // One file: the path with the root serialised (declaration, TAB
+    // indentation, CR LF) as UTF-8.
+    virtual QList<QSharedPointer<OfdFileInfo> > GetFileInfo();
+    virtual ~OfdCreatorFile();
+
+    void SetCreator(OfdCreator* owner) { creator = owner; }
+    OfdCreator* GetCreator() const { return creator; }
+    // The owner's mode; merge without an owner.
+    EN_OfdCreatorType GetCreatorType() const;
+    void SetOfdFileType(EN_OfdFileDataType type) { fileType = type; }
+
+    QSharedPointer<XmlNode> GetRootNode() const { return rootNode; }
+
+    // Stored with a leading "/".
+    void SetCurFileFullPath(const QString& path);
+    QString GetCurFileFullPath() const { return filePath; }
+    // The path up to its last "/"; empty without one.
+    QString GetDir() const;
+    // The path up to the first "/" after its first character; empty without one.
+    QString GetRootDir() const;
+
+    // The text without one leading "/".
+    static QString OfdRemovePathStartSlash(const QString& path);
+    // a and b joined by exactly one "/".
+    static QString OfdCombinePath(const QString& a, const QString& b);
+    // A location written in this part, as a package path with a leading "/":
+    // relative locations are joined to the part's folder; "\" counts as "/",
+    // "." and empty segments go and ".." takes back one segment (never above
+    // the package root), so no written path leaves the package.
+    QString GetFileFullPath(const QString& location) const;
+    // The same normalisation of a path that is already package-absolute.
+    static QString NormalizePackagePath(const QString& path);
+
+    // Prefix "ofd" and the OFD namespace URI, declared on that element.
+    static void SetOfdNameSpace(const QSharedPointer<XmlNode>& node);
+
+    // A number as written into parts: at most six significant digits, no
+    // exponent, no locale, never "-0"; "0" for NaN and infinities.
+    static QString NumberText(double value);
+    // Fixed-point text with that many decimals, never "-0.000".
+    static QString FixedText(double value, int decimals);
+
+protected:
+    // The root serialised as UTF-8.
+    QByteArray SerializeRoot() const;
+
+    EN_OfdFileDataType fileType = OfdFileDataType_None;
+    OfdCreator* creator = nullptr;
+    QSharedPointer<XmlNode> rootNode;
+    QString filePath;
+
+private:
+    OfdCreatorFile(const OfdCreatorFile&) = delete;
+    OfdCreatorFile& operator=(const OfdCreatorFile&) = delete;
+};
+
+#endif // OFDCREATORFILE_H

@@ -1,0 +1,87 @@
+#include "ofd/writer/ofdcreatorroot.h"
+
+#include "ofd/model/xmlnode.h"
+#include "ofd/writer/ofdcreatorparam.h"
+
+namespace {
+const QString DocBody = QStringLiteral("DocBody");
+const QString DocRoot = QStringLiteral("DocRoot");
+const QString DocInfo = QStringLiteral("DocInfo");
+const QString CustomDatas = QStringLiteral("CustomDatas");
+const QString CustomData = QStringLiteral("CustomData");
+const QString Signatures = QStringLiteral("Signatures");
+} // namespace
+
+OfdCreatorRoot::OfdCreatorRoot() = default;
+OfdCreatorRoot::~OfdCreatorRoot() = default;
+
+void OfdCreatorRoot::Init()
+{
+    SetCurFileFullPath(OfdCreatorParam::OFD_FileNameRoot);
+    rootNode->SetName(OfdCreatorParam::OFD_Name);
+    SetOfdNameSpace(rootNode);
+    rootNode->AddAttr(QStringLiteral("DocType"), QStringLiteral("OFD"));
+    rootNode->AddAttr(QStringLiteral("Version"), QStringLiteral("1.0"));
+    rootNode->ResetNodeId();
+}
+
+QString OfdCreatorRoot::GetDirRootName(int doc)
+{
+    return QStringLiteral("Doc_%1").arg(doc);
+}
+
+QString OfdCreatorRoot::GetDocumentPath(int doc)
+{
+    return QStringLiteral("%1/%2").arg(GetDirRootName(doc), OfdCreatorParam::OFD_FileNameDocument);
+}
+
+QSharedPointer<XmlNode> OfdCreatorRoot::GetDocBodyNode(int doc)
+{
+    bool created = false;
+    QSharedPointer<XmlNode> body = rootNode->GetOrCreateNode(QStringLiteral("0:0*1:%1").arg(doc), created);
+    if (body)
+        body->SetName(DocBody);
+    return body;
+}
+
+void OfdCreatorRoot::SetDocRoot(int doc)
+{
+    GetDocBodyNode(doc)->AddChild(DocRoot, GetDocumentPath(doc), true);
+}
+
+QSharedPointer<XmlNode> OfdCreatorRoot::GetDocInfoNode(int doc)
+{
+    bool created = false;
+    return GetDocBodyNode(doc)->GetOrCreateChildByName(DocInfo, created);
+}
+
+void OfdCreatorRoot::AddDocInfo(const QString& name, const QString& value, int doc)
+{
+    GetDocInfoNode(doc)->AddChild(name, value, true);
+}
+
+void OfdCreatorRoot::AddCustomDatas(const QString& name, const QString& value, int doc)
+{
+    bool created = false;
+    QSharedPointer<XmlNode> datas = GetDocInfoNode(doc)->GetOrCreateChildByName(CustomDatas, created);
+    datas->AddChild(CustomData, value, true)->AddAttr(QStringLiteral("Name"), name);
+}
+
+void OfdCreatorRoot::AddSignatures(QString& path, int doc)
+{
+    bool created = false;
+    QSharedPointer<XmlNode> node = GetDocBodyNode(doc)->GetOrCreateChildByName(Signatures, created);
+    path = QStringLiteral("%1/Signs/Signatures.xml").arg(GetDirRootName(doc));
+    node->SetText(path);
+}
+
+void OfdCreatorRoot::ReplaceDocInfo(const QSharedPointer<XmlNode>& docInfo, int doc)
+{
+    // The element keeps its place after DocRoot; only its content changes.
+    QSharedPointer<XmlNode> info = GetDocInfoNode(doc);
+    const QList<QSharedPointer<XmlNode> > oldChildren = info->GetChildren();
+    for (const QSharedPointer<XmlNode>& child : oldChildren)
+        child->RemoveFromParent();
+    for (const QSharedPointer<XmlNode>& child : docInfo->GetChildren())
+        info->AddChild(child, true);
+}

@@ -1,0 +1,37 @@
+#ifndef OFDCREATORROOT_H
+#define OFDCREATORROOT_H
+
+#include "ofd/writer/ofdcreatorfile.h"
+
+// Writer of the package entry part "OFD.xml": one DocBody per document with
+// its DocRoot, DocInfo and, once a signature is carried, its Signatures.
+class OfdCreatorRoot : public OfdCreatorFile
+{
+public:
+    OfdCreatorRoot();
+    ~OfdCreatorRoot() override;
+
+    // Path "/OFD.xml", root "OFD" with the namespace, DocType "OFD", Version "1.0".
+    void Init();
+    EN_OfdFileDataType GetOfdFileType() override { return OfdFileDataType_Root; }
+
+    // "Doc_<doc>" and "Doc_<doc>/Document.xml".
+    static QString GetDirRootName(int doc);
+    static QString GetDocumentPath(int doc);
+
+    // The root's child at index doc, made when missing, named "DocBody".
+    QSharedPointer<XmlNode> GetDocBodyNode(int doc);
+    void SetDocRoot(int doc);
+    // The body's first DocInfo, appended when missing.
+    QSharedPointer<XmlNode> GetDocInfoNode(int doc);
+    void AddDocInfo(const QString& name, const QString& value, int doc);
+    // A CustomData with the attribute Name in the DocInfo's first CustomDatas.
+    void AddCustomDatas(const QString& name, const QString& value, int doc);
+    // The body's Signatures gets "Doc_<doc>/Signs/Signatures.xml"; path receives it.
+    void AddSignatures(QString& path, int doc);
+    // The body's DocInfo takes over the children of docInfo in place of its
+    // own (a saved document keeps its title, author, dates and custom data).
+    void ReplaceDocInfo(const QSharedPointer<XmlNode>& docInfo, int doc);
+};
+
+#endif // OFDCREATORROOT_H

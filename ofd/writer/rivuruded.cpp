@@ -1,0 +1,171 @@
+#include "ofd/writer/rivuruded.h"
+
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdpathhelper.h"
+#include "ofd/model/ofdxmldocument.h"
+#include "ofd/model/ofdxmlres.h"
+#include "ofd/model/ofdxmlresmanage.h"
+#include "ofd/model/xmlnode.h"
+#include "ofd/writer/ofdcreator.h"
+#include "ofd/writer/ofdmergemanage.h"
+
+#include <QDebug>
+
+namespace {
+
+bool KindOfElement(const QString& name, EN_OfdResKind& kind)
+{
+    if (name == QLatin1String("Font"))
+        kind = OfdResKind_Font;
+    else if (name == QLatin1String("ColorSpace"))
+        kind = OfdResKind_ColorSpace;
+    else if (name == QLatin1String("DrawParam"))
+        kind = OfdResKind_DrawParam;
+    else if (name == QLatin1String("MultiMedia"))
+        kind = OfdResKind_MultiMedia;
+    else if (name == QLatin1String("CompositeGraphicUnit"))
+        kind = OfdResKind_CompositeGraphicUnit;
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- OfdObjectIdMap
+
+QString OfdObjectIdMap::Key(const QString& id)
+{
+    bool ok = false;
+    const int value = id.trimmed().toInt(&ok);
+    return ok ? QString::number(value) : id.trimmed();
+}
+
+int OfdObjectIdMap::NewId(const QString& oldId, OfdCreator* creator)
+{
+    const int id = creator->GetNewId();
+    const QString key = Key(oldId);
+    if (!ids.contains(key))
+        ids.insert(key, id);
+    return id;
+}
+
+int OfdObjectIdMap::Find(const QString& oldId) const
+{
+    return ids.value(Key(oldId), 0);
+}
+
+// ---------------------------------------------------------------- OfdSourceResPart
+
+void OfdSourceResPart::Index(const QString& partPath, const QSharedPointer<XmlNode>& root)
+{
+    path = partPath;
+    if (!root)
+        return;
+    baseLoc = root->GetAttr_BaseLoc();
+    for (const QSharedPointer<XmlNode>& container : root->GetChildren()) {
+        for (const QSharedPointer<XmlNode>& element : container->GetChildren()) {
+            EN_OfdResKind kind;
+            if (KindOfElement(element->GetName(), kind))
+                elements[kind].insert(element->GetAttr_ID().trimmed().toInt(), element);
+        }
+    }
+}
+
+QSharedPointer<XmlNode> OfdSourceResPart::Find(EN_OfdResKind kind, int id) const
+{
+    return elements[kind].value(id);
+}
+
+QString OfdSourceResPart::FilePath(const QString& reference) const
+{
+    return OfdPathHelper::GetOfdFullPath(path, baseLoc, reference.trimmed());
+}
+
+// ---------------------------------------------------------------- RivUruded
+
+RivUruded::RivUruded() = default;
+RivUruded::~RivUruded() = default;
+
+bool RivUruded::Fail(const QString& text, const QString& detail)
+{
+    errorText = text;
+    errorDetail = detail;
+    qDebug() << "merge:" << detail;
+    return false;
+}
+
+bool RivUruded::OpenSource()
+{
+    reader.reset(new OfdFileReader);
+    if (!reader->Open(file->sourcePackage))
+        return Fail(QStringLiteral("源文件无法打开，未保存。"),
+                    QStringLiteral("source %1 is no package").arg(file->fileId));
+    for (const QString& name : reader->GetFilePathList()) {
+        entryNames.insert(name);
+        const QString key = OfdPathHelper::RemoveStartSlash(name).toLower();
+        entriesIgnoringCase.insert(key, entriesIgnoringCase.contains(key) ? QString() : name);
+    }
+    document.reset(new OfdFileManage);
+    document->SetCurrentPtr(document);
+    document->SetCurrentFileIndex(0);
+    document->SetFileReader(reader);
+    // OFD.xml, Document.xml and the resource parts are all the copy reads
+    // through the model; pages are read as they are copied.
+    document->ParsePageCount();
+    const QSharedPointer<OfdXmlDocument> xmlDocument = document->GetXmlDocument();
+    if (!document->GetXmlRoot() || !xmlDocument || !xmlDocument->GetNodeHeader())
+        return Fail(QStringLiteral("源文件无法解析，未保存。"),
+                    QStringLiteral("source %1 does not parse").arg(file->fileId));
+    for (const QString& path : xmlDocument->GetPublicResPath()) {
+        if (!path.isEmpty())
+            document->ParseRes(path, OfdResType_Public);
+    }
+    for (const QString& path : xmlDocument->GetDocumentResPath()) {
+        if (!path.isEmpty())
+            document->ParseRes(path, OfdResType_Document);
+    }
+    for (const QSharedPointer<OfdXmlRes>& res : document->GetResManage()->GetResList()) {
+        QSharedPointer<OfdSourceResPart> part(new OfdSourceResPart);
+        part->Index(res->GetCurrentFilePath(), res->GetNodeHeader());
+        documentRes.append(part);
+    }
+    return true;
+}
+
+bool RivUruded::CreateFile()
+{
+    if (!OpenSource())
+        return false;
+    if (carryDocumentContent)
+        CarryAttachments();
+    if (!CreatePage() || !CreateTemplate())
+        return false;
+    CreateSignature();
+    CreateAnnotation();
+    if (carryDocumentContent)
+        CarryDocumentContent();
+    return true;
+}
+
+QString RivUruded::EntryName(const QString& path) const
+{
+    const QString plain = OfdPathHelper::RemoveStartSlash(path);
+    if (entryNames.contains(plain))
+        return plain;
+    if (entryNames.contains(QLatin1Char('/') + plain))
+        return QLatin1Char('/') + plain;
+    return entriesIgnoringCase.value(plain.toLower());
+}
+
+QByteArray RivUruded::SourceFile(const QString& path) const
+{
+    const QString name = EntryName(path);
+    return name.isEmpty() ? QByteArray() : reader->GetFileContent(name);
+}
+
+int RivUruded::GetPageNewId(int oldPageId) const
+{
+    return pageIds.value(QString::number(oldPageId), 0);
+}

@@ -1,0 +1,208 @@
+#ifndef RIVURUDED_H
+#define RIVURUDED_H
+
+#include "ofd/model/xmlnode.h"
+#include "ofd/writer/ofdcreatorres.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QSharedPointer>
+#include <QString>
+
+class OfdCreator;
+class OfdFileManage;
+class OfdFileReader;
+class OfdMergeFile;
+
+// New IDs of the elements of one piece of content (a listed page with its
+// annotations, a template page, the content of one resource). Every element
+// gets an ID of its own, also where the source repeats one, and no two
+// pieces share one, so a page listed twice gets IDs of its own; a reference
+// by old ID (a custom tag's) names the first element that had it.
+class OfdObjectIdMap
+{
+public:
+    // A new ID from the creator, remembered for the old ID the first time.
+    int NewId(const QString& oldId, OfdCreator* creator);
+    // The first new ID given for the old ID; 0 when it was not met.
+    int Find(const QString& oldId) const;
+
+    // Old IDs compare as numbers when they are numbers ("07" is "7").
+    static QString Key(const QString& id);
+
+private:
+    QHash<QString, int> ids;
+};
+
+// One resource part of the source: its path, the BaseLoc its files are
+// relative to and its resource elements by kind and ID (a later element of
+// a kind and ID replaces an earlier one, as the reader keeps them).
+class OfdSourceResPart
+{
+public:
+    void Index(const QString& partPath, const QSharedPointer<XmlNode>& root);
+    QSharedPointer<XmlNode> Find(EN_OfdResKind kind, int id) const;
+    // Package path of a file the part names.
+    QString FilePath(const QString& reference) const;
+
+    QString path;
+    QString baseLoc;
+    QHash<int, QSharedPointer<XmlNode> > elements[OfdResKind_CompositeGraphicUnit + 1];
+};
+
+// Copies one source package's listed pages into the creator's package:
+// opens the package with its own reader and document, copies each listed
+// page with the templates and resources it uses, every ID and every
+// reference renumbered, then the signatures that stamp copied pages, the
+// pages' annotations (from the live scene when the callback has one, else
+// from the file) and, when asked, the document-level content. A reference
+// that names nothing in the source is left out (the reader ignored it too),
+// a page destination that names a page not written takes its action with
+// it: nothing written names an ID the new package lacks. Used once.
+class RivUruded
+{
+public:
+    RivUruded();
+    ~RivUruded();
+
+    void SetCreator(OfdCreator* owner) { creator = owner; }
+    void SetOfdFile(const QSharedPointer<OfdMergeFile>& source) { file = source; }
+    // Carry the outline, attachments, custom tags, permissions, viewer
+    // preferences, bookmarks, document actions and information.
+    void SetCarryDocumentContent(bool carry) { carryDocumentContent = carry; }
+
+    // False, with the reason kept, when the package does not open or parse,
+    // a listed page or a template it uses is missing or does not parse.
+    bool CreateFile();
+    QString GetErrorText() const { return errorText; }
+    QString GetErrorDetail() const { return errorDetail; }
+
+    // The new ID of the first copy of that source page; 0 when not copied.
+    int GetPageNewId(int oldPageId) const;
+
+private:
+    // What a walk renumbers with: the piece's object IDs, the resource parts
+    // its page names itself, whether the walked element is a resource (whose
+    // own ID the resource writer sets) and how many actions or bookmarks
+    // enclose the element being walked.
+    struct ContentScope
+    {
+        OfdObjectIdMap* objects = nullptr;
+        QList<QSharedPointer<OfdSourceResPart> > pageRes;
+        bool rootIsResource = false;
+        int actionDepth = 0;
+    };
+    // A template page met on a copied page, copied after the pages.
+    struct TemplateCopy
+    {
+        int oldId = 0;
+        int sourceIndex = 0;
+        int newId = 0;
+        QString path;
+        QByteArray content;
+        QList<QSharedPointer<NamePair> > attrs;
+    };
+    // What becomes of an attribute: kept (its value possibly renumbered),
+    // left out, or its element, or the action or bookmark around it, left out.
+    enum AttributeStep { KeepAttribute, DropAttribute, DropElement, DropAction };
+    enum WalkResult { KeepNode, RemoveNode, RemoveAction };
+
+    bool Fail(const QString& text, const QString& detail);
+    bool OpenSource();
+
+    // ---- pages and templates (rivurudedpage.cpp)
+    // Page IDs are drawn for every listed page before any content is
+    // copied, so that destinations on one page can name the pages after it.
+    bool CreatePage();
+    bool CreateTemplate();
+    int GetTemplateNewId(const QString& oldId);
+    // The page's Area completed from Document.xml's PageArea: boxes the page
+    // leaves to the document go into the page (the package written here has
+    // no PageArea of its own).
+    void CompleteArea(const QSharedPointer<XmlNode>& area, int oldPageId);
+
+    // ---- content parts copied in one pass (rivurudedstream.cpp)
+    // A page (oldPageId above 0: its Area is completed) or template page
+    // read and written in one pass, every ID and reference renumbered;
+    // false when the bytes are not well-formed XML.
+    bool CopyContentPart(const QByteArray& bytes, const QString& path, int oldPageId, OfdObjectIdMap* objects,
+                         QByteArray& out);
+    // The resource parts the content names in its PageRes elements; they
+    // are not written again, their resources move to the document's parts.
+    QList<QSharedPointer<OfdSourceResPart> > TakePageRes(const QByteArray& bytes, const QString& path);
+
+    // ---- the renumbering walk of trees (rivurudedcontent.cpp)
+    WalkResult AdjustContent(const QSharedPointer<XmlNode>& node, ContentScope& scope, bool isRoot);
+    // The step for one attribute of an element; value is renumbered in place.
+    AttributeStep AdjustAttribute(const QString& element, const QString& attribute, QString& value,
+                                  ContentScope& scope, bool isRoot);
+    // The new ID of a resource, copied on first use; 0 when the source has
+    // no such resource (or its file is missing).
+    int MapResource(EN_OfdResKind kind, const QString& idText, const ContentScope& scope);
+    QSharedPointer<XmlNode> FindResource(EN_OfdResKind kind, int id, const ContentScope& scope,
+                                         QSharedPointer<OfdSourceResPart>& part) const;
+    int CopyResource(EN_OfdResKind kind, const OfdSourceResPart& part,
+                     const QSharedPointer<XmlNode>& element, const QString& key, const ContentScope& scope);
+
+    // ---- signatures and annotations (rivurudedsignature.cpp)
+    void CreateSignature();
+    void CreateAnnotation();
+    QSharedPointer<XmlNode> CreateAnnotPage() const;
+
+    // ---- document-level content (rivurudeddocument.cpp)
+    // The attachments with their files, before the pages: actions on pages
+    // may open them.
+    void CarryAttachments();
+    void CarryDocumentContent();
+    void CarryDocInfo();
+    void CarryCustomTags();
+    // "/Doc_0", the folder of the written document.
+    QString DocumentFolder() const;
+    // A copy of a source list part (attachments, custom tags) for writing;
+    // null when it does not parse.
+    QSharedPointer<XmlNode> CopyListPart(const QString& listPath) const;
+    // A tag file with its ObjectRef elements renumbered, every other byte as
+    // it was (tag files need not be XML the model writes back faithfully).
+    QByteArray RenumberObjectRefs(const QByteArray& bytes) const;
+    // A file name under folder not used yet in this package.
+    QString UniqueName(const QString& folder, const QString& name);
+    // Whether the source package has that entry (also when it is empty).
+    bool HasEntry(const QString& path) const;
+    // The bytes of a source entry. When no entry has exactly that name, the
+    // one entry whose name differs from it only in case: packages made where
+    // names ignore case name their parts that way, and what they hold is
+    // carried rather than lost.
+    QByteArray SourceFile(const QString& path) const;
+    // That entry's name as the package has it; empty when there is none or
+    // more than one differ only in case.
+    QString EntryName(const QString& path) const;
+
+    OfdCreator* creator = nullptr;
+    QSharedPointer<OfdMergeFile> file;
+    bool carryDocumentContent = false;
+    QSharedPointer<OfdFileReader> reader;
+    QSharedPointer<OfdFileManage> document;
+    QString errorText;
+    QString errorDetail;
+
+    QList<QSharedPointer<OfdSourceResPart> > documentRes;
+    QHash<QString, QSharedPointer<OfdSourceResPart> > pageResParts;
+    // "<kind>:<part>#<id>" and "tpl#<id>" to new IDs.
+    QHash<QString, int> resourceIds;
+    QList<QSharedPointer<TemplateCopy> > templates;
+    // Old page ID key to the first copy's new ID and object IDs.
+    QHash<QString, int> pageIds;
+    QHash<QString, QSharedPointer<OfdObjectIdMap> > pageObjects;
+    // The object IDs of each listed page, in input order.
+    QList<QSharedPointer<OfdObjectIdMap> > listedPageObjects;
+    QSet<QString> carriedAttachmentIds;
+    // The Attachments element for Document.xml; null when none are carried.
+    QSharedPointer<XmlNode> attachmentsElement;
+    QSet<QString> usedNames;
+    QSet<QString> entryNames;
+    // Entry names by their lower-case form; empty for names shared that way.
+    QHash<QString, QString> entriesIgnoringCase;
+};
+
+#endif // RIVURUDED_H

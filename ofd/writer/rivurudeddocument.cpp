@@ -1,0 +1,255 @@
+// Document-level content of a one-source save (or of the first source):
+// information, outline, permissions, preferences, bookmarks, actions,
+// custom tags and attachments with their files.
+
+#include "ofd/writer/rivuruded.h"
+
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdpathhelper.h"
+#include "ofd/model/ofdxmldocument.h"
+#include "ofd/model/ofdxmlroot.h"
+#include "ofd/model/xmlnode.h"
+#include "ofd/writer/ofdcreator.h"
+#include "ofd/writer/ofdcreatordocument.h"
+#include "ofd/writer/ofdcreatorroot.h"
+#include "ofd/writer/xmlnodecopy.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+
+namespace {
+
+// The document-level elements carried, in the order Document.xml has them.
+const char* const CarriedElements[] = {"Outlines", "Permissions", "Actions", "VPreferences", "Bookmarks"};
+
+QSharedPointer<XmlNode> TextElement(const QString& name, const QString& text)
+{
+    QSharedPointer<XmlNode> node = XmlNode::Create(name);
+    node->SetText(text);
+    return node;
+}
+
+QByteArray Serialise(const QSharedPointer<XmlNode>& root)
+{
+    XmlNodeCopy::EnsureOfdNamespace(root);
+    root->ResetNodeId();
+    return root->CreateXml(true).toUtf8();
+}
+
+} // namespace
+
+bool RivUruded::HasEntry(const QString& path) const
+{
+    return !EntryName(path).isEmpty();
+}
+
+QString RivUruded::UniqueName(const QString& folder, const QString& name)
+{
+    const QString clean = OfdCreatorRes::SafeFileName(name);
+    const int dot = clean.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? clean.left(dot) : clean;
+    const QString extension = dot > 0 ? clean.mid(dot) : QString();
+    QString candidate = clean;
+    for (int n = 2; usedNames.contains(folder + QLatin1Char('/') + candidate); ++n)
+        candidate = QStringLiteral("%1_%2%3").arg(base, QString::number(n), extension);
+    usedNames.insert(folder + QLatin1Char('/') + candidate);
+    return candidate;
+}
+
+QString RivUruded::DocumentFolder() const
+{
+    return QLatin1Char('/') + OfdCreatorRoot::GetDirRootName(creator->GetDocumentIndex());
+}
+
+QSharedPointer<XmlNode> RivUruded::CopyListPart(const QString& listPath) const
+{
+    const QSharedPointer<XmlNode> source = XmlNode::FromData(SourceFile(listPath));
+    if (!source) {
+        // The reader shows nothing of a list it cannot read either.
+        qDebug() << "merge:" << listPath << "does not parse, not carried";
+        return source;
+    }
+    return XmlNodeCopy::CopyAsOfd(source);
+}
+
+void RivUruded::CarryDocumentContent()
+{
+    CarryDocInfo();
+    const QSharedPointer<OfdXmlDocument> xmlDocument = document->GetXmlDocument();
+    const QSharedPointer<XmlNode> root = xmlDocument ? xmlDocument->GetNodeHeader() : QSharedPointer<XmlNode>();
+    if (!root)
+        return;
+    OfdObjectIdMap documentIds;
+    ContentScope scope;
+    scope.objects = &documentIds;
+    for (const char* name : CarriedElements) {
+        const QSharedPointer<XmlNode> element = root->GetChildByName(QLatin1String(name));
+        if (!element)
+            continue;
+        const QSharedPointer<XmlNode> copy = XmlNodeCopy::CopyAsOfd(element);
+        AdjustContent(copy, scope, true);
+        creator->GetDocument()->AddDocumentNode(copy);
+    }
+    if (const QSharedPointer<XmlNode> commonData = xmlDocument->GetNodeCommonData()) {
+        if (const QSharedPointer<XmlNode> defaultCs = commonData->GetChildByName(QStringLiteral("DefaultCS"))) {
+            const int id = MapResource(OfdResKind_ColorSpace, defaultCs->GetText(), scope);
+            if (id > 0)
+                creator->GetDocument()->SetCommonData(QStringLiteral("DefaultCS"), QString::number(id));
+        }
+    }
+    CarryCustomTags();
+    if (attachmentsElement)
+        creator->GetDocument()->AddDocumentNode(attachmentsElement);
+    if (root->GetChildByName(QStringLiteral("Extensions")))
+        qDebug() << "merge: the document's extensions are not carried";
+}
+
+void RivUruded::CarryDocInfo()
+{
+    const QSharedPointer<OfdXmlRoot> xmlRoot = document->GetXmlRoot();
+    const QSharedPointer<XmlNode> body = xmlRoot ? xmlRoot->GetCurNodeDocBody() : QSharedPointer<XmlNode>();
+    const QSharedPointer<XmlNode> info = body ? body->GetChildByName(QStringLiteral("DocInfo")) : body;
+    if (!info)
+        return;
+    const QSharedPointer<XmlNode> copy = XmlNodeCopy::CopyAsOfd(info);
+    if (!copy->GetChildByName(QStringLiteral("DocID")))
+        copy->AddChild(QStringLiteral("DocID"), creator->GetDocId(), false);
+    if (const QSharedPointer<XmlNode> cover = copy->GetChildByName(QStringLiteral("Cover"))) {
+        // A location in OFD.xml is relative to the package root.
+        const QString path = OfdPathHelper::GetOfdFullPath(QStringLiteral("OFD.xml"), cover->GetText().trimmed());
+        const QString folder = DocumentFolder();
+        if (HasEntry(path)) {
+            const QString name = UniqueName(folder, path);
+            cover->SetText(folder.mid(1) + QLatin1Char('/') + name);
+            creator->AddCarriedFile(
+                QSharedPointer<OfdFileInfo>::create(folder + QLatin1Char('/') + name, SourceFile(path)));
+        } else {
+            cover->RemoveFromParent();
+        }
+    }
+    creator->GetRoot()->ReplaceDocInfo(copy, creator->GetDocumentIndex());
+}
+
+void RivUruded::CarryAttachments()
+{
+    const QSharedPointer<OfdXmlDocument> xmlDocument = document->GetXmlDocument();
+    const QString listPath = xmlDocument ? xmlDocument->GetAttachmentsPath() : QString();
+    if (listPath.isEmpty())
+        return;
+    const QSharedPointer<XmlNode> list = CopyListPart(listPath);
+    if (!list)
+        return;
+    const QString folder = DocumentFolder() + QStringLiteral("/Attachs");
+    for (const QSharedPointer<XmlNode>& attachment : list->GetAllChildByName(QStringLiteral("Attachment"))) {
+        const QSharedPointer<XmlNode> location = attachment->GetChildByName(QStringLiteral("FileLoc"));
+        const QString path = location ? OfdPathHelper::GetOfdFullPath(listPath, location->GetText().trimmed())
+                                      : QString();
+        if (!location || !HasEntry(path)) {
+            qDebug() << "merge: attachment" << attachment->GetAttr_ID() << "has no file, not carried";
+            attachment->RemoveFromParent();
+            continue;
+        }
+        const QString name = UniqueName(folder, path);
+        location->SetText(name);
+        creator->AddCarriedFile(
+            QSharedPointer<OfdFileInfo>::create(folder + QLatin1Char('/') + name, SourceFile(path)));
+        carriedAttachmentIds.insert(OfdObjectIdMap::Key(attachment->GetAttr_ID()));
+    }
+    creator->AddCarriedFile(QSharedPointer<OfdFileInfo>::create(folder + QStringLiteral("/Attachments.xml"),
+                                                                Serialise(list)));
+    attachmentsElement = TextElement(QStringLiteral("Attachments"), QStringLiteral("Attachs/Attachments.xml"));
+}
+
+void RivUruded::CarryCustomTags()
+{
+    const QString listPath = document->GetXmlDocument()->GetCustomTagsPath();
+    if (listPath.isEmpty())
+        return;
+    const QSharedPointer<XmlNode> list = CopyListPart(listPath);
+    if (!list)
+        return;
+    const QString folder = DocumentFolder() + QStringLiteral("/Tags");
+    for (const QSharedPointer<XmlNode>& tag : list->GetAllChildByName(QStringLiteral("CustomTag"))) {
+        for (const QString& child : {QStringLiteral("FileLoc"), QStringLiteral("SchemaLoc")}) {
+            const QSharedPointer<XmlNode> location = tag->GetChildByName(child);
+            if (!location)
+                continue;
+            const QString path = OfdPathHelper::GetOfdFullPath(listPath, location->GetText().trimmed());
+            if (!HasEntry(path)) {
+                qDebug() << "merge: custom tag file" << path << "missing";
+                location->RemoveFromParent();
+                continue;
+            }
+            QByteArray bytes = SourceFile(path);
+            if (child == QLatin1String("FileLoc"))
+                bytes = RenumberObjectRefs(bytes);
+            const QString name = UniqueName(folder, path);
+            location->SetText(name);
+            creator->AddCarriedFile(QSharedPointer<OfdFileInfo>::create(folder + QLatin1Char('/') + name, bytes));
+        }
+        if (!tag->GetChildByName(QStringLiteral("FileLoc")))
+            tag->RemoveFromParent();
+    }
+    creator->AddCarriedFile(QSharedPointer<OfdFileInfo>::create(folder + QStringLiteral("/CustomTags.xml"),
+                                                                Serialise(list)));
+    creator->GetDocument()->AddDocumentNode(TextElement(QStringLiteral("CustomTags"),
+                                                        QStringLiteral("Tags/CustomTags.xml")));
+}
+
+QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
+{
+    // Latin-1 keeps every byte as it is; the names and numbers looked at are ASCII.
+    const QString text = QString::fromLatin1(bytes);
+    static const QRegularExpression open(QStringLiteral("<([^\\s<>/!?]*:)?ObjectRef(\\s[^<>]*?)?(/?)>"));
+    static const QRegularExpression pageRef(QStringLiteral("(\\bPageRef\\s*=\\s*)([\"'])([^\"']*)\\2"));
+    QString out;
+    out.reserve(text.size());
+    int from = 0;
+    QRegularExpressionMatchIterator it = open.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.capturedStart() < from)
+            continue;
+        const bool selfClosing = !match.captured(3).isEmpty();
+        int end = match.capturedEnd();
+        QString ids;
+        if (!selfClosing) {
+            const QString close = QStringLiteral("</%1ObjectRef").arg(match.captured(1));
+            const int closeAt = text.indexOf(close, end);
+            const int closeEnd = closeAt < 0 ? -1 : text.indexOf(QLatin1Char('>'), closeAt);
+            if (closeEnd < 0)
+                continue; // not an element this can read; left as it is
+            ids = text.mid(end, closeAt - end);
+            end = closeEnd + 1;
+        }
+        out += text.midRef(from, match.capturedStart() - from);
+        from = end;
+
+        const QString attributes = match.captured(2);
+        const QRegularExpressionMatch page = pageRef.match(attributes);
+        const QString pageKey = page.hasMatch() ? OfdObjectIdMap::Key(page.captured(3)) : QString();
+        const int newPage = page.hasMatch() ? pageIds.value(pageKey, 0) : 0;
+        const QSharedPointer<OfdObjectIdMap> objects = pageObjects.value(pageKey);
+        QStringList newIds;
+        if (objects) {
+            for (const QString& id : ids.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+                const int newId = objects->Find(id);
+                if (newId > 0)
+                    newIds.append(QString::number(newId));
+            }
+        }
+        if (newPage == 0 || (!selfClosing && newIds.isEmpty())) {
+            qDebug() << "merge: dropped a custom tag reference to page" << pageKey << ids.trimmed();
+            continue;
+        }
+        QString newAttributes = attributes;
+        newAttributes.replace(page.capturedStart(), page.capturedLength(),
+                              page.captured(1) + page.captured(2) + QString::number(newPage) + page.captured(2));
+        out += QStringLiteral("<%1ObjectRef%2%3>").arg(match.captured(1), newAttributes, match.captured(3));
+        if (!selfClosing)
+            out += newIds.join(QLatin1Char(' ')) + QStringLiteral("</%1ObjectRef>").arg(match.captured(1));
+    }
+    out += text.midRef(from);
+    return out.toLatin1();
+}

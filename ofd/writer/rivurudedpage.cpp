@@ -1,0 +1,153 @@
+// Copying the listed pages and the template pages they use.
+
+#include "ofd/writer/rivuruded.h"
+
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdpageinfo.h"
+#include "ofd/model/ofdxmldocument.h"
+#include "ofd/model/xmlnode.h"
+#include "ofd/writer/ofdcreator.h"
+#include "ofd/writer/ofdcreatorfile.h"
+#include "ofd/writer/ofdmergemanage.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace {
+
+const QString NamePhysicalBox = QStringLiteral("PhysicalBox");
+
+} // namespace
+
+bool RivUruded::CreatePage()
+{
+    // Every listed page first gets its new ID, so that destinations can be
+    // renumbered while the content is copied.
+    QList<QSharedPointer<OfdPageInfo> > infos;
+    for (const QSharedPointer<OfdMergeFilePage>& page : qAsConst(file->pages)) {
+        const QSharedPointer<OfdPageInfo> info = document->GetPageInfo(page->pageIndex);
+        if (!info)
+            return Fail(QStringLiteral("第%1页在源文件中不存在，未保存。").arg(page->targetPosition + 1),
+                        QStringLiteral("source %1 has no page %2").arg(file->fileId).arg(page->pageIndex));
+        page->oldPageId = info->pageId.trimmed().toInt();
+        page->newPageId = creator->GetNewId();
+        const QSharedPointer<OfdObjectIdMap> objects(new OfdObjectIdMap);
+        const QString key = OfdObjectIdMap::Key(info->pageId);
+        if (!pageIds.contains(key)) {
+            pageIds.insert(key, page->newPageId);
+            pageObjects.insert(key, objects);
+        }
+        listedPageObjects.append(objects);
+        infos.append(info);
+    }
+
+    for (int i = 0; i < file->pages.size(); ++i) {
+        const QSharedPointer<OfdMergeFilePage> page = file->pages.at(i);
+        const QString path = infos.at(i)->contentPath;
+        const int number = page->targetPosition + 1;
+        const QByteArray bytes = SourceFile(path);
+        if (bytes.isEmpty())
+            return Fail(QStringLiteral("第%1页的内容缺失，未保存。").arg(number),
+                        QStringLiteral("page content %1 is missing").arg(path));
+        QSharedPointer<OfdPageInfoOfMerge> record(new OfdPageInfoOfMerge);
+        if (!CopyContentPart(bytes, path, page->oldPageId, listedPageObjects.at(i).data(), record->contentBytes))
+            return Fail(QStringLiteral("第%1页的内容无法解析，未保存。").arg(number),
+                        QStringLiteral("page content %1 does not parse").arg(path));
+        record->targetPosition = page->targetPosition;
+        record->newPageId = page->newPageId;
+        creator->AddPage(record);
+    }
+    return true;
+}
+
+void RivUruded::CompleteArea(const QSharedPointer<XmlNode>& area, int oldPageId)
+{
+    const auto box = [&area](const QString& name, const QString& text) {
+        QSharedPointer<XmlNode> node = XmlNode::Create(name);
+        node->SetNameSpace(area->GetNameSpace());
+        node->SetText(text);
+        area->AddChild(node, false);
+    };
+    const QSharedPointer<OfdXmlDocument> xmlDocument = document->GetXmlDocument();
+    const QSharedPointer<XmlNode> commonData = xmlDocument ? xmlDocument->GetNodeCommonData() : QSharedPointer<XmlNode>();
+    const QSharedPointer<XmlNode> documentArea =
+        commonData ? commonData->GetChildByName(QStringLiteral("PageArea")) : QSharedPointer<XmlNode>();
+    if (documentArea) {
+        for (const QSharedPointer<XmlNode>& documentBox : documentArea->GetChildren()) {
+            if (!area->GetChildByName(documentBox->GetName()))
+                box(documentBox->GetName(), documentBox->GetText());
+        }
+    }
+    if (!area->GetChildByName(NamePhysicalBox)) {
+        const QRectF rect = document->GetPageArea(oldPageId, OFD_AreaType_PhysicalBox);
+        if (rect.width() > 0 && rect.height() > 0)
+            box(NamePhysicalBox, QStringLiteral("%1 %2 %3 %4")
+                                     .arg(OfdCreatorFile::NumberText(rect.x()), OfdCreatorFile::NumberText(rect.y()),
+                                          OfdCreatorFile::NumberText(rect.width()),
+                                          OfdCreatorFile::NumberText(rect.height())));
+    }
+}
+
+int RivUruded::GetTemplateNewId(const QString& oldId)
+{
+    bool ok = false;
+    const int old = oldId.trimmed().toInt(&ok);
+    if (!ok)
+        return 0;
+    const QString key = QStringLiteral("tpl#%1").arg(old);
+    const int known = resourceIds.value(key, 0);
+    if (known > 0)
+        return known;
+    const QString path = document->GetTemplatePagePath(old);
+    if (path.isEmpty())
+        return 0;
+    const QByteArray content = SourceFile(path);
+    if (content.isEmpty()) {
+        // Nothing of it was drawn; the reference goes.
+        qDebug() << "merge: template" << old << "has no content" << path;
+        return 0;
+    }
+    QSharedPointer<TemplateCopy> copy(new TemplateCopy);
+    copy->oldId = old;
+    copy->sourceIndex = document->GetTemplateIndex(old);
+    copy->newId = creator->GetNewId();
+    copy->path = path;
+    copy->content = content;
+    const QSharedPointer<OfdXmlDocument> xmlDocument = document->GetXmlDocument();
+    if (const QSharedPointer<XmlNode> commonData = xmlDocument ? xmlDocument->GetNodeCommonData() : QSharedPointer<XmlNode>()) {
+        for (const QSharedPointer<XmlNode>& entry : commonData->GetAllChildByName(QStringLiteral("TemplatePage"))) {
+            if (entry->GetAttr_ID().trimmed().toInt() != old)
+                continue;
+            for (const QSharedPointer<NamePair>& attr : entry->GetAttrs()) {
+                if (attr->name != QLatin1String("ID") && attr->name != QLatin1String("BaseLoc"))
+                    copy->attrs.append(QSharedPointer<NamePair>::create(attr->name, attr->value));
+            }
+            break;
+        }
+    }
+    resourceIds.insert(key, copy->newId);
+    templates.append(copy);
+    return copy->newId;
+}
+
+bool RivUruded::CreateTemplate()
+{
+    // Templates that share a stacking slot draw in Document.xml order: keep it.
+    std::stable_sort(templates.begin(), templates.end(),
+                     [](const QSharedPointer<TemplateCopy>& a, const QSharedPointer<TemplateCopy>& b) {
+                         return a->sourceIndex < b->sourceIndex;
+                     });
+    for (int i = 0; i < templates.size(); ++i) {
+        const QSharedPointer<TemplateCopy> copy = templates.at(i);
+        OfdObjectIdMap objects;
+        QSharedPointer<OfdTemplateInfoOfMerge> record(new OfdTemplateInfoOfMerge);
+        if (!CopyContentPart(copy->content, copy->path, 0, &objects, record->content))
+            return Fail(QStringLiteral("文件中的模板页无法解析，未保存。"),
+                        QStringLiteral("template content %1 does not parse").arg(copy->path));
+        record->newId = copy->newId;
+        record->attrs = copy->attrs;
+        creator->AddTemplate(record);
+    }
+    return true;
+}

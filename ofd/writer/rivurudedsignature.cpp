@@ -1,0 +1,122 @@
+// Signatures that stamp copied pages, and the copied pages' annotations.
+
+#include "ofd/writer/rivuruded.h"
+
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdpathhelper.h"
+#include "ofd/model/ofdxmlannotation.h"
+#include "ofd/model/ofdxmlannotations.h"
+#include "ofd/model/ofdxmlroot.h"
+#include "ofd/model/xmlnode.h"
+#include "ofd/render/ofdpagescene.h"
+#include "ofd/writer/ofdcreator.h"
+#include "ofd/writer/ofdcreatorfile.h"
+#include "ofd/writer/ofdmergemanage.h"
+#include "ofd/writer/xmlnodecopy.h"
+
+#include <QDebug>
+
+void RivUruded::CreateSignature()
+{
+    const QSharedPointer<OfdXmlRoot> root = document->GetXmlRoot();
+    const QString listPath = root ? root->GetSignaturesPath() : QString();
+    if (listPath.isEmpty())
+        return;
+    const QSharedPointer<XmlNode> list = XmlNode::FromData(SourceFile(listPath));
+    if (!list) {
+        qDebug() << "merge: signature list" << listPath << "does not parse";
+        return;
+    }
+    // In the source's list order: later signatures sign over earlier ones.
+    for (const QSharedPointer<XmlNode>& entry : list->GetAllChildByName(QStringLiteral("Signature"))) {
+        const QString path = OfdPathHelper::GetOfdFullPath(listPath, entry->GetAttr_BaseLoc().trimmed());
+        const QSharedPointer<XmlNode> signature = XmlNode::FromData(SourceFile(path));
+        const QSharedPointer<XmlNode> signedInfo =
+            signature ? signature->GetChildByName(QStringLiteral("SignedInfo")) : QSharedPointer<XmlNode>();
+        if (!signedInfo) {
+            qDebug() << "merge: signature" << path << "unreadable, not carried";
+            continue;
+        }
+        bool stampsCopiedPage = false;
+        for (const QSharedPointer<XmlNode>& stamp : signedInfo->GetAllChildByName(QStringLiteral("StampAnnot"))) {
+            const int id = pageIds.value(OfdObjectIdMap::Key(stamp->GetAttr(QStringLiteral("PageRef"))), 0);
+            if (id > 0) {
+                stamp->SetAttr(QStringLiteral("PageRef"), QString::number(id));
+                stampsCopiedPage = true;
+            } else {
+                stamp->RemoveFromParent();
+            }
+        }
+        if (!stampsCopiedPage)
+            continue;
+        XmlNodeCopy::EnsureOfdNamespace(signature);
+
+        QSharedPointer<OfdSignatureInfoOfMerge> record(new OfdSignatureInfoOfMerge);
+        record->signature = signature;
+        if (const QSharedPointer<XmlNode> value = signature->GetChildByName(QStringLiteral("SignedValue")))
+            record->signedValue = SourceFile(OfdPathHelper::GetOfdFullPath(path, value->GetText().trimmed()));
+        const QSharedPointer<XmlNode> seal = signedInfo->GetChildByName(QStringLiteral("Seal"));
+        const QSharedPointer<XmlNode> sealBase = seal ? seal->GetChildByName(QStringLiteral("BaseLoc")) : seal;
+        if (sealBase)
+            record->seal = SourceFile(OfdPathHelper::GetOfdFullPath(path, sealBase->GetText().trimmed()));
+        record->type = entry->GetAttr(QStringLiteral("Type"));
+        creator->AddSignature(record);
+    }
+}
+
+QSharedPointer<XmlNode> RivUruded::CreateAnnotPage() const
+{
+    QSharedPointer<XmlNode> root = XmlNode::Create(QStringLiteral("PageAnnot"));
+    OfdCreatorFile::SetOfdNameSpace(root);
+    return root;
+}
+
+void RivUruded::CreateAnnotation()
+{
+    for (int i = 0; i < file->pages.size(); ++i) {
+        const QSharedPointer<OfdMergeFilePage> page = file->pages.at(i);
+        if (page->newPageId == 0)
+            continue;
+        // The page as shown (edits and new annotations included) when the
+        // saving view has its scene, else as the file has it.
+        QList<QSharedPointer<XmlNode> > fromFile;
+        QList<QSharedPointer<XmlNode> > drawn;
+        const QSharedPointer<OfdPageScene> scene = creator->GetPageScene(file->fileId, page->oldPageId);
+        if (scene) {
+            fromFile = scene->GetOldAnnot();
+            drawn = scene->GetNewAnnot();
+        } else if (const QSharedPointer<OfdXmlAnnotationManage> parts = document->GetPageAnnotGroup(page->oldPageId)) {
+            for (const QSharedPointer<OfdXmlAnnotation>& part : parts->GetAnnotations()) {
+                for (const QSharedPointer<PageAnnot>& annot : part->GetPageAnnot())
+                    fromFile.append(annot->GetCurXmlNode());
+            }
+        }
+        if (fromFile.isEmpty() && drawn.isEmpty())
+            continue;
+
+        const QSharedPointer<XmlNode> root = CreateAnnotPage();
+        ContentScope scope;
+        scope.objects = listedPageObjects.at(i).data();
+        for (const QSharedPointer<XmlNode>& annot : qAsConst(fromFile)) {
+            const QSharedPointer<XmlNode> copy = XmlNodeCopy::CopyAsOfd(annot);
+            AdjustContent(copy, scope, true);
+            root->AddChild(copy, true);
+        }
+        // Drawn annotations number themselves per document; they get IDs
+        // that nothing else on the page can have.
+        OfdObjectIdMap drawnIds;
+        ContentScope drawnScope;
+        drawnScope.objects = &drawnIds;
+        for (const QSharedPointer<XmlNode>& annot : qAsConst(drawn)) {
+            if (!annot)
+                continue;
+            const QSharedPointer<XmlNode> copy = XmlNodeCopy::CopyAsOfd(annot);
+            AdjustContent(copy, drawnScope, true);
+            root->AddChild(copy, true);
+        }
+        QSharedPointer<OfdAnnotationInfoOfMerge> record(new OfdAnnotationInfoOfMerge);
+        record->pageAnnotations = root;
+        record->pageId = page->newPageId;
+        creator->AddAnnotation(record);
+    }
+}

@@ -1,0 +1,50 @@
+#include "ofd/writer/xmlnodecopy.h"
+
+#include "ofd/model/xmlnode.h"
+#include "ofd/writer/ofdcreatorparam.h"
+
+#include <QVector>
+#include <QXmlStreamNamespaceDeclaration>
+
+namespace {
+
+QSharedPointer<XmlNode> CopyInner(const QSharedPointer<XmlNode>& node)
+{
+    QSharedPointer<XmlNode> copy = XmlNode::Create(node->GetName());
+    const bool ofdElement = node->GetNameSpaceUrl().isEmpty()
+                            || node->GetNameSpaceUrl() == OfdCreatorParam::OFD_NameSpaceUrl;
+    if (ofdElement) {
+        copy->SetNameSpace(OfdCreatorParam::OFD_NameSpace);
+    } else {
+        copy->SetNameSpace(node->GetNameSpace());
+        copy->SetNameSpaceUrl(node->GetNameSpaceUrl());
+    }
+    QVector<QXmlStreamNamespaceDeclaration> declarations;
+    for (const QSharedPointer<NamePair>& d : node->GetNameSpaceAttrs()) {
+        if (d->value == OfdCreatorParam::OFD_NameSpaceUrl)
+            continue;
+        declarations.append(QXmlStreamNamespaceDeclaration(d->name, d->value));
+    }
+    if (!declarations.isEmpty())
+        copy->SetNameSpaceAttr(declarations);
+    copy->SetText(node->GetText());
+    copy->SetNodeId(node->GetNodeId());
+    for (const QSharedPointer<NamePair>& attr : node->GetAttrs())
+        copy->AddAttr(attr->name, attr->value);
+    for (const QSharedPointer<XmlNode>& child : node->GetChildren())
+        copy->AddChild(CopyInner(child), false);
+    return copy;
+}
+
+} // namespace
+
+QSharedPointer<XmlNode> XmlNodeCopy::CopyAsOfd(const QSharedPointer<XmlNode>& node)
+{
+    return node ? CopyInner(node) : node;
+}
+
+void XmlNodeCopy::EnsureOfdNamespace(const QSharedPointer<XmlNode>& root)
+{
+    if (root && root->GetNameSpaceUrl().isEmpty() && root->GetNameSpace() == OfdCreatorParam::OFD_NameSpace)
+        root->SetNameSpaceUrl(OfdCreatorParam::OFD_NameSpaceUrl);
+}

@@ -1,0 +1,250 @@
+#include "common/qthelper.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdoutline.h"
+#include "ofd/model/ofdpageinfo.h"
+#include "ofd/model/ofdxmlannotation.h"
+#include "ofd/model/ofdxmlannotations.h"
+#include "ofd/model/ofdxmlattachments.h"
+#include "ofd/model/ofdxmlcustomtag.h"
+#include "ofd/model/ofdxmlpermissions.h"
+#include "ofd/model/xmlnode.h"
+#include "ofd/writer/ofdmergemanage.h"
+
+#include "support/largedocument.h"
+#include "support/ofdfixture.h"
+#include "support/packageintegrity.h"
+#include "support/pagerender.h"
+#include "support/testpaths.h"
+
+#include <QtTest>
+
+namespace {
+
+// Pages are compared at this resolution; a pixel differs when a channel
+// moves by more than ChannelTolerance, and a page may have MaxDifferentShare
+// of its pixels differ (edges antialiased the other way round).
+const double PxPerMM = 2;
+const int ChannelTolerance = 24;
+const double MaxDifferentShare = 0.001;
+
+// Samples whose saved copy draws more than the original does, and why.
+const QMap<QString, QString> DrawsMore = {
+    {QStringLiteral("ofdrw/converter/containsJPEG.ofd"),
+     QStringLiteral("its pictures are stored under DOC_0/ but named Doc_0/: the reader finds neither and draws "
+                    "blank pages; the save carries each picture under the name used, so the copy shows them")},
+    {QStringLiteral("ofdrw/sign/v4signed.ofd"),
+     QStringLiteral("its template page is stored under Tpls/ but named TPLS/: the reader draws the page without "
+                    "it; the save carries the template, so the copy shows the invoice form")},
+};
+
+QSharedPointer<OfdMergeOutput> SaveAllPages(const QSharedPointer<OfdFileManage>& document)
+{
+    QSharedPointer<OfdMergeInput> input(new OfdMergeInput);
+    for (int i = 0; i < document->GetPageCount(); ++i) {
+        QSharedPointer<OfdMergeInputPage> page(new OfdMergeInputPage);
+        page->sourcePackage = document->GetCurFileData();
+        page->fileId = document->GetFileId();
+        page->pageIndex = i;
+        input->pages.append(page);
+    }
+    OfdMergeManage merge;
+    return merge.MergeFile(input);
+}
+
+void FlattenOutline(const QSharedPointer<OfdFileManage>& document, const QList<QSharedPointer<OfdOutlineElem> >& entries,
+                    int depth, QStringList& out)
+{
+    for (const QSharedPointer<OfdOutlineElem>& entry : entries) {
+        QStringList targets;
+        if (entry->actions) {
+            for (const QSharedPointer<OfdOuline_Action>& action : entry->actions->actions) {
+                for (const QSharedPointer<OfdOuline_ActionEvent>& event : action->events) {
+                    const auto go = event.dynamicCast<OfdOuline_ActionEventGoto>();
+                    if (go)
+                        targets << QString::number(document->GetPageIndex(go->PageID.toInt())) + QLatin1Char('@')
+                                       + go->Left + QLatin1Char(',') + go->Top;
+                }
+            }
+        }
+        out << QStringLiteral("%1|%2|%3|%4").arg(depth).arg(entry->title).arg(entry->expanded).arg(targets.join(QLatin1Char(';')));
+        FlattenOutline(document, entry->children, depth + 1, out);
+    }
+}
+
+// The page's elements with an ID, each described by its name and box.
+QHash<QString, QString> ObjectsOfPage(const QSharedPointer<OfdFileManage>& document, int index)
+{
+    QHash<QString, QString> objects;
+    const QSharedPointer<OfdPageInfo> info = document->GetPageInfo(index);
+    QList<QSharedPointer<XmlNode> > stack;
+    if (info)
+        stack << XmlNode::FromData(document->GetFileContent(info->contentPath));
+    while (!stack.isEmpty()) {
+        const QSharedPointer<XmlNode> node = stack.takeLast();
+        if (!node)
+            continue;
+        if (!node->GetAttr_ID().isEmpty())
+            objects.insert(node->GetAttr_ID().trimmed(), node->GetName() + QLatin1Char(' ') + node->GetAttr_Boundary());
+        stack << node->GetChildren();
+    }
+    return objects;
+}
+
+// What a user sees of the document besides its pages, in comparable text.
+QStringList DocumentContent(const QSharedPointer<OfdFileManage>& document)
+{
+    QStringList out;
+    if (const QSharedPointer<OfdOutline> outline = document->GetOutline())
+        FlattenOutline(document, outline->GetRootOutline(), 0, out);
+    if (const QSharedPointer<OfdAttachmentInfoGroup> attachments = document->GetAttachmentInfoGroup()) {
+        for (const QSharedPointer<OfdAttachmentInfo>& attachment : attachments->GetAttachments())
+            out << QStringLiteral("attachment %1 %2 %3")
+                       .arg(attachment->GetAttrValue(QStringLiteral("Name")), attachment->GetAttrValue(QStringLiteral("ID")))
+                       .arg(qHash(document->GetFileContent(attachment->GetFileLoc())));
+    }
+    if (const QSharedPointer<OfdXmlCustomTagManage> tags = document->GetCustomTags()) {
+        for (const QSharedPointer<OfdXmlCustomTag>& tag : tags->GetCustomTags()) {
+            QList<QSharedPointer<OfdCustomTagPageRef> > refs;
+            if (tag->GetCustomTagHeader())
+                tag->GetCustomTagHeader()->GetAllChildPageRef(refs);
+            // A reference to objects the page does not have names nothing
+            // and is not carried; every other names the same objects.
+            QStringList pages;
+            for (const QSharedPointer<OfdCustomTagPageRef>& ref : refs) {
+                const int index = document->GetPageIndex(ref->pageRef.toInt());
+                const QHash<QString, QString> objects = ObjectsOfPage(document, index);
+                QStringList named;
+                for (const QString& id : ref->objectId.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                    if (objects.contains(id.trimmed()))
+                        named << objects.value(id.trimmed());
+                }
+                if (!named.isEmpty())
+                    pages << QString::number(index) + QLatin1Char(':') + named.join(QLatin1Char('/'));
+            }
+            out << QStringLiteral("custom tag parsed %1 refs %2")
+                       .arg(!tag->GetCustomTagHeader().isNull())
+                       .arg(pages.join(QLatin1Char(',')));
+        }
+    }
+    const QSharedPointer<OfdXmlPermissions> p = document->GetPermissions();
+    if (p)
+        out << QStringLiteral("permissions %1%2%3%4%5%6 %7 %8 %9")
+                   .arg(p->edit).arg(p->annot).arg(p->exportable).arg(p->signature).arg(p->printScreen)
+                   .arg(p->printable).arg(p->copies).arg(p->startDate, p->endDate);
+    for (int i = 0; i < document->GetPageCount(); ++i) {
+        const QSharedPointer<OfdXmlAnnotationManage> parts = document->GetPageAnnotGroup(document->GetPageId(i));
+        int annotations = 0;
+        if (parts) {
+            for (const QSharedPointer<OfdXmlAnnotation>& part : parts->GetAnnotations())
+                annotations += part->GetPageAnnot().size();
+        }
+        if (annotations > 0)
+            out << QStringLiteral("page %1 annotations %2").arg(i).arg(annotations);
+    }
+    return out;
+}
+
+// Empty when the two images match within the tolerance.
+QString CompareImages(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("size %1x%2 became %3x%4").arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height());
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 different = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            if (qAbs(qRed(p[col]) - qRed(q[col])) > ChannelTolerance || qAbs(qGreen(p[col]) - qGreen(q[col])) > ChannelTolerance
+                || qAbs(qBlue(p[col]) - qBlue(q[col])) > ChannelTolerance)
+                ++different;
+        }
+    }
+    const double share = double(different) / (qint64(x.width()) * x.height());
+    return share <= MaxDifferentShare ? QString() : QStringLiteral("%1% of the pixels differ").arg(share * 100, 0, 'f', 3);
+}
+
+} // namespace
+
+// Every sample saved the way the reading view saves (all pages, one source)
+// reopens with its pages, passes the ID-integrity check, keeps what the user
+// sees besides the pages and draws every page the same.
+class TestMergeSamples : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void savedSampleIsTheSameDocument_data();
+    void savedSampleIsTheSameDocument();
+    void longDocumentSavesWhole();
+};
+
+void TestMergeSamples::savedSampleIsTheSameDocument_data()
+{
+    QTest::addColumn<QString>("path");
+    QVERIFY2(TestPaths::HasSamples(), qPrintable(TestPaths::SamplesDir()));
+    for (const QString& path : TestPaths::SampleOfdFiles())
+        QTest::newRow(qPrintable(TestPaths::SampleName(path))) << path;
+}
+
+void TestMergeSamples::savedSampleIsTheSameDocument()
+{
+    QFETCH(QString, path);
+    bool parsed = false;
+    const QSharedPointer<OfdFileManage> original = OfdFixture::OpenFile(path, &parsed);
+    QVERIFY(parsed);
+    QVERIFY(original->GetPageCount() > 0);
+
+    const QSharedPointer<OfdMergeOutput> output = SaveAllPages(original);
+    QVERIFY2(output->success, qPrintable(output->errorDetail));
+    QStringList problems;
+    QStringList notes;
+    QVERIFY2(PackageIntegrity::Check(output->package, problems, &notes), qPrintable(problems.join(QLatin1Char('\n'))));
+    for (const QString& note : qAsConst(notes))
+        qDebug() << note;
+
+    bool reparsed = false;
+    const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package, 0, &reparsed);
+    QVERIFY(reparsed);
+    QCOMPARE(saved->GetPageCount(), original->GetPageCount());
+    QCOMPARE(DocumentContent(saved), DocumentContent(original));
+
+    for (int i = 0; i < original->GetPageCount(); ++i) {
+        QCOMPARE(saved->GetPageArea(saved->GetPageId(i), OFD_AreaType_PhysicalBox),
+                 original->GetPageArea(original->GetPageId(i), OFD_AreaType_PhysicalBox));
+        const QImage before = PageRender::Render(original, original->GetPageId(i), PxPerMM);
+        const QImage after = PageRender::Render(saved, saved->GetPageId(i), PxPerMM);
+        const QString difference = CompareImages(before, after);
+        if (DrawsMore.contains(TestPaths::SampleName(path))) {
+            const QRectF page(QPointF(0, 0), QSizeF(after.size()) / PxPerMM);
+            QVERIFY2(PageRender::InkCount(after, page, PxPerMM) > PageRender::InkCount(before, page, PxPerMM),
+                     qPrintable(DrawsMore.value(TestPaths::SampleName(path))));
+            continue;
+        }
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("page %1: %2").arg(i).arg(difference)));
+    }
+}
+
+void TestMergeSamples::longDocumentSavesWhole()
+{
+    bool parsed = false;
+    const QSharedPointer<OfdFileManage> original = OfdFixture::OpenPackage(LargeDocument::Make(120), 0, &parsed);
+    QVERIFY(parsed);
+    QCOMPARE(original->GetPageCount(), 120);
+    const QSharedPointer<OfdMergeOutput> output = SaveAllPages(original);
+    QVERIFY2(output->success, qPrintable(output->errorDetail));
+    QStringList problems;
+    QVERIFY2(PackageIntegrity::Check(output->package, problems), qPrintable(problems.join(QLatin1Char('\n'))));
+    const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
+    QCOMPARE(saved->GetPageCount(), 120);
+    QCOMPARE(DocumentContent(saved), DocumentContent(original));
+    for (int i : {0, 57, 119}) {
+        const QString difference = CompareImages(PageRender::Render(original, original->GetPageId(i), PxPerMM),
+                                                 PageRender::Render(saved, saved->GetPageId(i), PxPerMM));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+}
+
+QTEST_MAIN(TestMergeSamples)
+#include "tst_mergesamples.moc"

@@ -1,0 +1,751 @@
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdoutline.h"
+#include "ofd/model/ofdxmlattachments.h"
+#include "ofd/model/ofdxmlpermissions.h"
+#include "ofd/model/xmlnode.h"
+#include "ofd/render/ofdpagescene.h"
+#include "ofd/render/graphicsitemlayermanage.h"
+#include "ofd/writer/ofdcreatorfile.h"
+#include "ofd/writer/ofdmergemanage.h"
+#include "ofd/writer/xmlnodecopy.h"
+
+#include "support/ofdfixture.h"
+#include "support/packageintegrity.h"
+#include "support/pagerender.h"
+#include "support/testannot.h"
+#include "support/zipbuilder.h"
+
+#include <QDomDocument>
+#include <QtTest>
+
+namespace {
+
+const QString Ns = QStringLiteral("xmlns:ofd=\"http://www.ofdspec.org/2016\"");
+
+QSharedPointer<OfdMergeInputPage> InputPage(const QByteArray& package, int fileId, int index)
+{
+    QSharedPointer<OfdMergeInputPage> page(new OfdMergeInputPage);
+    page->sourcePackage = package;
+    page->fileId = fileId;
+    page->pageIndex = index;
+    return page;
+}
+
+QSharedPointer<OfdMergeOutput> Merge(const QList<QSharedPointer<OfdMergeInputPage> >& pages,
+                                     IOfdCreatorCallback* callback = nullptr)
+{
+    QSharedPointer<OfdMergeInput> input(new OfdMergeInput);
+    input->pages = pages;
+    OfdMergeManage merge;
+    merge.SetCreatorCallback(callback);
+    return merge.MergeFile(input);
+}
+
+// The listed pages of one source, by index.
+QSharedPointer<OfdMergeOutput> MergePages(const QByteArray& package, const QList<int>& indexes)
+{
+    QList<QSharedPointer<OfdMergeInputPage> > pages;
+    for (int index : indexes)
+        pages << InputPage(package, 1, index);
+    return Merge(pages);
+}
+
+QString Integrity(const QByteArray& package)
+{
+    QStringList problems;
+    PackageIntegrity::Check(package, problems);
+    return problems.join(QLatin1Char('\n'));
+}
+
+QSharedPointer<XmlNode> Part(const QByteArray& package, const QString& path)
+{
+    OfdFileReader reader;
+    reader.Open(package);
+    return XmlNode::FromData(reader.GetFileContent(path));
+}
+
+QByteArray Entry(const QByteArray& package, const QString& path)
+{
+    OfdFileReader reader;
+    reader.Open(package);
+    return reader.GetFileContent(path);
+}
+
+// Depth first, every element of that name below root.
+QList<QSharedPointer<XmlNode> > All(const QSharedPointer<XmlNode>& root, const QString& name)
+{
+    QList<QSharedPointer<XmlNode> > found;
+    if (!root)
+        return found;
+    if (root->GetName() == name)
+        found << root;
+    for (const QSharedPointer<XmlNode>& child : root->GetChildren())
+        found << All(child, name);
+    return found;
+}
+
+QSharedPointer<XmlNode> ByAttr(const QSharedPointer<XmlNode>& root, const QString& name, const QString& attr,
+                               const QString& value)
+{
+    for (const QSharedPointer<XmlNode>& node : All(root, name)) {
+        if (node->GetAttr(attr) == value)
+            return node;
+    }
+    return QSharedPointer<XmlNode>();
+}
+
+// Pages whose boxes tell them apart: the page of a source with the box width w.
+QString BoxPage(int width, const QString& inner = QString())
+{
+    return QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 %1 100</ofd:PhysicalBox></ofd:Area>").arg(width) + inner;
+}
+
+QString AnnotationList(const QList<int>& pages)
+{
+    QString list = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Annotations %1>").arg(Ns);
+    for (int page : pages)
+        list += QStringLiteral("<ofd:Page PageID=\"%1\"><ofd:FileLoc>Annots/a%1.xml</ofd:FileLoc></ofd:Page>").arg(page);
+    return list + QStringLiteral("</ofd:Annotations>");
+}
+
+QByteArray AnnotationFile(int firstId, int count)
+{
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:PageAnnot %1>").arg(Ns);
+    for (int i = 0; i < count; ++i)
+        xml += QStringLiteral("<ofd:Annot ID=\"%1\" Type=\"Path\"><ofd:Appearance ID=\"%2\" Boundary=\"0 0 20 20\">"
+                              "<ofd:PathObject ID=\"%3\" Boundary=\"0 0 20 20\" Fill=\"true\"><ofd:FillColor "
+                              "Value=\"255 0 0\"/><ofd:AbbreviatedData>M 0 0 L 20 0 L 20 20 C</ofd:AbbreviatedData>"
+                              "</ofd:PathObject></ofd:Appearance></ofd:Annot>")
+                   .arg(firstId + 3 * i)
+                   .arg(firstId + 3 * i + 1)
+                   .arg(firstId + 3 * i + 2);
+    return (xml + QStringLiteral("</ofd:PageAnnot>")).toUtf8();
+}
+
+// A source of pages with the given box widths, each with one layer and one
+// object (IDs 10 + 2i, 11 + 2i) and annotated pages (by 0-based index) with
+// one annotation each (IDs 50 + 10i ...).
+QByteArray BoxPackage(const QList<int>& widths, const QList<int>& annotated = {})
+{
+    QStringList pages;
+    for (int i = 0; i < widths.size(); ++i)
+        pages << BoxPage(widths[i], QStringLiteral("<ofd:Content><ofd:Layer ID=\"%1\"><ofd:PathObject ID=\"%2\" "
+                                                   "Boundary=\"0 0 5 5\"><ofd:AbbreviatedData>M 0 0 L 5 5"
+                                                   "</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer></ofd:Content>")
+                                        .arg(10 + 2 * i)
+                                        .arg(11 + 2 * i));
+    QList<int> pageIds;
+    for (int index : annotated)
+        pageIds << index + 1;
+    QMap<QString, QByteArray> entries = OfdFixture::Package(
+        pages, QString(), QString(),
+        annotated.isEmpty() ? QString() : QStringLiteral("<ofd:Annotations>Annots.xml</ofd:Annotations>"));
+    if (!annotated.isEmpty()) {
+        entries[QStringLiteral("Doc_0/Annots.xml")] = AnnotationList(pageIds).toUtf8();
+        for (int index : annotated)
+            entries[QStringLiteral("Doc_0/Annots/a%1.xml").arg(index + 1)] = AnnotationFile(50 + 10 * index, 1);
+    }
+    return ZipBuilder::ZipMap(entries);
+}
+
+// Stands for a view showing pages: scenes by (file id, page ID).
+class SceneCallback : public IOfdCreatorCallback
+{
+public:
+    QSharedPointer<OfdPageScene> GetPageScene(int fileId, int pageId) override
+    {
+        asked << qMakePair(fileId, pageId);
+        return scenes.value(qMakePair(fileId, pageId));
+    }
+    QMap<QPair<int, int>, QSharedPointer<OfdPageScene> > scenes;
+    QList<QPair<int, int> > asked;
+};
+
+} // namespace
+
+class TestOfdMerge : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pagesKeepTheInputOrderAcrossSources();
+    void samePageTwiceGetsIdsOfItsOwn();
+    void mergeRefusesWhatItCannotCopyWhole_data();
+    void mergeRefusesWhatItCannotCopyWhole();
+    void everyIdAndReferenceIsRenumbered();
+    void resourcesKeepEveryAttributeAndFile();
+    void fontsOfTwoSources_data();
+    void fontsOfTwoSources();
+    void documentContentGoesWithAOneSourceSave();
+    void documentContentOfASubsetNamesOnlyWrittenPages();
+    void severalSourcesCarryTheFirstSourcesContentAndSaySo();
+    void signaturesGoWithTheirStampedPages();
+    void liveScenesGiveTheAnnotationsAsShown();
+    void copiedElementsKeepTheirContent();
+    void integrityCheckerFindsFaults_data();
+    void integrityCheckerFindsFaults();
+};
+
+void TestOfdMerge::pagesKeepTheInputOrderAcrossSources()
+{
+    const QByteArray a = BoxPackage({101, 102}, {0, 1});
+    const QByteArray b = BoxPackage({201}, {0});
+    const QSharedPointer<OfdMergeOutput> output =
+        Merge({InputPage(a, 1, 0), InputPage(b, 2, 0), InputPage(a, 1, 1)});
+    QVERIFY2(output->success, qPrintable(output->errorText));
+    QVERIFY2(Integrity(output->package).isEmpty(), qPrintable(Integrity(output->package)));
+    QVERIFY(!output->noticeText.isEmpty());
+
+    bool parsed = false;
+    const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package, 0, &parsed);
+    QVERIFY(parsed);
+    QCOMPARE(saved->GetPageCount(), 3);
+    QList<double> widths;
+    for (int i = 0; i < 3; ++i)
+        widths << saved->GetPageArea(saved->GetPageId(i), OFD_AreaType_PhysicalBox).width();
+    QCOMPARE(widths, (QList<double>{101, 201, 102}));
+    // Copied source by source: A's pages draw their IDs before B's.
+    QVERIFY(saved->GetPageId(2) < saved->GetPageId(1));
+    // Each page keeps its annotation; A's two parts are numbered before B's.
+    const QSharedPointer<XmlNode> list = Part(output->package, QStringLiteral("Doc_0/Annotations.xml"));
+    QVERIFY(list);
+    QStringList order;
+    for (const QSharedPointer<XmlNode>& page : list->GetAllChildByName(QStringLiteral("Page")))
+        order << QString::number(saved->GetPageIndex(page->GetAttr(QStringLiteral("PageID")).toInt())) + QLatin1Char(':')
+                     + page->GetChildByName(QStringLiteral("FileLoc"))->GetText();
+    QCOMPARE(order, (QStringList{QStringLiteral("0:/Doc_0/Annots/Annotation0.xml"),
+                                 QStringLiteral("2:/Doc_0/Annots/Annotation1.xml"),
+                                 QStringLiteral("1:/Doc_0/Annots/Annotation2.xml")}));
+}
+
+void TestOfdMerge::samePageTwiceGetsIdsOfItsOwn()
+{
+    const QByteArray source = BoxPackage({150}, {0});
+    const QSharedPointer<OfdMergeOutput> output = MergePages(source, {0, 0});
+    QVERIFY2(output->success, qPrintable(output->errorText));
+    QVERIFY2(Integrity(output->package).isEmpty(), qPrintable(Integrity(output->package)));
+
+    const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
+    QCOMPARE(saved->GetPageCount(), 2);
+    const QImage first = PageRender::Render(saved, saved->GetPageId(0), 2);
+    const QImage second = PageRender::Render(saved, saved->GetPageId(1), 2);
+    QCOMPARE(first, second);
+    // Each copy draws as the source page does, its annotation included.
+    QCOMPARE(first, PageRender::Render(OfdFixture::OpenPackage(source), 1, 2));
+    QVERIFY(PageRender::NameAt(first, 10, 10, 2) != QStringLiteral("white"));
+}
+
+void TestOfdMerge::mergeRefusesWhatItCannotCopyWhole_data()
+{
+    QTest::addColumn<QByteArray>("package");
+    QTest::addColumn<int>("pageIndex");
+
+    QMap<QString, QByteArray> entries = OfdFixture::Package({BoxPage(100), BoxPage(100)});
+    QTest::newRow("not a package") << QByteArray("PK but no archive") << 0;
+    QTest::newRow("no such page") << ZipBuilder::ZipMap(entries) << 2;
+
+    QMap<QString, QByteArray> missing = entries;
+    missing.remove(QStringLiteral("Doc_0/Pages/Page_1/Content.xml"));
+    QTest::newRow("content missing") << ZipBuilder::ZipMap(missing) << 1;
+
+    QMap<QString, QByteArray> broken = entries;
+    broken[QStringLiteral("Doc_0/Pages/Page_1/Content.xml")] =
+        QStringLiteral("<ofd:Page %1><ofd:Content><ofd:Layer ID=\"5\">").arg(Ns).toUtf8();
+    QTest::newRow("content does not parse") << ZipBuilder::ZipMap(broken) << 1;
+
+    QMap<QString, QByteArray> brokenTemplate =
+        OfdFixture::Package({BoxPage(100, QStringLiteral("<ofd:Template TemplateID=\"9\"/>"))}, QString(),
+                            QStringLiteral("<ofd:TemplatePage ID=\"9\" BaseLoc=\"Tpls/T.xml\"/>"));
+    brokenTemplate[QStringLiteral("Doc_0/Tpls/T.xml")] = QByteArray("<ofd:Page><ofd:Content>");
+    QTest::newRow("template does not parse") << ZipBuilder::ZipMap(brokenTemplate) << 0;
+}
+
+void TestOfdMerge::mergeRefusesWhatItCannotCopyWhole()
+{
+    QFETCH(QByteArray, package);
+    QFETCH(int, pageIndex);
+    // A good page first: what fails is the whole save, not just one page.
+    const QByteArray good = BoxPackage({100});
+    const QSharedPointer<OfdMergeOutput> output = Merge({InputPage(good, 7, 0), InputPage(package, 8, pageIndex)});
+    QVERIFY(!output->success);
+    QVERIFY(output->package.isEmpty());
+    QVERIFY(!output->errorText.isEmpty());
+    QVERIFY(!output->errorDetail.isEmpty());
+}
+
+void TestOfdMerge::everyIdAndReferenceIsRenumbered()
+{
+    const QString res = QStringLiteral(
+        "<ofd:ColorSpaces><ofd:ColorSpace ID=\"3\" Type=\"RGB\"/></ofd:ColorSpaces>"
+        "<ofd:DrawParams><ofd:DrawParam ID=\"5\" LineWidth=\"2\"><ofd:StrokeColor ColorSpace=\"3\" Value=\"255 0 0\"/>"
+        "</ofd:DrawParam><ofd:DrawParam ID=\"6\" Relative=\"5\" LineWidth=\"0.5\"/></ofd:DrawParams>"
+        "<ofd:MultiMedias><ofd:MultiMedia ID=\"8\" Type=\"Image\" Format=\"png\"><ofd:MediaFile>a.png</ofd:MediaFile>"
+        "</ofd:MultiMedia><ofd:MultiMedia ID=\"9\" Type=\"Image\"><ofd:MediaFile>mask.png</ofd:MediaFile>"
+        "</ofd:MultiMedia><ofd:MultiMedia ID=\"10\" Type=\"Image\"><ofd:MediaFile>gone.png</ofd:MediaFile>"
+        "</ofd:MultiMedia></ofd:MultiMedias>"
+        "<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID=\"11\" Width=\"10\" Height=\"10\"><ofd:Content>"
+        "<ofd:PathObject ID=\"12\" DrawParam=\"5\" Boundary=\"0 0 10 10\"><ofd:AbbreviatedData>M 0 0 L 10 10"
+        "</ofd:AbbreviatedData></ofd:PathObject></ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>");
+    const QString first = BoxPage(100, QStringLiteral(
+        "<ofd:Template TemplateID=\"40\"/><ofd:Template TemplateID=\"77\"/>"
+        "<ofd:PageRes>PageRes.xml</ofd:PageRes>"
+        "<ofd:Content><ofd:Layer ID=\"13\" DrawParam=\"6\">"
+        "<ofd:PathObject ID=\"14\" DrawParam=\"30\" Boundary=\"0 0 10 10\"><ofd:AbbreviatedData>M 0 0 L 1 1"
+        "</ofd:AbbreviatedData></ofd:PathObject>"
+        "<ofd:PageBlock ID=\"15\"><ofd:PathObject ID=\"16\" Boundary=\"0 0 50 10\"><ofd:FillColor ColorSpace=\"3\" "
+        "Value=\"0 0 0\"/><ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject></ofd:PageBlock>"
+        "<ofd:ImageObject ID=\"17\" ResourceID=\"8\" ImageMask=\"9\" Substitution=\"10\" CTM=\"10 0 0 10 0 0\" "
+        "Boundary=\"0 0 10 10\"/>"
+        "<ofd:CompositeObject ID=\"18\" ResourceID=\"11\" Boundary=\"0 0 10 10\"/>"
+        "<ofd:PathObject ID=\"19\" DrawParam=\"999\" Boundary=\"0 0 1 1\"><ofd:Clips><ofd:Clip><ofd:Area "
+        "DrawParam=\"5\"><ofd:Path ID=\"20\"><ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:Path>"
+        "</ofd:Area></ofd:Clip></ofd:Clips><ofd:Actions><ofd:Action Event=\"CLICK\"><ofd:Goto><ofd:Dest Type=\"XYZ\" "
+        "PageID=\"2\" Left=\"0\" Top=\"0\"/></ofd:Goto></ofd:Action></ofd:Actions>"
+        "<ofd:FillColor ColorSpace=\"3\"><ofd:Pattern Width=\"5\" Height=\"5\"><ofd:CellContent Thumbnail=\"8\">"
+        "<ofd:PathObject ID=\"21\" Boundary=\"0 0 5 5\"><ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData>"
+        "</ofd:PathObject></ofd:CellContent></ofd:Pattern></ofd:FillColor>"
+        "<ofd:AbbreviatedData>M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject>"
+        "</ofd:Layer></ofd:Content>"
+        "<ofd:Actions><ofd:Action Event=\"PO\"><ofd:Goto><ofd:Dest Type=\"XYZ\" PageID=\"3\"/></ofd:Goto>"
+        "</ofd:Action></ofd:Actions>"));
+    const QString second = BoxPage(100, QStringLiteral("<ofd:Content><ofd:Layer ID=\"22\"/></ofd:Content>"));
+    QMap<QString, QByteArray> entries = OfdFixture::Package(
+        {first, second}, res, QStringLiteral("<ofd:TemplatePage ID=\"40\" BaseLoc=\"Tpls/T.xml\" ZOrder=\"Background\"/>"));
+    entries[QStringLiteral("Doc_0/Res/a.png")] = QByteArray("png bytes");
+    entries[QStringLiteral("Doc_0/Res/mask.png")] = QByteArray("mask bytes");
+    entries[QStringLiteral("Doc_0/Pages/Page_0/PageRes.xml")] = OfdFixture::ResXml(
+        QStringLiteral("<ofd:DrawParams><ofd:DrawParam ID=\"30\" LineWidth=\"3\"/></ofd:DrawParams>"));
+    entries[QStringLiteral("Doc_0/Tpls/T.xml")] = OfdFixture::PageXml(QStringLiteral(
+        "<ofd:Content><ofd:Layer ID=\"24\"><ofd:ImageObject ID=\"25\" ResourceID=\"8\" CTM=\"1 0 0 1 0 0\" "
+        "Boundary=\"0 0 1 1\"/></ofd:Layer></ofd:Content>"));
+
+    const QSharedPointer<OfdMergeOutput> output = MergePages(ZipBuilder::ZipMap(entries), {0, 1});
+    QVERIFY2(output->success, qPrintable(output->errorText));
+    QVERIFY2(Integrity(output->package).isEmpty(), qPrintable(Integrity(output->package)));
+
+    const QSharedPointer<XmlNode> document = Part(output->package, QStringLiteral("Doc_0/Document.xml"));
+    const QList<QSharedPointer<XmlNode> > pages = All(document, QStringLiteral("Page"));
+    QCOMPARE(pages.size(), 2);
+    const QSharedPointer<XmlNode> page = Part(output->package, QStringLiteral("Doc_0/Pages/Page_0/Content.xml"));
+    const QSharedPointer<XmlNode> resources = Part(output->package, QStringLiteral("Doc_0/DocumentRes.xml"));
+
+    // The object action leads to the new second page; the page action to a
+    // page the document never had is gone, and so is the template reference
+    // to nothing, the page's resource part (its parameter moved) and the
+    // draw parameter that named nothing.
+    const QList<QSharedPointer<XmlNode> > dests = All(page, QStringLiteral("Dest"));
+    QCOMPARE(dests.size(), 1);
+    QCOMPARE(dests[0]->GetAttr(QStringLiteral("PageID")), pages[1]->GetAttr_ID());
+    QCOMPARE(All(page, QStringLiteral("Template")).size(), 1);
+    QVERIFY(All(page, QStringLiteral("PageRes")).isEmpty());
+    const QSharedPointer<XmlNode> moved = ByAttr(resources, QStringLiteral("DrawParam"), QStringLiteral("LineWidth"), QStringLiteral("3"));
+    QVERIFY(moved);
+    QCOMPARE(ByAttr(page, QStringLiteral("PathObject"), QStringLiteral("Boundary"), QStringLiteral("0 0 10 10"))
+                 ->GetAttr(QStringLiteral("DrawParam")),
+             moved->GetAttr_ID());
+    QVERIFY(ByAttr(page, QStringLiteral("PathObject"), QStringLiteral("Boundary"), QStringLiteral("0 0 1 1"))
+                ->GetAttr(QStringLiteral("DrawParam")).isNull());
+
+    // A draw parameter's parent is the new parent.
+    const QSharedPointer<XmlNode> parent = ByAttr(resources, QStringLiteral("DrawParam"), QStringLiteral("LineWidth"), QStringLiteral("2"));
+    const QSharedPointer<XmlNode> child = ByAttr(resources, QStringLiteral("DrawParam"), QStringLiteral("LineWidth"), QStringLiteral("0.5"));
+    QVERIFY(parent && child);
+    QCOMPARE(child->GetAttr(QStringLiteral("Relative")), parent->GetAttr_ID());
+
+    // An image keeps its mask; the substitute whose file is missing goes.
+    const QSharedPointer<XmlNode> image = All(page, QStringLiteral("ImageObject")).value(0);
+    QVERIFY(!image->GetAttr(QStringLiteral("ImageMask")).isNull());
+    QVERIFY(image->GetAttr(QStringLiteral("Substitution")).isNull());
+    QCOMPARE(All(resources, QStringLiteral("MultiMedia")).size(), 2);
+
+    // The template keeps its stacking attribute.
+    QCOMPARE(All(document, QStringLiteral("TemplatePage")).value(0)->GetAttr(QStringLiteral("ZOrder")),
+             QStringLiteral("Background"));
+}
+
+void TestOfdMerge::resourcesKeepEveryAttributeAndFile()
+{
+    const QString res = QStringLiteral(
+        "<ofd:Fonts><ofd:Font ID=\"7\" FontName=\"F\" FamilyName=\"F\" Charset=\"GB18030\" Italic=\"true\" "
+        "Bold=\"true\" Serif=\"true\" FixedWidth=\"true\"><ofd:FontFile>f.ttf</ofd:FontFile></ofd:Font></ofd:Fonts>"
+        "<ofd:ColorSpaces><ofd:ColorSpace ID=\"3\" Type=\"RGB\"/><ofd:ColorSpace ID=\"4\" Type=\"CMYK\" "
+        "BitsPerComponent=\"16\" Profile=\"cmyk.icc\"><ofd:Palette><ofd:CV>0 0 0 0</ofd:CV></ofd:Palette>"
+        "</ofd:ColorSpace></ofd:ColorSpaces>"
+        "<ofd:DrawParams><ofd:DrawParam ID=\"6\" LineWidth=\"0.5\" Join=\"Round\" Cap=\"Square\" "
+        "DashPattern=\"1 2\" MiterLimit=\"4\"><ofd:FillColor ColorSpace=\"4\" Alpha=\"128\"><ofd:AxialShd "
+        "StartPoint=\"0 0\" EndPoint=\"1 1\" Extend=\"1\"><ofd:Segment Position=\"0\"><ofd:Color ColorSpace=\"3\" "
+        "Value=\"0 0 255\"/></ofd:Segment></ofd:AxialShd></ofd:FillColor></ofd:DrawParam></ofd:DrawParams>");
+    const QString page = BoxPage(100, QStringLiteral(
+        "<ofd:Content><ofd:Layer ID=\"13\"><ofd:TextObject ID=\"16\" Font=\"7\" DrawParam=\"6\" Size=\"5\" "
+        "Boundary=\"0 0 50 10\"><ofd:TextCode X=\"0\" Y=\"5\">字</ofd:TextCode></ofd:TextObject></ofd:Layer>"
+        "</ofd:Content>"));
+    QMap<QString, QByteArray> entries = OfdFixture::Package({page}, res);
+    entries[QStringLiteral("Doc_0/Res/f.ttf")] = QByteArray(2000, 'f');
+    entries[QStringLiteral("Doc_0/Res/cmyk.icc")] = QByteArray("icc profile");
+
+    const QSharedPointer<OfdMergeOutput> output = MergePages(ZipBuilder::ZipMap(entries), {0});
+    QVERIFY2(output->success, qPrintable(output->errorText));
+    QVERIFY2(Integrity(output->package).isEmpty(), qPrintable(Integrity(output->package)));
+
+    const QSharedPointer<XmlNode> publicRes = Part(output->package, QStringLiteral("Doc_0/PublicRes.xml"));
+    const QSharedPointer<XmlNode> font = All(publicRes, QStringLiteral("Font")).value(0);
+    QVERIFY(font);
+    for (const char* attr : {"FontName", "FamilyName", "Charset", "Italic", "Bold", "Serif", "FixedWidth"})
+        QVERIFY2(!font->GetAttr(QLatin1String(attr)).isNull(), attr);
+    QCOMPARE(Entry(output->package, QStringLiteral("Doc_0/Res/") + font->GetChildByName(QStringLiteral("FontFile"))->GetText()),
+             QByteArray(2000, 'f'));
+
+    const QSharedPointer<XmlNode> cmyk = ByAttr(publicRes, QStringLiteral("ColorSpace"), QStringLiteral("Type"), QStringLiteral("CMYK"));
+    const QSharedPointer<XmlNode> rgb = ByAttr(publicRes, QStringLiteral("ColorSpace"), QStringLiteral("Type"), QStringLiteral("RGB"));
+    QVERIFY(cmyk && rgb);
+    QCOMPARE(cmyk->GetAttr(QStringLiteral("BitsPerComponent")), QStringLiteral("16"));
+    QCOMPARE(Entry(output->package, QStringLiteral("Doc_0/Res/") + cmyk->GetAttr(QStringLiteral("Profile"))),
+             QByteArray("icc profile"));
+    QCOMPARE(All(cmyk, QStringLiteral("CV")).value(0)->GetText(), QStringLiteral("0 0 0 0"));
+
+    const QSharedPointer<XmlNode> drawParam =
+        All(Part(output->package, QStringLiteral("Doc_0/DocumentRes.xml")), QStringLiteral("DrawParam")).value(0);
+    QVERIFY(drawParam);
+    for (const char* attr : {"LineWidth", "Join", "Cap", "DashPattern", "MiterLimit"})
+        QVERIFY2(!drawParam->GetAttr(QLatin1String(attr)).isNull(), attr);
+    const QSharedPointer<XmlNode> fill = drawParam->GetChildByName(QStringLiteral("FillColor"));
+    QCOMPARE(fill->GetAttr(QStringLiteral("ColorSpace")), cmyk->GetAttr_ID());
+    QCOMPARE(fill->GetAttr(QStringLiteral("Alpha")), QStringLiteral("128"));
+    QCOMPARE(All(fill, QStringLiteral("Color")).value(0)->GetAttr(QStringLiteral("ColorSpace")), rgb->GetAttr_ID());
+}
+
+void TestOfdMerge::fontsOfTwoSources_data()
+{
+    QTest::addColumn<QByteArray>("firstFont");
+    QTest::addColumn<QByteArray>("secondFont");
+    QTest::addColumn<int>("fonts");
+    const QByteArray font(5000, 'a');
+    QByteArray other = font;
+    other[3] = 'b'; // equal size; a sampled comparison would skip this byte
+    QTest::newRow("equal files share one font") << font << font << 1;
+    QTest::newRow("files of equal size differ") << font << other << 2;
+}
+
+void TestOfdMerge::fontsOfTwoSources()
+{
+    QFETCH(QByteArray, firstFont);
+    QFETCH(QByteArray, secondFont);
+    QFETCH(int, fonts);
+    const auto source = [](const QByteArray& fontFile) {
+        QMap<QString, QByteArray> entries = OfdFixture::Package(
+            {BoxPage(100, QStringLiteral("<ofd:Content><ofd:Layer ID=\"13\"><ofd:TextObject ID=\"16\" Font=\"7\" "
+                                         "Size=\"5\" Boundary=\"0 0 50 10\"><ofd:TextCode X=\"0\" Y=\"5\">A"
+                                         "</ofd:TextCode></ofd:TextObject></ofd:Layer></ofd:Content>"))},
+            QStringLiteral("<ofd:Fonts><ofd:Font ID=\"7\" FontName=\"F\" FamilyName=\"F\"><ofd:FontFile>f.ttf"
+                           "</ofd:FontFile></ofd:Font></ofd:Fonts>"));
+        entries[QStringLiteral("Doc_0/Res/f.ttf")] = fontFile;
+        return ZipBuilder::ZipMap(entries);
+    };
+    const QSharedPointer<OfdMergeOutput> output =
+        Merge({InputPage(source(firstFont), 1, 0), InputPage(source(secondFont), 2, 0)});
+    QVERIFY2(output->success, qPrintable(output->errorText));
+    QVERIFY2(Integrity(output->package).isEmpty(), qPrintable(Integrity(output->package)));
+    const QSharedPointer<XmlNode> publicRes = Part(output->package, QStringLiteral("Doc_0/PublicRes.xml"));
+    QCOMPARE(All(publicRes, QStringLiteral("Font")).size(), fonts);
+    // Each page's text names a font whose file holds its own source's bytes.
+    const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
+    for (int i = 0; i < 2; ++i) {
+        const QSharedPointer<XmlNode> text =
+            All(Part(output->package, QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(i)), QStringLiteral("TextObject")).value(0);
+        const QSharedPointer<XmlNode> font = ByAttr(publicRes, QStringLiteral("Font"), QStringLiteral("ID"), text->GetAttr(QStringLiteral("Font")));
+        QCOMPARE(Entry(output->package, QStringLiteral("Doc_0/Res/") + font->GetChildByName(QStringLiteral("FontFile"))->GetText()),
+                 i == 0 ? firstFont : secondFont);
+    }
+}
+
+namespace {
+
+// Three pages (IDs 1, 2, 3; objects 5 and 6 on the first, 8 on the third)
+// with an outline, permissions, preferences, a bookmark, attachments, a
+// custom tag and document information.
+QByteArray DocumentContentPackage()
+{
+    const QString first = BoxPage(101, QStringLiteral(
+        "<ofd:Content><ofd:Layer ID=\"4\"><ofd:PathObject ID=\"5\" Boundary=\"1 1 1 1\"/>"
+        "<ofd:PathObject ID=\"6\" Boundary=\"2 2 2 2\"/></ofd:Layer></ofd:Content>"));
+    const QString second = BoxPage(102, QStringLiteral("<ofd:Content><ofd:Layer ID=\"7\"/></ofd:Content>"));
+    const QString third = BoxPage(103, QStringLiteral(
+        "<ofd:Content><ofd:Layer ID=\"9\"><ofd:PathObject ID=\"8\" Boundary=\"3 3 3 3\"/></ofd:Layer></ofd:Content>"));
+    const QString extra = QStringLiteral(
+        "<ofd:Outlines><ofd:OutlineElem Title=\"第二页\"><ofd:Actions><ofd:Action Event=\"CLICK\"><ofd:Goto>"
+        "<ofd:Dest Type=\"XYZ\" PageID=\"2\" Left=\"0\" Top=\"0\"/></ofd:Goto></ofd:Action></ofd:Actions>"
+        "</ofd:OutlineElem><ofd:OutlineElem Title=\"附件\"><ofd:Actions><ofd:Action Event=\"CLICK\">"
+        "<ofd:GotoA AttachID=\"101\"/></ofd:Action></ofd:Actions></ofd:OutlineElem></ofd:Outlines>"
+        "<ofd:Permissions><ofd:Edit>false</ofd:Edit><ofd:Print Printable=\"true\" Copies=\"2\"/></ofd:Permissions>"
+        "<ofd:VPreferences><ofd:PageMode>UseOutlines</ofd:PageMode></ofd:VPreferences>"
+        "<ofd:Bookmarks><ofd:Bookmark Name=\"b\"><ofd:Dest Type=\"XYZ\" PageID=\"3\"/></ofd:Bookmark></ofd:Bookmarks>"
+        "<ofd:Attachments>Attachs/Attachments.xml</ofd:Attachments>"
+        "<ofd:CustomTags>Tags/CustomTags.xml</ofd:CustomTags>");
+    QMap<QString, QByteArray> entries = OfdFixture::Package({first, second, third}, QString(), QString(), extra);
+    entries[QStringLiteral("OFD.xml")] = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD %1 Version=\"1.0\"><ofd:DocBody><ofd:DocInfo>"
+        "<ofd:DocID>d0</ofd:DocID><ofd:Title>季度报告</ofd:Title><ofd:Author>张</ofd:Author></ofd:DocInfo>"
+        "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>").arg(Ns).toUtf8();
+    entries[QStringLiteral("Doc_0/Attachs/Attachments.xml")] = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Attachments %1><ofd:Attachment ID=\"101\" Name=\"报告.txt\" "
+        "Format=\"txt\"><ofd:FileLoc>报告.txt</ofd:FileLoc></ofd:Attachment><ofd:Attachment ID=\"102\" Name=\"gone\">"
+        "<ofd:FileLoc>gone.bin</ofd:FileLoc></ofd:Attachment></ofd:Attachments>").arg(Ns).toUtf8();
+    entries[QStringLiteral("Doc_0/Attachs/报告.txt")] = QByteArray("attached bytes");
+    entries[QStringLiteral("Doc_0/Tags/CustomTags.xml")] = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:CustomTags %1><ofd:CustomTag TypeID=\"inv\">"
+        "<ofd:FileLoc>tag.xml</ofd:FileLoc></ofd:CustomTag></ofd:CustomTags>").arg(Ns).toUtf8();
+    entries[QStringLiteral("Doc_0/Tags/tag.xml")] = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<inv:Invoice xmlns:inv=\"urn:x\" %1>\n"
+        "  <inv:No><ofd:ObjectRef PageRef=\"1\">5 6</ofd:ObjectRef></inv:No>\n"
+        "  <inv:Total><ofd:ObjectRef PageRef=\"3\">8</ofd:ObjectRef></inv:Total><!-- 金额 -->\n"
+        "</inv:Invoice>\n").arg(Ns).toUtf8();
+    return ZipBuilder::ZipMap(entries);
+}
+
+} // namespace
+
+void TestOfdMerge::documentContentGoesWithAOneSourceSave()
+{
+    const QSharedPointer<OfdMergeOutput> output = MergePages(DocumentContentPackage(), {0, 1, 2});
+    QVERIFY2(output->success, qPrintable(output->errorText));
+    QVERIFY2(Integrity(output->package).isEmpty(), qPrintable(Integrity(output->package)));
+    QVERIFY(output->noticeText.isEmpty());
+
+    const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
+    const QSharedPointer<OfdOutline> outline = saved->GetOutline();
+    QVERIFY(outline);
+    QCOMPARE(outline->GetRootOutline().size(), 2);
+    QCOMPARE(outline->GetRootOutline()[0]->title, QStringLiteral("第二页"));
+    const QSharedPointer<XmlNode> document = Part(output->package, QStringLiteral("Doc_0/Document.xml"));
+    const QList<QSharedPointer<XmlNode> > dests = All(document, QStringLiteral("Dest"));
+    QCOMPARE(dests.size(), 2);
+    QCOMPARE(dests[0]->GetAttr(QStringLiteral("PageID")).toInt(), saved->GetPageId(1));
+    QCOMPARE(dests[1]->GetAttr(QStringLiteral("PageID")).toInt(), saved->GetPageId(2));
+    QCOMPARE(All(document, QStringLiteral("GotoA")).value(0)->GetAttr(QStringLiteral("AttachID")), QStringLiteral("101"));
+    QVERIFY(All(document, QStringLiteral("PageMode")).size() == 1);
+
+    QVERIFY(!saved->GetPermissions()->edit);
+    QCOMPARE(saved->GetPermissions()->copies, 2);
+
+    const QSharedPointer<OfdAttachmentInfoGroup> attachments = saved->GetAttachmentInfoGroup();
+    QCOMPARE(attachments->GetAttachments().size(), 1); // the one whose file is missing is not carried
+    QCOMPARE(attachments->GetAttachments()[0]->GetAttrValue(QStringLiteral("Name")), QStringLiteral("报告.txt"));
+    QCOMPARE(saved->GetFileContent(attachments->GetAttachments()[0]->GetFileLoc()), QByteArray("attached bytes"));
+
+    const QSharedPointer<XmlNode> body = Part(output->package, QStringLiteral("OFD.xml"))->GetChildByName(QStringLiteral("DocBody"));
+    QCOMPARE(body->GetChildByName(QStringLiteral("DocInfo"), QStringLiteral("Title"))->GetText(), QStringLiteral("季度报告"));
+    QCOMPARE(body->GetChildByName(QStringLiteral("DocInfo"), QStringLiteral("DocID"))->GetText(), QStringLiteral("d0"));
+
+    // The tag file names the copied objects and keeps every other byte.
+    const QSharedPointer<XmlNode> page = Part(output->package, QStringLiteral("Doc_0/Pages/Page_0/Content.xml"));
+    const QString five = ByAttr(page, QStringLiteral("PathObject"), QStringLiteral("Boundary"), QStringLiteral("1 1 1 1"))->GetAttr_ID();
+    const QString six = ByAttr(page, QStringLiteral("PathObject"), QStringLiteral("Boundary"), QStringLiteral("2 2 2 2"))->GetAttr_ID();
+    const QString eight = ByAttr(Part(output->package, QStringLiteral("Doc_0/Pages/Page_2/Content.xml")), QStringLiteral("PathObject"),
+                                 QStringLiteral("Boundary"), QStringLiteral("3 3 3 3"))->GetAttr_ID();
+    const QString tag = QString::fromUtf8(Entry(output->package, QStringLiteral("Doc_0/Tags/tag.xml")));
+    QCOMPARE(tag, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<inv:Invoice xmlns:inv=\"urn:x\" %1>\n"
+                                 "  <inv:No><ofd:ObjectRef PageRef=\"%2\">%3 %4</ofd:ObjectRef></inv:No>\n"
+                                 "  <inv:Total><ofd:ObjectRef PageRef=\"%5\">%6</ofd:ObjectRef></inv:Total><!-- 金额 -->\n"
+                                 "</inv:Invoice>\n")
+                      .arg(Ns, QString::number(saved->GetPageId(0)), five, six, QString::number(saved->GetPageId(2)), eight));
+}
+
+void TestOfdMerge::documentContentOfASubsetNamesOnlyWrittenPages()
+{
+    const QSharedPointer<OfdMergeOutput> output = MergePages(DocumentContentPackage(), {0});
+    QVERIFY2(output->success, qPrintable(output->errorText));
+    QVERIFY2(Integrity(output->package).isEmpty(), qPrintable(Integrity(output->package)));
+    const QSharedPointer<XmlNode> document = Part(output->package, QStringLiteral("Doc_0/Document.xml"));
+    // The outline entries stay; the one leading to a page not written loses its action.
+    QCOMPARE(All(document, QStringLiteral("OutlineElem")).size(), 2);
+    QVERIFY(All(document, QStringLiteral("Dest")).isEmpty());
+    QVERIFY(All(document, QStringLiteral("Bookmark")).isEmpty());
+    const QByteArray tag = Entry(output->package, QStringLiteral("Doc_0/Tags/tag.xml"));
+    QCOMPARE(tag.count("ObjectRef PageRef"), 1);
+}
+
+void TestOfdMerge::severalSourcesCarryTheFirstSourcesContentAndSaySo()
+{
+    const QSharedPointer<OfdMergeOutput> output =
+        Merge({InputPage(BoxPackage({100}), 1, 0), InputPage(DocumentContentPackage(), 2, 1)});
+    QVERIFY2(output->success, qPrintable(output->errorText));
+    QVERIFY(!output->noticeText.isEmpty());
+    QVERIFY2(Integrity(output->package).isEmpty(), qPrintable(Integrity(output->package)));
+    const QSharedPointer<XmlNode> document = Part(output->package, QStringLiteral("Doc_0/Document.xml"));
+    QVERIFY(All(document, QStringLiteral("Outlines")).isEmpty());
+
+    const QSharedPointer<OfdMergeOutput> other =
+        Merge({InputPage(DocumentContentPackage(), 2, 1), InputPage(BoxPackage({100}), 1, 0)});
+    QVERIFY2(other->success, qPrintable(other->errorText));
+    QVERIFY2(Integrity(other->package).isEmpty(), qPrintable(Integrity(other->package)));
+    QCOMPARE(All(Part(other->package, QStringLiteral("Doc_0/Document.xml")), QStringLiteral("OutlineElem")).size(), 2);
+}
+
+namespace {
+
+// Three pages; one signature with stamps on pages 1 and 3.
+QByteArray SignedPackage()
+{
+    QMap<QString, QByteArray> entries = OfdFixture::Package({BoxPage(101), BoxPage(102), BoxPage(103)});
+    entries[QStringLiteral("OFD.xml")] =
+        OfdFixture::RootXml({QStringLiteral("Doc_0/Document.xml")}, QStringLiteral("Doc_0/Signs/Signatures.xml"));
+    entries[QStringLiteral("Doc_0/Signs/Signatures.xml")] = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signatures %1><ofd:MaxSignId>1</ofd:MaxSignId>"
+        "<ofd:Signature ID=\"1\" Type=\"Seal\" BaseLoc=\"Sign_0/Signature.xml\"/></ofd:Signatures>").arg(Ns).toUtf8();
+    entries[QStringLiteral("Doc_0/Signs/Sign_0/Signature.xml")] = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signature %1><ofd:SignedInfo><ofd:Provider ProviderName=\"p\"/>"
+        "<ofd:References CheckMethod=\"SM3\"><ofd:Reference FileRef=\"/Doc_0/Document.xml\"><ofd:CheckValue>AAAA"
+        "</ofd:CheckValue></ofd:Reference></ofd:References>"
+        "<ofd:StampAnnot ID=\"1\" PageRef=\"1\" Boundary=\"0 0 10 10\"/>"
+        "<ofd:StampAnnot ID=\"2\" PageRef=\"3\" Boundary=\"0 0 10 10\"/>"
+        "<ofd:Seal><ofd:BaseLoc>Seal.esl</ofd:BaseLoc></ofd:Seal></ofd:SignedInfo>"
+        "<ofd:SignedValue>SignedValue.dat</ofd:SignedValue></ofd:Signature>").arg(Ns).toUtf8();
+    entries[QStringLiteral("Doc_0/Signs/Sign_0/SignedValue.dat")] = QByteArray("signed value");
+    entries[QStringLiteral("Doc_0/Signs/Sign_0/Seal.esl")] = QByteArray("seal");
+    return ZipBuilder::ZipMap(entries);
+}
+
+} // namespace
+
+void TestOfdMerge::signaturesGoWithTheirStampedPages()
+{
+    const QSharedPointer<OfdMergeOutput> onlyThird = MergePages(SignedPackage(), {1, 2});
+    QVERIFY2(onlyThird->success, qPrintable(onlyThird->errorText));
+    QVERIFY2(Integrity(onlyThird->package).isEmpty(), qPrintable(Integrity(onlyThird->package)));
+    const QSharedPointer<XmlNode> list = Part(onlyThird->package, QStringLiteral("Doc_0/Signs/Signatures.xml"));
+    QVERIFY(list);
+    const QSharedPointer<XmlNode> entry = list->GetChildByName(QStringLiteral("Signature"));
+    QCOMPARE(entry->GetAttr_BaseLoc(), QStringLiteral("/Doc_0/Signs/Sign_0/Signature.xml"));
+    QCOMPARE(entry->GetAttr_ID(), QStringLiteral("s001"));
+    QCOMPARE(entry->GetAttr(QStringLiteral("Type")), QStringLiteral("Seal"));
+    const QSharedPointer<XmlNode> signature = Part(onlyThird->package, QStringLiteral("Doc_0/Signs/Sign_0/Signature.xml"));
+    const QList<QSharedPointer<XmlNode> > stamps = All(signature, QStringLiteral("StampAnnot"));
+    QCOMPARE(stamps.size(), 1);
+    const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(onlyThird->package);
+    QCOMPARE(stamps[0]->GetAttr(QStringLiteral("PageRef")).toInt(), saved->GetPageId(1));
+    QCOMPARE(Entry(onlyThird->package, QStringLiteral("Doc_0/Signs/Sign_0/SignedValue.dat")), QByteArray("signed value"));
+    QCOMPARE(Entry(onlyThird->package, QStringLiteral("Doc_0/Signs/Sign_0/Seal.esl")), QByteArray("seal"));
+    // The check values still name the source's parts: the view warns before such a save.
+    QCOMPARE(All(signature, QStringLiteral("CheckValue")).value(0)->GetText(), QStringLiteral("AAAA"));
+
+    const QSharedPointer<OfdMergeOutput> unsigned_ = MergePages(SignedPackage(), {1});
+    QVERIFY2(unsigned_->success, qPrintable(unsigned_->errorText));
+    QVERIFY(Entry(unsigned_->package, QStringLiteral("Doc_0/Signs/Signatures.xml")).isEmpty());
+    QVERIFY(!Entry(unsigned_->package, QStringLiteral("OFD.xml")).contains("Signatures"));
+}
+
+void TestOfdMerge::liveScenesGiveTheAnnotationsAsShown()
+{
+    // Page 1 has two annotations in the file, page 2 one.
+    QMap<QString, QByteArray> entries = OfdFixture::Package({BoxPage(100), BoxPage(100)}, QString(), QString(),
+                                                            QStringLiteral("<ofd:Annotations>Annots.xml</ofd:Annotations>"));
+    entries[QStringLiteral("Doc_0/Annots.xml")] = AnnotationList({1, 2}).toUtf8();
+    entries[QStringLiteral("Doc_0/Annots/a1.xml")] = AnnotationFile(50, 2);
+    entries[QStringLiteral("Doc_0/Annots/a2.xml")] = AnnotationFile(70, 1);
+    const QByteArray package = ZipBuilder::ZipMap(entries);
+
+    // The view shows page 1 with one annotation drawn on it (its id from the
+    // document's counter, 1: the ID of page 1 in the file); page 2 has no scene.
+    const QSharedPointer<OfdFileManage> shown = OfdFixture::OpenPackage(package);
+    QSharedPointer<OfdPageScene> scene(new OfdPageScene);
+    scene->SetFileMange(shown);
+    scene->SetPageId(1);
+    scene->TryCreateScene(true);
+    TestAnnot* drawn = new TestAnnot;
+    drawn->SetId(shown->CreateNextId());
+    scene->GetLayerManage()->AddNewAnnot(drawn);
+    SceneCallback callback;
+    callback.scenes.insert(qMakePair(shown->GetFileId(), 1), scene);
+
+    const QSharedPointer<OfdMergeOutput> output =
+        Merge({InputPage(package, shown->GetFileId(), 0), InputPage(package, shown->GetFileId(), 1)}, &callback);
+    QVERIFY2(output->success, qPrintable(output->errorText));
+    QVERIFY2(Integrity(output->package).isEmpty(), qPrintable(Integrity(output->package)));
+    QCOMPARE(callback.asked.size(), 2);
+
+    const QList<QSharedPointer<XmlNode> > first =
+        All(Part(output->package, QStringLiteral("Doc_0/Annots/Annotation0.xml")), QStringLiteral("Annot"));
+    QCOMPARE(first.size(), 3);
+    QCOMPARE(first[0]->GetAttr(QStringLiteral("Type")), QStringLiteral("Path")); // the file's first
+    QVERIFY(first[2]->GetAttr(QStringLiteral("Type")).isNull());              // then the drawn one
+    // Without a scene the page keeps the file's annotation.
+    QCOMPARE(All(Part(output->package, QStringLiteral("Doc_0/Annots/Annotation1.xml")), QStringLiteral("Annot")).size(), 1);
+    // The displayed document is not touched.
+    QCOMPARE(scene->GetOldAnnot().value(0)->GetAttr_ID(), QStringLiteral("50"));
+}
+
+void TestOfdMerge::copiedElementsKeepTheirContent()
+{
+    const QSharedPointer<XmlNode> source = XmlNode::FromData(QByteArray(
+        "<p:Annot xmlns:p=\"http://www.ofdspec.org/2016\" xmlns:x=\"urn:x\" ID=\"5\" Type=\"Link\" Subtype=\"s\">"
+        "<p:Remark>\xe6\xb3\xa8 &amp; &lt;b&gt;</p:Remark><x:Extra a=\"1\" b=\"2\"><x:Inner/></x:Extra></p:Annot>"));
+    QVERIFY(source);
+    const QSharedPointer<XmlNode> copy = XmlNodeCopy::CopyAsOfd(source);
+    QVERIFY(copy && copy != source);
+    QCOMPARE(copy->GetName(), QStringLiteral("Annot"));
+    QCOMPARE(copy->GetNameSpace(), QStringLiteral("ofd"));
+    QStringList attributes;
+    for (const QSharedPointer<NamePair>& attr : copy->GetAttrs())
+        attributes << attr->name + QLatin1Char('=') + attr->value;
+    QCOMPARE(attributes, (QStringList{"ID=5", "Type=Link", "Subtype=s"}));
+    QCOMPARE(copy->GetChildByName(QStringLiteral("Remark"))->GetText(), QStringLiteral("注 & <b>"));
+    const QSharedPointer<XmlNode> extra = copy->GetChildByName(QStringLiteral("Extra"));
+    QCOMPARE(extra->GetNameSpace(), QStringLiteral("x"));
+    QCOMPARE(extra->GetNameSpaceUrl(), QStringLiteral("urn:x"));
+    QCOMPARE(extra->GetParent(), copy);
+    QCOMPARE(extra->GetChildByName(QStringLiteral("Inner"))->GetParent(), extra);
+
+    // The source is the displayed document's own: it stays as it was.
+    copy->SetAttr(QStringLiteral("ID"), QStringLiteral("9"));
+    extra->RemoveFromParent();
+    QCOMPARE(source->GetAttr_ID(), QStringLiteral("5"));
+    QCOMPARE(source->GetChildCount(), 2);
+
+    // Put into a part written here, the copy is XML a namespace-aware reader takes.
+    copy->AddChild(extra, false);
+    QSharedPointer<XmlNode> root = XmlNode::Create(QStringLiteral("PageAnnot"));
+    OfdCreatorFile::SetOfdNameSpace(root);
+    root->AddChild(copy, true);
+    QDomDocument dom;
+    QString error;
+    QVERIFY2(dom.setContent(root->CreateXml(true), true, &error), qPrintable(error));
+    const QDomElement annot = dom.documentElement().firstChildElement();
+    QCOMPARE(annot.namespaceURI(), QStringLiteral("http://www.ofdspec.org/2016"));
+    QCOMPARE(annot.lastChildElement().namespaceURI(), QStringLiteral("urn:x"));
+}
+
+void TestOfdMerge::integrityCheckerFindsFaults_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("sound") << QStringLiteral("<ofd:Content><ofd:Layer ID=\"4\" DrawParam=\"3\"/></ofd:Content>") << QString();
+    QTest::newRow("duplicate ID") << QStringLiteral("<ofd:Content><ofd:Layer ID=\"3\"/></ofd:Content>")
+                                  << QStringLiteral("ID 3");
+    QTest::newRow("dangling draw parameter") << QStringLiteral("<ofd:Content><ofd:Layer ID=\"4\" DrawParam=\"9\"/></ofd:Content>")
+                                             << QStringLiteral("DrawParam \"9\" names nothing");
+    QTest::newRow("reference of the wrong kind") << QStringLiteral("<ofd:Content><ofd:Layer ID=\"4\" DrawParam=\"1\"/></ofd:Content>")
+                                                 << QStringLiteral("names a Page");
+    QTest::newRow("destination to no page") << QStringLiteral("<ofd:Actions><ofd:Action><ofd:Goto><ofd:Dest PageID=\"7\"/>"
+                                                              "</ofd:Goto></ofd:Action></ofd:Actions>")
+                                            << QStringLiteral("Page \"7\" names nothing");
+    QTest::newRow("ID above MaxUnitID") << QStringLiteral("<ofd:Content><ofd:Layer ID=\"40\"/></ofd:Content>")
+                                        << QStringLiteral("MaxUnitID");
+}
+
+void TestOfdMerge::integrityCheckerFindsFaults()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, problem);
+    QMap<QString, QByteArray> entries = OfdFixture::Package(
+        {page}, QStringLiteral("<ofd:DrawParams><ofd:DrawParam ID=\"3\"/></ofd:DrawParams>"),
+        QStringLiteral("<ofd:MaxUnitID>10</ofd:MaxUnitID>"));
+    QStringList problems;
+    const bool sound = PackageIntegrity::Check(ZipBuilder::ZipMap(entries), problems);
+    QCOMPARE(sound, problem.isEmpty());
+    if (!sound)
+        QVERIFY2(problems.join(QLatin1Char('\n')).contains(problem), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TestOfdMerge)
+#include "tst_ofdmerge.moc"
