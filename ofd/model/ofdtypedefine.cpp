@@ -145,7 +145,12 @@ void OfdTypeFillColor::ParseXml(const QSharedPointer<XmlNode>& node)
     ColorSpace = node->GetAttr_Int(OfdXmlName::ColorSpace, 0);
     OfdHelper::ParseColorValue(node->GetAttr(OfdXmlName::Value), Value);
     Alpha = node->GetAttr_Int(OfdXmlName::Alpha, 255);
-    if (ColorSpace == 0 && Value.isEmpty() && node->IsHaveChildName(OfdXmlName::Pattern)) {
+    // A pattern or gradient child is the colour; writers add a Value (often
+    // black) beside it for readers that draw neither, and a colour space for
+    // that Value. A mesh gradient, which is not drawn, leaves that Value in
+    // its place.
+    const QSharedPointer<XmlNode> shadingNode = OfdSpecialColor_Shading::GetShadingNode(node);
+    if (node->IsHaveChildName(OfdXmlName::Pattern)) {
         const QSharedPointer<OfdPageItem> owner = GetGraphicUnit();
         QSharedPointer<OfdSpecialColor_Pattern> tiling =
             QSharedPointer<OfdSpecialColor_Pattern>::create();
@@ -158,7 +163,7 @@ void OfdTypeFillColor::ParseXml(const QSharedPointer<XmlNode>& node)
         QSharedPointer<XmlNode> element = node;
         tiling->ParseXml(element);
         pattern = tiling;
-    } else if (Value.isEmpty() && !OfdSpecialColor_Shading::GetShadingNode(node).isNull()) {
+    } else if (!shadingNode.isNull() && (Value.isEmpty() || !OfdSpecialColor_Shading::IsMesh(shadingNode))) {
         const QSharedPointer<OfdPageItem> owner = GetGraphicUnit();
         QSharedPointer<OfdSpecialColor_Shading> gradient = QSharedPointer<OfdSpecialColor_Shading>::create();
         gradient->SetFileManage(owner.isNull() ? QSharedPointer<OfdFileManageBase>()

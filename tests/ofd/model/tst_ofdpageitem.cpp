@@ -313,8 +313,10 @@ void TestOfdPageItem::patternColour()
             .arg(cell));
     const QSharedPointer<OfdTypeFillColor> fill = items[0].dynamicCast<OfdPageItemPath>()->GetFillColor();
     QVERIFY(fill->IsDrawPattern());
-    QVERIFY(!items[1].dynamicCast<OfdPageItemPath>()->GetFillColor()->IsDrawPattern());
-    QVERIFY(!items[2].dynamicCast<OfdPageItemPath>()->GetFillColor()->IsDrawPattern());
+    // A Value or colour space beside the pattern is a stand-in: the pattern
+    // is drawn.
+    QVERIFY(items[1].dynamicCast<OfdPageItemPath>()->GetFillColor()->IsDrawPattern());
+    QVERIFY(items[2].dynamicCast<OfdPageItemPath>()->GetFillColor()->IsDrawPattern());
 
     const QSharedPointer<OfdSpecialColor_Pattern> pattern =
         fill->GetPattern().dynamicCast<OfdSpecialColor_Pattern>();
