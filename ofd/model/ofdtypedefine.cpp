@@ -217,6 +217,7 @@ void OfdTypeDrawParam::ParseXml(const QSharedPointer<XmlNode>& node)
     if (node.isNull())
         return;
     ID = node->GetAttr_Int(OfdXmlName::ID, 0);
+    Relative = node->GetAttr_Int(OfdXmlName::Relative, 0);
     for (const QSharedPointer<NamePair>& pair : node->GetAttrs())
         attrs.append(QSharedPointer<NameValuePair>::create(pair->name, pair->value));
     for (const QSharedPointer<XmlNode>& child : node->GetChildren()) {
@@ -235,6 +236,32 @@ QString OfdTypeDrawParam::GetAttrValue(const QString& name, bool& found, const Q
     const QSharedPointer<NameValuePair> pair = FindNamePair(attrs, name);
     found = !pair.isNull();
     return found ? pair->value : def;
+}
+
+QSharedPointer<OfdTypeDrawParam> OfdTypeDrawParam::Inherit(
+    const QList<QSharedPointer<OfdTypeDrawParam> >& ancestors) const
+{
+    QSharedPointer<OfdTypeDrawParam> merged = QSharedPointer<OfdTypeDrawParam>::create();
+    merged->ID = ID;
+    merged->Relative = Relative;
+    merged->attrs = attrs;
+    merged->fillColor = fillColor;
+    merged->strokeColor = strokeColor;
+    for (const QSharedPointer<OfdTypeDrawParam>& ancestor : ancestors) {
+        if (ancestor.isNull())
+            continue;
+        // Attributes are looked up first to last, so the nearer one answers;
+        // an ancestor's own identity is not lent.
+        for (const QSharedPointer<NameValuePair>& pair : ancestor->attrs) {
+            if (pair->name != OfdXmlName::ID && pair->name != OfdXmlName::Relative)
+                merged->attrs.append(pair);
+        }
+        if (merged->fillColor.isNull())
+            merged->fillColor = ancestor->fillColor;
+        if (merged->strokeColor.isNull())
+            merged->strokeColor = ancestor->strokeColor;
+    }
+    return merged;
 }
 
 // ---- OfdTypeFont

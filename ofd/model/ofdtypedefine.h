@@ -128,8 +128,8 @@ private:
 using NameValuePair = NamePair;
 
 // A draw parameter resource: its colours and every attribute as written, in
-// document order, for page objects that inherit from it. Parents named by
-// "Relative" are not followed.
+// document order, for page objects that inherit from it. A parent named by
+// "Relative" lends what the child does not set (see Inherit).
 class OfdTypeDrawParam
 {
 public:
@@ -140,8 +140,13 @@ public:
     // Value of the first attribute of that exact name; def and found false
     // when there is none.
     QString GetAttrValue(const QString& name, bool& found, const QString& def) const;
+    // This draw parameter with the attributes and colours it lacks taken
+    // from its ancestors, nearest first: the child's own always win.
+    QSharedPointer<OfdTypeDrawParam> Inherit(const QList<QSharedPointer<OfdTypeDrawParam> >& ancestors) const;
 
     int ID = 0;
+    // The parent draw parameter's ID from "Relative"; 0 without one.
+    int Relative = 0;
     QSharedPointer<OfdTypeFillColor> fillColor;
     QSharedPointer<OfdTypeFillColor> strokeColor;
     QList<QSharedPointer<NameValuePair> > attrs;
