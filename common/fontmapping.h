@@ -26,6 +26,15 @@ public:
     // The family text is drawn in when an embedded font file cannot be used;
     // the table maps it to the Song face.
     static QString FallbackFamily();
+
+    // Wingdings and Symbol keep their signs at private-use code points
+    // (U+F020 to U+F0FF) that no installed face draws. For a character of
+    // such a family drawn without the font's own file: the Unicode sign it
+    // stands for (U+F06C in Wingdings is "●"), or ucs4 unchanged when the
+    // family is another or the table has no equivalent.
+    static uint SymbolCharacter(const QString& family, uint ucs4);
+    // True for the families SymbolCharacter maps (case-insensitive).
+    static bool IsSymbolFamily(const QString& family);
 };
 
 #endif // FONTMAPPING_H

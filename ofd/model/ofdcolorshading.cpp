@@ -96,6 +96,11 @@ QSharedPointer<XmlNode> OfdSpecialColor_Shading::GetShadingNode(const QSharedPoi
     return QSharedPointer<XmlNode>();
 }
 
+bool OfdSpecialColor_Shading::IsMesh(const QSharedPointer<XmlNode>& shading)
+{
+    return !shading.isNull() && (shading->GetName() == GouraudShd || shading->GetName() == LaGouraudShd);
+}
+
 void OfdSpecialColor_Shading::ParseXml(QSharedPointer<XmlNode>& colour)
 {
     const QSharedPointer<XmlNode> shading = GetShadingNode(colour);

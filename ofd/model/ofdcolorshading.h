@@ -8,11 +8,12 @@
 
 class QPainterPath;
 
-// A gradient colour: the "AxialShd" or "RadialShd" child of a colour without
-// a Value, drawn with Qt's gradients in the filled object's space. The
-// triangle-mesh kinds ("GouraudShd", "LaGouraudShd") are recognised and draw
-// nothing, which Qt cannot draw directly; painting them black would hide
-// whatever lies beneath.
+// A gradient colour: the "AxialShd" or "RadialShd" child of a colour (its
+// Value is only a stand-in for readers without gradients), drawn with Qt's
+// gradients in the filled object's space. The triangle-mesh kinds
+// ("GouraudShd", "LaGouraudShd") are recognised and draw nothing, which Qt
+// cannot draw directly; painting them black would hide whatever lies
+// beneath, so a colour's Value stands in for them when it has one.
 class OfdSpecialColor_Shading : public OfdSpecialColor
 {
 public:
@@ -27,6 +28,8 @@ public:
 
     // The first shading child of a colour element; null without one.
     static QSharedPointer<XmlNode> GetShadingNode(const QSharedPointer<XmlNode>& colour);
+    // Whether that child is one of the triangle-mesh kinds, which draw nothing.
+    static bool IsMesh(const QSharedPointer<XmlNode>& shading);
 
     // colour: the FillColor/StrokeColor element that holds the shading. The
     // segments' colour spaces come from the document (SetFileManage first);

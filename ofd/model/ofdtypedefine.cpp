@@ -145,7 +145,12 @@ void OfdTypeFillColor::ParseXml(const QSharedPointer<XmlNode>& node)
     ColorSpace = node->GetAttr_Int(OfdXmlName::ColorSpace, 0);
     OfdHelper::ParseColorValue(node->GetAttr(OfdXmlName::Value), Value);
     Alpha = node->GetAttr_Int(OfdXmlName::Alpha, 255);
-    if (ColorSpace == 0 && Value.isEmpty() && node->IsHaveChildName(OfdXmlName::Pattern)) {
+    // A pattern or gradient child is the colour; writers add a Value (often
+    // black) beside it for readers that draw neither, and a colour space for
+    // that Value. A mesh gradient, which is not drawn, leaves that Value in
+    // its place.
+    const QSharedPointer<XmlNode> shadingNode = OfdSpecialColor_Shading::GetShadingNode(node);
+    if (node->IsHaveChildName(OfdXmlName::Pattern)) {
         const QSharedPointer<OfdPageItem> owner = GetGraphicUnit();
         QSharedPointer<OfdSpecialColor_Pattern> tiling =
             QSharedPointer<OfdSpecialColor_Pattern>::create();
@@ -158,7 +163,7 @@ void OfdTypeFillColor::ParseXml(const QSharedPointer<XmlNode>& node)
         QSharedPointer<XmlNode> element = node;
         tiling->ParseXml(element);
         pattern = tiling;
-    } else if (Value.isEmpty() && !OfdSpecialColor_Shading::GetShadingNode(node).isNull()) {
+    } else if (!shadingNode.isNull() && (Value.isEmpty() || !OfdSpecialColor_Shading::IsMesh(shadingNode))) {
         const QSharedPointer<OfdPageItem> owner = GetGraphicUnit();
         QSharedPointer<OfdSpecialColor_Shading> gradient = QSharedPointer<OfdSpecialColor_Shading>::create();
         gradient->SetFileManage(owner.isNull() ? QSharedPointer<OfdFileManageBase>()
@@ -212,6 +217,7 @@ void OfdTypeDrawParam::ParseXml(const QSharedPointer<XmlNode>& node)
     if (node.isNull())
         return;
     ID = node->GetAttr_Int(OfdXmlName::ID, 0);
+    Relative = node->GetAttr_Int(OfdXmlName::Relative, 0);
     for (const QSharedPointer<NamePair>& pair : node->GetAttrs())
         attrs.append(QSharedPointer<NameValuePair>::create(pair->name, pair->value));
     for (const QSharedPointer<XmlNode>& child : node->GetChildren()) {
@@ -230,6 +236,32 @@ QString OfdTypeDrawParam::GetAttrValue(const QString& name, bool& found, const Q
     const QSharedPointer<NameValuePair> pair = FindNamePair(attrs, name);
     found = !pair.isNull();
     return found ? pair->value : def;
+}
+
+QSharedPointer<OfdTypeDrawParam> OfdTypeDrawParam::Inherit(
+    const QList<QSharedPointer<OfdTypeDrawParam> >& ancestors) const
+{
+    QSharedPointer<OfdTypeDrawParam> merged = QSharedPointer<OfdTypeDrawParam>::create();
+    merged->ID = ID;
+    merged->Relative = Relative;
+    merged->attrs = attrs;
+    merged->fillColor = fillColor;
+    merged->strokeColor = strokeColor;
+    for (const QSharedPointer<OfdTypeDrawParam>& ancestor : ancestors) {
+        if (ancestor.isNull())
+            continue;
+        // Attributes are looked up first to last, so the nearer one answers;
+        // an ancestor's own identity is not lent.
+        for (const QSharedPointer<NameValuePair>& pair : ancestor->attrs) {
+            if (pair->name != OfdXmlName::ID && pair->name != OfdXmlName::Relative)
+                merged->attrs.append(pair);
+        }
+        if (merged->fillColor.isNull())
+            merged->fillColor = ancestor->fillColor;
+        if (merged->strokeColor.isNull())
+            merged->strokeColor = ancestor->strokeColor;
+    }
+    return merged;
 }
 
 // ---- OfdTypeFont

@@ -87,8 +87,9 @@ public:
     // have none.
     void SetGraphicUnit(const QSharedPointer<OfdPageItem>& item) { graphicUnit = item; }
     QSharedPointer<OfdPageItem> GetGraphicUnit() const { return graphicUnit.toStrongRef(); }
-    // A colour with ColorSpace 0, no Value and a "Pattern" child becomes a
-    // tiling pattern of the owner's document.
+    // A colour with a "Pattern" child becomes a tiling pattern of the
+    // owner's document, one with a gradient child that gradient; either
+    // way its Value is not drawn.
     void ParseXml(const QSharedPointer<XmlNode>& node);
     // The colour space of that ID as the owner's document has it; null when
     // the owner is gone.
@@ -101,8 +102,8 @@ public:
     // boundary in page pixels; area: the filled shape's bounds in the
     // object's pixels); nothing without a pattern.
     void DrawPattern(QPainter* painter, const QRectF& target, const QRectF& area);
-    // A colour without a Value that holds a gradient ("AxialShd",
-    // "RadialShd", ...) paints that instead of a plain colour.
+    // A colour that holds a gradient ("AxialShd", "RadialShd", ...) paints
+    // that instead of a plain colour.
     bool IsDrawShading() const { return !shading.isNull(); }
     // Fills area with the gradient, in the same frame as DrawPattern;
     // nothing without a shading.
@@ -127,8 +128,8 @@ private:
 using NameValuePair = NamePair;
 
 // A draw parameter resource: its colours and every attribute as written, in
-// document order, for page objects that inherit from it. Parents named by
-// "Relative" are not followed.
+// document order, for page objects that inherit from it. A parent named by
+// "Relative" lends what the child does not set (see Inherit).
 class OfdTypeDrawParam
 {
 public:
@@ -139,8 +140,13 @@ public:
     // Value of the first attribute of that exact name; def and found false
     // when there is none.
     QString GetAttrValue(const QString& name, bool& found, const QString& def) const;
+    // This draw parameter with the attributes and colours it lacks taken
+    // from its ancestors, nearest first: the child's own always win.
+    QSharedPointer<OfdTypeDrawParam> Inherit(const QList<QSharedPointer<OfdTypeDrawParam> >& ancestors) const;
 
     int ID = 0;
+    // The parent draw parameter's ID from "Relative"; 0 without one.
+    int Relative = 0;
     QSharedPointer<OfdTypeFillColor> fillColor;
     QSharedPointer<OfdTypeFillColor> strokeColor;
     QList<QSharedPointer<NameValuePair> > attrs;

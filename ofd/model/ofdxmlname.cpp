@@ -103,6 +103,7 @@ OFD_XML_NAME(YStep);
 OFD_XML_NAME(Width);
 OFD_XML_NAME(Height);
 OFD_XML_NAME(ReflectMethod);
+OFD_XML_NAME(Relative);
 OFD_XML_NAME(RelativeTo);
 OFD_XML_NAME(RGB);
 OFD_XML_NAME(GRAY);

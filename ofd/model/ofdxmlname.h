@@ -111,6 +111,7 @@ public:
     static const QString Width;
     static const QString Height;
     static const QString ReflectMethod;
+    static const QString Relative;
     static const QString RelativeTo;
     static const QString RGB;
     static const QString GRAY;

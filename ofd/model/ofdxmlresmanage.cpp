@@ -3,6 +3,8 @@
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/xmlnode.h"
 
+#include <QSet>
+
 namespace {
 
 template <typename T, typename Lookup>
@@ -23,10 +25,40 @@ QSharedPointer<OfdTypeFont> OfdXmlResManage::GetFont(const InputFontId& id) cons
     return firstAnswer<OfdTypeFont>(resList, [&](const OfdXmlRes& r) { return r.GetFont(id); });
 }
 
-QSharedPointer<OfdTypeDrawParam> OfdXmlResManage::GetDrawParam(int id, int) const
+void OfdXmlResManage::AddRes(const QSharedPointer<OfdXmlRes>& res)
+{
+    resList.append(res);
+    drawParams.clear();
+}
+
+QSharedPointer<OfdTypeDrawParam> OfdXmlResManage::FindDrawParam(int id) const
 {
     return firstAnswer<OfdTypeDrawParam>(resList,
                                          [&](const OfdXmlRes& r) { return r.GetDrawParam(id); });
+}
+
+QSharedPointer<OfdTypeDrawParam> OfdXmlResManage::GetDrawParam(int id, int) const
+{
+    const auto known = drawParams.constFind(id);
+    if (known != drawParams.constEnd())
+        return known.value();
+    QSharedPointer<OfdTypeDrawParam> param = FindDrawParam(id);
+    if (!param.isNull()) {
+        QList<QSharedPointer<OfdTypeDrawParam> > ancestors;
+        QSet<int> seen{id};
+        for (int parent = param->Relative; parent != 0 && !seen.contains(parent);) {
+            seen.insert(parent);
+            const QSharedPointer<OfdTypeDrawParam> found = FindDrawParam(parent);
+            if (found.isNull())
+                break;
+            ancestors.append(found);
+            parent = found->Relative;
+        }
+        if (!ancestors.isEmpty())
+            param = param->Inherit(ancestors);
+    }
+    drawParams.insert(id, param);
+    return param;
 }
 
 QSharedPointer<OfdTypeMultiMedia> OfdXmlResManage::GetMultiMedia(int id, int) const

@@ -9,17 +9,24 @@
 class OfdXmlResManage
 {
 public:
-    void AddRes(const QSharedPointer<OfdXmlRes>& res) { resList.append(res); }
+    void AddRes(const QSharedPointer<OfdXmlRes>& res);
     const QList<QSharedPointer<OfdXmlRes> >& GetResList() const { return resList; }
 
     QSharedPointer<OfdTypeFont> GetFont(const InputFontId& id) const;
+    // The draw parameter with its "Relative" ancestors followed: the chain
+    // ends at a parent that is missing or already in it. The same object on
+    // every call.
     QSharedPointer<OfdTypeDrawParam> GetDrawParam(int id, int pageId) const;
     QSharedPointer<OfdTypeMultiMedia> GetMultiMedia(int id, int pageId) const;
     QSharedPointer<XmlNode> GetCompositeGraphicUnit(int id, int pageId) const;
     QSharedPointer<OfdTypeColorSpace> GetColorSpace(int id) const;
 
 private:
+    QSharedPointer<OfdTypeDrawParam> FindDrawParam(int id) const;
+
     QList<QSharedPointer<OfdXmlRes> > resList;
+    // Draw parameters with their ancestors merged in, by ID (null when none).
+    mutable QHash<int, QSharedPointer<OfdTypeDrawParam> > drawParams;
 };
 
 #endif // OFDXMLRESMANAGE_H

@@ -55,7 +55,16 @@ void OfdClipPath::Parse(const QSharedPointer<XmlNode>& element, QTransform& tran
 {
     if (element.isNull())
         return;
-    const QTransform pathTransform = BoundaryTransform(element, transform);
+    QTransform pathTransform = BoundaryTransform(element, transform);
+    // The area's path is a graphic unit of its own: its matrix maps the data
+    // before the Boundary origin and the area's matrix place it.
+    OfdTypeCTM pathCtm;
+    const QString ctmText = element->GetAttr_CTM();
+    if (!ctmText.isEmpty() && OfdHelper::GetCTMFromText(ctmText, pathCtm) && pathCtm.IsValidate()) {
+        QTransform own;
+        OfdConvert::ToQTransform(pathCtm, own);
+        pathTransform = own * pathTransform;
+    }
     node = element;
     const QSharedPointer<XmlNode> dataNode = element->GetChildByName(QStringLiteral("AbbreviatedData"));
     if (dataNode.isNull())
@@ -142,7 +151,7 @@ void OfdClip::Parse(const QSharedPointer<XmlNode>& node)
 
 QSharedPointer<QPainterPath> OfdClip::GetPainterPath() const
 {
-    return CombinePaths(areas, [](const QPainterPath& a, const QPainterPath& b) { return a.intersected(b); });
+    return CombinePaths(areas, [](const QPainterPath& a, const QPainterPath& b) { return a.united(b); });
 }
 
 // ---- OfdClips
@@ -180,7 +189,7 @@ void OfdClips::Parse(const QSharedPointer<XmlNode>& node)
 
 QSharedPointer<QPainterPath> OfdClips::GetPainterPathInner() const
 {
-    return CombinePaths(clips, [](const QPainterPath& a, const QPainterPath& b) { return a.united(b); });
+    return CombinePaths(clips, [](const QPainterPath& a, const QPainterPath& b) { return a.intersected(b); });
 }
 
 QSharedPointer<QPainterPath> OfdClips::GetPainterPath()

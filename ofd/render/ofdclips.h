@@ -49,7 +49,8 @@ private:
     QSharedPointer<OfdTypeCTM> ctm;
 };
 
-// One "Clip": the intersection of its areas.
+// One "Clip": the union of its areas, each placed and filled by its own
+// matrix, Boundary and Rule.
 class OfdClip
 {
 public:
@@ -64,8 +65,9 @@ private:
     QList<QSharedPointer<OfdClipArea> > areas;
 };
 
-// A "Clips" element: the union of its clips, applied before (TransFlag
-// false) or after (true) the object's CTM.
+// A "Clips" element: each clip narrows the region in turn (the intersection
+// of the clips), applied before (TransFlag false) or after (true) the
+// object's CTM.
 class OfdClips
 {
 public:

@@ -39,6 +39,30 @@ bool IsKnownFamily(const QString& family)
     return result;
 }
 
+// The symbol family ("Wingdings", "Symbol") a font resource names; empty
+// for any other font.
+QString SymbolFamilyOf(const QSharedPointer<OfdTypeFont>& resource)
+{
+    if (resource.isNull())
+        return QString();
+    for (const QString& name : {resource->FontName, resource->FamilyName}) {
+        if (FontMapping::IsSymbolFamily(name))
+            return name;
+    }
+    return QString();
+}
+
+// The text with a symbol font's private-use signs put at their Unicode
+// places, for drawing in a face that is not that font.
+QString MapSymbolText(const QString& family, QString text)
+{
+    for (QChar& ch : text) {
+        if (!ch.isSurrogate())
+            ch = QChar(ushort(FontMapping::SymbolCharacter(family, ch.unicode())));
+    }
+    return text;
+}
+
 // A box as copying takes it: its first character and scene rectangle.
 void AppendPositions(const QList<QSharedPointer<OfdGraphicsTextInfo> >& boxes,
                      QList<QSharedPointer<TextPositionInfo> >& list)
@@ -499,6 +523,7 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta)
 
     const QSharedPointer<OfdTypeFont> resource = item->GetFont();
     const bool embedded = !resource.isNull() && !resource->FontFile.isEmpty();
+    const QString symbolFamily = SymbolFamilyOf(resource);
     const QFontMetricsF metrics(*font);
     const double ascent = GetBaseline() * fontScale;
     const double height = (metrics.ascent() + metrics.descent()) * fontScale;
@@ -571,8 +596,11 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta)
             // the file's own character map, else the font.
             if (embedded && !upsideDown)
                 draw.outline = GetCharPath(QString(drawnText).toUcs4().value(0));
-            if (draw.outline.isNull())
+            if (draw.outline.isNull()) {
+                if (!symbolFamily.isEmpty())
+                    drawnText = MapSymbolText(symbolFamily, drawnText);
                 draw.text = drawnText;
+            }
         }
         if (!draw.text.isEmpty() && !strokePen.isNull()) {
             QPainterPath textPath;

@@ -89,13 +89,26 @@ QByteArray QtImageHelper::ImageToBuffer(QImage& image)
 
 ImageDecodeResult QtImageHelper::DecodeWithinLimits(const QByteArray& bytes, const ImageDecodeLimits& limits)
 {
+    const ImageDecodeResult result = DecodeAs(bytes, limits, QByteArray());
+    if (result.status != ImageDecodeResult::NotReadable && result.status != ImageDecodeResult::NotDecoded)
+        return result;
+    // TGA has no signature: an uncompressed one starts like a cursor file,
+    // which the reader's own choice takes. Asked for by name, the TGA reader
+    // checks the file's footer, so other bytes are still refused.
+    const ImageDecodeResult tga = DecodeAs(bytes, limits, QByteArrayLiteral("tga"));
+    return tga.status == ImageDecodeResult::NotReadable ? result : tga;
+}
+
+ImageDecodeResult QtImageHelper::DecodeAs(const QByteArray& bytes, const ImageDecodeLimits& limits,
+                                          const QByteArray& format)
+{
     ImageDecodeResult result;
     if (bytes.isEmpty())
         return result;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, format);
     if (!limits.sizeRequired && !reader.canRead()) {
         result.error = reader.errorString();
         return result;

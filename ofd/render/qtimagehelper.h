@@ -78,6 +78,9 @@ public:
 
 private:
     static void ToArgb32(QImage& image);
+    // The same with the reader of that format (empty: chosen by content).
+    static ImageDecodeResult DecodeAs(const QByteArray& bytes, const ImageDecodeLimits& limits,
+                                      const QByteArray& format);
 };
 
 #endif // QTIMAGEHELPER_H

@@ -35,6 +35,8 @@ private slots:
     void windowsNamesResolve();
     void hanFallbackIsSimplifiedChinese_data();
     void hanFallbackIsSimplifiedChinese();
+    void symbolFontSigns_data();
+    void symbolFontSigns();
 };
 
 void TestFontMapping::initTestCase()
@@ -109,6 +111,48 @@ void TestFontMapping::hanFallbackIsSimplifiedChinese()
         QVERIFY2(coversChinese(used), qPrintable(used));
     }
     QVERIFY(han);
+}
+
+void TestFontMapping::symbolFontSigns_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<uint>("code");
+    QTest::addColumn<uint>("sign");
+
+    QTest::newRow("Wingdings round bullet") << "Wingdings" << 0xF06Cu << 0x25CFu;
+    QTest::newRow("Wingdings square bullet") << "Wingdings" << 0xF0A7u << 0x25AAu;
+    QTest::newRow("Wingdings arrowhead") << "Wingdings" << 0xF0D8u << 0x27A2u;
+    QTest::newRow("Wingdings check mark") << "Wingdings" << 0xF0FCu << 0x2713u;
+    QTest::newRow("Wingdings checked box") << "Wingdings" << 0xF0FEu << 0x2611u;
+    QTest::newRow("family in another case") << "WINGDINGS" << 0xF06Eu << 0x25A0u;
+    QTest::newRow("Symbol bullet") << "Symbol" << 0xF0B7u << 0x2022u;
+    QTest::newRow("Symbol alpha") << "Symbol" << 0xF061u << 0x03B1u;
+    QTest::newRow("a Wingdings picture without an equivalent") << "Wingdings" << 0xF0B7u << 0xF0B7u;
+    QTest::newRow("outside the private-use block") << "Wingdings" << 0x6Cu << 0x6Cu;
+    QTest::newRow("another font") << "Arial" << 0xF06Cu << 0xF06Cu;
+    QTest::newRow("Wingdings 2 is another layout") << "Wingdings 2" << 0xF06Cu << 0xF06Cu;
+}
+
+void TestFontMapping::symbolFontSigns()
+{
+    QFETCH(QString, family);
+    QFETCH(uint, code);
+    QFETCH(uint, sign);
+    QCOMPARE(FontMapping::SymbolCharacter(family, code), sign);
+    if (sign == code)
+        return;
+    QVERIFY(FontMapping::IsSymbolFamily(family));
+    // What the sign is drawn in here has a glyph for it: no box.
+    QFont font(family);
+    font.setPixelSize(24);
+    QTextLayout layout(QString(QChar(ushort(sign))), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    QVERIFY(!runs.isEmpty());
+    for (const QGlyphRun& run : runs)
+        QVERIFY2(run.rawFont().supportsCharacter(sign), qPrintable(run.rawFont().familyName()));
 }
 
 QTEST_MAIN(TestFontMapping)

@@ -19,6 +19,13 @@ const QString kDrawParams = QStringLiteral(
     "<ofd:DrawParam ID=\"3\" LineWidth=\"1\" Join=\"Round\" DashPattern=\"4 2\">"
     "<ofd:FillColor Value=\"255 0 0\"/><ofd:StrokeColor Value=\"0 0 255\"/></ofd:DrawParam>"
     "<ofd:DrawParam ID=\"4\" LineWidth=\"\"/>"
+    // Chains through "Relative": 11 -> 10 -> 3; 12 and 13 name each other;
+    // 14 names a parent that does not exist.
+    "<ofd:DrawParam ID=\"10\" Relative=\"3\"><ofd:FillColor Value=\"0 255 0\"/></ofd:DrawParam>"
+    "<ofd:DrawParam ID=\"11\" Relative=\"10\" LineWidth=\"0.5\"/>"
+    "<ofd:DrawParam ID=\"12\" Relative=\"13\" LineWidth=\"2\"/>"
+    "<ofd:DrawParam ID=\"13\" Relative=\"12\" Join=\"Bevel\" LineWidth=\"3\"/>"
+    "<ofd:DrawParam ID=\"14\" Relative=\"99\" Join=\"Bevel\"/>"
     "</ofd:DrawParams>"
     "<ofd:ColorSpaces><ofd:ColorSpace ID=\"6\" Type=\"GRAY\"/></ofd:ColorSpaces>"
     "<ofd:MultiMedias><ofd:MultiMedia ID=\"9\" Type=\"Image\"><ofd:MediaFile>img.png</ofd:MediaFile>"
@@ -172,6 +179,15 @@ void TestOfdPageItem::pathStrokeInheritsFromDrawParam_data()
                                       << QList<float>{4, 2};
     QTest::newRow("present empty width") << "DrawParam=\"4\"" << "DrawParam=\"3\"" << 0.0 << "Miter"
                                          << QList<float>();
+    QTest::newRow("parent lends what the child lacks") << "DrawParam=\"10\"" << "" << 1.0 << "Round"
+                                                       << QList<float>{4, 2};
+    QTest::newRow("grandparent too, the nearer wins") << "DrawParam=\"11\"" << "" << 0.5 << "Round"
+                                                      << QList<float>{4, 2};
+    QTest::newRow("layer draw param with a parent") << "" << "DrawParam=\"10\"" << 1.0 << "Round"
+                                                    << QList<float>{4, 2};
+    QTest::newRow("a cycle ends the chain") << "DrawParam=\"12\"" << "" << 2.0 << "Bevel" << QList<float>();
+    QTest::newRow("a missing parent ends the chain") << "DrawParam=\"14\"" << "" << 0.353 << "Bevel"
+                                                     << QList<float>();
 }
 
 void TestOfdPageItem::pathStrokeInheritsFromDrawParam()
@@ -244,6 +260,13 @@ void TestOfdPageItem::colours()
     QVERIFY(plain->GetFillColor().isNull());
     QVERIFY(plain->GetStrokeColor().isNull());
 
+    // A child draw parameter's own colour wins; the one it lacks comes from
+    // its parent, and the merged parameter is the same object every time.
+    const QSharedPointer<OfdTypeDrawParam> child = document->GetDrawParam(11, 1);
+    QCOMPARE(child, document->GetDrawParam(11, 1));
+    QCOMPARE(child->fillColor->Value, QList<float>({0, 255, 0}));
+    QCOMPARE(child->strokeColor, param->strokeColor);
+
     // Once the document is gone the colour finds no colour space.
     const QSharedPointer<OfdTypeFillColor> fill = path->GetFillColor();
     document.clear();
@@ -313,8 +336,10 @@ void TestOfdPageItem::patternColour()
             .arg(cell));
     const QSharedPointer<OfdTypeFillColor> fill = items[0].dynamicCast<OfdPageItemPath>()->GetFillColor();
     QVERIFY(fill->IsDrawPattern());
-    QVERIFY(!items[1].dynamicCast<OfdPageItemPath>()->GetFillColor()->IsDrawPattern());
-    QVERIFY(!items[2].dynamicCast<OfdPageItemPath>()->GetFillColor()->IsDrawPattern());
+    // A Value or colour space beside the pattern is a stand-in: the pattern
+    // is drawn.
+    QVERIFY(items[1].dynamicCast<OfdPageItemPath>()->GetFillColor()->IsDrawPattern());
+    QVERIFY(items[2].dynamicCast<OfdPageItemPath>()->GetFillColor()->IsDrawPattern());
 
     const QSharedPointer<OfdSpecialColor_Pattern> pattern =
         fill->GetPattern().dynamicCast<OfdSpecialColor_Pattern>();

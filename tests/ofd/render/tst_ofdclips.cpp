@@ -1,9 +1,14 @@
-// Clip regions read from "Clips" elements: clips unite, areas intersect,
-// area matrices and path Boundaries place the path, TransFlag is read.
+// Clip regions read from "Clips" elements: the areas of a clip unite, the
+// clips narrow the region in turn, area and path matrices and path
+// Boundaries place each path, its Rule fills it, TransFlag is read; and a
+// clipped object on a page shows only inside its region.
 
 #include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/ofdclips.h"
+#include "support/ofdfixture.h"
+#include "support/pagerender.h"
 
 #include <QtTest>
 
@@ -48,8 +53,11 @@ class TestOfdClips : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void region_data();
     void region();
+    void clippedObjectOnPage_data();
+    void clippedObjectOnPage();
     void noPathMeansNoClip();
     void transFlag_data();
     void transFlag();
@@ -61,15 +69,31 @@ void TestOfdClips::region_data()
     QTest::addColumn<QList<QPointF> >("inside");
     QTest::addColumn<QList<QPointF> >("outside");
 
-    QTest::newRow("two clips unite")
-        << clip(area(rect(0, 0, 10, 10))) + clip(area(rect(20, 0, 10, 10)))
-        << QList<QPointF>{{5, 5}, {25, 5}} << QList<QPointF>{{15, 5}};
-    QTest::newRow("two areas of one clip intersect")
-        << clip(area(rect(0, 0, 10, 10)) + area(rect(5, 0, 10, 10)))
-        << QList<QPointF>{{7, 5}} << QList<QPointF>{{2, 5}, {12, 5}};
-    QTest::newRow("disjoint areas leave nothing")
+    QTest::newRow("two areas of one clip unite")
         << clip(area(rect(0, 0, 10, 10)) + area(rect(20, 0, 10, 10)))
+        << QList<QPointF>{{5, 5}, {25, 5}} << QList<QPointF>{{15, 5}};
+    QTest::newRow("two clips intersect")
+        << clip(area(rect(0, 0, 10, 10))) + clip(area(rect(5, 0, 10, 10)))
+        << QList<QPointF>{{7, 5}} << QList<QPointF>{{2, 5}, {12, 5}};
+    QTest::newRow("disjoint clips leave nothing")
+        << clip(area(rect(0, 0, 10, 10))) + clip(area(rect(20, 0, 10, 10)))
         << QList<QPointF>{} << QList<QPointF>{{5, 5}, {25, 5}};
+    // The stamp ring of invoices converted from PDF: an even-odd ring
+    // narrowed by a page rectangle stays a ring.
+    QTest::newRow("even-odd ring, then a larger rectangle")
+        << clip(area(rect(0, 0, 30, 30) + QLatin1Char(' ') + rect(10, 10, 10, 10), QString(),
+                     QStringLiteral("Rule=\"Even-Odd\"")))
+               + clip(area(rect(-10, -10, 50, 50)))
+        << QList<QPointF>{{5, 5}, {25, 15}} << QList<QPointF>{{15, 15}, {35, 15}};
+    QTest::newRow("each area keeps its own rule")
+        << clip(area(rect(0, 0, 30, 30) + QLatin1Char(' ') + rect(10, 10, 10, 10), QString(),
+                     QStringLiteral("Rule=\"Even-Odd\""))
+                + area(rect(40, 0, 30, 30) + QLatin1Char(' ') + rect(50, 10, 10, 10)))
+        << QList<QPointF>{{5, 5}, {45, 5}, {55, 15}} << QList<QPointF>{{15, 15}, {35, 15}};
+    QTest::newRow("each area keeps its own CTM")
+        << clip(area(rect(0, 0, 10, 10), QStringLiteral("CTM=\"2 0 0 2 0 0\""))
+                + area(rect(0, 0, 10, 10), QStringLiteral("CTM=\"1 0 0 1 40 0\"")))
+        << QList<QPointF>{{15, 15}, {45, 5}} << QList<QPointF>{{25, 5}, {55, 5}};
     QTest::newRow("area CTM scales the path")
         << clip(area(rect(0, 0, 10, 10), QStringLiteral("CTM=\"2 0 0 2 0 0\"")))
         << QList<QPointF>{{19, 19}} << QList<QPointF>{{21, 5}};
@@ -81,6 +105,12 @@ void TestOfdClips::region_data()
         << clip(area(rect(0, 0, 10, 10), QStringLiteral("CTM=\"0 1 -1 0 0 0\""),
                      QStringLiteral("Boundary=\"5 0 20 20\"")))
         << QList<QPointF>{{-5, 10}} << QList<QPointF>{{-5, 3}, {5, 10}};
+    // The area's path is a graphic unit: its own matrix comes first, then
+    // its Boundary origin, then the area's matrix.
+    QTest::newRow("path CTM, then Boundary, then area CTM")
+        << clip(area(rect(0, 0, 10, 10), QStringLiteral("CTM=\"2 0 0 2 0 0\""),
+                     QStringLiteral("CTM=\"1 0 0 -1 0 0\" Boundary=\"0 10 20 20\"")))
+        << QList<QPointF>{{5, 5}, {15, 15}} << QList<QPointF>{{5, 25}, {25, 5}};
     // The whole arc is transformed, not its numbers taken pairwise as if
     // they were points: a half disc of radius 10 left of the chord (0, 0) to
     // (0, 20), scaled by 2 and moved 10 right.
@@ -100,6 +130,54 @@ void TestOfdClips::region()
         QVERIFY2(path->contains(px(p.x(), p.y())), qPrintable(QStringLiteral("%1 %2").arg(p.x()).arg(p.y())));
     for (const QPointF& p : outside)
         QVERIFY2(!path->contains(px(p.x(), p.y())), qPrintable(QStringLiteral("%1 %2").arg(p.x()).arg(p.y())));
+}
+
+void TestOfdClips::initTestCase()
+{
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+}
+
+void TestOfdClips::clippedObjectOnPage_data()
+{
+    QTest::addColumn<QString>("clips");
+    QTest::addColumn<QList<QPointF> >("red");
+    QTest::addColumn<QList<QPointF> >("white");
+
+    // The object: a red square at 10..90 mm of the page, its Boundary at
+    // 10, 10, so clip coordinates start there.
+    QTest::newRow("an even-odd ring narrowed by a larger rectangle shows only the ring")
+        << clip(area(rect(10, 10, 60, 60) + QLatin1Char(' ') + rect(25, 25, 30, 30), QString(),
+                     QStringLiteral("Rule=\"Even-Odd\"")))
+               + clip(area(rect(0, 0, 80, 80)))
+        << QList<QPointF>{{25, 25}, {75, 50}} << QList<QPointF>{{50, 50}, {15, 15}, {85, 85}};
+    QTest::newRow("two disjoint areas of one clip show both")
+        << clip(area(rect(0, 0, 20, 20)) + area(rect(50, 50, 20, 20)))
+        << QList<QPointF>{{20, 20}, {70, 70}} << QList<QPointF>{{45, 45}, {20, 70}, {70, 20}};
+}
+
+void TestOfdClips::clippedObjectOnPage()
+{
+    QFETCH(QString, clips);
+    QFETCH(QList<QPointF>, red);
+    QFETCH(QList<QPointF>, white);
+    const QString object =
+        QStringLiteral("<ofd:Content><ofd:Layer ID=\"2\"><ofd:PathObject ID=\"3\" Boundary=\"10 10 80 80\" "
+                       "Fill=\"true\" Stroke=\"false\"><ofd:FillColor Value=\"255 0 0\"/>"
+                       "<ofd:Clips>%1</ofd:Clips><ofd:AbbreviatedData>%2</ofd:AbbreviatedData>"
+                       "</ofd:PathObject></ofd:Layer></ofd:Content>")
+            .arg(clips, rect(0, 0, 80, 80));
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(OfdFixture::Package({object}));
+    const QImage page = PageRender::Render(document, 1);
+    QStringList wrong;
+    for (const QPointF& p : red) {
+        if (PageRender::NameAt(page, p.x(), p.y()) != QLatin1String("red"))
+            wrong << QStringLiteral("(%1, %2) not red").arg(p.x()).arg(p.y());
+    }
+    for (const QPointF& p : white) {
+        if (PageRender::NameAt(page, p.x(), p.y()) != QLatin1String("white"))
+            wrong << QStringLiteral("(%1, %2) not white").arg(p.x()).arg(p.y());
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
 }
 
 void TestOfdClips::noPathMeansNoClip()

@@ -10,6 +10,7 @@
 #include "ofd/render/ofdgraphicsitem.h"
 #include "support/ofdfixture.h"
 #include "support/pagerender.h"
+#include "support/textpagefixture.h"
 
 #include <QtTest>
 
@@ -31,14 +32,15 @@ QString rect(double width, double height)
     return QStringLiteral("M 0 0 L %1 0 L %1 %2 L 0 %2 C").arg(width).arg(height);
 }
 
-// An unstroked rectangle filled with the colour children given.
+// An unstroked rectangle filled with the colour children given (and the
+// colour's own attributes).
 QString filledRect(const QString& boundary, double width, double height, const QString& fill,
-                   const QString& attrs = QString())
+                   const QString& attrs = QString(), const QString& colourAttrs = QString())
 {
     return QStringLiteral("<ofd:PathObject ID=\"3\" Boundary=\"%1\" Fill=\"true\" Stroke=\"false\" %2>"
-                          "<ofd:FillColor>%3</ofd:FillColor>"
+                          "<ofd:FillColor %5>%3</ofd:FillColor>"
                           "<ofd:AbbreviatedData>%4</ofd:AbbreviatedData></ofd:PathObject>")
-        .arg(boundary, attrs, fill, rect(width, height));
+        .arg(boundary, attrs, fill, rect(width, height), colourAttrs);
 }
 
 // A pattern whose cell paints its top left width/2 x height/2 red.
@@ -109,6 +111,7 @@ private slots:
     void stepsBelowOnePixelDrawNothing_data();
     void stepsBelowOnePixelDrawNothing();
     void tilesPerPaintAreCapped();
+    void watermarkPatternBesideAValue();
     void gradients_data();
     void gradients();
 };
@@ -265,6 +268,58 @@ void TestOfdColorFill::tilesPerPaintAreCapped()
     QVERIFY2(ink > 0 && ink < 3 * cap, qPrintable(QString::number(ink)));
 }
 
+void TestOfdColorFill::watermarkPatternBesideAValue()
+{
+    // A page of text under a watermark annotation as converters write it: a
+    // page-sized path whose fill has a black Value (for readers without
+    // patterns) and a Pattern of a half-transparent red word, turned 30°.
+    QString text = QStringLiteral("<ofd:Content><ofd:Layer ID=\"2\">");
+    for (int line = 0; line < 4; ++line)
+        text += TextPageFixture::Line(10 + line, 10 + 20 * line, QStringLiteral("Hello World"));
+    text += QStringLiteral("</ofd:Layer></ofd:Content>");
+    QMap<QString, QByteArray> entries = OfdFixture::Package(
+        {text},
+        QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\">"
+                       "<ofd:FontFile>dejavu.ttf</ofd:FontFile></ofd:Font></ofd:Fonts>"),
+        QString(), QStringLiteral("<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>"));
+    entries[QStringLiteral("Doc_0/Res/dejavu.ttf")] = TextPageFixture::DejaVu();
+    const QString ns = QStringLiteral("xmlns:ofd=\"http://www.ofdspec.org/2016\"");
+    entries[QStringLiteral("Doc_0/Annots/Annotations.xml")] =
+        QStringLiteral("<ofd:Annotations %1><ofd:Page PageID=\"1\"><ofd:FileLoc>Annot_0.xml</ofd:FileLoc>"
+                       "</ofd:Page></ofd:Annotations>")
+            .arg(ns)
+            .toUtf8();
+    entries[QStringLiteral("Doc_0/Annots/Annot_0.xml")] =
+        QStringLiteral(
+            "<ofd:PageAnnot %1><ofd:Annot ID=\"50\" Type=\"Watermark\"><ofd:Appearance Boundary=\"0 0 210 297\">"
+            "<ofd:PathObject ID=\"51\" Boundary=\"0 0 210 297\" Fill=\"true\" Stroke=\"false\">"
+            "<ofd:FillColor Value=\"0 0 0\"><ofd:Pattern Width=\"40\" Height=\"30\" CTM=\"0.866 -0.5 0.5 0.866 0 0\">"
+            "<ofd:CellContent><ofd:TextObject ID=\"52\" Boundary=\"0 0 40 30\" Font=\"5\" Size=\"8\" Alpha=\"128\">"
+            "<ofd:FillColor Value=\"255 0 0\"/><ofd:TextCode X=\"2\" Y=\"15\" DeltaX=\"g 3 6\">WWWW</ofd:TextCode>"
+            "</ofd:TextObject></ofd:CellContent></ofd:Pattern></ofd:FillColor>"
+            "<ofd:AbbreviatedData>M 0 0 L 210 0 L 210 297 L 0 297 C</ofd:AbbreviatedData></ofd:PathObject>"
+            "</ofd:Appearance></ofd:Annot></ofd:PageAnnot>")
+            .arg(ns)
+            .toUtf8();
+    const QImage image = PageRender::Render(OfdFixture::Open(entries), 1, PxPerMM);
+
+    // Not painted over: most of the page is neither black nor the text.
+    const double ink = inkShare(image, QRectF(0, 0, 210, 297));
+    QVERIFY2(ink < 0.5, qPrintable(QString::number(ink)));
+    // The text shows, and so does the watermark, half-transparent red,
+    // tiled beyond the text.
+    QVERIFY(PageRender::HasColorIn(image, QRectF(10, 10, 80, 10), QStringLiteral("black"), PxPerMM));
+    int pink = 0;
+    for (int y = int(100 * PxPerMM); y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() > 90 && c.green() < 170 && qAbs(c.green() - c.blue()) < 20)
+                ++pink;
+        }
+    }
+    QVERIFY2(pink > 1000, qPrintable(QString::number(pink)));
+}
+
 void TestOfdColorFill::gradients_data()
 {
     QTest::addColumn<QString>("object");
@@ -334,6 +389,19 @@ void TestOfdColorFill::gradients_data()
         << Samples{{QPointF(30, 30), red}, {QPointF(91, 30), blue}, {QPointF(80, 19), blue},
                    {QPointF(69, 30), QStringLiteral("mixed")}, {QPointF(30, 20), white},
                    {QPointF(100, 30), white}};
+    // Writers put a Value beside a gradient for readers without gradients.
+    QTest::newRow("a Value beside a gradient is not drawn")
+        << filledRect(at, 100, 40,
+                      QStringLiteral("<ofd:AxialShd StartPoint=\"20 20\" EndPoint=\"80 20\">%1</ofd:AxialShd>")
+                          .arg(segments()),
+                      QString(), QStringLiteral("Value=\"0 0 0\""))
+        << Samples{{QPointF(31, 30), red}, {QPointF(89, 30), blue}};
+    QTest::newRow("a Value beside a mesh, which is not drawn, is")
+        << filledRect(at, 100, 40,
+                      QStringLiteral("<ofd:GouraudShd><ofd:Point X=\"0\" Y=\"0\"><ofd:Color Value=\"255 0 0\"/></ofd:Point>"
+                                     "</ofd:GouraudShd>"),
+                      QString(), QStringLiteral("Value=\"0 0 255\""))
+        << Samples{{QPointF(20, 20), blue}, {QPointF(60, 30), blue}};
     QTest::newRow("Gouraud meshes draw nothing")
         << filledRect(at, 100, 40,
                       QStringLiteral("<ofd:GouraudShd><ofd:Point X=\"0\" Y=\"0\"><ofd:Color Value=\"255 0 0\"/></ofd:Point>"

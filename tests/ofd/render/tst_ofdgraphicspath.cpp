@@ -1,5 +1,6 @@
 // Path items: the painter path built from abbreviated data (arcs included),
-// its fill rule, and the pen and brush made from the object's attributes.
+// its fill rule, and the pen and brush made from the object's attributes
+// and the draw parameters it inherits.
 
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
@@ -8,6 +9,7 @@
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/render/ofdgraphicspath.h"
 #include "support/ofdfixture.h"
+#include "support/pagerender.h"
 
 #include <QtTest>
 
@@ -69,6 +71,7 @@ private slots:
     void objectAlphaDimsTheOutlineOnly();
     void miterLimitIsARatio_data();
     void miterLimitIsARatio();
+    void layerDrawParamFollowsItsParent();
 };
 
 void TestOfdGraphicsPath::pathGeometry_data()
@@ -228,6 +231,24 @@ void TestOfdGraphicsPath::miterLimitIsARatio()
     QVERIFY(item.CreateQtPen());
     QVERIFY2(qAbs(item.GetPen()->miterLimit() - qtLimit) < 1e-3,
              qPrintable(QString::number(item.GetPen()->miterLimit())));
+}
+
+void TestOfdGraphicsPath::layerDrawParamFollowsItsParent()
+{
+    // As e-invoices write their forms: the layer's draw parameter sets only
+    // the fill and names a parent with the stroke colour and line width.
+    const QString res = QStringLiteral(
+        "<ofd:DrawParams><ofd:DrawParam ID=\"3\" LineWidth=\"2\"><ofd:StrokeColor Value=\"255 0 0\"/></ofd:DrawParam>"
+        "<ofd:DrawParam ID=\"4\" Relative=\"3\"><ofd:FillColor Value=\"0 0 255\"/></ofd:DrawParam></ofd:DrawParams>");
+    const QString page = QStringLiteral(
+        "<ofd:Content><ofd:Layer ID=\"2\" DrawParam=\"4\"><ofd:PathObject ID=\"5\" Boundary=\"0 0 100 100\">"
+        "<ofd:AbbreviatedData>M 10 50 L 90 50</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer></ofd:Content>");
+    const QImage image = PageRender::Render(OfdFixture::Open(OfdFixture::Package({page}, res)), 1);
+    // A red line 2 mm wide about y = 50.
+    QCOMPARE(PageRender::NameAt(image, 50, 50), QStringLiteral("red"));
+    QCOMPARE(PageRender::NameAt(image, 50, 49.3), QStringLiteral("red"));
+    QCOMPARE(PageRender::NameAt(image, 50, 50.7), QStringLiteral("red"));
+    QCOMPARE(PageRender::NameAt(image, 50, 51.6), QStringLiteral("white"));
 }
 
 QTEST_MAIN(TestOfdGraphicsPath)

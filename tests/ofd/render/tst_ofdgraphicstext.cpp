@@ -34,6 +34,8 @@ const QString Fonts = QStringLiteral(
     "<ofd:Font ID=\"7\" FontName=\"Arial\"/>"
     "<ofd:Font ID=\"8\" FontName=\"黑体\"/>"
     "<ofd:Font ID=\"9\" FontName=\"KaiTi\"/>"
+    "<ofd:Font ID=\"10\" FontName=\"Wingdings\"/>"
+    "<ofd:Font ID=\"11\" FontName=\"SymbolMT\" FamilyName=\"Symbol\"/>"
     "</ofd:Fonts>");
 
 QString glyphs(const QString& text)
@@ -145,6 +147,8 @@ private slots:
     void fillStrokeAndFonts();
     void chineseInAChineseFace_data();
     void chineseInAChineseFace();
+    void symbolFontSigns_data();
+    void symbolFontSigns();
     void everyCharacterRecordedAtFirstPaint();
     void boxStore();
 };
@@ -398,6 +402,33 @@ void TestOfdGraphicsText::chineseInAChineseFace()
         QVERIFY2(page.Ink(x + 1, 42, x + 9, 49) > 20, qPrintable(QString::number(i)));
         QCOMPARE(page.Ink(x + 10.5, 38, x + 14.5, 52), 0);
     }
+}
+
+void TestOfdGraphicsText::symbolFontSigns_data()
+{
+    QTest::addColumn<int>("font");
+    QTest::addColumn<QString>("privateUse");
+    QTest::addColumn<QString>("sign");
+    QTest::newRow("Wingdings bullet") << 10 << QString(QChar(0xF06C)) << QString(QChar(0x25CF));
+    QTest::newRow("Wingdings check mark") << 10 << QString(QChar(0xF0FC)) << QString(QChar(0x2713));
+    QTest::newRow("Symbol bullet, named by family") << 11 << QString(QChar(0xF0B7)) << QString(QChar(0x2022));
+}
+
+void TestOfdGraphicsText::symbolFontSigns()
+{
+    // Without the font's file, the private-use code draws exactly as the
+    // Unicode sign it stands for, not as a box.
+    QFETCH(int, font);
+    QFETCH(QString, privateUse);
+    QFETCH(QString, sign);
+    const QString attrs = QStringLiteral("Boundary=\"0 %1 100 40\" Font=\"%2\" Size=\"10\"");
+    const TextPage page(text(1, attrs.arg(0).arg(font), code(20, 20, privateUse))
+                        + text(2, attrs.arg(50).arg(font), code(20, 20, sign)));
+    const double scale = 4;
+    const QImage written = page.image.copy(QRect(0, 0, int(100 * scale), int(40 * scale)));
+    const QImage expected = page.image.copy(QRect(0, int(50 * scale), int(100 * scale), int(40 * scale)));
+    QVERIFY(page.Ink(15, 0, 40, 40) > 20);
+    QVERIFY(written == expected);
 }
 
 void TestOfdGraphicsText::everyCharacterRecordedAtFirstPaint()

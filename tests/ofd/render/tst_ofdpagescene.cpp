@@ -9,10 +9,11 @@
 #include "ofd/render/ofdgraphicsimage.h"
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdpagescene.h"
-#include "ofd/render/qtimagehelper.h"
 #include "support/ofdfixture.h"
 #include "support/pagerender.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QtEndian>
 #include <QtTest>
 
@@ -81,6 +82,26 @@ QByteArray bmpHeader(qint32 width, qint32 height)
     put32(22, quint32(height));
     put16(26, 1);
     put16(28, 24);
+    return bytes;
+}
+
+// An uncompressed 24-bit TGA, top row first, with the TrueVision footer Qt's
+// reader wants: Qt reads TGA but cannot write it.
+QByteArray tgaImage(const QImage& image)
+{
+    QByteArray bytes(18, '\0');
+    bytes[2] = 2;
+    qToLittleEndian(quint16(image.width()), bytes.data() + 12);
+    qToLittleEndian(quint16(image.height()), bytes.data() + 14);
+    bytes[16] = 24;
+    bytes[17] = 0x20;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            bytes.append(char(c.blue())).append(char(c.green())).append(char(c.red()));
+        }
+    }
+    bytes.append(QByteArray(8, '\0')).append("TRUEVISION-XFILE.").append('\0');
     return bytes;
 }
 
@@ -216,12 +237,17 @@ void TestOfdPageScene::imageStretchedOverCtm_data()
     QTest::addColumn<QColor>("left");
     QTest::addColumn<QColor>("right");
     QTest::addColumn<bool>("clearRight"); // the picture's right half is transparent
+    QTest::addColumn<QByteArray>("format"); // how the picture is stored
 
-    QTest::newRow("opaque") << 255 << QColor(255, 0, 0) << QColor(0, 0, 255) << false;
+    QTest::newRow("opaque") << 255 << QColor(255, 0, 0) << QColor(0, 0, 255) << false << QByteArray("png");
     QTest::newRow("Alpha 128 is half transparent")
-        << 128 << QColor(255, 127, 127) << QColor(127, 127, 255) << false;
+        << 128 << QColor(255, 127, 127) << QColor(127, 127, 255) << false << QByteArray("png");
     QTest::newRow("Alpha keeps clear pixels clear")
-        << 128 << QColor(255, 127, 127) << QColor(255, 255, 255) << true;
+        << 128 << QColor(255, 127, 127) << QColor(255, 255, 255) << true << QByteArray("png");
+    // Read by content whatever the file is called, through Qt's extra
+    // image format plugins.
+    for (const char* format : {"tiff", "webp", "tga"})
+        QTest::newRow(format) << 255 << QColor(255, 0, 0) << QColor(0, 0, 255) << false << QByteArray(format);
 }
 
 void TestOfdPageScene::imageStretchedOverCtm()
@@ -230,6 +256,7 @@ void TestOfdPageScene::imageStretchedOverCtm()
     QFETCH(QColor, left);
     QFETCH(QColor, right);
     QFETCH(bool, clearRight);
+    QFETCH(QByteArray, format);
 
     // 40 x 20 pixels, red left half, blue right half, stretched to 80 x 40 mm.
     QImage picture(40, 20, QImage::Format_ARGB32);
@@ -243,8 +270,17 @@ void TestOfdPageScene::imageStretchedOverCtm()
     const QString object = QStringLiteral("<ofd:ImageObject ID=\"3\" Boundary=\"10 10 80 40\" "
                                           "CTM=\"80 0 0 40 0 0\" ResourceID=\"20\" Alpha=\"%1\"/>")
                                .arg(alpha);
-    const auto document = openPage(content(layer(object)), res,
-                                   {{QStringLiteral("Doc_0/Res/pic.png"), QtImageHelper::ImageToBuffer(picture)}});
+    QByteArray stored;
+    if (format == "tga") {
+        stored = tgaImage(picture);
+    } else {
+        QBuffer buffer(&stored);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        writer.setQuality(100);
+        QVERIFY2(writer.write(picture), qPrintable(writer.errorString()));
+    }
+    const auto document = openPage(content(layer(object)), res, {{QStringLiteral("Doc_0/Res/pic.png"), stored}});
     const QImage image = PageRender::Render(document, 1);
 
     auto near = [](const QColor& a, const QColor& b) {
