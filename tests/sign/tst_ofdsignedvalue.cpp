@@ -54,7 +54,8 @@ private slots:
     void tamperingFails();
     void malformedValuesFailCleanly_data();
     void malformedValuesFailCleanly();
-    void certificateWithoutVersionHasNoKey();
+    void certificates_data();
+    void certificates();
     void signingTimes_data();
     void signingTimes();
     void adjustSignValue_data();
@@ -68,12 +69,15 @@ private slots:
 
 private:
     QScopedPointer<SealFixtureKey> key;
+    // Its certificate is of version 1 (no version element).
+    QScopedPointer<SealFixtureKey> v1Key;
 };
 
 void TestOfdSignedValue::initTestCase()
 {
     key.reset(new SealFixtureKey);
-    QVERIFY(key->IsValid());
+    v1Key.reset(new SealFixtureKey(1));
+    QVERIFY(key->IsValid() && v1Key->IsValid());
 }
 
 void TestOfdSignedValue::fixturesVerify_data()
@@ -81,11 +85,14 @@ void TestOfdSignedValue::fixturesVerify_data()
     QTest::addColumn<int>("standard");
     QTest::addColumn<bool>("derSignature");
     QTest::addColumn<bool>("timeStamp");
-    QTest::newRow("2014, DER signature") << 1 << true << false;
-    QTest::newRow("2014, r || s") << 1 << false << false;
-    QTest::newRow("2020, DER signature") << 2 << true << false;
-    QTest::newRow("2020, r || s") << 2 << false << false;
-    QTest::newRow("2020 with timestamp") << 2 << true << true;
+    QTest::addColumn<int>("certVersion");
+    QTest::newRow("2014, DER signature") << 1 << true << false << 3;
+    QTest::newRow("2014, r || s") << 1 << false << false << 3;
+    QTest::newRow("2020, DER signature") << 2 << true << false << 3;
+    QTest::newRow("2020, r || s") << 2 << false << false << 3;
+    QTest::newRow("2020 with timestamp") << 2 << true << true << 3;
+    QTest::newRow("2014, version-1 certificate") << 1 << true << false << 1;
+    QTest::newRow("2020, version-1 certificate") << 2 << true << false << 1;
 }
 
 void TestOfdSignedValue::fixturesVerify()
@@ -93,15 +100,17 @@ void TestOfdSignedValue::fixturesVerify()
     QFETCH(int, standard);
     QFETCH(bool, derSignature);
     QFETCH(bool, timeStamp);
+    QFETCH(int, certVersion);
     LocalZone zone("CST-8");
     SealFixtureOptions options;
     options.standard = standard;
     options.derSignature = derSignature;
     options.timeStamp = timeStamp;
+    const SealFixtureKey& signer = certVersion == 1 ? *v1Key : *key;
 
     OfdSignedValue value;
     value.SetOriginDocDataHash(hashOf(SignatureXml));
-    value.ParseData(SealFixture::SignedValue(*key, SignatureXml, options));
+    value.ParseData(SealFixture::SignedValue(signer, SignatureXml, options));
     QVERIFY(value.IsParseOK());
     QVERIFY(value.IsDataHashOK());
     QCOMPARE(value.GetSignDataType(), standard);
@@ -213,23 +222,34 @@ void TestOfdSignedValue::malformedValuesFailCleanly()
     }
 }
 
-// Without the explicit version element subjectPublicKeyInfo is the sixth
-// element of tbsCertificate; the seventh is read, so there is no key.
-void TestOfdSignedValue::certificateWithoutVersionHasNoKey()
+void TestOfdSignedValue::certificates_data()
 {
-    SealFixtureKey v1(1);
-    QVERIFY(v1.IsValid());
-    OfdX509Certificate certificate;
-    QVERIFY(certificate.ParseData(v1.Certificate()));
-    QVERIFY(certificate.GetPublicKey().isEmpty());
-    QVERIFY(certificate.ParseData(key->Certificate()));
-    QCOMPARE(certificate.GetPublicKey(), key->PublicKey());
+    QTest::addColumn<QByteArray>("certificate");
+    QTest::addColumn<QByteArray>("publicKey"); // empty: not read
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("version 3") << key->Certificate() << key->PublicKey() << "tavro test seal";
+    // Without the version element every later field of tbsCertificate sits
+    // one place earlier.
+    QTest::newRow("version 1") << v1Key->Certificate() << v1Key->PublicKey() << "tavro test seal";
+    QTest::newRow("cut short") << key->Certificate().left(key->Certificate().size() / 2)
+                               << QByteArray() << "";
+    QTest::newRow("not a certificate") << QByteArray("certificate") << QByteArray() << "";
+    QTest::newRow("empty") << QByteArray() << QByteArray() << "";
+}
 
-    OfdSignedValue value;
-    value.SetOriginDocDataHash(hashOf(SignatureXml));
-    value.ParseData(SealFixture::SignedValue(v1, SignatureXml));
-    QVERIFY(!value.IsParseOK());
-    QVERIFY(value.IsDataHashOK());
+void TestOfdSignedValue::certificates()
+{
+    QFETCH(QByteArray, certificate);
+    QFETCH(QByteArray, publicKey);
+    QFETCH(QString, subject);
+    OfdX509Certificate parsed;
+    QCOMPARE(parsed.ParseData(certificate), !publicKey.isEmpty());
+    QCOMPARE(parsed.GetPublicKey(), publicKey);
+    QCOMPARE(parsed.GetSubjectName(), subject);
+    // A failed parse forgets an earlier certificate.
+    QVERIFY(parsed.ParseData(key->Certificate()));
+    parsed.ParseData(certificate);
+    QCOMPARE(parsed.GetPublicKey(), publicKey);
 }
 
 void TestOfdSignedValue::signingTimes_data()
