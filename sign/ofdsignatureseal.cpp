@@ -294,6 +294,6 @@ EN_SignCheckState OfdSignatureSeal::CheckValidity(const QDateTime& time) const
     const QDateTime start = GetValidStartTime();
     const QDateTime end = GetValidEndTime();
     if (!time.isValid() || !start.isValid() || !end.isValid())
-        return SignCheck_Failed;
+        return SignCheck_Unreadable;
     return start <= time && time <= end ? SignCheck_OK : SignCheck_Failed;
 }

@@ -108,7 +108,8 @@ public:
     // digest list) its SM3 digest is; Unsupported when the list names only
     // digests of other methods.
     EN_SignCheckState CheckSignerListed(const QByteArray& signerCert) const;
-    // time lies within [valid start, valid end].
+    // time lies within [valid start, valid end]; Unreadable when time is
+    // invalid or the seal has no readable period.
     EN_SignCheckState CheckValidity(const QDateTime& time) const;
 
 private:

@@ -188,7 +188,7 @@ void TestOfdSignatureSeal::sealWithoutPicture()
     QVERIFY(seal.GetSealValidEnd().isEmpty());
     QCOMPARE(seal.CheckMakerSignature(), SignCheck_NotApplicable);
     QCOMPARE(seal.CheckSignerListed(key->Certificate()), SignCheck_Failed);
-    QCOMPARE(seal.CheckValidity(QDateTime::currentDateTimeUtc()), SignCheck_Failed);
+    QCOMPARE(seal.CheckValidity(QDateTime::currentDateTimeUtc()), SignCheck_Unreadable);
 }
 
 void TestOfdSignatureSeal::ofdPictures_data()
@@ -306,7 +306,7 @@ void TestOfdSignatureSeal::checks_data()
         QTest::newRow(qPrintable(s + "signed after the validity"))
             << usual << cert << options.validEnd.addDays(1) << ok << failed << ok;
         QTest::newRow(qPrintable(s + "no signing time")) << usual << cert << QDateTime() << ok
-                                                         << failed << ok;
+                                                         << SignCheck_Unreadable << ok;
         QTest::newRow(qPrintable(s + "another signer"))
             << usual << other->Certificate() << inside << ok << ok << failed;
         QTest::newRow(qPrintable(s + "no signer certificate"))

@@ -262,13 +262,32 @@ void TestOfdSignedValue::signingTimes_data()
                                      << "2020-01-02 11:04:05";
     QTest::newRow("2014 Z at UTC") << 1 << "200102030405Z" << QByteArray("UTC0")
                                    << "2020-01-02 03:04:05";
-    QTest::newRow("2014 local time") << 1 << "200102030405" << QByteArray("CST-8")
-                                     << "2020-01-02 03:04:05";
-    QTest::newRow("2014 more after the digits") << 1 << "200102030405+0800"
-                                                << QByteArray("CST-8") << "2020-01-02 03:04:05";
-    QTest::newRow("2014 eleven characters") << 1 << "20010203040" << QByteArray("UTC0") << "";
+    // Without a zone: China Standard Time, whatever the reader's zone.
+    QTest::newRow("2014 without zone at UTC+8") << 1 << "200102030405" << QByteArray("CST-8")
+                                                << "2020-01-02 03:04:05";
+    QTest::newRow("2014 without zone at UTC") << 1 << "200102030405" << QByteArray("UTC0")
+                                              << "2020-01-01 19:04:05";
+    QTest::newRow("2014 with an offset") << 1 << "200102030405-0500" << QByteArray("UTC0")
+                                         << "2020-01-02 08:04:05";
+    QTest::newRow("2014 four-digit year") << 1 << "20211014033404Z" << QByteArray("CST-8")
+                                          << "2021-10-14 11:34:04";
+    QTest::newRow("2014 four-digit year without zone")
+        << 1 << "20211014033404" << QByteArray("UTC0") << "2021-10-13 19:34:04";
+    QTest::newRow("2014 fraction of a second") << 1 << "20211014033404.25Z" << QByteArray("UTC0")
+                                               << "2021-10-14 03:34:04";
+    QTest::newRow("2014 date and time") << 1 << "2022-03-24 08:54:12" << QByteArray("UTC0")
+                                        << "2022-03-24 00:54:12";
     QTest::newRow("2014 ISO form") << 1 << "2020-01-25T07:31:56.377Z" << QByteArray("UTC0")
-                                   << "";
+                                   << "2020-01-25 07:31:56";
+    QTest::newRow("2014 ISO form with offset") << 1 << "2020-01-25T15:31:56+08:00"
+                                               << QByteArray("UTC0") << "2020-01-25 07:31:56";
+    // Unreadable: no valid time rather than a guess.
+    QTest::newRow("2014 eleven characters") << 1 << "20010203040" << QByteArray("UTC0") << "";
+    QTest::newRow("2014 thirteen digits") << 1 << "2021101403340" << QByteArray("UTC0") << "";
+    QTest::newRow("2014 words after the digits") << 1 << "200102030405 UTC" << QByteArray("UTC0")
+                                                 << "";
+    QTest::newRow("2014 no such day") << 1 << "20210230033404Z" << QByteArray("UTC0") << "";
+    QTest::newRow("2014 date without time") << 1 << "2022-03-24" << QByteArray("UTC0") << "";
     QTest::newRow("2020 at UTC+8") << 2 << "" << QByteArray("CST-8") << "2020-01-02 11:04:05";
     QTest::newRow("2020 at UTC-5") << 2 << "" << QByteArray("EST5") << "2020-01-01 22:04:05";
 }
