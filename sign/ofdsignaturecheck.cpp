@@ -13,6 +13,8 @@ QString SignCheckStateText(EN_SignCheckState state)
         return QStringLiteral("n/a");
     case SignCheck_Unreadable:
         return QStringLiteral("unreadable");
+    case SignCheck_Missing:
+        return QStringLiteral("missing");
     case SignCheck_NotDone:
         break;
     }

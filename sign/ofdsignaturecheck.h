@@ -17,10 +17,12 @@ enum EN_SignCheckState {
     // Failed because a value the check needs cannot be read (a signing time
     // in no known form, a seal without a readable validity period).
     SignCheck_Unreadable = 5,
+    // Failed because a part the signature names is not in the package.
+    SignCheck_Missing = 6,
 };
 
 // Short English word for logs and the verify bench: ok, FAIL, unsupported,
-// n/a, unreadable, not checked.
+// n/a, unreadable, missing, not checked.
 QString SignCheckStateText(EN_SignCheckState state);
 
 // The checks that tie a signature's seal to the signature.
@@ -87,7 +89,8 @@ public:
     // match; Unsupported for a digest method other than SM3.
     EN_SignCheckState references = SignCheck_NotDone;
     // The signed value: data hash and SM2 signature; Unsupported when it is
-    // of neither seal standard.
+    // of neither seal standard; Missing when the part names none or the
+    // package does not hold it.
     EN_SignCheckState signedValue = SignCheck_NotDone;
     OfdSealCheckInfo seal;
 

@@ -240,6 +240,8 @@ QSharedPointer<OfdSignatureCheckInfo> OfdXmlSignature::GetCheckInfo()
     info->references = GetHashCheckState();
     if (IsSignDataOK())
         info->signedValue = SignCheck_OK;
+    else if (!signedValue)
+        info->signedValue = SignCheck_Missing; // a broken signature, not another kind
     else
         info->signedValue = IsOtherKindOfValue() ? SignCheck_Unsupported : SignCheck_Failed;
     info->seal = sealCheck;

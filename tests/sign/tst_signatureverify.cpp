@@ -73,6 +73,8 @@ private slots:
     void sealChecks();
     void signingTimeAgainstValidity_data();
     void signingTimeAgainstValidity();
+    void missingSignedValue_data();
+    void missingSignedValue();
     void withoutSignatures();
 
 private:
@@ -436,6 +438,48 @@ void TestSignatureVerify::signingTimeAgainstValidity()
     QCOMPARE(info.seal.state, validity == SignCheck_OK ? SignCheck_OK : SignCheck_Failed);
     QCOMPARE(ok, validity == SignCheck_OK);
     QCOMPARE(info.resultText, validity == SignCheck_OK ? QStringLiteral("成功") : QStringLiteral("失败"));
+}
+
+void TestSignatureVerify::missingSignedValue_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("part not in the package") << "remove";
+    QTest::newRow("empty part") << "empty";
+    QTest::newRow("names another part") << "rename";
+    QTest::newRow("no SignedValue element") << "no element";
+}
+
+// A signature whose signed value is gone is a broken signature, not one of
+// a kind this reader does not verify.
+void TestSignatureVerify::missingSignedValue()
+{
+    QFETCH(QString, change);
+    QMap<QString, QByteArray> entries = SealFixture::SignedPackage(*key);
+    const QByteArray element = "<ofd:SignedValue>/" + SignedValuePath.toUtf8() + "</ofd:SignedValue>";
+    if (change == "remove")
+        entries.remove(SignedValuePath);
+    else if (change == "empty")
+        entries[SignedValuePath] = QByteArray();
+    else if (change == "rename")
+        entries[SignatureXmlPath] = SealFixture::ChangedOnce(entries[SignatureXmlPath], "SignedValue.dat<", "Gone.dat<");
+    else
+        entries[SignatureXmlPath] = SealFixture::ChangedOnce(entries[SignatureXmlPath], element, "");
+    QVERIFY(!entries.value(SignatureXmlPath).isEmpty());
+
+    bool ok = true;
+    QString message;
+    const QList<QSharedPointer<OfdSignatureCheckInfo> > results =
+        checkDocument(entries, &ok, &message);
+    QVERIFY(!ok);
+    QCOMPARE(message, QStringLiteral("验证失败！"));
+    QCOMPARE(results.size(), 1);
+    const OfdSignatureCheckInfo& info = *results.first();
+    QCOMPARE(info.references, SignCheck_OK);
+    QCOMPARE(info.signedValue, SignCheck_Missing);
+    QCOMPARE(SignCheckStateText(info.signedValue), QStringLiteral("missing"));
+    QCOMPARE(info.seal.state, SignCheck_Failed);
+    QVERIFY(!info.result);
+    QCOMPARE(info.resultText, QStringLiteral("失败"));
 }
 
 void TestSignatureVerify::withoutSignatures()
