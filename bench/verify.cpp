@@ -1,15 +1,16 @@
 // tavro-bench-verify FILE.ofd...
 // Opens each package through the document model (every document of it) and
 // checks every signature as the verify command does. One line per signature:
-//   <file> TAB <signature index> TAB <v1|v4|other> TAB <data hash>
+//   <file> TAB <signature index> TAB <v1|v4|other|missing> TAB <data hash>
 //   TAB <references> TAB <signed value> TAB <seal> TAB <ms>
-// Each check reads ok / FAIL / n/a (references and seal also "unsupported"),
-// then the summary
+// Each check reads ok / FAIL / n/a (references and seal also "unsupported",
+// the signed value "missing"), then the summary
 //   signatures N, valid V, invalid I, unsupported U, median ms M
 // "v1" is GM/T 0031-2014, "v4" GB/T 38540-2020, "other" a signed value of
-// neither layout (a CMS or bare SM2 signature, or no signed value at all),
-// counted as unsupported. A signature is valid only when its references, its
-// signed value and its seal checks all pass. ms: reading, verifying and
+// neither layout (a CMS or bare SM2 signature), counted as unsupported;
+// "missing" a signature whose signed value is not in the package, counted as
+// invalid. A signature is valid only when its references, its signed value
+// and its seal checks all pass. ms: reading, verifying and
 // checking one signature part, from its bytes to its result record.
 // Exit 0 when it ran, also when signatures fail; 2 for a usage error.
 
@@ -55,10 +56,11 @@ void report(QTextStream& out, const QString& file, const QSharedPointer<OfdXmlSi
     // The record names a standard only for a signed value of one of the two
     // seal layouts.
     const bool supported = info->standard != 0;
-    QString kind = QStringLiteral("other");
+    const bool missing = info->signedValue == SignCheck_Missing;
+    QString kind = missing ? QStringLiteral("missing") : QStringLiteral("other");
     if (supported)
         kind = info->standard == 2 ? QStringLiteral("v4") : QStringLiteral("v1");
-    if (!supported)
+    if (!supported && !missing)
         ++totals.unsupported;
     else if (info->result)
         ++totals.valid;
@@ -69,8 +71,8 @@ void report(QTextStream& out, const QString& file, const QSharedPointer<OfdXmlSi
     out << file << '\t' << info->signatureIndex << '\t' << kind << '\t'
         << verdict(supported, supported && signature->GetSignedValue()->IsDataHashOK()) << '\t'
         << SignCheckStateText(info->references) << '\t'
-        << checkColumn(supported, info->signedValue) << '\t'
-        << checkColumn(supported, info->seal.state) << '\t' << QString::number(ms, 'f', 3)
+        << checkColumn(supported || missing, info->signedValue) << '\t'
+        << checkColumn(supported || missing, info->seal.state) << '\t' << QString::number(ms, 'f', 3)
         << '\n';
 }
 

@@ -5,55 +5,115 @@
 
 namespace {
 
-// count decimal digits from position; -1 when any is not a digit.
+// Seals and signing times come from China; a maker who writes no zone means
+// its time there.
+const int NoZoneOffsetSeconds = 8 * 3600;
+
+bool isDigit(const QString& text, int position)
+{
+    return position < text.size() && text.at(position) >= QLatin1Char('0')
+           && text.at(position) <= QLatin1Char('9');
+}
+
+// count decimal digits from position; -1 when any is missing or not a digit.
 int digitsValue(const QString& text, int position, int count)
 {
     int value = 0;
     for (int i = position; i < position + count; ++i) {
-        const QChar c = text.at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+        if (!isDigit(text, i))
             return -1;
-        value = value * 10 + (c.unicode() - '0');
+        value = value * 10 + (text.at(i).unicode() - '0');
     }
     return value;
 }
 
+bool charAt(const QString& text, int position, char c)
+{
+    return position < text.size() && text.at(position) == QLatin1Char(c);
+}
+
+// The zone from position to the end: nothing (China Standard Time), "Z", or
+// +hh, +hhmm, +hh:mm (or "-"). False when it is none of these.
+bool readZone(const QString& text, int position, int* offsetSeconds)
+{
+    if (position == text.size()) {
+        *offsetSeconds = NoZoneOffsetSeconds;
+        return true;
+    }
+    if (charAt(text, position, 'Z')) {
+        *offsetSeconds = 0;
+        return position + 1 == text.size();
+    }
+    const bool plus = charAt(text, position, '+');
+    if (!plus && !charAt(text, position, '-'))
+        return false;
+    const int hours = digitsValue(text, position + 1, 2);
+    int p = position + 3;
+    int minutes = 0;
+    if (p < text.size()) {
+        if (charAt(text, p, ':'))
+            ++p;
+        minutes = digitsValue(text, p, 2);
+        p += 2;
+    }
+    if (hours < 0 || hours > 14 || minutes < 0 || minutes > 59 || p != text.size())
+        return false;
+    *offsetSeconds = (plus ? 1 : -1) * (hours * 3600 + minutes * 60);
+    return true;
+}
+
 } // namespace
 
-QDateTime Asn1DigitsToTime(const QString& digits, int yearDigits, bool utc)
+QDateTime SealTimeFromText(const QString& input)
 {
-    if (digits.size() < yearDigits + 10)
-        return QDateTime();
-    const int year = digitsValue(digits, 0, yearDigits);
-    int p = yearDigits;
-    const int month = digitsValue(digits, p, 2);
-    const int day = digitsValue(digits, p + 2, 2);
-    const int hour = digitsValue(digits, p + 4, 2);
-    const int minute = digitsValue(digits, p + 6, 2);
-    const int second = digitsValue(digits, p + 8, 2);
+    const QString text = input.trimmed();
+    int year = -1, month = -1, day = -1, hour = -1, minute = -1, second = -1;
+    int p = 0;
+    if (charAt(text, 4, '-')) {
+        // YYYY-MM-DD hh:mm:ss
+        if (!charAt(text, 7, '-') || !(charAt(text, 10, ' ') || charAt(text, 10, 'T'))
+            || !charAt(text, 13, ':') || !charAt(text, 16, ':'))
+            return QDateTime();
+        year = digitsValue(text, 0, 4);
+        month = digitsValue(text, 5, 2);
+        day = digitsValue(text, 8, 2);
+        hour = digitsValue(text, 11, 2);
+        minute = digitsValue(text, 14, 2);
+        second = digitsValue(text, 17, 2);
+        p = 19;
+    } else {
+        while (isDigit(text, p))
+            ++p;
+        if (p != 12 && p != 14)
+            return QDateTime();
+        const int yearDigits = p - 10;
+        year = digitsValue(text, 0, yearDigits);
+        if (yearDigits == 2)
+            year += 2000;
+        month = digitsValue(text, yearDigits, 2);
+        day = digitsValue(text, yearDigits + 2, 2);
+        hour = digitsValue(text, yearDigits + 4, 2);
+        minute = digitsValue(text, yearDigits + 6, 2);
+        second = digitsValue(text, yearDigits + 8, 2);
+    }
     if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
         return QDateTime();
-    const QDate date(yearDigits == 2 ? 2000 + year : year, month, day);
+    // Fractions of a second are dropped: validity is checked to the second.
+    if (charAt(text, p, '.') || charAt(text, p, ',')) {
+        const int fraction = ++p;
+        while (isDigit(text, p))
+            ++p;
+        if (p == fraction)
+            return QDateTime();
+    }
+    int offset = 0;
+    if (!readZone(text, p, &offset))
+        return QDateTime();
+    const QDate date(year, month, day);
     const QTime clock(hour, minute, second);
     if (!date.isValid() || !clock.isValid())
         return QDateTime();
-    // A UTC time is shown in the zone of the machine it is read on.
-    if (utc)
-        return QDateTime(date, clock, Qt::UTC).toLocalTime();
-    return QDateTime(date, clock, Qt::LocalTime);
-}
-
-QDateTime Asn1TimeFromText(const QString& text)
-{
-    QString digits = text;
-    const bool utc = digits.endsWith(QLatin1Char('Z'));
-    if (utc)
-        digits.chop(1);
-    if (digits.size() == 12)
-        return Asn1DigitsToTime(digits, 2, utc);
-    if (digits.size() == 14)
-        return Asn1DigitsToTime(digits, 4, utc);
-    return QDateTime();
+    return QDateTime(date, clock, Qt::OffsetFromUTC, offset).toLocalTime();
 }
 
 QString MakeOidStringFromBytes(const QByteArray& bytes)
@@ -179,7 +239,7 @@ Asn1Object_IA5String::Asn1Object_IA5String(const QSharedPointer<Ans1BerNodeReade
 Asn1Object_Time::Asn1Object_Time(const QSharedPointer<Ans1BerNodeReader>& node)
 {
     const QByteArray value = node->GetValuePart();
-    time = Asn1TimeFromText(CreateString(value, 0, value.size()));
+    time = SealTimeFromText(CreateString(value, 0, value.size()));
 }
 
 QString Asn1Object_Time::ToString()

@@ -98,10 +98,8 @@ public:
     QString text;
 };
 
-// UTCTime (23) and GeneralizedTime (24) of the forms YYMMDDhhmmss and
-// YYYYMMDDhhmmss, optionally followed by "Z". A two-digit year is 20YY. A
-// time with "Z" is UTC and is handed out in local time; one without is local
-// time already. Other forms (fractions, explicit offsets) give an invalid time.
+// UTCTime (23) and GeneralizedTime (24), read by SealTimeFromText (so also
+// with fractional seconds, an offset, or no zone); invalid when unreadable.
 class Asn1Object_Time : public Asn1Object
 {
 public:
@@ -115,14 +113,12 @@ public:
 // Dotted text of OBJECT IDENTIFIER value octets ("1.2.156.10197.1.401").
 QString MakeOidStringFromBytes(const QByteArray& bytes);
 
-// The first yearDigits + 10 characters of digits as year (two digits:
-// 20YY), month, day, hour, minute and second; utc: they are UTC, handed out in
-// local time. Invalid when they are not digits of a real date and time.
-QDateTime Asn1DigitsToTime(const QString& digits, int yearDigits, bool utc);
-
-// Twelve digits YYMMDDhhmmss (year 20YY) or fourteen YYYYMMDDhhmmss as a time;
-// a "Z" right after the digits marks UTC, which is converted to local time.
-// Anything else gives an invalid time.
-QDateTime Asn1TimeFromText(const QString& text);
+// A time as seals and signed values write it: YYMMDDhhmmss (year 20YY),
+// YYYYMMDDhhmmss or "YYYY-MM-DD hh:mm:ss" (also with "T" for the space),
+// optionally followed by fractional seconds ("." or "," and digits) and a
+// zone, "Z" or an offset +hh, +hhmm or +hh:mm (or "-"). A time without a
+// zone is China Standard Time (UTC+8), where these seals are made. Handed
+// out in local time; anything else gives an invalid time.
+QDateTime SealTimeFromText(const QString& text);
 
 #endif // ASN1OBJECT_H

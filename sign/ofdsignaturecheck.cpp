@@ -11,6 +11,10 @@ QString SignCheckStateText(EN_SignCheckState state)
         return QStringLiteral("unsupported");
     case SignCheck_NotApplicable:
         return QStringLiteral("n/a");
+    case SignCheck_Unreadable:
+        return QStringLiteral("unreadable");
+    case SignCheck_Missing:
+        return QStringLiteral("missing");
     case SignCheck_NotDone:
         break;
     }

@@ -14,10 +14,15 @@ enum EN_SignCheckState {
     // Nothing to check, e.g. a seal that carries no maker signature, or a
     // signature without a separate seal file.
     SignCheck_NotApplicable = 4,
+    // Failed because a value the check needs cannot be read (a signing time
+    // in no known form, a seal without a readable validity period).
+    SignCheck_Unreadable = 5,
+    // Failed because a part the signature names is not in the package.
+    SignCheck_Missing = 6,
 };
 
 // Short English word for logs and the verify bench: ok, FAIL, unsupported,
-// n/a, not checked.
+// n/a, unreadable, missing, not checked.
 QString SignCheckStateText(EN_SignCheckState state);
 
 // The checks that tie a signature's seal to the signature.
@@ -36,7 +41,8 @@ public:
     // The maker's signature over the seal verifies under the maker
     // certificate the seal carries; not applicable when the seal has none.
     EN_SignCheckState makerSignature = SignCheck_NotDone;
-    // The signing time lies within the seal's validity period.
+    // The signing time lies within the seal's validity period: Failed when
+    // outside it, Unreadable when the time or the period cannot be read.
     EN_SignCheckState validity = SignCheck_NotDone;
     // The signer certificate is among the seal's signer certificates (or
     // their SM3 digests).
@@ -83,7 +89,8 @@ public:
     // match; Unsupported for a digest method other than SM3.
     EN_SignCheckState references = SignCheck_NotDone;
     // The signed value: data hash and SM2 signature; Unsupported when it is
-    // of neither seal standard.
+    // of neither seal standard; Missing when the part names none or the
+    // package does not hold it.
     EN_SignCheckState signedValue = SignCheck_NotDone;
     OfdSealCheckInfo seal;
 

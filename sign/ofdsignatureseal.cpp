@@ -27,13 +27,22 @@ QByteArray derSequence(const QByteArray& content)
     return encoded + content;
 }
 
+// A ZIP archive: its local file header, or the end record of an empty one.
+bool isZipPackage(const QByteArray& data)
+{
+    return data.startsWith(QByteArrayLiteral("PK\x03\x04"))
+           || data.startsWith(QByteArrayLiteral("PK\x05\x06"));
+}
+
 } // namespace
 
 // ---- OfdSealImage
 
-QImage OfdSealImage::DecodePicture(const QString& type, const QByteArray& data)
+QImage OfdSealImage::DecodePicture(const QByteArray& data)
 {
-    if (type.toLower().contains(QLatin1String("ofd")))
+    // Makers label pictures loosely (PNG bytes typed "ofd", packages typed
+    // "PNG"): the bytes decide.
+    if (isZipPackage(data))
         return RenderOfdSealPicture(data);
     if (data.isEmpty())
         return QImage();
@@ -89,7 +98,7 @@ bool OfdSignatureSeal::ParseSealImage()
     picture->height = height->ToInt();
     if (data.dynamicCast<Asn1Object_OctetString>())
         picture->data = data->ToByteArray();
-    picture->image = OfdSealImage::DecodePicture(picture->type, picture->data);
+    picture->image = OfdSealImage::DecodePicture(picture->data);
     image = picture;
     return true;
 }
@@ -285,6 +294,6 @@ EN_SignCheckState OfdSignatureSeal::CheckValidity(const QDateTime& time) const
     const QDateTime start = GetValidStartTime();
     const QDateTime end = GetValidEndTime();
     if (!time.isValid() || !start.isValid() || !end.isValid())
-        return SignCheck_Failed;
+        return SignCheck_Unreadable;
     return start <= time && time <= end ? SignCheck_OK : SignCheck_Failed;
 }

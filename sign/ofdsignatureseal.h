@@ -31,12 +31,12 @@ public:
     // Null when the picture could not be decoded.
     QImage image;
 
-    // A type containing "ofd" (any letter case) is a one-page OFD package,
-    // rendered by RenderOfdSealPicture; anything else is decoded by its
-    // content (PNG, JPEG, BMP, GIF, whatever the type text says). Null for
+    // Decoded by content, whatever the type text says: a ZIP archive is a
+    // one-page OFD package, rendered by RenderOfdSealPicture; anything else
+    // goes to the image decoder (PNG, JPEG, BMP, GIF, ...). Null for
     // undecodable data or a picture whose size is not known before decoding
     // or passes the limits above.
-    static QImage DecodePicture(const QString& type, const QByteArray& data);
+    static QImage DecodePicture(const QByteArray& data);
 };
 
 // The picture of a seal stored as a one-page OFD package: its first page at
@@ -108,7 +108,8 @@ public:
     // digest list) its SM3 digest is; Unsupported when the list names only
     // digests of other methods.
     EN_SignCheckState CheckSignerListed(const QByteArray& signerCert) const;
-    // time lies within [valid start, valid end].
+    // time lies within [valid start, valid end]; Unreadable when time is
+    // invalid or the seal has no readable period.
     EN_SignCheckState CheckValidity(const QDateTime& time) const;
 
 private:

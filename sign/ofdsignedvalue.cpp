@@ -204,8 +204,5 @@ bool VerifySm2Signature(const QByteArray& key, const QByteArray& message,
 
 QDateTime ToDateTime(const QString& text)
 {
-    if (text.size() < 12)
-        return QDateTime();
-    const bool utc = text.size() > 12 && text.at(12) == QLatin1Char('Z');
-    return Asn1DigitsToTime(text, 2, utc);
+    return SealTimeFromText(text);
 }

@@ -122,10 +122,9 @@ QByteArray AdjustSignValue(const QByteArray& signature);
 bool VerifySm2Signature(const QByteArray& key, const QByteArray& message,
                         const QByteArray& signature);
 
-// The signing time text of GM/T 0031-2014: two digits each of year (20YY),
-// month, day, hour, minute and second; a "Z" right after them marks UTC, which
-// is converted to local time; anything else after them is ignored. Fewer than
-// twelve characters, or characters that are no such date, give an invalid time.
+// The signing time text of GM/T 0031-2014. Makers write it in every form
+// SealTimeFromText reads (two- or four-digit years, ISO dates, with or
+// without a zone); invalid when it is none of them.
 QDateTime ToDateTime(const QString& text);
 
 #endif // OFDSIGNEDVALUE_H

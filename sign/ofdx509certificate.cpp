@@ -1,76 +1,49 @@
 #include "ofdx509certificate.h"
 
-#include "sign/asn1object.h"
-
 #include <QStringList>
-#include <QTextCodec>
 
-namespace {
+#include <openssl/objects.h>
+#include <openssl/x509.h>
 
-const QString OidCommonName = QStringLiteral("2.5.4.3");
-
-// The text of a directory string of a name attribute.
-QString directoryString(const QSharedPointer<Ans1BerNodeReader>& node)
+bool OfdX509Certificate::ParseData(const QByteArray& data)
 {
-    const QByteArray value = node->GetValuePart();
-    switch (node->GetTagNumber()) {
-    case Ans1BerNodeReader::TagUtf8String:
-        return QString::fromUtf8(value);
-    case Ans1BerNodeReader::TagPrintableString:
-    case Ans1BerNodeReader::TagIa5String:
-    case Ans1BerNodeReader::TagTeletexString:
-        return QString::fromLatin1(value);
-    case Ans1BerNodeReader::TagBmpString:
-        return QTextCodec::codecForName("UTF-16BE")->toUnicode(value);
-    case Ans1BerNodeReader::TagUniversalString:
-        return QTextCodec::codecForName("UTF-32BE")->toUnicode(value);
-    default:
-        return QString();
-    }
-}
-
-} // namespace
-
-bool OfdX509Certificate::ParseData(const QByteArray& bytes)
-{
-    reader.OpenData(bytes);
-    return reader.IsDataOK();
+    certificate.reset();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data.constData());
+    X509* parsed = data.isEmpty() ? nullptr : d2i_X509(nullptr, &p, long(data.size()));
+    if (!parsed)
+        return false;
+    certificate.reset(parsed, X509_free);
+    return true;
 }
 
 QByteArray OfdX509Certificate::GetPublicKey() const
 {
-    const QSharedPointer<Asn1Object_BitString> key =
-        Asn1Object::CreateTyped<Asn1Object_BitString>(reader.GetNode(QStringLiteral("0.0*1.0*2.6*3.1")));
-    return key ? key->ToByteArray() : QByteArray();
+    const ASN1_BIT_STRING* key = certificate ? X509_get0_pubkey_bitstr(certificate.get()) : nullptr;
+    if (!key)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char*>(ASN1_STRING_get0_data(key)), ASN1_STRING_length(key));
 }
 
 QString OfdX509Certificate::GetSubjectName() const
 {
-    const QSharedPointer<Ans1BerNodeReader> tbs = reader.GetNode(QStringLiteral("0.0*1.0"));
-    if (!tbs || tbs->GetChildren().isEmpty())
+    const X509_NAME* subject = certificate ? X509_get_subject_name(certificate.get()) : nullptr;
+    if (!subject)
         return QString();
-    // A v1 certificate has no explicit version [0] before the serial number.
-    const QSharedPointer<Ans1BerNodeReader>& first = tbs->GetChildren().first();
-    const int subjectIndex = first->GetTagClass() == 2 && first->GetTagNumber() == 0 ? 5 : 4;
-    if (tbs->GetChildren().size() <= subjectIndex)
-        return QString();
-    // Name: SEQUENCE OF SET OF SEQUENCE { type OID, value }.
     QString commonName;
     QStringList values;
-    for (const QSharedPointer<Ans1BerNodeReader>& rdn :
-         tbs->GetChildren().at(subjectIndex)->GetChildren()) {
-        for (const QSharedPointer<Ans1BerNodeReader>& attribute : rdn->GetChildren()) {
-            if (attribute->GetChildren().size() != 2)
-                continue;
-            const QSharedPointer<Asn1Object> type =
-                Asn1Object::CreateObject(attribute->GetChildren().at(0));
-            const QString text = directoryString(attribute->GetChildren().at(1));
-            if (!type || text.isEmpty())
-                continue;
-            if (type->ToString() == OidCommonName)
-                commonName = text;
-            values << text;
-        }
+    for (int i = 0; i < X509_NAME_entry_count(subject); ++i) {
+        const X509_NAME_ENTRY* entry = X509_NAME_get_entry(subject, i);
+        unsigned char* utf8 = nullptr;
+        const int length = ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(entry));
+        if (length < 0)
+            continue;
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(utf8), length);
+        OPENSSL_free(utf8);
+        if (text.isEmpty())
+            continue;
+        if (OBJ_obj2nid(X509_NAME_ENTRY_get_object(entry)) == NID_commonName)
+            commonName = text;
+        values << text;
     }
     return commonName.isEmpty() ? values.join(QStringLiteral(", ")) : commonName;
 }

@@ -14,15 +14,16 @@
 
 namespace {
 
-// Every check passed or did not apply; Unsupported beats OK, Failed beats both.
+// Every check passed or did not apply; Unsupported beats OK, a failure of
+// any kind (an unreadable value too) beats both.
 EN_SignCheckState combined(const QList<EN_SignCheckState>& states)
 {
     EN_SignCheckState result = SignCheck_OK;
     for (EN_SignCheckState state : states) {
-        if (state == SignCheck_Failed || state == SignCheck_NotDone)
-            return SignCheck_Failed;
         if (state == SignCheck_Unsupported)
             result = SignCheck_Unsupported;
+        else if (state != SignCheck_OK && state != SignCheck_NotApplicable)
+            return SignCheck_Failed;
     }
     return result;
 }
@@ -239,6 +240,8 @@ QSharedPointer<OfdSignatureCheckInfo> OfdXmlSignature::GetCheckInfo()
     info->references = GetHashCheckState();
     if (IsSignDataOK())
         info->signedValue = SignCheck_OK;
+    else if (!signedValue)
+        info->signedValue = SignCheck_Missing; // a broken signature, not another kind
     else
         info->signedValue = IsOtherKindOfValue() ? SignCheck_Unsupported : SignCheck_Failed;
     info->seal = sealCheck;

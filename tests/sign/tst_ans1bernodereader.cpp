@@ -217,13 +217,25 @@ void TestAns1BerNodeReader::timesAreReadInTheirZone_data()
     QTest::newRow("generalized Z at UTC-5")
         << quint8(24) << QByteArray("20200102030405Z") << QByteArray("EST5")
         << "2020-01-01 22:04:05";
-    QTest::newRow("generalized local") << quint8(24) << QByteArray("20200102030405")
-                                       << QByteArray("CST-8") << "2020-01-02 03:04:05";
+    // Without a zone: China Standard Time, whatever the reader's zone.
+    QTest::newRow("generalized without zone at UTC+8")
+        << quint8(24) << QByteArray("20200102030405") << QByteArray("CST-8")
+        << "2020-01-02 03:04:05";
+    QTest::newRow("generalized without zone at UTC")
+        << quint8(24) << QByteArray("20200102030405") << QByteArray("UTC0")
+        << "2020-01-01 19:04:05";
+    QTest::newRow("generalized with an offset")
+        << quint8(24) << QByteArray("20200102030405+0100") << QByteArray("UTC0")
+        << "2020-01-02 02:04:05";
     QTest::newRow("UTC time crossing the century")
         << quint8(23) << QByteArray("991231235959Z") << QByteArray("CST-8")
         << "2100-01-01 07:59:59";
-    QTest::newRow("fraction is not read") << quint8(24) << QByteArray("20200102030405.5Z")
-                                          << QByteArray("UTC0") << "";
+    QTest::newRow("fraction of a second") << quint8(24) << QByteArray("20200102030405.5Z")
+                                          << QByteArray("UTC0") << "2020-01-02 03:04:05";
+    QTest::newRow("fraction without digits") << quint8(24) << QByteArray("20200102030405.Z")
+                                             << QByteArray("UTC0") << "";
+    QTest::newRow("offset out of range") << quint8(24) << QByteArray("20200102030405+2500")
+                                         << QByteArray("UTC0") << "";
     QTest::newRow("no such date") << quint8(24) << QByteArray("20200230030405Z")
                                   << QByteArray("UTC0") << "";
     QTest::newRow("not digits") << quint8(23) << QByteArray("2001+2030405")

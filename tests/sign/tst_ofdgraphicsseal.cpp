@@ -128,6 +128,9 @@ void TestOfdGraphicsSeal::pictureAtTheStamp_data()
     QTest::addColumn<QByteArray>("picture");
     QTest::newRow("PNG") << "PNG" << stripedPicture();
     QTest::newRow("stored as OFD") << "ofd" << stripedOfdPicture();
+    // The bytes decide, not the type text.
+    QTest::newRow("PNG typed ofd") << "ofd" << stripedPicture();
+    QTest::newRow("OFD typed PNG") << "PNG" << stripedOfdPicture();
 }
 
 void TestOfdGraphicsSeal::pictureAtTheStamp()

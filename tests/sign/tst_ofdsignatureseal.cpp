@@ -145,10 +145,10 @@ void TestOfdSignatureSeal::pictures_data()
     QTest::newRow("not a picture") << "PNG" << QByteArray("no picture here") << QSize();
     QTest::newRow("absurd size") << "PNG" << hugePng() << QSize();
     // A package without its document has no page to show; a PNG inside must
-    // not be taken for the picture, nor PNG bytes said to be OFD.
+    // not be taken for the picture.
     const QByteArray package = ZipBuilder::ZipMap({{"OFD.xml", "<ofd:OFD/>"}, {"p.png", png}});
     QTest::newRow("OFD package without document") << "ofd" << package << QSize();
-    QTest::newRow("OFD type, PNG data") << "OFD" << png << QSize();
+    QTest::newRow("type says OFD, data is PNG") << "OFD" << png << QSize(30, 20);
 }
 
 // Every picture gives a picture record; only a decodable one of sane size
@@ -188,7 +188,7 @@ void TestOfdSignatureSeal::sealWithoutPicture()
     QVERIFY(seal.GetSealValidEnd().isEmpty());
     QCOMPARE(seal.CheckMakerSignature(), SignCheck_NotApplicable);
     QCOMPARE(seal.CheckSignerListed(key->Certificate()), SignCheck_Failed);
-    QCOMPARE(seal.CheckValidity(QDateTime::currentDateTimeUtc()), SignCheck_Failed);
+    QCOMPARE(seal.CheckValidity(QDateTime::currentDateTimeUtc()), SignCheck_Unreadable);
 }
 
 void TestOfdSignatureSeal::ofdPictures_data()
@@ -206,6 +206,7 @@ void TestOfdSignatureSeal::ofdPictures_data()
     QTest::newRow("OFD") << "OFD" << SealFixture::OfdPicture(bars) << QSize(755, 755);
     QTest::newRow("type naming OFD among other words") << "ofd-seal" << SealFixture::OfdPicture(bars)
                                                        << QSize(755, 755);
+    QTest::newRow("type says PNG, data is OFD") << "PNG" << SealFixture::OfdPicture(bars) << QSize(755, 755);
     // A page of 2 x 1 metres at five times would be 37795 x 18897 pixels:
     // it is drawn as large as seal pictures may be.
     QTest::newRow("huge page") << "ofd" << SealFixture::OfdPicture(bars, 2000, 1000) << QSize(5792, 2896);
@@ -305,7 +306,7 @@ void TestOfdSignatureSeal::checks_data()
         QTest::newRow(qPrintable(s + "signed after the validity"))
             << usual << cert << options.validEnd.addDays(1) << ok << failed << ok;
         QTest::newRow(qPrintable(s + "no signing time")) << usual << cert << QDateTime() << ok
-                                                         << failed << ok;
+                                                         << SignCheck_Unreadable << ok;
         QTest::newRow(qPrintable(s + "another signer"))
             << usual << other->Certificate() << inside << ok << ok << failed;
         QTest::newRow(qPrintable(s + "no signer certificate"))

@@ -54,7 +54,8 @@ private slots:
     void tamperingFails();
     void malformedValuesFailCleanly_data();
     void malformedValuesFailCleanly();
-    void certificateWithoutVersionHasNoKey();
+    void certificates_data();
+    void certificates();
     void signingTimes_data();
     void signingTimes();
     void adjustSignValue_data();
@@ -68,12 +69,15 @@ private slots:
 
 private:
     QScopedPointer<SealFixtureKey> key;
+    // Its certificate is of version 1 (no version element).
+    QScopedPointer<SealFixtureKey> v1Key;
 };
 
 void TestOfdSignedValue::initTestCase()
 {
     key.reset(new SealFixtureKey);
-    QVERIFY(key->IsValid());
+    v1Key.reset(new SealFixtureKey(1));
+    QVERIFY(key->IsValid() && v1Key->IsValid());
 }
 
 void TestOfdSignedValue::fixturesVerify_data()
@@ -81,11 +85,14 @@ void TestOfdSignedValue::fixturesVerify_data()
     QTest::addColumn<int>("standard");
     QTest::addColumn<bool>("derSignature");
     QTest::addColumn<bool>("timeStamp");
-    QTest::newRow("2014, DER signature") << 1 << true << false;
-    QTest::newRow("2014, r || s") << 1 << false << false;
-    QTest::newRow("2020, DER signature") << 2 << true << false;
-    QTest::newRow("2020, r || s") << 2 << false << false;
-    QTest::newRow("2020 with timestamp") << 2 << true << true;
+    QTest::addColumn<int>("certVersion");
+    QTest::newRow("2014, DER signature") << 1 << true << false << 3;
+    QTest::newRow("2014, r || s") << 1 << false << false << 3;
+    QTest::newRow("2020, DER signature") << 2 << true << false << 3;
+    QTest::newRow("2020, r || s") << 2 << false << false << 3;
+    QTest::newRow("2020 with timestamp") << 2 << true << true << 3;
+    QTest::newRow("2014, version-1 certificate") << 1 << true << false << 1;
+    QTest::newRow("2020, version-1 certificate") << 2 << true << false << 1;
 }
 
 void TestOfdSignedValue::fixturesVerify()
@@ -93,15 +100,17 @@ void TestOfdSignedValue::fixturesVerify()
     QFETCH(int, standard);
     QFETCH(bool, derSignature);
     QFETCH(bool, timeStamp);
+    QFETCH(int, certVersion);
     LocalZone zone("CST-8");
     SealFixtureOptions options;
     options.standard = standard;
     options.derSignature = derSignature;
     options.timeStamp = timeStamp;
+    const SealFixtureKey& signer = certVersion == 1 ? *v1Key : *key;
 
     OfdSignedValue value;
     value.SetOriginDocDataHash(hashOf(SignatureXml));
-    value.ParseData(SealFixture::SignedValue(*key, SignatureXml, options));
+    value.ParseData(SealFixture::SignedValue(signer, SignatureXml, options));
     QVERIFY(value.IsParseOK());
     QVERIFY(value.IsDataHashOK());
     QCOMPARE(value.GetSignDataType(), standard);
@@ -213,23 +222,34 @@ void TestOfdSignedValue::malformedValuesFailCleanly()
     }
 }
 
-// Without the explicit version element subjectPublicKeyInfo is the sixth
-// element of tbsCertificate; the seventh is read, so there is no key.
-void TestOfdSignedValue::certificateWithoutVersionHasNoKey()
+void TestOfdSignedValue::certificates_data()
 {
-    SealFixtureKey v1(1);
-    QVERIFY(v1.IsValid());
-    OfdX509Certificate certificate;
-    QVERIFY(certificate.ParseData(v1.Certificate()));
-    QVERIFY(certificate.GetPublicKey().isEmpty());
-    QVERIFY(certificate.ParseData(key->Certificate()));
-    QCOMPARE(certificate.GetPublicKey(), key->PublicKey());
+    QTest::addColumn<QByteArray>("certificate");
+    QTest::addColumn<QByteArray>("publicKey"); // empty: not read
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("version 3") << key->Certificate() << key->PublicKey() << "tavro test seal";
+    // Without the version element every later field of tbsCertificate sits
+    // one place earlier.
+    QTest::newRow("version 1") << v1Key->Certificate() << v1Key->PublicKey() << "tavro test seal";
+    QTest::newRow("cut short") << key->Certificate().left(key->Certificate().size() / 2)
+                               << QByteArray() << "";
+    QTest::newRow("not a certificate") << QByteArray("certificate") << QByteArray() << "";
+    QTest::newRow("empty") << QByteArray() << QByteArray() << "";
+}
 
-    OfdSignedValue value;
-    value.SetOriginDocDataHash(hashOf(SignatureXml));
-    value.ParseData(SealFixture::SignedValue(v1, SignatureXml));
-    QVERIFY(!value.IsParseOK());
-    QVERIFY(value.IsDataHashOK());
+void TestOfdSignedValue::certificates()
+{
+    QFETCH(QByteArray, certificate);
+    QFETCH(QByteArray, publicKey);
+    QFETCH(QString, subject);
+    OfdX509Certificate parsed;
+    QCOMPARE(parsed.ParseData(certificate), !publicKey.isEmpty());
+    QCOMPARE(parsed.GetPublicKey(), publicKey);
+    QCOMPARE(parsed.GetSubjectName(), subject);
+    // A failed parse forgets an earlier certificate.
+    QVERIFY(parsed.ParseData(key->Certificate()));
+    parsed.ParseData(certificate);
+    QCOMPARE(parsed.GetPublicKey(), publicKey);
 }
 
 void TestOfdSignedValue::signingTimes_data()
@@ -242,13 +262,32 @@ void TestOfdSignedValue::signingTimes_data()
                                      << "2020-01-02 11:04:05";
     QTest::newRow("2014 Z at UTC") << 1 << "200102030405Z" << QByteArray("UTC0")
                                    << "2020-01-02 03:04:05";
-    QTest::newRow("2014 local time") << 1 << "200102030405" << QByteArray("CST-8")
-                                     << "2020-01-02 03:04:05";
-    QTest::newRow("2014 more after the digits") << 1 << "200102030405+0800"
-                                                << QByteArray("CST-8") << "2020-01-02 03:04:05";
-    QTest::newRow("2014 eleven characters") << 1 << "20010203040" << QByteArray("UTC0") << "";
+    // Without a zone: China Standard Time, whatever the reader's zone.
+    QTest::newRow("2014 without zone at UTC+8") << 1 << "200102030405" << QByteArray("CST-8")
+                                                << "2020-01-02 03:04:05";
+    QTest::newRow("2014 without zone at UTC") << 1 << "200102030405" << QByteArray("UTC0")
+                                              << "2020-01-01 19:04:05";
+    QTest::newRow("2014 with an offset") << 1 << "200102030405-0500" << QByteArray("UTC0")
+                                         << "2020-01-02 08:04:05";
+    QTest::newRow("2014 four-digit year") << 1 << "20211014033404Z" << QByteArray("CST-8")
+                                          << "2021-10-14 11:34:04";
+    QTest::newRow("2014 four-digit year without zone")
+        << 1 << "20211014033404" << QByteArray("UTC0") << "2021-10-13 19:34:04";
+    QTest::newRow("2014 fraction of a second") << 1 << "20211014033404.25Z" << QByteArray("UTC0")
+                                               << "2021-10-14 03:34:04";
+    QTest::newRow("2014 date and time") << 1 << "2022-03-24 08:54:12" << QByteArray("UTC0")
+                                        << "2022-03-24 00:54:12";
     QTest::newRow("2014 ISO form") << 1 << "2020-01-25T07:31:56.377Z" << QByteArray("UTC0")
-                                   << "";
+                                   << "2020-01-25 07:31:56";
+    QTest::newRow("2014 ISO form with offset") << 1 << "2020-01-25T15:31:56+08:00"
+                                               << QByteArray("UTC0") << "2020-01-25 07:31:56";
+    // Unreadable: no valid time rather than a guess.
+    QTest::newRow("2014 eleven characters") << 1 << "20010203040" << QByteArray("UTC0") << "";
+    QTest::newRow("2014 thirteen digits") << 1 << "2021101403340" << QByteArray("UTC0") << "";
+    QTest::newRow("2014 words after the digits") << 1 << "200102030405 UTC" << QByteArray("UTC0")
+                                                 << "";
+    QTest::newRow("2014 no such day") << 1 << "20210230033404Z" << QByteArray("UTC0") << "";
+    QTest::newRow("2014 date without time") << 1 << "2022-03-24" << QByteArray("UTC0") << "";
     QTest::newRow("2020 at UTC+8") << 2 << "" << QByteArray("CST-8") << "2020-01-02 11:04:05";
     QTest::newRow("2020 at UTC-5") << 2 << "" << QByteArray("EST5") << "2020-01-01 22:04:05";
 }

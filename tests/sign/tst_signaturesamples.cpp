@@ -61,10 +61,10 @@ const QList<SampleSignature>& sampleSignatures()
         {"easyofd-rust/ofdrw_gen/gen_14_digital_sign.ofd", 0, 1, 2, "ok ok FAIL ok FAIL ok ok",
          "decoded"},
         {"ofdrw/reader/SESV4SignDoc.ofd", 0, 1, 2, "ok ok FAIL ok FAIL ok ok", "decoded"},
-        // A keyed SM3 digest method; a data hash that does not match; a
-        // signing time in a form the 2014 layout does not have; a test seal
-        // that lists no signer certificate.
-        {"ofdrw/converter/n.ofd", 0, 1021, 1, "unsupported FAIL FAIL ok FAIL FAIL ok", "decoded"},
+        // A keyed SM3 digest method; a data hash that does not match; a test
+        // seal that lists no signer certificate. Its signing time is ISO text
+        // with fractions of a second, inside the seal's validity.
+        {"ofdrw/converter/n.ofd", 0, 1021, 1, "unsupported FAIL FAIL ok ok FAIL ok", "decoded"},
         // CMS signatures and a bare SM2 signature: no seal, not verified here.
         {"ofdrw/converter/testImageNotFound.ofd", 0, 0, 0, OtherKind, "none"},
         {"ofdrw/converter/testImageNotFound.ofd", 1, 0, 0, OtherKind, "none"},
@@ -164,7 +164,7 @@ void TestSignatureSamples::signatures()
         QVERIFY(!info.sealName.isEmpty());
         QVERIFY(!info.signer.isEmpty());
         QVERIFY(!info.seal.maker.isEmpty());
-        QCOMPARE(info.signTime.isEmpty(), file == "ofdrw/converter/n.ofd");
+        QVERIFY(!info.signTime.isEmpty());
     } else {
         QCOMPARE(info.pageIndex, -1);
         QCOMPARE(info.standardText, QStringLiteral("未知的签章标准"));

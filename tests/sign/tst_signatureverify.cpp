@@ -71,42 +71,60 @@ private slots:
     void referenceChecks();
     void sealChecks_data();
     void sealChecks();
+    void signingTimeAgainstValidity_data();
+    void signingTimeAgainstValidity();
+    void missingSignedValue_data();
+    void missingSignedValue();
     void withoutSignatures();
 
 private:
     QScopedPointer<SealFixtureKey> key;
     QScopedPointer<SealFixtureKey> other;
+    // Its certificate is of version 1 (no version element).
+    QScopedPointer<SealFixtureKey> v1Key;
 };
 
 void TestSignatureVerify::initTestCase()
 {
     key.reset(new SealFixtureKey);
     other.reset(new SealFixtureKey);
-    QVERIFY(key->IsValid() && other->IsValid());
+    v1Key.reset(new SealFixtureKey(1));
+    QVERIFY(key->IsValid() && other->IsValid() && v1Key->IsValid());
 }
 
 void TestSignatureVerify::fixtureVerifies_data()
 {
     QTest::addColumn<int>("standard");
     QTest::addColumn<bool>("derSignature");
-    QTest::newRow("2014, DER signature") << 1 << true;
-    QTest::newRow("2014, r || s") << 1 << false;
-    QTest::newRow("2020, DER signature") << 2 << true;
-    QTest::newRow("2020, r || s") << 2 << false;
+    // Of the signer's and the seal maker's certificate (one key signs both).
+    QTest::addColumn<int>("certVersion");
+    // 2014 only; empty: the two-digit year form.
+    QTest::addColumn<QString>("timeText");
+    QTest::newRow("2014, DER signature") << 1 << true << 3 << "";
+    QTest::newRow("2014, r || s") << 1 << false << 3 << "";
+    QTest::newRow("2020, DER signature") << 2 << true << 3 << "";
+    QTest::newRow("2020, r || s") << 2 << false << 3 << "";
+    QTest::newRow("2014, four-digit year") << 1 << true << 3 << "20200102030405Z";
+    QTest::newRow("2014, version-1 certificates") << 1 << true << 1 << "";
+    QTest::newRow("2020, version-1 certificates") << 2 << true << 1 << "";
 }
 
 void TestSignatureVerify::fixtureVerifies()
 {
     QFETCH(int, standard);
     QFETCH(bool, derSignature);
+    QFETCH(int, certVersion);
+    QFETCH(QString, timeText);
     LocalZone zone("CST-8");
     SealFixtureOptions options;
     options.standard = standard;
     options.derSignature = derSignature;
+    options.timeText = timeText;
+    const SealFixtureKey& signer = certVersion == 1 ? *v1Key : *key;
     bool ok = false;
     QString message;
     const QList<QSharedPointer<OfdSignatureCheckInfo> > results =
-        checkDocument(SealFixture::SignedPackage(*key, options), &ok, &message);
+        checkDocument(SealFixture::SignedPackage(signer, options), &ok, &message);
     QVERIFY(ok);
     QCOMPARE(message, QStringLiteral("验证成功！"));
     QCOMPARE(results.size(), 1);
@@ -355,6 +373,113 @@ void TestSignatureVerify::sealChecks()
     QCOMPARE(info.seal.state, genuine ? SignCheck_OK : SignCheck_Failed);
     QCOMPARE(info.result, genuine);
     QCOMPARE(info.sealName, QStringLiteral("测试专用章"));
+}
+
+void TestSignatureVerify::signingTimeAgainstValidity_data()
+{
+    QTest::addColumn<QString>("timeText"); // of a GM/T 0031-2014 signed value
+    QTest::addColumn<QDateTime>("validStart");
+    QTest::addColumn<QDateTime>("validEnd");
+    QTest::addColumn<EN_SignCheckState>("validity");
+    QTest::addColumn<QString>("signTime"); // as shown at UTC
+
+    const QDateTime start(QDate(2019, 12, 18), QTime(12, 53, 46), Qt::UTC);
+    const QDateTime end(QDate(2029, 12, 18), QTime(12, 53, 46), Qt::UTC);
+    // A time without a zone is China Standard Time: 08:54:12 there is
+    // 00:54:12 UTC, which the period's edges below tell apart from 08:54:12
+    // UTC or local time.
+    const QString text = "2022-03-24 08:54:12";
+    const QDateTime at(QDate(2022, 3, 24), QTime(0, 54, 12), Qt::UTC);
+    const QString shown = "2022-03-24 00:54:12";
+    QTest::newRow("date and time, inside") << text << start << end << SignCheck_OK << shown;
+    QTest::newRow("date and time, at the end") << text << start << at << SignCheck_OK << shown;
+    QTest::newRow("date and time, a second after the end")
+        << text << start << at.addSecs(-1) << SignCheck_Failed << shown;
+    QTest::newRow("date and time, a second before the start")
+        << text << at.addSecs(1) << end << SignCheck_Failed << shown;
+    QTest::newRow("four-digit year, inside") << "20220324005412Z" << start << end << SignCheck_OK
+                                             << shown;
+    QTest::newRow("four-digit year, after the end") << "20300101000000Z" << start << end
+                                                    << SignCheck_Failed << "2030-01-01 00:00:00";
+    // Not read: reported as such, not as outside the period.
+    QTest::newRow("unreadable") << "24.03.2022 08:54" << start << end << SignCheck_Unreadable
+                                << "";
+}
+
+// The signing time of a GM/T 0031-2014 value in the forms makers write,
+// checked against the seal's validity period.
+void TestSignatureVerify::signingTimeAgainstValidity()
+{
+    QFETCH(QString, timeText);
+    QFETCH(QDateTime, validStart);
+    QFETCH(QDateTime, validEnd);
+    QFETCH(EN_SignCheckState, validity);
+    QFETCH(QString, signTime);
+    LocalZone zone("UTC0");
+    SealFixtureSealOptions sealOptions;
+    sealOptions.standard = 1;
+    sealOptions.validStart = validStart;
+    sealOptions.validEnd = validEnd;
+    SealFixtureOptions options;
+    options.standard = 1;
+    options.timeText = timeText;
+    options.seal = SealFixture::Seal(sealOptions, *key);
+
+    bool ok = false;
+    QString message;
+    const QList<QSharedPointer<OfdSignatureCheckInfo> > results =
+        checkDocument(SealFixture::SignedPackage(*key, options), &ok, &message);
+    QCOMPARE(results.size(), 1);
+    const OfdSignatureCheckInfo& info = *results.first();
+    // The time is part of what was signed, not of the value's own check.
+    QCOMPARE(info.signedValue, SignCheck_OK);
+    QCOMPARE(info.signTime, signTime);
+    QCOMPARE(info.seal.validity, validity);
+    QCOMPARE(info.seal.state, validity == SignCheck_OK ? SignCheck_OK : SignCheck_Failed);
+    QCOMPARE(ok, validity == SignCheck_OK);
+    QCOMPARE(info.resultText, validity == SignCheck_OK ? QStringLiteral("成功") : QStringLiteral("失败"));
+}
+
+void TestSignatureVerify::missingSignedValue_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("part not in the package") << "remove";
+    QTest::newRow("empty part") << "empty";
+    QTest::newRow("names another part") << "rename";
+    QTest::newRow("no SignedValue element") << "no element";
+}
+
+// A signature whose signed value is gone is a broken signature, not one of
+// a kind this reader does not verify.
+void TestSignatureVerify::missingSignedValue()
+{
+    QFETCH(QString, change);
+    QMap<QString, QByteArray> entries = SealFixture::SignedPackage(*key);
+    const QByteArray element = "<ofd:SignedValue>/" + SignedValuePath.toUtf8() + "</ofd:SignedValue>";
+    if (change == "remove")
+        entries.remove(SignedValuePath);
+    else if (change == "empty")
+        entries[SignedValuePath] = QByteArray();
+    else if (change == "rename")
+        entries[SignatureXmlPath] = SealFixture::ChangedOnce(entries[SignatureXmlPath], "SignedValue.dat<", "Gone.dat<");
+    else
+        entries[SignatureXmlPath] = SealFixture::ChangedOnce(entries[SignatureXmlPath], element, "");
+    QVERIFY(!entries.value(SignatureXmlPath).isEmpty());
+
+    bool ok = true;
+    QString message;
+    const QList<QSharedPointer<OfdSignatureCheckInfo> > results =
+        checkDocument(entries, &ok, &message);
+    QVERIFY(!ok);
+    QCOMPARE(message, QStringLiteral("验证失败！"));
+    QCOMPARE(results.size(), 1);
+    const OfdSignatureCheckInfo& info = *results.first();
+    QCOMPARE(info.references, SignCheck_OK);
+    QCOMPARE(info.signedValue, SignCheck_Missing);
+    QCOMPARE(SignCheckStateText(info.signedValue), QStringLiteral("missing"));
+    QCOMPARE(info.seal.state, SignCheck_Failed);
+    QVERIFY(!info.result);
+    QCOMPARE(info.resultText, QStringLiteral("失败"));
 }
 
 void TestSignatureVerify::withoutSignatures()
