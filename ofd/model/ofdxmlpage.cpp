@@ -8,6 +8,22 @@
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/model/ofdxmltemplatemanage.h"
 #include "ofd/model/xmlnode.h"
+#include "ofd/model/xmlnodeparse.h"
+
+namespace {
+
+// Pages put their Template and Area elements before their Content, so the
+// quick parse may stop at Content -- unless the bytes after the first
+// "Content" name an Area or a Template again (a page written out of order,
+// or text that happens to hold those words), which is then read whole.
+bool QuickPartsEndAtContent(const QByteArray& bytes)
+{
+    const int content = bytes.indexOf("Content");
+    return content >= 0 && bytes.indexOf("Area", content) < 0
+           && bytes.indexOf("Template", content) < 0;
+}
+
+} // namespace
 
 OfdXmlPage::OfdXmlPage() : pageItems(QSharedPointer<OfdPageItemManage>::create())
 {
@@ -51,7 +67,13 @@ void OfdXmlPage::ParseInitPage()
     if (isInitParsed)
         return;
     isInitParsed = true;
-    initNode = XmlNode::FromData(contentData, OfdXmlName::Area, OfdXmlName::Template);
+    QList<QString> names = {OfdXmlName::Area, OfdXmlName::Template};
+    XmlNodeParse parse;
+    if (QuickPartsEndAtContent(contentData))
+        parse.SetStopAtRootChild(OfdXmlName::Content);
+    OfdXmlStreamReader reader(contentData);
+    parse.ParseXml(reader, false, &names);
+    initNode = parse.DetachHeaderNode();
 }
 
 QRectF OfdXmlPage::GetPageArea(EN_OFD_AreaType area) const

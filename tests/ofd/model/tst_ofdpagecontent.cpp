@@ -81,6 +81,8 @@ class TestOfdPageContent : public QObject
 private slots:
     void initTestCase() { OfdConvert::Init(); }
     void quickParseThenFullParse();
+    void quickParseFindsAreaAndTemplateInAnyOrder_data();
+    void quickParseFindsAreaAndTemplateInAnyOrder();
     void pageLookups();
     void duplicatePageIdsResolveToTheFirst();
     void brokenContentLeavesThePageEmpty_data();
@@ -136,6 +138,35 @@ void TestOfdPageContent::quickParseThenFullParse()
     page->ParseFullPage();
     QCOMPARE(page->GetLayerGroupList().size(), 1);
     QCOMPARE(page->GetPageItemManage()->GetCount(), 1);
+}
+
+void TestOfdPageContent::quickParseFindsAreaAndTemplateInAnyOrder_data()
+{
+    // The quick parse may stop at Content only when nothing it keeps follows.
+    const QString area = QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 50</ofd:PhysicalBox></ofd:Area>");
+    const QString tpl = QStringLiteral("<ofd:Template TemplateID=\"7\"/>");
+    const QString body = content(layer(path(3)));
+    const QString words = content(layer(QStringLiteral(
+        "<ofd:TextObject ID=\"4\" Boundary=\"0 0 50 10\" Font=\"1\" Size=\"5\">"
+        "<ofd:TextCode X=\"0\" Y=\"5\">Area Template</ofd:TextCode></ofd:TextObject>")));
+    QTest::addColumn<QString>("inner");
+    QTest::newRow("in order") << tpl + area + body;
+    QTest::newRow("area after content") << tpl + body + area;
+    QTest::newRow("template after content") << area + body + tpl;
+    QTest::newRow("both after content") << body + area + tpl;
+    QTest::newRow("their names in the text") << tpl + area + words;
+    QTest::newRow("two contents, area between") << tpl + body + area + body;
+}
+
+void TestOfdPageContent::quickParseFindsAreaAndTemplateInAnyOrder()
+{
+    QFETCH(QString, inner);
+    QSharedPointer<OfdFileManage> document = OfdFixture::Open(OfdFixture::Package(
+        {inner}, QString(), QStringLiteral("<ofd:TemplatePage ID=\"7\" BaseLoc=\"T.xml\"/>")));
+    QCOMPARE(document->GetPageArea(1, OFD_AreaType_PhysicalBox), QRectF(0, 0, 100, 50));
+    QVERIFY(document->GetTemplateInfos(1));
+    QCOMPARE(document->GetTemplateInfos(1)->GetCount(), 1);
+    QVERIFY(!document->GetXmlPage(1)->IsFullParsed());
 }
 
 void TestOfdPageContent::pageLookups()
