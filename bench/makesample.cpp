@@ -67,10 +67,10 @@ const char* const publicResXml =
 // A line of text: one TextCode with an even advance per character (full
 // width for Chinese, about half for Latin text).
 // IDs 1 to 9 belong to the document and its resources; each page of the
-// text document takes ten: its page ID, then its objects.
-int textPageFirstId(int page)
+// text document takes ten: its page ID, its layer, then its objects.
+int textPageId(int page)
 {
-    return 11 + page * 10;
+    return 10 + page * 10;
 }
 
 QString textObject(int id, int font, double size, double x, double y, const QString& text,
@@ -98,12 +98,14 @@ QString textObject(int id, int font, double size, double x, double y, const QStr
         .arg(text.toHtmlEscaped());
 }
 
-QString page(const QString& body)
+QString page(const QString& body, int layerId = 10, const QString& area = QString())
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">\n"
-                          "  <ofd:Content>\n"
-                          "    <ofd:Layer ID=\"10\" Type=\"Body\">\n")
+                          "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">\n")
+           + area
+           + QStringLiteral("  <ofd:Content>\n"
+                            "    <ofd:Layer ID=\"%1\" Type=\"Body\">\n")
+                 .arg(layerId)
            + body
            + QStringLiteral("    </ofd:Layer>\n  </ofd:Content>\n</ofd:Page>\n");
 }
@@ -179,17 +181,18 @@ QByteArray textDocumentXml(int pages)
                                  "    <ofd:PublicRes>PublicRes.xml</ofd:PublicRes>\n"
                                  "  </ofd:CommonData>\n"
                                  "  <ofd:Pages>\n")
-                      .arg(textPageFirstId(pages));
+                      .arg(textPageId(pages));
     for (int i = 0; i < pages; ++i)
         xml += QStringLiteral("    <ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_%2/Content.xml\"/>\n")
-                   .arg(textPageFirstId(i) - 1)
+                   .arg(textPageId(i))
                    .arg(i);
     xml += QStringLiteral("  </ofd:Pages>\n</ofd:Document>\n");
     return xml.toUtf8();
 }
 
-// Page i of the text document: a heading, four lines of Chinese text and a
-// Latin line, each line one text object.
+// Page i of the text document: its own A4 box (as most producers write it),
+// a heading, four lines of Chinese text and a Latin line with the page
+// number, each line one text object.
 QByteArray textPage(int i)
 {
     static const QStringList lines = {
@@ -198,8 +201,8 @@ QByteArray textPage(int i)
         QStringLiteral("印章验证和打印效果，并于月底前反馈意见。"),
         QStringLiteral("本页为长文档性能测试而生成，内容仅供参考。"),
     };
-    int id = textPageFirstId(i);
-    QString body = textObject(id++, 4, 7, 60, 25, QStringLiteral("第 %1 页 长文档示例").arg(i + 1));
+    int id = textPageId(i) + 2;
+    QString body = textObject(id++, 4, 7, 70, 25, QStringLiteral("长文档示例"));
     double y = 45;
     for (const QString& line : lines) {
         body += textObject(id++, 3, 5, 25, y, line);
@@ -208,7 +211,9 @@ QByteArray textPage(int i)
     body += textObject(id++, 3, 5, 25, y,
                        QStringLiteral("Page %1: the quick brown fox jumps over the lazy dog.").arg(i + 1),
                        "0 0 0", 0.5);
-    return page(body).toUtf8();
+    return page(body, textPageId(i) + 1,
+                QStringLiteral("  <ofd:Area><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:Area>\n"))
+        .toUtf8();
 }
 
 bool addEntry(QuaZip& zip, const QString& name, const QByteArray& bytes)
