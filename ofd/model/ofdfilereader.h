@@ -64,7 +64,7 @@ public:
     static void SetMaxEntrySize(qint64 bytes);
     // Largest XML part: markup past this size is a hostile package, not a
     // document, and parsing it would take minutes and gigabytes.
-    static const qint64 MaxXmlPartSize = qint64(64) * 1024 * 1024;
+    static constexpr qint64 MaxXmlPartSize = qint64(64) * 1024 * 1024;
 
 private:
     // Where an entry lies in the central directory, and its sizes.

@@ -197,6 +197,17 @@ void TestOfdFileReader::everySampleOpens()
         QVERIFY2(reader.Open(file), qPrintable(file));
         QVERIFY2(reader.GetFileCount() > 0, qPrintable(file));
         QVERIFY2(!reader.GetFileContent(QStringLiteral("OFD.xml")).isEmpty(), qPrintable(file));
+
+        // Entries inflated in place from the held bytes read the same as
+        // through the archive's own device, stored and deflated alike.
+        QBuffer device;
+        device.setData(reader.GetCurFileData());
+        OfdFileReader throughDevice;
+        QVERIFY(throughDevice.OpenFromIo(&device));
+        QCOMPARE(throughDevice.GetFilePathList(), reader.GetFilePathList());
+        for (const QString& name : reader.GetFilePathList())
+            QVERIFY2(reader.GetFileContentInner(name) == throughDevice.GetFileContentInner(name),
+                     qPrintable(file + QLatin1Char(' ') + name));
     }
 }
 
