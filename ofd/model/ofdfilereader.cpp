@@ -186,6 +186,7 @@ void OfdFileReader::GetAllZipInfo()
     unzFile handle = zip ? zip->getUnzFile() : nullptr;
     if (!handle)
         return;
+    const bool held = HoldsPackage();
     QByteArray nameBuffer(0x10000, Qt::Uninitialized);
     for (int rc = unzGoToFirstFile(handle); rc == UNZ_OK; rc = unzGoToNextFile(handle)) {
         unz_file_info64 info;
@@ -206,10 +207,23 @@ void OfdFileReader::GetAllZipInfo()
         entry.size = info.uncompressed_size;
         entry.packedSize = info.compressed_size;
         entry.encrypted = (info.flag & 1) != 0;
+        // Where the data starts is known only from the local header; finding
+        // it now, in one pass, spares every later read the archive's
+        // positioning and its buffer allocations.
+        int level = 0;
+        if (held && !entry.encrypted && unzOpenCurrentFile2(handle, &entry.method, &level, 1) == UNZ_OK) {
+            entry.dataOffset = qint64(unzGetCurrentFileZStreamPos64(handle));
+            unzCloseCurrentFile(handle);
+        }
         entryIndex.insert(name, fileList.size());
         fileList.append(name);
         entries.append(entry);
     }
+}
+
+bool OfdFileReader::HoldsPackage() const
+{
+    return buffer && zip && zip->getIoDevice() == buffer && !fileData.isEmpty();
 }
 
 QString OfdFileReader::GetFileShortName() const
@@ -337,13 +351,17 @@ QByteArray OfdFileReader::ReadEntry(int index, qint64 limit, bool* refused)
         qDebug() << "package entry is encrypted:" << fileList[index];
         return emptyBytes;
     }
-    unz64_file_pos position;
-    position.pos_in_zip_directory = entry.directoryOffset;
-    position.num_of_file = entry.fileNumber;
-    if (unzGoToFilePos64(handle, &position) != UNZ_OK)
-        return emptyBytes;
-    QByteArray bytes = zip->getIoDevice() == buffer && buffer ? InflateHeldEntry(index, entry.size)
-                                                            : InflateThroughDevice(index, entry.size);
+    QByteArray bytes;
+    if (HoldsPackage()) {
+        bytes = InflateHeldEntry(index);
+    } else {
+        unz64_file_pos position;
+        position.pos_in_zip_directory = entry.directoryOffset;
+        position.num_of_file = entry.fileNumber;
+        if (unzGoToFilePos64(handle, &position) != UNZ_OK)
+            return emptyBytes;
+        bytes = InflateThroughDevice(index, entry.size);
+    }
     if (bytes.capacity() > bytes.size() + 4096)
         bytes.squeeze();
     return bytes;
@@ -351,18 +369,16 @@ QByteArray OfdFileReader::ReadEntry(int index, qint64 limit, bool* refused)
 
 // The entry's data is read in place: nothing of the package is copied, and
 // the shared inflate stream allocates nothing per entry.
-QByteArray OfdFileReader::InflateHeldEntry(int index, quint64 size)
+QByteArray OfdFileReader::InflateHeldEntry(int index)
 {
-    unzFile handle = zip->getUnzFile();
-    int method = 0;
-    int level = 0;
-    if (unzOpenCurrentFile2(handle, &method, &level, 1) != UNZ_OK)
-        return emptyBytes;
-    const quint64 offset = unzGetCurrentFileZStreamPos64(handle);
-    unzCloseCurrentFile(handle);
-    const quint64 packedSize = entries[index].packedSize;
-    if (offset > quint64(fileData.size()) || packedSize > quint64(fileData.size()) - offset) {
-        qDebug() << "package entry lies outside the package:" << fileList[index];
+    const EntryRecord& entry = entries[index];
+    const quint64 size = entry.size;
+    const quint64 packedSize = entry.packedSize;
+    const int method = entry.method;
+    const quint64 offset = quint64(entry.dataOffset);
+    if (entry.dataOffset < 0 || offset > quint64(fileData.size())
+        || packedSize > quint64(fileData.size()) - offset) {
+        qDebug() << "package entry's data cannot be found:" << fileList[index];
         return emptyBytes;
     }
     const char* packed = fileData.constData() + offset;

@@ -67,7 +67,9 @@ public:
     static constexpr qint64 MaxXmlPartSize = qint64(64) * 1024 * 1024;
 
 private:
-    // Where an entry lies in the central directory, and its sizes.
+    // Where an entry lies in the central directory, its sizes and, when the
+    // reader holds the package bytes, where its data starts in them (-1 when
+    // its local header cannot be read) and how it is compressed.
     struct EntryRecord
     {
         quint64 directoryOffset = 0;
@@ -75,9 +77,12 @@ private:
         quint64 size = 0;
         quint64 packedSize = 0;
         bool encrypted = false;
+        qint64 dataOffset = -1;
+        int method = -1;
     };
 
     void GetAllZipInfo();
+    bool HoldsPackage() const;
     QByteArray Lookup(const QString& path, qint64 limit, bool* refused);
     // The one entry equal to path but for letter case and a leading "/".
     int FindEntryIgnoringCase(const QString& path) const;
@@ -85,7 +90,7 @@ private:
     QByteArray ReadEntry(int index, qint64 limit, bool* refused);
     // The two ways to inflate it: straight from the package bytes the reader
     // holds, or through the archive's device.
-    QByteArray InflateHeldEntry(int index, quint64 size);
+    QByteArray InflateHeldEntry(int index);
     QByteArray InflateThroughDevice(int index, quint64 size);
 
     class Inflater;
