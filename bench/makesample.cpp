@@ -1,6 +1,9 @@
-// tavro-make-sample FILE.ofd
+// tavro-make-sample [--pages N] FILE.ofd
 // Writes a small two-page OFD document: the document the run script opens
-// when it is given none.
+// when it is given none. With --pages N it writes instead a plain text
+// document of N pages (one Doc_0, a few lines of Chinese and Latin text on
+// each page, every page its own Content.xml), the large package the opening
+// benchmarks read.
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -63,6 +66,13 @@ const char* const publicResXml =
 
 // A line of text: one TextCode with an even advance per character (full
 // width for Chinese, about half for Latin text).
+// IDs 1 to 9 belong to the document and its resources; each page of the
+// text document takes ten: its page ID, its layer, then its objects.
+int textPageId(int page)
+{
+    return 10 + page * 10;
+}
+
 QString textObject(int id, int font, double size, double x, double y, const QString& text,
                    const char* colour = "0 0 0", double advanceRatio = 1.0)
 {
@@ -88,12 +98,14 @@ QString textObject(int id, int font, double size, double x, double y, const QStr
         .arg(text.toHtmlEscaped());
 }
 
-QString page(const QString& body)
+QString page(const QString& body, int layerId = 10, const QString& area = QString())
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">\n"
-                          "  <ofd:Content>\n"
-                          "    <ofd:Layer ID=\"10\" Type=\"Body\">\n")
+                          "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">\n")
+           + area
+           + QStringLiteral("  <ofd:Content>\n"
+                            "    <ofd:Layer ID=\"%1\" Type=\"Body\">\n")
+                 .arg(layerId)
            + body
            + QStringLiteral("    </ofd:Layer>\n  </ofd:Content>\n</ofd:Page>\n");
 }
@@ -159,6 +171,51 @@ QString secondPage()
     return page(body);
 }
 
+QByteArray textDocumentXml(int pages)
+{
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\">\n"
+                                 "  <ofd:CommonData>\n"
+                                 "    <ofd:MaxUnitID>%1</ofd:MaxUnitID>\n"
+                                 "    <ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>\n"
+                                 "    <ofd:PublicRes>PublicRes.xml</ofd:PublicRes>\n"
+                                 "  </ofd:CommonData>\n"
+                                 "  <ofd:Pages>\n")
+                      .arg(textPageId(pages));
+    for (int i = 0; i < pages; ++i)
+        xml += QStringLiteral("    <ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_%2/Content.xml\"/>\n")
+                   .arg(textPageId(i))
+                   .arg(i);
+    xml += QStringLiteral("  </ofd:Pages>\n</ofd:Document>\n");
+    return xml.toUtf8();
+}
+
+// Page i of the text document: its own A4 box (as most producers write it),
+// a heading, four lines of Chinese text and a Latin line with the page
+// number, each line one text object.
+QByteArray textPage(int i)
+{
+    static const QStringList lines = {
+        QStringLiteral("　　为提高公文处理效率，现组织试用新的版式文档阅读器。"),
+        QStringLiteral("请各单位在试用中检查页面显示、文字选择与复制、"),
+        QStringLiteral("印章验证和打印效果，并于月底前反馈意见。"),
+        QStringLiteral("本页为长文档性能测试而生成，内容仅供参考。"),
+    };
+    int id = textPageId(i) + 2;
+    QString body = textObject(id++, 4, 7, 70, 25, QStringLiteral("长文档示例"));
+    double y = 45;
+    for (const QString& line : lines) {
+        body += textObject(id++, 3, 5, 25, y, line);
+        y += 10;
+    }
+    body += textObject(id++, 3, 5, 25, y,
+                       QStringLiteral("Page %1: the quick brown fox jumps over the lazy dog.").arg(i + 1),
+                       "0 0 0", 0.5);
+    return page(body, textPageId(i) + 1,
+                QStringLiteral("  <ofd:Area><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:Area>\n"))
+        .toUtf8();
+}
+
 bool addEntry(QuaZip& zip, const QString& name, const QByteArray& bytes)
 {
     QuaZipFile file(&zip);
@@ -175,8 +232,21 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        QTextStream(stderr) << "usage: tavro-make-sample FILE.ofd\n";
+    int pages = 0;
+    QString path;
+    bool usable = true;
+    for (int i = 1; i < args.size() && usable; ++i) {
+        if (args[i] == QLatin1String("--pages")) {
+            pages = i + 1 < args.size() ? args[++i].toInt() : 0;
+            usable = pages >= 1;
+        } else if (path.isEmpty() && !args[i].startsWith(QLatin1String("--"))) {
+            path = args[i];
+        } else {
+            usable = false;
+        }
+    }
+    if (!usable || path.isEmpty()) {
+        QTextStream(stderr) << "usage: tavro-make-sample [--pages N] FILE.ofd\n";
         return 2;
     }
     QByteArray package;
@@ -187,18 +257,24 @@ int main(int argc, char* argv[])
         if (!zip.open(QuaZip::mdCreate))
             return 1;
         bool ok = addEntry(zip, QStringLiteral("OFD.xml"), ofdXml)
-                  && addEntry(zip, QStringLiteral("Doc_0/Document.xml"), documentXml)
-                  && addEntry(zip, QStringLiteral("Doc_0/PublicRes.xml"), publicResXml)
-                  && addEntry(zip, QStringLiteral("Doc_0/Pages/Page_0/Content.xml"), firstPage().toUtf8())
-                  && addEntry(zip, QStringLiteral("Doc_0/Pages/Page_1/Content.xml"), secondPage().toUtf8());
+                  && addEntry(zip, QStringLiteral("Doc_0/PublicRes.xml"), publicResXml);
+        if (pages > 0) {
+            ok = ok && addEntry(zip, QStringLiteral("Doc_0/Document.xml"), textDocumentXml(pages));
+            for (int i = 0; ok && i < pages; ++i)
+                ok = addEntry(zip, QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(i), textPage(i));
+        } else {
+            ok = ok && addEntry(zip, QStringLiteral("Doc_0/Document.xml"), documentXml)
+                 && addEntry(zip, QStringLiteral("Doc_0/Pages/Page_0/Content.xml"), firstPage().toUtf8())
+                 && addEntry(zip, QStringLiteral("Doc_0/Pages/Page_1/Content.xml"), secondPage().toUtf8());
+        }
         zip.close();
         if (!ok)
             return 1;
     }
-    QFile out(args[1]);
+    QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || out.write(package) != package.size()) {
-        QTextStream(stderr) << "cannot write " << args[1] << "\n";
+        QTextStream(stderr) << "cannot write " << path << "\n";
         return 1;
     }
     return 0;

@@ -10,8 +10,10 @@
 // A blank page has objects but no ink; a failed page could not be rendered
 // (a package that does not open counts as one failed page, index -1).
 // --repeat N renders every page N times and keeps the fastest; --pages N
-// only the first N pages of each file; --out DIR writes
-// DIR/<file base>-<page>.png. Exit 0 when it ran; 2 for a usage error.
+// only the first N pages of each file; --out DIR writes DIR/<name>-<page>.png,
+// <name> being the file's path below the folder all inputs share, without its
+// suffix and with "_" for "/" (made unique when two still meet). Exit 0 when
+// it ran; 2 for a usage error.
 
 #include "bench/median.h"
 #include "common/fontmapping.h"
@@ -27,8 +29,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
+#include <QSet>
 #include <QTextStream>
 
 #include <sys/resource.h>
@@ -145,6 +149,41 @@ double InkPercent(const QImage& image)
     return all == 0 ? 0 : 100.0 * ink / all;
 }
 
+// Image names for every input: its path below the inputs' common folder,
+// without suffix, "/" written "_"; a name met twice gets "~2", "~3", ...
+QHash<QString, QString> ImageNames(const QStringList& files)
+{
+    QStringList common;
+    for (int i = 0; i < files.size(); ++i) {
+        const QStringList folders =
+            QFileInfo(files[i]).absoluteDir().absolutePath().split(QLatin1Char('/'));
+        if (i == 0) {
+            common = folders;
+            continue;
+        }
+        int same = 0;
+        while (same < common.size() && same < folders.size() && common[same] == folders[same])
+            ++same;
+        common = common.mid(0, same);
+    }
+    const QDir base(common.join(QLatin1Char('/')) + QLatin1Char('/'));
+    QHash<QString, QString> names;
+    QSet<QString> used;
+    for (const QString& file : files) {
+        if (names.contains(file))
+            continue;
+        const QFileInfo info(file);
+        QString name = base.relativeFilePath(info.absoluteDir().filePath(info.completeBaseName()));
+        name.replace(QLatin1Char('/'), QLatin1Char('_'));
+        QString unique = name;
+        for (int n = 2; used.contains(unique); ++n)
+            unique = QStringLiteral("%1~%2").arg(name).arg(n);
+        used.insert(unique);
+        names.insert(file, unique);
+    }
+    return names;
+}
+
 // Renders one page; false when it cannot be.
 bool RenderPage(OfdToImage& pages, int index, double dpi, QImage& image, double& ms)
 {
@@ -167,7 +206,8 @@ bool RenderPage(OfdToImage& pages, int index, double dpi, QImage& image, double&
     return !image.isNull();
 }
 
-void RunFile(QTextStream& out, const QString& file, const Options& options, Totals& totals)
+void RunFile(QTextStream& out, const QString& file, const QString& imageName,
+             const Options& options, Totals& totals)
 {
     ++totals.files;
     QElapsedTimer timer;
@@ -188,7 +228,6 @@ void RunFile(QTextStream& out, const QString& file, const Options& options, Tota
     }
     const QSharedPointer<OfdFileManageBase> document = pages.GetFileManage();
     const int count = options.maxPages >= 0 ? qMin(pageCount, options.maxPages) : pageCount;
-    const QString base = QFileInfo(file).completeBaseName();
     for (int index = 0; index < count; ++index) {
         ++totals.pages;
         const int pageId = document->GetPageId(index);
@@ -212,7 +251,7 @@ void RunFile(QTextStream& out, const QString& file, const Options& options, Tota
         if (ink == 0 && CountObjects(document, pageId) > 0)
             ++totals.blank;
         if (!options.outDir.isEmpty())
-            image.save(QDir(options.outDir).filePath(QStringLiteral("%1-%2.png").arg(base).arg(index)));
+            image.save(QDir(options.outDir).filePath(QStringLiteral("%1-%2.png").arg(imageName).arg(index)));
         out << file << '\t' << index << '\t' << Ms(openMs) << '\t' << Ms(best) << '\t'
             << QString::number(ink, 'f', 2) << '\n';
         out.flush();
@@ -253,8 +292,9 @@ int main(int argc, char** argv)
     }
 
     Totals totals;
+    const QHash<QString, QString> imageNames = ImageNames(options.files);
     for (const QString& file : qAsConst(options.files))
-        RunFile(out, file, options, totals);
+        RunFile(out, file, imageNames.value(file), options, totals);
 
     out << "files " << totals.files << ", pages " << totals.pages << ", failed " << totals.failed
         << ", blank " << totals.blank << ", median render ms " << Ms(Median(totals.renderMs))

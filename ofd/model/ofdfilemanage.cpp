@@ -56,13 +56,13 @@ bool OfdFileManage::SetFileReader(const QSharedPointer<OfdFileReader>& reader)
 
 bool OfdFileManage::ParseRootAndDocument()
 {
-    const QByteArray rootBytes = GetFileContent(OfdParam::File_OfdRoot);
-    if (rootBytes.isEmpty())
+    if (fileReader.isNull() || GetXmlFileContent(OfdParam::File_OfdRoot).isEmpty())
         return false;
 
+    // Every document of the package shares one parse of OFD.xml.
     xmlRoot = QSharedPointer<OfdXmlRoot>::create();
     xmlRoot->SetCurrentFileIndex(GetCurrentFileIndex());
-    if (!xmlRoot->PasrseXml(rootBytes))
+    if (!xmlRoot->SetTree(fileReader->GetPackageRootTree()))
         return false;
 
     const QString docPath = xmlRoot->GetDocRootPath();
@@ -70,7 +70,7 @@ bool OfdFileManage::ParseRootAndDocument()
         return false;
     xmlDocument = QSharedPointer<OfdXmlDocument>::create();
     return xmlDocument->ParseInDocument(GetCurrentPtr(), GetCurrentFileIndex(), docPath,
-                                        GetFileContent(docPath));
+                                        GetXmlFileContent(docPath));
 }
 
 bool OfdFileManage::ParseFile()
@@ -122,14 +122,14 @@ void OfdFileManage::ParseSignatureManage()
     signatureManage = QSharedPointer<OfdXmlSignatureManage>::create();
     // A missing list part gives a list without signatures.
     signatureManage->ParseInDocument(GetCurrentPtr(), GetCurrentFileIndex(), path,
-                                     GetFileContent(path));
+                                     GetXmlFileContent(path));
 }
 
 bool OfdFileManage::ParseDocumentPart(OfdXml& part, const QString& path)
 {
     if (path.isEmpty())
         return false;
-    const QByteArray bytes = GetFileContent(path);
+    const QByteArray bytes = GetXmlFileContent(path);
     if (bytes.isEmpty())
         return false;
     part.ParseInDocument(GetCurrentPtr(), GetCurrentFileIndex(), path, bytes);
@@ -236,7 +236,7 @@ QString OfdFileManage::GetTemplatePagePath(int templateId)
 QByteArray OfdFileManage::GetTemplatePageData(int templateId)
 {
     const QString path = GetTemplatePagePath(templateId);
-    return path.isEmpty() ? QByteArray() : GetFileContent(path);
+    return path.isEmpty() ? QByteArray() : GetXmlFileContent(path);
 }
 
 QSharedPointer<OfdXmlPage> OfdFileManage::GetTemplatePage(int templateId)

@@ -1,4 +1,12 @@
 #include "ofd/model/ofdfilemanagebase.h"
 
+#include "ofd/model/ofdfilereader.h"
+
 OfdFileManageBase::OfdFileManageBase() = default;
 OfdFileManageBase::~OfdFileManageBase() = default;
+
+QByteArray OfdFileManageBase::GetXmlFileContent(const QString& path)
+{
+    const QSharedPointer<OfdFileReader> reader = GetFileReader();
+    return reader.isNull() ? QByteArray() : reader->GetXmlFileContent(path);
+}

@@ -67,6 +67,9 @@ public:
     virtual QByteArray GetCurFileData() = 0;
     // Bytes of one package entry (cached by the reader); empty when missing.
     virtual QByteArray GetFileContent(const QString& path) = 0;
+    // The same for an XML part, which the reader refuses (empty, with a
+    // warning) past its XML size limit.
+    QByteArray GetXmlFileContent(const QString& path);
 
     // ---- documents and pages
     // Documents of the package (children of the OFD.xml root); 0 before OFD.xml is read.

@@ -1,5 +1,8 @@
 #include "ofd/model/ofdfilereader.h"
 
+#include "ofd/model/ofdparam.h"
+#include "ofd/model/xmlnode.h"
+
 #include <QBuffer>
 #include <QDebug>
 #include <QFile>
@@ -7,13 +10,22 @@
 #include <QTextCodec>
 
 #include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipfileinfo.h>
+#include <quazip/unzip.h>
+#include <zlib.h>
 
 namespace {
 
 const QByteArray emptyBytes;
 qint64 maxEntrySize = qint64(512) * 1024 * 1024;
+
+// Deflate cannot expand data more than about 1032 times; more output than
+// that from an entry is a lying header, so it is never allocated up front.
+const quint64 maxDeflateRatio = 1032;
+
+QString FoldedName(const QString& name)
+{
+    return (name.startsWith(QLatin1Char('/')) ? name.mid(1) : name).toCaseFolded();
+}
 
 // Entry names without the ZIP's UTF-8 flag: producers on Windows write them
 // in GB18030, others in UTF-8 regardless. Valid UTF-8 is taken as such,
@@ -77,8 +89,48 @@ void OfdFileReader::SetMaxEntrySize(qint64 bytes)
 
 OfdFileReader::OfdFileReader() {}
 
+// Entries of a package are many and mostly small; one raw-deflate stream
+// reset per entry spares the state and window allocations of a new one.
+class OfdFileReader::Inflater
+{
+public:
+    Inflater() { ready = inflateInit2(&stream, -MAX_WBITS) == Z_OK; }
+    ~Inflater()
+    {
+        if (ready)
+            inflateEnd(&stream);
+    }
+
+    // Inflates packed into out, growing it up to size bytes; false when the
+    // data is damaged (out then holds what came before the damage).
+    bool Inflate(const char* packed, quint64 packedSize, quint64 size, QByteArray& out)
+    {
+        if (!ready || inflateReset(&stream) != Z_OK)
+            return false;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed));
+        stream.avail_in = uInt(packedSize);
+        quint64 got = 0;
+        int rc = Z_OK;
+        while (got < size && rc == Z_OK) {
+            if (got == quint64(out.size()))
+                out.resize(int(qMin(size, qMax<quint64>(got * 2, 0x10000))));
+            stream.next_out = reinterpret_cast<Bytef*>(out.data() + got);
+            stream.avail_out = uInt(quint64(out.size()) - got);
+            rc = inflate(&stream, Z_NO_FLUSH);
+            got = quint64(out.size()) - stream.avail_out;
+        }
+        out.resize(int(got));
+        return rc == Z_OK || rc == Z_STREAM_END || (rc == Z_BUF_ERROR && got == size);
+    }
+
+private:
+    z_stream stream = {};
+    bool ready = false;
+};
+
 OfdFileReader::~OfdFileReader()
 {
+    delete inflater;
     delete zip;
     delete buffer;
 }
@@ -114,17 +166,64 @@ bool OfdFileReader::OpenFromIo(QIODevice* device)
         return false;
     }
     fileList.clear();
+    entries.clear();
+    entryIndex.clear();
+    foldedIndex.clear();
+    foldedIndexMade = false;
     contentCache.clear();
+    refusedXmlParts.clear();
+    packageRootTree.reset();
+    packageRootTreeRead = false;
     GetAllZipInfo();
     return true;
 }
 
+// One walk of the central directory: names, positions and sizes. Names are
+// decoded as QuaZip would (UTF-8 when the entry says so, else our codec) but
+// without its length limit.
 void OfdFileReader::GetAllZipInfo()
 {
-    if (!zip)
+    unzFile handle = zip ? zip->getUnzFile() : nullptr;
+    if (!handle)
         return;
-    for (bool more = zip->goToFirstFile(); more; more = zip->goToNextFile())
-        fileList.append(zip->getCurrentFileName());
+    const bool held = HoldsPackage();
+    QByteArray nameBuffer(0x10000, Qt::Uninitialized);
+    for (int rc = unzGoToFirstFile(handle); rc == UNZ_OK; rc = unzGoToNextFile(handle)) {
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(handle, &info, nameBuffer.data(), uLong(nameBuffer.size()),
+                                    nullptr, 0, nullptr, 0)
+            != UNZ_OK)
+            break;
+        unz64_file_pos position;
+        if (unzGetFilePos64(handle, &position) != UNZ_OK)
+            break;
+        const QByteArray raw(nameBuffer.constData(),
+                             int(qMin<quint64>(info.size_filename, quint64(nameBuffer.size()))));
+        const QString name = (info.flag & UNZ_ENCODING_UTF8) ? QString::fromUtf8(raw)
+                                                              : entryNameCodec()->toUnicode(raw);
+        EntryRecord entry;
+        entry.directoryOffset = position.pos_in_zip_directory;
+        entry.fileNumber = position.num_of_file;
+        entry.size = info.uncompressed_size;
+        entry.packedSize = info.compressed_size;
+        entry.encrypted = (info.flag & 1) != 0;
+        // Where the data starts is known only from the local header; finding
+        // it now, in one pass, spares every later read the archive's
+        // positioning and its buffer allocations.
+        int level = 0;
+        if (held && !entry.encrypted && unzOpenCurrentFile2(handle, &entry.method, &level, 1) == UNZ_OK) {
+            entry.dataOffset = qint64(unzGetCurrentFileZStreamPos64(handle));
+            unzCloseCurrentFile(handle);
+        }
+        entryIndex.insert(name, fileList.size());
+        fileList.append(name);
+        entries.append(entry);
+    }
+}
+
+bool OfdFileReader::HoldsPackage() const
+{
+    return buffer && zip && zip->getIoDevice() == buffer && !fileData.isEmpty();
 }
 
 QString OfdFileReader::GetFileShortName() const
@@ -147,51 +246,175 @@ QByteArray OfdFileReader::GetFileContent(const QString& path)
     auto it = contentCache.constFind(path);
     if (it != contentCache.constEnd())
         return it.value();
-    QByteArray bytes = GetFileContentFromZip(path);
+    const QByteArray bytes = Lookup(path, maxEntrySize, nullptr);
     contentCache.insert(path, bytes);
     return bytes;
 }
 
+QByteArray OfdFileReader::GetXmlFileContent(const QString& path)
+{
+    if (refusedXmlParts.contains(path))
+        return emptyBytes;
+    auto it = contentCache.constFind(path);
+    if (it != contentCache.constEnd()) {
+        if (it.value().size() <= MaxXmlPartSize)
+            return it.value();
+        qWarning() << "XML part too large, refused:" << path << it.value().size();
+        refusedXmlParts.insert(path);
+        return emptyBytes;
+    }
+    // A refused part is not cached: read as a file, the same entry may
+    // still be wanted whole.
+    bool refused = false;
+    const QByteArray bytes = Lookup(path, qMin(MaxXmlPartSize, maxEntrySize), &refused);
+    if (refused) {
+        refusedXmlParts.insert(path);
+        return emptyBytes;
+    }
+    contentCache.insert(path, bytes);
+    return bytes;
+}
+
+QSharedPointer<XmlNode> OfdFileReader::GetPackageRootTree()
+{
+    if (!packageRootTreeRead) {
+        packageRootTreeRead = true;
+        const QByteArray bytes = GetXmlFileContent(OfdParam::File_OfdRoot);
+        if (!bytes.isEmpty())
+            packageRootTree = XmlNode::FromData(bytes);
+    }
+    return packageRootTree;
+}
+
 QByteArray OfdFileReader::GetFileContentFromZip(const QString& path)
 {
-    QByteArray bytes = GetFileContentInner(path);
-    if (!bytes.isEmpty())
-        return bytes;
-    if (path.startsWith(QLatin1Char('/')))
-        return GetFileContentInner(path.mid(1));
-    return GetFileContentInner(QLatin1Char('/') + path);
+    return Lookup(path, maxEntrySize, nullptr);
 }
 
 QByteArray OfdFileReader::GetFileContentInner(const QString& path)
 {
-    if (path.isEmpty() || !zip || !zip->isOpen())
-        return QByteArray();
-    if (!zip->setCurrentFile(path, QuaZip::csSensitive))
-        return QByteArray();
+    return ReadEntry(entryIndex.value(path, -1), maxEntrySize, nullptr);
+}
 
-    QuaZipFileInfo64 info;
-    if (zip->getCurrentFileInfo(&info) && qint64(info.uncompressedSize) > maxEntrySize) {
-        qWarning() << "package entry too large, refused:" << path << info.uncompressedSize;
-        return emptyBytes;
-    }
+QByteArray OfdFileReader::Lookup(const QString& path, qint64 limit, bool* refused)
+{
+    if (path.isEmpty())
+        return QByteArray();
+    const int exact = entryIndex.value(path, -1);
+    const QByteArray bytes = ReadEntry(exact, limit, refused);
+    if (!bytes.isEmpty() || (refused && *refused))
+        return bytes;
+    const QString other = path.startsWith(QLatin1Char('/')) ? path.mid(1) : QLatin1Char('/') + path;
+    const int slashed = entryIndex.value(other, -1);
+    if (slashed >= 0 || exact >= 0)
+        return slashed >= 0 ? ReadEntry(slashed, limit, refused) : bytes;
+    // Packages made on case-insensitive file systems name their parts in
+    // another case than they store them.
+    return ReadEntry(FindEntryIgnoringCase(path), limit, refused);
+}
 
-    QuaZipFile entry(zip);
-    if (!entry.open(QIODevice::ReadOnly))
-        return emptyBytes;
-    // The size in the header may lie; never read past the cap.
-    QByteArray bytes;
-    char chunk[65536];
-    for (;;) {
-        const qint64 got = entry.read(chunk, sizeof(chunk));
-        if (got <= 0)
-            break;
-        if (bytes.size() + got > maxEntrySize) {
-            qWarning() << "package entry too large, refused:" << path;
-            entry.close();
-            return emptyBytes;
+int OfdFileReader::FindEntryIgnoringCase(const QString& path) const
+{
+    if (!foldedIndexMade) {
+        foldedIndexMade = true;
+        for (int i = 0; i < fileList.size(); ++i) {
+            const QString key = FoldedName(fileList[i]);
+            auto it = foldedIndex.find(key);
+            if (it == foldedIndex.end())
+                foldedIndex.insert(key, i);
+            else if (it.value() >= 0 && fileList[it.value()] == fileList[i])
+                it.value() = i; // one name stored twice is still one name
+            else
+                it.value() = -1;
         }
-        bytes.append(chunk, int(got));
     }
-    entry.close();
+    return foldedIndex.value(FoldedName(path), -1);
+}
+
+// minizip never inflates past the size the central directory declares, so
+// refusing by that size bounds both the time and the memory of a read.
+QByteArray OfdFileReader::ReadEntry(int index, qint64 limit, bool* refused)
+{
+    if (refused)
+        *refused = false;
+    unzFile handle = zip && zip->isOpen() ? zip->getUnzFile() : nullptr;
+    if (index < 0 || index >= entries.size() || !handle)
+        return QByteArray();
+    const EntryRecord& entry = entries[index];
+    if (entry.size > quint64(limit)) {
+        qWarning() << "package entry too large, refused:" << fileList[index] << entry.size;
+        if (refused)
+            *refused = true;
+        return emptyBytes;
+    }
+    if (entry.encrypted) {
+        qDebug() << "package entry is encrypted:" << fileList[index];
+        return emptyBytes;
+    }
+    QByteArray bytes;
+    if (HoldsPackage()) {
+        bytes = InflateHeldEntry(index);
+    } else {
+        unz64_file_pos position;
+        position.pos_in_zip_directory = entry.directoryOffset;
+        position.num_of_file = entry.fileNumber;
+        if (unzGoToFilePos64(handle, &position) != UNZ_OK)
+            return emptyBytes;
+        bytes = InflateThroughDevice(index, entry.size);
+    }
+    if (bytes.capacity() > bytes.size() + 4096)
+        bytes.squeeze();
+    return bytes;
+}
+
+// The entry's data is read in place: nothing of the package is copied, and
+// the shared inflate stream allocates nothing per entry.
+QByteArray OfdFileReader::InflateHeldEntry(int index)
+{
+    const EntryRecord& entry = entries[index];
+    const quint64 size = entry.size;
+    const quint64 packedSize = entry.packedSize;
+    const int method = entry.method;
+    const quint64 offset = quint64(entry.dataOffset);
+    if (entry.dataOffset < 0 || offset > quint64(fileData.size())
+        || packedSize > quint64(fileData.size()) - offset) {
+        qDebug() << "package entry's data cannot be found:" << fileList[index];
+        return emptyBytes;
+    }
+    const char* packed = fileData.constData() + offset;
+    if (method == 0)
+        return QByteArray(packed, int(qMin(size, packedSize)));
+    if (method != Z_DEFLATED) {
+        qDebug() << "package entry compressed with unknown method" << method << fileList[index];
+        return emptyBytes;
+    }
+    if (!inflater)
+        inflater = new Inflater;
+    QByteArray bytes(int(qMin(size, packedSize * maxDeflateRatio + 1024)), Qt::Uninitialized);
+    if (!inflater->Inflate(packed, packedSize, size, bytes))
+        qDebug() << "package entry is damaged:" << fileList[index];
+    return bytes;
+}
+
+QByteArray OfdFileReader::InflateThroughDevice(int index, quint64 size)
+{
+    unzFile handle = zip->getUnzFile();
+    if (unzOpenCurrentFile(handle) != UNZ_OK)
+        return emptyBytes;
+    const quint64 bound = entries[index].packedSize * maxDeflateRatio + 1024;
+    QByteArray bytes(int(qMin(size, bound)), Qt::Uninitialized);
+    int got = 0;
+    while (quint64(got) < size) {
+        if (got == bytes.size())
+            bytes.resize(int(qMin(size, quint64(qMax(got * 2, 0x10000)))));
+        const int read = unzReadCurrentFile(handle, bytes.data() + got, unsigned(bytes.size() - got));
+        if (read < 0)
+            qDebug() << "package entry is damaged:" << fileList[index];
+        if (read <= 0)
+            break;
+        got += read;
+    }
+    unzCloseCurrentFile(handle);
+    bytes.resize(got);
     return bytes;
 }

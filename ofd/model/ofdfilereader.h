@@ -4,19 +4,25 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
+#include <QSharedPointer>
 #include <QString>
+#include <QVector>
 
 class QBuffer;
 class QIODevice;
 class QTextCodec;
 class QuaZip;
+class XmlNode;
 
 // One OFD package (a ZIP archive) held wholly in memory.
 //
-// Entries are looked up by package path, case-sensitively; a lookup that
-// finds nothing is tried once more with the leading "/" removed or added.
+// Entries are looked up by package path: the exact name first, then with the
+// leading "/" removed or added, then the one entry whose name differs only in
+// letter case (none when several do). The entry index is built once at open.
 // Every answer, empty ones included, is cached per request string for the
-// reader's lifetime. Entries larger than MaxEntrySize() are refused.
+// reader's lifetime. Entries larger than MaxEntrySize() are refused, XML
+// parts larger than MaxXmlPartSize.
 class OfdFileReader
 {
 public:
@@ -41,22 +47,74 @@ public:
 
     // Bytes of one entry, cached; empty when there is no such entry.
     QByteArray GetFileContent(const QString& path);
+    // The same for an XML part: a part larger than MaxXmlPartSize is refused
+    // (empty, with a warning) before it is inflated.
+    QByteArray GetXmlFileContent(const QString& path);
+    // One uncached lookup by every rule above; empty when nothing matches.
     QByteArray GetFileContentFromZip(const QString& path);
+    // One uncached lookup of exactly path.
     QByteArray GetFileContentInner(const QString& path);
+
+    // "OFD.xml" parsed once for every document of the package (a package may
+    // hold thousands); null without a readable one. Shared: never change it.
+    QSharedPointer<XmlNode> GetPackageRootTree();
 
     // Largest uncompressed entry the reader hands out (512 MiB by default).
     static qint64 MaxEntrySize();
     static void SetMaxEntrySize(qint64 bytes);
+    // Largest XML part: markup past this size is a hostile package, not a
+    // document, and parsing it would take minutes and gigabytes.
+    static constexpr qint64 MaxXmlPartSize = qint64(64) * 1024 * 1024;
 
 private:
+    // Where an entry lies in the central directory, its sizes and, when the
+    // reader holds the package bytes, where its data starts in them (-1 when
+    // its local header cannot be read) and how it is compressed.
+    struct EntryRecord
+    {
+        quint64 directoryOffset = 0;
+        quint64 fileNumber = 0;
+        quint64 size = 0;
+        quint64 packedSize = 0;
+        bool encrypted = false;
+        qint64 dataOffset = -1;
+        int method = -1;
+    };
+
     void GetAllZipInfo();
+    bool HoldsPackage() const;
+    QByteArray Lookup(const QString& path, qint64 limit, bool* refused);
+    // The one entry equal to path but for letter case and a leading "/".
+    int FindEntryIgnoringCase(const QString& path) const;
+    // Inflates one entry; refused (and empty) when it is larger than limit.
+    QByteArray ReadEntry(int index, qint64 limit, bool* refused);
+    // The two ways to inflate it: straight from the package bytes the reader
+    // holds, or through the archive's device.
+    QByteArray InflateHeldEntry(int index);
+    QByteArray InflateThroughDevice(int index, quint64 size);
+
+    class Inflater;
 
     QString fileName;
     QuaZip* zip = nullptr;
     QList<QString> fileList;
     QByteArray fileData;
     QBuffer* buffer = nullptr;
+    // One inflate stream reused for every entry.
+    Inflater* inflater = nullptr;
     QHash<QString, QByteArray> contentCache;
+    // Parallel to fileList.
+    QVector<EntryRecord> entries;
+    // Exact name to position; a name stored twice answers with the later entry.
+    QHash<QString, int> entryIndex;
+    // Case-folded name without a leading "/" to position, -1 when several
+    // names fold alike; made on the first lookup that needs it.
+    mutable QHash<QString, int> foldedIndex;
+    mutable bool foldedIndexMade = false;
+    // Requests refused as XML parts; the bytes are not kept.
+    QSet<QString> refusedXmlParts;
+    QSharedPointer<XmlNode> packageRootTree;
+    bool packageRootTreeRead = false;
 
     OfdFileReader(const OfdFileReader&) = delete;
     OfdFileReader& operator=(const OfdFileReader&) = delete;

@@ -50,3 +50,9 @@ QByteArray OfdXml::GetFileContent(const QString& path) const
     const QSharedPointer<OfdFileManageBase> document = GetFileManage();
     return document.isNull() ? QByteArray() : document->GetFileContent(path);
 }
+
+QByteArray OfdXml::GetXmlFileContent(const QString& path) const
+{
+    const QSharedPointer<OfdFileManageBase> document = GetFileManage();
+    return document.isNull() ? QByteArray() : document->GetXmlFileContent(path);
+}

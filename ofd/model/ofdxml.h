@@ -42,6 +42,8 @@ public:
     QSharedPointer<XmlNode> GetNodeHeader() const { return nodeHeader; }
     // A package entry read through the document; empty without a document.
     QByteArray GetFileContent(const QString& path) const;
+    // The same for an XML part (refused past the reader's XML size limit).
+    QByteArray GetXmlFileContent(const QString& path) const;
 
     // Places the part: its document link, package path and document index,
     // then parses bytes; PasrseXml's answer.

@@ -70,7 +70,7 @@ QSharedPointer<OfdXmlAnnotationManage> OfdXmlAnnotations::GetPageAnnotGroupInner
 void OfdXmlAnnotations::ParseXmlAnnotation(const QList<QSharedPointer<AnnotationsPageAttr> >& entries)
 {
     for (const QSharedPointer<AnnotationsPageAttr>& entry : entries) {
-        const QByteArray bytes = GetFileContent(entry->fileLoc);
+        const QByteArray bytes = GetXmlFileContent(entry->fileLoc);
         if (bytes.isEmpty())
             continue;
         QSharedPointer<OfdXmlAnnotation> annotation = QSharedPointer<OfdXmlAnnotation>::create();

@@ -97,7 +97,7 @@ QSharedPointer<OfdXmlCustomTag> OfdXmlCustomTagManage::ParseCustomTag(QSharedPoi
     if (fileLoc.isNull())
         return QSharedPointer<OfdXmlCustomTag>();
     const QString path = GetOfdFullPath(fileLoc->GetText());
-    const QByteArray bytes = GetFileContent(path);
+    const QByteArray bytes = GetXmlFileContent(path);
     if (bytes.isNull())
         return QSharedPointer<OfdXmlCustomTag>();
     QSharedPointer<OfdXmlCustomTag> tag = QSharedPointer<OfdXmlCustomTag>::create();

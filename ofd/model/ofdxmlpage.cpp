@@ -8,6 +8,41 @@
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/model/ofdxmltemplatemanage.h"
 #include "ofd/model/xmlnode.h"
+#include "ofd/model/xmlnodeparse.h"
+
+#include <string_view>
+
+namespace {
+
+// Where word first occurs in bytes at or after from; npos when it does not.
+size_t Find(const QByteArray& bytes, const char* word, size_t from = 0)
+{
+    return std::string_view(bytes.constData(), size_t(bytes.size())).find(word, from);
+}
+
+// What the quick parse of a page's bytes must read. Pages put their Template
+// and Area elements before their Content, so it may stop at Content, unless
+// the bytes after the first "Content" name an Area or a Template again (a
+// page written out of order, or text that holds those words); and bytes that
+// name no Area, Template or box at all have nothing it keeps.
+enum class QuickParse { None, UpToContent, Whole };
+
+QuickParse QuickParseExtent(const QByteArray& bytes)
+{
+    const size_t area = Find(bytes, "Area");
+    const size_t tpl = Find(bytes, "Template");
+    if (area == std::string_view::npos && tpl == std::string_view::npos
+        && Find(bytes, "Box") == std::string_view::npos)
+        return QuickParse::None;
+    const size_t content = Find(bytes, "Content");
+    if (content == std::string_view::npos)
+        return QuickParse::Whole;
+    const bool later = (area != std::string_view::npos && Find(bytes, "Area", content) != std::string_view::npos)
+                       || (tpl != std::string_view::npos && Find(bytes, "Template", content) != std::string_view::npos);
+    return later ? QuickParse::Whole : QuickParse::UpToContent;
+}
+
+} // namespace
 
 OfdXmlPage::OfdXmlPage() : pageItems(QSharedPointer<OfdPageItemManage>::create())
 {
@@ -51,7 +86,16 @@ void OfdXmlPage::ParseInitPage()
     if (isInitParsed)
         return;
     isInitParsed = true;
-    initNode = XmlNode::FromData(contentData, OfdXmlName::Area, OfdXmlName::Template);
+    const QuickParse extent = QuickParseExtent(contentData);
+    if (extent == QuickParse::None)
+        return;
+    QList<QString> names = {OfdXmlName::Area, OfdXmlName::Template};
+    XmlNodeParse parse;
+    if (extent == QuickParse::UpToContent)
+        parse.SetStopAtRootChild(OfdXmlName::Content);
+    OfdXmlStreamReader reader(contentData);
+    parse.ParseXml(reader, false, &names);
+    initNode = parse.DetachHeaderNode();
 }
 
 QRectF OfdXmlPage::GetPageArea(EN_OFD_AreaType area) const

@@ -12,7 +12,7 @@ void OfdXmlPageManage::ParsePageSize()
     for (int i = 0; i < document->GetPageCount(); ++i) {
         const QSharedPointer<OfdPageInfo> info = document->GetPageInfo(i);
         const QByteArray bytes =
-            info.isNull() ? QByteArray() : document->GetFileContent(info->contentPath);
+            info.isNull() ? QByteArray() : document->GetXmlFileContent(info->contentPath);
         const QSharedPointer<OfdXmlPage> page = OfdXmlPage::Create(document, info, bytes);
         pages.append(page);
         page->ParseInitPage();

@@ -15,6 +15,12 @@ bool OfdXmlRoot::PasrseXml(QByteArray bytes)
     return GetDocCount() > currentFileIndex;
 }
 
+bool OfdXmlRoot::SetTree(const QSharedPointer<XmlNode>& tree)
+{
+    nodeHeader = tree;
+    return !tree.isNull() && GetDocCount() > currentFileIndex;
+}
+
 int OfdXmlRoot::GetDocCount() const
 {
     return nodeHeader.isNull() ? 0 : nodeHeader->GetChildCount();
@@ -24,7 +30,19 @@ QSharedPointer<XmlNode> OfdXmlRoot::GetCurNodeDocBody() const
 {
     if (nodeHeader.isNull() || currentFileIndex < 0)
         return QSharedPointer<XmlNode>();
-    return nodeHeader->GetAllChildByName(OfdXmlName::DocBody).value(currentFileIndex);
+    if (docBodyTree != nodeHeader || docBodyIndex != currentFileIndex) {
+        docBodyTree = nodeHeader;
+        docBodyIndex = currentFileIndex;
+        docBody.reset();
+        int seen = 0;
+        for (const QSharedPointer<XmlNode>& child : nodeHeader->GetChildren()) {
+            if (child->GetName() == OfdXmlName::DocBody && seen++ == currentFileIndex) {
+                docBody = child;
+                break;
+            }
+        }
+    }
+    return docBody;
 }
 
 QSharedPointer<XmlNode> OfdXmlRoot::GetChildOfDocBody(const QString& name) const

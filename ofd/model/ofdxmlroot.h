@@ -17,6 +17,8 @@ public:
 
     // False also when there is no DocBody at the document index.
     bool PasrseXml(QByteArray bytes) override;
+    // The same over a tree parsed already (the package's shared one).
+    bool SetTree(const QSharedPointer<XmlNode>& tree);
     // Child elements of the root (the DocBody elements of a well-formed part).
     int GetDocCount() const;
     QSharedPointer<XmlNode> GetCurNodeDocBody() const;
@@ -27,6 +29,12 @@ public:
 
 private:
     QString GetDocBodyChildPath(const QString& name) const;
+
+    // The DocBody found for the tree and index it was looked up with: a
+    // package of thousands of documents asks for it on every open.
+    mutable QSharedPointer<XmlNode> docBody;
+    mutable QSharedPointer<XmlNode> docBodyTree;
+    mutable int docBodyIndex = -1;
 };
 
 #endif // OFDXMLROOT_H

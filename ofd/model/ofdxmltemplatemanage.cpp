@@ -81,7 +81,7 @@ QSharedPointer<OfdXmlPage> OfdXmlTemplateManage::CreateTemplatePage(int template
     if (document.isNull())
         return QSharedPointer<OfdXmlPage>();
     const QString path = document->GetTemplatePagePath(templateId);
-    const QByteArray bytes = path.isEmpty() ? QByteArray() : document->GetFileContent(path);
+    const QByteArray bytes = path.isEmpty() ? QByteArray() : document->GetXmlFileContent(path);
     if (bytes.isEmpty())
         return QSharedPointer<OfdXmlPage>();
 

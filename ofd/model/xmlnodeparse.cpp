@@ -41,10 +41,14 @@ void XmlNodeParse::Parse(QXmlStreamReader& reader, bool stopAtRootEnd, const QLi
         if (token == QXmlStreamReader::EndDocument)
             break;
         if (token == QXmlStreamReader::StartElement) {
-            if (currentNode && filter && currentNode == headerNode
-                && !names->contains(reader.name().toString())) {
-                reader.skipCurrentElement();
-                continue;
+            if (currentNode && filter && currentNode == headerNode) {
+                const QStringRef name = reader.name();
+                if (!stopAtRootChild.isEmpty() && name == stopAtRootChild)
+                    break;
+                if (!names->contains(name.toString())) {
+                    reader.skipCurrentElement();
+                    continue;
+                }
             }
             if (++depth > MaxDepth) {
                 qDebug() << "warning: XML nested too deeply";

@@ -35,6 +35,9 @@ public:
     // names: when given and not empty, children of the root whose local name
     // is not in it are skipped unread.
     void ParseXml(QXmlStreamReader& reader, bool stopAtRootEnd, QList<QString>* names);
+    // With a name filter: the parse ends where a root child of this local
+    // name begins, for callers that know nothing they keep can follow it.
+    void SetStopAtRootChild(const QString& name) { stopAtRootChild = name; }
     void ParseXml(QByteArray& bytes);
     void ParseXml(QByteArray& bytes, const QString& name);
     void ParseXml_obsolete(QXmlStreamReader& reader, bool stopAtRootEnd, const QString& name);
@@ -50,6 +53,7 @@ private:
                bool olderForm);
 
     QSharedPointer<XmlNode> headerNode;
+    QString stopAtRootChild;
 };
 
 #endif // XMLNODEPARSE_H

@@ -252,9 +252,9 @@ void TestSignatureVerify::referenceChecks_data()
     // Every reference is digested, also after a failing one.
     QTest::newRow("missing file first") << "/Doc_0/Document\\.xml" << "/Doc_0/Gone.xml"
                                         << SignCheck_Failed << QList<int>({3, 1, 1});
+    // The package's one entry of that name but for letter case is digested.
     QTest::newRow("file named in another letter case")
-        << "/Doc_0/Document\\.xml" << "/Doc_0/document.xml" << SignCheck_Failed
-        << QList<int>({3, 1, 1});
+        << "/Doc_0/Document\\.xml" << "/Doc_0/document.xml" << SignCheck_OK << matching;
     QTest::newRow("CheckValue with a newline") << "=</ofd:CheckValue>" << "=\n</ofd:CheckValue>"
                                                << SignCheck_Failed << QList<int>({2, 1, 1});
 }

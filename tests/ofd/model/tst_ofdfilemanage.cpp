@@ -4,12 +4,15 @@
 #include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/ofdxmldocument.h"
+#include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpermissions.h"
 #include "ofd/model/ofdxmlres.h"
+#include "ofd/model/ofdxmlroot.h"
 #include "ofd/model/xmlnode.h"
 #include "sign/ofdxmlsignature.h"
 #include "support/ofdfixture.h"
 #include "support/testpaths.h"
+#include "support/zipbuilder.h"
 
 #include <QtTest>
 
@@ -104,6 +107,8 @@ private slots:
     void openingFailures();
     void idsCountPerObject();
     void partsOutliveTheirDocument();
+    void oversizedXmlPartLeavesItsPageEmpty();
+    void documentsOfOnePackageShareOneRootParse();
     void everySampleOpens_data();
     void everySampleOpens();
 };
@@ -244,19 +249,90 @@ void TestOfdFileManage::partsOutliveTheirDocument()
     QVERIFY(part->GetFileContent(QStringLiteral("Doc_0/Res/font_1.ttf")).isEmpty());
 }
 
+// An XML part past the XML limit is refused before it is inflated: its page
+// is empty and the rest opens. Read as a file, the entry keeps the larger
+// limit; asked for as XML again, it is refused again (once warned is enough).
+void TestOfdFileManage::oversizedXmlPartLeavesItsPageEmpty()
+{
+    const QString area = QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 50</ofd:PhysicalBox></ofd:Area>");
+    QMap<QString, QByteArray> entries = OfdFixture::Package({area + QStringLiteral("<ofd:Content/>"), QString()});
+    const QString bombPath = QStringLiteral("Doc_0/Pages/Page_1/Content.xml");
+    QByteArray bomb = OfdFixture::PageXml(
+        QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 10 10</ofd:PhysicalBox></ofd:Area><ofd:Content>"));
+    bomb.chop(int(qstrlen("</ofd:Page>")));
+    bomb.append(QByteArray(int(OfdFileReader::MaxXmlPartSize), ' '));
+    bomb.append("</ofd:Content></ofd:Page>");
+    entries[bombPath] = bomb;
+    bomb.clear();
+    const QByteArray package = ZipBuilder::ZipMap(entries);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too large.*Page_1")));
+    bool ok = false;
+    const QSharedPointer<OfdFileManage> doc = OfdFixture::OpenPackage(package, 0, &ok);
+    QVERIFY(ok);
+    QCOMPARE(doc->GetPageCount(), 2);
+    QCOMPARE(doc->GetPageArea(1, OFD_AreaType_PhysicalBox), QRectF(0, 0, 100, 50));
+    QCOMPARE(doc->GetPageArea(2, OFD_AreaType_PhysicalBox), QRectF(0, 0, 210, 297));
+    const QSharedPointer<OfdXmlPage> page = doc->GetXmlPage(2);
+    QVERIFY(page);
+    page->ParseFullPage();
+    QVERIFY(page->GetLayerGroupList().isEmpty());
+    const QSharedPointer<OfdFileReader> reader = doc->GetFileReader();
+    QVERIFY(reader->GetFileContent(bombPath).size() > OfdFileReader::MaxXmlPartSize);
+    QVERIFY(reader->GetXmlFileContent(bombPath).isEmpty());
+
+    // Read as a file first, then asked for as XML.
+    OfdFileReader fresh;
+    QVERIFY(fresh.Open(package));
+    QVERIFY(fresh.GetFileContent(bombPath).size() > OfdFileReader::MaxXmlPartSize);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too large")));
+    QVERIFY(fresh.GetXmlFileContent(bombPath).isEmpty());
+}
+
+// A package of many documents parses its OFD.xml once: every document opened
+// from one reader reads the same tree, each its own DocBody.
+void TestOfdFileManage::documentsOfOnePackageShareOneRootParse()
+{
+    const int count = 300;
+    QStringList roots;
+    for (int i = 0; i < count; ++i)
+        roots << (i == 7 ? QStringLiteral("Doc_1/Document.xml") : QStringLiteral("Doc_0/Document.xml"));
+    QMap<QString, QByteArray> entries = OfdFixture::Package({QString()});
+    entries[QStringLiteral("OFD.xml")] = OfdFixture::RootXml(roots);
+    entries[QStringLiteral("Doc_1/Document.xml")] = OfdFixture::DocumentXml(
+        QStringLiteral("<ofd:Pages><ofd:Page ID=\"1\" BaseLoc=\"P.xml\"/>"
+                       "<ofd:Page ID=\"2\" BaseLoc=\"P.xml\"/></ofd:Pages>"));
+    const QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
+    QVERIFY(reader->Open(ZipBuilder::ZipMap(entries)));
+
+    const QSharedPointer<XmlNode> tree = reader->GetPackageRootTree();
+    QVERIFY(tree);
+    for (int i = 0; i < count; ++i) {
+        bool ok = false;
+        const QSharedPointer<OfdFileManage> doc = OfdFileManage::OpenDocument(reader, i, &ok);
+        QVERIFY(ok);
+        QVERIFY(doc->GetXmlRoot()->GetNodeHeader() == tree);
+        QCOMPARE(doc->GetOfdFileCount(), count);
+        QCOMPARE(doc->GetPageCount(), i == 7 ? 2 : 1);
+    }
+    bool ok = true;
+    OfdFileManage::OpenDocument(reader, count, &ok);
+    QVERIFY(!ok);
+}
+
 void TestOfdFileManage::everySampleOpens_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QStringList>("dangling");
     QVERIFY2(TestPaths::HasSamples(), "the sample documents are missing");
     // References the sample files themselves leave unresolved: IDs no resource
-    // part defines, and entry names that differ in case from the stored ones.
+    // part defines.
     const QMap<QString, QStringList> known = {
         {"ofdrw/converter/ctm_rotate.ofd", {"ColorSpace 4"}},
         {"ofdrw/converter/draw_param_ref.ofd", {"ColorSpace 57"}},
         {"ofdrw/converter/发票示例.ofd", {"ColorSpace 5", "DrawParam 4"}},
         {"ofdrw/layout/fptpl.ofd", {"DrawParam 4", "DrawParam 602", "DrawParam 768"}},
-        {"ofdrw/sign/v4signed.ofd", {"ColorSpace 5", "DrawParam 4", "Template 2"}},
+        {"ofdrw/sign/v4signed.ofd", {"ColorSpace 5", "DrawParam 4"}},
     };
     for (const QString& path : TestPaths::SampleOfdFiles()) {
         const QString name = TestPaths::SampleName(path);

@@ -43,30 +43,39 @@ private slots:
 
 void TestOfdFileReader::lookupBySlashAndCase_data()
 {
-    QTest::addColumn<QString>("stored");
+    // Each entry holds its own name; "answer" is the entry that is found.
+    QTest::addColumn<QStringList>("stored");
     QTest::addColumn<QString>("request");
-    QTest::addColumn<bool>("found");
-    QTest::newRow("exact") << "Doc_0/Document.xml" << "Doc_0/Document.xml" << true;
-    QTest::newRow("request with slash") << "Doc_0/Document.xml" << "/Doc_0/Document.xml" << true;
-    QTest::newRow("stored with slash") << "/Doc_0/Document.xml" << "Doc_0/Document.xml" << true;
-    QTest::newRow("other case") << "Doc_0/Document.xml" << "doc_0/document.xml" << false;
-    QTest::newRow("other case with slash") << "Doc_0/Document.xml" << "/DOC_0/Document.xml" << false;
-    QTest::newRow("empty request") << "Doc_0/Document.xml" << "" << false;
+    QTest::addColumn<QString>("answer");
+    const QStringList one = {QStringLiteral("Doc_0/Document.xml")};
+    QTest::newRow("exact") << one << "Doc_0/Document.xml" << "Doc_0/Document.xml";
+    QTest::newRow("request with slash") << one << "/Doc_0/Document.xml" << "Doc_0/Document.xml";
+    QTest::newRow("stored with slash") << QStringList{"/Doc_0/Document.xml"} << "Doc_0/Document.xml"
+                                       << "/Doc_0/Document.xml";
+    QTest::newRow("other case") << one << "doc_0/document.xml" << "Doc_0/Document.xml";
+    QTest::newRow("other case with slash") << one << "/DOC_0/Document.xml" << "Doc_0/Document.xml";
+    QTest::newRow("exact before other case")
+        << QStringList{"DOC_0/Document.xml", "Doc_0/Document.xml"} << "Doc_0/Document.xml"
+        << "Doc_0/Document.xml";
+    QTest::newRow("two in other cases") << QStringList{"DOC_0/Document.xml", "doc_0/document.xml"}
+                                        << "Doc_0/Document.xml" << "";
+    QTest::newRow("other case, slashed twin")
+        << QStringList{"/doc_0/document.xml", "DOC_0/Document.xml"} << "Doc_0/Document.xml" << "";
+    QTest::newRow("empty request") << one << "" << "";
 }
 
 void TestOfdFileReader::lookupBySlashAndCase()
 {
-    QFETCH(QString, stored);
+    QFETCH(QStringList, stored);
     QFETCH(QString, request);
-    QFETCH(bool, found);
-    const QByteArray package = ZipBuilder::Zip({{stored, QByteArrayLiteral("<Document/>")},
-                                                {QStringLiteral("OFD.xml"), "<OFD/>"}});
+    QFETCH(QString, answer);
+    QList<ZipBuilder::Entry> entries = {{QStringLiteral("OFD.xml"), "<OFD/>"}};
+    for (const QString& name : stored)
+        entries.append({name, name.toUtf8()});
     OfdFileReader reader;
-    QVERIFY(reader.Open(package));
-    const QByteArray bytes = reader.GetFileContent(request);
-    QCOMPARE(!bytes.isEmpty(), found);
-    if (found)
-        QCOMPARE(bytes, QByteArrayLiteral("<Document/>"));
+    QVERIFY(reader.Open(ZipBuilder::Zip(entries)));
+    QCOMPARE(QString::fromUtf8(reader.GetFileContent(request)), answer);
+    QCOMPARE(QString::fromUtf8(reader.GetXmlFileContent(request)), answer);
 }
 
 void TestOfdFileReader::missingEntryIsCachedAndEmpty()
@@ -188,6 +197,17 @@ void TestOfdFileReader::everySampleOpens()
         QVERIFY2(reader.Open(file), qPrintable(file));
         QVERIFY2(reader.GetFileCount() > 0, qPrintable(file));
         QVERIFY2(!reader.GetFileContent(QStringLiteral("OFD.xml")).isEmpty(), qPrintable(file));
+
+        // Entries inflated in place from the held bytes read the same as
+        // through the archive's own device, stored and deflated alike.
+        QBuffer device;
+        device.setData(reader.GetCurFileData());
+        OfdFileReader throughDevice;
+        QVERIFY(throughDevice.OpenFromIo(&device));
+        QCOMPARE(throughDevice.GetFilePathList(), reader.GetFilePathList());
+        for (const QString& name : reader.GetFilePathList())
+            QVERIFY2(reader.GetFileContentInner(name) == throughDevice.GetFileContentInner(name),
+                     qPrintable(file + QLatin1Char(' ') + name));
     }
 }
 

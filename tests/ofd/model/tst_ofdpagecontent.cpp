@@ -81,6 +81,8 @@ class TestOfdPageContent : public QObject
 private slots:
     void initTestCase() { OfdConvert::Init(); }
     void quickParseThenFullParse();
+    void quickParseFindsAreaAndTemplateInAnyOrder_data();
+    void quickParseFindsAreaAndTemplateInAnyOrder();
     void pageLookups();
     void duplicatePageIdsResolveToTheFirst();
     void brokenContentLeavesThePageEmpty_data();
@@ -136,6 +138,46 @@ void TestOfdPageContent::quickParseThenFullParse()
     page->ParseFullPage();
     QCOMPARE(page->GetLayerGroupList().size(), 1);
     QCOMPARE(page->GetPageItemManage()->GetCount(), 1);
+}
+
+void TestOfdPageContent::quickParseFindsAreaAndTemplateInAnyOrder_data()
+{
+    // The quick parse may stop at Content only when nothing it keeps follows,
+    // and may skip a page that names nothing it keeps.
+    const QString area = QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 50</ofd:PhysicalBox></ofd:Area>");
+    const QString tpl = QStringLiteral("<ofd:Template TemplateID=\"7\"/>");
+    const QString body = content(layer(path(3)));
+    const QString words = content(layer(QStringLiteral(
+        "<ofd:TextObject ID=\"4\" Boundary=\"0 0 50 10\" Font=\"1\" Size=\"5\">"
+        "<ofd:TextCode X=\"0\" Y=\"5\">Area Template</ofd:TextCode></ofd:TextObject>")));
+    const QRectF own(0, 0, 100, 50);
+    const QRectF common(0, 0, 210, 297);
+    QTest::addColumn<QString>("inner");
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<int>("templates");
+    QTest::newRow("in order") << tpl + area + body << own << 1;
+    QTest::newRow("area after content") << tpl + body + area << own << 1;
+    QTest::newRow("template after content") << area + body + tpl << own << 1;
+    QTest::newRow("both after content") << body + area + tpl << own << 1;
+    QTest::newRow("their names in the text") << tpl + area + words << own << 1;
+    QTest::newRow("two contents, area between") << tpl + body + area + body << own << 1;
+    QTest::newRow("neither") << body << common << 0;
+    QTest::newRow("only their names in the text") << words << common << 0;
+}
+
+void TestOfdPageContent::quickParseFindsAreaAndTemplateInAnyOrder()
+{
+    QFETCH(QString, inner);
+    QFETCH(QRectF, box);
+    QFETCH(int, templates);
+    QSharedPointer<OfdFileManage> document = OfdFixture::Open(OfdFixture::Package(
+        {inner}, QString(), QStringLiteral("<ofd:TemplatePage ID=\"7\" BaseLoc=\"T.xml\"/>")));
+    QCOMPARE(document->GetPageArea(1, OFD_AreaType_PhysicalBox), box);
+    const QSharedPointer<OfdTemplateInfoGroup> infos = document->GetTemplateInfos(1);
+    QCOMPARE(infos.isNull() ? 0 : infos->GetCount(), templates);
+    QVERIFY(!document->GetXmlPage(1)->IsFullParsed());
+    document->GetXmlPage(1)->ParseFullPage();
+    QVERIFY(document->GetXmlPage(1)->GetPageItemManage()->GetCount() > 0);
 }
 
 void TestOfdPageContent::pageLookups()

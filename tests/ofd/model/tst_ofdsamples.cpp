@@ -8,6 +8,7 @@
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/model/ofdxmltemplatemanage.h"
 #include "support/ofdfixture.h"
+#include "support/pagerender.h"
 #include "support/testpaths.h"
 
 #include <QRegularExpression>
@@ -93,6 +94,7 @@ private slots:
     void inheritedLineWidth();
     void templateStacking();
     void openingTheLargestSampleParsesNoPage();
+    void imagesStoredInAnotherCaseDraw();
 };
 
 void TestOfdSamples::initTestCase()
@@ -263,6 +265,22 @@ void TestOfdSamples::openingTheLargestSampleParsesNoPage()
     first->ParseFullPage();
     QVERIFY(first->GetPageItemManage()->GetCount() > 0);
     QVERIFY(!document->GetXmlPage(document->GetPageId(1))->IsFullParsed());
+}
+
+// The package names its resource folder "Doc_0" and stores it as "DOC_0".
+void TestOfdSamples::imagesStoredInAnotherCaseDraw()
+{
+    bool ok = false;
+    const QSharedPointer<OfdFileManage> document =
+        OfdFixture::OpenFile(TestPaths::SampleFile(QStringLiteral("ofdrw/converter/containsJPEG.ofd")), &ok);
+    QVERIFY(ok);
+    QCOMPARE(document->GetPageCount(), 2);
+    for (int i = 0; i < document->GetPageCount(); ++i) {
+        const QImage image = PageRender::Render(document, document->GetPageId(i), 1);
+        // The picture fills 145 x 109 mm from (31.7, 25.6).
+        QVERIFY2(PageRender::InkCount(image, QRectF(40, 35, 120, 80), 1) > 120 * 80 / 2,
+                 qPrintable(QString::number(i)));
+    }
 }
 
 QTEST_MAIN(TestOfdSamples)
