@@ -1,21 +1,94 @@
 // The page container's commands and the callbacks through which actions,
 // link annotations and saving reach it.
+//
+// OCR and the text wait keep the event loop running with the container on
+// the stack: meanwhile the tab may be closed or the window torn down. Each
+// wait is followed by a check that the container is still there, and what
+// is needed afterwards is copied before the wait.
 
 #include "view/formpagemanage.h"
-#include "ui_formpagemanage.h"
 
-#include "ofd/model/ofdfilemanagebase.h"
+#include "common/appconfig.h"
+#include "common/qthelper.h"
+#include "ocr/ofdocrmanagetzhttp.h"
+#include "ofd/model/ofddesktopopen.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdxmlattachments.h"
+#include "sign/ofdsignaturecheck.h"
+#include "sign/ofdxmlsignature.h"
 #include "view/formofdpage.h"
+#include "view/ofdpageid.h"
+#include "view/viewhost.h"
+#include "view/viewmessage.h"
 
 #include <QClipboard>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QStringList>
+
+class FormPageManage::BusyScope
+{
+public:
+    explicit BusyScope(FormPageManage* owner) : container(owner) { ++owner->busyDepth; }
+    ~BusyScope()
+    {
+        if (!container.isNull())
+            --container->busyDepth;
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    QPointer<FormPageManage> container;
+};
+
+namespace {
+
+// "1. 印章名称:… 第2页 签章时间:… 验证:成功"; parts the signature lacks are left out.
+QString CheckSignLine(const OfdSignatureCheckInfo& info, int number)
+{
+    QStringList parts;
+    parts << QString::number(number) + QLatin1Char('.');
+    if (!info.sealName.isEmpty())
+        parts << QStringLiteral("印章名称:") + info.sealName;
+    if (info.pageIndex >= 0)
+        parts << QStringLiteral("第%1页").arg(info.pageIndex + 1);
+    if (!info.signTime.isEmpty())
+        parts << QStringLiteral("签章时间:") + info.signTime;
+    parts << QStringLiteral("验证:") + info.resultText;
+    return parts.join(QLatin1Char(' '));
+}
+
+QList<QSharedPointer<OfdSignatureCheckInfo> > CheckResults(const QSharedPointer<OfdFileManageBase>& document)
+{
+    const OfdFileManage* opened = dynamic_cast<const OfdFileManage*>(document.data());
+    if (opened == nullptr || opened->GetSignatureManage().isNull())
+        return QList<QSharedPointer<OfdSignatureCheckInfo> >();
+    return opened->GetSignatureManage()->GetCheckResults();
+}
+
+} // namespace
+
+QSharedPointer<OfdOcrManageBase> GetOcrManage()
+{
+    return QSharedPointer<OfdOcrManageBase>(new OfdOcrManageTzHttp);
+}
+
+void ShowOcrMessage(const QString& error)
+{
+    ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("OCR识别失败!") + error);
+}
+
+// ---- dispatching
 
 void FormPageManage::DealAction(QSharedPointer<MainToolbarAction> action)
 {
     if (action.isNull())
         return;
+    const QPointer<FormPageManage> alive(this);
     const bool adjust = IsAdjustPageIndex(action);
     const int current = GetCurShowPageIndex();
     switch (action->type) {
@@ -62,6 +135,8 @@ void FormPageManage::DealAction(QSharedPointer<MainToolbarAction> action)
     default:
         break;
     }
+    if (alive.isNull())
+        return;
     if (adjust) {
         OnPageViewVary();
         MoveToPage(current, true);
@@ -119,31 +194,107 @@ void FormPageManage::DealPageIndexAction(QSharedPointer<MainToolbarAction> actio
     MoveToPage(AdjustPageIndex(target), true);
 }
 
-// Verification, OCR and the text tab come with the document tab.
+// ---- verification, OCR, text
+
 void FormPageManage::DealCheckSign()
 {
-    qDebug() << "verify: not available in this view";
+    const QSharedPointer<OfdFileManageBase> document = fileManage;
+    if (document.isNull())
+        return;
+    QString message;
+    document->IsCheckSign(message);
+    QStringList lines(message);
+    const QList<QSharedPointer<OfdSignatureCheckInfo> > results = CheckResults(document);
+    for (int i = 0; i < results.size(); ++i)
+        lines << CheckSignLine(*results.at(i), i + 1);
+    ViewMessage::Information(QStringLiteral("验证结果"), lines.join(QLatin1Char('\n')));
 }
 
 void FormPageManage::DealOfdOcr()
 {
-    qDebug() << "ocr: not available in this view";
+    if (fileManage.isNull())
+        return;
+    // A second run would nest a wait of its own inside this one.
+    if (IsBusy()) {
+        qDebug() << "ocr: the view is busy, not started";
+        return;
+    }
+    const QPointer<FormPageManage> alive(this);
+    const BusyScope busy(this);
+    const QString name = fileManage->GetFileFullName();
+    const CommandWaits waits = commandWaits;
+    QSharedPointer<OfdOcrManageBase> ocr = ocrFactory ? ocrFactory() : GetOcrManage();
+    QString error;
+    if (ocr.isNull() || !ocr->OcrFile(name, error)) {
+        ShowOcrMessage(error);
+        return;
+    }
+    // The back end's replies arrive through the event loop while it waits.
+    for (int polls = 0; !ocr->IsOver() && polls < waits.ocrPolls; ++polls) {
+        QtHelper::DelayAsyn(waits.stepMs);
+        if (alive.isNull()) {
+            qDebug() << "ocr: the view went during the run";
+            return;
+        }
+    }
+    if (!ocr->IsOK(error)) {
+        ShowOcrMessage(error);
+        return;
+    }
+    const QByteArray package = ocr->GetNewOfdFile();
+    ocr.clear();
+    // Empty bytes would make the host open the source file again, and this
+    // tab would close for nothing.
+    if (package.isEmpty()) {
+        ShowOcrMessage(error);
+        return;
+    }
+    AppConfig* config = AppConfig::inst();
+    config->LoadFromFile();
+    const bool openOfd = config->OpenOcrOfd;
+    const bool openText = config->OpenOcrText || !openOfd;
+    ViewHost* host = ViewHost::Get();
+    if (host == nullptr) {
+        qDebug() << "ocr: no main window for the result";
+        return;
+    }
+    // The tab closes only once the result has a tab of its own.
+    if (openOfd && host->OpenOfdFile(name, package, OfdFileType_OcrDoubleLayer, ofdView) && !alive.isNull())
+        host->PostCloseView(this);
+    if (openText)
+        host->ShowOfdText(name, package);
 }
 
 void FormPageManage::DealExtractText()
 {
-    qDebug() << "extract text: not available in this view";
+    if (fileManage.isNull())
+        return;
+    const QPointer<FormPageManage> alive(this);
+    const QString name = fileManage->GetFileFullName();
+    const QList<QString> texts = GetAllPageText();
+    if (alive.isNull())
+        return;
+    if (ViewHost* host = ViewHost::Get())
+        host->ShowOfdText(name, texts, ofdView);
+    else
+        qDebug() << "extract text: no main window for the text tab";
 }
 
-// A page that never painted is painted off-screen by its scene when its text
-// is asked for, so nothing here waits on the event loop.
 QList<QString> FormPageManage::GetAllPageText()
 {
-    QList<QString> texts;
-    for (FormOfdPage* page : qAsConst(pages)) {
-        page->ShowViewReal();
-        texts.append(page->GetPageText());
+    const QPointer<FormPageManage> alive(this);
+    const BusyScope busy(this);
+    const CommandWaits waits = commandWaits;
+    ShowAllPagesReal();
+    // Text items know their characters only once they have painted.
+    for (int round = 0; round < waits.textRounds && !IsAllPageTextShow(); ++round) {
+        QtHelper::DelayAsyn(waits.stepMs);
+        if (alive.isNull())
+            return QList<QString>();
     }
+    QList<QString> texts;
+    for (FormOfdPage* page : qAsConst(pages))
+        texts.append(page->GetPageText());
     return texts;
 }
 
@@ -158,42 +309,68 @@ bool FormPageManage::IsAllPageTextShow() const
 
 void FormPageManage::ShowAllPagesReal()
 {
+    QElapsedTimer timer;
+    timer.start();
     for (FormOfdPage* page : qAsConst(pages)) {
         page->ShowViewReal();
         page->ForceInitPaint();
     }
+    qDebug() << "ForceInitPaint:" << timer.elapsed() / 1000.0;
 }
 
 void FormPageManage::OnCopyDoc()
 {
+    const QPointer<FormPageManage> alive(this);
+    const QList<QString> all = GetAllPageText();
+    if (alive.isNull())
+        return;
     QStringList texts;
-    for (const QString& text : GetAllPageText()) {
+    for (const QString& text : all) {
         if (!text.isEmpty())
             texts.append(text);
     }
     QGuiApplication::clipboard()->setText(texts.join(QStringLiteral("\r\n\r\n")), QClipboard::Clipboard);
 }
 
+// ---- callbacks
+
 void FormPageManage::ScrollToPage(int pageId, double left, double top, double zoom)
 {
     Q_UNUSED(zoom)
-    if (fileManage.isNull())
-        return;
-    const int index = fileManage->GetPageIndex(pageId);
+    // The shown page, not the document's page index: a tab may show some
+    // pages only, or pages of several documents.
+    const int index = GetPageIndex(QSharedPointer<OfdPageId>::create(fileManage, pageId));
     if (index < 0)
         return;
-    ScrollToPage(index, int(left), int(top));
+    // Top is measured on the page at zoom 1; the page shows at its own rate.
+    const double rate = pages.at(index)->GetViewRate();
+    ScrollToPage(index, int(left), qRound(top * rate));
 }
 
 void FormPageManage::OpenAttachFile(int attachId, bool newWindow)
 {
     Q_UNUSED(newWindow)
-    qDebug() << "open attachment: not available in this view" << attachId;
+    // A copy: the question keeps the event loop running, and the container
+    // may go meanwhile.
+    const QSharedPointer<OfdFileManageBase> document = fileManage;
+    const int result = OfdDesktopOpen::OpenAttachFile(document, attachId, [](const QString& question) {
+        return ViewMessage::Question(QStringLiteral("提示"), question);
+    });
+    if (result != OfdDesktopOpen::AttachOpen_Opened)
+        qDebug() << "attachment" << attachId << "not opened, result" << result;
 }
 
 QList<QString> FormPageManage::GetAttachmentFilePath() const
 {
-    return QList<QString>();
+    QList<QString> paths;
+    if (fileManage.isNull())
+        return paths;
+    const QSharedPointer<OfdAttachmentInfoGroup> group = fileManage->GetAttachmentInfoGroup();
+    if (group.isNull())
+        return paths;
+    for (const QSharedPointer<OfdAttachmentInfo>& info : group->GetAttachments())
+        paths.append(info->GetFileLoc());
+    return paths;
 }
 
 QSharedPointer<OfdPageScene> FormPageManage::GetPageScene(int fileId, int pageId) const
@@ -213,5 +390,8 @@ AnnotLinkParamCallback* FormPageManage::GetLinkParamCallback()
 
 void FormPageManage::keyPressEvent(QKeyEvent* event)
 {
+    // Full screen, the container is a window of its own.
+    if (event->key() == Qt::Key_Escape && isWindow() && isFullScreen())
+        emit SignalLeaveFullScreen(this);
     QWidget::keyPressEvent(event);
 }
