@@ -47,18 +47,19 @@ private:
 
 namespace {
 
-// "1. 印章名称:… 第2页 签章时间:… 验证:成功"; parts the signature lacks are left out.
+// "1. 验证:成功 印章名称:… 第2页 签章时间:…"; parts the signature lacks are
+// left out. The result comes first: a long line wraps in the box.
 QString CheckSignLine(const OfdSignatureCheckInfo& info, int number)
 {
     QStringList parts;
     parts << QString::number(number) + QLatin1Char('.');
+    parts << QStringLiteral("验证:") + info.resultText;
     if (!info.sealName.isEmpty())
         parts << QStringLiteral("印章名称:") + info.sealName;
     if (info.pageIndex >= 0)
         parts << QStringLiteral("第%1页").arg(info.pageIndex + 1);
     if (!info.signTime.isEmpty())
         parts << QStringLiteral("签章时间:") + info.signTime;
-    parts << QStringLiteral("验证:") + info.resultText;
     return parts.join(QLatin1Char(' '));
 }
 

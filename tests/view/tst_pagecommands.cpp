@@ -392,11 +392,10 @@ void TestPageCommands::verifyShowsOneLinePerSignature()
     const QStringList lines = messages.shown.first().section(QLatin1Char('|'), 1).split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines.at(0), summary);
-    QVERIFY2(lines.at(1).startsWith(QStringLiteral("1. ")) && lines.at(1).contains(QStringLiteral("第1页"))
-                 && lines.at(1).endsWith(QStringLiteral("验证:成功")),
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("1. 验证:成功 ")) && lines.at(1).contains(QStringLiteral("第1页")),
              qPrintable(lines.at(1)));
-    QVERIFY2(lines.at(2).startsWith(QStringLiteral("2. ")) && lines.at(2).contains(QStringLiteral("第2页"))
-                 && lines.at(2).endsWith(second),
+    QVERIFY2(lines.at(2).startsWith(QStringLiteral("2. ") + second + QLatin1Char(' '))
+                 && lines.at(2).contains(QStringLiteral("第2页")),
              qPrintable(lines.at(2)));
 
     // An unsigned document says so and lists nothing.
