@@ -3,6 +3,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTextStream>
+#include <QtGlobal>
 
 #include <sys/resource.h>
 #include <time.h>
@@ -41,6 +43,17 @@ inline bool NextNumber(const QStringList& args, int& i, double min, double& valu
     bool ok = false;
     value = args[++i].toDouble(&ok);
     return ok && value >= min;
+}
+
+// A message handler for the benchmarks: scenes report every page they build,
+// the offscreen platform every size hint, and a benchmark does not want the
+// noise. Only critical and fatal messages reach stderr.
+inline void QuietDebug(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    Q_UNUSED(context)
+    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg)
+        return;
+    QTextStream(stderr) << message << '\n';
 }
 
 #endif // BENCH_BENCHFIGURES_H

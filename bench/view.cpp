@@ -203,16 +203,6 @@ void RunFile(QTextStream& out, QTextStream& err, const QString& file, const Opti
         SaveShots(tab, options.shotDir, QFileInfo(file).completeBaseName(), err);
 }
 
-// Scenes report every page they build, the offscreen platform every size
-// hint: a benchmark does not want the noise.
-void QuietDebug(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    Q_UNUSED(context)
-    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg)
-        return;
-    QTextStream(stderr) << message << '\n';
-}
-
 } // namespace
 
 int main(int argc, char** argv)

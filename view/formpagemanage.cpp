@@ -135,7 +135,9 @@ void FormPageManage::CreatePages(const QSharedPointer<OfdFileManageInfo>& info)
 
 void FormPageManage::ConnectPage(FormOfdPage* page)
 {
-    connect(page, &FormOfdPage::SignalCopyDoc, this, [this](FormOfdPage*) { OnCopyDoc(); });
+    // Queued: the copy may wait for the pages' text with the event loop
+    // running, which must not happen inside the page's own menu.
+    connect(page, &FormOfdPage::SignalCopyDoc, this, [this](FormOfdPage*) { OnCopyDoc(); }, Qt::QueuedConnection);
     connect(page, &FormOfdPage::SignalSelectPageText, this, &FormPageManage::OnSelectPageText);
     connect(page, &FormOfdPage::SignalPageMousePress, this, [this](FormOfdPage*, QMouseEvent*) { ClearCustomTag(); });
     connect(page, &FormOfdPage::SignalAnnotChanged, this,

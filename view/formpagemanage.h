@@ -18,6 +18,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 namespace Ui {
 class FormPageManage;
 }
@@ -33,6 +35,7 @@ class OfdFileManageBase;
 class OfdFileManageInfo;
 class OfdFileManageInfoGroup;
 class OfdGraphicsAnnot;
+class OfdOcrManageBase;
 class OfdPageId;
 class OfdPageScene;
 class PageLayerInfo;
@@ -178,29 +181,58 @@ public:
     void DealOfdViewTypeChange(EN_OfdViewType oldType, EN_OfdViewType newType);
 
     // ---- commands and callbacks
-    // The document tab's commands 1 to 25.
+    // The document tab's commands 1 to 25. A command may keep the event loop
+    // running (OCR, text extraction): the container can be gone when it
+    // returns, so the caller holds it by QPointer.
     void DealAction(QSharedPointer<MainToolbarAction> action);
     // True for commands after which the current page is brought back; sets
     // the mouse mode of commands 1, 2 and 25.
     bool IsAdjustPageIndex(QSharedPointer<MainToolbarAction> action);
     // Actions 20 to 24.
     void DealPageIndexAction(QSharedPointer<MainToolbarAction> action);
+    // The verification box: the overall message, then one line per
+    // signature. Nothing without a document.
     void DealCheckSign();
+    // OCR of the document's file; the result opens in a new tab, this one
+    // closes. Refused while another long command of this container waits.
     void DealOfdOcr();
+    // A text tab with the text of every page, after this tab.
     void DealExtractText();
+    // Every page's text in page order, once their text has painted or the
+    // wait ran out; empty when the container went during the wait.
     QList<QString> GetAllPageText();
     bool IsAllPageTextShow() const;
     void ShowAllPagesReal();
+    // Puts the non-empty page texts on the clipboard, "\r\n\r\n" between them.
     void OnCopyDoc();
-    // A destination of an action or outline entry: the page of that ID, its
-    // top plus `top` pixels at the viewport's top. Left and zoom are not used.
+    // A destination of an action or outline entry: the shown page of the
+    // document with that ID, its top plus `top` (pixels at zoom 1, scaled by
+    // the page's rate) at the viewport's top. Left and zoom are not used.
     void ScrollToPage(int pageId, double left, double top, double zoom) override;
+    // Through OfdDesktopOpen: never a program, and only once the user agreed.
     void OpenAttachFile(int attachId, bool newWindow) override;
+    // The package paths of the document's attachments, in order.
     QList<QString> GetAttachmentFilePath() const;
     // The live scene of that document's page, for saving; null when none.
     QSharedPointer<OfdPageScene> GetPageScene(int fileId, int pageId) const;
     OfdActionCallback* GetActionCallback() override { return this; }
     AnnotLinkParamCallback* GetLinkParamCallback() override;
+
+    // ---- long commands
+    // A command is keeping the event loop running (OCR, the text wait):
+    // the tab must not close or rebuild this container until it is false.
+    bool IsBusy() const { return busyDepth > 0; }
+    // How the long commands wait: rounds of stepMs, at most ocrPolls of them
+    // for an OCR run and textRounds for the pages' text.
+    struct CommandWaits {
+        int stepMs = 100;
+        int ocrPolls = 6000;
+        int textRounds = 100;
+    };
+    void SetCommandWaits(const CommandWaits& waits) { commandWaits = waits; }
+    using OcrManageFactory = std::function<QSharedPointer<OfdOcrManageBase>()>;
+    // Who makes the OCR back end; null: GetOcrManage.
+    void SetOcrManageFactory(const OcrManageFactory& factory) { ocrFactory = factory; }
 
     // ---- save and export
     bool SaveFile(const QString& path);
@@ -239,6 +271,8 @@ signals:
     void SignalPageIndexChanged(FormPageManage* sender);
     void SignalAnnotChanged(FormPageManage* sender, QSharedPointer<OfdPageId> pageId);
     void SignalPageViewChanged(FormPageManage* sender);
+    // Escape on the container shown full screen: the tab takes it back.
+    void SignalLeaveFullScreen(FormPageManage* sender);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -255,6 +289,8 @@ private:
     PageArrangement CurrentArrangement() const;
     QScrollBar* VerticalBar() const;
     QScrollBar* HorizontalBar() const;
+    // Marks the container busy for its life; safe when the container goes first.
+    class BusyScope;
 
     Ui::FormPageManage* ui;
     QSharedPointer<OfdViewStatus> viewStatus;
@@ -270,6 +306,14 @@ private:
     DiscretePageManage discreteManage;
     QSharedPointer<SelectPageManage> selectManage;
     int timerId = 0;
+    int busyDepth = 0;
+    CommandWaits commandWaits;
+    OcrManageFactory ocrFactory;
 };
+
+// A new inference OCR back end.
+QSharedPointer<OfdOcrManageBase> GetOcrManage();
+// "OCR识别失败!" followed by the back end's text, titled "警告".
+void ShowOcrMessage(const QString& error);
 
 #endif // FORMPAGEMANAGE_H

@@ -36,11 +36,13 @@ public:
     // A text tab with the page texts of a document, after its tab.
     virtual void ShowOfdText(const QString& name, const QList<QString>& pageTexts,
                              FormOfdView* after) = 0;
-    // A text tab with the given text bytes (UTF-8).
-    virtual void ShowOfdText(const QString& name, const QByteArray& text) = 0;
+    // A text tab with the text of an OFD package (an OCR result), before "+".
+    virtual void ShowOfdText(const QString& name, const QByteArray& package) = 0;
     // Queues a deferred message for the host's timer.
     virtual void PostMessage(QSharedPointer<MsgInfo> msg) = 0;
-    // Closes the tab of the widget on the host's next tick.
+    // Closes, on the host's next tick, the tab whose page is the widget or
+    // holds it (the page container asks for its own tab this way); nothing
+    // when the widget has gone by then.
     virtual void PostCloseView(QWidget* view) = 0;
     // Refreshes the tab title of a document tab (file name, "*" when modified).
     virtual void UpdateTabName(FormOfdView* view) = 0;

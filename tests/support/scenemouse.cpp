@@ -1,5 +1,7 @@
 #include "support/scenemouse.h"
 
+#include "ofd/model/ofdconvert.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -41,4 +43,9 @@ void SceneMouse::CloseMenus()
 {
     while (QMenu* menu = OpenMenu())
         menu->close();
+}
+
+QPointF SceneMouse::Mm(double xMM, double yMM)
+{
+    return QPointF(OfdConvert::OfdMMToPixel(xMM), OfdConvert::OfdMMToPixel(yMM));
 }

@@ -24,6 +24,9 @@ public:
     // Entry texts in order; separators give empty texts.
     static QStringList MenuTexts(QMenu* menu);
     static void CloseMenus();
+    // The scene point of a page position in millimetres: scenes measure
+    // pixels at zoom 1.
+    static QPointF Mm(double xMM, double yMM);
 };
 
 #endif // SCENEMOUSE_H

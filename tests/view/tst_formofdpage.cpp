@@ -73,11 +73,6 @@ QSharedPointer<FormOfdPage> pageOf(const QSharedPointer<OfdFileManageBase>& docu
     return page;
 }
 
-QPointF pt(double xMM, double yMM)
-{
-    return QPointF(OfdConvert::OfdMMToPixel(xMM), OfdConvert::OfdMMToPixel(yMM));
-}
-
 } // namespace
 
 class TestFormOfdPage : public QObject
@@ -243,16 +238,16 @@ void TestFormOfdPage::handModeClickRunsTheActionThroughTheContainer()
     page->ShowViewReal();
     QGraphicsScene* scene = page->GetPageScene().data();
 
-    SceneMouse::Send(scene, QEvent::GraphicsSceneMouseMove, pt(20, 50), Qt::NoButton);
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMouseMove, SceneMouse::Mm(20, 50), Qt::NoButton);
     QCOMPARE(page->cursor().shape(), AppParam::CursorLinkAction.shape());
-    SceneMouse::Send(scene, QEvent::GraphicsSceneMousePress, pt(20, 50), Qt::LeftButton);
-    SceneMouse::Send(scene, QEvent::GraphicsSceneMouseRelease, pt(20, 50), Qt::LeftButton);
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMousePress, SceneMouse::Mm(20, 50), Qt::LeftButton);
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMouseRelease, SceneMouse::Mm(20, 50), Qt::LeftButton);
     QCOMPARE(container.calls, QStringList{"scroll 2 5"});
 
     // Off the square the mode's own cursor comes back and nothing runs.
-    SceneMouse::Send(scene, QEvent::GraphicsSceneMouseMove, pt(60, 5), Qt::NoButton);
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMouseMove, SceneMouse::Mm(60, 5), Qt::NoButton);
     QCOMPARE(page->cursor().shape(), AppParam::CursorHand.shape());
-    SceneMouse::Send(scene, QEvent::GraphicsSceneMousePress, pt(60, 5), Qt::LeftButton);
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMousePress, SceneMouse::Mm(60, 5), Qt::LeftButton);
     QCOMPARE(container.calls.size(), 1);
 }
 
@@ -329,8 +324,8 @@ void TestFormOfdPage::sceneKeptAfterItsPageGoesCallsNobody()
     }
     QVERIFY(kept->GetFormOfdPage() == nullptr);
     kept->ActionCopySelectClick();
-    SceneMouse::Send(kept.data(), QEvent::GraphicsSceneMousePress, pt(20, 50), Qt::LeftButton);
-    SceneMouse::Send(kept.data(), QEvent::GraphicsSceneMouseRelease, pt(20, 50), Qt::LeftButton);
+    SceneMouse::Send(kept.data(), QEvent::GraphicsSceneMousePress, SceneMouse::Mm(20, 50), Qt::LeftButton);
+    SceneMouse::Send(kept.data(), QEvent::GraphicsSceneMouseRelease, SceneMouse::Mm(20, 50), Qt::LeftButton);
     QVERIFY(container.calls.isEmpty());
 }
 

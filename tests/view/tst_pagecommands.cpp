@@ -1,0 +1,655 @@
+// The reading view's commands and callbacks: which commands bring the
+// current page back, page jumps, destinations, verification, OCR with its
+// long wait, text extraction, whole-document copy, attachments and Escape.
+
+#include "common/appconfig.h"
+#include "ocr/ofdocrmanagebase.h"
+#include "ocr/ofdocrmanagetzhttp.h"
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofddesktopopen.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilemanageinfo.h"
+#include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdxmlattachments.h"
+#include "support/ofdfixture.h"
+#include "support/readingview.h"
+#include "support/scenemouse.h"
+#include "support/sealfixture.h"
+#include "support/textpagefixture.h"
+#include "view/formofdpage.h"
+#include "view/formpagemanage.h"
+#include "ofd/render/ofdpagescene.h"
+#include "view/ofdviewstatus.h"
+#include "view/viewhost.h"
+#include "view/viewmessage.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// Small pages (100 x 60 mm) whose two lines say which page they are; page
+// numbers in blank stay without text.
+QStringList NamedPageInners(int pages, const QList<int>& blank = QList<int>())
+{
+    QStringList inners;
+    for (int i = 1; i <= pages; ++i) {
+        QString layer;
+        if (!blank.contains(i)) {
+            layer = TextPageFixture::Line(3, 10, QStringLiteral("Page %1 top").arg(i))
+                    + TextPageFixture::Line(4, 30, QStringLiteral("Page %1 end").arg(i));
+        }
+        inners << QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 60</ofd:PhysicalBox></ofd:Area>"
+                                 "<ofd:Content><ofd:Layer ID=\"2\">%1</ofd:Layer></ofd:Content>")
+                      .arg(layer);
+    }
+    return inners;
+}
+
+QSharedPointer<OfdFileManageBase> NamedPages(int pages, const QList<int>& blank = QList<int>())
+{
+    return TextPageFixture::Open(NamedPageInners(pages, blank));
+}
+
+// Every box and question of the view; questions get `answer`.
+struct Messages
+{
+    Messages()
+    {
+        ViewMessage::SetHook([this](const QString& title, const QString& text, bool question) {
+            shown << title + QLatin1Char('|') + text;
+            questions += question ? 1 : 0;
+            return answer;
+        });
+    }
+    ~Messages() { ViewMessage::SetHook(ViewMessage::Hook()); }
+
+    QStringList shown;
+    int questions = 0;
+    bool answer = false;
+};
+
+// The main window as the view sees it: every request written down.
+class FakeHost : public ViewHost
+{
+public:
+    FakeHost() { ViewHost::Set(this); }
+
+    bool OpenOfdFile(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
+                     FormOfdView*) override
+    {
+        calls << QStringLiteral("open %1 %2 %3").arg(path, QString::fromUtf8(bytes)).arg(int(fileType));
+        return openSucceeds;
+    }
+    void OpenOfdFromDlg() override {}
+    void ShowOfdText(const QString& name, const QList<QString>& pageTexts, FormOfdView*) override
+    {
+        calls << QStringLiteral("text tab %1").arg(name);
+        texts = pageTexts;
+    }
+    void ShowOfdText(const QString& name, const QByteArray& package) override
+    {
+        calls << QStringLiteral("ocr text %1 %2").arg(name, QString::fromUtf8(package));
+    }
+    void PostMessage(QSharedPointer<MsgInfo>) override {}
+    void PostCloseView(QWidget* view) override
+    {
+        calls << QStringLiteral("close");
+        closed = view;
+    }
+    void UpdateTabName(FormOfdView*) override {}
+    void SaveFile() override {}
+    void ShowFirstView() override {}
+
+    QStringList calls;
+    QList<QString> texts;
+    QWidget* closed = nullptr;
+    bool openSucceeds = true;
+};
+
+// An OCR back end that is over after `finishAfter` polls that said no
+// (never when negative) and then answers as told.
+class FakeOcr : public OfdOcrManageBase
+{
+public:
+    bool OcrFile(const QString& path, QString& err) override
+    {
+        started = path;
+        if (!startError.isEmpty())
+            err = startError;
+        return startError.isEmpty();
+    }
+    bool IsOver() override
+    {
+        ++polls;
+        if (onPoll)
+            onPoll(polls);
+        return finishAfter >= 0 && polls > finishAfter;
+    }
+    bool IsOK(QString& err) override
+    {
+        ++judged;
+        if (!resultError.isEmpty())
+            err = resultError;
+        return resultError.isEmpty();
+    }
+    QByteArray GetNewOfdFile() override { return package; }
+
+    QString started;
+    QString startError;
+    QString resultError;
+    QByteArray package = "PKG";
+    int finishAfter = 0;
+    int polls = 0;
+    int judged = 0;
+    std::function<void(int)> onPoll;
+};
+
+// The view with a fake back end the test keeps an eye on, and short waits.
+struct OcrView
+{
+    explicit OcrView(QSharedPointer<OfdFileManageBase> document = NamedPages(2))
+        : view({ReadingView::AllPages(document)}, QSize(600, 400))
+    {
+        FormPageManage::CommandWaits waits;
+        waits.stepMs = 1;
+        waits.ocrPolls = 40;
+        view.container->SetCommandWaits(waits);
+        view.container->SetOcrManageFactory([this]() {
+            ++made;
+            QSharedPointer<FakeOcr> fake(new FakeOcr);
+            ocr = fake.data();
+            setUp(*fake);
+            return fake.staticCast<OfdOcrManageBase>();
+        });
+    }
+    void Run() { view.Act(ActionType_Ocr); }
+
+    ReadingView view;
+    std::function<void(FakeOcr&)> setUp = [](FakeOcr&) {};
+    QPointer<FakeOcr> ocr;
+    int made = 0;
+};
+
+} // namespace
+
+class TestPageCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void commandsThatBringTheCurrentPageBack_data();
+    void commandsThatBringTheCurrentPageBack();
+    void pageJumpsStayInTheDocument_data();
+    void pageJumpsStayInTheDocument();
+    void destinationTopFollowsTheZoom_data();
+    void destinationTopFollowsTheZoom();
+    void verifyShowsOneLinePerSignature_data();
+    void verifyShowsOneLinePerSignature();
+    void ocrResultGoesWhereTheSettingsSay_data();
+    void ocrResultGoesWhereTheSettingsSay();
+    void ocrFailuresShowOneMessage_data();
+    void ocrFailuresShowOneMessage();
+    void closingTheTabDuringTheOcrWait();
+    void extractTextOpensATextTabOfEveryPage();
+    void copyDocumentSkipsPagesWithoutText();
+    void attachmentsOpenOnlyWithConsent_data();
+    void attachmentsOpenOnlyWithConsent();
+    void escapeLeavesFullScreen();
+};
+
+void TestPageCommands::initTestCase()
+{
+    // The OCR command reloads the settings: never the user's own file.
+    QStandardPaths::setTestModeEnabled(true);
+    QFile::remove(AppConfig::ConfigFilePath());
+}
+
+void TestPageCommands::init()
+{
+    QVERIFY(!QFile::exists(AppConfig::ConfigFilePath()));
+}
+
+// Which commands re-show the current page afterwards, and the mouse modes
+// the classification itself sets.
+void TestPageCommands::commandsThatBringTheCurrentPageBack_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("param");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<bool>("adjust");
+    QTest::addColumn<int>("mode");
+
+    const int keep = -1;
+    QTest::newRow("none") << int(ActionType_None) << 0 << 1 << true << keep;
+    QTest::newRow("hand") << int(ActionType_Hand) << 0 << 1 << false << int(OfdViewType_Hand);
+    QTest::newRow("text select") << int(ActionType_TextSelect) << 0 << 1 << false << int(OfdViewType_Text);
+    QTest::newRow("annotation mode") << int(ActionType_AnnotMode) << 5 << 1 << false << 5;
+    for (int type = ActionType_ZoomIn; type <= ActionType_FitHeight; ++type)
+        QTest::addRow("zoom %d", type) << type << 0 << 1 << true << keep;
+    QTest::newRow("full screen") << int(ActionType_FullScreen) << 0 << 1 << false << keep;
+    QTest::newRow("rotate right") << int(ActionType_RotateRight) << 0 << 1 << true << keep;
+    QTest::newRow("rotate left") << int(ActionType_RotateLeft) << 0 << 1 << true << keep;
+    QTest::newRow("one page a row, one row") << int(ActionType_OnePageDiscrete) << 0 << 1 << true << keep;
+    QTest::newRow("one column, already") << int(ActionType_OnePageContinuous) << 0 << 1 << false << keep;
+    QTest::newRow("one column from two") << int(ActionType_OnePageContinuous) << 0 << 2 << true << keep;
+    QTest::newRow("two pages a row, one row") << int(ActionType_TwoPagesDiscrete) << 0 << 2 << true << keep;
+    QTest::newRow("two columns, already") << int(ActionType_TwoPagesContinuous) << 0 << 2 << false << keep;
+    QTest::newRow("two columns from one") << int(ActionType_TwoPagesContinuous) << 0 << 1 << true << keep;
+    for (int type = ActionType_SearchText; type <= ActionType_GotoPage; ++type)
+        QTest::addRow("own positioning %d", type) << type << 0 << 1 << false << keep;
+    QTest::newRow("save") << int(ActionType_Save) << 0 << 1 << true << keep;
+    QTest::newRow("add seal") << int(ActionType_AddSeal) << 0 << 1 << true << keep;
+}
+
+void TestPageCommands::commandsThatBringTheCurrentPageBack()
+{
+    QFETCH(int, type);
+    QFETCH(int, param);
+    QFETCH(int, columns);
+    QFETCH(bool, adjust);
+    QFETCH(int, mode);
+
+    ReadingView view({ReadingView::AllPages(NamedPages(3))}, QSize(600, 400));
+    view.Act(columns == 2 ? ActionType_TwoPagesContinuous : ActionType_OnePageContinuous);
+    view.status->SetOfdViewType(OfdViewType_SelectAnnot);
+    QSharedPointer<MainToolbarAction> action = QSharedPointer<MainToolbarAction>::create(EN_ActionType(type));
+    action->param = param;
+    QCOMPARE(view.container->IsAdjustPageIndex(action), adjust);
+    QCOMPARE(int(view.status->GetOfdViewType()), mode < 0 ? int(OfdViewType_SelectAnnot) : mode);
+}
+
+// Jumps land inside the page list whatever the row or number asked for.
+void TestPageCommands::pageJumpsStayInTheDocument_data()
+{
+    QTest::addColumn<bool>("twoPerRow");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("param");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("first") << false << 3 << int(ActionType_FirstPage) << 0 << 0;
+    QTest::newRow("previous") << false << 3 << int(ActionType_PreviousRow) << 0 << 2;
+    QTest::newRow("previous on the first") << false << 0 << int(ActionType_PreviousRow) << 0 << 0;
+    QTest::newRow("next") << false << 3 << int(ActionType_NextRow) << 0 << 4;
+    QTest::newRow("next on the last") << false << 6 << int(ActionType_NextRow) << 0 << 6;
+    QTest::newRow("last") << false << 1 << int(ActionType_LastPage) << 0 << 6;
+    QTest::newRow("number 5") << false << 0 << int(ActionType_GotoPage) << 5 << 4;
+    QTest::newRow("number 0") << false << 3 << int(ActionType_GotoPage) << 0 << 0;
+    QTest::newRow("negative number") << false << 3 << int(ActionType_GotoPage) << -4 << 0;
+    QTest::newRow("past the end") << false << 0 << int(ActionType_GotoPage) << 99 << 6;
+    // Rows of two: row starts 0, 2, 4, 6.
+    QTest::newRow("rows: previous") << true << 3 << int(ActionType_PreviousRow) << 0 << 0;
+    QTest::newRow("rows: previous on the first") << true << 1 << int(ActionType_PreviousRow) << 0 << 0;
+    QTest::newRow("rows: next") << true << 2 << int(ActionType_NextRow) << 0 << 4;
+    QTest::newRow("rows: next past the end") << true << 6 << int(ActionType_NextRow) << 0 << 6;
+    QTest::newRow("rows: number inside a row") << true << 0 << int(ActionType_GotoPage) << 4 << 2;
+    QTest::newRow("rows: past the end") << true << 0 << int(ActionType_GotoPage) << 99 << 6;
+}
+
+void TestPageCommands::pageJumpsStayInTheDocument()
+{
+    QFETCH(bool, twoPerRow);
+    QFETCH(int, from);
+    QFETCH(int, type);
+    QFETCH(int, param);
+    QFETCH(int, expected);
+
+    // Pages taller than the viewport: the page at the top is the current one.
+    ReadingView view({ReadingView::AllPages(NamedPages(7))}, QSize(900, 200));
+    // One row at a time, the row shown is the status's start page.
+    if (twoPerRow)
+        view.Act(ActionType_TwoPagesDiscrete);
+    auto shown = [&view, twoPerRow]() {
+        return twoPerRow ? view.status->GetDiscreteStartPage() : view.container->GetCurShowPageIndex();
+    };
+    view.container->MoveToPage(from, true);
+    QCOMPARE(shown(), twoPerRow ? from / 2 * 2 : from);
+    QSharedPointer<MainToolbarAction> action = QSharedPointer<MainToolbarAction>::create(EN_ActionType(type));
+    action->param = param;
+    view.container->DealAction(action);
+    QCOMPARE(shown(), expected);
+}
+
+// A click on the red square goes to page 2, 5 mm below its top: 5 mm as
+// the page shows at the current zoom.
+void TestPageCommands::destinationTopFollowsTheZoom_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::newRow("100%") << 1.0;
+    QTest::newRow("200%") << 2.0;
+    QTest::newRow("50%") << 0.5;
+}
+
+void TestPageCommands::destinationTopFollowsTheZoom()
+{
+    QFETCH(double, rate);
+    QStringList inners;
+    for (int i = 0; i < 12; ++i)
+        inners << TextPageFixture::TwoLines();
+    ReadingView view({ReadingView::AllPages(TextPageFixture::Open(inners))}, QSize(900, 400));
+    view.Act(ActionType_ZoomRate, rate);
+    QTRY_VERIFY(view.Settled());
+    view.status->SetOfdViewType(OfdViewType_Hand);
+
+    FormOfdPage* first = view.Page(0);
+    first->ShowViewReal();
+    QGraphicsScene* scene = first->GetPageScene().data();
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMousePress, SceneMouse::Mm(20, 50), Qt::LeftButton);
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMouseRelease, SceneMouse::Mm(20, 50), Qt::LeftButton);
+    const int expected = view.Page(1)->y() + qRound(OfdConvert::OfdMMToPixel(5.0) * rate);
+    QVERIFY(expected < view.Bar()->maximum());
+    QCOMPARE(view.Bar()->value(), expected);
+
+    // A page the tab does not show: nothing moves.
+    view.container->ScrollToPage(99, 0, 40, 0);
+    QCOMPARE(view.Bar()->value(), expected);
+}
+
+// The box titled "验证结果": the overall message, then a line per signature.
+void TestPageCommands::verifyShowsOneLinePerSignature_data()
+{
+    QTest::addColumn<bool>("tampered");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("both hold") << false << QStringLiteral("验证成功！") << QStringLiteral("验证:成功");
+    QTest::newRow("second page changed") << true << QStringLiteral("验证失败！") << QStringLiteral("验证:失败");
+}
+
+void TestPageCommands::verifyShowsOneLinePerSignature()
+{
+    QFETCH(bool, tampered);
+    QFETCH(QString, summary);
+    QFETCH(QString, second);
+
+    SealFixtureKey key;
+    QVERIFY(key.IsValid());
+    QMap<QString, QByteArray> entries = SealFixture::Package(2);
+    SealFixture::AddSignature(entries, key, {"Doc_0/Pages/Page_0/Content.xml"}, SealFixtureOptions(), 1);
+    SealFixture::AddSignature(entries, key, {"Doc_0/Pages/Page_1/Content.xml"}, SealFixtureOptions(), 2);
+    if (tampered) {
+        const QString page = QStringLiteral("Doc_0/Pages/Page_1/Content.xml");
+        entries[page] = SealFixture::ChangedOnce(entries.value(page), "L 100 0", "L 101 0");
+        QVERIFY(!entries.value(page).isEmpty());
+    }
+    ReadingView view({ReadingView::AllPages(OfdFixture::Open(entries))}, QSize(600, 400));
+    Messages messages;
+    view.Act(ActionType_VerifySign);
+
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(messages.shown.first().startsWith(QStringLiteral("验证结果|")));
+    const QStringList lines = messages.shown.first().section(QLatin1Char('|'), 1).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(0), summary);
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("1. 验证:成功 ")) && lines.at(1).contains(QStringLiteral("第1页")),
+             qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(2).startsWith(QStringLiteral("2. ") + second + QLatin1Char(' '))
+                 && lines.at(2).contains(QStringLiteral("第2页")),
+             qPrintable(lines.at(2)));
+
+    // An unsigned document says so and lists nothing.
+    ReadingView plain({ReadingView::AllPages(NamedPages(1))}, QSize(600, 400));
+    plain.Act(ActionType_VerifySign);
+    QCOMPARE(messages.shown.last(), QStringLiteral("验证结果|文件中没有签章信息！"));
+}
+
+// A finished run: the new package opens in a tab of its own (and this tab
+// is asked to close), or its text is shown, or both.
+void TestPageCommands::ocrResultGoesWhereTheSettingsSay_data()
+{
+    QTest::addColumn<bool>("openOfd");
+    QTest::addColumn<bool>("openText");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QStringList>("calls");
+
+    const QString name = QStringLiteral("scan.ofd");
+    const QString open = QStringLiteral("open scan.ofd PKG 1");
+    const QString text = QStringLiteral("ocr text scan.ofd PKG");
+    const QString close = QStringLiteral("close");
+    QTest::newRow("new tab") << true << false << true << QStringList{open, close};
+    QTest::newRow("text") << false << true << true << QStringList{text};
+    QTest::newRow("both") << true << true << true << QStringList{open, close, text};
+    QTest::newRow("neither: text") << false << false << true << QStringList{text};
+    QTest::newRow("tab did not open: this one stays") << true << false << false << QStringList{open};
+}
+
+void TestPageCommands::ocrResultGoesWhereTheSettingsSay()
+{
+    QFETCH(bool, openOfd);
+    QFETCH(bool, openText);
+    QFETCH(bool, opens);
+    QFETCH(QStringList, calls);
+
+    QMap<QString, QByteArray> entries = TextPageFixture::Package(NamedPageInners(1));
+    QSharedPointer<OfdFileManage> document = OfdFixture::Open(entries);
+    document->GetFileReader()->SetFileName(QStringLiteral("scan.ofd"));
+    QCOMPARE(document->GetFileFullName(), QStringLiteral("scan.ofd"));
+    AppConfig::inst()->OpenOcrOfd = openOfd;
+    AppConfig::inst()->OpenOcrText = openText;
+
+    OcrView ocr(document);
+    ocr.setUp = [](FakeOcr& fake) { fake.finishAfter = 3; };
+    FakeHost host;
+    host.openSucceeds = opens;
+    Messages messages;
+    ocr.Run();
+
+    QVERIFY(ocr.ocr.isNull()); // gone with the command
+    QCOMPARE(ocr.made, 1);
+    QCOMPARE(host.calls, calls);
+    if (calls.contains(QStringLiteral("close")))
+        QCOMPARE(host.closed, static_cast<QWidget*>(ocr.view.container.get()));
+    QVERIFY(messages.shown.isEmpty());
+    QVERIFY(!ocr.view.container->IsBusy());
+}
+
+void TestPageCommands::ocrFailuresShowOneMessage_data()
+{
+    QTest::addColumn<QString>("startError");
+    QTest::addColumn<QString>("resultError");
+    QTest::addColumn<int>("finishAfter");
+    QTest::addColumn<QByteArray>("package");
+    QTest::addColumn<int>("polls");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("cannot start") << QStringLiteral("解析ofd文件失败！") << QString() << 0 << QByteArray("PKG")
+                                  << 0 << QStringLiteral("OCR识别失败!解析ofd文件失败！");
+    QTest::newRow("over at once, failed") << QString() << QStringLiteral("网络错误") << 0 << QByteArray("PKG")
+                                          << 1 << QStringLiteral("OCR识别失败!网络错误");
+    // 40 waits and one last look, then the back end judges itself.
+    QTest::newRow("never over") << QString() << QStringLiteral("超时未返回！") << -1 << QByteArray("PKG") << 41
+                                << QStringLiteral("OCR识别失败!超时未返回！");
+    // Empty bytes would open the source file again and close this tab.
+    QTest::newRow("no package") << QString() << QString() << 2 << QByteArray() << 3
+                                << QStringLiteral("OCR识别失败!");
+}
+
+void TestPageCommands::ocrFailuresShowOneMessage()
+{
+    QFETCH(QString, startError);
+    QFETCH(QString, resultError);
+    QFETCH(int, finishAfter);
+    QFETCH(QByteArray, package);
+    QFETCH(int, polls);
+    QFETCH(QString, message);
+
+    OcrView ocr;
+    int judged = -1;
+    int counted = -1;
+    ocr.setUp = [&](FakeOcr& fake) {
+        fake.startError = startError;
+        fake.resultError = resultError;
+        fake.finishAfter = finishAfter;
+        fake.package = package;
+        QObject::connect(&fake, &QObject::destroyed, [&fake, &judged, &counted]() {
+            judged = fake.judged;
+            counted = fake.polls;
+        });
+    };
+    FakeHost host;
+    Messages messages;
+    ocr.Run();
+
+    QCOMPARE(messages.shown, QStringList{QStringLiteral("警告|") + message});
+    QCOMPARE(counted, polls);
+    QCOMPARE(judged, startError.isEmpty() ? 1 : 0);
+    QVERIFY(host.calls.isEmpty());
+}
+
+// The tab goes while the run is still being waited for: the wait ends, the
+// container is not touched again, and the back end goes with the command.
+// A second OCR command meanwhile is refused.
+void TestPageCommands::closingTheTabDuringTheOcrWait()
+{
+    OcrView ocr;
+    QWidget* tab = new QWidget;
+    QPointer<FormPageManage> container = ocr.view.container.release();
+    container->setParent(tab);
+    QList<bool> busy;
+    ocr.setUp = [&](FakeOcr& fake) {
+        fake.finishAfter = -1;
+        fake.onPoll = [&, tab](int poll) {
+            busy << (container && container->IsBusy());
+            if (poll == 2 && container)
+                container->DealAction(QSharedPointer<MainToolbarAction>::create(ActionType_Ocr));
+            // As the main window would: from a timer while the wait runs.
+            if (poll == 3)
+                QTimer::singleShot(0, tab, [tab]() { tab->deleteLater(); });
+        };
+    };
+    FakeHost host;
+    Messages messages;
+
+    // The command runs from the event loop, as a toolbar click does.
+    QEventLoop loop;
+    bool returned = false;
+    QTimer::singleShot(0, [&]() {
+        container->DealAction(QSharedPointer<MainToolbarAction>::create(ActionType_Ocr));
+        returned = true;
+        loop.quit();
+    });
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+
+    QVERIFY(returned);
+    QVERIFY(container.isNull());
+    QVERIFY(ocr.ocr.isNull());
+    QCOMPARE(ocr.made, 1);
+    QVERIFY(busy.size() >= 3 && busy.size() < 40);
+    QVERIFY(!busy.contains(false));
+    QVERIFY(messages.shown.isEmpty());
+    QVERIFY(host.calls.isEmpty());
+}
+
+void TestPageCommands::extractTextOpensATextTabOfEveryPage()
+{
+    QSharedPointer<OfdFileManage> document = TextPageFixture::Open(NamedPageInners(3));
+    document->GetFileReader()->SetFileName(QStringLiteral("three.ofd"));
+    // Only the first page comes into view: the others are built for the text.
+    ReadingView view({ReadingView::AllPages(document)}, QSize(600, 200));
+    FakeHost host;
+    view.Act(ActionType_ExtractText);
+
+    QCOMPARE(host.calls, QStringList{QStringLiteral("text tab three.ofd")});
+    QCOMPARE(host.texts.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY2(host.texts.at(i).contains(QStringLiteral("Page %1 top").arg(i + 1))
+                     && host.texts.at(i).contains(QStringLiteral("Page %1 end").arg(i + 1)),
+                 qPrintable(host.texts.at(i)));
+    }
+    QVERIFY(!view.container->IsBusy());
+}
+
+void TestPageCommands::copyDocumentSkipsPagesWithoutText()
+{
+    ReadingView view({ReadingView::AllPages(NamedPages(3, {2}))}, QSize(600, 200));
+    const QList<QString> texts = view.container->GetAllPageText();
+    QCOMPARE(texts.size(), 3);
+    QVERIFY(texts.at(1).isEmpty());
+    QGuiApplication::clipboard()->clear();
+    view.container->OnCopyDoc();
+    QCOMPARE(QGuiApplication::clipboard()->text(), texts.at(0) + QStringLiteral("\r\n\r\n") + texts.at(2));
+}
+
+// An attachment opens through the desktop only once the user agreed, as a
+// copy under its own base name; programs are never offered.
+void TestPageCommands::attachmentsOpenOnlyWithConsent_data()
+{
+    QTest::addColumn<QString>("fileLoc");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("opened");
+
+    QTest::newRow("agreed") << QStringLiteral("data.txt") << true << 1 << true;
+    QTest::newRow("declined") << QStringLiteral("data.txt") << false << 1 << false;
+    QTest::newRow("program") << QStringLiteral("setup.sh") << true << 0 << false;
+}
+
+void TestPageCommands::attachmentsOpenOnlyWithConsent()
+{
+    QFETCH(QString, fileLoc);
+    QFETCH(bool, answer);
+    QFETCH(int, questions);
+    QFETCH(bool, opened);
+
+    QMap<QString, QByteArray> entries =
+        OfdFixture::Package(NamedPageInners(1), QString(), QString(),
+                            QStringLiteral("<ofd:Attachments>Attachs/Attachments.xml</ofd:Attachments>"));
+    entries[QStringLiteral("Doc_0/Attachs/Attachments.xml")] =
+        QStringLiteral("<ofd:Attachments xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+                       "<ofd:Attachment ID=\"7\" Name=\"a\"><ofd:FileLoc>%1</ofd:FileLoc></ofd:Attachment>"
+                       "</ofd:Attachments>")
+            .arg(fileLoc)
+            .toUtf8();
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(entries);
+    const QString stored = document->GetAttachmentInfo(7)->GetFileLoc();
+    entries[stored] = "attached";
+    ReadingView view({ReadingView::AllPages(OfdFixture::Open(entries))}, QSize(600, 400));
+    QCOMPARE(view.container->GetAttachmentFilePath(), QList<QString>{stored});
+
+    QStringList handed;
+    OfdDesktopOpen::SetOpenFileHook([&handed](const QString& path) { handed << path; });
+    Messages messages;
+    messages.answer = answer;
+    view.container->OpenAttachFile(7, true);
+    view.container->OpenAttachFile(8, true); // no such attachment: nothing
+    OfdDesktopOpen::SetOpenFileHook(OfdDesktopOpen::OpenFileHook());
+
+    QCOMPARE(messages.questions, questions);
+    QCOMPARE(handed.size(), opened ? 1 : 0);
+    if (opened) {
+        const QFileInfo copy(handed.first());
+        QCOMPARE(copy.fileName(), QFileInfo(stored).fileName());
+        QFile file(copy.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("attached"));
+        QVERIFY(!copy.isExecutable());
+    }
+}
+
+void TestPageCommands::escapeLeavesFullScreen()
+{
+    ReadingView view({ReadingView::AllPages(NamedPages(1))}, QSize(600, 400));
+    QSignalSpy leave(view.container.get(), &FormPageManage::SignalLeaveFullScreen);
+    QTest::keyClick(view.container.get(), Qt::Key_Escape);
+    QCOMPARE(leave.count(), 0);
+    view.container->showFullScreen();
+    QTest::keyClick(view.container.get(), Qt::Key_Escape);
+    QCOMPARE(leave.count(), 1);
+    QTest::keyClick(view.container.get(), Qt::Key_A);
+    QCOMPARE(leave.count(), 1);
+}
+
+QTEST_MAIN(TestPageCommands)
+#include "tst_pagecommands.moc"

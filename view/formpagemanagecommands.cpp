@@ -1,0 +1,398 @@
+// The page container's commands and the callbacks through which actions,
+// link annotations and saving reach it.
+//
+// OCR and the text wait keep the event loop running with the container on
+// the stack: meanwhile the tab may be closed or the window torn down. Each
+// wait is followed by a check that the container is still there, and what
+// is needed afterwards is copied before the wait.
+
+#include "view/formpagemanage.h"
+
+#include "common/appconfig.h"
+#include "common/qthelper.h"
+#include "ocr/ofdocrmanagetzhttp.h"
+#include "ofd/model/ofddesktopopen.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdxmlattachments.h"
+#include "sign/ofdsignaturecheck.h"
+#include "sign/ofdxmlsignature.h"
+#include "view/formofdpage.h"
+#include "view/ofdpageid.h"
+#include "view/viewhost.h"
+#include "view/viewmessage.h"
+
+#include <QClipboard>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QStringList>
+
+class FormPageManage::BusyScope
+{
+public:
+    explicit BusyScope(FormPageManage* owner) : container(owner) { ++owner->busyDepth; }
+    ~BusyScope()
+    {
+        if (!container.isNull())
+            --container->busyDepth;
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    QPointer<FormPageManage> container;
+};
+
+namespace {
+
+// "1. 验证:成功 印章名称:… 第2页 签章时间:…"; parts the signature lacks are
+// left out. The result comes first: a long line wraps in the box.
+QString CheckSignLine(const OfdSignatureCheckInfo& info, int number)
+{
+    QStringList parts;
+    parts << QString::number(number) + QLatin1Char('.');
+    parts << QStringLiteral("验证:") + info.resultText;
+    if (!info.sealName.isEmpty())
+        parts << QStringLiteral("印章名称:") + info.sealName;
+    if (info.pageIndex >= 0)
+        parts << QStringLiteral("第%1页").arg(info.pageIndex + 1);
+    if (!info.signTime.isEmpty())
+        parts << QStringLiteral("签章时间:") + info.signTime;
+    return parts.join(QLatin1Char(' '));
+}
+
+QList<QSharedPointer<OfdSignatureCheckInfo> > CheckResults(const QSharedPointer<OfdFileManageBase>& document)
+{
+    const OfdFileManage* opened = dynamic_cast<const OfdFileManage*>(document.data());
+    if (opened == nullptr || opened->GetSignatureManage().isNull())
+        return QList<QSharedPointer<OfdSignatureCheckInfo> >();
+    return opened->GetSignatureManage()->GetCheckResults();
+}
+
+} // namespace
+
+QSharedPointer<OfdOcrManageBase> GetOcrManage()
+{
+    return QSharedPointer<OfdOcrManageBase>(new OfdOcrManageTzHttp);
+}
+
+void ShowOcrMessage(const QString& error)
+{
+    ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("OCR识别失败!") + error);
+}
+
+// ---- dispatching
+
+void FormPageManage::DealAction(QSharedPointer<MainToolbarAction> action)
+{
+    if (action.isNull())
+        return;
+    const QPointer<FormPageManage> alive(this);
+    const bool adjust = IsAdjustPageIndex(action);
+    const int current = GetCurShowPageIndex();
+    switch (action->type) {
+    case ActionType_ZoomIn:
+    case ActionType_ZoomOut:
+    case ActionType_ZoomRate:
+    case ActionType_ActualSize:
+    case ActionType_FitWidth:
+    case ActionType_FitHeight:
+        DealZoom(action);
+        break;
+    case ActionType_RotateRight:
+    case ActionType_RotateLeft:
+        DealRotation(action);
+        break;
+    case ActionType_OnePageDiscrete:
+    case ActionType_OnePageContinuous:
+    case ActionType_TwoPagesDiscrete:
+    case ActionType_TwoPagesContinuous:
+        DealPageView(action);
+        break;
+    case ActionType_SearchText:
+        DealTextSearch(action);
+        break;
+    case ActionType_VerifySign:
+        DealCheckSign();
+        break;
+    case ActionType_Ocr:
+        DealOfdOcr();
+        break;
+    case ActionType_ExtractText:
+        DealExtractText();
+        break;
+    case ActionType_FirstPage:
+    case ActionType_PreviousRow:
+    case ActionType_NextRow:
+    case ActionType_LastPage:
+    case ActionType_GotoPage:
+        DealPageIndexAction(action);
+        break;
+    case ActionType_AnnotMode:
+        DealAnnotAction(action);
+        break;
+    default:
+        break;
+    }
+    if (alive.isNull())
+        return;
+    if (adjust) {
+        OnPageViewVary();
+        MoveToPage(current, true);
+    }
+}
+
+bool FormPageManage::IsAdjustPageIndex(QSharedPointer<MainToolbarAction> action)
+{
+    const int type = action->type;
+    switch (type) {
+    case ActionType_Hand:
+        if (!viewStatus.isNull())
+            viewStatus->SetOfdViewType(OfdViewType_Hand);
+        return false;
+    case ActionType_TextSelect:
+        if (!viewStatus.isNull())
+            viewStatus->SetOfdViewType(OfdViewType_Text);
+        return false;
+    case ActionType_AnnotMode:
+        if (!viewStatus.isNull())
+            viewStatus->SetOfdViewType(EN_OfdViewType(action->param));
+        return false;
+    case ActionType_OnePageContinuous:
+        return GetPageColumnCount() != 1;
+    case ActionType_TwoPagesContinuous:
+        return GetPageColumnCount() != 2;
+    case ActionType_FullScreen:
+        return false;
+    default:
+        return type < ActionType_SearchText || type > ActionType_AnnotMode;
+    }
+}
+
+void FormPageManage::DealPageIndexAction(QSharedPointer<MainToolbarAction> action)
+{
+    const int columns = qMax(1, GetPageColumnCount());
+    const int rowStart = discreteManage.GetStartPageIndex(qMax(0, GetCurShowPageIndex()));
+    int target = 0;
+    switch (action->type) {
+    case ActionType_PreviousRow:
+        target = rowStart - columns;
+        break;
+    case ActionType_NextRow:
+        target = rowStart + columns;
+        break;
+    case ActionType_LastPage:
+        target = GetPageCount() - 1;
+        break;
+    case ActionType_GotoPage:
+        target = action->param - 1;
+        break;
+    default:
+        break;
+    }
+    MoveToPage(AdjustPageIndex(target), true);
+}
+
+// ---- verification, OCR, text
+
+void FormPageManage::DealCheckSign()
+{
+    const QSharedPointer<OfdFileManageBase> document = fileManage;
+    if (document.isNull())
+        return;
+    QString message;
+    document->IsCheckSign(message);
+    QStringList lines(message);
+    const QList<QSharedPointer<OfdSignatureCheckInfo> > results = CheckResults(document);
+    for (int i = 0; i < results.size(); ++i)
+        lines << CheckSignLine(*results.at(i), i + 1);
+    ViewMessage::Information(QStringLiteral("验证结果"), lines.join(QLatin1Char('\n')));
+}
+
+void FormPageManage::DealOfdOcr()
+{
+    if (fileManage.isNull())
+        return;
+    // A second run would nest a wait of its own inside this one.
+    if (IsBusy()) {
+        qDebug() << "ocr: the view is busy, not started";
+        return;
+    }
+    const QPointer<FormPageManage> alive(this);
+    const BusyScope busy(this);
+    const QString name = fileManage->GetFileFullName();
+    const CommandWaits waits = commandWaits;
+    QSharedPointer<OfdOcrManageBase> ocr = ocrFactory ? ocrFactory() : GetOcrManage();
+    QString error;
+    if (ocr.isNull() || !ocr->OcrFile(name, error)) {
+        ShowOcrMessage(error);
+        return;
+    }
+    // The back end's replies arrive through the event loop while it waits.
+    for (int polls = 0; !ocr->IsOver() && polls < waits.ocrPolls; ++polls) {
+        QtHelper::DelayAsyn(waits.stepMs);
+        if (alive.isNull()) {
+            qDebug() << "ocr: the view went during the run";
+            return;
+        }
+    }
+    if (!ocr->IsOK(error)) {
+        ShowOcrMessage(error);
+        return;
+    }
+    const QByteArray package = ocr->GetNewOfdFile();
+    ocr.clear();
+    // Empty bytes would make the host open the source file again, and this
+    // tab would close for nothing.
+    if (package.isEmpty()) {
+        ShowOcrMessage(error);
+        return;
+    }
+    AppConfig* config = AppConfig::inst();
+    config->LoadFromFile();
+    const bool openOfd = config->OpenOcrOfd;
+    const bool openText = config->OpenOcrText || !openOfd;
+    ViewHost* host = ViewHost::Get();
+    if (host == nullptr) {
+        qDebug() << "ocr: no main window for the result";
+        return;
+    }
+    // The tab closes only once the result has a tab of its own.
+    if (openOfd && host->OpenOfdFile(name, package, OfdFileType_OcrDoubleLayer, ofdView) && !alive.isNull())
+        host->PostCloseView(this);
+    if (openText)
+        host->ShowOfdText(name, package);
+}
+
+void FormPageManage::DealExtractText()
+{
+    if (fileManage.isNull())
+        return;
+    const QPointer<FormPageManage> alive(this);
+    const QString name = fileManage->GetFileFullName();
+    const QList<QString> texts = GetAllPageText();
+    if (alive.isNull())
+        return;
+    if (ViewHost* host = ViewHost::Get())
+        host->ShowOfdText(name, texts, ofdView);
+    else
+        qDebug() << "extract text: no main window for the text tab";
+}
+
+QList<QString> FormPageManage::GetAllPageText()
+{
+    const QPointer<FormPageManage> alive(this);
+    const BusyScope busy(this);
+    const CommandWaits waits = commandWaits;
+    ShowAllPagesReal();
+    // Text items know their characters only once they have painted.
+    for (int round = 0; round < waits.textRounds && !IsAllPageTextShow(); ++round) {
+        QtHelper::DelayAsyn(waits.stepMs);
+        if (alive.isNull())
+            return QList<QString>();
+    }
+    QList<QString> texts;
+    for (FormOfdPage* page : qAsConst(pages))
+        texts.append(page->GetPageText());
+    return texts;
+}
+
+bool FormPageManage::IsAllPageTextShow() const
+{
+    for (FormOfdPage* page : pages) {
+        if (!page->IsTextPaintOver())
+            return false;
+    }
+    return true;
+}
+
+void FormPageManage::ShowAllPagesReal()
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (FormOfdPage* page : qAsConst(pages)) {
+        page->ShowViewReal();
+        page->ForceInitPaint();
+    }
+    qDebug() << "ForceInitPaint:" << timer.elapsed() / 1000.0;
+}
+
+void FormPageManage::OnCopyDoc()
+{
+    const QPointer<FormPageManage> alive(this);
+    const QList<QString> all = GetAllPageText();
+    if (alive.isNull())
+        return;
+    QStringList texts;
+    for (const QString& text : all) {
+        if (!text.isEmpty())
+            texts.append(text);
+    }
+    QGuiApplication::clipboard()->setText(texts.join(QStringLiteral("\r\n\r\n")), QClipboard::Clipboard);
+}
+
+// ---- callbacks
+
+void FormPageManage::ScrollToPage(int pageId, double left, double top, double zoom)
+{
+    Q_UNUSED(zoom)
+    // The shown page, not the document's page index: a tab may show some
+    // pages only, or pages of several documents.
+    const int index = GetPageIndex(QSharedPointer<OfdPageId>::create(fileManage, pageId));
+    if (index < 0)
+        return;
+    // Top is measured on the page at zoom 1; the page shows at its own rate.
+    const double rate = pages.at(index)->GetViewRate();
+    ScrollToPage(index, int(left), qRound(top * rate));
+}
+
+void FormPageManage::OpenAttachFile(int attachId, bool newWindow)
+{
+    Q_UNUSED(newWindow)
+    // A copy: the question keeps the event loop running, and the container
+    // may go meanwhile.
+    const QSharedPointer<OfdFileManageBase> document = fileManage;
+    const int result = OfdDesktopOpen::OpenAttachFile(document, attachId, [](const QString& question) {
+        return ViewMessage::Question(QStringLiteral("提示"), question);
+    });
+    if (result != OfdDesktopOpen::AttachOpen_Opened)
+        qDebug() << "attachment" << attachId << "not opened, result" << result;
+}
+
+QList<QString> FormPageManage::GetAttachmentFilePath() const
+{
+    QList<QString> paths;
+    if (fileManage.isNull())
+        return paths;
+    const QSharedPointer<OfdAttachmentInfoGroup> group = fileManage->GetAttachmentInfoGroup();
+    if (group.isNull())
+        return paths;
+    for (const QSharedPointer<OfdAttachmentInfo>& info : group->GetAttachments())
+        paths.append(info->GetFileLoc());
+    return paths;
+}
+
+QSharedPointer<OfdPageScene> FormPageManage::GetPageScene(int fileId, int pageId) const
+{
+    for (FormOfdPage* page : pages) {
+        if (page->GetFileId() == fileId && page->GetPageId() == pageId)
+            return page->GetPageScene();
+    }
+    return QSharedPointer<OfdPageScene>();
+}
+
+// The link dialog comes with the annotation tools.
+AnnotLinkParamCallback* FormPageManage::GetLinkParamCallback()
+{
+    return nullptr;
+}
+
+void FormPageManage::keyPressEvent(QKeyEvent* event)
+{
+    // Full screen, the container is a window of its own.
+    if (event->key() == Qt::Key_Escape && isWindow() && isFullScreen())
+        emit SignalLeaveFullScreen(this);
+    QWidget::keyPressEvent(event);
+}
