@@ -1,15 +1,16 @@
 // tavro-bench-save [--out DIR] [--check] [--make-pages N] FILE.ofd...
-// Opens each package as a document tab does (the file read, its first
-// document parsed) and saves it through the save road of the reading view:
-// one merge of all its pages in order (OfdMergeManage::MergeFile, no live
-// scenes), the bytes written through QSaveFile to DIR/<file name> (a
-// temporary folder without --out). One line per file:
+// Opens each package as a document tab does (its first document parsed and
+// shown in a reading view, offscreen unless a platform is set) and saves it
+// through the reading view's save: all its pages in order merged with the
+// view's live page scenes and written through QSaveFile to DIR/<file name>
+// (a temporary folder without --out). The question before saving a signed
+// document is answered yes. One line per file:
 //   <file> TAB <pages> TAB <save ms> TAB <bytes in> TAB <bytes out>
 // then
 //   files F, failed X, median save ms M
-// save ms is the merge and the write. A file that does not open, has no
-// pages, cannot be merged or written (or, with --check, whose saved package
-// fails the ID-integrity check) counts as failed; its reason goes to stderr.
+// save ms is the whole save (merge and write). A file that does not open,
+// has no pages, cannot be saved (or, with --check, whose saved package fails
+// the ID-integrity check) counts as failed; its reason goes to stderr.
 // --make-pages N first writes an N-page document (40 lines of text, a ruled
 // table, a picture and a template per page) as DIR/long-<N>.ofd and saves it
 // too. Exit 0 when it ran; 2 for a usage error.
@@ -18,18 +19,22 @@
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
-#include "ofd/writer/ofdmergemanage.h"
 #include "support/largedocument.h"
 #include "support/packageintegrity.h"
+#include "support/readingview.h"
+#include "view/formpagemanage.h"
+#include "view/viewprompt.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 namespace {
+
+const QSize ViewSize(1280, 800);
 
 struct Options
 {
@@ -68,49 +73,40 @@ bool SaveOne(const QString& path, const QString& outDir, bool check, QTextStream
              double& ms)
 {
     QSharedPointer<OfdFileReader> reader(new OfdFileReader);
-    if (!reader->Open(path)) {
-        reason = QStringLiteral("does not open");
+    bool parsed = false;
+    QSharedPointer<OfdFileManage> document;
+    if (reader->Open(path))
+        document = OfdFileManage::OpenDocument(reader, 0, &parsed);
+    if (!parsed || document->GetPageCount() == 0) {
+        reason = QStringLiteral("does not open, does not parse or has no pages");
         return false;
     }
-    QSharedPointer<OfdFileManage> document(new OfdFileManage);
-    document->SetCurrentPtr(document);
-    document->SetCurrentFileIndex(0);
-    document->SetFileReader(reader);
-    if (!document->ParseFile() || document->GetPageCount() == 0) {
-        reason = QStringLiteral("does not parse or has no pages");
-        return false;
-    }
+    ReadingView tab({ReadingView::AllPages(document)}, ViewSize);
 
+    // What the view would have told the user is the reason of a failure.
+    QStringList told;
+    ViewPrompt::SetHook([&told](ViewPrompt::Kind kind, const QString&, const QString& text) {
+        if (kind == ViewPrompt::Message)
+            told << text;
+        return true;
+    });
+    const QString target = QDir(outDir).filePath(QFileInfo(path).fileName());
     QElapsedTimer timer;
     timer.start();
-    QSharedPointer<OfdMergeInput> input(new OfdMergeInput);
-    const QByteArray source = document->GetCurFileData();
-    for (int i = 0; i < document->GetPageCount(); ++i) {
-        QSharedPointer<OfdMergeInputPage> page(new OfdMergeInputPage);
-        page->sourcePackage = source;
-        page->fileId = document->GetFileId();
-        page->pageIndex = i;
-        input->pages.append(page);
-    }
-    OfdMergeManage merge;
-    const QSharedPointer<OfdMergeOutput> output = merge.MergeFile(input);
-    const QString target = QDir(outDir).filePath(QFileInfo(path).fileName());
-    const bool written = output->success && QtHelper::FileWriteAllByte(target, output->package);
+    const bool saved = tab.container->SaveFile(target);
     ms = timer.nsecsElapsed() / 1e6;
+    ViewPrompt::SetHook(ViewPrompt::Hook());
 
+    const QByteArray written = saved ? QtHelper::FileReadAllByte(target) : QByteArray();
     out << path << '\t' << document->GetPageCount() << '\t' << QString::number(ms, 'f', 1) << '\t'
-        << source.size() << '\t' << output->package.size() << '\n';
+        << document->GetCurFileData().size() << '\t' << written.size() << '\n';
     out.flush();
-    if (!output->success) {
-        reason = output->errorDetail;
-        return false;
-    }
-    if (!written) {
-        reason = QStringLiteral("cannot write %1").arg(target);
+    if (!saved) {
+        reason = told.join(QStringLiteral("; "));
         return false;
     }
     QStringList problems;
-    if (check && !PackageIntegrity::Check(output->package, problems)) {
+    if (check && !PackageIntegrity::Check(written, problems)) {
         reason = problems.join(QStringLiteral("; "));
         return false;
     }
@@ -121,10 +117,9 @@ bool SaveOne(const QString& path, const QString& outDir, bool check, QTextStream
 
 int main(int argc, char* argv[])
 {
-    // Annotation appearances and fonts need a GUI application, not a screen.
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                      : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     Options options;

@@ -72,7 +72,10 @@ QString QtHelper::GetFileAllText(const QString& path)
 bool QtHelper::FileWriteAllByte(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a short write (disk full, file size limit) shows in the
+    // count written; a buffered one is lost in commit(), which would then put
+    // a cut file in the target's place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();

@@ -2,6 +2,7 @@
 #define FORMPAGEMANAGE_H
 
 #include "ofd/model/ofdactioncallback.h"
+#include "ofd/writer/ofdmergemanage.h"
 #include "view/discretepagemanage.h"
 #include "view/formofdpageinfo.h"
 #include "view/msginfo.h"
@@ -43,6 +44,9 @@ class PageLayerSelectInfoManage;
 class QScrollBar;
 class SelectPageManage;
 
+// The path of the last save (the document tab proposes names from it).
+extern QString _lastExportPagePath;
+
 // The reading view of one document tab: a scroll area holding one page
 // widget per shown page, in rows of one or two pages, as one continuous
 // strip or one row at a time, at the tab's zoom rate and rotation. A page's
@@ -56,7 +60,8 @@ class SelectPageManage;
 class FormPageManage : public QWidget,
                        public OfdActionCallback,
                        public PageContainerCallback,
-                       public PageScaleRateSource
+                       public PageScaleRateSource,
+                       public IOfdCreatorCallback
 {
     Q_OBJECT
 public:
@@ -234,12 +239,30 @@ public:
     // Who makes the OCR back end; null: GetOcrManage.
     void SetOcrManageFactory(const OcrManageFactory& factory) { ocrFactory = factory; }
 
+    // The same for the merge engine while it saves.
+    QSharedPointer<OfdPageScene> GetPageScene(int fileId, int pageId) override;
+
     // ---- save and export
+    // Every file goes through QSaveFile: a failed or refused write leaves the
+    // target as it was. Failures and questions go through ViewPrompt.
+    // The shown pages in display order, merged into a new package written
+    // over the path; asks first when a saved document is signed. True only
+    // when the package was written; then the modified flag clears.
     bool SaveFile(const QString& path);
+    // A PDF of page images, each PDF page of its page's size; true when written.
     bool SaveToPdf(const QString& path);
+    bool SaveToPdfInner(const QString& path);
+    // One file per page, base + (i + numberOffset + 1) + "." + format; the
+    // path is left holding the base. Asks once before overwriting. The number
+    // of files written; 0 for a format without writer or when refused.
     int SaveToImage(QString& path, const QString& format, int numberOffset);
+    // As images, as SVG.
     int SaveToSvg(QString& path);
+    // The page count; the file is written once every page has painted its
+    // text (at once, or by the timer).
     int SaveToText(QString& path);
+    // The page count; 0 when the file could not be written.
+    int SaveToTextInner(const QString& path);
     void DoSaveTextToFile();
 
     // ---- annotations, seals, layers, thumbnails and custom tags

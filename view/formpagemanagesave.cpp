@@ -1,42 +1,342 @@
-// Saving and exporting the pages of the reading view. Until the package
-// writer is part of the program every save fails: nothing is written and
-// the document stays marked as modified.
+// Saving and exporting the pages of the reading view. Every file is written
+// through QSaveFile, so a failed or refused write never damages what was
+// there; the user hears of every failure and is asked before a save breaks
+// signatures or an export overwrites files it did not name.
 
 #include "view/formpagemanage.h"
 
+#include "common/qthelper.h"
+#include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/render/ofdpagescene.h"
+#include "ofd/writer/ofdmergemanage.h"
+#include "view/formofdpage.h"
+#include "view/viewprompt.h"
+
+#include <QBuffer>
 #include <QDebug>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSet>
+
+QString _lastExportPagePath;
+
+namespace {
+
+const QString TitleError = QStringLiteral("错误");
+const QString TitleWarning = QStringLiteral("警告");
+const QString TitleTip = QStringLiteral("提示");
+
+// Any document of the pages has a signature: a save renumbers the package
+// (or leaves unstamped pages' signatures out), so none would verify after it.
+bool AnySigned(const QList<FormOfdPage*>& pages)
+{
+    QSet<int> seen;
+    for (FormOfdPage* page : pages) {
+        const QSharedPointer<OfdFileManageBase> document = page->GetFileMange();
+        if (document.isNull() || seen.contains(document->GetFileId()))
+            continue;
+        seen.insert(document->GetFileId());
+        QList<QSharedPointer<OfdXmlSignature> > signatures;
+        if (document->GetSignature(0, signatures) > 0)
+            return true;
+    }
+    return false;
+}
+
+// The page at zoom 1 as it is drawn, without the cover, frame and number
+// the view may paint over it.
+QPixmap ExportImage(FormOfdPage* page)
+{
+    const bool cover = page->IsShowCover();
+    const bool frame = page->IsShowSelectFlag();
+    const bool number = page->IsShowPageNum();
+    page->SetShowCover(false);
+    page->ShowSelectFlag(false);
+    page->ShowPageNum(false);
+    const QPixmap image = page->GetPageImage(1.0f);
+    page->SetShowCover(cover);
+    page->ShowSelectFlag(frame);
+    page->ShowPageNum(number);
+    return image;
+}
+
+// A PDF page of that size in millimetres, turned to landscape when wider
+// than tall, without margins.
+QPageLayout PdfPageLayout(double width, double height)
+{
+    const bool landscape = width > height;
+    const QSizeF portrait = landscape ? QSizeF(height, width) : QSizeF(width, height);
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+// The path without its file name's extension; a dot in a folder name is
+// not one.
+QString WithoutExtension(const QString& path)
+{
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot > path.lastIndexOf(QLatin1Char('/')) ? path.left(dot) : path;
+}
+
+// base1.ext, base2.ext, ... numbered from offset + 1.
+QStringList PageFileNames(const QString& base, const QString& extension, int count, int offset)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << base + QString::number(i + offset + 1) + QLatin1Char('.') + extension;
+    return names;
+}
+
+// True when none of the files exists or the user lets them be overwritten.
+bool MayOverwrite(const QStringList& names)
+{
+    for (const QString& name : names) {
+        if (QFileInfo::exists(name)) {
+            return ViewPrompt::Ask(TitleTip, QStringLiteral("文件“%1”已存在，是否覆盖已存在的同名文件？")
+                                                 .arg(QFileInfo(name).fileName()));
+        }
+    }
+    return true;
+}
+
+// Hands every write on to the file at once and notes a short one: the PDF
+// writer does not look at what its device answers, and a buffered QSaveFile
+// loses the failure of its last flush in commit().
+class CheckedDevice : public QIODevice
+{
+public:
+    explicit CheckedDevice(QSaveFile& file) : file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    bool Failed() const { return failed; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        const qint64 written = file.write(data, size);
+        failed = failed || written != size;
+        return written;
+    }
+
+private:
+    QSaveFile& file;
+    bool failed = false;
+};
+
+void ReportFailedPages(int failed, int count)
+{
+    if (failed > 0)
+        ViewPrompt::Inform(TitleError, QStringLiteral("共%1页，其中%2页导出失败。").arg(count).arg(failed));
+}
+
+} // namespace
+
+QSharedPointer<OfdPageScene> FormPageManage::GetPageScene(int fileId, int pageId)
+{
+    return qAsConst(*this).GetPageScene(fileId, pageId);
+}
 
 bool FormPageManage::SaveFile(const QString& path)
 {
-    qDebug() << "save: no package writer, nothing written to" << path;
-    return false;
+    _lastExportPagePath = path;
+    if (pages.isEmpty()) {
+        ViewPrompt::Inform(TitleError, QStringLiteral("没有可保存的页面，未保存。"));
+        return false;
+    }
+    if (AnySigned(pages) && !ViewPrompt::Ask(TitleWarning, QStringLiteral("保存后文档中的签章将失效，是否继续保存？"))) {
+        qDebug() << "save: declined for a signed document, nothing written to" << path;
+        return false;
+    }
+
+    QSharedPointer<OfdMergeInput> input(new OfdMergeInput);
+    for (FormOfdPage* page : qAsConst(pages)) {
+        QSharedPointer<OfdMergeInputPage> entry(new OfdMergeInputPage);
+        entry->sourcePackage = page->GetOfdFileData();
+        entry->fileId = page->GetFileId();
+        entry->pageIndex = page->GetPageIndex();
+        input->pages.append(entry);
+    }
+    OfdMergeManage merge;
+    merge.SetCreatorCallback(this);
+    const QSharedPointer<OfdMergeOutput> output = merge.MergeFile(input);
+    if (!output->success || output->package.isEmpty()) {
+        qDebug() << "save: merge failed, nothing written:" << output->errorDetail;
+        ViewPrompt::Inform(TitleError, output->errorText.isEmpty() ? QStringLiteral("生成文件失败，未保存。")
+                                                                   : output->errorText);
+        return false;
+    }
+    if (!QtHelper::FileWriteAllByte(path, output->package)) {
+        qDebug() << "save: cannot write" << path;
+        ViewPrompt::Inform(TitleError, QStringLiteral("写入文件失败，未保存：%1").arg(path));
+        return false;
+    }
+    if (!viewStatus.isNull())
+        viewStatus->SetFileModify(false);
+    if (!output->noticeText.isEmpty())
+        ViewPrompt::Inform(TitleTip, output->noticeText);
+    return true;
 }
 
 bool FormPageManage::SaveToPdf(const QString& path)
 {
-    qDebug() << "export pdf: not available, nothing written to" << path;
-    return false;
+    ShowAllPagesReal();
+    return SaveToPdfInner(path);
+}
+
+bool FormPageManage::SaveToPdfInner(const QString& path)
+{
+    const QString cannotWrite = QStringLiteral("导出PDF失败，无法写入文件：%1").arg(path);
+    if (pages.isEmpty()) {
+        ViewPrompt::Inform(TitleError, QStringLiteral("没有可导出的页面。"));
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        qDebug() << "export pdf: cannot open" << path;
+        ViewPrompt::Inform(TitleError, cannotWrite);
+        return false;
+    }
+    CheckedDevice device(file);
+    QPdfWriter writer(&device);
+    writer.setCreator(QStringLiteral("tavro"));
+    QPainter painter;
+    int failed = 0;
+    for (int i = 0; i < pages.size(); ++i) {
+        FormOfdPage* page = pages.at(i);
+        const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
+        const QPixmap image = scene.isNull() ? QPixmap() : ExportImage(page);
+        const QPageLayout layout = image.isNull() || scene->GetPageWidth() <= 0 || scene->GetPageHeight() <= 0
+                                       ? PdfPageLayout(210, 297)
+                                       : PdfPageLayout(scene->GetPageWidth(), scene->GetPageHeight());
+        writer.setPageLayout(layout);
+        if (i == 0) {
+            if (!painter.begin(&writer)) {
+                qDebug() << "export pdf: the painter does not begin on" << path;
+                file.cancelWriting();
+                ViewPrompt::Inform(TitleError, cannotWrite);
+                return false;
+            }
+        } else if (!writer.newPage()) {
+            ++failed;
+            continue;
+        }
+        const QRect target(0, 0, writer.width(), writer.height());
+        painter.setViewport(target);
+        painter.setWindow(target);
+        if (image.isNull()) {
+            ++failed;
+            continue;
+        }
+        const QSize fitted = image.size().scaled(target.size(), Qt::KeepAspectRatio);
+        const QRect placed(QPoint((target.width() - fitted.width()) / 2, (target.height() - fitted.height()) / 2),
+                           fitted);
+        painter.drawPixmap(placed, image);
+    }
+    painter.end();
+    if (failed > 0) {
+        file.cancelWriting();
+        ViewPrompt::Inform(TitleError,
+                           QStringLiteral("共%1页，其中%2页无法生成页面图像，未导出PDF。").arg(pages.size()).arg(failed));
+        return false;
+    }
+    if (device.Failed() || !file.commit()) {
+        file.cancelWriting();
+        qDebug() << "export pdf: cannot write" << path;
+        ViewPrompt::Inform(TitleError, cannotWrite);
+        return false;
+    }
+    return true;
 }
 
 int FormPageManage::SaveToImage(QString& path, const QString& format, int numberOffset)
 {
-    Q_UNUSED(numberOffset)
-    qDebug() << "export images: not available, nothing written to" << path << format;
-    return 0;
+    const QString extension = format.toLower();
+    path = WithoutExtension(path);
+    if (!QImageWriter::supportedImageFormats().contains(extension.toLatin1())) {
+        qDebug() << "export images: no writer for" << format;
+        ViewPrompt::Inform(TitleError, QStringLiteral("不支持导出%1格式的图片。").arg(format.toUpper()));
+        return 0;
+    }
+    const QStringList names = PageFileNames(path, extension, pages.size(), numberOffset);
+    if (!MayOverwrite(names))
+        return 0;
+
+    ShowAllPagesReal();
+    ClearSearchAndSelect();
+    QtHelper::DelayAsyn(100);
+    int written = 0;
+    for (int i = 0; i < pages.size() && i < names.size(); ++i) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        const QPixmap image = ExportImage(pages.at(i));
+        if (!image.isNull() && image.save(&buffer, qPrintable(format.toUpper()))
+            && QtHelper::FileWriteAllByte(names.at(i), bytes)) {
+            ++written;
+        } else {
+            qDebug() << "export images: page" << i + 1 << "not written to" << names.at(i);
+        }
+    }
+    ReportFailedPages(pages.size() - written, pages.size());
+    return written;
 }
 
 int FormPageManage::SaveToSvg(QString& path)
 {
-    qDebug() << "export svg: not available, nothing written to" << path;
-    return 0;
+    path = WithoutExtension(path);
+    const QStringList names = PageFileNames(path, QStringLiteral("svg"), pages.size(), 0);
+    if (!MayOverwrite(names))
+        return 0;
+
+    ShowAllPagesReal();
+    int written = 0;
+    for (int i = 0; i < pages.size(); ++i) {
+        QByteArray bytes;
+        if (pages.at(i)->SaveToSvg(bytes) && !bytes.isEmpty() && QtHelper::FileWriteAllByte(names.at(i), bytes))
+            ++written;
+        else
+            qDebug() << "export svg: page" << i + 1 << "not written to" << names.at(i);
+    }
+    ReportFailedPages(pages.size() - written, pages.size());
+    return written;
 }
 
 int FormPageManage::SaveToText(QString& path)
 {
-    qDebug() << "export text: not available, nothing written to" << path;
-    return 0;
+    ShowAllPagesReal();
+    if (IsAllPageTextShow())
+        SaveToTextInner(path);
+    else
+        pendingTextExports.append(path);
+    return pages.size();
+}
+
+int FormPageManage::SaveToTextInner(const QString& path)
+{
+    QString text;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (!text.isEmpty())
+            text += QStringLiteral("\r\n");
+        text += pages.at(i)->GetPageText();
+        text += QStringLiteral("\r\n------------第 %1 页---------------\r\n").arg(i + 1);
+    }
+    if (!QtHelper::FileWriteText(path, text)) {
+        qDebug() << "export text: cannot write" << path;
+        ViewPrompt::Inform(TitleError, QStringLiteral("导出文本失败，无法写入文件：%1").arg(path));
+        return 0;
+    }
+    return pages.size();
 }
 
 void FormPageManage::DoSaveTextToFile()
 {
+    if (pendingTextExports.isEmpty() || !IsAllPageTextShow())
+        return;
+    const QList<QString> paths = pendingTextExports;
+    pendingTextExports.clear();
+    for (const QString& path : paths)
+        SaveToTextInner(path);
 }

@@ -68,6 +68,29 @@ QMap<QString, QByteArray> OfdFixture::Package(const QStringList& pageInners, con
     return entries;
 }
 
+void OfdFixture::AddSignature(QMap<QString, QByteArray>& entries, const QList<int>& stampedPageIds)
+{
+    const QString ns = QStringLiteral("xmlns:ofd=\"http://www.ofdspec.org/2016\"");
+    entries[QStringLiteral("OFD.xml")] =
+        RootXml({QStringLiteral("Doc_0/Document.xml")}, QStringLiteral("Doc_0/Signs/Signatures.xml"));
+    entries[QStringLiteral("Doc_0/Signs/Signatures.xml")] = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signatures %1><ofd:MaxSignId>1</ofd:MaxSignId>"
+        "<ofd:Signature ID=\"1\" Type=\"Seal\" BaseLoc=\"Sign_0/Signature.xml\"/></ofd:Signatures>").arg(ns).toUtf8();
+    QString stamps;
+    for (int i = 0; i < stampedPageIds.size(); ++i)
+        stamps += QStringLiteral("<ofd:StampAnnot ID=\"%1\" PageRef=\"%2\" Boundary=\"0 0 10 10\"/>")
+                      .arg(i + 1)
+                      .arg(stampedPageIds[i]);
+    entries[QStringLiteral("Doc_0/Signs/Sign_0/Signature.xml")] = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signature %1><ofd:SignedInfo><ofd:Provider ProviderName=\"p\"/>"
+        "<ofd:References CheckMethod=\"SM3\"><ofd:Reference FileRef=\"/Doc_0/Document.xml\"><ofd:CheckValue>AAAA"
+        "</ofd:CheckValue></ofd:Reference></ofd:References>%2"
+        "<ofd:Seal><ofd:BaseLoc>Seal.esl</ofd:BaseLoc></ofd:Seal></ofd:SignedInfo>"
+        "<ofd:SignedValue>SignedValue.dat</ofd:SignedValue></ofd:Signature>").arg(ns, stamps).toUtf8();
+    entries[QStringLiteral("Doc_0/Signs/Sign_0/SignedValue.dat")] = QByteArray("signed value");
+    entries[QStringLiteral("Doc_0/Signs/Sign_0/Seal.esl")] = QByteArray("seal");
+}
+
 QSharedPointer<OfdFileManage> OfdFixture::Open(const QMap<QString, QByteArray>& entries, int index,
                                                bool* ok)
 {

@@ -33,6 +33,12 @@ public:
                                             const QString& commonExtra = QString(),
                                             const QString& documentExtra = QString());
 
+    // Signs the package of Package() for show: one signature (Type "Seal")
+    // at "Doc_0/Signs/Sign_0" with a stamp on each page ID given, a check
+    // value "AAAA" for Document.xml, and stand-in seal and signed value files.
+    // Nothing in it verifies.
+    static void AddSignature(QMap<QString, QByteArray>& entries, const QList<int>& stampedPageIds);
+
     // Opens the package of these entries as document `index`; ok receives
     // what ParseFile answered.
     static QSharedPointer<OfdFileManage> Open(const QMap<QString, QByteArray>& entries,

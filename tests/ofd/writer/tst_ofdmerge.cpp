@@ -588,21 +588,7 @@ namespace {
 QByteArray SignedPackage()
 {
     QMap<QString, QByteArray> entries = OfdFixture::Package({BoxPage(101), BoxPage(102), BoxPage(103)});
-    entries[QStringLiteral("OFD.xml")] =
-        OfdFixture::RootXml({QStringLiteral("Doc_0/Document.xml")}, QStringLiteral("Doc_0/Signs/Signatures.xml"));
-    entries[QStringLiteral("Doc_0/Signs/Signatures.xml")] = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signatures %1><ofd:MaxSignId>1</ofd:MaxSignId>"
-        "<ofd:Signature ID=\"1\" Type=\"Seal\" BaseLoc=\"Sign_0/Signature.xml\"/></ofd:Signatures>").arg(Ns).toUtf8();
-    entries[QStringLiteral("Doc_0/Signs/Sign_0/Signature.xml")] = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signature %1><ofd:SignedInfo><ofd:Provider ProviderName=\"p\"/>"
-        "<ofd:References CheckMethod=\"SM3\"><ofd:Reference FileRef=\"/Doc_0/Document.xml\"><ofd:CheckValue>AAAA"
-        "</ofd:CheckValue></ofd:Reference></ofd:References>"
-        "<ofd:StampAnnot ID=\"1\" PageRef=\"1\" Boundary=\"0 0 10 10\"/>"
-        "<ofd:StampAnnot ID=\"2\" PageRef=\"3\" Boundary=\"0 0 10 10\"/>"
-        "<ofd:Seal><ofd:BaseLoc>Seal.esl</ofd:BaseLoc></ofd:Seal></ofd:SignedInfo>"
-        "<ofd:SignedValue>SignedValue.dat</ofd:SignedValue></ofd:Signature>").arg(Ns).toUtf8();
-    entries[QStringLiteral("Doc_0/Signs/Sign_0/SignedValue.dat")] = QByteArray("signed value");
-    entries[QStringLiteral("Doc_0/Signs/Sign_0/Seal.esl")] = QByteArray("seal");
+    OfdFixture::AddSignature(entries, {1, 3});
     return ZipBuilder::ZipMap(entries);
 }
 

@@ -1,0 +1,511 @@
+// Saving and exporting the reading view: the saved package holds the shown
+// pages with what is drawn on them, a failed or refused write leaves every
+// target as it was, a signed document is not saved without asking, PDF
+// pages keep their pages' sizes, and image exports ask before overwriting.
+
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilereader.h"
+#include "ofd/model/xmlnode.h"
+#include "ofd/render/graphicsitemlayermanage.h"
+#include "ofd/render/ofdpagescene.h"
+#include "support/ofdfixture.h"
+#include "support/packageintegrity.h"
+#include "support/readingview.h"
+#include "support/testannot.h"
+#include "support/textpagefixture.h"
+#include "support/zipbuilder.h"
+#include "view/formofdpage.h"
+#include "view/formpagemanage.h"
+#include "view/ofdviewstatus.h"
+#include "view/viewprompt.h"
+
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <poppler-qt5.h>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+const QString Ns = QStringLiteral("xmlns:ofd=\"http://www.ofdspec.org/2016\"");
+const QString SignedQuestion = QStringLiteral("保存后文档中的签章将失效，是否继续保存？");
+
+// A page of that size in millimetres: "Page n" at its top and a 20 mm black
+// square 10 mm from its bottom right corner.
+QString Page(double width, double height, int n)
+{
+    return QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 %1 %2</ofd:PhysicalBox></ofd:Area>"
+                          "<ofd:Content><ofd:Layer ID=\"%3\">")
+               .arg(width)
+               .arg(height)
+               .arg(100 + 10 * n)
+           + TextPageFixture::Line(101 + 10 * n, 5, QStringLiteral("Page %1").arg(n))
+           + QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2 %3 20 20\" Fill=\"true\" Stroke=\"false\">"
+                            "<ofd:FillColor Value=\"0 0 0\"/><ofd:AbbreviatedData>M 0 0 L 20 0 L 20 20 L 0 20 C"
+                            "</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer></ofd:Content>")
+                 .arg(102 + 10 * n)
+                 .arg(width - 30)
+                 .arg(height - 30);
+}
+
+QStringList Pages(const QList<QSizeF>& sizes)
+{
+    QStringList pages;
+    for (int i = 0; i < sizes.size(); ++i)
+        pages << Page(sizes[i].width(), sizes[i].height(), i + 1);
+    return pages;
+}
+
+QByteArray Package(const QList<QSizeF>& sizes)
+{
+    return ZipBuilder::ZipMap(TextPageFixture::Package(Pages(sizes)));
+}
+
+// Three pages; one signature stamps page 1.
+QByteArray SignedPackage()
+{
+    QMap<QString, QByteArray> entries = TextPageFixture::Package(Pages({{100, 60}, {100, 60}, {100, 60}}));
+    OfdFixture::AddSignature(entries, {1});
+    return ZipBuilder::ZipMap(entries);
+}
+
+// Two pages, the second's content cut short: it shows blank, and no save
+// can copy it.
+QByteArray BrokenPackage()
+{
+    QMap<QString, QByteArray> entries = TextPageFixture::Package(Pages({{100, 60}, {100, 60}}));
+    entries[QStringLiteral("Doc_0/Pages/Page_1/Content.xml")] =
+        QStringLiteral("<ofd:Page %1><ofd:Content><ofd:Layer ID=\"5\">").arg(Ns).toUtf8();
+    return ZipBuilder::ZipMap(entries);
+}
+
+QSharedPointer<OfdFileManageBase> Open(const QByteArray& package)
+{
+    return OfdFixture::OpenPackage(package);
+}
+
+std::unique_ptr<ReadingView> Show(const QList<QSharedPointer<OfdFileManageBase> >& documents)
+{
+    QList<QSharedPointer<OfdFileManageInfo> > entries;
+    for (const auto& document : documents)
+        entries << ReadingView::AllPages(document);
+    return std::unique_ptr<ReadingView>(new ReadingView(entries, QSize(800, 600)));
+}
+
+QString Integrity(const QByteArray& package)
+{
+    QStringList problems;
+    PackageIntegrity::Check(package, problems);
+    return problems.join(QLatin1Char('\n'));
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// What the user was told and asked, answering every question alike.
+class Prompts
+{
+public:
+    struct Prompt
+    {
+        ViewPrompt::Kind kind;
+        QString title;
+        QString text;
+    };
+
+    Prompts()
+    {
+        ViewPrompt::SetHook([this](ViewPrompt::Kind kind, const QString& title, const QString& text) {
+            said.append({kind, title, text});
+            return answer;
+        });
+    }
+    ~Prompts() { ViewPrompt::SetHook(ViewPrompt::Hook()); }
+
+    QStringList Texts(ViewPrompt::Kind kind) const
+    {
+        QStringList texts;
+        for (const Prompt& prompt : said) {
+            if (prompt.kind == kind)
+                texts << prompt.text;
+        }
+        return texts;
+    }
+
+    bool answer = true;
+    QList<Prompt> said;
+};
+
+// Writes past a few bytes fail, as on a full disk, while it lives.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+    }
+
+private:
+    rlimit old {};
+    void (*previous)(int) = nullptr;
+};
+
+// Grey level of the PDF page's pixel at (x, y) millimetres, rendered at 36 dpi.
+int PdfGrey(Poppler::Page* page, double x, double y)
+{
+    const QImage image = page->renderToImage(36, 36);
+    return qGray(image.pixel(qMin(image.width() - 1, int(x / 25.4 * 36)), qMin(image.height() - 1, int(y / 25.4 * 36))));
+}
+
+int ImageGrey(const QImage& image, double xShare, double yShare)
+{
+    return qGray(image.pixel(int(image.width() * xShare), int(image.height() * yShare)));
+}
+
+} // namespace
+
+class TestFormPageManageSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saveOverTheOpenedFileKeepsPagesAndDrawnAnnotations();
+    void pagesOfSeveralDocumentsSaveInOrderWithANotice();
+    void signedDocumentSavesOnlyWhenTheUserAgrees_data();
+    void signedDocumentSavesOnlyWhenTheUserAgrees();
+    void failedSaveOrExportLeavesTargetsAsTheyWere_data();
+    void failedSaveOrExportLeavesTargetsAsTheyWere();
+    void pdfPagesTakeTheirPagesSizes();
+    void imageExportWritesOneFilePerPage_data();
+    void imageExportWritesOneFilePerPage();
+    void imageExportAsksOnceBeforeOverwriting();
+    void textExportSeparatesPages();
+};
+
+void TestFormPageManageSave::saveOverTheOpenedFileKeepsPagesAndDrawnAnnotations()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.ofd"));
+    QVERIFY(WriteFile(path, Package({{100, 60}, {210, 297}, {100, 60}})));
+    bool parsed = false;
+    const QSharedPointer<OfdFileManageBase> document = OfdFixture::OpenFile(path, &parsed);
+    QVERIFY(parsed);
+    std::unique_ptr<ReadingView> view = Show({document});
+    const QStringList texts = view->container->GetAllPageText();
+    QCOMPARE(texts.size(), 3);
+    QVERIFY(texts[0].contains(QStringLiteral("Page 1")));
+
+    // An annotation drawn on the first page, not yet in any file.
+    const QSharedPointer<OfdPageScene> scene = view->Page(0)->GetPageScene();
+    QVERIFY(scene && scene->IsBuilt());
+    TestAnnot* drawn = new TestAnnot;
+    drawn->SetId(document->CreateNextId());
+    scene->GetLayerManage()->AddNewAnnot(drawn);
+    view->status->SetFileModify(true);
+
+    Prompts prompts;
+    QVERIFY(view->container->SaveFile(path));
+    QVERIFY(!view->status->IsFileModify());
+    QCOMPARE(_lastExportPagePath, path);
+    QVERIFY2(prompts.said.isEmpty(), qPrintable(prompts.Texts(ViewPrompt::Message).join('\n')));
+
+    const QByteArray saved = ReadFile(path);
+    QVERIFY2(Integrity(saved).isEmpty(), qPrintable(Integrity(saved)));
+    OfdFileReader reader;
+    QVERIFY(reader.Open(saved));
+    const QSharedPointer<XmlNode> annotations =
+        XmlNode::FromData(reader.GetFileContent(QStringLiteral("Doc_0/Annots/Annotation0.xml")));
+    QVERIFY(annotations);
+    QCOMPARE(annotations->GetAllChildByName(QStringLiteral("Annot")).size(), 1);
+
+    const QSharedPointer<OfdFileManageBase> reopened = OfdFixture::OpenFile(path, &parsed);
+    QVERIFY(parsed);
+    QCOMPARE(reopened->GetPageCount(), 3);
+    QCOMPARE(reopened->GetPageArea(reopened->GetPageId(1), OFD_AreaType_PhysicalBox).size(), QSizeF(210, 297));
+    std::unique_ptr<ReadingView> again = Show({reopened});
+    QCOMPARE(again->container->GetAllPageText(), texts);
+    // The saving view goes on showing what it showed.
+    QCOMPARE(view->container->GetPageCount(), 3);
+    QCOMPARE(view->Page(0)->GetPageScene(), scene);
+}
+
+void TestFormPageManageSave::pagesOfSeveralDocumentsSaveInOrderWithANotice()
+{
+    const QSharedPointer<OfdFileManageBase> a = Open(Package({{101, 60}, {102, 60}}));
+    const QSharedPointer<OfdFileManageBase> b = Open(Package({{201, 60}}));
+    std::unique_ptr<ReadingView> view(new ReadingView(
+        {ReadingView::Entry(a, {{0, 0}, {1, 2}}), ReadingView::Entry(b, {{0, 1}})}, QSize(800, 600)));
+    QCOMPARE(view->container->GetPageCount(), 3);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("both.ofd"));
+    Prompts prompts;
+    QVERIFY(view->container->SaveFile(path));
+    QCOMPARE(prompts.said.size(), 1);
+    QCOMPARE(prompts.said[0].kind, ViewPrompt::Message);
+    QVERIFY(prompts.said[0].text.contains(QStringLiteral("第一个文件")));
+
+    const QByteArray saved = ReadFile(path);
+    QVERIFY2(Integrity(saved).isEmpty(), qPrintable(Integrity(saved)));
+    const QSharedPointer<OfdFileManageBase> reopened = Open(saved);
+    QList<double> widths;
+    for (int i = 0; i < reopened->GetPageCount(); ++i)
+        widths << reopened->GetPageArea(reopened->GetPageId(i), OFD_AreaType_PhysicalBox).width();
+    QCOMPARE(widths, (QList<double>{101, 201, 102}));
+}
+
+void TestFormPageManageSave::signedDocumentSavesOnlyWhenTheUserAgrees_data()
+{
+    QTest::addColumn<bool>("isSigned");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("signed, no") << true << false << false;
+    QTest::newRow("signed, yes") << true << true << true;
+    QTest::newRow("unsigned") << false << false << true;
+}
+
+void TestFormPageManageSave::signedDocumentSavesOnlyWhenTheUserAgrees()
+{
+    QFETCH(bool, isSigned);
+    QFETCH(bool, answer);
+    QFETCH(bool, saved);
+    std::unique_ptr<ReadingView> view = Show({Open(isSigned ? SignedPackage() : Package({{100, 60}}))});
+    view->status->SetFileModify(true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("signed.ofd"));
+    QVERIFY(WriteFile(path, "old"));
+
+    Prompts prompts;
+    prompts.answer = answer;
+    QCOMPARE(view->container->SaveFile(path), saved);
+    QCOMPARE(prompts.Texts(ViewPrompt::Question), isSigned ? QStringList{SignedQuestion} : QStringList());
+    QCOMPARE(view->status->IsFileModify(), !saved);
+    const QByteArray bytes = ReadFile(path);
+    if (!saved) {
+        QCOMPARE(bytes, QByteArray("old"));
+        return;
+    }
+    QVERIFY2(Integrity(bytes).isEmpty(), qPrintable(Integrity(bytes)));
+    QCOMPARE(Open(bytes)->GetPageCount(), isSigned ? 3 : 1);
+}
+
+void TestFormPageManageSave::failedSaveOrExportLeavesTargetsAsTheyWere_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QByteArray>("package");
+    const QByteArray good = Package({{100, 60}, {100, 60}});
+    for (const QString& operation : {QStringLiteral("save"), QStringLiteral("pdf"), QStringLiteral("png"),
+                                     QStringLiteral("svg"), QStringLiteral("text")}) {
+        for (const QString& failure : {QStringLiteral("parent is a file"), QStringLiteral("target is a folder"),
+                                       QStringLiteral("short write")})
+            QTest::newRow(qPrintable(operation + QStringLiteral(", ") + failure)) << operation << failure << good;
+    }
+    QTest::newRow("save, page does not copy") << "save" << "none" << BrokenPackage();
+    QTest::newRow("save, no pages") << "save" << "none" << QByteArray();
+}
+
+void TestFormPageManageSave::failedSaveOrExportLeavesTargetsAsTheyWere()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, failure);
+    QFETCH(QByteArray, package);
+    std::unique_ptr<ReadingView> view = Show(package.isEmpty() ? QList<QSharedPointer<OfdFileManageBase> >()
+                                                               : QList<QSharedPointer<OfdFileManageBase> >{Open(package)});
+    view->status->SetFileModify(true);
+
+    // The path handed to the operation, and the first file it would write.
+    QTemporaryDir dir;
+    const bool perPage = operation == QLatin1String("png") || operation == QLatin1String("svg");
+    const QString extension = perPage ? operation : operation == QLatin1String("save") ? QStringLiteral("ofd")
+                                                                                         : operation;
+    QString folder = dir.path();
+    if (failure == QLatin1String("parent is a file")) {
+        QVERIFY(WriteFile(dir.filePath(QStringLiteral("blocker")), "file"));
+        folder = dir.filePath(QStringLiteral("blocker"));
+    }
+    QString path = folder + QStringLiteral("/out.") + extension;
+    const QString target = perPage ? folder + QStringLiteral("/out1.") + extension : path;
+    if (failure == QLatin1String("target is a folder"))
+        QVERIFY(QDir().mkpath(target));
+    else if (failure != QLatin1String("parent is a file"))
+        QVERIFY(WriteFile(target, "old"));
+
+    Prompts prompts;
+    int result = 0;
+    {
+        std::unique_ptr<FileSizeLimit> limit(failure == QLatin1String("short write") ? new FileSizeLimit(16) : nullptr);
+        if (operation == QLatin1String("save"))
+            result = view->container->SaveFile(path);
+        else if (operation == QLatin1String("pdf"))
+            result = view->container->SaveToPdf(path);
+        else if (operation == QLatin1String("png"))
+            result = view->container->SaveToImage(path, operation, 0);
+        else if (operation == QLatin1String("svg"))
+            result = view->container->SaveToSvg(path);
+        else
+            result = view->container->SaveToTextInner(path);
+    }
+    // A folder in the first page's place leaves the other pages to be written.
+    const int others = perPage && failure == QLatin1String("target is a folder") ? 1 : 0;
+    QCOMPARE(result, others);
+    QVERIFY(view->status->IsFileModify());
+    QVERIFY2(!prompts.Texts(ViewPrompt::Message).isEmpty(), "the user is not told");
+    if (failure == QLatin1String("target is a folder"))
+        QVERIFY(QFileInfo(target).isDir());
+    else if (failure == QLatin1String("parent is a file"))
+        QCOMPARE(ReadFile(folder), QByteArray("file"));
+    else
+        QCOMPARE(ReadFile(target), QByteArray("old"));
+    // Nothing half-written is left beside the target.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(),
+             failure == QLatin1String("parent is a file") ? 0 : 1 + others);
+}
+
+void TestFormPageManageSave::pdfPagesTakeTheirPagesSizes()
+{
+    const QList<QSizeF> sizes{{100, 60}, {210, 297}, {100, 1000}};
+    std::unique_ptr<ReadingView> view = Show({Open(Package(sizes))});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pages.pdf"));
+    Prompts prompts;
+    QVERIFY(view->container->SaveToPdf(path));
+    QVERIFY(prompts.said.isEmpty());
+
+    std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
+    QVERIFY(pdf && !pdf->isLocked());
+    QCOMPARE(pdf->numPages(), sizes.size());
+    for (int i = 0; i < sizes.size(); ++i) {
+        std::unique_ptr<Poppler::Page> page(pdf->page(i));
+        const QSizeF points = page->pageSizeF();
+        const QSizeF expected = sizes[i] * 72 / 25.4;
+        QVERIFY2(qAbs(points.width() - expected.width()) < 1 && qAbs(points.height() - expected.height()) < 1,
+                 qPrintable(QStringLiteral("page %1 is %2 x %3 pt").arg(i + 1).arg(points.width()).arg(points.height())));
+        // The square at the bottom is drawn, not cut off; beside it is paper.
+        const QSizeF mm = sizes[i];
+        QVERIFY2(PdfGrey(page.get(), mm.width() - 20, mm.height() - 20) < 80, qPrintable(QString::number(i + 1)));
+        QVERIFY(PdfGrey(page.get(), mm.width() - 5, mm.height() / 2) > 200);
+    }
+}
+
+void TestFormPageManageSave::imageExportWritesOneFilePerPage_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("readAs");
+    QTest::newRow("png") << "png" << QByteArray("png");
+    QTest::newRow("jpg") << "jpg" << QByteArray("jpeg");
+    QTest::newRow("bmp") << "bmp" << QByteArray("bmp");
+    QTest::newRow("tiff") << "tiff" << QByteArray("tiff");
+    // Qt reads GIF but cannot write it: no file may claim to be one.
+    QTest::newRow("gif") << "gif" << QByteArray(QImageWriter::supportedImageFormats().contains("gif") ? "gif" : "");
+    QTest::newRow("svg") << "svg" << QByteArray("svg");
+}
+
+void TestFormPageManageSave::imageExportWritesOneFilePerPage()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, readAs);
+    const QList<QSizeF> sizes{{100, 60}, {60, 100}, {100, 60}};
+    std::unique_ptr<ReadingView> view = Show({Open(Package(sizes))});
+    // One row at a time: the pages out of the row are covered on screen.
+    view->Act(ActionType_OnePageDiscrete);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("report.") + format);
+    Prompts prompts;
+    const int written = format == QLatin1String("svg") ? view->container->SaveToSvg(path)
+                                                       : view->container->SaveToImage(path, format, 0);
+    QCOMPARE(path, dir.filePath(QStringLiteral("report")));
+    QVERIFY(prompts.Texts(ViewPrompt::Question).isEmpty());
+    if (readAs.isEmpty()) {
+        QCOMPARE(written, 0);
+        QCOMPARE(prompts.Texts(ViewPrompt::Message), QStringList{QStringLiteral("不支持导出GIF格式的图片。")});
+        QVERIFY(QDir(dir.path()).isEmpty());
+        return;
+    }
+    QCOMPARE(written, 3);
+    QVERIFY(prompts.said.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QString file = dir.filePath(QStringLiteral("report%1.%2").arg(i + 1).arg(format));
+        QImageReader reader(file);
+        QCOMPARE(reader.format(), readAs);
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(), qPrintable(file));
+        // Portrait or landscape as the page, text at the top, the square at the bottom right.
+        QCOMPARE(image.width() > image.height(), sizes[i].width() > sizes[i].height());
+        QVERIFY2(ImageGrey(image, (sizes[i].width() - 20) / sizes[i].width(),
+                           (sizes[i].height() - 20) / sizes[i].height()) < 80,
+                 qPrintable(file));
+        QVERIFY(ImageGrey(image, 0.97, 0.5) > 200);
+    }
+}
+
+void TestFormPageManageSave::imageExportAsksOnceBeforeOverwriting()
+{
+    std::unique_ptr<ReadingView> view = Show({Open(Package({{100, 60}, {100, 60}, {100, 60}}))});
+    QTemporaryDir dir;
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("report2.png")), "mine"));
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("report3.png")), "mine too"));
+
+    Prompts prompts;
+    prompts.answer = false;
+    QString path = dir.filePath(QStringLiteral("report.png"));
+    QCOMPARE(view->container->SaveToImage(path, QStringLiteral("png"), 0), 0);
+    QCOMPARE(prompts.Texts(ViewPrompt::Question).size(), 1);
+    QVERIFY(prompts.Texts(ViewPrompt::Question)[0].contains(QStringLiteral("report2.png")));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("report1.png"))));
+    QCOMPARE(ReadFile(dir.filePath(QStringLiteral("report2.png"))), QByteArray("mine"));
+
+    prompts.said.clear();
+    prompts.answer = true;
+    path = dir.filePath(QStringLiteral("report.png"));
+    QCOMPARE(view->container->SaveToImage(path, QStringLiteral("png"), 0), 3);
+    QCOMPARE(prompts.Texts(ViewPrompt::Question).size(), 1);
+    QCOMPARE(QImageReader(dir.filePath(QStringLiteral("report3.png"))).format(), QByteArray("png"));
+
+    // Numbers follow the offset; files of other numbers are not the export's.
+    prompts.said.clear();
+    path = dir.filePath(QStringLiteral("report.png"));
+    QCOMPARE(view->container->SaveToImage(path, QStringLiteral("png"), 3), 3);
+    QVERIFY(prompts.said.isEmpty());
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("report6.png"))));
+}
+
+void TestFormPageManageSave::textExportSeparatesPages()
+{
+    std::unique_ptr<ReadingView> view = Show({Open(Package({{100, 60}, {100, 60}}))});
+    const QStringList texts = view->container->GetAllPageText();
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("pages.txt"));
+    QCOMPARE(view->container->SaveToText(path), 2);
+    QCOMPARE(QString::fromUtf8(ReadFile(path)),
+             texts[0] + QStringLiteral("\r\n------------第 1 页---------------\r\n") + QStringLiteral("\r\n") + texts[1]
+                 + QStringLiteral("\r\n------------第 2 页---------------\r\n"));
+    QVERIFY(texts[1].contains(QStringLiteral("Page 2")));
+}
+
+QTEST_MAIN(TestFormPageManageSave)
+#include "tst_formpagemanagesave.moc"
