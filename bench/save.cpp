@@ -23,7 +23,7 @@
 #include "support/packageintegrity.h"
 #include "support/readingview.h"
 #include "view/formpagemanage.h"
-#include "view/viewprompt.h"
+#include "view/viewmessage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,8 +85,8 @@ bool SaveOne(const QString& path, const QString& outDir, bool check, QTextStream
 
     // What the view would have told the user is the reason of a failure.
     QStringList told;
-    ViewPrompt::SetHook([&told](ViewPrompt::Kind kind, const QString&, const QString& text) {
-        if (kind == ViewPrompt::Message)
+    ViewMessage::SetHook([&told](const QString&, const QString& text, bool question) {
+        if (!question)
             told << text;
         return true;
     });
@@ -95,7 +95,7 @@ bool SaveOne(const QString& path, const QString& outDir, bool check, QTextStream
     timer.start();
     const bool saved = tab.container->SaveFile(target);
     ms = timer.nsecsElapsed() / 1e6;
-    ViewPrompt::SetHook(ViewPrompt::Hook());
+    ViewMessage::SetHook(ViewMessage::Hook());
 
     const QByteArray written = saved ? QtHelper::FileReadAllByte(target) : QByteArray();
     out << path << '\t' << document->GetPageCount() << '\t' << QString::number(ms, 'f', 1) << '\t'

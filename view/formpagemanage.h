@@ -244,7 +244,7 @@ public:
 
     // ---- save and export
     // Every file goes through QSaveFile: a failed or refused write leaves the
-    // target as it was. Failures and questions go through ViewPrompt.
+    // target as it was. Failures and questions go through ViewMessage.
     // The shown pages in display order, merged into a new package written
     // over the path; asks first when a saved document is signed. True only
     // when the package was written; then the modified flag clears.

@@ -10,7 +10,7 @@
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/writer/ofdmergemanage.h"
 #include "view/formofdpage.h"
-#include "view/viewprompt.h"
+#include "view/viewmessage.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -96,7 +96,7 @@ bool MayOverwrite(const QStringList& names)
 {
     for (const QString& name : names) {
         if (QFileInfo::exists(name)) {
-            return ViewPrompt::Ask(TitleTip, QStringLiteral("文件“%1”已存在，是否覆盖已存在的同名文件？")
+            return ViewMessage::Question(TitleTip, QStringLiteral("文件“%1”已存在，是否覆盖已存在的同名文件？")
                                                  .arg(QFileInfo(name).fileName()));
         }
     }
@@ -129,7 +129,7 @@ private:
 void ReportFailedPages(int failed, int count)
 {
     if (failed > 0)
-        ViewPrompt::Inform(TitleError, QStringLiteral("共%1页，其中%2页导出失败。").arg(count).arg(failed));
+        ViewMessage::Information(TitleError, QStringLiteral("共%1页，其中%2页导出失败。").arg(count).arg(failed));
 }
 
 } // namespace
@@ -143,10 +143,10 @@ bool FormPageManage::SaveFile(const QString& path)
 {
     _lastExportPagePath = path;
     if (pages.isEmpty()) {
-        ViewPrompt::Inform(TitleError, QStringLiteral("没有可保存的页面，未保存。"));
+        ViewMessage::Information(TitleError, QStringLiteral("没有可保存的页面，未保存。"));
         return false;
     }
-    if (AnySigned(pages) && !ViewPrompt::Ask(TitleWarning, QStringLiteral("保存后文档中的签章将失效，是否继续保存？"))) {
+    if (AnySigned(pages) && !ViewMessage::Question(TitleWarning, QStringLiteral("保存后文档中的签章将失效，是否继续保存？"))) {
         qDebug() << "save: declined for a signed document, nothing written to" << path;
         return false;
     }
@@ -164,19 +164,19 @@ bool FormPageManage::SaveFile(const QString& path)
     const QSharedPointer<OfdMergeOutput> output = merge.MergeFile(input);
     if (!output->success || output->package.isEmpty()) {
         qDebug() << "save: merge failed, nothing written:" << output->errorDetail;
-        ViewPrompt::Inform(TitleError, output->errorText.isEmpty() ? QStringLiteral("生成文件失败，未保存。")
+        ViewMessage::Information(TitleError, output->errorText.isEmpty() ? QStringLiteral("生成文件失败，未保存。")
                                                                    : output->errorText);
         return false;
     }
     if (!QtHelper::FileWriteAllByte(path, output->package)) {
         qDebug() << "save: cannot write" << path;
-        ViewPrompt::Inform(TitleError, QStringLiteral("写入文件失败，未保存：%1").arg(path));
+        ViewMessage::Information(TitleError, QStringLiteral("写入文件失败，未保存：%1").arg(path));
         return false;
     }
     if (!viewStatus.isNull())
         viewStatus->SetFileModify(false);
     if (!output->noticeText.isEmpty())
-        ViewPrompt::Inform(TitleTip, output->noticeText);
+        ViewMessage::Information(TitleTip, output->noticeText);
     return true;
 }
 
@@ -190,13 +190,13 @@ bool FormPageManage::SaveToPdfInner(const QString& path)
 {
     const QString cannotWrite = QStringLiteral("导出PDF失败，无法写入文件：%1").arg(path);
     if (pages.isEmpty()) {
-        ViewPrompt::Inform(TitleError, QStringLiteral("没有可导出的页面。"));
+        ViewMessage::Information(TitleError, QStringLiteral("没有可导出的页面。"));
         return false;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         qDebug() << "export pdf: cannot open" << path;
-        ViewPrompt::Inform(TitleError, cannotWrite);
+        ViewMessage::Information(TitleError, cannotWrite);
         return false;
     }
     CheckedDevice device(file);
@@ -216,7 +216,7 @@ bool FormPageManage::SaveToPdfInner(const QString& path)
             if (!painter.begin(&writer)) {
                 qDebug() << "export pdf: the painter does not begin on" << path;
                 file.cancelWriting();
-                ViewPrompt::Inform(TitleError, cannotWrite);
+                ViewMessage::Information(TitleError, cannotWrite);
                 return false;
             }
         } else if (!writer.newPage()) {
@@ -238,14 +238,14 @@ bool FormPageManage::SaveToPdfInner(const QString& path)
     painter.end();
     if (failed > 0) {
         file.cancelWriting();
-        ViewPrompt::Inform(TitleError,
+        ViewMessage::Information(TitleError,
                            QStringLiteral("共%1页，其中%2页无法生成页面图像，未导出PDF。").arg(pages.size()).arg(failed));
         return false;
     }
     if (device.Failed() || !file.commit()) {
         file.cancelWriting();
         qDebug() << "export pdf: cannot write" << path;
-        ViewPrompt::Inform(TitleError, cannotWrite);
+        ViewMessage::Information(TitleError, cannotWrite);
         return false;
     }
     return true;
@@ -257,7 +257,7 @@ int FormPageManage::SaveToImage(QString& path, const QString& format, int number
     path = WithoutExtension(path);
     if (!QImageWriter::supportedImageFormats().contains(extension.toLatin1())) {
         qDebug() << "export images: no writer for" << format;
-        ViewPrompt::Inform(TitleError, QStringLiteral("不支持导出%1格式的图片。").arg(format.toUpper()));
+        ViewMessage::Information(TitleError, QStringLiteral("不支持导出%1格式的图片。").arg(format.toUpper()));
         return 0;
     }
     const QStringList names = PageFileNames(path, extension, pages.size(), numberOffset);
@@ -325,7 +325,7 @@ int FormPageManage::SaveToTextInner(const QString& path)
     }
     if (!QtHelper::FileWriteText(path, text)) {
         qDebug() << "export text: cannot write" << path;
-        ViewPrompt::Inform(TitleError, QStringLiteral("导出文本失败，无法写入文件：%1").arg(path));
+        ViewMessage::Information(TitleError, QStringLiteral("导出文本失败，无法写入文件：%1").arg(path));
         return 0;
     }
     return pages.size();

@@ -17,7 +17,7 @@
 #include "view/formofdpage.h"
 #include "view/formpagemanage.h"
 #include "view/ofdviewstatus.h"
-#include "view/viewprompt.h"
+#include "view/viewmessage.h"
 
 #include <QImageReader>
 #include <QImageWriter>
@@ -120,23 +120,27 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
 class Prompts
 {
 public:
+    enum Kind {
+        Message,
+        Question,
+    };
     struct Prompt
     {
-        ViewPrompt::Kind kind;
+        Kind kind;
         QString title;
         QString text;
     };
 
     Prompts()
     {
-        ViewPrompt::SetHook([this](ViewPrompt::Kind kind, const QString& title, const QString& text) {
-            said.append({kind, title, text});
+        ViewMessage::SetHook([this](const QString& title, const QString& text, bool question) {
+            said.append({question ? Question : Message, title, text});
             return answer;
         });
     }
-    ~Prompts() { ViewPrompt::SetHook(ViewPrompt::Hook()); }
+    ~Prompts() { ViewMessage::SetHook(ViewMessage::Hook()); }
 
-    QStringList Texts(ViewPrompt::Kind kind) const
+    QStringList Texts(Kind kind) const
     {
         QStringList texts;
         for (const Prompt& prompt : said) {
@@ -230,7 +234,7 @@ void TestFormPageManageSave::saveOverTheOpenedFileKeepsPagesAndDrawnAnnotations(
     QVERIFY(view->container->SaveFile(path));
     QVERIFY(!view->status->IsFileModify());
     QCOMPARE(_lastExportPagePath, path);
-    QVERIFY2(prompts.said.isEmpty(), qPrintable(prompts.Texts(ViewPrompt::Message).join('\n')));
+    QVERIFY2(prompts.said.isEmpty(), qPrintable(prompts.Texts(Prompts::Message).join('\n')));
 
     const QByteArray saved = ReadFile(path);
     QVERIFY2(Integrity(saved).isEmpty(), qPrintable(Integrity(saved)));
@@ -265,7 +269,7 @@ void TestFormPageManageSave::pagesOfSeveralDocumentsSaveInOrderWithANotice()
     Prompts prompts;
     QVERIFY(view->container->SaveFile(path));
     QCOMPARE(prompts.said.size(), 1);
-    QCOMPARE(prompts.said[0].kind, ViewPrompt::Message);
+    QCOMPARE(prompts.said[0].kind, Prompts::Message);
     QVERIFY(prompts.said[0].text.contains(QStringLiteral("第一个文件")));
 
     const QByteArray saved = ReadFile(path);
@@ -301,7 +305,7 @@ void TestFormPageManageSave::signedDocumentSavesOnlyWhenTheUserAgrees()
     Prompts prompts;
     prompts.answer = answer;
     QCOMPARE(view->container->SaveFile(path), saved);
-    QCOMPARE(prompts.Texts(ViewPrompt::Question), isSigned ? QStringList{SignedQuestion} : QStringList());
+    QCOMPARE(prompts.Texts(Prompts::Question), isSigned ? QStringList{SignedQuestion} : QStringList());
     QCOMPARE(view->status->IsFileModify(), !saved);
     const QByteArray bytes = ReadFile(path);
     if (!saved) {
@@ -373,7 +377,7 @@ void TestFormPageManageSave::failedSaveOrExportLeavesTargetsAsTheyWere()
     const int others = perPage && failure == QLatin1String("target is a folder") ? 1 : 0;
     QCOMPARE(result, others);
     QVERIFY(view->status->IsFileModify());
-    QVERIFY2(!prompts.Texts(ViewPrompt::Message).isEmpty(), "the user is not told");
+    QVERIFY2(!prompts.Texts(Prompts::Message).isEmpty(), "the user is not told");
     if (failure == QLatin1String("target is a folder"))
         QVERIFY(QFileInfo(target).isDir());
     else if (failure == QLatin1String("parent is a file"))
@@ -438,10 +442,10 @@ void TestFormPageManageSave::imageExportWritesOneFilePerPage()
     const int written = format == QLatin1String("svg") ? view->container->SaveToSvg(path)
                                                        : view->container->SaveToImage(path, format, 0);
     QCOMPARE(path, dir.filePath(QStringLiteral("report")));
-    QVERIFY(prompts.Texts(ViewPrompt::Question).isEmpty());
+    QVERIFY(prompts.Texts(Prompts::Question).isEmpty());
     if (readAs.isEmpty()) {
         QCOMPARE(written, 0);
-        QCOMPARE(prompts.Texts(ViewPrompt::Message), QStringList{QStringLiteral("不支持导出GIF格式的图片。")});
+        QCOMPARE(prompts.Texts(Prompts::Message), QStringList{QStringLiteral("不支持导出GIF格式的图片。")});
         QVERIFY(QDir(dir.path()).isEmpty());
         return;
     }
@@ -474,8 +478,8 @@ void TestFormPageManageSave::imageExportAsksOnceBeforeOverwriting()
     prompts.answer = false;
     QString path = dir.filePath(QStringLiteral("report.png"));
     QCOMPARE(view->container->SaveToImage(path, QStringLiteral("png"), 0), 0);
-    QCOMPARE(prompts.Texts(ViewPrompt::Question).size(), 1);
-    QVERIFY(prompts.Texts(ViewPrompt::Question)[0].contains(QStringLiteral("report2.png")));
+    QCOMPARE(prompts.Texts(Prompts::Question).size(), 1);
+    QVERIFY(prompts.Texts(Prompts::Question)[0].contains(QStringLiteral("report2.png")));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("report1.png"))));
     QCOMPARE(ReadFile(dir.filePath(QStringLiteral("report2.png"))), QByteArray("mine"));
 
@@ -483,7 +487,7 @@ void TestFormPageManageSave::imageExportAsksOnceBeforeOverwriting()
     prompts.answer = true;
     path = dir.filePath(QStringLiteral("report.png"));
     QCOMPARE(view->container->SaveToImage(path, QStringLiteral("png"), 0), 3);
-    QCOMPARE(prompts.Texts(ViewPrompt::Question).size(), 1);
+    QCOMPARE(prompts.Texts(Prompts::Question).size(), 1);
     QCOMPARE(QImageReader(dir.filePath(QStringLiteral("report3.png"))).format(), QByteArray("png"));
 
     // Numbers follow the offset; files of other numbers are not the export's.
