@@ -192,7 +192,7 @@ void TestOfdTextCode::ligaturePositions()
     OfdTypeTextCodeManage codes;
     codes.ParseXml(element(QStringLiteral("<ofd:TextCode X=\"0\" Y=\"5\" DeltaX=\"%1\">Heaffix</ofd:TextCode>")
                                .arg(deltaX)));
-    QList<QPointF> positions;
+    QVector<QPointF> positions;
     codes.GetCharPositions(&transforms, positions);
     QList<double> xs;
     for (const QPointF& point : positions) {
