@@ -87,7 +87,8 @@ QByteArray QtImageHelper::ImageToBuffer(QImage& image)
     return bytes;
 }
 
-ImageDecodeResult QtImageHelper::DecodeWithinLimits(const QByteArray& bytes, const ImageDecodeLimits& limits)
+ImageDecodeResult QtImageHelper::DecodeWithinLimits(const QByteArray& bytes, const ImageDecodeLimits& limits,
+                                                     const QSize& scaledSize)
 {
     ImageDecodeResult result;
     if (bytes.isEmpty())
@@ -113,6 +114,8 @@ ImageDecodeResult QtImageHelper::DecodeWithinLimits(const QByteArray& bytes, con
         result.status = ImageDecodeResult::Refused;
         return result;
     }
+    if (scaledSize.isValid() && !scaledSize.isEmpty() && size.isValid() && scaledSize != size)
+        reader.setScaledSize(scaledSize);
     result.image = reader.read();
     if (result.image.isNull()) {
         result.status = ImageDecodeResult::NotDecoded;
@@ -121,4 +124,14 @@ ImageDecodeResult QtImageHelper::DecodeWithinLimits(const QByteArray& bytes, con
     }
     result.status = ImageDecodeResult::Decoded;
     return result;
+}
+
+QSize QtImageHelper::AnnouncedSize(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return QSize();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size();
 }
