@@ -55,8 +55,8 @@ private:
     // shared copy of each is kept. Longer strings, and any once the set is
     // full, are copied as they come.
     QString Shared(const QStringRef& text);
-    static const int MaxSharedLength = 24;
-    static const int MaxSharedCount = 8192;
+    static constexpr int MaxSharedLength = 24;
+    static constexpr int MaxSharedCount = 8192;
 
     QSharedPointer<XmlNode> headerNode;
     QSet<QString> shared;

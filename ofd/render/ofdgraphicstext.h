@@ -53,12 +53,12 @@ public:
     static const float OutlinePixelSize;
     // One text object draws and measures at most this many characters; the
     // rest are skipped with a warning (a small package can hold millions).
-    static const int MaxCharacters = 100000;
+    static constexpr int MaxCharacters = 100000;
     // At most this many glyph outlines draw one character (a run of a
     // CGTransform drawn at its first character), and at most MaxGlyphs one
     // text object; the rest are skipped with a warning.
-    static const int MaxGlyphsPerCharacter = 256;
-    static const int MaxGlyphs = 100000;
+    static constexpr int MaxGlyphsPerCharacter = 256;
+    static constexpr int MaxGlyphs = 100000;
 
     OfdGraphicsText();
     ~OfdGraphicsText() override;

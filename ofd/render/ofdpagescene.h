@@ -79,10 +79,10 @@ public:
     // box of kilometres, or 1e308 mm, would otherwise reach every int
     // conversion of sizes downstream. A box of no finite size gives an
     // empty page.
-    static const int MaxPageSidePixels = 1000000;
+    static constexpr int MaxPageSidePixels = 1000000;
     // Page images (export, thumbnails, print, benchmarks) hold at most this
     // many pixels; larger ones are drawn at a lower zoom (BoundedImageZoom).
-    static const qint64 MaxPageImagePixels = 100000000;
+    static constexpr qint64 MaxPageImagePixels = 100000000;
 
     OfdPageScene();
     ~OfdPageScene() override;
