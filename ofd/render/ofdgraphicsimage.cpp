@@ -72,7 +72,7 @@ bool OfdGraphicsImage::CreateImage(const QSize& size)
     if (decoded.format() != native)
         decoded = decoded.convertToFormat(native);
     image.reset(new QImage(decoded));
-    decodedFull = !size.isValid() || size == fullSize;
+    decodedFull = !size.isValid() || decoded.size() == fullSize;
     return true;
 }
 

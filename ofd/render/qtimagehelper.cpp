@@ -114,7 +114,10 @@ ImageDecodeResult QtImageHelper::DecodeWithinLimits(const QByteArray& bytes, con
         result.status = ImageDecodeResult::Refused;
         return result;
     }
-    if (scaledSize.isValid() && !scaledSize.isEmpty() && size.isValid() && scaledSize != size)
+    // Only readers that scale while decoding (JPEG) are asked to: the others
+    // would decode whole and then scale, slower than decoding whole.
+    if (scaledSize.isValid() && !scaledSize.isEmpty() && size.isValid() && scaledSize != size
+        && reader.supportsOption(QImageIOHandler::ScaledSize))
         reader.setScaledSize(scaledSize);
     result.image = reader.read();
     if (result.image.isNull()) {

@@ -75,7 +75,8 @@ public:
     // Decodes image bytes by their content (not by a stored type, which is
     // not always right) within the limits; callers say what went wrong. The
     // limits apply to the size the header announces; with a valid scaled
-    // size the image is decoded at that size (JPEG scales while decoding).
+    // size, a format whose reader scales while decoding (JPEG) is decoded at
+    // that size, any other whole.
     static ImageDecodeResult DecodeWithinLimits(const QByteArray& bytes, const ImageDecodeLimits& limits,
                                                 const QSize& scaledSize = QSize());
     // The size the image's header announces, nothing decoded; invalid when
