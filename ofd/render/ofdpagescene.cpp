@@ -148,7 +148,6 @@ void OfdPageScene::CreateSceneItem()
         removeItem(preview);
     for (OfdGraphicsNewSeal* preview : qAsConst(sealPreviews))
         addItem(preview);
-    VisualItemToHashGroup();
 }
 
 void OfdPageScene::ParseTemplate(const QSharedPointer<OfdTemplateInfo>& info)
@@ -169,8 +168,12 @@ void OfdPageScene::CreateAnnotation()
         layerManage->ParseAnnot(annotParts->GetAnnotation(i));
 }
 
-void OfdPageScene::VisualItemToHashGroup()
+void OfdPageScene::VisualItemToHashGroup() const
 {
+    // Made when first asked for (custom tags), not for every page built.
+    if (objectGroupsMade || !built)
+        return;
+    objectGroupsMade = true;
     const QList<QGraphicsItem*> all = items();
     for (QGraphicsItem* graphicsItem : all) {
         OfdGraphicsItem* item = qobject_cast<OfdGraphicsItem*>(graphicsItem->toGraphicsObject());
@@ -186,6 +189,7 @@ void OfdPageScene::VisualItemToHashGroup()
 
 QSharedPointer<OfdVisualItemGroup> OfdPageScene::GetVisualGroup(int objectId) const
 {
+    VisualItemToHashGroup();
     return objectGroups.value(objectId);
 }
 

@@ -264,7 +264,7 @@ private:
     void CreateSceneItem();
     void ParseTemplate(const QSharedPointer<OfdTemplateInfo>& info);
     void CreateAnnotation();
-    void VisualItemToHashGroup();
+    void VisualItemToHashGroup() const;
     void OnAllTextPaintOver();
     // Makes the scene's selection area that rectangle and gives the shown
     // text items it selects; the number of items selected, of any kind.
@@ -280,7 +280,8 @@ private:
     bool coverAdded = false;
     OfdGraphicsCover* cover = nullptr;
     QSharedPointer<MouseMoveRecord> mouseRecord;
-    QHash<int, QSharedPointer<OfdVisualItemGroup> > objectGroups;
+    mutable QHash<int, QSharedPointer<OfdVisualItemGroup> > objectGroups;
+    mutable bool objectGroupsMade = false;
     QHash<int, int> taggedObjects;
     QSharedPointer<OfdXmlAnnotationManage> annotParts;
     OfdGraphicsAnnot* annotBeingDrawn = nullptr;
