@@ -235,14 +235,15 @@ void OfdGraphicsText::CreateQtFont()
     const int wholePixels = qMax(1, qRound(fontPixels));
     made->setPixelSize(wholePixels);
     fontScale = pixels / wholePixels;
-    // Items of one face and size share one font's data.
-    static QHash<QString, QFont> shared;
+    // Items of one face and size share one font's data. The fonts are
+    // never destroyed: at exit they would outlive the font database.
+    static QHash<QString, QFont>* const shared = new QHash<QString, QFont>;
     const QString key = made->key();
-    auto it = shared.constFind(key);
-    if (it != shared.constEnd())
+    auto it = shared->constFind(key);
+    if (it != shared->constEnd())
         *made = it.value();
-    else if (shared.size() < 4096)
-        shared.insert(key, *made);
+    else if (shared->size() < 4096)
+        shared->insert(key, *made);
     font = made;
 }
 

@@ -88,7 +88,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quiet);
-    static QApplication app(*argc, *argv);
+    // Never destroyed: the platform's screens stay reachable for the leak
+    // check, and nothing of Qt is torn down under the fuzzer's exit.
+    new QApplication(*argc, *argv);
     QFile font(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     if (font.open(QIODevice::ReadOnly))
         fixedEntries()[QStringLiteral("Doc_0/Res/font.ttf")] = font.readAll();
