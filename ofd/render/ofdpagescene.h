@@ -81,8 +81,9 @@ public:
     // empty page.
     static constexpr int MaxPageSidePixels = 1000000;
     // Page images (export, thumbnails, print, benchmarks) hold at most this
-    // many pixels; larger ones are drawn at a lower zoom (BoundedImageZoom).
-    static constexpr qint64 MaxPageImagePixels = 100000000;
+    // many pixels (256 MB; an A4 page at 600 dpi holds 35 million); larger
+    // ones are drawn at a lower zoom (BoundedImageZoom).
+    static constexpr qint64 MaxPageImagePixels = 64000000;
 
     OfdPageScene();
     ~OfdPageScene() override;
