@@ -87,7 +87,8 @@ QByteArray QtImageHelper::ImageToBuffer(QImage& image)
     return bytes;
 }
 
-ImageDecodeResult QtImageHelper::DecodeWithinLimits(const QByteArray& bytes, const ImageDecodeLimits& limits)
+ImageDecodeResult QtImageHelper::DecodeWithinLimits(const QByteArray& bytes, const ImageDecodeLimits& limits,
+                                                     const QSize& scaledSize)
 {
     const ImageDecodeResult result = DecodeAs(bytes, limits, QByteArray());
     if (result.status != ImageDecodeResult::NotReadable && result.status != ImageDecodeResult::NotDecoded)
@@ -126,6 +127,11 @@ ImageDecodeResult QtImageHelper::DecodeAs(const QByteArray& bytes, const ImageDe
         result.status = ImageDecodeResult::Refused;
         return result;
     }
+    // Only readers that scale while decoding (JPEG) are asked to: the others
+    // would decode whole and then scale, slower than decoding whole.
+    if (scaledSize.isValid() && !scaledSize.isEmpty() && size.isValid() && scaledSize != size
+        && reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(scaledSize);
     result.image = reader.read();
     if (result.image.isNull()) {
         result.status = ImageDecodeResult::NotDecoded;
@@ -134,4 +140,14 @@ ImageDecodeResult QtImageHelper::DecodeAs(const QByteArray& bytes, const ImageDe
     }
     result.status = ImageDecodeResult::Decoded;
     return result;
+}
+
+QSize QtImageHelper::AnnouncedSize(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return QSize();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size();
 }
