@@ -90,18 +90,18 @@ QByteArray QtImageHelper::ImageToBuffer(QImage& image)
 ImageDecodeResult QtImageHelper::DecodeWithinLimits(const QByteArray& bytes, const ImageDecodeLimits& limits,
                                                      const QSize& scaledSize)
 {
-    const ImageDecodeResult result = DecodeAs(bytes, limits, QByteArray());
+    const ImageDecodeResult result = DecodeAs(bytes, limits, QByteArray(), scaledSize);
     if (result.status != ImageDecodeResult::NotReadable && result.status != ImageDecodeResult::NotDecoded)
         return result;
     // TGA has no signature: an uncompressed one starts like a cursor file,
     // which the reader's own choice takes. Asked for by name, the TGA reader
     // checks the file's footer, so other bytes are still refused.
-    const ImageDecodeResult tga = DecodeAs(bytes, limits, QByteArrayLiteral("tga"));
+    const ImageDecodeResult tga = DecodeAs(bytes, limits, QByteArrayLiteral("tga"), scaledSize);
     return tga.status == ImageDecodeResult::NotReadable ? result : tga;
 }
 
 ImageDecodeResult QtImageHelper::DecodeAs(const QByteArray& bytes, const ImageDecodeLimits& limits,
-                                          const QByteArray& format)
+                                          const QByteArray& format, const QSize& scaledSize)
 {
     ImageDecodeResult result;
     if (bytes.isEmpty())

@@ -87,7 +87,7 @@ private:
     static void ToArgb32(QImage& image);
     // The same with the reader of that format (empty: chosen by content).
     static ImageDecodeResult DecodeAs(const QByteArray& bytes, const ImageDecodeLimits& limits,
-                                      const QByteArray& format);
+                                      const QByteArray& format, const QSize& scaledSize);
 };
 
 #endif // QTIMAGEHELPER_H
