@@ -1,0 +1,151 @@
+// tavro-bench-toolbars [--runs N] [--pages N] [--shot DIR]
+// Times what the document tab's toolbar and the text tab do on every
+// command or open:
+//   home toolbar build   constructor, InitView and the first UpdateShow
+//   home UpdateShow      the refresh after every command (per call)
+//   text tab fill        SetText with N pages of 3000 characters (default 500)
+//   text tab IsModify    the close prompt's test on that text
+//   text tab write       the UTF-8 write through the atomic file writer
+// One line each: <name> TAB median TAB min TAB max (milliseconds), over
+// --runs N runs (default 20). With --shot DIR it also writes
+// DIR/home-toolbar.png (the Home page under its tab, with a panel header)
+// and DIR/text-tab.png, grabbed from the widgets once they are shown.
+
+#include "bench/median.h"
+#include "common/fontmapping.h"
+#include "common/qthelper.h"
+#include "view/formheader.h"
+#include "view/formtextview.h"
+#include "view/ofdviewmain.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+void report(const QString& name, QList<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    QTextStream(stdout) << name << '\t' << QString::number(Median(ms), 'f', 3) << '\t'
+                        << QString::number(ms.first(), 'f', 3) << '\t'
+                        << QString::number(ms.last(), 'f', 3) << '\n';
+}
+
+QList<double> timeRuns(int runs, const std::function<void()>& work)
+{
+    QList<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        ms << clock.nsecsElapsed() / 1e6;
+    }
+    return ms;
+}
+
+QList<QString> pageTexts(int pages)
+{
+    const QString line = QStringLiteral("电子文件版式文档 OFD text extraction line 0123456789\n");
+    QString page;
+    while (page.size() < 3000)
+        page += line;
+    page.truncate(3000);
+    QList<QString> texts;
+    for (int i = 0; i < pages; ++i)
+        texts << page;
+    return texts;
+}
+
+bool shots(const QString& dir)
+{
+    QWidget window;
+    QVBoxLayout* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QTabWidget* tabs = new QTabWidget(&window);
+    tabs->setFixedHeight(110);
+    tabs->setStyleSheet(QStringLiteral(
+        "QTabWidget::pane{background:white;border:none;}"
+        "QTabBar::tab{height:30px;background:white;font:75 13pt \"微软雅黑\";border:none;}"
+        "QTabBar::tab:selected{color:rgb(239,111,12);font:87 13pt \"微软雅黑\";"
+        "border-bottom:3px solid rgb(239,111,12);}"));
+    auto status = QSharedPointer<OfdViewStatus>::create();
+    OfdViewMain* home = new OfdViewMain;
+    home->SetViewStatus(status);
+    home->InitView();
+    home->UpdateShow(QSharedPointer<MainToolbarAction>());
+    tabs->addTab(new QWidget, QStringLiteral("     文件    "));
+    tabs->addTab(home, QStringLiteral("     主页    "));
+    tabs->setCurrentIndex(1);
+    layout->addWidget(tabs);
+    FormHeader* header = new FormHeader(&window);
+    header->SetHeader(QStringLiteral("缩略图"));
+    header->setFixedWidth(350);
+    layout->addWidget(header);
+    layout->addStretch();
+    window.resize(1500, 200);
+    window.show();
+    QtHelper::DelayAsyn(300);
+    bool ok = window.grab().save(dir + QStringLiteral("/home-toolbar.png"));
+
+    FormTextView text;
+    text.SetText(QStringLiteral("/tmp/报告.ofd"),
+                 {QString(), QStringLiteral("第一页：电子文件版式文档。\nOFD text, page one."),
+                  QString(), QStringLiteral("第三页")});
+    text.resize(837, 400);
+    text.show();
+    QtHelper::DelayAsyn(300);
+    ok = text.grab().save(dir + QStringLiteral("/text-tab.png")) && ok;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    FontMapping::Install();
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    auto option = [&args](const char* name, int fallback) {
+        const int at = args.indexOf(QLatin1String(name));
+        return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
+    };
+    const int runs = std::max(1, option("--runs", 20));
+    const int pages = std::max(1, option("--pages", 500));
+
+    auto status = QSharedPointer<OfdViewStatus>::create();
+    report(QStringLiteral("home toolbar build"), timeRuns(runs, [&]() {
+               OfdViewMain page;
+               page.SetViewStatus(status);
+               page.InitView();
+               page.UpdateShow(QSharedPointer<MainToolbarAction>());
+           }));
+    OfdViewMain page;
+    page.SetViewStatus(status);
+    page.InitView();
+    report(QStringLiteral("home UpdateShow"), timeRuns(runs, [&]() {
+               status->SetPageViewRate(status->GetPageViewRate() + 0.1);
+               page.UpdateShow(QSharedPointer<MainToolbarAction>());
+           }));
+
+    const QList<QString> texts = pageTexts(pages);
+    FormTextView text;
+    report(QStringLiteral("text tab fill"), timeRuns(runs, [&]() { text.SetText(QStringLiteral("a.ofd"), texts); }));
+    report(QStringLiteral("text tab IsModify"), timeRuns(runs, [&]() { text.IsModify(); }));
+    QTemporaryDir dir;
+    const QString joined = text.GetFileText();
+    report(QStringLiteral("text tab write"), timeRuns(runs, [&]() {
+               QtHelper::FileWriteText(dir.filePath(QStringLiteral("a.txt")), joined);
+           }));
+
+    const int shot = args.indexOf(QStringLiteral("--shot"));
+    if (shot >= 0 && shot + 1 < args.size())
+        return shots(args.at(shot + 1)) ? 0 : 1;
+    return 0;
+}

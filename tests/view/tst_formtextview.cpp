@@ -1,0 +1,189 @@
+#include "view/formtextview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// What the user saw in the modal windows of one save.
+struct Answers
+{
+    QString proposed;
+    QString caption;
+    QStringList messages;
+};
+
+// Answers the save dialog with `pick` (cancels when empty) and closes every
+// message box after it, noting what they showed. Polls without blocking and
+// gives up after ten seconds so that a failing test cannot hang.
+QTimer* answerModals(const QString& pick, Answers* answers)
+{
+    QTimer* timer = new QTimer();
+    QElapsedTimer* clock = new QElapsedTimer();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [=]() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (QFileDialog* dialog = qobject_cast<QFileDialog*>(modal)) {
+            answers->caption = dialog->windowTitle();
+            answers->proposed = dialog->selectedFiles().value(0);
+            if (pick.isEmpty()) {
+                dialog->reject();
+            } else {
+                if (QLineEdit* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    edit->setText(pick);
+                static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+            }
+        } else if (QMessageBox* box = qobject_cast<QMessageBox*>(modal)) {
+            answers->messages << box->windowTitle() + QLatin1Char(':') + box->text();
+            box->accept();
+        }
+        if (clock->elapsed() > 10000) {
+            timer->stop();
+            if (modal)
+                modal->close();
+        }
+    });
+    QObject::connect(timer, &QObject::destroyed, [clock]() { delete clock; });
+    timer->start(20);
+    return timer;
+}
+
+QString editorText(FormTextView& view)
+{
+    return view.findChild<QPlainTextEdit*>(QStringLiteral("plainTextEdit"))->toPlainText();
+}
+
+void setEditorText(FormTextView& view, const QString& text)
+{
+    view.findChild<QPlainTextEdit*>(QStringLiteral("plainTextEdit"))->setPlainText(text);
+}
+
+} // namespace
+
+class TestFormTextView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pageTextsJoin_data();
+    void pageTextsJoin();
+    void namesComeFromTheSource();
+    void blankTextIsNotModified();
+    void saveWritesUtf8AndMarksSaved();
+    void cancelledSaveWritesNothing();
+    void failedWriteIsReportedAndKeepsTheTabModified();
+};
+
+void TestFormTextView::pageTextsJoin_data()
+{
+    QTest::addColumn<QStringList>("pages");
+    QTest::addColumn<QString>("joined");
+    QTest::newRow("two pages") << QStringList{"a", "b"} << "a\r\n\r\nb";
+    QTest::newRow("leading empty pages leave no trace") << QStringList{"", "", "a"} << "a";
+    QTest::newRow("an empty page after text adds a separator")
+        << QStringList{"", "a", "", "b"} << "a\r\n\r\n\r\n\r\nb";
+    QTest::newRow("trailing empty page") << QStringList{"a", ""} << "a\r\n\r\n";
+    QTest::newRow("no pages") << QStringList{} << "";
+}
+
+void TestFormTextView::pageTextsJoin()
+{
+    QFETCH(QStringList, pages);
+    QFETCH(QString, joined);
+    FormTextView view;
+    view.SetText(QStringLiteral("/tmp/report.ofd"), pages);
+    QCOMPARE(view.GetFileText(), joined);
+    QString shown = joined;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(editorText(view), shown);
+}
+
+void TestFormTextView::namesComeFromTheSource()
+{
+    FormTextView view;
+    view.SetText(QStringLiteral("/some/folder/report.final.ofd"), {QStringLiteral("x")});
+    QCOMPARE(view.GetTabShowFileName(), QStringLiteral(" 文本: report.final "));
+    QCOMPARE(view.GetTxtFileName(), QStringLiteral("report.final.txt"));
+}
+
+void TestFormTextView::blankTextIsNotModified()
+{
+    FormTextView view;
+    view.SetText(QStringLiteral("/tmp/report.ofd"), {QStringLiteral("  "), QStringLiteral("\n \t")});
+    QVERIFY(!view.IsModify());
+    setEditorText(view, QStringLiteral("text"));
+    QVERIFY(view.IsModify());
+}
+
+void TestFormTextView::saveWritesUtf8AndMarksSaved()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("报告.ofd"));
+    const QString target = dir.filePath(QStringLiteral("out.txt"));
+    FormTextView view;
+    view.SetText(source, {QStringLiteral("第一页 text"), QStringLiteral("第二页")});
+    QVERIFY(view.IsModify());
+
+    Answers answers;
+    QScopedPointer<QTimer> timer(answerModals(target, &answers));
+    QVERIFY(view.SaveFile());
+    QCOMPARE(answers.caption, QStringLiteral("保存文本文件"));
+    const QRegularExpression proposed(QRegularExpression::escape(dir.filePath(QStringLiteral("报告")))
+                                      + QStringLiteral("_\\d{14}\\.txt"));
+    QVERIFY2(proposed.match(answers.proposed).hasMatch(), qPrintable(answers.proposed));
+    QVERIFY(answers.messages.isEmpty());
+
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QStringLiteral("第一页 text\n\n第二页").toUtf8());
+    QVERIFY(!view.IsModify());
+
+    // Editing and restoring the text counts as saved again.
+    setEditorText(view, QStringLiteral("changed"));
+    QVERIFY(view.IsModify());
+    setEditorText(view, QStringLiteral("第一页 text\n\n第二页"));
+    QVERIFY(!view.IsModify());
+}
+
+void TestFormTextView::cancelledSaveWritesNothing()
+{
+    QTemporaryDir dir;
+    FormTextView view;
+    view.SetText(dir.filePath(QStringLiteral("a.ofd")), {QStringLiteral("text")});
+    Answers answers;
+    QScopedPointer<QTimer> timer(answerModals(QString(), &answers));
+    QVERIFY(!view.SaveFile());
+    QVERIFY(!answers.proposed.isEmpty());
+    QVERIFY(answers.messages.isEmpty());
+    QVERIFY(view.IsModify());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+void TestFormTextView::failedWriteIsReportedAndKeepsTheTabModified()
+{
+    QTemporaryDir dir;
+    // A folder where the file should go: no file can be written there.
+    const QString target = dir.filePath(QStringLiteral("taken.txt"));
+    QVERIFY(QDir().mkdir(target));
+    FormTextView view;
+    view.SetText(dir.filePath(QStringLiteral("a.ofd")), {QStringLiteral("text")});
+    Answers answers;
+    QScopedPointer<QTimer> timer(answerModals(target, &answers));
+    QVERIFY(!view.SaveFile());
+    QCOMPARE(answers.messages, QStringList{QStringLiteral("错误:保存到文件失败!")});
+    QVERIFY(view.IsModify());
+    QVERIFY(QFileInfo(target).isDir());
+}
+
+QTEST_MAIN(TestFormTextView)
+#include "tst_formtextview.moc"
