@@ -1,7 +1,11 @@
 #include "view/ofdviewbase.h"
 
+#include "common/viewconfig.h"
 #include "view/msginfo.h"
 #include "view/viewhost.h"
+
+#include <QIcon>
+#include <QToolButton>
 
 OfdViewBase::OfdViewBase(QWidget* parent) : QWidget(parent) {}
 
@@ -19,4 +23,19 @@ void OfdViewBase::UpdateMainWnd(QSharedPointer<MainToolbarAction> action)
     auto msg = QSharedPointer<MsgInfo>::create(WndMsgType_UpdateMainWnd);
     msg->action = action;
     host->PostMessage(msg);
+}
+
+void OfdViewBase::InitToolButton(QToolButton* button, const QString& icon)
+{
+    ViewConfig::SetToolbarFont(button);
+    button->setIcon(QIcon(QStringLiteral(":/res/ofdview/") + icon));
+    button->setIconSize(QSize(32, 32));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setEnabled(true);
+}
+
+void OfdViewBase::SetButtonsEnabled(const QList<QToolButton*>& buttons, bool enabled)
+{
+    for (QToolButton* button : buttons)
+        button->setEnabled(enabled);
 }
