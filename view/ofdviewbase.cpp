@@ -1,8 +1,7 @@
 #include "view/ofdviewbase.h"
 
 #include "common/viewconfig.h"
-#include "view/msginfo.h"
-#include "view/viewhost.h"
+#include "view/formofdview.h"
 
 #include <QIcon>
 #include <QToolButton>
@@ -17,12 +16,8 @@ void OfdViewBase::UpdateShow(QSharedPointer<MainToolbarAction>) {}
 
 void OfdViewBase::UpdateMainWnd(QSharedPointer<MainToolbarAction> action)
 {
-    ViewHost* host = ViewHost::Get();
-    if (!formOfdView || !host)
-        return;
-    auto msg = QSharedPointer<MsgInfo>::create(WndMsgType_UpdateMainWnd);
-    msg->action = action;
-    host->PostMessage(msg);
+    if (formOfdView)
+        formOfdView->UpdateMainWnd(action);
 }
 
 void OfdViewBase::InitToolButton(QToolButton* button, const QString& icon)
