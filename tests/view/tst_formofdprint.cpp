@@ -6,10 +6,13 @@
 #include "common/fontmapping.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/render/ofdpagescene.h"
+#include "ofd/render/pagelayerselectinfo.h"
 #include "support/ofdfixture.h"
 #include "support/printqueue.h"
+#include "support/readingview.h"
 #include "view/formofdpage.h"
 #include "view/formofdprint.h"
+#include "view/formpagemanage.h"
 #include "view/viewmessage.h"
 
 #include <QCheckBox>
@@ -85,7 +88,11 @@ class Dialog
 {
 public:
     explicit Dialog(const QSharedPointer<OfdFileManage>& document)
-        : scenes(Scenes(document))
+        : Dialog(Scenes(document))
+    {
+    }
+    explicit Dialog(const QList<QSharedPointer<OfdPageScene> >& pageScenes)
+        : scenes(pageScenes)
     {
         dialog.reset(new FormOfdPrint);
         dialog->SetOfdView(scenes);
@@ -268,6 +275,7 @@ private slots:
     void printedPagesComeInOrder();
     void lastPrinterIsPreselectedElseTheDefault();
 
+    void printsWhatTheReadingViewShows();
     void copiesAreHeldToThePermission();
     void manyCopiesOnlyWhenTheUserAgrees();
     void copiesThatAreNoNumberPrintNothing();
@@ -555,6 +563,32 @@ void TestFormOfdPrint::lastPrinterIsPreselectedElseTheDefault()
         Dialog d(Document(1));
         QCOMPARE(d.Find<QComboBox>("comboBoxPrinterName")->currentText(), second);
     }
+}
+
+void TestFormOfdPrint::printsWhatTheReadingViewShows()
+{
+    MakeOrderQueue();
+    const QSharedPointer<OfdFileManage> document = Document(3);
+    ReadingView view({ReadingView::AllPages(document)}, QSize(800, 600));
+    // The layer panel's choice for page 2: its own content hidden.
+    QSharedPointer<PageLayerSelectInfo> hidden(new PageLayerSelectInfo);
+    hidden->pageId = document->GetPageId(1);
+    hidden->fileManage = document;
+    view.Page(1)->SetPageLayerSelectInfo(hidden);
+    {
+        Dialog d(view.container->GetPageSceneGroup());
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(d.dialog->GetPreviewPages()[i]->GetPageScene(), view.Page(i)->GetPageScene());
+        d.Choose(0, 0, QStringLiteral("1"), false, false);
+        const QList<PrintedPage> pages = PrintAndRead(d);
+        QCOMPARE(pages.size(), 3);
+        QVERIFY(pages[0].content);
+        QVERIFY(!pages[1].content);
+        QVERIFY(pages[2].content);
+    }
+    // The preview is gone; the scenes still take the reading pages' mouse.
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(view.Page(i)->GetPageScene()->IsDealMouseEvent(nullptr));
 }
 
 void TestFormOfdPrint::copiesAreHeldToThePermission()
