@@ -1,4 +1,4 @@
-// tavro-bench-print [--runs N] [--pages N] [--shot DIR] [FILE.ofd]
+// tavro-bench-print [--runs N] [--pages N] [--shot DIR] [--pdf OUT.pdf] [FILE.ofd]
 // Times the print dialog on a document opened in the reading view (FILE, or
 // a text document of N A4 pages, default 50):
 //   dialog open        construction and Init: the preview, the first four
@@ -6,7 +6,7 @@
 //                      their building is counted)
 //   print to PDF       every page printed into a PDF file, per page
 // One line each: <name> TAB median TAB min TAB max (milliseconds) over --runs
-// N runs (default 5), then the PDF's size. With --shot DIR it also writes
+// N runs (default 5), then the PDF's size; --pdf keeps the PDF there. With --shot DIR it also writes
 // DIR/print-dialog.png (the dialog as it opens) and
 // DIR/print-dialog-selected.png (page 3 selected, page numbers on, range
 // chosen, scrolled down), grabbed from the shown dialog.
@@ -103,6 +103,7 @@ int main(int argc, char** argv)
     int pageCount = 50;
     QString shotDir;
     QString file;
+    QString keep;
     for (int i = 1; i < args.size(); ++i) {
         double value = 0;
         if (args[i] == QLatin1String("--runs") && NextNumber(args, i, 1, value)) {
@@ -111,10 +112,12 @@ int main(int argc, char** argv)
             pageCount = int(value);
         } else if (args[i] == QLatin1String("--shot") && i + 1 < args.size()) {
             shotDir = args[++i];
+        } else if (args[i] == QLatin1String("--pdf") && i + 1 < args.size()) {
+            keep = args[++i];
         } else if (!args[i].startsWith(QLatin1String("--"))) {
             file = args[i];
         } else {
-            QTextStream(stderr) << "usage: tavro-bench-print [--runs N] [--pages N] [--shot DIR] [FILE.ofd]\n";
+            QTextStream(stderr) << "usage: tavro-bench-print [--runs N] [--pages N] [--shot DIR] [--pdf OUT.pdf] [FILE.ofd]\n";
             return 2;
         }
     }
@@ -136,7 +139,7 @@ int main(int argc, char** argv)
     QList<double> openMs;
     QList<double> printMs;
     QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    const QString pdf = keep.isEmpty() ? dir.filePath(QStringLiteral("out.pdf")) : keep;
     for (int run = 0; run < runs; ++run) {
         std::unique_ptr<ReadingView> view = show(document);
         QList<QSharedPointer<OfdPageScene> > scenes = view->container->GetPageSceneGroup();

@@ -311,7 +311,12 @@ bool FormOfdPrint::PrintPage(QPrinter& printer, QPainter& painter, FormOfdPage* 
     }
     page->ShowViewReal();
     painter.save();
-    page->render(&painter, QRectF(), QRect(), Qt::KeepAspectRatio);
+    // The page's scene itself, not the preview widget's viewport: a preview
+    // page that was never laid out (scrolled far off, dialog not yet shown)
+    // prints as well. Scaled uniformly to the printable page, top left.
+    const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
+    if (!scene.isNull())
+        scene->render(&painter, QRectF(), scene->sceneRect(), Qt::KeepAspectRatio);
     if (page->IsShowPageNum())
         page->DrawPageNum(painter);
     painter.restore();
