@@ -1,5 +1,6 @@
 #include "app/urltransferdialogs.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QWidget>
@@ -66,9 +67,11 @@ void UrlTransferDialogs::ShowMessage(const QString& title, const QString& text, 
 
 bool UrlTransferDialogs::ConfirmUpload(const QString& destination)
 {
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        window, QStringLiteral("提示"),
-        QStringLiteral("文档将上传到 %1，是否继续？").arg(destination),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    return answer == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("提示"),
+                    QStringLiteral("文档将上传到 %1，是否继续？").arg(destination),
+                    QMessageBox::Yes | QMessageBox::No, window);
+    box.setDefaultButton(QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("否"));
+    return box.exec() == QMessageBox::Yes;
 }
