@@ -39,9 +39,6 @@
 
 namespace {
 
-// Larger pages than this many pixels a side are not painted.
-const int MaxImageSide = 30000;
-
 struct Options
 {
     double dpi = 96;
@@ -193,16 +190,22 @@ bool RenderPage(OfdToImage& pages, int index, double dpi, QImage& image, double&
     OfdConvert::OfdMMToPixel(area);
     if (!(area.width() > 0) || !(area.height() > 0) || document->GetXmlPage(pageId).isNull())
         return false;
+    // Pages too large for the zoom are drawn smaller by the page images.
     const double zoom = dpi / OfdConvert::Px_PerInch;
-    if (area.width() * zoom > MaxImageSide || area.height() * zoom > MaxImageSide)
-        return false;
     QElapsedTimer timer;
     timer.start();
-    const QPixmap pixmap = pages.GetPageImage(index, float(zoom));
+    QPixmap pixmap = pages.GetPageImage(index, float(zoom));
     ms = timer.nsecsElapsed() / 1e6;
     if (pixmap.isNull())
         return false;
-    image = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+    // The pixmap goes before the image changes format, so that a large page
+    // is never held twice.
+    image = pixmap.toImage();
+    pixmap = QPixmap();
+    if (image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32)
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+    else
+        image = image.convertToFormat(QImage::Format_RGB32);
     return !image.isNull();
 }
 

@@ -58,6 +58,12 @@ const QList<FontGroup>& table()
          {QStringLiteral("Arial Narrow")}},
         {{QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")},
          {QStringLiteral("Courier New"), QStringLiteral("Courier"), QStringLiteral("Consolas")}},
+        // Symbol and Wingdings text reaches the painter with its signs put
+        // at their Unicode places (SymbolCharacter). A symbol-encoded face
+        // such as URW's Standard Symbols, which fontconfig gives for
+        // "Symbol", has no Unicode map for them and would draw boxes.
+        {{QStringLiteral("DejaVu Sans")},
+         {QStringLiteral("Symbol"), QStringLiteral("Wingdings")}},
     };
     return groups;
 }

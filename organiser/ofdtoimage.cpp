@@ -55,10 +55,14 @@ int OfdToImage::GetPageCount() const
 QPixmap OfdToImage::GetPageImage(int index, float zoom)
 {
     const QSharedPointer<FormOfdPage> page = CreateOffScreenPage(document, index);
-    if (page.isNull())
+    if (page.isNull() || page->GetPageScene().isNull())
+        return QPixmap();
+    // A page kilometres wide would need gigabytes at the zoom asked for.
+    const double bounded = page->GetPageScene()->BoundedImageZoom(zoom);
+    if (!(bounded > 0))
         return QPixmap();
     page->ShowViewReal();
-    return page->GetPageImage(zoom);
+    return page->GetPageImage(float(bounded));
 }
 
 QSharedPointer<OfdPageScene> OfdToImage::GetPageScene(int index)

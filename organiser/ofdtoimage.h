@@ -27,8 +27,11 @@ public:
     // 0 without a document.
     int GetPageCount() const;
     // The page rendered at that zoom (1.0 = the page at the screen's logical
-    // DPI), unrotated; every text item of the page has painted once. Empty
-    // for an index out of range. Call only where CanRender() holds.
+    // DPI), unrotated; every text item of the page has painted once. A page
+    // whose image would pass OfdPageScene::MaxPageImagePixels is drawn at
+    // the lower zoom that fits, with a warning. Empty for an index out of
+    // range, a page without size or a zoom that is no positive number. Call
+    // only where CanRender() holds.
     QPixmap GetPageImage(int index, float zoom);
     // The page's scene with the page size known and no items yet; it
     // outlives the widget that prepared it. Null for an index out of range.

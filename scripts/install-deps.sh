@@ -10,6 +10,7 @@ packages=(
   libquazip1-qt5-dev libfreetype-dev libpoppler-qt5-dev libssl-dev
   xvfb xauth fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core fonts-liberation
   fonts-arphic-ukai
+  desktop-file-utils shared-mime-info
   ccache
 )
 

@@ -9,6 +9,7 @@
 #include "view/ofdviewstatus.h"
 #include "view/pagearrangement.h"
 #include "view/pagecontainercallback.h"
+#include "view/pagemergeparam.h"
 
 #include <QHash>
 #include <QList>
@@ -45,9 +46,6 @@ class PageLayerInfo;
 class PageLayerSelectInfoManage;
 class QScrollBar;
 class SelectPageManage;
-
-// The path of the last save (the document tab proposes names from it).
-extern QString _lastExportPagePath;
 
 // The reading view of one document tab: a scroll area holding one page
 // widget per shown page, in rows of one or two pages, as one continuous

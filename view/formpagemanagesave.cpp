@@ -22,8 +22,6 @@
 #include <QSaveFile>
 #include <QSet>
 
-QString _lastExportPagePath;
-
 namespace {
 
 const QString TitleError = QStringLiteral("错误");

@@ -1,7 +1,10 @@
 #include "view/ofdviewbase.h"
 
-#include "view/msginfo.h"
-#include "view/viewhost.h"
+#include "common/viewconfig.h"
+#include "view/formofdview.h"
+
+#include <QIcon>
+#include <QToolButton>
 
 OfdViewBase::OfdViewBase(QWidget* parent) : QWidget(parent) {}
 
@@ -13,10 +16,21 @@ void OfdViewBase::UpdateShow(QSharedPointer<MainToolbarAction>) {}
 
 void OfdViewBase::UpdateMainWnd(QSharedPointer<MainToolbarAction> action)
 {
-    ViewHost* host = ViewHost::Get();
-    if (!formOfdView || !host)
-        return;
-    auto msg = QSharedPointer<MsgInfo>::create(WndMsgType_UpdateMainWnd);
-    msg->action = action;
-    host->PostMessage(msg);
+    if (formOfdView)
+        formOfdView->UpdateMainWnd(action);
+}
+
+void OfdViewBase::InitToolButton(QToolButton* button, const QString& icon)
+{
+    ViewConfig::SetToolbarFont(button);
+    button->setIcon(QIcon(QStringLiteral(":/res/ofdview/") + icon));
+    button->setIconSize(QSize(32, 32));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setEnabled(true);
+}
+
+void OfdViewBase::SetButtonsEnabled(const QList<QToolButton*>& buttons, bool enabled)
+{
+    for (QToolButton* button : buttons)
+        button->setEnabled(enabled);
 }

@@ -4,10 +4,13 @@
 #include "view/maintoolbaraction.h"
 #include "view/ofdviewstatus.h"
 
+#include <QList>
 #include <QSharedPointer>
+#include <QString>
 #include <QWidget>
 
 class FormOfdView;
+class QToolButton;
 
 // Base of the pages of a document tab's toolbar. The tab hands a page itself
 // and its view state before InitView, and after every command calls
@@ -37,6 +40,10 @@ protected:
     // the current tab after a command of this page; nothing while the page
     // has no tab or the program no main window.
     void UpdateMainWnd(QSharedPointer<MainToolbarAction> action);
+    // The look every toolbar button shares: toolbar font and size, the icon
+    // ":/res/ofdview/<icon>" at 32 x 32 with the text under it, enabled.
+    static void InitToolButton(QToolButton* button, const QString& icon);
+    static void SetButtonsEnabled(const QList<QToolButton*>& buttons, bool enabled);
 
     QSharedPointer<OfdViewStatus> viewStatus;
     FormOfdView* formOfdView = nullptr;

@@ -184,12 +184,14 @@ QString OfdTypeTextCodeManage::JoinDeltas(QString (OfdTypeTextCode::*deltas)() c
 }
 
 void OfdTypeTextCodeManage::GetCharPositions(const OfdTypeCGTransformManage* transforms,
-                                             QList<QPointF>& out) const
+                                             QVector<QPointF>& out, int limit) const
 {
     out.clear();
     int first = 0;
     for (const QSharedPointer<OfdTypeTextCode>& code : textCodes) {
-        const int count = code->GetCharCount();
+        if (first >= limit)
+            break;
+        const int count = qMin(code->GetCharCount(), limit - first);
         auto isTail = [&](int local) {
             return local > 0 && transforms != nullptr && transforms->IsClusterTail(first + local);
         };
@@ -262,7 +264,7 @@ int OfdTypeCGTransform::GetCodeCount() const
 bool OfdTypeCGTransform::Covers(int i) const
 {
     const int first = GetCodePosition();
-    return !glyphs.isEmpty() && i >= first && i < first + GetCodeCount();
+    return !glyphs.isEmpty() && i >= first && i < qint64(first) + GetCodeCount();
 }
 
 int OfdTypeCGTransform::GetGlyphIndex(int i) const
@@ -284,10 +286,53 @@ void OfdTypeCGTransformManage::ParseXml(const QSharedPointer<XmlNode>& node)
     QSharedPointer<OfdTypeCGTransform> transform = QSharedPointer<OfdTypeCGTransform>::create();
     transform->ParseXml(node);
     transforms.append(transform);
+    firstCover.clear();
+}
+
+void OfdTypeCGTransformManage::PrepareLookup(int characters) const
+{
+    // A few elements are walked as fast as they are indexed.
+    if (transforms.size() <= 8 || characters <= 0 || firstCover.size() == characters)
+        return;
+    firstCover.fill(-1, characters);
+    // Elements in document order fill the characters still free in their
+    // range; `next` skips over the filled ones, so the whole takes time in
+    // proportion to the elements and characters however the ranges overlap.
+    QVector<int> next(characters + 1);
+    for (int k = 0; k <= characters; ++k)
+        next[k] = k;
+    auto freeFrom = [&next](int k) {
+        int root = k;
+        while (next[root] != root)
+            root = next[root];
+        while (next[k] != root) {
+            const int up = next[k];
+            next[k] = root;
+            k = up;
+        }
+        return root;
+    };
+    for (int t = 0; t < transforms.size(); ++t) {
+        const OfdTypeCGTransform& transform = *transforms.at(t);
+        if (transform.GetGlyphs().isEmpty())
+            continue;
+        const qint64 begin = transform.GetCodePosition();
+        const qint64 end = qMin<qint64>(begin + transform.GetCodeCount(), characters);
+        if (begin >= end)
+            continue;
+        for (int k = freeFrom(int(begin)); k < end; k = freeFrom(k)) {
+            firstCover[k] = t;
+            next[k] = k + 1;
+        }
+    }
 }
 
 const OfdTypeCGTransform* OfdTypeCGTransformManage::Find(int i) const
 {
+    if (i >= 0 && i < firstCover.size()) {
+        const int t = firstCover.at(i);
+        return t < 0 ? nullptr : transforms.at(t).data();
+    }
     for (const QSharedPointer<OfdTypeCGTransform>& transform : transforms) {
         if (transform->Covers(i))
             return transform.data();

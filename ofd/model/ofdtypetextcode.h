@@ -9,6 +9,9 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+#include <climits>
 
 // Offsets written back as text, 6 significant digits each, no repetition runs.
 QString GetTextDeltaList(const QList<double>& values);
@@ -83,8 +86,10 @@ public:
     // characters that one CGTransform draws with a different number of
     // glyphs stands at its first character's position; when a TextCode with
     // such runs has fewer offsets than one per character, its offsets step
-    // from run to run rather than from character to character.
-    void GetCharPositions(const OfdTypeCGTransformManage* transforms, QList<QPointF>& out) const;
+    // from run to run rather than from character to character. At most
+    // limit characters, the first ones.
+    void GetCharPositions(const OfdTypeCGTransformManage* transforms, QVector<QPointF>& out,
+                          int limit = INT_MAX) const;
 
 private:
     QString JoinDeltas(QString (OfdTypeTextCode::*deltas)() const) const;
@@ -135,6 +140,10 @@ public:
     // Called once per "CGTransform" child, in document order.
     void ParseXml(const QSharedPointer<XmlNode>& node);
     bool IsEmpty() const { return transforms.isEmpty(); }
+    // Makes the lookups for characters 0 to characters - 1 take constant
+    // time instead of a walk of every element (an object may have one per
+    // character); the index lasts until the next ParseXml.
+    void PrepareLookup(int characters) const;
     const QList<QSharedPointer<OfdTypeCGTransform> >& GetCGTransforms() const { return transforms; }
 
     // The glyphs drawn at character i. False when no CGTransform covers it
@@ -157,6 +166,9 @@ private:
     const OfdTypeCGTransform* Find(int i) const;
 
     QList<QSharedPointer<OfdTypeCGTransform> > transforms;
+    // From PrepareLookup: for each character, the index of the first element
+    // covering it, or -1.
+    mutable QVector<int> firstCover;
 };
 
 #endif // OFDTYPETEXTCODE_H

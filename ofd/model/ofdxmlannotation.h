@@ -139,8 +139,10 @@ public:
     bool PasrseXml(QByteArray bytes) override;
     void ParseNodeAnnot(QSharedPointer<XmlNode>& node);
 
-    // The appearances of one file share one cap on the objects they make, as
-    // the layers of one page do.
+    // The appearances of a page's files share one cap on the objects they
+    // make, as the layers of one page do; a file read alone has its own.
+    // Set before parsing.
+    void SetItemLimit(const QSharedPointer<OfdPageItemLimit>& limit) { itemLimit = limit; }
     QSharedPointer<OfdPageItemLimit> GetItemLimit() const { return itemLimit; }
 
 private:

@@ -2,7 +2,12 @@
 
 #include "ofd/model/ofdxmlannotation.h"
 #include "ofd/model/ofdxmlname.h"
+#include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/model/xmlnode.h"
+
+#include <QDebug>
+#include <QPair>
+#include <QSet>
 
 OfdXmlAnnotations::OfdXmlAnnotations() = default;
 OfdXmlAnnotations::~OfdXmlAnnotations() = default;
@@ -69,13 +74,26 @@ QSharedPointer<OfdXmlAnnotationManage> OfdXmlAnnotations::GetPageAnnotGroupInner
 
 void OfdXmlAnnotations::ParseXmlAnnotation(const QList<QSharedPointer<AnnotationsPageAttr> >& entries)
 {
+    // One cap for all files of the page, and each file once however often
+    // the list names it for the page: a list naming one file thousands of
+    // times would otherwise draw its annotations thousands of times over.
+    const QSharedPointer<OfdPageItemLimit> limit = QSharedPointer<OfdPageItemLimit>::create();
+    QSet<QPair<int, QString> > read;
     for (const QSharedPointer<AnnotationsPageAttr>& entry : entries) {
+        const QPair<int, QString> key(entry->pageId, entry->fileLoc);
+        if (read.contains(key))
+            continue;
+        read.insert(key);
         const QByteArray bytes = GetXmlFileContent(entry->fileLoc);
         if (bytes.isEmpty())
             continue;
         QSharedPointer<OfdXmlAnnotation> annotation = QSharedPointer<OfdXmlAnnotation>::create();
         annotation->SetPageAttr(entry);
+        annotation->SetItemLimit(limit);
         ParseChildPart(*annotation, entry->fileLoc, bytes);
         annotations.append(annotation);
     }
+    if (read.size() < entries.size())
+        qDebug() << "annotation list names a page's file more than once:" << entries.size() - read.size()
+                 << "repeats skipped";
 }

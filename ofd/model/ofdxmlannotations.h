@@ -61,8 +61,9 @@ public:
     // Among the files read so far, those of that page in reading order;
     // null when there are none.
     QSharedPointer<OfdXmlAnnotationManage> GetPageAnnotGroupInner(int pageId) const;
-    // Reads and parses the file of each entry; an empty entry is skipped, a
-    // file that does not parse is kept without annotations.
+    // Reads and parses the file of each entry, once per page and file; an
+    // empty entry is skipped, a file that does not parse is kept without
+    // annotations. The files parsed share one cap on their objects.
     void ParseXmlAnnotation(const QList<QSharedPointer<AnnotationsPageAttr> >& entries);
 
     const QList<QSharedPointer<AnnotationsPageAttr> >& GetPageAttrs() const { return pageAttrs; }

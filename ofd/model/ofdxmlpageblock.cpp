@@ -62,8 +62,16 @@ void OfdXmlPageBlock::ParseXml(QSharedPointer<XmlNode>& node,
                 continue;
             if (document.isNull())
                 continue;
-            const QSharedPointer<XmlNode> unit = document->GetCompositeGraphicUnit(
-                child->GetAttr_Int(OfdXmlName::ResourceID, 0), 0);
+            const int unitId = child->GetAttr_Int(OfdXmlName::ResourceID, 0);
+            // A unit that uses itself, directly or through others, would
+            // repeat until the cap: its inner uses are left out.
+            if (unitPath.contains(unitId)) {
+                if (!cycleReported)
+                    qDebug() << "composite unit" << unitId << "uses itself, the inner use skipped";
+                cycleReported = true;
+                continue;
+            }
+            const QSharedPointer<XmlNode> unit = document->GetCompositeGraphicUnit(unitId, 0);
             if (unit.isNull())
                 continue;
             QSharedPointer<XmlNode> content = unit->GetChildByName(OfdXmlName::Content);
@@ -73,7 +81,9 @@ void OfdXmlPageBlock::ParseXml(QSharedPointer<XmlNode>& node,
                 QSharedPointer<OfdGraphicsItemParentCompositeObject>::create();
             composite->SetOuterGroup(group);
             composite->SetXmlNode(child);
+            unitPath.append(unitId);
             ParseXml(content, composite);
+            unitPath.removeLast();
         } else {
             QSharedPointer<OfdPageItem> item = OfdPageItem::CreatePageItem(name);
             if (item.isNull() || !itemLimit->Take())

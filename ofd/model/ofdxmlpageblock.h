@@ -64,7 +64,8 @@ private:
 // Turns the content of a layer (or a pattern cell) into page objects: walks
 // the children, descends into "PageBlock", expands every "CompositeObject"
 // into its composite graphic unit's content (at most 7 composites deep, each
-// with its own group around the content's objects) and makes one object per
+// with its own group around the content's objects; a unit met again inside
+// its own expansion is skipped) and makes one object per
 // "TextObject", "PathObject" and "ImageObject", all in one flat list.
 class OfdXmlPageBlock
 {
@@ -109,6 +110,9 @@ private:
     QSharedPointer<OfdFileManageBase> fileManage;
     QSharedPointer<OfdPageItemManage> pageItemManage;
     QSharedPointer<OfdPageItemLimit> itemLimit;
+    // The composite units being expanded, outermost first.
+    QList<int> unitPath;
+    bool cycleReported = false;
 };
 
 #endif // OFDXMLPAGEBLOCK_H

@@ -74,7 +74,7 @@ void XmlNodeParse::Parse(QXmlStreamReader& reader, bool stopAtRootEnd, const QLi
             // first child (the older form: the last such run).
             if (currentNode && currentNode->GetChildCount() == 0
                 && (olderForm || !currentNode->IsHaveText())) {
-                const QString chars = reader.text().toString();
+                const QString chars = Shared(reader.text());
                 if (!chars.isEmpty())
                     currentNode->SetText(chars);
             }
@@ -110,13 +110,38 @@ void XmlNodeParse::ParseXml_obsolete(QXmlStreamReader& reader, bool stopAtRootEn
 void XmlNodeParse::FillXmlNode(QXmlStreamReader& reader, XmlNode* node)
 {
     node->SetNameSpaceAttr(reader.namespaceDeclarations());
-    node->SetQualifiedName(reader.qualifiedName().toString());
+    // The qualified name split at its colon, as SetQualifiedName does.
+    const QStringRef qualified = reader.qualifiedName();
+    const int colon = qualified.indexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        node->SetNameSpace(Shared(qualified.left(colon)));
+        node->SetName(Shared(qualified.mid(colon + 1)));
+    } else {
+        node->SetName(Shared(qualified));
+    }
     const QStringRef uri = reader.namespaceUri();
     if (!uri.isEmpty())
-        node->SetNameSpaceUrl(uri.toString());
+        node->SetNameSpaceUrl(Shared(uri));
     const QXmlStreamAttributes attributes = reader.attributes();
     for (const QXmlStreamAttribute& a : attributes)
-        node->AddAttr(a.name().toString(), a.value().toString());
+        node->AddAttr(Shared(a.name()), Shared(a.value()));
+}
+
+QString XmlNodeParse::Shared(const QStringRef& text)
+{
+    if (text.isEmpty())
+        return QString();
+    if (text.size() > MaxSharedLength)
+        return text.toString();
+    // Looked up without a copy; copied once when new.
+    const QString probe = QString::fromRawData(text.unicode(), text.size());
+    const auto it = shared.constFind(probe);
+    if (it != shared.constEnd())
+        return *it;
+    const QString copy = text.toString();
+    if (shared.size() < MaxSharedCount)
+        shared.insert(copy);
+    return copy;
 }
 
 QString XmlNodeParse::FormateXml(const QByteArray& bytes)

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QXmlStreamReader>
@@ -42,7 +43,7 @@ public:
     void ParseXml(QByteArray& bytes, const QString& name);
     void ParseXml_obsolete(QXmlStreamReader& reader, bool stopAtRootEnd, const QString& name);
     QSharedPointer<XmlNode> DetachHeaderNode() const { return headerNode; }
-    static void FillXmlNode(QXmlStreamReader& reader, XmlNode* node);
+    void FillXmlNode(QXmlStreamReader& reader, XmlNode* node);
 
     // Parses and writes back in the program's output form; "" without a root.
     static QString FormateXml(const QByteArray& bytes);
@@ -52,8 +53,17 @@ private:
     void Parse(QXmlStreamReader& reader, bool stopAtRootEnd, const QList<QString>* names,
                bool olderForm);
 
+    // Element and attribute names, namespaces and short values repeat
+    // through a part (a page can hold a hundred thousand objects): one
+    // shared copy of each is kept. Longer strings, and any once the set is
+    // full, are copied as they come.
+    QString Shared(const QStringRef& text);
+    static constexpr int MaxSharedLength = 24;
+    static constexpr int MaxSharedCount = 8192;
+
     QSharedPointer<XmlNode> headerNode;
     QString stopAtRootChild;
+    QSet<QString> shared;
 };
 
 #endif // XMLNODEPARSE_H

@@ -16,6 +16,8 @@
 #include "sign/ofdxmlsignature.h"
 #include "view/ofdviewstatus.h"
 
+#include <QSet>
+
 GraphicsItemLayerManage::GraphicsItemLayerManage() = default;
 
 GraphicsItemLayerManage::~GraphicsItemLayerManage()
@@ -183,6 +185,8 @@ void GraphicsItemLayerManage::ParseAnnot(const QSharedPointer<OfdXmlAnnotation>&
         if (!fileManage.isNull())
             group->id = fileManage->CreateNextId();
         annotGroups.append(group);
+        if (!annotGroupsById.contains(group->id))
+            annotGroupsById.insert(group->id, group);
         const int slot = group->GetVisualLayer();
         for (OfdGraphicsItem* item : qAsConst(created)) {
             item->SetLayerType(OfdItemLayerType_Annot);
@@ -261,11 +265,7 @@ QList<QSharedPointer<XmlNode> > GraphicsItemLayerManage::GetNewAnnot() const
 
 QSharedPointer<OfdGraphicsItemParentAnnot> GraphicsItemLayerManage::GetAnnot(int id) const
 {
-    for (const QSharedPointer<OfdGraphicsItemParentAnnot>& group : annotGroups) {
-        if (group->id == id)
-            return group;
-    }
-    return QSharedPointer<OfdGraphicsItemParentAnnot>();
+    return annotGroupsById.value(id);
 }
 
 bool GraphicsItemLayerManage::IsAnnotShowInPage(int id) const
@@ -354,26 +354,46 @@ bool GraphicsItemLayerManage::DeleteAnnotFromNewAdd(int id)
     return true;
 }
 
+void GraphicsItemLayerManage::RemoveGroupItems(const QList<QSharedPointer<OfdGraphicsItemParentAnnot> >& groups)
+{
+    QSet<const OfdGraphicsItemParent*> gone;
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot>& group : groups) {
+        gone.insert(group.data());
+        if (annotGroupsById.value(group->id) == group)
+            annotGroupsById.remove(group->id);
+    }
+    QList<OfdGraphicsItem*> kept;
+    kept.reserve(items.size());
+    for (OfdGraphicsItem* item : qAsConst(items)) {
+        bool inGone = false;
+        for (const QSharedPointer<OfdGraphicsItemParent>& parent : item->GetItemParents()) {
+            if (gone.contains(parent.data())) {
+                inGone = true;
+                break;
+            }
+        }
+        if (inGone)
+            RemoveFromScene(item);
+        else
+            kept.append(item);
+    }
+    items = kept;
+}
+
 void GraphicsItemLayerManage::DeleteAnnotItem(const QSharedPointer<OfdGraphicsItemParentAnnot>& group)
 {
     if (group.isNull())
         return;
     annotGroups.removeOne(group);
     fileAnnots.removeOne(group->GetAnnot());
-    const QList<OfdGraphicsItem*> all = items;
-    for (OfdGraphicsItem* item : all) {
-        if (item->IsItemParent(group)) {
-            items.removeOne(item);
-            RemoveFromScene(item);
-        }
-    }
+    RemoveGroupItems({group});
 }
 
 void GraphicsItemLayerManage::DeleteAllAnnot()
 {
     const QList<QSharedPointer<OfdGraphicsItemParentAnnot> > groups = annotGroups;
-    for (const QSharedPointer<OfdGraphicsItemParentAnnot>& group : groups)
-        DeleteAnnotItem(group);
+    annotGroups.clear();
+    RemoveGroupItems(groups);
     // Annotations that draw nothing have no group but go with the page's
     // others.
     fileAnnots.clear();

@@ -107,6 +107,8 @@ public:
 private:
     // Out of the scene, hidden, kept until the manager goes.
     void RemoveFromScene(OfdGraphicsItem* item);
+    // Takes the groups' items out of the store and the scene, in one pass.
+    void RemoveGroupItems(const QList<QSharedPointer<OfdGraphicsItemParentAnnot> >& groups);
 
     OfdPageScene* scene = nullptr;
     QSharedPointer<OfdFileManageBase> fileManage;
@@ -114,6 +116,9 @@ private:
     QHash<int, int> usedSlots;
     QList<OfdGraphicsItem*> items;
     QList<QSharedPointer<OfdGraphicsItemParentAnnot> > annotGroups;
+    // The same groups by id: every paint of an annotation item asks for its
+    // group, and a page may hold tens of thousands.
+    QHash<int, QSharedPointer<OfdGraphicsItemParentAnnot> > annotGroupsById;
     // Every annotation of the page's files in reading order, with or
     // without items, less those deleted: what is saved.
     QList<QSharedPointer<PageAnnot> > fileAnnots;

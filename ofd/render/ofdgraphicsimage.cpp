@@ -7,6 +7,8 @@
 #include <QDebug>
 #include <QPainter>
 
+#include <cmath>
+
 const qint64 OfdGraphicsImage::MaxImagePixels = qint64(20000) * 20000;
 
 OfdGraphicsImage::OfdGraphicsImage() = default;
@@ -26,45 +28,88 @@ QRectF OfdGraphicsImage::boundingRect() const
     return ExtentOrBoundary(imageExtent);
 }
 
-QImage OfdGraphicsImage::DecodeImage(const QByteArray& bytes)
+QImage OfdGraphicsImage::DecodeImage(const QByteArray& bytes, const QSize& size)
 {
-    const ImageDecodeResult decoded = QtImageHelper::DecodeWithinLimits(bytes, ImageDecodeLimits(MaxImagePixels));
+    const ImageDecodeResult decoded =
+        QtImageHelper::DecodeWithinLimits(bytes, ImageDecodeLimits(MaxImagePixels), size);
     if (decoded.status == ImageDecodeResult::Refused)
         qDebug() << "image too large, not drawn:" << decoded.size;
     return decoded.image;
 }
 
-bool OfdGraphicsImage::CreateImage()
+QSize OfdGraphicsImage::DecodeSize(const QSize& full, const QSizeF& drawn)
+{
+    if (!full.isValid() || full.isEmpty() || !(drawn.width() > 0) || !(drawn.height() > 0)
+        || !std::isfinite(drawn.width()) || !std::isfinite(drawn.height()))
+        return full;
+    QSize size = full;
+    // Halving as JPEG decoders do (rounding up) keeps their output exact.
+    for (int shift = 1; shift <= 16; ++shift) {
+        const int divisor = 1 << shift;
+        const QSize half((full.width() + divisor - 1) / divisor, (full.height() + divisor - 1) / divisor);
+        if (half.width() < drawn.width() || half.height() < drawn.height())
+            break;
+        size = half;
+    }
+    return size;
+}
+
+bool OfdGraphicsImage::CreateImage(const QSize& size)
 {
     OfdPageItemImage* item = GetImageItem();
     if (item == nullptr || item->GetMultiMedia().isNull())
         return false;
-    const QImage decoded = DecodeImage(item->GetMultiMediaData());
+    QImage decoded = DecodeImage(item->GetMultiMediaData(), size);
     if (decoded.isNull()) {
         image.reset();
         return false;
     }
-    image.reset(new QImage(decoded));
     if (item->GetAlpha() != 255)
-        QtImageHelper::SetImageAlpha(*image, uchar(qBound(0, item->GetAlpha(), 255)));
+        QtImageHelper::SetImageAlpha(decoded, uchar(qBound(0, item->GetAlpha(), 255)));
+    // Converted once here rather than by the painter at every paint.
+    const QImage::Format native =
+        decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (decoded.format() != native)
+        decoded = decoded.convertToFormat(native);
+    image.reset(new QImage(decoded));
+    decodedFull = !size.isValid() || decoded.size() == fullSize;
     return true;
+}
+
+bool OfdGraphicsImage::EnsureImage(const QSizeF& drawn)
+{
+    if (!fullSizeRead) {
+        fullSizeRead = true;
+        OfdPageItemImage* item = GetImageItem();
+        if (item != nullptr && !item->GetMultiMedia().isNull())
+            fullSize = QtImageHelper::AnnouncedSize(item->GetMultiMediaData());
+    }
+    const QSize wanted = DecodeSize(fullSize, drawn);
+    if (!image.isNull()
+        && (decodedFull || (image->width() >= wanted.width() && image->height() >= wanted.height())))
+        return true;
+    return CreateImage(wanted);
 }
 
 void OfdGraphicsImage::PaintImage(QPainter* painter)
 {
     if (!IsOfdSettingVisible() || !enabled)
         return;
-    if (image.isNull() && !CreateImage())
-        enabled = false;
     QTransform delta;
     ApplyPaintFrame(painter, false, firstPaint ? &delta : nullptr);
     const QRectF target(0, 0, OfdConvert::PxOfOneMM, OfdConvert::PxOfOneMM);
     if (firstPaint)
         imageExtent.reset(new QRectF(delta.mapRect(target)));
-    if (!image.isNull()) {
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter->drawImage(target, *image, QRectF(0, 0, image->width(), image->height()));
+    // How many device pixels the image's width and height cover.
+    const QTransform device = painter->deviceTransform();
+    const QSizeF drawn(std::hypot(device.m11(), device.m12()) * target.width(),
+                       std::hypot(device.m21(), device.m22()) * target.height());
+    if (!EnsureImage(drawn)) {
+        enabled = false;
+        return;
     }
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter->drawImage(target, *image, QRectF(0, 0, image->width(), image->height()));
 }
 
 void OfdGraphicsImage::paint(QPainter* painter, const QStyleOptionGraphicsItem* option,

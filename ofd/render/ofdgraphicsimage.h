@@ -5,11 +5,18 @@
 
 #include <QImage>
 #include <QSharedPointer>
+#include <QSize>
+#include <QSizeF>
 
 class OfdPageItemImage;
 
-// Draws one "ImageObject": its multimedia resource, decoded at the first
-// paint and kept, stretched over the unit square of the object's CTM.
+// Draws one "ImageObject": its multimedia resource stretched over the unit
+// square of the object's CTM. The image is decoded at the first paint at
+// about the size it is drawn (the full size halved as often as it stays at
+// least that large; JPEG halves while decoding), in a format the painter
+// draws without converting, and kept; a later paint that draws it larger
+// decodes it again, up to the full size. A scanned page of 8 megapixels
+// shown at 96 dpi then costs a quarter of its pixels, once.
 class OfdGraphicsImage : public OfdGraphicsItem
 {
     Q_OBJECT
@@ -27,23 +34,38 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
                QWidget* widget) override;
 
-    // Decodes the resource; false (and no image) when it is missing, not a
-    // format Qt reads (JBIG2 among them) or too large.
-    bool CreateImage();
+    // Decodes the resource at that size (the full size for an invalid one),
+    // with the object's Alpha; false (and no image) when it is missing, not
+    // a format Qt reads (JBIG2 among them) or too large.
+    bool CreateImage(const QSize& size = QSize());
     void PaintImage(QPainter* painter);
 
     bool IsEnabled() const { return enabled; }
+    // The image as last decoded for painting; null before.
     QSharedPointer<QImage> GetImage() const { return image; }
 
-    // Decodes image bytes with the size check above; a null image on failure.
-    static QImage DecodeImage(const QByteArray& bytes);
+    // Decodes image bytes with the size check above, at that size when it
+    // is valid; a null image on failure.
+    static QImage DecodeImage(const QByteArray& bytes, const QSize& size = QSize());
+    // The size to decode an image of that full size at, for a paint that
+    // covers `drawn` device pixels; the full size when drawn is not a
+    // usable size.
+    static QSize DecodeSize(const QSize& full, const QSizeF& drawn);
 
 private:
     OfdPageItemImage* GetImageItem() const;
+    // Has an image at least as large as DecodeSize asks for that paint
+    // (or the full one); false when none can be made.
+    bool EnsureImage(const QSizeF& drawn);
 
     bool enabled = true;
     bool firstPaint = true;
     QSharedPointer<QImage> image;
+    // The size the file's header announces; invalid until read or when it
+    // announces none.
+    QSize fullSize;
+    bool fullSizeRead = false;
+    bool decodedFull = false;
     QSharedPointer<QRectF> imageExtent;
 };
 

@@ -17,7 +17,9 @@
 
 #include <QBrush>
 #include <QPainter>
+#include <QHash>
 #include <QPen>
+#include <QVector>
 
 OfdGraphicsItem::OfdGraphicsItem(QGraphicsItem* parent) : QGraphicsObject(parent) {}
 
@@ -327,6 +329,71 @@ QSharedPointer<QPen> OfdGraphicsItem::CreateDefaultPen(int alpha)
     QSharedPointer<QPen> pen(new QPen);
     pen->setColor(QColor(0, 0, 0, qBound(0, alpha, 255)));
     return pen;
+}
+
+namespace {
+
+// What the items set on their pens; equal keys make equal pens.
+struct PenKey
+{
+    quint64 color;
+    double width;
+    double miterLimit;
+    double dashOffset;
+    int style;
+    int cap;
+    int join;
+    QVector<qreal> dashes;
+
+    explicit PenKey(const QPen& pen)
+        : color(quint64(pen.color().rgba64())), width(pen.widthF()), miterLimit(pen.miterLimit()),
+          dashOffset(pen.dashOffset()), style(pen.style()), cap(pen.capStyle()), join(pen.joinStyle()),
+          dashes(pen.style() == Qt::CustomDashLine ? pen.dashPattern() : QVector<qreal>())
+    {
+    }
+    bool operator==(const PenKey& other) const
+    {
+        return color == other.color && width == other.width && miterLimit == other.miterLimit
+               && dashOffset == other.dashOffset && style == other.style && cap == other.cap
+               && join == other.join && dashes == other.dashes;
+    }
+};
+
+uint qHash(const PenKey& key, uint seed = 0)
+{
+    return ::qHash(key.color, seed) ^ ::qHash(key.width, seed) ^ uint(key.style << 8) ^ uint(key.cap << 12)
+           ^ uint(key.join << 16) ^ uint(key.dashes.size());
+}
+
+// Enough for every colour and line of a page, and a bound on a hostile one.
+const int MaxShared = 4096;
+
+} // namespace
+
+void OfdGraphicsItem::SharePen(QSharedPointer<QPen>& pen)
+{
+    static QHash<PenKey, QSharedPointer<QPen> > pens;
+    if (pen.isNull() || pen->brush().style() != Qt::SolidPattern)
+        return;
+    const PenKey key(*pen);
+    const QSharedPointer<QPen> known = pens.value(key);
+    if (!known.isNull())
+        pen = known;
+    else if (pens.size() < MaxShared)
+        pens.insert(key, pen);
+}
+
+void OfdGraphicsItem::ShareBrush(QSharedPointer<QBrush>& brush)
+{
+    static QHash<quint64, QSharedPointer<QBrush> > brushes;
+    if (brush.isNull() || brush->style() != Qt::SolidPattern)
+        return;
+    const quint64 key = quint64(brush->color().rgba64());
+    const QSharedPointer<QBrush> known = brushes.value(key);
+    if (!known.isNull())
+        brush = known;
+    else if (brushes.size() < MaxShared)
+        brushes.insert(key, brush);
 }
 
 // ---- actions

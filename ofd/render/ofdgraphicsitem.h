@@ -82,6 +82,7 @@ public:
     // A null group is ignored.
     void AddItemParent(const QSharedPointer<OfdGraphicsItemParent>& group);
     bool IsItemParent(const QSharedPointer<OfdGraphicsItemParent>& group) const;
+    const QList<QSharedPointer<OfdGraphicsItemParent> >& GetItemParents() const { return parents; }
 
     // The ID of the page or template page whose content holds the object; 0
     // without an object.
@@ -130,6 +131,11 @@ public:
                                           int alpha);
     static QSharedPointer<QBrush> CreateBrush(OfdTypeFillColor& color, OfdTypeColorSpace& space);
     static QSharedPointer<QPen> CreateDefaultPen(int alpha);
+    // Replaces a finished pen or brush by an equal one shared with other
+    // items: a page of many objects would otherwise hold one of each per
+    // object. Neither may be changed afterwards.
+    static void SharePen(QSharedPointer<QPen>& pen);
+    static void ShareBrush(QSharedPointer<QBrush>& brush);
 
     bool HaveAction(QSharedPointer<OfdActionEventInfo> event) const;
     void DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback);

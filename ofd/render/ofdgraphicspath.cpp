@@ -286,8 +286,11 @@ bool OfdGraphicsPath::CreateQtPen()
 
 bool OfdGraphicsPath::SetPaintPen(QPainter* painter)
 {
-    if (strokePen.isNull() && !CreateQtPen())
-        return false;
+    if (strokePen.isNull()) {
+        if (!CreateQtPen())
+            return false;
+        SharePen(strokePen);
+    }
     painter->setPen(*strokePen);
     return true;
 }
@@ -309,8 +312,11 @@ bool OfdGraphicsPath::CreateQtBrush()
 
 bool OfdGraphicsPath::SetPaintBrush(QPainter* painter)
 {
-    if (fillBrush.isNull() && !CreateQtBrush())
-        return false;
+    if (fillBrush.isNull()) {
+        if (!CreateQtBrush())
+            return false;
+        ShareBrush(fillBrush);
+    }
     painter->setBrush(*fillBrush);
     return true;
 }
@@ -360,6 +366,22 @@ void OfdGraphicsPath::PaintItem(QPainter* painter)
     }
 }
 
+namespace {
+
+// Qt keeps a converted copy of a path once it has been drawn, about 3 KB
+// however small the path; a page of many small paths would hold one per
+// path. A no-op edit drops it, and it is made again at the next paint,
+// which costs little for small paths.
+void DropDrawCache(QPainterPath& path)
+{
+    if (path.elementCount() == 0 || path.elementCount() > 64)
+        return;
+    const QPainterPath::Element first = path.elementAt(0);
+    path.setElementPositionAt(0, first.x, first.y);
+}
+
+} // namespace
+
 void OfdGraphicsPath::paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
                             QWidget* widget)
 {
@@ -373,6 +395,7 @@ void OfdGraphicsPath::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
     if (firstPaint)
         CreatePainterPath();
     PaintItem(painter);
+    DropDrawCache(*painterPath);
     if (firstPaint && !pathExtent.isNull()) {
         QRectF extent = *pathExtent;
         const QRectF clip = painter->clipBoundingRect();

@@ -8,6 +8,7 @@
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/ofdtypetextcode.h"
 #include "ofd/render/embeddedfontmanage.h"
+#include "ofd/render/ofdpagescene.h"
 #include "view/ofdviewstatus.h"
 
 #include <QDebug>
@@ -52,17 +53,6 @@ QString SymbolFamilyOf(const QSharedPointer<OfdTypeFont>& resource)
     return QString();
 }
 
-// The text with a symbol font's private-use signs put at their Unicode
-// places, for drawing in a face that is not that font.
-QString MapSymbolText(const QString& family, QString text)
-{
-    for (QChar& ch : text) {
-        if (!ch.isSurrogate())
-            ch = QChar(ushort(FontMapping::SymbolCharacter(family, ch.unicode())));
-    }
-    return text;
-}
-
 // A box as copying takes it: its first character and scene rectangle.
 void AppendPositions(const QList<QSharedPointer<OfdGraphicsTextInfo> >& boxes,
                      QList<QSharedPointer<TextPositionInfo> >& list)
@@ -73,6 +63,26 @@ void AppendPositions(const QList<QSharedPointer<OfdGraphicsTextInfo> >& boxes,
         info->rect = box->sceneRect;
         list.append(info);
     }
+}
+
+// Advances of single characters (or surrogate pairs) by font, in the
+// font's pixels: shaping one character costs more than the rest of its
+// drawing, and the same few hundred characters fill most pages.
+double FontAdvance(const QFont& font, const QFontMetricsF& metrics, uint key, const QString& text)
+{
+    static QHash<QString, QHash<uint, double> > byFont;
+    auto fontIt = byFont.find(font.key());
+    if (fontIt == byFont.end()) {
+        if (byFont.size() >= 1024)
+            return metrics.horizontalAdvance(text);
+        fontIt = byFont.insert(font.key(), QHash<uint, double>());
+    }
+    auto it = fontIt->constFind(key);
+    if (it != fontIt->constEnd())
+        return it.value();
+    const double advance = metrics.horizontalAdvance(text);
+    fontIt->insert(key, advance);
+    return advance;
 }
 
 } // namespace
@@ -238,6 +248,15 @@ void OfdGraphicsText::CreateQtFont()
     const int wholePixels = qMax(1, qRound(fontPixels));
     made->setPixelSize(wholePixels);
     fontScale = pixels / wholePixels;
+    // Items of one face and size share one font's data. The fonts are
+    // never destroyed: at exit they would outlive the font database.
+    static QHash<QString, QFont>* const shared = new QHash<QString, QFont>;
+    const QString key = made->key();
+    auto it = shared->constFind(key);
+    if (it != shared->constEnd())
+        *made = it.value();
+    else if (shared->size() < 4096)
+        shared->insert(key, *made);
     font = made;
 }
 
@@ -299,6 +318,10 @@ void OfdGraphicsText::TryCreatePen()
             strokePen->setColor(color);
         }
     }
+    // Finished: from here on they are only read.
+    SharePen(fillPen);
+    SharePen(strokePen);
+    ShareBrush(fillBrush);
 }
 
 QSharedPointer<QPen> OfdGraphicsText::CreateColorPen(const QSharedPointer<OfdTypeFillColor>& color,
@@ -429,6 +452,10 @@ void OfdGraphicsText::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
     painter->restore();
     if (first) {
         firstPaint = false;
+        // The scene counts first paints itself (a connection per item would
+        // cost more than many an item).
+        if (OfdPageScene* pageScene = GetPageScene())
+            pageScene->OnTextItemPaintOver(this);
         emit signalFirstPaintOver(this);
     }
 }
@@ -487,28 +514,102 @@ void OfdGraphicsText::DrawCharacters(QPainter* painter)
     painter->setPen(textPen);
     painter->setBrush(Qt::NoBrush);
     for (const CharDraw& draw : qAsConst(draws)) {
-        if (!draw.outline.isNull()) {
-            painter->setWorldTransform(draw.frame * base);
+        const QTransform frame = draw.Frame(charFrame);
+        if (draw.outline != nullptr) {
+            painter->setWorldTransform(frame * base);
             if (!fillBrush.isNull())
                 painter->fillPath(*draw.outline, *fillBrush);
             if (!strokePen.isNull())
                 painter->strokePath(*draw.outline, *strokePen);
-        } else if (!draw.text.isEmpty()) {
-            painter->setWorldTransform(fontScaling * draw.frame * base);
-            painter->drawText(QPointF(0, 0), draw.text);
-            if (!draw.textOutline.isNull()) {
-                painter->setWorldTransform(draw.frame * base);
-                painter->strokePath(*draw.textOutline, *strokePen);
+        } else if (!draw.units[0].isNull()) {
+            painter->setWorldTransform(fontScaling * frame * base);
+            painter->drawText(QPointF(0, 0), draw.Text());
+            if (!strokePen.isNull()) {
+                painter->setWorldTransform(frame * base);
+                painter->strokePath(*TextOutline(draw), *strokePen);
             }
         }
     }
     painter->setWorldTransform(base);
 }
 
+uint OfdGraphicsText::CharDraw::Key() const
+{
+    return units[1].isNull() ? units[0].unicode() : QChar::surrogateToUcs4(units[0], units[1]);
+}
+
+QTransform OfdGraphicsText::CharDraw::Frame(const QTransform& turn) const
+{
+    return turn * QTransform::fromTranslate(origin.x(), origin.y());
+}
+
+double OfdGraphicsText::Advance(const QFontMetricsF& metrics, const CharDraw& draw) const
+{
+    return FontAdvance(*font, metrics, draw.Key(), draw.Text()) * fontScale;
+}
+
+const QPainterPath* OfdGraphicsText::TextOutline(const CharDraw& draw)
+{
+    QSharedPointer<QPainterPath>& outline = textOutlines[draw.Key()];
+    if (outline.isNull()) {
+        QPainterPath textPath;
+        textPath.addText(QPointF(0, 0), *font, draw.Text());
+        outline.reset(new QPainterPath(QTransform::fromScale(fontScale, fontScale).map(textPath)));
+    }
+    return outline.data();
+}
+
+QString OfdGraphicsText::UnitText(QChar unit)
+{
+    // Shared by every box of every item: a box's text is one unit, and
+    // a string of its own for each would cost more than the box.
+    static QHash<ushort, QString> texts;
+    QString& text = texts[unit.unicode()];
+    if (text.isEmpty())
+        text = QString(unit);
+    return text;
+}
+
+const QPainterPath* OfdGraphicsText::RunOutline(const QList<int>& glyphs, int& glyphsLeft, bool& reported)
+{
+    if (glyphsLeft <= 0) {
+        if (!reported)
+            qDebug() << "text object" << GetItemIdRef() << "draws more than" << MaxGlyphs
+                     << "glyphs: the rest drawn from the character map";
+        reported = true;
+        return nullptr;
+    }
+    if (glyphs.size() == 1) {
+        --glyphsLeft;
+        return GetFontPath(glyphs.first()).data();
+    }
+    if (glyphs.size() > MaxGlyphsPerCharacter && !reported) {
+        reported = true;
+        qDebug() << "text object" << GetItemIdRef() << "draws" << glyphs.size()
+                 << "glyphs at one character: only the first" << MaxGlyphsPerCharacter << "drawn";
+    }
+    QSharedPointer<QPainterPath> outline;
+    const int count = qMin(glyphs.size(), MaxGlyphsPerCharacter);
+    for (int k = 0; k < count && glyphsLeft > 0; ++k, --glyphsLeft) {
+        const QSharedPointer<QPainterPath> path = GetFontPath(glyphs.at(k));
+        if (path.isNull())
+            continue;
+        if (outline.isNull())
+            outline.reset(new QPainterPath(*path));
+        else
+            outline->addPath(*path);
+    }
+    if (outline.isNull())
+        return nullptr;
+    runOutlines.append(outline);
+    return outline.data();
+}
+
 void OfdGraphicsText::CreateCharDraws(const QTransform* delta)
 {
     drawsMade = true;
     draws.clear();
+    runOutlines.clear();
     selectHitsKnown = false;
     selectHits.clear();
     const OfdPageItemText* item = GetTextItem();
@@ -517,9 +618,17 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta)
     const QSharedPointer<OfdTypeTextCodeManage> codes = item->GetTextCodes();
     const QSharedPointer<OfdTypeCGTransformManage> transforms = item->GetCGTransform();
     const QString text = codes->GetText();
-    const int count = codes->GetCharCount();
-    QList<QPointF> positions;
-    codes->GetCharPositions(transforms.data(), positions);
+    int count = codes->GetCharCount();
+    if (count > MaxCharacters) {
+        qDebug() << "text object" << GetItemIdRef() << "has" << count << "characters: only the first"
+                 << MaxCharacters << "drawn";
+        count = MaxCharacters;
+    }
+    if (!transforms.isNull())
+        transforms->PrepareLookup(count);
+    QVector<QPointF> positions;
+    codes->GetCharPositions(transforms.data(), positions, count);
+    draws.reserve(positions.size());
 
     const QSharedPointer<OfdTypeFont> resource = item->GetFont();
     const bool embedded = !resource.isNull() && !resource->FontFile.isEmpty();
@@ -532,35 +641,38 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta)
     // baseline point by the character direction.
     const bool upsideDown = item->GetSize() < 0;
     const int direction = item->GetCharDirection();
+    QTransform turn;
+    if (upsideDown)
+        turn.rotate(180);
+    else if (direction != 0)
+        turn.rotate(direction);
+    const QPointF upsideDownShift = upsideDown ? turn.map(QPointF(0, ascent)) : QPointF();
     // Glyphs narrowed or widened along the baseline.
     bool scaled = false;
     double hScale = GetXmlAttr(QStringLiteral("HScale")).toDouble(&scaled);
     if (!scaled || !(hScale > 0) || !std::isfinite(hScale))
         hScale = 1;
+    charFrame = turn;
+    if (hScale != 1)
+        charFrame.scale(hScale, 1);
+    const QTransform toScene = sceneTransform();
 
     QRectF box;
     QList<int> glyphs;
+    int glyphsLeft = MaxGlyphs;
+    bool glyphsReported = false;
     // The run of a ligature (several characters, one position) whose glyphs
     // its first character drew, and how far its characters drawn as text
     // have advanced.
     bool runDrawnByGlyphs = false;
     double runAdvance = 0;
     double lastAdvance = 0;
-    for (int i = 0; i < count && i < positions.size(); ++i) {
+    for (int i = 0; i < positions.size(); ++i) {
         CharDraw draw;
         const QChar ch = i < text.size() ? text.at(i) : QChar(0);
         const bool tail = !transforms.isNull() && transforms->IsClusterTail(i);
         const bool runPlaced = tail && i > 0 && positions.at(i) == positions.at(i - 1);
-        const QPointF point = OfdConvert::OfdMMToPixel(positions.at(i));
-        draw.frame.translate(point.x(), point.y());
-        if (upsideDown) {
-            draw.frame.rotate(180);
-            draw.frame.translate(0, ascent);
-        } else if (direction != 0) {
-            draw.frame.rotate(direction);
-        }
-        if (hScale != 1)
-            draw.frame.scale(hScale, 1);
+        draw.origin = OfdConvert::OfdMMToPixel(positions.at(i)) + upsideDownShift;
 
         bool drawn = !ch.isNull();
         if (!tail)
@@ -570,52 +682,36 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta)
             drawn = false;
         } else if (!tail && embedded && !upsideDown && !transforms.isNull()
                    && transforms->GetGlyphs(i, glyphs)) {
-            QSharedPointer<QPainterPath> outline;
-            for (int glyph : qAsConst(glyphs)) {
-                const QSharedPointer<QPainterPath> path = GetFontPath(glyph);
-                if (path.isNull())
-                    continue;
-                if (outline.isNull())
-                    outline.reset(new QPainterPath(*path));
-                else
-                    outline->addPath(*path);
-            }
-            draw.outline = outline;
-            runDrawnByGlyphs = !outline.isNull();
+            draw.outline = RunOutline(glyphs, glyphsLeft, glyphsReported);
+            runDrawnByGlyphs = draw.outline != nullptr;
         }
-        QString drawnText = ch;
+        draw.units[0] = ch;
         if (ch.isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()) {
             // The high half drew the pair.
             drawn = false;
-            drawnText.clear();
+            draw.units[0] = QChar();
         } else if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            drawnText += text.at(i + 1);
+            draw.units[1] = text.at(i + 1);
         }
-        if (drawn && draw.outline.isNull()) {
+        if (drawn && draw.outline == nullptr && embedded && !upsideDown) {
             // Not covered by a glyph index, or the glyph cannot be loaded:
             // the file's own character map, else the font.
-            if (embedded && !upsideDown)
-                draw.outline = GetCharPath(QString(drawnText).toUcs4().value(0));
-            if (draw.outline.isNull()) {
-                if (!symbolFamily.isEmpty())
-                    drawnText = MapSymbolText(symbolFamily, drawnText);
-                draw.text = drawnText;
-            }
+            const bool lone = draw.units[0].isSurrogate() && draw.units[1].isNull();
+            draw.outline = GetCharPath(lone ? uint(QChar::ReplacementCharacter) : draw.Key()).data();
         }
-        if (!draw.text.isEmpty() && !strokePen.isNull()) {
-            QPainterPath textPath;
-            textPath.addText(QPointF(0, 0), *font, draw.text);
-            draw.textOutline.reset(
-                new QPainterPath(QTransform::fromScale(fontScale, fontScale).map(textPath)));
+        if (drawn && draw.outline == nullptr && !symbolFamily.isEmpty() && draw.units[1].isNull()) {
+            // Drawn without the font's own file: a symbol font's sign at its
+            // Unicode place.
+            draw.units[0] = QChar(ushort(FontMapping::SymbolCharacter(symbolFamily, draw.units[0].unicode())));
         }
         if (!transforms.isNull() && drawn) {
             // Characters of a ligature run that are drawn one by one follow
             // each other at their own advances from the run's position.
-            const double advance = metrics.horizontalAdvance(drawnText) * fontScale;
+            const double advance = Advance(metrics, draw);
             runAdvance = runPlaced ? runAdvance + lastAdvance : 0;
             lastAdvance = advance;
             if (runPlaced)
-                draw.frame.translate(runAdvance, 0);
+                draw.origin += charFrame.map(QPointF(runAdvance, 0));
         }
         if (drawn)
             draws.append(draw);
@@ -625,17 +721,16 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta)
         if (drawn) {
             // The character's cell: its advance in the item's font from the
             // baseline point, one line high; an outline may reach beyond.
-            const QString measured = drawnText.isEmpty() ? QString(ch) : drawnText;
-            QRectF cell(0, -ascent, metrics.horizontalAdvance(measured) * fontScale, height);
-            if (!draw.outline.isNull() && !draw.outline->isEmpty())
+            QRectF cell(0, -ascent, Advance(metrics, draw), height);
+            if (draw.outline != nullptr && !draw.outline->isEmpty())
                 cell |= draw.outline->boundingRect();
-            box = draw.frame.mapRect(cell);
+            box = draw.Frame(charFrame).mapRect(cell);
         }
         QSharedPointer<OfdGraphicsTextInfo> info = QSharedPointer<OfdGraphicsTextInfo>::create();
         info->item = this;
-        info->text = QString(ch);
+        info->text = UnitText(ch);
         info->rect = box;
-        info->sceneRect = mapRectToScene(delta->mapRect(box));
+        info->sceneRect = toScene.mapRect(delta->mapRect(box));
         boxes.AddRect(info);
     }
 }

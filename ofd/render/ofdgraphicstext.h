@@ -15,11 +15,13 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QTransform>
+#include <QVector>
 
 class OfdFileManageBase;
 class OfdPageItemText;
 class OfdTypeFillColor;
 class OfdTypeFont;
+class QFontMetricsF;
 
 // The pen of text without a fill colour: black.
 QSharedPointer<QPen> CreateDefaultPenFill();
@@ -49,6 +51,14 @@ public:
     // whole pixels), carries no hinting distortion into zoomed views, and
     // one outline per glyph serves every size.
     static const float OutlinePixelSize;
+    // One text object draws and measures at most this many characters; the
+    // rest are skipped with a warning (a small package can hold millions).
+    static constexpr int MaxCharacters = 100000;
+    // At most this many glyph outlines draw one character (a run of a
+    // CGTransform drawn at its first character), and at most MaxGlyphs one
+    // text object; the rest are skipped with a warning.
+    static constexpr int MaxGlyphsPerCharacter = 256;
+    static constexpr int MaxGlyphs = 100000;
 
     OfdGraphicsText();
     ~OfdGraphicsText() override;
@@ -85,21 +95,26 @@ public:
     QSharedPointer<QFont> GetFont() const { return font; }
 
 private:
-    // One character as the paints draw it.
+    // One character as the paints draw it, kept small: a text object may
+    // hold a hundred thousand of them.
     class CharDraw
     {
     public:
-        // Character frame (origin on the baseline point, turned by the
-        // character direction) to text space.
-        QTransform frame;
-        // Outline in frame pixels; drawn instead of text when not null.
-        QSharedPointer<QPainterPath> outline;
-        // The outline of the text, in frame pixels, for a stroked object.
-        QSharedPointer<QPainterPath> textOutline;
-        // Drawn as text in the item's font when there is no outline; empty
-        // for a character drawn by another (the rest of a ligature, the low
-        // half of a surrogate pair) or that has nothing to draw.
-        QString text;
+        // Where the character's frame starts in text space: the frame is the
+        // object's charFrame (the turn of the character direction and the
+        // horizontal scale) moved there. The frame's origin is the baseline
+        // point.
+        QPointF origin;
+        // Outline in frame pixels, drawn instead of text when not null;
+        // held by the item's outline caches.
+        const QPainterPath* outline = nullptr;
+        // Drawn as text in the item's font when there is no outline: one
+        // UTF-16 unit, or a surrogate pair.
+        QChar units[2];
+
+        QString Text() const { return units[1].isNull() ? QString(units[0]) : QString(units, 2); }
+        uint Key() const;
+        QTransform Frame(const QTransform& charFrame) const;
     };
 
     OfdPageItemText* GetTextItem() const;
@@ -136,6 +151,17 @@ private:
     // Cached per item, scaled to the text's size.
     QSharedPointer<QPainterPath> GetOutline(bool byGlyph, uint code);
     QSharedPointer<QPainterPath> ScaledOutline(const QSharedPointer<QPainterPath>& outline) const;
+    // The outline of a run's glyphs drawn at one character, at most
+    // MaxGlyphsPerCharacter of them and within what is left of the object's
+    // glyphs; null when none could be made. Warns once (reported).
+    const QPainterPath* RunOutline(const QList<int>& glyphs, int& glyphsLeft, bool& reported);
+    // Per character drawn as text: its advance in text-space pixels (cached
+    // by font) and, for stroked objects, its outline (cached by
+    // CharDraw::Key).
+    double Advance(const QFontMetricsF& metrics, const CharDraw& draw) const;
+    const QPainterPath* TextOutline(const CharDraw& draw);
+    // One shared string per UTF-16 unit, for the boxes.
+    static QString UnitText(QChar unit);
 
     bool firstPaint = true;
     QSharedPointer<QBrush> fillBrush;
@@ -158,8 +184,13 @@ private:
     QList<QSharedPointer<OfdGraphicsTextInfo> > searchHits;
     QHash<uint, QSharedPointer<QPainterPath> > glyphPaths;
     QHash<uint, QSharedPointer<QPainterPath> > charPaths;
-    QList<CharDraw> draws;
+    QVector<CharDraw> draws;
+    QTransform charFrame;
     bool drawsMade = false;
+    // Outlines made for the characters (glyph runs, stroked text) and the
+    // measures and texts shared between them.
+    QList<QSharedPointer<QPainterPath> > runOutlines;
+    QHash<uint, QSharedPointer<QPainterPath> > textOutlines;
 };
 
 #endif // OFDGRAPHICSTEXT_H

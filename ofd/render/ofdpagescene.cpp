@@ -8,6 +8,7 @@
 #include "ofd/model/ofdxmlannotation.h"
 #include "ofd/model/ofdxmlannotations.h"
 #include "ofd/model/ofdxmlpage.h"
+#include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/model/ofdxmltemplatemanage.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/graphicsitemlayermanage.h"
@@ -25,6 +26,7 @@
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <cmath>
 
 OfdPageScene::OfdPageScene()
     : layerManage(new GraphicsItemLayerManage),
@@ -34,6 +36,12 @@ OfdPageScene::OfdPageScene()
 {
     layerManage->SetScene(this);
     cover->setZValue(1000);
+    // Items find their extent at their first paint, so every item changes
+    // geometry once while the page is first drawn. A spatial index would be
+    // rebuilt item by item then, in time that grows with the square of the
+    // objects lying on one spot; a linear walk of a page's items per paint
+    // costs far less.
+    setItemIndexMethod(QGraphicsScene::NoIndex);
 }
 
 OfdPageScene::~OfdPageScene()
@@ -60,13 +68,33 @@ void OfdPageScene::SetViewStatus(const QSharedPointer<OfdViewStatus>& status)
 
 // ---- building
 
+namespace {
+
+// One side of the page in pixels as the scene uses it: not a number gives
+// 0, anything above the largest side that side.
+double BoundedSide(double pixels)
+{
+    if (std::isnan(pixels))
+        qDebug() << "page side is not a number: the page is left empty";
+    if (!(pixels > 0))
+        return 0;
+    if (pixels > OfdPageScene::MaxPageSidePixels) {
+        qDebug() << "page side of" << pixels << "pixels cut to" << OfdPageScene::MaxPageSidePixels;
+        return OfdPageScene::MaxPageSidePixels;
+    }
+    return pixels;
+}
+
+} // namespace
+
 void OfdPageScene::TryCreateScene(bool build)
 {
     if (!(pageRect.width() > 0) || !(pageRect.height() > 0)) {
         if (!fileManage.isNull()) {
             pageArea = fileManage->GetPageArea(pageId, OFD_AreaType_PhysicalBox);
-            pageRect = pageArea;
-            OfdConvert::OfdMMToPixel(pageRect);
+            QRectF pixels = pageArea;
+            OfdConvert::OfdMMToPixel(pixels);
+            pageRect = QRectF(0, 0, BoundedSide(pixels.width()), BoundedSide(pixels.height()));
         }
     }
     if (build && !built) {
@@ -92,8 +120,15 @@ void OfdPageScene::CreateSceneItem()
     layerManage->ParsePage(page, false);
     const QSharedPointer<OfdTemplateInfoGroup> templates = fileManage->GetTemplateInfos(pageId);
     if (!templates.isNull()) {
-        for (const QSharedPointer<OfdTemplateInfo>& info : templates->GetListTemplateInfo())
+        for (const QSharedPointer<OfdTemplateInfo>& info : templates->GetListTemplateInfo()) {
+            // Each template may make as many objects as a page; a page that
+            // names many of them stops once it holds that many.
+            if (layerManage->GetItems().size() >= OfdPageItemLimit::MaxPageItems) {
+                qDebug() << "page object limit reached, further templates skipped";
+                break;
+            }
             ParseTemplate(info);
+        }
     }
     layerManage->CreateSeal(page);
     CreateAnnotation();
@@ -103,12 +138,8 @@ void OfdPageScene::CreateSceneItem()
     for (OfdGraphicsItem* item : qAsConst(sorted)) {
         // Characters exist only once a text item has painted: the record
         // tells when all of them have.
-        if (qobject_cast<OfdGraphicsText*>(item) != nullptr) {
+        if (qobject_cast<OfdGraphicsText*>(item) != nullptr)
             paintRecord->AddGraphicsItem(item->GetGraphicId());
-            connect(item, &OfdGraphicsItem::signalFirstPaintOver, item,
-                    [this](OfdGraphicsItem* painted) { OnTextItemPaintOver(painted); },
-                    Qt::DirectConnection);
-        }
         item->Init();
         addItem(item);
     }
@@ -117,7 +148,6 @@ void OfdPageScene::CreateSceneItem()
         removeItem(preview);
     for (OfdGraphicsNewSeal* preview : qAsConst(sealPreviews))
         addItem(preview);
-    VisualItemToHashGroup();
 }
 
 void OfdPageScene::ParseTemplate(const QSharedPointer<OfdTemplateInfo>& info)
@@ -138,8 +168,12 @@ void OfdPageScene::CreateAnnotation()
         layerManage->ParseAnnot(annotParts->GetAnnotation(i));
 }
 
-void OfdPageScene::VisualItemToHashGroup()
+void OfdPageScene::VisualItemToHashGroup() const
 {
+    // Made when first asked for (custom tags), not for every page built.
+    if (objectGroupsMade || !built)
+        return;
+    objectGroupsMade = true;
     const QList<QGraphicsItem*> all = items();
     for (QGraphicsItem* graphicsItem : all) {
         OfdGraphicsItem* item = qobject_cast<OfdGraphicsItem*>(graphicsItem->toGraphicsObject());
@@ -155,6 +189,7 @@ void OfdPageScene::VisualItemToHashGroup()
 
 QSharedPointer<OfdVisualItemGroup> OfdPageScene::GetVisualGroup(int objectId) const
 {
+    VisualItemToHashGroup();
     return objectGroups.value(objectId);
 }
 
@@ -174,9 +209,13 @@ void OfdPageScene::OnAllTextPaintOver()
 
 void OfdPageScene::GetAllGraphicsText(QList<OfdGraphicsText*>& list) const
 {
-    const QList<QGraphicsItem*> all = items();
-    for (QGraphicsItem* graphicsItem : all) {
-        if (OfdGraphicsText* text = qobject_cast<OfdGraphicsText*>(graphicsItem->toGraphicsObject()))
+    // The scene keeps no index, so its item list is not in stacking order;
+    // the layer manager's is (bottom first), and it made every text item.
+    QList<OfdGraphicsItem*> stacked;
+    layerManage->GetSortItems(stacked);
+    for (auto it = stacked.crbegin(); it != stacked.crend(); ++it) {
+        OfdGraphicsText* text = qobject_cast<OfdGraphicsText*>(*it);
+        if (text != nullptr && text->scene() == this)
             list.append(text);
     }
 }
@@ -230,6 +269,19 @@ int OfdPageScene::GetPageID() const
 {
     const QSharedPointer<OfdXmlPage> page = GetCurXmlPage();
     return page.isNull() ? 0 : page->GetPageRefId();
+}
+
+double OfdPageScene::BoundedImageZoom(double zoom) const
+{
+    if (!(zoom > 0) || !std::isfinite(zoom))
+        return 0;
+    const double pixels = pageRect.width() * pageRect.height() * zoom * zoom;
+    if (!(pixels > MaxPageImagePixels))
+        return zoom;
+    const double bounded = std::sqrt(MaxPageImagePixels / (pageRect.width() * pageRect.height()));
+    qDebug() << "page image of" << qint64(std::min(pixels, 1e18)) << "pixels drawn at zoom" << bounded
+             << "instead of" << zoom;
+    return bounded;
 }
 
 float OfdPageScene::GetViewRate() const

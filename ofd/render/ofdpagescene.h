@@ -54,7 +54,11 @@ class OfdTextSearchRecord
 {
 public:
     void AddGraphicsItem(int graphicId) { registered.insert(graphicId, 0); }
-    void SetGraphicsItemPaintOver(int graphicId) { painted.insert(graphicId, 0); }
+    void SetGraphicsItemPaintOver(int graphicId)
+    {
+        if (registered.contains(graphicId))
+            painted.insert(graphicId, 0);
+    }
     bool IsAllPaintOver() const { return painted.size() == registered.size(); }
 
 private:
@@ -71,6 +75,16 @@ class OfdPageScene : public QGraphicsScene
 {
     Q_OBJECT
 public:
+    // A page side longer than this many pixels (at zoom 1) is cut there: a
+    // box of kilometres, or 1e308 mm, would otherwise reach every int
+    // conversion of sizes downstream. A box of no finite size gives an
+    // empty page.
+    static constexpr int MaxPageSidePixels = 1000000;
+    // Page images (export, thumbnails, print, benchmarks) hold at most this
+    // many pixels (256 MB; an A4 page at 600 dpi holds 35 million); larger
+    // ones are drawn at a lower zoom (BoundedImageZoom).
+    static constexpr qint64 MaxPageImagePixels = 64000000;
+
     OfdPageScene();
     ~OfdPageScene() override;
 
@@ -82,6 +96,8 @@ public:
     void TryCreateScene(bool build);
     bool IsBuilt() const { return built; }
     bool IsTextPaintOver() const;
+    // A text item of the scene has finished its first paint.
+    void OnTextItemPaintOver(OfdGraphicsItem* item);
     void UpdateAllItem();
     void ShowPageCover(bool show);
 
@@ -95,9 +111,15 @@ public:
     // Millimetres.
     double GetPageWidth() const { return pageArea.width(); }
     double GetPageHeight() const { return pageArea.height(); }
-    // Pixels at zoom 1; 0 before the first TryCreateScene.
+    // Pixels at zoom 1, finite and at most MaxPageSidePixels; 0 before the
+    // first TryCreateScene.
     double GetPageWidthPixel() const { return pageRect.width(); }
     double GetPageHeightPixel() const { return pageRect.height(); }
+    // The zoom, at most the one asked for, at which an image of the page
+    // holds at most MaxPageImagePixels; warns when it is lower. The zoom
+    // asked for when the page has no size yet; 0 for a zoom that is not a
+    // positive number.
+    double BoundedImageZoom(double zoom) const;
     QSharedPointer<MouseMoveRecord> GetMouseMoveRecord() const { return mouseRecord; }
     QString GetFontFromEmbedFile(const QString& path) const;
     QByteArray GetFontFromEmbedFileData(const QString& path) const;
@@ -250,8 +272,7 @@ private:
     void CreateSceneItem();
     void ParseTemplate(const QSharedPointer<OfdTemplateInfo>& info);
     void CreateAnnotation();
-    void VisualItemToHashGroup();
-    void OnTextItemPaintOver(OfdGraphicsItem* item);
+    void VisualItemToHashGroup() const;
     void OnAllTextPaintOver();
     // Makes the scene's selection area that rectangle and gives the shown
     // text items it selects; the number of items selected, of any kind.
@@ -267,7 +288,8 @@ private:
     bool coverAdded = false;
     OfdGraphicsCover* cover = nullptr;
     QSharedPointer<MouseMoveRecord> mouseRecord;
-    QHash<int, QSharedPointer<OfdVisualItemGroup> > objectGroups;
+    mutable QHash<int, QSharedPointer<OfdVisualItemGroup> > objectGroups;
+    mutable bool objectGroupsMade = false;
     QHash<int, int> taggedObjects;
     QSharedPointer<OfdXmlAnnotationManage> annotParts;
     OfdGraphicsAnnot* annotBeingDrawn = nullptr;

@@ -87,20 +87,21 @@ QByteArray QtImageHelper::ImageToBuffer(QImage& image)
     return bytes;
 }
 
-ImageDecodeResult QtImageHelper::DecodeWithinLimits(const QByteArray& bytes, const ImageDecodeLimits& limits)
+ImageDecodeResult QtImageHelper::DecodeWithinLimits(const QByteArray& bytes, const ImageDecodeLimits& limits,
+                                                     const QSize& scaledSize)
 {
-    const ImageDecodeResult result = DecodeAs(bytes, limits, QByteArray());
+    const ImageDecodeResult result = DecodeAs(bytes, limits, QByteArray(), scaledSize);
     if (result.status != ImageDecodeResult::NotReadable && result.status != ImageDecodeResult::NotDecoded)
         return result;
     // TGA has no signature: an uncompressed one starts like a cursor file,
     // which the reader's own choice takes. Asked for by name, the TGA reader
     // checks the file's footer, so other bytes are still refused.
-    const ImageDecodeResult tga = DecodeAs(bytes, limits, QByteArrayLiteral("tga"));
+    const ImageDecodeResult tga = DecodeAs(bytes, limits, QByteArrayLiteral("tga"), scaledSize);
     return tga.status == ImageDecodeResult::NotReadable ? result : tga;
 }
 
 ImageDecodeResult QtImageHelper::DecodeAs(const QByteArray& bytes, const ImageDecodeLimits& limits,
-                                          const QByteArray& format)
+                                          const QByteArray& format, const QSize& scaledSize)
 {
     ImageDecodeResult result;
     if (bytes.isEmpty())
@@ -126,6 +127,11 @@ ImageDecodeResult QtImageHelper::DecodeAs(const QByteArray& bytes, const ImageDe
         result.status = ImageDecodeResult::Refused;
         return result;
     }
+    // Only readers that scale while decoding (JPEG) are asked to: the others
+    // would decode whole and then scale, slower than decoding whole.
+    if (scaledSize.isValid() && !scaledSize.isEmpty() && size.isValid() && scaledSize != size
+        && reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(scaledSize);
     result.image = reader.read();
     if (result.image.isNull()) {
         result.status = ImageDecodeResult::NotDecoded;
@@ -134,4 +140,14 @@ ImageDecodeResult QtImageHelper::DecodeAs(const QByteArray& bytes, const ImageDe
     }
     result.status = ImageDecodeResult::Decoded;
     return result;
+}
+
+QSize QtImageHelper::AnnouncedSize(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return QSize();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size();
 }

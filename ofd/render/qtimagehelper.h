@@ -73,14 +73,21 @@ public:
     // The image as PNG.
     static QByteArray ImageToBuffer(QImage& image);
     // Decodes image bytes by their content (not by a stored type, which is
-    // not always right) within the limits; callers say what went wrong.
-    static ImageDecodeResult DecodeWithinLimits(const QByteArray& bytes, const ImageDecodeLimits& limits);
+    // not always right) within the limits; callers say what went wrong. The
+    // limits apply to the size the header announces; with a valid scaled
+    // size, a format whose reader scales while decoding (JPEG) is decoded at
+    // that size, any other whole.
+    static ImageDecodeResult DecodeWithinLimits(const QByteArray& bytes, const ImageDecodeLimits& limits,
+                                                const QSize& scaledSize = QSize());
+    // The size the image's header announces, nothing decoded; invalid when
+    // it announces none.
+    static QSize AnnouncedSize(const QByteArray& bytes);
 
 private:
     static void ToArgb32(QImage& image);
     // The same with the reader of that format (empty: chosen by content).
     static ImageDecodeResult DecodeAs(const QByteArray& bytes, const ImageDecodeLimits& limits,
-                                      const QByteArray& format);
+                                      const QByteArray& format, const QSize& scaledSize);
 };
 
 #endif // QTIMAGEHELPER_H

@@ -268,7 +268,8 @@ void TestOfdGraphicsNewSeal::previewPlacedBeforeBuildingLiesOnTop()
     Tab tab;
     tab.Page(0)->AddSeal(sealConfig(0));
     tab.PaintAll();
-    QCOMPARE(tab.Page(0)->items().first(), static_cast<QGraphicsItem*>(tab.Preview(0)));
+    QCOMPARE(tab.Page(0)->items(tab.Page(0)->sceneRect(), Qt::IntersectsItemBoundingRect, Qt::DescendingOrder).first(),
+             static_cast<QGraphicsItem*>(tab.Preview(0)));
 }
 
 void TestOfdGraphicsNewSeal::linkedMoveMovesTheGroupOnEveryPage()

@@ -257,10 +257,12 @@ void TestFormOfdPage::brokenPageBoxKeepsASaneSize_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QSize>("turned"); // at 64x, turned by 90 degrees
     const int most = PageArrangement::MaxWidgetExtent;
+    // The scene cuts a page side it could not draw.
+    const int cut = OfdPageScene::MaxPageSidePixels;
     // 100 mm are 377.95 pixels.
-    QTest::newRow("1e308") << QStringLiteral("0 0 1e308 1e308") << QSize(most, most) << QSize(most, most);
+    QTest::newRow("1e308") << QStringLiteral("0 0 1e308 1e308") << QSize(cut, cut) << QSize(most, most);
     QTest::newRow("not a number") << QStringLiteral("0 0 nan 100") << QSize(0, 377) << QSize(24188, 0);
-    QTest::newRow("infinite") << QStringLiteral("0 0 100 inf") << QSize(377, most) << QSize(most, 24188);
+    QTest::newRow("infinite") << QStringLiteral("0 0 100 inf") << QSize(377, cut) << QSize(most, 24188);
 }
 
 // A page box no screen can show: the widget stays within what a widget can

@@ -1,62 +1,15 @@
+#include "support/modalanswers.h"
 #include "view/formtextview.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 namespace {
-
-// What the user saw in the modal windows of one save.
-struct Answers
-{
-    QString proposed;
-    QString caption;
-    QStringList messages;
-};
-
-// Answers the save dialog with `pick` (cancels when empty) and closes every
-// message box after it, noting what they showed. Polls without blocking and
-// gives up after ten seconds so that a failing test cannot hang.
-QTimer* answerModals(const QString& pick, Answers* answers)
-{
-    QTimer* timer = new QTimer();
-    QElapsedTimer* clock = new QElapsedTimer();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [=]() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (QFileDialog* dialog = qobject_cast<QFileDialog*>(modal)) {
-            answers->caption = dialog->windowTitle();
-            answers->proposed = dialog->selectedFiles().value(0);
-            if (pick.isEmpty()) {
-                dialog->reject();
-            } else {
-                if (QLineEdit* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                    edit->setText(pick);
-                static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-            }
-        } else if (QMessageBox* box = qobject_cast<QMessageBox*>(modal)) {
-            answers->messages << box->windowTitle() + QLatin1Char(':') + box->text();
-            box->accept();
-        }
-        if (clock->elapsed() > 10000) {
-            timer->stop();
-            if (modal)
-                modal->close();
-        }
-    });
-    QObject::connect(timer, &QObject::destroyed, [clock]() { delete clock; });
-    timer->start(20);
-    return timer;
-}
 
 QString editorText(FormTextView& view)
 {
@@ -134,8 +87,7 @@ void TestFormTextView::saveWritesUtf8AndMarksSaved()
     view.SetText(source, {QStringLiteral("第一页 text"), QStringLiteral("第二页")});
     QVERIFY(view.IsModify());
 
-    Answers answers;
-    QScopedPointer<QTimer> timer(answerModals(target, &answers));
+    ModalAnswers answers(target);
     QVERIFY(view.SaveFile());
     QCOMPARE(answers.caption, QStringLiteral("保存文本文件"));
     const QRegularExpression proposed(QRegularExpression::escape(dir.filePath(QStringLiteral("报告")))
@@ -160,8 +112,7 @@ void TestFormTextView::cancelledSaveWritesNothing()
     QTemporaryDir dir;
     FormTextView view;
     view.SetText(dir.filePath(QStringLiteral("a.ofd")), {QStringLiteral("text")});
-    Answers answers;
-    QScopedPointer<QTimer> timer(answerModals(QString(), &answers));
+    ModalAnswers answers;
     QVERIFY(!view.SaveFile());
     QVERIFY(!answers.proposed.isEmpty());
     QVERIFY(answers.messages.isEmpty());
@@ -177,8 +128,7 @@ void TestFormTextView::failedWriteIsReportedAndKeepsTheTabModified()
     QVERIFY(QDir().mkdir(target));
     FormTextView view;
     view.SetText(dir.filePath(QStringLiteral("a.ofd")), {QStringLiteral("text")});
-    Answers answers;
-    QScopedPointer<QTimer> timer(answerModals(target, &answers));
+    ModalAnswers answers(target);
     QVERIFY(!view.SaveFile());
     QCOMPARE(answers.messages, QStringList{QStringLiteral("错误:保存到文件失败!")});
     QVERIFY(view.IsModify());

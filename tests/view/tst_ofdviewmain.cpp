@@ -1,5 +1,6 @@
+#include "support/recordinghost.h"
+#include "view/formofdview.h"
 #include "view/ofdviewmain.h"
-#include "view/viewhost.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -7,23 +8,6 @@
 #include <QtTest>
 
 namespace {
-
-// Keeps the deferred messages the toolbar posts to the main window.
-class RecordingHost : public ViewHost
-{
-public:
-    bool OpenOfdFile(const QString&, const QByteArray&, EN_OfdFileType, FormOfdView*) override { return false; }
-    void OpenOfdFromDlg() override {}
-    void ShowOfdText(const QString&, const QList<QString>&, FormOfdView*) override {}
-    void ShowOfdText(const QString&, const QByteArray&) override {}
-    void PostMessage(QSharedPointer<MsgInfo> msg) override { messages.append(msg); }
-    void PostCloseView(QWidget*) override {}
-    void UpdateTabName(FormOfdView*) override {}
-    void SaveFile() override {}
-    void ShowFirstView() override {}
-
-    QList<QSharedPointer<MsgInfo> > messages;
-};
 
 // A Home toolbar set up as the document tab does it, with the commands it
 // emits collected.
@@ -165,15 +149,13 @@ void TestOfdViewMain::buttonsEmitTheirCommand()
 void TestOfdViewMain::clickPostsTheCommandToTheMainWindow()
 {
     RecordingHost host;
-    ViewHost::Set(&host);
     HomeToolbar toolbar;
-    // The toolbar keeps the tab only to go through it; it never reads it.
-    QObject stand;
-    toolbar.page->SetFormOfdView(reinterpret_cast<FormOfdView*>(&stand));
+    // The toolbar posts through its tab, here one without a document.
+    FormOfdView tab;
+    toolbar.page->SetFormOfdView(&tab);
     QTest::mouseClick(toolbar.button("btnZoomIn"), Qt::LeftButton);
     toolbar.search()->setText(QStringLiteral("x"));
     toolbar.page->DealSearchText();
-    ViewHost::Set(nullptr);
 
     QCOMPARE(toolbar.actions.size(), 2);
     QCOMPARE(host.messages.size(), 1);

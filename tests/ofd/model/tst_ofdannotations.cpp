@@ -86,7 +86,7 @@ private slots:
     void missingOrBrokenListLeavesDocumentWorking_data();
     void missingOrBrokenListLeavesDocumentWorking();
     void recordsOutliveTheirDocument();
-    void appearancesOfAFileShareOneCap();
+    void appearancesOfAPageShareOneCap();
     void samplesReadTheirAnnotations();
 };
 
@@ -289,7 +289,7 @@ void TestOfdAnnotations::recordsOutliveTheirDocument()
     QCOMPARE(annot->GetCreator(), QStringLiteral("Li"));
 }
 
-void TestOfdAnnotations::appearancesOfAFileShareOneCap()
+void TestOfdAnnotations::appearancesOfAPageShareOneCap()
 {
     // Unit n uses unit n + 1 ten times; unit 6 is one path: each appearance
     // that uses unit 1 expands to 10^5 paths.
@@ -320,9 +320,9 @@ void TestOfdAnnotations::appearancesOfAFileShareOneCap()
         total += annot->GetAppearance()->GetPageBlock()->GetPageItemManage()->items.size();
     QVERIFY(total > 50000);
     QVERIFY(total < OfdPageItemLimit::MaxPageItems);
-    // The other file of the page has a cap of its own.
+    // The page's other file shares the cap: nothing is left for it.
     QCOMPARE(doc->GetPageAnnotGroup(1)->GetAnnotation(1)->GetPageAnnot()[0]->GetAppearance()
-                 ->GetPageBlock()->GetPageItemManage()->items.size(), 1);
+                 ->GetPageBlock()->GetPageItemManage()->items.size(), 0);
 }
 
 void TestOfdAnnotations::samplesReadTheirAnnotations()

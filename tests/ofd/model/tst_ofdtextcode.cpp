@@ -44,6 +44,7 @@ private slots:
     void glyphIndex_data();
     void glyphIndex();
     void everyCGTransformMapsItsOwnRun();
+    void preparedLookupsAnswerAsTheWalk();
     void ligaturePositions_data();
     void ligaturePositions();
     void lineLayoutIsNotText_data();
@@ -170,6 +171,40 @@ void TestOfdTextCode::everyCGTransformMapsItsOwnRun()
     QCOMPARE(transforms.GetGlyphText(), QStringLiteral("7 8 20 21 30"));
 }
 
+// Objects with an element per character are looked up through an index;
+// overlapping, empty and far-reaching elements answer as the first element
+// in document order that covers the character, as without it.
+void TestOfdTextCode::preparedLookupsAnswerAsTheWalk()
+{
+    const QStringList elements = {
+        "CodePosition=\"0\" CodeCount=\"3\" GlyphCount=\"3\"><ofd:Glyphs>1 2 3</ofd:Glyphs>",
+        "CodePosition=\"2\" CodeCount=\"4\" GlyphCount=\"1\"><ofd:Glyphs>9</ofd:Glyphs>",
+        "CodePosition=\"7\" CodeCount=\"1\" GlyphCount=\"0\"><ofd:Glyphs>5</ofd:Glyphs>",
+        "CodePosition=\"7\" CodeCount=\"2\" GlyphCount=\"2\"><ofd:Glyphs>11 12</ofd:Glyphs>",
+        "CodePosition=\"10\" CodeCount=\"2147483000\" GlyphCount=\"1\"><ofd:Glyphs>40</ofd:Glyphs>",
+        "CodePosition=\"12\" CodeCount=\"1\" GlyphCount=\"1\"><ofd:Glyphs>41</ofd:Glyphs>",
+        "CodePosition=\"2000000000\" CodeCount=\"2000000000\" GlyphCount=\"1\"><ofd:Glyphs>42</ofd:Glyphs>",
+        "GlyphCount=\"2\"><ofd:Glyphs>50 51</ofd:Glyphs>",
+        "CodePosition=\"20\" CodeCount=\"3\" GlyphCount=\"3\"><ofd:Glyphs>60 61 62</ofd:Glyphs>",
+        "CodePosition=\"21\" CodeCount=\"1\" GlyphCount=\"1\"><ofd:Glyphs>70</ofd:Glyphs>",
+    };
+    OfdTypeCGTransformManage walked;
+    OfdTypeCGTransformManage indexed;
+    for (const QString& attrs : elements) {
+        const QString xml = QStringLiteral("<ofd:CGTransform %1</ofd:CGTransform>").arg(attrs);
+        walked.ParseXml(element(xml));
+        indexed.ParseXml(element(xml));
+    }
+    indexed.PrepareLookup(30);
+    for (int i = 0; i < 40; ++i) {
+        QList<int> a, b;
+        QCOMPARE(indexed.GetGlyphs(i, b), walked.GetGlyphs(i, a));
+        QCOMPARE(b, a);
+        QCOMPARE(indexed.IsClusterTail(i), walked.IsClusterTail(i));
+        QCOMPARE(indexed.GetGlyphIndex(i), walked.GetGlyphIndex(i));
+    }
+}
+
 void TestOfdTextCode::ligaturePositions_data()
 {
     QTest::addColumn<QString>("deltaX");
@@ -192,7 +227,7 @@ void TestOfdTextCode::ligaturePositions()
     OfdTypeTextCodeManage codes;
     codes.ParseXml(element(QStringLiteral("<ofd:TextCode X=\"0\" Y=\"5\" DeltaX=\"%1\">Heaffix</ofd:TextCode>")
                                .arg(deltaX)));
-    QList<QPointF> positions;
+    QVector<QPointF> positions;
     codes.GetCharPositions(&transforms, positions);
     QList<double> xs;
     for (const QPointF& point : positions) {

@@ -27,16 +27,6 @@ const double PxPerMM = 2;
 const int ChannelTolerance = 24;
 const double MaxDifferentShare = 0.001;
 
-// Samples whose saved copy draws more than the original does, and why.
-const QMap<QString, QString> DrawsMore = {
-    {QStringLiteral("ofdrw/converter/containsJPEG.ofd"),
-     QStringLiteral("its pictures are stored under DOC_0/ but named Doc_0/: the reader finds neither and draws "
-                    "blank pages; the save carries each picture under the name used, so the copy shows them")},
-    {QStringLiteral("ofdrw/sign/v4signed.ofd"),
-     QStringLiteral("its template page is stored under Tpls/ but named TPLS/: the reader draws the page without "
-                    "it; the save carries the template, so the copy shows the invoice form")},
-};
-
 QSharedPointer<OfdMergeOutput> SaveAllPages(const QSharedPointer<OfdFileManage>& document)
 {
     QSharedPointer<OfdMergeInput> input(new OfdMergeInput);
@@ -216,12 +206,6 @@ void TestMergeSamples::savedSampleIsTheSameDocument()
         const QImage before = PageRender::Render(original, original->GetPageId(i), PxPerMM);
         const QImage after = PageRender::Render(saved, saved->GetPageId(i), PxPerMM);
         const QString difference = CompareImages(before, after);
-        if (DrawsMore.contains(TestPaths::SampleName(path))) {
-            const QRectF page(QPointF(0, 0), QSizeF(after.size()) / PxPerMM);
-            QVERIFY2(PageRender::InkCount(after, page, PxPerMM) > PageRender::InkCount(before, page, PxPerMM),
-                     qPrintable(DrawsMore.value(TestPaths::SampleName(path))));
-            continue;
-        }
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("page %1: %2").arg(i).arg(difference)));
     }
 }

@@ -1,0 +1,174 @@
+// tavro-bench-doctab [--runs N] [--shot DIR] FILE...
+// Times what a document tab does when a document opens and on every
+// toolbar-tab change:
+//   tab open        constructor, Init and OpenOfdFile of FILE (not shown)
+//   page tab first  the first visit of the Page tab: the organiser is made
+//                   from the reading view's scenes
+//   page tab back   leaving the organiser: the reading view is rebuilt
+//   UpdateFormView  the refresh of the six toolbar pages after a command
+// One line each: <name> <file> TAB median TAB min TAB max (milliseconds),
+// over --runs N runs (default 10). With --shot DIR it also writes, for the
+// first FILE, DIR/doctab-home.png (after one "放大"), DIR/doctab-leftbar.png
+// (the thumbnail bar open), DIR/doctab-organiser.png (the Page tab) and
+// DIR/doctab-toolbars.png (the six toolbar pages) and DIR/doctab-noedit.png
+// (the Page tab of a document without Edit permission), grabbed from a
+// shown tab.
+
+#include "bench/median.h"
+#include "common/appparam.h"
+#include "common/fontmapping.h"
+#include "common/qthelper.h"
+#include "organiser/formpagesmerge.h"
+#include "support/ofdfixture.h"
+#include "support/zipbuilder.h"
+#include "view/formofdview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QToolButton>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+void report(const QString& name, const QString& file, QList<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    QTextStream(stdout) << name << ' ' << QFileInfo(file).fileName() << '\t' << QString::number(Median(ms), 'f', 3)
+                        << '\t' << QString::number(ms.first(), 'f', 3) << '\t' << QString::number(ms.last(), 'f', 3)
+                        << '\n';
+}
+
+double elapsed(const std::function<void()>& work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+std::unique_ptr<FormOfdView> openTab(const QString& path)
+{
+    std::unique_ptr<FormOfdView> view(new FormOfdView);
+    view->Init();
+    if (!view->OpenOfdFile(path))
+        return nullptr;
+    return view;
+}
+
+void chooseTab(FormOfdView& view, const QString& word)
+{
+    QTabWidget* tabs = view.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i).trimmed() == word)
+            tabs->setCurrentIndex(i);
+    }
+}
+
+bool grab(FormOfdView& view, const QString& file)
+{
+    QtHelper::DelayAsyn(400);
+    return view.grab().save(file);
+}
+
+bool shots(const QString& path, const QString& dir)
+{
+    std::unique_ptr<FormOfdView> view = openTab(path);
+    if (!view)
+        return false;
+    view->resize(1400, 900);
+    view->show();
+    QtHelper::DelayAsyn(300);
+    view->findChild<QToolButton*>(QStringLiteral("btnZoomIn"))->click();
+    bool ok = grab(*view, dir + QStringLiteral("/doctab-home.png"));
+    view->findChild<QPushButton*>(QStringLiteral("btnThumb"))->click();
+    ok = grab(*view, dir + QStringLiteral("/doctab-leftbar.png")) && ok;
+    chooseTab(*view, QStringLiteral("页面"));
+    ok = grab(*view, dir + QStringLiteral("/doctab-organiser.png")) && ok;
+
+    // Every toolbar page, one under the other.
+    QTabWidget* tabs = view->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    QImage pages(tabs->width(), tabs->height() * tabs->count(), QImage::Format_RGB32);
+    pages.fill(Qt::white);
+    QPainter painter(&pages);
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QtHelper::DelayAsyn(100);
+        painter.drawPixmap(0, i * tabs->height(), tabs->grab());
+    }
+    painter.end();
+    ok = pages.save(dir + QStringLiteral("/doctab-toolbars.png")) && ok;
+
+    QTemporaryDir temp;
+    const QString locked = temp.filePath(QStringLiteral("locked.ofd"));
+    const QString page = QStringLiteral(
+        "<ofd:Content><ofd:Layer ID=\"2\"><ofd:PathObject ID=\"3\" Boundary=\"30 30 150 80\" Fill=\"true\">"
+        "<ofd:FillColor Value=\"239 111 12\"/><ofd:AbbreviatedData>M 0 0 L 150 0 L 150 80 L 0 80 C"
+        "</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer></ofd:Content>");
+    ZipBuilder::WriteFile(locked, ZipBuilder::ZipMap(OfdFixture::Package(
+                                      {page}, QString(), QString(),
+                                      QStringLiteral("<ofd:Permissions><ofd:Edit>false</ofd:Edit></ofd:Permissions>"))));
+    std::unique_ptr<FormOfdView> lockedView = openTab(locked);
+    if (!lockedView)
+        return false;
+    lockedView->resize(1400, 900);
+    lockedView->show();
+    chooseTab(*lockedView, QStringLiteral("页面"));
+    return grab(*lockedView, dir + QStringLiteral("/doctab-noedit.png")) && ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    FontMapping::Install();
+    QApplication app(argc, argv);
+    AppParam::Init();
+    FormPagesMerge::Install();
+    QStringList args = app.arguments();
+    args.removeFirst();
+    int runs = 10;
+    QString shotDir;
+    QStringList files;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--runs") && i + 1 < args.size())
+            runs = std::max(1, args.at(++i).toInt());
+        else if (args.at(i) == QLatin1String("--shot") && i + 1 < args.size())
+            shotDir = args.at(++i);
+        else
+            files << args.at(i);
+    }
+    if (files.isEmpty()) {
+        QTextStream(stderr) << "usage: tavro-bench-doctab [--runs N] [--shot DIR] FILE...\n";
+        return 2;
+    }
+
+    for (const QString& file : qAsConst(files)) {
+        QList<double> open, first, back, refresh;
+        for (int run = 0; run < runs; ++run) {
+            std::unique_ptr<FormOfdView> view;
+            open << elapsed([&]() { view = openTab(file); });
+            if (!view)
+                return 1;
+            first << elapsed([&]() { chooseTab(*view, QStringLiteral("页面")); });
+            back << elapsed([&]() { chooseTab(*view, QStringLiteral("主页")); });
+            refresh << elapsed([&]() { view->UpdateFormView(); });
+        }
+        report(QStringLiteral("tab open"), file, open);
+        report(QStringLiteral("page tab first"), file, first);
+        report(QStringLiteral("page tab back"), file, back);
+        report(QStringLiteral("UpdateFormView"), file, refresh);
+    }
+    if (!shotDir.isEmpty())
+        return shots(files.first(), shotDir) ? 0 : 1;
+    return 0;
+}

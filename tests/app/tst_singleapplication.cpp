@@ -1,0 +1,366 @@
+#include "app/singleapplication.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+// The test program is also the other launches: "--second-instance ARGS..."
+// and "--first-instance" run it as a plain launch of the program would,
+// with the runtime folder the test gives them.
+
+namespace {
+const char* const secondMode = "--second-instance";
+const char* const firstMode = "--first-instance";
+
+// A socket file nobody listens on, as a crashed instance leaves it.
+bool makeStaleSocket(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (size_t(name.size()) >= sizeof(address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return bound && QFileInfo::exists(path);
+}
+
+// A listening socket whose queue is full: it never answers a connect.
+// Returns the descriptors to close, the listener first; empty on failure.
+QList<int> makeBusySocket(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (size_t(name.size()) >= sizeof(address.sun_path))
+        return {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    QList<int> fds{::socket(AF_UNIX, SOCK_STREAM, 0)};
+    if (fds[0] < 0 || ::bind(fds[0], reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+        || ::listen(fds[0], 0) != 0)
+        return {};
+    for (int i = 0; i < 16; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+            const bool full = errno == EAGAIN;
+            ::close(fd);
+            return full ? fds : QList<int>();
+        }
+        fds << fd;
+    }
+    return {};
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+bool ownerOnly(const QString& path)
+{
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                      | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    return (QFile::permissions(path) & others) == 0;
+}
+
+QString channelIn(const QString& runtimeFolder)
+{
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder));
+    const QString name = SingleApplication::ChannelName(
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    qputenv("XDG_RUNTIME_DIR", saved);
+    return name;
+}
+
+int runFirstInstance(int argc, char** argv)
+{
+    SingleApplication app(argc, argv);
+    QTextStream out(stdout);
+    if (app.isRunning()) {
+        out << "running" << Qt::endl;
+        return 2;
+    }
+    if (!app.IsListening()) {
+        out << "alone" << Qt::endl;
+        return 0;
+    }
+    QWidget window;
+    app.SetMainWindow(&window);
+    QObject::connect(&app, &SingleApplication::signalOpenArguments, &app,
+                     [&](const QStringList& arguments) {
+                         out << "opened " << arguments.value(1) << Qt::endl;
+                         app.quit();
+                     });
+    QTimer::singleShot(20000, &app, [&] { app.exit(3); });
+    out << "listening " << app.ServerName() << Qt::endl;
+    return app.exec();
+}
+} // namespace
+
+class TestSingleApplication : public QObject
+{
+    Q_OBJECT
+
+public:
+    TestSingleApplication(SingleApplication* app, const QString& runtimeFolder)
+        : app(app)
+        , runtimeFolder(runtimeFolder)
+    {
+    }
+
+private slots:
+    void initTestCase();
+    void init();
+    void channelIsPrivateToTheUser();
+    void secondLaunchHandsOverAndExits_data();
+    void secondLaunchHandsOverAndExits();
+    void receivedBytes_data();
+    void receivedBytes();
+    void silentClientIsReadAfterTheWait();
+    void staleSocketIsReplaced();
+    void busyInstanceKeepsItsChannel();
+
+private:
+    bool sendRaw(QLocalSocket& socket, const QByteArray& bytes);
+
+    SingleApplication* app;
+    QString runtimeFolder;
+    QWidget window;
+    QStringList opened;
+};
+
+void TestSingleApplication::initTestCase()
+{
+    QVERIFY(!app->isRunning());
+    app->SetMainWindow(&window);
+    connect(app, &SingleApplication::signalOpenArguments, this,
+            [this](const QStringList& arguments) {
+                QCOMPARE(arguments.size(), 2);
+                opened << arguments.at(1);
+            });
+}
+
+void TestSingleApplication::init()
+{
+    opened.clear();
+    window.hide();
+}
+
+void TestSingleApplication::channelIsPrivateToTheUser()
+{
+    const QString name = app->ServerName();
+    QCOMPARE(QFileInfo(name).absolutePath(), runtimeFolder);
+    QVERIFY(QFileInfo::exists(name));
+    QVERIFY2(ownerOnly(name), qPrintable(name));
+}
+
+void TestSingleApplication::secondLaunchHandsOverAndExits_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("no argument only raises the window") << QStringList() << QString();
+    QTest::newRow("relative path made absolute")
+        << QStringList{"doc.ofd"} << QStringLiteral("%1/doc.ofd");
+    QTest::newRow("only the last of two")
+        << QStringList{"one.ofd", "sub/two.ofd"} << QStringLiteral("%1/sub/two.ofd");
+    QTest::newRow("absolute path, not ASCII")
+        << QStringList{QStringLiteral("/srv/公文/通知 一.ofd")}
+        << QStringLiteral("/srv/公文/通知 一.ofd");
+    QTest::newRow("URL as given")
+        << QStringList{"tavro://http://host/a.ofd&saveurl=http://host/up"}
+        << QStringLiteral("tavro://http://host/a.ofd&saveurl=http://host/up");
+}
+
+void TestSingleApplication::secondLaunchHandsOverAndExits()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+
+    QTemporaryDir work;
+    QTemporaryDir data;
+    QProcess launch;
+    launch.setWorkingDirectory(work.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", data.path());
+    launch.setProcessEnvironment(environment);
+    launch.start(QCoreApplication::applicationFilePath(),
+                 QStringList{QString::fromLatin1(secondMode)} + arguments);
+    QVERIFY(launch.waitForFinished(20000));
+    QCOMPARE(launch.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(launch.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(launch.readAllStandardError()),
+             QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+                 + QStringLiteral(" already running."));
+
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
+    if (expected.isEmpty())
+        QCOMPARE(opened, QStringList());
+    else
+        QCOMPARE(opened, QStringList{expected.contains("%1") ? expected.arg(work.path()) : expected});
+    // Nothing of the second launch reached the data folder (log, settings).
+    QCOMPARE(QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+    // The running instance keeps its channel.
+    QVERIFY(QFileInfo::exists(app->ServerName()));
+}
+
+void TestSingleApplication::receivedBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("text up to a NUL")
+        << QByteArray("/tmp/a.ofd\0rest", 15) << QStringList{"/tmp/a.ofd"};
+    QTest::newRow("UTF-8") << QStringLiteral("/tmp/文档.ofd").toUtf8()
+                           << QStringList{QStringLiteral("/tmp/文档.ofd")};
+    QTest::newRow("empty raises only") << QByteArray() << QStringList();
+    QTest::newRow("NUL first raises only") << QByteArray("\0a.ofd", 6) << QStringList();
+    QTest::newRow("oversized is dropped") << QByteArray(200 * 1024, 'a') << QStringList();
+}
+
+bool TestSingleApplication::sendRaw(QLocalSocket& socket, const QByteArray& bytes)
+{
+    socket.connectToServer(app->ServerName());
+    if (!socket.waitForConnected(5000))
+        return false;
+    // Written in pieces while the instance, in this same thread, reads; an
+    // instance that hangs up on an oversized message ends the writing.
+    qint64 written = 0;
+    while (written < bytes.size() && socket.state() == QLocalSocket::ConnectedState) {
+        const qint64 n = socket.write(bytes.constData() + written,
+                                      qMin<qint64>(4096, bytes.size() - written));
+        if (n <= 0)
+            break;
+        written += n;
+        socket.flush();
+        QCoreApplication::processEvents();
+    }
+    socket.flush();
+    return true;
+}
+
+void TestSingleApplication::receivedBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+
+    QLocalSocket socket;
+    QVERIFY2(sendRaw(socket, bytes), qPrintable(socket.errorString()));
+    socket.disconnectFromServer();
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
+    QCOMPARE(opened, expected);
+}
+
+void TestSingleApplication::silentClientIsReadAfterTheWait()
+{
+    // The client stays connected: the instance stops waiting for more and
+    // takes what arrived.
+    QLocalSocket socket;
+    QVERIFY2(sendRaw(socket, "/tmp/late.ofd"), qPrintable(socket.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
+    QCOMPARE(opened, QStringList{"/tmp/late.ofd"});
+}
+
+void TestSingleApplication::staleSocketIsReplaced()
+{
+    QTemporaryDir otherRuntime;
+    QVERIFY(otherRuntime.isValid());
+    const QString channel = channelIn(otherRuntime.path());
+    QVERIFY(channel.startsWith(otherRuntime.path() + "/"));
+    QVERIFY(makeStaleSocket(channel));
+
+    QProcess first;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", otherRuntime.path());
+    first.setProcessEnvironment(environment);
+    first.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(firstMode)});
+    QVERIFY(first.waitForStarted(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(first.canReadLine(), 20000);
+    QCOMPARE(QString::fromLocal8Bit(first.readLine()).trimmed(),
+             QStringLiteral("listening ") + channel);
+    QVERIFY2(ownerOnly(channel), qPrintable(channel));
+
+    QLocalSocket socket;
+    socket.connectToServer(channel);
+    QVERIFY2(socket.waitForConnected(5000), qPrintable(socket.errorString()));
+    socket.write("/tmp/after-crash.ofd");
+    socket.flush();
+    socket.disconnectFromServer();
+
+    QVERIFY(first.waitForFinished(20000));
+    QCOMPARE(first.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(first.readAll()).trimmed(),
+             QStringLiteral("opened /tmp/after-crash.ofd"));
+}
+
+void TestSingleApplication::busyInstanceKeepsItsChannel()
+{
+    QTemporaryDir otherRuntime;
+    QVERIFY(otherRuntime.isValid());
+    const QString channel = channelIn(otherRuntime.path());
+    const QList<int> busy = makeBusySocket(channel);
+    QVERIFY(!busy.isEmpty());
+    const ino_t before = inodeOf(channel);
+
+    QProcess launch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", otherRuntime.path());
+    launch.setProcessEnvironment(environment);
+    launch.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(firstMode)});
+    const bool finished = launch.waitForFinished(20000);
+    for (int fd : busy)
+        ::close(fd);
+    QVERIFY(finished);
+    QCOMPARE(QString::fromLocal8Bit(launch.readAllStandardOutput()).trimmed(),
+             QStringLiteral("alone"));
+    QCOMPARE(launch.exitCode(), 0);
+    QCOMPARE(inodeOf(channel), before);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], firstMode) == 0)
+        return runFirstInstance(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], secondMode) == 0) {
+        // Only the arguments after the mode, as a launch would have them.
+        std::vector<char*> launch{argv[0]};
+        for (int i = 2; i < argc; ++i)
+            launch.push_back(argv[i]);
+        int count = int(launch.size());
+        launch.push_back(nullptr);
+        SingleApplication app(count, launch.data());
+        return app.isRunning() ? 0 : 1;
+    }
+
+    // The instance under test listens in a runtime folder of its own.
+    QTemporaryDir runtime;
+    if (!runtime.isValid())
+        return 1;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    SingleApplication app(argc, argv);
+    TestSingleApplication test(&app, runtime.path());
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_singleapplication.moc"

@@ -1,0 +1,116 @@
+// Packages that once made the reader run for minutes or take gigabytes, one
+// per cause, through open and page image: each page ends drawn in part or
+// not at all, with a warning, and what can be drawn is.
+
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdxmlannotations.h"
+#include "ofd/model/ofdxmlpage.h"
+#include "ofd/model/ofdxmlpageblock.h"
+#include "ofd/render/ofdgraphicstext.h"
+#include "ofd/render/ofdpagescene.h"
+#include "organiser/ofdtoimage.h"
+#include "support/hostilefixture.h"
+#include "support/pagerender.h"
+#include "support/zipbuilder.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QtTest>
+
+class TestHostilePages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void pageEndsBoundedWithAWarning_data();
+    void pageEndsBoundedWithAWarning();
+    void annotationFileNamedOftenIsReadOnce();
+};
+
+void TestHostilePages::initTestCase()
+{
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+}
+
+void TestHostilePages::pageEndsBoundedWithAWarning_data()
+{
+    QTest::addColumn<HostileFixture::Entries>("entries");
+    QTest::addColumn<float>("zoom");
+    QTest::addColumn<QString>("warning");
+    // Where the page shows red (the square at 10..30 mm), in mm; a null
+    // point when nothing is to be seen; the page's pixel count at most.
+    QTest::addColumn<QPointF>("red");
+    QTest::addColumn<qint64>("maxPixels");
+
+    const qint64 a4 = qint64(OfdConvert::OfdMMToPixel(210.0) + 1) * qint64(OfdConvert::OfdMMToPixel(297.0) + 1);
+    QTest::newRow("1: a composite unit using itself")
+        << HostileFixture::SelfReferencingComposite(12) << 1.0f << "composite unit 1 uses itself" << QPointF(20, 20)
+        << a4;
+    QTest::newRow("1: many paths on one spot")
+        << HostileFixture::StackedPaths(5000) << 1.0f << QString() << QPointF(20, 20) << a4;
+    QTest::newRow("2: a text object of 150,000 characters")
+        << HostileFixture::LongText(150000) << 0.5f << "150000 characters: only the first 100000 drawn" << QPointF()
+        << a4;
+    QTest::newRow("3: one character of 200,000 glyphs")
+        << HostileFixture::ManyGlyphs(200000) << 0.5f << "200000 glyphs at one character: only the first 256"
+        << QPointF() << a4;
+    QTest::newRow("6: a page 5,000 mm wide")
+        << HostileFixture::PageOfBox(QStringLiteral("0 0 5000 5000")) << 1.0f << "page image of .* pixels drawn at zoom"
+        << QPointF(20, 20) << OfdPageScene::MaxPageImagePixels;
+    QTest::newRow("6: a page of 1e308 mm")
+        << HostileFixture::PageOfBox(QStringLiteral("0 0 1e308 1e308")) << 1.0f << "page side of .* cut to 1000000"
+        << QPointF() << OfdPageScene::MaxPageImagePixels;
+    QTest::newRow("6: a page of no number")
+        << HostileFixture::PageOfBox(QStringLiteral("0 0 nan nan")) << 1.0f << "page side is not a number" << QPointF()
+        << qint64(0);
+}
+
+void TestHostilePages::pageEndsBoundedWithAWarning()
+{
+    QFETCH(HostileFixture::Entries, entries);
+    QFETCH(float, zoom);
+    QFETCH(QString, warning);
+    QFETCH(QPointF, red);
+    QFETCH(qint64, maxPixels);
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(warning));
+
+    OfdToImage pages;
+    QVERIFY(pages.ParseOfdData(ZipBuilder::ZipMap(entries), 0));
+    QCOMPARE(pages.GetPageCount(), 1);
+    const QImage image = pages.GetPageImage(0, zoom).toImage();
+    QVERIFY(qint64(image.width()) * image.height() <= maxPixels);
+    if (maxPixels == 0) {
+        QVERIFY(image.isNull());
+        return;
+    }
+    QVERIFY(!image.isNull());
+    if (!red.isNull()) {
+        // The page is drawn at the zoom the image has, whatever was asked.
+        const double pxPerMM = image.width() / (pages.GetPageScene(0)->GetPageWidth());
+        QCOMPARE(PageRender::NameAt(image, red.x(), red.y(), pxPerMM), QStringLiteral("red"));
+    } else {
+        QVERIFY(PageRender::InkCount(image, QRectF(0, 0, 200, 200), OfdConvert::PxOfOneMM * zoom) > 0
+                || warning.contains(QStringLiteral("cut")));
+    }
+}
+
+// The list names one page's file 5,000 times: its annotations are read and
+// drawn once.
+void TestHostilePages::annotationFileNamedOftenIsReadOnce()
+{
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("more than once: 4999 repeats skipped")));
+    OfdToImage pages;
+    QVERIFY(pages.ParseOfdData(ZipBuilder::ZipMap(HostileFixture::RepeatedAnnotationFile(5000)), 0));
+    const QSharedPointer<OfdXmlAnnotationManage> group = pages.GetFileManage()->GetPageAnnotGroup(1);
+    QVERIFY(group);
+    QCOMPARE(group->AnnotationCount(), 1);
+    const QImage image = pages.GetPageImage(0, 1).toImage();
+    QCOMPARE(PageRender::NameAt(image, 55, 45, OfdConvert::PxOfOneMM), QStringLiteral("blue"));
+    QCOMPARE(PageRender::NameAt(image, 20, 20, OfdConvert::PxOfOneMM), QStringLiteral("red"));
+}
+
+QTEST_MAIN(TestHostilePages)
+#include "tst_hostilepages.moc"

@@ -1,0 +1,213 @@
+#include "support/hostilefixture.h"
+
+#include "support/ofdfixture.h"
+#include "support/textpagefixture.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+const QString kNs = QStringLiteral("xmlns:ofd=\"http://www.ofdspec.org/2016\"");
+
+QString Layer(const QString& objects)
+{
+    return QStringLiteral("<ofd:Content><ofd:Layer ID=\"2\">") + objects
+           + QStringLiteral("</ofd:Layer></ofd:Content>");
+}
+
+QString Square(int id, const QString& colour = QStringLiteral("255 0 0"))
+{
+    return QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"10 10 20 20\" Fill=\"true\" Stroke=\"false\">"
+                          "<ofd:FillColor Value=\"%2\"/>"
+                          "<ofd:AbbreviatedData>M 0 0 L 20 0 L 20 20 L 0 20 C</ofd:AbbreviatedData>"
+                          "</ofd:PathObject>")
+        .arg(id)
+        .arg(colour);
+}
+
+QByteArray AnnotFile(const QString& inner)
+{
+    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:PageAnnot %1>").arg(kNs) + inner
+            + QStringLiteral("</ofd:PageAnnot>"))
+        .toUtf8();
+}
+
+// A document whose annotation list is "Annots/Annotations.xml" with those
+// entries, over one page holding a square.
+HostileFixture::Entries Annotated(const QString& listInner)
+{
+    HostileFixture::Entries entries =
+        OfdFixture::Package({Layer(Square(3))}, QString(), QString(),
+                            QStringLiteral("<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>"));
+    entries[QStringLiteral("Doc_0/Annots/Annotations.xml")] =
+        (QStringLiteral("<ofd:Annotations %1>").arg(kNs) + listInner + QStringLiteral("</ofd:Annotations>"))
+            .toUtf8();
+    return entries;
+}
+
+QString Annot(int id)
+{
+    return QStringLiteral("<ofd:Annot ID=\"%1\" Type=\"Stamp\"><ofd:Appearance Boundary=\"40 40 20 20\">"
+                          "<ofd:PathObject ID=\"%2\" Boundary=\"0 0 20 20\" Fill=\"true\">"
+                          "<ofd:FillColor Value=\"0 0 255\"/>"
+                          "<ofd:AbbreviatedData>M 0 0 L 20 0 L 20 20 C</ofd:AbbreviatedData></ofd:PathObject>"
+                          "</ofd:Appearance></ofd:Annot>")
+        .arg(id)
+        .arg(id + 1);
+}
+
+} // namespace
+
+HostileFixture::Entries HostileFixture::StackedTexts(int count)
+{
+    QString objects;
+    objects.reserve(count * 200);
+    for (int i = 0; i < count; ++i) {
+        objects += QStringLiteral("<ofd:TextObject ID=\"%1\" Boundary=\"10 10 80 10\" Font=\"5\" Size=\"6\">"
+                                  "<ofd:TextCode X=\"0\" Y=\"7\" DeltaX=\"g 4 5\">Hello</ofd:TextCode>"
+                                  "</ofd:TextObject>")
+                       .arg(i + 10);
+    }
+    return OfdFixture::Package({Layer(objects)},
+                               QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"/></ofd:Fonts>"));
+}
+
+HostileFixture::Entries HostileFixture::StackedPaths(int count)
+{
+    QString objects;
+    objects.reserve(count * 200);
+    for (int i = 0; i < count; ++i)
+        objects += Square(i + 10);
+    return OfdFixture::Package({Layer(objects)});
+}
+
+HostileFixture::Entries HostileFixture::SelfReferencingComposite(int references)
+{
+    QString inner = Square(5);
+    for (int k = 0; k < references; ++k)
+        inner += QStringLiteral("<ofd:CompositeObject ID=\"6\" Boundary=\"0 0 100 100\" ResourceID=\"1\"/>");
+    const QString units =
+        QStringLiteral("<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID=\"1\" Width=\"100\" Height=\"100\">"
+                       "<ofd:Content>%1</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>")
+            .arg(inner);
+    return OfdFixture::Package(
+        {Layer(QStringLiteral("<ofd:CompositeObject ID=\"4\" Boundary=\"0 0 100 100\" ResourceID=\"1\"/>"))},
+        units);
+}
+
+HostileFixture::Entries HostileFixture::StackedAnnotations(int count)
+{
+    Entries entries =
+        Annotated(QStringLiteral("<ofd:Page PageID=\"1\"><ofd:FileLoc>Page_0/Annot_0.xml</ofd:FileLoc></ofd:Page>"));
+    QString annots;
+    annots.reserve(count * 300);
+    for (int i = 0; i < count; ++i)
+        annots += Annot(100 + 2 * i);
+    entries[QStringLiteral("Doc_0/Annots/Page_0/Annot_0.xml")] = AnnotFile(annots);
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::RepeatedAnnotationFile(int times)
+{
+    QString list;
+    for (int i = 0; i < times; ++i)
+        list += QStringLiteral("<ofd:Page PageID=\"1\"><ofd:FileLoc>Page_0/Annot_0.xml</ofd:FileLoc></ofd:Page>");
+    Entries entries = Annotated(list);
+    QString annots;
+    for (int i = 0; i < 100; ++i)
+        annots += Annot(100 + 2 * i);
+    entries[QStringLiteral("Doc_0/Annots/Page_0/Annot_0.xml")] = AnnotFile(annots);
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::LongText(int characters)
+{
+    const QString text(characters, QLatin1Char('x'));
+    return OfdFixture::Package(
+        {Layer(QStringLiteral("<ofd:TextObject ID=\"3\" Boundary=\"0 0 210 297\" Font=\"5\" Size=\"3\">"
+                              "<ofd:TextCode X=\"10\" Y=\"10\" DeltaX=\"g %1 0.001\">%2</ofd:TextCode>"
+                              "</ofd:TextObject>")
+                   .arg(characters - 1)
+                   .arg(text))},
+        QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"/></ofd:Fonts>"));
+}
+
+HostileFixture::Entries HostileFixture::ManyGlyphs(int glyphs)
+{
+    QString list;
+    list.reserve(glyphs * 3);
+    for (int i = 0; i < glyphs; ++i)
+        list += QStringLiteral("36 ");
+    return TextPageFixture::Package(
+        {Layer(QStringLiteral("<ofd:TextObject ID=\"3\" Boundary=\"10 10 80 10\" Font=\"5\" Size=\"6\">"
+                              "<ofd:CGTransform CodePosition=\"0\" CodeCount=\"1\" GlyphCount=\"%1\">"
+                              "<ofd:Glyphs>%2</ofd:Glyphs></ofd:CGTransform>"
+                              "<ofd:TextCode X=\"0\" Y=\"7\">A</ofd:TextCode></ofd:TextObject>")
+                   .arg(glyphs)
+                   .arg(list))});
+}
+
+HostileFixture::Entries HostileFixture::PageOfBox(const QString& box)
+{
+    return OfdFixture::Package(
+        {QStringLiteral("<ofd:Area><ofd:PhysicalBox>%1</ofd:PhysicalBox></ofd:Area>").arg(box) + Layer(Square(3))});
+}
+
+HostileFixture::Entries HostileFixture::JpegBackground(const QSize& pixels)
+{
+    const QString res = QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"/></ofd:Fonts>"
+                                       "<ofd:MultiMedias><ofd:MultiMedia ID=\"20\" Type=\"Image\">"
+                                       "<ofd:MediaFile>form.jpg</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>");
+    const QString common = QStringLiteral("<ofd:TemplatePage ID=\"30\" BaseLoc=\"Tpls/Tpl_0/Content.xml\"/>");
+    const QString page =
+        QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 297 210</ofd:PhysicalBox></ofd:Area>"
+                       "<ofd:Template TemplateID=\"30\" ZOrder=\"Background\"/>")
+        + Layer(QStringLiteral("<ofd:TextObject ID=\"3\" Boundary=\"20 20 200 10\" Font=\"5\" Size=\"6\">"
+                               "<ofd:TextCode X=\"0\" Y=\"7\" DeltaX=\"g 10 5\">Filled form</ofd:TextCode>"
+                               "</ofd:TextObject>"));
+    Entries entries = OfdFixture::Package({page}, res, common);
+    entries[QStringLiteral("Doc_0/Tpls/Tpl_0/Content.xml")] = OfdFixture::PageXml(
+        QStringLiteral("<ofd:Content><ofd:Layer ID=\"31\" Type=\"Background\">"
+                       "<ofd:ImageObject ID=\"32\" Boundary=\"0 0 297 210\" CTM=\"297 0 0 210 0 0\" ResourceID=\"20\"/>"
+                       "</ofd:Layer></ofd:Content>"));
+    entries[QStringLiteral("Doc_0/Res/form.jpg")] = Jpeg(pixels);
+    return entries;
+}
+
+QByteArray HostileFixture::Jpeg(const QSize& pixels)
+{
+    QImage image(pixels, QImage::Format_RGB32);
+    image.fill(QColor(250, 248, 240));
+    QPainter painter(&image);
+    const int bands = 12;
+    for (int i = 0; i < bands; ++i) {
+        const QRect band(0, i * pixels.height() / bands, pixels.width(), pixels.height() / (2 * bands));
+        painter.fillRect(band, QColor::fromHsv(i * 360 / bands, 40, 235));
+    }
+    painter.setPen(QPen(Qt::darkRed, qMax(1, pixels.width() / 400)));
+    painter.drawRect(image.rect().adjusted(20, 20, -20, -20));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(qMax(8, pixels.height() / 20));
+    painter.setFont(font);
+    painter.drawText(image.rect(), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("FORM 2408"));
+    painter.end();
+    // Scanner noise: what makes real scans large and slow to decode.
+    quint32 seed = 2408;
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = int(seed >> 28) - 8;
+            const QRgb p = line[x];
+            line[x] = qRgb(qBound(0, qRed(p) + noise, 255), qBound(0, qGreen(p) + noise, 255),
+                           qBound(0, qBlue(p) + noise, 255));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 85);
+    return bytes;
+}

@@ -1,0 +1,46 @@
+#ifndef HOSTILEFIXTURE_H
+#define HOSTILEFIXTURE_H
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QSize>
+#include <QString>
+
+// Small packages that make a reader spend without bound unless it stops
+// somewhere: thousands of objects on one spot, self-referencing composite
+// units, one text object of a million characters, one character of
+// 200,000 glyphs, pages kilometres wide. Each is a page (ID 1) of one
+// document; sizes are parameters so tests can stay quick and benchmarks
+// can use the full ones.
+class HostileFixture
+{
+public:
+    using Entries = QMap<QString, QByteArray>;
+
+    // count text objects of "Hello" in installed DejaVu Sans, all at one spot.
+    static Entries StackedTexts(int count);
+    // count identical filled rectangles at one spot.
+    static Entries StackedPaths(int count);
+    // A composite unit holding one path and `references` uses of itself.
+    static Entries SelfReferencingComposite(int references);
+    // count annotations, one path each, all with one Boundary.
+    static Entries StackedAnnotations(int count);
+    // An annotation list naming one page's file `times` times.
+    static Entries RepeatedAnnotationFile(int times);
+    // One text object of `characters` characters.
+    static Entries LongText(int characters);
+    // One character drawn by `glyphs` glyphs of the embedded DejaVu Sans.
+    static Entries ManyGlyphs(int glyphs);
+    // A page whose PhysicalBox is the text given (e.g. "0 0 5000 5000"), a
+    // red square near its origin.
+    static Entries PageOfBox(const QString& box);
+    // An A4 landscape page whose template background is a JPEG of that
+    // size (a scanned form), with a line of text on top.
+    static Entries JpegBackground(const QSize& pixels);
+
+    // A JPEG of that size with some structure (bands of colour and text).
+    static QByteArray Jpeg(const QSize& pixels);
+};
+
+#endif // HOSTILEFIXTURE_H

@@ -1,0 +1,53 @@
+// tavro-make-hostile DIR
+// Writes the packages of HostileFixture at full size into DIR, one per
+// cause, for tavro-bench-render; the JPEG background page also at 96 dpi of
+// a scanned A4 form.
+
+#include "support/hostilefixture.h"
+#include "support/zipbuilder.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        err << "usage: tavro-make-hostile DIR\n";
+        return 2;
+    }
+    const QDir dir(args[1]);
+    if (!QDir().mkpath(dir.path())) {
+        err << "cannot create " << dir.path() << '\n';
+        return 2;
+    }
+    const QList<QPair<QString, HostileFixture::Entries> > packages = {
+        {QStringLiteral("1-stacked-texts-150000"), HostileFixture::StackedTexts(150000)},
+        {QStringLiteral("1-stacked-paths-20000"), HostileFixture::StackedPaths(20000)},
+        {QStringLiteral("1-self-composite-5"), HostileFixture::SelfReferencingComposite(5)},
+        {QStringLiteral("1-self-composite-12"), HostileFixture::SelfReferencingComposite(12)},
+        {QStringLiteral("1-stacked-annotations-50000"), HostileFixture::StackedAnnotations(50000)},
+        {QStringLiteral("1-annotation-file-5000-times"), HostileFixture::RepeatedAnnotationFile(5000)},
+        {QStringLiteral("2-long-text-1m"), HostileFixture::LongText(1000000)},
+        {QStringLiteral("2-long-text-10m"), HostileFixture::LongText(10000000)},
+        {QStringLiteral("3-glyphs-200000"), HostileFixture::ManyGlyphs(200000)},
+        {QStringLiteral("6-page-5000mm"), HostileFixture::PageOfBox(QStringLiteral("0 0 5000 5000"))},
+        {QStringLiteral("6-page-7000mm"), HostileFixture::PageOfBox(QStringLiteral("0 0 7000 7000"))},
+        {QStringLiteral("6-page-1e308"), HostileFixture::PageOfBox(QStringLiteral("0 0 1e308 1e308"))},
+        {QStringLiteral("6-page-nan"), HostileFixture::PageOfBox(QStringLiteral("0 0 nan nan"))},
+        {QStringLiteral("jpeg-background-3508x2408"), HostileFixture::JpegBackground(QSize(3508, 2408))},
+    };
+    for (const auto& package : packages) {
+        const QString path = dir.filePath(package.first + QStringLiteral(".ofd"));
+        if (!ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(package.second))) {
+            err << "cannot write " << path << '\n';
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,624 @@
+// The document tab: its title, opening, the toolbar pages and the
+// document's permissions, the left bar, the switch to the page organiser and
+// back, saving, printing and outline jumps.
+
+#include "common/appparam.h"
+#include "common/fontmapping.h"
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdfilemanageinfo.h"
+#include "ofd/model/ofdoutline.h"
+#include "ofd/render/ofdpagescene.h"
+#include "organiser/formpagesmerge.h"
+#include "support/modalanswers.h"
+#include "support/ofdfixture.h"
+#include "support/recordinghost.h"
+#include "support/zipbuilder.h"
+#include "view/formleftbarpanel.h"
+#include "view/formofdpage.h"
+#include "view/formofdview.h"
+#include "view/formpagemanage.h"
+#include "view/ofdviewannot.h"
+#include "view/ofdviewconvert.h"
+#include "view/ofdviewmain.h"
+#include "view/ofdviewpage.h"
+#include "view/ofdviewsign.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// A 100 x 60 mm page with one rectangle, `id` on it.
+QString SmallPage(int id)
+{
+    return QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 60</ofd:PhysicalBox></ofd:Area>"
+                          "<ofd:Content><ofd:Layer ID=\"%1\"><ofd:PathObject ID=\"%2\" Boundary=\"10 10 %3 20\">"
+                          "<ofd:AbbreviatedData>M 0 0 L 10 0 L 10 10 C</ofd:AbbreviatedData>"
+                          "</ofd:PathObject></ofd:Layer></ofd:Content>")
+        .arg(100 + id)
+        .arg(200 + id)
+        .arg(10 + id);
+}
+
+// A package of `pages` small pages written into dir; documentExtra goes
+// into Document.xml after the pages (permissions, outline).
+QString WritePackage(const QTemporaryDir& dir, const QString& name, int pages,
+                     const QString& documentExtra = QString())
+{
+    QStringList inners;
+    for (int i = 1; i <= pages; ++i)
+        inners << SmallPage(i);
+    const QString path = dir.filePath(name);
+    ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(OfdFixture::Package(inners, QString(), QString(), documentExtra)));
+    return path;
+}
+
+QString Permissions(const QString& inner)
+{
+    return QStringLiteral("<ofd:Permissions>%1</ofd:Permissions>").arg(inner);
+}
+
+// A tab as the main window makes it, opened on the file and shown.
+class Tab
+{
+public:
+    explicit Tab(const QString& path, EN_OfdFileType type = OfdFileType_Ofd) : view(new FormOfdView)
+    {
+        view->SetOfdFileType(type);
+        view->Init();
+        opened = view->OpenOfdFile(path);
+        view->resize(1200, 800);
+        view->show();
+        QTest::qWait(50);
+    }
+
+    template <class T>
+    T* find(const char* name) const
+    {
+        return view->findChild<T*>(QLatin1String(name));
+    }
+    QToolButton* button(const char* name) const { return find<QToolButton>(name); }
+    QTabWidget* tabs() const { return find<QTabWidget>("tabWidget"); }
+    QStackedWidget* pageArea() const { return find<QStackedWidget>("stackedWidgetPage"); }
+    QSplitter* splitter() const { return view->findChild<QSplitter*>(); }
+    void chooseTab(const QString& word)
+    {
+        for (int i = 0; i < tabs()->count(); ++i) {
+            if (tabs()->tabText(i).trimmed() == word)
+                tabs()->setCurrentIndex(i);
+        }
+    }
+    template <class T>
+    T* toolbar() const
+    {
+        for (OfdViewBase* page : view->GetToolbarPages()) {
+            if (T* found = qobject_cast<T*>(page))
+                return found;
+        }
+        return nullptr;
+    }
+    static bool AllEnabled(QWidget* page, bool enabled)
+    {
+        for (QToolButton* button : page->findChildren<QToolButton*>()) {
+            if (button->isEnabled() != enabled)
+                return false;
+        }
+        return true;
+    }
+
+    QScopedPointer<FormOfdView> view;
+    bool opened = false;
+};
+
+} // namespace
+
+class TestFormOfdView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void showNames_data();
+    void showNames();
+    void tabTitleMarksDoubleLayerResults();
+    void openingReportsMissingAndBrokenFiles();
+    void opensOnTheHomePageAtFullSize();
+    void fullScreenTakesTheReadingViewOutAndBack();
+    void leftBarButtonShowsThenCollapses();
+    void leftBarWidthRules_data();
+    void leftBarWidthRules();
+    void permissionsGateTheToolbars_data();
+    void permissionsGateTheToolbars();
+    void pageTabShowsTheOrganiserAndTakesItsPagesBack();
+    void leavingForAnotherTabEndsAnnotationDrawing();
+    void fileAndPageCommandsReachTheMainWindow();
+    void saveAsksOnceButSaveAsAlways();
+    void failedSaveKeepsPathAndTitle();
+    void printingFollowsThePermissions_data();
+    void printingFollowsThePermissions();
+    void outlineJumpToAnXyzDestination_data();
+    void outlineJumpToAnXyzDestination();
+    void tabIsBusyWhileACommandWaits();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestFormOfdView::initTestCase()
+{
+    FontMapping::Install();
+    AppParam::Init();
+    FormPagesMerge::Install();
+    QVERIFY(dir.isValid());
+}
+
+void TestFormOfdView::showNames_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QString>("title");
+    const QString forty(40, QLatin1Char('x'));
+    const QString thirty(30, QLatin1Char('x'));
+    QTest::newRow("only the last extension goes") << "/tmp/report.final.ofd" << false << " report.final ";
+    QTest::newRow("modified") << "/tmp/report.final.ofd" << true << " report.final* ";
+    QTest::newRow("30 characters stay") << "/a/" + thirty + ".ofd" << false << " " + thirty + " ";
+    QTest::newRow("longer is cut before the star") << "/a/" + forty + ".ofd" << true << " " + thirty + "...* ";
+    QTest::newRow("Chinese name") << QStringLiteral("/文件/发票.ofd") << false << QStringLiteral(" 发票 ");
+}
+
+void TestFormOfdView::showNames()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, modified);
+    QFETCH(QString, title);
+    QCOMPARE(GetFileShowName(path, modified), title);
+}
+
+void TestFormOfdView::tabTitleMarksDoubleLayerResults()
+{
+    const QString path = WritePackage(dir, QStringLiteral("scan.ofd"), 1);
+    Tab ordinary(path);
+    QCOMPARE(ordinary.view->GetTabShowFileName(), QStringLiteral(" scan "));
+    ordinary.view->GetOfdViewStatus()->SetFileModify(true);
+    QCOMPARE(ordinary.view->GetTabShowFileName(), QStringLiteral(" scan* "));
+
+    Tab ocr(path, OfdFileType_OcrDoubleLayer);
+    QCOMPARE(ocr.view->GetTabShowFileName(), QStringLiteral(" 双层:  scan "));
+    // Such a document offers no second OCR.
+    QCOMPARE(ocr.button("btnOfdOcr")->maximumWidth(), 0);
+}
+
+void TestFormOfdView::openingReportsMissingAndBrokenFiles()
+{
+    const QString broken = dir.filePath(QStringLiteral("broken.ofd"));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a package");
+    file.close();
+
+    ModalAnswers answers;
+    FormOfdView missing;
+    missing.Init();
+    QVERIFY(!missing.OpenOfdFile(dir.filePath(QStringLiteral("none.ofd"))));
+    FormOfdView notAPackage;
+    notAPackage.Init();
+    QVERIFY(!notAPackage.OpenOfdFile(broken));
+    QCOMPARE(answers.messages,
+             QStringList({QStringLiteral("警告:文件不存在！"), QStringLiteral("警告:打开文件失败！")}));
+    QVERIFY(missing.GetPageManage() == nullptr);
+    QVERIFY(notAPackage.GetPageManage() == nullptr);
+}
+
+void TestFormOfdView::opensOnTheHomePageAtFullSize()
+{
+    RecordingHost host;
+    Tab tab(WritePackage(dir, QStringLiteral("home.ofd"), 3));
+    QVERIFY(tab.opened);
+    QCOMPARE(tab.view->GetTotalPageCount(), 3);
+    QCOMPARE(tab.tabs()->tabText(tab.tabs()->currentIndex()), QStringLiteral("     主页    "));
+    QStringList words;
+    for (int i = 0; i < tab.tabs()->count(); ++i)
+        words << tab.tabs()->tabText(i);
+    QCOMPARE(words, QStringList({QStringLiteral("     文件    "), QStringLiteral("     主页    "),
+                                 QStringLiteral("     转换    "), QStringLiteral("     注释    "),
+                                 QStringLiteral("     页面    "), QStringLiteral("     安全    ")}));
+    QComboBox* zoom = tab.find<QComboBox>("comboBoxPageZoom");
+    QCOMPARE(zoom->currentText(), QStringLiteral("100%"));
+    QCOMPARE(tab.pageArea()->currentWidget(), static_cast<QWidget*>(tab.view->GetPageManage()));
+
+    host.messages.clear();
+    QTest::mouseClick(tab.button("btnZoomIn"), Qt::LeftButton);
+    QCOMPARE(zoom->currentText(), QStringLiteral("110%"));
+    QCOMPARE(tab.view->GetOfdViewStatus()->GetPageViewRate(), 1.1);
+    // The bottom bar is told of the command.
+    QVERIFY(!host.messages.isEmpty());
+    QCOMPARE(host.messages.last()->type, WndMsgType_UpdateMainWnd);
+    QCOMPARE(host.messages.last()->action->type, ActionType_ZoomIn);
+}
+
+void TestFormOfdView::fullScreenTakesTheReadingViewOutAndBack()
+{
+    Tab tab(WritePackage(dir, QStringLiteral("full.ofd"), 2));
+    QPointer<FormPageManage> container(tab.view->GetPageManage());
+    QTest::mouseClick(tab.button("btnSizeFull"), Qt::LeftButton);
+    QVERIFY(container->parentWidget() == nullptr);
+    QVERIFY(container->isFullScreen());
+    tab.view->ShowOfdFullScreen(false);
+    QCOMPARE(tab.pageArea()->currentWidget(), static_cast<QWidget*>(container.data()));
+    QVERIFY(!container->isFullScreen());
+
+    // A tab closed while full screen takes its reading view along.
+    tab.view->ShowOfdFullScreen(true);
+    tab.view.reset();
+    QVERIFY(container.isNull());
+}
+
+void TestFormOfdView::leftBarButtonShowsThenCollapses()
+{
+    Tab tab(WritePackage(dir, QStringLiteral("bar.ofd"), 2));
+    QPushButton* outline = tab.find<QPushButton>("btnOutline");
+    QWidget* panelArea = tab.find<QWidget>("leftBarView");
+    QVERIFY(tab.view->GetLeftBarObj(LeftBarType_Outline) == nullptr);
+    QVERIFY(!panelArea->isVisible());
+
+    QTest::mouseClick(outline, Qt::LeftButton);
+    auto* panel = qobject_cast<FormLeftBarPanel*>(tab.view->GetLeftBarObj(LeftBarType_Outline));
+    QVERIFY(panel != nullptr);
+    QCOMPARE(panel->GetTitle(), QStringLiteral("大纲"));
+    QCOMPARE(tab.view->GetShownLeftBar(), LeftBarType_Outline);
+    QVERIFY(panelArea->isVisible() && panel->isVisible());
+    QVERIFY(outline->isChecked());
+    QCOMPARE(tab.splitter()->sizes().value(0), 350);
+
+    QTest::mouseClick(outline, Qt::LeftButton);
+    QCOMPARE(tab.view->GetShownLeftBar(), LeftBarType_None);
+    QVERIFY(!panelArea->isVisible());
+    QVERIFY(!outline->isChecked());
+    QCOMPARE(tab.splitter()->sizes().value(0), 26);
+
+    // Another panel, then its header's close; the first panel is kept.
+    QTest::mouseClick(tab.find<QPushButton>("btnPermissions"), Qt::LeftButton);
+    auto* permissions = qobject_cast<FormLeftBarPanel*>(tab.view->GetLeftBarObj(LeftBarType_Permissions));
+    QVERIFY(permissions != nullptr);
+    QCOMPARE(permissions->GetTitle(), QStringLiteral("权限"));
+    QTest::mouseClick(permissions->findChild<QToolButton*>(QStringLiteral("toolButtonClose")), Qt::LeftButton);
+    QCOMPARE(tab.view->GetShownLeftBar(), LeftBarType_None);
+    for (QPushButton* button : tab.find<QWidget>("leftBarEnum")->findChildren<QPushButton*>())
+        QVERIFY(!button->isChecked());
+    QCOMPARE(tab.view->GetLeftBarObj(LeftBarType_Outline), static_cast<QObject*>(panel));
+}
+
+void TestFormOfdView::leftBarWidthRules_data()
+{
+    QTest::addColumn<int>("dragTo");
+    QTest::addColumn<bool>("widened");
+    QTest::newRow("narrow drag opens at 150") << 100 << true;
+    QTest::newRow("wide drag is kept") << 400 << false;
+}
+
+// The user drags the open bar, closes it, opens it again.
+void TestFormOfdView::leftBarWidthRules()
+{
+    QFETCH(int, dragTo);
+    QFETCH(bool, widened);
+    Tab tab(WritePackage(dir, QStringLiteral("width.ofd"), 1));
+    QPushButton* thumbs = tab.find<QPushButton>("btnThumb");
+    QTest::mouseClick(thumbs, Qt::LeftButton);
+    QSplitterHandle* handle = tab.splitter()->handle(1);
+    const QPoint start = handle->rect().center();
+    const QPoint to = handle->mapFrom(tab.splitter(), QPoint(dragTo, start.y()));
+    QMouseEvent press(QEvent::MouseButtonPress, start, handle->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(handle, &press);
+    QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, handle->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(handle, &release);
+    const int dragged = tab.splitter()->sizes().value(0);
+    QVERIFY2(qAbs(dragged - dragTo) < 5, qPrintable(QString::number(dragged)));
+    QCOMPARE(tab.view->GetLeftWidth(), dragged);
+
+    QTest::mouseClick(thumbs, Qt::LeftButton);
+    QTest::mouseClick(thumbs, Qt::LeftButton);
+    QCOMPARE(tab.splitter()->sizes().value(0), widened ? 150 : dragged);
+}
+
+void TestFormOfdView::permissionsGateTheToolbars_data()
+{
+    QTest::addColumn<QString>("permissions");
+    QTest::addColumn<bool>("annotOn");
+    QTest::addColumn<bool>("convertOn");
+    QTest::addColumn<bool>("extractOn");
+    QTest::addColumn<bool>("sealOn");
+    QTest::addColumn<bool>("pageOn");
+    QTest::newRow("nothing said") << QString() << true << true << true << true << true;
+    QTest::newRow("no annotations: the seal stays") << Permissions(QStringLiteral("<ofd:Annot>false</ofd:Annot>"))
+                                                    << false << true << true << true << true;
+    QTest::newRow("no signing: only the seal")
+        << Permissions(QStringLiteral("<ofd:Signature>false</ofd:Signature>")) << true << true << true << false << true;
+    QTest::newRow("no export: convert and text extraction")
+        << Permissions(QStringLiteral("<ofd:Export>false</ofd:Export>")) << true << false << false << true << true;
+    QTest::newRow("no editing: the page tab")
+        << Permissions(QStringLiteral("<ofd:Edit>false</ofd:Edit>")) << true << true << true << true << false;
+}
+
+// Each toolbar page is checked when it becomes current, as the user meets it.
+void TestFormOfdView::permissionsGateTheToolbars()
+{
+    QFETCH(QString, permissions);
+    QFETCH(bool, annotOn);
+    QFETCH(bool, convertOn);
+    QFETCH(bool, extractOn);
+    QFETCH(bool, sealOn);
+    QFETCH(bool, pageOn);
+    Tab tab(WritePackage(dir, QStringLiteral("rights.ofd"), 2, permissions));
+    QCOMPARE(tab.button("btnExtractText")->isEnabled(), extractOn);
+    QCOMPARE(tab.button("btnOfdOcr")->isEnabled(), extractOn);
+
+    for (const char* word : {"注释", "转换", "安全", "页面", "主页"})
+        tab.chooseTab(QString::fromUtf8(word));
+    QVERIFY(Tab::AllEnabled(tab.toolbar<OfdViewAnnot>(), annotOn));
+    QVERIFY(Tab::AllEnabled(tab.toolbar<OfdViewConvert>(), convertOn));
+    QVERIFY(Tab::AllEnabled(tab.toolbar<OfdViewSign>(), sealOn));
+    QVERIFY(Tab::AllEnabled(tab.toolbar<OfdViewPage>(), pageOn));
+    // Buttons once disabled stay so.
+    tab.chooseTab(QStringLiteral("转换"));
+    QVERIFY(Tab::AllEnabled(tab.toolbar<OfdViewConvert>(), convertOn));
+
+    // Without the Edit permission the Page tab keeps the reading view.
+    tab.chooseTab(QStringLiteral("页面"));
+    QCOMPARE(tab.pageArea()->currentWidget() == tab.view->GetPageManage(), !pageOn);
+}
+
+void TestFormOfdView::pageTabShowsTheOrganiserAndTakesItsPagesBack()
+{
+    Tab tab(WritePackage(dir, QStringLiteral("pages.ofd"), 5));
+    const QSharedPointer<OfdFileManageInfoGroup> before = tab.view->GetFileManageGroup();
+    QWidget* leftArea = tab.find<QWidget>("areaBottom_Left");
+    tab.chooseTab(QStringLiteral("页面"));
+    auto* organiser = qobject_cast<FormPagesMerge*>(tab.view->GetPagesMerge());
+    QVERIFY(organiser != nullptr);
+    QCOMPARE(tab.pageArea()->currentWidget(), static_cast<QWidget*>(organiser));
+    QCOMPARE(organiser->GetPageCount(), 5);
+    QVERIFY(!leftArea->isVisible());
+    // The organiser shares the reading view's scenes.
+    const QSharedPointer<OfdPageScene> firstScene = tab.view->GetPageManage()->GetPageScene(0);
+    QCOMPARE(organiser->GetPageScene(firstScene->GetFileId(), 1), firstScene);
+
+    tab.chooseTab(QStringLiteral("主页"));
+    QCOMPARE(tab.pageArea()->currentWidget(), static_cast<QWidget*>(tab.view->GetPageManage()));
+    QVERIFY(leftArea->isVisible());
+    QVERIFY(tab.view->GetFileManageGroup() != before);
+    QVERIFY(tab.view->GetFileManageGroup()->IsEqual(before.data()));
+    QCOMPARE(tab.view->GetTotalPageCount(), 5);
+    // The rebuilt reading view shows the same scenes, drawn annotations and all.
+    QCOMPARE(tab.view->GetPageManage()->GetPageScene(0), firstScene);
+
+    // A second visit reuses the organiser.
+    tab.chooseTab(QStringLiteral("页面"));
+    QCOMPARE(tab.view->GetPagesMerge(), static_cast<PagesMergeViewBase*>(organiser));
+}
+
+void TestFormOfdView::leavingForAnotherTabEndsAnnotationDrawing()
+{
+    Tab tab(WritePackage(dir, QStringLiteral("draw.ofd"), 1));
+    const QSharedPointer<OfdViewStatus> status = tab.view->GetOfdViewStatus();
+    tab.chooseTab(QStringLiteral("注释"));
+    QTest::mouseClick(tab.button("btnAnnotRect"), Qt::LeftButton);
+    QCOMPARE(status->GetOfdViewType(), OfdViewType_AnnotRect);
+    // The Home page shows no mouse mode checked while drawing.
+    QVERIFY(!tab.button("btnHand")->isChecked() && !tab.button("btnText")->isChecked());
+
+    tab.chooseTab(QStringLiteral("主页"));
+    QCOMPARE(status->GetOfdViewType(), OfdViewType_Hand);
+    QVERIFY(tab.toolbar<OfdViewMain>()->findChild<QToolButton*>(QStringLiteral("btnHand"))->isChecked());
+
+    // Text selection is no drawing and stays.
+    status->SetOfdViewType(OfdViewType_Text);
+    tab.chooseTab(QStringLiteral("转换"));
+    QCOMPARE(status->GetOfdViewType(), OfdViewType_Text);
+}
+
+void TestFormOfdView::fileAndPageCommandsReachTheMainWindow()
+{
+    RecordingHost host;
+    Tab tab(WritePackage(dir, QStringLiteral("commands.ofd"), 1));
+    QSignalSpy closing(tab.view.data(), &FormOfdView::signalCloseFile);
+    ModalAnswers answers;
+    for (const char* name : {"btnCreate", "btnDocProperty", "btnOpen", "btnRecentOpen", "btnClose"})
+        QTest::mouseClick(tab.button(name), Qt::LeftButton);
+    QCOMPARE(host.openDialogs, 1);
+    QCOMPARE(host.firstViews, 1);
+    QCOMPARE(closing.count(), 1);
+    QCOMPARE(closing.first().first().value<FormOfdView*>(), tab.view.data());
+
+    // The Page tab's save goes through the main window, which uploads a
+    // document that came by URL.
+    tab.chooseTab(QStringLiteral("页面"));
+    QTest::mouseClick(tab.button("btnPageSave"), Qt::LeftButton);
+    QCOMPARE(host.saves, 1);
+    QCOMPARE(answers.dialogCount, 0);
+    QVERIFY(answers.messages.isEmpty());
+}
+
+// Saving goes through the organiser once it exists, as here.
+void TestFormOfdView::saveAsksOnceButSaveAsAlways()
+{
+    RecordingHost host;
+    Tab tab(WritePackage(dir, QStringLiteral("save.ofd"), 2));
+    tab.chooseTab(QStringLiteral("页面"));
+    tab.chooseTab(QStringLiteral("主页"));
+    tab.view->GetOfdViewStatus()->SetFileModify(true);
+    QSignalSpy modified(tab.view.data(), &FormOfdView::SignalFileModifyStat);
+
+    const QString first = dir.filePath(QStringLiteral("first"));
+    ModalAnswers answers(first);
+    auto save = [&](EN_ActionType type) {
+        tab.view->DealViewFileAction(QSharedPointer<MainToolbarAction>::create(type));
+    };
+    save(ActionType_SaveAs);
+    QCOMPARE(answers.dialogCount, 1);
+    QCOMPARE(answers.caption, QStringLiteral("保存OFD文件"));
+    QVERIFY2(QFileInfo(answers.proposed).fileName().startsWith(QStringLiteral("save_")), qPrintable(answers.proposed));
+    QCOMPARE(tab.view->GetSavePath(), first + QStringLiteral(".ofd"));
+    QVERIFY(OfdFixture::OpenFile(first + QStringLiteral(".ofd"))->GetPageCount() == 2);
+    QVERIFY(!tab.view->IsFileModify());
+    QCOMPARE(modified.count(), 1);
+    QCOMPARE(host.renamed, QList<FormOfdView*>({tab.view.data()}));
+    QCOMPARE(tab.view->GetTabShowFileName(), QStringLiteral(" first "));
+
+    // Save writes to the save path without asking.
+    save(ActionType_Save);
+    QCOMPARE(answers.dialogCount, 1);
+    QCOMPARE(host.renamed.size(), 2);
+
+    // Save as asks every time; an upper-case suffix stays as typed.
+    const QString second = dir.filePath(QStringLiteral("second.OFD"));
+    answers.SetPick(second);
+    save(ActionType_SaveAs);
+    QCOMPARE(answers.dialogCount, 2);
+    QCOMPARE(tab.view->GetSavePath(), second);
+    QVERIFY(QFileInfo::exists(second));
+
+    // Cancelling writes nothing and keeps the path.
+    answers.SetPick(QString());
+    save(ActionType_SaveAs);
+    QCOMPARE(answers.dialogCount, 3);
+    QCOMPARE(tab.view->GetSavePath(), second);
+    QVERIFY(answers.messages.isEmpty());
+}
+
+void TestFormOfdView::failedSaveKeepsPathAndTitle()
+{
+    RecordingHost host;
+    Tab tab(WritePackage(dir, QStringLiteral("fail.ofd"), 1));
+    tab.chooseTab(QStringLiteral("页面"));
+    tab.view->GetOfdViewStatus()->SetFileModify(true);
+    // A folder where the file should go: nothing can be written there.
+    const QString taken = dir.filePath(QStringLiteral("taken.ofd"));
+    QVERIFY(QDir().mkpath(taken));
+    ModalAnswers answers(taken);
+    QVERIFY(!tab.view->SaveFile());
+    QCOMPARE(answers.messages, QStringList{QStringLiteral("错误:保存到文件失败!")});
+    QVERIFY(tab.view->GetSavePath().isEmpty());
+    QVERIFY(tab.view->IsFileModify());
+    QVERIFY(host.renamed.isEmpty());
+    QVERIFY(QFileInfo(taken).isDir());
+}
+
+void TestFormOfdView::printingFollowsThePermissions_data()
+{
+    QTest::addColumn<QString>("permissions");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("nothing said") << QString() << false;
+    QTest::newRow("copies not given") << Permissions(QStringLiteral("<ofd:Print Printable=\"true\"/>")) << false;
+    QTest::newRow("not printable") << Permissions(QStringLiteral("<ofd:Print Printable=\"false\" Copies=\"5\"/>"))
+                                   << true;
+    QTest::newRow("no copies") << Permissions(QStringLiteral("<ofd:Print Printable=\"true\" Copies=\"0\"/>")) << true;
+}
+
+void TestFormOfdView::printingFollowsThePermissions()
+{
+    QFETCH(QString, permissions);
+    QFETCH(bool, refused);
+    Tab tab(WritePackage(dir, QStringLiteral("print.ofd"), 1, permissions));
+    ModalAnswers answers;
+    tab.view->PrintFile();
+    QCOMPARE(answers.messages,
+             refused ? QStringList{QStringLiteral("警告:权限控制，不允许打印！")} : QStringList());
+}
+
+void TestFormOfdView::outlineJumpToAnXyzDestination_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("pageId");
+    QTest::addColumn<QString>("zoom");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<double>("rate");
+    QTest::newRow("to page 4") << "XYZ" << "4" << "" << 3 << 1.0;
+    QTest::newRow("zoom 0 only scrolls") << "XYZ" << " 4 " << "0" << 3 << 1.0;
+    QTest::newRow("with a zoom") << "XYZ" << "5" << "2" << 4 << 2.0;
+    QTest::newRow("unknown page") << "XYZ" << "77" << "2" << -1 << 1.0;
+    QTest::newRow("other destination kinds") << "Fit" << "4" << "" << -1 << 1.0;
+    QTest::newRow("kind is case-sensitive") << "xyz" << "4" << "" << -1 << 1.0;
+}
+
+// The page's top plus Top (millimetres, at any rate) comes to the top of the
+// view; page -1: the view does not move.
+void TestFormOfdView::outlineJumpToAnXyzDestination()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, pageId);
+    QFETCH(QString, zoom);
+    QFETCH(int, page);
+    QFETCH(double, rate);
+    Tab tab(WritePackage(dir, QStringLiteral("outline.ofd"), 8));
+    FormPageManage* container = tab.view->GetPageManage();
+    QScrollBar* bar = container->findChild<QScrollArea*>()->verticalScrollBar();
+    QCOMPARE(bar->value(), 0);
+
+    auto entry = QSharedPointer<OfdOutlineElem>::create();
+    entry->fileManage = tab.view->GetFileManage();
+    auto gotoEvent = QSharedPointer<OfdOuline_ActionEventGoto>::create();
+    gotoEvent->Type = type;
+    gotoEvent->PageID = pageId;
+    gotoEvent->Zoom = zoom;
+    gotoEvent->Top = QStringLiteral("5");
+    auto action = QSharedPointer<OfdOuline_Action>::create();
+    action->events.append(gotoEvent);
+    tab.view->EventOutlineAction(nullptr, entry, action);
+
+    QCOMPARE(tab.view->GetOfdViewStatus()->GetPageViewRate(), rate);
+    if (page < 0) {
+        QTest::qWait(50);
+        QCOMPARE(bar->value(), 0);
+        return;
+    }
+    QPoint pos;
+    QVERIFY(container->GetPagePos(page, pos));
+    QTRY_COMPARE(bar->value(), pos.y() + int(OfdConvert::OfdMMToPixel(5.0)));
+}
+
+void TestFormOfdView::tabIsBusyWhileACommandWaits()
+{
+    Tab tab(WritePackage(dir, QStringLiteral("busy.ofd"), 1));
+    QVERIFY(!tab.view->IsBusy());
+    bool busyInDialog = false;
+    {
+        ModalAnswers answers;
+        answers.onModal = [&](QWidget*) { busyInDialog = tab.view->IsBusy(); };
+        tab.view->DealViewFileAction(QSharedPointer<MainToolbarAction>::create(ActionType_SaveAs));
+        QCOMPARE(answers.dialogCount, 1);
+    }
+    QVERIFY(busyInDialog);
+    QVERIFY(!tab.view->IsBusy());
+
+    // Closing the tab while its dialog is open is refused: it would delete
+    // the dialog under the command.
+    QPointer<FormOfdView> guard(tab.view.data());
+    bool closed = true;
+    ModalAnswers answers;
+    answers.onModal = [&](QWidget*) { closed = tab.view->close(); };
+    tab.view->DealViewFileAction(QSharedPointer<MainToolbarAction>::create(ActionType_SaveAs));
+    QVERIFY(!closed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!guard.isNull());
+    QVERIFY(tab.view->close());
+    tab.view.take();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(guard.isNull());
+}
+
+QTEST_MAIN(TestFormOfdView)
+#include "tst_formofdview.moc"

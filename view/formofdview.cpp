@@ -1,0 +1,580 @@
+// The document tab: how it is built, how a document is opened into it, the
+// left bar, the switch between the reading view and the page organiser with
+// the document's permissions applied, and full-screen reading.
+
+#include "view/formofdview.h"
+#include "ui_formofdview.h"
+
+#include "annot/ofdannotopers.h"
+#include "common/appresources.h"
+#include "common/qthelper.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilemanageinfo.h"
+#include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdxmlpermissions.h"
+#include "view/formleftbarpanel.h"
+#include "view/formpagemanage.h"
+#include "view/ofdpageid.h"
+#include "view/ofdviewannot.h"
+#include "view/ofdviewconvert.h"
+#include "view/ofdviewfile.h"
+#include "view/ofdviewmain.h"
+#include "view/ofdviewpage.h"
+#include "view/ofdviewsign.h"
+#include "view/pagesmergeviewbase.h"
+#include "view/viewhost.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTimerEvent>
+
+const QByteArray LeftBarTypeName("LeftBarTypeName");
+const QString LeftBarGroupName(QStringLiteral("LeftBarGroupName"));
+
+namespace {
+
+// Collapsed, the left area is the button column alone.
+const int LeftBarCollapsedWidth = 26;
+
+} // namespace
+
+QString GetFileShowName(const QString& path, bool modified)
+{
+    QString name = QFileInfo(path).completeBaseName();
+    if (name.size() > 30)
+        name = name.left(30) + QStringLiteral("...");
+    if (modified)
+        name += QLatin1Char('*');
+    return QLatin1Char(' ') + name + QLatin1Char(' ');
+}
+
+FormOfdView::FormOfdView(QWidget* parent)
+    : QWidget(parent), ui(new Ui::FormOfdView),
+      annotOpers(new OfdAnnotOpers(), &QObject::deleteLater),
+      fileManageGroup(QSharedPointer<OfdFileManageInfoGroup>::create()),
+      viewStatus(new OfdViewStatus(), &QObject::deleteLater)
+{
+    AppResources::Init();
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    connect(viewStatus.data(), &OfdViewStatus::SignalFileModifyStat, this,
+            [this](OfdViewStatus*) { emit SignalFileModifyStat(this); }, Qt::DirectConnection);
+    connect(viewStatus.data(), &OfdViewStatus::SignalOfdViewTypeChange, this,
+            &FormOfdView::DealOfdViewTypeChange, Qt::DirectConnection);
+
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    ui->tabWidget->setAttribute(Qt::WA_StyledBackground);
+
+    splitter = new QSplitter(this);
+    splitter->setChildrenCollapsible(false);
+    splitter->setHandleWidth(3);
+    splitter->addWidget(ui->areaBottom_Left);
+    splitter->addWidget(ui->areaBottom_Right);
+    ui->horizontalLayout_2->addWidget(splitter);
+    connect(splitter, &QSplitter::splitterMoved, this, [this](int, int) {
+        leftWidth = splitter->sizes().value(0);
+        ResizeThumbnail();
+    });
+
+    startTimerId = startTimer(20);
+}
+
+FormOfdView::~FormOfdView()
+{
+    // The views below hold plain pointers to this tab and its annotation
+    // set, which go before the Qt children would: take the views down first.
+    viewStatus->disconnect(this);
+    delete pagesMerge;
+    delete pageManage;
+    delete ui;
+}
+
+void FormOfdView::Init()
+{
+    SetTopTab();
+    SetLeftBar();
+}
+
+void FormOfdView::SetTopTab()
+{
+    viewFile = new OfdViewFile(this);
+    viewFile->SetFormOfdView(this);
+    viewFile->SetViewStatus(viewStatus);
+    viewFile->InitView();
+    ui->tabWidget->addTab(viewFile, QStringLiteral("     文件    "));
+    connect(viewFile, &OfdViewFile::signalAction, this, &FormOfdView::DealViewFileAction,
+            Qt::DirectConnection);
+
+    viewMain = new OfdViewMain(this);
+    viewMain->SetFormOfdView(this);
+    viewMain->SetViewStatus(viewStatus);
+    viewMain->InitView();
+    ui->tabWidget->addTab(viewMain, QStringLiteral("     主页    "));
+    viewMain->UpdateShow(QSharedPointer<MainToolbarAction>());
+    connect(viewMain, &OfdViewMain::signalAction, this, &FormOfdView::DealViewMainAction,
+            Qt::DirectConnection);
+
+    viewConvert = new OfdViewConvert(this);
+    viewConvert->InitView();
+    ui->tabWidget->addTab(viewConvert, QStringLiteral("     转换    "));
+    connect(viewConvert, &OfdViewConvert::signalAction, this, &FormOfdView::DealViewConvertAction,
+            Qt::DirectConnection);
+
+    viewAnnot = new OfdViewAnnot(this);
+    viewAnnot->SetFormOfdView(this);
+    viewAnnot->SetViewStatus(viewStatus);
+    viewAnnot->InitView();
+    ui->tabWidget->addTab(viewAnnot, QStringLiteral("     注释    "));
+    viewAnnot->UpdateShow(QSharedPointer<MainToolbarAction>());
+    connect(viewAnnot, &OfdViewAnnot::signalRemove, this, [this](OfdViewAnnot*) { RemoveSelectedAnnot(); },
+            Qt::DirectConnection);
+    connect(viewAnnot, &OfdViewAnnot::signalAction, this,
+            [this](OfdViewAnnot*, QSharedPointer<MainToolbarAction> action) { DealViewMainAction(action); },
+            Qt::DirectConnection);
+
+    viewPage = new OfdViewPage(this);
+    viewPage->InitView();
+    ui->tabWidget->addTab(viewPage, QStringLiteral("     页面    "));
+    connect(viewPage, &OfdViewPage::signalAction, this,
+            [this](OfdViewPage*, QSharedPointer<PageMergeAction> action) { DealViewPageAction(action); },
+            Qt::DirectConnection);
+
+    // Made without a parent; the tab widget adopts it.
+    viewSign = new OfdViewSign();
+    viewSign->InitView();
+    ui->tabWidget->addTab(viewSign, QStringLiteral("     安全    "));
+    connect(viewSign, &OfdViewSign::signalAction, this, &FormOfdView::DealViewSignAction,
+            Qt::DirectConnection);
+
+    viewPages = {viewFile, viewMain, viewConvert, viewAnnot, viewPage, viewSign};
+
+    ui->tabWidget->setCurrentIndex(1);
+    connect(ui->tabWidget, &QTabWidget::currentChanged, this,
+            [this](int index) { OnTabViewChange(qobject_cast<OfdViewBase*>(ui->tabWidget->widget(index))); },
+            Qt::DirectConnection);
+}
+
+void FormOfdView::SetLeftBar()
+{
+    const QList<QPushButton*> buttons = {ui->btnThumb,      ui->btnOutline,    ui->btnCustomFlag,
+                                         ui->btnPageLayer,  ui->btnAttachment, ui->btnAnnotation,
+                                         ui->btnPermissions};
+    static const char* const toolTips[] = {"缩略图", "大纲", "标引", "图层", "附件", "注释", "权限"};
+    for (int i = 0; i < buttons.size(); ++i) {
+        QPushButton* button = buttons.at(i);
+        leftBarButtons.AddButton(button, LeftBarGroupName);
+        connect(button, &QPushButton::clicked, this, [this, button]() { DealLeftBarBtnClick(button); },
+                Qt::DirectConnection);
+        button->setProperty(LeftBarTypeName.constData(), i + 1);
+        button->setToolTip(QString::fromUtf8(toolTips[i]));
+    }
+    ui->scrollAreaLeftBar->verticalScrollBar()->setStyleSheet(QtHelper::GetScrollBarVerticalQss());
+    ui->scrollAreaLeftBar->horizontalScrollBar()->setStyleSheet(QtHelper::GetScrollBarhorizontalQss());
+}
+
+void FormOfdView::SetOfdFileType(EN_OfdFileType type)
+{
+    fileType = type;
+    viewStatus->SetOfdFileType(type);
+}
+
+bool FormOfdView::OpenOfdFile(const QString& path)
+{
+    if (!QtHelper::IsFileExist(path)) {
+        QMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("文件不存在！"), QMessageBox::Ok);
+        return false;
+    }
+    openedPath = path;
+    auto reader = QSharedPointer<OfdFileReader>::create();
+    if (!reader->Open(path)) {
+        QMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("打开文件失败！"), QMessageBox::Ok);
+        return false;
+    }
+    return OpenOfdFile(reader);
+}
+
+bool FormOfdView::OpenOfdFile(QSharedPointer<OfdFileReader> reader)
+{
+    QSharedPointer<OfdFileManage> document = QSharedPointer<OfdFileManage>::create();
+    fileManage = document;
+    document->SetCurrentPtr(fileManage);
+    document->SetCurrentFileIndex(0);
+    document->SetFileReader(reader);
+    if (!document->ParseFile())
+        qDebug() << "document tab: package parsed in part" << openedPath;
+
+    AddToFileMangeGroup(fileManage);
+
+    pageManage = new FormPageManage();
+    pageManage->SetOfdView(this, annotOpers.data());
+    pageManage->SetViewStatus(viewStatus);
+    connect(pageManage, &FormPageManage::SignalPageIndexChanged, this,
+            [this](FormPageManage*) { UpdateMainWnd(QSharedPointer<MainToolbarAction>()); },
+            Qt::DirectConnection);
+    connect(pageManage, &FormPageManage::SignalAnnotChanged, this, &FormOfdView::OnAnnotChanged,
+            Qt::DirectConnection);
+    pageManage->SetFileMange(fileManage);
+    pageManage->SetFileMangeGroup(fileManageGroup);
+    pageManage->ShowPages(false);
+
+    pageManage->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    ui->stackedWidgetPage->addWidget(pageManage);
+    ui->stackedWidgetPage->setCurrentWidget(pageManage);
+
+    // The Home page is current from the start, so no tab change applies
+    // this one: text extraction and OCR carry the content out.
+    if (viewMain)
+        viewMain->UpdateExportButtonStatus(Permissions()->exportable);
+
+    HideLeftBar();
+    return true;
+}
+
+void FormOfdView::AddToFileMangeGroup(QSharedPointer<OfdFileManageBase> document)
+{
+    auto pages = QSharedPointer<OfdPageIndexManage>::create();
+    pages->SetPageCount(document->GetPageCount());
+    pages->AddAllPageIndex();
+    auto info = QSharedPointer<OfdFileManageInfo>::create();
+    info->SetFileManage(document);
+    info->SetPageIndex(pages);
+    fileManageGroup->AddFileManageInfo(info);
+}
+
+QSharedPointer<OfdXmlPermissions> FormOfdView::Permissions() const
+{
+    QSharedPointer<OfdXmlPermissions> permissions;
+    if (!fileManage.isNull())
+        permissions = fileManage->GetPermissions();
+    return permissions.isNull() ? QSharedPointer<OfdXmlPermissions>::create() : permissions;
+}
+
+ViewHost* FormOfdView::Host() const
+{
+    return mainWnd != nullptr ? mainWnd : ViewHost::Get();
+}
+
+// ---- left bar
+
+void FormOfdView::ShowLeftBar(EN_LeftBarType type)
+{
+    shownPanel = type;
+    if (QWidget* panel = qobject_cast<QWidget*>(GetLeftBarObj(type)))
+        ui->stackedWidgetLeftBar->setCurrentWidget(panel);
+    ui->leftBarView->show();
+    int width = leftWidth;
+    if (width == 0)
+        width = 350;
+    else if (width < 150)
+        width = 150;
+    leftWidth = width;
+    ResizeLeftbarWidth(width);
+}
+
+void FormOfdView::HideLeftBar()
+{
+    leftBarButtons.SetAllCheck(LeftBarGroupName, false);
+    shownPanel = LeftBarType_None;
+    ui->leftBarView->hide();
+    leftWidth = splitter->sizes().value(0);
+    ResizeLeftbarWidth(LeftBarCollapsedWidth);
+}
+
+void FormOfdView::ResizeLeftbarWidth(int width)
+{
+    const QList<int> sizes = splitter->sizes();
+    if (sizes.size() < 2 || (sizes.at(0) == 0 && sizes.at(1) == 0))
+        return;
+    splitter->setSizes({width, sizes.at(0) + sizes.at(1) - width});
+}
+
+// The thumbnail panel sizes its pages to the bar; until it exists there is
+// nothing to resize.
+void FormOfdView::ResizeThumbnail() {}
+
+QObject* FormOfdView::GetLeftBarObj(EN_LeftBarType type) const
+{
+    for (QObject* child : ui->stackedWidgetLeftBar->children()) {
+        const QVariant value = child->property(LeftBarTypeName.constData());
+        if (value.isValid() && value.toInt() == type)
+            return child;
+    }
+    return nullptr;
+}
+
+void FormOfdView::DealLeftBarBtnClick(QPushButton* button)
+{
+    leftBarButtons.SetCheck(button);
+    const int type = button->property(LeftBarTypeName.constData()).toInt();
+    switch (type) {
+    case LeftBarType_Thumbnail:
+        ShowThumbImage();
+        break;
+    case LeftBarType_Outline:
+        ShowOutline();
+        break;
+    case LeftBarType_CustomTag:
+        ShowCustomTag();
+        break;
+    case LeftBarType_PageLayer:
+        ShowPageLayer();
+        break;
+    case LeftBarType_Attachment:
+        ShowAttachment();
+        break;
+    case LeftBarType_Annotation:
+        ShowAnnotation();
+        break;
+    case LeftBarType_Permissions:
+        ShowPermissions();
+        break;
+    default:
+        if (ui->leftBarView->isVisible())
+            HideLeftBar();
+        break;
+    }
+}
+
+void FormOfdView::TogglePanel(EN_LeftBarType type)
+{
+    if (GetLeftBarObj(type) == nullptr) {
+        QWidget* panel = CreatePanel(type);
+        ui->stackedWidgetLeftBar->addWidget(panel);
+        panel->setProperty(LeftBarTypeName.constData(), int(type));
+        panel->show();
+    }
+    if (shownPanel == type)
+        HideLeftBar();
+    else
+        ShowLeftBar(type);
+}
+
+void FormOfdView::ShowThumbImage()
+{
+    const bool showing = shownPanel != LeftBarType_Thumbnail;
+    TogglePanel(LeftBarType_Thumbnail);
+    if (showing)
+        ResizeThumbnail();
+}
+
+void FormOfdView::ShowOutline()
+{
+    TogglePanel(LeftBarType_Outline);
+}
+
+void FormOfdView::ShowCustomTag()
+{
+    TogglePanel(LeftBarType_CustomTag);
+}
+
+void FormOfdView::ShowPageLayer()
+{
+    TogglePanel(LeftBarType_PageLayer);
+}
+
+void FormOfdView::ShowAttachment()
+{
+    TogglePanel(LeftBarType_Attachment);
+}
+
+void FormOfdView::ShowAnnotation()
+{
+    TogglePanel(LeftBarType_Annotation);
+}
+
+void FormOfdView::ShowPermissions()
+{
+    TogglePanel(LeftBarType_Permissions);
+}
+
+QWidget* FormOfdView::CreatePanel(EN_LeftBarType type)
+{
+    switch (type) {
+    case LeftBarType_Thumbnail:
+        return CreateFormOfdThumbnail();
+    case LeftBarType_Outline:
+        return CreateFormOfdOutline();
+    case LeftBarType_CustomTag:
+        return CreateFormOfdCustomtag();
+    case LeftBarType_PageLayer:
+        return CreateFormOfdPageLayer();
+    case LeftBarType_Attachment:
+        return CreateFormOfdAttachment();
+    case LeftBarType_Annotation:
+        return CreateFormAnnot();
+    default:
+        return CreateFormPermissions();
+    }
+}
+
+// The panels' contents come with the panels themselves; until then each
+// panel is its header, whose close collapses the bar.
+QWidget* FormOfdView::CreateEmptyPanel(const QString& title)
+{
+    auto* panel = new FormLeftBarPanel(title, this);
+    connect(panel, &FormLeftBarPanel::SignalClickClose, this, [this](FormLeftBarPanel*) { HideLeftBar(); },
+            Qt::DirectConnection);
+    return panel;
+}
+
+QWidget* FormOfdView::CreateFormOfdThumbnail()
+{
+    return CreateEmptyPanel(QStringLiteral("缩略图"));
+}
+
+QWidget* FormOfdView::CreateFormOfdOutline()
+{
+    return CreateEmptyPanel(QStringLiteral("大纲"));
+}
+
+QWidget* FormOfdView::CreateFormOfdCustomtag()
+{
+    return CreateEmptyPanel(QStringLiteral("标引"));
+}
+
+QWidget* FormOfdView::CreateFormOfdPageLayer()
+{
+    return CreateEmptyPanel(QStringLiteral("图层"));
+}
+
+QWidget* FormOfdView::CreateFormOfdAttachment()
+{
+    return CreateEmptyPanel(QStringLiteral("附件"));
+}
+
+QWidget* FormOfdView::CreateFormAnnot()
+{
+    return CreateEmptyPanel(QStringLiteral("注释"));
+}
+
+QWidget* FormOfdView::CreateFormPermissions()
+{
+    return CreateEmptyPanel(QStringLiteral("权限"));
+}
+
+void FormOfdView::closeEvent(QCloseEvent* event)
+{
+    // The tab deletes itself on close; a running command still uses it.
+    if (IsBusy()) {
+        qDebug() << "document tab: close refused while a command runs";
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void FormOfdView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != startTimerId) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    ResizeLeftbarWidth(LeftBarCollapsedWidth);
+    killTimer(startTimerId);
+    startTimerId = 0;
+}
+
+// ---- toolbar tabs, page-edit view and full screen
+
+void FormOfdView::OnTabViewChange(OfdViewBase* page)
+{
+    QSharedPointer<OfdXmlPermissions> permissions;
+    if (!fileManage.isNull())
+        permissions = Permissions();
+    if (page == viewAnnot && permissions && !permissions->annot)
+        viewAnnot->UpdateButtonStatus(false);
+    if (page == viewConvert && permissions && !permissions->exportable)
+        viewConvert->UpdateButtonStatus(false);
+    // Placing seals is signing, which the document allows or not by its
+    // Signature flag.
+    if (page == viewSign && permissions && !permissions->signature)
+        viewSign->UpdateButtonStatus(false);
+    if (page == viewPage) {
+        if (permissions && permissions->edit)
+            ShowPagesMergeView();
+        else
+            viewPage->UpdateButtonStatus(false);
+        return;
+    }
+
+    ShowOfdPageView();
+    if (pageManage != nullptr)
+        pageManage->EndAnnotDraw();
+    if (!viewStatus->IsOfdViewType_Hand() && !viewStatus->IsOfdViewType_Text()) {
+        viewStatus->SetOfdViewType(OfdViewType_Hand);
+        UpdateFormView();
+    }
+}
+
+void FormOfdView::ShowPagesMergeView()
+{
+    if (pagesMerge == nullptr) {
+        pagesMerge = PagesMergeViewBase::Create();
+        if (pagesMerge == nullptr) {
+            qDebug() << "document tab: no page organiser in this program";
+            return;
+        }
+        pagesMerge->SetViewStatus(viewStatus);
+        pagesMerge->SetInitView(CreateMergeInitView());
+        ui->stackedWidgetPage->addWidget(pagesMerge);
+    }
+    ui->areaBottom_Left->hide();
+    ui->stackedWidgetPage->setCurrentWidget(pagesMerge);
+}
+
+QSharedPointer<OfdPageMergeInitView> FormOfdView::CreateMergeInitView()
+{
+    auto initView = QSharedPointer<OfdPageMergeInitView>::create();
+    initView->fileName = openedPath;
+    if (!fileManage.isNull())
+        initView->fileData = fileManage->GetCurFileData();
+    initView->fileManage = fileManage;
+    if (pageManage != nullptr) {
+        for (int i = 0; i < pageManage->GetPageCount(); ++i)
+            initView->pageScenes.append(pageManage->GetPageScene(i));
+    }
+    return initView;
+}
+
+void FormOfdView::ShowOfdPageView()
+{
+    if (pagesMerge != nullptr && ui->stackedWidgetPage->currentWidget() == pagesMerge) {
+        const QSharedPointer<OfdFileManageInfoGroup> group = pagesMerge->GetFileManageGroup();
+        if (pageManage != nullptr) {
+            pageManage->SetFileMangeGroup(group);
+            pageManage->ShowPages(true);
+        }
+        const bool same = !group.isNull() && fileManageGroup->IsEqual(group.data());
+        if (!group.isNull())
+            fileManageGroup = group;
+        if (!same)
+            OnFileMangeChange();
+    }
+    ui->areaBottom_Left->show();
+    if (pageManage != nullptr)
+        ui->stackedWidgetPage->setCurrentWidget(pageManage);
+}
+
+// The layer and annotation panels follow the page group once they exist.
+void FormOfdView::OnFileMangeChange() {}
+
+void FormOfdView::ShowOfdFullScreen(bool on)
+{
+    if (pageManage == nullptr)
+        return;
+    const bool fullScreen = pageManage->parentWidget() == nullptr;
+    if (on && !fullScreen) {
+        ui->stackedWidgetPage->removeWidget(pageManage);
+        pageManage->setParent(nullptr);
+        pageManage->showFullScreen();
+    } else if (!on && fullScreen) {
+        ui->stackedWidgetPage->addWidget(pageManage);
+        ui->stackedWidgetPage->setCurrentWidget(pageManage);
+        pageManage->showNormal();
+    }
+}

@@ -1,0 +1,468 @@
+// The document tab's commands: the toolbar pages' commands to the reading
+// view, the page organiser or the main window; saving and exporting;
+// printing; the tab title; and the side panels' events.
+
+#include "view/formofdview.h"
+
+#include "annot/ofdannotopers.h"
+#include "common/qthelper.h"
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdoutline.h"
+#include "ofd/model/ofdxmlcustomtag.h"
+#include "ofd/model/ofdxmlpermissions.h"
+#include "view/formpagemanage.h"
+#include "view/msginfo.h"
+#include "view/ofdpageid.h"
+#include "view/ofdviewbase.h"
+#include "view/pagesmergeviewbase.h"
+#include "view/viewhost.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+
+// Marks the tab busy for the life of one command. A command may turn the
+// event loop (dialogs, OCR and text waits); should the tab go meanwhile, the
+// scope notices and touches nothing.
+class FormOfdView::BusyScope
+{
+public:
+    explicit BusyScope(FormOfdView* view) : tab(view) { ++tab->busyDepth; }
+    ~BusyScope()
+    {
+        if (tab)
+            --tab->busyDepth;
+    }
+    bool Alive() const { return !tab.isNull(); }
+
+private:
+    QPointer<FormOfdView> tab;
+};
+
+// ---- queries
+
+bool FormOfdView::IsFileModify() const
+{
+    return viewStatus->IsFileModify();
+}
+
+int FormOfdView::GetTotalPageCount() const
+{
+    return pageManage != nullptr ? pageManage->GetPageCount() : 0;
+}
+
+int FormOfdView::GetCurShowPageIndex() const
+{
+    return pageManage != nullptr ? pageManage->GetCurShowPageIndex() : 0;
+}
+
+QString FormOfdView::GetTabShowFileName() const
+{
+    const QString name = GetFileShowName(savePath.isEmpty() ? openedPath : savePath, IsFileModify());
+    if (fileType == OfdFileType_OcrDoubleLayer)
+        return QStringLiteral(" 双层: ") + name;
+    return name;
+}
+
+QString FormOfdView::GetSaveFileName()
+{
+    if (!savePath.isEmpty())
+        return savePath;
+    return AskSaveFileName();
+}
+
+QString FormOfdView::AskSaveFileName()
+{
+    if (_lastExportPagePath.isEmpty())
+        _lastExportPagePath = openedPath;
+    const QString proposed =
+        PagesMergeViewBase::GetExportDlgInitPath(_lastExportPagePath, QFileInfo(openedPath).fileName());
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存OFD文件"), proposed,
+                                                QStringLiteral("ofd(*.ofd)"));
+    if (path.isEmpty())
+        return path;
+    if (!path.endsWith(QStringLiteral(".ofd"), Qt::CaseInsensitive))
+        path += QStringLiteral(".ofd");
+    _lastExportPagePath = path;
+    return path;
+}
+
+// ---- commands of the toolbar pages
+
+void FormOfdView::DealViewFileAction(QSharedPointer<MainToolbarAction> action)
+{
+    if (action.isNull())
+        return;
+    switch (action->type) {
+    case ActionType_OpenDocument:
+        OnOpenFile();
+        break;
+    case ActionType_Save:
+        OnSaveFile();
+        break;
+    case ActionType_SaveAs:
+        OnSaveAsFile();
+        break;
+    case ActionType_Close:
+        OnCloseFile();
+        break;
+    case ActionType_RecentDocuments:
+        OnRecentOpenFile();
+        break;
+    default:
+        break;
+    }
+}
+
+bool FormOfdView::OnOpenFile()
+{
+    ViewHost* host = Host();
+    if (host == nullptr)
+        return false;
+    host->OpenOfdFromDlg();
+    return true;
+}
+
+bool FormOfdView::OnSaveFile()
+{
+    return SaveFile();
+}
+
+bool FormOfdView::OnSaveAsFile()
+{
+    return SaveToChosenPath(true);
+}
+
+void FormOfdView::OnCloseFile()
+{
+    emit signalCloseFile(this);
+}
+
+void FormOfdView::OnRecentOpenFile()
+{
+    if (ViewHost* host = Host())
+        host->ShowFirstView();
+}
+
+void FormOfdView::DealViewMainAction(QSharedPointer<MainToolbarAction> action)
+{
+    if (action.isNull())
+        return;
+    BusyScope busy(this);
+    if (action->type == ActionType_FullScreen)
+        ShowOfdFullScreen(true);
+    else if (pageManage != nullptr)
+        pageManage->DealAction(action);
+    if (busy.Alive())
+        UpdateFormView();
+}
+
+void FormOfdView::DealViewConvertAction(QSharedPointer<MainToolbarAction> action)
+{
+    if (action.isNull())
+        return;
+    BusyScope busy(this);
+    switch (action->type) {
+    case ActionType_ExportPdf:
+        ConvertToPdf();
+        break;
+    case ActionType_ExportText:
+        ConvertToText();
+        break;
+    case ActionType_ExportBmp:
+        ConvertToBmp();
+        break;
+    case ActionType_ExportPng:
+        ConvertToPng();
+        break;
+    case ActionType_ExportJpg:
+        ConvertToJpg();
+        break;
+    case ActionType_ExportGif:
+        ConvertToGif();
+        break;
+    case ActionType_ExportTiff:
+        ConvertToTiff();
+        break;
+    case ActionType_ExportSvg:
+        ConvertToSvg();
+        break;
+    default:
+        break;
+    }
+}
+
+void FormOfdView::DealViewPageAction(QSharedPointer<PageMergeAction> action)
+{
+    if (action.isNull())
+        return;
+    BusyScope busy(this);
+    if (action->action == PageMergeAction_Save) {
+        // Through the main window, which uploads a document that came by URL.
+        if (ViewHost* host = Host())
+            host->SaveFile();
+    } else if (pagesMerge != nullptr) {
+        pagesMerge->DealViewPageAction(action);
+    }
+}
+
+void FormOfdView::DealViewSignAction(QSharedPointer<MainToolbarAction> action)
+{
+    if (!action.isNull() && action->type == ActionType_AddSeal)
+        OnAddSeal();
+}
+
+void FormOfdView::RemoveSelectedAnnot()
+{
+    if (pageManage != nullptr && !annotOpers->GetSelection().isEmpty())
+        pageManage->RemoveSelectedAnnot();
+}
+
+void FormOfdView::DealOfdViewTypeChange(EN_OfdViewType oldType, EN_OfdViewType newType)
+{
+    if (pageManage == nullptr)
+        return;
+    pageManage->DealOfdViewTypeChange(oldType, newType);
+    UpdateFormView();
+}
+
+void FormOfdView::UpdateFormView()
+{
+    for (OfdViewBase* page : qAsConst(viewPages))
+        page->UpdateShow(QSharedPointer<MainToolbarAction>());
+}
+
+void FormOfdView::UpdateMainWnd(QSharedPointer<MainToolbarAction> action)
+{
+    ViewHost* host = Host();
+    if (host == nullptr)
+        return;
+    auto msg = QSharedPointer<MsgInfo>::create(WndMsgType_UpdateMainWnd);
+    msg->action = action;
+    host->PostMessage(msg);
+}
+
+// ---- files and printing
+
+bool FormOfdView::SaveFile()
+{
+    return SaveToChosenPath(false);
+}
+
+bool FormOfdView::SaveToChosenPath(bool alwaysAsk)
+{
+    BusyScope busy(this);
+    const QString path = alwaysAsk ? AskSaveFileName() : GetSaveFileName();
+    if (!busy.Alive() || path.isEmpty())
+        return false;
+    return SaveToPath(path);
+}
+
+bool FormOfdView::SaveAndUploadFile(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    return SaveToPath(path);
+}
+
+bool FormOfdView::SaveToPath(const QString& path)
+{
+    BusyScope busy(this);
+    // Once the organiser exists it holds the pages as the user arranged
+    // them, shown or not.
+    bool saved = false;
+    if (pagesMerge != nullptr)
+        saved = pagesMerge->PageSave(path);
+    else if (pageManage != nullptr)
+        saved = pageManage->SaveFile(path);
+    if (!busy.Alive() || !saved)
+        return false;
+    savePath = path;
+    if (ViewHost* host = Host())
+        host->UpdateTabName(this);
+    return true;
+}
+
+QString FormOfdView::AskExportFileName(const QString& caption, const QString& filter, const QString& suffix)
+{
+    if (pageManage == nullptr)
+        return QString();
+    QString path = QFileDialog::getSaveFileName(this, caption, QtHelper::RemoveFileExt(openedPath), filter);
+    if (path.isEmpty())
+        return path;
+    if (!path.endsWith(suffix))
+        path += suffix;
+    return path;
+}
+
+void FormOfdView::ConvertToPdf()
+{
+    const QString path =
+        AskExportFileName(QStringLiteral("将OFD转换为PDF"), QStringLiteral("PDF(*.pdf)"), QStringLiteral(".pdf"));
+    if (!path.isEmpty() && pageManage != nullptr)
+        pageManage->SaveToPdf(path);
+}
+
+void FormOfdView::ConvertToText()
+{
+    QString path =
+        AskExportFileName(QStringLiteral("将OFD保存为文本"), QStringLiteral("文本(*.txt)"), QStringLiteral(".txt"));
+    if (!path.isEmpty() && pageManage != nullptr)
+        pageManage->SaveToText(path);
+}
+
+void FormOfdView::ConvertToBmp()
+{
+    TryConvertToImage(QStringLiteral("bmp"));
+}
+
+void FormOfdView::ConvertToPng()
+{
+    TryConvertToImage(QStringLiteral("png"));
+}
+
+void FormOfdView::ConvertToJpg()
+{
+    TryConvertToImage(QStringLiteral("jpg"));
+}
+
+void FormOfdView::ConvertToGif()
+{
+    TryConvertToImage(QStringLiteral("gif"));
+}
+
+void FormOfdView::ConvertToTiff()
+{
+    TryConvertToImage(QStringLiteral("tiff"));
+}
+
+void FormOfdView::ConvertToSvg()
+{
+    QString path = GetImageSaveFile(QStringLiteral("svg"));
+    if (!path.isEmpty() && pageManage != nullptr)
+        pageManage->SaveToSvg(path);
+}
+
+QString FormOfdView::GetImageSaveFile(const QString& extension)
+{
+    return AskExportFileName(QStringLiteral("将OFD保存为图片"), QStringLiteral("图片(*.%1)").arg(extension),
+                             QLatin1Char('.') + extension);
+}
+
+void FormOfdView::TryConvertToImage(const QString& extension)
+{
+    QString path = GetImageSaveFile(extension);
+    if (!path.isEmpty() && pageManage != nullptr)
+        pageManage->SaveToImage(path, extension, 0);
+}
+
+void FormOfdView::PrintFile()
+{
+    if (pageManage == nullptr)
+        return;
+    pageManage->ClearSearchAndSelect();
+    const QSharedPointer<OfdXmlPermissions> permissions = Permissions();
+    // No Copies given reads as -1, which allows printing.
+    if (!permissions->printable || permissions->copies == 0) {
+        QMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("权限控制，不允许打印！"),
+                                 QMessageBox::Ok);
+        return;
+    }
+    qDebug() << "print: no print dialog in this program yet";
+}
+
+void FormOfdView::OnAddSeal()
+{
+    qDebug() << "add seal: no seal selection dialog in this program yet";
+}
+
+void FormOfdView::SearchTextOfSeal(QObject* dialog, const QString& keyword)
+{
+    Q_UNUSED(dialog)
+    if (pageManage != nullptr)
+        pageManage->DealTextSearch(keyword);
+}
+
+// ---- side panel events
+
+void FormOfdView::OnThumbnailSelectPage(QObject* panel, QSharedPointer<OfdPageScene> pageScene)
+{
+    Q_UNUSED(panel)
+    if (pageManage != nullptr)
+        pageManage->OnThumbnailSelectPage(pageScene);
+}
+
+void FormOfdView::EventOutlineAction(QObject* panel, QSharedPointer<OfdOutlineElem> entry,
+                                     QSharedPointer<OfdOuline_Action> action)
+{
+    Q_UNUSED(panel)
+    if (action.isNull())
+        return;
+    BusyScope busy(this);
+    // The events are taken from a copy: a jump turns the event loop.
+    const QList<QSharedPointer<OfdOuline_ActionEvent> > events = action->events;
+    for (const QSharedPointer<OfdOuline_ActionEvent>& event : events) {
+        if (!busy.Alive())
+            return;
+        if (auto* gotoEvent = dynamic_cast<OfdOuline_ActionEventGoto*>(event.data()))
+            DealGotoEvent(entry, action.data(), gotoEvent);
+    }
+}
+
+void FormOfdView::DealGotoEvent(QSharedPointer<OfdOutlineElem> entry, OfdOuline_Action* action,
+                                OfdOuline_ActionEventGoto* gotoEvent)
+{
+    if (gotoEvent->Type == QLatin1String("XYZ"))
+        DealGotoEvent_XYZ(entry, action, gotoEvent);
+}
+
+void FormOfdView::DealGotoEvent_XYZ(QSharedPointer<OfdOutlineElem> entry, OfdOuline_Action* action,
+                                    OfdOuline_ActionEventGoto* gotoEvent)
+{
+    Q_UNUSED(action)
+    if (pageManage == nullptr || fileManage.isNull())
+        return;
+    QSharedPointer<OfdFileManageBase> document;
+    if (!entry.isNull())
+        document = entry->fileManage.toStrongRef();
+    if (document.isNull())
+        document = fileManage;
+    const int pageId = QtHelper::StringToInt(gotoEvent->PageID.trimmed(), 0);
+    const int index = pageManage->GetPageIndex(QSharedPointer<OfdPageId>::create(document, pageId));
+    if (index < 0)
+        return;
+
+    BusyScope busy(this);
+    const double zoom = QtHelper::StringToDouble(gotoEvent->Zoom.trimmed(), 0);
+    if (zoom != 0 && zoom != viewStatus->GetPageViewRate()) {
+        DealViewMainAction(QSharedPointer<MainToolbarAction>::create(ActionType_ZoomRate, zoom));
+        // The pages take their new size before the view scrolls.
+        QtHelper::DelayAsyn(60);
+        if (!busy.Alive() || pageManage == nullptr)
+            return;
+    }
+    const int left = int(OfdConvert::OfdMMToPixel(QtHelper::StringToDouble(gotoEvent->Left.trimmed(), 0)));
+    const int top = int(OfdConvert::OfdMMToPixel(QtHelper::StringToDouble(gotoEvent->Top.trimmed(), 0)));
+    pageManage->ScrollToPage(index, left, top);
+}
+
+void FormOfdView::EventShowCustomtagNode(QObject* panel, QSharedPointer<OfdFileManageBase> document,
+                                         QSharedPointer<OfdXmlCustomTagItem> tag)
+{
+    Q_UNUSED(panel)
+    if (pageManage == nullptr || tag.isNull())
+        return;
+    BusyScope busy(this);
+    QList<QSharedPointer<OfdCustomTagPageRef> > refs;
+    tag->GetAllChildPageRef(refs);
+    pageManage->ShowCustomtagNode(document, refs);
+}
+
+// The annotation panel takes page changes once it exists.
+void FormOfdView::OnAnnotChanged(FormPageManage* sender, QSharedPointer<OfdPageId> pageId)
+{
+    Q_UNUSED(sender)
+    Q_UNUSED(pageId)
+}

@@ -1,0 +1,34 @@
+#include "view/pagesmergeviewbase.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+QString _lastExportPagePath;
+
+PagesMergeViewBase::Creator PagesMergeViewBase::creator = nullptr;
+
+PagesMergeViewBase::PagesMergeViewBase(QWidget* parent) : QWidget(parent) {}
+
+PagesMergeViewBase::~PagesMergeViewBase() = default;
+
+void PagesMergeViewBase::SetCreator(Creator newCreator)
+{
+    creator = newCreator;
+}
+
+PagesMergeViewBase* PagesMergeViewBase::Create()
+{
+    return creator ? creator() : nullptr;
+}
+
+QString PagesMergeViewBase::GetExportDlgInitPath(const QString& lastPath, const QString& name)
+{
+    const QFileInfo info(name);
+    QString base;
+    if (lastPath.isEmpty())
+        base = name.left(name.size() - info.fileName().size()) + info.completeBaseName();
+    else
+        base = QDir(QFileInfo(lastPath).absolutePath()).filePath(info.completeBaseName());
+    return base + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMddhhmmss"));
+}
