@@ -7,7 +7,8 @@
 // layer, outline and custom tag panels. One line per file:
 //   <file> TAB <pages> TAB <thumbnails open ms> TAB <thumbnail scroll ms per
 //   viewport (median)> TAB <pages built once the panel opened, the reading
-//   view's included> TAB <layers ms> TAB <outline ms> TAB <custom tags ms>
+//   view's included> TAB <layers ms> TAB <all pages' content switched off
+//   ms> TAB <outline ms> TAB <custom tags ms>
 // With TAVRO_BENCH_PHASES set, the thumbnail panel's phases go to stderr.
 // then
 //   files F, median thumbnails open ms T, median thumbnail scroll ms S
@@ -15,7 +16,8 @@
 // panel as DIR/<file base>-<panel>.png (thumbnails with the third selected,
 // the outline opened, the first custom tag element with data clicked and
 // highlighted in the reading view, the first attachment shown) and the
-// reading view as DIR/<file base>-view.png. Exit 0 when it ran; 2 for a usage error.
+// reading view as DIR/<file base>-view.png, and with the page content of
+// all pages switched off as -nobody.png. Exit 0 when it ran; 2 for a usage error.
 
 #include "bench/benchfigures.h"
 #include "bench/median.h"
@@ -27,6 +29,7 @@
 #include "ofd/model/ofdxmlattachments.h"
 #include "ofd/model/ofdxmlcustomtag.h"
 #include "ofd/render/ofdpagescene.h"
+#include "ofd/render/pagelayerselectinfo.h"
 #include "support/readingview.h"
 #include "view/formofdattachment.h"
 #include "view/formofdcustomtag.h"
@@ -171,6 +174,25 @@ void RunFile(QTextStream& out, QTextStream& err, const QString& file, const QStr
     if (QStandardItemModel* model = layers.GetModel())
         layers.GetTreeView()->expand(model->item(1)->child(0)->index());
     Shot(&layers, shots, base, QStringLiteral("layers"), err);
+    // The page content of all pages switched off, as a click on "所有 › 正文"
+    // does, and on again.
+    double layerApplyMs = 0;
+    QObject::connect(&layers, &FormOfdPageLayer::SignalPageLayerStatChanged, tab.container.get(),
+                     [&tab](FormOfdPageLayer*, QSharedPointer<PageLayerSelectInfoManage> choice) {
+                         tab.container->DealPageLayerStatChanged(choice);
+                     });
+    if (QStandardItemModel* model = layers.GetModel()) {
+        QStandardItem* body = model->item(0)->child(0);
+        layers.OnTreeItemClick(body, nullptr);
+        timer.restart();
+        body->setCheckState(Qt::Unchecked);
+        layerApplyMs = timer.nsecsElapsed() / 1e6;
+        if (!shots.isEmpty()) {
+            tab.container->repaint();
+            tab.container->grab().save(QDir(shots).filePath(base + QStringLiteral("-nobody.png")));
+        }
+        body->setCheckState(Qt::Checked);
+    }
 
     // Outline.
     timer.restart();
@@ -246,7 +268,8 @@ void RunFile(QTextStream& out, QTextStream& err, const QString& file, const QStr
     }
 
     out << file << '\t' << document->GetPageCount() << '\t' << Ms(openMs) << '\t' << Ms(Median(steps)) << '\t'
-        << built << '\t' << Ms(layersMs) << '\t' << Ms(outlineMs) << '\t' << Ms(tagsMs) << '\n';
+        << built << '\t' << Ms(layersMs) << '\t' << Ms(layerApplyMs) << '\t' << Ms(outlineMs) << '\t'
+        << Ms(tagsMs) << '\n';
     out.flush();
 }
 
