@@ -2,15 +2,36 @@
 
 #include "app/dialogclosetip.h"
 #include "app/mainwindow.h"
+#include "common/memorytrace.h"
 #include "common/qthelper.h"
 #include "ui_mainwindow.h"
 #include "view/formofdview.h"
 #include "view/formtextview.h"
 
 #include <QCloseEvent>
+#include <QDebug>
+
+namespace {
+// The object counts after a document went: what did not balance is a leak.
+void TraceObjectCounts()
+{
+    MemoryTrace* trace = MemoryTrace::inst();
+    const int created = trace->GetNewCount();
+    const int deleted = trace->GetDeleteCount();
+    qDebug() << "***********************";
+    qDebug() << "total New:" << created << " Delete:" << deleted << " leftNew:" << created - deleted;
+    qDebug() << "********mem error**************";
+    trace->ShowTraceInfo(false, true);
+    qDebug() << "********mem  ok **************";
+    trace->ShowTraceInfo(true, false);
+}
+} // namespace
 
 void MainWindow::SaveFile()
 {
+    // A document that came by URL with an upload address is saved to a
+    // temporary file and uploaded instead; the URL documents' code takes
+    // that branch here, before the ordinary save.
     if (FormOfdView* view = GetCurOfdView())
         view->SaveFile();
     else if (FormTextView* text = GetCurTextView())
@@ -74,6 +95,7 @@ void MainWindow::OnOfdFileClose(FormOfdView* view, int index, bool& cancelled)
         }
     }
     RemoveTab(GetTabWidgetIndex(view));
+    TraceObjectCounts();
 }
 
 void MainWindow::OnOfdTextClose(FormTextView* view, int index, bool& cancelled)

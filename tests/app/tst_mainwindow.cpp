@@ -1,4 +1,5 @@
 #include "app/appfilerecord.h"
+#include "app/dialogclosetip.h"
 #include "app/formfirstpage.h"
 #include "app/formrecentopen.h"
 #include "app/formrecentopenitem.h"
@@ -8,6 +9,7 @@
 #include "common/appresources.h"
 #include "common/fontmapping.h"
 #include "organiser/formpagesmerge.h"
+#include "support/modalanswers.h"
 #include "support/ofdfixture.h"
 #include "support/zipbuilder.h"
 #include "view/formofdview.h"
@@ -15,8 +17,10 @@
 #include "view/viewmessage.h"
 
 #include <QDragEnterEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -73,6 +77,33 @@ struct MessageLog
     QStringList messages;
     std::function<void()> onMessage;
 };
+
+// Plays the user at the save prompts: presses the given buttons, one per
+// prompt, noting the file name each prompt shows; a save dialog gets the
+// pick (cancelled when empty) and message boxes are closed.
+struct PromptAnswers
+{
+    PromptAnswers(const QStringList& buttons, const QString& pick)
+        : answers(pick)
+        , buttons(buttons)
+    {
+        answers.onModal = [this](QWidget* modal) {
+            DialogCloseTip* tip = dynamic_cast<DialogCloseTip*>(modal);
+            if (tip == nullptr || !tip->isVisible())
+                return;
+            names << tip->findChild<QLabel*>(QStringLiteral("labelFileName"))->text();
+            const QString button = this->buttons.value(names.size() - 1, QStringLiteral("pushButtonCancel"));
+            tip->findChild<QPushButton*>(button)->click();
+        };
+    }
+    ModalAnswers answers;
+    QStringList buttons;
+    QStringList names;
+};
+
+const QString Save = QStringLiteral("pushButtonSave");
+const QString NotSave = QStringLiteral("pushButtonNotSave");
+const QString Cancel = QStringLiteral("pushButtonCancel");
 } // namespace
 
 class TestMainWindow : public QObject
@@ -102,10 +133,17 @@ private slots:
     void textTabOpensAfterItsDocument();
     void closeWaitsWhileTheTabIsBusy();
     void closedTabMakesItsNeighbourCurrent();
+    void closingAModifiedTabAsks_data();
+    void closingAModifiedTabAsks();
+    void quittingAsksForEachModifiedTab_data();
+    void quittingAsksForEachModifiedTab();
     void startPageListsNewestFirst();
 
 private:
     QString writeDocument(const QString& name, int pages);
+    // Opens the files in tabs, marking those named in `modified` changed.
+    void openTabs(MainWindow& window, const QStringList& names, const QStringList& modified);
+    QStringList tabNames(const MainWindow& window) const;
     std::unique_ptr<MainWindow> shownWindow();
 
     QTemporaryDir folder;
@@ -120,6 +158,8 @@ void TestMainWindow::initTestCase()
     AppParam::Init();
     FormPagesMerge::Install();
     QVERIFY(folder.isValid());
+    // A closed test window must not end the loops the tests wait in.
+    QApplication::setQuitOnLastWindowClosed(false);
 }
 
 void TestMainWindow::init()
@@ -282,11 +322,13 @@ void TestMainWindow::failedOpenAddsNoTab()
     QFETCH(QString, path);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
-    MessageLog log;
+    // The document view shows some of these boxes itself: answer the boxes
+    // on screen rather than the shell's hook.
+    ModalAnswers answers;
     MainWindow window;
     QVERIFY(!window.OpenOfdFile(path, bytes, OfdFileType_Ofd, nullptr));
     QCOMPARE(window.TabCount(), 2);
-    QCOMPARE(log.messages, QStringList{message});
+    QCOMPARE(answers.messages, QStringList{message});
 }
 
 void TestMainWindow::plusTabReturnsToTheLastTab()
@@ -451,6 +493,96 @@ void TestMainWindow::closedTabMakesItsNeighbourCurrent()
     window.on_tabWidget_tabCloseRequested(0);
     window.on_tabWidget_tabCloseRequested(1);
     QCOMPARE(window.TabCount(), 2);
+}
+
+void TestMainWindow::openTabs(MainWindow& window, const QStringList& names, const QStringList& modified)
+{
+    for (const QString& name : names) {
+        QVERIFY(window.OpenOfdFile(writeDocument(name, 1), QByteArray(), OfdFileType_Ofd, nullptr));
+        if (modified.contains(name))
+            window.GetCurOfdView()->GetOfdViewStatus()->SetFileModify(true);
+    }
+}
+
+QStringList TestMainWindow::tabNames(const MainWindow& window) const
+{
+    QStringList names;
+    for (int i = 0; i < window.TabCount(); ++i) {
+        if (FormOfdView* view = qobject_cast<FormOfdView*>(window.TabWidgetAt(i)))
+            names << QFileInfo(view->GetOfdFileName()).fileName();
+    }
+    return names;
+}
+
+void TestMainWindow::closingAModifiedTabAsks_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<bool>("tabStays");
+    QTest::addColumn<bool>("written");
+    const QString target = folder.filePath(QStringLiteral("saved-copy.ofd"));
+    QTest::newRow("cancel") << Cancel << target << true << false;
+    QTest::newRow("do not save") << NotSave << target << false << false;
+    QTest::newRow("save") << Save << target << false << true;
+    QTest::newRow("save, dialog cancelled") << Save << QString() << true << false;
+    QTest::newRow("save, write fails") << Save << folder.filePath(QStringLiteral("no-such-folder/copy.ofd")) << true
+                                       << false;
+}
+
+void TestMainWindow::closingAModifiedTabAsks()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, pick);
+    QFETCH(bool, tabStays);
+    QFETCH(bool, written);
+    QFile::remove(folder.filePath(QStringLiteral("saved-copy.ofd")));
+    MainWindow window;
+    openTabs(window, {QStringLiteral("季度报告.v2.ofd")}, {QStringLiteral("季度报告.v2.ofd")});
+    QPointer<FormOfdView> view = window.GetCurOfdView();
+
+    PromptAnswers answers({button}, pick);
+    window.on_tabWidget_tabCloseRequested(1);
+    QCOMPARE(answers.names, QStringList{QStringLiteral("季度报告.v2")});
+    QCOMPARE(!view.isNull(), tabStays);
+    QCOMPARE(window.TabCount(), tabStays ? 3 : 2);
+    if (tabStays) {
+        // Nothing of the user's work is lost: still marked changed.
+        QVERIFY(view->IsFileModify());
+        QCOMPARE(window.GetCurOfdView(), view.data());
+    }
+    QCOMPARE(QFileInfo(pick).isFile() && QFileInfo(pick).size() > 0, written);
+}
+
+void TestMainWindow::quittingAsksForEachModifiedTab_data()
+{
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QStringList>("left");
+    const QStringList all{"甲.ofd", "乙.ofd", "丙.ofd"};
+    QTest::newRow("do not save both") << QStringList{NotSave, NotSave} << QString() << QStringList{"甲", "丙"}
+                                      << QStringList();
+    QTest::newRow("cancel at the second") << QStringList{NotSave, Cancel} << QString() << QStringList{"甲", "丙"}
+                                          << QStringList{"丙.ofd"};
+    QTest::newRow("cancel at the first") << QStringList{Cancel} << QString() << QStringList{"甲"} << all;
+    QTest::newRow("save cancelled at the first") << QStringList{Save} << QString() << QStringList{"甲"} << all;
+}
+
+void TestMainWindow::quittingAsksForEachModifiedTab()
+{
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, pick);
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, left);
+    std::unique_ptr<MainWindow> window = shownWindow();
+    openTabs(*window, {"甲.ofd", "乙.ofd", "丙.ofd"}, {"甲.ofd", "丙.ofd"});
+
+    PromptAnswers answers(buttons, pick);
+    const bool closed = window->close();
+    QCOMPARE(answers.names, asked);
+    QCOMPARE(closed, left.isEmpty());
+    QCOMPARE(window->isVisible(), !closed);
+    QCOMPARE(tabNames(*window), left);
 }
 
 void TestMainWindow::startPageListsNewestFirst()
