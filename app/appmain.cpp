@@ -53,24 +53,37 @@ int AnswerOptions(int argc, char** argv)
 }
 } // namespace
 
+void AppPrepareProcess()
+{
+    // The font table must be in place before the first text is measured.
+    FontMapping::Install();
+    // Nothing here draws with OpenGL; loading the GL driver for the first
+    // window would cost a third of the start-up and 50 MB.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
+void AppInitServices()
+{
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf-8"));
+    AppParam::Init();
+    OfdConvert::Init();
+}
+
 int AppMain(int argc, char** argv)
 {
     const int answered = AnswerOptions(argc, argv);
     if (answered >= 0)
         return answered;
 
-    // Before the application object: the font table must be in place
-    // before the first text is measured.
-    FontMapping::Install();
+    AppPrepareProcess();
     SingleApplication app(argc, argv);
     // A second launch has handed its argument over; it ends before it logs
     // anything, so the running instance's log stays whole.
     if (app.isRunning())
         return 0;
 
-    QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf-8"));
-    AppParam::Init();
-    OfdConvert::Init();
+    AppInitServices();
     AppLog::Log(QStringLiteral("\r\n\r\n ***************** App Start *****************"));
     FormPagesMerge::Install();
 

@@ -12,4 +12,10 @@ int AppMain(int argc, char** argv);
 // The text of "tavro --help".
 QString AppUsage();
 
+// The start-up steps around the application object, shared with the tools
+// that start the window as the program does: AppPrepareProcess before the
+// application object is made, AppInitServices after it, before any window.
+void AppPrepareProcess();
+void AppInitServices();
+
 #endif // APPMAIN_H

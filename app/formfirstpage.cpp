@@ -10,6 +10,9 @@ FormFirstPage::FormFirstPage(QWidget* parent)
     : QWidget(parent)
     , ui(new Ui::FormFirstPage)
 {
+    // A white page under the tabs' orange pane: the form's style sheet
+    // paints it.
+    setAttribute(Qt::WA_StyledBackground);
     ui->setupUi(this);
     // Conversion, OCR and tracing are not offered on the start page.
     for (QWidget* hidden : {static_cast<QWidget*>(ui->btnImageToOfd), static_cast<QWidget*>(ui->btnPdfToOfd),

@@ -15,12 +15,11 @@
 
 #include "app/appaboutbj.h"
 #include "app/appfilerecord.h"
+#include "app/appmain.h"
 #include "app/mainwindow.h"
 #include "bench/benchfigures.h"
 #include "bench/median.h"
-#include "common/appparam.h"
-#include "common/fontmapping.h"
-#include "ofd/model/ofdconvert.h"
+#include "common/qthelper.h"
 #include "organiser/formpagesmerge.h"
 #include "view/formofdpage.h"
 #include "view/formofdview.h"
@@ -32,7 +31,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTextCodec>
 #include <QTextStream>
 
 #include <memory>
@@ -172,7 +170,7 @@ int main(int argc, char** argv)
     sinceMain.start();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    FontMapping::Install();
+    AppPrepareProcess();
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -185,6 +183,7 @@ int main(int argc, char** argv)
         err << "cannot create " << options.shotDir << '\n';
         return 2;
     }
+    QtHelper::SetApplicationNames();
     QStandardPaths::setTestModeEnabled(true);
     // A box nobody answers would stop the clock: note it instead.
     ViewMessage::SetHook([&err](const QString& title, const QString& text, bool) {
@@ -194,9 +193,7 @@ int main(int argc, char** argv)
 
     out << QFileInfo(options.file).fileName() << '\n';
     out << "  application object: " << Ms(sinceMain.nsecsElapsed() / 1e6) << " ms\n";
-    QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf-8"));
-    AppParam::Init();
-    OfdConvert::Init();
+    AppInitServices();
     FormPagesMerge::Install();
     out << "  services: " << Ms(sinceMain.nsecsElapsed() / 1e6) << " ms\n";
 
