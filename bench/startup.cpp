@@ -9,7 +9,9 @@
 //   private test folder.
 //   --shots DIR saves DIR/startpage.png (the window on its start page after
 //   the document was opened), DIR/document.png (the document's tab),
-//   DIR/bottombar.png and DIR/about.png (the about box).
+//   DIR/bottombar.png, DIR/page12.png (page 12 typed into the page field, for
+//   documents of 12 pages or more), DIR/bottombar-zoommax.png (the zoom slider
+//   at its right end) and DIR/about.png (the about box).
 // Exit 0 when the document showed, 1 when it did not open, 2 for a usage
 // error.
 
@@ -28,6 +30,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -152,6 +156,18 @@ void SaveShots(MainWindow& window, const QString& dir, QTextStream& err)
     Save(window.grab(), dir, QStringLiteral("document.png"), err);
     if (QWidget* bar = window.findChild<QWidget*>(QStringLiteral("bottomArea")))
         Save(bar->grab(), dir, QStringLiteral("bottombar.png"), err);
+    // The bar driven by hand: page 12 typed into the page field (documents
+    // of 12 pages or more), then the zoom slider at its right end.
+    if (window.GetCurOfdView()->GetTotalPageCount() >= 12) {
+        window.PageNumEdit()->setText(QStringLiteral("12"));
+        emit window.PageNumEdit()->editingFinished();
+        Settle(300);
+        Save(window.grab(), dir, QStringLiteral("page12.png"), err);
+    }
+    window.ZoomScrollBar()->setValue(window.ZoomScrollBar()->maximum());
+    Settle(300);
+    if (QWidget* bar = window.findChild<QWidget*>(QStringLiteral("bottomArea")))
+        Save(bar->grab(), dir, QStringLiteral("bottombar-zoommax.png"), err);
     window.ShowFirstView();
     QCoreApplication::processEvents();
     Settle(300);
