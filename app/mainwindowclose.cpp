@@ -123,7 +123,10 @@ void MainWindow::RemoveTab(int index)
         return;
     QWidget* page = ui->tabWidget->widget(index);
     ui->tabWidget->removeTab(index);
-    delete page;
+    // Deleted once control is back in the event loop: whatever asked for
+    // the close (a prompt's loop, a posted message) may still hold it.
+    page->hide();
+    page->deleteLater();
     const int count = ui->tabWidget->count();
     if (count < 3)
         ui->tabWidget->setCurrentIndex(0);

@@ -543,8 +543,8 @@ void TestMainWindow::closingAModifiedTabAsks()
     PromptAnswers answers({button}, pick);
     window.on_tabWidget_tabCloseRequested(1);
     QCOMPARE(answers.names, QStringList{QStringLiteral("季度报告.v2")});
-    QCOMPARE(!view.isNull(), tabStays);
     QCOMPARE(window.TabCount(), tabStays ? 3 : 2);
+    QTRY_COMPARE(!view.isNull(), tabStays);
     if (tabStays) {
         // Nothing of the user's work is lost: still marked changed.
         QVERIFY(view->IsFileModify());
