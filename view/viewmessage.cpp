@@ -37,6 +37,19 @@ void ViewMessage::Information(const QString& title, const QString& text)
     QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
 }
 
+void ViewMessage::Warning(const QString& title, const QString& text)
+{
+    if (CurrentHook()) {
+        CurrentHook()(title, text, false);
+        return;
+    }
+    if (!HaveDesktop()) {
+        qDebug() << "warning without a desktop:" << title << text;
+        return;
+    }
+    QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
+}
+
 bool ViewMessage::Question(const QString& title, const QString& text)
 {
     if (CurrentHook())
