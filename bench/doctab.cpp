@@ -1,4 +1,4 @@
-// tavro-bench-doctab [--runs N] [--shot DIR] FILE...
+// tavro-bench-doctab [--runs N] [--shot DIR] [--panels DIR] FILE...
 // Times what a document tab does when a document opens and on every
 // toolbar-tab change:
 //   tab open        constructor, Init and OpenOfdFile of FILE (not shown)
@@ -12,7 +12,9 @@
 // (the thumbnail bar open), DIR/doctab-organiser.png (the Page tab) and
 // DIR/doctab-toolbars.png (the six toolbar pages) and DIR/doctab-noedit.png
 // (the Page tab of a document without Edit permission), grabbed from a
-// shown tab.
+// shown tab. With --panels DIR it opens, for every FILE, each left-bar
+// panel in turn, times its first show ("panel <name>", one run) and writes
+// DIR/panel-<file>-<name>.png.
 
 #include "bench/median.h"
 #include "common/appparam.h"
@@ -126,6 +128,29 @@ bool shots(const QString& path, const QString& dir)
     return grab(*lockedView, dir + QStringLiteral("/doctab-noedit.png")) && ok;
 }
 
+bool panelShots(const QString& path, const QString& dir)
+{
+    std::unique_ptr<FormOfdView> view = openTab(path);
+    if (!view)
+        return false;
+    view->resize(1400, 900);
+    view->show();
+    QtHelper::DelayAsyn(300);
+    static const char* const panels[][2] = {{"btnThumb", "thumbnails"},   {"btnOutline", "outline"},
+                                            {"btnCustomFlag", "customtags"}, {"btnPageLayer", "layers"},
+                                            {"btnAttachment", "attachments"}, {"btnAnnotation", "annotations"},
+                                            {"btnPermissions", "permissions"}};
+    bool ok = true;
+    const QString stem = QFileInfo(path).completeBaseName();
+    for (const auto& panel : panels) {
+        QPushButton* button = view->findChild<QPushButton*>(QLatin1String(panel[0]));
+        const QString name = QLatin1String(panel[1]);
+        report(QStringLiteral("panel ") + name, path, {elapsed([&]() { button->click(); })});
+        ok = grab(*view, QStringLiteral("%1/panel-%2-%3.png").arg(dir, stem, name)) && ok;
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -138,17 +163,20 @@ int main(int argc, char** argv)
     args.removeFirst();
     int runs = 10;
     QString shotDir;
+    QString panelDir;
     QStringList files;
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--runs") && i + 1 < args.size())
             runs = std::max(1, args.at(++i).toInt());
         else if (args.at(i) == QLatin1String("--shot") && i + 1 < args.size())
             shotDir = args.at(++i);
+        else if (args.at(i) == QLatin1String("--panels") && i + 1 < args.size())
+            panelDir = args.at(++i);
         else
             files << args.at(i);
     }
     if (files.isEmpty()) {
-        QTextStream(stderr) << "usage: tavro-bench-doctab [--runs N] [--shot DIR] FILE...\n";
+        QTextStream(stderr) << "usage: tavro-bench-doctab [--runs N] [--shot DIR] [--panels DIR] FILE...\n";
         return 2;
     }
 
@@ -168,7 +196,12 @@ int main(int argc, char** argv)
         report(QStringLiteral("page tab back"), file, back);
         report(QStringLiteral("UpdateFormView"), file, refresh);
     }
+    bool ok = true;
+    if (!panelDir.isEmpty()) {
+        for (const QString& file : qAsConst(files))
+            ok = panelShots(file, panelDir) && ok;
+    }
     if (!shotDir.isEmpty())
-        return shots(files.first(), shotDir) ? 0 : 1;
-    return 0;
+        ok = shots(files.first(), shotDir) && ok;
+    return ok ? 0 : 1;
 }
