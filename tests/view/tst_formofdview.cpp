@@ -25,6 +25,7 @@
 #include "view/formofdoutline.h"
 #include "view/formofdpage.h"
 #include "view/formofdpagelayer.h"
+#include "view/formofdprint.h"
 #include "view/formofdthumbnail.h"
 #include "view/formpermissions.h"
 #include "view/ofdthumbnailpage.h"
@@ -717,11 +718,24 @@ void TestFormOfdView::printingFollowsThePermissions()
 {
     QFETCH(QString, permissions);
     QFETCH(bool, refused);
-    Tab tab(WritePackage(dir, QStringLiteral("print.ofd"), 1, permissions));
+    Tab tab(WritePackage(dir, QStringLiteral("print.ofd"), 3, permissions));
     ModalAnswers answers;
+    // The print dialog, with a preview page per page of the tab.
+    QStringList dialogs;
+    answers.onModal = [&](QWidget* modal) {
+        if (auto* print = qobject_cast<FormOfdPrint*>(modal)) {
+            dialogs << print->windowTitle() + QLatin1Char(':') + QString::number(print->GetPreviewPages().size());
+            print->reject();
+        }
+    };
     tab.view->PrintFile();
     QCOMPARE(answers.messages,
              refused ? QStringList{QStringLiteral("警告:权限控制，不允许打印！")} : QStringList());
+    QCOMPARE(dialogs, refused ? QStringList() : QStringList{QStringLiteral("OFD文件打印:3")});
+    QVERIFY(!tab.view->IsBusy());
+    // The dialog goes once printing returns.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(tab.view->findChild<FormOfdPrint*>() == nullptr);
 }
 
 void TestFormOfdView::outlineJumpToAnXyzDestination_data()
