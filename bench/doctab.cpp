@@ -14,7 +14,9 @@
 // (the Page tab of a document without Edit permission), grabbed from a
 // shown tab. With --panels DIR it opens, for every FILE, each left-bar
 // panel in turn, times its first show ("panel <name>", one run) and writes
-// DIR/panel-<file>-<name>.png.
+// DIR/panel-<file>-<name>.png; then, as a user would, clicks the last
+// thumbnail, the first custom tag and unchecks the body layer of all pages
+// (DIR/panel-<file>-thumbclick.png, -tagclick.png, -bodyoff.png).
 
 #include "bench/median.h"
 #include "common/appparam.h"
@@ -23,7 +25,11 @@
 #include "organiser/formpagesmerge.h"
 #include "support/ofdfixture.h"
 #include "support/zipbuilder.h"
+#include "view/formofdcustomtag.h"
+#include "view/formofdpagelayer.h"
+#include "view/formofdthumbnail.h"
 #include "view/formofdview.h"
+#include "view/ofdthumbnailpage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,6 +37,9 @@
 #include <QPainter>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStandardItemModel>
+#include <QMouseEvent>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -128,6 +137,16 @@ bool shots(const QString& path, const QString& dir)
     return grab(*lockedView, dir + QStringLiteral("/doctab-noedit.png")) && ok;
 }
 
+void click(QWidget* widget, const QPoint& at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
 bool panelShots(const QString& path, const QString& dir)
 {
     std::unique_ptr<FormOfdView> view = openTab(path);
@@ -147,6 +166,36 @@ bool panelShots(const QString& path, const QString& dir)
         const QString name = QLatin1String(panel[1]);
         report(QStringLiteral("panel ") + name, path, {elapsed([&]() { button->click(); })});
         ok = grab(*view, QStringLiteral("%1/panel-%2-%3.png").arg(dir, stem, name)) && ok;
+    }
+    auto shot = [&](const char* name) {
+        return grab(*view, QStringLiteral("%1/panel-%2-%3.png").arg(dir, stem, QLatin1String(name)));
+    };
+    if (auto* thumbnails = qobject_cast<FormOfdThumbnail*>(view->GetLeftBarObj(LeftBarType_Thumbnail))) {
+        view->findChild<QPushButton*>(QStringLiteral("btnThumb"))->click();
+        if (!thumbnails->GetThumbnails().isEmpty()) {
+            OfdThumbnailPage* last = thumbnails->GetThumbnails().last();
+            thumbnails->GetScrollArea()->ensureWidgetVisible(last);
+            click(last->viewport(), last->viewport()->rect().center());
+        }
+        ok = shot("thumbclick") && ok;
+    }
+    if (auto* tags = qobject_cast<FormOfdCustomtag*>(view->GetLeftBarObj(LeftBarType_CustomTag))) {
+        view->findChild<QPushButton*>(QStringLiteral("btnCustomFlag"))->click();
+        if (CustomtagTree* tree = tags->GetTree()) {
+            tree->expandAll();
+            const QModelIndex first = tree->model()->index(0, 0, tree->model()->index(0, 0));
+            if (first.isValid())
+                click(tree->viewport(), tree->visualRect(first).center());
+        }
+        ok = shot("tagclick") && ok;
+    }
+    if (auto* layers = qobject_cast<FormOfdPageLayer*>(view->GetLeftBarObj(LeftBarType_PageLayer))) {
+        view->findChild<QPushButton*>(QStringLiteral("btnPageLayer"))->click();
+        if (QStandardItem* body = layers->GetModel() ? layers->GetModel()->item(0)->child(0) : nullptr) {
+            layers->OnTreeItemClick(body, nullptr);
+            body->setCheckState(Qt::Unchecked);
+        }
+        ok = shot("bodyoff") && ok;
     }
     return ok;
 }
