@@ -91,14 +91,23 @@ bool grab(FormOfdView& view, const QString& file)
     return view.grab().save(file);
 }
 
-bool shots(const QString& path, const QString& dir)
+// A tab on the screen, laid out; null when the file does not open.
+std::unique_ptr<FormOfdView> openShown(const QString& path)
 {
     std::unique_ptr<FormOfdView> view = openTab(path);
     if (!view)
-        return false;
+        return nullptr;
     view->resize(1400, 900);
     view->show();
     QtHelper::DelayAsyn(300);
+    return view;
+}
+
+bool shots(const QString& path, const QString& dir)
+{
+    std::unique_ptr<FormOfdView> view = openShown(path);
+    if (!view)
+        return false;
     view->findChild<QToolButton*>(QStringLiteral("btnZoomIn"))->click();
     bool ok = grab(*view, dir + QStringLiteral("/doctab-home.png"));
     view->findChild<QPushButton*>(QStringLiteral("btnThumb"))->click();
@@ -149,12 +158,9 @@ void click(QWidget* widget, const QPoint& at)
 
 bool panelShots(const QString& path, const QString& dir)
 {
-    std::unique_ptr<FormOfdView> view = openTab(path);
+    std::unique_ptr<FormOfdView> view = openShown(path);
     if (!view)
         return false;
-    view->resize(1400, 900);
-    view->show();
-    QtHelper::DelayAsyn(300);
     static const char* const panels[][2] = {{"btnThumb", "thumbnails"},   {"btnOutline", "outline"},
                                             {"btnCustomFlag", "customtags"}, {"btnPageLayer", "layers"},
                                             {"btnAttachment", "attachments"}, {"btnAnnotation", "annotations"},
