@@ -16,11 +16,13 @@
 #include <QBuffer>
 #include <QDebug>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImageWriter>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QSaveFile>
 #include <QSet>
 
@@ -74,6 +76,28 @@ QPageLayout PdfPageLayout(double width, double height)
                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
 
+// The face of the hidden text. The PDF writer maps each glyph back to the
+// lowest character that shows it, so a face that draws the radical blocks
+// with the ideographs' glyphs would make its text read radicals ("⼦" for
+// "子"); a Chinese face without them is taken when there is one.
+QFont HiddenTextFont()
+{
+    static const QString family = []() {
+        const QFontDatabase fonts;
+        for (const QString& name : fonts.families(QFontDatabase::SimplifiedChinese)) {
+            const QRawFont face = QRawFont::fromFont(QFont(name), QFontDatabase::SimplifiedChinese);
+            if (face.isValid() && face.familyName() == name && face.supportsCharacter(QChar(0x5B50))
+                && !face.supportsCharacter(QChar(0x2F26)) && !face.supportsCharacter(QChar(0x2E80)))
+                return name;
+        }
+        return QString();
+    }();
+    QFont font;
+    if (!family.isEmpty())
+        font.setFamily(family);
+    return font;
+}
+
 // The page's characters, drawn invisibly over its image where they stand,
 // so that the PDF's text can be found, copied and extracted as in the
 // document. Each is stretched up to the next one on its line: letters set
@@ -90,7 +114,7 @@ void DrawHiddenText(QPainter& painter, OfdPageScene& scene, const QRectF& placed
     scene.GetAllGraphicsText(texts);
     painter.save();
     painter.setPen(QColor(0, 0, 0, 0));
-    QFont font = painter.font();
+    QFont font = HiddenTextFont();
     for (OfdGraphicsText* text : qAsConst(texts)) {
         if (!text->IsVisible())
             continue;

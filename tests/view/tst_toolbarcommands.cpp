@@ -193,6 +193,7 @@ private slots:
     void buttonsReachTheirCommands();
     void convertWritesFilesThatOpen_data();
     void convertWritesFilesThatOpen();
+    void convertToPdfOfASample_data();
     void convertToPdfOfASample();
 
 private:
@@ -395,17 +396,27 @@ void TestToolbarCommands::convertWritesFilesThatOpen()
     }
 }
 
-// A real document: as many PDF pages as the tab shows, the first one drawn.
+void TestToolbarCommands::convertToPdfOfASample_data()
+{
+    QTest::addColumn<QString>("sample");
+    QTest::newRow("helloworld") << "ofd/helloworld.ofd";
+    QTest::newRow("invoice, Chinese text and a seal") << "fapiao-print/sample.ofd";
+}
+
+// A real document: as many PDF pages as the tab shows, the first one drawn
+// and holding the text of the document's first page.
 void TestToolbarCommands::convertToPdfOfASample()
 {
+    QFETCH(QString, sample);
     QVERIFY2(TestPaths::HasSamples(), qPrintable(TestPaths::SamplesDir()));
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
         QSKIP("pdfinfo (poppler-utils) is not installed: scripts/install-deps.sh installs it");
-    Tab tab(TestPaths::SampleFile(QStringLiteral("ofd/helloworld.ofd")));
+    Tab tab(TestPaths::SampleFile(sample));
     QVERIFY(tab.opened);
     const int pages = tab.view->GetTotalPageCount();
     QVERIFY(pages > 0);
-    const QString expected = tab.view->GetPageManage()->GetAllPageText().value(0).simplified();
+    const QString pageText = tab.view->GetPageManage()->GetAllPageText().value(0);
+    QVERIFY(!pageText.trimmed().isEmpty());
     tab.chooseTab(QStringLiteral("转换"));
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("sample.pdf"));
@@ -420,10 +431,15 @@ void TestToolbarCommands::convertToPdfOfASample()
     const QImage image(raster + QStringLiteral(".png"));
     QVERIFY(!image.isNull());
     QVERIFY2(DarkShare(image, QRectF(0, 0, 1, 1)) > 0.001, "the first page is blank");
-    if (!expected.isEmpty()) {
-        const QString text = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {"-f", "1", "-l", "1", pdf, "-"}));
-        QVERIFY2(text.simplified().contains(expected.left(20)), qPrintable(text + QStringLiteral(" / ") + expected));
+    // Every character of the page's text: pdftotext orders the lines of a
+    // form its own way and drops text drawn twice over itself.
+    const QString text = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {"-f", "1", "-l", "1", pdf, "-"}));
+    QString missing;
+    for (QChar c : pageText) {
+        if (!c.isSpace() && !text.contains(c) && !missing.contains(c))
+            missing += c;
     }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing + QStringLiteral(" / ") + text));
 }
 
 QTEST_MAIN(TestToolbarCommands)
