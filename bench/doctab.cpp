@@ -10,7 +10,8 @@
 // over --runs N runs (default 10). With --shot DIR it also writes, for the
 // first FILE, DIR/doctab-home.png (after one "放大"), DIR/doctab-leftbar.png
 // (the thumbnail bar open), DIR/doctab-organiser.png (the Page tab) and
-// DIR/doctab-toolbars.png (the six toolbar pages) and DIR/doctab-noedit.png
+// DIR/doctab-toolbars.png (the six toolbar pages), DIR/doctab-page1.png to
+// DIR/doctab-page6.png (the tab with each of them) and DIR/doctab-noedit.png
 // (the Page tab of a document without Edit permission), grabbed from a
 // shown tab. With --panels DIR it opens, for every FILE, each left-bar
 // panel in turn, times its first show ("panel <name>", one run) and writes
@@ -115,7 +116,7 @@ bool shots(const QString& path, const QString& dir)
     chooseTab(*view, QStringLiteral("页面"));
     ok = grab(*view, dir + QStringLiteral("/doctab-organiser.png")) && ok;
 
-    // Every toolbar page, one under the other.
+    // Every toolbar page, one under the other; and the whole tab with each.
     QTabWidget* tabs = view->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
     QImage pages(tabs->width(), tabs->height() * tabs->count(), QImage::Format_RGB32);
     pages.fill(Qt::white);
@@ -124,6 +125,7 @@ bool shots(const QString& path, const QString& dir)
         tabs->setCurrentIndex(i);
         QtHelper::DelayAsyn(100);
         painter.drawPixmap(0, i * tabs->height(), tabs->grab());
+        ok = grab(*view, dir + QStringLiteral("/doctab-page%1.png").arg(i + 1)) && ok;
     }
     painter.end();
     ok = pages.save(dir + QStringLiteral("/doctab-toolbars.png")) && ok;
