@@ -1,6 +1,7 @@
 #include "view/formofdpage.h"
 #include "ui_formofdpage.h"
 
+#include "annot/ofdannotopers.h"
 #include "annot/ofdgraphicsannot.h"
 #include "common/appparam.h"
 #include "common/qthelper.h"
@@ -130,6 +131,22 @@ void FormOfdPage::ShowViewReal()
     TryCreateScene(true);
 }
 
+bool FormOfdPage::ReleaseScene()
+{
+    if (!shown || scene.isNull() || pageType != PageViewType_Reading || !scene->IsReleasable())
+        return false;
+    if (annotOpers != nullptr) {
+        for (OfdGraphicsAnnot* annot : annotOpers->GetSelection()) {
+            if (annot != nullptr && annot->scene() == scene.data())
+                return false;
+        }
+    }
+    if (!scene->ReleaseItems())
+        return false;
+    shown = false;
+    return true;
+}
+
 bool FormOfdPage::ShowPageView(double newRate, double newDegree)
 {
     if (newRate == rate && newDegree == degree)
@@ -178,6 +195,8 @@ double FormOfdPage::GetPageRealHeight() const
 
 QPixmap FormOfdPage::GetPageImage(float scale)
 {
+    // A page never shown, or whose items were given back, is built first.
+    ShowViewReal();
     const double oldRate = rate;
     const double oldDegree = degree;
     ShowPageView(scale, 0);
@@ -411,7 +430,10 @@ void FormOfdPage::SetPageLayerSelectInfo(QSharedPointer<PageLayerSelectInfo> inf
 
 bool FormOfdPage::SaveToSvg(QByteArray& bytes)
 {
-    return !scene.isNull() && scene->SaveToSvg(bytes);
+    if (scene.isNull())
+        return false;
+    ShowViewReal();
+    return scene->SaveToSvg(bytes);
 }
 
 // ---- identity
