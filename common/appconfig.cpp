@@ -56,6 +56,11 @@ QString AppConfig::DefaultOcrServerUrl_Tz()
            + QStringLiteral("/raw/sync?count=1");
 }
 
+qint64 AppConfig::DefaultMaxDownloadBytes()
+{
+    return qint64(1) << 30;
+}
+
 QString AppConfig::ConfigFilePath()
 {
     return QtHelper::GetStanderPath() + QLatin1String(configFileName);
@@ -101,6 +106,14 @@ bool AppConfig::ParseFromJson(const QByteArray& json)
     readBool("IsOcrShowImage", IsOcrShowImage);
     readBool("IsOcrShowText", IsOcrShowText);
     readString("LastFileName", LastFileName);
+    if (obj.contains(QLatin1String("MaxDownloadBytes"))) {
+        // JSON numbers are doubles: anything not a positive whole number of
+        // bytes up to 2^53 keeps the default.
+        const double bytes = obj.value(QLatin1String("MaxDownloadBytes")).toDouble(0);
+        MaxDownloadBytes = (bytes >= 1 && bytes <= 9007199254740992.0 && bytes == qint64(bytes))
+                               ? qint64(bytes)
+                               : DefaultMaxDownloadBytes();
+    }
     if (obj.contains(QLatin1String("OcrCallType"))) {
         const int type = obj.value(QLatin1String("OcrCallType")).toInt(0);
         OcrCallType = (type >= 0 && type <= 2) ? type : 0;
@@ -120,6 +133,7 @@ QByteArray AppConfig::ToJson() const
     obj.insert(QStringLiteral("IsOcrShowImage"), IsOcrShowImage);
     obj.insert(QStringLiteral("IsOcrShowText"), IsOcrShowText);
     obj.insert(QStringLiteral("LastFileName"), LastFileName);
+    obj.insert(QStringLiteral("MaxDownloadBytes"), double(GetMaxDownloadBytes()));
     obj.insert(QStringLiteral("OcrCallType"), OcrCallType);
     obj.insert(QStringLiteral("OcrCallTypeTip"), QLatin1String(ocrCallTypeTip));
     obj.insert(QStringLiteral("OcrServerUrl_Hw"), OcrServerUrl_Hw);
@@ -141,6 +155,11 @@ bool AppConfig::SaveToFile()
     if (!restrictToOwner(path))
         return false;
     return QtHelper::FileWriteAllByte(path, bytes);
+}
+
+qint64 AppConfig::GetMaxDownloadBytes() const
+{
+    return MaxDownloadBytes > 0 ? MaxDownloadBytes : DefaultMaxDownloadBytes();
 }
 
 QString AppConfig::GetLastDir() const

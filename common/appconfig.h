@@ -23,6 +23,8 @@ public:
     static QString DefaultOcrServerUrl_Hw();
     static QString DefaultOcrServerUrl_Tz();
     static QString ConfigFilePath();
+    // The largest document a download may bring: 1 GiB.
+    static qint64 DefaultMaxDownloadBytes();
 
     // Reads and applies the file; a missing or empty file changes nothing.
     // A non-empty file (even a broken one) always sets the five display and
@@ -36,6 +38,8 @@ public:
     // endpoint carries a service key.
     bool SaveToFile();
     QString GetLastDir() const;
+    // The download size cap; the default for a value that is not positive.
+    qint64 GetMaxDownloadBytes() const;
 
     static bool IsWndSys;
 
@@ -50,6 +54,7 @@ public:
     bool OpenOcrText = true;
     QString TempDir;
     int OcrCallType = 0;
+    qint64 MaxDownloadBytes = DefaultMaxDownloadBytes();
 
 private:
     Q_DISABLE_COPY(AppConfig)

@@ -96,16 +96,21 @@ QString QtHelper::FileWriteToTempFile(const QString& name, const QByteArray& byt
     static QTemporaryDir privateDir(QDir::tempPath() + QStringLiteral("/tavro-XXXXXX"));
     if (!privateDir.isValid())
         return QString();
+    QString path = CombineFilePath(privateDir.path(), GetSafeFileName(name));
+    if (!FileWriteAllByte(path, bytes))
+        return QString();
+    return path;
+}
+
+QString QtHelper::GetSafeFileName(const QString& name)
+{
     QString base = name;
     base.replace(QLatin1Char('\\'), QLatin1Char('/'));
     base = base.section(QLatin1Char('/'), -1);
     base.remove(QChar(0));
     if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
         base = QStringLiteral("attachment");
-    QString path = CombineFilePath(privateDir.path(), base);
-    if (!FileWriteAllByte(path, bytes))
-        return QString();
-    return path;
+    return base;
 }
 
 bool QtHelper::FileDelete(const QString& path)

@@ -38,6 +38,10 @@ public:
     static bool FileWriteAllByte(const QString& path, const QByteArray& bytes);
     static bool FileWriteText(const QString& path, const QString& text);
     static QString FileWriteToTempFile(const QString& name, const QByteArray& bytes);
+    // The last segment of a name that came from a document ("/" and "\" both
+    // separate, NUL dropped), so that it can only name a file inside the
+    // folder it is put in; "attachment" when nothing usable is left.
+    static QString GetSafeFileName(const QString& name);
     static bool FileDelete(const QString& path);
     static bool FileCreatePath(const QString& path);
     static bool IsFileExist(const QString& path);

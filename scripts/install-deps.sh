@@ -11,6 +11,7 @@ packages=(
   xvfb xauth fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core fonts-liberation
   fonts-arphic-ukai
   desktop-file-utils shared-mime-info
+  cups printer-driver-cups-pdf
   ccache
 )
 

@@ -11,6 +11,7 @@
 #include "view/pagecontainercallback.h"
 #include "view/pagemergeparam.h"
 
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QPoint>
@@ -40,6 +41,7 @@ class OfdGraphicsAnnot;
 class OfdOcrManageBase;
 class OfdPageId;
 class OfdPageScene;
+class OfdXmlCustomTagPageRefGroup;
 class PageLayerInfo;
 class PageLayerSelectInfoManage;
 class QScrollBar;
@@ -284,11 +286,21 @@ public:
     void OnDeleteSeal(QSharedPointer<NewSealEventInfo> event) override;
     void CheckTextSearchSeal();
     void SignSeal(FormOfdPage* page) override;
+    // The page of the thumbnail's scene comes into view.
     void OnThumbnailSelectPage(QSharedPointer<OfdPageScene> scene);
+    // The first shown page of the layer row's document and page ID comes
+    // into view; nothing when it is not shown.
     void DealPageLayerSelectChanged(QSharedPointer<PageLayerInfo> layerInfo);
+    // Every shown page with a record takes it and repaints (the thumbnails
+    // share its scene); the view then moves to the choice's current page.
     void DealPageLayerStatChanged(QSharedPointer<PageLayerSelectInfoManage> manager);
+    // Highlights the objects the references name, on every page they name
+    // (building those pages), after bringing the first of them into view.
+    // Runs the event loop once: the caller holds the container by QPointer.
     void ShowCustomtagNode(QSharedPointer<OfdFileManageBase> document,
                            QList<QSharedPointer<OfdCustomTagPageRef> >& refs);
+    // To the lowest shown page holding a reference of the highlighted tag,
+    // 40 pixels above that page's first referenced object.
     void ScrollToCustomTag();
     void ScrollToPageVisualItem(int index, int objectId);
 
@@ -336,6 +348,8 @@ private:
     QList<QString> pendingTextExports;
     DiscretePageManage discreteManage;
     QSharedPointer<SelectPageManage> selectManage;
+    // The highlighted custom tag by page reference text.
+    QHash<QString, QSharedPointer<OfdXmlCustomTagPageRefGroup> > customTagGroups;
     int timerId = 0;
     int busyDepth = 0;
     CommandWaits commandWaits;

@@ -18,6 +18,8 @@ private slots:
     void loadingRules_data();
     void loadingRules();
     void fileIsOwnerOnly();
+    void downloadCap_data();
+    void downloadCap();
 
 private:
     QString path;
@@ -66,13 +68,14 @@ void TestAppConfig::savedFileRoundTrips()
     written.LastFileName = QStringLiteral("/home/用户/文档.ofd");
     written.TempDir = QStringLiteral("/tmp/ocr");
     written.OcrCallType = 2;
+    written.MaxDownloadBytes = 5000000000;
     QVERIFY(written.SaveToFile());
 
     const QByteArray bytes = QtHelper::FileReadAllByte(path);
     QVERIFY(bytes.contains("\n    \"IsOcrShowImage\": true,"));
     const QJsonObject obj = QJsonDocument::fromJson(bytes).object();
     QCOMPARE(obj.keys(),
-             QStringList({"IsOcrShowImage", "IsOcrShowText", "LastFileName", "OcrCallType",
+             QStringList({"IsOcrShowImage", "IsOcrShowText", "LastFileName", "MaxDownloadBytes", "OcrCallType",
                           "OcrCallTypeTip", "OcrServerUrl_Hw", "OcrServerUrl_Tz", "OpenOcrOfd",
                           "OpenOcrText", "TempDir", "WriteTestData"}));
     QCOMPARE(obj.value("OcrCallTypeTip").toString(),
@@ -85,6 +88,7 @@ void TestAppConfig::savedFileRoundTrips()
     QCOMPARE(read.LastFileName, written.LastFileName);
     QCOMPARE(read.TempDir, written.TempDir);
     QCOMPARE(read.OcrCallType, 2);
+    QCOMPARE(read.GetMaxDownloadBytes(), Q_INT64_C(5000000000));
     QCOMPARE(read.GetLastDir(), QStringLiteral("/home/用户"));
     // A second save of what was read gives the same file.
     QVERIFY(read.SaveToFile());
@@ -174,6 +178,33 @@ void TestAppConfig::fileIsOwnerOnly()
     permissions = QFile::permissions(path);
     QCOMPARE(permissions & groupOrOther, QFileDevice::Permissions());
     QVERIFY(!QtHelper::FileReadAllByte(path).isEmpty());
+}
+
+void TestAppConfig::downloadCap_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("cap");
+
+    const qint64 gib = Q_INT64_C(1073741824);
+    QTest::newRow("missing key keeps the default") << QByteArray(R"({"OcrCallType": 1})") << gib;
+    QTest::newRow("positive whole number") << QByteArray(R"({"MaxDownloadBytes": 2048})") << Q_INT64_C(2048);
+    QTest::newRow("zero") << QByteArray(R"({"MaxDownloadBytes": 0})") << gib;
+    QTest::newRow("negative") << QByteArray(R"({"MaxDownloadBytes": -5})") << gib;
+    QTest::newRow("fraction") << QByteArray(R"({"MaxDownloadBytes": 10.5})") << gib;
+    QTest::newRow("beyond exact doubles") << QByteArray(R"({"MaxDownloadBytes": 1e300})") << gib;
+    QTest::newRow("text") << QByteArray(R"({"MaxDownloadBytes": "2048"})") << gib;
+}
+
+void TestAppConfig::downloadCap()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, cap);
+
+    AppConfig config;
+    QCOMPARE(config.GetMaxDownloadBytes(), AppConfig::DefaultMaxDownloadBytes());
+    QVERIFY(QtHelper::FileWriteAllByte(path, content));
+    config.LoadFromFile();
+    QCOMPARE(config.GetMaxDownloadBytes(), cap);
 }
 
 QTEST_MAIN(TestAppConfig)

@@ -1,0 +1,50 @@
+#ifndef URLDOCUMENTARGS_H
+#define URLDOCUMENTARGS_H
+
+#include <QString>
+#include <QStringList>
+
+// What a document argument of the command line or of a second launch names:
+// a local path (plain, "file://" or "tavro://" + percent-encoded path) or,
+// after "tavro://", an HTTP download URL with an optional upload URL
+// ("tavro://" + download URL [+ "&saveurl=" + upload URL]).
+class UrlDocumentArgs
+{
+public:
+    enum class Kind { None, LocalFile, Download };
+
+    // The second element of the process arguments; None when it is missing
+    // or empty.
+    static UrlDocumentArgs Parse(const QStringList& args);
+    static UrlDocumentArgs ParseArgument(const QString& argument);
+
+    // A percent-encoded path as a local path: stray "%" signs stay as they
+    // are, every valid escape is decoded once.
+    static QString DecodePath(const QString& encoded);
+
+    // The URL as it may be written to disk or shown in a log: without user
+    // name, password, query or fragment, where tokens travel.
+    static QString WithoutSecrets(const QString& url);
+
+    // The argument as recorded on disk: URLs without their secrets (see
+    // WithoutSecrets), local paths as given.
+    QString RecordText() const;
+    // Writes RecordText() over "PretreatOpenOfd.txt" in the per-user data
+    // folder; nothing is written for an empty argument.
+    bool WriteRecord() const;
+    static QString RecordFilePath();
+
+    Kind kind = Kind::None;
+    // A "tavro://" argument: the instance handles its document in URL mode.
+    bool urlMode = false;
+    QString localPath;
+    QString downloadUrl;
+    // Where saves of the downloaded document are uploaded; empty: saves go
+    // to disk as usual.
+    QString saveUrl;
+
+private:
+    QString argument;
+};
+
+#endif // URLDOCUMENTARGS_H

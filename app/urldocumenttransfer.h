@@ -1,0 +1,85 @@
+#ifndef URLDOCUMENTTRANSFER_H
+#define URLDOCUMENTTRANSFER_H
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class HTTPManger;
+class UrlTransferUi;
+
+// URL documents of the main window: the handling of a document argument,
+// the download of a "tavro://" document and the upload of its saves. The
+// transfers wait behind the progress of the UrlTransferUi and return when
+// they are over; the window supplies how a document opens and how the
+// process ends.
+class UrlDocumentTransfer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Exit codes of a URL-mode process.
+    static constexpr int ExitUploaded = 0;
+    static constexpr int ExitDownloadFailed = 3;
+    static constexpr int ExitOpenFailed = 4;
+
+    enum class DownloadResult { Opened, InvalidUrl, NoTls, Cancelled, Failed, OpenFailed };
+
+    // Opens a path (empty data) or downloaded package bytes named by the
+    // path; false when nothing could be opened.
+    using OpenDocument = std::function<bool(const QString& name, const QByteArray& data)>;
+    // Ends the process with this code through the window's normal close
+    // path; called once the transfer's wait is over, never inside it.
+    using EndProcess = std::function<void(int exitCode)>;
+
+    // ui must outlive the object.
+    explicit UrlDocumentTransfer(UrlTransferUi* ui, QObject* parent = nullptr);
+    ~UrlDocumentTransfer() override;
+
+    void SetOpenDocument(OpenDocument open);
+    void SetEndProcess(EndProcess end);
+    // Without activity for this long a transfer fails.
+    void SetTransferTimeout(int ms);
+
+    // The second process argument: a local path is opened, a "tavro://"
+    // argument sets URL mode and the URLs anew and downloads its document.
+    // False for an empty argument and for a download that opened nothing.
+    bool OpenArgument(const QStringList& args);
+
+    // Downloads the document into memory and opens it. A failed download
+    // and an unopenable document end the process with their exit codes;
+    // Cancel aborts the transfer and leaves the instance running.
+    DownloadResult Download(const QString& url);
+
+    // Uploads the saved file to the save URL (or the URL given) after the
+    // user agreed to its destination once for this document. True only when
+    // the server answered "+OK"; the process then ends with ExitUploaded.
+    // On false the caller keeps the document modified.
+    bool Upload(const QString& filePath);
+    bool Upload(const QString& filePath, const QString& url);
+
+    bool IsUrlMode() const { return urlMode; }
+    QString DownloadUrl() const { return downloadUrl; }
+    QString SaveUrl() const { return saveUrl; }
+
+private:
+    enum class WaitEnd { Finished, Cancelled, Gone };
+    // Runs until done is set or the user cancels, which aborts the transfer.
+    // Gone: this object was destroyed meanwhile; touch nothing of it.
+    WaitEnd Wait(HTTPManger& http, const bool& done);
+    void End(int exitCode);
+
+    UrlTransferUi* ui;
+    OpenDocument openDocument;
+    EndProcess endProcess;
+    int transferTimeoutMs;
+    bool urlMode = false;
+    QString downloadUrl;
+    QString saveUrl;
+    // The upload address the user agreed to for the current document.
+    QString agreedUploadUrl;
+};
+
+#endif // URLDOCUMENTTRANSFER_H

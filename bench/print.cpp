@@ -1,0 +1,165 @@
+// tavro-bench-print [--runs N] [--pages N] [--shot DIR] [--pdf OUT.pdf] [FILE.ofd]
+// Times the print dialog on a document opened in the reading view (FILE, or
+// a text document of N A4 pages, default 50):
+//   dialog open        construction and Init: the preview, the first four
+//                      pages built (the reading view's scenes are fresh, so
+//                      their building is counted)
+//   print to PDF       every page printed into a PDF file, per page
+// One line each: <name> TAB median TAB min TAB max (milliseconds) over --runs
+// N runs (default 5), then the PDF's size; --pdf keeps the PDF there. With --shot DIR it also writes
+// DIR/print-dialog.png (the dialog as it opens) and
+// DIR/print-dialog-selected.png (page 3 selected, page numbers on, range
+// chosen, scrolled down), grabbed from the shown dialog.
+
+#include "bench/benchfigures.h"
+#include "bench/median.h"
+#include "common/fontmapping.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilereader.h"
+#include "support/longtextdocument.h"
+#include "support/readingview.h"
+#include "view/formofdpage.h"
+#include "view/formofdprint.h"
+#include "view/formpagemanage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+void report(const QString& name, QList<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    QTextStream(stdout) << name << '\t' << Ms(Median(ms)) << '\t' << Ms(ms.first()) << '\t' << Ms(ms.last()) << '\n';
+}
+
+QSharedPointer<OfdFileManageBase> open(const QByteArray& package, const QString& name)
+{
+    QSharedPointer<OfdFileReader> reader(new OfdFileReader);
+    if (!reader->Open(package))
+        return QSharedPointer<OfdFileManageBase>();
+    reader->SetFileName(name);
+    QSharedPointer<OfdFileManage> document(new OfdFileManage);
+    document->SetCurrentPtr(document);
+    document->SetFileReader(reader);
+    if (!document->ParseFile())
+        return QSharedPointer<OfdFileManageBase>();
+    return document;
+}
+
+// A fresh reading view each time, so no scene is built before the dialog.
+std::unique_ptr<ReadingView> show(const QSharedPointer<OfdFileManageBase>& document)
+{
+    return std::unique_ptr<ReadingView>(new ReadingView({ReadingView::AllPages(document)}, QSize(1280, 800)));
+}
+
+bool shots(const QSharedPointer<OfdFileManageBase>& document, const QString& dir)
+{
+    std::unique_ptr<ReadingView> view = show(document);
+    QList<QSharedPointer<OfdPageScene> > scenes = view->container->GetPageSceneGroup();
+    FormOfdPrint dialog;
+    dialog.SetOfdView(scenes);
+    dialog.Init();
+    dialog.show();
+    QTest::qWait(300);
+    bool ok = dialog.grab().save(dir + QStringLiteral("/print-dialog.png"));
+
+    const QList<FormOfdPage*> pages = dialog.GetPreviewPages();
+    if (pages.size() >= 3)
+        QTest::mouseClick(pages[2]->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    dialog.findChild<QCheckBox*>(QStringLiteral("checkBoxPrintPageNum"))->setChecked(true);
+    dialog.findChild<QCheckBox*>(QStringLiteral("checkBoxPrintByPageIndex"))->setChecked(true);
+    dialog.findChild<QRadioButton*>(QStringLiteral("radioButtonRangeSet"))->setChecked(true);
+    dialog.findChild<QComboBox*>(QStringLiteral("comboBoxPageEnd"))->setCurrentIndex(qMin(4, pages.size() - 1));
+    QScrollBar* bar = dialog.findChild<QScrollArea*>(QStringLiteral("scrollArea"))->verticalScrollBar();
+    bar->setValue(pages.size() >= 3 ? pages[2]->y() - 40 : 0);
+    QTest::qWait(300);
+    ok = dialog.grab().save(dir + QStringLiteral("/print-dialog-selected.png")) && ok;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qInstallMessageHandler(QuietDebug);
+    FontMapping::Install();
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    int runs = 5;
+    int pageCount = 50;
+    QString shotDir;
+    QString file;
+    QString keep;
+    for (int i = 1; i < args.size(); ++i) {
+        double value = 0;
+        if (args[i] == QLatin1String("--runs") && NextNumber(args, i, 1, value)) {
+            runs = int(value);
+        } else if (args[i] == QLatin1String("--pages") && NextNumber(args, i, 1, value)) {
+            pageCount = int(value);
+        } else if (args[i] == QLatin1String("--shot") && i + 1 < args.size()) {
+            shotDir = args[++i];
+        } else if (args[i] == QLatin1String("--pdf") && i + 1 < args.size()) {
+            keep = args[++i];
+        } else if (!args[i].startsWith(QLatin1String("--"))) {
+            file = args[i];
+        } else {
+            QTextStream(stderr) << "usage: tavro-bench-print [--runs N] [--pages N] [--shot DIR] [--pdf OUT.pdf] [FILE.ofd]\n";
+            return 2;
+        }
+    }
+
+    QByteArray package;
+    if (file.isEmpty()) {
+        package = LongTextDocument::Package(pageCount);
+    } else {
+        QFile in(file);
+        if (in.open(QIODevice::ReadOnly))
+            package = in.readAll();
+    }
+    const QSharedPointer<OfdFileManageBase> document = open(package, file.isEmpty() ? QStringLiteral("long.ofd") : file);
+    if (document.isNull() || document->GetPageCount() == 0) {
+        QTextStream(stderr) << "cannot open the document\n";
+        return 1;
+    }
+
+    QList<double> openMs;
+    QList<double> printMs;
+    QTemporaryDir dir;
+    const QString pdf = keep.isEmpty() ? dir.filePath(QStringLiteral("out.pdf")) : keep;
+    for (int run = 0; run < runs; ++run) {
+        std::unique_ptr<ReadingView> view = show(document);
+        QList<QSharedPointer<OfdPageScene> > scenes = view->container->GetPageSceneGroup();
+        QElapsedTimer clock;
+        clock.start();
+        FormOfdPrint dialog;
+        dialog.SetOfdView(scenes);
+        dialog.Init();
+        openMs << clock.nsecsElapsed() / 1e6;
+        dialog.SetOutputFileName(pdf);
+        clock.restart();
+        dialog.PrintOfd();
+        printMs << clock.nsecsElapsed() / 1e6 / scenes.size();
+    }
+    QTextStream(stdout) << "pages\t" << document->GetPageCount() << '\n';
+    report(QStringLiteral("dialog open"), openMs);
+    report(QStringLiteral("print to PDF per page"), printMs);
+    QTextStream(stdout) << "PDF bytes\t" << QFileInfo(pdf).size() << '\n';
+
+    if (!shotDir.isEmpty())
+        return shots(document, shotDir) ? 0 : 1;
+    return 0;
+}

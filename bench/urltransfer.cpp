@@ -1,0 +1,114 @@
+// tavro-bench-url [--mb N] [--rounds R]
+// Downloads an N MB body (default 64) from a loopback HTTP server through the
+// URL document download, R times (default 5), then uploads an N MB file the
+// same way; the server runs in the same thread, so the figures include its
+// side. Prints
+//   download MB N, median ms M, MB/s S
+//   upload MB N, median ms M, MB/s S
+//   peak RSS KB K
+// Exit 0 when every transfer succeeded; 1 when one failed; 2 for a usage
+// error.
+
+#include "app/urldocumenttransfer.h"
+#include "app/urltransferui.h"
+#include "bench/benchfigures.h"
+#include "bench/median.h"
+#include "common/appconfig.h"
+#include "common/qthelper.h"
+#include "support/loopbackhttpserver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <functional>
+
+namespace {
+
+class SilentUi : public UrlTransferUi
+{
+public:
+    void ShowProgress(Transfer, const QString&, const QString&) override {}
+    void SetProgress(int) override {}
+    bool ProgressCancelled() override { return false; }
+    void HideProgress() override {}
+    void ShowMessage(const QString& title, const QString& text, bool) override
+    {
+        lastMessage = title + QLatin1Char(' ') + text;
+    }
+    bool ConfirmUpload(const QString&) override { return true; }
+    QString lastMessage;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(QuietDebug);
+    for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        qunsetenv(name);
+
+    double mb = 64;
+    double rounds = 5;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        bool ok = false;
+        if (args[i] == QLatin1String("--mb"))
+            ok = NextNumber(args, i, 1, mb);
+        else if (args[i] == QLatin1String("--rounds"))
+            ok = NextNumber(args, i, 1, rounds);
+        if (!ok) {
+            QTextStream(stderr) << "usage: tavro-bench-url [--mb N] [--rounds R]\n";
+            return 2;
+        }
+    }
+
+    const QByteArray body(qint64(mb * 1024 * 1024), 'x');
+    LoopbackHttpServer server;
+    if (!server.Start())
+        return 1;
+    server.Route("/doc.ofd", LoopbackHttpServer::Reply(200, body));
+    server.Route("/up", LoopbackHttpServer::Reply(200, R"({"code":"+OK"})"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("savetmp.ofd"));
+    if (!QtHelper::FileWriteAllByte(file, body))
+        return 1;
+
+    SilentUi ui;
+    UrlDocumentTransfer transfer(&ui);
+    qint64 received = 0;
+    transfer.SetOpenDocument([&received](const QString&, const QByteArray& data) {
+        received = data.size();
+        return true;
+    });
+    transfer.SetEndProcess([](int) {});
+
+    QTextStream out(stdout);
+    bool allOk = true;
+    auto run = [&](const char* what, const std::function<bool()>& once) {
+        QList<double> times;
+        for (int r = 0; r < int(rounds); ++r) {
+            QElapsedTimer timer;
+            timer.start();
+            const bool ok = once();
+            times.append(timer.nsecsElapsed() / 1e6);
+            if (!ok) {
+                QTextStream(stderr) << what << " failed: " << ui.lastMessage << '\n';
+                allOk = false;
+            }
+            server.ClearRequests();
+        }
+        const double median = Median(times);
+        out << what << " MB " << mb << ", median ms " << Ms(median) << ", MB/s "
+            << QString::number(mb / (median / 1000), 'f', 1) << '\n';
+    };
+    run("download", [&] {
+        return transfer.Download(server.Url(QStringLiteral("/doc.ofd")))
+                   == UrlDocumentTransfer::DownloadResult::Opened
+               && received == body.size();
+    });
+    run("upload", [&] { return transfer.Upload(file, server.Url(QStringLiteral("/up"))); });
+    out << "peak RSS KB " << PeakRssKb() << '\n';
+    return allOk ? 0 : 1;
+}

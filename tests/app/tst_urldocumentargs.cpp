@@ -1,0 +1,137 @@
+#include "app/urldocumentargs.h"
+#include "common/qthelper.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Kind = UrlDocumentArgs::Kind;
+Q_DECLARE_METATYPE(UrlDocumentArgs::Kind)
+
+class TestUrlDocumentArgs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void parsing_data();
+    void parsing();
+    void missingArgumentIsNothing();
+    void plainPathThatExistsIsTakenLiterally();
+    void recordKeepsNoTokens_data();
+    void recordKeepsNoTokens();
+};
+
+void TestUrlDocumentArgs::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QtHelper::SetApplicationNames();
+}
+
+void TestUrlDocumentArgs::parsing_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("urlMode");
+    QTest::addColumn<QString>("localPath");
+    QTest::addColumn<QString>("downloadUrl");
+    QTest::addColumn<QString>("saveUrl");
+
+    const QString none;
+    QTest::newRow("plain path") << "/nowhere/a.ofd" << Kind::LocalFile << false << "/nowhere/a.ofd" << none << none;
+    QTest::newRow("backslashes become slashes") << "\\nowhere\\a.ofd" << Kind::LocalFile << false << "/nowhere/a.ofd" << none << none;
+    QTest::newRow("plain percent-encoded path")
+        << "/nowhere/%E7%94%A8%E6%88%B7.ofd" << Kind::LocalFile << false << "/nowhere/用户.ofd" << none << none;
+    QTest::newRow("file URL with UTF-8 escapes")
+        << "file:///nowhere/%E6%96%87%E6%A1%A3/a%20b.ofd" << Kind::LocalFile << false << "/nowhere/文档/a b.ofd" << none << none;
+    QTest::newRow("file scheme in capitals") << "FILE:///nowhere/a.ofd" << Kind::LocalFile << false << "/nowhere/a.ofd" << none << none;
+    QTest::newRow("escaped percent sign") << "file:///nowhere/100%25.ofd" << Kind::LocalFile << false << "/nowhere/100%.ofd" << none << none;
+    QTest::newRow("stray percent sign") << "file:///nowhere/100%.ofd" << Kind::LocalFile << false << "/nowhere/100%.ofd" << none << none;
+    QTest::newRow("escaped hash and question mark")
+        << "file:///nowhere/a%23b%3F.ofd" << Kind::LocalFile << false << "/nowhere/a#b?.ofd" << none << none;
+
+    QTest::newRow("download with upload")
+        << "tavro://http://127.0.0.1:8080/doc/a.ofd&saveurl=http://127.0.0.1:8080/up" << Kind::Download << true << none
+        << "http://127.0.0.1:8080/doc/a.ofd" << "http://127.0.0.1:8080/up";
+    QTest::newRow("download without upload")
+        << "tavro://https://example.com/a.ofd?id=7&t=x" << Kind::Download << true << none
+        << "https://example.com/a.ofd?id=7&t=x" << none;
+    QTest::newRow("schemes in capitals")
+        << "TAVRO://HTTP://example.com/a.ofd" << Kind::Download << true << none << "HTTP://example.com/a.ofd" << none;
+    QTest::newRow("upload address keeps its whole query")
+        << "tavro://http://a.example/a.ofd?k=1&saveurl=http://b.example/up?id=5&token=x=y" << Kind::Download << true
+        << none << "http://a.example/a.ofd?k=1" << "http://b.example/up?id=5&token=x=y";
+    QTest::newRow("encoded local path in URL mode")
+        << "tavro:///nowhere/%E7%94%A8%E6%88%B7/a.ofd" << Kind::LocalFile << true << "/nowhere/用户/a.ofd" << none << none;
+    QTest::newRow("upload key first is part of a path")
+        << "tavro://&saveurl=http://b.example/up" << Kind::LocalFile << true << "&saveurl=http://b.example/up"
+        << none << none;
+}
+
+void TestUrlDocumentArgs::parsing()
+{
+    QFETCH(QString, argument);
+    QFETCH(Kind, kind);
+    QFETCH(bool, urlMode);
+    QFETCH(QString, localPath);
+    QFETCH(QString, downloadUrl);
+    QFETCH(QString, saveUrl);
+
+    const UrlDocumentArgs parsed = UrlDocumentArgs::Parse({QStringLiteral("tavro"), argument});
+    QCOMPARE(parsed.kind, kind);
+    QCOMPARE(parsed.urlMode, urlMode);
+    QCOMPARE(parsed.localPath, localPath);
+    QCOMPARE(parsed.downloadUrl, downloadUrl);
+    QCOMPARE(parsed.saveUrl, saveUrl);
+}
+
+void TestUrlDocumentArgs::missingArgumentIsNothing()
+{
+    QCOMPARE(UrlDocumentArgs::Parse({QStringLiteral("tavro")}).kind, Kind::None);
+    QCOMPARE(UrlDocumentArgs::Parse({QStringLiteral("tavro"), QString()}).kind, Kind::None);
+    QVERIFY(!UrlDocumentArgs::Parse({QStringLiteral("tavro")}).WriteRecord());
+}
+
+void TestUrlDocumentArgs::plainPathThatExistsIsTakenLiterally()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString& name : {QStringLiteral("100%.ofd"), QStringLiteral("a%20b.ofd")}) {
+        const QString path = dir.filePath(name);
+        QVERIFY(QtHelper::FileWriteAllByte(path, "x"));
+        QCOMPARE(UrlDocumentArgs::ParseArgument(path).localPath, path);
+    }
+    // The same names as file URLs are escapes.
+    QCOMPARE(UrlDocumentArgs::ParseArgument(QStringLiteral("file://") + dir.filePath("a%20b.ofd")).localPath,
+             dir.filePath("a b.ofd"));
+}
+
+void TestUrlDocumentArgs::recordKeepsNoTokens_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("record");
+
+    QTest::newRow("download and upload")
+        << "tavro://http://user:pw@a.example/a.ofd?token=SECRET1#f&saveurl=https://b.example/up?sig=SECRET2"
+        << "tavro://http://a.example/a.ofd&saveurl=https://b.example/up";
+    QTest::newRow("download only") << "tavro://http://a.example/a.ofd?token=SECRET1" << "tavro://http://a.example/a.ofd";
+    QTest::newRow("local path as given") << "file:///nowhere/%E7%94%A8.ofd" << "file:///nowhere/%E7%94%A8.ofd";
+}
+
+void TestUrlDocumentArgs::recordKeepsNoTokens()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, record);
+
+    const QString path = UrlDocumentArgs::RecordFilePath();
+    QVERIFY(path.endsWith(QStringLiteral("/PretreatOpenOfd.txt")));
+    QFile::remove(path);
+    QVERIFY(UrlDocumentArgs::ParseArgument(argument).WriteRecord());
+    const QByteArray written = QtHelper::FileReadAllByte(path);
+    QCOMPARE(QString::fromUtf8(written), record);
+    QVERIFY(!written.contains("SECRET"));
+    QVERIFY(!written.contains("pw"));
+}
+
+QTEST_GUILESS_MAIN(TestUrlDocumentArgs)
+#include "tst_urldocumentargs.moc"

@@ -1,0 +1,503 @@
+#include "app/httpmanger.h"
+#include "app/urldocumentargs.h"
+#include "app/urldocumenttransfer.h"
+#include "app/urltransferdialogs.h"
+#include "app/urltransferui.h"
+#include "common/appconfig.h"
+#include "common/qthelper.h"
+#include "support/loopbackhttpserver.h"
+#include "support/ofdfixture.h"
+#include "support/zipbuilder.h"
+
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+using Result = UrlDocumentTransfer::DownloadResult;
+using Response = LoopbackHttpServer::Response;
+Q_DECLARE_METATYPE(UrlDocumentTransfer::DownloadResult)
+Q_DECLARE_METATYPE(LoopbackHttpServer::Response)
+
+namespace {
+
+struct Message
+{
+    QString title;
+    QString text;
+    bool abortButton;
+};
+
+// Records what the transfers show; cancels when `cancelWhen` says so.
+class RecordingUi : public UrlTransferUi
+{
+public:
+    void ShowProgress(Transfer, const QString& title, const QString&) override
+    {
+        progressTitles.append(title);
+        visible = true;
+    }
+    void SetProgress(int) override {}
+    bool ProgressCancelled() override { return cancelWhen && cancelWhen(); }
+    void HideProgress() override { visible = false; }
+    void ShowMessage(const QString& title, const QString& text, bool abortButton) override
+    {
+        QVERIFY2(!visible, "a message while the progress shows");
+        messages.append({title, text, abortButton});
+    }
+    bool ConfirmUpload(const QString& destination) override
+    {
+        destinations.append(destination);
+        return agree;
+    }
+
+    std::function<bool()> cancelWhen;
+    bool agree = true;
+    bool visible = false;
+    QStringList progressTitles;
+    QList<Message> messages;
+    QStringList destinations;
+};
+
+QByteArray validPackage()
+{
+    return ZipBuilder::ZipMap(OfdFixture::Package({QString()}));
+}
+
+} // namespace
+
+class TestUrlDocumentTransfer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void serverFileName_data();
+    void serverFileName();
+
+    void download_data();
+    void download();
+    void downloadCancelAborts();
+    void downloadTimesOut();
+    void invalidDownloadAddress_data();
+    void invalidDownloadAddress();
+    void cancelThroughTheProgressDialog();
+
+    void argumentsSetUrlModeAndAddresses();
+
+    void upload_data();
+    void upload();
+    void uploadAsksOnceForItsDestination();
+    void uploadRefusesOtherSchemes_data();
+    void uploadRefusesOtherSchemes();
+    void uploadOfMissingFile();
+    void uploadCancelAborts();
+
+private:
+    Result download(const QString& url);
+    bool upload(const QString& url);
+
+    LoopbackHttpServer* server = nullptr;
+    RecordingUi* ui = nullptr;
+    UrlDocumentTransfer* transfer = nullptr;
+    QList<int> exitCodes;
+    QStringList openedNames;
+    QList<QByteArray> openedData;
+    QTemporaryDir dir;
+    QString savedFile;
+    QByteArray savedBytes;
+};
+
+void TestUrlDocumentTransfer::initTestCase()
+{
+    // Loopback requests must never go through a proxy of the machine.
+    for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
+                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
+        qunsetenv(name);
+    QStandardPaths::setTestModeEnabled(true);
+    QtHelper::SetApplicationNames();
+    QVERIFY(dir.isValid());
+    savedFile = dir.filePath(QStringLiteral("savetmp.ofd"));
+    savedBytes = validPackage();
+    QVERIFY(QtHelper::FileWriteAllByte(savedFile, savedBytes));
+}
+
+void TestUrlDocumentTransfer::init()
+{
+    server = new LoopbackHttpServer(this);
+    QVERIFY(server->Start());
+    ui = new RecordingUi;
+    transfer = new UrlDocumentTransfer(ui, this);
+    exitCodes.clear();
+    openedNames.clear();
+    openedData.clear();
+    transfer->SetEndProcess([this](int code) { exitCodes.append(code); });
+    transfer->SetOpenDocument([this](const QString& name, const QByteArray& data) {
+        openedNames.append(name);
+        openedData.append(data);
+        if (data.isEmpty())
+            return true;
+        bool ok = false;
+        OfdFixture::OpenPackage(data, 0, &ok);
+        return ok;
+    });
+}
+
+void TestUrlDocumentTransfer::cleanup()
+{
+    delete transfer;
+    delete ui;
+    delete server;
+    AppConfig::inst()->MaxDownloadBytes = AppConfig::DefaultMaxDownloadBytes();
+}
+
+Result TestUrlDocumentTransfer::download(const QString& url)
+{
+    return transfer->Download(url);
+}
+
+bool TestUrlDocumentTransfer::upload(const QString& url)
+{
+    return transfer->Upload(savedFile, url);
+}
+
+void TestUrlDocumentTransfer::serverFileName_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("raw UTF-8 in quotes") << QStringLiteral("attachment; filename=\"报告 1.ofd\"").toUtf8() << "报告 1.ofd";
+    QTest::newRow("without quotes") << QByteArray("attachment;filename=a.ofd") << "a.ofd";
+    QTest::newRow("RFC 5987 form wins")
+        << QByteArray("attachment; filename=\"fallback.ofd\"; filename*=UTF-8''%E6%8A%A5%E5%91%8A.ofd") << "报告.ofd";
+    QTest::newRow("file name after another parameter") << QByteArray("inline; name=\"x\"; filename=\"y.ofd\"") << "y.ofd";
+    QTest::newRow("equals sign inside the name") << QByteArray("attachment; filename=\"a=b.ofd\"") << "a=b.ofd";
+    QTest::newRow("other parameter only") << QByteArray("attachment; file=\"z.ofd\"") << "z.ofd";
+    QTest::newRow("no parameter") << QByteArray("attachment") << QString();
+    QTest::newRow("no header") << QByteArray() << QString();
+    QTest::newRow("folders dropped") << QByteArray("attachment; filename=\"../../home/u/.bashrc\"") << ".bashrc";
+    QTest::newRow("backslash folders dropped") << QByteArray("attachment; filename=\"..\\\\..\\\\x.ofd\"") << "x.ofd";
+    QTest::newRow("absolute path") << QByteArray("attachment; filename=/etc/a.ofd") << "a.ofd";
+    QTest::newRow("parent folder alone") << QByteArray("attachment; filename=\"..\"") << QString();
+    QTest::newRow("ends in a slash") << QByteArray("attachment; filename=\"dir/\"") << QString();
+}
+
+void TestUrlDocumentTransfer::serverFileName()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(QString, name);
+    QCOMPARE(HTTPManger::FileNameFromDisposition(header), name);
+}
+
+void TestUrlDocumentTransfer::download_data()
+{
+    QTest::addColumn<Response>("response");
+    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<Result>("result");
+    QTest::addColumn<QString>("openedName");
+    QTest::addColumn<int>("exitCode");
+
+    const QByteArray ofd = validPackage();
+    const QString byAddress = QStringLiteral("<address>");
+    const qint64 noCap = 0;
+    QTest::newRow("package without a name") << LoopbackHttpServer::Reply(200, ofd) << noCap << Result::Opened
+                                            << byAddress << -1;
+    QTest::newRow("package with a UTF-8 name")
+        << LoopbackHttpServer::Reply(200, ofd, {{"Content-Disposition", QStringLiteral("attachment; filename=\"发票 3.ofd\"").toUtf8()}})
+        << noCap << Result::Opened << QStringLiteral("发票 3.ofd") << -1;
+    QTest::newRow("server-chosen folders are dropped")
+        << LoopbackHttpServer::Reply(200, ofd, {{"Content-Disposition", "attachment; filename=\"../../x/y.ofd\""}})
+        << noCap << Result::Opened << QStringLiteral("y.ofd") << -1;
+    QTest::newRow("redirect is followed") << LoopbackHttpServer::Redirect("/doc.ofd") << noCap << Result::Opened
+                                          << byAddress << -1;
+    QTest::newRow("empty body") << LoopbackHttpServer::Reply(200, QByteArray()) << noCap << Result::Failed << QString()
+                                << UrlDocumentTransfer::ExitDownloadFailed;
+    QTest::newRow("not found, body and all") << LoopbackHttpServer::Reply(404, ofd) << noCap << Result::Failed
+                                             << QString() << UrlDocumentTransfer::ExitDownloadFailed;
+    QTest::newRow("server error") << LoopbackHttpServer::Reply(500, "oops") << noCap << Result::Failed << QString()
+                                  << UrlDocumentTransfer::ExitDownloadFailed;
+    QTest::newRow("connection dropped") << LoopbackHttpServer::Drop() << noCap << Result::Failed << QString()
+                                        << UrlDocumentTransfer::ExitDownloadFailed;
+    QTest::newRow("not a package") << LoopbackHttpServer::Reply(200, "<html>sign in first</html>") << noCap
+                                   << Result::OpenFailed << byAddress << UrlDocumentTransfer::ExitOpenFailed;
+
+    Response announced = LoopbackHttpServer::Reply(200, QByteArray(64 * 1024, 'x'));
+    QTest::newRow("announced length over the cap") << announced << qint64(4096) << Result::Failed << QString()
+                                                   << UrlDocumentTransfer::ExitDownloadFailed;
+    Response streamed = announced;
+    streamed.contentLength = false;
+    QTest::newRow("streamed body over the cap") << streamed << qint64(4096) << Result::Failed << QString()
+                                                << UrlDocumentTransfer::ExitDownloadFailed;
+    QTest::newRow("package exactly at the cap") << LoopbackHttpServer::Reply(200, ofd) << qint64(ofd.size())
+                                                << Result::Opened << byAddress << -1;
+}
+
+void TestUrlDocumentTransfer::download()
+{
+    QFETCH(Response, response);
+    QFETCH(qint64, cap);
+    QFETCH(Result, result);
+    QFETCH(QString, openedName);
+    QFETCH(int, exitCode);
+
+    if (cap > 0)
+        AppConfig::inst()->MaxDownloadBytes = cap;
+    server->Route("/a.ofd", response);
+    server->Route("/doc.ofd", LoopbackHttpServer::Reply(200, validPackage()));
+    const QString url = server->Url(QStringLiteral("/a.ofd?token=SECRET"));
+
+    QCOMPARE(download(url), result);
+    QCOMPARE(ui->progressTitles, QStringList{QStringLiteral("下载文件")});
+    QVERIFY(!ui->visible);
+    QVERIFY(!server->Requests().isEmpty());
+    QCOMPARE(server->Requests().first().method, QByteArray("GET"));
+
+    if (openedName.isEmpty()) {
+        QVERIFY(openedNames.isEmpty());
+    } else {
+        // Named after the address, the token left out.
+        QCOMPARE(openedNames, QStringList{openedName == QLatin1String("<address>")
+                                              ? server->Url(QStringLiteral("/a.ofd"))
+                                              : openedName});
+        QCOMPARE(openedData.first(), response.status == 302 ? validPackage() : response.body);
+    }
+    if (result == Result::Failed) {
+        QCOMPARE(ui->messages.size(), 1);
+        QCOMPARE(ui->messages.first().title, QStringLiteral("错误"));
+        QCOMPARE(ui->messages.first().text, QStringLiteral("下载失败!") + url);
+    } else {
+        // An unopenable package is reported by the opening itself.
+        QVERIFY(ui->messages.isEmpty());
+    }
+    QCOMPARE(exitCodes, exitCode < 0 ? QList<int>() : QList<int>{exitCode});
+}
+
+void TestUrlDocumentTransfer::downloadCancelAborts()
+{
+    server->Route("/slow.ofd", LoopbackHttpServer::Silent());
+    ui->cancelWhen = [this] { return !server->Requests().isEmpty(); };
+
+    QCOMPARE(download(server->Url(QStringLiteral("/slow.ofd"))), Result::Cancelled);
+    QVERIFY(ui->messages.isEmpty());
+    QVERIFY(exitCodes.isEmpty());
+    QVERIFY(openedNames.isEmpty());
+    QVERIFY(!ui->visible);
+    // Nothing of the aborted transfer arrives later.
+    QTest::qWait(50);
+    QVERIFY(exitCodes.isEmpty());
+}
+
+void TestUrlDocumentTransfer::downloadTimesOut()
+{
+    server->Route("/slow.ofd", LoopbackHttpServer::Silent());
+    transfer->SetTransferTimeout(200);
+
+    const QString url = server->Url(QStringLiteral("/slow.ofd"));
+    QCOMPARE(download(url), Result::Failed);
+    QCOMPARE(ui->messages.size(), 1);
+    QCOMPARE(ui->messages.first().text, QStringLiteral("下载失败!") + url);
+    QCOMPARE(exitCodes, QList<int>{UrlDocumentTransfer::ExitDownloadFailed});
+}
+
+void TestUrlDocumentTransfer::invalidDownloadAddress_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::newRow("unknown scheme") << QStringLiteral("httpx://127.0.0.1/a.ofd");
+    QTest::newRow("no host") << QStringLiteral("http:///a.ofd");
+    QTest::newRow("scheme only") << QStringLiteral("http://");
+}
+
+void TestUrlDocumentTransfer::invalidDownloadAddress()
+{
+    QFETCH(QString, url);
+    QCOMPARE(download(url), Result::InvalidUrl);
+    QCOMPARE(ui->messages.size(), 1);
+    QCOMPARE(ui->messages.first().title, QStringLiteral("错误"));
+    QCOMPARE(ui->messages.first().text, QStringLiteral("无效的 URL:") + url);
+    QVERIFY(ui->messages.first().abortButton);
+    QVERIFY(ui->progressTitles.isEmpty());
+    QVERIFY(exitCodes.isEmpty());
+}
+
+void TestUrlDocumentTransfer::cancelThroughTheProgressDialog()
+{
+    server->Route("/slow.ofd", LoopbackHttpServer::Silent());
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    UrlTransferDialogs dialogs(&window);
+    UrlDocumentTransfer widgetTransfer(&dialogs);
+    bool ended = false;
+    widgetTransfer.SetEndProcess([&ended](int) { ended = true; });
+
+    QTimer press;
+    connect(&press, &QTimer::timeout, this, [&] {
+        QProgressDialog* progress = window.findChild<QProgressDialog*>();
+        if (progress && progress->isVisible() && !server->Requests().isEmpty()) {
+            QCOMPARE(progress->windowTitle(), QStringLiteral("下载文件"));
+            QVERIFY(progress->labelText().startsWith(QStringLiteral("正在下载...... \n")));
+            QCOMPARE(progress->windowModality(), Qt::WindowModal);
+            QVERIFY(progress->maximumWidth() <= 400);
+            progress->cancel();
+        }
+    });
+    press.start(20);
+    QCOMPARE(widgetTransfer.Download(server->Url(QStringLiteral("/slow.ofd"))), Result::Cancelled);
+    QVERIFY(!ended);
+    QVERIFY(!window.findChild<QProgressDialog*>()->isVisible());
+}
+
+void TestUrlDocumentTransfer::argumentsSetUrlModeAndAddresses()
+{
+    server->Route("/a.ofd", LoopbackHttpServer::Reply(200, validPackage()));
+    const QString first = QStringLiteral("tavro://") + server->Url(QStringLiteral("/a.ofd?token=SECRET"))
+                          + QStringLiteral("&saveurl=") + server->Url(QStringLiteral("/up?sig=SECRET"));
+    QVERIFY(transfer->OpenArgument({QStringLiteral("tavro"), first}));
+    QVERIFY(transfer->IsUrlMode());
+    QCOMPARE(transfer->DownloadUrl(), server->Url(QStringLiteral("/a.ofd?token=SECRET")));
+    QCOMPARE(transfer->SaveUrl(), server->Url(QStringLiteral("/up?sig=SECRET")));
+    QCOMPARE(openedNames.size(), 1);
+    QVERIFY(!QtHelper::FileReadAllByte(UrlDocumentArgs::RecordFilePath()).contains("SECRET"));
+
+    // A second launch without an upload address leaves none behind.
+    QVERIFY(transfer->OpenArgument({QStringLiteral("tavro"),
+                                    QStringLiteral("tavro://") + server->Url(QStringLiteral("/a.ofd"))}));
+    QVERIFY(transfer->SaveUrl().isEmpty());
+    QCOMPARE(openedNames.size(), 2);
+
+    // A local path opens without the network and keeps URL mode.
+    const int requests = server->Requests().size();
+    QVERIFY(transfer->OpenArgument({QStringLiteral("tavro"), QStringLiteral("file:///nowhere/%E7%94%A8.ofd")}));
+    QCOMPARE(openedNames.last(), QStringLiteral("/nowhere/用.ofd"));
+    QVERIFY(openedData.last().isEmpty());
+    QCOMPARE(server->Requests().size(), requests);
+    QVERIFY(transfer->IsUrlMode());
+    QVERIFY(exitCodes.isEmpty());
+
+    QVERIFY(!transfer->OpenArgument({QStringLiteral("tavro")}));
+}
+
+void TestUrlDocumentTransfer::upload_data()
+{
+    QTest::addColumn<Response>("response");
+    QTest::addColumn<bool>("uploaded");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    const QByteArray ok = R"({"code":"+OK","msg":"已保存"})";
+    QTest::newRow("accepted") << LoopbackHttpServer::Reply(200, ok) << true << QStringLiteral("提示")
+                              << QStringLiteral("上传成功！") + QString::fromUtf8(ok);
+    QTest::newRow("refused") << LoopbackHttpServer::Reply(200, R"({"code":"-ERR"})") << false << QStringLiteral("提示")
+                             << QStringLiteral("上传失败！{\"code\":\"-ERR\"}");
+    QTest::newRow("code in other letter case") << LoopbackHttpServer::Reply(200, R"({"code":"+ok"})") << false
+                                               << QStringLiteral("提示") << QStringLiteral("上传失败！{\"code\":\"+ok\"}");
+    QTest::newRow("plain text") << LoopbackHttpServer::Reply(200, "+OK") << false << QStringLiteral("提示")
+                                << QStringLiteral("上传失败！+OK");
+    QTest::newRow("server error with an OK body") << LoopbackHttpServer::Reply(500, ok) << false << QStringLiteral("警告")
+                                                  << QStringLiteral("上传失败：");
+    QTest::newRow("connection dropped") << LoopbackHttpServer::Drop() << false << QStringLiteral("警告")
+                                        << QStringLiteral("上传失败：");
+}
+
+void TestUrlDocumentTransfer::upload()
+{
+    QFETCH(Response, response);
+    QFETCH(bool, uploaded);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    server->Route("/up", response);
+    QCOMPARE(upload(server->Url(QStringLiteral("/up"))), uploaded);
+
+    QCOMPARE(ui->progressTitles, QStringList{QStringLiteral("上传文件")});
+    QCOMPARE(ui->messages.size(), 1);
+    QCOMPARE(ui->messages.first().title, title);
+    if (title == QStringLiteral("警告"))
+        QVERIFY2(ui->messages.first().text.startsWith(text), qPrintable(ui->messages.first().text));
+    else
+        QCOMPARE(ui->messages.first().text, text);
+    // The process ends only after an accepted upload.
+    QCOMPARE(exitCodes, uploaded ? QList<int>{UrlDocumentTransfer::ExitUploaded} : QList<int>());
+
+    QVERIFY(!server->Requests().isEmpty());
+    const LoopbackHttpServer::Request request = server->Requests().first();
+    QCOMPARE(request.method, QByteArray("POST"));
+    const QList<LoopbackHttpServer::FormPart> parts = LoopbackHttpServer::FormParts(request);
+    QCOMPARE(parts.size(), 1);
+    const QList<QPair<QByteArray, QByteArray>> expectedHeaders = {
+        {"Content-Type", "multipart/form-data"},
+        {"Content-Disposition", R"(form-data; name="source";filename="1.ofd")"}};
+    QCOMPARE(parts.first().headers, expectedHeaders);
+    QCOMPARE(parts.first().body, savedBytes);
+}
+
+void TestUrlDocumentTransfer::uploadAsksOnceForItsDestination()
+{
+    server->Route("/up", LoopbackHttpServer::Reply(200, R"({"code":"-ERR"})"));
+    const QString url = server->Url(QStringLiteral("/up?sig=SECRET"));
+    const QString destination = server->Url(QString());
+
+    ui->agree = false;
+    QVERIFY(!upload(url));
+    QCOMPARE(ui->destinations, QStringList{destination});
+    QVERIFY(server->Requests().isEmpty());
+    QVERIFY(ui->messages.isEmpty());
+    QVERIFY(ui->progressTitles.isEmpty());
+
+    ui->agree = true;
+    QVERIFY(!upload(url));
+    QVERIFY(!upload(url));
+    QCOMPARE(ui->destinations.size(), 2);
+    QCOMPARE(server->Requests().size(), 2);
+
+    // Another address is asked about again.
+    QVERIFY(!upload(server->Url(QStringLiteral("/up"))));
+    QCOMPARE(ui->destinations.size(), 3);
+}
+
+void TestUrlDocumentTransfer::uploadRefusesOtherSchemes_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/up");
+    QTest::newRow("local file") << QStringLiteral("file:///tmp/up.ofd");
+    QTest::newRow("no address") << QString();
+    QTest::newRow("no host") << QStringLiteral("http:///up");
+}
+
+void TestUrlDocumentTransfer::uploadRefusesOtherSchemes()
+{
+    QFETCH(QString, url);
+    QVERIFY(!upload(url));
+    QVERIFY(ui->destinations.isEmpty());
+    QCOMPARE(ui->messages.size(), 1);
+    QCOMPARE(ui->messages.first().title, QStringLiteral("警告"));
+    QVERIFY(ui->messages.first().text.startsWith(QStringLiteral("上传失败：")));
+    QVERIFY(exitCodes.isEmpty());
+}
+
+void TestUrlDocumentTransfer::uploadOfMissingFile()
+{
+    server->Route("/up", LoopbackHttpServer::Reply(200, R"({"code":"+OK"})"));
+    const QString missing = dir.filePath(QStringLiteral("gone.ofd"));
+    QVERIFY(!transfer->Upload(missing, server->Url(QStringLiteral("/up"))));
+    QCOMPARE(ui->messages.size(), 1);
+    QCOMPARE(ui->messages.first().text, QStringLiteral("上传失败：") + missing + QStringLiteral(" open failed"));
+    QVERIFY(server->Requests().isEmpty());
+    QVERIFY(exitCodes.isEmpty());
+}
+
+void TestUrlDocumentTransfer::uploadCancelAborts()
+{
+    server->Route("/up", LoopbackHttpServer::Silent());
+    ui->cancelWhen = [this] { return !server->Requests().isEmpty(); };
+    QVERIFY(!upload(server->Url(QStringLiteral("/up"))));
+    QVERIFY(ui->messages.isEmpty());
+    QVERIFY(exitCodes.isEmpty());
+    QVERIFY(!ui->visible);
+}
+
+QTEST_MAIN(TestUrlDocumentTransfer)
+#include "tst_urldocumenttransfer.moc"

@@ -1,0 +1,176 @@
+#include "support/loopbackhttpserver.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+    }
+}
+}
+
+LoopbackHttpServer::LoopbackHttpServer(QObject* parent)
+    : QObject(parent)
+    , server(new QTcpServer(this))
+{
+    connect(server, &QTcpServer::newConnection, this, &LoopbackHttpServer::onNewConnection);
+}
+
+LoopbackHttpServer::~LoopbackHttpServer() = default;
+
+bool LoopbackHttpServer::Start()
+{
+    return server->listen(QHostAddress::LocalHost, 0);
+}
+
+QString LoopbackHttpServer::Url(const QString& path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(server->serverPort()).arg(path);
+}
+
+void LoopbackHttpServer::Route(const QByteArray& path, const Response& response)
+{
+    routes.insert(path, response);
+}
+
+LoopbackHttpServer::Response LoopbackHttpServer::Reply(int status, const QByteArray& body,
+                                                       const QList<QPair<QByteArray, QByteArray>>& headers)
+{
+    Response response;
+    response.status = status;
+    response.body = body;
+    response.headers = headers;
+    return response;
+}
+
+LoopbackHttpServer::Response LoopbackHttpServer::Redirect(const QByteArray& location)
+{
+    return Reply(302, QByteArray(), {{"Location", location}});
+}
+
+LoopbackHttpServer::Response LoopbackHttpServer::Silent()
+{
+    Response response;
+    response.silent = true;
+    return response;
+}
+
+LoopbackHttpServer::Response LoopbackHttpServer::Drop()
+{
+    Response response;
+    response.drop = true;
+    return response;
+}
+
+void LoopbackHttpServer::onNewConnection()
+{
+    while (QTcpSocket* socket = server->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            pending.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void LoopbackHttpServer::onReadyRead(QTcpSocket* socket)
+{
+    Pending& state = pending[socket];
+    const qint64 available = socket->bytesAvailable();
+    const int held = state.buffer.size();
+    state.buffer.resize(held + int(available));
+    state.buffer.resize(held + int(qMax<qint64>(socket->read(state.buffer.data() + held, available), 0)));
+
+    Request& request = state.request;
+    if (state.headEnd < 0) {
+        state.headEnd = state.buffer.indexOf("\r\n\r\n");
+        if (state.headEnd < 0)
+            return;
+        const QList<QByteArray> lines = state.buffer.left(state.headEnd).split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        request.method = first.value(0);
+        request.path = first.value(1).split('?').value(0);
+        for (int i = 1; i < lines.size(); ++i) {
+            const int colon = lines.at(i).indexOf(':');
+            if (colon > 0)
+                request.headers.insert(lines.at(i).left(colon).trimmed().toLower(),
+                                       lines.at(i).mid(colon + 1).trimmed());
+        }
+        state.length = request.headers.value("content-length", "0").toInt();
+        state.buffer.reserve(state.headEnd + 4 + state.length);
+    }
+    if (state.buffer.size() < state.headEnd + 4 + state.length)
+        return;
+    request.body = state.buffer.mid(state.headEnd + 4, state.length);
+    requests.append(request);
+    state = Pending();
+    answer(socket, requests.last());
+}
+
+void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request)
+{
+    const Response response = routes.value(request.path, Reply(404, "not found"));
+    if (response.silent)
+        return;
+    if (response.drop) {
+        socket->disconnectFromHost();
+        return;
+    }
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
+                      + reasonPhrase(response.status) + "\r\nConnection: close\r\n";
+    if (response.contentLength)
+        head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    for (const auto& header : response.headers)
+        head += header.first + ": " + header.second + "\r\n";
+    socket->write(head + "\r\n");
+    socket->write(response.body);
+    socket->disconnectFromHost();
+}
+
+QList<LoopbackHttpServer::FormPart> LoopbackHttpServer::FormParts(const Request& request)
+{
+    const QByteArray type = request.headers.value("content-type");
+    const int at = type.indexOf("boundary=");
+    if (!type.startsWith("multipart/form-data") || at < 0)
+        return {};
+    QByteArray boundary = type.mid(at + 9).trimmed();
+    if (boundary.startsWith('"') && boundary.endsWith('"'))
+        boundary = boundary.mid(1, boundary.size() - 2);
+    const QByteArray delimiter = "--" + boundary;
+
+    QList<FormPart> parts;
+    const QByteArray& body = request.body;
+    int pos = body.indexOf(delimiter);
+    while (pos >= 0) {
+        pos += delimiter.size();
+        if (body.mid(pos, 2) == "--")
+            break;
+        pos += 2; // CRLF after the delimiter
+        const int next = body.indexOf("\r\n" + delimiter, pos);
+        if (next < 0)
+            return {};
+        const QByteArray part = body.mid(pos, next - pos);
+        const int headEnd = part.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return {};
+        FormPart formPart;
+        for (const QByteArray& line : part.left(headEnd).split('\n')) {
+            const int colon = line.indexOf(':');
+            if (colon > 0)
+                formPart.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        }
+        formPart.body = part.mid(headEnd + 4);
+        parts.append(formPart);
+        pos = next + 2;
+    }
+    return parts;
+}

@@ -1,0 +1,245 @@
+#include "support/printqueue.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Daemon = QStringLiteral("/usr/sbin/cupsd");
+const QString Backend = QStringLiteral("/usr/lib/cups/backend/cups-pdf");
+const QString Ppd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd");
+// cups-pdf reads the settings of queue cups-pdf:/NAME only from here.
+const QString CupsPdfConfigDir = QStringLiteral("/etc/cups");
+
+bool WriteText(const QString& path, const QString& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0;
+}
+
+QString ReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+PrintQueue::PrintQueue()
+{
+    socket = dir.filePath(QStringLiteral("cups.sock"));
+}
+
+PrintQueue::~PrintQueue()
+{
+    if (daemon.state() != QProcess::NotRunning) {
+        daemon.terminate();
+        if (!daemon.waitForFinished(10000)) {
+            daemon.kill();
+            daemon.waitForFinished(5000);
+        }
+    }
+    for (const QString& queue : queues)
+        QFile::remove(QueueConfigPath(queue));
+}
+
+bool PrintQueue::Start()
+{
+    // Before anything else: the clients read it once, on their first call.
+    qputenv("CUPS_SERVER", socket.toLocal8Bit());
+    // The default printer is the scheduler's, not the user's or the machine's.
+    qunsetenv("LPDEST");
+    qunsetenv("PRINTER");
+    qputenv("CUPS_SERVERROOT", dir.path().toLocal8Bit());
+
+    if (!dir.isValid()) {
+        error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    for (const QString& path : {Daemon, Backend, Ppd}) {
+        if (!QFileInfo::exists(path)) {
+            error = path + QStringLiteral(" is missing (packages cups and printer-driver-cups-pdf)");
+            return false;
+        }
+    }
+    if (geteuid() != 0) {
+        error = QStringLiteral("the cups-pdf backend prints only for a scheduler running as root");
+        return false;
+    }
+
+    // Filters run as the scheduler's unprivileged user: they must reach the
+    // folders.
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QDir root(dir.path());
+    for (const char* sub : {"spool", "cache", "state", "log", "tmp", "ppd"})
+        root.mkpath(QLatin1String(sub));
+    ::chmod(dir.filePath(QStringLiteral("tmp")).toLocal8Bit().constData(), 01777);
+
+    const QString daemonConf = dir.filePath(QStringLiteral("cupsd.conf"));
+    const QString filesConf = dir.filePath(QStringLiteral("cups-files.conf"));
+    const bool written =
+        WriteText(daemonConf, QStringLiteral("Listen %1\n"
+                                             "LogLevel info\n"
+                                             "Browsing Off\n"
+                                             "DefaultAuthType None\n"
+                                             "WebInterface No\n"
+                                             "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                             "<Policy default>\n"
+                                             "  JobPrivateAccess all\n  JobPrivateValues none\n"
+                                             "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n"
+                                             "  <Limit All>\n    Order deny,allow\n  </Limit>\n"
+                                             "</Policy>\n")
+                                  .arg(socket))
+        && WriteText(filesConf, QStringLiteral("ServerRoot %1\n"
+                                               "RequestRoot %1/spool\n"
+                                               "CacheDir %1/cache\n"
+                                               "StateDir %1/state\n"
+                                               "TempDir %1/tmp\n"
+                                               "ErrorLog %1/log/error_log\n"
+                                               "AccessLog %1/log/access_log\n"
+                                               "PageLog %1/log/page_log\n"
+                                               "SystemGroup root\n")
+                                    .arg(dir.path()));
+    if (!written) {
+        error = QStringLiteral("cannot write the scheduler's settings");
+        return false;
+    }
+
+    daemon.setProcessChannelMode(QProcess::MergedChannels);
+    daemon.setStandardOutputFile(dir.filePath(QStringLiteral("log/daemon_out")));
+    // Under timeout, which passes our stop on: a test that crashes leaves
+    // no scheduler behind for longer than a test may run.
+    daemon.start(QStringLiteral("timeout"), {QStringLiteral("--kill-after=10"), QStringLiteral("900"), Daemon,
+                                             QStringLiteral("-f"), QStringLiteral("-c"), daemonConf,
+                                             QStringLiteral("-s"), filesConf});
+    if (!daemon.waitForStarted(10000)) {
+        error = QStringLiteral("cupsd did not start: ") + daemon.errorString();
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 15000) {
+        if (daemon.state() == QProcess::NotRunning) {
+            error = QStringLiteral("cupsd ended at once:\n") + Log();
+            return false;
+        }
+        QString output;
+        if (QFileInfo::exists(socket) && Run(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &output)
+            && output.contains(QStringLiteral("is running")))
+            return true;
+        QThread::msleep(100);
+    }
+    error = QStringLiteral("cupsd did not answer within 15 s:\n") + Log();
+    return false;
+}
+
+QString PrintQueue::OutDir(const QString& queue) const
+{
+    return dir.filePath(QStringLiteral("out-") + queue);
+}
+
+QString PrintQueue::QueueConfigPath(const QString& queue) const
+{
+    return CupsPdfConfigDir + QStringLiteral("/cups-pdf-") + queue + QStringLiteral(".conf");
+}
+
+bool PrintQueue::AddQueue(const QString& name)
+{
+    QDir().mkpath(OutDir(name));
+    QDir().mkpath(dir.filePath(QStringLiteral("cups-pdf-spool")));
+    // Label 2: every file is named after its job, so no job overwrites another.
+    if (!WriteText(QueueConfigPath(name), QStringLiteral("Out %1\nAnonDirName %1\nSpool %2\nLog %3\n"
+                                                         "LogType 3\nLabel 2\nGrp root\n")
+                                              .arg(OutDir(name), dir.filePath(QStringLiteral("cups-pdf-spool")),
+                                                   dir.filePath(QStringLiteral("log"))))) {
+        error = QStringLiteral("cannot write ") + QueueConfigPath(name);
+        return false;
+    }
+    queues << name;
+    QString output;
+    if (!Run(QStringLiteral("lpadmin"),
+             {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/") + name,
+              QStringLiteral("-P"), Ppd},
+             &output)) {
+        error = QStringLiteral("lpadmin refused the queue: ") + output;
+        return false;
+    }
+    return true;
+}
+
+bool PrintQueue::RemoveQueue(const QString& name)
+{
+    return Run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name});
+}
+
+bool PrintQueue::SetDefault(const QString& name)
+{
+    return Run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name});
+}
+
+QStringList PrintQueue::Pdfs(const QString& queue) const
+{
+    QFileInfoList files = QDir(OutDir(queue)).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files);
+    std::stable_sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        return a.lastModified() < b.lastModified();
+    });
+    QStringList paths;
+    for (const QFileInfo& file : files)
+        paths << file.filePath();
+    return paths;
+}
+
+bool PrintQueue::WaitIdle(int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QString output;
+        if (Run(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &output) && output.trimmed().isEmpty())
+            return true;
+        QThread::msleep(100);
+    } while (clock.elapsed() < timeoutMs);
+    return false;
+}
+
+QStringList PrintQueue::WaitForPdfs(const QString& queue, int count, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs && Pdfs(queue).size() < count)
+        QThread::msleep(100);
+    WaitIdle(qMax(0, int(timeoutMs - clock.elapsed())));
+    return Pdfs(queue);
+}
+
+QString PrintQueue::Log() const
+{
+    return ReadText(dir.filePath(QStringLiteral("log/error_log"))).right(3000)
+           + ReadText(dir.filePath(QStringLiteral("log/daemon_out"))).right(1000);
+}
+
+bool PrintQueue::Run(const QString& program, const QStringList& args, QString* output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, args);
+    if (!process.waitForStarted(5000))
+        return false;
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished(2000);
+        return false;
+    }
+    if (output != nullptr)
+        *output = QString::fromLocal8Bit(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}

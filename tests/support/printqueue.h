@@ -1,0 +1,56 @@
+#ifndef PRINTQUEUE_H
+#define PRINTQUEUE_H
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A CUPS scheduler of the test's own: it listens on a socket in a temporary
+// folder, and each queue added is a cups-pdf printer that writes every job
+// as a PDF file into a folder of its own. The process's CUPS clients (Qt's
+// printer list and print engine) talk to it once Start() has pointed
+// CUPS_SERVER at it, which must happen before the process's first printer
+// call. cups-pdf prints only for a scheduler that runs as root.
+class PrintQueue
+{
+public:
+    PrintQueue();
+    // Stops the scheduler it started and removes the queue settings it wrote.
+    ~PrintQueue();
+
+    // Points this process's CUPS clients at the socket, then starts the
+    // scheduler and waits (bounded) until it answers. False with Error()
+    // when it cannot run here; the clients then see no printer at all.
+    bool Start();
+    QString Error() const { return error; }
+
+    // A cups-pdf queue; false with Error() when the scheduler refused it.
+    bool AddQueue(const QString& name);
+    bool RemoveQueue(const QString& name);
+    bool SetDefault(const QString& name);
+
+    // The PDF files the queue has written so far, oldest first.
+    QStringList Pdfs(const QString& queue) const;
+    // Waits (at most timeoutMs) until the queue has written that many files
+    // and the scheduler has no job left; the files, oldest first.
+    QStringList WaitForPdfs(const QString& queue, int count, int timeoutMs);
+    // True when the scheduler has no unfinished job (waits for it, at most
+    // timeoutMs).
+    bool WaitIdle(int timeoutMs);
+    // The scheduler's log, for failure messages.
+    QString Log() const;
+
+private:
+    bool Run(const QString& program, const QStringList& args, QString* output = nullptr);
+    QString OutDir(const QString& queue) const;
+    QString QueueConfigPath(const QString& queue) const;
+
+    QTemporaryDir dir;
+    QProcess daemon;
+    QString socket;
+    QStringList queues;
+    QString error;
+};
+
+#endif // PRINTQUEUE_H

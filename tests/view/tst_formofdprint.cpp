@@ -1,0 +1,685 @@
+// The print dialog: its form and preview, which pages a range chooses, and
+// what reaches the printer. Jobs go to a private CUPS scheduler with cups-pdf
+// queues and are read back from the PDF files the queues write; where no
+// scheduler can run, the order is checked on the dialog's PDF file output.
+
+#include "common/fontmapping.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/render/ofdpagescene.h"
+#include "ofd/render/pagelayerselectinfo.h"
+#include "support/ofdfixture.h"
+#include "support/printqueue.h"
+#include "support/readingview.h"
+#include "view/formofdpage.h"
+#include "view/formofdprint.h"
+#include "view/formpagemanage.h"
+#include "view/viewmessage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <poppler-qt5.h>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// A black square of that size at (x, y) mm.
+QString Square(int id, double x, double y, double size)
+{
+    return QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2 %3 %4 %4\" Fill=\"true\" Stroke=\"false\">"
+                          "<ofd:FillColor Value=\"0 0 0\"/>"
+                          "<ofd:AbbreviatedData>M 0 0 L %4 0 L %4 %4 L 0 %4 C</ofd:AbbreviatedData>"
+                          "</ofd:PathObject>")
+        .arg(id)
+        .arg(x)
+        .arg(y)
+        .arg(size);
+}
+
+// Page n of a document: 100 × 60 mm, a black 30 mm square at (10, 10) mm
+// and, below its right half, a 4 mm mark in slot n of ten that tells the
+// page on paper (printed text loses its characters on the way through the
+// print filters).
+QString Page(int n)
+{
+    return QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 60</ofd:PhysicalBox></ofd:Area>"
+                          "<ofd:Content><ofd:Layer ID=\"2\">")
+           + Square(3, 10, 10, 30) + Square(4, 45 + (n - 1) * 5, 45, 4)
+           + QStringLiteral("</ofd:Layer></ofd:Content>");
+}
+
+// A document of that many pages; copies > 0 limits the printed copies.
+QSharedPointer<OfdFileManage> Document(int pages, int copies = -1)
+{
+    QStringList inners;
+    for (int i = 0; i < pages; ++i)
+        inners << Page(i + 1);
+    const QString permissions =
+        copies < 0 ? QString()
+                   : QStringLiteral("<ofd:Permissions><ofd:Print Printable=\"true\" Copies=\"%1\"/></ofd:Permissions>")
+                         .arg(copies);
+    return OfdFixture::Open(OfdFixture::Package(inners, QString(), QString(), permissions));
+}
+
+QList<QSharedPointer<OfdPageScene> > Scenes(const QSharedPointer<OfdFileManage>& document)
+{
+    QList<QSharedPointer<OfdPageScene> > scenes;
+    for (int i = 0; i < document->GetPageCount(); ++i) {
+        QSharedPointer<OfdPageScene> scene(new OfdPageScene);
+        scene->SetFileMange(document);
+        scene->SetPageId(document->GetPageId(i));
+        scenes << scene;
+    }
+    return scenes;
+}
+
+// A dialog as the document tab opens it, shown but not modal.
+class Dialog
+{
+public:
+    explicit Dialog(const QSharedPointer<OfdFileManage>& document)
+        : Dialog(Scenes(document))
+    {
+    }
+    explicit Dialog(const QList<QSharedPointer<OfdPageScene> >& pageScenes)
+        : scenes(pageScenes)
+    {
+        dialog.reset(new FormOfdPrint);
+        dialog->SetOfdView(scenes);
+        dialog->Init();
+        dialog->show();
+        QTest::qWait(20);
+    }
+
+    template <typename T>
+    T* Find(const char* name) const
+    {
+        T* child = dialog->findChild<T*>(QLatin1String(name));
+        if (child == nullptr)
+            qFatal("no %s in the print dialog", name);
+        return child;
+    }
+
+    // The range controls as the user sets them; 0, 0 is every page, -1, -1
+    // the selected page.
+    void Choose(int start, int end, const QString& copies, bool collate, bool pageNumbers = true)
+    {
+        if (start == 0) {
+            Find<QRadioButton>("radioButtonPageRangAll")->setChecked(true);
+        } else if (start < 0) {
+            Find<QRadioButton>("radioButtonPageRangeCur")->setChecked(true);
+        } else {
+            Find<QRadioButton>("radioButtonRangeSet")->setChecked(true);
+            Find<QComboBox>("comboBoxPageStart")->setCurrentText(QString::number(start));
+            Find<QComboBox>("comboBoxPageEnd")->setCurrentText(QString::number(end));
+        }
+        Find<QComboBox>("comboBoxCopyCount")->setEditText(copies);
+        Find<QCheckBox>("checkBoxPrintByPageIndex")->setChecked(collate);
+        Find<QCheckBox>("checkBoxPrintPageNum")->setChecked(pageNumbers);
+    }
+
+    QList<int> PagesToPrint()
+    {
+        QHash<int, int> pages;
+        dialog->GetPageToPrint(pages);
+        QList<int> positions = pages.keys();
+        std::sort(positions.begin(), positions.end());
+        return positions;
+    }
+
+    void Print() { Find<QPushButton>("pushButtonOk")->click(); }
+
+    QList<QSharedPointer<OfdPageScene> > scenes;
+    std::unique_ptr<FormOfdPrint> dialog;
+};
+
+// What the user was told and asked; every question gets `answer`.
+class Prompts
+{
+public:
+    Prompts()
+    {
+        ViewMessage::SetHook([this](const QString& title, const QString& text, bool question) {
+            (question ? questions : messages) << title + QLatin1Char(':') + text;
+            return answer;
+        });
+    }
+    ~Prompts() { ViewMessage::SetHook(ViewMessage::Hook()); }
+
+    bool answer = false;
+    QStringList messages;
+    QStringList questions;
+};
+
+// A printed page: which page's mark it carries (0 when none or several),
+// whether the page's square reached it, and whether the dialog drew the
+// page number (in its blue) on it.
+struct PrintedPage
+{
+    int number = 0;
+    bool content = false;
+    bool numbered = false;
+};
+
+bool IsBlack(QRgb pixel)
+{
+    return qRed(pixel) < 60 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+}
+
+PrintedPage ReadPage(const QImage& image)
+{
+    PrintedPage page;
+    // The square's top edge is the first black row; its run gives where the
+    // page lies on paper and at what scale.
+    int top = -1;
+    int left = -1;
+    int right = -1;
+    for (int y = 0; y < image.height() && top < 0; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (IsBlack(image.pixel(x, y))) {
+                if (left < 0)
+                    left = x;
+                right = x;
+            } else if (left >= 0) {
+                break;
+            }
+        }
+        if (left >= 0)
+            top = y;
+    }
+    for (int y = 0; y < image.height() && !page.numbered; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qBlue(pixel) > 110 && qRed(pixel) < 80 && qBlue(pixel) > qGreen(pixel) + 30) {
+                page.numbered = true;
+                break;
+            }
+        }
+    }
+    const double pxPerMM = (right - left + 1) / 30.0;
+    if (top < 0 || pxPerMM < 1)
+        return page;
+    const double originX = left - 10 * pxPerMM;
+    const double originY = top - 10 * pxPerMM;
+    page.content = IsBlack(image.pixel(int(originX + 25 * pxPerMM), int(originY + 25 * pxPerMM)));
+    for (int n = 1; n <= 10; ++n) {
+        const QPoint mark(int(originX + (47 + (n - 1) * 5) * pxPerMM), int(originY + 47 * pxPerMM));
+        if (image.rect().contains(mark) && IsBlack(image.pixel(mark)))
+            page.number = page.number == 0 ? n : -1;
+    }
+    page.number = qMax(0, page.number);
+    return page;
+}
+
+QList<PrintedPage> ReadPdf(const QString& path)
+{
+    QList<PrintedPage> printed;
+    std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
+    if (!pdf)
+        return printed;
+    for (int i = 0; i < pdf->numPages(); ++i) {
+        std::unique_ptr<Poppler::Page> page(pdf->page(i));
+        printed << ReadPage(page->renderToImage(72, 72));
+    }
+    return printed;
+}
+
+QList<int> Numbers(const QList<PrintedPage>& pages)
+{
+    QList<int> numbers;
+    for (const PrintedPage& page : pages)
+        numbers << page.number;
+    return numbers;
+}
+
+// Every page with its content and, as asked, its number.
+bool AllComplete(const QList<PrintedPage>& pages, bool numbered)
+{
+    for (const PrintedPage& page : pages) {
+        if (!page.content || page.numbered != numbered)
+            return false;
+    }
+    return !pages.isEmpty();
+}
+
+const int JobTimeoutMs = 60000;
+
+} // namespace
+
+class TestFormOfdPrint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void formAndPreviewAfterInit();
+    void scrollingBuildsThePagesItReaches();
+    void pressOnAPageSelectsIt();
+    void pagesToPrint_data();
+    void pagesToPrint();
+    void collationAndPageNumberControls();
+
+    void withoutAPrinterNothingIsPrinted();
+    void printedPagesComeInOrder_data();
+    void printedPagesComeInOrder();
+    void lastPrinterIsPreselectedElseTheDefault();
+
+    void printsWhatTheReadingViewShows();
+    void copiesAreHeldToThePermission();
+    void manyCopiesOnlyWhenTheUserAgrees();
+    void copiesThatAreNoNumberPrintNothing();
+    void aPrinterThatCannotStartTheJobIsReported();
+
+private:
+    // A new cups-pdf queue, or a skip when there is no scheduler.
+    QString NewQueue(const QString& base);
+    // The queue PrintAndRead prints to; made before the dialogs that list it.
+    void MakeOrderQueue();
+    // Prints with the dialog's settings and reads back the pages printed:
+    // through the scheduler when it runs, else into a PDF file.
+    QList<PrintedPage> PrintAndRead(Dialog& dialog);
+
+    PrintQueue cups;
+    bool cupsRunning = false;
+    QString queueForOrder;
+    QTemporaryDir files;
+    int fileJobs = 0;
+};
+
+void TestFormOfdPrint::initTestCase()
+{
+    FontMapping::Install();
+    cupsRunning = cups.Start();
+    if (!cupsRunning)
+        qWarning("print jobs go to PDF files: no private CUPS scheduler (%s)", qPrintable(cups.Error()));
+}
+
+QString TestFormOfdPrint::NewQueue(const QString& base)
+{
+    const QString name = QStringLiteral("tavro%1%2").arg(getpid()).arg(base);
+    if (!cupsRunning)
+        return QString();
+    if (!cups.AddQueue(name))
+        qWarning("%s", qPrintable(cups.Error()));
+    return name;
+}
+
+void TestFormOfdPrint::MakeOrderQueue()
+{
+    if (cupsRunning && queueForOrder.isEmpty())
+        queueForOrder = NewQueue(QStringLiteral("order"));
+}
+
+QList<PrintedPage> TestFormOfdPrint::PrintAndRead(Dialog& dialog)
+{
+    if (!cupsRunning) {
+        const QString path = files.filePath(QStringLiteral("job%1.pdf").arg(++fileJobs));
+        dialog.dialog->SetOutputFileName(path);
+        dialog.Print();
+        return QFileInfo::exists(path) ? ReadPdf(path) : QList<PrintedPage>();
+    }
+    QComboBox* printers = dialog.Find<QComboBox>("comboBoxPrinterName");
+    printers->setCurrentText(queueForOrder);
+    const int before = cups.Pdfs(queueForOrder).size();
+    dialog.Print();
+    const QStringList pdfs = cups.WaitForPdfs(queueForOrder, before + 1, JobTimeoutMs);
+    if (pdfs.size() != before + 1) {
+        qWarning("the queue wrote %d files, expected %d:\n%s", pdfs.size(), before + 1, qPrintable(cups.Log()));
+        return QList<PrintedPage>();
+    }
+    return ReadPdf(pdfs.last());
+}
+
+// ---- form and preview
+
+void TestFormOfdPrint::formAndPreviewAfterInit()
+{
+    Dialog d(Document(6));
+    FormOfdPrint* dialog = d.dialog.get();
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("OFD文件打印"));
+    QVERIFY(!(dialog->windowFlags() & Qt::WindowContextHelpButtonHint));
+    QCOMPARE(dialog->size(), QSize(1123, 607));
+    QCOMPARE(dialog->font().pointSize(), 12);
+    // The two columns share the width 2 : 4.
+    const double share = double(d.Find<QWidget>("widget")->width()) / d.Find<QWidget>("widget_2")->width();
+    QVERIFY2(qAbs(share - 0.5) < 0.05, qPrintable(QString::number(share)));
+    QCOMPARE(d.Find<QComboBox>("comboBoxPrinterName")->maximumWidth(), 360);
+    QCOMPARE(d.Find<QWidget>("groupBoxPrintRange")->minimumHeight(), 100);
+
+    const QList<QPair<const char*, QString> > texts = {
+        {"labelPrinterName", QStringLiteral("名称:")},
+        {"labelTo", QStringLiteral("到")},
+        {"labelPrintCopyCount", QStringLiteral("打印份数")},
+        {"labelPrintType", QStringLiteral("1, 1; 2, 2; 3, 3; ...")},
+    };
+    for (const auto& text : texts)
+        QCOMPARE(d.Find<QLabel>(text.first)->text(), text.second);
+    QCOMPARE(d.Find<QRadioButton>("radioButtonPageRangAll")->text(), QStringLiteral("所有页"));
+    QVERIFY(d.Find<QRadioButton>("radioButtonPageRangAll")->isChecked());
+    QCOMPARE(d.Find<QRadioButton>("radioButtonPageRangeCur")->text(), QStringLiteral("当前选中页(第1页)"));
+    QCOMPARE(d.Find<QRadioButton>("radioButtonRangeSet")->text(), QStringLiteral("指定范围"));
+    QCOMPARE(d.Find<QPushButton>("pushButtonOk")->text(), QStringLiteral("打印"));
+    QCOMPARE(d.Find<QPushButton>("pushButtonCancel")->text(), QStringLiteral("取消"));
+    QVERIFY(!d.Find<QCheckBox>("checkBoxPrintPageNum")->isChecked());
+    QVERIFY(!d.Find<QCheckBox>("checkBoxPrintByPageIndex")->isChecked());
+    QVERIFY(!d.Find<QScrollArea>("scrollArea")->verticalScrollBar()->styleSheet().isEmpty());
+
+    QComboBox* copies = d.Find<QComboBox>("comboBoxCopyCount");
+    QVERIFY(copies->isEditable());
+    QCOMPARE(copies->count(), 100);
+    QCOMPARE(copies->itemText(99), QStringLiteral("100"));
+    QCOMPARE(copies->currentText(), QStringLiteral("1"));
+    QComboBox* start = d.Find<QComboBox>("comboBoxPageStart");
+    QComboBox* end = d.Find<QComboBox>("comboBoxPageEnd");
+    QVERIFY(!start->isEditable() && !end->isEditable());
+    QCOMPARE(start->count(), 6);
+    QCOMPARE(start->currentText(), QStringLiteral("1"));
+    QCOMPARE(end->currentText(), QStringLiteral("6"));
+
+    // 550 px wide previews of the reading view's own scenes; the first four
+    // built, the first selected.
+    const QList<FormOfdPage*> pages = dialog->GetPreviewPages();
+    QCOMPARE(pages.size(), 6);
+    for (int i = 0; i < pages.size(); ++i) {
+        QCOMPARE(pages[i]->width(), 550);
+        QVERIFY(qAbs(pages[i]->height() - 330) <= 1);
+        QCOMPARE(pages[i]->GetPageType(), int(PageViewType_PrintPreview));
+        QCOMPARE(pages[i]->GetPageScene(), d.scenes[i]);
+        QCOMPARE(pages[i]->IsShown(), i < 4);
+    }
+    QCOMPARE(dialog->GetSelectedPage(), pages[0]);
+    QVERIFY(pages[0]->IsShowSelectFlag());
+    QVERIFY(!pages[1]->IsShowSelectFlag());
+    // 25 px in from the left, the number centred-ish below each page.
+    QCOMPARE(pages[1]->x() - pages[0]->x(), 0);
+    QVERIFY(pages[0]->x() >= 25);
+    QStringList numbers;
+    for (QLabel* label : d.Find<QWidget>("scrollAreaWidgetContents")->findChildren<QLabel*>())
+        numbers << label->text();
+    QCOMPARE(numbers, (QStringList {"1", "2", "3", "4", "5", "6"}));
+}
+
+void TestFormOfdPrint::scrollingBuildsThePagesItReaches()
+{
+    Dialog d(Document(12));
+    const QList<FormOfdPage*> pages = d.dialog->GetPreviewPages();
+    QScrollBar* bar = d.Find<QScrollArea>("scrollArea")->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    QVERIFY(pages.last()->IsShown());
+    QVERIFY(!pages[6]->IsShown());
+    for (FormOfdPage* page : d.dialog->GetSortShowPage())
+        QVERIFY(page->IsShown());
+    QVERIFY(d.dialog->GetSortShowPage().contains(pages.last()));
+    QVERIFY(!d.dialog->GetSortShowPage().contains(pages.first()));
+    QCOMPARE(d.dialog->GetPageViewPort().top(), bar->maximum());
+}
+
+void TestFormOfdPrint::pressOnAPageSelectsIt()
+{
+    Dialog d(Document(5));
+    const QList<FormOfdPage*> pages = d.dialog->GetPreviewPages();
+    QTest::mouseClick(pages[2]->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    QCOMPARE(d.dialog->GetSelectedPage(), pages[2]);
+    QVERIFY(pages[2]->IsShowSelectFlag());
+    QVERIFY(!pages[0]->IsShowSelectFlag());
+    QCOMPARE(d.Find<QRadioButton>("radioButtonPageRangeCur")->text(), QStringLiteral("当前选中页(第3页)"));
+    d.Choose(-1, -1, QStringLiteral("1"), false);
+    QCOMPARE(d.PagesToPrint(), QList<int>({2}));
+}
+
+void TestFormOfdPrint::pagesToPrint_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QList<int> >("positions");
+    QTest::newRow("every page") << 0 << 0 << QList<int>({0, 1, 2, 3, 4, 5});
+    QTest::newRow("2 to 5") << 2 << 5 << QList<int>({1, 2, 3, 4});
+    QTest::newRow("5 to 2 is 2 to 5") << 5 << 2 << QList<int>({1, 2, 3, 4});
+    QTest::newRow("one page") << 6 << 6 << QList<int>({5});
+    QTest::newRow("the selected page") << -1 << -1 << QList<int>({0});
+}
+
+void TestFormOfdPrint::pagesToPrint()
+{
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QList<int>, positions);
+    Dialog d(Document(6));
+    d.Choose(start, end, QStringLiteral("1"), false);
+    QCOMPARE(d.PagesToPrint(), positions);
+}
+
+void TestFormOfdPrint::collationAndPageNumberControls()
+{
+    Dialog d(Document(3));
+    d.Find<QCheckBox>("checkBoxPrintByPageIndex")->setChecked(true);
+    QCOMPARE(d.Find<QLabel>("labelPrintType")->text(), QStringLiteral("1, 2, 3 ...;  1, 2, 3 ..."));
+    d.Find<QCheckBox>("checkBoxPrintByPageIndex")->setChecked(false);
+    QCOMPARE(d.Find<QLabel>("labelPrintType")->text(), QStringLiteral("1, 1; 2, 2; 3, 3; ..."));
+    d.Find<QCheckBox>("checkBoxPrintPageNum")->setChecked(true);
+    for (FormOfdPage* page : d.dialog->GetPreviewPages())
+        QVERIFY(page->IsShowPageNum());
+    d.Find<QCheckBox>("checkBoxPrintPageNum")->setChecked(false);
+    for (FormOfdPage* page : d.dialog->GetPreviewPages())
+        QVERIFY(!page->IsShowPageNum());
+}
+
+// ---- printing
+
+void TestFormOfdPrint::withoutAPrinterNothingIsPrinted()
+{
+    // Runs before any queue exists: the scheduler, when there is one, has
+    // no printer yet.
+    QVERIFY(QPrinterInfo::availablePrinterNames().isEmpty());
+    Prompts prompts;
+    Dialog d(Document(2));
+    QCOMPARE(d.Find<QComboBox>("comboBoxPrinterName")->count(), 0);
+    d.Print();
+    QVERIFY(prompts.messages.isEmpty());
+    QVERIFY(!cupsRunning || cups.WaitIdle(JobTimeoutMs));
+    QVERIFY(_printerName.isEmpty());
+}
+
+void TestFormOfdPrint::printedPagesComeInOrder_data()
+{
+    QTest::addColumn<int>("pageCount");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<bool>("numbers");
+    QTest::addColumn<QList<int> >("printed");
+    QTest::newRow("5 to 2, two copies, uncollated")
+        << 6 << 5 << 2 << 2 << false << true << QList<int>({2, 2, 3, 3, 4, 4, 5, 5});
+    QTest::newRow("2 to 5, two copies, collated")
+        << 6 << 2 << 5 << 2 << true << true << QList<int>({2, 3, 4, 5, 2, 3, 4, 5});
+    QTest::newRow("ten pages never scrolled to, no numbers")
+        << 10 << 0 << 0 << 1 << false << false << QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+}
+
+void TestFormOfdPrint::printedPagesComeInOrder()
+{
+    QFETCH(int, pageCount);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(bool, numbers);
+    QFETCH(QList<int>, printed);
+    MakeOrderQueue();
+    Prompts prompts;
+    Dialog d(Document(pageCount));
+    QVERIFY(!d.dialog->GetPreviewPages().last()->IsShown());
+    d.Choose(start, end, QString::number(copies), collate, numbers);
+    const QList<PrintedPage> pages = PrintAndRead(d);
+    QCOMPARE(Numbers(pages), printed);
+    QVERIFY2(AllComplete(pages, numbers), "a printed page lacks its content, or its number is not as asked");
+    QVERIFY(prompts.messages.isEmpty());
+    QVERIFY(d.dialog->isVisible());
+}
+
+void TestFormOfdPrint::lastPrinterIsPreselectedElseTheDefault()
+{
+    if (!cupsRunning)
+        QSKIP(qPrintable(QStringLiteral("needs the private CUPS scheduler: ") + cups.Error()));
+    const QString first = NewQueue(QStringLiteral("first"));
+    const QString second = NewQueue(QStringLiteral("second"));
+    QVERIFY(cups.SetDefault(second));
+    _printerName.clear();
+    {
+        Dialog d(Document(1));
+        QComboBox* printers = d.Find<QComboBox>("comboBoxPrinterName");
+        QCOMPARE(printers->currentText(), second);
+        // Two presses, two jobs; the dialog stays until "取消".
+        printers->setCurrentText(first);
+        d.Choose(0, 0, QStringLiteral("1"), false);
+        d.Print();
+        QCOMPARE(cups.WaitForPdfs(first, 1, JobTimeoutMs).size(), 1);
+        d.Print();
+        QCOMPARE(cups.WaitForPdfs(first, 2, JobTimeoutMs).size(), 2);
+        QVERIFY(d.dialog->isVisible());
+        d.Find<QPushButton>("pushButtonCancel")->click();
+        QVERIFY(!d.dialog->isVisible());
+    }
+    QCOMPARE(_printerName, first);
+    {
+        Dialog d(Document(1));
+        QCOMPARE(d.Find<QComboBox>("comboBoxPrinterName")->currentText(), first);
+    }
+    QVERIFY(cups.RemoveQueue(first));
+    {
+        Dialog d(Document(1));
+        QCOMPARE(d.Find<QComboBox>("comboBoxPrinterName")->currentText(), second);
+    }
+}
+
+void TestFormOfdPrint::printsWhatTheReadingViewShows()
+{
+    MakeOrderQueue();
+    const QSharedPointer<OfdFileManage> document = Document(3);
+    ReadingView view({ReadingView::AllPages(document)}, QSize(800, 600));
+    // The layer panel's choice for page 2: its own content hidden.
+    QSharedPointer<PageLayerSelectInfo> hidden(new PageLayerSelectInfo);
+    hidden->pageId = document->GetPageId(1);
+    hidden->fileManage = document;
+    view.Page(1)->SetPageLayerSelectInfo(hidden);
+    {
+        Dialog d(view.container->GetPageSceneGroup());
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(d.dialog->GetPreviewPages()[i]->GetPageScene(), view.Page(i)->GetPageScene());
+        d.Choose(0, 0, QStringLiteral("1"), false, false);
+        const QList<PrintedPage> pages = PrintAndRead(d);
+        QCOMPARE(pages.size(), 3);
+        QVERIFY(pages[0].content);
+        QVERIFY(!pages[1].content);
+        QVERIFY(pages[2].content);
+    }
+    // The preview is gone; the scenes still take the reading pages' mouse.
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(view.Page(i)->GetPageScene()->IsDealMouseEvent(nullptr));
+}
+
+void TestFormOfdPrint::copiesAreHeldToThePermission()
+{
+    MakeOrderQueue();
+    Prompts prompts;
+    Dialog d(Document(2, 3));
+    d.Choose(1, 1, QStringLiteral("5"), false);
+    const QList<PrintedPage> pages = PrintAndRead(d);
+    QCOMPARE(Numbers(pages), QList<int>({1, 1, 1}));
+    QCOMPARE(prompts.messages, QStringList {QStringLiteral("警告:权限控制，最多允许打印3份！")});
+    QCOMPARE(d.Find<QComboBox>("comboBoxCopyCount")->currentText(), QStringLiteral("3"));
+
+    // Within the permission nothing is said.
+    prompts.messages.clear();
+    d.Choose(2, 2, QStringLiteral("2"), false);
+    QCOMPARE(Numbers(PrintAndRead(d)), QList<int>({2, 2}));
+    QVERIFY(prompts.messages.isEmpty());
+}
+
+void TestFormOfdPrint::manyCopiesOnlyWhenTheUserAgrees()
+{
+    Prompts prompts;
+    Dialog d(Document(1));
+    const QString path = files.filePath(QStringLiteral("many.pdf"));
+    d.dialog->SetOutputFileName(path);
+    d.Choose(0, 0, QStringLiteral("250"), false, false);
+    d.Print();
+    QCOMPARE(prompts.questions, QStringList {QStringLiteral("提示:确定要打印250份吗？")});
+    QVERIFY(!QFileInfo::exists(path));
+
+    prompts.answer = true;
+    d.Print();
+    std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
+    QVERIFY(pdf);
+    QCOMPARE(pdf->numPages(), 250);
+
+    // Up to the list's last entry nobody is asked.
+    prompts.questions.clear();
+    QFile::remove(path);
+    d.Choose(0, 0, QStringLiteral("100"), false, false);
+    d.Print();
+    QVERIFY(prompts.questions.isEmpty());
+    QVERIFY(QFileInfo::exists(path));
+}
+
+void TestFormOfdPrint::copiesThatAreNoNumberPrintNothing()
+{
+    Prompts prompts;
+    Dialog d(Document(2));
+    const QString path = files.filePath(QStringLiteral("none.pdf"));
+    d.dialog->SetOutputFileName(path);
+    for (const QString& copies : {QStringLiteral("abc"), QStringLiteral("0"), QStringLiteral("-2")}) {
+        d.Choose(0, 0, copies, false);
+        d.Print();
+        // Not even a blank sheet.
+        QVERIFY2(!QFileInfo::exists(path), qPrintable(copies));
+    }
+    QVERIFY(prompts.messages.isEmpty());
+}
+
+void TestFormOfdPrint::aPrinterThatCannotStartTheJobIsReported()
+{
+    Prompts prompts;
+    Dialog d(Document(1));
+    // A PDF file in a folder that does not exist: the painter cannot begin.
+    const QString path = files.filePath(QStringLiteral("missing/job.pdf"));
+    d.dialog->SetOutputFileName(path);
+    d.Choose(0, 0, QStringLiteral("1"), false);
+    d.Print();
+    QCOMPARE(prompts.messages, QStringList {QStringLiteral("错误:无法使用打印机“%1”，打印失败！").arg(path)});
+    QVERIFY(d.dialog->isVisible());
+
+    if (!cupsRunning)
+        return;
+    // A print queue whose job cannot be spooled: the print engine keeps
+    // the job in the temporary folder first, which is gone.
+    MakeOrderQueue();
+    prompts.messages.clear();
+    Dialog queued(Document(1));
+    queued.Find<QComboBox>("comboBoxPrinterName")->setCurrentText(queueForOrder);
+    queued.Choose(0, 0, QStringLiteral("1"), false);
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", files.filePath(QStringLiteral("gone")).toLocal8Bit());
+    queued.Print();
+    if (tmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmp);
+    QCOMPARE(prompts.messages, QStringList {QStringLiteral("错误:无法使用打印机“%1”，打印失败！").arg(queueForOrder)});
+}
+
+QTEST_MAIN(TestFormOfdPrint)
+#include "tst_formofdprint.moc"

@@ -1,0 +1,551 @@
+// The permissions, attachments, outline and custom tag panels, and the
+// jumps and highlights they ask of the reading view.
+
+#include "common/appparam.h"
+#include "common/qthelper.h"
+#include "common/fontmapping.h"
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofddesktopopen.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdoutline.h"
+#include "ofd/model/ofdxmlattachments.h"
+#include "ofd/model/ofdxmlcustomtag.h"
+#include "ofd/model/ofdxmlpermissions.h"
+#include "ofd/render/ofdgraphicsitem.h"
+#include "ofd/render/ofdpagescene.h"
+#include "support/itempath.h"
+#include "support/ofdfixture.h"
+#include "support/paneldocument.h"
+#include "support/readingview.h"
+#include "support/textpagefixture.h"
+#include "view/formofdattachment.h"
+#include "view/formofdcustomtag.h"
+#include "view/formofdoutline.h"
+#include "view/formofdpage.h"
+#include "view/formpagemanage.h"
+#include "view/formpermissions.h"
+#include "view/viewmessage.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString HeaderText(QWidget* panel)
+{
+    QLabel* label = panel->findChild<QLabel*>(QStringLiteral("labelHeader"));
+    return label == nullptr ? QString() : label->text();
+}
+
+QStringList Lines(QPlainTextEdit* edit)
+{
+    return edit->toPlainText().split(QLatin1Char('\n'));
+}
+
+// Answers the view's questions and records them.
+struct Answers
+{
+    explicit Answers(bool yes)
+    {
+        ViewMessage::SetHook([this, yes](const QString& title, const QString& text, bool question) {
+            asked << title + QLatin1Char('|') + text;
+            return question && yes;
+        });
+    }
+    ~Answers() { ViewMessage::SetHook(ViewMessage::Hook()); }
+    QStringList asked;
+};
+
+struct DesktopWatch
+{
+    DesktopWatch() { OfdDesktopOpen::SetOpenFileHook([this](const QString& path) { opened << path; }); }
+    ~DesktopWatch() { OfdDesktopOpen::SetOpenFileHook(OfdDesktopOpen::OpenFileHook()); }
+    QStringList opened;
+};
+
+// The row of a tree whose path of texts is given ("Chapter 1/Section 1.1").
+QStandardItem* TreeItem(QTreeView* tree, const QString& path)
+{
+    return ItemPath::Find(qobject_cast<QStandardItemModel*>(tree->model()), path);
+}
+
+void ClickRow(QTreeView* tree, const QString& path, Qt::MouseButton button = Qt::LeftButton)
+{
+    QStandardItem* item = TreeItem(tree, path);
+    QVERIFY2(item != nullptr, qPrintable(path));
+    tree->scrollTo(item->index());
+    QTest::mouseClick(tree->viewport(), button, Qt::NoModifier, tree->visualRect(item->index()).center());
+}
+
+QSharedPointer<OfdXmlPermissions> Permissions(const QString& inner)
+{
+    const QString extra = inner.isNull() ? QString() : QStringLiteral("<ofd:Permissions>%1</ofd:Permissions>").arg(inner);
+    return OfdFixture::Open(OfdFixture::Package({QStringLiteral("<ofd:Content/>")}, QString(), QString(), extra))
+        ->GetPermissions();
+}
+
+// The outline panel of the document on screen, as the tab fills it.
+bool ShowOutline(FormOfdOutline& panel, const QSharedPointer<OfdFileManageBase>& document)
+{
+    panel.SetOutlineData(document->GetOutline());
+    panel.BuildTree();
+    panel.resize(300, 400);
+    panel.show();
+    return QTest::qWaitForWindowExposed(&panel);
+}
+
+// The attachments panel of a document, as the tab fills it.
+struct AttachmentPanel
+{
+    explicit AttachmentPanel(const QMap<QString, QByteArray>& entries) : document(OfdFixture::Open(entries))
+    {
+        group = document->GetAttachmentInfoGroup();
+        panel.SetFileManage(document);
+        panel.Parse(group);
+    }
+
+    QSharedPointer<OfdFileManageBase> document;
+    QSharedPointer<OfdAttachmentInfoGroup> group;
+    FormOfdAttachment panel;
+};
+
+bool Highlighted(FormOfdPage* page, int objectId)
+{
+    const QSharedPointer<OfdVisualItemGroup> group = page->GetPageScene()->GetVisualGroup(objectId);
+    if (group.isNull() || group->items.isEmpty())
+        return false;
+    for (OfdGraphicsItem* item : qAsConst(group->items)) {
+        if (!item->IsShowCustomTag())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestSidePanels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void permissionLines_data();
+    void permissionLines();
+    void permissionsShownTwiceAppend();
+    void attachmentsListAndText();
+    void attachmentWithoutList();
+    void attachmentOpensOnlyWithConsent();
+    void attachmentSavesIntoTheChosenFolder();
+    void attachmentSaveFailsWithoutDamage();
+    void outlineTree();
+    void outlineClicks();
+    void documentWithoutOutline();
+    void outlineEntryScrollsToItsDestination();
+    void customTagTree();
+    void customTagClicks();
+    void customTagDetailJoin_data();
+    void customTagDetailJoin();
+    void documentWithoutCustomTags();
+    void customTagHighlightsAndScrolls();
+};
+
+void TestSidePanels::initTestCase()
+{
+    QVERIFY2(!TextPageFixture::DejaVu().isEmpty(), "DejaVu Sans is needed (fonts-dejavu-core)");
+    FontMapping::Install();
+    AppParam::Init();
+}
+
+// ---- permissions
+
+void TestSidePanels::permissionLines_data()
+{
+    QTest::addColumn<QString>("inner");
+    QTest::addColumn<QStringList>("values");
+    const QString yes = QString::fromUtf8("支持");
+    const QString no = QString::fromUtf8("不支持");
+    const QString none = QString::fromUtf8("无");
+    const QString noPrint = QString::fromUtf8("不允许打印");
+    QTest::newRow("no permissions element")
+        << QString() << QStringList{yes, yes, yes, yes, yes, yes, yes, QString::fromUtf8("不受限"), none, none};
+    QTest::newRow("flags off, watermark among them")
+        << "<ofd:Edit>false</ofd:Edit><ofd:Annot>false</ofd:Annot><ofd:Export>false</ofd:Export>"
+           "<ofd:Signature>false</ofd:Signature><ofd:Watermark>false</ofd:Watermark>"
+           "<ofd:PrintScreen>false</ofd:PrintScreen>"
+        << QStringList{no, no, no, no, no, no, yes, QString::fromUtf8("不受限"), none, none};
+    QTest::newRow("only the watermark off")
+        << "<ofd:Watermark>false</ofd:Watermark>"
+        << QStringList{yes, yes, yes, yes, no, yes, yes, QString::fromUtf8("不受限"), none, none};
+    QTest::newRow("not printable with copies")
+        << "<ofd:Printable>false</ofd:Printable><ofd:Copics>5</ofd:Copics>"
+        << QStringList{yes, yes, yes, yes, yes, yes, no, noPrint, none, none};
+    QTest::newRow("three copies")
+        << "<ofd:Print Printable=\"true\" Copies=\"3\"/>"
+        << QStringList{yes, yes, yes, yes, yes, yes, yes, QStringLiteral("3"), none, none};
+    QTest::newRow("no copies") << "<ofd:Print Printable=\"true\" Copies=\"0\"/>"
+                               << QStringList{yes, yes, yes, yes, yes, yes, yes, noPrint, none, none};
+    QTest::newRow("validity period")
+        << "<ofd:ValidPeriod StartDate=\"2024-01-01T00:00:00\" EndDate=\"2025-06-30T00:00:00\"/>"
+        << QStringList{yes, yes, yes, yes, yes, yes, yes, QString::fromUtf8("不受限"),
+                       QStringLiteral("2024-01-01T00:00:00"), QStringLiteral("2025-06-30T00:00:00")};
+}
+
+void TestSidePanels::permissionLines()
+{
+    QFETCH(QString, inner);
+    QFETCH(QStringList, values);
+    static const char* const labels[] = {"是否允许编辑：", "是否添加或修改标注：", "是否允许导出：",
+                                         "是否允许进行数字签名：", "是否允许添加水印：", "是否允许截屏：",
+                                         "是否允许被打印：", "可打印份数：", "开始日期：", "结束日期："};
+    FormPermissions panel;
+    QCOMPARE(HeaderText(&panel), QString::fromUtf8("权限"));
+    panel.SetPermissionsData(Permissions(inner));
+    panel.ShowPermissions();
+    QVERIFY(panel.GetTextEdit()->isReadOnly());
+    const QStringList lines = Lines(panel.GetTextEdit());
+    QCOMPARE(lines.size(), 10);
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(lines[i], QString::fromUtf8(labels[i]) + values[i]);
+}
+
+void TestSidePanels::permissionsShownTwiceAppend()
+{
+    FormPermissions panel;
+    panel.ShowPermissions();
+    QVERIFY(panel.GetTextEdit()->toPlainText().isEmpty());
+    panel.SetPermissionsData(Permissions(QString()));
+    panel.ShowPermissions();
+    panel.ShowPermissions();
+    QCOMPARE(Lines(panel.GetTextEdit()).size(), 20);
+}
+
+// ---- attachments
+
+void TestSidePanels::attachmentsListAndText()
+{
+    AttachmentPanel attachments(PanelDocument::Entries());
+    FormOfdAttachment& panel = attachments.panel;
+    QCOMPARE(HeaderText(&panel), QString::fromUtf8("附件"));
+    QListWidget* list = panel.GetListWidget();
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("Note.TXT"));
+    QCOMPARE(list->item(1)->text(), QStringLiteral("data.xml"));
+    QCOMPARE(list->item(2)->text(), QStringLiteral("report.pdf"));
+
+    const QString separator = QStringLiteral("--------------------------------------\n");
+    // Text up to its zero byte, whatever the letter case of ".txt".
+    panel.ListOfdFileItemSelect(list->item(0));
+    QVERIFY(panel.GetTextEdit()->isReadOnly());
+    QString text = panel.GetTextEdit()->toPlainText();
+    QVERIFY2(text.startsWith(QString::fromUtf8("格式: txt\n创建日期: 2024-01-02\n文件大小: 16B")), qPrintable(text));
+    QVERIFY2(text.endsWith(separator + QStringLiteral("note text")), qPrintable(text));
+    // Twice: the same text once, scrolled to the top.
+    panel.ListOfdFileItemSelect(list->item(0));
+    QCOMPARE(panel.GetTextEdit()->toPlainText(), text);
+    QCOMPARE(panel.GetTextEdit()->verticalScrollBar()->value(), 0);
+
+    panel.ListOfdFileItemSelect(list->item(1));
+    text = panel.GetTextEdit()->toPlainText();
+    // Indented for reading (the node tree writes its own prefix).
+    QVERIFY2(text.contains(separator + QStringLiteral("<?xml")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("\n\t<ofd:item a=\"1\">x</ofd:item>\n")), qPrintable(text));
+
+    // Any other kind: description and separator only.
+    panel.ListOfdFileItemSelect(list->item(2));
+    text = panel.GetTextEdit()->toPlainText();
+    QVERIFY2(text.contains(separator) && text.section(separator, 1).trimmed().isEmpty(), qPrintable(text));
+}
+
+void TestSidePanels::attachmentWithoutList()
+{
+    AttachmentPanel attachments(OfdFixture::Package({QStringLiteral("<ofd:Content/>")}));
+    QCOMPARE(attachments.panel.GetListWidget()->count(), 0);
+    QCOMPARE(attachments.panel.OpenAttachment(0), int(OfdDesktopOpen::AttachOpen_NotFound));
+}
+
+void TestSidePanels::attachmentOpensOnlyWithConsent()
+{
+    AttachmentPanel attachments(PanelDocument::Entries());
+    FormOfdAttachment& panel = attachments.panel;
+    DesktopWatch desktop;
+    {
+        Answers no(false);
+        emit panel.GetListWidget()->itemDoubleClicked(panel.GetListWidget()->item(1));
+        QCOMPARE(no.asked.size(), 1);
+        QVERIFY(no.asked.first().contains(QStringLiteral("data.xml")));
+        QVERIFY(desktop.opened.isEmpty());
+    }
+    Answers yes(true);
+    QCOMPARE(panel.OpenAttachment(1), int(OfdDesktopOpen::AttachOpen_Opened));
+    QCOMPARE(desktop.opened.size(), 1);
+    QCOMPARE(QFileInfo(desktop.opened.first()).fileName(), QStringLiteral("data.xml"));
+    QCOMPARE(QtHelper::FileReadAllByte(desktop.opened.first()),
+             attachments.document->GetFileContent(attachments.group->GetAttachments()[1]->GetFileLoc()));
+}
+
+void TestSidePanels::attachmentSavesIntoTheChosenFolder()
+{
+    // An attachment file named with backslashes, as some writers do, and
+    // one whose file the package lacks.
+    QMap<QString, QByteArray> entries = PanelDocument::Entries();
+    entries[QStringLiteral("Doc_0/Attachs/Attachments.xml")] =
+        "<ofd:Attachments xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+        "<ofd:Attachment ID=\"1\" Name=\"a\"><ofd:FileLoc>data.xml</ofd:FileLoc></ofd:Attachment>"
+        "<ofd:Attachment ID=\"2\" Name=\"b\"><ofd:FileLoc>..\\..\\up.txt</ofd:FileLoc></ofd:Attachment>"
+        "<ofd:Attachment ID=\"3\" Name=\"c\"><ofd:FileLoc>gone.txt</ofd:FileLoc></ofd:Attachment>"
+        "</ofd:Attachments>";
+    entries[QStringLiteral("Doc_0/Attachs/..\\..\\up.txt")] = "up";
+    AttachmentPanel attachments(entries);
+    FormOfdAttachment& panel = attachments.panel;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("chosen"));
+    QVERIFY(QDir().mkpath(folder));
+
+    Answers no(false);
+    QVERIFY(panel.SaveAttachment(0, folder));
+    QCOMPARE(QtHelper::FileReadAllByte(folder + QStringLiteral("/data.xml")),
+             QByteArray("<root><item a=\"1\">x</item></root>"));
+    // Only the base name is the document's: the copy stays in the folder.
+    QCOMPARE(panel.GetSaveFileName(1), QStringLiteral("up.txt"));
+    QVERIFY(panel.SaveAttachment(1, folder));
+    QCOMPARE(QtHelper::FileReadAllByte(folder + QStringLiteral("/up.txt")), QByteArray("up"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList({QStringLiteral("data.xml"), QStringLiteral("up.txt")}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList({QStringLiteral("chosen")}));
+    QVERIFY(no.asked.isEmpty());
+
+    // No file in the package: nothing written, the user told.
+    QVERIFY(!panel.SaveAttachment(2, folder));
+    QCOMPARE(no.asked.size(), 1);
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/gone.txt")));
+
+    // An existing file is replaced only when the user says so.
+    QVERIFY(QtHelper::FileWriteAllByte(folder + QStringLiteral("/data.xml"), "mine"));
+    QVERIFY(!panel.SaveAttachment(0, folder));
+    QCOMPARE(no.asked.size(), 2);
+    QCOMPARE(QtHelper::FileReadAllByte(folder + QStringLiteral("/data.xml")), QByteArray("mine"));
+}
+
+void TestSidePanels::attachmentSaveFailsWithoutDamage()
+{
+    AttachmentPanel attachments(PanelDocument::Entries());
+    FormOfdAttachment& panel = attachments.panel;
+    QTemporaryDir dir;
+    // The "folder" is a file: nothing can be written below it.
+    const QString notAFolder = dir.filePath(QStringLiteral("file"));
+    QVERIFY(QtHelper::FileWriteAllByte(notAFolder, "keep"));
+    Answers yes(true);
+    QVERIFY(!panel.SaveAttachment(0, notAFolder));
+    QCOMPARE(yes.asked.size(), 1);
+    QVERIFY(yes.asked.first().startsWith(QString::fromUtf8("警告|")));
+    QCOMPARE(QtHelper::FileReadAllByte(notAFolder), QByteArray("keep"));
+    // A target that is a folder is not replaced either.
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("out/data.xml"))));
+    QVERIFY(!panel.SaveAttachment(1, dir.filePath(QStringLiteral("out"))));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("out/data.xml"))).isDir());
+}
+
+// ---- outline
+
+void TestSidePanels::outlineTree()
+{
+    const QSharedPointer<OfdFileManageBase> document = PanelDocument::Open();
+    FormOfdOutline panel;
+    QCOMPARE(HeaderText(&panel), QString::fromUtf8("大纲"));
+    panel.SetOutlineData(document->GetOutline());
+    panel.BuildTree();
+    OutlineTree* tree = panel.GetTree();
+    QVERIFY(tree);
+    QVERIFY(tree->isHeaderHidden());
+    QCOMPARE(tree->model()->rowCount(), 4);
+    QVERIFY(TreeItem(tree, QStringLiteral("Chapter 1/Section 1.1")));
+    // Expanded unless the entry says otherwise; entries without children
+    // are never expanded.
+    QVERIFY(tree->isExpanded(TreeItem(tree, QStringLiteral("Chapter 1"))->index()));
+    QVERIFY(!tree->isExpanded(TreeItem(tree, QStringLiteral("Closed"))->index()));
+    QVERIFY(!tree->isExpanded(TreeItem(tree, QStringLiteral("Nothing"))->index()));
+    QCOMPARE(tree->editTriggers(), QAbstractItemView::NoEditTriggers);
+    // Built once.
+    panel.BuildTree();
+    QCOMPARE(panel.findChildren<OutlineTree*>().size(), 1);
+}
+
+void TestSidePanels::outlineClicks()
+{
+    const QSharedPointer<OfdFileManageBase> document = PanelDocument::Open();
+    FormOfdOutline panel;
+    QVERIFY(ShowOutline(panel, document));
+    QStringList pages;
+    connect(&panel, &FormOfdOutline::signalOutlineAction, this,
+            [&pages](FormOfdOutline*, OutlineItem* item, QSharedPointer<OfdOuline_Action> action) {
+                const auto* jump = dynamic_cast<OfdOuline_ActionEventGoto*>(action->events.value(0).data());
+                pages << item->text() + QLatin1Char(':') + (jump != nullptr ? jump->PageID : QString());
+            });
+    OutlineTree* tree = panel.GetTree();
+    ClickRow(tree, QStringLiteral("Twice"));
+    QCOMPARE(pages, QStringList({"Twice:4", "Twice:5"}));
+    ClickRow(tree, QStringLiteral("Twice"));
+    QCOMPARE(pages.size(), 4);
+    ClickRow(tree, QStringLiteral("Nothing"));
+    ClickRow(tree, QStringLiteral("Chapter 1"), Qt::RightButton);
+    // Below the last row.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, tree->viewport()->height() - 3));
+    QCOMPARE(pages.size(), 4);
+    ClickRow(tree, QStringLiteral("Chapter 1/Section 1.1"));
+    QCOMPARE(pages.last(), QStringLiteral("Section 1.1:3"));
+}
+
+void TestSidePanels::documentWithoutOutline()
+{
+    const QSharedPointer<OfdFileManageBase> document =
+        OfdFixture::Open(OfdFixture::Package({QStringLiteral("<ofd:Content/>")}));
+    FormOfdOutline panel;
+    panel.SetOutlineData(document->GetOutline());
+    panel.BuildTree();
+    QVERIFY(!panel.GetTree());
+    QVERIFY(panel.findChildren<QTreeView*>().isEmpty());
+}
+
+void TestSidePanels::outlineEntryScrollsToItsDestination()
+{
+    const QSharedPointer<OfdFileManageBase> document = PanelDocument::Open();
+    ReadingView view({ReadingView::AllPages(document)}, QSize(600, 300));
+    FormOfdOutline panel;
+    QVERIFY(ShowOutline(panel, document));
+    // What the document tab does with an entry's Goto: the destination, in
+    // pixels at zoom 1, goes to the reading view.
+    connect(&panel, &FormOfdOutline::signalOutlineAction, this,
+            [&view](FormOfdOutline*, OutlineItem*, QSharedPointer<OfdOuline_Action> action) {
+                for (const QSharedPointer<OfdOuline_ActionEvent>& event : action->events) {
+                    const auto* jump = dynamic_cast<OfdOuline_ActionEventGoto*>(event.data());
+                    if (jump != nullptr && jump->Type == QLatin1String("XYZ"))
+                        view.container->ScrollToPage(jump->PageID.toInt(), OfdConvert::OfdMMToPixel(jump->Left.toDouble()),
+                                                     OfdConvert::OfdMMToPixel(jump->Top.toDouble()), jump->Zoom.toDouble());
+                }
+            });
+    ClickRow(panel.GetTree(), QStringLiteral("Chapter 1/Section 1.1"));
+    const double rate = view.Page(2)->GetViewRate();
+    QCOMPARE(view.Bar()->value(), view.Page(2)->y() + qRound(OfdConvert::OfdMMToPixel(30) * rate));
+    ClickRow(panel.GetTree(), QStringLiteral("Chapter 1"));
+    QCOMPARE(view.Bar()->value(), view.Page(0)->y());
+}
+
+// ---- custom tags
+
+void TestSidePanels::customTagTree()
+{
+    const QSharedPointer<OfdFileManageBase> document = PanelDocument::Open();
+    FormOfdCustomtag panel;
+    QCOMPARE(HeaderText(&panel), QString::fromUtf8("标引"));
+    QVERIFY(panel.GetDetailArea()->isHidden());
+    QSharedPointer<OfdXmlCustomTagManage> tags = document->GetCustomTags();
+    panel.Parse(tags);
+    CustomtagTree* tree = panel.GetTree();
+    QVERIFY(tree);
+    QVERIFY(tree->isHeaderHidden());
+    // Captions from the e-invoice table; other names as written.
+    QStandardItem* buyerName = TreeItem(tree, QString::fromUtf8("Invoice/购买方/购买方名称"));
+    QVERIFY(buyerName);
+    QVERIFY(TreeItem(tree, QString::fromUtf8("Invoice/发票号码")));
+    QVERIFY(!tree->isExpanded(TreeItem(tree, QStringLiteral("Invoice"))->index()));
+    auto* item = static_cast<CustomtagItem*>(buyerName);
+    QCOMPARE(item->GetFileManage(), document);
+    QCOMPARE(item->GetCustomTagData()->GetTagName(), QStringLiteral("BuyerName"));
+}
+
+void TestSidePanels::customTagClicks()
+{
+    const QSharedPointer<OfdFileManageBase> document = PanelDocument::Open();
+    FormOfdCustomtag panel;
+    QSharedPointer<OfdXmlCustomTagManage> tags = document->GetCustomTags();
+    panel.Parse(tags);
+    panel.resize(300, 600);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QStringList shown;
+    connect(&panel, &FormOfdCustomtag::SignalShowCustomtagNode, this,
+            [&shown](FormOfdCustomtag*, CustomtagItem* item) { shown << item->text(); });
+    CustomtagTree* tree = panel.GetTree();
+    tree->expandAll();
+    ClickRow(tree, QString::fromUtf8("Invoice/发票号码"));
+    QCOMPARE(shown, QStringList({QString::fromUtf8("发票号码")}));
+    QVERIFY(panel.GetDetailArea()->isVisible());
+    QCOMPARE(panel.GetDetailText(), QStringLiteral("No. 7\nsecond"));
+    // Without data: still announced, the detail area hides (its text stays).
+    ClickRow(tree, QString::fromUtf8("Invoice/购买方"));
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(panel.GetDetailArea()->isHidden());
+    QCOMPARE(panel.GetDetailText(), QStringLiteral("No. 7\nsecond"));
+    ClickRow(tree, QString::fromUtf8("Invoice/发票号码"), Qt::RightButton);
+    QCOMPARE(shown.size(), 2);
+}
+
+void TestSidePanels::customTagDetailJoin_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("two texts") << QStringList{"a", "b"} << "a\nb";
+    QTest::newRow("empty first text") << QStringList{"", "b", "c"} << "b\nc";
+    QTest::newRow("empty middle text") << QStringList{"a", "", "c"} << "a\n\nc";
+}
+
+void TestSidePanels::customTagDetailJoin()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QString, shown);
+    FormOfdCustomtag panel;
+    QList<QSharedPointer<QString> > list;
+    for (const QString& text : qAsConst(texts))
+        list << QSharedPointer<QString>::create(text);
+    panel.ShowObjectData(list);
+    QVERIFY(!panel.GetDetailArea()->isHidden());
+    QCOMPARE(panel.GetDetailText(), shown);
+}
+
+void TestSidePanels::documentWithoutCustomTags()
+{
+    const QSharedPointer<OfdFileManageBase> document =
+        OfdFixture::Open(OfdFixture::Package({QStringLiteral("<ofd:Content/>")}));
+    FormOfdCustomtag panel;
+    QSharedPointer<OfdXmlCustomTagManage> tags = document->GetCustomTags();
+    panel.Parse(tags);
+    QVERIFY(!panel.GetTree());
+    QVERIFY(panel.GetDetailArea()->isHidden());
+}
+
+void TestSidePanels::customTagHighlightsAndScrolls()
+{
+    const QSharedPointer<OfdFileManageBase> document = PanelDocument::Open();
+    ReadingView view({ReadingView::AllPages(document)}, QSize(600, 300));
+    QSharedPointer<OfdXmlCustomTagManage> tags = document->GetCustomTags();
+    QList<QSharedPointer<OfdCustomTagPageRef> > refs;
+    tags->GetFirstCustomTag()->GetCustomTagHeader()->GetAllChildPageRef(refs);
+    // References on pages 4, 2 and 4: the view goes to page 2, 40 pixels
+    // above its object, and every named object is marked, also on pages
+    // that were never in view.
+    QVERIFY(!view.Page(3)->GetPageScene()->IsBuilt());
+    view.container->ShowCustomtagNode(document, refs);
+    const QRectF object = view.Page(1)->GetItemRect(PanelDocument::BodyId(2));
+    QVERIFY(!object.isEmpty());
+    QCOMPARE(view.Bar()->value(), view.Page(1)->y() + int(object.top() - 40));
+    QVERIFY(Highlighted(view.Page(1), 22));
+    QVERIFY(!Highlighted(view.Page(1), 21));
+    QVERIFY(Highlighted(view.Page(3), 41));
+    QVERIFY(Highlighted(view.Page(3), 42));
+
+    // A press on any page takes the highlight away.
+    QTest::mousePress(view.Page(0)->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseRelease(view.Page(0)->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QVERIFY(!Highlighted(view.Page(1), 22));
+    QVERIFY(!Highlighted(view.Page(3), 42));
+}
+
+QTEST_MAIN(TestSidePanels)
+#include "tst_sidepanels.moc"

@@ -1,0 +1,73 @@
+#ifndef FORMOFDATTACHMENT_H
+#define FORMOFDATTACHMENT_H
+
+#include <QSharedPointer>
+#include <QString>
+#include <QWeakPointer>
+#include <QWidget>
+
+namespace Ui {
+class FormOfdAttachment;
+}
+
+class FormHeader;
+class OfdAttachmentInfo;
+class OfdAttachmentInfoGroup;
+class OfdFileManageBase;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QPoint;
+
+// The left-bar panel "附件": the document's attachments by file name. A
+// click shows an attachment's description and, for XML and plain text, its
+// content; a double click (or the context menu) opens it with the desktop
+// once the user agreed, and the context menu saves a copy into a folder the
+// user chooses. The panel holds the document weakly: the tab keeps it alive.
+class FormOfdAttachment : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FormOfdAttachment(QWidget* parent = nullptr);
+    ~FormOfdAttachment() override;
+
+    void SetFileManage(QSharedPointer<OfdFileManageBase> document) { fileManage = document; }
+    // Appends one row per attachment of the group.
+    void Parse(QSharedPointer<OfdAttachmentInfoGroup>& group);
+    // The description, a line of hyphens, then the content of ".xml" (indented)
+    // and ".txt" (UTF-8 up to the first zero byte) files.
+    QString GetShowText(QSharedPointer<OfdAttachmentInfo>& info);
+
+    // The attachment at that place in the group (a row's data); null outside the list.
+    QSharedPointer<OfdAttachmentInfo> GetAttachment(int index) const;
+    // Through OfdDesktopOpen: never a program, only after the user agreed.
+    // OfdDesktopOpen::EN_AttachOpenResult.
+    int OpenAttachment(int index);
+    // The name a saved copy gets: the last segment of the attachment's path.
+    QString GetSaveFileName(int index) const;
+    // Writes the attachment into the folder under GetSaveFileName (whole or
+    // not at all); asks before replacing a file, tells the user when the
+    // package lacks the attachment's file or the write failed. True when
+    // written.
+    bool SaveAttachment(int index, const QString& folder);
+
+    QListWidget* GetListWidget() const;
+    QPlainTextEdit* GetTextEdit() const;
+
+public slots:
+    void ListOfdFileItemSelect(QListWidgetItem* item);
+
+signals:
+    void SignalClickClose(FormOfdAttachment* sender);
+
+private slots:
+    void ShowItemMenu(const QPoint& pos);
+
+private:
+    Ui::FormOfdAttachment* ui;
+    QSharedPointer<OfdAttachmentInfoGroup> attachmentGroup;
+    QWeakPointer<OfdFileManageBase> fileManage;
+    QString lastSaveFolder;
+};
+
+#endif // FORMOFDATTACHMENT_H

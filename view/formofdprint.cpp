@@ -1,0 +1,324 @@
+#include "view/formofdprint.h"
+#include "ui_formofdprint.h"
+
+#include "common/qthelper.h"
+#include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdxmlpermissions.h"
+#include "ofd/render/ofdpagescene.h"
+#include "view/formofdpage.h"
+#include "view/formofdpageinfo.h"
+#include "view/viewmessage.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScrollBar>
+#include <QSpacerItem>
+#include <QTimer>
+
+QString _printerName;
+
+namespace {
+
+// Preview pages are this wide; their height follows the page.
+const double PreviewWidth = 550;
+// Pages built with the dialog; the others wait until they scroll into view.
+const int PagesBuiltAtOnce = 4;
+
+} // namespace
+
+FormOfdPrint::FormOfdPrint(QWidget* parent)
+    : QDialog(parent),
+      ui(new Ui::FormOfdPrint)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setWindowTitle(QStringLiteral("OFD文件打印"));
+    ui->scrollArea->verticalScrollBar()->setStyleSheet(QtHelper::GetScrollBarVerticalQss());
+    ui->scrollArea->horizontalScrollBar()->setStyleSheet(QtHelper::GetScrollBarhorizontalQss());
+    connect(ui->scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &FormOfdPrint::VerticalScrollBarValueChanged);
+}
+
+FormOfdPrint::~FormOfdPrint()
+{
+    delete ui;
+}
+
+void FormOfdPrint::SetOfdView(QList<QSharedPointer<OfdPageScene> >& scenes)
+{
+    pageScenes = scenes;
+}
+
+void FormOfdPrint::Init()
+{
+    CreateOfdView();
+    connect(ui->pushButtonOk, &QPushButton::clicked, this, &FormOfdPrint::PrintOfd);
+    connect(ui->pushButtonCancel, &QPushButton::clicked, this, &FormOfdPrint::reject);
+    InitPrinters();
+
+    for (int i = 1; i <= 100; ++i)
+        ui->comboBoxCopyCount->addItem(QString::number(i));
+    ui->comboBoxCopyCount->setCurrentIndex(0);
+    ui->radioButtonPageRangAll->setChecked(true);
+
+    for (int i = 1; i <= previewPages.size(); ++i) {
+        ui->comboBoxPageStart->addItem(QString::number(i));
+        ui->comboBoxPageEnd->addItem(QString::number(i));
+    }
+    ui->comboBoxPageStart->setCurrentIndex(0);
+    ui->comboBoxPageEnd->setCurrentIndex(ui->comboBoxPageEnd->count() - 1);
+
+    connect(ui->checkBoxPrintPageNum, &QCheckBox::stateChanged, this,
+            [this](int state) { ShowPageNum(state == Qt::Checked); });
+    connect(ui->checkBoxPrintByPageIndex, &QCheckBox::stateChanged, this,
+            [this](int state) { ShowPrintType(state == Qt::Checked); });
+    ShowPrintType(ui->checkBoxPrintByPageIndex->isChecked());
+}
+
+void FormOfdPrint::CreateOfdView()
+{
+    QWidget* contents = ui->scrollAreaWidgetContents;
+    for (int i = 0; i < pageScenes.size(); ++i) {
+        const QSharedPointer<OfdPageScene>& scene = pageScenes.at(i);
+        FormOfdPage* page = new FormOfdPage(contents);
+        page->SetPageType(PageViewType_PrintPreview);
+        page->SetFileMange(scene->GetFileMange());
+        page->SetPageScene(scene);
+        page->SetPageId(scene->GetPageID());
+        connect(page, &FormOfdPage::SignalPageMousePress, this, &FormOfdPrint::OnShowSelectFlag);
+        page->InitViewSize();
+        page->ShowPageViewByWidth(PreviewWidth);
+        if (i == 0) {
+            page->ShowSelectFlag(true);
+            ShowCurPageIndex(0);
+            selectedPage = page;
+        }
+        if (i < PagesBuiltAtOnce)
+            page->ShowViewReal();
+
+        QHBoxLayout* pageRow = new QHBoxLayout;
+        pageRow->addItem(new QSpacerItem(25, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+        pageRow->addWidget(page);
+        pageRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        ui->verticalLayoutOfdView->addLayout(pageRow);
+
+        QHBoxLayout* numberRow = new QHBoxLayout;
+        numberRow->addItem(new QSpacerItem(300, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+        numberRow->addWidget(new QLabel(QString::number(i + 1), contents));
+        numberRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        ui->verticalLayoutOfdView->addLayout(numberRow);
+
+        previewPages.append(page);
+    }
+    ui->verticalLayoutOfdView->addStretch();
+}
+
+void FormOfdPrint::InitPrinters()
+{
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    ui->comboBoxPrinterName->addItems(printers);
+    int current = -1;
+    if (!_printerName.isEmpty())
+        current = printers.indexOf(_printerName);
+    if (current < 0)
+        current = printers.indexOf(QPrinterInfo::defaultPrinterName());
+    if (current >= 0)
+        ui->comboBoxPrinterName->setCurrentIndex(current);
+}
+
+// ---- labels and preview
+
+void FormOfdPrint::ShowPrintType(bool collate)
+{
+    ui->labelPrintType->setText(collate ? QStringLiteral("1, 2, 3 ...;  1, 2, 3 ...")
+                                        : QStringLiteral("1, 1; 2, 2; 3, 3; ..."));
+}
+
+void FormOfdPrint::ShowCurPageIndex(int position)
+{
+    ui->radioButtonPageRangeCur->setText(QStringLiteral("当前选中页(第%1页)").arg(position + 1));
+}
+
+void FormOfdPrint::ShowPageNum(bool show)
+{
+    for (FormOfdPage* page : previewPages)
+        page->ShowPageNum(show);
+}
+
+void FormOfdPrint::OnShowSelectFlag(FormOfdPage* page, QMouseEvent* event)
+{
+    Q_UNUSED(event)
+    if (selectedPage != nullptr && selectedPage != page)
+        selectedPage->ShowSelectFlag(false);
+    page->ShowSelectFlag(true);
+    page->update();
+    selectedPage = page;
+    ShowCurPageIndex(previewPages.indexOf(page));
+}
+
+QRect FormOfdPrint::GetPageViewPort() const
+{
+    return QRect(ui->scrollArea->horizontalScrollBar()->value(), ui->scrollArea->verticalScrollBar()->value(),
+                 ui->scrollArea->width(), ui->scrollArea->height());
+}
+
+QList<FormOfdPage*> FormOfdPrint::GetSortShowPage() const
+{
+    QList<FormOfdPage*> due;
+    const QRect band = GetPageViewPort();
+    for (FormOfdPage* page : previewPages) {
+        if (page->isVisible() && GetPageToViewRate(page, band.top(), band.bottom()) > 0)
+            due.append(page);
+    }
+    return due;
+}
+
+void FormOfdPrint::VerticalScrollBarValueChanged(int value)
+{
+    Q_UNUSED(value)
+    ShowDuePages();
+}
+
+void FormOfdPrint::ShowDuePages()
+{
+    for (FormOfdPage* page : GetSortShowPage())
+        page->ShowViewReal();
+}
+
+// A taller dialog shows more pages without any scrolling; they are built once
+// the layout has placed them.
+void FormOfdPrint::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    QTimer::singleShot(0, this, &FormOfdPrint::ShowDuePages);
+}
+
+// ---- printing
+
+void FormOfdPrint::GetPageToPrint(QHash<int, int>& pages)
+{
+    const int count = previewPages.size();
+    if (ui->radioButtonPageRangAll->isChecked()) {
+        for (int i = 0; i < count; ++i)
+            pages.insert(i, 0);
+    } else if (ui->radioButtonRangeSet->isChecked()) {
+        const int start = ui->comboBoxPageStart->currentText().toInt();
+        const int end = ui->comboBoxPageEnd->currentText().toInt();
+        for (int i = qMax(1, qMin(start, end)); i <= qMin(count, qMax(start, end)); ++i)
+            pages.insert(i - 1, 0);
+    } else if (ui->radioButtonPageRangeCur->isChecked()) {
+        const int position = previewPages.indexOf(selectedPage);
+        if (position >= 0)
+            pages.insert(position, 0);
+    }
+}
+
+int FormOfdPrint::AllowedCopies() const
+{
+    int allowed = -1;
+    for (const QSharedPointer<OfdPageScene>& scene : pageScenes) {
+        const QSharedPointer<OfdFileManageBase> document = scene->GetFileMange();
+        const QSharedPointer<OfdXmlPermissions> permissions =
+            document.isNull() ? QSharedPointer<OfdXmlPermissions>() : document->GetPermissions();
+        if (permissions.isNull() || permissions->copies <= 0)
+            continue;
+        if (allowed < 0 || permissions->copies < allowed)
+            allowed = permissions->copies;
+    }
+    return allowed;
+}
+
+int FormOfdPrint::CopiesToPrint()
+{
+    int copies = ui->comboBoxCopyCount->currentText().trimmed().toInt();
+    if (copies <= 0)
+        return 0;
+    const int allowed = AllowedCopies();
+    if (allowed > 0 && copies > allowed) {
+        ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("权限控制，最多允许打印%1份！").arg(allowed));
+        copies = allowed;
+        ui->comboBoxCopyCount->setEditText(QString::number(copies));
+    }
+    if (copies > LargeCopyCount
+        && !ViewMessage::Question(QStringLiteral("提示"), QStringLiteral("确定要打印%1份吗？").arg(copies)))
+        return 0;
+    return copies;
+}
+
+void FormOfdPrint::PrintOfd()
+{
+    const QString chosen = ui->comboBoxPrinterName->currentText();
+    if (chosen.isEmpty() && outputFileName.isEmpty())
+        return;
+    QHash<int, int> pages;
+    GetPageToPrint(pages);
+    if (pages.isEmpty())
+        return;
+    // Asked before the job starts: a job once begun puts out at least one
+    // sheet, even a blank one.
+    const int copies = CopiesToPrint();
+    if (copies <= 0)
+        return;
+
+    QPrinter printer(QPrinter::ScreenResolution);
+    if (outputFileName.isEmpty()) {
+        printer.setPrinterName(chosen);
+        if (printer.printerName().isEmpty())
+            return;
+        _printerName = printer.printerName();
+    } else {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(outputFileName);
+    }
+    const QString target = outputFileName.isEmpty() ? _printerName : outputFileName;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        qDebug() << "printer cannot start a job:" << target;
+        ViewMessage::Information(QStringLiteral("错误"), QStringLiteral("无法使用打印机“%1”，打印失败！").arg(target));
+        return;
+    }
+
+    const bool collate = ui->checkBoxPrintByPageIndex->isChecked();
+    const int passes = collate ? copies : 1;
+    const int repeats = collate ? 1 : copies;
+    bool first = true;
+    bool ok = true;
+    for (int pass = 0; ok && pass < passes; ++pass) {
+        for (int i = 0; ok && i < previewPages.size(); ++i) {
+            if (!pages.contains(i))
+                continue;
+            for (int r = 0; ok && r < repeats; ++r) {
+                ok = PrintPage(printer, painter, previewPages.at(i), first);
+                first = false;
+            }
+        }
+    }
+    painter.end();
+    if (!ok)
+        ViewMessage::Information(QStringLiteral("错误"), QStringLiteral("无法使用打印机“%1”，打印失败！").arg(target));
+}
+
+bool FormOfdPrint::PrintPage(QPrinter& printer, QPainter& painter, FormOfdPage* page, bool first)
+{
+    if (!first && !printer.newPage()) {
+        qDebug() << "printer refused a new page:" << printer.printerName();
+        return false;
+    }
+    page->ShowViewReal();
+    painter.save();
+    // The page's scene itself, not the preview widget's viewport: a preview
+    // page that was never laid out (scrolled far off, dialog not yet shown)
+    // prints as well. Scaled uniformly to the printable page, top left.
+    const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
+    if (!scene.isNull())
+        scene->render(&painter, QRectF(), scene->sceneRect(), Qt::KeepAspectRatio);
+    if (page->IsShowPageNum())
+        page->DrawPageNum(painter);
+    painter.restore();
+    return true;
+}

@@ -1,0 +1,102 @@
+#ifndef FORMOFDPRINT_H
+#define FORMOFDPRINT_H
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QRect>
+#include <QSharedPointer>
+#include <QString>
+
+namespace Ui {
+class FormOfdPrint;
+}
+
+class FormOfdPage;
+class OfdPageScene;
+class QMouseEvent;
+class QPainter;
+class QPrinter;
+
+// The printer last printed to in this run of the program; the next print
+// dialog preselects it while it is still installed.
+extern QString _printerName;
+
+// The modal print dialog of a document tab: printer, page range, copies,
+// collation and page numbers on the left, a preview of every page on the
+// right. The preview pages show the reading view's own scenes, so what is
+// printed is what the reading view shows; pages are built when they first
+// scroll into view, or when they are printed.
+//
+// Use (the document tab, after its permission check):
+//   FormOfdPrint dialog(tab);
+//   dialog.SetOfdView(scenes);   // the reading view's page scenes, in order
+//   dialog.Init();
+//   dialog.exec();
+// "打印" prints and leaves the dialog open; "取消" closes it.
+class FormOfdPrint : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit FormOfdPrint(QWidget* parent = nullptr);
+    ~FormOfdPrint() override;
+
+    void SetOfdView(QList<QSharedPointer<OfdPageScene> >& scenes);
+    // Builds the preview (the first four pages at once) and fills the
+    // controls; call once, after SetOfdView.
+    void Init();
+
+    // Prints with the current settings. Without a printer, or with nothing
+    // to print, no job starts. The copies are held to the documents' Copies
+    // permission, and very many copies are printed only when the user agrees;
+    // a printer that cannot start the job is reported.
+    void PrintOfd();
+    // Prints into this PDF file instead of the chosen printer (tools, and
+    // tests where no print service runs); empty prints to the printer.
+    void SetOutputFileName(const QString& path) { outputFileName = path; }
+
+    // The 0-based preview positions the range controls choose (value 0 each).
+    void GetPageToPrint(QHash<int, int>& pages);
+
+    void ShowPrintType(bool collate);
+    void ShowCurPageIndex(int position);
+    void ShowPageNum(bool show);
+
+    // The visible part of the preview in content coordinates.
+    QRect GetPageViewPort() const;
+    // The preview pages the visible band reaches.
+    QList<FormOfdPage*> GetSortShowPage() const;
+
+    QList<FormOfdPage*> GetPreviewPages() const { return previewPages; }
+    FormOfdPage* GetSelectedPage() const { return selectedPage; }
+
+    // More copies than this are printed only after the user agreed.
+    static const int LargeCopyCount = 100;
+
+public slots:
+    void VerticalScrollBarValueChanged(int value);
+    void OnShowSelectFlag(FormOfdPage* page, QMouseEvent* event);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateOfdView();
+    void InitPrinters();
+    // The smallest positive Copies permission among the shown documents;
+    // -1 when none limits them.
+    int AllowedCopies() const;
+    // The number of copies to print after the permission and the user had
+    // their say; 0 prints nothing.
+    int CopiesToPrint();
+    bool PrintPage(QPrinter& printer, QPainter& painter, FormOfdPage* page, bool first);
+    void ShowDuePages();
+
+    Ui::FormOfdPrint* ui;
+    QList<QSharedPointer<OfdPageScene> > pageScenes;
+    QList<FormOfdPage*> previewPages;
+    FormOfdPage* selectedPage = nullptr;
+    QString outputFileName;
+};
+
+#endif // FORMOFDPRINT_H

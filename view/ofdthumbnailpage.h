@@ -1,0 +1,70 @@
+#ifndef OFDTHUMBNAILPAGE_H
+#define OFDTHUMBNAILPAGE_H
+
+#include <QGraphicsView>
+#include <QSharedPointer>
+
+class OfdPageScene;
+class QContextMenuEvent;
+class QMouseEvent;
+class QPaintEvent;
+class QWheelEvent;
+
+// One page of the thumbnail panel: a small view of the reading view's own
+// page scene, so a page is built once for both. Sizing reads only the page
+// area; the page's items are built, and the scene attached, on the first
+// ShowViewReal. The view paints the scene scaled to thumbnail size. Input
+// never reaches the scene: a press selects the thumbnail, the wheel scrolls
+// the panel.
+class OfdThumbnailPage : public QGraphicsView
+{
+    Q_OBJECT
+public:
+    explicit OfdThumbnailPage(QWidget* parent = nullptr);
+
+    void SetPageScene(QSharedPointer<OfdPageScene>& pageScene) { scene = pageScene; }
+    QSharedPointer<OfdPageScene> GetPageScene() const { return scene; }
+    // The scene's 0-based page index in its document; -1 without a scene.
+    int GetPageIndex() const;
+    // false: the page size only; true: also the items (once per scene,
+    // whoever asks first), and the scene is attached.
+    void TryCreateScene(bool build);
+
+    // The width (pixels) the thumbnail is to have; a page without width
+    // keeps the rate it had.
+    void InitViewSize(double width);
+    // Builds and attaches the page at the stored width; once.
+    void ShowViewReal();
+    bool IsShown() const { return shown; }
+    void ShowPageView(double rate, double degree);
+    void ShowPageView(double rate);
+    void ShowPageViewByWidth(double width);
+    double GetRate() const { return rate; }
+
+    // The red frame; repaints only when it changes.
+    void ShowSelectFlag(bool selected);
+    bool IsSelected() const { return selected; }
+
+signals:
+    void SignalShowSelectFlag(OfdThumbnailPage* page);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double PageWidth() const;
+    double PageHeight() const;
+
+    QSharedPointer<OfdPageScene> scene;
+    double rate = 1.0;
+    double rotation = 0.0;
+    bool shown = false;
+    double thumbWidth = 0.0;
+    bool selected = false;
+};
+
+#endif // OFDTHUMBNAILPAGE_H
