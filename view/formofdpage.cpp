@@ -125,7 +125,8 @@ void FormOfdPage::TryCreateScene(bool setScene)
 
 void FormOfdPage::ShowViewReal()
 {
-    if (shown)
+    // The scene may have given its items back meanwhile (it is shared).
+    if (shown && (scene.isNull() || scene->IsBuilt()))
         return;
     shown = true;
     TryCreateScene(true);
