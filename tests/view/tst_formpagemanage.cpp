@@ -102,6 +102,7 @@ private slots:
     void farPageGivesBackItsItemsAndComesBackTheSame();
     void pageHoldingWhatTheUserDidIsKept_data();
     void pageHoldingWhatTheUserDidIsKept();
+    void pagesBuiltForTheTextGoBackAfterwards();
     void pagesFollowTheirPlaceAndTheFirstShownIsCurrent();
     void oneRowAtATime();
     void messageNotYetDueHoldsBackTheQueue();
@@ -299,6 +300,21 @@ void TestFormPageManage::pageHoldingWhatTheUserDidIsKept()
     view.container->ScrollToPage(0, 0, 0);
     QTRY_VERIFY(view.Settled());
     QCOMPARE(scene->items().size(), items);
+}
+
+// Extracting the text builds every page; those far from view go back once
+// the text is taken.
+void TestFormPageManage::pagesBuiltForTheTextGoBackAfterwards()
+{
+    View view({View::AllPages(LongDocument(40))}, QSize(900, 600));
+    QTRY_VERIFY(view.Settled());
+    const QStringList texts = view.container->GetAllPageText();
+    QCOMPARE(texts.size(), 40);
+    QVERIFY(texts.last().contains(QStringLiteral("Page 40, line 1")));
+    QTRY_VERIFY(view.Settled());
+    const QList<int> built = BuiltPages(view);
+    QVERIFY(built.contains(0));
+    QVERIFY2(built.size() <= 4, qPrintable(QStringLiteral("%1 pages built").arg(built.size())));
 }
 
 // Pages of two documents follow their places in the tab; among equally
