@@ -154,14 +154,14 @@ QSharedPointer<QPainterPath> EmbeddedFont::GetFreeTypeFontInfo(unsigned glyph, f
     QSharedPointer<QPainterPath> path = QSharedPointer<QPainterPath>::create();
     const long unitScale = long(face->units_per_EM) * 64;
     FillFontPath(face->glyph, QPoint(0, 0), unitScale, unitScale, path.data());
-    // Contours of composite glyphs overlap: filled by winding, as fonts are.
-    path->setFillRule(Qt::WindingFill);
     return path;
 }
 
 void EmbeddedFont::FillFontPath(FT_GlyphSlotRec_* slot, const QPoint& origin, long xScale,
                                 long yScale, QPainterPath* path)
 {
+    // Contours of composite glyphs overlap: filled by winding, as fonts are.
+    path->setFillRule(Qt::WindingFill);
     QVector<QPoint> points;
     scaleOutline(slot->face, slot, xScale, yScale, points);
 

@@ -58,7 +58,8 @@ public:
     // filled by winding; null when the face is not open or InitFontInfo
     // fails.
     QSharedPointer<QPainterPath> GetFreeTypeFontInfo(unsigned glyph, float pixelSize);
-    // Appends the slot's outline to path, moved by origin (pixels).
+    // Appends the slot's outline to path, moved by origin (pixels); the path
+    // fills by winding.
     static void FillFontPath(FT_GlyphSlotRec_* slot, const QPoint& origin, long xScale, long yScale,
                       QPainterPath* path);
 
