@@ -58,6 +58,18 @@ private:
     QList<QSharedPointer<OfdAnnotDataItem> > items;
 };
 
+// The annotation rows of a tab for the annotation panel, page by page in
+// display order.
+class OfdAnnotData
+{
+public:
+    void AddPage(const QSharedPointer<OfdAnnotDataPage>& page) { pages.append(page); }
+    const QList<QSharedPointer<OfdAnnotDataPage> >& GetPages() const { return pages; }
+
+private:
+    QList<QSharedPointer<OfdAnnotDataPage> > pages;
+};
+
 // A request of the annotation panel: show or hide (0), locate (1) or delete
 // (2) one annotation, or every annotation of the page when item is null.
 class AnnotItemChangeInfo

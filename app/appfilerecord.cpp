@@ -93,6 +93,12 @@ QString AppFileRecord::DefaultFilePath()
 
 void AppFileRecord::LoadFromFile()
 {
+    // Another main window in the same process loads again: the file's
+    // records replace the list instead of doubling it.
+    {
+        QMutexLocker lock(&mutex);
+        items.clear();
+    }
     const QByteArray bytes = QtHelper::FileReadAllByte(filePath);
     if (bytes.isEmpty())
         return;

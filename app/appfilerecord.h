@@ -55,7 +55,8 @@ public:
     static QString DefaultFilePath();
     QString FilePath() const { return filePath; }
 
-    // Fills the list from the file; a missing or broken file loads nothing.
+    // Replaces the list with the file's records; a missing or broken file
+    // leaves it empty.
     void LoadFromFile();
     // Appends the records of a file's bytes; false when they hold no JSON object.
     bool FillRecordFromJson(const QByteArray& bytes);

@@ -1,4 +1,4 @@
-// tavro-bench-doctab [--runs N] [--shot DIR] FILE...
+// tavro-bench-doctab [--runs N] [--shot DIR] [--panels DIR] FILE...
 // Times what a document tab does when a document opens and on every
 // toolbar-tab change:
 //   tab open        constructor, Init and OpenOfdFile of FILE (not shown)
@@ -10,9 +10,14 @@
 // over --runs N runs (default 10). With --shot DIR it also writes, for the
 // first FILE, DIR/doctab-home.png (after one "放大"), DIR/doctab-leftbar.png
 // (the thumbnail bar open), DIR/doctab-organiser.png (the Page tab) and
-// DIR/doctab-toolbars.png (the six toolbar pages) and DIR/doctab-noedit.png
+// DIR/doctab-toolbars.png (the six toolbar pages), DIR/doctab-page1.png to
+// DIR/doctab-page6.png (the tab with each of them) and DIR/doctab-noedit.png
 // (the Page tab of a document without Edit permission), grabbed from a
-// shown tab.
+// shown tab. With --panels DIR it opens, for every FILE, each left-bar
+// panel in turn, times its first show ("panel <name>", one run) and writes
+// DIR/panel-<file>-<name>.png; then, as a user would, clicks the last
+// thumbnail, the first custom tag and unchecks the body layer of all pages
+// (DIR/panel-<file>-thumbclick.png, -tagclick.png, -bodyoff.png).
 
 #include "bench/median.h"
 #include "common/appparam.h"
@@ -21,7 +26,11 @@
 #include "organiser/formpagesmerge.h"
 #include "support/ofdfixture.h"
 #include "support/zipbuilder.h"
+#include "view/formofdcustomtag.h"
+#include "view/formofdpagelayer.h"
+#include "view/formofdthumbnail.h"
 #include "view/formofdview.h"
+#include "view/ofdthumbnailpage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,6 +38,9 @@
 #include <QPainter>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStandardItemModel>
+#include <QMouseEvent>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -80,14 +92,23 @@ bool grab(FormOfdView& view, const QString& file)
     return view.grab().save(file);
 }
 
-bool shots(const QString& path, const QString& dir)
+// A tab on the screen, laid out; null when the file does not open.
+std::unique_ptr<FormOfdView> openShown(const QString& path)
 {
     std::unique_ptr<FormOfdView> view = openTab(path);
     if (!view)
-        return false;
+        return nullptr;
     view->resize(1400, 900);
     view->show();
     QtHelper::DelayAsyn(300);
+    return view;
+}
+
+bool shots(const QString& path, const QString& dir)
+{
+    std::unique_ptr<FormOfdView> view = openShown(path);
+    if (!view)
+        return false;
     view->findChild<QToolButton*>(QStringLiteral("btnZoomIn"))->click();
     bool ok = grab(*view, dir + QStringLiteral("/doctab-home.png"));
     view->findChild<QPushButton*>(QStringLiteral("btnThumb"))->click();
@@ -95,7 +116,7 @@ bool shots(const QString& path, const QString& dir)
     chooseTab(*view, QStringLiteral("页面"));
     ok = grab(*view, dir + QStringLiteral("/doctab-organiser.png")) && ok;
 
-    // Every toolbar page, one under the other.
+    // Every toolbar page, one under the other; and the whole tab with each.
     QTabWidget* tabs = view->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
     QImage pages(tabs->width(), tabs->height() * tabs->count(), QImage::Format_RGB32);
     pages.fill(Qt::white);
@@ -104,6 +125,7 @@ bool shots(const QString& path, const QString& dir)
         tabs->setCurrentIndex(i);
         QtHelper::DelayAsyn(100);
         painter.drawPixmap(0, i * tabs->height(), tabs->grab());
+        ok = grab(*view, dir + QStringLiteral("/doctab-page%1.png").arg(i + 1)) && ok;
     }
     painter.end();
     ok = pages.save(dir + QStringLiteral("/doctab-toolbars.png")) && ok;
@@ -126,6 +148,66 @@ bool shots(const QString& path, const QString& dir)
     return grab(*lockedView, dir + QStringLiteral("/doctab-noedit.png")) && ok;
 }
 
+void click(QWidget* widget, const QPoint& at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+bool panelShots(const QString& path, const QString& dir)
+{
+    std::unique_ptr<FormOfdView> view = openShown(path);
+    if (!view)
+        return false;
+    static const char* const panels[][2] = {{"btnThumb", "thumbnails"},   {"btnOutline", "outline"},
+                                            {"btnCustomFlag", "customtags"}, {"btnPageLayer", "layers"},
+                                            {"btnAttachment", "attachments"}, {"btnAnnotation", "annotations"},
+                                            {"btnPermissions", "permissions"}};
+    bool ok = true;
+    const QString stem = QFileInfo(path).completeBaseName();
+    for (const auto& panel : panels) {
+        QPushButton* button = view->findChild<QPushButton*>(QLatin1String(panel[0]));
+        const QString name = QLatin1String(panel[1]);
+        report(QStringLiteral("panel ") + name, path, {elapsed([&]() { button->click(); })});
+        ok = grab(*view, QStringLiteral("%1/panel-%2-%3.png").arg(dir, stem, name)) && ok;
+    }
+    auto shot = [&](const char* name) {
+        return grab(*view, QStringLiteral("%1/panel-%2-%3.png").arg(dir, stem, QLatin1String(name)));
+    };
+    if (auto* thumbnails = qobject_cast<FormOfdThumbnail*>(view->GetLeftBarObj(LeftBarType_Thumbnail))) {
+        view->findChild<QPushButton*>(QStringLiteral("btnThumb"))->click();
+        if (!thumbnails->GetThumbnails().isEmpty()) {
+            OfdThumbnailPage* last = thumbnails->GetThumbnails().last();
+            thumbnails->GetScrollArea()->ensureWidgetVisible(last);
+            click(last->viewport(), last->viewport()->rect().center());
+        }
+        ok = shot("thumbclick") && ok;
+    }
+    if (auto* tags = qobject_cast<FormOfdCustomtag*>(view->GetLeftBarObj(LeftBarType_CustomTag))) {
+        view->findChild<QPushButton*>(QStringLiteral("btnCustomFlag"))->click();
+        if (CustomtagTree* tree = tags->GetTree()) {
+            tree->expandAll();
+            const QModelIndex first = tree->model()->index(0, 0, tree->model()->index(0, 0));
+            if (first.isValid())
+                click(tree->viewport(), tree->visualRect(first).center());
+        }
+        ok = shot("tagclick") && ok;
+    }
+    if (auto* layers = qobject_cast<FormOfdPageLayer*>(view->GetLeftBarObj(LeftBarType_PageLayer))) {
+        view->findChild<QPushButton*>(QStringLiteral("btnPageLayer"))->click();
+        if (QStandardItem* body = layers->GetModel() ? layers->GetModel()->item(0)->child(0) : nullptr) {
+            layers->OnTreeItemClick(body, nullptr);
+            body->setCheckState(Qt::Unchecked);
+        }
+        ok = shot("bodyoff") && ok;
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -138,17 +220,20 @@ int main(int argc, char** argv)
     args.removeFirst();
     int runs = 10;
     QString shotDir;
+    QString panelDir;
     QStringList files;
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--runs") && i + 1 < args.size())
             runs = std::max(1, args.at(++i).toInt());
         else if (args.at(i) == QLatin1String("--shot") && i + 1 < args.size())
             shotDir = args.at(++i);
+        else if (args.at(i) == QLatin1String("--panels") && i + 1 < args.size())
+            panelDir = args.at(++i);
         else
             files << args.at(i);
     }
     if (files.isEmpty()) {
-        QTextStream(stderr) << "usage: tavro-bench-doctab [--runs N] [--shot DIR] FILE...\n";
+        QTextStream(stderr) << "usage: tavro-bench-doctab [--runs N] [--shot DIR] [--panels DIR] FILE...\n";
         return 2;
     }
 
@@ -168,7 +253,12 @@ int main(int argc, char** argv)
         report(QStringLiteral("page tab back"), file, back);
         report(QStringLiteral("UpdateFormView"), file, refresh);
     }
+    bool ok = true;
+    if (!panelDir.isEmpty()) {
+        for (const QString& file : qAsConst(files))
+            ok = panelShots(file, panelDir) && ok;
+    }
     if (!shotDir.isEmpty())
-        return shots(files.first(), shotDir) ? 0 : 1;
-    return 0;
+        ok = shots(files.first(), shotDir) && ok;
+    return ok ? 0 : 1;
 }

@@ -19,9 +19,21 @@ set(TAVRO_PCH_HEADERS
 
 # A library and an executable carry different position-independence flags,
 # so each kind gets its own header to reuse.
+# Writes the file only when its content changes: a new time stamp at every
+# configure would rebuild what depends on it.
+function(tavro_write_if_changed path content)
+  if(EXISTS ${path})
+    file(READ ${path} old)
+    if(old STREQUAL content)
+      return()
+    endif()
+  endif()
+  file(WRITE ${path} "${content}")
+endfunction()
+
 function(tavro_setup_pch)
-  file(WRITE ${CMAKE_BINARY_DIR}/pch/pch_lib.cpp "// precompiled header holder\n")
-  file(WRITE ${CMAKE_BINARY_DIR}/pch/pch_exe.cpp "int main() { return 0; }\n")
+  tavro_write_if_changed(${CMAKE_BINARY_DIR}/pch/pch_lib.cpp "// precompiled header holder\n")
+  tavro_write_if_changed(${CMAKE_BINARY_DIR}/pch/pch_exe.cpp "int main() { return 0; }\n")
   add_library(tavro_pch_lib STATIC ${CMAKE_BINARY_DIR}/pch/pch_lib.cpp)
   target_link_libraries(tavro_pch_lib PRIVATE tavro_qt)
   target_precompile_headers(tavro_pch_lib PRIVATE ${TAVRO_PCH_HEADERS})

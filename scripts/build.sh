@@ -8,10 +8,11 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 bash "$root/scripts/install-deps.sh"
 
-args=(-S "$root" -B "$build")
+# Configured once; later the build itself re-runs CMake when a CMakeLists
+# changes, so an unchanged tree builds nothing.
 if [ ! -f "$build/CMakeCache.txt" ]; then
+  args=(-S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
   command -v ninja >/dev/null 2>&1 && args+=(-G Ninja)
-  args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  cmake "${args[@]}" >/dev/null
 fi
-cmake "${args[@]}" >/dev/null
 cmake --build "$build" --parallel "$jobs"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what tavro needs, builds it and opens FILE (or a small sample
-# document the project makes itself).
+# Installs what tavro needs, builds it (only what changed) and starts it on
+# FILE, or on a small sample document the project makes itself.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 . "$root/scripts/build.sh"
@@ -8,15 +8,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 file="${1:-}"
 if [ -z "$file" ]; then
   file="$build/sample/tavro-sample.ofd"
-  mkdir -p "$(dirname "$file")"
-  "$build/bin/tavro-make-sample" "$file"
+  if [ ! -s "$file" ]; then
+    mkdir -p "$(dirname "$file")"
+    "$build/bin/tavro-make-sample" "$file"
+  fi
 fi
 
-if [ -x "$build/bin/tavro" ]; then
-  exec "$build/bin/tavro" "$file"
-fi
-# No main window yet: render the document's pages to images instead.
-out="$build/sample/pages"
-mkdir -p "$out"
-"$build/bin/tavro-bench-render" --out "$out" "$file"
-echo "page images: $out"
+exec "$build/bin/tavro" "$file"

@@ -11,9 +11,21 @@
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilemanageinfo.h"
 #include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdoutline.h"
+#include "ofd/model/ofdxmlattachments.h"
+#include "ofd/model/ofdxmlcustomtag.h"
 #include "ofd/model/ofdxmlpermissions.h"
+#include "ofd/render/ofdpagescene.h"
+#include "ofd/render/pagelayerinfo.h"
+#include "ofd/render/pagelayerselectinfo.h"
 #include "view/formleftbarpanel.h"
+#include "view/formofdattachment.h"
+#include "view/formofdcustomtag.h"
+#include "view/formofdoutline.h"
+#include "view/formofdpagelayer.h"
+#include "view/formofdthumbnail.h"
 #include "view/formpagemanage.h"
+#include "view/formpermissions.h"
 #include "view/ofdpageid.h"
 #include "view/ofdviewannot.h"
 #include "view/ofdviewconvert.h"
@@ -27,6 +39,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
@@ -293,9 +306,30 @@ void FormOfdView::ResizeLeftbarWidth(int width)
     splitter->setSizes({width, sizes.at(0) + sizes.at(1) - width});
 }
 
-// The thumbnail panel sizes its pages to the bar; until it exists there is
-// nothing to resize.
-void FormOfdView::ResizeThumbnail() {}
+void FormOfdView::ResizeThumbnail()
+{
+    if (shownPanel != LeftBarType_Thumbnail || thumbnailPanel == nullptr)
+        return;
+    // Resizing waits for the column to lay out, and a splitter drag keeps
+    // moving meanwhile: the moves that come during the wait are taken up
+    // by one more round instead of nesting waits.
+    if (resizingThumbnail) {
+        thumbnailResizePending = true;
+        return;
+    }
+    QPointer<FormOfdView> self(this);
+    resizingThumbnail = true;
+    ++busyDepth;
+    do {
+        thumbnailResizePending = false;
+        // Room for the number column and the scroll bar beside the pages.
+        thumbnailPanel->SetPageWidth(qMax(leftWidth - 130, 50));
+        if (self.isNull())
+            return;
+    } while (thumbnailResizePending && shownPanel == LeftBarType_Thumbnail);
+    --busyDepth;
+    resizingThumbnail = false;
+}
 
 QObject* FormOfdView::GetLeftBarObj(EN_LeftBarType type) const
 {
@@ -356,10 +390,34 @@ void FormOfdView::TogglePanel(EN_LeftBarType type)
 
 void FormOfdView::ShowThumbImage()
 {
+    const bool creating = thumbnailPanel == nullptr;
     const bool showing = shownPanel != LeftBarType_Thumbnail;
     TogglePanel(LeftBarType_Thumbnail);
+    if (creating && pageManage != nullptr)
+        connect(pageManage, &FormPageManage::SignalPageViewChanged, this, &FormOfdView::OnPageViewChanged);
     if (showing)
         ResizeThumbnail();
+}
+
+void FormOfdView::OnThumbnailClickClose(FormOfdThumbnail* panel)
+{
+    Q_UNUSED(panel)
+    HideLeftBar();
+}
+
+void FormOfdView::OnPageViewChanged(FormPageManage* sender)
+{
+    Q_UNUSED(sender)
+    if (thumbnailPanel == nullptr || pageManage == nullptr)
+        return;
+    QList<QSharedPointer<OfdPageScene> > scenes = pageManage->GetPageSceneGroup();
+    thumbnailPanel->CreateView(scenes);
+    if (shownPanel == LeftBarType_Thumbnail) {
+        // Shown again, the column lays out anew at the panel's width.
+        thumbnailPanel->hide();
+        thumbnailPanel->show();
+        ResizeThumbnail();
+    }
 }
 
 void FormOfdView::ShowOutline()
@@ -412,41 +470,101 @@ QWidget* FormOfdView::CreatePanel(EN_LeftBarType type)
     }
 }
 
-// The panels' contents come with the panels themselves; until then each
-// panel is its header, whose close collapses the bar.
+template <class Panel>
+void FormOfdView::ConnectClose(Panel* panel)
+{
+    connect(panel, &Panel::SignalClickClose, this, [this](Panel*) { HideLeftBar(); }, Qt::DirectConnection);
+}
+
 QWidget* FormOfdView::CreateEmptyPanel(const QString& title)
 {
     auto* panel = new FormLeftBarPanel(title, this);
-    connect(panel, &FormLeftBarPanel::SignalClickClose, this, [this](FormLeftBarPanel*) { HideLeftBar(); },
-            Qt::DirectConnection);
+    ConnectClose(panel);
     return panel;
 }
 
 QWidget* FormOfdView::CreateFormOfdThumbnail()
 {
-    return CreateEmptyPanel(QStringLiteral("缩略图"));
+    thumbnailPanel = new FormOfdThumbnail(this);
+    connect(thumbnailPanel, &FormOfdThumbnail::SignalClickClose, this, &FormOfdView::OnThumbnailClickClose,
+            Qt::DirectConnection);
+    connect(thumbnailPanel, &FormOfdThumbnail::SignalSelectPage, this, &FormOfdView::OnThumbnailSelectPage);
+    if (pageManage != nullptr) {
+        QList<QSharedPointer<OfdPageScene> > scenes = pageManage->GetPageSceneGroup();
+        thumbnailPanel->CreateView(scenes);
+    }
+    return thumbnailPanel;
 }
 
 QWidget* FormOfdView::CreateFormOfdOutline()
 {
-    return CreateEmptyPanel(QStringLiteral("大纲"));
+    outlinePanel = new FormOfdOutline(this);
+    ConnectClose(outlinePanel);
+    connect(outlinePanel, &FormOfdOutline::signalOutlineAction, this,
+            [this](FormOfdOutline* panel, OutlineItem* item, QSharedPointer<OfdOuline_Action> action) {
+                EventOutlineAction(panel, item != nullptr ? item->GetOutlineData() : QSharedPointer<OfdOutlineElem>(),
+                                   action);
+            });
+    if (!fileManage.isNull())
+        outlinePanel->SetOutlineData(fileManage->GetOutline());
+    outlinePanel->BuildTree();
+    return outlinePanel;
 }
 
 QWidget* FormOfdView::CreateFormOfdCustomtag()
 {
-    return CreateEmptyPanel(QStringLiteral("标引"));
+    customTagPanel = new FormOfdCustomtag(this);
+    ConnectClose(customTagPanel);
+    connect(customTagPanel, &FormOfdCustomtag::SignalShowCustomtagNode, this,
+            [this](FormOfdCustomtag* panel, CustomtagItem* item) {
+                if (item != nullptr)
+                    EventShowCustomtagNode(panel, item->GetFileManage(), item->GetCustomTagData());
+            });
+    if (!fileManage.isNull()) {
+        QSharedPointer<OfdXmlCustomTagManage> tags = fileManage->GetCustomTags();
+        if (!tags.isNull())
+            customTagPanel->Parse(tags);
+    }
+    return customTagPanel;
 }
 
 QWidget* FormOfdView::CreateFormOfdPageLayer()
 {
-    return CreateEmptyPanel(QStringLiteral("图层"));
+    pageLayerPanel = new FormOfdPageLayer(this);
+    ConnectClose(pageLayerPanel);
+    pageLayerPanel->SetFileMangeGroup(fileManageGroup);
+    pageLayerPanel->InitPageLayer();
+    connect(pageLayerPanel, &FormOfdPageLayer::SignalPageLayerSelectChanged, this,
+            [this](FormOfdPageLayer*, QSharedPointer<PageLayerInfo> info) {
+                if (pageManage != nullptr)
+                    pageManage->DealPageLayerSelectChanged(info);
+            },
+            Qt::DirectConnection);
+    connect(pageLayerPanel, &FormOfdPageLayer::SignalPageLayerStatChanged, this,
+            [this](FormOfdPageLayer*, QSharedPointer<PageLayerSelectInfoManage> choice) {
+                if (pageManage != nullptr)
+                    pageManage->DealPageLayerStatChanged(choice);
+            },
+            Qt::DirectConnection);
+    return pageLayerPanel;
 }
 
 QWidget* FormOfdView::CreateFormOfdAttachment()
 {
-    return CreateEmptyPanel(QStringLiteral("附件"));
+    attachmentPanel = new FormOfdAttachment(this);
+    ConnectClose(attachmentPanel);
+    if (!fileManage.isNull()) {
+        QSharedPointer<OfdAttachmentInfoGroup> group = fileManage->GetAttachmentInfoGroup();
+        if (!group.isNull()) {
+            attachmentPanel->SetFileManage(fileManage);
+            attachmentPanel->Parse(group);
+        }
+    }
+    return attachmentPanel;
 }
 
+// The annotation list comes with the annotation tools' panel; until then
+// the bar shows its header alone.
 QWidget* FormOfdView::CreateFormAnnot()
 {
     return CreateEmptyPanel(QStringLiteral("注释"));
@@ -454,7 +572,14 @@ QWidget* FormOfdView::CreateFormAnnot()
 
 QWidget* FormOfdView::CreateFormPermissions()
 {
-    return CreateEmptyPanel(QStringLiteral("权限"));
+    permissionsPanel = new FormPermissions(this);
+    ConnectClose(permissionsPanel);
+    if (!fileManage.isNull()) {
+        // A document without permissions leaves the panel empty.
+        permissionsPanel->SetPermissionsData(fileManage->GetPermissions());
+        permissionsPanel->ShowPermissions();
+    }
+    return permissionsPanel;
 }
 
 void FormOfdView::closeEvent(QCloseEvent* event)
@@ -560,8 +685,14 @@ void FormOfdView::ShowOfdPageView()
         ui->stackedWidgetPage->setCurrentWidget(pageManage);
 }
 
-// The layer and annotation panels follow the page group once they exist.
-void FormOfdView::OnFileMangeChange() {}
+// The annotation list, when it comes, follows the page group as well.
+void FormOfdView::OnFileMangeChange()
+{
+    if (pageLayerPanel != nullptr) {
+        pageLayerPanel->SetFileMangeGroup(fileManageGroup);
+        pageLayerPanel->InitPageLayer();
+    }
+}
 
 void FormOfdView::ShowOfdFullScreen(bool on)
 {

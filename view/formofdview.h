@@ -16,7 +16,13 @@ namespace Ui {
 class FormOfdView;
 }
 
+class FormOfdAttachment;
+class FormOfdCustomtag;
+class FormOfdOutline;
+class FormOfdPageLayer;
+class FormOfdThumbnail;
 class FormPageManage;
+class FormPermissions;
 class OfdAnnotOpers;
 class OfdFileManageBase;
 class OfdFileManageInfoGroup;
@@ -117,6 +123,10 @@ public:
     QWidget* CreateFormOfdAttachment();
     QWidget* CreateFormAnnot();
     QWidget* CreateFormPermissions();
+    // The thumbnail panel's close button.
+    void OnThumbnailClickClose(FormOfdThumbnail* panel);
+    // The reading view rebuilt its pages: the thumbnails show the new scenes.
+    void OnPageViewChanged(FormPageManage* sender);
     // The panel shown; LeftBarType_None while collapsed.
     EN_LeftBarType GetShownLeftBar() const { return shownPanel; }
     int GetLeftWidth() const { return leftWidth; }
@@ -237,7 +247,12 @@ private:
     QSharedPointer<OfdXmlPermissions> Permissions() const;
     void TogglePanel(EN_LeftBarType type);
     QWidget* CreatePanel(EN_LeftBarType type);
+    // For a panel whose subsystem this program does not have yet: its
+    // header alone.
     QWidget* CreateEmptyPanel(const QString& title);
+    // Every panel's close collapses the bar.
+    template <class Panel>
+    void ConnectClose(Panel* panel);
     // Asks for the path when told to or when the tab has none yet.
     bool SaveToChosenPath(bool alwaysAsk);
     // Writes the tab to path through the organiser or the reading view.
@@ -269,8 +284,17 @@ private:
     QSharedPointer<OfdViewStatus> viewStatus;
     WndButtonGroup leftBarButtons;
     EN_LeftBarType shownPanel = LeftBarType_None;
+    // Made on first show, children of the left bar's stack.
+    FormOfdThumbnail* thumbnailPanel = nullptr;
+    FormOfdOutline* outlinePanel = nullptr;
+    FormOfdCustomtag* customTagPanel = nullptr;
+    FormOfdPageLayer* pageLayerPanel = nullptr;
+    FormOfdAttachment* attachmentPanel = nullptr;
+    FormPermissions* permissionsPanel = nullptr;
     QString openedPath;
     int busyDepth = 0;
+    bool resizingThumbnail = false;
+    bool thumbnailResizePending = false;
 };
 
 #endif // FORMOFDVIEW_H

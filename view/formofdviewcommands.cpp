@@ -11,6 +11,8 @@
 #include "ofd/model/ofdoutline.h"
 #include "ofd/model/ofdxmlcustomtag.h"
 #include "ofd/model/ofdxmlpermissions.h"
+#include "ofd/render/ofdpagescene.h"
+#include "view/formofdprint.h"
 #include "view/formpagemanage.h"
 #include "view/msginfo.h"
 #include "view/ofdpageid.h"
@@ -370,7 +372,14 @@ void FormOfdView::PrintFile()
                                  QMessageBox::Ok);
         return;
     }
-    qDebug() << "print: no print dialog in this program yet";
+    BusyScope busy(this);
+    QPointer<FormOfdPrint> dialog(new FormOfdPrint(this));
+    QList<QSharedPointer<OfdPageScene> > scenes = pageManage->GetPageSceneGroup();
+    dialog->SetOfdView(scenes);
+    dialog->Init();
+    dialog->exec();
+    if (!dialog.isNull())
+        dialog->deleteLater();
 }
 
 void FormOfdView::OnAddSeal()

@@ -43,6 +43,7 @@ class OfdPageId;
 class OfdPageScene;
 class OfdXmlCustomTagPageRefGroup;
 class PageLayerInfo;
+class QDateTime;
 class PageLayerSelectInfoManage;
 class QScrollBar;
 class SelectPageManage;
@@ -279,12 +280,25 @@ public:
     void DealAnnotAction(QSharedPointer<MainToolbarAction> action);
     void EndAnnotDraw();
     void RemoveSelectedAnnot();
+    // The annotation rows of every shown page, or only of the filter's
+    // document (and page, when its ID is above 0); page indices are display
+    // positions.
     QSharedPointer<OfdAnnotData> CreateOfdAnnotData(QSharedPointer<OfdPageId> filter);
+    // Locate scrolls to the annotation's page unless it is the current one;
+    // the other requests go to the page. Nothing for a page not shown.
     void DealAnnotItemChanged(QSharedPointer<AnnotItemChangeInfo> change);
+    // A free seal goes on its page (none past the last), a riding seal on
+    // the first page; a keyword seal waits until every page's text is known.
     void AddSeal(QSharedPointer<OES_SealConfig> config);
     void OnNewSealEvent(QSharedPointer<NewSealEventInfo> event) override;
     void OnDeleteSeal(QSharedPointer<NewSealEventInfo> event) override;
+    // The timer's keyword-seal step: scrolls to the first page whose text has
+    // not painted, or places every waiting keyword seal on every page.
     void CheckTextSearchSeal();
+    bool HasPendingKeywordSeals() const { return !pendingKeywordSeals.isEmpty(); }
+    // Signs every placed seal into a new file in the per-user "temp" folder
+    // and opens it in a new tab; in URL mode this tab closes afterwards.
+    // Nothing signed (an empty package) is a failure told to the user.
     void SignSeal(FormOfdPage* page) override;
     // The page of the thumbnail's scene comes into view.
     void OnThumbnailSelectPage(QSharedPointer<OfdPageScene> scene);
@@ -350,11 +364,17 @@ private:
     QSharedPointer<SelectPageManage> selectManage;
     // The highlighted custom tag by page reference text.
     QHash<QString, QSharedPointer<OfdXmlCustomTagPageRefGroup> > customTagGroups;
+    // Keyword seals waiting for every page's text.
+    QList<QSharedPointer<OES_SealConfig> > pendingKeywordSeals;
     int timerId = 0;
     int busyDepth = 0;
     CommandWaits commandWaits;
     OcrManageFactory ocrFactory;
 };
+
+// A free name for a signed file in folder: "signedOfd_" and the time as
+// "yyyyMMdd-hhmmss", then "_2", "_3", ... while that file exists.
+QString SignedFilePath(const QString& folder, const QDateTime& time);
 
 // A new inference OCR back end.
 QSharedPointer<OfdOcrManageBase> GetOcrManage();

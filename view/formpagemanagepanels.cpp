@@ -3,16 +3,27 @@
 
 #include "view/formpagemanage.h"
 
+#include "annot/ofdannotdata.h"
 #include "annot/ofdannotopers.h"
 #include "common/qthelper.h"
+#include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdxmlcustomtag.h"
 #include "ofd/render/pagelayerinfo.h"
 #include "ofd/render/pagelayerselectinfo.h"
+#include "sign/ofdgraphicsnewseal.h"
+#include "sign/ofdsignbase.h"
+#include "sign/oessealinfo.h"
+#include "sign/signofdfilemanage.h"
 #include "view/formofdpage.h"
 #include "view/ofdpageid.h"
 #include "view/ofdxmlcustomtagpagerefgroup.h"
+#include "view/viewhost.h"
+#include "view/viewmessage.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 void FormPageManage::DealAnnotAction(QSharedPointer<MainToolbarAction> action)
@@ -37,20 +48,67 @@ void FormPageManage::RemoveSelectedAnnot()
 
 QSharedPointer<OfdAnnotData> FormPageManage::CreateOfdAnnotData(QSharedPointer<OfdPageId> filter)
 {
-    Q_UNUSED(filter)
-    return QSharedPointer<OfdAnnotData>();
+    auto data = QSharedPointer<OfdAnnotData>::create();
+    for (int i = 0; i < pages.size(); ++i) {
+        FormOfdPage* page = pages.at(i);
+        if (!filter.isNull()) {
+            if (page->GetFileMange() != filter->fileManage)
+                continue;
+            if (filter->pageId > 0 && page->GetPageId() != filter->pageId)
+                continue;
+        }
+        QSharedPointer<OfdAnnotDataPage> rows = page->CreateOfdAnnotData();
+        if (rows.isNull())
+            continue;
+        rows->pageIndex = i;
+        data->AddPage(rows);
+    }
+    return data;
 }
 
 void FormPageManage::DealAnnotItemChanged(QSharedPointer<AnnotItemChangeInfo> change)
 {
-    Q_UNUSED(change)
-    qDebug() << "annotation panel request: not available in this view";
+    if (change.isNull() || change->page.isNull())
+        return;
+    const auto pageId = QSharedPointer<OfdPageId>::create(change->page->fileManage, change->page->GetPageId());
+    FormOfdPage* page = GetOfdPageByPageID(pageId);
+    if (page == nullptr)
+        return;
+    if (change->action == AnnotItemChangeInfo::Action_Locate) {
+        const int index = GetPageIndex(page);
+        if (index != GetCurShowPageIndex())
+            ScrollToPage(index, 0, 0);
+        return;
+    }
+    page->DealAnnotItemChanged(change);
 }
 
 void FormPageManage::AddSeal(QSharedPointer<OES_SealConfig> config)
 {
-    Q_UNUSED(config)
-    qDebug() << "add seal: not available in this view";
+    if (config.isNull() || config->position.isNull())
+        return;
+    switch (config->position->type) {
+    case SealPositionType_Free:
+        if (FormOfdPage* page = GetOfdPageByIndex(config->position->page - 1))
+            page->AddSeal(config);
+        break;
+    case SealPositionType_Left:
+    case SealPositionType_Top:
+    case SealPositionType_Right:
+    case SealPositionType_Bottom:
+        if (FormOfdPage* page = GetOfdPageByIndex(0))
+            page->AddSeal(config);
+        break;
+    case SealPositionType_Keyword:
+        // The seal goes where the keyword stands, which is known once every
+        // page has painted its text: the timer waits for that.
+        for (FormOfdPage* page : qAsConst(pages))
+            page->ShowPageAllItem();
+        pendingKeywordSeals.append(config);
+        break;
+    default:
+        break;
+    }
 }
 
 void FormPageManage::OnNewSealEvent(QSharedPointer<NewSealEventInfo> event)
@@ -67,12 +125,89 @@ void FormPageManage::OnDeleteSeal(QSharedPointer<NewSealEventInfo> event)
 
 void FormPageManage::CheckTextSearchSeal()
 {
+    if (pendingKeywordSeals.isEmpty())
+        return;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (!pages.at(i)->IsTextPaintOver()) {
+            // Shown, the page paints its text; a later tick goes on.
+            ScrollToPage(i, 0, 0);
+            return;
+        }
+    }
+    const QList<QSharedPointer<OES_SealConfig> > configs = pendingKeywordSeals;
+    pendingKeywordSeals.clear();
+    for (const QSharedPointer<OES_SealConfig>& config : configs) {
+        for (FormOfdPage* page : qAsConst(pages))
+            page->AddSeal(config);
+    }
+}
+
+QString SignedFilePath(const QString& folder, const QDateTime& time)
+{
+    const QString stem = QStringLiteral("%1/signedOfd_%2").arg(folder, time.toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    QString path = stem + QStringLiteral(".ofd");
+    // Two signings within one second would otherwise share the name, and
+    // the second would replace the first signed file.
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QStringLiteral("%1_%2.ofd").arg(stem).arg(n);
+    return path;
 }
 
 void FormPageManage::SignSeal(FormOfdPage* page)
 {
     Q_UNUSED(page)
-    qDebug() << "sign: not available in this view";
+    QList<QSharedPointer<OES_SealConfig> > configs;
+    for (FormOfdPage* each : qAsConst(pages)) {
+        const QSharedPointer<OES_SealConfigGroup> group = each->GetSealConfigGroup();
+        if (!group.isNull())
+            configs.append(group->configs);
+    }
+    if (configs.isEmpty() || fileManage.isNull())
+        return;
+
+    const QString title = QStringLiteral("警告");
+    QSharedPointer<OfdSignBase> signer = OfdSignManage::GetSigner();
+    QString error;
+    if (signer.isNull() || !signer->Init(error)) {
+        ViewMessage::Warning(title, error.isEmpty() ? QStringLiteral("签章失败！") : error);
+        return;
+    }
+    SignOfdFileManage run;
+    run.SetSigner(signer);
+    run.SetFileReader(fileManage->GetFileReader());
+    run.SetSignInfo(configs);
+    const QByteArray signedPackage = run.GetSignedOfdFile();
+    // Nothing signed is no signed file: writing and opening it would pass
+    // the unsigned document off as signed.
+    if (signedPackage.isEmpty()) {
+        error = signer->GetErrorText();
+        ViewMessage::Warning(title, error.isEmpty() ? QStringLiteral("签章失败！") : error);
+        return;
+    }
+
+    const QString folder = QtHelper::GetStanderPath() + QStringLiteral("temp");
+    QDir().mkpath(folder);
+    const QString path = SignedFilePath(folder, QDateTime::currentDateTime());
+    if (!QtHelper::FileWriteAllByte(path, signedPackage)) {
+        ViewMessage::Warning(title, QStringLiteral("写入签章文件失败！%1").arg(path));
+        return;
+    }
+    ViewHost* host = ViewHost::Get();
+    if (host == nullptr) {
+        qDebug() << "sign: no main window for the signed file" << path;
+        return;
+    }
+    // This code runs inside the tab (a seal's menu on one of its pages): the
+    // tab goes only after the signed copy has a tab of its own, and later,
+    // once the stack has unwound.
+    const QPointer<FormPageManage> alive(this);
+    const bool opened = host->OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr);
+    if (!host->IsUrlMode() || alive.isNull())
+        return;
+    if (opened)
+        host->PostCloseView(this);
+    else
+        qDebug() << "sign: the signed file did not open; the document tab stays open";
 }
 
 void FormPageManage::OnThumbnailSelectPage(QSharedPointer<OfdPageScene> scene)

@@ -7,6 +7,7 @@
 
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/writer/ofdmergemanage.h"
 #include "view/formofdpage.h"
@@ -15,10 +16,13 @@
 #include <QBuffer>
 #include <QDebug>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QImageWriter>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QSaveFile>
 #include <QSet>
 
@@ -70,6 +74,76 @@ QPageLayout PdfPageLayout(double width, double height)
     const QSizeF portrait = landscape ? QSizeF(height, width) : QSizeF(width, height);
     return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+// The face of the hidden text. The PDF writer maps each glyph back to the
+// lowest character that shows it, so a face that draws the radical blocks
+// with the ideographs' glyphs would make its text read radicals ("⼦" for
+// "子"); a Chinese face without them is taken when there is one.
+QFont HiddenTextFont()
+{
+    static const QString family = []() {
+        const QFontDatabase fonts;
+        for (const QString& name : fonts.families(QFontDatabase::SimplifiedChinese)) {
+            const QRawFont face = QRawFont::fromFont(QFont(name), QFontDatabase::SimplifiedChinese);
+            if (face.isValid() && face.familyName() == name && face.supportsCharacter(QChar(0x5B50))
+                && !face.supportsCharacter(QChar(0x2F26)) && !face.supportsCharacter(QChar(0x2E80)))
+                return name;
+        }
+        return QString();
+    }();
+    QFont font;
+    if (!family.isEmpty())
+        font.setFamily(family);
+    return font;
+}
+
+// The page's characters, drawn invisibly over its image where they stand,
+// so that the PDF's text can be found, copied and extracted as in the
+// document. Each is stretched up to the next one on its line: letters set
+// apart by their positions still read as one word, a wider gap as a space.
+void DrawHiddenText(QPainter& painter, OfdPageScene& scene, const QRectF& placed)
+{
+    const QRectF page = scene.sceneRect();
+    if (page.width() <= 0 || page.height() <= 0)
+        return;
+    const QTransform toPdf = QTransform::fromTranslate(-page.x(), -page.y())
+                             * QTransform::fromScale(placed.width() / page.width(), placed.height() / page.height())
+                             * QTransform::fromTranslate(placed.x(), placed.y());
+    QList<OfdGraphicsText*> texts;
+    scene.GetAllGraphicsText(texts);
+    painter.save();
+    painter.setPen(QColor(0, 0, 0, 0));
+    QFont font = HiddenTextFont();
+    for (OfdGraphicsText* text : qAsConst(texts)) {
+        if (!text->IsVisible())
+            continue;
+        QList<QSharedPointer<TextPositionInfo> > characters;
+        text->GetAllTextInfo(characters);
+        for (int i = 0; i < characters.size(); ++i) {
+            const QChar character = characters.at(i)->character;
+            const QRectF box = toPdf.mapRect(characters.at(i)->rect);
+            if (character.isNull() || box.width() <= 0 || box.height() <= 0)
+                continue;
+            double width = box.width();
+            if (i + 1 < characters.size()) {
+                const QRectF next = toPdf.mapRect(characters.at(i + 1)->rect);
+                const bool sameLine = qAbs(next.center().y() - box.center().y()) < box.height() / 2;
+                if (sameLine && next.left() > box.right() && next.left() - box.right() < 0.8 * box.height())
+                    width = next.left() - box.left();
+            }
+            font.setPixelSize(qMax(1, qRound(box.height())));
+            const QFontMetricsF metrics(font, painter.device());
+            const double advance = metrics.horizontalAdvance(character);
+            if (advance <= 0)
+                continue;
+            painter.setFont(font);
+            painter.setTransform(QTransform::fromScale(width / advance, 1)
+                                 * QTransform::fromTranslate(box.left(), box.top() + metrics.ascent()));
+            painter.drawText(QPointF(0, 0), QString(character));
+        }
+    }
+    painter.restore();
 }
 
 // The path without its file name's extension; a dot in a folder name is
@@ -232,6 +306,7 @@ bool FormPageManage::SaveToPdfInner(const QString& path)
         const QRect placed(QPoint((target.width() - fitted.width()) / 2, (target.height() - fitted.height()) / 2),
                            fitted);
         painter.drawPixmap(placed, image);
+        DrawHiddenText(painter, *scene, placed);
     }
     painter.end();
     if (failed > 0) {

@@ -50,6 +50,9 @@ public:
     virtual void SaveFile() = 0;
     // Makes the start page current.
     virtual void ShowFirstView() = 0;
+    // The program serves a document that came by "tavro://" URL: a signed
+    // copy takes the place of the tab it was signed in.
+    virtual bool IsUrlMode() const { return false; }
 
 private:
     static ViewHost* host;

@@ -17,14 +17,8 @@ bool HaveDesktop()
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-} // namespace
-
-void ViewMessage::SetHook(const Hook& hook)
-{
-    CurrentHook() = hook;
-}
-
-void ViewMessage::Information(const QString& title, const QString& text)
+// A box with one OK button, or the hook, or the debug stream.
+void Tell(const QString& title, const QString& text, bool warning)
 {
     if (CurrentHook()) {
         CurrentHook()(title, text, false);
@@ -34,7 +28,27 @@ void ViewMessage::Information(const QString& title, const QString& text)
         qDebug() << "message without a desktop:" << title << text;
         return;
     }
-    QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
+    if (warning)
+        QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
+    else
+        QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
+}
+
+} // namespace
+
+void ViewMessage::SetHook(const Hook& hook)
+{
+    CurrentHook() = hook;
+}
+
+void ViewMessage::Information(const QString& title, const QString& text)
+{
+    Tell(title, text, false);
+}
+
+void ViewMessage::Warning(const QString& title, const QString& text)
+{
+    Tell(title, text, true);
 }
 
 bool ViewMessage::Question(const QString& title, const QString& text)

@@ -19,6 +19,8 @@ public:
     static void SetHook(const Hook& hook);
     // One OK button.
     static void Information(const QString& title, const QString& text);
+    // A warning box with one OK button; the hook hears it as a message.
+    static void Warning(const QString& title, const QString& text);
     // Yes and No; true for yes.
     static bool Question(const QString& title, const QString& text);
 };

@@ -1,12 +1,30 @@
-# Installs the desktop component into a fresh prefix and checks it with the
-# desktop's own tools: the launcher validates, and the MIME database built
+# Installs tavro into a fresh prefix and checks it there: the program runs
+# from its bin/ folder and finds the SM2 library in lib/ beside it; the
+# desktop's own tools validate the launcher, and the MIME database built
 # from our package maps *.ofd to application/ofd.
 file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --component desktop
-                        --prefix "${PREFIX}"
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE rc OUTPUT_QUIET)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "install of the desktop component failed: ${rc}")
+  message(FATAL_ERROR "install failed: ${rc}")
+endif()
+
+set(program "${PREFIX}/bin/tavro")
+foreach(f "${program}" "${PREFIX}/lib/libsm2.so")
+  if(NOT EXISTS "${f}")
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+execute_process(COMMAND "${program}" --version RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^tavro ")
+  message(FATAL_ERROR "the installed program does not run: ${rc}\n${out}")
+endif()
+# The SM2 library is opened by name at the first verification, through the
+# program's run path.
+find_program(readelf readelf REQUIRED)
+execute_process(COMMAND ${readelf} -d "${program}" OUTPUT_VARIABLE dynamic)
+if(NOT dynamic MATCHES "\\((RUNPATH|RPATH)\\)[^\n]*\\$ORIGIN/\\.\\./lib")
+  message(FATAL_ERROR "the installed program does not look for libraries in ../lib:\n${dynamic}")
 endif()
 
 set(desktop "${PREFIX}/share/applications/tavro.desktop")

@@ -62,6 +62,7 @@ private slots:
     void loadsTheListFile();
     void savedFileHasTheListFormat();
     void saveAndLoadRoundTrip();
+    void loadingAgainReplacesTheList();
     void failedWriteIsReported();
     void pendingSavesEndWithTheLastState();
     void reopeningMovesTheRecordToTheTop();
@@ -234,6 +235,23 @@ void TestAppFileRecord::saveAndLoadRoundTrip()
     AppFileRecord reloaded(path);
     reloaded.LoadFromFile();
     QCOMPARE(describe(reloaded.GetItems()), describe(store.GetItems()));
+}
+
+void TestAppFileRecord::loadingAgainReplacesTheList()
+{
+    // A second main window in one process loads the list once more.
+    const QString path = file("again.txt");
+    AppFileRecord store(path);
+    store.AddFileRecord(file("a.ofd"));
+    store.AddFileRecord(file("b.ofd"));
+    QVERIFY(store.SaveToFileInner());
+    const QStringList before = describe(store.GetItems());
+    store.AddFileRecord(file("c.ofd"));
+    store.LoadFromFile();
+    QCOMPARE(describe(store.GetItems()), before);
+    QFile::remove(path);
+    store.LoadFromFile();
+    QVERIFY(store.GetItems().isEmpty());
 }
 
 void TestAppFileRecord::failedWriteIsReported()

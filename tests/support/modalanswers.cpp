@@ -24,6 +24,7 @@ void ModalAnswers::Poll()
         ++dialogCount;
         caption = dialog->windowTitle();
         proposed = dialog->selectedFiles().value(0);
+        filter = dialog->nameFilters().join(QLatin1String(";;"));
         if (pick.isEmpty()) {
             dialog->reject();
         } else {

@@ -28,6 +28,7 @@ public:
     // Of the last file dialog.
     QString caption;
     QString proposed;
+    QString filter;
     int dialogCount = 0;
     // "title:text" of each message box, in order.
     QStringList messages;

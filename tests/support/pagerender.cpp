@@ -76,18 +76,34 @@ bool PageRender::HasColorIn(const QImage& image, const QRectF& mm, const QString
     return false;
 }
 
-int PageRender::InkCount(const QImage& image, const QRectF& mm, double pxPerMM)
+namespace {
+
+template <class Counts>
+int CountIn(const QImage& image, const QRectF& mm, double pxPerMM, Counts counts)
 {
     const QRect area = QRect(QPoint(int(std::floor(mm.left() * pxPerMM)), int(std::floor(mm.top() * pxPerMM))),
                              QPoint(int(std::ceil(mm.right() * pxPerMM)) - 1,
                                     int(std::ceil(mm.bottom() * pxPerMM)) - 1))
                            .intersected(image.rect());
-    int ink = 0;
+    int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
-            if ((image.pixel(x, y) & 0xffffff) != 0xffffff)
-                ++ink;
+            if (counts(image.pixel(x, y)))
+                ++count;
         }
     }
-    return ink;
+    return count;
+}
+
+} // namespace
+
+int PageRender::InkCount(const QImage& image, const QRectF& mm, double pxPerMM)
+{
+    return CountIn(image, mm, pxPerMM, [](QRgb pixel) { return (pixel & 0xffffff) != 0xffffff; });
+}
+
+int PageRender::DarkCount(const QImage& image, const QRectF& mm, double pxPerMM)
+{
+    return CountIn(image, mm, pxPerMM,
+                   [](QRgb pixel) { return qRed(pixel) < 100 && qGreen(pixel) < 100 && qBlue(pixel) < 100; });
 }

@@ -30,6 +30,9 @@ public:
                            double pxPerMM = 4);
     // Pixels that are not white inside a page rectangle in millimetres.
     static int InkCount(const QImage& image, const QRectF& mm, double pxPerMM = 4);
+    // Pixels darker than (100, 100, 100) in every channel: text, not the
+    // coloured marks around it.
+    static int DarkCount(const QImage& image, const QRectF& mm, double pxPerMM = 4);
 };
 
 #endif // PAGERENDER_H

@@ -16,7 +16,7 @@ public:
 
     bool OpenOfdFile(const QString&, const QByteArray&, EN_OfdFileType, FormOfdView*) override { return false; }
     void OpenOfdFromDlg() override { ++openDialogs; }
-    void ShowOfdText(const QString&, const QList<QString>&, FormOfdView*) override {}
+    void ShowOfdText(const QString&, const QList<QString>&, FormOfdView*) override { ++textTabs; }
     void ShowOfdText(const QString&, const QByteArray&) override {}
     void PostMessage(QSharedPointer<MsgInfo> msg) override { messages.append(msg); }
     void PostCloseView(QWidget*) override {}
@@ -29,6 +29,7 @@ public:
     int openDialogs = 0;
     int saves = 0;
     int firstViews = 0;
+    int textTabs = 0;
 };
 
 #endif // RECORDINGHOST_H

@@ -15,8 +15,21 @@
 #include "support/ofdfixture.h"
 #include "support/recordinghost.h"
 #include "support/zipbuilder.h"
+#include "ofd/render/ofdpagescene.h"
+#include "support/itempath.h"
+#include "support/pagerender.h"
+#include "support/paneldocument.h"
 #include "view/formleftbarpanel.h"
+#include "view/formofdattachment.h"
+#include "view/formofdcustomtag.h"
+#include "view/formofdoutline.h"
 #include "view/formofdpage.h"
+#include "view/formofdpagelayer.h"
+#include "view/formofdprint.h"
+#include "view/formofdthumbnail.h"
+#include "view/formpermissions.h"
+#include "view/ofdthumbnailpage.h"
+#include "view/pagelayertreedata.h"
 #include "view/formofdview.h"
 #include "view/formpagemanage.h"
 #include "view/ofdviewannot.h"
@@ -26,6 +39,9 @@
 #include "view/ofdviewsign.h"
 
 #include <QComboBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -61,6 +77,41 @@ QString WritePackage(const QTemporaryDir& dir, const QString& name, int pages,
     const QString path = dir.filePath(name);
     ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(OfdFixture::Package(inners, QString(), QString(), documentExtra)));
     return path;
+}
+
+// The side panels' document (outline, attachments, custom tags, templates,
+// a seal) as a file.
+QString WritePanelDocument(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("panels.ofd"));
+    ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(PanelDocument::Entries()));
+    return path;
+}
+
+// What a side panel shows: thumbnails, top-level rows, list rows or text
+// lines; -1 for the placeholder of a panel this program lacks.
+int PanelContent(QObject* panel)
+{
+    if (auto* thumbnails = qobject_cast<FormOfdThumbnail*>(panel))
+        return thumbnails->GetThumbnails().size();
+    if (auto* outline = qobject_cast<FormOfdOutline*>(panel))
+        return outline->GetTree() ? outline->GetTree()->model()->rowCount() : 0;
+    if (auto* tags = qobject_cast<FormOfdCustomtag*>(panel))
+        return tags->GetTree() ? tags->GetTree()->model()->rowCount() : 0;
+    if (auto* layers = qobject_cast<FormOfdPageLayer*>(panel))
+        return layers->GetModel() ? layers->GetModel()->rowCount() : 0;
+    if (auto* attachments = qobject_cast<FormOfdAttachment*>(panel))
+        return attachments->GetListWidget()->count();
+    if (auto* permissions = qobject_cast<FormPermissions*>(panel))
+        return permissions->GetTextEdit()->toPlainText().split(QLatin1Char('\n')).size();
+    return -1;
+}
+
+// Dark pixels of a panel-document page's two lines of text, as the reading
+// view's scene paints them (the seal on some pages is not dark).
+int TextInk(FormOfdPage* page)
+{
+    return PageRender::DarkCount(PageRender::Render(*page->GetPageScene()), QRectF(12, 11, 76, 29));
 }
 
 QString Permissions(const QString& inner)
@@ -135,6 +186,12 @@ private slots:
     void opensOnTheHomePageAtFullSize();
     void fullScreenTakesTheReadingViewOutAndBack();
     void leftBarButtonShowsThenCollapses();
+    void leftBarShowsTheRealPanels_data();
+    void leftBarShowsTheRealPanels();
+    void thumbnailClickMovesTheReadingView();
+    void thumbnailsFollowTheRebuiltReadingView();
+    void outlineEntryScrollsTheReadingView();
+    void bodyLayerOffForAllPagesBlanksEveryPage();
     void leftBarWidthRules_data();
     void leftBarWidthRules();
     void permissionsGateTheToolbars_data();
@@ -272,9 +329,8 @@ void TestFormOfdView::leftBarButtonShowsThenCollapses()
     QVERIFY(!panelArea->isVisible());
 
     QTest::mouseClick(outline, Qt::LeftButton);
-    auto* panel = qobject_cast<FormLeftBarPanel*>(tab.view->GetLeftBarObj(LeftBarType_Outline));
+    auto* panel = qobject_cast<FormOfdOutline*>(tab.view->GetLeftBarObj(LeftBarType_Outline));
     QVERIFY(panel != nullptr);
-    QCOMPARE(panel->GetTitle(), QStringLiteral("大纲"));
     QCOMPARE(tab.view->GetShownLeftBar(), LeftBarType_Outline);
     QVERIFY(panelArea->isVisible() && panel->isVisible());
     QVERIFY(outline->isChecked());
@@ -288,14 +344,144 @@ void TestFormOfdView::leftBarButtonShowsThenCollapses()
 
     // Another panel, then its header's close; the first panel is kept.
     QTest::mouseClick(tab.find<QPushButton>("btnPermissions"), Qt::LeftButton);
-    auto* permissions = qobject_cast<FormLeftBarPanel*>(tab.view->GetLeftBarObj(LeftBarType_Permissions));
+    auto* permissions = qobject_cast<FormPermissions*>(tab.view->GetLeftBarObj(LeftBarType_Permissions));
     QVERIFY(permissions != nullptr);
-    QCOMPARE(permissions->GetTitle(), QStringLiteral("权限"));
     QTest::mouseClick(permissions->findChild<QToolButton*>(QStringLiteral("toolButtonClose")), Qt::LeftButton);
     QCOMPARE(tab.view->GetShownLeftBar(), LeftBarType_None);
     for (QPushButton* button : tab.find<QWidget>("leftBarEnum")->findChildren<QPushButton*>())
         QVERIFY(!button->isChecked());
     QCOMPARE(tab.view->GetLeftBarObj(LeftBarType_Outline), static_cast<QObject*>(panel));
+}
+
+void TestFormOfdView::leftBarShowsTheRealPanels_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("panelClass");
+    QTest::addColumn<int>("content");
+    QTest::newRow("thumbnails") << "btnThumb" << int(LeftBarType_Thumbnail) << "FormOfdThumbnail" << 5;
+    QTest::newRow("outline") << "btnOutline" << int(LeftBarType_Outline) << "FormOfdOutline" << 4;
+    QTest::newRow("custom tags") << "btnCustomFlag" << int(LeftBarType_CustomTag) << "FormOfdCustomtag" << 1;
+    QTest::newRow("layers: all and pages") << "btnPageLayer" << int(LeftBarType_PageLayer) << "FormOfdPageLayer"
+                                           << 2;
+    QTest::newRow("attachments") << "btnAttachment" << int(LeftBarType_Attachment) << "FormOfdAttachment" << 3;
+    QTest::newRow("annotations: not in this program") << "btnAnnotation" << int(LeftBarType_Annotation)
+                                                      << "FormLeftBarPanel" << -1;
+    QTest::newRow("permissions: ten lines") << "btnPermissions" << int(LeftBarType_Permissions)
+                                            << "FormPermissions" << 10;
+}
+
+// Each button makes its panel on the first click, filled from the document.
+void TestFormOfdView::leftBarShowsTheRealPanels()
+{
+    QFETCH(QString, button);
+    QFETCH(int, type);
+    QFETCH(QString, panelClass);
+    QFETCH(int, content);
+    Tab tab(WritePanelDocument(dir));
+    QTest::mouseClick(tab.find<QPushButton>(button.toLatin1().constData()), Qt::LeftButton);
+    QObject* panel = tab.view->GetLeftBarObj(EN_LeftBarType(type));
+    QVERIFY(panel != nullptr);
+    QCOMPARE(QString::fromLatin1(panel->metaObject()->className()), panelClass);
+    QVERIFY(qobject_cast<QWidget*>(panel)->isVisible());
+    QCOMPARE(tab.view->GetShownLeftBar(), EN_LeftBarType(type));
+    QCOMPARE(PanelContent(panel), content);
+}
+
+void TestFormOfdView::thumbnailClickMovesTheReadingView()
+{
+    Tab tab(WritePanelDocument(dir));
+    tab.view->resize(1000, 450);
+    QTest::mouseClick(tab.find<QPushButton>("btnThumb"), Qt::LeftButton);
+    auto* panel = qobject_cast<FormOfdThumbnail*>(tab.view->GetLeftBarObj(LeftBarType_Thumbnail));
+    QVERIFY(panel != nullptr);
+    QCOMPARE(panel->GetThumbnails().size(), 5);
+    // The thumbnails take the bar's width, less the number column.
+    const int width = panel->GetThumbnails().first()->width();
+    QVERIFY2(qAbs(width - (350 - 130)) <= 2, qPrintable(QString::number(width)));
+    // They show the reading view's own scenes.
+    FormPageManage* container = tab.view->GetPageManage();
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(panel->GetThumbnails().at(i)->GetPageScene(), container->GetPageScene(i));
+
+    OfdThumbnailPage* third = panel->GetThumbnails().at(2);
+    panel->GetScrollArea()->ensureWidgetVisible(third);
+    QTest::mouseClick(third->viewport(), Qt::LeftButton, Qt::NoModifier, third->viewport()->rect().center());
+    QScrollBar* bar = container->findChild<QScrollArea*>()->verticalScrollBar();
+    QPoint pos;
+    QVERIFY(container->GetPagePos(2, pos));
+    QVERIFY(pos.y() <= bar->maximum());
+    QTRY_COMPARE(bar->value(), pos.y());
+    QCOMPARE(panel->GetSelectedPage(), third);
+}
+
+// Leaving the page organiser rebuilds the reading view; the thumbnails take
+// its new scenes instead of keeping the old pages' ones.
+void TestFormOfdView::thumbnailsFollowTheRebuiltReadingView()
+{
+    Tab tab(WritePanelDocument(dir));
+    QTest::mouseClick(tab.find<QPushButton>("btnThumb"), Qt::LeftButton);
+    auto* panel = qobject_cast<FormOfdThumbnail*>(tab.view->GetLeftBarObj(LeftBarType_Thumbnail));
+    QVERIFY(panel != nullptr);
+    const QList<OfdThumbnailPage*> before = panel->GetThumbnails();
+    tab.chooseTab(QStringLiteral("页面"));
+    tab.chooseTab(QStringLiteral("主页"));
+    QVERIFY(panel->GetThumbnails() != before);
+    QCOMPARE(panel->GetThumbnails().size(), tab.view->GetTotalPageCount());
+    for (int i = 0; i < panel->GetThumbnails().size(); ++i)
+        QCOMPARE(panel->GetThumbnails().at(i)->GetPageScene(), tab.view->GetPageManage()->GetPageScene(i));
+    QVERIFY(panel->isVisible());
+}
+
+void TestFormOfdView::outlineEntryScrollsTheReadingView()
+{
+    Tab tab(WritePanelDocument(dir));
+    tab.view->resize(1000, 450);
+    QTest::mouseClick(tab.find<QPushButton>("btnOutline"), Qt::LeftButton);
+    auto* panel = qobject_cast<FormOfdOutline*>(tab.view->GetLeftBarObj(LeftBarType_Outline));
+    QVERIFY(panel != nullptr && panel->GetTree() != nullptr);
+    OutlineTree* tree = panel->GetTree();
+    auto* model = qobject_cast<QStandardItemModel*>(tree->model());
+    QStandardItem* section = ItemPath::Find(model, QStringLiteral("Chapter 1/Section 1.1"));
+    QVERIFY(section != nullptr);
+    tree->expandAll();
+    tree->scrollTo(section->index());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(section->index()).center());
+
+    // Page 3, 30 mm down.
+    FormPageManage* container = tab.view->GetPageManage();
+    QScrollBar* bar = container->findChild<QScrollArea*>()->verticalScrollBar();
+    QPoint pos;
+    QVERIFY(container->GetPagePos(2, pos));
+    const int expected = pos.y() + int(OfdConvert::OfdMMToPixel(30.0));
+    QVERIFY(expected <= bar->maximum());
+    QTRY_COMPARE(bar->value(), expected);
+}
+
+// The layer panel's choice reaches every page of the reading view.
+void TestFormOfdView::bodyLayerOffForAllPagesBlanksEveryPage()
+{
+    Tab tab(WritePanelDocument(dir));
+    FormPageManage* container = tab.view->GetPageManage();
+    for (int i = 0; i < 5; ++i) {
+        container->GetOfdPageByIndex(i)->ShowViewReal();
+        QVERIFY2(TextInk(container->GetOfdPageByIndex(i)) > 0, qPrintable(QString::number(i + 1)));
+    }
+    QTest::mouseClick(tab.find<QPushButton>("btnPageLayer"), Qt::LeftButton);
+    auto* panel = qobject_cast<FormOfdPageLayer*>(tab.view->GetLeftBarObj(LeftBarType_PageLayer));
+    QVERIFY(panel != nullptr && panel->GetModel() != nullptr);
+    // What the user does: press the row, then its box changes.
+    QStandardItem* body = ItemPath::Find(panel->GetModel(), QStringLiteral("所有/正文"));
+    QVERIFY(body != nullptr);
+    panel->OnTreeItemClick(body, nullptr);
+    body->setCheckState(Qt::Unchecked);
+
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(TextInk(container->GetOfdPageByIndex(i)), 0);
+        QStandardItem* pageBody = ItemPath::Find(panel->GetModel(), QStringLiteral("页/第 %1 页/正文").arg(i + 1));
+        QVERIFY(pageBody != nullptr);
+        QCOMPARE(pageBody->checkState(), Qt::Unchecked);
+    }
 }
 
 void TestFormOfdView::leftBarWidthRules_data()
@@ -532,11 +718,24 @@ void TestFormOfdView::printingFollowsThePermissions()
 {
     QFETCH(QString, permissions);
     QFETCH(bool, refused);
-    Tab tab(WritePackage(dir, QStringLiteral("print.ofd"), 1, permissions));
+    Tab tab(WritePackage(dir, QStringLiteral("print.ofd"), 3, permissions));
     ModalAnswers answers;
+    // The print dialog, with a preview page per page of the tab.
+    QStringList dialogs;
+    answers.onModal = [&](QWidget* modal) {
+        if (auto* print = qobject_cast<FormOfdPrint*>(modal)) {
+            dialogs << print->windowTitle() + QLatin1Char(':') + QString::number(print->GetPreviewPages().size());
+            print->reject();
+        }
+    };
     tab.view->PrintFile();
     QCOMPARE(answers.messages,
              refused ? QStringList{QStringLiteral("警告:权限控制，不允许打印！")} : QStringList());
+    QCOMPARE(dialogs, refused ? QStringList() : QStringList{QStringLiteral("OFD文件打印:3")});
+    QVERIFY(!tab.view->IsBusy());
+    // The dialog goes once printing returns.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(tab.view->findChild<FormOfdPrint*>() == nullptr);
 }
 
 void TestFormOfdView::outlineJumpToAnXyzDestination_data()

@@ -167,16 +167,7 @@ const char* const kAllChecked = "A: 正文c 模板c(cc) 印章c(c) / P: cc ccc c
 // paints them with its layer choice.
 int TextInk(FormOfdPage* page)
 {
-    const QImage image = PageRender::Render(*page->GetPageScene());
-    int dark = 0;
-    for (int y = 11 * 4; y < 40 * 4; ++y) {
-        for (int x = 12 * 4; x < 88 * 4; ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() < 100 && c.green() < 100 && c.blue() < 100)
-                ++dark;
-        }
-    }
-    return dark;
+    return PageRender::DarkCount(PageRender::Render(*page->GetPageScene()), QRectF(12, 11, 76, 29));
 }
 
 } // namespace

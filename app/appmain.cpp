@@ -1,0 +1,107 @@
+#include "app/appmain.h"
+#include "app/appfilerecord.h"
+#include "app/appinfo.h"
+#include "app/mainwindow.h"
+#include "app/singleapplication.h"
+#include "common/applog.h"
+#include "common/appparam.h"
+#include "common/fontmapping.h"
+#include "ofd/model/ofdconvert.h"
+#include "organiser/formpagesmerge.h"
+
+#include <QTextCodec>
+
+#include <cstdio>
+#include <cstring>
+
+QString AppUsage()
+{
+    return QStringLiteral(
+               "Usage: %1 [FILE]\n"
+               "Opens FILE, an OFD document given as a path or a file:// URL, in a tab of the\n"
+               "running %1 window, or starts %1 with it.\n"
+               "\n"
+               "  -h, --help     show this text and exit\n"
+               "  -v, --version  show the version and exit\n")
+        .arg(AppInfo::ProductName());
+}
+
+namespace {
+// Options are answered before anything else starts: no window, no display,
+// no handover to a running instance. -1 when the arguments are for the
+// program itself.
+int AnswerOptions(int argc, char** argv)
+{
+    if (argc != 2)
+        return -1;
+    const char* option = argv[1];
+    if (std::strcmp(option, "-h") == 0 || std::strcmp(option, "--help") == 0) {
+        std::fputs(AppUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (std::strcmp(option, "-v") == 0 || std::strcmp(option, "--version") == 0) {
+        std::printf("%s %s\n", AppInfo::ProductName().toLocal8Bit().constData(),
+                    AppInfo::Version().toLocal8Bit().constData());
+        return 0;
+    }
+    if (std::strncmp(option, "--", 2) == 0) {
+        std::fprintf(stderr, "%s: unknown option %s\n%s", AppInfo::ProductName().toLocal8Bit().constData(),
+                     option, AppUsage().toLocal8Bit().constData());
+        return 2;
+    }
+    return -1;
+}
+} // namespace
+
+void AppPrepareProcess()
+{
+    // The font table must be in place before the first text is measured.
+    FontMapping::Install();
+    // Nothing here draws with OpenGL; loading the GL driver for the first
+    // window would cost a third of the start-up and 50 MB.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
+void AppInitServices()
+{
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf-8"));
+    AppParam::Init();
+    OfdConvert::Init();
+}
+
+int AppMain(int argc, char** argv)
+{
+    const int answered = AnswerOptions(argc, argv);
+    if (answered >= 0)
+        return answered;
+
+    AppPrepareProcess();
+    SingleApplication app(argc, argv);
+    // A second launch has handed its argument over; it ends before it logs
+    // anything, so the running instance's log stays whole.
+    if (app.isRunning())
+        return 0;
+
+    AppInitServices();
+    AppLog::Log(QStringLiteral("\r\n\r\n ***************** App Start *****************"));
+    FormPagesMerge::Install();
+
+    int result = 0;
+    {
+        MainWindow window;
+        app.SetMainWindow(&window);
+        QObject::connect(&app, &SingleApplication::signalOpenArguments, &window, &MainWindow::PretreatOpenOfd);
+        // Exactly one argument is a document to open; more are ignored.
+        if (argc == 2 && !window.PretreatOpenOfd(app.arguments())) {
+            std::fprintf(stderr, "%s: %s did not open\n", AppInfo::ProductName().toLocal8Bit().constData(), argv[1]);
+            result = 1;
+        } else {
+            window.show();
+            result = app.exec();
+        }
+        app.SetMainWindow(nullptr);
+    }
+    AppFileRecord::inst()->WaitForPendingSave();
+    return result;
+}

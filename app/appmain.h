@@ -1,0 +1,21 @@
+#ifndef APPMAIN_H
+#define APPMAIN_H
+
+#include <QString>
+
+// The program: one running instance per user, its main window and the
+// event loop. Returns the process's exit code: 0 for a normal end and for a
+// launch that handed its argument to the running instance, 1 when the
+// document named on the command line did not open, 2 for a usage error.
+int AppMain(int argc, char** argv);
+
+// The text of "tavro --help".
+QString AppUsage();
+
+// The start-up steps around the application object, shared with the tools
+// that start the window as the program does: AppPrepareProcess before the
+// application object is made, AppInitServices after it, before any window.
+void AppPrepareProcess();
+void AppInitServices();
+
+#endif // APPMAIN_H

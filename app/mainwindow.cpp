@@ -1,0 +1,372 @@
+#include "app/mainwindow.h"
+#include "app/appaboutbj.h"
+#include "app/appfilerecord.h"
+#include "app/appinfo.h"
+#include "app/formfirstpage.h"
+#include "app/openargument.h"
+#include "common/appconfig.h"
+#include "common/appresources.h"
+#include "common/qthelper.h"
+#include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdhelper.h"
+#include "organiser/ofdtextextract.h"
+#include "ui_mainwindow.h"
+#include "view/formofdview.h"
+#include "view/formpagemanage.h"
+#include "view/formtextview.h"
+#include "view/viewmessage.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTabBar>
+#include <QUrl>
+
+namespace {
+MainWindow* mainWnd = nullptr;
+
+const QString startTabTitle = QStringLiteral("       开始       ");
+const int historyLimit = 20;
+
+bool IsOpenableName(const QString& name)
+{
+    return name.endsWith(QLatin1String(".ofd"), Qt::CaseInsensitive)
+           || name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+}
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , ui(new Ui::MainWindow)
+{
+    // Set first: code run while the window is built may already ask for it.
+    mainWnd = this;
+    ViewHost::Set(this);
+    AppResources::Init();
+    ui->setupUi(this);
+    setWindowTitle(AppInfo::ProductName());
+    ui->labelAppName->setText(AppInfo::ProductName() + QLatin1Char(' ') + AppInfo::Version());
+    ui->labelCompanyName->setText(QStringLiteral("  %1 %2").arg(AppInfo::ProductName(), AppInfo::Version()));
+
+    AppConfig::inst()->LoadFromFile();
+    AppConfig::inst()->SaveToFile();
+    // Before the start page exists: it lists the records at once.
+    AppFileRecord::inst()->LoadFromFile();
+
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setWindowState(Qt::WindowMaximized);
+
+    SetupTabs();
+    ConnectTitleStrip();
+
+    zoomMapping.sliderMin = ui->horizontalScrollBarScale->minimum();
+    zoomMapping.sliderMax = ui->horizontalScrollBarScale->maximum();
+    zoomMapping.rateMax = 64;
+    zoomMapping.rateMin = 0.01;
+    connect(ui->horizontalScrollBarScale, &QScrollBar::valueChanged, this, &MainWindow::PageZoomScroll);
+    connect(ui->lineEditPageNum, &QLineEdit::editingFinished, this, &MainWindow::ScrollToPageNum);
+
+    SetSizeAdjust();
+    timerId = startTimer(100);
+    SetBtnProperty();
+    EnableOfdView(false);
+    setAcceptDrops(true);
+}
+
+MainWindow::~MainWindow()
+{
+    // Tabs go before the window's own state: a closing view may still post.
+    while (ui->tabWidget->count() > 0) {
+        QWidget* page = ui->tabWidget->widget(0);
+        ui->tabWidget->removeTab(0);
+        delete page;
+    }
+    if (mainWnd == this)
+        mainWnd = nullptr;
+    delete ui;
+}
+
+MainWindow* MainWindow::GetInst()
+{
+    return mainWnd;
+}
+
+void MainWindow::SetupTabs()
+{
+    QTabBar* bar = ui->tabWidget->tabBar();
+    bar->setTabsClosable(true);
+    ui->tabWidget->setAttribute(Qt::WA_StyledBackground);
+
+    firstPage = new FormFirstPage(this);
+    ui->tabWidget->insertTab(0, firstPage, startTabTitle);
+    ui->tabWidget->setCurrentIndex(0);
+    for (int i = 0; i < 2; ++i) {
+        if (QWidget* button = bar->tabButton(i, QTabBar::RightSide)) {
+            bar->setTabButton(i, QTabBar::RightSide, nullptr);
+            button->deleteLater();
+        }
+    }
+
+    connect(bar, &QTabBar::tabCloseRequested, this, &MainWindow::on_tabWidget_tabCloseRequested);
+    connect(ui->tabWidget, &QTabWidget::tabBarClicked, this, &MainWindow::on_tabBarNewFileClicked);
+    connect(ui->tabWidget, &QTabWidget::currentChanged, this, &MainWindow::on_tabBarCurrentChanged);
+}
+
+void MainWindow::ConnectTitleStrip()
+{
+    connect(ui->btnFileOpen, &QPushButton::clicked, this, &MainWindow::OpenOfdFromDlg);
+    connect(ui->btnFilePrint, &QPushButton::clicked, this, &MainWindow::PrintCurrent);
+    connect(ui->btnFileSave, &QPushButton::clicked, this, &MainWindow::SaveFile);
+    connect(ui->btnHelp, &QPushButton::clicked, this, &MainWindow::ShowAbout);
+    connect(ui->btnMin, &QPushButton::clicked, this, &MainWindow::showMinimized);
+    connect(ui->btnNormal, &QPushButton::clicked, this, &MainWindow::DealWndSizeChange);
+    connect(ui->btnClose, &QPushButton::clicked, this, &MainWindow::close);
+}
+
+void MainWindow::ShowAbout()
+{
+    AppAboutBj about;
+    about.exec();
+}
+
+void MainWindow::PrintCurrent()
+{
+    if (FormOfdView* view = GetCurOfdView())
+        view->PrintFile();
+}
+
+// ---------------------------------------------------------------- opening
+
+bool MainWindow::PretreatOpenOfd(const QStringList& arguments)
+{
+    const OpenArgument argument = OpenArgument::Parse(arguments);
+    switch (argument.kind) {
+    case OpenArgument::LocalFile:
+        return OpenOfdFile(argument.text, QByteArray(), OfdFileType_Ofd, nullptr);
+    case OpenArgument::TavroUrl:
+        // Documents named by a "tavro://" URL (download, upload) are not
+        // handled by this window yet.
+        qDebug() << "tavro:// argument not handled:" << argument.text;
+        return false;
+    case OpenArgument::None:
+        break;
+    }
+    return false;
+}
+
+bool MainWindow::OpenOfdFile(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
+                             FormOfdView* after)
+{
+    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        return DealPdfFile(path, bytes);
+    return OpenOfdFileInner(path, bytes, fileType, after);
+}
+
+bool MainWindow::OpenOfdFileInner(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
+                                  FormOfdView* after)
+{
+    const QString full = QtHelper::GetFileFullPath(path);
+    if (bytes.isEmpty()) {
+        // Recorded before the open, also when it then fails: the user asked
+        // for this file now.
+        AppFileRecord::inst()->AddFileRecord(full);
+        AppFileRecord::inst()->SaveToFile();
+        if (ShowFileTab(full)) {
+            UpdateRecentFileView();
+            return false;
+        }
+    }
+
+    const int index = InsertIndex(after);
+    // Owned here until it is a tab; the open may show a message box and
+    // must not leave a half-made view behind.
+    QScopedPointer<FormOfdView> view(new FormOfdView(this));
+    view->SetOfdFileType(fileType);
+    view->SetMainWnd(this);
+    view->Init();
+    bool opened = false;
+    if (!bytes.isEmpty()) {
+        QSharedPointer<OfdFileReader> reader(new OfdFileReader);
+        if (!reader->Open(bytes)) {
+            ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("打开文件失败！"));
+            return false;
+        }
+        reader->SetFileName(full);
+        view->SetOfdFileName(full);
+        opened = view->OpenOfdFile(reader);
+    } else {
+        opened = view->OpenOfdFile(full);
+    }
+    if (!opened)
+        return false;
+
+    FormOfdView* tab = view.take();
+    InsertTab(tab, qMin(index, ui->tabWidget->count() - 1), tab->GetTabShowFileName());
+    ConnectOfdView(tab);
+    UpdateRecentFileView();
+    return true;
+}
+
+void MainWindow::ConnectOfdView(FormOfdView* view)
+{
+    connect(view, &FormOfdView::signalCloseFile, view, [this, view] { CloseOfdFile(view); });
+    connect(view, &FormOfdView::SignalFileModifyStat, view, [this, view] { UpdateTabName(view); });
+    // Escape in full screen comes from the reading view; the tab puts it back.
+    if (FormPageManage* pages = view->GetPageManage())
+        connect(pages, &FormPageManage::SignalLeaveFullScreen, view, [view] { view->ShowOfdFullScreen(false); });
+}
+
+bool MainWindow::DealPdfFile(const QString& path, const QByteArray& bytes)
+{
+    qDebug() << "PDF documents are not shown yet:" << path << bytes.size();
+    ViewMessage::Information(QStringLiteral("提示"), QStringLiteral("暂不支持打开PDF文件！"));
+    return false;
+}
+
+int MainWindow::InsertIndex(FormOfdView* after) const
+{
+    const int afterIndex = after != nullptr ? GetTabWidgetIndex(after) : -1;
+    if (afterIndex > 0)
+        return afterIndex + 1;
+    return ui->tabWidget->count() - 1;
+}
+
+void MainWindow::InsertTab(QWidget* page, int index, const QString& text)
+{
+    ui->tabWidget->insertTab(index, page, text);
+    ui->tabWidget->setCurrentIndex(index);
+}
+
+void MainWindow::OpenOfdFromDlg()
+{
+    const QStringList paths = OfdHelper::GetOfdFileNameFromDlg(AppFileRecord::inst()->GetOfdFileDir());
+    for (const QString& path : paths)
+        OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr);
+}
+
+void MainWindow::ShowOfdText(const QString& name, const QList<QString>& pageTexts, FormOfdView* after)
+{
+    FormTextView* view = new FormTextView(this);
+    view->SetText(name, pageTexts);
+    InsertTab(view, InsertIndex(after), view->GetTabShowFileName());
+}
+
+void MainWindow::ShowOfdText(const QString& name, const QByteArray& package)
+{
+    OfdTextExtract extract;
+    extract.SetFileName(name);
+    if (!extract.ParseOfd(package))
+        return;
+    QList<QString> pageTexts;
+    for (const QSharedPointer<OfdTextExtractPage>& page : extract.GetText()->pages)
+        pageTexts << page->text;
+    FormTextView* view = new FormTextView(this);
+    view->SetText(name, pageTexts);
+    InsertTab(view, ui->tabWidget->count() - 1, view->GetTabShowFileName());
+}
+
+void MainWindow::UpdateTabName(FormOfdView* view)
+{
+    const int index = GetTabWidgetIndex(view);
+    if (index >= 0)
+        ui->tabWidget->setTabText(index, view->GetTabShowFileName());
+}
+
+void MainWindow::ShowFirstView()
+{
+    ui->tabWidget->setCurrentIndex(0);
+}
+
+void MainWindow::UpdateRecentFileView()
+{
+    firstPage->UpdateRecentFileView();
+}
+
+// ---------------------------------------------------------------- tabs
+
+bool MainWindow::ShowFileTab(const QString& fullPath)
+{
+    const int index = GetTabIndexByFileName(fullPath);
+    if (index < 0)
+        return false;
+    ui->tabWidget->setCurrentIndex(index);
+    return true;
+}
+
+int MainWindow::GetTabIndexByFileName(const QString& fullPath) const
+{
+    for (int i = 0; i < ui->tabWidget->count(); ++i) {
+        FormOfdView* view = qobject_cast<FormOfdView*>(ui->tabWidget->widget(i));
+        if (view != nullptr && view->GetOfdFileName() == fullPath)
+            return i;
+    }
+    return -1;
+}
+
+int MainWindow::GetTabWidgetIndex(QWidget* widget) const
+{
+    return widget == nullptr ? -1 : ui->tabWidget->indexOf(widget);
+}
+
+FormOfdView* MainWindow::GetCurOfdView() const
+{
+    return qobject_cast<FormOfdView*>(ui->tabWidget->currentWidget());
+}
+
+FormTextView* MainWindow::GetCurTextView() const
+{
+    return qobject_cast<FormTextView*>(ui->tabWidget->currentWidget());
+}
+
+int MainWindow::TabCount() const
+{
+    return ui->tabWidget->count();
+}
+
+QWidget* MainWindow::TabWidgetAt(int index) const
+{
+    return ui->tabWidget->widget(index);
+}
+
+void MainWindow::on_tabBarNewFileClicked(int index)
+{
+    if (index == ui->tabWidget->count() - 1)
+        OpenOfdFromDlg();
+}
+
+void MainWindow::on_tabBarCurrentChanged(int index)
+{
+    const int plus = ui->tabWidget->count() - 1;
+    if (index == plus) {
+        // "+" is a button, never a page to stay on: back to where the user was.
+        const int back = tabHistory.isEmpty() ? 0 : tabHistory.last();
+        ui->tabWidget->setCurrentIndex(back < plus ? back : 0);
+        return;
+    }
+    tabHistory.append(index);
+    while (tabHistory.size() > historyLimit)
+        tabHistory.removeFirst();
+    UpdateFormView();
+}
+
+// ---------------------------------------------------------------- drag and drop
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !IsOpenableName(urls.first().fileName(QUrl::FullyDecoded))) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty())
+        return;
+    const QString path = urls.first().toLocalFile();
+    if (!path.isEmpty())
+        OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr);
+}

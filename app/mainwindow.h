@@ -1,0 +1,164 @@
+#ifndef MAINWINDOW_H
+#define MAINWINDOW_H
+
+#include "view/msginfo.h"
+#include "view/ofdviewstatus.h"
+#include "view/sliderratechanage.h"
+#include "view/viewhost.h"
+#include "view/wndbuttongroup.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+namespace Ui {
+class MainWindow;
+}
+
+class FormFirstPage;
+class FormOfdView;
+class FormTextView;
+class FramelessHelper;
+class QDragEnterEvent;
+class QDropEvent;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+// The page number in the bottom bar's page field: "12 / 40" and " 12 " give
+// 12; anything that is not a whole number before the first "/" gives 0.
+int ParsePageNum(const QString& text);
+
+// The one top-level window: a frameless, maximised window whose tabs hold
+// the start page (always first), the documents and text tabs, and a "+" tab
+// (always last) that opens the file dialog. Every road to a document ends in
+// OpenOfdFile. Below the tabs a bottom bar shows and drives the current
+// document's page, zoom and page layout.
+//
+// Tabs are closed through one path that asks to save a modified document and
+// never deletes a tab while a command of it is running: such a close waits
+// for the 100 ms timer until the tab is idle.
+class MainWindow : public QMainWindow, public ViewHost
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    static MainWindow* GetInst();
+
+    // ---- opening (ViewHost)
+    // path + empty bytes opens the file (recorded in the recent list; a tab
+    // already showing it becomes current and the result is false); bytes open
+    // a package named path without touching the recent list. False when
+    // nothing was opened; the user has been told why.
+    bool OpenOfdFile(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
+                     FormOfdView* after) override;
+    void OpenOfdFromDlg() override;
+    void ShowOfdText(const QString& name, const QList<QString>& pageTexts, FormOfdView* after) override;
+    void ShowOfdText(const QString& name, const QByteArray& package) override;
+    void PostMessage(QSharedPointer<MsgInfo> msg) override;
+    void PostCloseView(QWidget* view) override;
+    void UpdateTabName(FormOfdView* view) override;
+    void SaveFile() override;
+    void ShowFirstView() override;
+
+    // A command-line or handed-over argument list {program, argument}: a
+    // path or a "file://" URL opens the file. False when there is nothing
+    // to open or the document did not open.
+    bool PretreatOpenOfd(const QStringList& arguments);
+
+    bool OpenOfdFileInner(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
+                          FormOfdView* after);
+    // PDF documents are not shown yet: tells the user so, false.
+    bool DealPdfFile(const QString& path, const QByteArray& bytes);
+
+    // ---- tabs
+    bool ShowFileTab(const QString& fullPath);
+    // The first document tab opened from exactly this path; -1 when none.
+    int GetTabIndexByFileName(const QString& fullPath) const;
+    // -1 when the widget is no tab page.
+    int GetTabWidgetIndex(QWidget* widget) const;
+    FormOfdView* GetCurOfdView() const;
+    FormTextView* GetCurTextView() const;
+    FormFirstPage* GetFirstPage() const { return firstPage; }
+    void UpdateRecentFileView();
+    // The tabs in order, start page and "+" included.
+    int TabCount() const;
+    QWidget* TabWidgetAt(int index) const;
+
+    // ---- closing
+    // Closes one tab by its kind, asking to save a modified document;
+    // cancelled when the user chose "取消" or the tab is busy (its close is
+    // then retried by the timer).
+    void TryCloseWidget(int index, bool& cancelled);
+    void CloseOfdFile(FormOfdView* view);
+
+    // ---- bottom bar (the current tab's page, zoom and layout)
+    void UpdateFormView();
+    void ShowFromView(FormOfdView* view);
+    void EnableOfdView(bool enable);
+    void SetZoomBtn(FormOfdView* view);
+    void SetPageShow(FormOfdView* view);
+    void DealBtnClick(QPushButton* button);
+    void OnPostMessage(QSharedPointer<MsgInfo> msg);
+    // The bar's controls, in the bar's order (15), and its push buttons (12).
+    QList<QWidget*> GetOfdViewWidget() const;
+    QList<QPushButton*> GetOfdViewBtn() const;
+    QLineEdit* PageNumEdit() const;
+    QLineEdit* ScaleEdit() const;
+    QScrollBar* ZoomScrollBar() const;
+
+    // ---- window controls
+    void DealWndSizeChange();
+
+public slots:
+    void on_tabWidget_tabCloseRequested(int index);
+    void on_tabBarNewFileClicked(int index);
+    void on_tabBarCurrentChanged(int index);
+    void ScrollToPageNum();
+    void PageZoomScroll(int value);
+    void onBtnMax();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void SetupTabs();
+    void ConnectTitleStrip();
+    void SetBtnProperty();
+    void SetSizeAdjust();
+    void InsertTab(QWidget* page, int index, const QString& text);
+    // Index for a new tab: after `after`'s tab, else just before "+".
+    int InsertIndex(FormOfdView* after) const;
+    void ConnectOfdView(FormOfdView* view);
+    void RemoveTab(int index);
+    void OnOfdFileClose(FormOfdView* view, int index, bool& cancelled);
+    void OnOfdTextClose(FormTextView* view, int index, bool& cancelled);
+    void RunDeferredCloses();
+    void RunMessages();
+    void ShowAbout();
+    void PrintCurrent();
+
+    Ui::MainWindow* ui;
+    QList<int> tabHistory;
+    FormFirstPage* firstPage = nullptr;
+    QList<QSharedPointer<MsgInfo>> messages;
+    WndButtonGroup buttonGroup;
+    SliderRateChanage zoomMapping;
+    QList<QPointer<QWidget>> deferredCloses;
+    FramelessHelper* frameless = nullptr;
+    int timerId = 0;
+    // False while the window itself moves the zoom slider.
+    bool zoomSliderIsUser = true;
+};
+
+#endif // MAINWINDOW_H

@@ -1,0 +1,283 @@
+// The main window's deferred messages, bottom bar and window controls.
+
+#include "app/mainwindow.h"
+#include "ui_mainwindow.h"
+#include "view/formofdview.h"
+#include "widgets/framelesshelper.h"
+
+#include <QTimerEvent>
+
+#include <cmath>
+
+namespace {
+// The main window takes a message once it is this old, whatever its delay.
+const int messageAgeMs = 50;
+} // namespace
+
+int ParsePageNum(const QString& text)
+{
+    QString number = text.trimmed();
+    const int slash = number.indexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        number = number.left(slash).trimmed();
+    bool ok = false;
+    const int page = number.toInt(&ok, 10);
+    return ok ? page : 0;
+}
+
+// ---------------------------------------------------------------- timer
+
+void MainWindow::PostMessage(QSharedPointer<MsgInfo> msg)
+{
+    if (msg)
+        messages.append(msg);
+}
+
+void MainWindow::PostCloseView(QWidget* view)
+{
+    if (view != nullptr)
+        deferredCloses.append(view);
+}
+
+void MainWindow::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != timerId) {
+        QMainWindow::timerEvent(event);
+        return;
+    }
+    RunDeferredCloses();
+    RunMessages();
+}
+
+void MainWindow::RunDeferredCloses()
+{
+    if (deferredCloses.isEmpty())
+        return;
+    // A close that finds its tab busy posts itself again: the list is taken
+    // first so that such a close waits for the next tick.
+    const QList<QPointer<QWidget>> closes = deferredCloses;
+    deferredCloses.clear();
+    for (const QPointer<QWidget>& widget : closes) {
+        if (widget.isNull())
+            continue;
+        // The widget is the tab page or lies inside one.
+        QWidget* page = widget.data();
+        while (page != nullptr && GetTabWidgetIndex(page) < 0)
+            page = page->parentWidget();
+        if (page != nullptr)
+            on_tabWidget_tabCloseRequested(GetTabWidgetIndex(page));
+    }
+}
+
+void MainWindow::RunMessages()
+{
+    while (!messages.isEmpty()) {
+        const QSharedPointer<MsgInfo> head = messages.first();
+        if (head->WaitedMs() < messageAgeMs)
+            return;
+        messages.removeFirst();
+        OnPostMessage(head);
+    }
+}
+
+void MainWindow::OnPostMessage(QSharedPointer<MsgInfo> msg)
+{
+    if (msg && msg->type == WndMsgType_UpdateMainWnd)
+        UpdateFormView();
+}
+
+// ---------------------------------------------------------------- bottom bar
+
+QList<QWidget*> MainWindow::GetOfdViewWidget() const
+{
+    return {ui->btnPageFirst,         ui->btnPageUp,         ui->btnPageDown,
+            ui->btnPageBottom,        ui->btnPageRealSizeMin, ui->btnPageHeightMin,
+            ui->btnPageWidthMin,      ui->btnPageFullMin,     ui->btnViewSinglePage,
+            ui->btnViewSinglePageSmooth, ui->btnViewDoublePage, ui->btnViewDoublePageSmooth,
+            ui->lineEditPageNum,      ui->lineEditScale,      ui->horizontalScrollBarScale};
+}
+
+QList<QPushButton*> MainWindow::GetOfdViewBtn() const
+{
+    QList<QPushButton*> buttons;
+    for (QWidget* widget : GetOfdViewWidget()) {
+        if (QPushButton* button = qobject_cast<QPushButton*>(widget))
+            buttons << button;
+    }
+    return buttons;
+}
+
+QLineEdit* MainWindow::PageNumEdit() const
+{
+    return ui->lineEditPageNum;
+}
+
+QLineEdit* MainWindow::ScaleEdit() const
+{
+    return ui->lineEditScale;
+}
+
+QScrollBar* MainWindow::ZoomScrollBar() const
+{
+    return ui->horizontalScrollBarScale;
+}
+
+void MainWindow::SetBtnProperty()
+{
+    const struct {
+        QPushButton* button;
+        EN_ActionType type;
+        const char* tip;
+    } table[] = {
+        {ui->btnPageFirst, ActionType_FirstPage, "首页"},
+        {ui->btnPageUp, ActionType_PreviousRow, "上一页"},
+        {ui->btnPageDown, ActionType_NextRow, "下一页"},
+        {ui->btnPageBottom, ActionType_LastPage, "尾页"},
+        {ui->btnPageRealSizeMin, ActionType_ActualSize, "实际大小"},
+        {ui->btnPageWidthMin, ActionType_FitWidth, "适合宽度"},
+        {ui->btnPageHeightMin, ActionType_FitHeight, "适合高度"},
+        {ui->btnPageFullMin, ActionType_FullScreen, "全屏"},
+        {ui->btnViewSinglePage, ActionType_OnePageDiscrete, "单页"},
+        {ui->btnViewSinglePageSmooth, ActionType_OnePageContinuous, "单页连续"},
+        {ui->btnViewDoublePage, ActionType_TwoPagesDiscrete, "双页"},
+        {ui->btnViewDoublePageSmooth, ActionType_TwoPagesContinuous, "双页连续"},
+    };
+    for (const auto& row : table) {
+        row.button->setProperty(MainToolbarAction::Name_ActionType.constData(), int(row.type));
+        row.button->setToolTip(QString::fromUtf8(row.tip));
+    }
+    for (QPushButton* button : {ui->btnViewSinglePage, ui->btnViewSinglePageSmooth, ui->btnViewDoublePage,
+                                ui->btnViewDoublePageSmooth})
+        buttonGroup.AddButton(button, WndButtonGroup::GroupName_PageShow);
+    for (QPushButton* button : {ui->btnPageRealSizeMin, ui->btnPageHeightMin, ui->btnPageWidthMin})
+        buttonGroup.AddButton(button, WndButtonGroup::GroupName_Size);
+    for (QPushButton* button : GetOfdViewBtn())
+        connect(button, &QPushButton::clicked, button, [this, button] { DealBtnClick(button); });
+}
+
+void MainWindow::UpdateFormView()
+{
+    if (FormOfdView* view = GetCurOfdView())
+        ShowFromView(view);
+    else
+        EnableOfdView(false);
+}
+
+void MainWindow::EnableOfdView(bool)
+{
+    // The current tab decides, whatever the caller asked.
+    FormOfdView* view = GetCurOfdView();
+    for (QWidget* widget : GetOfdViewWidget())
+        widget->setVisible(view != nullptr);
+    ui->bottomArea_CenterWidget2->setVisible(view != nullptr);
+    ui->bottomArea_CenterWidget3->setVisible(view != nullptr);
+    if (view == nullptr) {
+        ui->lineEditPageNum->clear();
+        ui->lineEditScale->clear();
+        return;
+    }
+    const int count = view->GetTotalPageCount();
+    ui->lineEditPageNum->setText(count > 0 ? QStringLiteral("%1 / %2").arg(view->GetCurShowPageIndex() + 1).arg(count)
+                                           : QStringLiteral("0 / 0"));
+    ui->lineEditScale->setText(view->GetOfdViewStatus()->GetPageViewRateText());
+}
+
+void MainWindow::ShowFromView(FormOfdView* view)
+{
+    // EnableOfdView also fills the page and zoom fields.
+    EnableOfdView(true);
+    SetZoomBtn(view);
+    SetPageShow(view);
+}
+
+void MainWindow::SetZoomBtn(FormOfdView* view)
+{
+    const QSharedPointer<OfdViewStatus> status = view->GetOfdViewStatus();
+    switch (status->GetBtnZoomStatus()) {
+    case BtnZoomStatus_ActualSize:
+        buttonGroup.SetCheck(ui->btnPageRealSizeMin);
+        break;
+    case BtnZoomStatus_FitWidth:
+        buttonGroup.SetCheck(ui->btnPageWidthMin);
+        break;
+    case BtnZoomStatus_FitHeight:
+        buttonGroup.SetCheck(ui->btnPageHeightMin);
+        break;
+    case BtnZoomStatus_Free:
+        buttonGroup.SetAllCheck(WndButtonGroup::GroupName_Size, false);
+        break;
+    }
+    // Moved by the window, not by the user: no zoom command of its own.
+    zoomSliderIsUser = false;
+    ui->horizontalScrollBarScale->setValue(int(zoomMapping.GetSliderValue(status->GetPageViewRate())));
+    zoomSliderIsUser = true;
+}
+
+void MainWindow::SetPageShow(FormOfdView* view)
+{
+    const QSharedPointer<OfdViewStatus> status = view->GetOfdViewStatus();
+    const bool continuous = status->IsPageViewSmooth();
+    QPushButton* button = nullptr;
+    if (status->GetPageColumnCount() == 1)
+        button = continuous ? ui->btnViewSinglePageSmooth : ui->btnViewSinglePage;
+    else
+        button = continuous ? ui->btnViewDoublePageSmooth : ui->btnViewDoublePage;
+    buttonGroup.SetCheck(button);
+}
+
+void MainWindow::DealBtnClick(QPushButton* button)
+{
+    buttonGroup.SetCheck(button);
+    FormOfdView* view = GetCurOfdView();
+    if (view == nullptr)
+        return;
+    const int type = button->property(MainToolbarAction::Name_ActionType.constData()).toInt();
+    view->DealViewMainAction(QSharedPointer<MainToolbarAction>::create(EN_ActionType(type)));
+}
+
+void MainWindow::ScrollToPageNum()
+{
+    FormOfdView* view = GetCurOfdView();
+    if (view == nullptr)
+        return;
+    auto action = QSharedPointer<MainToolbarAction>::create(ActionType_GotoPage);
+    action->param = ParsePageNum(ui->lineEditPageNum->text());
+    view->DealViewMainAction(action);
+}
+
+void MainWindow::PageZoomScroll(int value)
+{
+    FormOfdView* view = GetCurOfdView();
+    if (!zoomSliderIsUser || view == nullptr)
+        return;
+    const double rate = zoomMapping.GetZoomRate(value);
+    const int current = int(zoomMapping.GetSliderValue(view->GetOfdViewStatus()->GetPageViewRate()));
+    if (value != current)
+        view->DealViewMainAction(QSharedPointer<MainToolbarAction>::create(ActionType_ZoomRate, rate));
+}
+
+// ---------------------------------------------------------------- window controls
+
+void MainWindow::SetSizeAdjust()
+{
+    frameless = new FramelessHelper(this);
+    frameless->activateOn(this);
+    frameless->setTitleHeight(40);
+    frameless->setWidgetMovable(true);
+    frameless->setWidgetResizable(true);
+    frameless->setRubberBandOnMove(false);
+    frameless->setRubberBandOnResize(true);
+}
+
+void MainWindow::DealWndSizeChange()
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        showNormal();
+    else
+        showMaximized();
+}
+
+void MainWindow::onBtnMax()
+{
+    DealWndSizeChange();
+}

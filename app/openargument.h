@@ -1,0 +1,25 @@
+#ifndef OPENARGUMENT_H
+#define OPENARGUMENT_H
+
+#include <QString>
+#include <QStringList>
+
+// What the argument of a launch asks to open. The list is {program,
+// argument}, as the command line or a later launch's handover gives it;
+// only the second element is read.
+class OpenArgument
+{
+public:
+    enum Kind {
+        None,      // no argument, or an empty one
+        LocalFile, // text is the file's path
+        TavroUrl,  // text is the whole "tavro://" URL
+    };
+
+    static OpenArgument Parse(const QStringList& arguments);
+
+    Kind kind = None;
+    QString text;
+};
+
+#endif // OPENARGUMENT_H

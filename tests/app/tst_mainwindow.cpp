@@ -1,0 +1,606 @@
+#include "app/appfilerecord.h"
+#include "app/dialogclosetip.h"
+#include "app/formfirstpage.h"
+#include "app/formrecentopen.h"
+#include "app/formrecentopenitem.h"
+#include "app/mainwindow.h"
+#include "app/openargument.h"
+#include "common/appparam.h"
+#include "common/appresources.h"
+#include "common/fontmapping.h"
+#include "organiser/formpagesmerge.h"
+#include "support/modalanswers.h"
+#include "support/ofdfixture.h"
+#include "support/zipbuilder.h"
+#include "view/formofdview.h"
+#include "view/formtextview.h"
+#include "view/viewmessage.h"
+
+#include <QDragEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+// A page with one line of text, so the document has something to show.
+QString textPage(int number)
+{
+    return QStringLiteral("<ofd:Content><ofd:Layer ID=\"%1\"><ofd:PathObject ID=\"%2\" Boundary=\"20 20 100 40\" "
+                          "Fill=\"true\"><ofd:FillColor Value=\"200 80 20\"/><ofd:AbbreviatedData>M 0 0 L 100 0 "
+                          "L 100 40 L 0 40 C</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer></ofd:Content>")
+        .arg(1000 + 2 * number)
+        .arg(1001 + 2 * number);
+}
+
+QByteArray package(int pages)
+{
+    QStringList inners;
+    for (int i = 0; i < pages; ++i)
+        inners << textPage(i);
+    return ZipBuilder::ZipMap(OfdFixture::Package(inners));
+}
+
+// The main window with the opener stubbed: records what it was asked to open.
+class RecordingWindow : public MainWindow
+{
+public:
+    bool OpenOfdFile(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
+                     FormOfdView* after) override
+    {
+        opened << path;
+        return true;
+    }
+    QStringList opened;
+};
+
+// Takes the shell's message boxes while it lives.
+struct MessageLog
+{
+    MessageLog()
+    {
+        ViewMessage::SetHook([this](const QString& title, const QString& text, bool) {
+            messages << title + QLatin1Char(':') + text;
+            if (onMessage)
+                onMessage();
+            return false;
+        });
+    }
+    ~MessageLog() { ViewMessage::SetHook(nullptr); }
+    QStringList messages;
+    std::function<void()> onMessage;
+};
+
+// Plays the user at the save prompts: presses the given buttons, one per
+// prompt, noting the file name each prompt shows; a save dialog gets the
+// pick (cancelled when empty) and message boxes are closed.
+struct PromptAnswers
+{
+    PromptAnswers(const QStringList& buttons, const QString& pick)
+        : answers(pick)
+        , buttons(buttons)
+    {
+        answers.onModal = [this](QWidget* modal) {
+            DialogCloseTip* tip = dynamic_cast<DialogCloseTip*>(modal);
+            if (tip == nullptr || !tip->isVisible())
+                return;
+            names << tip->findChild<QLabel*>(QStringLiteral("labelFileName"))->text();
+            const QString button = this->buttons.value(names.size() - 1, QStringLiteral("pushButtonCancel"));
+            tip->findChild<QPushButton*>(button)->click();
+        };
+    }
+    ModalAnswers answers;
+    QStringList buttons;
+    QStringList names;
+};
+
+const QString Save = QStringLiteral("pushButtonSave");
+const QString NotSave = QStringLiteral("pushButtonNotSave");
+const QString Cancel = QStringLiteral("pushButtonCancel");
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void parsePageNum_data();
+    void parsePageNum();
+    void argumentReachesTheOpener_data();
+    void argumentReachesTheOpener();
+    void documentOpensInATabBeforePlus();
+    void openingAnOpenFileShowsItsTab();
+    void bytesOpenWithoutTheRecentList();
+    void tabGoesRightOfTheViewItWasOpenedAfter();
+    void failedOpenAddsNoTab_data();
+    void failedOpenAddsNoTab();
+    void plusTabReturnsToTheLastTab();
+    void dragEnterTakesOfdAndPdfOnly_data();
+    void dragEnterTakesOfdAndPdfOnly();
+    void pageFieldJumps_data();
+    void pageFieldJumps();
+    void bottomBarFollowsTheCurrentTab();
+    void zoomSliderEndsAtTheRateLimits();
+    void textTabOpensAfterItsDocument();
+    void closeWaitsWhileTheTabIsBusy();
+    void closedTabMakesItsNeighbourCurrent();
+    void closingAModifiedTabAsks_data();
+    void closingAModifiedTabAsks();
+    void quittingAsksForEachModifiedTab_data();
+    void quittingAsksForEachModifiedTab();
+    void startPageListsNewestFirst();
+
+private:
+    QString writeDocument(const QString& name, int pages);
+    // Opens the files in tabs, marking those named in `modified` changed.
+    void openTabs(MainWindow& window, const QStringList& names, const QStringList& modified);
+    QStringList tabNames(const MainWindow& window) const;
+    std::unique_ptr<MainWindow> shownWindow();
+
+    QTemporaryDir folder;
+};
+
+void TestMainWindow::initTestCase()
+{
+    // The recent list and settings go to a private test folder.
+    QStandardPaths::setTestModeEnabled(true);
+    FontMapping::Install();
+    AppResources::Init();
+    AppParam::Init();
+    FormPagesMerge::Install();
+    QVERIFY(folder.isValid());
+    // A closed test window must not end the loops the tests wait in.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestMainWindow::init()
+{
+    // Every window loads the list again: start each case from none.
+    AppFileRecord* store = AppFileRecord::inst();
+    store->WaitForPendingSave();
+    for (const QSharedPointer<AppFileRecordItem>& item : store->GetItems())
+        store->RemoveFileRecord(item->GetFileFullPath());
+    QFile::remove(store->FilePath());
+}
+
+QString TestMainWindow::writeDocument(const QString& name, int pages)
+{
+    const QString path = folder.filePath(name);
+    if (!QFile::exists(path))
+        ZipBuilder::WriteFile(path, package(pages));
+    return path;
+}
+
+std::unique_ptr<MainWindow> TestMainWindow::shownWindow()
+{
+    std::unique_ptr<MainWindow> window(new MainWindow);
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1200, 800);
+    window->show();
+    return window;
+}
+
+void TestMainWindow::parsePageNum_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("page");
+    QTest::newRow("number") << "12" << 12;
+    QTest::newRow("field as shown") << "12 / 40" << 12;
+    QTest::newRow("blanks around") << "  12 / 40  " << 12;
+    QTest::newRow("no blanks at the slash") << "7/40" << 7;
+    QTest::newRow("slash first") << "/40" << 0;
+    QTest::newRow("letters") << "abc" << 0;
+    QTest::newRow("number then letters") << "12abc" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("negative") << "-3" << -3;
+    QTest::newRow("beyond int") << "99999999999" << 0;
+}
+
+void TestMainWindow::parsePageNum()
+{
+    QFETCH(QString, text);
+    QFETCH(int, page);
+    QCOMPARE(ParsePageNum(text), page);
+}
+
+void TestMainWindow::argumentReachesTheOpener_data()
+{
+    const QString existing = writeDocument(QStringLiteral("100%20percent.ofd"), 1);
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<bool>("result");
+    const QString program = QStringLiteral("tavro");
+    QTest::newRow("path") << QStringList{program, "/tmp/a.ofd"} << QStringList{"/tmp/a.ofd"} << true;
+    QTest::newRow("no argument") << QStringList{program} << QStringList() << false;
+    QTest::newRow("empty argument") << QStringList{program, ""} << QStringList() << false;
+    QTest::newRow("only the second is read") << QStringList{program, "/tmp/a.ofd", "/tmp/b.ofd"}
+                                             << QStringList{"/tmp/a.ofd"} << true;
+    QTest::newRow("backslashes") << QStringList{program, "C:\\docs\\a.ofd"} << QStringList{"C:/docs/a.ofd"} << true;
+    QTest::newRow("file URL, UTF-8 encoded")
+        << QStringList{program, "file:///tmp/%E4%B8%AD%E6%96%87.ofd"} << QStringList{"/tmp/中文.ofd"} << true;
+    QTest::newRow("file URL, upper-case scheme, encoded percent")
+        << QStringList{program, "FILE:///tmp/a%2520b.ofd"} << QStringList{"/tmp/a%20b.ofd"} << true;
+    QTest::newRow("encoded plain path") << QStringList{program, "/tmp/a%20b.ofd"} << QStringList{"/tmp/a b.ofd"}
+                                        << true;
+    QTest::newRow("existing name with a percent") << QStringList{program, existing} << QStringList{existing} << true;
+    QTest::newRow("tavro URL is not opened here")
+        << QStringList{program, "tavro://http://127.0.0.1/a.ofd"} << QStringList() << false;
+}
+
+void TestMainWindow::argumentReachesTheOpener()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, opened);
+    QFETCH(bool, result);
+    RecordingWindow window;
+    QCOMPARE(window.PretreatOpenOfd(arguments), result);
+    QCOMPARE(window.opened, opened);
+}
+
+void TestMainWindow::documentOpensInATabBeforePlus()
+{
+    const QString path = writeDocument(QStringLiteral("first.ofd"), 2);
+    MainWindow window;
+    QCOMPARE(window.TabCount(), 2);
+    QVERIFY(window.OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr));
+    QCOMPARE(window.TabCount(), 3);
+    FormOfdView* view = qobject_cast<FormOfdView*>(window.TabWidgetAt(1));
+    QVERIFY(view != nullptr);
+    QCOMPARE(window.GetCurOfdView(), view);
+    QCOMPARE(view->GetTotalPageCount(), 2);
+    QCOMPARE(view->GetOfdFileName(), QFileInfo(path).absoluteFilePath());
+    QVERIFY(window.TabWidgetAt(0) == window.GetFirstPage());
+    QTabWidget* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    QCOMPARE(tabs->tabText(0).trimmed(), QStringLiteral("开始"));
+    QCOMPARE(tabs->tabText(2).trimmed(), QStringLiteral("+"));
+    QCOMPARE(tabs->tabText(1), view->GetTabShowFileName());
+}
+
+void TestMainWindow::openingAnOpenFileShowsItsTab()
+{
+    const QString first = writeDocument(QStringLiteral("first.ofd"), 1);
+    const QString second = writeDocument(QStringLiteral("second.ofd"), 1);
+    MainWindow window;
+    QVERIFY(window.OpenOfdFile(first, QByteArray(), OfdFileType_Ofd, nullptr));
+    QVERIFY(window.OpenOfdFile(second, QByteArray(), OfdFileType_Ofd, nullptr));
+    QCOMPARE(window.TabCount(), 4);
+    QCOMPARE(window.GetTabIndexByFileName(QFileInfo(second).absoluteFilePath()), 2);
+
+    QVERIFY(!window.OpenOfdFile(first, QByteArray(), OfdFileType_Ofd, nullptr));
+    QCOMPARE(window.TabCount(), 4);
+    QCOMPARE(window.GetCurOfdView(), window.TabWidgetAt(1));
+    // The file opened again is the newest record.
+    QCOMPARE(AppFileRecord::inst()->GetItems().first()->GetFileFullPath(), QFileInfo(first).absoluteFilePath());
+}
+
+void TestMainWindow::bytesOpenWithoutTheRecentList()
+{
+    const QString path = writeDocument(QStringLiteral("first.ofd"), 1);
+    MainWindow window;
+    QVERIFY(window.OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr));
+    const int records = AppFileRecord::inst()->GetItems().size();
+    // The same name by bytes: a tab of its own, nothing recorded.
+    QVERIFY(window.OpenOfdFile(path, package(3), OfdFileType_Ofd, nullptr));
+    QCOMPARE(window.TabCount(), 4);
+    QCOMPARE(window.GetCurOfdView()->GetTotalPageCount(), 3);
+    QCOMPARE(AppFileRecord::inst()->GetItems().size(), records);
+}
+
+void TestMainWindow::tabGoesRightOfTheViewItWasOpenedAfter()
+{
+    MainWindow window;
+    QVERIFY(window.OpenOfdFile(QStringLiteral("a.ofd"), package(1), OfdFileType_Ofd, nullptr));
+    QVERIFY(window.OpenOfdFile(QStringLiteral("b.ofd"), package(1), OfdFileType_Ofd, nullptr));
+    FormOfdView* first = qobject_cast<FormOfdView*>(window.TabWidgetAt(1));
+    QVERIFY(window.OpenOfdFile(QStringLiteral("c.ofd"), package(1), OfdFileType_Ofd, first));
+    QCOMPARE(window.TabCount(), 5);
+    QCOMPARE(window.GetTabWidgetIndex(window.GetCurOfdView()), 2);
+    QVERIFY(window.GetCurOfdView()->GetOfdFileName().endsWith(QLatin1String("c.ofd")));
+}
+
+void TestMainWindow::failedOpenAddsNoTab_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << folder.filePath("missing.ofd") << QByteArray() << "警告:文件不存在！";
+    QTest::newRow("bytes that are no package") << "x.ofd" << QByteArray("not a zip") << "警告:打开文件失败！";
+    QTest::newRow("PDF") << folder.filePath("paper.PDF") << QByteArray() << "提示:暂不支持打开PDF文件！";
+}
+
+void TestMainWindow::failedOpenAddsNoTab()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    // The document view shows some of these boxes itself: answer the boxes
+    // on screen rather than the shell's hook.
+    ModalAnswers answers;
+    MainWindow window;
+    QVERIFY(!window.OpenOfdFile(path, bytes, OfdFileType_Ofd, nullptr));
+    QCOMPARE(window.TabCount(), 2);
+    QCOMPARE(answers.messages, QStringList{message});
+}
+
+void TestMainWindow::plusTabReturnsToTheLastTab()
+{
+    MainWindow window;
+    QTabWidget* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    tabs->setCurrentIndex(tabs->count() - 1);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QVERIFY(window.OpenOfdFile(QStringLiteral("a.ofd"), package(1), OfdFileType_Ofd, nullptr));
+    QVERIFY(window.OpenOfdFile(QStringLiteral("b.ofd"), package(1), OfdFileType_Ofd, nullptr));
+    tabs->setCurrentIndex(1);
+    tabs->setCurrentIndex(tabs->count() - 1);
+    QCOMPARE(tabs->currentIndex(), 1);
+}
+
+void TestMainWindow::dragEnterTakesOfdAndPdfOnly_data()
+{
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("ofd") << QList<QUrl>{QUrl::fromLocalFile("/tmp/a.ofd")} << true;
+    QTest::newRow("upper-case PDF") << QList<QUrl>{QUrl::fromLocalFile("/tmp/a.PDF")} << true;
+    QTest::newRow("encoded name") << QList<QUrl>{QUrl("file:///tmp/%E6%96%87.ofd")} << true;
+    QTest::newRow("text file") << QList<QUrl>{QUrl::fromLocalFile("/tmp/a.txt")} << false;
+    QTest::newRow("only the first counts")
+        << QList<QUrl>{QUrl::fromLocalFile("/tmp/a.txt"), QUrl::fromLocalFile("/tmp/b.ofd")} << false;
+    QTest::newRow("no URLs") << QList<QUrl>() << false;
+}
+
+void TestMainWindow::dragEnterTakesOfdAndPdfOnly()
+{
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(bool, accepted);
+    MainWindow window;
+    QMimeData data;
+    if (urls.isEmpty())
+        data.setText(QStringLiteral("a.ofd"));
+    else
+        data.setUrls(urls);
+    QDragEnterEvent event(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    event.ignore();
+    QApplication::sendEvent(&window, &event);
+    QCOMPARE(event.isAccepted(), accepted);
+}
+
+void TestMainWindow::pageFieldJumps_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("page");
+    QTest::newRow("a number") << "12" << 12;
+    QTest::newRow("the field's own form") << " 12 / 40 " << 12;
+    QTest::newRow("the last page") << "40" << 40;
+    QTest::newRow("past the end") << "99" << 40;
+    QTest::newRow("zero") << "0" << 1;
+    QTest::newRow("letters") << "abc" << 1;
+}
+
+void TestMainWindow::pageFieldJumps()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, page);
+    const QString path = writeDocument(QStringLiteral("forty.ofd"), 40);
+    std::unique_ptr<MainWindow> window = shownWindow();
+    QVERIFY(window->OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr));
+    QLineEdit* field = window->PageNumEdit();
+    QTRY_COMPARE(field->text(), QStringLiteral("1 / 40"));
+    // From somewhere in the middle, so the first page is a move too.
+    field->setText(QStringLiteral("20"));
+    emit field->editingFinished();
+    QTRY_COMPARE(field->text(), QStringLiteral("20 / 40"));
+
+    field->setText(typed);
+    emit field->editingFinished();
+    QTRY_COMPARE(window->GetCurOfdView()->GetCurShowPageIndex(), page - 1);
+    QTRY_COMPARE(field->text(), QStringLiteral("%1 / 40").arg(page));
+}
+
+void TestMainWindow::bottomBarFollowsTheCurrentTab()
+{
+    std::unique_ptr<MainWindow> window = shownWindow();
+    const QList<QWidget*> controls = window->GetOfdViewWidget();
+    QCOMPARE(controls.size(), 15);
+    QCOMPARE(window->GetOfdViewBtn().size(), 12);
+    for (QWidget* control : controls)
+        QVERIFY(control->isHidden());
+
+    QVERIFY(window->OpenOfdFile(QStringLiteral("a.ofd"), package(3), OfdFileType_Ofd, nullptr));
+    QTRY_COMPARE(window->PageNumEdit()->text(), QStringLiteral("1 / 3"));
+    for (QWidget* control : controls)
+        QVERIFY(!control->isHidden());
+    QCOMPARE(window->ScaleEdit()->text(), window->GetCurOfdView()->GetOfdViewStatus()->GetPageViewRateText());
+
+    window->ShowFirstView();
+    for (QWidget* control : controls)
+        QVERIFY(control->isHidden());
+    QVERIFY(window->PageNumEdit()->text().isEmpty());
+    QVERIFY(window->ScaleEdit()->text().isEmpty());
+}
+
+void TestMainWindow::zoomSliderEndsAtTheRateLimits()
+{
+    std::unique_ptr<MainWindow> window = shownWindow();
+    QVERIFY(window->OpenOfdFile(QStringLiteral("a.ofd"), package(1), OfdFileType_Ofd, nullptr));
+    QScrollBar* slider = window->ZoomScrollBar();
+    QTRY_VERIFY(!window->ScaleEdit()->text().isEmpty());
+    slider->setValue(slider->maximum());
+    QTRY_COMPARE(window->ScaleEdit()->text(), QStringLiteral("6400%"));
+    QCOMPARE(slider->value(), slider->maximum());
+    slider->setValue(slider->minimum());
+    QTRY_COMPARE(window->ScaleEdit()->text(), QStringLiteral("1%"));
+}
+
+void TestMainWindow::textTabOpensAfterItsDocument()
+{
+    MainWindow window;
+    QVERIFY(window.OpenOfdFile(QStringLiteral("a.ofd"), package(1), OfdFileType_Ofd, nullptr));
+    QVERIFY(window.OpenOfdFile(QStringLiteral("b.ofd"), package(1), OfdFileType_Ofd, nullptr));
+    FormOfdView* first = qobject_cast<FormOfdView*>(window.TabWidgetAt(1));
+    window.ShowOfdText(QStringLiteral("/tmp/a.ofd"), {QStringLiteral("第一页"), QStringLiteral("page two")}, first);
+    FormTextView* text = window.GetCurTextView();
+    QVERIFY(text != nullptr);
+    QCOMPARE(window.GetTabWidgetIndex(text), 2);
+    QVERIFY(text->GetFileText().contains(QStringLiteral("第一页")));
+    QVERIFY(text->GetFileText().contains(QStringLiteral("page two")));
+}
+
+void TestMainWindow::closeWaitsWhileTheTabIsBusy()
+{
+    std::unique_ptr<MainWindow> window = shownWindow();
+    QVERIFY(window->OpenOfdFile(QStringLiteral("a.ofd"), package(1), OfdFileType_Ofd, nullptr));
+    QPointer<FormOfdView> view = window->GetCurOfdView();
+    MessageLog log;
+    bool stayedDuringCommand = false;
+    // The verification's result box is up, the command is on the stack: a
+    // close asked for now must not pull the tab away.
+    log.onMessage = [&] {
+        window->on_tabWidget_tabCloseRequested(window->GetTabWidgetIndex(view));
+        QTest::qWait(300);
+        stayedDuringCommand = !view.isNull() && window->GetTabWidgetIndex(view) == 1;
+    };
+    view->DealViewMainAction(QSharedPointer<MainToolbarAction>::create(ActionType_VerifySign));
+    QCOMPARE(log.messages.size(), 1);
+    QVERIFY(stayedDuringCommand);
+    QTRY_VERIFY(view.isNull());
+    QCOMPARE(window->TabCount(), 2);
+}
+
+void TestMainWindow::closedTabMakesItsNeighbourCurrent()
+{
+    MainWindow window;
+    for (const char* name : {"a.ofd", "b.ofd", "c.ofd"})
+        QVERIFY(window.OpenOfdFile(QString::fromLatin1(name), package(1), OfdFileType_Ofd, nullptr));
+    QWidget* second = window.TabWidgetAt(2);
+    window.on_tabWidget_tabCloseRequested(1);
+    QCOMPARE(window.TabCount(), 4);
+    QCOMPARE(window.GetCurOfdView(), second);
+    window.on_tabWidget_tabCloseRequested(2);
+    QCOMPARE(window.GetTabWidgetIndex(window.GetCurOfdView()), 1);
+    window.on_tabWidget_tabCloseRequested(1);
+    QCOMPARE(window.TabCount(), 2);
+    QVERIFY(window.GetCurOfdView() == nullptr);
+    // The start page and "+" have no close.
+    window.on_tabWidget_tabCloseRequested(0);
+    window.on_tabWidget_tabCloseRequested(1);
+    QCOMPARE(window.TabCount(), 2);
+}
+
+void TestMainWindow::openTabs(MainWindow& window, const QStringList& names, const QStringList& modified)
+{
+    for (const QString& name : names) {
+        QVERIFY(window.OpenOfdFile(writeDocument(name, 1), QByteArray(), OfdFileType_Ofd, nullptr));
+        if (modified.contains(name))
+            window.GetCurOfdView()->GetOfdViewStatus()->SetFileModify(true);
+    }
+}
+
+QStringList TestMainWindow::tabNames(const MainWindow& window) const
+{
+    QStringList names;
+    for (int i = 0; i < window.TabCount(); ++i) {
+        if (FormOfdView* view = qobject_cast<FormOfdView*>(window.TabWidgetAt(i)))
+            names << QFileInfo(view->GetOfdFileName()).fileName();
+    }
+    return names;
+}
+
+void TestMainWindow::closingAModifiedTabAsks_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<bool>("tabStays");
+    QTest::addColumn<bool>("written");
+    const QString target = folder.filePath(QStringLiteral("saved-copy.ofd"));
+    QTest::newRow("cancel") << Cancel << target << true << false;
+    QTest::newRow("do not save") << NotSave << target << false << false;
+    QTest::newRow("save") << Save << target << false << true;
+    QTest::newRow("save, dialog cancelled") << Save << QString() << true << false;
+    QTest::newRow("save, write fails") << Save << folder.filePath(QStringLiteral("no-such-folder/copy.ofd")) << true
+                                       << false;
+}
+
+void TestMainWindow::closingAModifiedTabAsks()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, pick);
+    QFETCH(bool, tabStays);
+    QFETCH(bool, written);
+    QFile::remove(folder.filePath(QStringLiteral("saved-copy.ofd")));
+    MainWindow window;
+    openTabs(window, {QStringLiteral("季度报告.v2.ofd")}, {QStringLiteral("季度报告.v2.ofd")});
+    QPointer<FormOfdView> view = window.GetCurOfdView();
+
+    PromptAnswers answers({button}, pick);
+    window.on_tabWidget_tabCloseRequested(1);
+    QCOMPARE(answers.names, QStringList{QStringLiteral("季度报告.v2")});
+    QCOMPARE(window.TabCount(), tabStays ? 3 : 2);
+    QTRY_COMPARE(!view.isNull(), tabStays);
+    if (tabStays) {
+        // Nothing of the user's work is lost: still marked changed.
+        QVERIFY(view->IsFileModify());
+        QCOMPARE(window.GetCurOfdView(), view.data());
+    }
+    QCOMPARE(QFileInfo(pick).isFile() && QFileInfo(pick).size() > 0, written);
+}
+
+void TestMainWindow::quittingAsksForEachModifiedTab_data()
+{
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QStringList>("left");
+    const QStringList all{"甲.ofd", "乙.ofd", "丙.ofd"};
+    QTest::newRow("do not save both") << QStringList{NotSave, NotSave} << QString() << QStringList{"甲", "丙"}
+                                      << QStringList();
+    QTest::newRow("cancel at the second") << QStringList{NotSave, Cancel} << QString() << QStringList{"甲", "丙"}
+                                          << QStringList{"丙.ofd"};
+    QTest::newRow("cancel at the first") << QStringList{Cancel} << QString() << QStringList{"甲"} << all;
+    QTest::newRow("save cancelled at the first") << QStringList{Save} << QString() << QStringList{"甲"} << all;
+}
+
+void TestMainWindow::quittingAsksForEachModifiedTab()
+{
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, pick);
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, left);
+    std::unique_ptr<MainWindow> window = shownWindow();
+    openTabs(*window, {"甲.ofd", "乙.ofd", "丙.ofd"}, {"甲.ofd", "丙.ofd"});
+
+    PromptAnswers answers(buttons, pick);
+    const bool closed = window->close();
+    QCOMPARE(answers.names, asked);
+    QCOMPARE(closed, left.isEmpty());
+    QCOMPARE(window->isVisible(), !closed);
+    QCOMPARE(tabNames(*window), left);
+}
+
+void TestMainWindow::startPageListsNewestFirst()
+{
+    const QString older = writeDocument(QStringLiteral("older.ofd"), 1);
+    const QString newer = writeDocument(QStringLiteral("newer.ofd"), 1);
+    MainWindow window;
+    QVERIFY(window.OpenOfdFile(older, QByteArray(), OfdFileType_Ofd, nullptr));
+    QVERIFY(window.OpenOfdFile(newer, QByteArray(), OfdFileType_Ofd, nullptr));
+    QTreeWidget* rows = window.GetFirstPage()->RecentList()->Tree();
+    QCOMPARE(rows->topLevelItemCount(), 2);
+    QStringList names;
+    for (int i = 0; i < rows->topLevelItemCount(); ++i) {
+        auto* row = qobject_cast<FormRecentOpenItem*>(rows->itemWidget(rows->topLevelItem(i), 0));
+        names << row->GetFileRecord()->GetFileName();
+    }
+    QCOMPARE(names, (QStringList{"newer.ofd", "older.ofd"}));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

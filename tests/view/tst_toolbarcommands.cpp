@@ -1,0 +1,446 @@
+// The toolbar pages of an opened document tab, driven as the user drives
+// them: every button of the File, Home, Convert and Page tabs reaches its
+// command in the tab, the reading view, the page organiser or the main
+// window; and each export of the Convert tab writes files that open.
+
+#include "common/appparam.h"
+#include "common/fontmapping.h"
+#include "ofd/render/ofdpagescene.h"
+#include "ofd/render/ofdtextsearchmanage.h"
+#include "support/modalanswers.h"
+#include "support/recordinghost.h"
+#include "support/testpaths.h"
+#include "support/textpagefixture.h"
+#include "support/zipbuilder.h"
+#include "view/formofdview.h"
+#include "view/formpagemanage.h"
+#include "view/ofdviewbase.h"
+#include "view/pagesmergeviewbase.h"
+
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// Stands in for the page organiser: notes the commands it is given.
+class RecordingOrganiser : public PagesMergeViewBase
+{
+public:
+    static QList<int> actions;
+
+    void SetViewStatus(QSharedPointer<OfdViewStatus>) override {}
+    void SetInitView(QSharedPointer<OfdPageMergeInitView>) override {}
+    QSharedPointer<OfdFileManageInfoGroup> GetFileManageGroup() override
+    {
+        return QSharedPointer<OfdFileManageInfoGroup>();
+    }
+    bool PageSave(const QString&) override { return false; }
+    void DealViewPageAction(QSharedPointer<PageMergeAction> action) override { actions << action->action; }
+};
+
+QList<int> RecordingOrganiser::actions;
+
+// A text page per entry: "Hello World" and "Second line" on 100 x 60 mm.
+QString WriteTextPackage(const QString& path, int pages)
+{
+    QStringList inners;
+    for (int i = 0; i < pages; ++i)
+        inners << TextPageFixture::TwoLines();
+    ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(TextPageFixture::Package(inners)));
+    return path;
+}
+
+// A tab as the main window makes it, opened on the file and shown, with a
+// main window that notes what it is asked.
+class Tab
+{
+public:
+    explicit Tab(const QString& path) : view(new FormOfdView)
+    {
+        view->Init();
+        opened = view->OpenOfdFile(path);
+        view->resize(1200, 800);
+        view->show();
+        QTest::qWait(50);
+        QObject::connect(view.data(), &FormOfdView::signalCloseFile, [this](FormOfdView*) { ++closes; });
+    }
+
+    QTabWidget* tabs() const { return view->findChild<QTabWidget*>(QStringLiteral("tabWidget")); }
+    // On the toolbar page shown: the Home and Annotation pages both have a "文本".
+    QToolButton* button(const QString& name) const
+    {
+        return tabs()->currentWidget()->findChild<QToolButton*>(name);
+    }
+    void chooseTab(const QString& word)
+    {
+        QTabWidget* tabs = this->tabs();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i).trimmed() == word)
+                tabs->setCurrentIndex(i);
+        }
+    }
+
+    // What a command may change, as text.
+    QMap<QString, QString> State(const ModalAnswers& answers) const
+    {
+        const QSharedPointer<OfdViewStatus> status = view->GetOfdViewStatus();
+        FormPageManage* container = view->GetPageManage();
+        QMap<QString, QString> state;
+        state["mode"] = QString::number(status->GetOfdViewType());
+        state["rate"] = QString::number(status->GetPageViewRate(), 'f', 3);
+        state["size"] = QString::number(status->GetBtnZoomStatus());
+        state["layout"] = QString::number(status->GetPageColumnCount())
+                          + (status->IsPageViewSmooth() ? QStringLiteral("c") : QStringLiteral("d"));
+        state["rotation"] = QString::number(status->GetPageViewDegree());
+        state["fullscreen"] = QString::number(container->parentWidget() == nullptr);
+        const QSharedPointer<OfdTextSearchResult> found = container->GetPageScene(0)->GetSearchResult();
+        state["hits"] = QString::number(found.isNull() ? 0 : found->items.size());
+        state["opens"] = QString::number(host.openDialogs);
+        state["recent"] = QString::number(host.firstViews);
+        state["saves"] = QString::number(host.saves);
+        state["texts"] = QString::number(host.textTabs);
+        state["closes"] = QString::number(closes);
+        state["dialog"] = answers.dialogCount == 0 ? QString() : answers.caption + QLatin1Char('|') + answers.filter;
+        state["message"] = answers.messages.value(answers.messages.size() - 1);
+        QStringList organiser;
+        for (int action : qAsConst(RecordingOrganiser::actions))
+            organiser << QString::number(action);
+        state["organiser"] = organiser.join(QLatin1Char(','));
+        return state;
+    }
+
+    RecordingHost host;
+    QScopedPointer<FormOfdView> view;
+    bool opened = false;
+    int closes = 0;
+};
+
+// "key=value" of every entry that differs.
+QStringList Changes(const QMap<QString, QString>& before, const QMap<QString, QString>& after)
+{
+    QStringList changes;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (before.value(it.key()) != it.value())
+            changes << it.key() + QLatin1Char('=') + it.value();
+    }
+    return changes;
+}
+
+// Expected entries may end in "*": the value starts so.
+bool Matches(const QStringList& changes, const QStringList& expected)
+{
+    if (changes.size() != expected.size())
+        return false;
+    for (int i = 0; i < expected.size(); ++i) {
+        const QString& want = expected.at(i);
+        if (want.endsWith(QLatin1Char('*')) ? !changes.at(i).startsWith(want.chopped(1)) : changes.at(i) != want)
+            return false;
+    }
+    return true;
+}
+
+// Runs a poppler tool; empty when it is not installed or fails.
+QByteArray RunTool(const QString& tool, const QStringList& args)
+{
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+        return QByteArray();
+    QProcess process;
+    process.start(tool, args);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QByteArray();
+    return process.readAllStandardOutput();
+}
+
+// The share of dark pixels in a rectangle given in fractions of the image.
+double DarkShare(const QImage& image, const QRectF& part)
+{
+    const QRect area(int(part.x() * image.width()), int(part.y() * image.height()),
+                     qMax(1, int(part.width() * image.width())), qMax(1, int(part.height() * image.height())));
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128)
+                ++dark;
+        }
+    }
+    return double(dark) / (area.width() * area.height());
+}
+
+// Where "Hello World" stands on the fixture's 100 x 60 mm page.
+const QRectF HelloLine(0.08, 10.0 / 60, 0.6, 10.0 / 60);
+// Below the square: nothing is drawn there.
+const QRectF EmptyCorner(0.75, 0.8, 0.2, 0.15);
+
+} // namespace
+
+class TestToolbarCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void buttonsReachTheirCommands_data();
+    void buttonsReachTheirCommands();
+    void convertWritesFilesThatOpen_data();
+    void convertWritesFilesThatOpen();
+    void convertToPdfOfASample_data();
+    void convertToPdfOfASample();
+
+private:
+    QTemporaryDir dir;
+    QString textDocument;
+};
+
+void TestToolbarCommands::initTestCase()
+{
+    FontMapping::Install();
+    AppParam::Init();
+    PagesMergeViewBase::SetCreator([]() -> PagesMergeViewBase* { return new RecordingOrganiser; });
+    QVERIFY(dir.isValid());
+    textDocument = WriteTextPackage(dir.filePath(QStringLiteral("letter.ofd")), 3);
+}
+
+void TestToolbarCommands::init()
+{
+    RecordingOrganiser::actions.clear();
+}
+
+void TestToolbarCommands::buttonsReachTheirCommands_data()
+{
+    QTest::addColumn<QString>("toolbar");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("changes");
+    const QString file = QStringLiteral("文件");
+    const QString home = QStringLiteral("主页");
+    const QString convert = QStringLiteral("转换");
+    const QString page = QStringLiteral("页面");
+    using L = QStringList;
+
+    QTest::newRow("创建 does nothing") << file << "" << "btnCreate" << L();
+    QTest::newRow("打开") << file << "" << "btnOpen" << L{"opens=1"};
+    // Collapsed to nothing: no click lands on it.
+    QTest::newRow("保存 is out of reach") << file << "" << "btnSave" << L();
+    QTest::newRow("另存为") << file << "" << "btnSaveAs" << L{QStringLiteral("dialog=保存OFD文件|ofd(*.ofd)")};
+    QTest::newRow("关闭") << file << "" << "btnClose" << L{"closes=1"};
+    QTest::newRow("文档属性 does nothing") << file << "" << "btnDocProperty" << L();
+    QTest::newRow("最近打开") << file << "" << "btnRecentOpen" << L{"recent=1"};
+
+    // A tab opens in text selection.
+    QTest::newRow("手型") << home << "" << "btnHand" << L{"mode=0"};
+    QTest::newRow("文本") << home << "hand mode" << "btnText" << L{"mode=1"};
+    QTest::newRow("放大") << home << "" << "btnZoomIn" << L{"rate=1.100", "size=3"};
+    QTest::newRow("缩小") << home << "" << "btnZoomOut" << L{"rate=0.900", "size=3"};
+    QTest::newRow("实际大小") << home << "zoomed" << "btnSizeReal" << L{"rate=1.000", "size=0"};
+    QTest::newRow("适合宽度") << home << "" << "btnSizeFitWidth" << L{"rate=*", "size=1"};
+    QTest::newRow("适合高度") << home << "" << "btnSizeFitHeight" << L{"rate=*", "size=2"};
+    QTest::newRow("全屏") << home << "" << "btnSizeFull" << L{"fullscreen=1"};
+    QTest::newRow("顺时针") << home << "" << "btnClockwise" << L{"rotation=90"};
+    QTest::newRow("逆时针") << home << "" << "btnAnticlockwise" << L{"rotation=270"};
+    QTest::newRow("单页") << home << "" << "btnPageSingle" << L{"layout=1d"};
+    QTest::newRow("单页连续") << home << "two pages" << "btnPageSingle_Smooth" << L{"layout=1c"};
+    QTest::newRow("双页") << home << "" << "btnPageDouble" << L{"layout=2d"};
+    QTest::newRow("双页连续") << home << "" << "btnPageDouble_Smooth" << L{"layout=2c"};
+    QTest::newRow("查找") << home << "search word" << "btnTextSearch" << L{"hits=1"};
+    QTest::newRow("验章") << home << "" << "btnCheckSign" << L{QStringLiteral("message=验证结果:*")};
+    QTest::newRow("OCR") << home << "no ocr" << "btnOfdOcr" << L{QStringLiteral("message=警告:OCR识别失败!*")};
+    QTest::newRow("提取文本") << home << "" << "btnExtractText" << L{"texts=1"};
+
+    // A cancelled dialog writes nothing; which dialog opened tells the command.
+    QTest::newRow("转为PDF") << convert << "" << "toolButtonToPdf" << L{QStringLiteral("dialog=将OFD转换为PDF|PDF(*.pdf)")};
+    QTest::newRow("转为文本") << convert << "" << "toolButtonToText"
+                           << L{QStringLiteral("dialog=将OFD保存为文本|文本(*.txt)")};
+    for (const char* format : {"bmp", "png", "jpg", "gif", "tiff", "svg"}) {
+        const QString f = QString::fromLatin1(format);
+        const QString name = f == QLatin1String("svg") ? QStringLiteral("toolButtonToSvg")
+                                                        : QStringLiteral("toolButtonTo") + f.left(1).toUpper() + f.mid(1);
+        QTest::newRow(qPrintable(QStringLiteral("转为") + f.toUpper()))
+            << convert << "" << name << L{QStringLiteral("dialog=将OFD保存为图片|图片(*.%1)").arg(f)};
+    }
+
+    QTest::newRow("添加文件") << page << "" << "btnPageAddFile" << L{"organiser=1"};
+    QTest::newRow("提取") << page << "" << "btnPageExtract" << L{"organiser=0"};
+    QTest::newRow("左旋") << page << "" << "btnPageRotationLeft" << L{"organiser=2"};
+    QTest::newRow("右旋") << page << "" << "btnPageRotationRight" << L{"organiser=3"};
+    QTest::newRow("首页") << page << "" << "btnPageMoveFirst" << L{"organiser=4"};
+    QTest::newRow("前一页") << page << "" << "btnPageMovePre" << L{"organiser=5"};
+    QTest::newRow("下一页") << page << "" << "btnPageMoveNext" << L{"organiser=6"};
+    QTest::newRow("尾页") << page << "" << "btnPageMoveLast" << L{"organiser=7"};
+    // Through the main window, which also uploads a document that came by URL.
+    QTest::newRow("保存 of the page tab") << page << "" << "btnPageSave" << L{"saves=1"};
+}
+
+// One click, and exactly what it should change changes.
+void TestToolbarCommands::buttonsReachTheirCommands()
+{
+    QFETCH(QString, toolbar);
+    QFETCH(QString, setup);
+    QFETCH(QString, button);
+    QFETCH(QStringList, changes);
+    Tab tab(textDocument);
+    QVERIFY(tab.opened);
+    tab.chooseTab(toolbar);
+    const QSharedPointer<OfdViewStatus> status = tab.view->GetOfdViewStatus();
+    if (setup == QLatin1String("hand mode"))
+        status->SetOfdViewType(OfdViewType_Hand);
+    else if (setup == QLatin1String("zoomed"))
+        tab.view->DealViewMainAction(QSharedPointer<MainToolbarAction>::create(ActionType_ZoomRate, 2.0));
+    else if (setup == QLatin1String("two pages"))
+        tab.view->DealViewMainAction(QSharedPointer<MainToolbarAction>::create(ActionType_TwoPagesContinuous));
+    else if (setup == QLatin1String("search word"))
+        tab.view->findChild<QLineEdit*>(QStringLiteral("searchText"))->setText(QStringLiteral(" hello "));
+    else if (setup == QLatin1String("no ocr"))
+        tab.view->GetPageManage()->SetOcrManageFactory([]() { return QSharedPointer<OfdOcrManageBase>(); });
+
+    QToolButton* target = tab.button(button);
+    QVERIFY2(target != nullptr, qPrintable(button));
+    ModalAnswers answers;
+    const QMap<QString, QString> before = tab.State(answers);
+    QTest::mouseClick(target, Qt::LeftButton);
+    const QStringList changed = Changes(before, tab.State(answers));
+    QVERIFY2(Matches(changed, changes), qPrintable(changed.join(QStringLiteral("; "))));
+    if (tab.view->GetPageManage()->parentWidget() == nullptr)
+        tab.view->ShowOfdFullScreen(false);
+}
+
+void TestToolbarCommands::convertWritesFilesThatOpen_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<QStringList>("files");
+    using L = QStringList;
+    QTest::newRow("pdf, its suffix added") << "toolButtonToPdf" << "out" << L{"out.pdf"};
+    QTest::newRow("text") << "toolButtonToText" << "out.txt" << L{"out.txt"};
+    QTest::newRow("png, one a page") << "toolButtonToPng" << "out" << L{"out1.png", "out2.png", "out3.png"};
+    QTest::newRow("jpg") << "toolButtonToJpg" << "out.jpg" << L{"out1.jpg", "out2.jpg", "out3.jpg"};
+    QTest::newRow("bmp") << "toolButtonToBmp" << "out.bmp" << L{"out1.bmp", "out2.bmp", "out3.bmp"};
+    QTest::newRow("tiff") << "toolButtonToTiff" << "out.tiff" << L{"out1.tiff", "out2.tiff", "out3.tiff"};
+    QTest::newRow("svg") << "toolButtonToSvg" << "out.svg" << L{"out1.svg", "out2.svg", "out3.svg"};
+    // Qt writes no GIF: the user is told and no file claims to be one.
+    if (!QImageWriter::supportedImageFormats().contains("gif"))
+        QTest::newRow("gif") << "toolButtonToGif" << "out.gif" << L();
+}
+
+// The Convert tab's button, the save dialog answered, the files read back.
+void TestToolbarCommands::convertWritesFilesThatOpen()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, pick);
+    QFETCH(QStringList, files);
+    Tab tab(textDocument);
+    tab.chooseTab(QStringLiteral("转换"));
+    QTemporaryDir out;
+    ModalAnswers answers(out.filePath(pick));
+    QTest::mouseClick(tab.button(button), Qt::LeftButton);
+    QCOMPARE(answers.dialogCount, 1);
+    // The text of pages not yet painted is written once they have painted.
+    QTRY_COMPARE(QDir(out.path()).entryList(QDir::Files), files);
+    if (files.isEmpty()) {
+        QCOMPARE(answers.messages, QStringList{QStringLiteral("错误:不支持导出GIF格式的图片。")});
+        return;
+    }
+    QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(QLatin1Char('\n'))));
+    const QString first = out.filePath(files.first());
+
+    if (first.endsWith(QLatin1String(".pdf"))) {
+        const QByteArray info = RunTool(QStringLiteral("pdfinfo"), {first});
+        if (info.isEmpty())
+            QSKIP("pdfinfo (poppler-utils) is not installed: scripts/install-deps.sh installs it");
+        QVERIFY2(QRegularExpression(QStringLiteral("\\nPages:\\s+3\\n")).match(QString::fromUtf8(info)).hasMatch(),
+                 info.constData());
+        // The first page as pdftoppm draws it: the text line is there, the
+        // corner below the square is paper.
+        const QString raster = out.filePath(QStringLiteral("page"));
+        RunTool(QStringLiteral("pdftoppm"), {"-f", "1", "-l", "1", "-r", "100", "-png", "-singlefile", first, raster});
+        const QImage image(raster + QStringLiteral(".png"));
+        QVERIFY(!image.isNull());
+        QVERIFY2(DarkShare(image, HelloLine) > 0.02, qPrintable(QString::number(DarkShare(image, HelloLine))));
+        QCOMPARE(DarkShare(image, EmptyCorner), 0.0);
+        const QString text = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {"-f", "1", "-l", "1", first, "-"}));
+        QVERIFY2(text.contains(QStringLiteral("Hello World")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Second line")));
+    } else if (first.endsWith(QLatin1String(".txt"))) {
+        QFile file(first);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QCOMPARE(text.count(QStringLiteral("Hello World")), 3);
+        QVERIFY(text.contains(QStringLiteral("------------第 3 页---------------")));
+    } else {
+        for (const QString& name : qAsConst(files)) {
+            QImage image;
+            if (name.endsWith(QLatin1String(".svg"))) {
+                QSvgRenderer svg(out.filePath(name));
+                QVERIFY2(svg.isValid(), qPrintable(name));
+                image = QImage(QSize(500, 300), QImage::Format_RGB32);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                svg.render(&painter);
+            } else {
+                QImageReader reader(out.filePath(name));
+                image = reader.read();
+                QVERIFY2(!image.isNull(), qPrintable(name + QLatin1Char(' ') + reader.errorString()));
+            }
+            QVERIFY2(DarkShare(image, HelloLine) > 0.02, qPrintable(name));
+            QVERIFY2(DarkShare(image, EmptyCorner) < 0.01, qPrintable(name));
+        }
+    }
+}
+
+void TestToolbarCommands::convertToPdfOfASample_data()
+{
+    QTest::addColumn<QString>("sample");
+    QTest::newRow("helloworld") << "ofd/helloworld.ofd";
+    QTest::newRow("invoice, Chinese text and a seal") << "fapiao-print/sample.ofd";
+}
+
+// A real document: as many PDF pages as the tab shows, the first one drawn
+// and holding the text of the document's first page.
+void TestToolbarCommands::convertToPdfOfASample()
+{
+    QFETCH(QString, sample);
+    QVERIFY2(TestPaths::HasSamples(), qPrintable(TestPaths::SamplesDir()));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QSKIP("pdfinfo (poppler-utils) is not installed: scripts/install-deps.sh installs it");
+    Tab tab(TestPaths::SampleFile(sample));
+    QVERIFY(tab.opened);
+    const int pages = tab.view->GetTotalPageCount();
+    QVERIFY(pages > 0);
+    const QString pageText = tab.view->GetPageManage()->GetAllPageText().value(0);
+    QVERIFY(!pageText.trimmed().isEmpty());
+    tab.chooseTab(QStringLiteral("转换"));
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("sample.pdf"));
+    ModalAnswers answers(pdf);
+    QTest::mouseClick(tab.button(QStringLiteral("toolButtonToPdf")), Qt::LeftButton);
+    QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(QLatin1Char('\n'))));
+
+    const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {pdf}));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("\\nPages:\\s+%1\\n").arg(pages))), qPrintable(info));
+    const QString raster = out.filePath(QStringLiteral("page"));
+    RunTool(QStringLiteral("pdftoppm"), {"-f", "1", "-l", "1", "-r", "50", "-png", "-singlefile", pdf, raster});
+    const QImage image(raster + QStringLiteral(".png"));
+    QVERIFY(!image.isNull());
+    QVERIFY2(DarkShare(image, QRectF(0, 0, 1, 1)) > 0.001, "the first page is blank");
+    // Every character of the page's text: pdftotext orders the lines of a
+    // form its own way and drops text drawn twice over itself.
+    const QString text = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {"-f", "1", "-l", "1", pdf, "-"}));
+    QString missing;
+    for (QChar c : pageText) {
+        if (!c.isSpace() && !text.contains(c) && !missing.contains(c))
+            missing += c;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing + QStringLiteral(" / ") + text));
+}
+
+QTEST_MAIN(TestToolbarCommands)
+#include "tst_toolbarcommands.moc"
