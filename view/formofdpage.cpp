@@ -1,6 +1,7 @@
 #include "view/formofdpage.h"
 #include "ui_formofdpage.h"
 
+#include "annot/ofdannotopers.h"
 #include "annot/ofdgraphicsannot.h"
 #include "common/appparam.h"
 #include "common/qthelper.h"
@@ -124,10 +125,27 @@ void FormOfdPage::TryCreateScene(bool setScene)
 
 void FormOfdPage::ShowViewReal()
 {
-    if (shown)
+    // The scene may have given its items back meanwhile (it is shared).
+    if (shown && (scene.isNull() || scene->IsBuilt()))
         return;
     shown = true;
     TryCreateScene(true);
+}
+
+bool FormOfdPage::ReleaseScene()
+{
+    if (!shown || scene.isNull() || pageType != PageViewType_Reading || !scene->IsReleasable())
+        return false;
+    if (annotOpers != nullptr) {
+        for (OfdGraphicsAnnot* annot : annotOpers->GetSelection()) {
+            if (annot != nullptr && annot->scene() == scene.data())
+                return false;
+        }
+    }
+    if (!scene->ReleaseItems())
+        return false;
+    shown = false;
+    return true;
 }
 
 bool FormOfdPage::ShowPageView(double newRate, double newDegree)
@@ -178,6 +196,8 @@ double FormOfdPage::GetPageRealHeight() const
 
 QPixmap FormOfdPage::GetPageImage(float scale)
 {
+    // A page never shown, or whose items were given back, is built first.
+    ShowViewReal();
     const double oldRate = rate;
     const double oldDegree = degree;
     ShowPageView(scale, 0);
@@ -411,7 +431,10 @@ void FormOfdPage::SetPageLayerSelectInfo(QSharedPointer<PageLayerSelectInfo> inf
 
 bool FormOfdPage::SaveToSvg(QByteArray& bytes)
 {
-    return !scene.isNull() && scene->SaveToSvg(bytes);
+    if (scene.isNull())
+        return false;
+    ShowViewReal();
+    return scene->SaveToSvg(bytes);
 }
 
 // ---- identity

@@ -77,6 +77,12 @@ public:
     // stored rate and rotation.
     void ShowViewReal();
     bool IsShown() const { return shown; }
+    // A reading page far from view gives back what its scene built: the
+    // items go (OfdPageScene::ReleaseItems) and the next ShowViewReal
+    // builds them again. Nothing happens while the page holds anything the
+    // user made or chose on it, an annotation of it is selected, or another
+    // view shows its scene. True when the items went.
+    bool ReleaseScene();
 
     // False, changing nothing, when both equal the stored ones or the rate
     // is not a positive number; otherwise sizes the widget to the turned
@@ -95,9 +101,10 @@ public:
     double GetPageRealWidth() const;
     double GetPageRealHeight() const;
 
-    // The page at that zoom, unrotated, as the widget paints it; the stored
-    // rate and rotation come back afterwards. Every text item has painted
-    // once when it returns, so the page's text can be read.
+    // The page at that zoom, unrotated, as the widget paints it (built
+    // first when it is not); the stored rate and rotation come back
+    // afterwards. Every text item has painted once when it returns, so the
+    // page's text can be read.
     QPixmap GetPageImage(float scale);
     // Paints the page once off-screen when some text item has not painted
     // yet, so that its characters are known.

@@ -199,6 +199,16 @@ void FormOfdThumbnail::OnPageViewVary()
 {
     for (const QSharedPointer<OfdThumbnailPageInfo>& info : GetSortShowPage())
         info->page->ShowViewReal();
+    // Thumbnails far from view let their scenes go, so that the reading
+    // view can give back the items of pages far from both.
+    double top = 0;
+    double bottom = 0;
+    GetPageViewPort(top, bottom);
+    const double margin = qMax(1.0, bottom - top) * ReleaseDistanceViewports;
+    for (OfdThumbnailPage* page : qAsConst(thumbnails)) {
+        if (page->IsShown() && (page->y() + page->height() < top - margin || page->y() > bottom + margin))
+            page->ReleaseView();
+    }
 }
 
 void FormOfdThumbnail::VerticalScrollBarValueChanged(int value)

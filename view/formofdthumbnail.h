@@ -70,8 +70,10 @@ public:
     QList<QSharedPointer<OfdThumbnailPageInfo> > GetSortShowPage() const;
     // True without thumbnails, or when one of them is visible.
     bool IsAnyPageVisible() const;
-    // Renders the thumbnails in view.
+    // Shows the thumbnails in view; those more than ReleaseDistanceViewports
+    // panel heights away let their scenes go (OfdThumbnailPage::ReleaseView).
     void OnPageViewVary();
+    static constexpr int ReleaseDistanceViewports = 2;
 
     void PostMessage(EN_WndMsgType type, int delay, const QString& text);
     void DealPostMessage(MsgInfo& msg);

@@ -11,6 +11,7 @@
 #include "view/ofdpageid.h"
 #include "view/selectpagemanage.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -112,7 +113,15 @@ void FormPageManage::CreatePages(const QSharedPointer<OfdFileManageInfo>& info)
     const QSharedPointer<OfdFileManageBase> document = info->GetFileManage();
     if (document.isNull() || info->GetPageIndex().isNull())
         return;
+    int made = 0;
     for (const QSharedPointer<OfdPageIndex>& index : info->GetPageIndex()->GetPageIndex()) {
+        // Every new widget posts events (polish, layout, update) that wait
+        // in one queue until the event loop runs, and Qt walks that whole
+        // queue whenever a widget is deleted or an event posted: a thousand
+        // pages would cost the square of their number. Handing the waiting
+        // events over now and then keeps the queue short.
+        if (++made % PostedEventsFlushPages == 0)
+            QCoreApplication::sendPostedEvents();
         const int pageId = document->GetPageId(index->pageIndex);
         FormOfdPage* page = new FormOfdPage(ui->scrollAreaWidgetContents);
         page->SetPageType(PageViewType_Reading);

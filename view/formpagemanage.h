@@ -80,8 +80,11 @@ public:
     void SetFileMangeGroup(QSharedPointer<OfdFileManageInfoGroup> group) { fileManageGroup = group; }
     QSharedPointer<OfdFileManageInfoGroup> GetFileMangeGroup() const { return fileManageGroup; }
     // Makes one page widget per page of the page group, in merge order, laid
-    // out in one column; recreate drops the pages there were first.
+    // out in one column; recreate drops the pages there were first. Events
+    // already posted are delivered while the pages are made (every
+    // PostedEventsFlushPages pages).
     void ShowPages(bool recreate);
+    static constexpr int PostedEventsFlushPages = 64;
 
     // ---- pages and lookups
     int GetPageCount() const { return pages.size(); }
@@ -151,8 +154,15 @@ public:
     QRect GetPageViewPort() const { return GetViewPort(); }
     // The visible pages, least visible first; the last is the current page.
     QList<QSharedPointer<FormOfdPageInfo> > GetSortShowPage() const;
-    // Brings the visible pages to display, then announces the current page.
+    // Brings the visible pages to display, gives back the scenes of pages
+    // far from view (ReleaseFarScenes), then announces the current page.
     void OnPageViewVary();
+    // Pages lying more than this many viewport heights above or below the
+    // viewport give back their scenes' items; they are built again when
+    // they come back into view.
+    static constexpr int ReleaseDistanceViewports = 2;
+    // Not while a long command waits for the pages' text.
+    void ReleaseFarScenes();
     // The current page's position; -1 when no page is visible.
     int GetCurShowPageIndex() const;
     FormOfdPage* GetCurShowPage() const;

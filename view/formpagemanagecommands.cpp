@@ -296,6 +296,9 @@ QList<QString> FormPageManage::GetAllPageText()
     QList<QString> texts;
     for (FormOfdPage* page : qAsConst(pages))
         texts.append(page->GetPageText());
+    // Every page was built for the text: those far from view go back once
+    // the command is over.
+    PostMessage(WndMsgType_PageViewVary, GetMessageExpire(WndMsgType_PageViewVary));
     return texts;
 }
 
@@ -317,6 +320,9 @@ void FormPageManage::ShowAllPagesReal()
         page->ForceInitPaint();
     }
     qDebug() << "ForceInitPaint:" << timer.elapsed() / 1000.0;
+    // Pages far from view are given back again afterwards (and built again
+    // one by one when a command asks for a page's image).
+    PostMessage(WndMsgType_PageViewVary, GetMessageExpire(WndMsgType_PageViewVary));
 }
 
 void FormPageManage::OnCopyDoc()

@@ -59,7 +59,25 @@ void FormPageManage::OnPageViewVary()
 {
     for (const QSharedPointer<FormOfdPageInfo>& info : GetSortShowPage())
         info->page->ShowViewReal();
+    ReleaseFarScenes();
     emit SignalPageIndexChanged(this);
+}
+
+void FormPageManage::ReleaseFarScenes()
+{
+    // A page scrolled past keeps its widget and an empty scene (page size,
+    // layer choice, search text); items, decoded images and character boxes
+    // would otherwise add up over a long document.
+    if (IsBusy())
+        return;
+    const QRect view = GetViewPort();
+    const int margin = qMax(1, view.height()) * ReleaseDistanceViewports;
+    const int top = view.top() - margin;
+    const int bottom = view.bottom() + margin;
+    for (FormOfdPage* page : qAsConst(pages)) {
+        if (page->IsShown() && (page->y() + page->height() < top || page->y() > bottom))
+            page->ReleaseScene();
+    }
 }
 
 int FormPageManage::GetCurShowPageIndex() const

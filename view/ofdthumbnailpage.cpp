@@ -66,13 +66,23 @@ void OfdThumbnailPage::InitViewSize(double newWidth)
 
 void OfdThumbnailPage::ShowViewReal()
 {
-    if (shown)
+    if (shown && (scene.isNull() || scene->IsBuilt()))
         return;
     if (thumbWidth > 0 && PageWidth() != 0)
         rate = thumbWidth / PageWidth();
     shown = true;
     TryCreateScene(true);
     ShowPageView(rate, rotation);
+}
+
+void OfdThumbnailPage::ReleaseView()
+{
+    if (!shown)
+        return;
+    shown = false;
+    // Detached, the scene is seen by the reading view alone, which may then
+    // give its items back once the page is far from its own viewport.
+    setScene(nullptr);
 }
 
 void OfdThumbnailPage::ShowPageView(double newRate, double degree)

@@ -33,9 +33,13 @@ public:
     // The width (pixels) the thumbnail is to have; a page without width
     // keeps the rate it had.
     void InitViewSize(double width);
-    // Builds and attaches the page at the stored width; once.
+    // Builds and attaches the page at the stored width; again only after
+    // ReleaseView or when the scene gave its items back.
     void ShowViewReal();
     bool IsShown() const { return shown; }
+    // A thumbnail scrolled far from the panel's view lets go of the scene
+    // (kept, not attached); the next ShowViewReal attaches it again.
+    void ReleaseView();
     void ShowPageView(double rate, double degree);
     void ShowPageView(double rate);
     void ShowPageViewByWidth(double width);

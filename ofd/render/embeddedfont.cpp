@@ -160,6 +160,8 @@ QSharedPointer<QPainterPath> EmbeddedFont::GetFreeTypeFontInfo(unsigned glyph, f
 void EmbeddedFont::FillFontPath(FT_GlyphSlotRec_* slot, const QPoint& origin, long xScale,
                                 long yScale, QPainterPath* path)
 {
+    // Contours of composite glyphs overlap: filled by winding, as fonts are.
+    path->setFillRule(Qt::WindingFill);
     QVector<QPoint> points;
     scaleOutline(slot->face, slot, xScale, yScale, points);
 

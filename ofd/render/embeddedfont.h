@@ -54,10 +54,12 @@ public:
     static int LoadGlyph(FT_FaceRec_* face, unsigned glyph, float pixelSize, QRectF* box = nullptr);
     // How many glyph loads were asked of FreeType.
     int GetLoadCount() const { return loadCount; }
-    // The glyph's outline in pixels, origin on the baseline, y downwards;
-    // null when the face is not open or InitFontInfo fails.
+    // The glyph's outline in pixels, origin on the baseline, y downwards,
+    // filled by winding; null when the face is not open or InitFontInfo
+    // fails.
     QSharedPointer<QPainterPath> GetFreeTypeFontInfo(unsigned glyph, float pixelSize);
-    // Appends the slot's outline to path, moved by origin (pixels).
+    // Appends the slot's outline to path, moved by origin (pixels); the path
+    // fills by winding.
     static void FillFontPath(FT_GlyphSlotRec_* slot, const QPoint& origin, long xScale, long yScale,
                       QPainterPath* path);
 

@@ -387,45 +387,18 @@ void OfdGraphicsText::AdjustAlpha(QColor& color) const
 
 // ---- glyph outlines
 
-QSharedPointer<QPainterPath> OfdGraphicsText::ScaledOutline(const QSharedPointer<QPainterPath>& outline) const
+const QPainterPath* OfdGraphicsText::GetOutline(bool byGlyph, uint code)
 {
-    if (outline.isNull())
-        return outline;
-    const OfdPageItemText* item = GetTextItem();
-    const double scale = OfdConvert::OfdMMToPixel(std::fabs(double(item->GetSize()))) / OutlinePixelSize;
-    QSharedPointer<QPainterPath> scaled(new QPainterPath(QTransform::fromScale(scale, scale).map(*outline)));
-    scaled->setFillRule(Qt::WindingFill);
-    return scaled;
-}
-
-QSharedPointer<QPainterPath> OfdGraphicsText::GetFontPath(int glyph)
-{
-    return GetOutline(true, uint(glyph));
-}
-
-QSharedPointer<QPainterPath> OfdGraphicsText::GetCharPath(uint ucs4)
-{
-    return GetOutline(false, ucs4);
-}
-
-QSharedPointer<QPainterPath> OfdGraphicsText::GetOutline(bool byGlyph, uint code)
-{
-    QHash<uint, QSharedPointer<QPainterPath> >& cache = byGlyph ? glyphPaths : charPaths;
-    const QSharedPointer<QPainterPath> known = cache.value(code);
-    if (!known.isNull())
-        return known;
+    if (outlineFonts.isNull())
+        return nullptr;
     const QSharedPointer<OfdTypeFont> resource = GetTextItem()->GetFont();
-    const QSharedPointer<OfdFileManageBase> document = GetDocument();
-    const QSharedPointer<EmbeddedFontManage> fonts =
-        document.isNull() ? QSharedPointer<EmbeddedFontManage>() : document->GetEmbeddedFontManage();
-    QSharedPointer<QPainterPath> path;
-    if (!resource.isNull() && !fonts.isNull()) {
-        path = ScaledOutline(
-            byGlyph ? fonts->GetFontPath(resource->FontFile, resource->fontData, code, OutlinePixelSize)
-                    : fonts->GetCharPath(resource->FontFile, resource->fontData, code, OutlinePixelSize));
-    }
-    cache.insert(code, path);
-    return path;
+    if (resource.isNull())
+        return nullptr;
+    // The font cache keeps every outline it made for the document's life,
+    // and this item keeps the cache: the pointer stays valid while it draws.
+    return (byGlyph ? outlineFonts->GetFontPath(resource->FontFile, resource->fontData, code, OutlinePixelSize)
+                    : outlineFonts->GetCharPath(resource->FontFile, resource->fontData, code, OutlinePixelSize))
+        .data();
 }
 
 // ---- painting
@@ -513,14 +486,23 @@ void OfdGraphicsText::DrawCharacters(QPainter* painter)
     const QTransform fontScaling = QTransform::fromScale(fontScale, fontScale);
     painter->setPen(textPen);
     painter->setBrush(Qt::NoBrush);
+    // Font outlines are at OutlinePixelSize and shared by every item of
+    // the font: scaled while drawn, the stroke keeping its width.
+    const QTransform outlineScaling = QTransform::fromScale(outlineScale, outlineScale);
+    QPen outlinePen;
+    if (!strokePen.isNull()) {
+        outlinePen = *strokePen;
+        if (outlineScale > 0)
+            outlinePen.setWidthF(strokePen->widthF() / outlineScale);
+    }
     for (const CharDraw& draw : qAsConst(draws)) {
         const QTransform frame = draw.Frame(charFrame);
         if (draw.outline != nullptr) {
-            painter->setWorldTransform(frame * base);
+            painter->setWorldTransform(outlineScaling * frame * base);
             if (!fillBrush.isNull())
                 painter->fillPath(*draw.outline, *fillBrush);
             if (!strokePen.isNull())
-                painter->strokePath(*draw.outline, *strokePen);
+                painter->strokePath(*draw.outline, outlinePen);
         } else if (!draw.units[0].isNull()) {
             painter->setWorldTransform(fontScaling * frame * base);
             painter->drawText(QPointF(0, 0), draw.Text());
@@ -581,7 +563,7 @@ const QPainterPath* OfdGraphicsText::RunOutline(const QList<int>& glyphs, int& g
     }
     if (glyphs.size() == 1) {
         --glyphsLeft;
-        return GetFontPath(glyphs.first()).data();
+        return GetOutline(true, uint(glyphs.first()));
     }
     if (glyphs.size() > MaxGlyphsPerCharacter && !reported) {
         reported = true;
@@ -591,8 +573,8 @@ const QPainterPath* OfdGraphicsText::RunOutline(const QList<int>& glyphs, int& g
     QSharedPointer<QPainterPath> outline;
     const int count = qMin(glyphs.size(), MaxGlyphsPerCharacter);
     for (int k = 0; k < count && glyphsLeft > 0; ++k, --glyphsLeft) {
-        const QSharedPointer<QPainterPath> path = GetFontPath(glyphs.at(k));
-        if (path.isNull())
+        const QPainterPath* path = GetOutline(true, uint(glyphs.at(k)));
+        if (path == nullptr)
             continue;
         if (outline.isNull())
             outline.reset(new QPainterPath(*path));
@@ -632,6 +614,13 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta)
 
     const QSharedPointer<OfdTypeFont> resource = item->GetFont();
     const bool embedded = !resource.isNull() && !resource->FontFile.isEmpty();
+    if (embedded && outlineFonts.isNull()) {
+        const QSharedPointer<OfdFileManageBase> document = GetDocument();
+        if (!document.isNull())
+            outlineFonts = document->GetEmbeddedFontManage();
+    }
+    outlineScale = OfdConvert::OfdMMToPixel(std::fabs(double(item->GetSize()))) / OutlinePixelSize;
+    const QTransform outlineScaling = QTransform::fromScale(outlineScale, outlineScale);
     const QString symbolFamily = SymbolFamilyOf(resource);
     const QFontMetricsF metrics(*font);
     const double ascent = GetBaseline() * fontScale;
@@ -697,7 +686,7 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta)
             // Not covered by a glyph index, or the glyph cannot be loaded:
             // the file's own character map, else the font.
             const bool lone = draw.units[0].isSurrogate() && draw.units[1].isNull();
-            draw.outline = GetCharPath(lone ? uint(QChar::ReplacementCharacter) : draw.Key()).data();
+            draw.outline = GetOutline(false, lone ? uint(QChar::ReplacementCharacter) : draw.Key());
         }
         if (drawn && draw.outline == nullptr && !symbolFamily.isEmpty() && draw.units[1].isNull()) {
             // Drawn without the font's own file: a symbol font's sign at its
@@ -723,7 +712,7 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta)
             // baseline point, one line high; an outline may reach beyond.
             QRectF cell(0, -ascent, Advance(metrics, draw), height);
             if (draw.outline != nullptr && !draw.outline->isEmpty())
-                cell |= draw.outline->boundingRect();
+                cell |= outlineScaling.mapRect(draw.outline->boundingRect());
             box = draw.Frame(charFrame).mapRect(cell);
         }
         QSharedPointer<OfdGraphicsTextInfo> info = QSharedPointer<OfdGraphicsTextInfo>::create();

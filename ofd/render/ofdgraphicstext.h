@@ -17,6 +17,7 @@
 #include <QTransform>
 #include <QVector>
 
+class EmbeddedFontManage;
 class OfdFileManageBase;
 class OfdPageItemText;
 class OfdTypeFillColor;
@@ -105,8 +106,9 @@ private:
         // horizontal scale) moved there. The frame's origin is the baseline
         // point.
         QPointF origin;
-        // Outline in frame pixels, drawn instead of text when not null;
-        // held by the item's outline caches.
+        // Outline at OutlinePixelSize (the item scales it to the text's
+        // size), drawn instead of text when not null; held by the
+        // document's font cache or the item's run outlines.
         const QPainterPath* outline = nullptr;
         // Drawn as text in the item's font when there is no outline: one
         // UTF-16 unit, or a surrogate pair.
@@ -146,11 +148,11 @@ private:
     void PaintHighlights(QPainter* painter);
     // Builds the characters to draw and, with delta, records their boxes.
     void CreateCharDraws(const QTransform* delta);
-    QSharedPointer<QPainterPath> GetFontPath(int glyph);
-    QSharedPointer<QPainterPath> GetCharPath(uint ucs4);
-    // Cached per item, scaled to the text's size.
-    QSharedPointer<QPainterPath> GetOutline(bool byGlyph, uint code);
-    QSharedPointer<QPainterPath> ScaledOutline(const QSharedPointer<QPainterPath>& outline) const;
+    // The document's outline of a glyph index (byGlyph) or a character of
+    // the object's embedded font, at OutlinePixelSize; held by the
+    // document's font cache, which every item of that font shares. Null
+    // when the file cannot give one.
+    const QPainterPath* GetOutline(bool byGlyph, uint code);
     // The outline of a run's glyphs drawn at one character, at most
     // MaxGlyphsPerCharacter of them and within what is left of the object's
     // glyphs; null when none could be made. Warns once (reported).
@@ -182,13 +184,15 @@ private:
     QList<QSharedPointer<OfdGraphicsTextInfo> > selectHits;
     bool selectHitsKnown = false;
     QList<QSharedPointer<OfdGraphicsTextInfo> > searchHits;
-    QHash<uint, QSharedPointer<QPainterPath> > glyphPaths;
-    QHash<uint, QSharedPointer<QPainterPath> > charPaths;
+    // The document's glyph outlines (kept alive while the item draws them)
+    // and the scale from their OutlinePixelSize to the text's size.
+    QSharedPointer<EmbeddedFontManage> outlineFonts;
+    double outlineScale = 1.0;
     QVector<CharDraw> draws;
     QTransform charFrame;
     bool drawsMade = false;
-    // Outlines made for the characters (glyph runs, stroked text) and the
-    // measures and texts shared between them.
+    // Outlines made for the characters: glyph runs (at OutlinePixelSize)
+    // and stroked text (in frame pixels).
     QList<QSharedPointer<QPainterPath> > runOutlines;
     QHash<uint, QSharedPointer<QPainterPath> > textOutlines;
 };

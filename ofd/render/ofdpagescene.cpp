@@ -103,6 +103,34 @@ void OfdPageScene::TryCreateScene(bool build)
     }
 }
 
+bool OfdPageScene::IsReleasable() const
+{
+    return built && !annotEdited && !coverAdded && annotBeingDrawn == nullptr && views().size() <= 1
+           && sealPreviews.isEmpty() && removedSealPreviews.isEmpty() && textSelect.IsEmptyText()
+           && taggedObjects.isEmpty() && layerManage->GetNewAnnots().isEmpty();
+}
+
+bool OfdPageScene::ReleaseItems()
+{
+    if (!IsReleasable())
+        return false;
+    // The layer manager deletes the items it took out of the scene; those
+    // still in it go with clear().
+    layerManage.reset(new GraphicsItemLayerManage);
+    layerManage->SetScene(this);
+    layerManage->SetFileMange(fileManage);
+    clear();
+    objectGroups.clear();
+    objectGroupsMade = false;
+    paintRecord.reset(new OfdTextSearchRecord);
+    searchManage.reset();
+    searchResult.reset();
+    searchHitItems.clear();
+    annotParts.reset();
+    built = false;
+    return true;
+}
+
 void OfdPageScene::CreateSceneItem()
 {
     const double width = GetPageWidthPixel();
@@ -328,6 +356,7 @@ OfdGraphicsAnnot* OfdPageScene::GetGraphicsAnnot(int id) const
 
 void OfdPageScene::RemoveNewAddAnnot(OfdGraphicsAnnot* annot)
 {
+    annotEdited = true;
     if (annot == annotBeingDrawn)
         annotBeingDrawn = nullptr;
     if (annot != nullptr)
@@ -348,6 +377,8 @@ QRectF OfdPageScene::GetItemRect(int objectId) const
 
 void OfdPageScene::ShowCustomTag(const QList<int>& objectIds)
 {
+    if (!objectIds.isEmpty())
+        TryCreateScene(true);
     for (int objectId : objectIds) {
         const QSharedPointer<OfdVisualItemGroup> group = GetVisualGroup(objectId);
         if (group.isNull())
@@ -408,6 +439,10 @@ void OfdPageScene::CreateEditAnnotData(QList<QSharedPointer<OfdAnnotDataItem> >&
 
 void OfdPageScene::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo>& request)
 {
+    // The request names annotations of the built page (a page scrolled far
+    // away may have dropped its items since).
+    TryCreateScene(true);
+    annotEdited = true;
     layerManage->DealAnnotItemChanged(request);
     update();
     // The page's annotation list changed: the panel lists it again.

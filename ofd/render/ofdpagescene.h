@@ -95,6 +95,17 @@ public:
 
     void TryCreateScene(bool build);
     bool IsBuilt() const { return built; }
+    // A built page whose items may be dropped: seen through at most one
+    // view and holding nothing the user made or chose on it (annotations
+    // drawn, changed or being drawn, seal previews, a text selection,
+    // highlighted objects, the cover).
+    bool IsReleasable() const;
+    // Drops the items of a releasable page, with their decoded images and
+    // character boxes; the next TryCreateScene(true) builds them again, and
+    // a search asked for runs again once they have painted. The page size,
+    // layer choice and search text stay. False, changing nothing, for a
+    // page that is not releasable.
+    bool ReleaseItems();
     bool IsTextPaintOver() const;
     // A text item of the scene has finished its first paint.
     void OnTextItemPaintOver(OfdGraphicsItem* item);
@@ -280,6 +291,8 @@ private:
 
     int pageId = -1;
     bool built = false;
+    // The annotation panel changed the page's annotations.
+    bool annotEdited = false;
     QSharedPointer<OfdFileManageBase> fileManage;
     QSharedPointer<OfdViewStatus> viewStatus;
     QRectF pageArea;

@@ -1,5 +1,5 @@
 // The thumbnail panel: pages built only once their thumbnail is in view,
-// the order in which visible thumbnails are rendered, the selection, and
+// scenes let go by thumbnails far from view, the order in which visible thumbnails are rendered, the selection, and
 // the reading view following a chosen thumbnail.
 
 #include "common/appparam.h"
@@ -101,6 +101,7 @@ private slots:
     void widthFollowsTheLeftBar();
     void choosingAThumbnailMovesTheReadingView();
     void thousandPagesBuildOnlyWhatIsShown();
+    void farThumbnailLetsTheReadingViewGiveBackItsPage();
 };
 
 void TestFormOfdThumbnail::initTestCase()
@@ -321,6 +322,40 @@ void TestFormOfdThumbnail::thousandPagesBuildOnlyWhatIsShown()
     const QList<int> built = Built(scenes);
     QVERIFY2(built.size() < 80, qPrintable(QStringLiteral("%1 pages built").arg(built.size())));
     QVERIFY(built.contains(999));
+}
+
+// A thumbnail on screen keeps its page built however far the reading view
+// scrolls; once the panel scrolls far from it too, the reading view gives
+// the page back, and the thumbnail coming back into view builds it again.
+void TestFormOfdThumbnail::farThumbnailLetsTheReadingViewGiveBackItsPage()
+{
+    const QSharedPointer<OfdFileManageBase> document = OfdFixture::OpenPackage(LongTextDocument::Package(40));
+    ReadingView view({ReadingView::AllPages(document)}, QSize(900, 600));
+    QTRY_VERIFY(view.Settled());
+    FormOfdThumbnail panel;
+    QList<QSharedPointer<OfdPageScene> > scenes = view.container->GetPageSceneGroup();
+    QVERIFY(OpenPanel(panel, scenes, QSize(280, 800)));
+    OfdThumbnailPage* thumbnail = panel.GetThumbnails().first();
+    QVERIFY(thumbnail->IsShown());
+
+    view.container->ScrollToPage(30, 0, 0);
+    QTRY_VERIFY(view.Settled());
+    QVERIFY(scenes.first()->IsBuilt());
+    QCOMPARE(thumbnail->QGraphicsView::scene(), scenes.first().data());
+
+    QScrollBar* bar = panel.GetScrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    Settle(panel);
+    QVERIFY(!thumbnail->IsShown());
+    QVERIFY(thumbnail->QGraphicsView::scene() == nullptr);
+    view.container->OnPageViewVary();
+    QVERIFY(!scenes.first()->IsBuilt());
+
+    bar->setValue(0);
+    Settle(panel);
+    QVERIFY(thumbnail->IsShown());
+    QVERIFY(scenes.first()->IsBuilt());
+    QCOMPARE(thumbnail->QGraphicsView::scene(), scenes.first().data());
 }
 
 QTEST_MAIN(TestFormOfdThumbnail)

@@ -1,16 +1,19 @@
 // The reading view of a tab: rows of pages, the reading position through a
-// zoom or turn, pages built only once they come into view, the current page
-// among equally visible pages, one row at a time, the deferred queue, and a
-// text selection dragged across pages.
+// zoom or turn, pages built only once they come into view and given back
+// once far from it, the current page among equally visible pages, one row
+// at a time, the deferred queue, and a text selection dragged across pages.
 
 #include "common/appparam.h"
 #include "common/fontmapping.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilemanageinfo.h"
+#include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdpagescene.h"
+#include "ofd/render/ofdtextsearchmanage.h"
 #include "support/longtextdocument.h"
 #include "support/ofdfixture.h"
 #include "support/readingview.h"
+#include "support/testannot.h"
 #include "support/textpagefixture.h"
 #include "view/formofdpage.h"
 #include "view/formpagemanage.h"
@@ -18,6 +21,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGraphicsView>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -95,6 +99,10 @@ private slots:
     void quarterTurnSwapsEveryPage();
     void fitRatesMeasureThePageAsTurned();
     void onlyPagesInViewAreBuilt();
+    void farPageGivesBackItsItemsAndComesBackTheSame();
+    void pageHoldingWhatTheUserDidIsKept_data();
+    void pageHoldingWhatTheUserDidIsKept();
+    void pagesBuiltForTheTextGoBackAfterwards();
     void pagesFollowTheirPlaceAndTheFirstShownIsCurrent();
     void oneRowAtATime();
     void messageNotYetDueHoldsBackTheQueue();
@@ -195,7 +203,8 @@ void TestFormPageManage::fitRatesMeasureThePageAsTurned()
 }
 
 // Pages that never came into view hold no items: a 40-page document opened
-// at its top and moved to page 20 has built pages 1 and 20 only.
+// at its top and moved to page 20 has built page 20 only (page 1, far
+// away now, gave its items back).
 void TestFormPageManage::onlyPagesInViewAreBuilt()
 {
     View view({View::AllPages(LongDocument(40))}, QSize(900, 600));
@@ -206,7 +215,106 @@ void TestFormPageManage::onlyPagesInViewAreBuilt()
     view.container->ScrollToPage(19, 0, 0);
     QTRY_VERIFY(view.Settled());
     QCOMPARE(view.container->GetCurShowPageIndex(), 19);
-    QCOMPARE(BuiltPages(view), (QList<int>{0, 19}));
+    QCOMPARE(BuiltPages(view), (QList<int>{19}));
+}
+
+// A page scrolled several viewports away keeps its widget and size but not
+// its items; back in view it is built again and paints as before, search
+// hits included.
+void TestFormPageManage::farPageGivesBackItsItemsAndComesBackTheSame()
+{
+    View view({View::AllPages(LongDocument(40))}, QSize(900, 600));
+    FormOfdPage* first = view.Page(0);
+    QTRY_VERIFY(first->IsShown());
+    QTRY_VERIFY(view.Settled());
+    view.container->DealTextSearch(QStringLiteral("lazy dog"));
+    QTRY_VERIFY(first->IsTextPaintOver());
+    const QSharedPointer<OfdPageScene> scene = first->GetPageScene();
+    QVERIFY(!scene->GetSearchResult().isNull());
+    const int hits = scene->GetSearchResult()->items.size();
+    QVERIFY(hits > 0);
+    const QImage before = first->grab().toImage();
+    const QSize size = first->size();
+
+    view.container->ScrollToPage(20, 0, 0);
+    QTRY_VERIFY(view.Settled());
+    QVERIFY(!scene->IsBuilt());
+    QVERIFY(scene->items().isEmpty());
+    QVERIFY(!first->IsShown());
+    QCOMPARE(first->size(), size);
+    QCOMPARE(first->GetPageScene(), scene);
+
+    view.container->ScrollToPage(0, 0, 0);
+    QTRY_VERIFY(view.Settled());
+    QVERIFY(scene->IsBuilt());
+    QTRY_VERIFY(first->IsTextPaintOver());
+    QVERIFY(!scene->GetSearchResult().isNull());
+    QCOMPARE(scene->GetSearchResult()->items.size(), hits);
+    QCOMPARE(first->grab().toImage(), before);
+    QVERIFY(!view.Page(20)->GetPageScene()->IsBuilt());
+}
+
+// What the user did on a page, or another view of its scene, keeps its
+// items however far the page scrolls.
+void TestFormPageManage::pageHoldingWhatTheUserDidIsKept_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::newRow("annotation drawn") << QStringLiteral("annotation");
+    QTest::newRow("text selected") << QStringLiteral("selection");
+    QTest::newRow("seen in another view") << QStringLiteral("view");
+}
+
+void TestFormPageManage::pageHoldingWhatTheUserDidIsKept()
+{
+    QFETCH(QString, work);
+    View view({View::AllPages(LongDocument(40))}, QSize(900, 600));
+    FormOfdPage* first = view.Page(0);
+    QTRY_VERIFY(first->IsShown());
+    QTRY_VERIFY(view.Settled());
+    QTRY_VERIFY(first->IsTextPaintOver());
+    const QSharedPointer<OfdPageScene> scene = first->GetPageScene();
+    TestAnnot* drawn = nullptr;
+    std::unique_ptr<QGraphicsView> other;
+    if (work == QLatin1String("annotation")) {
+        drawn = new TestAnnot;
+        drawn->SetId(first->GetFileMange()->CreateNextId());
+        scene->GetLayerManage()->AddNewAnnot(drawn);
+    } else if (work == QLatin1String("selection")) {
+        QRectF all = scene->sceneRect();
+        QVERIFY(scene->SelectTextByRect(all) > 0);
+        QVERIFY(!scene->IsSelectTextEmpty());
+    } else {
+        other.reset(new QGraphicsView(scene.data()));
+    }
+    const int items = scene->items().size();
+
+    view.container->ScrollToPage(20, 0, 0);
+    QTRY_VERIFY(view.Settled());
+    QVERIFY(view.Page(20)->GetPageScene()->IsBuilt());
+    QVERIFY(scene->IsBuilt());
+    QCOMPARE(scene->items().size(), items);
+    if (drawn != nullptr)
+        QCOMPARE(drawn->scene(), scene.data());
+
+    // Back in view, nothing is built twice.
+    view.container->ScrollToPage(0, 0, 0);
+    QTRY_VERIFY(view.Settled());
+    QCOMPARE(scene->items().size(), items);
+}
+
+// Extracting the text builds every page; those far from view go back once
+// the text is taken.
+void TestFormPageManage::pagesBuiltForTheTextGoBackAfterwards()
+{
+    View view({View::AllPages(LongDocument(40))}, QSize(900, 600));
+    QTRY_VERIFY(view.Settled());
+    const QStringList texts = view.container->GetAllPageText();
+    QCOMPARE(texts.size(), 40);
+    QVERIFY(texts.last().contains(QStringLiteral("Page 40, line 1")));
+    QTRY_VERIFY(view.Settled());
+    const QList<int> built = BuiltPages(view);
+    QVERIFY(built.contains(0));
+    QVERIFY2(built.size() <= 4, qPrintable(QStringLiteral("%1 pages built").arg(built.size())));
 }
 
 // Pages of two documents follow their places in the tab; among equally
