@@ -11,6 +11,8 @@
 
 void MainWindow::SaveFile()
 {
+    if (SaveAndUploadCurrent())
+        return;
     if (FormOfdView* view = GetCurOfdView())
         view->SaveFile();
     else if (FormTextView* text = GetCurTextView())
