@@ -258,6 +258,9 @@ void TestMainWindowUrl::failedUploadKeepsTheTabModified()
 
     QVERIFY(view->IsFileModify());
     QCOMPARE(window->TabCount(), 3);
+    // The temporary file did not become the document's home.
+    QVERIFY(view->GetSavePath().isEmpty());
+    QVERIFY2(!view->GetTabShowFileName().contains(QStringLiteral("savetmp")), qPrintable(view->GetTabShowFileName()));
     if (message.isEmpty()) {
         QVERIFY(messages.isEmpty());
     } else {
