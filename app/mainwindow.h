@@ -76,8 +76,9 @@ public:
     void ShowFirstView() override;
 
     // A command-line or handed-over argument list {program, argument}: a
-    // path or a "file://" URL opens the file. False when there is nothing
-    // to open or the document did not open.
+    // path or a "file://" URL opens the file; a "tavro://" URL puts the
+    // window in URL mode and downloads its document. False when there is
+    // nothing to open or the document did not open.
     bool PretreatOpenOfd(const QStringList& arguments);
 
     bool OpenOfdFileInner(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
