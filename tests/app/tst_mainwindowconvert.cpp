@@ -132,6 +132,9 @@ private:
 void TestMainWindowConvert::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // A data folder of its own: settings, the upload file and the temp
+    // folder are written there while other tests run beside this one.
+    QCoreApplication::setOrganizationName(QStringLiteral("tst_mainwindowconvert"));
     FontMapping::Install();
     AppResources::Init();
     AppParam::Init();

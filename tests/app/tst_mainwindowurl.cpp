@@ -103,6 +103,9 @@ void TestMainWindowUrl::initTestCase()
                              "no_proxy", "NO_PROXY"})
         qunsetenv(name);
     QStandardPaths::setTestModeEnabled(true);
+    // A data folder of its own: settings, the upload file and the temp
+    // folder are written there while other tests run beside this one.
+    QCoreApplication::setOrganizationName(QStringLiteral("tst_mainwindowurl"));
     FontMapping::Install();
     AppResources::Init();
     AppParam::Init();
