@@ -24,7 +24,6 @@ class FormFirstPage;
 class FormOfdView;
 class FormTextView;
 class FramelessHelper;
-class OfdFileManage;
 class RirareOcr;
 class UrlDocumentTransfer;
 class UrlTransferUi;
