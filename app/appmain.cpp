@@ -95,10 +95,10 @@ int AppMain(int argc, char** argv)
         // Exactly one argument is a document to open; more are ignored.
         if (argc == 2 && !window.PretreatOpenOfd(app.arguments())) {
             std::fprintf(stderr, "%s: %s did not open\n", AppInfo::ProductName().toLocal8Bit().constData(), argv[1]);
-            result = 1;
+            result = window.ExitCode(1);
         } else {
             window.show();
-            result = app.exec();
+            result = window.ExitCode(app.exec());
         }
         app.SetMainWindow(nullptr);
     }

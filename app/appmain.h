@@ -6,7 +6,9 @@
 // The program: one running instance per user, its main window and the
 // event loop. Returns the process's exit code: 0 for a normal end and for a
 // launch that handed its argument to the running instance, 1 when the
-// document named on the command line did not open, 2 for a usage error.
+// document named on the command line did not open, 2 for a usage error;
+// a "tavro://" document: 3 when its download failed, 4 when the download
+// was no document, 0 once its upload succeeded.
 int AppMain(int argc, char** argv);
 
 // The text of "tavro --help".

@@ -144,10 +144,7 @@ bool MainWindow::PretreatOpenOfd(const QStringList& arguments)
     case OpenArgument::LocalFile:
         return OpenOfdFile(argument.text, QByteArray(), OfdFileType_Ofd, nullptr);
     case OpenArgument::TavroUrl:
-        // Documents named by a "tavro://" URL (download, upload) are not
-        // handled by this window yet.
-        qDebug() << "tavro:// argument not handled:" << argument.text;
-        return false;
+        return OpenUrlArgument(arguments);
     case OpenArgument::None:
         break;
     }
@@ -157,6 +154,8 @@ bool MainWindow::PretreatOpenOfd(const QStringList& arguments)
 bool MainWindow::OpenOfdFile(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
                              FormOfdView* after)
 {
+    if (RefusesAnotherDocument(after))
+        return true;
     if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         return DealPdfFile(path, bytes);
     return OpenOfdFileInner(path, bytes, fileType, after);

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMainWindow>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QSharedPointer>
 #include <QString>
@@ -23,6 +24,11 @@ class FormFirstPage;
 class FormOfdView;
 class FormTextView;
 class FramelessHelper;
+class RirareOcr;
+class UrlDocumentTransfer;
+class UrlTransferUi;
+struct OcrOutputParam;
+struct TZ_PostNetResult;
 class QDragEnterEvent;
 class QDropEvent;
 class QLineEdit;
@@ -69,8 +75,9 @@ public:
     void ShowFirstView() override;
 
     // A command-line or handed-over argument list {program, argument}: a
-    // path or a "file://" URL opens the file. False when there is nothing
-    // to open or the document did not open.
+    // path or a "file://" URL opens the file; a "tavro://" URL puts the
+    // window in URL mode and downloads its document. False when there is
+    // nothing to open or the document did not open.
     bool PretreatOpenOfd(const QStringList& arguments);
 
     bool OpenOfdFileInner(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
@@ -117,6 +124,31 @@ public:
     // ---- window controls
     void DealWndSizeChange();
 
+    // ---- URL documents ("tavro://" arguments, download and upload)
+    // The URL transfers of this window; made on first use.
+    UrlDocumentTransfer* UrlTransfer();
+    // Replaces the transfer dialogs (tests); before the first transfer.
+    void SetUrlTransferUi(QSharedPointer<UrlTransferUi> ui);
+    bool IsUrlMode() const override;
+    // The process's exit code: the one a URL transfer ended the process
+    // with, else normalCode.
+    int ExitCode(int normalCode) const;
+    // Closes the document tab at index on the next tick, as its close
+    // button would.
+    void CloseFirstWidget(int index);
+
+    // ---- start page conversion and OCR commands
+    bool OpenImageToOfdFromDlg();
+    bool OpenPdfToOfdFromDlg();
+    bool OpenOfdToOcrFromDlg();
+    // The replies of an OCR run over the file; empty when it failed (the
+    // user has been told) or the window went during the wait.
+    QList<QSharedPointer<TZ_PostNetResult>> GetOcrResult(const QString& path);
+    // Replaces the OCR client (tests); null makes a new one on next use.
+    void SetOcrClient(QSharedPointer<RirareOcr> client);
+    // How often and how many times an OCR run is polled.
+    void SetOcrPoll(int intervalMs, int maxPolls);
+
 public slots:
     void on_tabWidget_tabCloseRequested(int index);
     void on_tabBarNewFileClicked(int index);
@@ -124,6 +156,7 @@ public slots:
     void ScrollToPageNum();
     void PageZoomScroll(int value);
     void onBtnMax();
+    void OnPostResult(QNetworkReply::NetworkError error, QSharedPointer<OcrOutputParam> output);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -147,6 +180,19 @@ private:
     void RunMessages();
     void ShowAbout();
     void PrintCurrent();
+    // URL documents
+    bool OpenUrlArgument(const QStringList& arguments);
+    // A URL-mode window holds one document: true (the user told) when
+    // another would open. A tab opening its own successor (`after`: its
+    // signed copy, its OCR result) is not refused: it closes once that opened.
+    bool RefusesAnotherDocument(FormOfdView* after);
+    // The save of a document with an upload address; false when the current
+    // tab has none and saves as usual.
+    bool SaveAndUploadCurrent();
+    void EndProcess(int exitCode);
+    void CloseForExit();
+    // OCR results: written under the data folder's "temp" folder and opened.
+    bool OpenOcrPackage(const QString& baseName, const QByteArray& bytes);
 
     Ui::MainWindow* ui;
     QList<int> tabHistory;
@@ -159,6 +205,13 @@ private:
     int timerId = 0;
     // False while the window itself moves the zoom slider.
     bool zoomSliderIsUser = true;
+    QSharedPointer<UrlTransferUi> urlUi;
+    UrlDocumentTransfer* urlTransfer = nullptr;
+    // Set when a URL transfer ends the process; -1 otherwise.
+    int urlExitCode = -1;
+    QSharedPointer<RirareOcr> ocrClient;
+    int ocrPollMs = 100;
+    int ocrPollLimit = 6000;
 };
 
 #endif // MAINWINDOW_H

@@ -29,9 +29,8 @@ void TraceObjectCounts()
 
 void MainWindow::SaveFile()
 {
-    // A document that came by URL with an upload address is saved to a
-    // temporary file and uploaded instead; the URL documents' code takes
-    // that branch here, before the ordinary save.
+    if (SaveAndUploadCurrent())
+        return;
     if (FormOfdView* view = GetCurOfdView())
         view->SaveFile();
     else if (FormTextView* text = GetCurTextView())

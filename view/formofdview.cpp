@@ -35,10 +35,10 @@
 #include "view/ofdviewsign.h"
 #include "view/pagesmergeviewbase.h"
 #include "view/viewhost.h"
+#include "view/viewmessage.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -199,13 +199,13 @@ void FormOfdView::SetOfdFileType(EN_OfdFileType type)
 bool FormOfdView::OpenOfdFile(const QString& path)
 {
     if (!QtHelper::IsFileExist(path)) {
-        QMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("文件不存在！"), QMessageBox::Ok);
+        ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("文件不存在！"));
         return false;
     }
     openedPath = path;
     auto reader = QSharedPointer<OfdFileReader>::create();
     if (!reader->Open(path)) {
-        QMessageBox::information(nullptr, QStringLiteral("警告"), QStringLiteral("打开文件失败！"), QMessageBox::Ok);
+        ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("打开文件失败！"));
         return false;
     }
     return OpenOfdFile(reader);

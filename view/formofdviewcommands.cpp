@@ -266,7 +266,15 @@ bool FormOfdView::SaveAndUploadFile(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    return SaveToPath(path);
+    // The temporary file is no home of the document: the tab keeps its
+    // name, and a later save still asks where to put it.
+    const QString keptPath = savePath;
+    if (!SaveToPath(path))
+        return false;
+    savePath = keptPath;
+    if (ViewHost* host = Host())
+        host->UpdateTabName(this);
+    return true;
 }
 
 bool FormOfdView::SaveToPath(const QString& path)

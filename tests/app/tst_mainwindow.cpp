@@ -232,8 +232,8 @@ void TestMainWindow::argumentReachesTheOpener_data()
     QTest::newRow("encoded plain path") << QStringList{program, "/tmp/a%20b.ofd"} << QStringList{"/tmp/a b.ofd"}
                                         << true;
     QTest::newRow("existing name with a percent") << QStringList{program, existing} << QStringList{existing} << true;
-    QTest::newRow("tavro URL is not opened here")
-        << QStringList{program, "tavro://http://127.0.0.1/a.ofd"} << QStringList() << false;
+    QTest::newRow("tavro URL naming a local path")
+        << QStringList{program, "tavro://%2Ftmp%2F%E4%B8%AD.ofd"} << QStringList{"/tmp/中.ofd"} << true;
 }
 
 void TestMainWindow::argumentReachesTheOpener()

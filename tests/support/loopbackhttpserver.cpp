@@ -98,7 +98,8 @@ void LoopbackHttpServer::onReadyRead(QTcpSocket* socket)
         const QList<QByteArray> lines = state.buffer.left(state.headEnd).split('\n');
         const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
         request.method = first.value(0);
-        request.path = first.value(1).split('?').value(0);
+        request.target = first.value(1);
+        request.path = request.target.split('?').value(0);
         for (int i = 1; i < lines.size(); ++i) {
             const int colon = lines.at(i).indexOf(':');
             if (colon > 0)

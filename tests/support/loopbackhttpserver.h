@@ -37,6 +37,8 @@ public:
     {
         QByteArray method;
         QByteArray path;
+        // The path with its query, as requested.
+        QByteArray target;
         // Header names in lower case.
         QHash<QByteArray, QByteArray> headers;
         QByteArray body;

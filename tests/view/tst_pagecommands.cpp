@@ -211,8 +211,10 @@ private slots:
 
 void TestPageCommands::initTestCase()
 {
-    // The OCR command reloads the settings: never the user's own file.
+    // The OCR command reloads the settings: never the user's own file, nor
+    // the one other tests write while this one runs.
     QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("tst_pagecommands"));
     QFile::remove(AppConfig::ConfigFilePath());
 }
 

@@ -1,0 +1,115 @@
+// The main window's URL documents: a "tavro://" argument downloads its
+// document into a tab, and saves of that document upload it. A URL-mode
+// process ends through the window's close path once its work is done.
+
+#include "app/mainwindow.h"
+#include "app/urldocumenttransfer.h"
+#include "app/urltransferdialogs.h"
+#include "common/qthelper.h"
+#include "view/formofdview.h"
+
+#include <QDebug>
+#include <QTimer>
+
+namespace {
+// Retries a close that a running command of a tab held up.
+const int closeRetryMs = 100;
+}
+
+UrlDocumentTransfer* MainWindow::UrlTransfer()
+{
+    if (urlTransfer == nullptr) {
+        if (urlUi.isNull())
+            urlUi.reset(new UrlTransferDialogs(this));
+        urlTransfer = new UrlDocumentTransfer(urlUi.data(), this);
+        urlTransfer->SetOpenDocument([this](const QString& name, const QByteArray& data) {
+            return OpenOfdFile(name, data, OfdFileType_Ofd, nullptr);
+        });
+        urlTransfer->SetEndProcess([this](int exitCode) { EndProcess(exitCode); });
+    }
+    return urlTransfer;
+}
+
+void MainWindow::SetUrlTransferUi(QSharedPointer<UrlTransferUi> ui)
+{
+    if (urlTransfer != nullptr) {
+        qDebug() << "URL transfer dialogs replaced after the first transfer: ignored";
+        return;
+    }
+    urlUi = ui;
+}
+
+bool MainWindow::IsUrlMode() const
+{
+    return urlTransfer != nullptr && urlTransfer->IsUrlMode();
+}
+
+int MainWindow::ExitCode(int normalCode) const
+{
+    return urlExitCode >= 0 ? urlExitCode : normalCode;
+}
+
+bool MainWindow::OpenUrlArgument(const QStringList& arguments)
+{
+    return UrlTransfer()->OpenArgument(arguments);
+}
+
+bool MainWindow::RefusesAnotherDocument(FormOfdView* after)
+{
+    // The start page and "+" are always there: more tabs hold a document.
+    if (!IsUrlMode() || TabCount() <= 2 || after != nullptr)
+        return false;
+    urlUi->ShowMessage(QStringLiteral("警告"), QStringLiteral("已有文件打开，请保存当前文件后再打开另一个文件！"));
+    return true;
+}
+
+bool MainWindow::SaveAndUploadCurrent()
+{
+    FormOfdView* view = GetCurOfdView();
+    if (view == nullptr || !IsUrlMode() || urlTransfer->SaveUrl().isEmpty())
+        return false;
+
+    QPointer<FormOfdView> guard(view);
+    const bool wasModified = view->IsFileModify();
+    const QString path = QtHelper::GetStanderPath() + QStringLiteral("savetmp.ofd");
+    if (!view->SaveAndUploadFile(path)) {
+        if (!guard.isNull())
+            urlUi->ShowMessage(QStringLiteral("错误"), QStringLiteral("保存到文件失败!"));
+        return true;
+    }
+    // The document is saved only once the server has it: until then it
+    // stays as modified as it was.
+    if (!urlTransfer->Upload(path) && !guard.isNull() && wasModified)
+        guard->GetOfdViewStatus()->SetFileModify(true);
+    return true;
+}
+
+void MainWindow::EndProcess(int exitCode)
+{
+    urlExitCode = exitCode;
+    // Called at the end of a transfer, possibly deep in a command: the
+    // window closes from the event loop, where every tab can go.
+    QTimer::singleShot(0, this, &MainWindow::CloseForExit);
+}
+
+void MainWindow::CloseForExit()
+{
+    if (close())
+        return;
+    for (int i = 0; i < TabCount(); ++i) {
+        FormOfdView* view = qobject_cast<FormOfdView*>(TabWidgetAt(i));
+        if (view != nullptr && view->IsBusy()) {
+            QTimer::singleShot(closeRetryMs, this, &MainWindow::CloseForExit);
+            return;
+        }
+    }
+    // The user kept a document open: the process goes on as usual.
+    qDebug() << "URL-mode close cancelled; exit code" << urlExitCode << "dropped";
+    urlExitCode = -1;
+}
+
+void MainWindow::CloseFirstWidget(int index)
+{
+    if (QWidget* page = TabWidgetAt(index))
+        PostCloseView(page);
+}

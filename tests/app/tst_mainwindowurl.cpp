@@ -1,0 +1,329 @@
+// "tavro://" documents through the main window: the argument downloads and
+// opens the document, saves upload it, and the process's exit code says how
+// the URL work ended.
+
+#include "app/appfilerecord.h"
+#include "app/mainwindow.h"
+#include "app/urldocumenttransfer.h"
+#include "app/urltransferui.h"
+#include "common/appparam.h"
+#include "common/appresources.h"
+#include "common/fontmapping.h"
+#include "common/qthelper.h"
+#include "organiser/formpagesmerge.h"
+#include "support/loopbackhttpserver.h"
+#include "support/modalanswers.h"
+#include "support/ofdfixture.h"
+#include "support/zipbuilder.h"
+#include "view/formofdview.h"
+#include "view/viewmessage.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using Response = LoopbackHttpServer::Response;
+Q_DECLARE_METATYPE(LoopbackHttpServer::Response)
+
+namespace {
+
+// Every message the window shows, "title:text" in order, from the transfer
+// dialogs and the view's boxes alike.
+class RecordingUi : public UrlTransferUi
+{
+public:
+    explicit RecordingUi(QStringList* messages)
+        : messages(messages)
+    {
+    }
+    void ShowProgress(Transfer, const QString&, const QString&) override {}
+    void SetProgress(int) override {}
+    bool ProgressCancelled() override { return false; }
+    void HideProgress() override {}
+    void ShowMessage(const QString& title, const QString& text, bool) override
+    {
+        messages->append(title + QLatin1Char(':') + text);
+    }
+    bool ConfirmUpload(const QString& destination) override
+    {
+        destinations.append(destination);
+        return agree;
+    }
+
+    QStringList* messages;
+    QStringList destinations;
+    bool agree = true;
+};
+
+QByteArray onePagePackage()
+{
+    const QString page = QStringLiteral(
+        "<ofd:Content><ofd:Layer ID=\"1000\"><ofd:PathObject ID=\"1001\" Boundary=\"20 20 100 40\" Fill=\"true\">"
+        "<ofd:FillColor Value=\"200 80 20\"/><ofd:AbbreviatedData>M 0 0 L 100 0 L 100 40 L 0 40 C"
+        "</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer></ofd:Content>");
+    return ZipBuilder::ZipMap(OfdFixture::Package({page}));
+}
+
+const int noExit = -100;
+
+} // namespace
+
+class TestMainWindowUrl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void downloadEndsWithItsMessageAndExitCode_data();
+    void downloadEndsWithItsMessageAndExitCode();
+    void uploadSendsTheSavedFileAndEnds();
+    void failedUploadKeepsTheTabModified_data();
+    void failedUploadKeepsTheTabModified();
+    void urlWindowHoldsOneDocument();
+    void withoutUploadAddressSavesGoToDisk();
+
+private:
+    // A window in URL mode with the document downloaded from /a.ofd.
+    void openDownloaded(const QString& saveUrl);
+
+    LoopbackHttpServer* server = nullptr;
+    std::unique_ptr<MainWindow> window;
+    QSharedPointer<RecordingUi> ui;
+    QStringList messages;
+    QByteArray package;
+};
+
+void TestMainWindowUrl::initTestCase()
+{
+    // Loopback requests must never go through a proxy of the machine.
+    for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                             "no_proxy", "NO_PROXY"})
+        qunsetenv(name);
+    QStandardPaths::setTestModeEnabled(true);
+    // A data folder of its own: settings, the upload file and the temp
+    // folder are written there while other tests run beside this one.
+    QCoreApplication::setOrganizationName(QStringLiteral("tst_mainwindowurl"));
+    FontMapping::Install();
+    AppResources::Init();
+    AppParam::Init();
+    FormPagesMerge::Install();
+    package = onePagePackage();
+}
+
+void TestMainWindowUrl::init()
+{
+    AppFileRecord::inst()->WaitForPendingSave();
+    messages.clear();
+    ViewMessage::SetHook([this](const QString& title, const QString& text, bool) {
+        messages << title + QLatin1Char(':') + text;
+        return false;
+    });
+    server = new LoopbackHttpServer(this);
+    QVERIFY(server->Start());
+    window.reset(new MainWindow);
+    ui.reset(new RecordingUi(&messages));
+    window->SetUrlTransferUi(ui);
+}
+
+void TestMainWindowUrl::cleanup()
+{
+    window.reset();
+    delete server;
+    server = nullptr;
+    ViewMessage::SetHook(nullptr);
+}
+
+void TestMainWindowUrl::openDownloaded(const QString& saveUrl)
+{
+    server->Route("/a.ofd", LoopbackHttpServer::Reply(200, package));
+    QString argument = QStringLiteral("tavro://") + server->Url(QStringLiteral("/a.ofd"));
+    if (!saveUrl.isEmpty())
+        argument += QStringLiteral("&saveurl=") + saveUrl;
+    QVERIFY(window->PretreatOpenOfd({QStringLiteral("tavro"), argument}));
+    QCOMPARE(window->TabCount(), 3);
+    QVERIFY(window->GetCurOfdView() != nullptr);
+}
+
+void TestMainWindowUrl::downloadEndsWithItsMessageAndExitCode_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<Response>("response");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("exitCode");
+
+    const QByteArray named = "attachment; filename=\"合同.ofd\"";
+    QTest::newRow("document opens") << "/a.ofd" << LoopbackHttpServer::Reply(200, onePagePackage()) << QString()
+                                    << noExit;
+    QTest::newRow("document with a server-chosen name")
+        << "/get?id=7" << LoopbackHttpServer::Reply(200, onePagePackage(), {{"Content-Disposition", named}})
+        << QString() << noExit;
+    QTest::newRow("empty body") << "/a.ofd" << LoopbackHttpServer::Reply(200, QByteArray())
+                                << QStringLiteral("错误:下载失败!") << UrlDocumentTransfer::ExitDownloadFailed;
+    QTest::newRow("not found") << "/a.ofd" << LoopbackHttpServer::Reply(404, onePagePackage())
+                               << QStringLiteral("错误:下载失败!") << UrlDocumentTransfer::ExitDownloadFailed;
+    QTest::newRow("connection dropped") << "/a.ofd" << LoopbackHttpServer::Drop() << QStringLiteral("错误:下载失败!")
+                                        << UrlDocumentTransfer::ExitDownloadFailed;
+    QTest::newRow("no document") << "/a.ofd" << LoopbackHttpServer::Reply(200, "<html>sign in</html>")
+                                 << QStringLiteral("警告:打开文件失败！") << UrlDocumentTransfer::ExitOpenFailed;
+}
+
+void TestMainWindowUrl::downloadEndsWithItsMessageAndExitCode()
+{
+    QFETCH(QString, path);
+    QFETCH(Response, response);
+    QFETCH(QString, message);
+    QFETCH(int, exitCode);
+
+    server->Route(path.section(QLatin1Char('?'), 0, 0).toUtf8(), response);
+    const QString url = server->Url(path);
+    const bool opened = window->PretreatOpenOfd({QStringLiteral("tavro"), QStringLiteral("tavro://") + url});
+
+    QCOMPARE(opened, message.isEmpty());
+    QVERIFY(window->IsUrlMode());
+    QCOMPARE(window->ExitCode(noExit), exitCode);
+    if (message.isEmpty()) {
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(window->TabCount(), 3);
+        QVERIFY(window->GetCurOfdView() != nullptr);
+    } else {
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().startsWith(message), qPrintable(messages.first()));
+        QCOMPARE(window->TabCount(), 2);
+    }
+    // The window closes from the event loop, not inside the transfer.
+    QTest::qWait(0);
+    QCOMPARE(window->ExitCode(noExit), exitCode);
+}
+
+void TestMainWindowUrl::uploadSendsTheSavedFileAndEnds()
+{
+    const QByteArray reply = R"({"code":"+OK","msg":"saved"})";
+    server->Route("/up", LoopbackHttpServer::Reply(200, reply));
+    openDownloaded(server->Url(QStringLiteral("/up?token=abc=")));
+    FormOfdView* view = window->GetCurOfdView();
+    view->GetOfdViewStatus()->SetFileModify(true);
+    server->ClearRequests();
+
+    window->SaveFile();
+
+    const QByteArray saved = QtHelper::FileReadAllByte(QtHelper::GetStanderPath() + QStringLiteral("savetmp.ofd"));
+    QVERIFY(!saved.isEmpty());
+    QCOMPARE(ui->destinations, QStringList{server->Url(QString())});
+    QCOMPARE(server->Requests().size(), 1);
+    const LoopbackHttpServer::Request request = server->Requests().first();
+    // The upload address goes as given, its query whole.
+    QCOMPARE(request.target, QByteArray("/up?token=abc="));
+    const QList<LoopbackHttpServer::FormPart> parts = LoopbackHttpServer::FormParts(request);
+    QCOMPARE(parts.size(), 1);
+    const QList<QPair<QByteArray, QByteArray>> headers = {
+        {"Content-Type", "multipart/form-data"},
+        {"Content-Disposition", R"(form-data; name="source";filename="1.ofd")"}};
+    QCOMPARE(parts.first().headers, headers);
+    QCOMPARE(parts.first().body, saved);
+    QCOMPARE(messages, QStringList{QStringLiteral("提示:上传成功！") + QString::fromUtf8(reply)});
+
+    QCOMPARE(window->ExitCode(noExit), UrlDocumentTransfer::ExitUploaded);
+    // Through the window's own close: the saved tab goes without a prompt.
+    QTRY_COMPARE(window->TabCount(), 2);
+    QCOMPARE(window->ExitCode(noExit), UrlDocumentTransfer::ExitUploaded);
+}
+
+void TestMainWindowUrl::failedUploadKeepsTheTabModified_data()
+{
+    QTest::addColumn<Response>("response");
+    QTest::addColumn<bool>("agree");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused by the server")
+        << LoopbackHttpServer::Reply(200, R"({"code":"-ERR"})") << true << QStringLiteral("提示:上传失败！");
+    QTest::newRow("server error") << LoopbackHttpServer::Reply(500, R"({"code":"+OK"})") << true
+                                  << QStringLiteral("警告:上传失败：");
+    QTest::newRow("connection dropped") << LoopbackHttpServer::Drop() << true << QStringLiteral("警告:上传失败：");
+    QTest::newRow("user declines the destination") << LoopbackHttpServer::Reply(200, R"({"code":"+OK"})") << false
+                                                    << QString();
+}
+
+void TestMainWindowUrl::failedUploadKeepsTheTabModified()
+{
+    QFETCH(Response, response);
+    QFETCH(bool, agree);
+    QFETCH(QString, message);
+
+    server->Route("/up", response);
+    openDownloaded(server->Url(QStringLiteral("/up")));
+    FormOfdView* view = window->GetCurOfdView();
+    view->GetOfdViewStatus()->SetFileModify(true);
+    ui->agree = agree;
+
+    window->SaveFile();
+
+    QVERIFY(view->IsFileModify());
+    QCOMPARE(window->TabCount(), 3);
+    // The temporary file did not become the document's home.
+    QVERIFY(view->GetSavePath().isEmpty());
+    QVERIFY2(!view->GetTabShowFileName().contains(QStringLiteral("savetmp")), qPrintable(view->GetTabShowFileName()));
+    if (message.isEmpty()) {
+        QVERIFY(messages.isEmpty());
+    } else {
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().startsWith(message), qPrintable(messages.first()));
+    }
+    QTest::qWait(0);
+    QCOMPARE(window->TabCount(), 3);
+    QCOMPARE(window->ExitCode(noExit), noExit);
+}
+
+void TestMainWindowUrl::urlWindowHoldsOneDocument()
+{
+    openDownloaded(server->Url(QStringLiteral("/up")));
+    server->Route("/b.ofd", LoopbackHttpServer::Reply(200, package));
+
+    // A second launch with another URL: downloaded, refused, and its
+    // addresses are now the window's.
+    QVERIFY(window->PretreatOpenOfd(
+        {QStringLiteral("tavro"), QStringLiteral("tavro://") + server->Url(QStringLiteral("/b.ofd"))}));
+    const QString refused = QStringLiteral("警告:已有文件打开，请保存当前文件后再打开另一个文件！");
+    QCOMPARE(messages, QStringList{refused});
+    QCOMPARE(window->TabCount(), 3);
+    QVERIFY(window->UrlTransfer()->SaveUrl().isEmpty());
+    QCOMPARE(window->ExitCode(noExit), noExit);
+
+    // Nor does a file from elsewhere open beside it.
+    QVERIFY(window->OpenOfdFile(QStringLiteral("/nowhere/other.ofd"), QByteArray(), OfdFileType_Ofd, nullptr));
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(window->TabCount(), 3);
+
+    // The document's own successor (its signed copy) opens beside it, so the
+    // tab can close after it; refused, the signing road would close the only
+    // tab as if its copy had opened.
+    FormOfdView* view = window->GetCurOfdView();
+    QVERIFY(view != nullptr);
+    QVERIFY(window->OpenOfdFile(QStringLiteral("signed.ofd"), package, OfdFileType_Ofd, view));
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(window->TabCount(), 4);
+}
+
+void TestMainWindowUrl::withoutUploadAddressSavesGoToDisk()
+{
+    openDownloaded(QString());
+    FormOfdView* view = window->GetCurOfdView();
+    const QString target = QtHelper::GetStanderPath() + QStringLiteral("savetmp.ofd");
+    QFile::remove(target);
+    server->ClearRequests();
+
+    // The save asks for a path as usual; cancelled here.
+    ModalAnswers answers;
+    window->SaveFile();
+    QCOMPARE(answers.dialogCount, 1);
+
+    QVERIFY(server->Requests().isEmpty());
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(ui->destinations.isEmpty());
+    QCOMPARE(window->TabCount(), 3);
+    QVERIFY(view->GetSavePath().isEmpty());
+}
+
+QTEST_MAIN(TestMainWindowUrl)
+#include "tst_mainwindowurl.moc"
