@@ -19,6 +19,7 @@
 #include "app/appfilerecord.h"
 #include "app/appmain.h"
 #include "app/mainwindow.h"
+#include "bench/paintwatch.h"
 #include "bench/benchfigures.h"
 #include "bench/median.h"
 #include "common/qthelper.h"
@@ -89,20 +90,6 @@ void Settle(int ms)
     while (timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
-
-// Notes that a widget has been painted.
-class PaintWatch : public QObject
-{
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return QObject::eventFilter(watched, event);
-    }
-
-    bool painted = false;
-};
 
 FormOfdPage* CurrentPage(MainWindow& window)
 {

@@ -11,6 +11,7 @@
 
 #include "app/urldocumenttransfer.h"
 #include "app/urltransferui.h"
+#include "bench/silenturlui.h"
 #include "bench/benchfigures.h"
 #include "bench/median.h"
 #include "common/appconfig.h"
@@ -22,25 +23,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <functional>
-
-namespace {
-
-class SilentUi : public UrlTransferUi
-{
-public:
-    void ShowProgress(Transfer, const QString&, const QString&) override {}
-    void SetProgress(int) override {}
-    bool ProgressCancelled() override { return false; }
-    void HideProgress() override {}
-    void ShowMessage(const QString& title, const QString& text, bool) override
-    {
-        lastMessage = title + QLatin1Char(' ') + text;
-    }
-    bool ConfirmUpload(const QString&) override { return true; }
-    QString lastMessage;
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {

@@ -10,6 +10,7 @@
 
 #include "app/mainwindow.h"
 #include "app/urltransferui.h"
+#include "bench/silenturlui.h"
 #include "bench/benchfigures.h"
 #include "bench/median.h"
 #include "common/appparam.h"
@@ -28,21 +29,6 @@
 #include <memory>
 
 namespace {
-
-class SilentUi : public UrlTransferUi
-{
-public:
-    void ShowProgress(Transfer, const QString&, const QString&) override {}
-    void SetProgress(int) override {}
-    bool ProgressCancelled() override { return false; }
-    void HideProgress() override {}
-    void ShowMessage(const QString& title, const QString& text, bool) override
-    {
-        lastMessage = title + QLatin1Char(' ') + text;
-    }
-    bool ConfirmUpload(const QString&) override { return true; }
-    QString lastMessage;
-};
 
 void PrintLine(QTextStream& out, const char* name, const QList<double>& times)
 {

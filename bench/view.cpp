@@ -17,6 +17,7 @@
 // With TAVRO_BENCH_PHASES set, the open's phases go to stderr.
 // Exit 0 when it ran; 2 for a usage error.
 
+#include "bench/paintwatch.h"
 #include "bench/benchfigures.h"
 #include "bench/median.h"
 #include "common/appparam.h"
@@ -114,20 +115,6 @@ void WaitFor(Condition condition)
     while (!condition() && timer.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
-
-// Notes that a widget has been painted.
-class PaintWatch : public QObject
-{
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return QObject::eventFilter(watched, event);
-    }
-
-    bool painted = false;
-};
 
 void SaveShots(ReadingView& tab, const QString& dir, const QString& base, QTextStream& err)
 {
