@@ -2,6 +2,7 @@
 
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdfilemanageinfo.h"
+#include "ofd/render/ofdpagescene.h"
 #include "view/formofdpage.h"
 #include "view/formpagemanage.h"
 #include "view/ofdviewstatus.h"
@@ -27,6 +28,18 @@ QSharedPointer<OfdFileManageInfo> ReadingView::AllPages(const QSharedPointer<Ofd
     for (int i = 0; i < document->GetPageCount(); ++i)
         pages.append(qMakePair(i, i));
     return Entry(document, pages);
+}
+
+QList<QSharedPointer<OfdPageScene> > ReadingView::Scenes(const QSharedPointer<OfdFileManageBase>& document)
+{
+    QList<QSharedPointer<OfdPageScene> > scenes;
+    for (int i = 0; i < document->GetPageCount(); ++i) {
+        QSharedPointer<OfdPageScene> scene(new OfdPageScene);
+        scene->SetFileMange(document);
+        scene->SetPageId(document->GetPageId(i));
+        scenes << scene;
+    }
+    return scenes;
 }
 
 ReadingView::ReadingView(const QList<QSharedPointer<OfdFileManageInfo> >& entries, const QSize& size)

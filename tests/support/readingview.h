@@ -14,6 +14,7 @@ class FormOfdPage;
 class FormPageManage;
 class OfdFileManageBase;
 class OfdFileManageInfo;
+class OfdPageScene;
 class OfdViewStatus;
 class QScrollBar;
 
@@ -29,6 +30,8 @@ public:
                                                    const Placement& pages);
     // Every page at its own place.
     static QSharedPointer<OfdFileManageInfo> AllPages(const QSharedPointer<OfdFileManageBase>& document);
+    // Scenes of every page, as the reading view makes them but without one.
+    static QList<QSharedPointer<OfdPageScene> > Scenes(const QSharedPointer<OfdFileManageBase>& document);
 
     ReadingView(const QList<QSharedPointer<OfdFileManageInfo> >& entries, const QSize& size);
     ~ReadingView();

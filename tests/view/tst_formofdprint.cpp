@@ -71,24 +71,12 @@ QSharedPointer<OfdFileManage> Document(int pages, int copies = -1)
     return OfdFixture::Open(OfdFixture::Package(inners, QString(), QString(), permissions));
 }
 
-QList<QSharedPointer<OfdPageScene> > Scenes(const QSharedPointer<OfdFileManage>& document)
-{
-    QList<QSharedPointer<OfdPageScene> > scenes;
-    for (int i = 0; i < document->GetPageCount(); ++i) {
-        QSharedPointer<OfdPageScene> scene(new OfdPageScene);
-        scene->SetFileMange(document);
-        scene->SetPageId(document->GetPageId(i));
-        scenes << scene;
-    }
-    return scenes;
-}
-
 // A dialog as the document tab opens it, shown but not modal.
 class Dialog
 {
 public:
     explicit Dialog(const QSharedPointer<OfdFileManage>& document)
-        : Dialog(Scenes(document))
+        : Dialog(ReadingView::Scenes(document))
     {
     }
     explicit Dialog(const QList<QSharedPointer<OfdPageScene> >& pageScenes)

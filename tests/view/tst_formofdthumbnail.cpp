@@ -27,19 +27,6 @@
 
 namespace {
 
-// Scenes of every page, as the reading view makes them but without one.
-QList<QSharedPointer<OfdPageScene> > Scenes(const QSharedPointer<OfdFileManageBase>& document)
-{
-    QList<QSharedPointer<OfdPageScene> > scenes;
-    for (int i = 0; i < document->GetPageCount(); ++i) {
-        QSharedPointer<OfdPageScene> scene(new OfdPageScene);
-        scene->SetFileMange(document);
-        scene->SetPageId(document->GetPageId(i));
-        scenes << scene;
-    }
-    return scenes;
-}
-
 QList<int> Built(const QList<QSharedPointer<OfdPageScene> >& scenes)
 {
     QList<int> built;
@@ -134,7 +121,7 @@ void TestFormOfdThumbnail::renderOrder()
     QFETCH(QList<int>, pageIndexes);
     QFETCH(QList<int>, order);
     const QSharedPointer<OfdFileManageBase> document = PanelDocument::Open();
-    QList<QSharedPointer<OfdPageScene> > scenes = Scenes(document);
+    QList<QSharedPointer<OfdPageScene> > scenes = ReadingView::Scenes(document);
     QList<QSharedPointer<OfdThumbnailPageInfo> > infos;
     std::vector<std::unique_ptr<OfdThumbnailPage> > pages;
     for (int i = 0; i < shares.size(); ++i) {
@@ -170,7 +157,7 @@ void TestFormOfdThumbnail::renderOrder()
 void TestFormOfdThumbnail::columnOfNumberedThumbnails()
 {
     const QSharedPointer<OfdFileManageBase> document = PanelDocument::Open();
-    QList<QSharedPointer<OfdPageScene> > scenes = Scenes(document);
+    QList<QSharedPointer<OfdPageScene> > scenes = ReadingView::Scenes(document);
     FormOfdThumbnail panel;
     panel.CreateView(scenes);
     QCOMPARE(panel.GetThumbnails().size(), 5);
@@ -200,7 +187,7 @@ void TestFormOfdThumbnail::columnOfNumberedThumbnails()
 void TestFormOfdThumbnail::onlyThumbnailsInViewAreBuilt()
 {
     const QSharedPointer<OfdFileManageBase> document = OfdFixture::OpenPackage(LongTextDocument::Package(40));
-    QList<QSharedPointer<OfdPageScene> > scenes = Scenes(document);
+    QList<QSharedPointer<OfdPageScene> > scenes = ReadingView::Scenes(document);
     FormOfdThumbnail panel;
     QVERIFY(OpenPanel(panel, scenes, QSize(300, 700)));
     const QList<int> first = InView(panel);
@@ -226,7 +213,7 @@ void TestFormOfdThumbnail::onlyThumbnailsInViewAreBuilt()
 void TestFormOfdThumbnail::hiddenPanelBuildsNothingUntilShown()
 {
     const QSharedPointer<OfdFileManageBase> document = PanelDocument::Open();
-    QList<QSharedPointer<OfdPageScene> > scenes = Scenes(document);
+    QList<QSharedPointer<OfdPageScene> > scenes = ReadingView::Scenes(document);
     FormOfdThumbnail panel;
     panel.resize(300, 400);
     panel.CreateView(scenes);
@@ -250,7 +237,7 @@ void TestFormOfdThumbnail::hiddenPanelBuildsNothingUntilShown()
 void TestFormOfdThumbnail::widthFollowsTheLeftBar()
 {
     const QSharedPointer<OfdFileManageBase> document = OfdFixture::OpenPackage(LongTextDocument::Package(20));
-    QList<QSharedPointer<OfdPageScene> > scenes = Scenes(document);
+    QList<QSharedPointer<OfdPageScene> > scenes = ReadingView::Scenes(document);
     FormOfdThumbnail panel;
     QVERIFY(OpenPanel(panel, scenes, QSize(300, 700)));
     const int before = Built(scenes).size();
@@ -262,7 +249,7 @@ void TestFormOfdThumbnail::widthFollowsTheLeftBar()
     QCOMPARE(Built(scenes), InView(panel));
     // A new column, made while the panel is on screen, starts at 200 again
     // and renders what is in view.
-    QList<QSharedPointer<OfdPageScene> > fresh = Scenes(document);
+    QList<QSharedPointer<OfdPageScene> > fresh = ReadingView::Scenes(document);
     panel.CreateView(fresh);
     QCOMPARE(panel.GetThumbnails().first()->width(), 200);
     QVERIFY(panel.GetThumbnails().first()->isVisible());
