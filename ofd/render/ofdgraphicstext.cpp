@@ -14,7 +14,9 @@
 #include <QDebug>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -80,6 +82,46 @@ QHash<uint, double>* FontAdvances(const QFont& font)
         fontIt = byFont.insert(key, QHash<uint, double>());
     }
     return &fontIt.value();
+}
+
+// The shaped glyphs of single characters (or surrogate pairs) by font,
+// placed with the baseline at 0: shaping a character for every drawing of
+// it costs more than drawing it. Null when there are too many fonts to keep.
+using GlyphRuns = QHash<uint, QList<QGlyphRun> >;
+GlyphRuns* FontGlyphRuns(const QFont& font)
+{
+    static QHash<QString, GlyphRuns> byFont;
+    const QString key = font.key();
+    auto fontIt = byFont.find(key);
+    if (fontIt == byFont.end()) {
+        if (byFont.size() >= 1024)
+            return nullptr;
+        fontIt = byFont.insert(key, GlyphRuns());
+    }
+    return &fontIt.value();
+}
+
+const QList<QGlyphRun>& CharGlyphRuns(GlyphRuns& cache, const QFont& font, uint key, const QString& text)
+{
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it.value();
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    QList<QGlyphRun> runs;
+    if (line.isValid()) {
+        runs = layout.glyphRuns();
+        const QPointF shift(0, -line.ascent());
+        for (QGlyphRun& run : runs) {
+            QVector<QPointF> positions = run.positions();
+            for (QPointF& position : positions)
+                position += shift;
+            run.setPositions(positions);
+        }
+    }
+    return cache.insert(key, runs).value();
 }
 
 } // namespace
@@ -492,6 +534,7 @@ void OfdGraphicsText::DrawCharacters(QPainter* painter)
         if (outlineScale > 0)
             outlinePen.setWidthF(strokePen->widthF() / outlineScale);
     }
+    GlyphRuns* const glyphRuns = FontGlyphRuns(*font);
     for (const CharDraw& draw : qAsConst(draws)) {
         const QTransform frame = draw.Frame(charFrame);
         if (draw.outline != nullptr) {
@@ -502,7 +545,12 @@ void OfdGraphicsText::DrawCharacters(QPainter* painter)
                 painter->strokePath(*draw.outline, outlinePen);
         } else if (!draw.units[0].isNull()) {
             painter->setWorldTransform(fontScaling * frame * base);
-            painter->drawText(QPointF(0, 0), draw.Text());
+            if (glyphRuns != nullptr) {
+                for (const QGlyphRun& run : CharGlyphRuns(*glyphRuns, *font, draw.Key(), draw.Text()))
+                    painter->drawGlyphRun(QPointF(0, 0), run);
+            } else {
+                painter->drawText(QPointF(0, 0), draw.Text());
+            }
             if (!strokePen.isNull()) {
                 painter->setWorldTransform(frame * base);
                 painter->strokePath(*TextOutline(draw), *strokePen);
