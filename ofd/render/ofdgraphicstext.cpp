@@ -67,36 +67,34 @@ void AppendPositions(const QList<QSharedPointer<OfdGraphicsTextInfo> >& boxes,
     }
 }
 
-// Advances of single characters (or surrogate pairs) by font, in the
-// font's pixels: shaping one character costs more than the rest of its
-// drawing, and the same few hundred characters fill most pages.
-// The table of a font, null when there are too many fonts to keep.
-QHash<uint, double>* FontAdvances(const QFont& font)
-{
-    static QHash<QString, QHash<uint, double> > byFont;
-    const QString key = font.key();
-    auto fontIt = byFont.find(key);
-    if (fontIt == byFont.end()) {
-        if (byFont.size() >= 1024)
-            return nullptr;
-        fontIt = byFont.insert(key, QHash<uint, double>());
-    }
-    return &fontIt.value();
-}
-
-// The shaped glyphs of single characters (or surrogate pairs) by font,
-// placed with the baseline at 0: shaping a character for every drawing of
-// it costs more than drawing it. Null when there are too many fonts to keep.
 using GlyphRuns = QHash<uint, QList<QGlyphRun> >;
-GlyphRuns* FontGlyphRuns(const QFont& font)
+
+} // namespace
+
+// What every item of one font shares, by single character (or surrogate
+// pair): shaping one character costs more than the rest of its drawing,
+// and the same few hundred characters fill most pages.
+struct OfdGraphicsText::FontTables
 {
-    static QHash<QString, GlyphRuns> byFont;
-    const QString key = font.key();
-    auto fontIt = byFont.find(key);
-    if (fontIt == byFont.end()) {
-        if (byFont.size() >= 1024)
+    // Advances in the font's pixels.
+    QHash<uint, double> advances;
+    // Shaped glyphs placed with the baseline at 0.
+    GlyphRuns runs;
+};
+
+namespace {
+
+// The tables of a font by its key, null when there are too many fonts to keep.
+OfdGraphicsText::FontTables* TablesOfFont(const QString& key)
+{
+    // Never destroyed: the glyphs hold font engines, which at exit would
+    // outlive the font database.
+    static auto* const byFont = new QHash<QString, OfdGraphicsText::FontTables>;
+    auto fontIt = byFont->find(key);
+    if (fontIt == byFont->end()) {
+        if (byFont->size() >= 1024)
             return nullptr;
-        fontIt = byFont.insert(key, GlyphRuns());
+        fontIt = byFont->insert(key, OfdGraphicsText::FontTables());
     }
     return &fontIt.value();
 }
@@ -297,6 +295,7 @@ void OfdGraphicsText::CreateQtFont()
     else if (shared->size() < 4096)
         shared->insert(key, *made);
     font = made;
+    fontTables = TablesOfFont(key);
 }
 
 QString OfdGraphicsText::EmbedFileFamily(const QSharedPointer<OfdTypeFont>& resource) const
@@ -534,7 +533,7 @@ void OfdGraphicsText::DrawCharacters(QPainter* painter)
         if (outlineScale > 0)
             outlinePen.setWidthF(strokePen->widthF() / outlineScale);
     }
-    GlyphRuns* const glyphRuns = FontGlyphRuns(*font);
+    GlyphRuns* const glyphRuns = fontTables == nullptr ? nullptr : &fontTables->runs;
     for (const CharDraw& draw : qAsConst(draws)) {
         const QTransform frame = draw.Frame(charFrame);
         if (draw.outline != nullptr) {
@@ -677,7 +676,7 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta)
     const QTransform outlineScaling = QTransform::fromScale(outlineScale, outlineScale);
     const QString symbolFamily = SymbolFamilyOf(resource);
     const QFontMetricsF metrics(*font);
-    QHash<uint, double>* const advances = FontAdvances(*font);
+    QHash<uint, double>* const advances = fontTables == nullptr ? nullptr : &fontTables->advances;
     const double ascent = GetBaseline() * fontScale;
     const double height = (metrics.ascent() + metrics.descent()) * fontScale;
     // A negative Size draws each character upside down with its top-left

@@ -97,6 +97,9 @@ public:
     // Null until the first paint that could make the font.
     QSharedPointer<QFont> GetFont() const { return font; }
 
+    // What the items of one font share (advances, shaped glyphs).
+    struct FontTables;
+
 private:
     // One character as the paints draw it, kept small: a text object may
     // hold a hundred thousand of them.
@@ -168,6 +171,9 @@ private:
     static QString UnitText(QChar unit);
 
     bool firstPaint = true;
+    // Shared by the items of the font; null beside the font when too many
+    // fonts are kept already.
+    FontTables* fontTables = nullptr;
     QSharedPointer<QBrush> fillBrush;
     QSharedPointer<QPen> fillPen;
     QSharedPointer<QPen> strokePen;
