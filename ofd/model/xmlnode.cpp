@@ -442,9 +442,19 @@ bool XmlNode::RemoveFromParent()
 
 void XmlNode::SetNodeId(int depth, int index)
 {
-    const QString own = QStringLiteral("%1:%2").arg(depth).arg(index);
+    // Made in one allocation of the exact size: a page holds a NodeId for
+    // every element.
+    char own[32];
+    const int ownSize = qsnprintf(own, sizeof own, "%d:%d", depth, index);
     QSharedPointer<XmlNode> p = parent.toStrongRef();
-    nodeId = p ? p->nodeId + QLatin1Char('*') + own : own;
+    QString id;
+    id.reserve((p ? p->nodeId.size() + 1 : 0) + ownSize);
+    if (p) {
+        id.append(p->nodeId);
+        id.append(QLatin1Char('*'));
+    }
+    id.append(QLatin1String(own, ownSize));
+    nodeId = id;
     for (int i = 0; i < children.size(); ++i)
         children[i]->SetNodeId(depth + 1, i);
 }
