@@ -153,7 +153,8 @@ XmlNode::~XmlNode() {}
 
 QSharedPointer<XmlNode> XmlNode::Create(const QString& name)
 {
-    QSharedPointer<XmlNode> node(new XmlNode);
+    // One allocation for the node and its count: a page has many nodes.
+    QSharedPointer<XmlNode> node = QSharedPointer<XmlNode>::create();
     node->SetCurrent(node);
     node->SetName(name);
     return node;
