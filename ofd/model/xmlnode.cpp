@@ -153,7 +153,8 @@ XmlNode::~XmlNode() {}
 
 QSharedPointer<XmlNode> XmlNode::Create(const QString& name)
 {
-    QSharedPointer<XmlNode> node(new XmlNode);
+    // One allocation for the node and its count: a page has many nodes.
+    QSharedPointer<XmlNode> node = QSharedPointer<XmlNode>::create();
     node->SetCurrent(node);
     node->SetName(name);
     return node;
@@ -442,9 +443,19 @@ bool XmlNode::RemoveFromParent()
 
 void XmlNode::SetNodeId(int depth, int index)
 {
-    const QString own = QStringLiteral("%1:%2").arg(depth).arg(index);
+    // Made in one allocation of the exact size: a page holds a NodeId for
+    // every element.
+    char own[32];
+    const int ownSize = qsnprintf(own, sizeof own, "%d:%d", depth, index);
     QSharedPointer<XmlNode> p = parent.toStrongRef();
-    nodeId = p ? p->nodeId + QLatin1Char('*') + own : own;
+    QString id;
+    id.reserve((p ? p->nodeId.size() + 1 : 0) + ownSize);
+    if (p) {
+        id.append(p->nodeId);
+        id.append(QLatin1Char('*'));
+    }
+    id.append(QLatin1String(own, ownSize));
+    nodeId = id;
     for (int i = 0; i < children.size(); ++i)
         children[i]->SetNodeId(depth + 1, i);
 }

@@ -109,6 +109,8 @@ public:
     QString GetAttr_CTM() const { return GetAttr(QStringLiteral("CTM")); }
     QString GetAttr_BaseLoc() const { return GetAttr(QStringLiteral("BaseLoc")); }
     const QList<QSharedPointer<NamePair> >& GetAttrs() const { return attrs; }
+    // Room for that many attributes, before adding them.
+    void ReserveAttrs(int count) { attrs.reserve(count); }
 
     // ---- children
     QSharedPointer<XmlNode> AddChild(QSharedPointer<XmlNode> child, bool number);

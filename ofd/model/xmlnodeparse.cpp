@@ -123,6 +123,7 @@ void XmlNodeParse::FillXmlNode(QXmlStreamReader& reader, XmlNode* node)
     if (!uri.isEmpty())
         node->SetNameSpaceUrl(Shared(uri));
     const QXmlStreamAttributes attributes = reader.attributes();
+    node->ReserveAttrs(attributes.size());
     for (const QXmlStreamAttribute& a : attributes)
         node->AddAttr(Shared(a.name()), Shared(a.value()));
 }

@@ -14,7 +14,9 @@
 #include <QDebug>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -65,24 +67,59 @@ void AppendPositions(const QList<QSharedPointer<OfdGraphicsTextInfo> >& boxes,
     }
 }
 
-// Advances of single characters (or surrogate pairs) by font, in the
-// font's pixels: shaping one character costs more than the rest of its
-// drawing, and the same few hundred characters fill most pages.
-double FontAdvance(const QFont& font, const QFontMetricsF& metrics, uint key, const QString& text)
+using GlyphRuns = QHash<uint, QList<QGlyphRun> >;
+
+} // namespace
+
+// What every item of one font shares, by single character (or surrogate
+// pair): shaping one character costs more than the rest of its drawing,
+// and the same few hundred characters fill most pages.
+struct OfdGraphicsText::FontTables
 {
-    static QHash<QString, QHash<uint, double> > byFont;
-    auto fontIt = byFont.find(font.key());
-    if (fontIt == byFont.end()) {
-        if (byFont.size() >= 1024)
-            return metrics.horizontalAdvance(text);
-        fontIt = byFont.insert(font.key(), QHash<uint, double>());
+    // Advances in the font's pixels.
+    QHash<uint, double> advances;
+    // Shaped glyphs placed with the baseline at 0.
+    GlyphRuns runs;
+};
+
+namespace {
+
+// The tables of a font by its key, null when there are too many fonts to keep.
+OfdGraphicsText::FontTables* TablesOfFont(const QString& key)
+{
+    // Never destroyed: the glyphs hold font engines, which at exit would
+    // outlive the font database.
+    static auto* const byFont = new QHash<QString, OfdGraphicsText::FontTables>;
+    auto fontIt = byFont->find(key);
+    if (fontIt == byFont->end()) {
+        if (byFont->size() >= 1024)
+            return nullptr;
+        fontIt = byFont->insert(key, OfdGraphicsText::FontTables());
     }
-    auto it = fontIt->constFind(key);
-    if (it != fontIt->constEnd())
+    return &fontIt.value();
+}
+
+const QList<QGlyphRun>& CharGlyphRuns(GlyphRuns& cache, const QFont& font, uint key, const QString& text)
+{
+    auto it = cache.find(key);
+    if (it != cache.end())
         return it.value();
-    const double advance = metrics.horizontalAdvance(text);
-    fontIt->insert(key, advance);
-    return advance;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    QList<QGlyphRun> runs;
+    if (line.isValid()) {
+        runs = layout.glyphRuns();
+        const QPointF shift(0, -line.ascent());
+        for (QGlyphRun& run : runs) {
+            QVector<QPointF> positions = run.positions();
+            for (QPointF& position : positions)
+                position += shift;
+            run.setPositions(positions);
+        }
+    }
+    return cache.insert(key, runs).value();
 }
 
 } // namespace
@@ -136,7 +173,7 @@ void OfdGraphicsText::SetTextSelect(bool select, QRectF& sceneRect)
 int OfdGraphicsText::GetSelectText(QPolygonF& polygon, QList<QSharedPointer<TextPositionInfo> >& list)
 {
     QList<QSharedPointer<OfdGraphicsTextInfo> > hits;
-    boxes.GetSelectData(polygon, true, hits);
+    Boxes().GetSelectData(polygon, true, hits);
     if (hits.isEmpty())
         return 0;
     AppendPositions(hits, list);
@@ -150,13 +187,13 @@ int OfdGraphicsText::GetSelectText(QList<QSharedPointer<TextPositionInfo> >& lis
 
 int OfdGraphicsText::GetAllTextInfo(QList<QSharedPointer<TextPositionInfo> >& list)
 {
-    AppendPositions(boxes.GetAllData(), list);
+    AppendPositions(Boxes().GetAllData(), list);
     return list.size();
 }
 
 int OfdGraphicsText::GetAllTextInfo(QList<QSharedPointer<OfdGraphicsTextInfo> >& list)
 {
-    return boxes.GetAllData(list);
+    return Boxes().GetAllData(list);
 }
 
 void OfdGraphicsText::GetTextRect(QRectF& sceneRect, QList<QRectF>& out)
@@ -258,6 +295,7 @@ void OfdGraphicsText::CreateQtFont()
     else if (shared->size() < 4096)
         shared->insert(key, *made);
     font = made;
+    fontTables = TablesOfFont(key);
 }
 
 QString OfdGraphicsText::EmbedFileFamily(const QSharedPointer<OfdTypeFont>& resource) const
@@ -437,7 +475,7 @@ void OfdGraphicsText::PaintHighlights(QPainter* painter)
 {
     if (selected) {
         if (!selectHitsKnown) {
-            boxes.GetSelectData(selectPolygon, true, selectHits);
+            Boxes().GetSelectData(selectPolygon, true, selectHits);
             selectHitsKnown = true;
         }
         painter->save();
@@ -447,7 +485,7 @@ void OfdGraphicsText::PaintHighlights(QPainter* painter)
         painter->restore();
     }
     if (showCustomTag)
-        painter->fillRect(boxes.GetBoundingRect(false), *OfdViewStatus::CustomTagBrush);
+        painter->fillRect(Boxes().GetBoundingRect(false), *OfdViewStatus::CustomTagBrush);
     if (!searchHits.isEmpty()) {
         painter->save();
         painter->setCompositionMode(QPainter::CompositionMode_Multiply);
@@ -470,7 +508,7 @@ void OfdGraphicsText::PaintItem(QPainter* painter, const QTransform* delta, bool
     if (draw)
         DrawCharacters(painter);
     if (delta != nullptr) {
-        const QRectF united = boxes.GetBoundingRect(true);
+        const QRectF united = pending ? pending->united : Boxes().GetBoundingRect(true);
         textExtent.reset(new QRectF(united.x() - 2, united.y() - 2, united.width() + 4, united.height() + 4));
     }
 }
@@ -495,6 +533,7 @@ void OfdGraphicsText::DrawCharacters(QPainter* painter)
         if (outlineScale > 0)
             outlinePen.setWidthF(strokePen->widthF() / outlineScale);
     }
+    GlyphRuns* const glyphRuns = fontTables == nullptr ? nullptr : &fontTables->runs;
     for (const CharDraw& draw : qAsConst(draws)) {
         const QTransform frame = draw.Frame(charFrame);
         if (draw.outline != nullptr) {
@@ -505,7 +544,12 @@ void OfdGraphicsText::DrawCharacters(QPainter* painter)
                 painter->strokePath(*draw.outline, outlinePen);
         } else if (!draw.units[0].isNull()) {
             painter->setWorldTransform(fontScaling * frame * base);
-            painter->drawText(QPointF(0, 0), draw.Text());
+            if (glyphRuns != nullptr) {
+                for (const QGlyphRun& run : CharGlyphRuns(*glyphRuns, *font, draw.Key(), draw.Text()))
+                    painter->drawGlyphRun(QPointF(0, 0), run);
+            } else {
+                painter->drawText(QPointF(0, 0), draw.Text());
+            }
             if (!strokePen.isNull()) {
                 painter->setWorldTransform(frame * base);
                 painter->strokePath(*TextOutline(draw), *strokePen);
@@ -525,9 +569,18 @@ QTransform OfdGraphicsText::CharDraw::Frame(const QTransform& turn) const
     return turn * QTransform::fromTranslate(origin.x(), origin.y());
 }
 
-double OfdGraphicsText::Advance(const QFontMetricsF& metrics, const CharDraw& draw) const
+double OfdGraphicsText::Advance(const QFontMetricsF& metrics, QHash<uint, double>* advances,
+                                const CharDraw& draw) const
 {
-    return FontAdvance(*font, metrics, draw.Key(), draw.Text()) * fontScale;
+    if (advances == nullptr)
+        return metrics.horizontalAdvance(draw.Text()) * fontScale;
+    const uint key = draw.Key();
+    auto it = advances->constFind(key);
+    if (it != advances->constEnd())
+        return it.value() * fontScale;
+    const double advance = metrics.horizontalAdvance(draw.Text());
+    advances->insert(key, advance);
+    return advance * fontScale;
 }
 
 const QPainterPath* OfdGraphicsText::TextOutline(const CharDraw& draw)
@@ -623,6 +676,7 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta)
     const QTransform outlineScaling = QTransform::fromScale(outlineScale, outlineScale);
     const QString symbolFamily = SymbolFamilyOf(resource);
     const QFontMetricsF metrics(*font);
+    QHash<uint, double>* const advances = fontTables == nullptr ? nullptr : &fontTables->advances;
     const double ascent = GetBaseline() * fontScale;
     const double height = (metrics.ascent() + metrics.descent()) * fontScale;
     // A negative Size draws each character upside down with its top-left
@@ -645,6 +699,15 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta)
     if (hScale != 1)
         charFrame.scale(hScale, 1);
     const QTransform toScene = sceneTransform();
+    if (delta != nullptr) {
+        // Only the rectangles are kept now; the shared boxes are made when
+        // selection, copy or search first asks (most pages never do).
+        pending.reset(new PendingBoxes);
+        pending->text = text;
+        pending->rects.reserve(positions.size());
+        pending->delta = *delta;
+        pending->toScene = toScene;
+    }
 
     QRectF box;
     QList<int> glyphs;
@@ -696,7 +759,7 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta)
         if (!transforms.isNull() && drawn) {
             // Characters of a ligature run that are drawn one by one follow
             // each other at their own advances from the run's position.
-            const double advance = Advance(metrics, draw);
+            const double advance = Advance(metrics, advances, draw);
             runAdvance = runPlaced ? runAdvance + lastAdvance : 0;
             lastAdvance = advance;
             if (runPlaced)
@@ -710,16 +773,33 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta)
         if (drawn) {
             // The character's cell: its advance in the item's font from the
             // baseline point, one line high; an outline may reach beyond.
-            QRectF cell(0, -ascent, Advance(metrics, draw), height);
+            QRectF cell(0, -ascent, Advance(metrics, advances, draw), height);
             if (draw.outline != nullptr && !draw.outline->isEmpty())
                 cell |= outlineScaling.mapRect(draw.outline->boundingRect());
             box = draw.Frame(charFrame).mapRect(cell);
         }
+        const QRectF sceneBox = toScene.mapRect(delta->mapRect(box));
+        if (pending->rects.isEmpty())
+            pending->united = sceneBox;
+        else
+            pending->united |= sceneBox;
+        pending->rects.append(box);
+    }
+}
+
+BoundingRectManage& OfdGraphicsText::Boxes()
+{
+    if (!pending)
+        return boxes;
+    const std::unique_ptr<PendingBoxes> made = std::move(pending);
+    const QString& text = made->text;
+    for (int i = 0; i < made->rects.size(); ++i) {
         QSharedPointer<OfdGraphicsTextInfo> info = QSharedPointer<OfdGraphicsTextInfo>::create();
         info->item = this;
-        info->text = UnitText(ch);
-        info->rect = box;
-        info->sceneRect = toScene.mapRect(delta->mapRect(box));
+        info->text = UnitText(i < text.size() ? text.at(i) : QChar(0));
+        info->rect = made->rects.at(i);
+        info->sceneRect = made->toScene.mapRect(made->delta.mapRect(info->rect));
         boxes.AddRect(info);
     }
+    return boxes;
 }

@@ -17,6 +17,8 @@
 #include <QTransform>
 #include <QVector>
 
+#include <memory>
+
 class EmbeddedFontManage;
 class OfdFileManageBase;
 class OfdPageItemText;
@@ -95,6 +97,9 @@ public:
     // Null until the first paint that could make the font.
     QSharedPointer<QFont> GetFont() const { return font; }
 
+    // What the items of one font share (advances, shaped glyphs).
+    struct FontTables;
+
 private:
     // One character as the paints draw it, kept small: a text object may
     // hold a hundred thousand of them.
@@ -160,12 +165,15 @@ private:
     // Per character drawn as text: its advance in text-space pixels (cached
     // by font) and, for stroked objects, its outline (cached by
     // CharDraw::Key).
-    double Advance(const QFontMetricsF& metrics, const CharDraw& draw) const;
+    double Advance(const QFontMetricsF& metrics, QHash<uint, double>* advances, const CharDraw& draw) const;
     const QPainterPath* TextOutline(const CharDraw& draw);
     // One shared string per UTF-16 unit, for the boxes.
     static QString UnitText(QChar unit);
 
     bool firstPaint = true;
+    // Shared by the items of the font; null beside the font when too many
+    // fonts are kept already.
+    FontTables* fontTables = nullptr;
     QSharedPointer<QBrush> fillBrush;
     QSharedPointer<QPen> fillPen;
     QSharedPointer<QPen> strokePen;
@@ -174,7 +182,21 @@ private:
     float baseline = 0;
     // Text space pixels per font pixel.
     double fontScale = 1.0;
+    // The character boxes, made on first use from what the first paint
+    // kept (pending): their rectangles in character order, the object's
+    // text and the transforms to the scene.
+    struct PendingBoxes
+    {
+        QVector<QRectF> rects;
+        QString text;
+        QTransform delta;
+        QTransform toScene;
+        // Union of the scene boxes.
+        QRectF united;
+    };
+    BoundingRectManage& Boxes();
     BoundingRectManage boxes;
+    std::unique_ptr<PendingBoxes> pending;
     QSharedPointer<QRectF> textExtent;
     bool selected = false;
     QRectF selectRect;
