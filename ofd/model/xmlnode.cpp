@@ -131,6 +131,17 @@ QSharedPointer<NamePair> FindNamePair(const QList<QSharedPointer<NamePair> >& pa
     return QSharedPointer<NamePair>();
 }
 
+namespace {
+const NamePair* findPair(const QVector<NamePair>& pairs, const QString& name)
+{
+    for (const NamePair& pair : pairs) {
+        if (pair.name == name)
+            return &pair;
+    }
+    return nullptr;
+}
+} // namespace
+
 bool GetNextLevelNodeInfo(const QString& target, const QString& base, int& depth, int& index)
 {
     if (target.size() <= base.size())
@@ -212,7 +223,16 @@ void XmlNode::SetNameSpaceAttr(const QVector<QXmlStreamNamespaceDeclaration>& de
 
 void XmlNode::AddAttr(const QString& attrName, const QString& value)
 {
-    attrs.append(QSharedPointer<NamePair>::create(attrName, value));
+    attrs.append(NamePair(attrName, value));
+}
+
+QList<QSharedPointer<NamePair> > XmlNode::GetAttrs() const
+{
+    QList<QSharedPointer<NamePair> > copy;
+    copy.reserve(attrs.size());
+    for (const NamePair& pair : attrs)
+        copy.append(QSharedPointer<NamePair>::create(pair.name, pair.value));
+    return copy;
 }
 
 void XmlNode::AddAttrIfNotEmpty(const QString& attrName, const QString& value)
@@ -243,9 +263,12 @@ void XmlNode::AddAttrDateTime(const QString& attrName, const QDateTime& value)
 
 void XmlNode::SetAttr(const QString& attrName, const QString& value)
 {
-    if (const QSharedPointer<NamePair> pair = FindNamePair(attrs, attrName))
-        pair->value = value;
-    else
+    for (NamePair& pair : attrs) {
+        if (pair.name == attrName) {
+            pair.value = value;
+            return;
+        }
+    }
         AddAttr(attrName, value);
 }
 
@@ -265,8 +288,8 @@ void XmlNode::SetAttr(const QString& attrName, double value, int precision)
 bool XmlNode::RemoveAttr(const QString& attrName)
 {
     for (int i = 0; i < attrs.size(); ++i) {
-        if (attrs[i]->name == attrName) {
-            attrs.removeAt(i);
+        if (attrs.at(i).name == attrName) {
+            attrs.remove(i);
             return true;
         }
     }
@@ -275,8 +298,8 @@ bool XmlNode::RemoveAttr(const QString& attrName)
 
 QString XmlNode::GetAttr(const QString& attrName) const
 {
-    const QSharedPointer<NamePair> pair = FindNamePair(attrs, attrName);
-    if (pair.isNull())
+    const NamePair* pair = findPair(attrs, attrName);
+    if (!pair)
         return QString();
     return pair->value.isNull() ? QString(QLatin1String("")) : pair->value;
 }
@@ -642,11 +665,11 @@ void XmlNode::CreateXmlStart(QList<QString>& declared, QString& out, bool indent
             out.append(QStringLiteral(" xmlns:%1=\"%2\"").arg(d->name, d->value));
         declared.append(d->value);
     }
-    for (const QSharedPointer<NamePair>& a : qAsConst(attrs)) {
+    for (const NamePair& a : qAsConst(attrs)) {
         out.append(QLatin1Char(' '));
-        out.append(a->name);
+        out.append(a.name);
         out.append(QLatin1String("=\""));
-        out.append(plainText ? a->value : XmlAttrEscape(a->value));
+        out.append(plainText ? a.value : XmlAttrEscape(a.value));
         out.append(QLatin1Char('"'));
     }
     out.append(QLatin1Char('>'));

@@ -17,6 +17,7 @@ struct NamePair
     QString name;
     QString value;
 };
+Q_DECLARE_TYPEINFO(NamePair, Q_MOVABLE_TYPE);
 
 // The first pair of that exact name in an attribute list; null when none.
 QSharedPointer<NamePair> FindNamePair(const QList<QSharedPointer<NamePair> >& pairs, const QString& name);
@@ -108,7 +109,9 @@ public:
     QString GetAttr_Boundary() const { return GetAttr(QStringLiteral("Boundary")); }
     QString GetAttr_CTM() const { return GetAttr(QStringLiteral("CTM")); }
     QString GetAttr_BaseLoc() const { return GetAttr(QStringLiteral("BaseLoc")); }
-    const QList<QSharedPointer<NamePair> >& GetAttrs() const { return attrs; }
+    // A copy of the attributes in order: changing a pair does not change the
+    // node (use SetAttr).
+    QList<QSharedPointer<NamePair> > GetAttrs() const;
     // Room for that many attributes, before adding them.
     void ReserveAttrs(int count) { attrs.reserve(count); }
 
@@ -164,7 +167,8 @@ private:
     QString nameSpace;
     QString name;
     QString text;
-    QList<QSharedPointer<NamePair> > attrs;
+    // Held inline: a page keeps hundreds of thousands of them.
+    QVector<NamePair> attrs;
     QList<QSharedPointer<XmlNode> > children;
     QWeakPointer<XmlNode> current;
     QWeakPointer<XmlNode> parent;

@@ -61,7 +61,7 @@ RivUruded::WalkResult RivUruded::AdjustContent(const QSharedPointer<XmlNode>& no
         QString value = attr->value;
         const AttributeStep step = AdjustAttribute(name, attr->name, value, scope, isRoot);
         if (step == KeepAttribute) {
-            attr->value = value;
+            node->SetAttr(attr->name, value);
         } else if (step == DropAttribute) {
             node->RemoveAttr(attr->name);
         } else {
