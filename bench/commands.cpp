@@ -15,10 +15,9 @@
 // saves the verification box as DIR/<file base>-verify.png. Exit 0 when it
 // ran; 2 for a usage error.
 
+#include "bench/benchapp.h"
 #include "bench/benchfigures.h"
 #include "bench/median.h"
-#include "common/appparam.h"
-#include "common/fontmapping.h"
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
@@ -116,12 +115,7 @@ void RunFile(QTextStream& out, const QString& file, const QString& shotDir, Tota
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    FontMapping::Install();
-    QApplication app(argc, argv);
-    AppParam::Init();
-    qInstallMessageHandler(QuietDebug);
+    BenchApplication app(argc, argv);
 
     QTextStream out(stdout);
     const QStringList args = app.arguments();

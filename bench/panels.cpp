@@ -19,10 +19,9 @@
 // reading view as DIR/<file base>-view.png, and with the page content of
 // all pages switched off as -nobody.png. Exit 0 when it ran; 2 for a usage error.
 
+#include "bench/benchapp.h"
 #include "bench/benchfigures.h"
 #include "bench/median.h"
-#include "common/appparam.h"
-#include "common/fontmapping.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilemanageinfo.h"
 #include "ofd/model/ofdfilereader.h"
@@ -277,12 +276,7 @@ void RunFile(QTextStream& out, QTextStream& err, const QString& file, const QStr
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    FontMapping::Install();
-    QApplication app(argc, argv);
-    AppParam::Init();
-    qInstallMessageHandler(QuietDebug);
+    BenchApplication app(argc, argv);
 
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -17,11 +17,10 @@
 // With TAVRO_BENCH_PHASES set, the open's phases go to stderr.
 // Exit 0 when it ran; 2 for a usage error.
 
+#include "bench/benchapp.h"
 #include "bench/paintwatch.h"
 #include "bench/benchfigures.h"
 #include "bench/median.h"
-#include "common/appparam.h"
-#include "common/fontmapping.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
 #include "support/longtextdocument.h"
@@ -194,12 +193,7 @@ void RunFile(QTextStream& out, QTextStream& err, const QString& file, const Opti
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    FontMapping::Install();
-    QApplication app(argc, argv);
-    AppParam::Init();
-    qInstallMessageHandler(QuietDebug);
+    BenchApplication app(argc, argv);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
