@@ -218,8 +218,7 @@ void OfdTypeDrawParam::ParseXml(const QSharedPointer<XmlNode>& node)
         return;
     ID = node->GetAttr_Int(OfdXmlName::ID, 0);
     Relative = node->GetAttr_Int(OfdXmlName::Relative, 0);
-    for (const QSharedPointer<NamePair>& pair : node->GetAttrs())
-        attrs.append(QSharedPointer<NameValuePair>::create(pair->name, pair->value));
+    attrs.append(node->GetAttrs());
     for (const QSharedPointer<XmlNode>& child : node->GetChildren()) {
         if (child->GetName() == OfdXmlName::FillColor) {
             fillColor = QSharedPointer<OfdTypeFillColor>::create();

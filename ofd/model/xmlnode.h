@@ -112,6 +112,8 @@ public:
     // A copy of the attributes in order: changing a pair does not change the
     // node (use SetAttr).
     QList<QSharedPointer<NamePair> > GetAttrs() const;
+    // The attributes in order, as the node keeps them (no copy).
+    const QVector<NamePair>& Attributes() const { return attrs; }
     // Room for that many attributes, before adding them.
     void ReserveAttrs(int count) { attrs.reserve(count); }
 

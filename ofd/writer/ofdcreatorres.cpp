@@ -47,10 +47,10 @@ bool IsShared(EN_OfdResKind kind)
 void AppendCanonical(const QSharedPointer<XmlNode>& node, EN_OfdResKind kind, bool top, QString& out)
 {
     QStringList attrs;
-    for (const QSharedPointer<NamePair>& attr : node->GetAttrs()) {
-        if (top && (attr->name == AttrId || (kind == OfdResKind_ColorSpace && attr->name == AttrProfile)))
+    for (const NamePair& attr : node->Attributes()) {
+        if (top && (attr.name == AttrId || (kind == OfdResKind_ColorSpace && attr.name == AttrProfile)))
             continue;
-        attrs.append(attr->name + QLatin1Char('=') + attr->value);
+        attrs.append(attr.name + QLatin1Char('=') + attr.value);
     }
     if (top && kind == OfdResKind_ColorSpace && node->GetAttr(AttrBits).isNull())
         attrs.append(AttrBits + QLatin1String("=8"));

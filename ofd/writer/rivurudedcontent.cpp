@@ -56,14 +56,15 @@ RivUruded::WalkResult RivUruded::AdjustContent(const QSharedPointer<XmlNode>& no
     const bool actionLike = IsActionLike(name);
     scope.actionDepth += actionLike ? 1 : 0;
     WalkResult result = KeepNode;
-    const QList<QSharedPointer<NamePair> > attrs = node->GetAttrs();
-    for (const QSharedPointer<NamePair>& attr : attrs) {
-        QString value = attr->value;
-        const AttributeStep step = AdjustAttribute(name, attr->name, value, scope, isRoot);
+    // A copy: the loop changes the node's own attributes.
+    const QVector<NamePair> attrs = node->Attributes();
+    for (const NamePair& attr : attrs) {
+        QString value = attr.value;
+        const AttributeStep step = AdjustAttribute(name, attr.name, value, scope, isRoot);
         if (step == KeepAttribute) {
-            node->SetAttr(attr->name, value);
+            node->SetAttr(attr.name, value);
         } else if (step == DropAttribute) {
-            node->RemoveAttr(attr->name);
+            node->RemoveAttr(attr.name);
         } else {
             result = step == DropElement || actionLike ? RemoveNode : RemoveAction;
             break;

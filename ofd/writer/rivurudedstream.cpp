@@ -67,8 +67,8 @@ void WriteElement(const QSharedPointer<XmlNode>& node, QString& out)
         out += d->name.isEmpty() ? QStringLiteral(" xmlns=\"") : QStringLiteral(" xmlns:") + d->name + QStringLiteral("=\"");
         out += XmlAttrEscape(d->value) + QLatin1Char('"');
     }
-    for (const QSharedPointer<NamePair>& attr : node->GetAttrs())
-        out += QLatin1Char(' ') + attr->name + QStringLiteral("=\"") + XmlAttrEscape(attr->value) + QLatin1Char('"');
+    for (const NamePair& attr : node->Attributes())
+        out += QLatin1Char(' ') + attr.name + QStringLiteral("=\"") + XmlAttrEscape(attr.value) + QLatin1Char('"');
     out += QLatin1Char('>');
     if (node->GetChildCount() > 0) {
         for (const QSharedPointer<XmlNode>& child : node->GetChildren())

@@ -29,8 +29,9 @@ QSharedPointer<XmlNode> CopyInner(const QSharedPointer<XmlNode>& node)
         copy->SetNameSpaceAttr(declarations);
     copy->SetText(node->GetText());
     copy->SetNodeId(node->GetNodeId());
-    for (const QSharedPointer<NamePair>& attr : node->GetAttrs())
-        copy->AddAttr(attr->name, attr->value);
+    copy->ReserveAttrs(node->Attributes().size());
+    for (const NamePair& attr : node->Attributes())
+        copy->AddAttr(attr.name, attr.value);
     for (const QSharedPointer<XmlNode>& child : node->GetChildren())
         copy->AddChild(CopyInner(child), false);
     return copy;
