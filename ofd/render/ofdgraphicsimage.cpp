@@ -25,7 +25,7 @@ QRectF OfdGraphicsImage::boundingRect() const
 {
     if (!imageExtent.isNull() && !enabled)
         return paintedBoundary;
-    return ExtentOrBoundary(imageExtent);
+    return ExtentOrBoundary(imageExtent.data());
 }
 
 QImage OfdGraphicsImage::DecodeImage(const QByteArray& bytes, const QSize& size)
@@ -115,14 +115,16 @@ void OfdGraphicsImage::PaintImage(QPainter* painter)
 void OfdGraphicsImage::paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
                              QWidget* widget)
 {
-    Q_UNUSED(option)
     Q_UNUSED(widget)
     if (!IsVisible())
         return;
     if (firstPaint)
         prepareGeometryChange();
-    painter->save();
+    const bool keepState = !IsPainterStateKept(option);
+    if (keepState)
+        painter->save();
     PaintImage(painter);
-    painter->restore();
+    if (keepState)
+        painter->restore();
     firstPaint = false;
 }

@@ -54,7 +54,7 @@ void OfdGraphicsItem::AddItemParent(const QSharedPointer<OfdGraphicsItemParent>&
 
 bool OfdGraphicsItem::IsItemParent(const QSharedPointer<OfdGraphicsItemParent>& group) const
 {
-    for (const QSharedPointer<OfdGraphicsItemParent>& parent : parents) {
+    for (const QSharedPointer<OfdGraphicsItemParent>& parent : qAsConst(parents)) {
         if (parent.data() == group.data())
             return true;
     }
@@ -142,7 +142,7 @@ bool OfdGraphicsItem::IsOfdSettingVisible()
         return true;
     if (!pageItem->IsVisible())
         return false;
-    for (const QSharedPointer<OfdGraphicsItemParent>& parent : parents) {
+    for (const QSharedPointer<OfdGraphicsItemParent>& parent : qAsConst(parents)) {
         if (!parent->IsVisible())
             return false;
     }
@@ -156,7 +156,7 @@ bool OfdGraphicsItem::IsVisible()
 
 int OfdGraphicsItem::GetAnnotId() const
 {
-    for (const QSharedPointer<OfdGraphicsItemParent>& parent : parents) {
+    for (const QSharedPointer<OfdGraphicsItemParent>& parent : qAsConst(parents)) {
         if (parent->id >= 0)
             return parent->id;
     }
@@ -176,7 +176,7 @@ void OfdGraphicsItem::Init()
 
 void OfdGraphicsItem::SetParentTransfer()
 {
-    for (const QSharedPointer<OfdGraphicsItemParent>& parent : parents)
+    for (const QSharedPointer<OfdGraphicsItemParent>& parent : qAsConst(parents))
         parent->Transfer(this);
 }
 
@@ -206,13 +206,13 @@ QSharedPointer<QTransform> OfdGraphicsItem::GetCtmTransform()
 
 void OfdGraphicsItem::SetPainterProperty(QPainter* painter)
 {
-    for (const QSharedPointer<OfdGraphicsItemParent>& parent : parents)
+    for (const QSharedPointer<OfdGraphicsItemParent>& parent : qAsConst(parents))
         parent->SetPainterProperty(painter);
 }
 
 void OfdGraphicsItem::SetParentTransferAndClip(QPainter* painter)
 {
-    for (const QSharedPointer<OfdGraphicsItemParent>& parent : parents)
+    for (const QSharedPointer<OfdGraphicsItemParent>& parent : qAsConst(parents))
         parent->SetPainterTransferAndClip(painter);
 }
 
@@ -232,9 +232,9 @@ void OfdGraphicsItem::ApplyPaintFrame(QPainter* painter, bool patternMode, QTran
         *delta = painter->transform() * before.inverted();
 }
 
-QRectF OfdGraphicsItem::ExtentOrBoundary(const QSharedPointer<QRectF>& extent) const
+QRectF OfdGraphicsItem::ExtentOrBoundary(const QRectF* extent) const
 {
-    if (!extent.isNull())
+    if (extent != nullptr)
         return *extent;
     QRectF boundary;
     if (const_cast<OfdGraphicsItem*>(this)->GetBoundary(boundary))

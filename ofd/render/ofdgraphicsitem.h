@@ -149,10 +149,15 @@ signals:
     void signalFirstPaintOver(OfdGraphicsItem* item);
 
 protected:
+    // Whether the caller keeps the painter's state around the paint: the
+    // scene saves and restores it around every item (and so must anyone
+    // else who passes an option); pattern cells pass none. Saving it twice
+    // costs a page of many objects more than a tenth of its paint.
+    static bool IsPainterStateKept(const QStyleOptionGraphicsItem* option) { return option != nullptr; }
     // What a page-object item covers: the extent its first paint found, else
     // the Boundary in pixels, else everything (so that the first paint
     // happens and finds the extent).
-    QRectF ExtentOrBoundary(const QSharedPointer<QRectF>& extent) const;
+    QRectF ExtentOrBoundary(const QRectF* extent) const;
     // Sets the item's painter properties and frame (SetPainterProperty,
     // SetTransferAndClip). With delta, also gives the frame relative to the
     // painter's transform before: a first paint maps what it finds in the

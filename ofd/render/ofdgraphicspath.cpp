@@ -26,7 +26,7 @@ OfdPageItemPath* OfdGraphicsPath::GetPathItem() const
 
 QRectF OfdGraphicsPath::boundingRect() const
 {
-    return ExtentOrBoundary(pathExtent);
+    return ExtentOrBoundary(pathExtent.data());
 }
 
 bool OfdGraphicsPath::IsDrawPattern() const
@@ -385,11 +385,12 @@ void DropDrawCache(QPainterPath& path)
 void OfdGraphicsPath::paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
                             QWidget* widget)
 {
-    Q_UNUSED(option)
     Q_UNUSED(widget)
     if (!IsVisible())
         return;
-    painter->save();
+    const bool keepState = !IsPainterStateKept(option);
+    if (keepState)
+        painter->save();
     QTransform delta;
     ApplyPaintFrame(painter, IsDrawPattern(), firstPaint ? &delta : nullptr);
     if (firstPaint)
@@ -403,6 +404,7 @@ void OfdGraphicsPath::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
             extent = clip & extent;
         pathExtent.reset(new QRectF(delta.mapRect(extent)));
     }
-    painter->restore();
+    if (keepState)
+        painter->restore();
     firstPaint = false;
 }

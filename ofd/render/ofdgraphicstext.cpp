@@ -153,19 +153,22 @@ QSharedPointer<OfdFileManageBase> OfdGraphicsText::GetDocument() const
 
 QRectF OfdGraphicsText::boundingRect() const
 {
-    return ExtentOrBoundary(textExtent);
+    return ExtentOrBoundary(extentKnown ? &textExtent : nullptr);
 }
 
 // ---- selection and search
 
 void OfdGraphicsText::SetTextSelect(bool select, QRectF& sceneRect)
 {
-    selected = select;
-    selectHitsKnown = false;
-    selectHits.clear();
+    if (!select && !marks)
+        return;
+    Marks& m = GetMarks();
+    m.selected = select;
+    m.selectHitsKnown = false;
+    m.selectHits.clear();
     if (select) {
-        selectRect = sceneRect;
-        selectPolygon = mapFromScene(sceneRect);
+        m.selectRect = sceneRect;
+        m.selectPolygon = mapFromScene(sceneRect);
     }
     qDebug() << "SetTextSelect: " << GetItemIdRef() << (select ? "true" : "false");
 }
@@ -182,7 +185,7 @@ int OfdGraphicsText::GetSelectText(QPolygonF& polygon, QList<QSharedPointer<Text
 
 int OfdGraphicsText::GetSelectText(QList<QSharedPointer<TextPositionInfo> >& list)
 {
-    return selected ? GetSelectText(selectPolygon, list) : 0;
+    return IsTextSelect() ? GetSelectText(marks->selectPolygon, list) : 0;
 }
 
 int OfdGraphicsText::GetAllTextInfo(QList<QSharedPointer<TextPositionInfo> >& list)
@@ -207,13 +210,15 @@ void OfdGraphicsText::GetTextRect(QRectF& sceneRect, QList<QRectF>& out)
 
 void OfdGraphicsText::AddSearch(QSharedPointer<OfdGraphicsTextInfo> box)
 {
-    searchHits.append(box);
+    GetMarks().searchHits.append(box);
 }
 
 bool OfdGraphicsText::ClearSearch()
 {
-    const bool had = !searchHits.isEmpty();
-    searchHits.clear();
+    if (!marks)
+        return false;
+    const bool had = !marks->searchHits.isEmpty();
+    marks->searchHits.clear();
     return had;
 }
 
@@ -287,13 +292,13 @@ void OfdGraphicsText::CreateQtFont()
     fontScale = pixels / wholePixels;
     // Items of one face and size share one font's data. The fonts are
     // never destroyed: at exit they would outlive the font database.
-    static QHash<QString, QFont>* const shared = new QHash<QString, QFont>;
+    static auto* const shared = new QHash<QString, QSharedPointer<QFont> >;
     const QString key = made->key();
     auto it = shared->constFind(key);
     if (it != shared->constEnd())
-        *made = it.value();
+        made = it.value();
     else if (shared->size() < 4096)
-        shared->insert(key, *made);
+        shared->insert(key, made);
     font = made;
     fontTables = TablesOfFont(key);
 }
@@ -443,7 +448,6 @@ const QPainterPath* OfdGraphicsText::GetOutline(bool byGlyph, uint code)
 
 void OfdGraphicsText::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
-    Q_UNUSED(option)
     Q_UNUSED(widget)
     // A hidden object still records its characters at the first paint: the
     // page's search waits for every text item's first paint, and characters
@@ -456,11 +460,14 @@ void OfdGraphicsText::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
         prepareGeometryChange();
         TryCreatePen();
     }
-    painter->save();
+    const bool keepState = !IsPainterStateKept(option);
+    if (keepState)
+        painter->save();
     QTransform delta;
     ApplyPaintFrame(painter, false, first ? &delta : nullptr);
     PaintItem(painter, first ? &delta : nullptr, visible);
-    painter->restore();
+    if (keepState)
+        painter->restore();
     if (first) {
         firstPaint = false;
         // The scene counts first paints itself (a connection per item would
@@ -473,23 +480,26 @@ void OfdGraphicsText::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
 
 void OfdGraphicsText::PaintHighlights(QPainter* painter)
 {
-    if (selected) {
-        if (!selectHitsKnown) {
-            Boxes().GetSelectData(selectPolygon, true, selectHits);
-            selectHitsKnown = true;
+    if (!marks && !showCustomTag)
+        return;
+    if (IsTextSelect()) {
+        if (!marks->selectHitsKnown) {
+            BoundingRectManage& boxes = Boxes();
+            boxes.GetSelectData(marks->selectPolygon, true, marks->selectHits);
+            marks->selectHitsKnown = true;
         }
         painter->save();
         painter->setCompositionMode(QPainter::CompositionMode_Multiply);
-        for (const QSharedPointer<OfdGraphicsTextInfo>& box : qAsConst(selectHits))
+        for (const QSharedPointer<OfdGraphicsTextInfo>& box : qAsConst(marks->selectHits))
             painter->fillRect(box->rect, *OfdViewStatus::TextSelectBrush);
         painter->restore();
     }
     if (showCustomTag)
         painter->fillRect(Boxes().GetBoundingRect(false), *OfdViewStatus::CustomTagBrush);
-    if (!searchHits.isEmpty()) {
+    if (marks && !marks->searchHits.isEmpty()) {
         painter->save();
         painter->setCompositionMode(QPainter::CompositionMode_Multiply);
-        for (const QSharedPointer<OfdGraphicsTextInfo>& box : qAsConst(searchHits))
+        for (const QSharedPointer<OfdGraphicsTextInfo>& box : qAsConst(marks->searchHits))
             painter->fillRect(box->rect, *OfdViewStatus::TextSearchBrush);
         painter->restore();
     }
@@ -503,14 +513,20 @@ void OfdGraphicsText::PaintItem(QPainter* painter, const QTransform* delta, bool
     painter->setPen(QColor(Qt::black));
     if (!SetFont(painter))
         return;
-    if (!drawsMade)
-        CreateCharDraws(delta);
+    if (delta != nullptr) {
+        // Only the extent is kept now; the boxes are made again from the
+        // characters when selection, copy or search first asks (most pages
+        // never do).
+        QRectF united;
+        CreateCharDraws(delta, &united, nullptr);
+        boxesPending = true;
+        textExtent = QRectF(united.x() - 2, united.y() - 2, united.width() + 4, united.height() + 4);
+        extentKnown = true;
+    } else if (!drawsMade) {
+        CreateCharDraws(nullptr, nullptr, nullptr);
+    }
     if (draw)
         DrawCharacters(painter);
-    if (delta != nullptr) {
-        const QRectF united = pending ? pending->united : Boxes().GetBoundingRect(true);
-        textExtent.reset(new QRectF(united.x() - 2, united.y() - 2, united.width() + 4, united.height() + 4));
-    }
 }
 
 void OfdGraphicsText::DrawCharacters(QPainter* painter)
@@ -535,7 +551,7 @@ void OfdGraphicsText::DrawCharacters(QPainter* painter)
     }
     GlyphRuns* const glyphRuns = fontTables == nullptr ? nullptr : &fontTables->runs;
     for (const CharDraw& draw : qAsConst(draws)) {
-        const QTransform frame = draw.Frame(charFrame);
+        const QTransform frame = draw.Frame(CharFrame());
         if (draw.outline != nullptr) {
             painter->setWorldTransform(outlineScaling * frame * base);
             if (!fillBrush.isNull())
@@ -640,13 +656,15 @@ const QPainterPath* OfdGraphicsText::RunOutline(const QList<int>& glyphs, int& g
     return outline.data();
 }
 
-void OfdGraphicsText::CreateCharDraws(const QTransform* delta)
+void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, BoundingRectManage* out)
 {
     drawsMade = true;
     draws.clear();
     runOutlines.clear();
-    selectHitsKnown = false;
-    selectHits.clear();
+    if (marks) {
+        marks->selectHitsKnown = false;
+        marks->selectHits.clear();
+    }
     const OfdPageItemText* item = GetTextItem();
     if (item == nullptr || item->GetTextCodes().isNull())
         return;
@@ -654,11 +672,13 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta)
     const QSharedPointer<OfdTypeCGTransformManage> transforms = item->GetCGTransform();
     const QString text = codes->GetText();
     int count = codes->GetCharCount();
-    if (count > MaxCharacters) {
+    const bool warn = !limitsReported;
+    limitsReported = true;
+    if (count > MaxCharacters && warn) {
         qDebug() << "text object" << GetItemIdRef() << "has" << count << "characters: only the first"
                  << MaxCharacters << "drawn";
-        count = MaxCharacters;
     }
+    count = qMin(count, MaxCharacters);
     if (!transforms.isNull())
         transforms->PrepareLookup(count);
     QVector<QPointF> positions;
@@ -695,24 +715,20 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta)
     double hScale = GetXmlAttr(QStringLiteral("HScale")).toDouble(&scaled);
     if (!scaled || !(hScale > 0) || !std::isfinite(hScale))
         hScale = 1;
-    charFrame = turn;
     if (hScale != 1)
-        charFrame.scale(hScale, 1);
-    const QTransform toScene = sceneTransform();
-    if (delta != nullptr) {
-        // Only the rectangles are kept now; the shared boxes are made when
-        // selection, copy or search first asks (most pages never do).
-        pending.reset(new PendingBoxes);
-        pending->text = text;
-        pending->rects.reserve(positions.size());
-        pending->delta = *delta;
-        pending->toScene = toScene;
-    }
+        turn.scale(hScale, 1);
+    if (turn.isIdentity())
+        charFrame.reset();
+    else
+        charFrame.reset(new QTransform(turn));
+    const QTransform& frameTurn = CharFrame();
+    const QTransform toScene = delta != nullptr ? sceneTransform() : QTransform();
+    bool anyBox = false;
 
     QRectF box;
     QList<int> glyphs;
     int glyphsLeft = MaxGlyphs;
-    bool glyphsReported = false;
+    bool glyphsReported = !warn;
     // The run of a ligature (several characters, one position) whose glyphs
     // its first character drew, and how far its characters drawn as text
     // have advanced.
@@ -763,7 +779,7 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta)
             runAdvance = runPlaced ? runAdvance + lastAdvance : 0;
             lastAdvance = advance;
             if (runPlaced)
-                draw.origin += charFrame.map(QPointF(runAdvance, 0));
+                draw.origin += frameTurn.map(QPointF(runAdvance, 0));
         }
         if (drawn)
             draws.append(draw);
@@ -776,30 +792,59 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta)
             QRectF cell(0, -ascent, Advance(metrics, advances, draw), height);
             if (draw.outline != nullptr && !draw.outline->isEmpty())
                 cell |= outlineScaling.mapRect(draw.outline->boundingRect());
-            box = draw.Frame(charFrame).mapRect(cell);
+            box = draw.Frame(frameTurn).mapRect(cell);
         }
         const QRectF sceneBox = toScene.mapRect(delta->mapRect(box));
-        if (pending->rects.isEmpty())
-            pending->united = sceneBox;
-        else
-            pending->united |= sceneBox;
-        pending->rects.append(box);
+        if (united != nullptr) {
+            *united = anyBox ? *united | sceneBox : sceneBox;
+            anyBox = true;
+        }
+        if (out != nullptr) {
+            QSharedPointer<OfdGraphicsTextInfo> info = QSharedPointer<OfdGraphicsTextInfo>::create();
+            info->item = this;
+            info->text = UnitText(i < text.size() ? text.at(i) : QChar(0));
+            info->rect = box;
+            info->sceneRect = sceneBox;
+            out->AddRect(info);
+        }
     }
 }
 
+const QTransform& OfdGraphicsText::CharFrame() const
+{
+    static const QTransform identity;
+    return charFrame ? *charFrame : identity;
+}
+
+QTransform OfdGraphicsText::PaintFrameDelta()
+{
+    // The frame is set up on a painter of its own: it depends on the
+    // groups, Boundary and CTM only, never on the painter's transform.
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    const QRectF painted = paintedBoundary;
+    QTransform delta;
+    ApplyPaintFrame(&painter, false, &delta);
+    paintedBoundary = painted;
+    return delta;
+}
+
+OfdGraphicsText::Marks& OfdGraphicsText::GetMarks()
+{
+    if (!marks)
+        marks.reset(new Marks);
+    return *marks;
+}
+
+
 BoundingRectManage& OfdGraphicsText::Boxes()
 {
-    if (!pending)
-        return boxes;
-    const std::unique_ptr<PendingBoxes> made = std::move(pending);
-    const QString& text = made->text;
-    for (int i = 0; i < made->rects.size(); ++i) {
-        QSharedPointer<OfdGraphicsTextInfo> info = QSharedPointer<OfdGraphicsTextInfo>::create();
-        info->item = this;
-        info->text = UnitText(i < text.size() ? text.at(i) : QChar(0));
-        info->rect = made->rects.at(i);
-        info->sceneRect = made->toScene.mapRect(made->delta.mapRect(info->rect));
-        boxes.AddRect(info);
+    Marks& m = GetMarks();
+    if (boxesPending) {
+        boxesPending = false;
+        const QTransform delta = PaintFrameDelta();
+        m.boxes.Clear();
+        CreateCharDraws(&delta, nullptr, &m.boxes);
     }
-    return boxes;
+    return m.boxes;
 }

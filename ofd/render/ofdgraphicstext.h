@@ -74,7 +74,7 @@ public:
 
     // Part of the page's text selection; the caller repaints.
     void SetTextSelect(bool selected, QRectF& sceneRect);
-    bool IsTextSelect() const { return selected; }
+    bool IsTextSelect() const { return marks && marks->selected; }
     // Characters whose scene box meets the polygon (item coordinates); the
     // list's new size, 0 without a hit.
     int GetSelectText(QPolygonF& polygon, QList<QSharedPointer<TextPositionInfo> >& list);
@@ -151,8 +151,6 @@ private:
     void PaintItem(QPainter* painter, const QTransform* delta, bool draw);
     void DrawCharacters(QPainter* painter);
     void PaintHighlights(QPainter* painter);
-    // Builds the characters to draw and, with delta, records their boxes.
-    void CreateCharDraws(const QTransform* delta);
     // The document's outline of a glyph index (byGlyph) or a character of
     // the object's embedded font, at OutlinePixelSize; held by the
     // document's font cache, which every item of that font shares. Null
@@ -170,49 +168,65 @@ private:
     // One shared string per UTF-16 unit, for the boxes.
     static QString UnitText(QChar unit);
 
+    // Builds the characters to draw. With delta (the item's frame relative
+    // to the painter's transform before it), also the scene box of them all
+    // (united) and, with out, the character boxes themselves.
+    void CreateCharDraws(const QTransform* delta, QRectF* united, BoundingRectManage* out);
+    // The transform from the item's drawing space to its coordinates, as
+    // the paints set it up.
+    QTransform PaintFrameDelta();
+
+    // What selection, copy and search keep of an item: made when first
+    // asked, as most text never is.
+    struct Marks
+    {
+        BoundingRectManage boxes;
+        bool selected = false;
+        bool selectHitsKnown = false;
+        QRectF selectRect;
+        QPolygonF selectPolygon;
+        // The boxes the selection polygon meets, found at the first paint
+        // after the selection or the boxes changed.
+        QList<QSharedPointer<OfdGraphicsTextInfo> > selectHits;
+        QList<QSharedPointer<OfdGraphicsTextInfo> > searchHits;
+    };
+    Marks& GetMarks();
+    // The character boxes; made from the characters the first time they are
+    // asked for after the first paint.
+    BoundingRectManage& Boxes();
+    const QTransform& CharFrame() const;
+
     bool firstPaint = true;
+    bool baselineKnown = false;
+    bool drawsMade = false;
+    // The first paint has happened and the boxes are not made yet.
+    bool boxesPending = false;
+    // Limits warned about once.
+    bool limitsReported = false;
+    bool extentKnown = false;
+    float baseline = 0;
     // Shared by the items of the font; null beside the font when too many
     // fonts are kept already.
     FontTables* fontTables = nullptr;
     QSharedPointer<QBrush> fillBrush;
     QSharedPointer<QPen> fillPen;
     QSharedPointer<QPen> strokePen;
+    // Shared by every item of the same face and size.
     QSharedPointer<QFont> font;
-    bool baselineKnown = false;
-    float baseline = 0;
     // Text space pixels per font pixel.
     double fontScale = 1.0;
-    // The character boxes, made on first use from what the first paint
-    // kept (pending): their rectangles in character order, the object's
-    // text and the transforms to the scene.
-    struct PendingBoxes
-    {
-        QVector<QRectF> rects;
-        QString text;
-        QTransform delta;
-        QTransform toScene;
-        // Union of the scene boxes.
-        QRectF united;
-    };
-    BoundingRectManage& Boxes();
-    BoundingRectManage boxes;
-    std::unique_ptr<PendingBoxes> pending;
-    QSharedPointer<QRectF> textExtent;
-    bool selected = false;
-    QRectF selectRect;
-    QPolygonF selectPolygon;
-    // The boxes the selection polygon meets, found at the first paint after
-    // the selection or the boxes changed.
-    QList<QSharedPointer<OfdGraphicsTextInfo> > selectHits;
-    bool selectHitsKnown = false;
-    QList<QSharedPointer<OfdGraphicsTextInfo> > searchHits;
+    // The scene box of the characters found by the first paint, widened by
+    // 2 pixels on every side.
+    QRectF textExtent;
+    std::unique_ptr<Marks> marks;
     // The document's glyph outlines (kept alive while the item draws them)
     // and the scale from their OutlinePixelSize to the text's size.
     QSharedPointer<EmbeddedFontManage> outlineFonts;
     double outlineScale = 1.0;
     QVector<CharDraw> draws;
-    QTransform charFrame;
-    bool drawsMade = false;
+    // The turn of the character direction and the horizontal scale; null
+    // for neither (most text).
+    std::unique_ptr<QTransform> charFrame;
     // Outlines made for the characters: glyph runs (at OutlinePixelSize)
     // and stroked text (in frame pixels).
     QList<QSharedPointer<QPainterPath> > runOutlines;
