@@ -248,6 +248,39 @@ bool OfdGraphicsText::SetFont(QPainter* painter)
     return true;
 }
 
+namespace {
+
+// The font the last text item made, and what it was made from: objects that
+// follow each other mostly share their font resource and size, and making
+// the font's key costs more than the rest of the item's set-up. Never
+// destroyed, like the fonts it keeps.
+struct LastFont
+{
+    // The resource itself, not one at the same address after it was freed.
+    QWeakPointer<OfdTypeFont> resource;
+    bool withResource = false;
+    double sizeMM = 0;
+    bool italic = false;
+    int weight = 0;
+    QSharedPointer<QFont> font;
+    double fontScale = 1;
+    OfdGraphicsText::FontTables* tables = nullptr;
+
+    bool Matches(const QSharedPointer<OfdTypeFont>& other, double size, bool otherItalic, int otherWeight) const
+    {
+        return !font.isNull() && withResource == !other.isNull() && resource.toStrongRef() == other
+               && sizeMM == size && italic == otherItalic && weight == otherWeight;
+    }
+};
+
+LastFont& TheLastFont()
+{
+    static LastFont* const last = new LastFont;
+    return *last;
+}
+
+} // namespace
+
 void OfdGraphicsText::CreateQtFont()
 {
     const OfdPageItemText* item = GetTextItem();
@@ -257,6 +290,13 @@ void OfdGraphicsText::CreateQtFont()
     const double sizeMM = std::fabs(double(item->GetSize()));
     if (!(sizeMM > 0) || !std::isfinite(sizeMM))
         return;
+    LastFont& last = TheLastFont();
+    if (last.Matches(resource, sizeMM, item->IsItalic(), item->GetWeight())) {
+        font = last.font;
+        fontScale = last.fontScale;
+        fontTables = last.tables;
+        return;
+    }
 
     QSharedPointer<QFont> made(new QFont);
     if (resource.isNull()) {
@@ -301,6 +341,14 @@ void OfdGraphicsText::CreateQtFont()
         shared->insert(key, made);
     font = made;
     fontTables = TablesOfFont(key);
+    last.resource = resource;
+    last.withResource = !resource.isNull();
+    last.sizeMM = sizeMM;
+    last.italic = item->IsItalic();
+    last.weight = item->GetWeight();
+    last.font = font;
+    last.fontScale = fontScale;
+    last.tables = fontTables;
 }
 
 QString OfdGraphicsText::EmbedFileFamily(const QSharedPointer<OfdTypeFont>& resource) const
