@@ -119,8 +119,10 @@ void FormOfdPage::TryCreateScene(bool setScene)
     if (scene.isNull())
         return;
     scene->TryCreateScene(setScene);
-    if (setScene)
+    if (setScene) {
         QGraphicsView::setScene(scene.data());
+        FinishWaitingSearch();
+    }
 }
 
 void FormOfdPage::ShowViewReal()
@@ -278,8 +280,19 @@ QRectF FormOfdPage::GetItemRect(int objectId) const
 
 void FormOfdPage::SearchText(const QString& text)
 {
-    if (!scene.isNull())
-        scene->SearchText(text);
+    if (scene.isNull())
+        return;
+    scene->SearchText(text);
+    FinishWaitingSearch();
+}
+
+void FormOfdPage::FinishWaitingSearch()
+{
+    // A search waits for every character's first paint, but the part of a
+    // page that never comes on screen never paints: its characters are
+    // painted once off screen instead, so the hits show at once.
+    if (!scene.isNull() && scene->IsBuilt() && !scene->GetSearchText().isEmpty() && !scene->IsTextPaintOver())
+        scene->PaintAllItemsOnce();
 }
 
 void FormOfdPage::ClearSearch()

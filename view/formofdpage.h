@@ -213,6 +213,9 @@ private slots:
     void OnSceneAnnotChanged(OfdPageScene* sender);
 
 private:
+    // Runs a search the page's scene keeps waiting for characters that
+    // were never painted.
+    void FinishWaitingSearch();
     Ui::FormOfdPage* ui;
     void SetFixedPixelSize(double width, double height);
 

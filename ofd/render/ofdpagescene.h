@@ -234,6 +234,9 @@ public:
     void SearchText(const QString& text);
     void SearchTextInner(const QString& text);
     void InitTextSearch();
+    // The query of the last search (empty: none); it waits while
+    // IsTextPaintOver() is false.
+    QString GetSearchText() const { return searchText; }
     // The last search's hits; null for an empty query or before any search.
     QSharedPointer<OfdTextSearchResult> GetSearchResult() const { return searchResult; }
 

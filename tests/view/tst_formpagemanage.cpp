@@ -100,6 +100,7 @@ private slots:
     void fitRatesMeasureThePageAsTurned();
     void onlyPagesInViewAreBuilt();
     void farPageGivesBackItsItemsAndComesBackTheSame();
+    void searchFindsTextOfThePartNeverShown();
     void pageHoldingWhatTheUserDidIsKept_data();
     void pageHoldingWhatTheUserDidIsKept();
     void pagesBuiltForTheTextGoBackAfterwards();
@@ -252,6 +253,25 @@ void TestFormPageManage::farPageGivesBackItsItemsAndComesBackTheSame()
     QCOMPARE(scene->GetSearchResult()->items.size(), hits);
     QCOMPARE(first->grab().toImage(), before);
     QVERIFY(!view.Page(20)->GetPageScene()->IsBuilt());
+}
+
+// At 400 % only the top of the first page is on screen: its end line never
+// paints, yet a search finds and marks it (and the top line) at once.
+void TestFormPageManage::searchFindsTextOfThePartNeverShown()
+{
+    View view({View::AllPages(NamedPages(2))}, QSize(600, 300));
+    view.Act(ActionType_ZoomRate, 4.0);
+    QTRY_VERIFY(view.Settled());
+    FormOfdPage* first = view.Page(0);
+    QTRY_VERIFY(first->IsShown());
+    const QSharedPointer<OfdPageScene> scene = first->GetPageScene();
+    QVERIFY(scene->IsBuilt());
+    QVERIFY(!scene->IsTextPaintOver());
+
+    view.container->DealTextSearch(QStringLiteral("page 1"));
+    QVERIFY(scene->IsTextPaintOver());
+    QVERIFY(!scene->GetSearchResult().isNull());
+    QCOMPARE(scene->GetSearchResult()->items.size(), 2);
 }
 
 // What the user did on a page, or another view of its scene, keeps its
