@@ -1,5 +1,6 @@
 #include "ofd/model/ofdxmlpage.h"
 
+#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdpagelayer.h"
@@ -11,6 +12,7 @@
 #include "ofd/model/xmlnodeparse.h"
 
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -87,15 +89,27 @@ void OfdXmlPage::ParseInitPage()
         return;
     isInitParsed = true;
     const QuickParse extent = QuickParseExtent(contentData);
-    if (extent == QuickParse::None)
+    if (extent != QuickParse::None) {
+        QList<QString> names = {OfdXmlName::Area, OfdXmlName::Template};
+        XmlNodeParse parse;
+        if (extent == QuickParse::UpToContent)
+            parse.SetStopAtRootChild(OfdXmlName::Content);
+        OfdXmlStreamReader reader(contentData);
+        parse.ParseXml(reader, false, &names);
+        initNode = parse.DetachHeaderNode();
+    }
+    ReleaseLargeContent();
+}
+
+void OfdXmlPage::ReleaseLargeContent()
+{
+    // Small parts stay in the reader's cache and cost nothing here; a large
+    // one would be held by every page not yet shown.
+    if (contentData.size() <= OfdFileReader::MaxCachedXmlPartSize || pageInfo.isNull()
+        || pageInfo->contentPath.isEmpty() || GetFileManage().isNull())
         return;
-    QList<QString> names = {OfdXmlName::Area, OfdXmlName::Template};
-    XmlNodeParse parse;
-    if (extent == QuickParse::UpToContent)
-        parse.SetStopAtRootChild(OfdXmlName::Content);
-    OfdXmlStreamReader reader(contentData);
-    parse.ParseXml(reader, false, &names);
-    initNode = parse.DetachHeaderNode();
+    contentData = QByteArray();
+    contentReleased = true;
 }
 
 QRectF OfdXmlPage::GetPageArea(EN_OFD_AreaType area) const
@@ -140,7 +154,12 @@ void OfdXmlPage::ParseFullPage()
     if (isFullParsed)
         return;
     isFullParsed = true;
-    if (!OfdXml::PasrseXml(contentData))
+    if (contentReleased)
+        contentData = GetXmlFileContent(pageInfo->contentPath);
+    contentReleased = false;
+    // The tree and the objects are all that is needed from here on: the
+    // bytes go as soon as the tree is read.
+    if (!OfdXml::PasrseXml(std::move(contentData)))
         return;
 
     QSharedPointer<OfdXmlPageLayerGroup> group = QSharedPointer<OfdXmlPageLayerGroup>::create();
