@@ -1,6 +1,5 @@
 #include "ofd/model/ofdxmlpage.h"
 
-#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdpagelayer.h"
@@ -89,27 +88,15 @@ void OfdXmlPage::ParseInitPage()
         return;
     isInitParsed = true;
     const QuickParse extent = QuickParseExtent(contentData);
-    if (extent != QuickParse::None) {
-        QList<QString> names = {OfdXmlName::Area, OfdXmlName::Template};
-        XmlNodeParse parse;
-        if (extent == QuickParse::UpToContent)
-            parse.SetStopAtRootChild(OfdXmlName::Content);
-        OfdXmlStreamReader reader(contentData);
-        parse.ParseXml(reader, false, &names);
-        initNode = parse.DetachHeaderNode();
-    }
-    ReleaseLargeContent();
-}
-
-void OfdXmlPage::ReleaseLargeContent()
-{
-    // Small parts stay in the reader's cache and cost nothing here; a large
-    // one would be held by every page not yet shown.
-    if (contentData.size() <= OfdFileReader::MaxCachedXmlPartSize || pageInfo.isNull()
-        || pageInfo->contentPath.isEmpty() || GetFileManage().isNull())
+    if (extent == QuickParse::None)
         return;
-    contentData = QByteArray();
-    contentReleased = true;
+    QList<QString> names = {OfdXmlName::Area, OfdXmlName::Template};
+    XmlNodeParse parse;
+    if (extent == QuickParse::UpToContent)
+        parse.SetStopAtRootChild(OfdXmlName::Content);
+    OfdXmlStreamReader reader(contentData);
+    parse.ParseXml(reader, false, &names);
+    initNode = parse.DetachHeaderNode();
 }
 
 QRectF OfdXmlPage::GetPageArea(EN_OFD_AreaType area) const
@@ -154,9 +141,6 @@ void OfdXmlPage::ParseFullPage()
     if (isFullParsed)
         return;
     isFullParsed = true;
-    if (contentReleased)
-        contentData = GetXmlFileContent(pageInfo->contentPath);
-    contentReleased = false;
     // The tree and the objects are all that is needed from here on: the
     // bytes go as soon as the tree is read.
     if (!OfdXml::PasrseXml(std::move(contentData)))

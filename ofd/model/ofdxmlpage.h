@@ -26,8 +26,7 @@ class XmlNode;
 //   the page objects.
 // Content that is missing or does not parse leaves the page empty: zero page
 // box, no template references, no layers and an empty object collection.
-// The content bytes are let go after the full parse; a large part that the
-// document can read again is let go after the quick parse already.
+// The content bytes are let go once the full parse has read them.
 class OfdXmlPage : public OfdXml
 {
 public:
@@ -75,7 +74,6 @@ public:
     QSharedPointer<OfdPageItemManage> GetPageItemManage() const { return pageItems; }
 
 private:
-    void ReleaseLargeContent();
     void ParsePageTemplate(const QSharedPointer<OfdXmlPageLayerGroup>& group,
                            QSharedPointer<XmlNode> node);
     void ParsePageContent(const QSharedPointer<OfdXmlPageLayerGroup>& group,
@@ -84,9 +82,6 @@ private:
     QWeakPointer<OfdXmlPage> current;
     QSharedPointer<OfdPageInfo> pageInfo;
     QByteArray contentData;
-    // The bytes were let go after the quick parse; the full parse reads them
-    // again through the document.
-    bool contentReleased = false;
     QSharedPointer<XmlNode> initNode;
     bool isInitParsed = false;
     bool isFullParsed = false;

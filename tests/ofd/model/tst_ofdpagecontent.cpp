@@ -89,7 +89,7 @@ private slots:
     void brokenContentLeavesThePageEmpty_data();
     void brokenContentLeavesThePageEmpty();
     void openingParsesNoPageContent();
-    void largeContentIsReadAgainForTheFullParse();
+    void largeContentOutsideTheCacheStillParses();
     void parsePageCount();
     void stackingSlots_data();
     void stackingSlots();
@@ -279,9 +279,9 @@ void TestOfdPageContent::openingParsesNoPageContent()
     QVERIFY(!document->GetXmlPage(501)->IsFullParsed());
 }
 
-// A content part too large for the reader's cache is let go after the quick
-// parse; the full parse must still find every object of it.
-void TestOfdPageContent::largeContentIsReadAgainForTheFullParse()
+// A content part too large for the reader's cache is inflated anew on each
+// request and held by its page alone: both parses must still find all of it.
+void TestOfdPageContent::largeContentOutsideTheCacheStillParses()
 {
     const QString padding(int(OfdFileReader::MaxCachedXmlPartSize), QLatin1Char(' '));
     const QString inner = QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 50</ofd:PhysicalBox></ofd:Area>")
