@@ -241,13 +241,19 @@ QByteArray OfdFileReader::GetCurFileData() const
     return file.readAll();
 }
 
+bool OfdFileReader::IsUncachedXmlPart(const QString& path, qint64 size)
+{
+    return size > MaxCachedXmlPartSize && path.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive);
+}
+
 QByteArray OfdFileReader::GetFileContent(const QString& path)
 {
     auto it = contentCache.constFind(path);
     if (it != contentCache.constEnd())
         return it.value();
     const QByteArray bytes = Lookup(path, maxEntrySize, nullptr);
-    contentCache.insert(path, bytes);
+    if (!IsUncachedXmlPart(path, bytes.size()))
+        contentCache.insert(path, bytes);
     return bytes;
 }
 
@@ -271,7 +277,8 @@ QByteArray OfdFileReader::GetXmlFileContent(const QString& path)
         refusedXmlParts.insert(path);
         return emptyBytes;
     }
-    contentCache.insert(path, bytes);
+    if (bytes.size() <= MaxCachedXmlPartSize)
+        contentCache.insert(path, bytes);
     return bytes;
 }
 

@@ -21,8 +21,10 @@ class XmlNode;
 // leading "/" removed or added, then the one entry whose name differs only in
 // letter case (none when several do). The entry index is built once at open.
 // Every answer, empty ones included, is cached per request string for the
-// reader's lifetime. Entries larger than MaxEntrySize() are refused, XML
-// parts larger than MaxXmlPartSize.
+// reader's lifetime, except XML parts larger than MaxCachedXmlPartSize: their
+// callers parse them once and keep the tree, so they are inflated again on a
+// later request rather than held twice. Entries larger than MaxEntrySize()
+// are refused, XML parts larger than MaxXmlPartSize.
 class OfdFileReader
 {
 public:
@@ -65,6 +67,8 @@ public:
     // Largest XML part: markup past this size is a hostile package, not a
     // document, and parsing it would take minutes and gigabytes.
     static constexpr qint64 MaxXmlPartSize = qint64(64) * 1024 * 1024;
+    // Largest XML part kept in the cache.
+    static constexpr qint64 MaxCachedXmlPartSize = qint64(1) * 1024 * 1024;
 
 private:
     // Where an entry lies in the central directory, its sizes and, when the
@@ -82,6 +86,8 @@ private:
     };
 
     void GetAllZipInfo();
+    // An entry read as a file that is an XML part too large to cache.
+    static bool IsUncachedXmlPart(const QString& path, qint64 size);
     bool HoldsPackage() const;
     QByteArray Lookup(const QString& path, qint64 limit, bool* refused);
     // The one entry equal to path but for letter case and a leading "/".

@@ -5,6 +5,8 @@
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdtypedefine.h"
 
+#include <QVarLengthArray>
+
 const QString OfdHelper::Separator = QStringLiteral(" ");
 const QString OfdHelper::TextTrue = QStringLiteral("true");
 const QString OfdHelper::RepeatMarker = QStringLiteral("g");
@@ -49,13 +51,39 @@ QString OfdHelper::NumberListText(const QList<double>& values)
     return parts.join(Separator);
 }
 
+namespace {
+
+// The pieces SplitList would give, without a copy of each: every object of a
+// page reads a boundary and offsets, and a page can hold a hundred thousand.
+using TokenRefs = QVarLengthArray<QStringRef, 16>;
+
+void splitRefs(const QString& text, TokenRefs& tokens)
+{
+    const int n = text.size();
+    int start = -1;
+    for (int i = 0; i < n; ++i) {
+        if (OfdHelper::IsXmlSpace(text.at(i))) {
+            if (start >= 0) {
+                tokens.append(text.midRef(start, i - start));
+                start = -1;
+            }
+        } else if (start < 0) {
+            start = i;
+        }
+    }
+    if (start >= 0)
+        tokens.append(text.midRef(start));
+}
+
+} // namespace
+
 QRectF OfdHelper::PasrseRect(const QString& text)
 {
-    const QStringList tokens = SplitList(text);
+    TokenRefs tokens;
+    splitRefs(text, tokens);
     if (tokens.size() != 4)
         return QRectF(0, 0, 0, 0);
-    return QRectF(StringToFloat(tokens[0]), StringToFloat(tokens[1]), StringToFloat(tokens[2]),
-                  StringToFloat(tokens[3]));
+    return QRectF(tokens[0].toFloat(), tokens[1].toFloat(), tokens[2].toFloat(), tokens[3].toFloat());
 }
 
 QSharedPointer<QRectF> OfdHelper::PasrseRect2(const QString& text)
@@ -112,12 +140,13 @@ int OfdHelper::ParseColorValue(const QString& text, QList<float>& values)
 
 int OfdHelper::ParseDeltaDoubleValue(const QString& text, QList<double>& values)
 {
-    const QStringList tokens = SplitList(text);
+    TokenRefs tokens;
+    splitRefs(text, tokens);
     // 0 plain, 1 expecting the count, 2 expecting the value.
     int state = 0;
     qint64 count = 0;
     qint64 expanded = 0;
-    for (const QString& token : tokens) {
+    for (const QStringRef& token : tokens) {
         if (token == RepeatMarker) {
             state = 1;
             continue;

@@ -56,7 +56,7 @@ const QString OfdPageItemPath::Path_Rule_Even_Odd = QStringLiteral("Even-Odd");
 
 // ---- OfdPageItem
 
-OfdPageItem::OfdPageItem()
+OfdPageItem::OfdPageItem() : wiring(new Wiring)
 {
     MemoryTrace::inst();
 }
@@ -77,29 +77,40 @@ QSharedPointer<OfdPageItem> OfdPageItem::CreatePageItem(const QString& name)
     return QSharedPointer<OfdPageItem>();
 }
 
+void OfdPageItem::SetPageType(int type)
+{
+    wiring->pageType = type;
+}
+
 void OfdPageItem::SetFileManage(const QSharedPointer<OfdFileManageBase>& document)
 {
-    fileManage = document;
+    wiring->fileManage = document;
 }
 
 QSharedPointer<OfdFileManageBase> OfdPageItem::GetFileManage() const
 {
-    return fileManage.toStrongRef();
+    return wiring->fileManage.toStrongRef();
 }
 
 void OfdPageItem::SetPageBlock(const QSharedPointer<OfdXmlPageBlock>& block)
 {
-    pageBlock = block;
+    wiring->pageBlock = block;
 }
 
 QSharedPointer<OfdXmlPageBlock> OfdPageItem::GetPageBlock() const
 {
-    return pageBlock.toStrongRef();
+    return wiring->pageBlock.toStrongRef();
 }
 
 void OfdPageItem::SetGraphicsItemParent(const QSharedPointer<OfdGraphicsItemParent>& group)
 {
-    graphicsParent = group;
+    wiring->graphicsParent = group;
+}
+
+const OfdTypeCTM& OfdPageItem::GetCTM() const
+{
+    static const OfdTypeCTM unset;
+    return ctm ? *ctm : unset;
 }
 
 void OfdPageItem::ParseXml(QSharedPointer<XmlNode>& element)
@@ -112,8 +123,12 @@ void OfdPageItem::ParseXml(QSharedPointer<XmlNode>& element)
     visible = OfdHelper::ParseBoolAttr(node->GetAttr(QStringLiteral("Visible")), true);
     drawParam = node->GetAttr(OfdXmlName::DrawParam);
     const QString ctmText = node->GetAttr(PageItem_CTM);
-    if (!ctmText.isEmpty())
-        OfdHelper::GetCTMFromText(ctmText, ctm);
+    if (!ctmText.isEmpty()) {
+        OfdTypeCTM parsed;
+        OfdHelper::GetCTMFromText(ctmText, parsed);
+        if (parsed.IsValidate())
+            ctm.reset(new OfdTypeCTM(parsed));
+    }
     QSharedPointer<XmlNode> actionsNode = node->GetChildByName(QStringLiteral("Actions"));
     if (!actionsNode.isNull()) {
         actions = QSharedPointer<OfdActionManage>::create();

@@ -8,9 +8,13 @@
 #include <QByteArray>
 #include <QList>
 #include <QRectF>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QSharedPointer>
 #include <QString>
 #include <QWeakPointer>
+
+#include <memory>
 
 class OfdActionCallback;
 class OfdActionEventInfo;
@@ -59,8 +63,8 @@ public:
     // ---- wiring
     void SetCurrent(const QSharedPointer<OfdPageItem>& self) { current = self; }
     QSharedPointer<OfdPageItem> GetCurrent() const { return current.toStrongRef(); }
-    void SetPageType(int type) { pageType = type; }
-    int GetPageType() const { return pageType; }
+    void SetPageType(int type);
+    int GetPageType() const { return wiring->pageType; }
     void SetFileManage(const QSharedPointer<OfdFileManageBase>& document);
     QSharedPointer<OfdFileManageBase> GetFileManage() const;
     void SetPageBlock(const QSharedPointer<OfdXmlPageBlock>& block);
@@ -68,7 +72,10 @@ public:
     // The group of the composite object that holds the object; null at the
     // top of a layer.
     void SetGraphicsItemParent(const QSharedPointer<OfdGraphicsItemParent>& group);
-    QSharedPointer<OfdGraphicsItemParent> GetGraphicsItemParent() const { return graphicsParent; }
+    QSharedPointer<OfdGraphicsItemParent> GetGraphicsItemParent() const { return wiring->graphicsParent; }
+    // Takes other's page type, document, block and group at once: the
+    // objects of one block share them instead of a copy each.
+    void ShareWiring(const OfdPageItem& other) { wiring = other.wiring; }
 
     // ---- what the element says
     QSharedPointer<XmlNode> GetXmlNode() const { return node; }
@@ -76,7 +83,7 @@ public:
     // Millimetres; empty unless the attribute has exactly four numbers.
     QRectF GetBoundary() const { return boundary; }
     // Unset when the element has no CTM.
-    const OfdTypeCTM& GetCTM() const { return ctm; }
+    const OfdTypeCTM& GetCTM() const;
     bool IsVisible() const { return visible; }
     QString GetXmlAttr(const QString& name) const;
     QSharedPointer<XmlNode> GetClipsNode() const;
@@ -129,18 +136,27 @@ protected:
     // A new colour owned by this object, parsed from the element.
     QSharedPointer<OfdTypeFillColor> ParseColor(const QSharedPointer<XmlNode>& element);
 
+    // What the creator wires, shared by the objects of one block and copied
+    // when one of them is wired otherwise.
+    struct Wiring : QSharedData
+    {
+        int pageType = OfdPageType_Page;
+        QWeakPointer<OfdXmlPageBlock> pageBlock;
+        QWeakPointer<OfdFileManageBase> fileManage;
+        QSharedPointer<OfdGraphicsItemParent> graphicsParent;
+    };
+
+    // A page holds hundreds of thousands of objects: the fields are ordered
+    // to pack, and the rare matrix lives apart.
     QWeakPointer<OfdPageItem> current;
     QSharedPointer<XmlNode> node;
-    int id = 0;
-    QRectF boundary;
-    OfdTypeCTM ctm;
-    bool visible = true;
-    QString drawParam;
-    int pageType = OfdPageType_Page;
+    QSharedDataPointer<Wiring> wiring;
+    std::unique_ptr<OfdTypeCTM> ctm;
     QSharedPointer<OfdActionManage> actions;
-    QWeakPointer<OfdXmlPageBlock> pageBlock;
-    QWeakPointer<OfdFileManageBase> fileManage;
-    QSharedPointer<OfdGraphicsItemParent> graphicsParent;
+    QRectF boundary;
+    QString drawParam;
+    int id = 0;
+    bool visible = true;
 };
 
 // A "TextObject". Fill, Stroke, Italic, Weight, CharDirection, Font and Size
@@ -182,11 +198,11 @@ public:
 private:
     int font = 0;
     float size = 0;
+    int weight = 400;
+    int charDirection = 0;
     bool fill = true;
     bool stroke = false;
     bool italic = false;
-    int weight = 400;
-    int charDirection = 0;
     QSharedPointer<OfdTypeCGTransformManage> cgTransform;
     QSharedPointer<OfdTypeFillColor> fillColor;
     QSharedPointer<OfdTypeFillColor> strokeColor;

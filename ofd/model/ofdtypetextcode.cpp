@@ -121,33 +121,33 @@ OfdTypeTextCodeManage::~OfdTypeTextCodeManage() = default;
 
 void OfdTypeTextCodeManage::ParseXml(const QSharedPointer<XmlNode>& node)
 {
-    QSharedPointer<OfdTypeTextCode> code = QSharedPointer<OfdTypeTextCode>::create();
-    code->SetTextCodeIndex(textCodes.size());
+    OfdTypeTextCode code;
+    code.SetTextCodeIndex(textCodes.size());
     if (!textCodes.isEmpty()) {
         double x = 0;
         double y = 0;
-        textCodes.last()->GetLastPostion(x, y);
-        code->SetPrePostion(x, y);
+        textCodes.last().GetLastPostion(x, y);
+        code.SetPrePostion(x, y);
     }
-    code->ParseXml(node);
+    code.ParseXml(node);
     textCodes.append(code);
 }
 
 int OfdTypeTextCodeManage::GetCharCount() const
 {
     int count = 0;
-    for (const QSharedPointer<OfdTypeTextCode>& code : textCodes)
-        count += code->GetCharCount();
+    for (const OfdTypeTextCode& code : textCodes)
+        count += code.GetCharCount();
     return count;
 }
 
 bool OfdTypeTextCodeManage::GetChar(int i, QChar& ch, double& x, double& y, int shift) const
 {
     int j = i;
-    for (const QSharedPointer<OfdTypeTextCode>& code : textCodes) {
-        if (j < code->GetCharCount())
-            return code->GetChar(j, ch, x, y, shift);
-        j -= code->GetCharCount();
+    for (const OfdTypeTextCode& code : textCodes) {
+        if (j < code.GetCharCount())
+            return code.GetChar(j, ch, x, y, shift);
+        j -= code.GetCharCount();
     }
     return false;
 }
@@ -155,8 +155,8 @@ bool OfdTypeTextCodeManage::GetChar(int i, QChar& ch, double& x, double& y, int 
 QString OfdTypeTextCodeManage::GetText() const
 {
     QString text;
-    for (const QSharedPointer<OfdTypeTextCode>& code : textCodes)
-        text += code->GetText();
+    for (const OfdTypeTextCode& code : textCodes)
+        text += code.GetText();
     return text;
 }
 
@@ -173,12 +173,12 @@ QString OfdTypeTextCodeManage::GetTextDeltaY() const
 QString OfdTypeTextCodeManage::JoinDeltas(QString (OfdTypeTextCode::*deltas)() const) const
 {
     if (textCodes.size() == 1)
-        return (textCodes.first().data()->*deltas)();
+        return (textCodes.first().*deltas)();
     QString text;
-    for (const QSharedPointer<OfdTypeTextCode>& code : textCodes) {
+    for (const OfdTypeTextCode& code : textCodes) {
         if (!text.isEmpty())
             text += OfdHelper::Separator;
-        text += (code.data()->*deltas)();
+        text += (code.*deltas)();
     }
     return text;
 }
@@ -188,10 +188,10 @@ void OfdTypeTextCodeManage::GetCharPositions(const OfdTypeCGTransformManage* tra
 {
     out.clear();
     int first = 0;
-    for (const QSharedPointer<OfdTypeTextCode>& code : textCodes) {
+    for (const OfdTypeTextCode& code : textCodes) {
         if (first >= limit)
             break;
-        const int count = qMin(code->GetCharCount(), limit - first);
+        const int count = qMin(code.GetCharCount(), limit - first);
         auto isTail = [&](int local) {
             return local > 0 && transforms != nullptr && transforms->IsClusterTail(first + local);
         };
@@ -200,7 +200,7 @@ void OfdTypeTextCodeManage::GetCharPositions(const OfdTypeCGTransformManage* tra
             tails += isTail(local) ? 1 : 0;
         // Offsets written one per character place every character; fewer
         // offsets are one per run (what converters of ligature text write).
-        const int offsets = qMax(code->GetDeltaX().size(), code->GetDeltaY().size());
+        const int offsets = qMax(code.GetDeltaX().size(), code.GetDeltaY().size());
         const bool perRun = tails > 0 && offsets != count - 1;
         double x = 0;
         double y = 0;
@@ -210,7 +210,7 @@ void OfdTypeTextCodeManage::GetCharPositions(const OfdTypeCGTransformManage* tra
                 ++shift;
             } else {
                 QChar ch;
-                code->GetChar(local, ch, x, y, shift);
+                code.GetChar(local, ch, x, y, shift);
             }
             out.append(QPointF(x, y));
         }
@@ -220,12 +220,12 @@ void OfdTypeTextCodeManage::GetCharPositions(const OfdTypeCGTransformManage* tra
 
 float OfdTypeTextCodeManage::GetStartX() const
 {
-    return textCodes.isEmpty() ? 0.0f : float(textCodes.first()->GetX());
+    return textCodes.isEmpty() ? 0.0f : float(textCodes.first().GetX());
 }
 
 float OfdTypeTextCodeManage::GetStartY() const
 {
-    return textCodes.isEmpty() ? 0.0f : float(textCodes.first()->GetY());
+    return textCodes.isEmpty() ? 0.0f : float(textCodes.first().GetY());
 }
 
 // ---- OfdTypeCGTransform

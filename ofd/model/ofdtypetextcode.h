@@ -9,6 +9,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVector>
 
 #include <climits>
@@ -81,7 +82,8 @@ public:
     QString GetTextDeltaY() const;
     float GetStartX() const;
     float GetStartY() const;
-    const QList<QSharedPointer<OfdTypeTextCode> >& GetTextCodes() const { return textCodes; }
+    int GetTextCodeCount() const { return textCodes.size(); }
+    const OfdTypeTextCode& GetTextCode(int i) const { return textCodes.at(i); }
     // The position of every character, in mm, in character order. A run of
     // characters that one CGTransform draws with a different number of
     // glyphs stands at its first character's position; when a TextCode with
@@ -94,7 +96,9 @@ public:
 private:
     QString JoinDeltas(QString (OfdTypeTextCode::*deltas)() const) const;
 
-    QList<QSharedPointer<OfdTypeTextCode> > textCodes;
+    // Held inline: nearly every text object has one TextCode, and a page can
+    // hold a hundred thousand text objects.
+    QVarLengthArray<OfdTypeTextCode, 1> textCodes;
 };
 
 // One "CGTransform": the glyphs of the embedded font that draw a run of

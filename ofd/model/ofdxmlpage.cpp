@@ -11,6 +11,7 @@
 #include "ofd/model/xmlnodeparse.h"
 
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -140,7 +141,9 @@ void OfdXmlPage::ParseFullPage()
     if (isFullParsed)
         return;
     isFullParsed = true;
-    if (!OfdXml::PasrseXml(contentData))
+    // The tree and the objects are all that is needed from here on: the
+    // bytes go as soon as the tree is read.
+    if (!OfdXml::PasrseXml(std::move(contentData)))
         return;
 
     QSharedPointer<OfdXmlPageLayerGroup> group = QSharedPointer<OfdXmlPageLayerGroup>::create();

@@ -26,6 +26,7 @@ class XmlNode;
 //   the page objects.
 // Content that is missing or does not parse leaves the page empty: zero page
 // box, no template references, no layers and an empty object collection.
+// The content bytes are let go once the full parse has read them.
 class OfdXmlPage : public OfdXml
 {
 public:

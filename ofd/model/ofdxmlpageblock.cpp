@@ -51,6 +51,8 @@ void OfdXmlPageBlock::ParseXml(QSharedPointer<XmlNode>& node,
     const int pageType = GetPageType();
     const QSharedPointer<OfdFileManageBase> document = GetFileManage();
     const QSharedPointer<OfdXmlPageBlock> self = GetCurrent();
+    // The first object made here is wired; the others share its wiring.
+    QSharedPointer<OfdPageItem> wired;
     for (QSharedPointer<XmlNode> child : node->GetChildren()) {
         if (itemLimit->IsExhausted())
             return;
@@ -88,11 +90,16 @@ void OfdXmlPageBlock::ParseXml(QSharedPointer<XmlNode>& node,
             QSharedPointer<OfdPageItem> item = OfdPageItem::CreatePageItem(name);
             if (item.isNull() || !itemLimit->Take())
                 continue;
-            item->SetPageType(pageType);
             item->SetCurrent(item);
-            item->SetFileManage(document);
-            item->SetPageBlock(self);
-            item->SetGraphicsItemParent(group);
+            if (wired.isNull()) {
+                item->SetPageType(pageType);
+                item->SetFileManage(document);
+                item->SetPageBlock(self);
+                item->SetGraphicsItemParent(group);
+                wired = item;
+            } else {
+                item->ShareWiring(*wired);
+            }
             item->ParseXml(child);
             AddGraphicUnit(item);
         }

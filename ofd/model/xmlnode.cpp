@@ -3,6 +3,8 @@
 
 #include "common/qthelper.h"
 
+#include <QVarLengthArray>
+
 namespace {
 
 const QString kIdAttr = QStringLiteral("ID");
@@ -155,12 +157,52 @@ bool GetNextLevelNodeInfo(const QString& target, const QString& base, int& depth
 
 // ------------------------------------------------------------------ XmlNode
 
+namespace {
+
+// A node whose destructor is letting its children go. A child that lives on
+// turns its id into text, and the parent's id may need the parents' that
+// are being destroyed too; their weak links no longer answer, these do.
+struct DyingNode
+{
+    const XmlNode* node;
+    const QWeakPointer<XmlNode>* self;
+    const DyingNode* up;
+};
+thread_local const DyingNode* dyingNodes = nullptr;
+
+void appendSegment(QString& out, int depth, int index)
+{
+    char own[32];
+    const int size = qsnprintf(own, sizeof own, "%d:%d", depth, index);
+    out.append(QLatin1String(own, size));
+}
+
+} // namespace
+
 XmlNode::XmlNode()
     : nameSpace(QStringLiteral("ofd"))
 {
 }
 
-XmlNode::~XmlNode() {}
+XmlNode::~XmlNode()
+{
+    if (children.isEmpty())
+        return;
+    DyingNode frame{this, &current, dyingNodes};
+    dyingNodes = &frame;
+    for (QSharedPointer<XmlNode>& child : children) {
+        if (child->idKind != IdUnderParent || !(child->parent == current)) {
+            child.reset();
+            continue;
+        }
+        const QWeakPointer<XmlNode> watch = child;
+        child.reset();
+        const QSharedPointer<XmlNode> kept = watch.toStrongRef();
+        if (kept)
+            kept->KeepIdAsText();
+    }
+    dyingNodes = frame.up;
+}
 
 QSharedPointer<XmlNode> XmlNode::Create(const QString& name)
 {
@@ -344,12 +386,19 @@ double XmlNode::GetAttr_Double(const QString& attrName, double def) const
 
 // ---- children
 
+void XmlNode::SetParent(const QSharedPointer<XmlNode>& p)
+{
+    if (idKind == IdUnderParent && !(parent == p.toWeakRef()))
+        KeepIdAsText();
+    parent = p;
+}
+
 void XmlNode::appendChildNode(const QSharedPointer<XmlNode>& child, bool number)
 {
     child->SetParent(current.toStrongRef());
     children.append(child);
     if (number)
-        child->SetNodeId(GetNodeLevel() + 1, children.size() - 1);
+        child->Renumber(GetNodeLevel() + 1, children.size() - 1, true);
 }
 
 QSharedPointer<XmlNode> XmlNode::AddChild(QSharedPointer<XmlNode> child, bool number)
@@ -442,8 +491,11 @@ QSharedPointer<XmlNode> XmlNode::GetChildByAttrId(const QString& childName,
 QSharedPointer<XmlNode> XmlNode::RemoveChildByName(const QString& childName)
 {
     for (int i = 0; i < children.size(); ++i) {
-        if (children[i]->name == childName)
+        if (children[i]->name == childName) {
+            if (children[i]->idKind == IdUnderParent && children[i]->parent == current)
+                children[i]->KeepIdAsText();
             return children.takeAt(i);
+        }
     }
     return QSharedPointer<XmlNode>();
 }
@@ -455,6 +507,8 @@ bool XmlNode::RemoveFromParent()
         return false;
     for (int i = 0; i < p->children.size(); ++i) {
         if (p->children[i].data() == this) {
+            if (idKind == IdUnderParent)
+                KeepIdAsText();
             p->children.removeAt(i);
             return true;
         }
@@ -464,27 +518,161 @@ bool XmlNode::RemoveFromParent()
 
 // ---- NodeId and tree search
 
+QString XmlNode::GetNodeId() const
+{
+    switch (idKind) {
+    case IdNone:
+        return QString();
+    case IdText:
+        return idText;
+    default:
+        break;
+    }
+    // Up to the first node that holds its whole id, then down again.
+    QVarLengthArray<const XmlNode*, 32> chain;
+    const XmlNode* node = this;
+    QString base;
+    for (;;) {
+        chain.append(node);
+        if (node->idKind != IdUnderParent)
+            break;
+        const QSharedPointer<XmlNode> up = node->parent.toStrongRef();
+        const XmlNode* next = up.data();
+        for (const DyingNode* d = dyingNodes; next == nullptr && d != nullptr; d = d->up) {
+            if (*d->self == node->parent)
+                next = d->node;
+        }
+        if (next == nullptr)
+            break; // cannot happen: a parent that goes turns its children's ids into text
+        if (next->idKind == IdNone || next->idKind == IdText) {
+            base = next->idKind == IdText ? next->idText : QString();
+            break;
+        }
+        node = next;
+    }
+    QString id = base;
+    id.reserve(base.size() + chain.size() * 8);
+    for (int i = chain.size() - 1; i >= 0; --i) {
+        const XmlNode* link = chain[i];
+        if (link->idKind == IdUnderParent)
+            id.append(QLatin1Char('*'));
+        appendSegment(id, link->idDepth, link->idIndex);
+    }
+    return id;
+}
+
+void XmlNode::SetNodeId(const QString& value)
+{
+    // The children's ids were made from the old one.
+    for (const QSharedPointer<XmlNode>& child : qAsConst(children)) {
+        if (child->idKind == IdUnderParent && child->parent == current)
+            child->KeepIdAsText();
+    }
+    idText = value;
+    idKind = IdText;
+}
+
+void XmlNode::KeepIdAsText()
+{
+    // The children's ids follow this one, which keeps its value.
+    idText = GetNodeId();
+    idKind = IdText;
+}
+
 void XmlNode::SetNodeId(int depth, int index)
 {
-    // Made in one allocation of the exact size: a page holds a NodeId for
-    // every element.
-    char own[32];
-    const int ownSize = qsnprintf(own, sizeof own, "%d:%d", depth, index);
-    QSharedPointer<XmlNode> p = parent.toStrongRef();
-    QString id;
-    id.reserve((p ? p->nodeId.size() + 1 : 0) + ownSize);
+    const QSharedPointer<XmlNode> p = parent.toStrongRef();
+    bool listed = false;
     if (p) {
-        id.append(p->nodeId);
+        for (const QSharedPointer<XmlNode>& sibling : qAsConst(p->children)) {
+            if (sibling.data() == this) {
+                listed = true;
+                break;
+            }
+        }
+    }
+    Renumber(depth, index, listed);
+}
+
+void XmlNode::Renumber(int depth, int index, bool listed)
+{
+    if (IsPlainSubtree()) {
+        Number(depth, index, listed);
+        return;
+    }
+    // A node listed under another than its parent takes its id after its
+    // parent's as that stands when the walk reaches it: numbered already or
+    // not yet. Ids made on demand would all read the new ones, so the
+    // subtree is held as text first and numbered as text.
+    FreezeSubtree();
+    NumberAsText(depth, index);
+}
+
+bool XmlNode::IsPlainSubtree() const
+{
+    for (const QSharedPointer<XmlNode>& child : children) {
+        if (!(child->parent == current) || !child->IsPlainSubtree())
+            return false;
+    }
+    return true;
+}
+
+void XmlNode::FreezeSubtree()
+{
+    if (idKind == IdUnderParent)
+        KeepIdAsText();
+    for (const QSharedPointer<XmlNode>& child : qAsConst(children))
+        child->FreezeSubtree();
+}
+
+void XmlNode::NumberAsText(int depth, int index)
+{
+    const QSharedPointer<XmlNode> p = parent.toStrongRef();
+    QString id;
+    if (p) {
+        id = p->GetNodeId();
         id.append(QLatin1Char('*'));
     }
-    id.append(QLatin1String(own, ownSize));
-    nodeId = id;
+    appendSegment(id, depth, index);
+    idText = id;
+    idKind = IdText;
     for (int i = 0; i < children.size(); ++i)
-        children[i]->SetNodeId(depth + 1, i);
+        children[i]->NumberAsText(depth + 1, i);
+}
+
+void XmlNode::Number(int depth, int index, bool listed)
+{
+    const QSharedPointer<XmlNode> p = parent.toStrongRef();
+    if (!p) {
+        idKind = IdOwn;
+        idText = QString();
+    } else if (listed) {
+        idKind = IdUnderParent;
+        idText = QString();
+    } else {
+        // Not among its parent's children: nothing would tell it when the
+        // parent's id changes. Read before this node changes: the parent's
+        // id may be made from it.
+        QString id = p->GetNodeId();
+        id.append(QLatin1Char('*'));
+        appendSegment(id, depth, index);
+        idText = id;
+        idKind = IdText;
+    }
+    idDepth = depth;
+    idIndex = index;
+    for (int i = 0; i < children.size(); ++i)
+        children[i]->Number(depth + 1, i, true);
 }
 
 bool XmlNode::GetNodeInfo(int& depth, int& index) const
 {
+    if (idKind == IdOwn || idKind == IdUnderParent) {
+        depth = idDepth;
+        index = idIndex;
+        return true;
+    }
+    const QString& nodeId = idText;
     const int star = nodeId.lastIndexOf(QLatin1Char('*'));
     return parseNodeIdSegment(star >= 0 ? nodeId.mid(star + 1) : nodeId, depth, index);
 }
@@ -497,15 +685,30 @@ int XmlNode::GetNodeLevel() const
     return depth;
 }
 
+QString XmlNode::ChildId(const XmlNode& child, const QString& ownId) const
+{
+    if (child.idKind != IdUnderParent || !(child.parent == current))
+        return child.GetNodeId();
+    QString id = ownId;
+    id.append(QLatin1Char('*'));
+    appendSegment(id, child.idDepth, child.idIndex);
+    return id;
+}
+
 QSharedPointer<XmlNode> XmlNode::GetNodeById(const QString& id)
 {
-    if (nodeId == id)
+    return FindById(id, GetNodeId());
+}
+
+QSharedPointer<XmlNode> XmlNode::FindById(const QString& id, const QString& ownId)
+{
+    if (ownId == id)
         return current.toStrongRef();
-    if (id.size() < nodeId.size())
+    if (id.size() < ownId.size())
         return QSharedPointer<XmlNode>();
-    const QList<QSharedPointer<XmlNode> > list = children;
+    const QVector<QSharedPointer<XmlNode> > list = children;
     for (const QSharedPointer<XmlNode>& child : list) {
-        QSharedPointer<XmlNode> hit = child->GetNodeById(id);
+        QSharedPointer<XmlNode> hit = child->FindById(id, ChildId(*child, ownId));
         if (hit)
             return hit;
     }
@@ -514,16 +717,24 @@ QSharedPointer<XmlNode> XmlNode::GetNodeById(const QString& id)
 
 void XmlNode::GetNode(QList<QSharedPointer<XmlNode> >& list, const QString& id, int index)
 {
-    if (nodeId == id) {
-        if (index < 0)
-            list.append(children);
-        else if (index < children.size())
+    FindNodes(list, id, index, GetNodeId());
+}
+
+void XmlNode::FindNodes(QList<QSharedPointer<XmlNode> >& list, const QString& id, int index,
+                        const QString& ownId)
+{
+    if (ownId == id) {
+        if (index < 0) {
+            for (const QSharedPointer<XmlNode>& child : qAsConst(children))
+                list.append(child);
+        } else if (index < children.size()) {
             list.append(children[index]);
+        }
     }
-    if (nodeId.size() < id.size()) {
-        const QList<QSharedPointer<XmlNode> > copy = children;
+    if (ownId.size() < id.size()) {
+        const QVector<QSharedPointer<XmlNode> > copy = children;
         for (const QSharedPointer<XmlNode>& child : copy)
-            child->GetNode(list, id, index);
+            child->FindNodes(list, id, index, ChildId(*child, ownId));
     }
 }
 
@@ -550,7 +761,7 @@ QSharedPointer<XmlNode> XmlNode::GetNodeByName(const QString& nodeName, XmlNodeS
     XmlNodeSearchLevel next = level.GetNextLevel();
     if (!next.IsValidate())
         return QSharedPointer<XmlNode>();
-    const QList<QSharedPointer<XmlNode> > list = children;
+    const QVector<QSharedPointer<XmlNode> > list = children;
     for (const QSharedPointer<XmlNode>& child : list) {
         QSharedPointer<XmlNode> hit = child->GetNodeByName(nodeName, next);
         if (hit)
@@ -563,7 +774,7 @@ QSharedPointer<XmlNode> XmlNode::GetNodeByAttrId(const QString& nodeName, const 
 {
     if (name == nodeName && GetAttr(kIdAttr) == id)
         return current.toStrongRef();
-    const QList<QSharedPointer<XmlNode> > list = children;
+    const QVector<QSharedPointer<XmlNode> > list = children;
     for (const QSharedPointer<XmlNode>& child : list) {
         QSharedPointer<XmlNode> hit = child->GetNodeByAttrId(nodeName, id);
         if (hit)
@@ -575,6 +786,7 @@ QSharedPointer<XmlNode> XmlNode::GetNodeByAttrId(const QString& nodeName, const 
 QSharedPointer<XmlNode> XmlNode::GetOrCreateNode(const QString& id, bool& created)
 {
     created = false;
+    QString nodeId = GetNodeId();
     if (nodeId == id)
         return current.toStrongRef();
     if (!id.startsWith(nodeId + QLatin1Char('*')))
@@ -585,31 +797,37 @@ QSharedPointer<XmlNode> XmlNode::GetOrCreateNode(const QString& id, bool& create
         return node;
     for (;;) {
         QSharedPointer<XmlNode> next;
+        QString nextId;
         for (const QSharedPointer<XmlNode>& child : qAsConst(node->children)) {
-            if (child->nodeId == id)
+            const QString childId = node->ChildId(*child, nodeId);
+            if (childId == id)
                 return child;
-            if (id.startsWith(child->nodeId + QLatin1Char('*'))) {
+            if (id.startsWith(childId + QLatin1Char('*'))) {
                 next = child;
+                nextId = childId;
                 break;
             }
         }
         if (next) {
             node = next;
+            nodeId = nextId;
             continue;
         }
         int depth = 0, index = 0;
-        if (!GetNextLevelNodeInfo(id, node->nodeId, depth, index) || index < 0)
+        if (!GetNextLevelNodeInfo(id, nodeId, depth, index) || index < 0)
             return QSharedPointer<XmlNode>();
         while (node->children.size() <= index) {
             QSharedPointer<XmlNode> child = Create();
             node->appendChildNode(child, false);
-            child->SetNodeId(depth, node->children.size() - 1);
+            child->Number(depth, node->children.size() - 1, true);
             created = true;
         }
-        node = node->children[index];
-        if (node->nodeId == id)
+        const QSharedPointer<XmlNode> target = node->children[index];
+        nodeId = node->ChildId(*target, nodeId);
+        node = target;
+        if (nodeId == id)
             return node;
-        if (!id.startsWith(node->nodeId + QLatin1Char('*')))
+        if (!id.startsWith(nodeId + QLatin1Char('*')))
             return QSharedPointer<XmlNode>(); // the existing child does not lead there
     }
 }

@@ -46,6 +46,8 @@ public:
 // A node keeps prefix, local name, namespace URI, text, attributes in
 // insertion order, children, the namespace declarations read on it and a
 // positional NodeId ("0:0*1:3*2:0": depth:index segments from the root).
+// Ids are not kept up to date: a node moved, removed or whose parent's id was
+// set by hand keeps the id it had; numbering a node numbers its subtree.
 // Names match by local name, case-sensitively. Every node put under a
 // QSharedPointer needs SetCurrent(node) so it can hand itself out and parent
 // its children; nodes made here and by the parser have it.
@@ -78,11 +80,11 @@ public:
     void SetText(const QString& value) { text = value; }
     QString GetText() const { return text; }
     bool IsHaveText() const { return !text.isEmpty(); }
-    void SetNodeId(const QString& value) { nodeId = value; }
-    QString GetNodeId() const { return nodeId; }
+    void SetNodeId(const QString& value);
+    QString GetNodeId() const;
     void SetCurrent(const QSharedPointer<XmlNode>& self) { current = self; }
     QSharedPointer<XmlNode> GetCurrent() const { return current.toStrongRef(); }
-    void SetParent(const QSharedPointer<XmlNode>& p) { parent = p; }
+    void SetParent(const QSharedPointer<XmlNode>& p);
     QSharedPointer<XmlNode> GetParent() const { return parent.toStrongRef(); }
     void SetNameSpaceAttr(const QVector<QXmlStreamNamespaceDeclaration>& declarations);
     const QList<QSharedPointer<NamePair> >& GetNameSpaceAttrs() const { return nameSpaceAttrs; }
@@ -131,7 +133,7 @@ public:
     QSharedPointer<XmlNode> GetChildByAttrId(const QString& name, const QString& id) const;
     QSharedPointer<XmlNode> RemoveChildByName(const QString& name);
     bool RemoveFromParent();
-    const QList<QSharedPointer<XmlNode> >& GetChildren() const { return children; }
+    const QVector<QSharedPointer<XmlNode> >& GetChildren() const { return children; }
     int GetChildCount() const { return children.size(); }
 
     // ---- NodeId and tree search
@@ -159,23 +161,54 @@ public:
     void AppendIndent(QString& out);
 
 private:
+    // How the NodeId is held. A page numbers hundreds of thousands of
+    // nodes, so a numbered node keeps its own "depth:index" and makes the
+    // rest from its parent's id on demand; it keeps a text instead wherever
+    // that would no longer give the id it was given (set by hand, its parent
+    // renamed, itself moved or removed, its parent gone).
+    enum IdKind : quint8 {
+        IdNone,        // never numbered: a null id
+        IdOwn,         // numbered without a parent: "depth:index"
+        IdUnderParent, // the parent's id, "*", "depth:index"; in the parent's children
+        IdText         // idText
+    };
+
     void appendChildNode(const QSharedPointer<XmlNode>& child, bool number);
+    // Numbers this node, then its children after it. listed: this node is
+    // known to be among its parent's children.
+    void Renumber(int depth, int index, bool listed);
+    // Every node below has the node that lists it as its parent.
+    bool IsPlainSubtree() const;
+    void FreezeSubtree();
+    void NumberAsText(int depth, int index);
+    // Renumber for a plain subtree: ids made on demand.
+    void Number(int depth, int index, bool listed);
+    // Makes the id a text of its own, as it is now.
+    void KeepIdAsText();
+    // The id of child, a child of this node whose id is ownId.
+    QString ChildId(const XmlNode& child, const QString& ownId) const;
+    QSharedPointer<XmlNode> FindById(const QString& id, const QString& ownId);
+    void FindNodes(QList<QSharedPointer<XmlNode> >& list, const QString& id, int index,
+                   const QString& ownId);
     // The declaration line and the element, this node's own values escaped
     // or (plain) as they are.
     QString CreateDocument(bool indent, bool plain);
 
-    QString nodeId;
     QString nameSpaceUrl;
     QString nameSpace;
     QString name;
     QString text;
     // Held inline: a page keeps hundreds of thousands of them.
     QVector<NamePair> attrs;
-    QList<QSharedPointer<XmlNode> > children;
+    QVector<QSharedPointer<XmlNode> > children;
     QWeakPointer<XmlNode> current;
     QWeakPointer<XmlNode> parent;
-    bool plainText = false;
     QList<QSharedPointer<NamePair> > nameSpaceAttrs;
+    QString idText;
+    int idDepth = 0;
+    int idIndex = 0;
+    IdKind idKind = IdNone;
+    bool plainText = false;
 };
 
 // The segment of target that follows base ("depth:index"); false when there

@@ -134,14 +134,39 @@ QString XmlNodeParse::Shared(const QStringRef& text)
         return QString();
     if (text.size() > MaxSharedLength)
         return text.toString();
-    // Looked up without a copy; copied once when new.
-    const QString probe = QString::fromRawData(text.unicode(), text.size());
-    const auto it = shared.constFind(probe);
-    if (it != shared.constEnd())
-        return *it;
+    if (sharedSlots.isEmpty())
+        sharedSlots.resize(64);
+    int mask = sharedSlots.size() - 1;
+    int slot = int(qHash(text) & uint(mask));
+    for (;;) {
+        const QString& held = sharedSlots.at(slot);
+        if (held.isNull())
+            break;
+        if (held == text)
+            return held;
+        slot = (slot + 1) & mask;
+    }
     const QString copy = text.toString();
-    if (shared.size() < MaxSharedCount)
-        shared.insert(copy);
+    if (sharedCount >= MaxSharedCount)
+        return copy;
+    if (2 * (sharedCount + 1) > sharedSlots.size()) {
+        QVector<QString> grown(2 * sharedSlots.size());
+        mask = grown.size() - 1;
+        for (const QString& held : qAsConst(sharedSlots)) {
+            if (held.isNull())
+                continue;
+            int k = int(qHash(held) & uint(mask));
+            while (!grown.at(k).isNull())
+                k = (k + 1) & mask;
+            grown[k] = held;
+        }
+        sharedSlots.swap(grown);
+        slot = int(qHash(text) & uint(mask));
+        while (!sharedSlots.at(slot).isNull())
+            slot = (slot + 1) & mask;
+    }
+    sharedSlots[slot] = copy;
+    ++sharedCount;
     return copy;
 }
 

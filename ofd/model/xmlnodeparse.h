@@ -3,7 +3,7 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QSet>
+#include <QVector>
 #include <QSharedPointer>
 #include <QString>
 #include <QXmlStreamReader>
@@ -63,7 +63,10 @@ private:
 
     QSharedPointer<XmlNode> headerNode;
     QString stopAtRootChild;
-    QSet<QString> shared;
+    // The shared strings, looked up by a QStringRef without making a string
+    // of it: open addressing, null slots free, at most half full.
+    QVector<QString> sharedSlots;
+    int sharedCount = 0;
 };
 
 #endif // XMLNODEPARSE_H

@@ -79,7 +79,7 @@ void OfdCreatorRoot::ReplaceDocInfo(const QSharedPointer<XmlNode>& docInfo, int 
 {
     // The element keeps its place after DocRoot; only its content changes.
     QSharedPointer<XmlNode> info = GetDocInfoNode(doc);
-    const QList<QSharedPointer<XmlNode> > oldChildren = info->GetChildren();
+    const QVector<QSharedPointer<XmlNode> > oldChildren = info->GetChildren();
     for (const QSharedPointer<XmlNode>& child : oldChildren)
         child->RemoveFromParent();
     for (const QSharedPointer<XmlNode>& child : docInfo->GetChildren())

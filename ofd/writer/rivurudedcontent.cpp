@@ -71,7 +71,7 @@ RivUruded::WalkResult RivUruded::AdjustContent(const QSharedPointer<XmlNode>& no
         }
     }
     if (result == KeepNode) {
-        const QList<QSharedPointer<XmlNode> > children = node->GetChildren();
+        const QVector<QSharedPointer<XmlNode> > children = node->GetChildren();
         for (const QSharedPointer<XmlNode>& child : children) {
             const WalkResult childResult = AdjustContent(child, scope, false);
             if (childResult == RemoveNode) {

@@ -66,7 +66,7 @@ QStringList unresolvedReferences(OfdFileManage& document)
             const QSharedPointer<XmlNode> node = pending.takeLast();
             if (node.isNull())
                 continue;
-            pending.append(node->GetChildren());
+            pending.append(node->GetChildren().toList());
             const QString font = node->GetAttr(QStringLiteral("Font"));
             if (!font.isNull()) {
                 const QSharedPointer<OfdTypeFont> record = document.GetFont(InputFontId(font.toInt()));

@@ -1,4 +1,5 @@
 #include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdpageitem.h"
@@ -88,6 +89,7 @@ private slots:
     void brokenContentLeavesThePageEmpty_data();
     void brokenContentLeavesThePageEmpty();
     void openingParsesNoPageContent();
+    void largeContentOutsideTheCacheStillParses();
     void parsePageCount();
     void stackingSlots_data();
     void stackingSlots();
@@ -275,6 +277,28 @@ void TestOfdPageContent::openingParsesNoPageContent()
     shown->ParseFullPage();
     QCOMPARE(shown->GetPageItemManage()->GetCount(), 2);
     QVERIFY(!document->GetXmlPage(501)->IsFullParsed());
+}
+
+// A content part too large for the reader's cache is inflated anew on each
+// request and held by its page alone: both parses must still find all of it.
+void TestOfdPageContent::largeContentOutsideTheCacheStillParses()
+{
+    const QString padding(int(OfdFileReader::MaxCachedXmlPartSize), QLatin1Char(' '));
+    const QString inner = QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 50</ofd:PhysicalBox></ofd:Area>")
+                          + content(layer(path(5) + padding + path(6)));
+    QSharedPointer<OfdFileManage> document = OfdFixture::Open(OfdFixture::Package({inner, inner}));
+    const QSharedPointer<OfdXmlPage> page = document->GetXmlPage(2);
+    QVERIFY(page);
+    QCOMPARE(page->GetPageArea(OFD_AreaType_PhysicalBox), QRectF(0, 0, 100, 50));
+    const QString contentPath = QStringLiteral("Doc_0/Pages/Page_1/Content.xml");
+    const QByteArray first = document->GetFileReader()->GetXmlFileContent(contentPath);
+    QVERIFY(first.size() > OfdFileReader::MaxCachedXmlPartSize);
+    QCOMPARE(document->GetFileReader()->GetXmlFileContent(contentPath), first);
+    page->ParseFullPage();
+    QCOMPARE(ids(page->GetPageItemManage()->items), QList<int>({5, 6}));
+    QCOMPARE(ids(document->GetXmlPage(1)->GetPageItemManage()->items), QList<int>());
+    document->GetXmlPage(1)->ParseFullPage();
+    QCOMPARE(ids(document->GetXmlPage(1)->GetPageItemManage()->items), QList<int>({5, 6}));
 }
 
 void TestOfdPageContent::parsePageCount()

@@ -101,6 +101,7 @@ private slots:
     void createPageItem();
     void baseAttributes_data();
     void baseAttributes();
+    void objectsOfOneBlockAreWiredAlike();
     void pathStrokeInheritsFromDrawParam_data();
     void pathStrokeInheritsFromDrawParam();
     void fillRule_data();
@@ -157,6 +158,34 @@ void TestOfdPageItem::baseAttributes()
     QCOMPARE(item->IsVisible(), visible);
     QCOMPARE(item->GetCTM().GetCTMText(), ctm);
     QCOMPARE(item->GetCTM().IsValidate(), !ctm.isEmpty());
+}
+
+// The objects of one block share one wiring: re-wiring one of them must
+// leave the others as they were.
+void TestOfdPageItem::objectsOfOneBlockAreWiredAlike()
+{
+    QSharedPointer<OfdFileManage> document;
+    const QList<QSharedPointer<OfdPageItem> > items = parse(
+        document, QStringLiteral("<ofd:ImageObject ID=\"1\"/><ofd:PathObject ID=\"2\"/>"
+                                 "<ofd:TextObject ID=\"3\"/>"));
+    QCOMPARE(items.size(), 3);
+    for (const QSharedPointer<OfdPageItem>& item : items) {
+        QCOMPARE(item->GetFileManage(), QSharedPointer<OfdFileManageBase>(document));
+        QVERIFY(item->GetPageBlock());
+        QCOMPARE(item->GetPageBlock(), items[0]->GetPageBlock());
+        QCOMPARE(item->GetPageType(), int(OfdPageType_Page));
+        QCOMPARE(item->GetCurrent(), item);
+    }
+    const int otherType = OfdPageType_Page + 1;
+    items[1]->SetPageType(otherType);
+    items[1]->SetFileManage(QSharedPointer<OfdFileManageBase>());
+    QCOMPARE(items[1]->GetPageType(), otherType);
+    QVERIFY(items[1]->GetFileManage().isNull());
+    QVERIFY(items[1]->GetPageBlock());
+    for (int i : {0, 2}) {
+        QCOMPARE(items[i]->GetPageType(), int(OfdPageType_Page));
+        QCOMPARE(items[i]->GetFileManage(), QSharedPointer<OfdFileManageBase>(document));
+    }
 }
 
 void TestOfdPageItem::pathStrokeInheritsFromDrawParam_data()

@@ -20,6 +20,7 @@ private slots:
     void idLookups();
     void getOrCreateNodeFillsTheGap();
     void getOrCreateNodeDoesNotConfusePrefixes();
+    void idsStayAsTheyWereGiven();
     void removal();
     void nodeWithoutSelfLinkCannotParent();
 };
@@ -245,6 +246,80 @@ void TestXmlNode::getOrCreateNodeDoesNotConfusePrefixes()
     hit = root->GetOrCreateNode(QStringLiteral("0:0*1:10*2:0"), created);
     QVERIFY(!created);
     QCOMPARE(hit->GetParent()->GetName(), QStringLiteral("C10"));
+}
+
+// An id is the text it was when given: what happens around a node later
+// (its parent renamed, itself moved or removed, its parents gone) leaves it.
+void TestXmlNode::idsStayAsTheyWereGiven()
+{
+    NodePtr root = XmlNode::Create(QStringLiteral("R"));
+    NodePtr a = root->AddChildByName(QStringLiteral("A"), false);
+    NodePtr a0 = a->AddChildByName(QStringLiteral("A0"), false);
+    NodePtr a00 = a0->AddChildByName(QStringLiteral("A00"), false);
+    NodePtr b = root->AddChildByName(QStringLiteral("B"), false);
+    NodePtr b0 = b->AddChildByName(QStringLiteral("B0"), false);
+    NodePtr c = root->AddChildByName(QStringLiteral("C"), false);
+    root->ResetNodeId();
+
+    a->SetNodeId(QStringLiteral("renamed"));
+    QCOMPARE(a->GetNodeId(), QStringLiteral("renamed"));
+    QCOMPARE(a0->GetNodeId(), QStringLiteral("0:0*1:0*2:0"));
+    QCOMPARE(a00->GetNodeId(), QStringLiteral("0:0*1:0*2:0*3:0"));
+    QCOMPARE(root->GetNodeById(QStringLiteral("renamed")), a);
+    QCOMPARE(root->GetNodeById(QStringLiteral("0:0*1:0*2:0*3:0")), a00);
+    QList<NodePtr> found;
+    root->GetNode(found, QStringLiteral("0:0*1:0*2:0"), -1);
+    QCOMPARE(found, QList<NodePtr>{a00});
+
+    // Moved under c, still listed under b: numbering either reaches it, and
+    // it takes its id after c's.
+    c->AddChild(b0, false);
+    QCOMPARE(b0->GetNodeId(), QStringLiteral("0:0*1:1*2:0"));
+    root->SetNodeId(QStringLiteral("top"));
+    QCOMPARE(b->GetNodeId(), QStringLiteral("0:0*1:1"));
+    c->SetNodeId(4, 7);
+    QCOMPARE(c->GetNodeId(), QStringLiteral("top*4:7"));
+    QCOMPARE(b0->GetNodeId(), QStringLiteral("top*4:7*5:0"));
+    b->SetNodeId(1, 1);
+    QCOMPARE(b->GetNodeId(), QStringLiteral("top*1:1"));
+    QCOMPARE(b0->GetNodeId(), QStringLiteral("top*4:7*2:0"));
+
+    // Removed, then the old parent renumbered.
+    QCOMPARE(root->RemoveChildByName(QStringLiteral("B")), b);
+    root->ResetNodeId();
+    QCOMPARE(b->GetNodeId(), QStringLiteral("top*1:1"));
+    QCOMPARE(c->GetNodeId(), QStringLiteral("0:0*1:1"));
+    QCOMPARE(b0->GetNodeId(), QStringLiteral("0:0*1:1*2:0"));
+    QVERIFY(c->RemoveFromParent());
+    root->SetNodeId(2, 2);
+    QCOMPARE(c->GetNodeId(), QStringLiteral("0:0*1:1"));
+    QCOMPARE(b0->GetNodeId(), QStringLiteral("0:0*1:1*2:0"));
+    bool created = true;
+    QCOMPARE(root->GetOrCreateNode(QStringLiteral("2:2*3:0*4:0*5:0"), created), a00);
+    QVERIFY(!created);
+
+    // Kept alone while every node above it goes.
+    NodePtr kept = a00;
+    a.reset();
+    a0.reset();
+    a00.reset();
+    root.reset();
+    QVERIFY(kept->GetParent().isNull());
+    QCOMPARE(kept->GetNodeId(), QStringLiteral("2:2*3:0*4:0*5:0"));
+    QCOMPARE(kept->GetNodeLevel(), 5);
+
+    // Listed under r before its parent y is: numbering r reads y's id as it
+    // was, y being numbered after it.
+    NodePtr r = XmlNode::Create(QStringLiteral("R"));
+    NodePtr x = r->AddChildByName(QStringLiteral("X"), false);
+    NodePtr y = r->AddChildByName(QStringLiteral("Y"), false);
+    r->ResetNodeId();
+    y->AddChild(x, false);
+    QCOMPARE(y->RemoveChildByName(QStringLiteral("X")), x);
+    QCOMPARE(x->GetParent(), y);
+    r->SetNodeId(3, 3);
+    QCOMPARE(y->GetNodeId(), QStringLiteral("3:3*4:1"));
+    QCOMPARE(x->GetNodeId(), QStringLiteral("0:0*1:1*4:0"));
 }
 
 void TestXmlNode::removal()

@@ -36,6 +36,7 @@ private slots:
     void staleNodeIdsDriveIndentation();
     void brokenInputKeepsWhatWasRead();
     void deepNestingIsCut();
+    void manyDistinctValuesReadBackIntact();
     void goldenFiles_data();
     void goldenFiles();
     void everySamplePartRoundTrips();
@@ -192,6 +193,29 @@ void TestXmlReadWrite::brokenInputKeepsWhatWasRead()
     QCOMPARE(root->GetChildByName(QStringLiteral("c"), QStringLiteral("d"))->GetText(), QStringLiteral("2"));
     QCOMPARE(root->GetChildByName(QStringLiteral("c"), QStringLiteral("d"))->GetNodeId(),
              QStringLiteral("0:0*1:1*2:0"));
+}
+
+// The parser shares short names and values through a table of its own;
+// past its capacity and across its growth every value must still read as
+// written, names and values that collide included.
+void TestXmlReadWrite::manyDistinctValuesReadBackIntact()
+{
+    const int count = 20000;
+    QByteArray xml = "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">";
+    for (int i = 0; i < count; ++i)
+        xml += QStringLiteral("<ofd:E%1 V=\"%2\" W=\"%3\">t%4</ofd:E%1>")
+                   .arg(i % 37).arg(i).arg(QString::number(i, 36)).arg(i % 101).toUtf8();
+    xml += "</ofd:Page>";
+    const NodePtr root = XmlNode::FromData(xml);
+    QVERIFY(root);
+    QCOMPARE(root->GetChildCount(), count);
+    for (int i = 0; i < count; ++i) {
+        const NodePtr e = root->GetChildren().at(i);
+        QCOMPARE(e->GetName(), QStringLiteral("E%1").arg(i % 37));
+        QCOMPARE(e->GetAttr(QStringLiteral("V")), QString::number(i));
+        QCOMPARE(e->GetAttr(QStringLiteral("W")), QString::number(i, 36));
+        QCOMPARE(e->GetText(), QStringLiteral("t%1").arg(i % 101));
+    }
 }
 
 void TestXmlReadWrite::deepNestingIsCut()

@@ -75,7 +75,7 @@ QHash<QString, QString> ObjectsOfPage(const QSharedPointer<OfdFileManage>& docum
             continue;
         if (!node->GetAttr_ID().isEmpty())
             objects.insert(node->GetAttr_ID().trimmed(), node->GetName() + QLatin1Char(' ') + node->GetAttr_Boundary());
-        stack << node->GetChildren();
+        stack << node->GetChildren().toList();
     }
     return objects;
 }
