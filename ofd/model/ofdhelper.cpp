@@ -17,44 +17,10 @@ bool OfdHelper::IsXmlSpace(QChar ch)
     return u == ' ' || u == '\t' || u == '\r' || u == '\n';
 }
 
-QStringList OfdHelper::SplitList(const QString& text)
-{
-    QStringList tokens;
-    const int n = text.size();
-    int start = -1;
-    for (int i = 0; i < n; ++i) {
-        if (IsXmlSpace(text.at(i))) {
-            if (start >= 0) {
-                tokens.append(text.mid(start, i - start));
-                start = -1;
-            }
-        } else if (start < 0) {
-            start = i;
-        }
-    }
-    if (start >= 0)
-        tokens.append(text.mid(start));
-    return tokens;
-}
-
-QString OfdHelper::NumberText(double value)
-{
-    return QString::number(value, 'g', 6);
-}
-
-QString OfdHelper::NumberListText(const QList<double>& values)
-{
-    QStringList parts;
-    parts.reserve(values.size());
-    for (double v : values)
-        parts.append(NumberText(v));
-    return parts.join(Separator);
-}
-
 namespace {
 
-// The pieces SplitList would give, without a copy of each: every object of a
-// page reads a boundary and offsets, and a page can hold a hundred thousand.
+// The pieces of a list, without a copy of each: every object of a page
+// reads a boundary and offsets, and a page can hold a hundred thousand.
 using TokenRefs = QVarLengthArray<QStringRef, 16>;
 
 void splitRefs(const QString& text, TokenRefs& tokens)
@@ -76,6 +42,32 @@ void splitRefs(const QString& text, TokenRefs& tokens)
 }
 
 } // namespace
+
+QStringList OfdHelper::SplitList(const QString& text)
+{
+    TokenRefs refs;
+    splitRefs(text, refs);
+    QStringList tokens;
+    tokens.reserve(refs.size());
+    for (const QStringRef& ref : refs)
+        tokens.append(ref.toString());
+    return tokens;
+}
+
+QString OfdHelper::NumberText(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+QString OfdHelper::NumberListText(const QList<double>& values)
+{
+    QStringList parts;
+    parts.reserve(values.size());
+    for (double v : values)
+        parts.append(NumberText(v));
+    return parts.join(Separator);
+}
+
 
 QRectF OfdHelper::PasrseRect(const QString& text)
 {
