@@ -7,8 +7,6 @@
 #include <QJsonObject>
 #include <QMutexLocker>
 
-bool AppConfig::IsWndSys = true;
-
 namespace {
 const char* const configFileName = "rivUrudedConfig.txt";
 const char* const ocrCallTypeTip = "0:local hangwang; 1: http hangwang; 2: http rirare";

@@ -41,8 +41,6 @@ public:
     // The download size cap; the default for a value that is not positive.
     qint64 GetMaxDownloadBytes() const;
 
-    static bool IsWndSys;
-
     QMutex mutex;
     QString OcrServerUrl_Hw;
     QString OcrServerUrl_Tz;

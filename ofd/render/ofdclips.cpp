@@ -9,8 +9,6 @@
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/ofdgraphicspath.h"
 
-bool _isEnableClip = true;
-
 namespace {
 
 // The paths of the parts in order, those without one skipped: the first

@@ -10,9 +10,6 @@ class OfdTypeAbbreviatedData;
 class OfdTypeCTM;
 class XmlNode;
 
-// Process-wide switch of every clip step of the paint frame; always on.
-extern bool _isEnableClip;
-
 // The "Path" of a clip area: abbreviated data in the area's space, placed by
 // its Boundary origin and the area's CTM.
 class OfdClipPath

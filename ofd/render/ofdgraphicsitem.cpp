@@ -255,17 +255,15 @@ void OfdGraphicsItem::SetCurTransferAndClip(QPainter* painter, bool patternMode)
             paintedBoundary = painter->transform().mapRect(boundary);
         if (!origin.isNull())
             painter->setTransform(QTransform::fromTranslate(origin.x(), origin.y()), true);
-        if (_isEnableClip && !patternMode)
+        if (!patternMode)
             TryClip(painter, false);
-        if (_isEnableClip && hasArea) {
+        if (hasArea) {
             const QRectF local = boundary.translated(-origin);
             painter->setClipRect(local.adjusted(-2, -2, 2, 2), Qt::IntersectClip);
         }
         if (const QSharedPointer<QTransform> ctm = GetCtmTransform())
             painter->setTransform(*ctm, true);
     }
-    if (!_isEnableClip)
-        return;
     if (patternMode)
         TryClip(painter);
     else
