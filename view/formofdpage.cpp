@@ -200,20 +200,13 @@ QPixmap FormOfdPage::GetPageImage(float scale)
 {
     // A page never shown, or whose items were given back, is built first.
     ShowViewReal();
-    const double oldRate = rate;
-    const double oldDegree = degree;
-    ShowPageView(scale, 0);
-    QPixmap image = grab();
-    // Text items find their characters, and may grow, while they first
-    // paint. The grab paints every item that can reach the page; only when
-    // some text was out of its reach (hidden, or placed off the page) is the
-    // page painted once more after those have had their first paint.
-    if (!scene.isNull() && scene->IsBuilt() && !scene->IsTextPaintOver()) {
-        scene->PaintAllItemsOnce();
-        image = grab();
-    }
-    ShowPageView(oldRate, oldDegree);
-    return image;
+    if (scene.isNull() || !(scale > 0) || !std::isfinite(scale))
+        return QPixmap();
+    // The size this page's view would have at that zoom, unturned; the
+    // image is drawn from the scene, whatever the view shows now.
+    const QSize size(PageArrangement::ToWidgetExtent(GetPageRealWidth() * scale),
+                     PageArrangement::ToWidgetExtent(GetPageRealHeight() * scale));
+    return QPixmap::fromImage(scene->RenderImage(scale, size));
 }
 
 void FormOfdPage::ForceInitPaint()

@@ -101,10 +101,12 @@ public:
     double GetPageRealWidth() const;
     double GetPageRealHeight() const;
 
-    // The page at that zoom, unrotated, as the widget paints it (built
-    // first when it is not); the stored rate and rotation come back
-    // afterwards. Every text item has painted once when it returns, so the
-    // page's text can be read.
+    // The page at that zoom, unrotated, drawn from its scene into an image
+    // the size this widget would have (built first when it is not); the
+    // widget itself is left as it is, and nothing it paints over the page
+    // (cover, frame, number) is in the image. Every text item has painted
+    // once when it returns, so the page's text can be read. Null for a zoom
+    // that is not a positive number.
     QPixmap GetPageImage(float scale);
     // Paints the page once off-screen when some text item has not painted
     // yet, so that its characters are known.

@@ -49,21 +49,11 @@ bool AnySigned(const QList<FormOfdPage*>& pages)
     return false;
 }
 
-// The page at zoom 1 as it is drawn, without the cover, frame and number
-// the view may paint over it.
+// The page at zoom 1 as it is drawn (the page image carries nothing the
+// view paints over it: cover, frame, number).
 QPixmap ExportImage(FormOfdPage* page)
 {
-    const bool cover = page->IsShowCover();
-    const bool frame = page->IsShowSelectFlag();
-    const bool number = page->IsShowPageNum();
-    page->SetShowCover(false);
-    page->ShowSelectFlag(false);
-    page->ShowPageNum(false);
-    const QPixmap image = page->GetPageImage(1.0f);
-    page->SetShowCover(cover);
-    page->ShowSelectFlag(frame);
-    page->ShowPageNum(number);
-    return image;
+    return page->GetPageImage(1.0f);
 }
 
 // A PDF page of that size in millimetres, turned to landscape when wider

@@ -312,6 +312,30 @@ double OfdPageScene::BoundedImageZoom(double zoom) const
     return bounded;
 }
 
+QImage OfdPageScene::RenderImage(double zoom, const QSize& size)
+{
+    if (size.isEmpty() || !(zoom > 0) || !std::isfinite(zoom))
+        return QImage();
+    TryCreateScene(true);
+    const auto draw = [&]() {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        // What a page view draws with.
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        painter.scale(zoom, zoom);
+        const QRectF area(0, 0, size.width() / zoom, size.height() / zoom);
+        render(&painter, area, area, Qt::IgnoreAspectRatio);
+        return image;
+    };
+    QImage image = draw();
+    if (built && !paintRecord->IsAllPaintOver()) {
+        PaintAllItemsOnce();
+        image = draw();
+    }
+    return image;
+}
+
 float OfdPageScene::GetViewRate() const
 {
     return viewStatus.isNull() ? 1.0f : float(viewStatus->GetPageViewRate());

@@ -131,6 +131,13 @@ public:
     // asked for when the page has no size yet; 0 for a zoom that is not a
     // positive number.
     double BoundedImageZoom(double zoom) const;
+    // The page at that zoom, unturned, in an image of that size (pixels
+    // from the page's top-left corner): the items over the white page and
+    // nothing a view adds. Builds the page first; when some text had not
+    // painted yet, it paints once and the page is drawn again (characters
+    // may reach beyond where the text was first thought to be). Null for an
+    // empty size or a zoom that is not a positive number.
+    QImage RenderImage(double zoom, const QSize& size);
     QSharedPointer<MouseMoveRecord> GetMouseMoveRecord() const { return mouseRecord; }
     QString GetFontFromEmbedFile(const QString& path) const;
     QByteArray GetFontFromEmbedFileData(const QString& path) const;

@@ -149,9 +149,14 @@ void TestFormOfdPage::pageImageShowsThePageAtItsZoom()
     const QSharedPointer<FormOfdPage> page = pageOf(document, PageViewType_OffScreen);
     page->ShowViewReal();
     page->ShowPageView(1.5, 90);
+    page->ShowSelectFlag(true);
+    page->ShowPageNum(true);
     const QSize before = page->size();
 
     const QImage image = page->GetPageImage(zoom).toImage();
+    // The page alone: neither the view's selection frame nor its number.
+    QCOMPARE(image.pixelColor(0, image.height() / 2), QColor(Qt::white));
+    QCOMPARE(PageRender::InkCount(image, QRectF(50, 0, 49, 4), OfdConvert::PxOfOneMM * zoom), 0);
     const double pxPerMM = OfdConvert::PxOfOneMM * zoom;
     QCOMPARE(image.size(), QSize(int(OfdConvert::OfdMMToPixel(100.0) * zoom),
                                  int(OfdConvert::OfdMMToPixel(60.0) * zoom)));
