@@ -211,8 +211,12 @@ QPixmap FormOfdPage::GetPageImage(float scale)
 
 void FormOfdPage::ForceInitPaint()
 {
-    if (!IsTextPaintOver())
-        GetPageImage(0.1f);
+    if (IsTextPaintOver())
+        return;
+    // Only the text's first paint is wanted, not a picture of the page.
+    ShowViewReal();
+    if (!scene.isNull())
+        scene->PaintAllItemsOnce();
 }
 
 bool FormOfdPage::IsTextPaintOver() const

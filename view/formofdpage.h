@@ -108,8 +108,8 @@ public:
     // once when it returns, so the page's text can be read. Null for a zoom
     // that is not a positive number.
     QPixmap GetPageImage(float scale);
-    // Paints the page once off-screen when some text item has not painted
-    // yet, so that its characters are known.
+    // Paints the page's text once off-screen (building the page first) when
+    // some text item has not painted yet, so that its characters are known.
     void ForceInitPaint();
     // True without a scene.
     bool IsTextPaintOver() const;

@@ -49,13 +49,6 @@ bool AnySigned(const QList<FormOfdPage*>& pages)
     return false;
 }
 
-// The page at zoom 1 as it is drawn (the page image carries nothing the
-// view paints over it: cover, frame, number).
-QPixmap ExportImage(FormOfdPage* page)
-{
-    return page->GetPageImage(1.0f);
-}
-
 // A PDF page of that size in millimetres, turned to landscape when wider
 // than tall, without margins.
 QPageLayout PdfPageLayout(double width, double height)
@@ -269,7 +262,7 @@ bool FormPageManage::SaveToPdfInner(const QString& path)
     for (int i = 0; i < pages.size(); ++i) {
         FormOfdPage* page = pages.at(i);
         const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
-        const QPixmap image = scene.isNull() ? QPixmap() : ExportImage(page);
+        const QPixmap image = scene.isNull() ? QPixmap() : page->GetPageImage(1.0f);
         const QPageLayout layout = image.isNull() || scene->GetPageWidth() <= 0 || scene->GetPageHeight() <= 0
                                        ? PdfPageLayout(210, 297)
                                        : PdfPageLayout(scene->GetPageWidth(), scene->GetPageHeight());
@@ -335,7 +328,7 @@ int FormPageManage::SaveToImage(QString& path, const QString& format, int number
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        const QPixmap image = ExportImage(pages.at(i));
+        const QPixmap image = pages.at(i)->GetPageImage(1.0f);
         if (!image.isNull() && image.save(&buffer, qPrintable(format.toUpper()))
             && QtHelper::FileWriteAllByte(names.at(i), bytes)) {
             ++written;

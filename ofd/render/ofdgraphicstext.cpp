@@ -153,7 +153,7 @@ QSharedPointer<OfdFileManageBase> OfdGraphicsText::GetDocument() const
 
 QRectF OfdGraphicsText::boundingRect() const
 {
-    return ExtentOrBoundary(extentKnown ? &textExtent : nullptr);
+    return ExtentOrBoundary(textExtent.isNull() ? nullptr : &textExtent);
 }
 
 // ---- selection and search
@@ -569,7 +569,6 @@ void OfdGraphicsText::PaintItem(QPainter* painter, const QTransform* delta, bool
         CreateCharDraws(delta, &united, nullptr);
         boxesPending = true;
         textExtent = QRectF(united.x() - 2, united.y() - 2, united.width() + 4, united.height() + 4);
-        extentKnown = true;
     } else if (!drawsMade) {
         CreateCharDraws(nullptr, nullptr, nullptr);
     }
@@ -883,7 +882,6 @@ OfdGraphicsText::Marks& OfdGraphicsText::GetMarks()
         marks.reset(new Marks);
     return *marks;
 }
-
 
 BoundingRectManage& OfdGraphicsText::Boxes()
 {

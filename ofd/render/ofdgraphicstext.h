@@ -203,7 +203,6 @@ private:
     bool boxesPending = false;
     // Limits warned about once.
     bool limitsReported = false;
-    bool extentKnown = false;
     float baseline = 0;
     // Shared by the items of the font; null beside the font when too many
     // fonts are kept already.
@@ -216,7 +215,7 @@ private:
     // Text space pixels per font pixel.
     double fontScale = 1.0;
     // The scene box of the characters found by the first paint, widened by
-    // 2 pixels on every side.
+    // 2 pixels on every side (never null then); null before.
     QRectF textExtent;
     std::unique_ptr<Marks> marks;
     // The document's glyph outlines (kept alive while the item draws them)
