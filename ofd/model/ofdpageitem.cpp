@@ -56,7 +56,13 @@ const QString OfdPageItemPath::Path_Rule_Even_Odd = QStringLiteral("Even-Odd");
 
 // ---- OfdPageItem
 
-OfdPageItem::OfdPageItem() : wiring(new Wiring)
+QSharedDataPointer<OfdPageItem::Wiring> OfdPageItem::Unwired()
+{
+    static const QSharedDataPointer<Wiring> unwired(new Wiring);
+    return unwired;
+}
+
+OfdPageItem::OfdPageItem() : wiring(Unwired())
 {
     MemoryTrace::inst();
 }

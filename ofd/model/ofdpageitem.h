@@ -145,6 +145,9 @@ protected:
         QWeakPointer<OfdFileManageBase> fileManage;
         QSharedPointer<OfdGraphicsItemParent> graphicsParent;
     };
+    // Nothing wired yet: one record every new object starts from, copied by
+    // its first setter (most objects take another's wiring instead).
+    static QSharedDataPointer<Wiring> Unwired();
 
     // A page holds hundreds of thousands of objects: the fields are ordered
     // to pack, and the rare matrix lives apart.
