@@ -116,7 +116,19 @@ void OfdPageItem::SetGraphicsItemParent(const QSharedPointer<OfdGraphicsItemPare
 const OfdTypeCTM& OfdPageItem::GetCTM() const
 {
     static const OfdTypeCTM unset;
-    return ctm ? *ctm : unset;
+    return rare && rare->ctm ? *rare->ctm : unset;
+}
+
+OfdPageItem::Rare& OfdPageItem::MakeRare()
+{
+    if (!rare)
+        rare.reset(new Rare);
+    return *rare;
+}
+
+QSharedPointer<OfdActionManage> OfdPageItem::GetActions() const
+{
+    return rare ? rare->actions : QSharedPointer<OfdActionManage>();
 }
 
 void OfdPageItem::ParseXml(QSharedPointer<XmlNode>& element)
@@ -127,17 +139,20 @@ void OfdPageItem::ParseXml(QSharedPointer<XmlNode>& element)
     id = node->GetAttr_Int(PageItem_ID, 0);
     boundary = OfdHelper::PasrseRect(node->GetAttr(PageItem_Boundary));
     visible = OfdHelper::ParseBoolAttr(node->GetAttr(QStringLiteral("Visible")), true);
-    drawParam = node->GetAttr(OfdXmlName::DrawParam);
+    const QString drawParamText = node->GetAttr(OfdXmlName::DrawParam);
+    if (!drawParamText.isEmpty() || rare)
+        MakeRare().drawParam = drawParamText;
     const QString ctmText = node->GetAttr(PageItem_CTM);
     if (!ctmText.isEmpty()) {
         OfdTypeCTM parsed;
         OfdHelper::GetCTMFromText(ctmText, parsed);
         if (parsed.IsValidate())
-            ctm.reset(new OfdTypeCTM(parsed));
+            MakeRare().ctm.reset(new OfdTypeCTM(parsed));
     }
     QSharedPointer<XmlNode> actionsNode = node->GetChildByName(QStringLiteral("Actions"));
     if (!actionsNode.isNull()) {
-        actions = QSharedPointer<OfdActionManage>::create();
+        QSharedPointer<OfdActionManage> actions = QSharedPointer<OfdActionManage>::create();
+        MakeRare().actions = actions;
         actions->ParseXml(actionsNode);
     }
 }
@@ -166,8 +181,8 @@ QSharedPointer<OfdXmlPageLayer> OfdPageItem::GetPageLayer() const
 
 QString OfdPageItem::GetDrawParamID() const
 {
-    if (!drawParam.isEmpty())
-        return drawParam;
+    if (rare && !rare->drawParam.isEmpty())
+        return rare->drawParam;
     const QSharedPointer<OfdXmlPageBlock> block = GetPageBlock();
     return block.isNull() ? QString() : block->GetDrawParamID();
 }
@@ -201,11 +216,13 @@ QSharedPointer<OfdTypeColorSpace> OfdPageItem::GetColorSpace(int spaceId) const
 
 bool OfdPageItem::HaveAction(QSharedPointer<OfdActionEventInfo> event) const
 {
+    const QSharedPointer<OfdActionManage> actions = GetActions();
     return !actions.isNull() && actions->HaveAction(event);
 }
 
 void OfdPageItem::DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback)
 {
+    const QSharedPointer<OfdActionManage> actions = GetActions();
     if (!actions.isNull())
         actions->DoAction(event, callback);
 }

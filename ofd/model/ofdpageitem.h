@@ -101,7 +101,7 @@ public:
     QSharedPointer<OfdTypeColorSpace> GetColorSpace(int id) const;
 
     // ---- actions
-    QSharedPointer<OfdActionManage> GetActions() const { return actions; }
+    QSharedPointer<OfdActionManage> GetActions() const;
     bool HaveAction(QSharedPointer<OfdActionEventInfo> event) const;
     // Runs the object's actions for that event only.
     void DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback);
@@ -149,15 +149,22 @@ protected:
     // its first setter (most objects take another's wiring instead).
     static QSharedDataPointer<Wiring> Unwired();
 
+    // What few objects have: made only for those.
+    struct Rare
+    {
+        std::unique_ptr<OfdTypeCTM> ctm;
+        QSharedPointer<OfdActionManage> actions;
+        QString drawParam;
+    };
+    Rare& MakeRare();
+
     // A page holds hundreds of thousands of objects: the fields are ordered
-    // to pack, and the rare matrix lives apart.
+    // to pack, and the rare ones live apart.
     QWeakPointer<OfdPageItem> current;
     QSharedPointer<XmlNode> node;
     QSharedDataPointer<Wiring> wiring;
-    std::unique_ptr<OfdTypeCTM> ctm;
-    QSharedPointer<OfdActionManage> actions;
+    std::unique_ptr<Rare> rare;
     QRectF boundary;
-    QString drawParam;
     int id = 0;
     bool visible = true;
 };

@@ -5,6 +5,9 @@
 
 #include <QVarLengthArray>
 
+#include <new>
+#include <utility>
+
 namespace {
 
 const QString kIdAttr = QStringLiteral("ID");
@@ -133,8 +136,78 @@ QSharedPointer<NamePair> FindNamePair(const QList<QSharedPointer<NamePair> >& pa
     return QSharedPointer<NamePair>();
 }
 
+// ---- XmlAttributes
+
+static_assert(sizeof(NamePair) % alignof(NamePair) == 0 && alignof(NamePair) <= 8,
+              "the pairs follow the block's two ints");
+
+XmlAttributes::XmlAttributes(const XmlAttributes& other)
+{
+    reserve(other.size());
+    for (const NamePair& pair : other)
+        append(pair);
+}
+
+XmlAttributes& XmlAttributes::operator=(const XmlAttributes& other)
+{
+    if (this != &other) {
+        XmlAttributes copy(other);
+        std::swap(d, copy.d);
+    }
+    return *this;
+}
+
+XmlAttributes::~XmlAttributes()
+{
+    if (!d)
+        return;
+    for (NamePair& pair : *this)
+        pair.~NamePair();
+    ::operator delete(d);
+}
+
+void XmlAttributes::reserve(int count)
+{
+    if (count <= (d ? d->capacity : 0))
+        return;
+    Block* grown = static_cast<Block*>(::operator new(sizeof(Block) + size_t(count) * sizeof(NamePair)));
+    grown->size = 0;
+    grown->capacity = count;
+    if (d) {
+        for (NamePair& pair : *this) {
+            new (grown->pairs() + grown->size) NamePair(std::move(pair));
+            ++grown->size;
+            pair.~NamePair();
+        }
+        ::operator delete(d);
+    }
+    d = grown;
+}
+
+void XmlAttributes::append(const NamePair& pair)
+{
+    const int count = size();
+    if (!d || count == d->capacity) {
+        const NamePair kept = pair; // pair may be one of this list's
+        reserve(count == 0 ? 1 : 2 * count);
+        new (d->pairs() + count) NamePair(kept);
+    } else {
+        new (d->pairs() + count) NamePair(pair);
+    }
+    ++d->size;
+}
+
+void XmlAttributes::remove(int i)
+{
+    NamePair* pairs = begin();
+    for (int k = i + 1; k < d->size; ++k)
+        pairs[k - 1] = std::move(pairs[k]);
+    pairs[d->size - 1].~NamePair();
+    --d->size;
+}
+
 namespace {
-const NamePair* findPair(const QVector<NamePair>& pairs, const QString& name)
+const NamePair* findPair(const XmlAttributes& pairs, const QString& name)
 {
     for (const NamePair& pair : pairs) {
         if (pair.name == name)
@@ -186,6 +259,16 @@ XmlNode::XmlNode()
 
 XmlNode::~XmlNode()
 {
+    // The children's ids may still be made from this node's id: it goes last.
+    struct IdRelease
+    {
+        XmlNode* node;
+        ~IdRelease()
+        {
+            if (node->idKind == IdText)
+                node->idValue.text.~QString();
+        }
+    } release{this};
     if (children.isEmpty())
         return;
     DyingNode frame{this, &current, dyingNodes};
@@ -396,6 +479,9 @@ void XmlNode::SetParent(const QSharedPointer<XmlNode>& p)
 void XmlNode::appendChildNode(const QSharedPointer<XmlNode>& child, bool number)
 {
     child->SetParent(current.toStrongRef());
+    // Most elements have one child or none: room for exactly one first.
+    if (children.isEmpty())
+        children.reserve(1);
     children.append(child);
     if (number)
         child->Renumber(GetNodeLevel() + 1, children.size() - 1, true);
@@ -524,7 +610,7 @@ QString XmlNode::GetNodeId() const
     case IdNone:
         return QString();
     case IdText:
-        return idText;
+        return idValue.text;
     default:
         break;
     }
@@ -545,7 +631,7 @@ QString XmlNode::GetNodeId() const
         if (next == nullptr)
             break; // cannot happen: a parent that goes turns its children's ids into text
         if (next->idKind == IdNone || next->idKind == IdText) {
-            base = next->idKind == IdText ? next->idText : QString();
+            base = next->idKind == IdText ? next->idValue.text : QString();
             break;
         }
         node = next;
@@ -556,7 +642,7 @@ QString XmlNode::GetNodeId() const
         const XmlNode* link = chain[i];
         if (link->idKind == IdUnderParent)
             id.append(QLatin1Char('*'));
-        appendSegment(id, link->idDepth, link->idIndex);
+        appendSegment(id, link->idValue.segment.depth, link->idValue.segment.index);
     }
     return id;
 }
@@ -568,15 +654,32 @@ void XmlNode::SetNodeId(const QString& value)
         if (child->idKind == IdUnderParent && child->parent == current)
             child->KeepIdAsText();
     }
-    idText = value;
-    idKind = IdText;
+    SetIdText(value);
 }
 
 void XmlNode::KeepIdAsText()
 {
     // The children's ids follow this one, which keeps its value.
-    idText = GetNodeId();
+    SetIdText(GetNodeId());
+}
+
+void XmlNode::SetIdText(const QString& value)
+{
+    if (idKind == IdText) {
+        idValue.text = value;
+        return;
+    }
+    new (&idValue.text) QString(value);
     idKind = IdText;
+}
+
+void XmlNode::SetIdSegment(IdKind kind, int depth, int index)
+{
+    if (idKind == IdText)
+        idValue.text.~QString();
+    idKind = kind;
+    idValue.segment.depth = depth;
+    idValue.segment.index = index;
 }
 
 void XmlNode::SetNodeId(int depth, int index)
@@ -634,8 +737,7 @@ void XmlNode::NumberAsText(int depth, int index)
         id.append(QLatin1Char('*'));
     }
     appendSegment(id, depth, index);
-    idText = id;
-    idKind = IdText;
+    SetIdText(id);
     for (int i = 0; i < children.size(); ++i)
         children[i]->NumberAsText(depth + 1, i);
 }
@@ -644,11 +746,9 @@ void XmlNode::Number(int depth, int index, bool listed)
 {
     const QSharedPointer<XmlNode> p = parent.toStrongRef();
     if (!p) {
-        idKind = IdOwn;
-        idText = QString();
+        SetIdSegment(IdOwn, depth, index);
     } else if (listed) {
-        idKind = IdUnderParent;
-        idText = QString();
+        SetIdSegment(IdUnderParent, depth, index);
     } else {
         // Not among its parent's children: nothing would tell it when the
         // parent's id changes. Read before this node changes: the parent's
@@ -656,11 +756,8 @@ void XmlNode::Number(int depth, int index, bool listed)
         QString id = p->GetNodeId();
         id.append(QLatin1Char('*'));
         appendSegment(id, depth, index);
-        idText = id;
-        idKind = IdText;
+        SetIdText(id);
     }
-    idDepth = depth;
-    idIndex = index;
     for (int i = 0; i < children.size(); ++i)
         children[i]->Number(depth + 1, i, true);
 }
@@ -668,11 +765,13 @@ void XmlNode::Number(int depth, int index, bool listed)
 bool XmlNode::GetNodeInfo(int& depth, int& index) const
 {
     if (idKind == IdOwn || idKind == IdUnderParent) {
-        depth = idDepth;
-        index = idIndex;
+        depth = idValue.segment.depth;
+        index = idValue.segment.index;
         return true;
     }
-    const QString& nodeId = idText;
+    if (idKind != IdText)
+        return false;
+    const QString& nodeId = idValue.text;
     const int star = nodeId.lastIndexOf(QLatin1Char('*'));
     return parseNodeIdSegment(star >= 0 ? nodeId.mid(star + 1) : nodeId, depth, index);
 }
@@ -691,7 +790,7 @@ QString XmlNode::ChildId(const XmlNode& child, const QString& ownId) const
         return child.GetNodeId();
     QString id = ownId;
     id.append(QLatin1Char('*'));
-    appendSegment(id, child.idDepth, child.idIndex);
+    appendSegment(id, child.idValue.segment.depth, child.idValue.segment.index);
     return id;
 }
 

@@ -19,6 +19,39 @@ struct NamePair
 };
 Q_DECLARE_TYPEINFO(NamePair, Q_MOVABLE_TYPE);
 
+// The attributes of one node, in order, in one block made to their number:
+// a page holds hundreds of thousands of nodes with a few attributes each.
+class XmlAttributes
+{
+public:
+    XmlAttributes() {}
+    XmlAttributes(const XmlAttributes& other);
+    XmlAttributes& operator=(const XmlAttributes& other);
+    ~XmlAttributes();
+
+    int size() const { return d ? d->size : 0; }
+    bool isEmpty() const { return size() == 0; }
+    const NamePair& at(int i) const { return d->pairs()[i]; }
+    const NamePair* begin() const { return d ? d->pairs() : nullptr; }
+    const NamePair* end() const { return d ? d->pairs() + d->size : nullptr; }
+    NamePair* begin() { return d ? d->pairs() : nullptr; }
+    NamePair* end() { return d ? d->pairs() + d->size : nullptr; }
+    // Room for count pairs in all.
+    void reserve(int count);
+    void append(const NamePair& pair);
+    void remove(int i);
+
+private:
+    struct Block
+    {
+        int size;
+        int capacity;
+        NamePair* pairs() { return reinterpret_cast<NamePair*>(this + 1); }
+        const NamePair* pairs() const { return reinterpret_cast<const NamePair*>(this + 1); }
+    };
+    Block* d = nullptr;
+};
+
 // The first pair of that exact name in an attribute list; null when none.
 QSharedPointer<NamePair> FindNamePair(const QList<QSharedPointer<NamePair> >& pairs, const QString& name);
 
@@ -115,7 +148,7 @@ public:
     // node (use SetAttr).
     QList<QSharedPointer<NamePair> > GetAttrs() const;
     // The attributes in order, as the node keeps them (no copy).
-    const QVector<NamePair>& Attributes() const { return attrs; }
+    const XmlAttributes& Attributes() const { return attrs; }
     // Room for that many attributes, before adding them.
     void ReserveAttrs(int count) { attrs.reserve(count); }
 
@@ -135,6 +168,9 @@ public:
     bool RemoveFromParent();
     const QVector<QSharedPointer<XmlNode> >& GetChildren() const { return children; }
     int GetChildCount() const { return children.size(); }
+    // Gives back the room the children list has beyond its children, once
+    // no more are coming (the parser, at the end of an element).
+    void FitChildren() { children.squeeze(); }
 
     // ---- NodeId and tree search
     void SetNodeId(int depth, int index);
@@ -170,7 +206,7 @@ private:
         IdNone,        // never numbered: a null id
         IdOwn,         // numbered without a parent: "depth:index"
         IdUnderParent, // the parent's id, "*", "depth:index"; in the parent's children
-        IdText         // idText
+        IdText         // idValue.text
     };
 
     void appendChildNode(const QSharedPointer<XmlNode>& child, bool number);
@@ -198,15 +234,27 @@ private:
     QString nameSpace;
     QString name;
     QString text;
-    // Held inline: a page keeps hundreds of thousands of them.
-    QVector<NamePair> attrs;
+    XmlAttributes attrs;
     QVector<QSharedPointer<XmlNode> > children;
     QWeakPointer<XmlNode> current;
     QWeakPointer<XmlNode> parent;
     QList<QSharedPointer<NamePair> > nameSpaceAttrs;
-    QString idText;
-    int idDepth = 0;
-    int idIndex = 0;
+    // The id as text (IdText) or as this node's own segment (IdOwn,
+    // IdUnderParent), never both: they share their room.
+    struct IdSegment
+    {
+        int depth;
+        int index;
+    };
+    union IdValue {
+        IdValue() : segment{0, 0} {}
+        ~IdValue() {}
+        IdSegment segment;
+        QString text;
+    };
+    void SetIdText(const QString& value);
+    void SetIdSegment(IdKind kind, int depth, int index);
+    IdValue idValue;
     IdKind idKind = IdNone;
     bool plainText = false;
 };

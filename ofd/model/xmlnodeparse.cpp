@@ -3,6 +3,8 @@
 
 #include <QDebug>
 
+#include <climits>
+
 const char* const OfdNameSpaceUri = "http://www.ofdspec.org/2016";
 
 OfdXmlStreamReader::OfdXmlStreamReader() {}
@@ -65,6 +67,7 @@ void XmlNodeParse::Parse(QXmlStreamReader& reader, bool stopAtRootEnd, const QLi
             if (!currentNode)
                 break;
             --depth;
+            currentNode->FitChildren();
             QSharedPointer<XmlNode> parentNode = currentNode->GetParent();
             currentNode = parentNode;
             if (!parentNode && stopAtRootEnd)
@@ -74,7 +77,7 @@ void XmlNodeParse::Parse(QXmlStreamReader& reader, bool stopAtRootEnd, const QLi
             // first child (the older form: the last such run).
             if (currentNode && currentNode->GetChildCount() == 0
                 && (olderForm || !currentNode->IsHaveText())) {
-                const QString chars = Shared(reader.text());
+                const QString chars = Shared(reader.text(), MaxSharedLength);
                 if (!chars.isEmpty())
                     currentNode->SetText(chars);
             }
@@ -114,25 +117,25 @@ void XmlNodeParse::FillXmlNode(QXmlStreamReader& reader, XmlNode* node)
     const QStringRef qualified = reader.qualifiedName();
     const int colon = qualified.indexOf(QLatin1Char(':'));
     if (colon >= 0) {
-        node->SetNameSpace(Shared(qualified.left(colon)));
-        node->SetName(Shared(qualified.mid(colon + 1)));
+        node->SetNameSpace(Shared(qualified.left(colon), INT_MAX));
+        node->SetName(Shared(qualified.mid(colon + 1), INT_MAX));
     } else {
-        node->SetName(Shared(qualified));
+        node->SetName(Shared(qualified, INT_MAX));
     }
     const QStringRef uri = reader.namespaceUri();
     if (!uri.isEmpty())
-        node->SetNameSpaceUrl(Shared(uri));
+        node->SetNameSpaceUrl(Shared(uri, INT_MAX));
     const QXmlStreamAttributes attributes = reader.attributes();
     node->ReserveAttrs(attributes.size());
     for (const QXmlStreamAttribute& a : attributes)
-        node->AddAttr(Shared(a.name()), Shared(a.value()));
+        node->AddAttr(Shared(a.name(), INT_MAX), Shared(a.value(), MaxSharedLength));
 }
 
-QString XmlNodeParse::Shared(const QStringRef& text)
+QString XmlNodeParse::Shared(const QStringRef& text, int maxLength)
 {
     if (text.isEmpty())
         return QString();
-    if (text.size() > MaxSharedLength)
+    if (text.size() > maxLength)
         return text.toString();
     if (sharedSlots.isEmpty())
         sharedSlots.resize(64);

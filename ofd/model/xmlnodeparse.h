@@ -55,9 +55,10 @@ private:
 
     // Element and attribute names, namespaces and short values repeat
     // through a part (a page can hold a hundred thousand objects): one
-    // shared copy of each is kept. Longer strings, and any once the set is
-    // full, are copied as they come.
-    QString Shared(const QStringRef& text);
+    // shared copy of each is kept. Names and namespace URIs are shared
+    // whatever their length, values up to MaxSharedLength; longer values,
+    // and any string once the set is full, are copied as they come.
+    QString Shared(const QStringRef& text, int maxLength);
     static constexpr int MaxSharedLength = 24;
     static constexpr int MaxSharedCount = 8192;
 

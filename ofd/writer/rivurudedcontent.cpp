@@ -57,7 +57,7 @@ RivUruded::WalkResult RivUruded::AdjustContent(const QSharedPointer<XmlNode>& no
     scope.actionDepth += actionLike ? 1 : 0;
     WalkResult result = KeepNode;
     // A copy: the loop changes the node's own attributes.
-    const QVector<NamePair> attrs = node->Attributes();
+    const XmlAttributes attrs = node->Attributes();
     for (const NamePair& attr : attrs) {
         QString value = attr.value;
         const AttributeStep step = AdjustAttribute(name, attr.name, value, scope, isRoot);

@@ -15,6 +15,8 @@ private slots:
     void typedAttributeGetters_data();
     void typedAttributeGetters();
     void attributeWritersKeepOrderAndFormat();
+    void attributeRemovalKeepsTheRest_data();
+    void attributeRemovalKeepsTheRest();
     void childLookups();
     void nameSearchHonoursLevel();
     void idLookups();
@@ -128,6 +130,49 @@ void TestXmlNode::attributeWritersKeepOrderAndFormat()
     QCOMPARE(values, QStringList({"changed", "0.353", "210", "1.5e+07", "false",
                                   "2024-01-02 03:04:05", "1.235", "1.23457", "second A"}));
     QCOMPARE(node->GetAttr(QStringLiteral("A")), QStringLiteral("changed")); // first wins
+}
+
+void TestXmlNode::attributeRemovalKeepsTheRest_data()
+{
+    QTest::addColumn<QStringList>("removed");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("first") << QStringList{"A"} << QStringList{"B", "C", "D"};
+    QTest::newRow("middle") << QStringList{"C"} << QStringList{"A", "B", "D"};
+    QTest::newRow("last") << QStringList{"D"} << QStringList{"A", "B", "C"};
+    QTest::newRow("all, out of order") << QStringList{"B", "D", "A", "C"} << QStringList{};
+    QTest::newRow("absent") << QStringList{"X"} << QStringList{"A", "B", "C", "D"};
+}
+
+void TestXmlNode::attributeRemovalKeepsTheRest()
+{
+    QFETCH(QStringList, removed);
+    QFETCH(QStringList, left);
+    const QStringList all{"A", "B", "C", "D"};
+    NodePtr node = XmlNode::Create(QStringLiteral("N"));
+    for (const QString& name : all)
+        node->AddAttr(name, name.toLower() + QStringLiteral(" value"));
+    const XmlAttributes before = node->Attributes();
+    for (const QString& name : removed)
+        QCOMPARE(node->RemoveAttr(name), all.contains(name));
+    node->AddAttr(QStringLiteral("E"), QStringLiteral("e value"));
+
+    auto listed = [](const XmlAttributes& attrs) {
+        QStringList out;
+        for (const NamePair& pair : attrs)
+            out << pair.name + QLatin1Char('=') + pair.value;
+        return out;
+    };
+    QStringList expected;
+    for (const QString& name : left + QStringList{"E"})
+        expected << name + QLatin1Char('=') + name.toLower() + QStringLiteral(" value");
+    QCOMPARE(listed(node->Attributes()), expected);
+    for (const QString& name : removed)
+        QVERIFY(node->GetAttr(name).isNull());
+    // A copy taken before the edits keeps what it had.
+    QStringList beforeExpected;
+    for (const QString& name : all)
+        beforeExpected << name + QLatin1Char('=') + name.toLower() + QStringLiteral(" value");
+    QCOMPARE(listed(before), beforeExpected);
 }
 
 void TestXmlNode::childLookups()
