@@ -195,10 +195,17 @@ void OfdGraphicsItem::SetCTMTransfer()
         setTransform(*ctm, true);
 }
 
+OfdGraphicsItem::Extras::~Extras() = default;
+
+OfdGraphicsItem::Extras* OfdGraphicsItem::NewExtras() const
+{
+    return new Extras;
+}
+
 OfdGraphicsItem::Extras& OfdGraphicsItem::GetExtras()
 {
     if (!extras)
-        extras.reset(new Extras);
+        extras.reset(NewExtras());
     return *extras;
 }
 

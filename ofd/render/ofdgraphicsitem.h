@@ -170,11 +170,26 @@ protected:
     // the item's frame, before the Boundary offset.
     virtual void BoundaryPainted(const QRectF& painted) { Q_UNUSED(painted) }
 
+    // What few items have: clips, a CTM, the Boundary path. A page may hold
+    // a hundred thousand items, most of them without any of it. A subclass
+    // adds its own rare fields by deriving from it (NewExtras).
+    struct Extras
+    {
+        virtual ~Extras();
+        QSharedPointer<QPainterPath> visualClipPath;
+        QSharedPointer<QTransform> ctmTransform;
+        QSharedPointer<OfdClips> clips;
+    };
+    // Made at the first call, by NewExtras.
+    Extras& GetExtras();
+    // Null before GetExtras.
+    Extras* GetExtrasIfAny() const { return extras.get(); }
+    virtual Extras* NewExtras() const;
+
     QSharedPointer<OfdPageItem> pageItem;
     QList<QSharedPointer<OfdGraphicsItemParent> > parents;
 
 private:
-    struct Extras;
     std::unique_ptr<Extras> extras;
 
 protected:
@@ -189,16 +204,6 @@ protected:
 
 private:
     bool clipsRead : 1;
-
-    // What few items have: clips, a CTM, the Boundary path. A page may hold
-    // a hundred thousand items, most of them without any of it.
-    struct Extras
-    {
-        QSharedPointer<QPainterPath> visualClipPath;
-        QSharedPointer<QTransform> ctmTransform;
-        QSharedPointer<OfdClips> clips;
-    };
-    Extras& GetExtras();
 
     // Reads the object's Clips element at the first call; null without one.
     QSharedPointer<OfdClips> GetClips();

@@ -352,7 +352,7 @@ void OfdGraphicsText::CreateQtFont()
     fontUse = SharedFontUse(key, use);
     const bool useShared = fontUse != nullptr;
     if (!useShared) {
-        Extras& own = GetExtras();
+        TextExtras& own = GetTextExtras();
         own.ownFont = use;
         fontUse = &own.ownFont;
     }
@@ -468,7 +468,7 @@ void OfdGraphicsText::TryCreatePen()
     ShareBrush(made.fillBrush);
     inks = SharedInks(made);
     if (inks == nullptr) {
-        Extras& own = GetExtras();
+        TextExtras& own = GetTextExtras();
         own.ownInks = made;
         inks = &own.ownInks;
     }
@@ -539,9 +539,10 @@ void OfdGraphicsText::AdjustAlpha(QColor& color) const
 
 const QPainterPath* OfdGraphicsText::GetOutline(bool byGlyph, uint code)
 {
-    if (!extras || extras->outlineFonts.isNull())
+    const TextExtras* const more = GetTextExtrasIfAny();
+    if (more == nullptr || more->outlineFonts.isNull())
         return nullptr;
-    EmbeddedFontManage* const outlineFonts = extras->outlineFonts.data();
+    EmbeddedFontManage* const outlineFonts = more->outlineFonts.data();
     const QSharedPointer<OfdTypeFont> resource = GetTextItem()->GetFont();
     if (resource.isNull())
         return nullptr;
@@ -717,7 +718,7 @@ double OfdGraphicsText::Advance(const QFontMetricsF& metrics, QHash<uint, double
 
 const QPainterPath* OfdGraphicsText::TextOutline(const CharDraw& draw)
 {
-    QSharedPointer<QPainterPath>& outline = GetExtras().textOutlines[draw.Key()];
+    QSharedPointer<QPainterPath>& outline = GetTextExtras().textOutlines[draw.Key()];
     if (outline.isNull()) {
         QPainterPath textPath;
         textPath.addText(QPointF(0, 0), *fontUse->font, draw.Text());
@@ -769,7 +770,7 @@ const QPainterPath* OfdGraphicsText::RunOutline(const QList<int>& glyphs, int& g
     }
     if (outline.isNull())
         return nullptr;
-    GetExtras().runOutlines.append(outline);
+    GetTextExtras().runOutlines.append(outline);
     return outline.data();
 }
 
@@ -778,10 +779,10 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
     drawsMade = true;
     draws.reset();
     drawCount = 0;
-    if (extras) {
-        extras->runOutlines.clear();
-        extras->outlines.clear();
-        if (Marks* const marks = extras->marks.get()) {
+    if (TextExtras* const more = GetTextExtrasIfAny()) {
+        more->runOutlines.clear();
+        more->outlines.clear();
+        if (Marks* const marks = more->marks.get()) {
             marks->selectHitsKnown = false;
             marks->selectHits.clear();
         }
@@ -811,10 +812,10 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
 
     const QSharedPointer<OfdTypeFont> resource = item->GetFont();
     const bool embedded = !resource.isNull() && !resource->FontFile.isEmpty();
-    if (embedded && (!extras || extras->outlineFonts.isNull())) {
+    if (embedded && (GetTextExtrasIfAny() == nullptr || GetTextExtrasIfAny()->outlineFonts.isNull())) {
         const QSharedPointer<OfdFileManageBase> document = GetDocument();
         if (!document.isNull())
-            GetExtras().outlineFonts = document->GetEmbeddedFontManage();
+            GetTextExtras().outlineFonts = document->GetEmbeddedFontManage();
     }
     const double outlineScale = OutlineScale();
     const QTransform outlineScaling = QTransform::fromScale(outlineScale, outlineScale);
@@ -843,9 +844,9 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
     if (hScale != 1)
         turn.scale(hScale, 1);
     if (!turn.isIdentity())
-        GetExtras().charFrame.reset(new QTransform(turn));
-    else if (extras)
-        extras->charFrame.reset();
+        GetTextExtras().charFrame.reset(new QTransform(turn));
+    else if (TextExtras* const more = GetTextExtrasIfAny())
+        more->charFrame.reset();
     const QTransform& frameTurn = CharFrame();
     const QTransform toScene = delta != nullptr ? sceneTransform() : QTransform();
     bool anyBox = false;
@@ -911,7 +912,7 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
             if (outline != nullptr) {
                 quint32& index = outlineIndex[outline];
                 if (index == 0) {
-                    QVector<const QPainterPath*>& outlines = GetExtras().outlines;
+                    QVector<const QPainterPath*>& outlines = GetTextExtras().outlines;
                     outlines.append(outline);
                     index = quint32(outlines.size());
                 }
@@ -956,7 +957,8 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
 const QTransform& OfdGraphicsText::CharFrame() const
 {
     static const QTransform identity;
-    return extras && extras->charFrame ? *extras->charFrame : identity;
+    const TextExtras* const more = GetTextExtrasIfAny();
+    return more != nullptr && more->charFrame ? *more->charFrame : identity;
 }
 
 QTransform OfdGraphicsText::PaintFrameDelta()
@@ -970,16 +972,14 @@ QTransform OfdGraphicsText::PaintFrameDelta()
     return delta;
 }
 
-OfdGraphicsText::Extras& OfdGraphicsText::GetExtras()
+OfdGraphicsItem::Extras* OfdGraphicsText::NewExtras() const
 {
-    if (!extras)
-        extras.reset(new Extras);
-    return *extras;
+    return new TextExtras;
 }
 
 OfdGraphicsText::Marks& OfdGraphicsText::GetMarks()
 {
-    Extras& more = GetExtras();
+    TextExtras& more = GetTextExtras();
     if (!more.marks)
         more.marks.reset(new Marks);
     return *more.marks;

@@ -218,7 +218,7 @@ private:
     // What only some text has: glyph outlines of an embedded file, a turned
     // or scaled character frame, stroked characters, selection and search
     // marks, or a font or inks too rare to be shared.
-    struct Extras
+    struct TextExtras : Extras
     {
         std::unique_ptr<Marks> marks;
         // The document's glyph outlines, kept alive while the item draws
@@ -238,8 +238,14 @@ private:
         FontUse ownFont;
         Inks ownInks;
     };
-    Extras& GetExtras();
-    Marks* GetMarksIfAny() const { return extras ? extras->marks.get() : nullptr; }
+    Extras* NewExtras() const override;
+    TextExtras& GetTextExtras() { return static_cast<TextExtras&>(GetExtras()); }
+    TextExtras* GetTextExtrasIfAny() const { return static_cast<TextExtras*>(GetExtrasIfAny()); }
+    Marks* GetMarksIfAny() const
+    {
+        const TextExtras* const more = GetTextExtrasIfAny();
+        return more != nullptr ? more->marks.get() : nullptr;
+    }
     const Inks& GetInks() const;
     // The scale from the outlines' OutlinePixelSize to the text's size.
     double OutlineScale() const;
@@ -248,7 +254,7 @@ private:
     // The outline a character draws; null for none.
     const QPainterPath* OutlineOf(const CharDraw& draw) const
     {
-        return draw.outline == 0 ? nullptr : extras->outlines.at(int(draw.outline - 1));
+        return draw.outline == 0 ? nullptr : GetTextExtrasIfAny()->outlines.at(int(draw.outline - 1));
     }
 
     bool firstPaint : 1;
@@ -267,7 +273,6 @@ private:
     QRectF textExtent;
     // drawCount of them.
     std::unique_ptr<CharDraw[]> draws;
-    std::unique_ptr<Extras> extras;
 };
 
 #endif // OFDGRAPHICSTEXT_H
