@@ -93,8 +93,8 @@ public:
     int GetItemIdRef() const;
     QString GetXmlAttr(const QString& name) const;
 
-    // The object's Boundary in pixels, computed once; false without an object
-    // or when the Boundary has no area.
+    // The object's Boundary in pixels, converted at each call; false
+    // without an object or when the Boundary has no area.
     bool GetBoundary(QRectF& rect);
 
     // The scene the item is in, when that is a page scene.
