@@ -52,6 +52,9 @@ public:
     // usable size.
     static QSize DecodeSize(const QSize& full, const QSizeF& drawn);
 
+protected:
+    void BoundaryPainted(const QRectF& painted) override { paintedBoundary = painted; }
+
 private:
     OfdPageItemImage* GetImageItem() const;
     // Has an image at least as large as DecodeSize asks for that paint
@@ -67,6 +70,8 @@ private:
     bool fullSizeRead = false;
     bool decodedFull = false;
     QSharedPointer<QRectF> imageExtent;
+    // The Boundary as the last paint's painter saw it, before the offset.
+    QRectF paintedBoundary;
 };
 
 #endif // OFDGRAPHICSIMAGE_H

@@ -21,7 +21,10 @@
 #include <QPen>
 #include <QVector>
 
-OfdGraphicsItem::OfdGraphicsItem(QGraphicsItem* parent) : QGraphicsObject(parent) {}
+OfdGraphicsItem::OfdGraphicsItem(QGraphicsItem* parent)
+    : QGraphicsObject(parent), initialised(false), showCustomTag(false), clipsRead(false)
+{
+}
 
 OfdGraphicsItem::~OfdGraphicsItem() = default;
 
@@ -78,18 +81,17 @@ QString OfdGraphicsItem::GetXmlAttr(const QString& name) const
 
 bool OfdGraphicsItem::GetBoundary(QRectF& rect)
 {
-    if (boundaryPx.width() == 0 && boundaryPx.height() == 0) {
-        if (pageItem.isNull())
-            return false;
-        // A box written with a negative size (some generators do, for lines
-        // drawn on the other side of the origin) covers the same area.
-        QRectF boundary = pageItem->GetBoundary().normalized();
-        if (boundary.width() <= 0 || boundary.height() <= 0)
-            return false;
-        OfdConvert::OfdMMToPixel(boundary);
-        boundaryPx = boundary;
-    }
-    rect = boundaryPx;
+    // Converted at every call: cheaper than the room a copy takes in each
+    // of a page's items.
+    if (pageItem.isNull())
+        return false;
+    // A box written with a negative size (some generators do, for lines
+    // drawn on the other side of the origin) covers the same area.
+    QRectF boundary = pageItem->GetBoundary().normalized();
+    if (boundary.width() <= 0 || boundary.height() <= 0)
+        return false;
+    OfdConvert::OfdMMToPixel(boundary);
+    rect = boundary;
     return true;
 }
 
@@ -193,13 +195,30 @@ void OfdGraphicsItem::SetCTMTransfer()
         setTransform(*ctm, true);
 }
 
+OfdGraphicsItem::Extras::~Extras() = default;
+
+OfdGraphicsItem::Extras* OfdGraphicsItem::NewExtras() const
+{
+    return new Extras;
+}
+
+OfdGraphicsItem::Extras& OfdGraphicsItem::GetExtras()
+{
+    if (!extras)
+        extras.reset(NewExtras());
+    return *extras;
+}
+
 QSharedPointer<QTransform> OfdGraphicsItem::GetCtmTransform()
 {
-    if (ctmTransform.isNull() && !pageItem.isNull() && pageItem->GetCTM().IsValidate()) {
-        ctmTransform.reset(new QTransform);
-        OfdConvert::ToQTransform(pageItem->GetCTM(), *ctmTransform);
-    }
-    return ctmTransform;
+    if (extras && !extras->ctmTransform.isNull())
+        return extras->ctmTransform;
+    if (pageItem.isNull() || !pageItem->GetCTM().IsValidate())
+        return QSharedPointer<QTransform>();
+    QSharedPointer<QTransform>& ctm = GetExtras().ctmTransform;
+    ctm.reset(new QTransform);
+    OfdConvert::ToQTransform(pageItem->GetCTM(), *ctm);
+    return ctm;
 }
 
 // ---- paint frame
@@ -252,7 +271,7 @@ void OfdGraphicsItem::SetCurTransferAndClip(QPainter* painter, bool patternMode)
         QRectF boundary;
         const bool hasArea = GetBoundary(boundary);
         if (hasArea)
-            paintedBoundary = painter->transform().mapRect(boundary);
+            BoundaryPainted(painter->transform().mapRect(boundary));
         if (!origin.isNull())
             painter->setTransform(QTransform::fromTranslate(origin.x(), origin.y()), true);
         if (!patternMode)
@@ -277,11 +296,12 @@ QSharedPointer<OfdClips> OfdGraphicsItem::GetClips()
         const QSharedPointer<XmlNode> node = pageItem.isNull() ? QSharedPointer<XmlNode>()
                                                                : pageItem->GetClipsNode();
         if (!node.isNull()) {
+            QSharedPointer<OfdClips>& clips = GetExtras().clips;
             clips.reset(new OfdClips);
             clips->Parse(node);
         }
     }
-    return clips;
+    return extras ? extras->clips : QSharedPointer<OfdClips>();
 }
 
 void OfdGraphicsItem::TryClip(QPainter* painter)
@@ -409,8 +429,8 @@ void OfdGraphicsItem::DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActi
 
 QSharedPointer<QPainterPath> OfdGraphicsItem::GetVisualClipPixel_Path(int type)
 {
-    if (!visualClipPath.isNull())
-        return visualClipPath;
+    if (extras && !extras->visualClipPath.isNull())
+        return extras->visualClipPath;
     QRectF boundary;
     if (!GetBoundary(boundary))
         return QSharedPointer<QPainterPath>();
@@ -421,6 +441,6 @@ QSharedPointer<QPainterPath> OfdGraphicsItem::GetVisualClipPixel_Path(int type)
     path->addRect(rect);
     if (const QSharedPointer<QTransform> ctm = GetCtmTransform())
         *path = ctm->inverted().map(*path);
-    visualClipPath = path;
-    return visualClipPath;
+    GetExtras().visualClipPath = path;
+    return path;
 }

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTransform>
 
+#include <memory>
+
 class OfdActionCallback;
 class OfdActionEventInfo;
 class OfdClips;
@@ -91,8 +93,8 @@ public:
     int GetItemIdRef() const;
     QString GetXmlAttr(const QString& name) const;
 
-    // The object's Boundary in pixels, computed once; false without an object
-    // or when the Boundary has no area.
+    // The object's Boundary in pixels, converted at each call; false
+    // without an object or when the Boundary has no area.
     bool GetBoundary(QRectF& rect);
 
     // The scene the item is in, when that is a page scene.
@@ -164,27 +166,50 @@ protected:
     // frame into item coordinates with it.
     void ApplyPaintFrame(QPainter* painter, bool patternMode, QTransform* delta);
 
-    int layerType = OfdItemLayerType_Page;
-    int layerIndex = GraphicsLayer_PageBody;
+    // Told the Boundary as the painter sees it at every paint that applies
+    // the item's frame, before the Boundary offset.
+    virtual void BoundaryPainted(const QRectF& painted) { Q_UNUSED(painted) }
+
+    // What few items have: clips, a CTM, the Boundary path. A page may hold
+    // a hundred thousand items, most of them without any of it. A subclass
+    // adds its own rare fields by deriving from it (NewExtras).
+    struct Extras
+    {
+        virtual ~Extras();
+        QSharedPointer<QPainterPath> visualClipPath;
+        QSharedPointer<QTransform> ctmTransform;
+        QSharedPointer<OfdClips> clips;
+    };
+    // Made at the first call, by NewExtras.
+    Extras& GetExtras();
+    // Null before GetExtras.
+    Extras* GetExtrasIfAny() const { return extras.get(); }
+    virtual Extras* NewExtras() const;
+
     QSharedPointer<OfdPageItem> pageItem;
-    QSharedPointer<QPainterPath> visualClipPath;
-    QSharedPointer<QTransform> ctmTransform;
-    int graphicId = 0;
-    bool initialised = false;
-    bool showCustomTag = false;
     QList<QSharedPointer<OfdGraphicsItemParent> > parents;
-    QRectF boundaryPx;
-    // The Boundary as the last paint's painter saw it, before the offset.
-    QRectF paintedBoundary;
-    QSharedPointer<OfdClips> clips;
 
 private:
+    std::unique_ptr<Extras> extras;
+
+protected:
+    // The small fields last: a subclass's own small fields then fill the
+    // room after them.
+    int graphicId = 0;
+    // Small enums (EN_OfdItemLayerType, EN_GraphicsLayer).
+    qint16 layerType = OfdItemLayerType_Page;
+    qint16 layerIndex = GraphicsLayer_PageBody;
+    bool initialised : 1;
+    bool showCustomTag : 1;
+
+private:
+    bool clipsRead : 1;
+
     // Reads the object's Clips element at the first call; null without one.
     QSharedPointer<OfdClips> GetClips();
     // The object's CTM with its translation in pixels, made at the first
     // call; null when the object has none.
     QSharedPointer<QTransform> GetCtmTransform();
-    bool clipsRead = false;
 };
 
 #endif // OFDGRAPHICSITEM_H

@@ -18,7 +18,9 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 const float OfdGraphicsText::OutlinePixelSize = 256;
 
@@ -130,6 +132,7 @@ QSharedPointer<QPen> CreateDefaultPenFill()
 }
 
 OfdGraphicsText::OfdGraphicsText()
+    : firstPaint(true), drawsMade(false), boxesPending(false), limitsReported(false)
 {
     setAcceptedMouseButtons(Qt::LeftButton);
     setFlag(QGraphicsItem::ItemIsSelectable);
@@ -160,7 +163,7 @@ QRectF OfdGraphicsText::boundingRect() const
 
 void OfdGraphicsText::SetTextSelect(bool select, QRectF& sceneRect)
 {
-    if (!select && !marks)
+    if (!select && GetMarksIfAny() == nullptr)
         return;
     Marks& m = GetMarks();
     m.selected = select;
@@ -185,7 +188,7 @@ int OfdGraphicsText::GetSelectText(QPolygonF& polygon, QList<QSharedPointer<Text
 
 int OfdGraphicsText::GetSelectText(QList<QSharedPointer<TextPositionInfo> >& list)
 {
-    return IsTextSelect() ? GetSelectText(marks->selectPolygon, list) : 0;
+    return IsTextSelect() ? GetSelectText(GetMarksIfAny()->selectPolygon, list) : 0;
 }
 
 int OfdGraphicsText::GetAllTextInfo(QList<QSharedPointer<TextPositionInfo> >& list)
@@ -215,7 +218,8 @@ void OfdGraphicsText::AddSearch(QSharedPointer<OfdGraphicsTextInfo> box)
 
 bool OfdGraphicsText::ClearSearch()
 {
-    if (!marks)
+    Marks* const marks = GetMarksIfAny();
+    if (marks == nullptr)
         return false;
     const bool had = !marks->searchHits.isEmpty();
     marks->searchHits.clear();
@@ -227,24 +231,15 @@ bool OfdGraphicsText::IsNeedAdjustAlpha() const
     return !GetXmlAttr(QStringLiteral("Alpha")).isEmpty();
 }
 
-float OfdGraphicsText::GetFreeTypeBaseline(double mm)
-{
-    if (!baselineKnown) {
-        baseline = float(OfdConvert::OfdMMToPixel(mm) / fontScale);
-        baselineKnown = true;
-    }
-    return baseline;
-}
-
 // ---- font
 
 bool OfdGraphicsText::SetFont(QPainter* painter)
 {
-    if (font.isNull())
+    if (fontUse == nullptr)
         CreateQtFont();
-    if (font.isNull())
+    if (fontUse == nullptr)
         return false;
-    painter->setFont(*font);
+    painter->setFont(*fontUse->font);
     return true;
 }
 
@@ -262,13 +257,12 @@ struct LastFont
     double sizeMM = 0;
     bool italic = false;
     int weight = 0;
-    QSharedPointer<QFont> font;
-    double fontScale = 1;
-    OfdGraphicsText::FontTables* tables = nullptr;
+    // One of the shared uses; null when none could be shared.
+    const OfdGraphicsText::FontUse* use = nullptr;
 
     bool Matches(const QSharedPointer<OfdTypeFont>& other, double size, bool otherItalic, int otherWeight) const
     {
-        return !font.isNull() && withResource == !other.isNull() && resource.toStrongRef() == other
+        return use != nullptr && withResource == !other.isNull() && resource.toStrongRef() == other
                && sizeMM == size && italic == otherItalic && weight == otherWeight;
     }
 };
@@ -277,6 +271,20 @@ LastFont& TheLastFont()
 {
     static LastFont* const last = new LastFont;
     return *last;
+}
+
+// The shared use of a font at a scale; null when too many are kept already.
+// Never destroyed, like the fonts.
+const OfdGraphicsText::FontUse* SharedFontUse(const QString& key, const OfdGraphicsText::FontUse& use)
+{
+    static auto* const uses = new QHash<QPair<QString, double>, OfdGraphicsText::FontUse*>;
+    const QPair<QString, double> useKey(key, use.scale);
+    OfdGraphicsText::FontUse* const known = uses->value(useKey);
+    if (known != nullptr || uses->size() >= 4096)
+        return known;
+    OfdGraphicsText::FontUse* const made = new OfdGraphicsText::FontUse(use);
+    uses->insert(useKey, made);
+    return made;
 }
 
 } // namespace
@@ -292,9 +300,7 @@ void OfdGraphicsText::CreateQtFont()
         return;
     LastFont& last = TheLastFont();
     if (last.Matches(resource, sizeMM, item->IsItalic(), item->GetWeight())) {
-        font = last.font;
-        fontScale = last.fontScale;
-        fontTables = last.tables;
+        fontUse = last.use;
         return;
     }
 
@@ -329,7 +335,8 @@ void OfdGraphicsText::CreateQtFont()
     const double fontPixels = OfdConvert::OfdMMToPixel(qMin(sizeMM, MaxFontSizeMM));
     const int wholePixels = qMax(1, qRound(fontPixels));
     made->setPixelSize(wholePixels);
-    fontScale = pixels / wholePixels;
+    FontUse use;
+    use.scale = pixels / wholePixels;
     // Items of one face and size share one font's data. The fonts are
     // never destroyed: at exit they would outlive the font database.
     static auto* const shared = new QHash<QString, QSharedPointer<QFont> >;
@@ -339,16 +346,22 @@ void OfdGraphicsText::CreateQtFont()
         made = it.value();
     else if (shared->size() < 4096)
         shared->insert(key, made);
-    font = made;
-    fontTables = TablesOfFont(key);
+    use.font = made;
+    use.tables = TablesOfFont(key);
+    use.ascent = float(QFontMetricsF(*made).ascent());
+    fontUse = SharedFontUse(key, use);
+    const bool useShared = fontUse != nullptr;
+    if (!useShared) {
+        TextExtras& own = GetTextExtras();
+        own.ownFont = use;
+        fontUse = &own.ownFont;
+    }
     last.resource = resource;
     last.withResource = !resource.isNull();
     last.sizeMM = sizeMM;
     last.italic = item->IsItalic();
     last.weight = item->GetWeight();
-    last.font = font;
-    last.fontScale = fontScale;
-    last.tables = fontTables;
+    last.use = useShared ? fontUse : nullptr;
 }
 
 QString OfdGraphicsText::EmbedFileFamily(const QSharedPointer<OfdTypeFont>& resource) const
@@ -368,51 +381,97 @@ QString OfdGraphicsText::EmbedFileFamily(const QSharedPointer<OfdTypeFont>& reso
     return FontMapping::FallbackFamily();
 }
 
-float OfdGraphicsText::GetBaseline()
+// ---- pens and brushes
+
+namespace {
+
+// The shared inks of those pens and brush (compared by address: they are
+// shared already when they are equal); null when too many are kept
+// already. Never destroyed, like the pens.
+template <typename Inks>
+const Inks* SharedInks(const Inks& inks)
 {
-    if (!baselineKnown && !font.isNull()) {
-        baseline = float(QFontMetricsF(*font).ascent());
-        baselineKnown = true;
-    }
-    return baseline;
+    struct Key
+    {
+        const void* fillBrush;
+        const void* fillPen;
+        const void* strokePen;
+        bool operator==(const Key& other) const
+        {
+            return fillBrush == other.fillBrush && fillPen == other.fillPen && strokePen == other.strokePen;
+        }
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key& key) const
+        {
+            const std::hash<const void*> hash;
+            return hash(key.fillBrush) ^ (hash(key.fillPen) * 31) ^ (hash(key.strokePen) * 961);
+        }
+    };
+    static auto* const known = new std::unordered_map<Key, const Inks*, KeyHash>;
+    const Key key{inks.fillBrush.data(), inks.fillPen.data(), inks.strokePen.data()};
+    const auto it = known->find(key);
+    if (it != known->end())
+        return it->second;
+    if (known->size() >= 4096)
+        return nullptr;
+    const Inks* const made = new Inks(inks);
+    known->emplace(key, made);
+    return made;
 }
 
-// ---- pens and brushes
+} // namespace
+
+const OfdGraphicsText::Inks& OfdGraphicsText::GetInks() const
+{
+    static const Inks none;
+    return inks != nullptr ? *inks : none;
+}
 
 void OfdGraphicsText::TryCreatePen()
 {
     const OfdPageItemText* item = GetTextItem();
-    if (item == nullptr)
+    if (item == nullptr || inks != nullptr)
         return;
-    if (item->IsFill() && fillPen.isNull()) {
-        CreateFillPen();
-        if (!fillPen.isNull()) {
+    Inks made;
+    if (item->IsFill()) {
+        CreateFillPen(made);
+        if (!made.fillPen.isNull()) {
             // Outlines of glyphs and of characters taken from the embedded
             // file are filled with the brush.
-            CreateFillBrush();
-            QColor color = fillPen->color();
+            CreateFillBrush(made);
+            QColor color = made.fillPen->color();
             AdjustAlpha(color);
-            fillPen->setColor(color);
-            if (!fillBrush.isNull()) {
-                QColor brushColor = fillBrush->color();
+            made.fillPen->setColor(color);
+            if (!made.fillBrush.isNull()) {
+                QColor brushColor = made.fillBrush->color();
                 AdjustAlpha(brushColor);
-                fillBrush->setColor(brushColor);
+                made.fillBrush->setColor(brushColor);
             }
         }
     }
-    if (item->IsStroke() && strokePen.isNull()) {
-        CreateStrokePen();
-        if (!strokePen.isNull()) {
-            SetStrokeWidth();
-            QColor color = strokePen->color();
+    if (item->IsStroke()) {
+        CreateStrokePen(made);
+        if (!made.strokePen.isNull()) {
+            SetStrokeWidth(*made.strokePen);
+            QColor color = made.strokePen->color();
             AdjustAlpha(color);
-            strokePen->setColor(color);
+            made.strokePen->setColor(color);
         }
     }
+    if (made.fillPen.isNull() && made.strokePen.isNull() && made.fillBrush.isNull())
+        return;
     // Finished: from here on they are only read.
-    SharePen(fillPen);
-    SharePen(strokePen);
-    ShareBrush(fillBrush);
+    SharePen(made.fillPen);
+    SharePen(made.strokePen);
+    ShareBrush(made.fillBrush);
+    inks = SharedInks(made);
+    if (inks == nullptr) {
+        TextExtras& own = GetTextExtras();
+        own.ownInks = made;
+        inks = &own.ownInks;
+    }
 }
 
 QSharedPointer<QPen> OfdGraphicsText::CreateColorPen(const QSharedPointer<OfdTypeFillColor>& color,
@@ -426,36 +485,36 @@ QSharedPointer<QPen> OfdGraphicsText::CreateColorPen(const QSharedPointer<OfdTyp
     return CreateLayerPen(colorType);
 }
 
-void OfdGraphicsText::CreateFillPen()
+void OfdGraphicsText::CreateFillPen(Inks& made) const
 {
     bool own = false;
-    fillPen = CreateColorPen(GetTextItem()->GetFillColor(), ColorType_Fill, own);
-    if (!own && fillPen.isNull())
-        fillPen = CreateDefaultPenFill();
+    made.fillPen = CreateColorPen(GetTextItem()->GetFillColor(), ColorType_Fill, own);
+    if (!own && made.fillPen.isNull())
+        made.fillPen = CreateDefaultPenFill();
 }
 
-void OfdGraphicsText::CreateFillBrush()
+void OfdGraphicsText::CreateFillBrush(Inks& made) const
 {
     // The brush is the fill pen's colour before the object's Alpha: made
     // from the pen before that is applied, not resolved a second time.
-    if (!fillPen.isNull())
-        fillBrush.reset(new QBrush(fillPen->color(), Qt::SolidPattern));
+    if (!made.fillPen.isNull())
+        made.fillBrush.reset(new QBrush(made.fillPen->color(), Qt::SolidPattern));
 }
 
-void OfdGraphicsText::CreateStrokePen()
+void OfdGraphicsText::CreateStrokePen(Inks& made) const
 {
     bool own = false;
-    strokePen = CreateColorPen(GetTextItem()->GetStrokeColor(), ColorType_Stroke, own);
+    made.strokePen = CreateColorPen(GetTextItem()->GetStrokeColor(), ColorType_Stroke, own);
 }
 
-void OfdGraphicsText::SetStrokeWidth()
+void OfdGraphicsText::SetStrokeWidth(QPen& pen) const
 {
     // Text outlines are as wide as the object's line width says, like
     // every other outline of the page.
     const OfdPageItemText* item = GetTextItem();
     const double width = OfdPageItem::GetDoubleFromAttr(item->GetXmlNode(), item->GetDrawParam(),
                                                         QStringLiteral("LineWidth"), OfdParam::LineWidth);
-    strokePen->setWidthF(qAbs(OfdConvert::OfdMMToPixel(width)));
+    pen.setWidthF(qAbs(OfdConvert::OfdMMToPixel(width)));
 }
 
 QSharedPointer<QPen> OfdGraphicsText::CreateLayerPen(int colorType) const
@@ -480,8 +539,10 @@ void OfdGraphicsText::AdjustAlpha(QColor& color) const
 
 const QPainterPath* OfdGraphicsText::GetOutline(bool byGlyph, uint code)
 {
-    if (outlineFonts.isNull())
+    const TextExtras* const more = GetTextExtrasIfAny();
+    if (more == nullptr || more->outlineFonts.isNull())
         return nullptr;
+    EmbeddedFontManage* const outlineFonts = more->outlineFonts.data();
     const QSharedPointer<OfdTypeFont> resource = GetTextItem()->GetFont();
     if (resource.isNull())
         return nullptr;
@@ -528,7 +589,8 @@ void OfdGraphicsText::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
 
 void OfdGraphicsText::PaintHighlights(QPainter* painter)
 {
-    if (!marks && !showCustomTag)
+    Marks* const marks = GetMarksIfAny();
+    if (marks == nullptr && !showCustomTag)
         return;
     if (IsTextSelect()) {
         if (!marks->selectHitsKnown) {
@@ -544,7 +606,7 @@ void OfdGraphicsText::PaintHighlights(QPainter* painter)
     }
     if (showCustomTag)
         painter->fillRect(Boxes().GetBoundingRect(false), *OfdViewStatus::CustomTagBrush);
-    if (marks && !marks->searchHits.isEmpty()) {
+    if (marks != nullptr && !marks->searchHits.isEmpty()) {
         painter->save();
         painter->setCompositionMode(QPainter::CompositionMode_Multiply);
         for (const QSharedPointer<OfdGraphicsTextInfo>& box : qAsConst(marks->searchHits))
@@ -582,38 +644,45 @@ void OfdGraphicsText::DrawCharacters(QPainter* painter)
 
     // Characters of an object whose fill flag is off, or whose fill colour
     // cannot be made, are not filled.
-    const QPen textPen = fillPen.isNull() ? QPen(QColor(Qt::transparent)) : *fillPen;
+    const Inks& ink = GetInks();
+    const QPen textPen = ink.fillPen.isNull() ? QPen(QColor(Qt::transparent)) : *ink.fillPen;
     const QTransform base = painter->worldTransform();
+    const double fontScale = FontScale();
     const QTransform fontScaling = QTransform::fromScale(fontScale, fontScale);
     painter->setPen(textPen);
     painter->setBrush(Qt::NoBrush);
     // Font outlines are at OutlinePixelSize and shared by every item of
     // the font: scaled while drawn, the stroke keeping its width.
+    const double outlineScale = OutlineScale();
     const QTransform outlineScaling = QTransform::fromScale(outlineScale, outlineScale);
+    const QPen* const strokePen = ink.strokePen.data();
+    const QBrush* const fillBrush = ink.fillBrush.data();
     QPen outlinePen;
-    if (!strokePen.isNull()) {
+    if (strokePen != nullptr) {
         outlinePen = *strokePen;
         if (outlineScale > 0)
             outlinePen.setWidthF(strokePen->widthF() / outlineScale);
     }
-    GlyphRuns* const glyphRuns = fontTables == nullptr ? nullptr : &fontTables->runs;
-    for (const CharDraw& draw : qAsConst(draws)) {
+    const QFont& font = *fontUse->font;
+    GlyphRuns* const glyphRuns = fontUse->tables == nullptr ? nullptr : &fontUse->tables->runs;
+    for (int i = 0; i < drawCount; ++i) {
+        const CharDraw& draw = draws[i];
         const QTransform frame = draw.Frame(CharFrame());
-        if (draw.outline != nullptr) {
+        if (const QPainterPath* const outline = OutlineOf(draw)) {
             painter->setWorldTransform(outlineScaling * frame * base);
-            if (!fillBrush.isNull())
-                painter->fillPath(*draw.outline, *fillBrush);
-            if (!strokePen.isNull())
-                painter->strokePath(*draw.outline, outlinePen);
+            if (fillBrush != nullptr)
+                painter->fillPath(*outline, *fillBrush);
+            if (strokePen != nullptr)
+                painter->strokePath(*outline, outlinePen);
         } else if (!draw.units[0].isNull()) {
             painter->setWorldTransform(fontScaling * frame * base);
             if (glyphRuns != nullptr) {
-                for (const QGlyphRun& run : CharGlyphRuns(*glyphRuns, *font, draw.Key(), draw.Text()))
+                for (const QGlyphRun& run : CharGlyphRuns(*glyphRuns, font, draw.Key(), draw.Text()))
                     painter->drawGlyphRun(QPointF(0, 0), run);
             } else {
                 painter->drawText(QPointF(0, 0), draw.Text());
             }
-            if (!strokePen.isNull()) {
+            if (strokePen != nullptr) {
                 painter->setWorldTransform(frame * base);
                 painter->strokePath(*TextOutline(draw), *strokePen);
             }
@@ -635,6 +704,7 @@ QTransform OfdGraphicsText::CharDraw::Frame(const QTransform& turn) const
 double OfdGraphicsText::Advance(const QFontMetricsF& metrics, QHash<uint, double>* advances,
                                 const CharDraw& draw) const
 {
+    const double fontScale = FontScale();
     if (advances == nullptr)
         return metrics.horizontalAdvance(draw.Text()) * fontScale;
     const uint key = draw.Key();
@@ -648,10 +718,11 @@ double OfdGraphicsText::Advance(const QFontMetricsF& metrics, QHash<uint, double
 
 const QPainterPath* OfdGraphicsText::TextOutline(const CharDraw& draw)
 {
-    QSharedPointer<QPainterPath>& outline = textOutlines[draw.Key()];
+    QSharedPointer<QPainterPath>& outline = GetTextExtras().textOutlines[draw.Key()];
     if (outline.isNull()) {
         QPainterPath textPath;
-        textPath.addText(QPointF(0, 0), *font, draw.Text());
+        textPath.addText(QPointF(0, 0), *fontUse->font, draw.Text());
+        const double fontScale = FontScale();
         outline.reset(new QPainterPath(QTransform::fromScale(fontScale, fontScale).map(textPath)));
     }
     return outline.data();
@@ -699,18 +770,22 @@ const QPainterPath* OfdGraphicsText::RunOutline(const QList<int>& glyphs, int& g
     }
     if (outline.isNull())
         return nullptr;
-    runOutlines.append(outline);
+    GetTextExtras().runOutlines.append(outline);
     return outline.data();
 }
 
 void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, BoundingRectManage* out)
 {
     drawsMade = true;
-    draws.clear();
-    runOutlines.clear();
-    if (marks) {
-        marks->selectHitsKnown = false;
-        marks->selectHits.clear();
+    draws.reset();
+    drawCount = 0;
+    if (TextExtras* const more = GetTextExtrasIfAny()) {
+        more->runOutlines.clear();
+        more->outlines.clear();
+        if (Marks* const marks = more->marks.get()) {
+            marks->selectHitsKnown = false;
+            marks->selectHits.clear();
+        }
     }
     const OfdPageItemText* item = GetTextItem();
     if (item == nullptr || item->GetTextCodes().isNull())
@@ -730,21 +805,25 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
         transforms->PrepareLookup(count);
     QVector<QPointF> positions;
     codes->GetCharPositions(transforms.data(), positions, count);
-    draws.reserve(positions.size());
+    QVector<CharDraw> made;
+    made.reserve(positions.size());
+    // Index + 1 of each outline in the item's outlines.
+    QHash<const QPainterPath*, quint32> outlineIndex;
 
     const QSharedPointer<OfdTypeFont> resource = item->GetFont();
     const bool embedded = !resource.isNull() && !resource->FontFile.isEmpty();
-    if (embedded && outlineFonts.isNull()) {
+    if (embedded && (GetTextExtrasIfAny() == nullptr || GetTextExtrasIfAny()->outlineFonts.isNull())) {
         const QSharedPointer<OfdFileManageBase> document = GetDocument();
         if (!document.isNull())
-            outlineFonts = document->GetEmbeddedFontManage();
+            GetTextExtras().outlineFonts = document->GetEmbeddedFontManage();
     }
-    outlineScale = OfdConvert::OfdMMToPixel(std::fabs(double(item->GetSize()))) / OutlinePixelSize;
+    const double outlineScale = OutlineScale();
     const QTransform outlineScaling = QTransform::fromScale(outlineScale, outlineScale);
     const QString symbolFamily = SymbolFamilyOf(resource);
-    const QFontMetricsF metrics(*font);
-    QHash<uint, double>* const advances = fontTables == nullptr ? nullptr : &fontTables->advances;
-    const double ascent = GetBaseline() * fontScale;
+    const QFontMetricsF metrics(*fontUse->font);
+    const double fontScale = FontScale();
+    QHash<uint, double>* const advances = fontUse->tables == nullptr ? nullptr : &fontUse->tables->advances;
+    const double ascent = double(fontUse->ascent) * fontScale;
     const double height = (metrics.ascent() + metrics.descent()) * fontScale;
     // A negative Size draws each character upside down with its top-left
     // corner on its point; otherwise the character turns about its
@@ -764,10 +843,10 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
         hScale = 1;
     if (hScale != 1)
         turn.scale(hScale, 1);
-    if (turn.isIdentity())
-        charFrame.reset();
-    else
-        charFrame.reset(new QTransform(turn));
+    if (!turn.isIdentity())
+        GetTextExtras().charFrame.reset(new QTransform(turn));
+    else if (TextExtras* const more = GetTextExtrasIfAny())
+        more->charFrame.reset();
     const QTransform& frameTurn = CharFrame();
     const QTransform toScene = delta != nullptr ? sceneTransform() : QTransform();
     bool anyBox = false;
@@ -784,6 +863,7 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
     double lastAdvance = 0;
     for (int i = 0; i < positions.size(); ++i) {
         CharDraw draw;
+        const QPainterPath* outline = nullptr;
         const QChar ch = i < text.size() ? text.at(i) : QChar(0);
         const bool tail = !transforms.isNull() && transforms->IsClusterTail(i);
         const bool runPlaced = tail && i > 0 && positions.at(i) == positions.at(i - 1);
@@ -797,8 +877,8 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
             drawn = false;
         } else if (!tail && embedded && !upsideDown && !transforms.isNull()
                    && transforms->GetGlyphs(i, glyphs)) {
-            draw.outline = RunOutline(glyphs, glyphsLeft, glyphsReported);
-            runDrawnByGlyphs = draw.outline != nullptr;
+            outline = RunOutline(glyphs, glyphsLeft, glyphsReported);
+            runDrawnByGlyphs = outline != nullptr;
         }
         draw.units[0] = ch;
         if (ch.isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()) {
@@ -808,13 +888,13 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
         } else if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             draw.units[1] = text.at(i + 1);
         }
-        if (drawn && draw.outline == nullptr && embedded && !upsideDown) {
+        if (drawn && outline == nullptr && embedded && !upsideDown) {
             // Not covered by a glyph index, or the glyph cannot be loaded:
             // the file's own character map, else the font.
             const bool lone = draw.units[0].isSurrogate() && draw.units[1].isNull();
-            draw.outline = GetOutline(false, lone ? uint(QChar::ReplacementCharacter) : draw.Key());
+            outline = GetOutline(false, lone ? uint(QChar::ReplacementCharacter) : draw.Key());
         }
-        if (drawn && draw.outline == nullptr && !symbolFamily.isEmpty() && draw.units[1].isNull()) {
+        if (drawn && outline == nullptr && !symbolFamily.isEmpty() && draw.units[1].isNull()) {
             // Drawn without the font's own file: a symbol font's sign at its
             // Unicode place.
             draw.units[0] = QChar(ushort(FontMapping::SymbolCharacter(symbolFamily, draw.units[0].unicode())));
@@ -828,8 +908,18 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
             if (runPlaced)
                 draw.origin += frameTurn.map(QPointF(runAdvance, 0));
         }
-        if (drawn)
-            draws.append(draw);
+        if (drawn) {
+            if (outline != nullptr) {
+                quint32& index = outlineIndex[outline];
+                if (index == 0) {
+                    QVector<const QPainterPath*>& outlines = GetTextExtras().outlines;
+                    outlines.append(outline);
+                    index = quint32(outlines.size());
+                }
+                draw.outline = index;
+            }
+            made.append(draw);
+        }
 
         if (delta == nullptr)
             continue;
@@ -837,8 +927,8 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
             // The character's cell: its advance in the item's font from the
             // baseline point, one line high; an outline may reach beyond.
             QRectF cell(0, -ascent, Advance(metrics, advances, draw), height);
-            if (draw.outline != nullptr && !draw.outline->isEmpty())
-                cell |= outlineScaling.mapRect(draw.outline->boundingRect());
+            if (outline != nullptr && !outline->isEmpty())
+                cell |= outlineScaling.mapRect(outline->boundingRect());
             box = draw.Frame(frameTurn).mapRect(cell);
         }
         const QRectF sceneBox = toScene.mapRect(delta->mapRect(box));
@@ -855,12 +945,20 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
             out->AddRect(info);
         }
     }
+    // Kept at their exact number: a page may hold many items of a few
+    // characters each.
+    if (!made.isEmpty()) {
+        draws.reset(new CharDraw[size_t(made.size())]);
+        std::copy(made.cbegin(), made.cend(), draws.get());
+        drawCount = made.size();
+    }
 }
 
 const QTransform& OfdGraphicsText::CharFrame() const
 {
     static const QTransform identity;
-    return charFrame ? *charFrame : identity;
+    const TextExtras* const more = GetTextExtrasIfAny();
+    return more != nullptr && more->charFrame ? *more->charFrame : identity;
 }
 
 QTransform OfdGraphicsText::PaintFrameDelta()
@@ -869,18 +967,39 @@ QTransform OfdGraphicsText::PaintFrameDelta()
     // groups, Boundary and CTM only, never on the painter's transform.
     QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&scratch);
-    const QRectF painted = paintedBoundary;
     QTransform delta;
     ApplyPaintFrame(&painter, false, &delta);
-    paintedBoundary = painted;
     return delta;
+}
+
+OfdGraphicsItem::Extras* OfdGraphicsText::NewExtras() const
+{
+    return new TextExtras;
 }
 
 OfdGraphicsText::Marks& OfdGraphicsText::GetMarks()
 {
-    if (!marks)
-        marks.reset(new Marks);
-    return *marks;
+    TextExtras& more = GetTextExtras();
+    if (!more.marks)
+        more.marks.reset(new Marks);
+    return *more.marks;
+}
+
+bool OfdGraphicsText::IsTextSelect() const
+{
+    const Marks* const marks = GetMarksIfAny();
+    return marks != nullptr && marks->selected;
+}
+
+QSharedPointer<QFont> OfdGraphicsText::GetFont() const
+{
+    return fontUse != nullptr ? fontUse->font : QSharedPointer<QFont>();
+}
+
+double OfdGraphicsText::OutlineScale() const
+{
+    const OfdPageItemText* item = GetTextItem();
+    return item == nullptr ? 1.0 : OfdConvert::OfdMMToPixel(std::fabs(double(item->GetSize()))) / OutlinePixelSize;
 }
 
 BoundingRectManage& OfdGraphicsText::Boxes()

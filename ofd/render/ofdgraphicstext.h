@@ -74,7 +74,7 @@ public:
 
     // Part of the page's text selection; the caller repaints.
     void SetTextSelect(bool selected, QRectF& sceneRect);
-    bool IsTextSelect() const { return marks && marks->selected; }
+    bool IsTextSelect() const;
     // Characters whose scene box meets the polygon (item coordinates); the
     // list's new size, 0 without a hit.
     int GetSelectText(QPolygonF& polygon, QList<QSharedPointer<TextPositionInfo> >& list);
@@ -93,12 +93,24 @@ public:
 
     bool IsFirstPaint() const { return firstPaint; }
     bool IsNeedAdjustAlpha() const;
-    float GetFreeTypeBaseline(double mm);
     // Null until the first paint that could make the font.
-    QSharedPointer<QFont> GetFont() const { return font; }
+    QSharedPointer<QFont> GetFont() const;
 
     // What the items of one font share (advances, shaped glyphs).
     struct FontTables;
+    // The font an item draws with and how it is scaled: shared by the items
+    // of one face, size and scale.
+    struct FontUse
+    {
+        QSharedPointer<QFont> font;
+        // Shared by the items of the font; null when too many fonts are
+        // kept already.
+        FontTables* tables = nullptr;
+        // Text space pixels per font pixel.
+        double scale = 1.0;
+        // The font's ascent in its pixels.
+        float ascent = 0;
+    };
 
 private:
     // One character as the paints draw it, kept small: a text object may
@@ -111,10 +123,9 @@ private:
         // horizontal scale) moved there. The frame's origin is the baseline
         // point.
         QPointF origin;
-        // Outline at OutlinePixelSize (the item scales it to the text's
-        // size), drawn instead of text when not null; held by the
-        // document's font cache or the item's run outlines.
-        const QPainterPath* outline = nullptr;
+        // 1 + the index in the item's outlines of the outline drawn instead
+        // of text; 0 for none.
+        quint32 outline = 0;
         // Drawn as text in the item's font when there is no outline: one
         // UTF-16 unit, or a surrogate pair.
         QChar units[2];
@@ -130,15 +141,16 @@ private:
     bool SetFont(QPainter* painter);
     void CreateQtFont();
     QString EmbedFileFamily(const QSharedPointer<OfdTypeFont>& resource) const;
-    float GetBaseline();
 
+    struct Inks;
+    // Makes the inks once (the first paint).
     void TryCreatePen();
-    void CreateFillPen();
+    void CreateFillPen(Inks& made) const;
     // A brush of the fill pen's colour; called before the pen takes the
     // object's Alpha.
-    void CreateFillBrush();
-    void CreateStrokePen();
-    void SetStrokeWidth();
+    void CreateFillBrush(Inks& made) const;
+    void CreateStrokePen(Inks& made) const;
+    void SetStrokeWidth(QPen& pen) const;
     // A pen of the object's own colour (own: the object has one; null when
     // its colour space is unknown), else of its draw parameter's colour.
     QSharedPointer<QPen> CreateColorPen(const QSharedPointer<OfdTypeFillColor>& color, int colorType,
@@ -196,40 +208,71 @@ private:
     BoundingRectManage& Boxes();
     const QTransform& CharFrame() const;
 
-    bool firstPaint = true;
-    bool baselineKnown = false;
-    bool drawsMade = false;
+    // What the items of one fill and stroke share. Never changed once made.
+    struct Inks
+    {
+        QSharedPointer<QBrush> fillBrush;
+        QSharedPointer<QPen> fillPen;
+        QSharedPointer<QPen> strokePen;
+    };
+    // What only some text has: glyph outlines of an embedded file, a turned
+    // or scaled character frame, stroked characters, selection and search
+    // marks, or a font or inks too rare to be shared.
+    struct TextExtras : Extras
+    {
+        std::unique_ptr<Marks> marks;
+        // The document's glyph outlines, kept alive while the item draws
+        // them.
+        QSharedPointer<EmbeddedFontManage> outlineFonts;
+        // The turn of the character direction and the horizontal scale;
+        // null for neither.
+        std::unique_ptr<QTransform> charFrame;
+        // Outlines made for the characters: glyph runs (at
+        // OutlinePixelSize) and stroked text (in frame pixels).
+        QList<QSharedPointer<QPainterPath> > runOutlines;
+        QHash<uint, QSharedPointer<QPainterPath> > textOutlines;
+        // The outlines the characters draw (CharDraw::outline), at
+        // OutlinePixelSize; held by the document's font cache or
+        // runOutlines.
+        QVector<const QPainterPath*> outlines;
+        FontUse ownFont;
+        Inks ownInks;
+    };
+    Extras* NewExtras() const override;
+    TextExtras& GetTextExtras() { return static_cast<TextExtras&>(GetExtras()); }
+    TextExtras* GetTextExtrasIfAny() const { return static_cast<TextExtras*>(GetExtrasIfAny()); }
+    Marks* GetMarksIfAny() const
+    {
+        const TextExtras* const more = GetTextExtrasIfAny();
+        return more != nullptr ? more->marks.get() : nullptr;
+    }
+    const Inks& GetInks() const;
+    // The scale from the outlines' OutlinePixelSize to the text's size.
+    double OutlineScale() const;
+    double FontScale() const { return fontUse != nullptr ? fontUse->scale : 1.0; }
+
+    // The outline a character draws; null for none.
+    const QPainterPath* OutlineOf(const CharDraw& draw) const
+    {
+        return draw.outline == 0 ? nullptr : GetTextExtrasIfAny()->outlines.at(int(draw.outline - 1));
+    }
+
+    bool firstPaint : 1;
+    bool drawsMade : 1;
     // The first paint has happened and the boxes are not made yet.
-    bool boxesPending = false;
+    bool boxesPending : 1;
     // Limits warned about once.
-    bool limitsReported = false;
-    float baseline = 0;
-    // Shared by the items of the font; null beside the font when too many
-    // fonts are kept already.
-    FontTables* fontTables = nullptr;
-    QSharedPointer<QBrush> fillBrush;
-    QSharedPointer<QPen> fillPen;
-    QSharedPointer<QPen> strokePen;
-    // Shared by every item of the same face and size.
-    QSharedPointer<QFont> font;
-    // Text space pixels per font pixel.
-    double fontScale = 1.0;
+    bool limitsReported : 1;
+    int drawCount = 0;
+    // Null until the first paint that could make the font.
+    const FontUse* fontUse = nullptr;
+    // Null until the first paint, and for text neither filled nor stroked.
+    const Inks* inks = nullptr;
     // The scene box of the characters found by the first paint, widened by
     // 2 pixels on every side (never null then); null before.
     QRectF textExtent;
-    std::unique_ptr<Marks> marks;
-    // The document's glyph outlines (kept alive while the item draws them)
-    // and the scale from their OutlinePixelSize to the text's size.
-    QSharedPointer<EmbeddedFontManage> outlineFonts;
-    double outlineScale = 1.0;
-    QVector<CharDraw> draws;
-    // The turn of the character direction and the horizontal scale; null
-    // for neither (most text).
-    std::unique_ptr<QTransform> charFrame;
-    // Outlines made for the characters: glyph runs (at OutlinePixelSize)
-    // and stroked text (in frame pixels).
-    QList<QSharedPointer<QPainterPath> > runOutlines;
-    QHash<uint, QSharedPointer<QPainterPath> > textOutlines;
+    // drawCount of them.
+    std::unique_ptr<CharDraw[]> draws;
 };
 
 #endif // OFDGRAPHICSTEXT_H

@@ -145,6 +145,7 @@ private slots:
     void horizontalScale();
     void fillStrokeAndFonts_data();
     void fillStrokeAndFonts();
+    void coloursAndSizesPastTheSharedOnes();
     void chineseInAChineseFace_data();
     void chineseInAChineseFace();
     void symbolFontSigns_data();
@@ -377,6 +378,42 @@ void TestOfdGraphicsText::fillStrokeAndFonts()
             found = PageRender::NameAt(page.image, x, y) == colour;
     }
     QVERIFY2(found, qPrintable(colour));
+}
+
+void TestOfdGraphicsText::coloursAndSizesPastTheSharedOnes()
+{
+    // Items of one colour, font and size share what they draw with, up to
+    // a few thousand kinds; a page of more kinds draws the rest with their
+    // own. Thousands of small dots, each of its own colour and size, fill
+    // the shared kinds first.
+    QString objects;
+    const int fillers = 4500;
+    for (int i = 0; i < fillers; ++i) {
+        objects += text(10 + i, QStringLiteral("Boundary=\"0 0 10 10\" Font=\"7\" Size=\"%1\"").arg(1 + i * 0.0007),
+                        code(1, 3, "."),
+                        QStringLiteral("<ofd:FillColor Value=\"%1 %2 %3\"/>")
+                            .arg(i % 250)
+                            .arg((i / 250) % 250)
+                            .arg(100 + (i / 62500)));
+    }
+    objects += text(1, "Font=\"7\" Size=\"20.0003\"", code(20, 100, "M"), "<ofd:FillColor Value=\"0 0 255\"/>");
+    objects += text(2, "Font=\"7\" Size=\"10.0003\" Fill=\"false\" Stroke=\"true\" LineWidth=\"0.5\"",
+                    code(120, 100, "M"), "<ofd:StrokeColor Value=\"255 0 0\"/>");
+    const TextPage page(objects);
+    QVERIFY(page.Text(1) != nullptr && page.Text(1)->GetFont());
+    QCOMPARE(page.Text(1)->GetFont()->pixelSize(), qRound(px(20.0003)));
+    QCOMPARE(page.Text(2)->GetFont()->pixelSize(), qRound(px(10.0003)));
+    // Each in its own colour and at its own size: the large M reaches far
+    // above its baseline, the small one only half as far.
+    QVERIFY(PageRender::HasColorIn(page.image, QRectF(15, 80, 30, 25), "blue"));
+    QVERIFY(!PageRender::HasColorIn(page.image, QRectF(15, 80, 30, 25), "red"));
+    QVERIFY(page.Ink(15, 84, 45, 88) > 0);
+    QVERIFY(PageRender::HasColorIn(page.image, QRectF(115, 90, 20, 15), "red"));
+    QCOMPARE(page.Ink(115, 84, 135, 90), 0);
+    const QRectF large = page.Boxes(1).value(0)->rect;
+    const QRectF small = page.Boxes(2).value(0)->rect;
+    QVERIFY2(qAbs(large.width() / small.width() - 2) < 0.05,
+             qPrintable(QStringLiteral("%1 / %2").arg(large.width()).arg(small.width())));
 }
 
 void TestOfdGraphicsText::chineseInAChineseFace_data()
