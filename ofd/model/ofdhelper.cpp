@@ -68,7 +68,6 @@ QString OfdHelper::NumberListText(const QList<double>& values)
     return parts.join(Separator);
 }
 
-
 QRectF OfdHelper::PasrseRect(const QString& text)
 {
     TokenRefs tokens;

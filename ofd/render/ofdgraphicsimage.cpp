@@ -120,11 +120,8 @@ void OfdGraphicsImage::paint(QPainter* painter, const QStyleOptionGraphicsItem* 
         return;
     if (firstPaint)
         prepareGeometryChange();
-    const bool keepState = !IsPainterStateKept(option);
-    if (keepState)
-        painter->save();
+    // Restored as the paint returns.
+    const PaintStateScope state(painter, option);
     PaintImage(painter);
-    if (keepState)
-        painter->restore();
     firstPaint = false;
 }

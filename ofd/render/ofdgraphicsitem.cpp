@@ -223,6 +223,19 @@ QSharedPointer<QTransform> OfdGraphicsItem::GetCtmTransform()
 
 // ---- paint frame
 
+OfdGraphicsItem::PaintStateScope::PaintStateScope(QPainter* painter, const QStyleOptionGraphicsItem* option)
+    : saved(option != nullptr ? nullptr : painter)
+{
+    if (saved != nullptr)
+        saved->save();
+}
+
+OfdGraphicsItem::PaintStateScope::~PaintStateScope()
+{
+    if (saved != nullptr)
+        saved->restore();
+}
+
 void OfdGraphicsItem::SetPainterProperty(QPainter* painter)
 {
     for (const QSharedPointer<OfdGraphicsItemParent>& parent : qAsConst(parents))

@@ -151,11 +151,23 @@ signals:
     void signalFirstPaintOver(OfdGraphicsItem* item);
 
 protected:
-    // Whether the caller keeps the painter's state around the paint: the
-    // scene saves and restores it around every item (and so must anyone
-    // else who passes an option); pattern cells pass none. Saving it twice
-    // costs a page of many objects more than a tenth of its paint.
-    static bool IsPainterStateKept(const QStyleOptionGraphicsItem* option) { return option != nullptr; }
+    // Saves the painter's state for the length of a paint, unless the
+    // caller keeps it: the scene saves and restores it around every item
+    // (and so must anyone else who passes an option); pattern cells pass
+    // none. Saving it twice costs a page of many objects more than a tenth
+    // of its paint.
+    class PaintStateScope
+    {
+    public:
+        PaintStateScope(QPainter* painter, const QStyleOptionGraphicsItem* option);
+        ~PaintStateScope();
+        PaintStateScope(const PaintStateScope&) = delete;
+        PaintStateScope& operator=(const PaintStateScope&) = delete;
+
+    private:
+        // Null when the caller keeps the state.
+        QPainter* saved;
+    };
     // What a page-object item covers: the extent its first paint found, else
     // the Boundary in pixels, else everything (so that the first paint
     // happens and finds the extent).

@@ -388,9 +388,8 @@ void OfdGraphicsPath::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
     Q_UNUSED(widget)
     if (!IsVisible())
         return;
-    const bool keepState = !IsPainterStateKept(option);
-    if (keepState)
-        painter->save();
+    // Restored as the paint returns.
+    const PaintStateScope state(painter, option);
     QTransform delta;
     ApplyPaintFrame(painter, IsDrawPattern(), firstPaint ? &delta : nullptr);
     if (firstPaint)
@@ -404,7 +403,5 @@ void OfdGraphicsPath::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
             extent = clip & extent;
         pathExtent.reset(new QRectF(delta.mapRect(extent)));
     }
-    if (keepState)
-        painter->restore();
     firstPaint = false;
 }

@@ -569,14 +569,12 @@ void OfdGraphicsText::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
         prepareGeometryChange();
         TryCreatePen();
     }
-    const bool keepState = !IsPainterStateKept(option);
-    if (keepState)
-        painter->save();
-    QTransform delta;
-    ApplyPaintFrame(painter, false, first ? &delta : nullptr);
-    PaintItem(painter, first ? &delta : nullptr, visible);
-    if (keepState)
-        painter->restore();
+    {
+        const PaintStateScope state(painter, option);
+        QTransform delta;
+        ApplyPaintFrame(painter, false, first ? &delta : nullptr);
+        PaintItem(painter, first ? &delta : nullptr, visible);
+    }
     if (first) {
         firstPaint = false;
         // The scene counts first paints itself (a connection per item would
