@@ -3,6 +3,9 @@
 # FILE, or on a small sample document the project makes itself.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# Only the program, the SM2 library it loads and the sample maker: the
+# tests and benchmarks are test.sh's.
+build_targets=(tavro sm2 tavro-make-sample)
 . "$root/scripts/build.sh"
 
 file="${1:-}"
