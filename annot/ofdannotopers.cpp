@@ -1,11 +1,17 @@
 #include "annot/ofdannotopers.h"
 
-#include "annot/ofdgraphicsannot.h"
 #include "ofd/render/ofdpagescene.h"
 
 OfdAnnotOpers::OfdAnnotOpers(QObject* parent) : QObject(parent) {}
 
 OfdAnnotOpers::~OfdAnnotOpers() = default;
+
+OfdGraphicsAnnot* OfdAnnotOpers::CreateAnnotItem(EN_AnnotType kind)
+{
+    // Each kind's item joins here as its drawing is built.
+    Q_UNUSED(kind)
+    return nullptr;
+}
 
 bool OfdAnnotOpers::isSelect(OfdGraphicsAnnot* item) const
 {

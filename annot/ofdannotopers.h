@@ -1,37 +1,44 @@
 #ifndef OFDANNOTOPERS_H
 #define OFDANNOTOPERS_H
 
+#include "ofd/render/ofdgraphicsannot.h"
+#include "ofd/render/ofdsceneannotopers.h"
+
 #include <QObject>
 #include <QRectF>
 #include <QSet>
 
-class OfdGraphicsAnnot;
 class OfdPageScene;
 
 // The selection set of the annotations drawn in one document view: which
 // are selected (all on one page at a time), moving them together within the
 // page, deleting them, and the serial numbers of the view's items. It keeps
 // plain pointers to items owned by their page scenes.
-class OfdAnnotOpers : public QObject
+class OfdAnnotOpers : public QObject, public OfdSceneAnnotOpers
 {
     Q_OBJECT
 public:
     explicit OfdAnnotOpers(QObject* parent = nullptr);
     ~OfdAnnotOpers() override;
 
+    // A new item of that kind; null for a kind without an item (0, values
+    // above 14, and kinds whose drawing is not built yet).
+    static OfdGraphicsAnnot* CreateAnnotItem(EN_AnnotType kind);
+
     // 1, 2, 3, ... per view.
-    int genId() { return ++counter; }
-    bool isSelect(OfdGraphicsAnnot* item) const;
+    int genId() override { return ++counter; }
+    OfdGraphicsAnnot* CreateAnnot(int kind) override { return CreateAnnotItem(EN_AnnotType(kind)); }
+    bool isSelect(OfdGraphicsAnnot* item) const override;
     // Additive: toggles the item (an item of another page than the selected
     // ones is refused). Otherwise the item becomes the only one selected (a
     // null item clears the set). True when the selection changed.
-    bool select(OfdGraphicsAnnot* item, bool additive);
+    bool select(OfdGraphicsAnnot* item, bool additive) override;
     // Remembers the clamp and the position of every selected item of the scene.
-    void StartMove(OfdPageScene* scene, const QRectF& clamp);
+    void StartMove(OfdPageScene* scene, const QRectF& clamp) override;
     // Moves the selected items of the scene by (dx, dy) from where they were
     // at StartMove, the common step shortened so every box stays inside the
     // clamp. Highlight, text-line and link items stay where they are.
-    void Move(OfdPageScene* scene, double dx, double dy);
+    void Move(OfdPageScene* scene, double dx, double dy) override;
     void RemoveSelectedAnnot();
 
     QSet<OfdGraphicsAnnot*> GetSelection() const { return selection; }

@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/appfiledialogs.h"
 #include "app/appaboutbj.h"
 #include "app/appfilerecord.h"
 #include "app/appinfo.h"
@@ -9,7 +10,7 @@
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdhelper.h"
-#include "organiser/ofdtextextract.h"
+#include "ofd/render/ofdtextextract.h"
 #include "ui_mainwindow.h"
 #include "view/formofdview.h"
 #include "view/formpagemanage.h"
@@ -23,7 +24,6 @@
 #include <QUrl>
 
 namespace {
-MainWindow* mainWnd = nullptr;
 
 const QString startTabTitle = QStringLiteral("       开始       ");
 const int historyLimit = 20;
@@ -40,7 +40,6 @@ MainWindow::MainWindow(QWidget* parent)
     , ui(new Ui::MainWindow)
 {
     // Set first: code run while the window is built may already ask for it.
-    mainWnd = this;
     ViewHost::Set(this);
     AppResources::Init();
     ui->setupUi(this);
@@ -81,14 +80,7 @@ MainWindow::~MainWindow()
         ui->tabWidget->removeTab(0);
         delete page;
     }
-    if (mainWnd == this)
-        mainWnd = nullptr;
     delete ui;
-}
-
-MainWindow* MainWindow::GetInst()
-{
-    return mainWnd;
 }
 
 void MainWindow::SetupTabs()
@@ -238,7 +230,7 @@ void MainWindow::InsertTab(QWidget* page, int index, const QString& text)
 
 void MainWindow::OpenOfdFromDlg()
 {
-    const QStringList paths = OfdHelper::GetOfdFileNameFromDlg(AppFileRecord::inst()->GetOfdFileDir());
+    const QStringList paths = AppFileDialogs::GetOfdFileNameFromDlg(AppFileRecord::inst()->GetOfdFileDir());
     for (const QString& path : paths)
         OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr);
 }
@@ -254,8 +246,10 @@ void MainWindow::ShowOfdText(const QString& name, const QByteArray& package)
 {
     OfdTextExtract extract;
     extract.SetFileName(name);
-    if (!extract.ParseOfd(package))
+    if (!extract.ParseOfd(package)) {
+        ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("打开文件失败！"));
         return;
+    }
     QList<QString> pageTexts;
     for (const QSharedPointer<OfdTextExtractPage>& page : extract.GetText()->pages)
         pageTexts << page->text;

@@ -56,8 +56,6 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    static MainWindow* GetInst();
-
     // ---- opening (ViewHost)
     // path + empty bytes opens the file (recorded in the recent list; a tab
     // already showing it becomes current and the result is false); bytes open

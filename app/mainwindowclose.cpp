@@ -2,7 +2,6 @@
 
 #include "app/dialogclosetip.h"
 #include "app/mainwindow.h"
-#include "common/memorytrace.h"
 #include "common/qthelper.h"
 #include "ui_mainwindow.h"
 #include "view/formofdview.h"
@@ -11,21 +10,6 @@
 #include <QCloseEvent>
 #include <QDebug>
 
-namespace {
-// The object counts after a document went: what did not balance is a leak.
-void TraceObjectCounts()
-{
-    MemoryTrace* trace = MemoryTrace::inst();
-    const int created = trace->GetNewCount();
-    const int deleted = trace->GetDeleteCount();
-    qDebug() << "***********************";
-    qDebug() << "total New:" << created << " Delete:" << deleted << " leftNew:" << created - deleted;
-    qDebug() << "********mem error**************";
-    trace->ShowTraceInfo(false, true);
-    qDebug() << "********mem  ok **************";
-    trace->ShowTraceInfo(true, false);
-}
-} // namespace
 
 void MainWindow::SaveFile()
 {
@@ -94,7 +78,6 @@ void MainWindow::OnOfdFileClose(FormOfdView* view, int index, bool& cancelled)
         }
     }
     RemoveTab(GetTabWidgetIndex(view));
-    TraceObjectCounts();
 }
 
 void MainWindow::OnOfdTextClose(FormTextView* view, int index, bool& cancelled)

@@ -2,6 +2,7 @@
 // conversions only ask for files; the OCR import runs the OCR client over a
 // scanned OFD file and opens the searchable result.
 
+#include "app/appfiledialogs.h"
 #include "app/mainwindow.h"
 #include "common/qthelper.h"
 #include "ocr/ocroutputparam.h"
@@ -23,17 +24,17 @@ QString timeStamp()
 
 bool MainWindow::OpenImageToOfdFromDlg()
 {
-    return !OfdHelper::GetImageFileNameFromDlg(QString()).isEmpty();
+    return !AppFileDialogs::GetImageFileNameFromDlg(QString()).isEmpty();
 }
 
 bool MainWindow::OpenPdfToOfdFromDlg()
 {
-    return !OfdHelper::GetPdfFileNameFromDlg(QString()).isEmpty();
+    return !AppFileDialogs::GetPdfFileNameFromDlg(QString()).isEmpty();
 }
 
 bool MainWindow::OpenOfdToOcrFromDlg()
 {
-    const QString path = OfdHelper::GetSingleOfdFileNameFromDlg(QString());
+    const QString path = AppFileDialogs::GetSingleOfdFileNameFromDlg(QString());
     if (path.isEmpty())
         return false;
     QPointer<MainWindow> self(this);

@@ -22,7 +22,7 @@
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/model/ofdxmltemplatemanage.h"
-#include "organiser/ofdtoimage.h"
+#include "ofd/render/ofdtoimage.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,7 +4,9 @@
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdfilemanageinfo.h"
+#include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
+#include "ofd/render/ofdpagesceneviewstate.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -43,11 +45,10 @@ protected:
             image = QPixmap(size());
             image.fill(Qt::white);
             if (!scene.isNull()) {
-                scene->TryCreateScene(true);
                 QPainter painter(&image);
                 painter.setRenderHint(QPainter::Antialiasing);
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                scene->render(&painter, QRectF(QPointF(0, 0), QSizeF(size())), scene->sceneRect());
+                OfdPageRender::Render(*scene, &painter, QRectF(QPointF(0, 0), QSizeF(size())), OfdRenderParam());
             }
         }
         QPainter painter(this);

@@ -2,7 +2,7 @@
 #define FORMPAGESMERGE_H
 
 #include "ofd/writer/ofdmergemanage.h"
-#include "view/pagesmergeviewbase.h"
+#include "organiser/pagesmergeviewbase.h"
 
 #include <QList>
 #include <QSharedPointer>
@@ -30,7 +30,7 @@ public:
     // once at start-up.
     static void Install();
 
-    void SetViewStatus(QSharedPointer<OfdViewStatus> status) override { viewStatus = status; }
+    void SetViewStatus(QSharedPointer<OfdPageSceneViewState> status) override { viewStatus = status; }
     void SetInitView(QSharedPointer<OfdPageMergeInitView> initView) override;
     QSharedPointer<OfdFileManageInfoGroup> GetFileManageGroup() override;
     // False, after telling the user, when the merge or the write fails; the
@@ -57,7 +57,7 @@ private:
 
     Ui::FormPagesMerge* ui;
     QGridLayout* grid = nullptr;
-    QSharedPointer<OfdViewStatus> viewStatus;
+    QSharedPointer<OfdPageSceneViewState> viewStatus;
     QList<MergePage> pages;
 };
 

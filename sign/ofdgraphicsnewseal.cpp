@@ -5,6 +5,7 @@
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/qtimagehelper.h"
 #include "sign/oessealinfo.h"
+#include "sign/ofdpagesealpreviews.h"
 
 #include <QAction>
 #include <QGraphicsSceneMouseEvent>
@@ -363,6 +364,12 @@ void OfdGraphicsNewSeal::SendDeleteEvent(int type)
     OfdPageScene* pageScene = GetPageScene();
     if (pageScene == nullptr)
         return;
+    // Deleting itself stays on its page; a group or every preview concerns
+    // every page of the document, which the page widget reaches.
+    if (type == NewSealEventInfo::Event_DeleteSeal) {
+        OfdPageSealPreviews::DeleteSealItem(pageScene, this);
+        return;
+    }
     QSharedPointer<NewSealEventInfo> event(new NewSealEventInfo);
     event->type = type;
     event->sender = this;

@@ -4,7 +4,7 @@
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfileparam.h"
 #include "ofd/render/qtimagehelper.h"
-#include "organiser/ofdtoimage.h"
+#include "ofd/render/ofdtoimage.h"
 
 #include <QDebug>
 

@@ -1,11 +1,14 @@
 #include "sign/ofdxmlsignature.h"
 
+#include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdhelper.h"
+#include "ofd/model/ofdstampannotdetail.h"
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/xmlnode.h"
 #include "sign/ofdsignaturereference.h"
 #include "sign/ofdsignatureseal.h"
+#include "sign/ofdgraphicsseal.h"
 #include "sign/ofdsignedvalue.h"
 #include "sign/ofdx509certificate.h"
 #include "sign/sm3.h"
@@ -317,13 +320,11 @@ int OfdXmlSignatureManage::GetAllSignature(QList<QSharedPointer<OfdXmlSignature>
     return list.size();
 }
 
-bool OfdXmlSignatureManage::IsCheckSign(QString& message)
+EN_SignCheckResult OfdXmlSignatureManage::CheckSignatures()
 {
     checkResults.clear();
-    if (signatures.isEmpty()) {
-        message = QStringLiteral("文件中没有签章信息！");
-        return false;
-    }
+    if (signatures.isEmpty())
+        return SignCheckResult_NoSignature;
     bool ok = true;
     for (const QSharedPointer<OfdXmlSignature>& signature : signatures) {
         const QSharedPointer<OfdSignatureCheckInfo> info = signature->GetCheckInfo();
@@ -336,6 +337,64 @@ bool OfdXmlSignatureManage::IsCheckSign(QString& message)
                      << SignCheckStateText(info->seal.state);
         }
     }
-    message = ok ? QStringLiteral("验证成功！") : QStringLiteral("验证失败！");
-    return ok;
+    return ok ? SignCheckResult_Passed : SignCheckResult_Failed;
+}
+
+// ---- the model's signature list
+
+void OfdXmlSignatureManage::InstallMaker()
+{
+    OfdSignatureList::SetMaker([](const QSharedPointer<OfdFileManageBase>& document, int documentIndex,
+                                  const QString& path, const QByteArray& bytes) {
+        QSharedPointer<OfdXmlSignatureManage> list = QSharedPointer<OfdXmlSignatureManage>::create();
+        list->ParseInDocument(document, documentIndex, path, bytes);
+        return list.staticCast<OfdSignatureList>();
+    });
+}
+
+QSharedPointer<OfdXmlSignatureManage> OfdXmlSignatureManage::Of(const QSharedPointer<OfdFileManageBase>& document)
+{
+    const QSharedPointer<OfdFileManage> file = document.dynamicCast<OfdFileManage>();
+    return file.isNull() ? QSharedPointer<OfdXmlSignatureManage>()
+                         : file->GetSignatureList().dynamicCast<OfdXmlSignatureManage>();
+}
+
+void OfdXmlSignatureManage::AppendStampDetails(int pageId, QList<QSharedPointer<OfdStampAnnotDetail> >& details) const
+{
+    // Each signature's GetStampAnnot keeps only the stamps on the page, so a
+    // signature without one there adds nothing.
+    for (const QSharedPointer<OfdXmlSignature>& signature : signatures) {
+        QList<QSharedPointer<OfdSignatureStampAnnot> > stamps;
+        signature->GetStampAnnot(pageId, stamps);
+        for (const QSharedPointer<OfdSignatureStampAnnot>& stamp : stamps) {
+            QSharedPointer<OfdStampAnnotDetail> detail = QSharedPointer<OfdStampAnnotDetail>::create();
+            detail->signatureIndex = signature->GetSignatureIndex();
+            detail->pageId = stamp->PageRef.toInt(nullptr, 10);
+            detail->signedValuePath = signature->GetSignedValuePath();
+            detail->boundary = stamp->Boundary;
+            detail->pageRef = stamp->PageRef;
+            detail->stampId = stamp->ID;
+            detail->clip = stamp->Clip;
+            details.append(detail);
+        }
+    }
+}
+
+void OfdXmlSignatureManage::CreateSealItems(int pageId, QList<OfdGraphicsItem*>& items) const
+{
+    QList<QSharedPointer<OfdXmlSignature> > onPage;
+    GetSignature(pageId, onPage);
+    for (QSharedPointer<OfdXmlSignature>& signature : onPage) {
+        if (signature.isNull() || signature->GetSignatureSeal().isNull())
+            continue;
+        QList<QSharedPointer<OfdSignatureStampAnnot> > stamps;
+        signature->GetStampAnnot(pageId, stamps);
+        for (QSharedPointer<OfdSignatureStampAnnot>& stamp : stamps) {
+            if (stamp.isNull())
+                continue;
+            OfdGraphicsSeal* seal = new OfdGraphicsSeal;
+            seal->SetSeal(signature, stamp);
+            items.append(seal);
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #ifndef OFDXMLSIGNATURE_H
 #define OFDXMLSIGNATURE_H
 
+#include "ofd/model/ofdsignaturelist.h"
 #include "ofd/model/ofdxml.h"
 #include "sign/ofdsignaturecheck.h"
 
@@ -126,11 +127,17 @@ private:
 // The signature list of a document ("Signatures.xml") with its signatures in
 // list order. A Signature entry whose part is missing or empty is skipped
 // (its index is not reused).
-class OfdXmlSignatureManage : public OfdXml
+class OfdXmlSignatureManage : public OfdXml, public OfdSignatureList
 {
 public:
     OfdXmlSignatureManage();
     ~OfdXmlSignatureManage() override;
+
+    // Makes the model read every document's signature list through this
+    // class; the signing library's start-up does it.
+    static void InstallMaker();
+    // The document's signature list; null without one.
+    static QSharedPointer<OfdXmlSignatureManage> Of(const QSharedPointer<OfdFileManageBase>& document);
 
     // Set the document index, path and document first; false without a root.
     bool PasrseXml(QByteArray bytes) override;
@@ -139,16 +146,17 @@ public:
 
     // Appends the signatures with a stamp on that page (any stamp when
     // pageId <= 0); returns the list's size afterwards.
-    int GetSignature(int pageId, QList<QSharedPointer<OfdXmlSignature> >& list) const;
+    int GetSignature(int pageId, QList<QSharedPointer<OfdXmlSignature> >& list) const override;
     int GetAllSignature(QList<QSharedPointer<OfdXmlSignature> >& list) const;
 
-    // The whole-document check. True ("验证成功！") only when there is at least
-    // one signature and every signature passes all its checks (the result of
-    // its GetCheckInfo); "验证失败！" otherwise, or "文件中没有签章信息！"
-    // without signatures.
+    void AppendStampDetails(int pageId, QList<QSharedPointer<OfdStampAnnotDetail> >& details) const override;
+    void CreateSealItems(int pageId, QList<OfdGraphicsItem*>& items) const override;
+    // The whole-document check. Passed only when there is at least one
+    // signature and every signature passes all its checks (the result of
+    // its GetCheckInfo); failed otherwise, no signature without any.
     // Every signature is checked; the records are kept (GetCheckResults).
-    bool IsCheckSign(QString& message);
-    // One record per signature, in list order, from the last IsCheckSign.
+    EN_SignCheckResult CheckSignatures() override;
+    // One record per signature, in list order, from the last check.
     QList<QSharedPointer<OfdSignatureCheckInfo> > GetCheckResults() const { return checkResults; }
 
 private:

@@ -2,7 +2,8 @@
 #include "ui_formofdpage.h"
 
 #include "annot/ofdannotopers.h"
-#include "annot/ofdgraphicsannot.h"
+#include "ofd/render/ofdpagerender.h"
+#include "ofd/render/ofdgraphicsannot.h"
 #include "common/appparam.h"
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanagebase.h"
@@ -12,6 +13,7 @@
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/pagelayerselectinfo.h"
+#include "sign/ofdpagesealpreviews.h"
 #include "sign/oessealinfo.h"
 #include "view/ofdpageid.h"
 #include "view/pagearrangement.h"
@@ -206,22 +208,22 @@ QPixmap FormOfdPage::GetPageImage(float scale)
     // image is drawn from the scene, whatever the view shows now.
     const QSize size(PageArrangement::ToWidgetExtent(GetPageRealWidth() * scale),
                      PageArrangement::ToWidgetExtent(GetPageRealHeight() * scale));
-    return QPixmap::fromImage(scene->RenderImage(scale, size));
+    return QPixmap::fromImage(OfdPageRender::RenderImage(*scene, scale, size));
 }
 
 void FormOfdPage::ForceInitPaint()
 {
-    if (IsTextPaintOver())
+    if (IsTextLaidOut())
         return;
-    // Only the text's first paint is wanted, not a picture of the page.
+    // Only the text's characters are wanted: laid out, nothing painted.
     ShowViewReal();
     if (!scene.isNull())
-        scene->PaintAllItemsOnce();
+        scene->LayOutText();
 }
 
-bool FormOfdPage::IsTextPaintOver() const
+bool FormOfdPage::IsTextLaidOut() const
 {
-    return scene.isNull() || scene->IsTextPaintOver();
+    return scene.isNull() || scene->IsTextLaidOut();
 }
 
 QString FormOfdPage::GetPageText()
@@ -285,11 +287,10 @@ void FormOfdPage::SearchText(const QString& text)
 
 void FormOfdPage::FinishWaitingSearch()
 {
-    // A search waits for every character's first paint, but the part of a
-    // page that never comes on screen never paints: its characters are
-    // painted once off screen instead, so the hits show at once.
-    if (!scene.isNull() && scene->IsBuilt() && !scene->GetSearchText().isEmpty() && !scene->IsTextPaintOver())
-        scene->PaintAllItemsOnce();
+    // A search waits until the page's text is laid out, which building the
+    // page does; this lays out what is still missing, painting nothing.
+    if (!scene.isNull() && scene->IsBuilt() && !scene->GetSearchText().isEmpty() && !scene->IsTextLaidOut())
+        scene->LayOutText();
 }
 
 void FormOfdPage::ClearSearch()
@@ -488,24 +489,24 @@ QSharedPointer<OfdPageId> FormOfdPage::ToPageId() const
 void FormOfdPage::AddSeal(QSharedPointer<OES_SealConfig> config)
 {
     if (!scene.isNull())
-        scene->AddSeal(config);
+        OfdPageSealPreviews::AddSeal(scene.data(), config);
 }
 
 void FormOfdPage::DeleteSeal(QSharedPointer<NewSealEventInfo> event)
 {
     if (!scene.isNull())
-        scene->DeleteSeal(event);
+        OfdPageSealPreviews::DeleteSeal(scene.data(), event);
 }
 
 void FormOfdPage::DealNewSealEvent(QSharedPointer<NewSealEventInfo> event)
 {
     if (!scene.isNull())
-        scene->DealNewSealEvent(event);
+        OfdPageSealPreviews::DealNewSealEvent(scene.data(), event);
 }
 
 QSharedPointer<OES_SealConfigGroup> FormOfdPage::GetSealConfigGroup() const
 {
-    return scene.isNull() ? QSharedPointer<OES_SealConfigGroup>() : scene->GetSealConfigGroup();
+    return scene.isNull() ? QSharedPointer<OES_SealConfigGroup>() : OfdPageSealPreviews::GetSealConfigGroup(scene.data());
 }
 
 // ---- what the scene asks

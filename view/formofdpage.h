@@ -112,7 +112,7 @@ public:
     // some text item has not painted yet, so that its characters are known.
     void ForceInitPaint();
     // True without a scene.
-    bool IsTextPaintOver() const;
+    bool IsTextLaidOut() const;
     // The page's text in reading order, and the selected text; empty
     // without a scene.
     QString GetPageText();

@@ -4,6 +4,7 @@
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdxmlpermissions.h"
+#include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
 #include "view/formofdpage.h"
 #include "view/formofdpageinfo.h"
@@ -316,7 +317,7 @@ bool FormOfdPrint::PrintPage(QPrinter& printer, QPainter& painter, FormOfdPage* 
     // prints as well. Scaled uniformly to the printable page, top left.
     const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
     if (!scene.isNull())
-        scene->render(&painter, QRectF(), scene->sceneRect(), Qt::KeepAspectRatio);
+        OfdPageRender::Render(*scene, &painter, QRectF(), OfdRenderParam());
     if (page->IsShowPageNum())
         page->DrawPageNum(painter);
     painter.restore();

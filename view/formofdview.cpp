@@ -33,7 +33,7 @@
 #include "view/ofdviewmain.h"
 #include "view/ofdviewpage.h"
 #include "view/ofdviewsign.h"
-#include "view/pagesmergeviewbase.h"
+#include "organiser/pagesmergeviewbase.h"
 #include "view/viewhost.h"
 #include "view/viewmessage.h"
 

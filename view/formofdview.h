@@ -3,7 +3,7 @@
 
 #include "view/maintoolbaraction.h"
 #include "view/ofdviewstatus.h"
-#include "view/pagemergeparam.h"
+#include "organiser/pagemergeparam.h"
 #include "view/wndbuttongroup.h"
 
 #include <QByteArray>

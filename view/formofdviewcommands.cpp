@@ -17,7 +17,7 @@
 #include "view/msginfo.h"
 #include "view/ofdpageid.h"
 #include "view/ofdviewbase.h"
-#include "view/pagesmergeviewbase.h"
+#include "organiser/pagesmergeviewbase.h"
 #include "view/viewhost.h"
 
 #include <QFileDialog>

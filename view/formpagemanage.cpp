@@ -1,7 +1,7 @@
 #include "view/formpagemanage.h"
 #include "ui_formpagemanage.h"
 
-#include "annot/ofdgraphicsannot.h"
+#include "annot/ofdannotopers.h"
 #include "common/appparam.h"
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanagebase.h"

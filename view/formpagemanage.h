@@ -9,7 +9,7 @@
 #include "view/ofdviewstatus.h"
 #include "view/pagearrangement.h"
 #include "view/pagecontainercallback.h"
-#include "view/pagemergeparam.h"
+#include "organiser/pagemergeparam.h"
 
 #include <QHash>
 #include <QList>

@@ -65,10 +65,22 @@ QString CheckSignLine(const OfdSignatureCheckInfo& info, int number)
 
 QList<QSharedPointer<OfdSignatureCheckInfo> > CheckResults(const QSharedPointer<OfdFileManageBase>& document)
 {
-    const OfdFileManage* opened = dynamic_cast<const OfdFileManage*>(document.data());
-    if (opened == nullptr || opened->GetSignatureManage().isNull())
-        return QList<QSharedPointer<OfdSignatureCheckInfo> >();
-    return opened->GetSignatureManage()->GetCheckResults();
+    const QSharedPointer<OfdXmlSignatureManage> list = OfdXmlSignatureManage::Of(document);
+    return list.isNull() ? QList<QSharedPointer<OfdSignatureCheckInfo> >() : list->GetCheckResults();
+}
+
+// The verify command's first line.
+QString CheckSignHeadline(EN_SignCheckResult result)
+{
+    switch (result) {
+    case SignCheckResult_Passed:
+        return QStringLiteral("验证成功！");
+    case SignCheckResult_Failed:
+        return QStringLiteral("验证失败！");
+    case SignCheckResult_NoSignature:
+    default:
+        return QStringLiteral("文件中没有签章信息！");
+    }
 }
 
 } // namespace
@@ -202,9 +214,7 @@ void FormPageManage::DealCheckSign()
     const QSharedPointer<OfdFileManageBase> document = fileManage;
     if (document.isNull())
         return;
-    QString message;
-    document->IsCheckSign(message);
-    QStringList lines(message);
+    QStringList lines(CheckSignHeadline(document->IsCheckSign()));
     const QList<QSharedPointer<OfdSignatureCheckInfo> > results = CheckResults(document);
     for (int i = 0; i < results.size(); ++i)
         lines << CheckSignLine(*results.at(i), i + 1);
@@ -305,7 +315,7 @@ QList<QString> FormPageManage::GetAllPageText()
 bool FormPageManage::IsAllPageTextShow() const
 {
     for (FormOfdPage* page : pages) {
-        if (!page->IsTextPaintOver())
+        if (!page->IsTextLaidOut())
             return false;
     }
     return true;

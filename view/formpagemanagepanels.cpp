@@ -3,7 +3,7 @@
 
 #include "view/formpagemanage.h"
 
-#include "annot/ofdannotdata.h"
+#include "ofd/render/ofdannotdata.h"
 #include "annot/ofdannotopers.h"
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanagebase.h"
@@ -128,7 +128,7 @@ void FormPageManage::CheckTextSearchSeal()
     if (pendingKeywordSeals.isEmpty())
         return;
     for (int i = 0; i < pages.size(); ++i) {
-        if (!pages.at(i)->IsTextPaintOver()) {
+        if (!pages.at(i)->IsTextLaidOut()) {
             // Shown, the page paints its text; a later tick goes on.
             ScrollToPage(i, 0, 0);
             return;

@@ -2,7 +2,7 @@
 #define OFDVIEWPAGE_H
 
 #include "view/ofdviewbase.h"
-#include "view/pagemergeparam.h"
+#include "organiser/pagemergeparam.h"
 
 #include <QByteArray>
 #include <QList>

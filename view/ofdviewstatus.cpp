@@ -14,25 +14,6 @@ const double kMinRate = 0.01;
 const double kRateStep = 0.1;
 } // namespace
 
-QBrush* CreatTextSelectBrush()
-{
-    return new QBrush(QColor(8, 120, 215, 255), Qt::SolidPattern);
-}
-
-QBrush* CreatTextSearchBrush()
-{
-    return new QBrush(QColor(255, 150, 50, 255), Qt::SolidPattern);
-}
-
-QBrush* CreatCustomTagBrush()
-{
-    return new QBrush(QColor(212, 236, 255, 255), Qt::SolidPattern);
-}
-
-QBrush* OfdViewStatus::TextSelectBrush = CreatTextSelectBrush();
-QBrush* OfdViewStatus::TextSearchBrush = CreatTextSearchBrush();
-QBrush* OfdViewStatus::CustomTagBrush = CreatCustomTagBrush();
-
 OfdViewStatus::OfdViewStatus() = default;
 OfdViewStatus::~OfdViewStatus() = default;
 
@@ -139,11 +120,6 @@ void OfdViewStatus::SetOfdViewType(EN_OfdViewType type)
     const EN_OfdViewType old = viewType;
     viewType = type;
     emit SignalOfdViewTypeChange(old, type);
-}
-
-bool OfdViewStatus::IsOfdViewType_Annot() const
-{
-    return viewType >= OfdViewType_AnnotLine && viewType <= OfdViewType_AnnotStrikeOut;
 }
 
 void OfdViewStatus::SetWidgetCursor(QWidget* widget) const

@@ -1,44 +1,15 @@
 #ifndef OFDVIEWSTATUS_H
 #define OFDVIEWSTATUS_H
 
+#include "ofd/render/ofdpagesceneviewstate.h"
 #include "view/maintoolbaraction.h"
 
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
 
-class QBrush;
 class QCursor;
 class QWidget;
-
-// Mouse mode of a document tab; 4 to 17 draw annotations.
-enum EN_OfdViewType {
-    OfdViewType_Hand = 0,
-    OfdViewType_Text = 1,
-    OfdViewType_SelectAnnot = 2,
-    OfdViewType_DeleteAnnot = 3,
-    OfdViewType_AnnotLine = 4,
-    OfdViewType_AnnotArrow = 5,
-    OfdViewType_AnnotRect = 6,
-    OfdViewType_AnnotEllipse = 7,
-    OfdViewType_AnnotPen = 8,
-    OfdViewType_AnnotCloud = 9,
-    OfdViewType_AnnotPolyline = 10,
-    OfdViewType_AnnotPolygon = 11,
-    OfdViewType_AnnotSquiggly = 12,
-    OfdViewType_AnnotLink = 13,
-    OfdViewType_AnnotTextBox = 14,
-    OfdViewType_AnnotHighlight = 15,
-    OfdViewType_AnnotUnderline = 16,
-    OfdViewType_AnnotStrikeOut = 17,
-};
-
-// The kind of a page widget: which view a page scene serves.
-enum EN_PageViewType {
-    PageViewType_Reading = 1,
-    PageViewType_OffScreen = 2,
-    PageViewType_PrintPreview = 4,
-};
 
 // Which zoom button the toolbars show checked.
 enum EN_BtnZoomStatus {
@@ -66,16 +37,10 @@ public:
 // The view state of one document tab (zoom, rotation, page arrangement,
 // mouse mode, file kind, modified flag), shared by the tab, its toolbars, its
 // page container and every page widget and scene.
-class OfdViewStatus : public QObject
+class OfdViewStatus : public QObject, public OfdPageSceneViewState
 {
     Q_OBJECT
 public:
-    // Process-wide brushes for selected text, search hits and highlighted
-    // custom tags; made at start-up, never replaced or freed.
-    static QBrush* TextSelectBrush;
-    static QBrush* TextSearchBrush;
-    static QBrush* CustomTagBrush;
-
     OfdViewStatus();
     ~OfdViewStatus() override;
 
@@ -84,7 +49,7 @@ public:
 
     // 1.0 = 100 %.
     void SetPageViewRate(double rate) { pageViewRate = rate; }
-    double GetPageViewRate() const { return pageViewRate; }
+    double GetPageViewRate() const override { return pageViewRate; }
     // "NN%" with the fraction cut off.
     QString GetPageViewRateText() const;
     // The rate the action asks for; changes nothing.
@@ -115,18 +80,14 @@ public:
 
     // Always announces the change, also when the type stays the same.
     void SetOfdViewType(EN_OfdViewType type);
-    EN_OfdViewType GetOfdViewType() const { return viewType; }
-    bool IsOfdViewType_Hand() const { return viewType == OfdViewType_Hand; }
-    bool IsOfdViewType_Text() const { return viewType == OfdViewType_Text; }
-    bool IsOfdViewType_Select() const { return viewType == OfdViewType_SelectAnnot; }
-    bool IsOfdViewType_Annot() const;
+    EN_OfdViewType GetOfdViewType() const override { return viewType; }
     // The cursor of the current mouse mode.
     void SetWidgetCursor(QWidget* widget) const;
     static void SetCursor(QWidget* widget, const QCursor& cursor);
 
     // Announces only a change.
-    void SetFileModify(bool modified);
-    bool IsFileModify() const { return fileModify; }
+    void SetFileModify(bool modified) override;
+    bool IsFileModify() const override { return fileModify; }
 
     // The tab's page container; not owned.
     void SetPageManage(PageScaleRateSource* container) { pageManage = container; }
@@ -149,9 +110,5 @@ private:
     EN_OfdViewType viewType = OfdViewType_Text;
     bool fileModify = false;
 };
-
-QBrush* CreatTextSelectBrush();
-QBrush* CreatTextSearchBrush();
-QBrush* CreatCustomTagBrush();
 
 #endif // OFDVIEWSTATUS_H

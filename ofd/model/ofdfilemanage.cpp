@@ -16,7 +16,7 @@
 #include "ofd/model/ofdxmlroot.h"
 #include "ofd/render/embeddedfontmanage.h"
 #include "ofd/render/ofdembedfilemanage.h"
-#include "sign/ofdxmlsignature.h"
+#include "ofd/model/ofdsignaturelist.h"
 
 namespace {
 // Every document object made in the process, temporary ones included.
@@ -119,10 +119,8 @@ void OfdFileManage::ParseSignatureManage()
     const QString path = xmlRoot.isNull() ? QString() : xmlRoot->GetSignaturesPath();
     if (path.isEmpty())
         return;
-    signatureManage = QSharedPointer<OfdXmlSignatureManage>::create();
     // A missing list part gives a list without signatures.
-    signatureManage->ParseInDocument(GetCurrentPtr(), GetCurrentFileIndex(), path,
-                                     GetXmlFileContent(path));
+    signatureManage = OfdSignatureList::Make(GetCurrentPtr(), GetCurrentFileIndex(), path, GetXmlFileContent(path));
 }
 
 bool OfdFileManage::ParseDocumentPart(OfdXml& part, const QString& path)
@@ -299,37 +297,23 @@ QList<QSharedPointer<OfdStampAnnotDetail> > OfdFileManage::GetAllStampAnnotDetai
 QList<QSharedPointer<OfdStampAnnotDetail> > OfdFileManage::GetStampAnnotDetailInner(int pageId)
 {
     QList<QSharedPointer<OfdStampAnnotDetail> > details;
-    QList<QSharedPointer<OfdXmlSignature> > signatures;
-    // Each signature's GetStampAnnot keeps only the stamps on the page, so a
-    // signature without one there adds nothing.
-    if (!signatureManage.isNull())
-        signatureManage->GetAllSignature(signatures);
-    for (const QSharedPointer<OfdXmlSignature>& signature : signatures) {
-        QList<QSharedPointer<OfdSignatureStampAnnot> > stamps;
-        signature->GetStampAnnot(pageId, stamps);
-        for (const QSharedPointer<OfdSignatureStampAnnot>& stamp : stamps) {
-            QSharedPointer<OfdStampAnnotDetail> detail = QSharedPointer<OfdStampAnnotDetail>::create();
-            detail->signatureIndex = signature->GetSignatureIndex();
-            detail->pageId = stamp->PageRef.toInt(nullptr, 10);
-            detail->pageIndex = GetPageIndex(detail->pageId);
-            detail->signedValuePath = signature->GetSignedValuePath();
-            detail->boundary = stamp->Boundary;
-            detail->pageRef = stamp->PageRef;
-            detail->stampId = stamp->ID;
-            detail->clip = stamp->Clip;
-            details.append(detail);
-        }
-    }
+    if (signatureManage.isNull())
+        return details;
+    signatureManage->AppendStampDetails(pageId, details);
+    for (const QSharedPointer<OfdStampAnnotDetail>& detail : qAsConst(details))
+        detail->pageIndex = GetPageIndex(detail->pageId);
     return details;
 }
 
-bool OfdFileManage::IsCheckSign(QString& message)
+EN_SignCheckResult OfdFileManage::IsCheckSign()
 {
-    if (signatureManage.isNull()) {
-        message = QStringLiteral("文件中没有签章信息！");
-        return false;
-    }
-    return signatureManage->IsCheckSign(message);
+    return signatureManage.isNull() ? SignCheckResult_NoSignature : signatureManage->CheckSignatures();
+}
+
+void OfdFileManage::CreateSealItems(int pageId, QList<OfdGraphicsItem*>& items)
+{
+    if (!signatureManage.isNull())
+        signatureManage->CreateSealItems(pageId, items);
 }
 
 QSharedPointer<OfdOutline> OfdFileManage::GetOutline()

@@ -12,7 +12,7 @@ class OfdXmlDocument;
 class OfdXmlPageManage;
 class OfdXmlResManage;
 class OfdXmlRoot;
-class OfdXmlSignatureManage;
+class OfdSignatureList;
 class OfdXmlTemplateManage;
 
 // The document handle: opens one document of a package (ParseFile) and
@@ -73,7 +73,8 @@ public:
     QList<QSharedPointer<OfdStampAnnotDetail> > GetStampAnnotDetail(int pageId) override;
     QList<QSharedPointer<OfdStampAnnotDetail> > GetAllStampAnnotDetail() override;
     QList<QSharedPointer<OfdStampAnnotDetail> > GetStampAnnotDetailInner(int pageId);
-    bool IsCheckSign(QString& message) override;
+    EN_SignCheckResult IsCheckSign() override;
+    void CreateSealItems(int pageId, QList<OfdGraphicsItem*>& items) override;
     QSharedPointer<OfdOutline> GetOutline() override;
     QSharedPointer<OfdXmlPermissions> GetPermissions() override;
     QSharedPointer<OfdXmlCustomTagManage> GetCustomTags() override;
@@ -89,7 +90,7 @@ public:
     QSharedPointer<OfdXmlRoot> GetXmlRoot() const { return xmlRoot; }
     QSharedPointer<OfdXmlDocument> GetXmlDocument() const { return xmlDocument; }
     QSharedPointer<OfdXmlResManage> GetResManage() const { return resManage; }
-    QSharedPointer<OfdXmlSignatureManage> GetSignatureManage() const { return signatureManage; }
+    QSharedPointer<OfdSignatureList> GetSignatureList() const { return signatureManage; }
 
 private:
     // Reads OFD.xml and the chosen document's Document.xml; false when
@@ -109,7 +110,7 @@ private:
     QSharedPointer<OfdXmlTemplateManage> templateManage;
     QSharedPointer<OfdXmlResManage> resManage;
     // Null when OFD.xml names no signature list.
-    QSharedPointer<OfdXmlSignatureManage> signatureManage;
+    QSharedPointer<OfdSignatureList> signatureManage;
     // The last list GetCustomTags read.
     QSharedPointer<OfdXmlCustomTagManage> customTagManage;
     // Made on first request.

@@ -2,6 +2,7 @@
 #define OFDFILEMANAGEBASE_H
 
 #include "ofd/model/ofdfileparam.h"
+#include "ofd/model/ofdsignaturelist.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,6 +16,7 @@ class InputFontId;
 class OfdAttachmentInfo;
 class OfdAttachmentInfoGroup;
 class OfdFileReader;
+class OfdGraphicsItem;
 class OfdOutline;
 class OfdPageInfo;
 class OfdStampAnnotDetail;
@@ -135,9 +137,12 @@ public:
     virtual QList<QSharedPointer<OfdStampAnnotDetail> > GetStampAnnotDetail(int pageId) = 0;
     // Every stamp of every signature, as GetStampAnnotDetail(0).
     virtual QList<QSharedPointer<OfdStampAnnotDetail> > GetAllStampAnnotDetail() = 0;
-    // The verify command's check of every signature, with the message to
-    // show; false and "文件中没有签章信息！" without a signature list.
-    virtual bool IsCheckSign(QString& message) = 0;
+    // The verify command's check of every signature; no signature without
+    // a signature list.
+    virtual EN_SignCheckResult IsCheckSign() = 0;
+    // New seal items for the stamps on the page of that ID; none without a
+    // signature list.
+    virtual void CreateSealItems(int pageId, QList<OfdGraphicsItem*>& items) = 0;
 
     // ---- document-level parts, parsed on first request
     // Null without Document.xml or when it declares no outline.

@@ -68,14 +68,6 @@ public:
     static QColor CreateQColor(const QList<float>& values, const OfdTypeColorSpace& space,
                                int alpha);
 
-    // Modal open-file dialogs without a parent, starting in folder; empty
-    // results when the user cancels.
-    static QString GetSingleOfdFileNameFromDlg(QString folder);
-    static QString GetPdfFileNameFromDlg(QString folder);
-    static QStringList GetImageFileNameFromDlg(QString folder);
-    // OFD files, or PDF files through the second filter.
-    static QStringList GetOfdFileNameFromDlg(QString folder);
-
     // Pages of one document of a package (only OFD.xml and that document's
     // Document.xml are read); 0 when the bytes or the file are no readable
     // package or the package has no such document.

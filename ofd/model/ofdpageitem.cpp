@@ -1,6 +1,5 @@
 #include "ofd/model/ofdpageitem.h"
 
-#include "common/memorytrace.h"
 #include "ofd/model/ofdaction.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdhelper.h"
@@ -64,13 +63,9 @@ QSharedDataPointer<OfdPageItem::Wiring> OfdPageItem::Unwired()
 
 OfdPageItem::OfdPageItem() : wiring(Unwired())
 {
-    MemoryTrace::inst();
 }
 
-OfdPageItem::~OfdPageItem()
-{
-    MemoryTrace::inst();
-}
+OfdPageItem::~OfdPageItem() = default;
 
 QSharedPointer<OfdPageItem> OfdPageItem::CreatePageItem(const QString& name)
 {

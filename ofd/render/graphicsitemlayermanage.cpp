@@ -1,7 +1,7 @@
 #include "ofd/render/graphicsitemlayermanage.h"
 
-#include "annot/ofdannotdata.h"
-#include "annot/ofdgraphicsannot.h"
+#include "ofd/render/ofdannotdata.h"
+#include "ofd/render/ofdgraphicsannot.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdpageitem.h"
@@ -12,9 +12,7 @@
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdgraphicsitemparent.h"
 #include "ofd/render/ofdpagescene.h"
-#include "sign/ofdgraphicsseal.h"
-#include "sign/ofdxmlsignature.h"
-#include "view/ofdviewstatus.h"
+#include "ofd/render/ofdpagesceneviewstate.h"
 
 #include <QSet>
 
@@ -126,34 +124,15 @@ void GraphicsItemLayerManage::CreateSeal(const QSharedPointer<OfdXmlPage>& page)
 {
     if (page.isNull())
         return;
-    const int pageId = page->GetPageRefId();
     const QSharedPointer<OfdFileManageBase> document = page->GetFileManage();
     if (document.isNull())
         return;
-    QList<QSharedPointer<OfdXmlSignature> > signatures;
-    document->GetSignature(pageId, signatures);
-    for (QSharedPointer<OfdXmlSignature>& signature : signatures)
-        AddSignature(pageId, signature);
-}
-
-void GraphicsItemLayerManage::AddSignature(int pageId, QSharedPointer<OfdXmlSignature>& signature)
-{
-    if (signature.isNull())
-        return;
-    QList<QSharedPointer<OfdSignatureStampAnnot> > stamps;
-    signature->GetStampAnnot(pageId, stamps);
-    for (QSharedPointer<OfdSignatureStampAnnot>& stamp : stamps)
-        AddSignatureSeal(signature, stamp);
-}
-
-void GraphicsItemLayerManage::AddSignatureSeal(QSharedPointer<OfdXmlSignature>& signature,
-                                               QSharedPointer<OfdSignatureStampAnnot>& stamp)
-{
-    if (signature.isNull() || stamp.isNull() || signature->GetSignatureSeal().isNull())
-        return;
-    OfdGraphicsSeal* seal = new OfdGraphicsSeal;
-    seal->SetSeal(signature, stamp);
-    AddItem(seal, GraphicsLayer_Seal);
+    // The signing layer makes the seal items, through the document's
+    // signature list.
+    QList<OfdGraphicsItem*> seals;
+    document->CreateSealItems(page->GetPageRefId(), seals);
+    for (OfdGraphicsItem* seal : qAsConst(seals))
+        AddItem(seal, GraphicsLayer_Seal);
 }
 
 // ---- file annotations

@@ -15,11 +15,9 @@ class OfdGraphicsItemParent;
 class OfdGraphicsItemParentAnnot;
 class OfdPageItemManage;
 class OfdPageScene;
-class OfdSignatureStampAnnot;
 class OfdXmlAnnotation;
 class OfdXmlPage;
 class OfdXmlPageLayer;
-class OfdXmlSignature;
 class PageAnnot;
 class XmlNode;
 
@@ -61,10 +59,6 @@ public:
 
     // Seal items (slot 0) for every signature stamp on the page.
     void CreateSeal(const QSharedPointer<OfdXmlPage>& page);
-    void AddSignature(int pageId, QSharedPointer<OfdXmlSignature>& signature);
-    // One seal item, when the signature's seal could be read.
-    void AddSignatureSeal(QSharedPointer<OfdXmlSignature>& signature,
-                          QSharedPointer<OfdSignatureStampAnnot>& stamp);
     // One group and the appearance items of every annotation of one
     // annotation file; every annotation is kept for saving, also those that
     // draw nothing.

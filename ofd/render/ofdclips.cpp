@@ -1,6 +1,5 @@
 #include "ofd/render/ofdclips.h"
 
-#include "common/memorytrace.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdpageitem.h"
@@ -85,15 +84,9 @@ void OfdClipPath::Parse(const QSharedPointer<XmlNode>& element, QTransform& tran
 
 // ---- OfdClipArea
 
-OfdClipArea::OfdClipArea()
-{
-    MemoryTrace::inst();
-}
+OfdClipArea::OfdClipArea() = default;
 
-OfdClipArea::~OfdClipArea()
-{
-    MemoryTrace::inst();
-}
+OfdClipArea::~OfdClipArea() = default;
 
 void OfdClipArea::Parse(const QSharedPointer<XmlNode>& node)
 {
@@ -124,15 +117,9 @@ QSharedPointer<QPainterPath> OfdClipArea::GetPainterPath() const
 
 // ---- OfdClip
 
-OfdClip::OfdClip()
-{
-    MemoryTrace::inst();
-}
+OfdClip::OfdClip() = default;
 
-OfdClip::~OfdClip()
-{
-    MemoryTrace::inst();
-}
+OfdClip::~OfdClip() = default;
 
 void OfdClip::Parse(const QSharedPointer<XmlNode>& node)
 {
@@ -154,15 +141,9 @@ QSharedPointer<QPainterPath> OfdClip::GetPainterPath() const
 
 // ---- OfdClips
 
-OfdClips::OfdClips()
-{
-    MemoryTrace::inst();
-}
+OfdClips::OfdClips() = default;
 
-OfdClips::~OfdClips()
-{
-    MemoryTrace::inst();
-}
+OfdClips::~OfdClips() = default;
 
 void OfdClips::ParseAttr(const QSharedPointer<XmlNode>& node)
 {

@@ -9,7 +9,7 @@
 #include "ofd/model/ofdtypetextcode.h"
 #include "ofd/render/embeddedfontmanage.h"
 #include "ofd/render/ofdpagescene.h"
-#include "view/ofdviewstatus.h"
+#include "ofd/render/ofdpagesceneviewstate.h"
 
 #include <QDebug>
 #include <QFontDatabase>
@@ -132,7 +132,7 @@ QSharedPointer<QPen> CreateDefaultPenFill()
 }
 
 OfdGraphicsText::OfdGraphicsText()
-    : firstPaint(true), drawsMade(false), boxesPending(false), limitsReported(false)
+    : firstPaint(true), painted(false), drawsMade(false), boxesPending(false), limitsReported(false)
 {
     setAcceptedMouseButtons(Qt::LeftButton);
     setFlag(QGraphicsItem::ItemIsSelectable);
@@ -555,34 +555,46 @@ const QPainterPath* OfdGraphicsText::GetOutline(bool byGlyph, uint code)
 
 // ---- painting
 
+void OfdGraphicsText::LayOut()
+{
+    if (!firstPaint)
+        return;
+    firstPaint = false;
+    prepareGeometryChange();
+    TryCreatePen();
+    if (fontUse == nullptr)
+        CreateQtFont();
+    if (fontUse != nullptr) {
+        // Only the extent is kept now; the boxes are made again from the
+        // characters when selection, copy or search first asks (most pages
+        // never do).
+        const QTransform delta = PaintFrameDelta();
+        QRectF united;
+        CreateCharDraws(&delta, &united, nullptr);
+        boxesPending = true;
+        textExtent = QRectF(united.x() - 2, united.y() - 2, united.width() + 4, united.height() + 4);
+    }
+    // The scene counts the items laid out itself (a connection per item
+    // would cost more than many an item).
+    if (OfdPageScene* pageScene = GetPageScene())
+        pageScene->OnTextItemPaintOver(this);
+    emit signalFirstPaintOver(this);
+}
+
 void OfdGraphicsText::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
     Q_UNUSED(widget)
-    // A hidden object still records its characters at the first paint: the
-    // page's search waits for every text item's first paint, and characters
-    // hidden by the layer choice come back when it changes.
-    const bool visible = IsVisible();
-    if (!visible && !firstPaint)
+    // The scene lays its text out when it is built; an item drawn on its
+    // own (pattern cells) does so at its first paint. A hidden object is
+    // laid out too: characters hidden by the layer choice come back when it
+    // changes.
+    LayOut();
+    if (!IsVisible())
         return;
-    const bool first = firstPaint;
-    if (first) {
-        prepareGeometryChange();
-        TryCreatePen();
-    }
-    {
-        const PaintStateScope state(painter, option);
-        QTransform delta;
-        ApplyPaintFrame(painter, false, first ? &delta : nullptr);
-        PaintItem(painter, first ? &delta : nullptr, visible);
-    }
-    if (first) {
-        firstPaint = false;
-        // The scene counts first paints itself (a connection per item would
-        // cost more than many an item).
-        if (OfdPageScene* pageScene = GetPageScene())
-            pageScene->OnTextItemPaintOver(this);
-        emit signalFirstPaintOver(this);
-    }
+    painted = true;
+    const PaintStateScope state(painter, option);
+    ApplyPaintFrame(painter, false, nullptr);
+    PaintItem(painter);
 }
 
 void OfdGraphicsText::PaintHighlights(QPainter* painter)
@@ -598,22 +610,32 @@ void OfdGraphicsText::PaintHighlights(QPainter* painter)
         }
         painter->save();
         painter->setCompositionMode(QPainter::CompositionMode_Multiply);
+        const QBrush brush = HighlightBrush(SceneHighlight_TextSelect);
         for (const QSharedPointer<OfdGraphicsTextInfo>& box : qAsConst(marks->selectHits))
-            painter->fillRect(box->rect, *OfdViewStatus::TextSelectBrush);
+            painter->fillRect(box->rect, brush);
         painter->restore();
     }
     if (showCustomTag)
-        painter->fillRect(Boxes().GetBoundingRect(false), *OfdViewStatus::CustomTagBrush);
+        painter->fillRect(Boxes().GetBoundingRect(false), HighlightBrush(SceneHighlight_CustomTag));
     if (marks != nullptr && !marks->searchHits.isEmpty()) {
         painter->save();
         painter->setCompositionMode(QPainter::CompositionMode_Multiply);
+        const QBrush brush = HighlightBrush(SceneHighlight_TextSearch);
         for (const QSharedPointer<OfdGraphicsTextInfo>& box : qAsConst(marks->searchHits))
-            painter->fillRect(box->rect, *OfdViewStatus::TextSearchBrush);
+            painter->fillRect(box->rect, brush);
         painter->restore();
     }
 }
 
-void OfdGraphicsText::PaintItem(QPainter* painter, const QTransform* delta, bool draw)
+QBrush OfdGraphicsText::HighlightBrush(int kind) const
+{
+    // Pattern cells draw text items that belong to no scene.
+    const OfdPageScene* const pageScene = GetPageScene();
+    return pageScene != nullptr ? pageScene->GetHighlightBrush(kind)
+                                : OfdPageSceneViewState::DefaultHighlightBrush(EN_SceneHighlight(kind));
+}
+
+void OfdGraphicsText::PaintItem(QPainter* painter)
 {
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     painter->setRenderHint(QPainter::Antialiasing, true);
@@ -621,19 +643,9 @@ void OfdGraphicsText::PaintItem(QPainter* painter, const QTransform* delta, bool
     painter->setPen(QColor(Qt::black));
     if (!SetFont(painter))
         return;
-    if (delta != nullptr) {
-        // Only the extent is kept now; the boxes are made again from the
-        // characters when selection, copy or search first asks (most pages
-        // never do).
-        QRectF united;
-        CreateCharDraws(delta, &united, nullptr);
-        boxesPending = true;
-        textExtent = QRectF(united.x() - 2, united.y() - 2, united.width() + 4, united.height() + 4);
-    } else if (!drawsMade) {
+    if (!drawsMade)
         CreateCharDraws(nullptr, nullptr, nullptr);
-    }
-    if (draw)
-        DrawCharacters(painter);
+    DrawCharacters(painter);
 }
 
 void OfdGraphicsText::DrawCharacters(QPainter* painter)

@@ -38,8 +38,9 @@ QSharedPointer<QPen> CreateDefaultPenFill();
 // - characters of fonts without a file, and those the file cannot draw, are
 //   drawn as text in the font the resource names (installed substitutes for
 //   Windows names, "Simsun" as the last resort).
-// During its first paint the item records the box of every character, in
-// character order; selection, copy and search read those boxes
+// When the scene is built (LayOut) the item records its characters and
+// extent; the box of every character, in character order, follows when
+// first asked for; selection, copy and search read those boxes
 // (GetAllTextInfo). A box is the character's cell: from its point, as wide
 // as its advance and one line (ascent and descent) high, turned with the
 // character direction and widened by a glyph outline that reaches beyond.
@@ -91,9 +92,15 @@ public:
     bool ClearSearch();
     void UpdateView() { update(); }
 
+    // Makes the characters to draw and the item's extent, once; the
+    // character boxes follow when first asked for. Nothing is painted.
+    void LayOut();
+    // True until LayOut (the scene's build, or the item's first paint).
     bool IsFirstPaint() const { return firstPaint; }
+    // The item has been painted at least once.
+    bool HasPainted() const { return painted; }
     bool IsNeedAdjustAlpha() const;
-    // Null until the first paint that could make the font.
+    // Null until laid out, and when no font could be made.
     QSharedPointer<QFont> GetFont() const;
 
     // What the items of one font share (advances, shaped glyphs).
@@ -143,7 +150,7 @@ private:
     QString EmbedFileFamily(const QSharedPointer<OfdTypeFont>& resource) const;
 
     struct Inks;
-    // Makes the inks once (the first paint).
+    // Makes the inks once (LayOut).
     void TryCreatePen();
     void CreateFillPen(Inks& made) const;
     // A brush of the fill pen's colour; called before the pen takes the
@@ -158,11 +165,10 @@ private:
     QSharedPointer<QPen> CreateLayerPen(int colorType) const;
     void AdjustAlpha(QColor& color) const;
 
-    // With delta (the first paint) the boxes are recorded; draw false only
-    // records them.
-    void PaintItem(QPainter* painter, const QTransform* delta, bool draw);
+    void PaintItem(QPainter* painter);
     void DrawCharacters(QPainter* painter);
     void PaintHighlights(QPainter* painter);
+    QBrush HighlightBrush(int kind) const;
     // The document's outline of a glyph index (byGlyph) or a character of
     // the object's embedded font, at OutlinePixelSize; held by the
     // document's font cache, which every item of that font shares. Null
@@ -204,7 +210,7 @@ private:
     };
     Marks& GetMarks();
     // The character boxes; made from the characters the first time they are
-    // asked for after the first paint.
+    // asked for after LayOut.
     BoundingRectManage& Boxes();
     const QTransform& CharFrame() const;
 
@@ -257,19 +263,21 @@ private:
         return draw.outline == 0 ? nullptr : GetTextExtrasIfAny()->outlines.at(int(draw.outline - 1));
     }
 
+    // Not laid out yet.
     bool firstPaint : 1;
+    bool painted : 1;
     bool drawsMade : 1;
-    // The first paint has happened and the boxes are not made yet.
+    // The item is laid out and the boxes are not made yet.
     bool boxesPending : 1;
     // Limits warned about once.
     bool limitsReported : 1;
     int drawCount = 0;
-    // Null until the first paint that could make the font.
+    // Null until LayOut could make the font.
     const FontUse* fontUse = nullptr;
-    // Null until the first paint, and for text neither filled nor stroked.
+    // Null until LayOut, and for text neither filled nor stroked.
     const Inks* inks = nullptr;
-    // The scene box of the characters found by the first paint, widened by
-    // 2 pixels on every side (never null then); null before.
+    // The box of the characters found by LayOut, widened by 2 pixels on
+    // every side (never null then); null before.
     QRectF textExtent;
     // drawCount of them.
     std::unique_ptr<CharDraw[]> draws;

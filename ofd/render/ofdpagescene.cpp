@@ -1,7 +1,7 @@
 #include "ofd/render/ofdpagescene.h"
 
-#include "annot/ofdannotdata.h"
-#include "annot/ofdgraphicsannot.h"
+#include "ofd/render/ofdannotdata.h"
+#include "ofd/render/ofdgraphicsannot.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdparam.h"
@@ -16,8 +16,7 @@
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/pagelayerselectinfo.h"
-#include "sign/ofdgraphicsnewseal.h"
-#include "view/ofdviewstatus.h"
+#include "ofd/render/ofdpagesceneviewstate.h"
 
 #include <QBrush>
 #include <QBuffer>
@@ -36,11 +35,11 @@ OfdPageScene::OfdPageScene()
 {
     layerManage->SetScene(this);
     cover->setZValue(1000);
-    // Items find their extent at their first paint, so every item changes
-    // geometry once while the page is first drawn. A spatial index would be
-    // rebuilt item by item then, in time that grows with the square of the
-    // objects lying on one spot; a linear walk of a page's items per paint
-    // costs far less.
+    // Items find their extent once they are in the scene (text when it is
+    // laid out, images at their first paint), so items change geometry once
+    // after they were added. A spatial index would be rebuilt item by item
+    // then, in time that grows with the square of the objects lying on one
+    // spot; a linear walk of a page's items per paint costs far less.
     setItemIndexMethod(QGraphicsScene::NoIndex);
 }
 
@@ -48,7 +47,7 @@ OfdPageScene::~OfdPageScene()
 {
     if (!coverAdded)
         delete cover;
-    qDeleteAll(removedSealPreviews);
+    qDeleteAll(removedPlacedItems);
     // The layer manager deletes the annotation items it took out of the
     // scene; it must go while the items still in the scene are alive.
     layerManage.reset();
@@ -60,10 +59,17 @@ void OfdPageScene::SetFileMange(const QSharedPointer<OfdFileManageBase>& documen
     layerManage->SetFileMange(document);
 }
 
-void OfdPageScene::SetViewStatus(const QSharedPointer<OfdViewStatus>& status)
+void OfdPageScene::SetViewStatus(const QSharedPointer<OfdPageSceneViewState>& status)
 {
     if (!status.isNull())
         viewStatus = status;
+}
+
+QBrush OfdPageScene::GetHighlightBrush(int kind) const
+{
+    const EN_SceneHighlight mark = EN_SceneHighlight(kind);
+    return viewStatus.isNull() ? OfdPageSceneViewState::DefaultHighlightBrush(mark)
+                               : viewStatus->GetHighlightBrush(mark);
 }
 
 // ---- building
@@ -106,7 +112,7 @@ void OfdPageScene::TryCreateScene(bool build)
 bool OfdPageScene::IsReleasable() const
 {
     return built && !annotEdited && !coverAdded && annotBeingDrawn == nullptr && views().size() <= 1
-           && sealPreviews.isEmpty() && removedSealPreviews.isEmpty() && textSelect.IsEmptyText()
+           && placedItems.isEmpty() && removedPlacedItems.isEmpty() && textSelect.IsEmptyText()
            && taggedObjects.isEmpty() && layerManage->GetNewAnnots().isEmpty();
 }
 
@@ -163,19 +169,26 @@ void OfdPageScene::CreateSceneItem()
 
     QList<OfdGraphicsItem*> sorted;
     layerManage->GetSortItems(sorted);
+    QList<OfdGraphicsText*> texts;
     for (OfdGraphicsItem* item : qAsConst(sorted)) {
-        // Characters exist only once a text item has painted: the record
-        // tells when all of them have.
-        if (qobject_cast<OfdGraphicsText*>(item) != nullptr)
+        // The record tells when every text item has its characters.
+        if (OfdGraphicsText* text = qobject_cast<OfdGraphicsText*>(item)) {
             paintRecord->AddGraphicsItem(item->GetGraphicId());
+            texts.append(text);
+        }
         item->Init();
         addItem(item);
     }
+    // Text is laid out now, not at its first paint: search, copy and
+    // extraction work on a page never drawn, and every item knows its
+    // extent before the first paint.
+    for (OfdGraphicsText* text : qAsConst(texts))
+        text->LayOut();
     // Seal previews placed before the page was built go above its items.
-    for (OfdGraphicsNewSeal* preview : qAsConst(sealPreviews))
-        removeItem(preview);
-    for (OfdGraphicsNewSeal* preview : qAsConst(sealPreviews))
-        addItem(preview);
+    for (QGraphicsObject* placed : qAsConst(placedItems))
+        removeItem(placed);
+    for (QGraphicsObject* placed : qAsConst(placedItems))
+        addItem(placed);
 }
 
 void OfdPageScene::ParseTemplate(const QSharedPointer<OfdTemplateInfo>& info)
@@ -248,7 +261,7 @@ void OfdPageScene::GetAllGraphicsText(QList<OfdGraphicsText*>& list) const
     }
 }
 
-bool OfdPageScene::IsTextPaintOver() const
+bool OfdPageScene::IsTextLaidOut() const
 {
     return paintRecord->IsAllPaintOver();
 }
@@ -310,30 +323,6 @@ double OfdPageScene::BoundedImageZoom(double zoom) const
     qDebug() << "page image of" << qint64(std::min(pixels, 1e18)) << "pixels drawn at zoom" << bounded
              << "instead of" << zoom;
     return bounded;
-}
-
-QImage OfdPageScene::RenderImage(double zoom, const QSize& size)
-{
-    if (size.isEmpty() || !(zoom > 0) || !std::isfinite(zoom))
-        return QImage();
-    TryCreateScene(true);
-    const auto draw = [&]() {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        // What a page view draws with.
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        painter.scale(zoom, zoom);
-        const QRectF area(0, 0, size.width() / zoom, size.height() / zoom);
-        render(&painter, area, area, Qt::IgnoreAspectRatio);
-        return image;
-    };
-    QImage image = draw();
-    if (built && !paintRecord->IsAllPaintOver()) {
-        PaintAllItemsOnce();
-        image = draw();
-    }
-    return image;
 }
 
 float OfdPageScene::GetViewRate() const

@@ -21,7 +21,7 @@ class OfdGraphicsCover;
 class OfdGraphicsItem;
 class OfdGraphicsText;
 class OfdTemplateInfo;
-class OfdViewStatus;
+class OfdPageSceneViewState;
 class OfdXmlAnnotationManage;
 class OfdXmlPage;
 class PageLayerSelectInfo;
@@ -32,13 +32,12 @@ struct MouseMoveRecord;
 // Mouse, selection, search and seal previews of the reading view.
 class AnnotLinkParamCallback;
 class NewSealEventInfo;
-class OES_SealConfig;
-class OES_SealConfigGroup;
-class OfdAnnotOpers;
+class OfdSceneAnnotOpers;
 class OfdGraphicsNewSeal;
 class OfdPageSceneCallback;
 class OfdTextSearchManage;
 class OfdTextSearchResult;
+class QGraphicsObject;
 class QGraphicsSceneMouseEvent;
 
 // The items drawn for one page object (custom-tag highlight).
@@ -48,8 +47,8 @@ public:
     QList<OfdGraphicsItem*> items;
 };
 
-// Which text items of a scene have painted once: characters exist only
-// after the first paint, so search waits for all of them.
+// Which text items of a scene are laid out: characters exist only then, so
+// a search asked for before waits for all of them.
 class OfdTextSearchRecord
 {
 public:
@@ -91,7 +90,7 @@ public:
     void SetFileMange(const QSharedPointer<OfdFileManageBase>& document);
     void SetPageId(int id) { pageId = id; }
     // A null status leaves the previous one.
-    void SetViewStatus(const QSharedPointer<OfdViewStatus>& status);
+    void SetViewStatus(const QSharedPointer<OfdPageSceneViewState>& status);
 
     void TryCreateScene(bool build);
     bool IsBuilt() const { return built; }
@@ -102,12 +101,13 @@ public:
     bool IsReleasable() const;
     // Drops the items of a releasable page, with their decoded images and
     // character boxes; the next TryCreateScene(true) builds them again, and
-    // a search asked for runs again once they have painted. The page size,
+    // a search asked for runs again once they are laid out. The page size,
     // layer choice and search text stay. False, changing nothing, for a
     // page that is not releasable.
     bool ReleaseItems();
-    bool IsTextPaintOver() const;
-    // A text item of the scene has finished its first paint.
+    // Every text item is laid out (true once the page is built).
+    bool IsTextLaidOut() const;
+    // A text item of the scene has been laid out.
     void OnTextItemPaintOver(OfdGraphicsItem* item);
     void UpdateAllItem();
     void ShowPageCover(bool show);
@@ -117,7 +117,9 @@ public:
     int GetPageIndex() const;
     QSharedPointer<OfdXmlPage> GetCurXmlPage() const;
     int GetPageID() const;
-    QSharedPointer<OfdViewStatus> GetViewStatus() const { return viewStatus; }
+    QSharedPointer<OfdPageSceneViewState> GetViewStatus() const { return viewStatus; }
+    // The brush of a mark over the text: the view's, else the default.
+    QBrush GetHighlightBrush(int kind) const;
     float GetViewRate() const;
     // Millimetres.
     double GetPageWidth() const { return pageArea.width(); }
@@ -131,13 +133,6 @@ public:
     // asked for when the page has no size yet; 0 for a zoom that is not a
     // positive number.
     double BoundedImageZoom(double zoom) const;
-    // The page at that zoom, unturned, in an image of that size (pixels
-    // from the page's top-left corner): the items over the white page and
-    // nothing a view adds. Builds the page first; when some text had not
-    // painted yet, it paints once and the page is drawn again (characters
-    // may reach beyond where the text was first thought to be). Null for an
-    // empty size or a zoom that is not a positive number.
-    QImage RenderImage(double zoom, const QSize& size);
     QSharedPointer<MouseMoveRecord> GetMouseMoveRecord() const { return mouseRecord; }
     QString GetFontFromEmbedFile(const QString& path) const;
     QByteArray GetFontFromEmbedFileData(const QString& path) const;
@@ -183,13 +178,13 @@ public:
     bool SaveToSvg(QIODevice* device);
 
     // Every text item of the scene, topmost first. Their character boxes
-    // exist once IsTextPaintOver() holds.
+    // exist once IsTextLaidOut() holds.
     void GetAllGraphicsText(QList<OfdGraphicsText*>& list) const;
 
     // ---- reading view: mouse, selection, copy
     // Keeps the page widget only when it is a reading-view page (the mouse
     // is handled there only); always keeps the tab's annotation selection set.
-    void SetFormOfdPage(OfdPageSceneCallback* view, OfdAnnotOpers* opers);
+    void SetFormOfdPage(OfdPageSceneCallback* view, OfdSceneAnnotOpers* opers);
     OfdPageSceneCallback* GetFormOfdPage() const { return pageView; }
     // The page widget is going while others may keep the scene: it is no
     // longer called (until a widget takes the scene over).
@@ -222,46 +217,45 @@ public:
     void ClearSelectText();
     bool IsSelectTextEmpty() const { return textSelect.IsEmptyText(); }
     QString GetCopyText() const;
-    // All shown text of the page in reading order. A page that was never
-    // painted is built and painted off-screen first.
+    // All shown text of the page in reading order; builds the page first.
+    // Nothing is painted.
     QString GetPageText();
     void MovePage(QGraphicsSceneMouseEvent* event);
     void ShowContextMenu(QGraphicsSceneMouseEvent* event);
 
-    // Characters exist only after each text item has painted once. Paints
-    // the text items that have not yet, off-screen (building the page
-    // first), so that a page never shown can be copied and searched; other
-    // items are left for the page's own paint. True when every text item
-    // has now painted.
-    bool PaintAllItemsOnce();
+    // Builds the page (which lays its text out) and lays out any text item
+    // that is not yet; nothing is painted. True when every text item is
+    // laid out.
+    bool LayOutText();
 
     // ---- search
-    // Runs at once when the page is built and every text item has painted,
-    // otherwise as soon as the last one has.
+    // Runs at once when the page is built, otherwise as soon as its text is
+    // laid out.
     void SearchText(const QString& text);
     void SearchTextInner(const QString& text);
     void InitTextSearch();
     // The query of the last search (empty: none); it waits while
-    // IsTextPaintOver() is false.
+    // IsTextLaidOut() is false.
     QString GetSearchText() const { return searchText; }
     // The last search's hits; null for an empty query or before any search.
     QSharedPointer<OfdTextSearchResult> GetSearchResult() const { return searchResult; }
 
-    // ---- seal previews
-    void AddSeal(QSharedPointer<OES_SealConfig> config);
+    // ---- items the user places on the page (seal previews)
+    // The signing layer makes them and knows what they are
+    // (OfdPageSealPreviews); the scene keeps them above the page's items,
+    // lets them take the mouse and never drops the items of a page that
+    // holds one.
+    void AddPlacedItem(QGraphicsObject* item);
+    // Takes the item off the page; the scene deletes it when it goes.
+    void RemovePlacedItem(QGraphicsObject* item);
+    const QList<QGraphicsObject*>& GetPlacedItems() const { return placedItems; }
     // Centres, in scene pixels, of seals on every occurrence of the text.
     QList<QPointF> GetSearchTextSeal(const QString& text);
-    QList<QSharedPointer<OES_SealConfig> > CreateSealConfig(QSharedPointer<OES_SealConfig> config,
-                                                            const QList<QPointF>& centres);
-    void AddSealInner(QSharedPointer<OES_SealConfig> config);
-    QSharedPointer<OES_SealConfigGroup> GetSealConfigGroup() const;
+    // A preview's linked move, its group or all-deletion and its sign
+    // command go on to the page widget.
     void OnNewSealEvent(QSharedPointer<NewSealEventInfo> event);
-    void DealNewSealEvent(QSharedPointer<NewSealEventInfo> event);
     void OnDeleteSeal(QSharedPointer<NewSealEventInfo> event);
-    void DeleteSeal(QSharedPointer<NewSealEventInfo> event);
-    void DeleteSealItem(OfdGraphicsNewSeal* preview);
     void SignSeal(OfdGraphicsNewSeal* preview);
-    const QList<OfdGraphicsNewSeal*>& GetSealPreviews() const { return sealPreviews; }
 
     // Custom-tag highlight by page-object ID.
     QRectF GetItemRect(int objectId) const;
@@ -285,8 +279,8 @@ protected:
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
-    // A new annotation item of that kind for a drawing gesture; null for a
-    // kind without one.
+    // A new annotation item of that kind for a drawing gesture, made by the
+    // view's annotation tools; null for a kind without one or without tools.
     virtual OfdGraphicsAnnot* CreateAnnotItem(int kind);
 
 private:
@@ -304,7 +298,7 @@ private:
     // The annotation panel changed the page's annotations.
     bool annotEdited = false;
     QSharedPointer<OfdFileManageBase> fileManage;
-    QSharedPointer<OfdViewStatus> viewStatus;
+    QSharedPointer<OfdPageSceneViewState> viewStatus;
     QRectF pageArea;
     QRectF pageRect;
     QSharedPointer<GraphicsItemLayerManage> layerManage;
@@ -321,7 +315,7 @@ private:
 
     // Reading view: mouse, selection, search and seal previews.
     OfdPageSceneCallback* pageView = nullptr;
-    OfdAnnotOpers* annotOpers = nullptr;
+    OfdSceneAnnotOpers* annotOpers = nullptr;
     bool annotMoving = false;
     QPointF annotMoveOrigin;
     TextSelectTextManage textSelect;
@@ -329,8 +323,8 @@ private:
     QSharedPointer<OfdTextSearchManage> searchManage;
     QSharedPointer<OfdTextSearchResult> searchResult;
     QList<OfdGraphicsText*> searchHitItems;
-    QList<OfdGraphicsNewSeal*> sealPreviews;
-    QList<OfdGraphicsNewSeal*> removedSealPreviews;
+    QList<QGraphicsObject*> placedItems;
+    QList<QGraphicsObject*> removedPlacedItems;
 };
 
 #endif // OFDPAGESCENE_H

@@ -2,8 +2,8 @@
 
 #include "ofd/render/ofdpagescene.h"
 
-#include "annot/ofdannotopers.h"
-#include "annot/ofdgraphicsannot.h"
+#include "ofd/render/ofdsceneannotopers.h"
+#include "ofd/render/ofdgraphicsannot.h"
 #include "common/qthelper.h"
 #include "ofd/model/ofdaction.h"
 #include "ofd/model/ofdfilemanagebase.h"
@@ -11,8 +11,7 @@
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdpagescenecallback.h"
-#include "sign/ofdgraphicsnewseal.h"
-#include "view/ofdviewstatus.h"
+#include "ofd/render/ofdpagesceneviewstate.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -27,18 +26,18 @@ namespace {
 // Scene pixels (zoom 1) within which a press picks a drawn annotation.
 const double PickDistance = 8;
 
-OfdGraphicsNewSeal* FindSealPreview(const QList<OfdGraphicsNewSeal*>& previews, const QGraphicsItem* item)
+bool IsPlacedItem(const QList<QGraphicsObject*>& placed, const QGraphicsItem* item)
 {
-    for (OfdGraphicsNewSeal* preview : previews) {
-        if (item == preview)
-            return preview;
+    for (const QGraphicsObject* one : placed) {
+        if (item == one)
+            return true;
     }
-    return nullptr;
+    return false;
 }
 
 } // namespace
 
-void OfdPageScene::SetFormOfdPage(OfdPageSceneCallback* view, OfdAnnotOpers* opers)
+void OfdPageScene::SetFormOfdPage(OfdPageSceneCallback* view, OfdSceneAnnotOpers* opers)
 {
     if (view != nullptr && view->GetPageType() == PageViewType_Reading)
         pageView = view;
@@ -58,11 +57,11 @@ bool OfdPageScene::IsDealMouseEvent(QGraphicsSceneMouseEvent* event) const
 
 bool OfdPageScene::IsHitNewSeal(QGraphicsSceneMouseEvent* event) const
 {
-    if (sealPreviews.isEmpty())
+    if (placedItems.isEmpty())
         return false;
     // Goes by the items' shapes: a preview without its picture has none.
     for (QGraphicsItem* item : items(event->scenePos())) {
-        if (FindSealPreview(sealPreviews, item) != nullptr)
+        if (IsPlacedItem(placedItems, item))
             return true;
     }
     return false;
@@ -130,7 +129,7 @@ void OfdPageScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     }
     // A preview dragged off itself still owns its release: it ends its drag
     // or opens its own menu, never the page's.
-    if (IsHitNewSeal(event) || FindSealPreview(sealPreviews, mouseGrabberItem()) != nullptr) {
+    if (IsHitNewSeal(event) || IsPlacedItem(placedItems, mouseGrabberItem())) {
         QGraphicsScene::mouseReleaseEvent(event);
         return;
     }
@@ -166,7 +165,7 @@ void OfdPageScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 
 OfdGraphicsAnnot* OfdPageScene::CreateAnnotItem(int kind)
 {
-    return OfdGraphicsAnnot::CreateAnnot(EN_AnnotType(kind));
+    return annotOpers == nullptr ? nullptr : annotOpers->CreateAnnot(kind);
 }
 
 void OfdPageScene::DrawAnnotStart(QGraphicsSceneMouseEvent* event)
@@ -342,7 +341,7 @@ QString OfdPageScene::GetCopyText() const
 
 QString OfdPageScene::GetPageText()
 {
-    PaintAllItemsOnce();
+    LayOutText();
     QList<OfdGraphicsText*> texts;
     GetAllGraphicsText(texts);
     TextCopyManage copy;

@@ -1,8 +1,9 @@
 // What every drawn annotation shares, the panel's records, and the page's
 // bookkeeping of drawn annotations: saving, visibility and delete requests.
 
-#include "annot/ofdannotdata.h"
-#include "annot/ofdgraphicsannot.h"
+#include "ofd/render/ofdannotdata.h"
+#include "annot/ofdannotopers.h"
+#include "ofd/render/ofdgraphicsannot.h"
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdpagescene.h"
 #include "support/testannot.h"
@@ -45,8 +46,8 @@ void TestOfdGraphicsAnnot::kindOfMode()
 
 void TestOfdGraphicsAnnot::unknownKindsMakeNothing()
 {
-    QCOMPARE(OfdGraphicsAnnot::CreateAnnot(AnnotType_None), nullptr);
-    QCOMPARE(OfdGraphicsAnnot::CreateAnnot(EN_AnnotType(15)), nullptr);
+    QCOMPARE(OfdAnnotOpers::CreateAnnotItem(AnnotType_None), nullptr);
+    QCOMPARE(OfdAnnotOpers::CreateAnnotItem(EN_AnnotType(15)), nullptr);
 }
 
 void TestOfdGraphicsAnnot::freshItemAndDrawingSteps()

@@ -131,6 +131,7 @@ private slots:
     void bottomBarFollowsTheCurrentTab();
     void zoomSliderEndsAtTheRateLimits();
     void textTabOpensAfterItsDocument();
+    void textOfBytesThatAreNoPackageIsRefused();
     void closeWaitsWhileTheTabIsBusy();
     void closedTabMakesItsNeighbourCurrent();
     void closingAModifiedTabAsks_data();
@@ -452,6 +453,20 @@ void TestMainWindow::textTabOpensAfterItsDocument()
     QCOMPARE(window.GetTabWidgetIndex(text), 2);
     QVERIFY(text->GetFileText().contains(QStringLiteral("第一页")));
     QVERIFY(text->GetFileText().contains(QStringLiteral("page two")));
+}
+
+// The extractor only reports; the shell tells the user and opens no tab.
+void TestMainWindow::textOfBytesThatAreNoPackageIsRefused()
+{
+    MainWindow window;
+    MessageLog log;
+    const int tabs = window.TabCount();
+    window.ShowOfdText(QStringLiteral("/tmp/a.ofd"), QByteArray("plain text, no package"));
+    QCOMPARE(log.messages, QStringList{QStringLiteral("警告:打开文件失败！")});
+    QCOMPARE(window.TabCount(), tabs);
+    window.ShowOfdText(QStringLiteral("/tmp/b.ofd"), package(2));
+    QVERIFY(window.GetCurTextView() != nullptr);
+    QCOMPARE(log.messages.size(), 1);
 }
 
 void TestMainWindow::closeWaitsWhileTheTabIsBusy()

@@ -1,6 +1,5 @@
 #include "common/applog.h"
 #include "common/appparam.h"
-#include "common/memorytrace.h"
 #include "common/qthelper.h"
 #include "common/viewconfig.h"
 
@@ -16,7 +15,6 @@ private slots:
     void cursorsAndColourBeforeAndAfterInit();
     void toolbarButtonIsSizedToItsText();
     void logStartsAfreshAndAppendsLines();
-    void tracerPrintsNothingWhileEmpty();
 };
 
 void TestProcessValues::initTestCase()
@@ -62,19 +60,6 @@ void TestProcessValues::logStartsAfreshAndAppendsLines()
     QVERIFY(lines[0].startsWith(QStringLiteral("start ")));
     QVERIFY(QRegularExpression(QStringLiteral("^第二行 \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
                 .match(lines[1]).hasMatch());
-}
-
-void TestProcessValues::tracerPrintsNothingWhileEmpty()
-{
-    MemoryTrace* trace = MemoryTrace::inst();
-    QCOMPARE(trace, MemoryTrace::inst());
-    QCOMPARE(trace->GetNewCount(), 0);
-    static int printed = 0;
-    QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString&) { ++printed; });
-    trace->ShowTraceInfo(true, true);
-    qInstallMessageHandler(previous);
-    QCOMPARE(printed, 0);
 }
 
 QTEST_MAIN(TestProcessValues)

@@ -9,9 +9,9 @@
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdpagescene.h"
-#include "organiser/ofdtoimage.h"
+#include "ofd/render/ofdtoimage.h"
 #include "support/hostilefixture.h"
-#include "support/pagerender.h"
+#include "support/pagepixels.h"
 #include "support/zipbuilder.h"
 
 #include <QApplication>
@@ -90,9 +90,9 @@ void TestHostilePages::pageEndsBoundedWithAWarning()
     if (!red.isNull()) {
         // The page is drawn at the zoom the image has, whatever was asked.
         const double pxPerMM = image.width() / (pages.GetPageScene(0)->GetPageWidth());
-        QCOMPARE(PageRender::NameAt(image, red.x(), red.y(), pxPerMM), QStringLiteral("red"));
+        QCOMPARE(PagePixels::NameAt(image, red.x(), red.y(), pxPerMM), QStringLiteral("red"));
     } else {
-        QVERIFY(PageRender::InkCount(image, QRectF(0, 0, 200, 200), OfdConvert::PxOfOneMM * zoom) > 0
+        QVERIFY(PagePixels::InkCount(image, QRectF(0, 0, 200, 200), OfdConvert::PxOfOneMM * zoom) > 0
                 || warning.contains(QStringLiteral("cut")));
     }
 }
@@ -108,8 +108,8 @@ void TestHostilePages::annotationFileNamedOftenIsReadOnce()
     QVERIFY(group);
     QCOMPARE(group->AnnotationCount(), 1);
     const QImage image = pages.GetPageImage(0, 1).toImage();
-    QCOMPARE(PageRender::NameAt(image, 55, 45, OfdConvert::PxOfOneMM), QStringLiteral("blue"));
-    QCOMPARE(PageRender::NameAt(image, 20, 20, OfdConvert::PxOfOneMM), QStringLiteral("red"));
+    QCOMPARE(PagePixels::NameAt(image, 55, 45, OfdConvert::PxOfOneMM), QStringLiteral("blue"));
+    QCOMPARE(PagePixels::NameAt(image, 20, 20, OfdConvert::PxOfOneMM), QStringLiteral("red"));
 }
 
 QTEST_MAIN(TestHostilePages)

@@ -9,8 +9,9 @@
 #include "ofd/render/ofdtextsearchmanage.h"
 #include "ofd/render/qtimagehelper.h"
 #include "sign/ofdgraphicsnewseal.h"
+#include "sign/ofdpagesealpreviews.h"
 #include "sign/oessealinfo.h"
-#include "support/pagerender.h"
+#include "support/pagepixels.h"
 #include "support/scenemouse.h"
 #include "support/testpageview.h"
 #include "support/textpagefixture.h"
@@ -87,9 +88,12 @@ public:
     void PaintAll()
     {
         for (OfdPageScene* scene : container.scenes)
-            PageRender::Render(*scene);
+            OfdPageRender::RenderImage(*scene, PagePixels::Param());
     }
-    OfdGraphicsNewSeal* Preview(int page, int index = 0) const { return Page(page)->GetSealPreviews().at(index); }
+    OfdGraphicsNewSeal* Preview(int page, int index = 0) const
+    {
+        return OfdPageSealPreviews::GetSealPreviews(Page(page)).at(index);
+    }
 
     void Send(int page, QEvent::Type type, const QPointF& scenePos, Qt::MouseButton button)
     {
@@ -158,7 +162,7 @@ void TestOfdGraphicsNewSeal::firstPlaceFollowsTheType()
     QFETCH(int, x);
     QFETCH(int, y);
     Tab tab;
-    tab.Page(0)->AddSeal(sealConfig(type));
+    OfdPageSealPreviews::AddSeal(tab.Page(0), sealConfig(type));
     const QSharedPointer<OES_SealPosition> position = tab.Preview(0)->GetSealConfig()->position;
     QCOMPARE(position->page, 1);
     QCOMPARE(position->pageWidth, 100.0f);
@@ -173,7 +177,7 @@ void TestOfdGraphicsNewSeal::firstPlaceFollowsTheType()
 void TestOfdGraphicsNewSeal::dragKeepsTheSealOnThePage()
 {
     Tab tab;
-    tab.Page(0)->AddSeal(sealConfig(0, QString(), false, 40, 40));
+    OfdPageSealPreviews::AddSeal(tab.Page(0), sealConfig(0, QString(), false, 40, 40));
     tab.PaintAll();
     OfdGraphicsNewSeal* preview = tab.Preview(0);
     const double w = px(40), W = px(100), H = px(60);
@@ -189,7 +193,7 @@ void TestOfdGraphicsNewSeal::dragKeepsTheSealOnThePage()
 void TestOfdGraphicsNewSeal::ridingSealStaysOnItsEdge()
 {
     Tab tab;
-    tab.Page(0)->AddSeal(sealConfig(3));
+    OfdPageSealPreviews::AddSeal(tab.Page(0), sealConfig(3));
     tab.PaintAll();
     OfdGraphicsNewSeal* preview = tab.Preview(0);
     const double y = px(corner(preview).y());
@@ -204,8 +208,8 @@ void TestOfdGraphicsNewSeal::keywordSealIsCentredOnTheWord()
 {
     // The page was never shown: placing the keyword paints it first.
     Tab tab;
-    tab.Page(0)->AddSeal(sealConfig(5, QStringLiteral("g1"), false, 20, 10, QStringLiteral("WORLD")));
-    QCOMPARE(tab.Page(0)->GetSealPreviews().size(), 1);
+    OfdPageSealPreviews::AddSeal(tab.Page(0), sealConfig(5, QStringLiteral("g1"), false, 20, 10, QStringLiteral("WORLD")));
+    QCOMPARE(OfdPageSealPreviews::GetSealPreviews(tab.Page(0)).size(), 1);
     const QSharedPointer<OfdTextSearchResult> hits = tab.Page(0)->GetSearchResult();
     QVERIFY(!hits.isNull());
     QCOMPARE(hits->items.size(), 1);
@@ -229,8 +233,8 @@ void TestOfdGraphicsNewSeal::keywordSealIsCentredOnTheWord()
     QVERIFY(qAbs(position->y - (centre.y() - 5)) < 1e-6);
 
     // A word not on the page places nothing.
-    tab.Page(0)->AddSeal(sealConfig(5, QStringLiteral("g2"), false, 20, 10, QStringLiteral("nowhere")));
-    QCOMPARE(tab.Page(0)->GetSealPreviews().size(), 1);
+    OfdPageSealPreviews::AddSeal(tab.Page(0), sealConfig(5, QStringLiteral("g2"), false, 20, 10, QStringLiteral("nowhere")));
+    QCOMPARE(OfdPageSealPreviews::GetSealPreviews(tab.Page(0)).size(), 1);
 }
 
 void TestOfdGraphicsNewSeal::keywordSealsForEveryOccurrence()
@@ -238,10 +242,10 @@ void TestOfdGraphicsNewSeal::keywordSealsForEveryOccurrence()
     // "o" twice in "Hello World" and once in "Second line".
     Tab tab;
     tab.PaintAll();
-    tab.Page(0)->AddSeal(sealConfig(5, QStringLiteral("g1"), false, 20, 10, QStringLiteral("o")));
-    QCOMPARE(tab.Page(0)->GetSealPreviews().size(), 3);
+    OfdPageSealPreviews::AddSeal(tab.Page(0), sealConfig(5, QStringLiteral("g1"), false, 20, 10, QStringLiteral("o")));
+    QCOMPARE(OfdPageSealPreviews::GetSealPreviews(tab.Page(0)).size(), 3);
     QList<double> xs;
-    for (OfdGraphicsNewSeal* preview : tab.Page(0)->GetSealPreviews())
+    for (OfdGraphicsNewSeal* preview : OfdPageSealPreviews::GetSealPreviews(tab.Page(0)))
         xs << corner(preview).x();
     QVERIFY(xs.at(0) < xs.at(1));
     // Every preview has a position of its own, the seal is shared.
@@ -255,7 +259,7 @@ void TestOfdGraphicsNewSeal::keywordConfigHalvesWholeMillimetres()
     const QPointF centre(px(100), px(50));
     for (int width : {40, 41}) {
         const QList<QSharedPointer<OES_SealConfig> > configs =
-            tab.Page(0)->CreateSealConfig(sealConfig(5, QString(), false, width, 40), {centre});
+            OfdPageSealPreviews::CreateSealConfig(sealConfig(5, QString(), false, width, 40), {centre});
         QCOMPARE(configs.size(), 1);
         QVERIFY(qAbs(configs.first()->position->x - 80) < 1e-9);
         QVERIFY(qAbs(configs.first()->position->y - 30) < 1e-9);
@@ -266,7 +270,7 @@ void TestOfdGraphicsNewSeal::keywordConfigHalvesWholeMillimetres()
 void TestOfdGraphicsNewSeal::previewPlacedBeforeBuildingLiesOnTop()
 {
     Tab tab;
-    tab.Page(0)->AddSeal(sealConfig(0));
+    OfdPageSealPreviews::AddSeal(tab.Page(0), sealConfig(0));
     tab.PaintAll();
     QCOMPARE(tab.Page(0)->items(tab.Page(0)->sceneRect(), Qt::IntersectsItemBoundingRect, Qt::DescendingOrder).first(),
              static_cast<QGraphicsItem*>(tab.Preview(0)));
@@ -276,8 +280,8 @@ void TestOfdGraphicsNewSeal::linkedMoveMovesTheGroupOnEveryPage()
 {
     Tab tab(3);
     for (int page = 0; page < 3; ++page)
-        tab.Page(page)->AddSeal(sealConfig(0, QStringLiteral("g1"), true));
-    tab.Page(1)->AddSeal(sealConfig(0, QStringLiteral("g2"), true));
+        OfdPageSealPreviews::AddSeal(tab.Page(page), sealConfig(0, QStringLiteral("g1"), true));
+    OfdPageSealPreviews::AddSeal(tab.Page(1), sealConfig(0, QStringLiteral("g2"), true));
     tab.PaintAll();
     const QPointF other = corner(tab.Preview(1, 1));
 
@@ -299,38 +303,38 @@ void TestOfdGraphicsNewSeal::deletingAGroupRemovesOnlyThatGroup()
 {
     Tab tab(3);
     for (int page = 0; page < 3; ++page)
-        tab.Page(page)->AddSeal(sealConfig(0, QStringLiteral("g1"), true));
-    tab.Page(1)->AddSeal(sealConfig(0, QStringLiteral("g2"), true));
-    tab.Page(2)->AddSeal(sealConfig(0));
+        OfdPageSealPreviews::AddSeal(tab.Page(page), sealConfig(0, QStringLiteral("g1"), true));
+    OfdPageSealPreviews::AddSeal(tab.Page(1), sealConfig(0, QStringLiteral("g2"), true));
+    OfdPageSealPreviews::AddSeal(tab.Page(2), sealConfig(0));
     tab.PaintAll();
     const QSharedPointer<OES_SealConfig> kept2 = tab.Preview(1, 1)->GetSealConfig();
     const QSharedPointer<OES_SealConfig> kept3 = tab.Preview(2, 1)->GetSealConfig();
     OfdGraphicsNewSeal* gone = tab.Preview(2, 0);
 
     tab.Preview(0)->ActionDeleteGroupSeal();
-    QVERIFY(tab.Page(0)->GetSealPreviews().isEmpty());
-    QCOMPARE(tab.Page(1)->GetSealConfigGroup()->configs, QList<QSharedPointer<OES_SealConfig> >{kept2});
-    QCOMPARE(tab.Page(2)->GetSealConfigGroup()->configs, QList<QSharedPointer<OES_SealConfig> >{kept3});
+    QVERIFY(OfdPageSealPreviews::GetSealPreviews(tab.Page(0)).isEmpty());
+    QCOMPARE(OfdPageSealPreviews::GetSealConfigGroup(tab.Page(1))->configs, QList<QSharedPointer<OES_SealConfig> >{kept2});
+    QCOMPARE(OfdPageSealPreviews::GetSealConfigGroup(tab.Page(2))->configs, QList<QSharedPointer<OES_SealConfig> >{kept3});
     QVERIFY(gone->scene() == nullptr);
     QVERIFY(!gone->isVisible());
 
     // Deleting one preview touches its own page only.
     tab.Preview(1)->ActionDeleteSeal();
-    QVERIFY(tab.Page(1)->GetSealConfigGroup()->configs.isEmpty());
-    QCOMPARE(tab.Page(2)->GetSealPreviews().size(), 1);
+    QVERIFY(OfdPageSealPreviews::GetSealConfigGroup(tab.Page(1))->configs.isEmpty());
+    QCOMPARE(OfdPageSealPreviews::GetSealPreviews(tab.Page(2)).size(), 1);
 
     // All, on every page.
-    tab.Page(1)->AddSeal(sealConfig(0));
+    OfdPageSealPreviews::AddSeal(tab.Page(1), sealConfig(0));
     tab.Preview(2)->ActionDeleteAllSeal();
     for (int page = 0; page < 3; ++page)
-        QVERIFY(tab.Page(page)->GetSealPreviews().isEmpty());
+        QVERIFY(OfdPageSealPreviews::GetSealPreviews(tab.Page(page)).isEmpty());
 }
 
 void TestOfdGraphicsNewSeal::mousePressOnAPreviewDragsItNotTheText()
 {
     // A preview over "Hello": text mode, left button.
     Tab tab;
-    tab.Page(0)->AddSeal(sealConfig(5, QString(), false, 20, 10, QStringLiteral("Hello")));
+    OfdPageSealPreviews::AddSeal(tab.Page(0), sealConfig(5, QString(), false, 20, 10, QStringLiteral("Hello")));
     tab.PaintAll();
     OfdGraphicsNewSeal* preview = tab.Preview(0);
     const QPointF start = corner(preview);
@@ -349,9 +353,9 @@ void TestOfdGraphicsNewSeal::previewWithoutPictureLeavesThePageToTheMouse()
     Tab tab;
     QSharedPointer<OES_SealConfig> broken = sealConfig(5, QString(), false, 20, 10, QStringLiteral("Hello"));
     broken->seal->pictureData = QByteArray("not a picture");
-    tab.Page(0)->AddSeal(broken);
+    OfdPageSealPreviews::AddSeal(tab.Page(0), broken);
     tab.PaintAll();
-    QCOMPARE(tab.Page(0)->GetSealPreviews().size(), 1);
+    QCOMPARE(OfdPageSealPreviews::GetSealPreviews(tab.Page(0)).size(), 1);
     QVERIFY(!tab.Preview(0)->HasPicture());
     tab.Send(0, QEvent::GraphicsSceneMousePress, QPointF(px(5), px(13)), Qt::LeftButton);
     tab.Send(0, QEvent::GraphicsSceneMouseMove, QPointF(px(95), px(15)), Qt::LeftButton);
@@ -382,7 +386,7 @@ void TestOfdGraphicsNewSeal::previewMenu()
     if (type == 5) {
         config->position->searchText = QStringLiteral("Hello");
     }
-    tab.Page(0)->AddSeal(config);
+    OfdPageSealPreviews::AddSeal(tab.Page(0), config);
     tab.PaintAll();
     // The right button on the preview opens its menu, never the page's.
     const QPointF grip = tab.Preview(0)->GetSealRect().center();

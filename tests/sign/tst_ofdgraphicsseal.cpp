@@ -15,7 +15,7 @@
 #include "sign/ofdxmlsignature.h"
 #include "support/localzone.h"
 #include "support/ofdfixture.h"
-#include "support/pagerender.h"
+#include "support/pagepixels.h"
 #include "support/sealfixture.h"
 #include "view/ofdviewstatus.h"
 
@@ -142,15 +142,15 @@ void TestOfdGraphicsSeal::pictureAtTheStamp()
     const QSharedPointer<OfdPageScene> scene = builtScene(document, 1);
     QCOMPARE(sealItems(*scene).size(), 1);
     QCOMPARE(sealItems(*scene).first()->GetLayerIndex(), int(GraphicsLayer_Seal));
-    const QImage image = PageRender::Render(*scene);
+    const QImage image = OfdPageRender::RenderImage(*scene, PagePixels::Param());
 
     // The Boundary is 100 50 40 40: each stripe is 10 mm wide.
     for (int i = 0; i < 4; ++i)
-        QCOMPARE(PageRender::NameAt(image, 105 + 10 * i, 60), StripeNames[i]);
-    QCOMPARE(PageRender::NameAt(image, 98, 60), QStringLiteral("white"));
-    QCOMPARE(PageRender::NameAt(image, 142, 60), QStringLiteral("white"));
-    QCOMPARE(PageRender::NameAt(image, 105, 48), QStringLiteral("white"));
-    QCOMPARE(PageRender::NameAt(image, 105, 92), QStringLiteral("white"));
+        QCOMPARE(PagePixels::NameAt(image, 105 + 10 * i, 60), StripeNames[i]);
+    QCOMPARE(PagePixels::NameAt(image, 98, 60), QStringLiteral("white"));
+    QCOMPARE(PagePixels::NameAt(image, 142, 60), QStringLiteral("white"));
+    QCOMPARE(PagePixels::NameAt(image, 105, 48), QStringLiteral("white"));
+    QCOMPARE(PagePixels::NameAt(image, 105, 92), QStringLiteral("white"));
 }
 
 void TestOfdGraphicsSeal::ridingSealSharesThePicture()
@@ -167,10 +167,10 @@ void TestOfdGraphicsSeal::ridingSealSharesThePicture()
     for (int i = 0; i < 4; ++i) {
         const QSharedPointer<OfdPageScene> scene = builtScene(document, i + 1);
         QCOMPARE(sealItems(*scene).size(), 1);
-        const QImage image = PageRender::Render(*scene);
-        QCOMPARE(PageRender::NameAt(image, 201, 120), StripeNames[i]);
-        QCOMPARE(PageRender::NameAt(image, 209, 120), StripeNames[i]);
-        QCOMPARE(PageRender::NameAt(image, 198, 120), QStringLiteral("white"));
+        const QImage image = OfdPageRender::RenderImage(*scene, PagePixels::Param());
+        QCOMPARE(PagePixels::NameAt(image, 201, 120), StripeNames[i]);
+        QCOMPARE(PagePixels::NameAt(image, 209, 120), StripeNames[i]);
+        QCOMPARE(PagePixels::NameAt(image, 198, 120), QStringLiteral("white"));
     }
 }
 
@@ -219,7 +219,7 @@ void TestOfdGraphicsSeal::tipListsTheVerification()
     QCOMPARE(tip->GetRows().first()->valueColor, tampered ? QColor(Qt::red) : QColor(0, 128, 0));
 
     // Painted, the table lies inside the page.
-    PageRender::Render(*scene);
+    OfdPageRender::RenderImage(*scene, PagePixels::Param());
     const QRectF table = tip->mapRectToScene(tip->GetTableRect());
     QVERIFY(!table.isEmpty());
     QVERIFY2(scene->sceneRect().contains(table), qPrintable(QStringLiteral("%1 %2 %3 %4")
@@ -235,15 +235,15 @@ void TestOfdGraphicsSeal::undecodablePictureDrawsAnEmptyFrame()
         OfdFixture::Open(signedPackage(*key, QByteArray("not a picture at all")));
     const QSharedPointer<OfdPageScene> scene = builtScene(document, 1);
     QCOMPARE(sealItems(*scene).size(), 1);
-    const QImage image = PageRender::Render(*scene);
+    const QImage image = OfdPageRender::RenderImage(*scene, PagePixels::Param());
 
     // The frame in the colour of the verification result, around an empty
     // stamp.
-    QVERIFY(PageRender::HasColorIn(image, QRectF(99.5, 60, 1.5, 1), QStringLiteral("green")));
-    QVERIFY(PageRender::HasColorIn(image, QRectF(139, 60, 1.5, 1), QStringLiteral("green")));
-    QVERIFY(PageRender::HasColorIn(image, QRectF(105, 49.5, 1, 1.5), QStringLiteral("green")));
-    QCOMPARE(PageRender::NameAt(image, 105, 55), QStringLiteral("white"));
-    QVERIFY(!PageRender::HasColorIn(image, QRectF(100, 50, 40, 40), QStringLiteral("red")));
+    QVERIFY(PagePixels::HasColorIn(image, QRectF(99.5, 60, 1.5, 1), QStringLiteral("green")));
+    QVERIFY(PagePixels::HasColorIn(image, QRectF(139, 60, 1.5, 1), QStringLiteral("green")));
+    QVERIFY(PagePixels::HasColorIn(image, QRectF(105, 49.5, 1, 1.5), QStringLiteral("green")));
+    QCOMPARE(PagePixels::NameAt(image, 105, 55), QStringLiteral("white"));
+    QVERIFY(!PagePixels::HasColorIn(image, QRectF(100, 50, 40, 40), QStringLiteral("red")));
 
     // The tip still tells the details.
     sealItems(*scene).first()->ShowSealTip();
@@ -279,10 +279,10 @@ void TestOfdGraphicsSeal::layerChoiceHidesTheSeal()
             info->uncheckedSeals = stamps;
         scene->SetPageLayerSelectInfo(info);
     }
-    const QImage image = PageRender::Render(*scene);
-    QCOMPARE(PageRender::NameAt(image, 105, 60), expected);
+    const QImage image = OfdPageRender::RenderImage(*scene, PagePixels::Param());
+    QCOMPARE(PagePixels::NameAt(image, 105, 60), expected);
     // The page's own content stays.
-    QVERIFY(PageRender::HasColorIn(image, QRectF(19.5, 40, 1, 1), QStringLiteral("ink")));
+    QVERIFY(PagePixels::HasColorIn(image, QRectF(19.5, 40, 1, 1), QStringLiteral("ink")));
 }
 
 QTEST_MAIN(TestOfdGraphicsSeal)

@@ -79,8 +79,8 @@ void TestOfdXmlSignature::listSkipsMissingParts()
 {
     const QSharedPointer<OfdFileManage> doc = OfdFixture::Open(package());
     QList<QSharedPointer<OfdXmlSignature> > all;
-    QVERIFY(doc->GetSignatureManage());
-    QCOMPARE(doc->GetSignatureManage()->GetAllSignature(all), 2);
+    QVERIFY(OfdXmlSignatureManage::Of(doc));
+    QCOMPARE(OfdXmlSignatureManage::Of(doc)->GetAllSignature(all), 2);
     QCOMPARE(all[0]->GetSignatureIndex(), 0);
     QCOMPARE(all[0]->GetSignatureId(), QStringLiteral("s1"));
     QCOMPARE(all[1]->GetSignatureIndex(), 2);
@@ -117,7 +117,7 @@ void TestOfdXmlSignature::stampsAndPaths()
 {
     const QSharedPointer<OfdFileManage> doc = OfdFixture::Open(package());
     QList<QSharedPointer<OfdXmlSignature> > all;
-    doc->GetSignatureManage()->GetAllSignature(all);
+    OfdXmlSignatureManage::Of(doc)->GetAllSignature(all);
     const QSharedPointer<OfdXmlSignature> first = all[0];
     const QSharedPointer<OfdXmlSignature> third = all[1];
 
@@ -148,7 +148,7 @@ void TestOfdXmlSignature::unreadableParts()
     bool ok = false;
     QSharedPointer<OfdFileManage> doc = OfdFixture::Open(entries, 0, &ok);
     QVERIFY(ok);
-    QVERIFY(doc->GetSignatureManage());
+    QVERIFY(OfdXmlSignatureManage::Of(doc));
     QList<QSharedPointer<OfdXmlSignature> > found;
     QCOMPARE(doc->GetSignature(0, found), 0);
 
@@ -156,7 +156,7 @@ void TestOfdXmlSignature::unreadableParts()
     entries = package();
     entries[QStringLiteral("Doc_0/Signs/Sign_0/Signature.xml")] = "not xml";
     doc = OfdFixture::Open(entries);
-    QCOMPARE(doc->GetSignatureManage()->GetAllSignature(found), 2);
+    QCOMPARE(OfdXmlSignatureManage::Of(doc)->GetAllSignature(found), 2);
     QCOMPARE(stampIds(found[0], 0), QStringList());
     QVERIFY(found[0]->GetSignedValuePath().isEmpty());
 }

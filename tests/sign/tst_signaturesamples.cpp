@@ -92,10 +92,9 @@ QSharedPointer<OfdFileManage> openSample(const QString& file)
 
 QList<QSharedPointer<OfdSignatureCheckInfo> > checkSample(const QSharedPointer<OfdFileManage>& doc)
 {
-    QString message;
-    doc->IsCheckSign(message);
-    return doc->GetSignatureManage() ? doc->GetSignatureManage()->GetCheckResults()
-                                     : QList<QSharedPointer<OfdSignatureCheckInfo> >();
+    doc->IsCheckSign();
+    const QSharedPointer<OfdXmlSignatureManage> list = OfdXmlSignatureManage::Of(doc);
+    return list ? list->GetCheckResults() : QList<QSharedPointer<OfdSignatureCheckInfo> >();
 }
 
 } // namespace
@@ -171,7 +170,7 @@ void TestSignatureSamples::signatures()
     }
 
     QList<QSharedPointer<OfdXmlSignature> > signatures;
-    doc->GetSignatureManage()->GetAllSignature(signatures);
+    OfdXmlSignatureManage::Of(doc)->GetAllSignature(signatures);
     const QSharedPointer<OfdSignatureSeal> seal = signatures.at(index)->GetSignatureSeal();
     const QSharedPointer<OfdSealImage> image =
         seal ? seal->GetImage() : QSharedPointer<OfdSealImage>();
@@ -196,7 +195,7 @@ void TestSignatureSamples::everySignedSampleIsListed()
     for (const QString& path : TestPaths::SampleOfdFiles()) {
         QList<QSharedPointer<OfdXmlSignature> > signatures;
         const QSharedPointer<OfdFileManage> doc = OfdFixture::OpenFile(path);
-        if (doc->GetSignatureManage() && doc->GetSignatureManage()->GetAllSignature(signatures) > 0)
+        if (OfdXmlSignatureManage::Of(doc) && OfdXmlSignatureManage::Of(doc)->GetAllSignature(signatures) > 0)
             found[TestPaths::SampleName(path)] = signatures.size();
     }
     QCOMPARE(found, listedCounts());
@@ -206,11 +205,9 @@ void TestSignatureSamples::recordOfAnInvoice()
 {
     LocalZone zone("CST-8");
     const QSharedPointer<OfdFileManage> doc = openSample("ofdrw/converter/1.ofd");
-    QString message;
-    QVERIFY(doc->IsCheckSign(message));
-    QCOMPARE(message, QStringLiteral("验证成功！"));
+    QCOMPARE(doc->IsCheckSign(), SignCheckResult_Passed);
     const QList<QSharedPointer<OfdSignatureCheckInfo> > results =
-        doc->GetSignatureManage()->GetCheckResults();
+        OfdXmlSignatureManage::Of(doc)->GetCheckResults();
     QCOMPARE(results.size(), 1);
     const OfdSignatureCheckInfo& info = *results.first();
     QCOMPARE(info.signatureId, QStringLiteral("2"));

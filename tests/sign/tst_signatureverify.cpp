@@ -20,12 +20,13 @@ const QString SealPath = QStringLiteral("Doc_0/Signs/Sign_0/Seal.esl");
 const QStringList SignedParts = {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml"};
 
 QList<QSharedPointer<OfdSignatureCheckInfo> >
-checkDocument(const QMap<QString, QByteArray>& entries, bool* ok, QString* message)
+checkDocument(const QMap<QString, QByteArray>& entries, bool* ok, EN_SignCheckResult* result)
 {
     const QSharedPointer<OfdFileManage> doc = OfdFixture::Open(entries);
-    *ok = doc->IsCheckSign(*message);
-    return doc->GetSignatureManage() ? doc->GetSignatureManage()->GetCheckResults()
-                                     : QList<QSharedPointer<OfdSignatureCheckInfo> >();
+    *result = doc->IsCheckSign();
+    *ok = *result == SignCheckResult_Passed;
+    const QSharedPointer<OfdXmlSignatureManage> list = OfdXmlSignatureManage::Of(doc);
+    return list ? list->GetCheckResults() : QList<QSharedPointer<OfdSignatureCheckInfo> >();
 }
 
 // Signs the package's parts as the first signature, with the XML of the
@@ -122,11 +123,11 @@ void TestSignatureVerify::fixtureVerifies()
     options.timeText = timeText;
     const SealFixtureKey& signer = certVersion == 1 ? *v1Key : *key;
     bool ok = false;
-    QString message;
+    EN_SignCheckResult message = SignCheckResult_NoSignature;
     const QList<QSharedPointer<OfdSignatureCheckInfo> > results =
         checkDocument(SealFixture::SignedPackage(signer, options), &ok, &message);
     QVERIFY(ok);
-    QCOMPARE(message, QStringLiteral("验证成功！"));
+    QCOMPARE(message, SignCheckResult_Passed);
     QCOMPARE(results.size(), 1);
     const OfdSignatureCheckInfo& info = *results.first();
     QCOMPARE(info.signatureIndex, 0);
@@ -195,7 +196,7 @@ void TestSignatureVerify::oneChangedByteFails()
     SealFixture::AddSignature(entries, *other, {"Doc_0/Pages/Page_1/Content.xml"}, v2014, 2);
 
     bool ok = false;
-    QString message;
+    EN_SignCheckResult message = SignCheckResult_NoSignature;
     QList<QSharedPointer<OfdSignatureCheckInfo> > results = checkDocument(entries, &ok, &message);
     QVERIFY(ok);
     QCOMPARE(results.size(), 2);
@@ -211,7 +212,7 @@ void TestSignatureVerify::oneChangedByteFails()
 
     results = checkDocument(entries, &ok, &message);
     QVERIFY(!ok);
-    QCOMPARE(message, QStringLiteral("验证失败！"));
+    QCOMPARE(message, SignCheckResult_Failed);
     QCOMPARE(results.size(), 2);
     const OfdSignatureCheckInfo& failed = *results[failing];
     QVERIFY(!failed.result);
@@ -279,10 +280,11 @@ void TestSignatureVerify::referenceChecks()
     QVERIFY(found);
 
     const QSharedPointer<OfdFileManage> doc = OfdFixture::Open(entries);
-    QString message;
-    QCOMPARE(doc->IsCheckSign(message), state == SignCheck_OK);
+    EN_SignCheckResult message = SignCheckResult_NoSignature;
+    message = doc->IsCheckSign();
+    QCOMPARE(message == SignCheckResult_Passed, state == SignCheck_OK);
     const QSharedPointer<OfdSignatureCheckInfo> info =
-        doc->GetSignatureManage()->GetCheckResults().value(0);
+        OfdXmlSignatureManage::Of(doc)->GetCheckResults().value(0);
     QVERIFY(info);
     QCOMPARE(info->references, state);
     QCOMPARE(info->signedValue, SignCheck_OK);
@@ -290,7 +292,7 @@ void TestSignatureVerify::referenceChecks()
     QCOMPARE(info->result, state == SignCheck_OK);
 
     QList<QSharedPointer<OfdXmlSignature> > signatures;
-    doc->GetSignatureManage()->GetAllSignature(signatures);
+    OfdXmlSignatureManage::Of(doc)->GetAllSignature(signatures);
     QList<int> states;
     if (signatures[0]->GetReferences()) {
         // The package's name order: Document.xml, Page_0/Content.xml, OFD.xml.
@@ -358,7 +360,7 @@ void TestSignatureVerify::sealChecks()
     const bool genuine = scenario.startsWith("genuine");
 
     bool ok = false;
-    QString message;
+    EN_SignCheckResult message = SignCheckResult_NoSignature;
     const QList<QSharedPointer<OfdSignatureCheckInfo> > results =
         checkDocument(entries, &ok, &message);
     QCOMPARE(ok, genuine);
@@ -426,7 +428,7 @@ void TestSignatureVerify::signingTimeAgainstValidity()
     options.seal = SealFixture::Seal(sealOptions, *key);
 
     bool ok = false;
-    QString message;
+    EN_SignCheckResult message = SignCheckResult_NoSignature;
     const QList<QSharedPointer<OfdSignatureCheckInfo> > results =
         checkDocument(SealFixture::SignedPackage(*key, options), &ok, &message);
     QCOMPARE(results.size(), 1);
@@ -467,11 +469,11 @@ void TestSignatureVerify::missingSignedValue()
     QVERIFY(!entries.value(SignatureXmlPath).isEmpty());
 
     bool ok = true;
-    QString message;
+    EN_SignCheckResult message = SignCheckResult_NoSignature;
     const QList<QSharedPointer<OfdSignatureCheckInfo> > results =
         checkDocument(entries, &ok, &message);
     QVERIFY(!ok);
-    QCOMPARE(message, QStringLiteral("验证失败！"));
+    QCOMPARE(message, SignCheckResult_Failed);
     QCOMPARE(results.size(), 1);
     const OfdSignatureCheckInfo& info = *results.first();
     QCOMPARE(info.references, SignCheck_OK);
@@ -484,20 +486,19 @@ void TestSignatureVerify::missingSignedValue()
 
 void TestSignatureVerify::withoutSignatures()
 {
-    QString message;
+    EN_SignCheckResult message = SignCheckResult_NoSignature;
     QMap<QString, QByteArray> entries = SealFixture::Package(1);
     entries["OFD.xml"] = SealFixture::ChangedOnce(entries["OFD.xml"], "<ofd:Signatures>", "<ofd:NoSignatures>");
-    QVERIFY(!OfdFixture::Open(entries)->IsCheckSign(message));
-    QCOMPARE(message, QStringLiteral("文件中没有签章信息！"));
+    message = OfdFixture::Open(entries)->IsCheckSign();
+    QCOMPARE(message, SignCheckResult_NoSignature);
 
     // A list whose only entry names a missing part.
     entries = SealFixture::Package(1);
     entries["Doc_0/Signs/Signatures.xml"] =
         "<ofd:Signatures xmlns:ofd=\"http://www.ofdspec.org/2016\">"
         "<ofd:Signature ID=\"1\" BaseLoc=\"Sign_0/Signature.xml\"/></ofd:Signatures>";
-    message.clear();
-    QVERIFY(!OfdFixture::Open(entries)->IsCheckSign(message));
-    QCOMPARE(message, QStringLiteral("文件中没有签章信息！"));
+    message = OfdFixture::Open(entries)->IsCheckSign();
+    QCOMPARE(message, SignCheckResult_NoSignature);
 }
 
 QTEST_APPLESS_MAIN(TestSignatureVerify)

@@ -1,7 +1,7 @@
 #ifndef TESTANNOT_H
 #define TESTANNOT_H
 
-#include "annot/ofdgraphicsannot.h"
+#include "ofd/render/ofdgraphicsannot.h"
 #include "ofd/model/xmlnode.h"
 
 #include <QPainter>

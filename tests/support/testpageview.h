@@ -7,6 +7,7 @@
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/ofdpagescenecallback.h"
 #include "sign/ofdgraphicsnewseal.h"
+#include "sign/ofdpagesealpreviews.h"
 
 #include <QList>
 #include <QStringList>
@@ -74,14 +75,14 @@ public:
     {
         if (container != nullptr) {
             for (OfdPageScene* scene : container->scenes)
-                scene->DealNewSealEvent(event);
+                OfdPageSealPreviews::DealNewSealEvent(scene, event);
         }
     }
     void OnDeleteSeal(QSharedPointer<NewSealEventInfo> event) override
     {
         if (container != nullptr) {
             for (OfdPageScene* scene : container->scenes)
-                scene->DeleteSeal(event);
+                OfdPageSealPreviews::DeleteSeal(scene, event);
         }
     }
     AnnotLinkParamCallback* GetLinkParamCallback() override { return nullptr; }

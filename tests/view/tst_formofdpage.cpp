@@ -12,7 +12,7 @@
 #include "ofd/render/ofdpagescene.h"
 #include "sign/ofdgraphicsnewseal.h"
 #include "support/ofdfixture.h"
-#include "support/pagerender.h"
+#include "support/pagepixels.h"
 #include "support/scenemouse.h"
 #include "support/textpagefixture.h"
 #include "view/formofdpage.h"
@@ -156,24 +156,24 @@ void TestFormOfdPage::pageImageShowsThePageAtItsZoom()
     const QImage image = page->GetPageImage(zoom).toImage();
     // The page alone: neither the view's selection frame nor its number.
     QCOMPARE(image.pixelColor(0, image.height() / 2), QColor(Qt::white));
-    QCOMPARE(PageRender::InkCount(image, QRectF(50, 0, 49, 4), OfdConvert::PxOfOneMM * zoom), 0);
+    QCOMPARE(PagePixels::InkCount(image, QRectF(50, 0, 49, 4), OfdConvert::PxOfOneMM * zoom), 0);
     const double pxPerMM = OfdConvert::PxOfOneMM * zoom;
     QCOMPARE(image.size(), QSize(int(OfdConvert::OfdMMToPixel(100.0) * zoom),
                                  int(OfdConvert::OfdMMToPixel(60.0) * zoom)));
     // The square's edges lie where the page puts them: no frame, no offset.
     const double inside = 1.5 / pxPerMM + 0.1;
-    QCOMPARE(PageRender::NameAt(image, 10 + inside, 45 + inside, pxPerMM), QStringLiteral("red"));
-    QCOMPARE(PageRender::NameAt(image, 30 - inside, 55 - inside, pxPerMM), QStringLiteral("red"));
-    QCOMPARE(PageRender::NameAt(image, 10 - inside, 50, pxPerMM), QStringLiteral("white"));
-    QCOMPARE(PageRender::NameAt(image, 20, 45 - inside, pxPerMM), QStringLiteral("white"));
-    QCOMPARE(PageRender::NameAt(image, 90, 5, pxPerMM), QStringLiteral("white"));
-    QVERIFY(PageRender::InkCount(image, QRectF(10, 10, 55, 10), pxPerMM) > 0);
+    QCOMPARE(PagePixels::NameAt(image, 10 + inside, 45 + inside, pxPerMM), QStringLiteral("red"));
+    QCOMPARE(PagePixels::NameAt(image, 30 - inside, 55 - inside, pxPerMM), QStringLiteral("red"));
+    QCOMPARE(PagePixels::NameAt(image, 10 - inside, 50, pxPerMM), QStringLiteral("white"));
+    QCOMPARE(PagePixels::NameAt(image, 20, 45 - inside, pxPerMM), QStringLiteral("white"));
+    QCOMPARE(PagePixels::NameAt(image, 90, 5, pxPerMM), QStringLiteral("white"));
+    QVERIFY(PagePixels::InkCount(image, QRectF(10, 10, 55, 10), pxPerMM) > 0);
 
     // The widget is as it was, and the page's text can be read.
     QCOMPARE(page->GetViewRate(), 1.5);
     QCOMPARE(page->GetViewDegree(), 90.0);
     QCOMPARE(page->size(), before);
-    QVERIFY(page->GetPageScene()->IsTextPaintOver());
+    QVERIFY(page->GetPageScene()->IsTextLaidOut());
     QCOMPARE(page->GetPageText(), QStringLiteral("Hello World\r\nSecond line"));
 }
 
@@ -191,7 +191,7 @@ void TestFormOfdPage::pageImageReachesTextOffThePage()
     page->ShowViewReal();
     const QImage image = page->GetPageImage(1).toImage();
     QCOMPARE(image.size(), page->size());
-    QVERIFY(page->GetPageScene()->IsTextPaintOver());
+    QVERIFY(page->GetPageScene()->IsTextLaidOut());
     QCOMPARE(page->GetPageText(), QStringLiteral("Shown\r\nBelow"));
 }
 

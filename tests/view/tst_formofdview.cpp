@@ -17,7 +17,7 @@
 #include "support/zipbuilder.h"
 #include "ofd/render/ofdpagescene.h"
 #include "support/itempath.h"
-#include "support/pagerender.h"
+#include "support/pagepixels.h"
 #include "support/paneldocument.h"
 #include "view/formleftbarpanel.h"
 #include "view/formofdattachment.h"
@@ -111,7 +111,7 @@ int PanelContent(QObject* panel)
 // view's scene paints them (the seal on some pages is not dark).
 int TextInk(FormOfdPage* page)
 {
-    return PageRender::DarkCount(PageRender::Render(*page->GetPageScene()), QRectF(12, 11, 76, 29));
+    return PagePixels::DarkCount(OfdPageRender::RenderImage(*page->GetPageScene(), PagePixels::Param()), QRectF(12, 11, 76, 29));
 }
 
 QString Permissions(const QString& inner)

@@ -229,7 +229,7 @@ void TestFormPageManage::farPageGivesBackItsItemsAndComesBackTheSame()
     QTRY_VERIFY(first->IsShown());
     QTRY_VERIFY(view.Settled());
     view.container->DealTextSearch(QStringLiteral("lazy dog"));
-    QTRY_VERIFY(first->IsTextPaintOver());
+    QTRY_VERIFY(first->IsTextLaidOut());
     const QSharedPointer<OfdPageScene> scene = first->GetPageScene();
     QVERIFY(!scene->GetSearchResult().isNull());
     const int hits = scene->GetSearchResult()->items.size();
@@ -248,7 +248,7 @@ void TestFormPageManage::farPageGivesBackItsItemsAndComesBackTheSame()
     view.container->ScrollToPage(0, 0, 0);
     QTRY_VERIFY(view.Settled());
     QVERIFY(scene->IsBuilt());
-    QTRY_VERIFY(first->IsTextPaintOver());
+    QTRY_VERIFY(first->IsTextLaidOut());
     QVERIFY(!scene->GetSearchResult().isNull());
     QCOMPARE(scene->GetSearchResult()->items.size(), hits);
     QCOMPARE(first->grab().toImage(), before);
@@ -266,10 +266,10 @@ void TestFormPageManage::searchFindsTextOfThePartNeverShown()
     QTRY_VERIFY(first->IsShown());
     const QSharedPointer<OfdPageScene> scene = first->GetPageScene();
     QVERIFY(scene->IsBuilt());
-    QVERIFY(!scene->IsTextPaintOver());
+    QVERIFY(!scene->IsTextLaidOut());
 
     view.container->DealTextSearch(QStringLiteral("page 1"));
-    QVERIFY(scene->IsTextPaintOver());
+    QVERIFY(scene->IsTextLaidOut());
     QVERIFY(!scene->GetSearchResult().isNull());
     QCOMPARE(scene->GetSearchResult()->items.size(), 2);
 }
@@ -291,7 +291,7 @@ void TestFormPageManage::pageHoldingWhatTheUserDidIsKept()
     FormOfdPage* first = view.Page(0);
     QTRY_VERIFY(first->IsShown());
     QTRY_VERIFY(view.Settled());
-    QTRY_VERIFY(first->IsTextPaintOver());
+    QTRY_VERIFY(first->IsTextLaidOut());
     const QSharedPointer<OfdPageScene> scene = first->GetPageScene();
     TestAnnot* drawn = nullptr;
     std::unique_ptr<QGraphicsView> other;
@@ -406,7 +406,7 @@ void TestFormPageManage::dragAcrossTwoPagesCopiesBoth()
     FormOfdPage* third = view.Page(2);
     FormOfdPage* fourth = view.Page(3);
     QTRY_VERIFY(third->IsShown() && fourth->IsShown());
-    QTRY_VERIFY(third->IsTextPaintOver() && fourth->IsTextPaintOver());
+    QTRY_VERIFY(third->IsTextLaidOut() && fourth->IsTextLaidOut());
 
     QWidget* surface = third->viewport();
     const QPoint press(4, 4);

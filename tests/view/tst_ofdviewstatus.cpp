@@ -122,10 +122,13 @@ void TestOfdViewStatus::announcements()
 
 void TestOfdViewStatus::brushes()
 {
-    QCOMPARE(OfdViewStatus::TextSelectBrush->color(), QColor(8, 120, 215));
-    QCOMPARE(OfdViewStatus::TextSearchBrush->color(), QColor(255, 150, 50));
-    QCOMPARE(OfdViewStatus::CustomTagBrush->color(), QColor(212, 236, 255));
-    QCOMPARE(OfdViewStatus::TextSelectBrush->style(), Qt::SolidPattern);
+    // The scene reads the marks' colours through the state it is given.
+    OfdViewStatus status;
+    const OfdPageSceneViewState& state = status;
+    QCOMPARE(state.GetHighlightBrush(SceneHighlight_TextSelect).color(), QColor(8, 120, 215));
+    QCOMPARE(state.GetHighlightBrush(SceneHighlight_TextSearch).color(), QColor(255, 150, 50));
+    QCOMPARE(state.GetHighlightBrush(SceneHighlight_CustomTag).color(), QColor(212, 236, 255));
+    QCOMPARE(state.GetHighlightBrush(SceneHighlight_TextSelect).style(), Qt::SolidPattern);
 }
 
 QTEST_MAIN(TestOfdViewStatus)

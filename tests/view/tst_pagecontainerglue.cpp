@@ -2,7 +2,7 @@
 // annotation rows and requests, placing seals (free, riding, keyword) and
 // signing them into a new file through the signer.
 
-#include "annot/ofdannotdata.h"
+#include "ofd/render/ofdannotdata.h"
 #include "common/appparam.h"
 #include "common/fontmapping.h"
 #include "common/qthelper.h"

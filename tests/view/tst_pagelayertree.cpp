@@ -12,7 +12,7 @@
 #include "ofd/render/pagelayerinfo.h"
 #include "ofd/render/pagelayerselectinfo.h"
 #include "support/itempath.h"
-#include "support/pagerender.h"
+#include "support/pagepixels.h"
 #include "support/paneldocument.h"
 #include "support/readingview.h"
 #include "support/textpagefixture.h"
@@ -167,7 +167,7 @@ const char* const kAllChecked = "A: 正文c 模板c(cc) 印章c(c) / P: cc ccc c
 // paints them with its layer choice.
 int TextInk(FormOfdPage* page)
 {
-    return PageRender::DarkCount(PageRender::Render(*page->GetPageScene()), QRectF(12, 11, 76, 29));
+    return PagePixels::DarkCount(OfdPageRender::RenderImage(*page->GetPageScene(), PagePixels::Param()), QRectF(12, 11, 76, 29));
 }
 
 } // namespace
@@ -535,8 +535,8 @@ void TestPageLayerTree::bodyOffForAllPagesBlanksEveryPage()
         QCOMPARE(TextInk(view.Page(i)), 0);
         QCOMPARE(layers.Item(QString::fromUtf8("页/第 %1 页/正文").arg(i + 1))->checkState(), Qt::Unchecked);
         // The templates stay.
-        const QImage image = PageRender::Render(*view.Page(i)->GetPageScene());
-        QVERIFY(PageRender::HasColorIn(image, QRectF(20, i < 3 ? 1 : 56, 60, 3), i < 3 ? "blue" : "green"));
+        const QImage image = OfdPageRender::RenderImage(*view.Page(i)->GetPageScene(), PagePixels::Param());
+        QVERIFY(PagePixels::HasColorIn(image, QRectF(20, i < 3 ? 1 : 56, 60, 3), i < 3 ? "blue" : "green"));
     }
     // Back on for page 2 only: the view goes to page 2, which alone shows text.
     layers.Set(QString::fromUtf8("页/第 2 页/正文"), Qt::Checked);

@@ -15,7 +15,7 @@
 #include "view/formofdview.h"
 #include "view/formpagemanage.h"
 #include "view/ofdviewbase.h"
-#include "view/pagesmergeviewbase.h"
+#include "organiser/pagesmergeviewbase.h"
 
 #include <QImageReader>
 #include <QImageWriter>
@@ -37,7 +37,7 @@ class RecordingOrganiser : public PagesMergeViewBase
 public:
     static QList<int> actions;
 
-    void SetViewStatus(QSharedPointer<OfdViewStatus>) override {}
+    void SetViewStatus(QSharedPointer<OfdPageSceneViewState>) override {}
     void SetInitView(QSharedPointer<OfdPageMergeInitView>) override {}
     QSharedPointer<OfdFileManageInfoGroup> GetFileManageGroup() override
     {

@@ -8,7 +8,7 @@
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/model/ofdxmltemplatemanage.h"
 #include "support/ofdfixture.h"
-#include "support/pagerender.h"
+#include "support/pagepixels.h"
 #include "support/testpaths.h"
 
 #include <QRegularExpression>
@@ -276,9 +276,9 @@ void TestOfdSamples::imagesStoredInAnotherCaseDraw()
     QVERIFY(ok);
     QCOMPARE(document->GetPageCount(), 2);
     for (int i = 0; i < document->GetPageCount(); ++i) {
-        const QImage image = PageRender::Render(document, document->GetPageId(i), 1);
+        const QImage image = OfdPageRender::RenderImage(document, document->GetPageId(i), PagePixels::Param(1));
         // The picture fills 145 x 109 mm from (31.7, 25.6).
-        QVERIFY2(PageRender::InkCount(image, QRectF(40, 35, 120, 80), 1) > 120 * 80 / 2,
+        QVERIFY2(PagePixels::InkCount(image, QRectF(40, 35, 120, 80), 1) > 120 * 80 / 2,
                  qPrintable(QString::number(i)));
     }
 }

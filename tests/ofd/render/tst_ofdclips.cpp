@@ -8,7 +8,7 @@
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/ofdclips.h"
 #include "support/ofdfixture.h"
-#include "support/pagerender.h"
+#include "support/pagepixels.h"
 
 #include <QtTest>
 
@@ -167,14 +167,14 @@ void TestOfdClips::clippedObjectOnPage()
                        "</ofd:PathObject></ofd:Layer></ofd:Content>")
             .arg(clips, rect(0, 0, 80, 80));
     const QSharedPointer<OfdFileManage> document = OfdFixture::Open(OfdFixture::Package({object}));
-    const QImage page = PageRender::Render(document, 1);
+    const QImage page = OfdPageRender::RenderImage(document, 1, PagePixels::Param());
     QStringList wrong;
     for (const QPointF& p : red) {
-        if (PageRender::NameAt(page, p.x(), p.y()) != QLatin1String("red"))
+        if (PagePixels::NameAt(page, p.x(), p.y()) != QLatin1String("red"))
             wrong << QStringLiteral("(%1, %2) not red").arg(p.x()).arg(p.y());
     }
     for (const QPointF& p : white) {
-        if (PageRender::NameAt(page, p.x(), p.y()) != QLatin1String("white"))
+        if (PagePixels::NameAt(page, p.x(), p.y()) != QLatin1String("white"))
             wrong << QStringLiteral("(%1, %2) not white").arg(p.x()).arg(p.y());
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));

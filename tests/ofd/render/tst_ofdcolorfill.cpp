@@ -9,7 +9,7 @@
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/render/ofdgraphicsitem.h"
 #include "support/ofdfixture.h"
-#include "support/pagerender.h"
+#include "support/pagepixels.h"
 #include "support/textpagefixture.h"
 
 #include <QtTest>
@@ -70,7 +70,7 @@ QString check(const QImage& image, const Samples& samples)
 {
     QStringList wrong;
     for (const QPair<QPointF, QString>& sample : samples) {
-        const QString found = PageRender::NameAt(image, sample.first.x(), sample.first.y(), PxPerMM);
+        const QString found = PagePixels::NameAt(image, sample.first.x(), sample.first.y(), PxPerMM);
         // "mixed": a colour between the named ones.
         const bool mixed = sample.second == QLatin1String("mixed") && found.startsWith(QLatin1String("other"));
         if (found != sample.second && !mixed)
@@ -90,7 +90,7 @@ double inkShare(const QImage& image, const QRectF& mm)
     int ink = 0;
     for (int y = px.top(); y <= px.bottom(); ++y) {
         for (int x = px.left(); x <= px.right(); ++x) {
-            if (PageRender::ColorName(image.pixelColor(x, y)) != QLatin1String("white"))
+            if (PagePixels::ColorName(image.pixelColor(x, y)) != QLatin1String("white"))
                 ++ink;
         }
     }
@@ -192,7 +192,7 @@ void TestOfdColorFill::patternTiles()
     QFETCH(QString, pattern);
     QFETCH(Samples, samples);
     const QSharedPointer<OfdFileManage> document = openObjects(filledRect(boundary, 40, 40, pattern));
-    const QImage image = PageRender::Render(document, 1, PxPerMM);
+    const QImage image = OfdPageRender::RenderImage(document, 1, PagePixels::Param(PxPerMM));
     const QString wrong = check(image, samples);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
@@ -243,7 +243,7 @@ void TestOfdColorFill::stepsBelowOnePixelDrawNothing()
         "</ofd:PathObject></ofd:CellContent></ofd:Pattern>").arg(sizes);
     const QSharedPointer<OfdFileManage> document =
         openObjects(filledRect(QStringLiteral("10 10 100 100"), 100, 100, pattern));
-    const QImage image = PageRender::Render(document, 1, PxPerMM);
+    const QImage image = OfdPageRender::RenderImage(document, 1, PagePixels::Param(PxPerMM));
     QCOMPARE(inkShare(image, QRectF(10, 10, 100, 100)), 0.0);
 }
 
@@ -258,10 +258,10 @@ void TestOfdColorFill::tilesPerPaintAreCapped()
         "</ofd:PathObject></ofd:CellContent></ofd:Pattern>");
     const QSharedPointer<OfdFileManage> document =
         openObjects(filledRect(QStringLiteral("10 10 190 270"), 190, 270, pattern));
-    const QImage image = PageRender::Render(document, 1, PxPerMM);
+    const QImage image = OfdPageRender::RenderImage(document, 1, PagePixels::Param(PxPerMM));
     // Tiles of about a pixel leave antialiased seams: reddish, not red.
-    QVERIFY(PageRender::NameAt(image, 10.5, 10.5, PxPerMM) != QLatin1String("white"));
-    QCOMPARE(PageRender::NameAt(image, 105, 145, PxPerMM), QStringLiteral("white"));
+    QVERIFY(PagePixels::NameAt(image, 10.5, 10.5, PxPerMM) != QLatin1String("white"));
+    QCOMPARE(PagePixels::NameAt(image, 105, 145, PxPerMM), QStringLiteral("white"));
     const double cap = OfdSpecialColor_Pattern::MaxTilesPerPaint * 0.3 * 0.3 / (190.0 * 270.0);
     const double ink = inkShare(image, QRectF(10, 10, 190, 270));
     // Antialiased tile edges add a little ink around the tiles drawn.
@@ -301,14 +301,14 @@ void TestOfdColorFill::watermarkPatternBesideAValue()
             "</ofd:Appearance></ofd:Annot></ofd:PageAnnot>")
             .arg(ns)
             .toUtf8();
-    const QImage image = PageRender::Render(OfdFixture::Open(entries), 1, PxPerMM);
+    const QImage image = OfdPageRender::RenderImage(OfdFixture::Open(entries), 1, PagePixels::Param(PxPerMM));
 
     // Not painted over: most of the page is neither black nor the text.
     const double ink = inkShare(image, QRectF(0, 0, 210, 297));
     QVERIFY2(ink < 0.5, qPrintable(QString::number(ink)));
     // The text shows, and so does the watermark, half-transparent red,
     // tiled beyond the text.
-    QVERIFY(PageRender::HasColorIn(image, QRectF(10, 10, 80, 10), QStringLiteral("black"), PxPerMM));
+    QVERIFY(PagePixels::HasColorIn(image, QRectF(10, 10, 80, 10), QStringLiteral("black"), PxPerMM));
     int pink = 0;
     for (int y = int(100 * PxPerMM); y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -423,7 +423,7 @@ void TestOfdColorFill::gradients()
     QFETCH(QString, object);
     QFETCH(Samples, samples);
     const QSharedPointer<OfdFileManage> document = openObjects(object);
-    const QImage image = PageRender::Render(document, 1, PxPerMM);
+    const QImage image = OfdPageRender::RenderImage(document, 1, PagePixels::Param(PxPerMM));
     const QString wrong = check(image, samples);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }

@@ -9,7 +9,7 @@
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/render/ofdgraphicspath.h"
 #include "support/ofdfixture.h"
-#include "support/pagerender.h"
+#include "support/pagepixels.h"
 
 #include <QtTest>
 
@@ -243,12 +243,12 @@ void TestOfdGraphicsPath::layerDrawParamFollowsItsParent()
     const QString page = QStringLiteral(
         "<ofd:Content><ofd:Layer ID=\"2\" DrawParam=\"4\"><ofd:PathObject ID=\"5\" Boundary=\"0 0 100 100\">"
         "<ofd:AbbreviatedData>M 10 50 L 90 50</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer></ofd:Content>");
-    const QImage image = PageRender::Render(OfdFixture::Open(OfdFixture::Package({page}, res)), 1);
+    const QImage image = OfdPageRender::RenderImage(OfdFixture::Open(OfdFixture::Package({page}, res)), 1, PagePixels::Param());
     // A red line 2 mm wide about y = 50.
-    QCOMPARE(PageRender::NameAt(image, 50, 50), QStringLiteral("red"));
-    QCOMPARE(PageRender::NameAt(image, 50, 49.3), QStringLiteral("red"));
-    QCOMPARE(PageRender::NameAt(image, 50, 50.7), QStringLiteral("red"));
-    QCOMPARE(PageRender::NameAt(image, 50, 51.6), QStringLiteral("white"));
+    QCOMPARE(PagePixels::NameAt(image, 50, 50), QStringLiteral("red"));
+    QCOMPARE(PagePixels::NameAt(image, 50, 49.3), QStringLiteral("red"));
+    QCOMPARE(PagePixels::NameAt(image, 50, 50.7), QStringLiteral("red"));
+    QCOMPARE(PagePixels::NameAt(image, 50, 51.6), QStringLiteral("white"));
 }
 
 QTEST_MAIN(TestOfdGraphicsPath)

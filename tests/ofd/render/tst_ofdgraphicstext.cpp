@@ -11,7 +11,7 @@
 #include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdpagescene.h"
 #include "support/ofdfixture.h"
-#include "support/pagerender.h"
+#include "support/pagepixels.h"
 #include "support/textpagefixture.h"
 
 #include <QFontInfo>
@@ -83,7 +83,7 @@ public:
         document = OfdFixture::Open(entries);
         scene.SetFileMange(document);
         scene.SetPageId(1);
-        image = PageRender::Render(scene);
+        image = OfdPageRender::RenderImage(scene, PagePixels::Param());
     }
 
     QList<OfdGraphicsText*> Texts() const
@@ -112,7 +112,7 @@ public:
 
     int Ink(double left, double top, double right, double bottom) const
     {
-        return PageRender::InkCount(image, QRectF(QPointF(left, top), QPointF(right, bottom)));
+        return PagePixels::InkCount(image, QRectF(QPointF(left, top), QPointF(right, bottom)));
     }
 
     QSharedPointer<OfdFileManage> document;
@@ -375,7 +375,7 @@ void TestOfdGraphicsText::fillStrokeAndFonts()
     bool found = false;
     for (double y = 80; y < 105 && !found; y += 0.25) {
         for (double x = 15; x < 45 && !found; x += 0.25)
-            found = PageRender::NameAt(page.image, x, y) == colour;
+            found = PagePixels::NameAt(page.image, x, y) == colour;
     }
     QVERIFY2(found, qPrintable(colour));
 }
@@ -405,10 +405,10 @@ void TestOfdGraphicsText::coloursAndSizesPastTheSharedOnes()
     QCOMPARE(page.Text(2)->GetFont()->pixelSize(), qRound(px(10.0003)));
     // Each in its own colour and at its own size: the large M reaches far
     // above its baseline, the small one only half as far.
-    QVERIFY(PageRender::HasColorIn(page.image, QRectF(15, 80, 30, 25), "blue"));
-    QVERIFY(!PageRender::HasColorIn(page.image, QRectF(15, 80, 30, 25), "red"));
+    QVERIFY(PagePixels::HasColorIn(page.image, QRectF(15, 80, 30, 25), "blue"));
+    QVERIFY(!PagePixels::HasColorIn(page.image, QRectF(15, 80, 30, 25), "red"));
     QVERIFY(page.Ink(15, 84, 45, 88) > 0);
-    QVERIFY(PageRender::HasColorIn(page.image, QRectF(115, 90, 20, 15), "red"));
+    QVERIFY(PagePixels::HasColorIn(page.image, QRectF(115, 90, 20, 15), "red"));
     QCOMPARE(page.Ink(115, 84, 135, 90), 0);
     const QRectF large = page.Boxes(1).value(0)->rect;
     const QRectF small = page.Boxes(2).value(0)->rect;
@@ -482,7 +482,7 @@ void TestOfdGraphicsText::everyCharacterRecordedAtFirstPaint()
                                code(10, 110, "tw", "4") + code(10, 120, "o"))
                         + text(7, "Font=\"7\" Size=\"5\" Visible=\"false\"", code(10, 140, "off", "4")));
     // A hidden object paints nothing but does not hold up the page's search.
-    QVERIFY(page.scene.IsTextPaintOver());
+    QVERIFY(page.scene.IsTextLaidOut());
     QCOMPARE(page.Texts().size(), 7);
     QCOMPARE(page.Ink(9, 135, 30, 141), 0);
     const QStringList expected = {"A B", "CD", "fix", QStringLiteral("𠀀a"), "hid", "two", "off"};
@@ -506,7 +506,7 @@ void TestOfdGraphicsText::everyCharacterRecordedAtFirstPaint()
     QCOMPARE(page.Ink(9, 85, 30, 91), 0);
 
     // Boxes are made once; later paints add none.
-    PageRender::Render(page.scene);
+    OfdPageRender::RenderImage(page.scene, PagePixels::Param());
     QCOMPARE(page.Boxes(1).size(), 3);
     QCOMPARE(page.Boxes(6).size(), 3);
 }

@@ -10,7 +10,7 @@
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdpagescene.h"
 #include "support/ofdfixture.h"
-#include "support/pagerender.h"
+#include "support/pagepixels.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -173,11 +173,11 @@ void TestOfdPageScene::clipsAroundTheCtm()
     const auto document = openPage(content(layer(filled(
         3, QStringLiteral("10 10 40 40"), square(0, 10), QStringLiteral("255 0 0"),
         QStringLiteral("CTM=\"2 0 0 2 0 0\""), clips))));
-    const QImage image = PageRender::Render(document, 1);
+    const QImage image = OfdPageRender::RenderImage(document, 1, PagePixels::Param());
 
-    QCOMPARE(PageRender::NameAt(image, 12, 15), QStringLiteral("red"));
-    QCOMPARE(PageRender::NameAt(image, 17, 15), QString(at17));
-    QCOMPARE(PageRender::NameAt(image, 25, 15), QStringLiteral("white"));
+    QCOMPARE(PagePixels::NameAt(image, 12, 15), QStringLiteral("red"));
+    QCOMPARE(PagePixels::NameAt(image, 17, 15), QString(at17));
+    QCOMPARE(PagePixels::NameAt(image, 25, 15), QStringLiteral("white"));
 }
 
 void TestOfdPageScene::strokeStyles_data()
@@ -227,8 +227,8 @@ void TestOfdPageScene::strokeStyles()
     QFETCH(QString, expected);
     const auto document = openPage(content(layer(stroked(3, QStringLiteral("10 10 40 40"), data, attrs))));
     const double pxPerMM = 10;
-    const QImage image = PageRender::Render(document, 1, pxPerMM);
-    QCOMPARE(PageRender::NameAt(image, probe.x(), probe.y(), pxPerMM), expected);
+    const QImage image = OfdPageRender::RenderImage(document, 1, PagePixels::Param(pxPerMM));
+    QCOMPARE(PagePixels::NameAt(image, probe.x(), probe.y(), pxPerMM), expected);
 }
 
 void TestOfdPageScene::imageStretchedOverCtm_data()
@@ -281,17 +281,17 @@ void TestOfdPageScene::imageStretchedOverCtm()
         QVERIFY2(writer.write(picture), qPrintable(writer.errorString()));
     }
     const auto document = openPage(content(layer(object)), res, {{QStringLiteral("Doc_0/Res/pic.png"), stored}});
-    const QImage image = PageRender::Render(document, 1);
+    const QImage image = OfdPageRender::RenderImage(document, 1, PagePixels::Param());
 
     auto near = [](const QColor& a, const QColor& b) {
         return qAbs(a.red() - b.red()) < 12 && qAbs(a.green() - b.green()) < 12
                && qAbs(a.blue() - b.blue()) < 12;
     };
-    QVERIFY2(near(PageRender::At(image, 20, 30), left), qPrintable(PageRender::NameAt(image, 20, 30)));
-    QVERIFY2(near(PageRender::At(image, 80, 30), right), qPrintable(PageRender::NameAt(image, 80, 30)));
-    QVERIFY(near(PageRender::At(image, 11, 11), left));
-    QCOMPARE(PageRender::NameAt(image, 95, 30), QStringLiteral("white"));
-    QCOMPARE(PageRender::NameAt(image, 50, 53), QStringLiteral("white"));
+    QVERIFY2(near(PagePixels::At(image, 20, 30), left), qPrintable(PagePixels::NameAt(image, 20, 30)));
+    QVERIFY2(near(PagePixels::At(image, 80, 30), right), qPrintable(PagePixels::NameAt(image, 80, 30)));
+    QVERIFY(near(PagePixels::At(image, 11, 11), left));
+    QCOMPARE(PagePixels::NameAt(image, 95, 30), QStringLiteral("white"));
+    QCOMPARE(PagePixels::NameAt(image, 50, 53), QStringLiteral("white"));
 }
 
 void TestOfdPageScene::undecodableImagesDrawNothing_data()
@@ -317,9 +317,9 @@ void TestOfdPageScene::undecodableImagesDrawNothing()
     OfdPageScene scene;
     scene.SetFileMange(document);
     scene.SetPageId(1);
-    const QImage image = PageRender::Render(scene);
+    const QImage image = OfdPageRender::RenderImage(scene, PagePixels::Param());
 
-    QCOMPARE(PageRender::NameAt(image, 50, 30), QStringLiteral("white"));
+    QCOMPARE(PagePixels::NameAt(image, 50, 30), QStringLiteral("white"));
     const QList<OfdGraphicsItem*> items = graphicsItems(scene);
     QCOMPARE(items.size(), 1);
     OfdGraphicsImage* item = qobject_cast<OfdGraphicsImage*>(items.first());
@@ -356,11 +356,11 @@ void TestOfdPageScene::templatesStackByLayerType()
          + content(layer(filled(3, QStringLiteral("30 10 40 40"), square(0, 40)), pageLayer))},
         QString(), QStringLiteral("<ofd:TemplatePage ID=\"7\" BaseLoc=\"Tpl_7.xml\"/>"));
     entries[QStringLiteral("Doc_0/Tpl_7.xml")] = OfdFixture::PageXml(tpl);
-    const QImage image = PageRender::Render(OfdFixture::Open(entries), 1);
+    const QImage image = OfdPageRender::RenderImage(OfdFixture::Open(entries), 1, PagePixels::Param());
 
-    QCOMPARE(PageRender::NameAt(image, 20, 30), QStringLiteral("blue"));
-    QCOMPARE(PageRender::NameAt(image, 40, 30), overlap);
-    QCOMPARE(PageRender::NameAt(image, 60, 30), QStringLiteral("red"));
+    QCOMPARE(PagePixels::NameAt(image, 20, 30), QStringLiteral("blue"));
+    QCOMPARE(PagePixels::NameAt(image, 40, 30), overlap);
+    QCOMPARE(PagePixels::NameAt(image, 60, 30), QStringLiteral("red"));
 }
 
 void TestOfdPageScene::itemsStackBySlotThenDocumentOrder()
@@ -423,8 +423,8 @@ void TestOfdPageScene::boundaryPlacesAndClips()
     QFETCH(QString, object);
     QFETCH(QPointF, probe);
     QFETCH(QString, expected);
-    const QImage image = PageRender::Render(openPage(content(layer(object))), 1);
-    QCOMPARE(PageRender::NameAt(image, probe.x(), probe.y()), expected);
+    const QImage image = OfdPageRender::RenderImage(openPage(content(layer(object))), 1, PagePixels::Param());
+    QCOMPARE(PagePixels::NameAt(image, probe.x(), probe.y()), expected);
 }
 
 void TestOfdPageScene::hiddenObjectsDrawNothing()
@@ -433,9 +433,9 @@ void TestOfdPageScene::hiddenObjectsDrawNothing()
         layer(filled(3, QStringLiteral("10 10 20 20"), square(0, 20), QStringLiteral("255 0 0"),
                      QStringLiteral("Visible=\"false\""))
               + filled(4, QStringLiteral("50 10 20 20"), square(0, 20), QStringLiteral("0 0 255")))));
-    const QImage image = PageRender::Render(document, 1);
-    QCOMPARE(PageRender::NameAt(image, 20, 20), QStringLiteral("white"));
-    QCOMPARE(PageRender::NameAt(image, 60, 20), QStringLiteral("blue"));
+    const QImage image = OfdPageRender::RenderImage(document, 1, PagePixels::Param());
+    QCOMPARE(PagePixels::NameAt(image, 20, 20), QStringLiteral("white"));
+    QCOMPARE(PagePixels::NameAt(image, 60, 20), QStringLiteral("blue"));
 }
 
 void TestOfdPageScene::compositeObjectPlacedByBoundaryAndCtm()
@@ -448,12 +448,12 @@ void TestOfdPageScene::compositeObjectPlacedByBoundaryAndCtm()
                         + QStringLiteral("</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>");
     const QString object = QStringLiteral("<ofd:CompositeObject ID=\"3\" ResourceID=\"30\" "
                                           "Boundary=\"20 20 20 20\" CTM=\"2 0 0 2 0 0\"/>");
-    const QImage image = PageRender::Render(openPage(content(layer(object)), res), 1);
+    const QImage image = OfdPageRender::RenderImage(openPage(content(layer(object)), res), 1, PagePixels::Param());
 
-    QCOMPARE(PageRender::NameAt(image, 22, 22), QStringLiteral("red"));
-    QCOMPARE(PageRender::NameAt(image, 38, 38), QStringLiteral("red"));
-    QCOMPARE(PageRender::NameAt(image, 15, 15), QStringLiteral("white"));
-    QCOMPARE(PageRender::NameAt(image, 42, 30), QStringLiteral("white"));
+    QCOMPARE(PagePixels::NameAt(image, 22, 22), QStringLiteral("red"));
+    QCOMPARE(PagePixels::NameAt(image, 38, 38), QStringLiteral("red"));
+    QCOMPARE(PagePixels::NameAt(image, 15, 15), QStringLiteral("white"));
+    QCOMPARE(PagePixels::NameAt(image, 42, 30), QStringLiteral("white"));
 }
 
 void TestOfdPageScene::buildsLazilyAndOnce()
@@ -475,7 +475,7 @@ void TestOfdPageScene::buildsLazilyAndOnce()
     QCOMPARE(scene.sceneRect(), QRectF(0, 0, scene.GetPageWidthPixel(), scene.GetPageHeightPixel()));
     scene.TryCreateScene(true);
     QCOMPARE(graphicsItems(scene).size(), 2);
-    QVERIFY(scene.IsTextPaintOver());
+    QVERIFY(scene.IsTextLaidOut());
 
     // A page the document does not know: an empty white page of the
     // document's default size.
@@ -486,7 +486,7 @@ void TestOfdPageScene::buildsLazilyAndOnce()
     QCOMPARE(unknown.GetPageID(), 0);
     QCOMPARE(unknown.GetPageWidth(), 210.0);
     QVERIFY(unknown.items().isEmpty());
-    QVERIFY(unknown.IsTextPaintOver());
+    QVERIFY(unknown.IsTextLaidOut());
 }
 
 void TestOfdPageScene::coverSize()
@@ -503,10 +503,10 @@ void TestOfdPageScene::coverSize()
     scene.SetPageId(1);
     scene.TryCreateScene(true);
     scene.ShowPageCover(true);
-    const QImage image = PageRender::Render(scene);
-    QCOMPARE(PageRender::At(image, 20, 20), AppParam::PagePaddingColor);
+    const QImage image = OfdPageRender::RenderImage(scene, PagePixels::Param());
+    QCOMPARE(PagePixels::At(image, 20, 20), AppParam::PagePaddingColor);
     scene.ShowPageCover(false);
-    QCOMPARE(PageRender::NameAt(PageRender::Render(scene), 20, 20), QStringLiteral("red"));
+    QCOMPARE(PagePixels::NameAt(OfdPageRender::RenderImage(scene, PagePixels::Param()), 20, 20), QStringLiteral("red"));
 }
 
 void TestOfdPageScene::customTagHighlightsObjectItems()

@@ -2,7 +2,7 @@
 // stack, what the annotation panel lists and changes, what is kept for
 // saving, what the layers panel hides, and the page as SVG.
 
-#include "annot/ofdannotdata.h"
+#include "ofd/render/ofdannotdata.h"
 #include "common/appparam.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
@@ -14,7 +14,7 @@
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/pagelayerselectinfo.h"
 #include "support/ofdfixture.h"
-#include "support/pagerender.h"
+#include "support/pagepixels.h"
 #include "support/testannot.h"
 #include "support/testpaths.h"
 #include "view/ofdviewstatus.h"
@@ -141,9 +141,9 @@ QSharedPointer<AnnotItemChangeInfo> request(const QSharedPointer<OfdAnnotDataPag
 // annotation and the highlight, each where nothing else lies.
 QStringList probes(const QImage& image)
 {
-    const bool textInked = PageRender::HasColorIn(image, QRectF(5, 36, 40, 12), QStringLiteral("ink"));
-    return {PageRender::NameAt(image, 15, 15), textInked ? QStringLiteral("ink") : QStringLiteral("white"),
-            PageRender::NameAt(image, 85, 85), PageRender::NameAt(image, 40, 20), PageRender::NameAt(image, 20, 55)};
+    const bool textInked = PagePixels::HasColorIn(image, QRectF(5, 36, 40, 12), QStringLiteral("ink"));
+    return {PagePixels::NameAt(image, 15, 15), textInked ? QStringLiteral("ink") : QStringLiteral("white"),
+            PagePixels::NameAt(image, 85, 85), PagePixels::NameAt(image, 40, 20), PagePixels::NameAt(image, 20, 55)};
 }
 
 // The width and height the SVG states, in millimetres (-1 when not in mm).
@@ -211,16 +211,16 @@ void TestOfdPageSceneAnnot::initTestCase()
 void TestOfdPageSceneAnnot::appearancesStackBySlot()
 {
     const QSharedPointer<OfdPageScene> scene = sceneOf(OfdFixture::Open(annotatedPackage()));
-    const QImage image = PageRender::Render(*scene);
+    const QImage image = OfdPageRender::RenderImage(*scene, PagePixels::Param());
 
     // The path annotation covers the page's Body and lies under its Foreground.
-    QCOMPARE(PageRender::NameAt(image, 20, 20), QStringLiteral("red"));
-    QCOMPARE(PageRender::NameAt(image, 60, 20), QStringLiteral("green"));
+    QCOMPARE(PagePixels::NameAt(image, 20, 20), QStringLiteral("red"));
+    QCOMPARE(PagePixels::NameAt(image, 60, 20), QStringLiteral("green"));
     // The highlight lies above the Foreground and multiplies into it.
-    QCOMPARE(PageRender::NameAt(image, 20, 55), QStringLiteral("yellow"));
-    QCOMPARE(PageRender::NameAt(image, 60, 55), QStringLiteral("black"));
+    QCOMPARE(PagePixels::NameAt(image, 20, 55), QStringLiteral("yellow"));
+    QCOMPARE(PagePixels::NameAt(image, 60, 55), QStringLiteral("black"));
     // The stamp the file hides draws nothing.
-    QCOMPARE(PageRender::NameAt(image, 10, 85), QStringLiteral("white"));
+    QCOMPARE(PagePixels::NameAt(image, 10, 85), QStringLiteral("white"));
 
     QMap<int, int> slotOfObject;
     for (OfdGraphicsItem* item : scene->GetLayerManage()->GetItems()) {
@@ -247,12 +247,12 @@ void TestOfdPageSceneAnnot::compositeObjectInsideAnAppearance()
         QStringLiteral("<ofd:Annot ID=\"1\" Type=\"Stamp\"><ofd:Appearance Boundary=\"50 70 30 20\">"
                        "<ofd:CompositeObject ID=\"2\" ResourceID=\"30\" Boundary=\"0 0 10 10\" "
                        "CTM=\"2 0 0 2 0 0\"/></ofd:Appearance></ofd:Annot>"));
-    const QImage image = PageRender::Render(*sceneOf(OfdFixture::Open(entries)));
+    const QImage image = OfdPageRender::RenderImage(*sceneOf(OfdFixture::Open(entries)), PagePixels::Param());
 
-    QCOMPARE(PageRender::NameAt(image, 52, 72), QStringLiteral("red"));
-    QCOMPARE(PageRender::NameAt(image, 58, 78), QStringLiteral("red"));
-    QCOMPARE(PageRender::NameAt(image, 62, 75), QStringLiteral("white"));
-    QCOMPARE(PageRender::NameAt(image, 48, 75), QStringLiteral("white"));
+    QCOMPARE(PagePixels::NameAt(image, 52, 72), QStringLiteral("red"));
+    QCOMPARE(PagePixels::NameAt(image, 58, 78), QStringLiteral("red"));
+    QCOMPARE(PagePixels::NameAt(image, 62, 75), QStringLiteral("white"));
+    QCOMPARE(PagePixels::NameAt(image, 48, 75), QStringLiteral("white"));
 }
 
 void TestOfdPageSceneAnnot::panelListsAnnotationsThatDraw()
@@ -313,7 +313,7 @@ void TestOfdPageSceneAnnot::deletingKeepsTheOthersForSaving()
     // The link, which draws nothing, is saved as before.
     QCOMPARE(annotIds(scene->GetOldAnnot()), (QStringList{"101", "200", "201"}));
     QCOMPARE(annotIds(scene->GetNewAnnot()), (QStringList{QString::number(drawn->GetId())}));
-    QCOMPARE(PageRender::NameAt(PageRender::Render(*scene), 20, 55), QStringLiteral("white"));
+    QCOMPARE(PagePixels::NameAt(OfdPageRender::RenderImage(*scene, PagePixels::Param()), 20, 55), QStringLiteral("white"));
     QCOMPARE(scene->CreateOfdAnnotData()->GetItems().size(), 3);
 
     // Without a row the whole page goes, drawn annotations included.
@@ -321,7 +321,7 @@ void TestOfdPageSceneAnnot::deletingKeepsTheOthersForSaving()
     QVERIFY(scene->GetOldAnnot().isEmpty());
     QVERIFY(scene->GetNewAnnot().isEmpty());
     QVERIFY(!scene->IsAnnotExist());
-    QCOMPARE(PageRender::NameAt(PageRender::Render(*scene), 40, 20), QStringLiteral("white"));
+    QCOMPARE(PagePixels::NameAt(OfdPageRender::RenderImage(*scene, PagePixels::Param()), 40, 20), QStringLiteral("white"));
 }
 
 void TestOfdPageSceneAnnot::savesTheSameBeforeAndAfterBuilding()
@@ -352,19 +352,19 @@ void TestOfdPageSceneAnnot::visibilityRequestsRepaint()
     scene->DealAnnotItemChanged(request(page, drawnRow, AnnotItemChangeInfo::Action_Visible));
     QVERIFY(!scene->IsAnnotShowInPage(page->GetItems().first()->GetAnnotId()));
     QVERIFY(!drawn->IsAnnotVisible());
-    QImage image = PageRender::Render(*scene);
-    QCOMPARE(PageRender::NameAt(image, 20, 55), QStringLiteral("white"));
-    QCOMPARE(PageRender::NameAt(image, 40, 20), QStringLiteral("red"));
-    QCOMPARE(PageRender::NameAt(image, 2, 82), QStringLiteral("white"));
+    QImage image = OfdPageRender::RenderImage(*scene, PagePixels::Param());
+    QCOMPARE(PagePixels::NameAt(image, 20, 55), QStringLiteral("white"));
+    QCOMPARE(PagePixels::NameAt(image, 40, 20), QStringLiteral("red"));
+    QCOMPARE(PagePixels::NameAt(image, 2, 82), QStringLiteral("white"));
 
     // A request without a row covers the page's rows.
     scene->DealAnnotItemChanged(request(page, QSharedPointer<OfdAnnotDataItem>(), AnnotItemChangeInfo::Action_Visible, true));
-    image = PageRender::Render(*scene);
-    QCOMPARE(PageRender::NameAt(image, 20, 55), QStringLiteral("yellow"));
+    image = OfdPageRender::RenderImage(*scene, PagePixels::Param());
+    QCOMPARE(PagePixels::NameAt(image, 20, 55), QStringLiteral("yellow"));
     // The page's row list holds the file annotations only; the drawn one
     // stays hidden, and the stamp stays hidden by its file.
     QVERIFY(!drawn->IsAnnotVisible());
-    QCOMPARE(PageRender::NameAt(image, 10, 85), QStringLiteral("white"));
+    QCOMPARE(PagePixels::NameAt(image, 10, 85), QStringLiteral("white"));
 }
 
 void TestOfdPageSceneAnnot::layerChoiceHidesContent_data()
@@ -412,7 +412,7 @@ void TestOfdPageSceneAnnot::layerChoiceHidesContent()
             choice->uncheckedTemplates << templateInfo(7);
         scene->SetPageLayerSelectInfo(choice);
     }
-    QCOMPARE(probes(PageRender::Render(*scene)), expected);
+    QCOMPARE(probes(OfdPageRender::RenderImage(*scene, PagePixels::Param())), expected);
 }
 
 void TestOfdPageSceneAnnot::unreadableAnnotationFilesLeaveThePage_data()
@@ -453,7 +453,7 @@ void TestOfdPageSceneAnnot::unreadableAnnotationFilesLeaveThePage()
     const QSharedPointer<OfdPageScene> scene = sceneOf(OfdFixture::Open(entries));
     QCOMPARE(scene->GetOldAnnot().size(), saved);
     const QSharedPointer<OfdAnnotDataPage> page = scene->CreateOfdAnnotData();
-    QCOMPARE(PageRender::NameAt(PageRender::Render(*scene), 15, 15), QStringLiteral("blue"));
+    QCOMPARE(PagePixels::NameAt(OfdPageRender::RenderImage(*scene, PagePixels::Param()), 15, 15), QStringLiteral("blue"));
     QCOMPARE(scene->GetOldAnnot().size(), saved);
     QCOMPARE(page->GetItems().size(), saved);
 }
@@ -477,7 +477,7 @@ void TestOfdPageSceneAnnot::svgHasThePageSize()
     QPainter painter(&picture);
     renderer.render(&painter);
     painter.end();
-    QCOMPARE(PageRender::NameAt(picture, 40, 20, OfdConvert::OfdMMToPixel(1.0)), QStringLiteral("red"));
+    QCOMPARE(PagePixels::NameAt(picture, 40, 20, OfdConvert::OfdMMToPixel(1.0)), QStringLiteral("red"));
 }
 
 void TestOfdPageSceneAnnot::svgReportsAnOutputThatCannotBeWritten()

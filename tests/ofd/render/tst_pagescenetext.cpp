@@ -13,7 +13,7 @@
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/ofdtextsearchmanage.h"
 #include "support/ofdfixture.h"
-#include "support/pagerender.h"
+#include "support/pagepixels.h"
 #include "support/scenemouse.h"
 #include "support/testannot.h"
 #include "support/testpageview.h"
@@ -80,7 +80,7 @@ public:
         container.scenes << scene.data();
     }
 
-    void Paint() { image = PageRender::Render(*scene); }
+    void Paint() { image = OfdPageRender::RenderImage(*scene, PagePixels::Param()); }
 
     OfdGraphicsText* Line(int objectId) const
     {
@@ -237,13 +237,13 @@ void TestPageSceneText::pageNeverShownIsPaintedForCopy()
     Reading page;
     QVERIFY(!page.scene->IsBuilt());
     QCOMPARE(page.scene->GetPageText(), QStringLiteral("Hello World\r\nSecond line"));
-    QVERIFY(page.scene->IsTextPaintOver());
+    QVERIFY(page.scene->IsTextLaidOut());
 
     Reading other;
     other.scene->TryCreateScene(true);
     other.scene->SearchText(QStringLiteral("line"));
     QVERIFY(other.scene->GetSearchResult().isNull());
-    QVERIFY(other.scene->PaintAllItemsOnce());
+    QVERIFY(other.scene->LayOutText());
     QCOMPARE(other.scene->GetSearchResult()->items.size(), 1);
 }
 
@@ -258,7 +258,7 @@ void TestPageSceneText::hiddenTextIsNeitherSelectedNorCopied()
          + TextPageFixture::Line(4, 10, QStringLiteral("Hello World")) + QStringLiteral("</ofd:Layer></ofd:Content>")});
     page.scene->SetFileMange(page.document);
     page.Paint();
-    QVERIFY(page.scene->IsTextPaintOver());
+    QVERIFY(page.scene->IsTextLaidOut());
     QCOMPARE(page.scene->GetPageText(), QStringLiteral("Hello World"));
     page.Drag(pt(5, 5), pt(95, 40));
     QCOMPARE(page.scene->GetCopyText(), QStringLiteral("Hello World"));
@@ -386,7 +386,7 @@ void TestPageSceneText::scenesOutsideTheReadingViewIgnoreTheMouse()
     scene.SetViewStatus(page.status);
     scene.SetFormOfdPage(&offScreen, &page.opers);
     QVERIFY(scene.GetFormOfdPage() == nullptr);
-    PageRender::Render(scene);
+    OfdPageRender::RenderImage(scene, PagePixels::Param());
     SceneMouse::Send(&scene, QEvent::GraphicsSceneMousePress, pt(5, 13), Qt::LeftButton);
     SceneMouse::Send(&scene, QEvent::GraphicsSceneMouseMove, pt(95, 15), Qt::LeftButton);
     QVERIFY(scene.IsSelectTextEmpty());

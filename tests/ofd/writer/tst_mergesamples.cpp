@@ -13,7 +13,7 @@
 #include "support/largedocument.h"
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
-#include "support/pagerender.h"
+#include "support/pagepixels.h"
 #include "support/testpaths.h"
 
 #include <QtTest>
@@ -203,8 +203,8 @@ void TestMergeSamples::savedSampleIsTheSameDocument()
     for (int i = 0; i < original->GetPageCount(); ++i) {
         QCOMPARE(saved->GetPageArea(saved->GetPageId(i), OFD_AreaType_PhysicalBox),
                  original->GetPageArea(original->GetPageId(i), OFD_AreaType_PhysicalBox));
-        const QImage before = PageRender::Render(original, original->GetPageId(i), PxPerMM);
-        const QImage after = PageRender::Render(saved, saved->GetPageId(i), PxPerMM);
+        const QImage before = OfdPageRender::RenderImage(original, original->GetPageId(i), PagePixels::Param(PxPerMM));
+        const QImage after = OfdPageRender::RenderImage(saved, saved->GetPageId(i), PagePixels::Param(PxPerMM));
         const QString difference = CompareImages(before, after);
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("page %1: %2").arg(i).arg(difference)));
     }
@@ -224,8 +224,8 @@ void TestMergeSamples::longDocumentSavesWhole()
     QCOMPARE(saved->GetPageCount(), 120);
     QCOMPARE(DocumentContent(saved), DocumentContent(original));
     for (int i : {0, 57, 119}) {
-        const QString difference = CompareImages(PageRender::Render(original, original->GetPageId(i), PxPerMM),
-                                                 PageRender::Render(saved, saved->GetPageId(i), PxPerMM));
+        const QString difference = CompareImages(OfdPageRender::RenderImage(original, original->GetPageId(i), PagePixels::Param(PxPerMM)),
+                                                 OfdPageRender::RenderImage(saved, saved->GetPageId(i), PagePixels::Param(PxPerMM)));
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 }

@@ -8,7 +8,7 @@
 #include "ofd/writer/ofdcreatorres.h"
 
 #include "support/ofdfixture.h"
-#include "support/pagerender.h"
+#include "support/pagepixels.h"
 #include "support/testpaths.h"
 
 #include <QBuffer>
@@ -167,13 +167,13 @@ void TestOfdCreator::imageOnlyPackageReopensAndRenders()
     QCOMPARE(document->GetPageId(1), 4);
     QCOMPARE(document->GetPageArea(4, OFD_AreaType_PhysicalBox), QRectF(0, 0, 100, 100));
 
-    const QImage first = PageRender::Render(document, 1);
-    QCOMPARE(PageRender::NameAt(first, 35, 30), QStringLiteral("red"));
-    QCOMPARE(PageRender::NameAt(first, 5, 5), QStringLiteral("white"));
-    QCOMPARE(PageRender::NameAt(first, 65, 30), QStringLiteral("white"));
-    const QImage second = PageRender::Render(document, 4);
-    QCOMPARE(PageRender::NameAt(second, 50, 55), QStringLiteral("blue"));
-    QCOMPARE(PageRender::NameAt(second, 10, 10), QStringLiteral("white"));
+    const QImage first = OfdPageRender::RenderImage(document, 1, PagePixels::Param());
+    QCOMPARE(PagePixels::NameAt(first, 35, 30), QStringLiteral("red"));
+    QCOMPARE(PagePixels::NameAt(first, 5, 5), QStringLiteral("white"));
+    QCOMPARE(PagePixels::NameAt(first, 65, 30), QStringLiteral("white"));
+    const QImage second = OfdPageRender::RenderImage(document, 4, PagePixels::Param());
+    QCOMPARE(PagePixels::NameAt(second, 50, 55), QStringLiteral("blue"));
+    QCOMPARE(PagePixels::NameAt(second, 10, 10), QStringLiteral("white"));
 }
 
 void TestOfdCreator::imageOnlyPartsMatchGoldenFiles_data()

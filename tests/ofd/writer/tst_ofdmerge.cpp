@@ -12,7 +12,7 @@
 
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
-#include "support/pagerender.h"
+#include "support/pagepixels.h"
 #include "support/testannot.h"
 #include "support/zipbuilder.h"
 
@@ -228,12 +228,12 @@ void TestOfdMerge::samePageTwiceGetsIdsOfItsOwn()
 
     const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
     QCOMPARE(saved->GetPageCount(), 2);
-    const QImage first = PageRender::Render(saved, saved->GetPageId(0), 2);
-    const QImage second = PageRender::Render(saved, saved->GetPageId(1), 2);
+    const QImage first = OfdPageRender::RenderImage(saved, saved->GetPageId(0), PagePixels::Param(2));
+    const QImage second = OfdPageRender::RenderImage(saved, saved->GetPageId(1), PagePixels::Param(2));
     QCOMPARE(first, second);
     // Each copy draws as the source page does, its annotation included.
-    QCOMPARE(first, PageRender::Render(OfdFixture::OpenPackage(source), 1, 2));
-    QVERIFY(PageRender::NameAt(first, 10, 10, 2) != QStringLiteral("white"));
+    QCOMPARE(first, OfdPageRender::RenderImage(OfdFixture::OpenPackage(source), 1, PagePixels::Param(2)));
+    QVERIFY(PagePixels::NameAt(first, 10, 10, 2) != QStringLiteral("white"));
 }
 
 void TestOfdMerge::mergeRefusesWhatItCannotCopyWhole_data()

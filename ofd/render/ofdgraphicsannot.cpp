@@ -1,7 +1,7 @@
-#include "annot/ofdgraphicsannot.h"
+#include "ofd/render/ofdgraphicsannot.h"
 
-#include "annot/ofdannotdata.h"
-#include "annot/ofdannotopers.h"
+#include "ofd/render/ofdannotdata.h"
+#include "ofd/render/ofdsceneannotopers.h"
 #include "common/qthelper.h"
 #include "ofd/render/ofdpagescene.h"
 
@@ -28,14 +28,7 @@ EN_AnnotType OfdGraphicsAnnot::ToAnnotType(EN_OfdViewType mode)
     return kinds[index];
 }
 
-OfdGraphicsAnnot* OfdGraphicsAnnot::CreateAnnot(EN_AnnotType kind)
-{
-    // Each kind's item joins here as its drawing is built.
-    Q_UNUSED(kind)
-    return nullptr;
-}
-
-void OfdGraphicsAnnot::SetOper(OfdAnnotOpers* opers)
+void OfdGraphicsAnnot::SetOper(OfdSceneAnnotOpers* opers)
 {
     oper = opers;
     if (oper != nullptr)

@@ -1,17 +1,17 @@
 #ifndef PAGESMERGEVIEWBASE_H
 #define PAGESMERGEVIEWBASE_H
 
-#include "view/ofdviewstatus.h"
-#include "view/pagemergeparam.h"
+#include "organiser/pagemergeparam.h"
 
 #include <QSharedPointer>
 #include <QString>
 #include <QWidget>
 
 class OfdFileManageInfoGroup;
+class OfdPageSceneViewState;
 
 // What the document tab needs of its page-edit view (the page organiser,
-// which lives above the view and registers how it is made). The tab shows
+// which registers how it is made; tests register stand-ins). The tab shows
 // it in place of the reading view, takes its page group back when the user
 // leaves, and saves through it once it exists.
 class PagesMergeViewBase : public QWidget
@@ -31,7 +31,7 @@ public:
 
     // The tab's view state, whose modified flag the page-edit view sets and
     // clears.
-    virtual void SetViewStatus(QSharedPointer<OfdViewStatus> status) = 0;
+    virtual void SetViewStatus(QSharedPointer<OfdPageSceneViewState> status) = 0;
     // One page per scene of the record, in its order.
     virtual void SetInitView(QSharedPointer<OfdPageMergeInitView> initView) = 0;
     // A new group describing the pages in their current order, with their

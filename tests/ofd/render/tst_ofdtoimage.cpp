@@ -5,10 +5,9 @@
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/render/ofdpagescene.h"
-#include "organiser/extractmessage.h"
-#include "organiser/ofdtoimage.h"
+#include "ofd/render/ofdtoimage.h"
 #include "support/ofdfixture.h"
-#include "support/pagerender.h"
+#include "support/pagepixels.h"
 #include "support/testpaths.h"
 #include "support/zipbuilder.h"
 
@@ -44,28 +43,19 @@ class TestOfdToImage : public QObject
 
 private slots:
     void initTestCase();
-    void cleanup();
     void imageSizeFollowsPageBoxAndZoom_data();
     void imageSizeFollowsPageBoxAndZoom();
     void samplePagesRenderAtTheirBoxes();
     void bytesThatAreNoPackageChangeNothing();
     void pagesOutOfRangeGiveNothing();
     void sceneIsPreparedForTheOrganiser();
-
-private:
-    QStringList messages;
 };
 
 void TestOfdToImage::initTestCase()
 {
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-    ExtractMessage::SetHook([this](const QString& title, const QString& text) { messages << title + text; });
 }
 
-void TestOfdToImage::cleanup()
-{
-    messages.clear();
-}
 
 void TestOfdToImage::imageSizeFollowsPageBoxAndZoom_data()
 {
@@ -92,13 +82,12 @@ void TestOfdToImage::imageSizeFollowsPageBoxAndZoom()
     QCOMPARE(image.size(), pixelSize(mm, zoom));
     if (page == 2) {
         const double pxPerMM = OfdConvert::PxOfOneMM * zoom;
-        QCOMPARE(PageRender::NameAt(image, 15, 65, pxPerMM), QStringLiteral("blue"));
-        QCOMPARE(PageRender::NameAt(image, 8, 65, pxPerMM), QStringLiteral("white"));
-        QCOMPARE(PageRender::NameAt(image, 15, 72, pxPerMM), QStringLiteral("white"));
+        QCOMPARE(PagePixels::NameAt(image, 15, 65, pxPerMM), QStringLiteral("blue"));
+        QCOMPARE(PagePixels::NameAt(image, 8, 65, pxPerMM), QStringLiteral("white"));
+        QCOMPARE(PagePixels::NameAt(image, 15, 72, pxPerMM), QStringLiteral("white"));
     } else {
-        QCOMPARE(PageRender::InkCount(image, QRectF(QPointF(0, 0), mm), OfdConvert::PxOfOneMM * zoom), 0);
+        QCOMPARE(PagePixels::InkCount(image, QRectF(QPointF(0, 0), mm), OfdConvert::PxOfOneMM * zoom), 0);
     }
-    QVERIFY(messages.isEmpty());
 }
 
 // A package read from disk: every page at its own box, with ink.
@@ -115,7 +104,7 @@ void TestOfdToImage::samplePagesRenderAtTheirBoxes()
         const QRectF box = document->GetPageArea(document->GetPageId(i), OFD_AreaType_PhysicalBox);
         const QImage image = pages.GetPageImage(i, 1.5f).toImage();
         QCOMPARE(image.size(), pixelSize(box.size(), 1.5f));
-        QVERIFY(PageRender::InkCount(image, QRectF(QPointF(0, 0), box.size()), OfdConvert::PxOfOneMM * 1.5) > 0);
+        QVERIFY(PagePixels::InkCount(image, QRectF(QPointF(0, 0), box.size()), OfdConvert::PxOfOneMM * 1.5) > 0);
     }
 }
 
@@ -131,7 +120,6 @@ void TestOfdToImage::bytesThatAreNoPackageChangeNothing()
     QVERIFY(!pages.ParseOfdData(QByteArray("PK\x03\x04 cut short"), 0));
     QCOMPARE(pages.GetFileManage(), document);
     QCOMPARE(pages.GetPageCount(), 3);
-    QVERIFY(messages.isEmpty());
 
     // A package without its document opens but does not parse.
     QVERIFY(!pages.ParseOfdData(ZipBuilder::ZipMap({{"OFD.xml", "<ofd:OFD/>"}}), 0));
@@ -171,7 +159,7 @@ void TestOfdToImage::sceneIsPreparedForTheOrganiser()
     QCOMPARE(scene->GetFileId(), pages.GetFileId());
     QVERIFY(scene->GetFormOfdPage() == nullptr);
     scene->TryCreateScene(true);
-    QCOMPARE(PageRender::NameAt(PageRender::Render(*scene), 15, 65), QStringLiteral("blue"));
+    QCOMPARE(PagePixels::NameAt(OfdPageRender::RenderImage(*scene, PagePixels::Param()), 15, 65), QStringLiteral("blue"));
 }
 
 QTEST_MAIN(TestOfdToImage)

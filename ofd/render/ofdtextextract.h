@@ -25,8 +25,8 @@ public:
 };
 
 // The text of an OFD package held as bytes, page by page, in reading order
-// as the page copy forms it. Each page is built, painted once off-screen and
-// dropped in turn. GUI thread only.
+// as the page copy forms it. Each page's scene is built (its text laid out,
+// nothing painted) and dropped in turn. GUI thread only.
 class OfdTextExtract
 {
 public:
@@ -37,9 +37,9 @@ public:
     void SetFileName(const QString& name) { fileName = name; }
     QString GetFileName() const { return fileName; }
 
-    // Opens the bytes and parses their first document. False, after the
-    // message "打开文件失败！", only when they do not open as a package; a
-    // document that does not parse has no pages.
+    // Opens the bytes and parses their first document. False only when they
+    // do not open as a package (the caller tells the user: "打开文件失败！");
+    // a document that does not parse has no pages.
     bool ParseOfd(const QByteArray& bytes);
     // 0 without a document.
     int GetPageCount() const;

@@ -1,5 +1,5 @@
 // Text of packages held as bytes, page by page in reading order; bytes that
-// are no package are refused with the user told, a package that does not
+// are no package are refused (the caller tells the user), a package that does not
 // parse has no pages.
 
 #include "ofd/model/ofdfilemanage.h"
@@ -7,8 +7,7 @@
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/model/ofdxmltemplatemanage.h"
-#include "organiser/extractmessage.h"
-#include "organiser/ofdtextextract.h"
+#include "ofd/render/ofdtextextract.h"
 #include "support/ofdfixture.h"
 #include "support/textpagefixture.h"
 #include "support/testpaths.h"
@@ -55,7 +54,6 @@ class TestOfdTextExtract : public QObject
 
 private slots:
     void initTestCase();
-    void cleanup();
     void everyPageInReadingOrder();
     void pagesOutOfRangeAreEmpty();
     void refusedBytes_data();
@@ -63,22 +61,14 @@ private slots:
     void chineseSample();
     void everySampleWithTextGivesText_data();
     void everySampleWithTextGivesText();
-
-private:
-    QStringList messages;
 };
 
 void TestOfdTextExtract::initTestCase()
 {
     QVERIFY2(!TextPageFixture::DejaVu().isEmpty(), "DejaVu Sans is needed (fonts-dejavu-core)");
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-    ExtractMessage::SetHook([this](const QString& title, const QString& text) { messages << title + ":" + text; });
 }
 
-void TestOfdTextExtract::cleanup()
-{
-    messages.clear();
-}
 
 // The file lists the second line first; the text reads top to bottom. A
 // line hidden in the file is no text of the page; a page without text gives
@@ -105,7 +95,6 @@ void TestOfdTextExtract::everyPageInReadingOrder()
     // Computed afresh each time, the same again.
     QCOMPARE(extract.GetText()->pages.at(0)->text, expected.at(0));
     QVERIFY(extract.GetText() != result);
-    QVERIFY(messages.isEmpty());
 }
 
 void TestOfdTextExtract::pagesOutOfRangeAreEmpty()
@@ -131,7 +120,8 @@ void TestOfdTextExtract::refusedBytes_data()
     QTest::newRow("package of other files") << ZipBuilder::ZipMap({{"a.txt", "a"}}) << true;
 }
 
-// Only bytes that do not open are refused, and the user is told; a package
+// Only bytes that do not open are refused, silently (the shell tells the
+// user); a package
 // that opens but does not parse simply has no pages.
 void TestOfdTextExtract::refusedBytes()
 {
@@ -139,7 +129,6 @@ void TestOfdTextExtract::refusedBytes()
     QFETCH(bool, opens);
     OfdTextExtract extract;
     QCOMPARE(extract.ParseOfd(bytes), opens);
-    QCOMPARE(messages, opens ? QStringList() : QStringList{QStringLiteral("警告:打开文件失败！")});
     QCOMPARE(extract.GetPageCount(), 0);
     QVERIFY(extract.GetText()->pages.isEmpty());
 }

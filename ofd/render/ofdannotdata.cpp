@@ -1,4 +1,4 @@
-#include "annot/ofdannotdata.h"
+#include "ofd/render/ofdannotdata.h"
 
 #include "common/qthelper.h"
 

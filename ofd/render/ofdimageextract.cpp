@@ -1,6 +1,6 @@
-#include "organiser/ofdimageextract.h"
+#include "ofd/render/ofdimageextract.h"
 
-#include "common/qthelper.h"
+#include "common/logcategories.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdpageinfo.h"
@@ -8,7 +8,6 @@
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
-#include "organiser/extractmessage.h"
 
 QSharedPointer<OfdImageExtractPage> OfdImageExtractResult::GetOrCreatePage(int pageIndex)
 {
@@ -33,7 +32,7 @@ bool OfdImageExtract::ParseOfd(const QString& path)
 {
     QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
     if (!reader->Open(path)) {
-        ExtractMessage::Information(QtHelper::fromString("警告"), QtHelper::fromString("打开文件失败！"));
+        qCDebug(lcRender) << "image extraction: the file does not open:" << path;
         return false;
     }
     document = OfdFileManage::OpenDocument(reader, 0);

@@ -1,11 +1,10 @@
-#include "organiser/ofdtextextract.h"
+#include "ofd/render/ofdtextextract.h"
 
-#include "common/qthelper.h"
+#include "common/logcategories.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
-#include "organiser/extractmessage.h"
-#include "organiser/ofdtoimage.h"
-#include "view/formofdpage.h"
+#include "ofd/render/ofdpagerender.h"
+#include "ofd/render/ofdpagescene.h"
 
 OfdTextExtract::OfdTextExtract() = default;
 
@@ -15,7 +14,7 @@ bool OfdTextExtract::ParseOfd(const QByteArray& bytes)
 {
     QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
     if (!reader->Open(bytes)) {
-        ExtractMessage::Information(QtHelper::fromString("警告"), QtHelper::fromString("打开文件失败！"));
+        qCDebug(lcRender) << "text extraction: the package does not open:" << fileName;
         return false;
     }
     document = OfdFileManage::OpenDocument(reader, 0);
@@ -31,14 +30,11 @@ QSharedPointer<OfdTextExtractPage> OfdTextExtract::GetPageText(int index)
 {
     QSharedPointer<OfdTextExtractPage> page = QSharedPointer<OfdTextExtractPage>::create();
     page->pageIndex = index;
-    const QSharedPointer<FormOfdPage> view = OfdToImage::CreateOffScreenPage(document, index);
-    if (view.isNull())
-        return page;
-    view->ShowViewReal();
-    // Characters exist only once their text items have painted; the page
-    // text paints the text items that have not yet (off-screen), which is
-    // all of them here.
-    page->text = view->GetPageText();
+    // The scene is built with its text laid out and dropped with the page:
+    // nothing is painted, and one page's items are held at a time.
+    const QSharedPointer<OfdPageScene> scene = OfdPageRender::CreateSceneAt(document, index);
+    if (!scene.isNull())
+        page->text = scene->GetPageText();
     return page;
 }
 

@@ -2,7 +2,7 @@
 #define OFDGRAPHICSANNOT_H
 
 #include "ofd/render/ofdgraphicsitem.h"
-#include "view/ofdviewstatus.h"
+#include "ofd/render/ofdpagesceneviewstate.h"
 
 #include <QDateTime>
 #include <QList>
@@ -12,7 +12,7 @@
 #include <QString>
 
 class OfdAnnotDataItem;
-class OfdAnnotOpers;
+class OfdSceneAnnotOpers;
 class OfdPageScene;
 class XmlNode;
 
@@ -36,7 +36,8 @@ enum EN_AnnotType {
 };
 
 // The base of the annotations drawn on a page in the view. The page scene
-// makes one per drawing gesture, feeds it the mouse until IsDrawEnd(), keeps
+// has the view's annotation tools (OfdSceneAnnotOpers) make one per drawing
+// gesture, feeds it the mouse until IsDrawEnd(), keeps
 // it among the page's new annotations and asks it for its "Annot" element
 // when the page is saved. Coordinates are scene pixels at zoom 1.
 class OfdGraphicsAnnot : public OfdGraphicsItem
@@ -48,14 +49,11 @@ public:
 
     // The kind a drawing mode (4 to 17) makes; 0 for any other mode.
     static EN_AnnotType ToAnnotType(EN_OfdViewType mode);
-    // A new item of that kind; null for a kind without an item (0, values
-    // above 14, and kinds whose drawing is not built yet).
-    static OfdGraphicsAnnot* CreateAnnot(EN_AnnotType kind);
     // Text-markup kinds (10 to 13) take the character boxes under the drag.
     static bool IsTextMarkup(int kind) { return kind >= AnnotType_Highlight && kind <= AnnotType_StrikeOut; }
 
     // Keeps the view's selection set and takes the item's serial from it.
-    void SetOper(OfdAnnotOpers* opers);
+    void SetOper(OfdSceneAnnotOpers* opers);
     int GetSerial() const { return serial; }
 
     // The annotation's object ID, -1 until the page scene numbers it.
@@ -98,7 +96,7 @@ public:
     QSharedPointer<OfdAnnotDataItem> CreateAnnotData();
 
 protected:
-    OfdAnnotOpers* oper = nullptr;
+    OfdSceneAnnotOpers* oper = nullptr;
     int serial = 0;
     int id = -1;
     bool visible = true;

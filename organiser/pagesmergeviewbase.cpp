@@ -1,4 +1,4 @@
-#include "view/pagesmergeviewbase.h"
+#include "organiser/pagesmergeviewbase.h"
 
 #include <QDateTime>
 #include <QDir>

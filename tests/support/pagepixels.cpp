@@ -1,35 +1,15 @@
-#include "support/pagerender.h"
+#include "support/pagepixels.h"
 
 #include "ofd/model/ofdconvert.h"
-#include "ofd/model/ofdfilemanagebase.h"
-#include "ofd/render/ofdpagescene.h"
-
-#include <QPainter>
 
 #include <cmath>
 
-QImage PageRender::Render(OfdPageScene& scene, double pxPerMM)
+OfdRenderParam PagePixels::Param(double pxPerMM)
 {
-    scene.TryCreateScene(true);
-    const double scale = pxPerMM / OfdConvert::PxOfOneMM;
-    const QRectF target(0, 0, scene.GetPageWidthPixel() * scale, scene.GetPageHeightPixel() * scale);
-    QImage image(int(std::ceil(target.width())), int(std::ceil(target.height())), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    scene.render(&painter, target, scene.sceneRect(), Qt::IgnoreAspectRatio);
-    painter.end();
-    return image;
+    return OfdRenderParam::AtDpi(pxPerMM * OfdConvert::MM_PerInch);
 }
 
-QImage PageRender::Render(const QSharedPointer<OfdFileManageBase>& document, int pageId, double pxPerMM)
-{
-    OfdPageScene scene;
-    scene.SetFileMange(document);
-    scene.SetPageId(pageId);
-    return Render(scene, pxPerMM);
-}
-
-QColor PageRender::At(const QImage& image, double xMM, double yMM, double pxPerMM)
+QColor PagePixels::At(const QImage& image, double xMM, double yMM, double pxPerMM)
 {
     const QPoint p(int(xMM * pxPerMM), int(yMM * pxPerMM));
     if (!image.rect().contains(p))
@@ -37,7 +17,7 @@ QColor PageRender::At(const QImage& image, double xMM, double yMM, double pxPerM
     return image.pixelColor(p);
 }
 
-QString PageRender::ColorName(const QColor& c)
+QString PagePixels::ColorName(const QColor& c)
 {
     if (!c.isValid())
         return QStringLiteral("outside");
@@ -57,12 +37,12 @@ QString PageRender::ColorName(const QColor& c)
     return QStringLiteral("other (%1,%2,%3)").arg(r).arg(g).arg(b);
 }
 
-QString PageRender::NameAt(const QImage& image, double xMM, double yMM, double pxPerMM)
+QString PagePixels::NameAt(const QImage& image, double xMM, double yMM, double pxPerMM)
 {
     return ColorName(At(image, xMM, yMM, pxPerMM));
 }
 
-bool PageRender::HasColorIn(const QImage& image, const QRectF& mm, const QString& name, double pxPerMM)
+bool PagePixels::HasColorIn(const QImage& image, const QRectF& mm, const QString& name, double pxPerMM)
 {
     const QRect px = QRectF(mm.topLeft() * pxPerMM, mm.size() * pxPerMM).toAlignedRect().intersected(image.rect());
     const bool ink = name == QLatin1String("ink");
@@ -97,12 +77,12 @@ int CountIn(const QImage& image, const QRectF& mm, double pxPerMM, Counts counts
 
 } // namespace
 
-int PageRender::InkCount(const QImage& image, const QRectF& mm, double pxPerMM)
+int PagePixels::InkCount(const QImage& image, const QRectF& mm, double pxPerMM)
 {
     return CountIn(image, mm, pxPerMM, [](QRgb pixel) { return (pixel & 0xffffff) != 0xffffff; });
 }
 
-int PageRender::DarkCount(const QImage& image, const QRectF& mm, double pxPerMM)
+int PagePixels::DarkCount(const QImage& image, const QRectF& mm, double pxPerMM)
 {
     return CountIn(image, mm, pxPerMM,
                    [](QRgb pixel) { return qRed(pixel) < 100 && qGreen(pixel) < 100 && qBlue(pixel) < 100; });

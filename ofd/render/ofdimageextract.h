@@ -51,9 +51,9 @@ public:
     ~OfdImageExtract();
 
     // Reads the file and adds what its first document's pages hold to the
-    // result. False, after the message "打开文件失败！", only when the file
-    // does not read or open as a package; a document that does not parse
-    // adds nothing.
+    // result. False only when the file does not read or open as a package
+    // (the caller tells the user: "打开文件失败！"); a document that does not
+    // parse adds nothing.
     bool ParseOfd(const QString& path);
     QSharedPointer<OfdImageExtractResult> GetResult() const { return result; }
     // The document of the last ParseOfd.

@@ -1,10 +1,9 @@
 // Embedded images of an OFD file page by page, for OCR: each image object's
 // bytes with its resource's file and type, the count of the page's other
 // objects, nothing for images whose file is missing and no record for pages
-// without objects; files that do not open are refused with the user told.
+// without objects; files that do not open are refused (the caller tells the user).
 
-#include "organiser/extractmessage.h"
-#include "organiser/ofdimageextract.h"
+#include "ofd/render/ofdimageextract.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "support/ofdfixture.h"
 #include "support/zipbuilder.h"
@@ -64,7 +63,6 @@ class TestOfdImageExtract : public QObject
 
 private slots:
     void initTestCase();
-    void cleanup();
     void imagesPageByPage();
     void secondFileAddsToTheResult();
     void refusedFiles_data();
@@ -74,19 +72,13 @@ private:
     QString Write(const QString& name, const QByteArray& bytes);
 
     QTemporaryDir dir;
-    QStringList messages;
 };
 
 void TestOfdImageExtract::initTestCase()
 {
     QVERIFY(dir.isValid());
-    ExtractMessage::SetHook([this](const QString& title, const QString& text) { messages << title + ":" + text; });
 }
 
-void TestOfdImageExtract::cleanup()
-{
-    messages.clear();
-}
 
 QString TestOfdImageExtract::Write(const QString& name, const QByteArray& bytes)
 {
@@ -101,7 +93,6 @@ void TestOfdImageExtract::imagesPageByPage()
     QVERIFY(extract.GetResult());
     QVERIFY(extract.GetResult()->pages.isEmpty());
     QVERIFY(extract.ParseOfd(path));
-    QVERIFY(messages.isEmpty());
     QCOMPARE(extract.GetFileManage()->GetPageCount(), 5);
     QCOMPARE(extract.GetFileManage()->GetFileFullName(), path);
 
@@ -152,7 +143,8 @@ void TestOfdImageExtract::refusedFiles_data()
                                                   << true;
 }
 
-// Only files that do not read or open are refused, and the user is told; a
+// Only files that do not read or open are refused, silently (the caller
+// tells the user); a
 // package that does not parse adds nothing.
 void TestOfdImageExtract::refusedFiles()
 {
@@ -162,7 +154,6 @@ void TestOfdImageExtract::refusedFiles()
     const QString path = name.isEmpty() ? dir.filePath(QStringLiteral("nowhere.ofd")) : Write(name, bytes);
     OfdImageExtract extract;
     QCOMPARE(extract.ParseOfd(path), opens);
-    QCOMPARE(messages, opens ? QStringList() : QStringList{QStringLiteral("警告:打开文件失败！")});
     QVERIFY(extract.GetResult()->pages.isEmpty());
 }
 

@@ -1,7 +1,4 @@
-// The file dialogs of OfdHelper: the one place of the document model that
-// shows widgets, kept apart so the model's other sources need no widget
-// headers.
-#include "ofd/model/ofdhelper.h"
+#include "app/appfiledialogs.h"
 
 #include "common/qthelper.h"
 
@@ -32,22 +29,22 @@ QString imageFilter()
 
 } // namespace
 
-QString OfdHelper::GetSingleOfdFileNameFromDlg(QString folder)
+QString AppFileDialogs::GetSingleOfdFileNameFromDlg(QString folder)
 {
     return QFileDialog::getOpenFileName(nullptr, caption(), folder, ofdFilter());
 }
 
-QString OfdHelper::GetPdfFileNameFromDlg(QString folder)
+QString AppFileDialogs::GetPdfFileNameFromDlg(QString folder)
 {
     return QFileDialog::getOpenFileName(nullptr, caption(), folder, pdfFilter());
 }
 
-QStringList OfdHelper::GetImageFileNameFromDlg(QString folder)
+QStringList AppFileDialogs::GetImageFileNameFromDlg(QString folder)
 {
     return QFileDialog::getOpenFileNames(nullptr, caption(), folder, imageFilter());
 }
 
-QStringList OfdHelper::GetOfdFileNameFromDlg(QString folder)
+QStringList AppFileDialogs::GetOfdFileNameFromDlg(QString folder)
 {
     return QFileDialog::getOpenFileNames(nullptr, caption(), folder,
                                          ofdFilter() + QStringLiteral(";;")

@@ -1,24 +1,21 @@
-#ifndef PAGERENDER_H
-#define PAGERENDER_H
+#ifndef PAGEPIXELS_H
+#define PAGEPIXELS_H
+
+#include "ofd/render/ofdpagerender.h"
 
 #include <QColor>
 #include <QImage>
 #include <QRectF>
-#include <QSharedPointer>
 #include <QString>
 
-class OfdFileManageBase;
-class OfdPageScene;
 
-// Paints pages the way the views do (a built page scene rendered into an
-// image) and reads pixels back by page position in millimetres.
-class PageRender
+// Reads the pixels of page images (made by OfdPageRender) by page position
+// in millimetres.
+class PagePixels
 {
 public:
-    // A white image of the page at pxPerMM pixels per millimetre.
-    static QImage Render(OfdPageScene& scene, double pxPerMM = 4);
-    static QImage Render(const QSharedPointer<OfdFileManageBase>& document, int pageId,
-                         double pxPerMM = 4);
+    // What the readers below expect: pxPerMM pixels per millimetre.
+    static OfdRenderParam Param(double pxPerMM = 4);
     static QColor At(const QImage& image, double xMM, double yMM, double pxPerMM = 4);
     // "white", "black", "red", "blue", "green", "yellow" or "other (r,g,b)": readable in
     // failure messages and tolerant of antialiasing inside shapes.
@@ -35,4 +32,4 @@ public:
     static int DarkCount(const QImage& image, const QRectF& mm, double pxPerMM = 4);
 };
 
-#endif // PAGERENDER_H
+#endif // PAGEPIXELS_H

@@ -1,0 +1,83 @@
+#ifndef OFDPAGESCENEVIEWSTATE_H
+#define OFDPAGESCENEVIEWSTATE_H
+
+#include <QBrush>
+#include <QColor>
+
+// Mouse mode of a document tab; 4 to 17 draw annotations.
+enum EN_OfdViewType {
+    OfdViewType_Hand = 0,
+    OfdViewType_Text = 1,
+    OfdViewType_SelectAnnot = 2,
+    OfdViewType_DeleteAnnot = 3,
+    OfdViewType_AnnotLine = 4,
+    OfdViewType_AnnotArrow = 5,
+    OfdViewType_AnnotRect = 6,
+    OfdViewType_AnnotEllipse = 7,
+    OfdViewType_AnnotPen = 8,
+    OfdViewType_AnnotCloud = 9,
+    OfdViewType_AnnotPolyline = 10,
+    OfdViewType_AnnotPolygon = 11,
+    OfdViewType_AnnotSquiggly = 12,
+    OfdViewType_AnnotLink = 13,
+    OfdViewType_AnnotTextBox = 14,
+    OfdViewType_AnnotHighlight = 15,
+    OfdViewType_AnnotUnderline = 16,
+    OfdViewType_AnnotStrikeOut = 17,
+};
+
+// The kind of a page widget: which view a page scene serves.
+enum EN_PageViewType {
+    PageViewType_Reading = 1,
+    PageViewType_OffScreen = 2,
+    PageViewType_PrintPreview = 4,
+};
+
+// The marks a page scene paints over its text.
+enum EN_SceneHighlight {
+    SceneHighlight_TextSelect = 0,
+    SceneHighlight_TextSearch = 1,
+    SceneHighlight_CustomTag = 2,
+};
+
+// What a page scene needs of the view that shows it: the mouse mode, the
+// zoom, the colours of its marks, and where to say that the user changed
+// the document. The document view's state implements it; a scene without
+// one (page images, text extraction) takes the defaults below.
+class OfdPageSceneViewState
+{
+public:
+    virtual ~OfdPageSceneViewState() {}
+
+    virtual EN_OfdViewType GetOfdViewType() const = 0;
+    // 1.0 = 100 %.
+    virtual double GetPageViewRate() const = 0;
+    virtual void SetFileModify(bool modified) = 0;
+    virtual bool IsFileModify() const = 0;
+    virtual QBrush GetHighlightBrush(EN_SceneHighlight kind) const { return DefaultHighlightBrush(kind); }
+
+    bool IsOfdViewType_Hand() const { return GetOfdViewType() == OfdViewType_Hand; }
+    bool IsOfdViewType_Text() const { return GetOfdViewType() == OfdViewType_Text; }
+    bool IsOfdViewType_Select() const { return GetOfdViewType() == OfdViewType_SelectAnnot; }
+    bool IsOfdViewType_Annot() const
+    {
+        return GetOfdViewType() >= OfdViewType_AnnotLine && GetOfdViewType() <= OfdViewType_AnnotStrikeOut;
+    }
+
+    // Selected text blue, search hits orange, tagged objects pale blue; the
+    // marks are multiplied over the text, which stays readable.
+    static QBrush DefaultHighlightBrush(EN_SceneHighlight kind)
+    {
+        switch (kind) {
+        case SceneHighlight_TextSearch:
+            return QBrush(QColor(255, 150, 50), Qt::SolidPattern);
+        case SceneHighlight_CustomTag:
+            return QBrush(QColor(212, 236, 255), Qt::SolidPattern);
+        case SceneHighlight_TextSelect:
+        default:
+            return QBrush(QColor(8, 120, 215), Qt::SolidPattern);
+        }
+    }
+};
+
+#endif // OFDPAGESCENEVIEWSTATE_H
