@@ -250,8 +250,11 @@ void MainWindow::ShowOfdText(const QString& name, const QByteArray& package)
         ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("打开文件失败！"));
         return;
     }
+    // The result is held here: a loop over the pages of the call's result
+    // itself would read them after the result was freed.
+    const QSharedPointer<OfdTextExtractResult> text = extract.GetText();
     QList<QString> pageTexts;
-    for (const QSharedPointer<OfdTextExtractPage>& page : extract.GetText()->pages)
+    for (const QSharedPointer<OfdTextExtractPage>& page : qAsConst(text->pages))
         pageTexts << page->text;
     FormTextView* view = new FormTextView(this);
     view->SetText(name, pageTexts);

@@ -146,10 +146,3 @@ void OfdViewStatus::SetCursor(QWidget* widget, const QCursor& cursor)
         widget->setCursor(cursor);
 }
 
-void OfdViewStatus::SetFileModify(bool modified)
-{
-    if (fileModify == modified)
-        return;
-    fileModify = modified;
-    emit SignalFileModifyStat(this);
-}

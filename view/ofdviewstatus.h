@@ -49,7 +49,6 @@ public:
 
     // 1.0 = 100 %.
     void SetPageViewRate(double rate) { pageViewRate = rate; }
-    double GetPageViewRate() const override { return pageViewRate; }
     // "NN%" with the fraction cut off.
     QString GetPageViewRateText() const;
     // The rate the action asks for; changes nothing.
@@ -80,14 +79,12 @@ public:
 
     // Always announces the change, also when the type stays the same.
     void SetOfdViewType(EN_OfdViewType type);
-    EN_OfdViewType GetOfdViewType() const override { return viewType; }
     // The cursor of the current mouse mode.
     void SetWidgetCursor(QWidget* widget) const;
     static void SetCursor(QWidget* widget, const QCursor& cursor);
 
-    // Announces only a change.
-    void SetFileModify(bool modified) override;
-    bool IsFileModify() const override { return fileModify; }
+    // The modified flag: SetFileModify and IsFileModify, announced by
+    // SignalFileModifyStat.
 
     // The tab's page container; not owned.
     void SetPageManage(PageScaleRateSource* container) { pageManage = container; }
@@ -97,9 +94,11 @@ signals:
     void SignalOfdViewTypeChange(EN_OfdViewType oldType, EN_OfdViewType newType);
     void SignalFileModifyStat(OfdViewStatus* sender);
 
+protected:
+    void FileModifyChanged() override { emit SignalFileModifyStat(this); }
+
 private:
     EN_OfdFileType fileType = OfdFileType_Ofd;
-    double pageViewRate = 1.0;
     int pageViewDegree = 0;
     bool pageViewSmooth = true;
     int columnCount = 0;
@@ -107,8 +106,6 @@ private:
     int lastVerticalScrollValue = 0;
     PageScaleRateSource* pageManage = nullptr;
     EN_BtnZoomStatus btnZoomStatus = BtnZoomStatus_ActualSize;
-    EN_OfdViewType viewType = OfdViewType_Text;
-    bool fileModify = false;
 };
 
 #endif // OFDVIEWSTATUS_H

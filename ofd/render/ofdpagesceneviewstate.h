@@ -42,26 +42,34 @@ enum EN_SceneHighlight {
 
 // What a page scene needs of the view that shows it: the mouse mode, the
 // zoom, the colours of its marks, and where to say that the user changed
-// the document. The document view's state implements it; a scene without
-// one (page images, text extraction) takes the defaults below.
+// the document. The document view's state derives from it and keeps these
+// values here; a scene without one (page images, text extraction) takes
+// the defaults.
 class OfdPageSceneViewState
 {
 public:
     virtual ~OfdPageSceneViewState() {}
 
-    virtual EN_OfdViewType GetOfdViewType() const = 0;
+    EN_OfdViewType GetOfdViewType() const { return viewType; }
     // 1.0 = 100 %.
-    virtual double GetPageViewRate() const = 0;
-    virtual void SetFileModify(bool modified) = 0;
-    virtual bool IsFileModify() const = 0;
+    double GetPageViewRate() const { return pageViewRate; }
+    // Announces only a change (FileModifyChanged).
+    void SetFileModify(bool modified)
+    {
+        if (fileModify == modified)
+            return;
+        fileModify = modified;
+        FileModifyChanged();
+    }
+    bool IsFileModify() const { return fileModify; }
     virtual QBrush GetHighlightBrush(EN_SceneHighlight kind) const { return DefaultHighlightBrush(kind); }
 
-    bool IsOfdViewType_Hand() const { return GetOfdViewType() == OfdViewType_Hand; }
-    bool IsOfdViewType_Text() const { return GetOfdViewType() == OfdViewType_Text; }
-    bool IsOfdViewType_Select() const { return GetOfdViewType() == OfdViewType_SelectAnnot; }
+    bool IsOfdViewType_Hand() const { return viewType == OfdViewType_Hand; }
+    bool IsOfdViewType_Text() const { return viewType == OfdViewType_Text; }
+    bool IsOfdViewType_Select() const { return viewType == OfdViewType_SelectAnnot; }
     bool IsOfdViewType_Annot() const
     {
-        return GetOfdViewType() >= OfdViewType_AnnotLine && GetOfdViewType() <= OfdViewType_AnnotStrikeOut;
+        return viewType >= OfdViewType_AnnotLine && viewType <= OfdViewType_AnnotStrikeOut;
     }
 
     // Selected text blue, search hits orange, tagged objects pale blue; the
@@ -78,6 +86,14 @@ public:
             return QBrush(QColor(8, 120, 215), Qt::SolidPattern);
         }
     }
+
+protected:
+    // The modified flag changed.
+    virtual void FileModifyChanged() {}
+
+    EN_OfdViewType viewType = OfdViewType_Text;
+    double pageViewRate = 1.0;
+    bool fileModify = false;
 };
 
 #endif // OFDPAGESCENEVIEWSTATE_H

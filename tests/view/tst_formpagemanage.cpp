@@ -256,7 +256,8 @@ void TestFormPageManage::farPageGivesBackItsItemsAndComesBackTheSame()
 }
 
 // At 400 % only the top of the first page is on screen: its end line never
-// paints, yet a search finds and marks it (and the top line) at once.
+// paints, yet its text is laid out, and a search finds and marks it (and
+// the top line) at once.
 void TestFormPageManage::searchFindsTextOfThePartNeverShown()
 {
     View view({View::AllPages(NamedPages(2))}, QSize(600, 300));
@@ -266,7 +267,7 @@ void TestFormPageManage::searchFindsTextOfThePartNeverShown()
     QTRY_VERIFY(first->IsShown());
     const QSharedPointer<OfdPageScene> scene = first->GetPageScene();
     QVERIFY(scene->IsBuilt());
-    QVERIFY(!scene->IsTextLaidOut());
+    QVERIFY(scene->IsTextLaidOut());
 
     view.container->DealTextSearch(QStringLiteral("page 1"));
     QVERIFY(scene->IsTextLaidOut());

@@ -7,8 +7,14 @@
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/model/ofdxmltemplatemanage.h"
+#include "ofd/model/ofdconvert.h"
+#include "ofd/render/ofdgraphicstext.h"
+#include "ofd/render/ofdpagerender.h"
+#include "ofd/render/ofdpagescene.h"
 #include "ofd/render/ofdtextextract.h"
+#include "ofd/render/ofdtextsearchmanage.h"
 #include "support/ofdfixture.h"
+#include "support/pagepixels.h"
 #include "support/textpagefixture.h"
 #include "support/testpaths.h"
 #include "support/zipbuilder.h"
@@ -56,6 +62,7 @@ private slots:
     void initTestCase();
     void everyPageInReadingOrder();
     void pagesOutOfRangeAreEmpty();
+    void textAndSearchPaintNothing();
     void refusedBytes_data();
     void refusedBytes();
     void chineseSample();
@@ -95,6 +102,42 @@ void TestOfdTextExtract::everyPageInReadingOrder()
     // Computed afresh each time, the same again.
     QCOMPARE(extract.GetText()->pages.at(0)->text, expected.at(0));
     QVERIFY(extract.GetText() != result);
+}
+
+// Characters exist once the page is built: its text, its search hits and
+// their boxes come without a single text item painted, and the boxes are
+// where a page image then draws the characters.
+void TestOfdTextExtract::textAndSearchPaintNothing()
+{
+    const QSharedPointer<OfdFileManage> document =
+        OfdFixture::Open(TextPageFixture::Package({TextPageFixture::TwoLines()}));
+    const QSharedPointer<OfdPageScene> scene = OfdPageRender::CreateSceneAt(document, 0);
+    QVERIFY(scene);
+    QVERIFY(scene->IsBuilt());
+    QVERIFY(scene->IsTextLaidOut());
+    QCOMPARE(scene->GetPageText(), QStringLiteral("Hello World\r\nSecond line"));
+    scene->SearchText(QStringLiteral("second"));
+    QVERIFY(scene->GetSearchResult());
+    QCOMPARE(scene->GetSearchResult()->items.size(), 1);
+    const QList<QSharedPointer<OfdGraphicsTextInfo> > hit = scene->GetSearchResult()->items.first()->hitBoxes;
+    QCOMPARE(hit.size(), 6);
+
+    QList<OfdGraphicsText*> texts;
+    scene->GetAllGraphicsText(texts);
+    QCOMPARE(texts.size(), 2);
+    for (OfdGraphicsText* text : qAsConst(texts))
+        QVERIFY(!text->HasPainted());
+
+    // The hit's boxes hold the ink of its characters.
+    const double pxPerMM = 4;
+    const QImage image = OfdPageRender::RenderImage(*scene, PagePixels::Param(pxPerMM));
+    QRectF hitBox;
+    for (const QSharedPointer<OfdGraphicsTextInfo>& box : hit)
+        hitBox |= box->sceneRect;
+    hitBox = OfdConvert::OfdPixelToMM2(hitBox);
+    QVERIFY(PagePixels::DarkCount(image, hitBox, pxPerMM) > 0);
+    for (OfdGraphicsText* text : qAsConst(texts))
+        QVERIFY(text->HasPainted());
 }
 
 void TestOfdTextExtract::pagesOutOfRangeAreEmpty()

@@ -233,17 +233,18 @@ void TestPageSceneText::pageCopiesInReadingOrder()
 
 void TestPageSceneText::pageNeverShownIsPaintedForCopy()
 {
-    // Neither built nor painted: copying and searching it paints it once.
+    // Neither built nor painted: copying builds it, which lays its text out.
     Reading page;
     QVERIFY(!page.scene->IsBuilt());
     QCOMPARE(page.scene->GetPageText(), QStringLiteral("Hello World\r\nSecond line"));
     QVERIFY(page.scene->IsTextLaidOut());
 
+    // Built, never painted: a search finds its hits at once.
     Reading other;
     other.scene->TryCreateScene(true);
+    QVERIFY(other.scene->IsTextLaidOut());
     other.scene->SearchText(QStringLiteral("line"));
-    QVERIFY(other.scene->GetSearchResult().isNull());
-    QVERIFY(other.scene->LayOutText());
+    QVERIFY(!other.scene->GetSearchResult().isNull());
     QCOMPARE(other.scene->GetSearchResult()->items.size(), 1);
 }
 
@@ -289,11 +290,12 @@ void TestPageSceneText::searchMarksHitsIgnoringCase()
 
 void TestPageSceneText::searchAskedBeforeFirstPaintRunsAfterIt()
 {
+    // Asked before the page is built, the search runs as the build lays
+    // the text out.
     Reading page;
     page.scene->SearchText(QStringLiteral("second"));
-    page.scene->TryCreateScene(true);
     QVERIFY(page.scene->GetSearchResult().isNull());
-    page.Paint();
+    page.scene->TryCreateScene(true);
     QVERIFY(!page.scene->GetSearchResult().isNull());
     QCOMPARE(page.scene->GetSearchResult()->items.size(), 1);
     page.Paint();
