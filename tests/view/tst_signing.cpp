@@ -134,6 +134,7 @@ private slots:
     void signThroughTheSignCommand();
     void tamperedCopiesFail_data();
     void tamperedCopiesFail();
+    void unseenPreviewSignsWhereItWouldShow();
     void failingRunsWriteNothing_data();
     void failingRunsWriteNothing();
 
@@ -295,6 +296,26 @@ void TestSigning::tamperedCopiesFail()
     QString output;
     QCOMPARE(CheckScript(copy, &output), 1);
     QVERIFY2(output.contains(QStringLiteral("Sign_0")), qPrintable(output));
+}
+
+// A seal placed on a page the user never scrolled to signs where its
+// preview will show (centred), not in the page's top-left corner.
+void TestSigning::unseenPreviewSignsWhereItWouldShow()
+{
+    OfdSignKg lister;
+    QString error;
+    QVERIFY(lister.Init(error));
+    const QSharedPointer<OES_SealInfoEx> seal = lister.GetAllSeal()->seals.first();
+    const QSharedPointer<OfdFileManage> document = OfdFixture::OpenFile(source);
+    ReadingView view({ReadingView::AllPages(document)}, QSize(700, 500));
+    const QSharedPointer<OES_SealConfig> config = Placed(seal, SealPositionType_Free, 3, 0, 0);
+    config->position->placed = false;
+    view.container->AddSeal(config);
+    view.container->SignSeal(nullptr);
+    QCOMPARE(host->opened.size(), 1);
+    QVERIFY(config->position->placed);
+    QVERIFY(qAbs(config->position->x - (210 - seal->width) / 2.0) < 1);
+    QVERIFY(qAbs(config->position->y - (297 - seal->height) / 2.0) < 1);
 }
 
 void TestSigning::failingRunsWriteNothing_data()
