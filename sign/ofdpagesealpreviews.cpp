@@ -67,8 +67,10 @@ QList<OfdGraphicsNewSeal*> OfdPageSealPreviews::GetSealPreviews(const OfdPageSce
 QSharedPointer<OES_SealConfigGroup> OfdPageSealPreviews::GetSealConfigGroup(const OfdPageScene* scene)
 {
     QSharedPointer<OES_SealConfigGroup> group(new OES_SealConfigGroup);
-    for (OfdGraphicsNewSeal* preview : GetSealPreviews(scene))
+    for (OfdGraphicsNewSeal* preview : GetSealPreviews(scene)) {
+        preview->PlaceIfUnplaced();
         group->configs.append(preview->GetSealConfig());
+    }
     return group;
 }
 
