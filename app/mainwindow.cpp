@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
-#include "app/appfiledialogs.h"
 #include "app/appaboutbj.h"
+#include "app/appfiledialogs.h"
 #include "app/appfilerecord.h"
 #include "app/appinfo.h"
 #include "app/formfirstpage.h"

@@ -111,13 +111,13 @@ bool SignOne(const QString& path, const QList<QSharedPointer<OES_SealInfoEx> >& 
     const QByteArray signedPackage = run.GetSignedOfdFile();
 
     double verifyMs = 0;
-    QString verdict;
+    EN_SignCheckResult verdict = SignCheckResult_NoSignature;
     if (status == 0) {
         timer.restart();
         auto signedReader = QSharedPointer<OfdFileReader>::create();
         signedReader->Open(signedPackage);
         const QSharedPointer<OfdFileManage> signedDocument = OfdFileManage::OpenDocument(signedReader, 0);
-        signedDocument->IsCheckSign(verdict);
+        verdict = signedDocument->IsCheckSign();
         verifyMs = timer.nsecsElapsed() / 1e6;
     }
     out << path << '\t' << pages << '\t' << groups << '\t' << QString::number(msPerGroup, 'f', 1) << '\t'
@@ -127,8 +127,9 @@ bool SignOne(const QString& path, const QList<QSharedPointer<OES_SealInfoEx> >& 
         reason = QStringLiteral("not signed (status 0x%1): %2").arg(uint(status), 0, 16).arg(run.GetErrorText());
         return false;
     }
-    if (verdict != QStringLiteral("验证成功！")) {
-        reason = QStringLiteral("the signed copy does not verify: %1").arg(verdict);
+    if (verdict != SignCheckResult_Passed) {
+        reason = verdict == SignCheckResult_Failed ? QStringLiteral("the signed copy does not verify")
+                                                   : QStringLiteral("the signed copy has no signature");
         return false;
     }
     return true;

@@ -2,8 +2,8 @@
 
 #include "ofd/model/ofdconvert.h"
 #include "ofd/render/ofdpagescene.h"
-#include "sign/ofdgraphicsnewseal.h"
 #include "sign/oessealinfo.h"
+#include "sign/ofdgraphicsnewseal.h"
 
 void OfdPageSealPreviews::AddSeal(OfdPageScene* scene, const QSharedPointer<OES_SealConfig>& config)
 {

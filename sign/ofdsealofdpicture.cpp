@@ -3,8 +3,8 @@
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfileparam.h"
-#include "ofd/render/qtimagehelper.h"
 #include "ofd/render/ofdtoimage.h"
+#include "ofd/render/qtimagehelper.h"
 
 #include <QDebug>
 

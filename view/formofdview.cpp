@@ -19,6 +19,7 @@
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/pagelayerinfo.h"
 #include "ofd/render/pagelayerselectinfo.h"
+#include "organiser/pagesmergeviewbase.h"
 #include "view/formleftbarpanel.h"
 #include "view/formofdattachment.h"
 #include "view/formofdcustomtag.h"
@@ -34,7 +35,6 @@
 #include "view/ofdviewmain.h"
 #include "view/ofdviewpage.h"
 #include "view/ofdviewsign.h"
-#include "organiser/pagesmergeviewbase.h"
 #include "view/viewhost.h"
 #include "view/viewmessage.h"
 

@@ -1,9 +1,9 @@
 #ifndef FORMOFDVIEW_H
 #define FORMOFDVIEW_H
 
+#include "organiser/pagemergeparam.h"
 #include "view/maintoolbaraction.h"
 #include "view/ofdviewstatus.h"
-#include "organiser/pagemergeparam.h"
 #include "view/wndbuttongroup.h"
 
 #include <QByteArray>

@@ -12,14 +12,14 @@
 #include "ofd/model/ofdxmlcustomtag.h"
 #include "ofd/model/ofdxmlpermissions.h"
 #include "ofd/render/ofdpagescene.h"
-#include "view/formofdprint.h"
-#include "view/formsealselect.h"
+#include "organiser/pagesmergeviewbase.h"
 #include "sign/oessealinfo.h"
+#include "view/formofdprint.h"
 #include "view/formpagemanage.h"
+#include "view/formsealselect.h"
 #include "view/msginfo.h"
 #include "view/ofdpageid.h"
 #include "view/ofdviewbase.h"
-#include "organiser/pagesmergeviewbase.h"
 #include "view/viewhost.h"
 
 #include <QFileDialog>

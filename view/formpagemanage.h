@@ -3,13 +3,13 @@
 
 #include "ofd/model/ofdactioncallback.h"
 #include "ofd/writer/ofdmergemanage.h"
+#include "organiser/pagemergeparam.h"
 #include "view/discretepagemanage.h"
 #include "view/formofdpageinfo.h"
 #include "view/msginfo.h"
 #include "view/ofdviewstatus.h"
 #include "view/pagearrangement.h"
 #include "view/pagecontainercallback.h"
-#include "organiser/pagemergeparam.h"
 
 #include <QHash>
 #include <QList>

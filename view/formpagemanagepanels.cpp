@@ -3,16 +3,16 @@
 
 #include "view/formpagemanage.h"
 
-#include "ofd/render/ofdannotdata.h"
 #include "annot/ofdannotopers.h"
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdxmlcustomtag.h"
+#include "ofd/render/ofdannotdata.h"
 #include "ofd/render/pagelayerinfo.h"
 #include "ofd/render/pagelayerselectinfo.h"
+#include "sign/oessealinfo.h"
 #include "sign/ofdgraphicsnewseal.h"
 #include "sign/ofdsignbase.h"
-#include "sign/oessealinfo.h"
 #include "sign/signofdfilemanage.h"
 #include "view/formofdpage.h"
 #include "view/ofdpageid.h"

@@ -1,8 +1,8 @@
 #ifndef OFDVIEWPAGE_H
 #define OFDVIEWPAGE_H
 
-#include "view/ofdviewbase.h"
 #include "organiser/pagemergeparam.h"
+#include "view/ofdviewbase.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,22 +1,22 @@
 #include "ofd/model/ofdfilemanage.h"
 
 #include "ofd/model/ofdfilereader.h"
-#include "ofd/model/ofdparam.h"
-#include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/ofdpageinfo.h"
+#include "ofd/model/ofdparam.h"
+#include "ofd/model/ofdsignaturelist.h"
 #include "ofd/model/ofdstampannotdetail.h"
+#include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/ofdxmlannotations.h"
 #include "ofd/model/ofdxmlattachments.h"
 #include "ofd/model/ofdxmlcustomtag.h"
 #include "ofd/model/ofdxmldocument.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpagemanage.h"
-#include "ofd/model/ofdxmltemplatemanage.h"
 #include "ofd/model/ofdxmlresmanage.h"
 #include "ofd/model/ofdxmlroot.h"
+#include "ofd/model/ofdxmltemplatemanage.h"
 #include "ofd/render/embeddedfontmanage.h"
 #include "ofd/render/ofdembedfilemanage.h"
-#include "ofd/model/ofdsignaturelist.h"
 
 namespace {
 // Every document object made in the process, temporary ones included.

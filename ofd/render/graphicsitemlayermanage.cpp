@@ -1,7 +1,5 @@
 #include "ofd/render/graphicsitemlayermanage.h"
 
-#include "ofd/render/ofdannotdata.h"
-#include "ofd/render/ofdgraphicsannot.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdpageitem.h"
@@ -9,6 +7,8 @@
 #include "ofd/model/ofdxmlannotation.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
+#include "ofd/render/ofdannotdata.h"
+#include "ofd/render/ofdgraphicsannot.h"
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdgraphicsitemparent.h"
 #include "ofd/render/ofdpagescene.h"

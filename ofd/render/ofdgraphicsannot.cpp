@@ -1,9 +1,9 @@
 #include "ofd/render/ofdgraphicsannot.h"
 
-#include "ofd/render/ofdannotdata.h"
-#include "ofd/render/ofdsceneannotopers.h"
 #include "common/qthelper.h"
+#include "ofd/render/ofdannotdata.h"
 #include "ofd/render/ofdpagescene.h"
+#include "ofd/render/ofdsceneannotopers.h"
 
 OfdGraphicsAnnot::OfdGraphicsAnnot()
     : creator(QStringLiteral("Administrator")),

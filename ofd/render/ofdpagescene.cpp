@@ -1,7 +1,5 @@
 #include "ofd/render/ofdpagescene.h"
 
-#include "ofd/render/ofdannotdata.h"
-#include "ofd/render/ofdgraphicsannot.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdparam.h"
@@ -12,11 +10,13 @@
 #include "ofd/model/ofdxmltemplatemanage.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/graphicsitemlayermanage.h"
+#include "ofd/render/ofdannotdata.h"
+#include "ofd/render/ofdgraphicsannot.h"
 #include "ofd/render/ofdgraphicscover.h"
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdgraphicstext.h"
-#include "ofd/render/pagelayerselectinfo.h"
 #include "ofd/render/ofdpagesceneviewstate.h"
+#include "ofd/render/pagelayerselectinfo.h"
 
 #include <QBrush>
 #include <QBuffer>

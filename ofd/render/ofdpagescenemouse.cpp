@@ -2,16 +2,16 @@
 
 #include "ofd/render/ofdpagescene.h"
 
-#include "ofd/render/ofdsceneannotopers.h"
-#include "ofd/render/ofdgraphicsannot.h"
 #include "common/qthelper.h"
 #include "ofd/model/ofdaction.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdparam.h"
 #include "ofd/render/graphicsitemlayermanage.h"
+#include "ofd/render/ofdgraphicsannot.h"
 #include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdpagescenecallback.h"
 #include "ofd/render/ofdpagesceneviewstate.h"
+#include "ofd/render/ofdsceneannotopers.h"
 
 #include <QAction>
 #include <QClipboard>

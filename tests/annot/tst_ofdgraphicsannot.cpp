@@ -3,8 +3,8 @@
 
 #include "ofd/render/ofdannotdata.h"
 #include "annot/ofdannotopers.h"
-#include "ofd/render/ofdgraphicsannot.h"
 #include "ofd/render/graphicsitemlayermanage.h"
+#include "ofd/render/ofdgraphicsannot.h"
 #include "ofd/render/ofdpagescene.h"
 #include "support/testannot.h"
 #include "view/ofdviewstatus.h"

@@ -1,8 +1,8 @@
 #ifndef TESTANNOT_H
 #define TESTANNOT_H
 
-#include "ofd/render/ofdgraphicsannot.h"
 #include "ofd/model/xmlnode.h"
+#include "ofd/render/ofdgraphicsannot.h"
 
 #include <QPainter>
 

@@ -90,11 +90,19 @@ int CheckScript(const QString& file, QString* output = nullptr)
 QString Verify(const QByteArray& package, QList<QSharedPointer<OfdSignatureCheckInfo> >* results = nullptr)
 {
     const QSharedPointer<OfdFileManage> document = OfdFixture::OpenPackage(package);
-    QString message;
-    document->IsCheckSign(message);
-    if (results != nullptr && document->GetSignatureManage())
-        *results = document->GetSignatureManage()->GetCheckResults();
-    return message;
+    const EN_SignCheckResult result = document->IsCheckSign();
+    const QSharedPointer<OfdXmlSignatureManage> list = OfdXmlSignatureManage::Of(document);
+    if (results != nullptr && list)
+        *results = list->GetCheckResults();
+    // The words the verify command shows for each outcome.
+    switch (result) {
+    case SignCheckResult_Passed:
+        return QStringLiteral("验证成功！");
+    case SignCheckResult_Failed:
+        return QStringLiteral("验证失败！");
+    default:
+        return QStringLiteral("文件中没有签章信息！");
+    }
 }
 
 QString WriteTemp(const QString& folder, const QString& name, const QByteArray& bytes)

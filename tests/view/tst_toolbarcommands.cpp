@@ -7,6 +7,7 @@
 #include "common/fontmapping.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/ofdtextsearchmanage.h"
+#include "organiser/pagesmergeviewbase.h"
 #include "support/modalanswers.h"
 #include "support/recordinghost.h"
 #include "support/testpaths.h"
@@ -15,7 +16,6 @@
 #include "view/formofdview.h"
 #include "view/formpagemanage.h"
 #include "view/ofdviewbase.h"
-#include "organiser/pagesmergeviewbase.h"
 
 #include <QImageReader>
 #include <QImageWriter>

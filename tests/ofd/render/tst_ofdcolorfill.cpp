@@ -3,8 +3,8 @@
 // tilings) and gradients.
 
 #include "ofd/model/ofdfilemanage.h"
-#include "ofd/model/ofdpageitem.h"
 #include "ofd/model/ofdcolorpattern.h"
+#include "ofd/model/ofdpageitem.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/render/ofdgraphicsitem.h"

@@ -3,11 +3,11 @@
 // parse has no pages.
 
 #include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdpageitem.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/model/ofdxmltemplatemanage.h"
-#include "ofd/model/ofdconvert.h"
 #include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
@@ -15,8 +15,8 @@
 #include "ofd/render/ofdtextsearchmanage.h"
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
-#include "support/textpagefixture.h"
 #include "support/testpaths.h"
+#include "support/textpagefixture.h"
 #include "support/zipbuilder.h"
 
 #include <QApplication>
