@@ -5,7 +5,6 @@
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/qtimagehelper.h"
 #include "sign/oessealinfo.h"
-#include "sign/ofdpagesealpreviews.h"
 
 #include <QAction>
 #include <QGraphicsSceneMouseEvent>
@@ -377,7 +376,7 @@ void OfdGraphicsNewSeal::SendDeleteEvent(int type)
     // Deleting itself stays on its page; a group or every preview concerns
     // every page of the document, which the page widget reaches.
     if (type == NewSealEventInfo::Event_DeleteSeal) {
-        OfdPageSealPreviews::DeleteSealItem(pageScene, this);
+        pageScene->RemovePlacedItem(this);
         return;
     }
     QSharedPointer<NewSealEventInfo> event(new NewSealEventInfo);
