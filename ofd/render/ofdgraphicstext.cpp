@@ -120,6 +120,8 @@ bool BoundaryRight(const OfdPageItem& item, double& right)
 const double MinNarrowing = 0.25;
 // A glyph's advance or ink within this factor of the file's advance fits.
 const double AdvanceSlip = 1.02;
+// Narrowing scales are multiples of 1 / NarrowingSteps.
+const int NarrowingSteps = 32;
 
 // A glyph's advance and the left and right edges of its ink from its
 // origin, in the font's pixels.
@@ -158,9 +160,13 @@ OfdGraphicsText::Fit OfdGraphicsText::GlyphFit(double fileAdvance, double glyphA
     if (!(fileAdvance > 0) || glyphAdvance <= room || inkRight <= room)
         return fit;
     const double overhang = qMax(0.0, -inkLeft);
-    const double scale = fileAdvance / (qMax(glyphAdvance, inkRight) + overhang);
-    if (scale < MinNarrowing)
+    const double exact = fileAdvance / (qMax(glyphAdvance, inkRight) + overhang);
+    if (exact < MinNarrowing)
         return fit;
+    // Rounded down to a few steps: Qt keeps rasterised glyphs per transform,
+    // and a scale of its own for every letter would rasterise every letter
+    // anew, at every zoom.
+    const double scale = std::floor(exact * NarrowingSteps) / NarrowingSteps;
     fit.scale = float(scale);
     fit.shift = float(overhang * scale);
     return fit;
