@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -17,12 +18,15 @@
 namespace {
 const double mmPerPoint = 25.4 / 72.0;
 
+// Pages are opaque, and text pages and most scans are grey: one or three
+// channels encode faster and smaller than four, and lose nothing.
 QByteArray EncodePng(const QImage& image)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QImage::Format format = image.allGray() ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
+    image.convertToFormat(format).save(&buffer, "PNG");
     return bytes;
 }
 
@@ -126,6 +130,9 @@ QByteArray Pdf2ofd::ConvertDocument(const QPdfium& pdf, int dpi)
     QList<QFuture<QByteArray>> encoded;
     QList<QSharedPointer<OfdCreatorImageParam>> images;
     bool warned = false;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 renderNs = 0;
     for (int i = 0; i < count; ++i) {
         const QPdfiumPage page = pdf.page(i);
         QSharedPointer<OfdCreatorPageParam> pageParam(new OfdCreatorPageParam);
@@ -134,7 +141,9 @@ QByteArray Pdf2ofd::ConvertDocument(const QPdfium& pdf, int dpi)
         pageParam->height = size.height();
         param->pages.append(pageParam);
 
+        const qint64 renderStart = clock.nsecsElapsed();
         const QImage image = page.image(scale);
+        renderNs += clock.nsecsElapsed() - renderStart;
         if (image.isNull()) {
             if (!warned)
                 qCWarning(lcPdf) << "PDF page did not render; its OFD page has no image:" << i + 1;
@@ -154,7 +163,11 @@ QByteArray Pdf2ofd::ConvertDocument(const QPdfium& pdf, int dpi)
     }
     for (int j = 0; j < encoded.size(); ++j)
         images.at(j)->data = encoded.at(j).result();
+    const qint64 imagesNs = clock.nsecsElapsed();
 
     OfdCreatorFromImage creator;
-    return creator.CreateOfd(param);
+    const QByteArray package = creator.CreateOfd(param);
+    qCDebug(lcPdf) << "PDF to OFD:" << count << "pages, render ms" << renderNs / 1000000 << "images ms"
+                   << imagesNs / 1000000 << "package ms" << (clock.nsecsElapsed() - imagesNs) / 1000000;
+    return package;
 }
