@@ -1,8 +1,9 @@
 // tavro-make-hostile DIR
 // Writes the packages of HostileFixture at full size into DIR, one per
 // cause, for tavro-bench-render; the JPEG background page also at 96 dpi of
-// a scanned A4 form.
+// a scanned A4 form. DIR is made when it is missing.
 
+#include "bench/toolargs.h"
 #include "support/hostilefixture.h"
 #include "support/zipbuilder.h"
 
@@ -12,20 +13,18 @@
 
 int main(int argc, char** argv)
 {
+    ToolArgs args("usage: tavro-make-hostile DIR\n"
+                  "Writes the hostile packages for the render benchmark into DIR.\n");
+    const int parsed = args.Parse(argc, argv, 1, 1);
+    if (parsed >= 0)
+        return parsed;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
-    const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        err << "usage: tavro-make-hostile DIR\n";
-        return 2;
-    }
-    const QDir dir(args[1]);
-    if (!QDir().mkpath(dir.path())) {
-        err << "cannot create " << dir.path() << '\n';
-        return 2;
-    }
+    const QDir dir(args.Operands().first());
+    if (!MakeOutputFolder(dir.path()))
+        return 1;
     const QList<QPair<QString, HostileFixture::Entries> > packages = {
         {QStringLiteral("1-stacked-texts-150000"), HostileFixture::StackedTexts(150000)},
         {QStringLiteral("1-stacked-paths-20000"), HostileFixture::StackedPaths(20000)},
