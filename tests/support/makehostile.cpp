@@ -3,7 +3,6 @@
 // cause, for tavro-bench-render; the JPEG background page also at 96 dpi of
 // a scanned A4 form. DIR is made when it is missing.
 
-#include "bench/toolargs.h"
 #include "support/hostilefixture.h"
 #include "support/zipbuilder.h"
 
@@ -11,20 +10,31 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char** argv)
 {
-    ToolArgs args("usage: tavro-make-hostile DIR\n"
-                  "Writes the hostile packages for the render benchmark into DIR.\n");
-    const int parsed = args.Parse(argc, argv, 1, 1);
-    if (parsed >= 0)
-        return parsed;
+    // The tools' convention, read before the application object exists.
+    const char* usage = "usage: tavro-make-hostile DIR\n"
+                        "Writes the hostile packages for the render benchmark into DIR.\n";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fputs(usage, stderr);
+        return 2;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
-    const QDir dir(args.Operands().first());
-    if (!MakeOutputFolder(dir.path()))
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    if (!QDir().mkpath(dir.path())) {
+        err << "cannot create the folder " << dir.path() << '\n';
         return 1;
+    }
     const QList<QPair<QString, HostileFixture::Entries> > packages = {
         {QStringLiteral("1-stacked-texts-150000"), HostileFixture::StackedTexts(150000)},
         {QStringLiteral("1-stacked-paths-20000"), HostileFixture::StackedPaths(20000)},
