@@ -3,6 +3,7 @@
 // the document's permissions applied, and full-screen reading.
 
 #include "view/formofdview.h"
+#include "view/formsealselect.h"
 #include "ui_formofdview.h"
 
 #include "annot/ofdannotopers.h"
@@ -102,6 +103,11 @@ FormOfdView::~FormOfdView()
     // The views below hold plain pointers to this tab and its annotation
     // set, which go before the Qt children would: take the views down first.
     viewStatus->disconnect(this);
+    // The seal dialog has no parent; it may still be running its own loop.
+    if (!sealSelect.isNull()) {
+        sealSelect->SetFormOfdView(nullptr);
+        sealSelect->deleteLater();
+    }
     delete pagesMerge;
     delete pageManage;
     delete ui;

@@ -27,6 +27,10 @@ file(MAKE_DIRECTORY "${WORK_DIR}/home")
 string(REPEAT "this is no OFD package\n" 100 garbage_text)
 set(garbage "${WORK_DIR}/garbage.ofd")
 file(WRITE "${garbage}" "${garbage_text}")
+# What a tool that reads standard input gets (a PIN): no run waits for a
+# terminal.
+set(stdin "${WORK_DIR}/stdin.txt")
+file(WRITE "${stdin}" "123456\n")
 # Below a plain file: it can neither be read nor be made.
 set(missing "${WORK_DIR}/garbage.ofd/missing.ofd")
 
@@ -40,7 +44,7 @@ set(offscreen ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY QT
 # run_case(<program> <case> <command...>): runs the command; sets rc, out, err.
 macro(run_case program case)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
-    TIMEOUT ${limit} WORKING_DIRECTORY "${WORK_DIR}")
+    INPUT_FILE "${stdin}" TIMEOUT ${limit} WORKING_DIRECTORY "${WORK_DIR}")
   set(where "${program} (${case})")
 endmacro()
 
