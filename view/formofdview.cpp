@@ -507,7 +507,7 @@ QWidget* FormOfdView::CreateFormOfdOutline()
     outlinePanel = new FormOfdOutline(this);
     ConnectClose(outlinePanel);
     connect(outlinePanel, &FormOfdOutline::signalOutlineAction, this,
-            [this](FormOfdOutline* panel, OutlineItem* item, QSharedPointer<OfdOuline_Action> action) {
+            [this](FormOfdOutline* panel, OfdOutlineItem* item, QSharedPointer<OfdOuline_Action> action) {
                 EventOutlineAction(panel, item != nullptr ? item->GetOutlineData() : QSharedPointer<OfdOutlineElem>(),
                                    action);
             });
