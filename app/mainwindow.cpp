@@ -82,6 +82,9 @@ MainWindow::~MainWindow()
         ui->tabWidget->removeTab(0);
         delete page;
     }
+    // Quit during an upload: its copy of the document goes with the window.
+    if (IsUrlMode())
+        RemoveUploadCopy();
     if (mainWnd == this)
         mainWnd = nullptr;
     delete ui;

@@ -208,6 +208,10 @@ private:
     bool SaveAndUploadCurrent();
     void EndProcess(int exitCode);
     void CloseForExit();
+    // Where a save of a document with an upload address is written before
+    // it is sent: a file of the data folder, removed once sent or failed.
+    static QString UploadCopyPath();
+    void RemoveUploadCopy();
     // OCR results: written under the data folder's "temp" folder and opened.
     bool OpenOcrPackage(const QString& baseName, const QByteArray& bytes);
 
