@@ -6,11 +6,16 @@
 #include "common/applog.h"
 #include "common/appparam.h"
 #include "common/fontmapping.h"
+#include "common/logcategories.h"
 #include "ofd/model/ofdconvert.h"
 #include "organiser/formpagesmerge.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTextCodec>
+#include <QTranslator>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -55,6 +60,10 @@ int AnswerOptions(int argc, char** argv)
 
 void AppPrepareProcess()
 {
+    // A write past the file size limit (ulimit -f) would end the process by
+    // this signal, and every other tab's unsaved work with it; ignored, the
+    // write fails and the save says why.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The font table must be in place before the first text is measured.
     FontMapping::Install();
     // Nothing here draws with OpenGL; loading the GL driver for the first
@@ -63,9 +72,22 @@ void AppPrepareProcess()
         qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 
+bool AppInstallQtTranslations()
+{
+    QTranslator* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qt_zh_CN"), QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
 void AppInitServices()
 {
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf-8"));
+    // The program speaks Chinese whatever the system's language is.
+    if (!AppInstallQtTranslations())
+        qCWarning(lcApp) << "Qt's Chinese translations are not installed (qttranslations5-l10n)";
     AppParam::Init();
     OfdConvert::Init();
 }

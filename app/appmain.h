@@ -20,4 +20,8 @@ QString AppUsage();
 void AppPrepareProcess();
 void AppInitServices();
 
+// Qt's own texts (file dialogs, standard buttons) in Chinese, as the rest of
+// the program; false when the translations are not installed.
+bool AppInstallQtTranslations();
+
 #endif // APPMAIN_H

@@ -3,6 +3,7 @@
 #include "app/dialogclosetip.h"
 #include "app/mainwindow.h"
 #include "common/qthelper.h"
+#include "pdf/pdfreadwidget.h"
 #include "ui_mainwindow.h"
 #include "view/formofdview.h"
 #include "view/formtextview.h"
@@ -42,6 +43,8 @@ void MainWindow::TryCloseWidget(int index, bool& cancelled)
         OnOfdFileClose(view, index, cancelled);
     else if (FormTextView* text = qobject_cast<FormTextView*>(widget))
         OnOfdTextClose(text, index, cancelled);
+    else if (PdfReadWidget* pdf = qobject_cast<PdfReadWidget*>(widget))
+        OnPdfFileClose(pdf, index, cancelled);
 }
 
 void MainWindow::OnOfdFileClose(FormOfdView* view, int index, bool& cancelled)

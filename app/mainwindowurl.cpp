@@ -6,9 +6,11 @@
 #include "app/urldocumenttransfer.h"
 #include "app/urltransferdialogs.h"
 #include "common/qthelper.h"
+#include "common/logcategories.h"
 #include "view/formofdview.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QTimer>
 
 namespace {
@@ -46,7 +48,24 @@ bool MainWindow::IsUrlMode() const
 
 int MainWindow::ExitCode(int normalCode) const
 {
-    return urlExitCode >= 0 ? urlExitCode : normalCode;
+    if (urlExitCode >= 0)
+        return urlExitCode;
+    // Whoever launched the window for the upload learns that the server
+    // does not have the document.
+    if (normalCode == 0 && urlTransfer != nullptr && urlTransfer->LastUploadFailed())
+        return UrlDocumentTransfer::ExitUploadFailed;
+    return normalCode;
+}
+
+QString MainWindow::UploadCopyPath()
+{
+    return QtHelper::GetStanderPath() + QStringLiteral("savetmp.ofd");
+}
+
+void MainWindow::RemoveUploadCopy()
+{
+    if (QFile::exists(UploadCopyPath()) && !QFile::remove(UploadCopyPath()))
+        qCWarning(lcApp) << "The upload's temporary copy could not be removed";
 }
 
 bool MainWindow::OpenUrlArgument(const QStringList& arguments)
@@ -71,15 +90,21 @@ bool MainWindow::SaveAndUploadCurrent()
 
     QPointer<FormOfdView> guard(view);
     const bool wasModified = view->IsFileModify();
-    const QString path = QtHelper::GetStanderPath() + QStringLiteral("savetmp.ofd");
-    if (!view->SaveAndUploadFile(path)) {
-        if (!guard.isNull())
+    const QString path = UploadCopyPath();
+    bool declined = false;
+    if (!view->SaveAndUploadFile(path, &declined)) {
+        // Turned down at the signed-document question: nothing failed.
+        if (!guard.isNull() && !declined)
             urlUi->ShowMessage(QStringLiteral("错误"), QStringLiteral("保存到文件失败!"));
+        RemoveUploadCopy();
         return true;
     }
     // The document is saved only once the server has it: until then it
     // stays as modified as it was.
-    if (!urlTransfer->Upload(path) && !guard.isNull() && wasModified)
+    const bool uploaded = urlTransfer->Upload(path);
+    // The copy was for the server alone; it does not stay behind.
+    RemoveUploadCopy();
+    if (!uploaded && !guard.isNull() && wasModified)
         guard->GetOfdViewStatus()->SetFileModify(true);
     return true;
 }

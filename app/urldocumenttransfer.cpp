@@ -73,9 +73,8 @@ bool UrlDocumentTransfer::OpenArgument(const QStringList& args)
     }
     if (parsed.kind == UrlDocumentArgs::Kind::Download)
         return Download(downloadUrl) == DownloadResult::Opened;
-    if (openDocument)
-        openDocument(parsed.localPath, QByteArray());
-    return true;
+    // A path that does not open ends a first launch like any missing file.
+    return openDocument && openDocument(parsed.localPath, QByteArray());
 }
 
 UrlDocumentTransfer::DownloadResult UrlDocumentTransfer::Download(const QString& url)
@@ -141,6 +140,18 @@ bool UrlDocumentTransfer::Upload(const QString& filePath)
 
 bool UrlDocumentTransfer::Upload(const QString& filePath, const QString& url)
 {
+    // Declining the destination sends nothing: the last attempt's outcome
+    // stands.
+    bool attempted = false;
+    const bool uploaded = UploadOnce(filePath, url, attempted);
+    if (attempted)
+        lastUploadFailed = !uploaded;
+    return uploaded;
+}
+
+bool UrlDocumentTransfer::UploadOnce(const QString& filePath, const QString& url, bool& attempted)
+{
+    attempted = true;
     const QUrl target(url, QUrl::TolerantMode);
     const QString warning = QStringLiteral("警告");
     const QString failed = QStringLiteral("上传失败：");
@@ -154,8 +165,10 @@ bool UrlDocumentTransfer::Upload(const QString& filePath, const QString& url)
     if (agreedUploadUrl != url) {
         const QString destination = target.toDisplayString(
             QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
-        if (!ui->ConfirmUpload(destination))
+        if (!ui->ConfirmUpload(destination)) {
+            attempted = false;
             return false;
+        }
         agreedUploadUrl = url;
     }
 

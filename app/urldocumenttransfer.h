@@ -24,6 +24,9 @@ public:
     static constexpr int ExitUploaded = 0;
     static constexpr int ExitDownloadFailed = 3;
     static constexpr int ExitOpenFailed = 4;
+    // The window was closed after the last upload failed, was refused, timed
+    // out or was cancelled: the server does not have the document.
+    static constexpr int ExitUploadFailed = 5;
 
     enum class DownloadResult { Opened, InvalidUrl, NoTls, Cancelled, Failed, OpenFailed };
 
@@ -45,7 +48,7 @@ public:
 
     // The second process argument: a local path is opened, a "tavro://"
     // argument sets URL mode and the URLs anew and downloads its document.
-    // False for an empty argument and for a download that opened nothing.
+    // False for an empty argument and when nothing opened.
     bool OpenArgument(const QStringList& args);
 
     // Downloads the document into memory and opens it. A failed download
@@ -61,6 +64,9 @@ public:
     bool Upload(const QString& filePath, const QString& url);
 
     bool IsUrlMode() const { return urlMode; }
+    // The last upload attempt did not reach the server, or the server
+    // refused it; a later successful upload clears it.
+    bool LastUploadFailed() const { return lastUploadFailed; }
     QString DownloadUrl() const { return downloadUrl; }
     QString SaveUrl() const { return saveUrl; }
 
@@ -69,6 +75,8 @@ private:
     // Runs until done is set or the user cancels, which aborts the transfer.
     // Gone: this object was destroyed meanwhile; touch nothing of it.
     WaitEnd Wait(HTTPManger& http, const bool& done);
+    // attempted: false only when the user declined the destination.
+    bool UploadOnce(const QString& filePath, const QString& url, bool& attempted);
     void End(int exitCode);
 
     UrlTransferUi* ui;
@@ -76,6 +84,7 @@ private:
     EndProcess endProcess;
     int transferTimeoutMs;
     bool urlMode = false;
+    bool lastUploadFailed = false;
     QString downloadUrl;
     QString saveUrl;
     // The upload address the user agreed to for the current document.

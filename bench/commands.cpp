@@ -12,12 +12,14 @@
 // A package that does not open shows pages -1; a failed PDF shows pdf KB -1.
 // --make-pages N first writes an N-page document (40 lines of text, a ruled
 // table, a picture and a template per page) and times it too. --shots DIR
-// saves the verification box as DIR/<file base>-verify.png. Exit 0 when it
-// ran; 2 for a usage error.
+// saves the verification box as DIR/<file base>-verify.png (DIR made when
+// missing). Exit 0 when every file opened and converted; 1 when one did not
+// (named on stderr); 2 for a usage error.
 
 #include "bench/benchapp.h"
 #include "bench/benchfigures.h"
 #include "bench/median.h"
+#include "bench/toolargs.h"
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
@@ -56,7 +58,8 @@ void SaveBox(const QString& text, const QString& path)
         QTextStream(stderr) << "cannot write " << path << '\n';
 }
 
-void RunFile(QTextStream& out, const QString& file, const QString& shotDir, Totals& totals)
+// False when the file did not open or its conversion failed.
+bool RunFile(QTextStream& out, const QString& file, const QString& shotDir, Totals& totals)
 {
     ++totals.files;
     QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
@@ -65,9 +68,10 @@ void RunFile(QTextStream& out, const QString& file, const QString& shotDir, Tota
     if (reader->Open(file))
         document = OfdFileManage::OpenDocument(reader, 0, &parsed);
     if (!parsed || document->GetPageCount() <= 0) {
+        QTextStream(stderr) << file << ": does not open or has no pages\n";
         out << file << "\t-1\t-\t-\t-\t-\t-\t-\t" << PeakRssKb() << '\n';
         out.flush();
-        return;
+        return false;
     }
     ReadingView tab({ReadingView::AllPages(document)}, ViewSize);
 
@@ -109,54 +113,47 @@ void RunFile(QTextStream& out, const QString& file, const QString& shotDir, Tota
     out.flush();
     if (!shotDir.isEmpty())
         SaveBox(verifyBox, QDir(shotDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral("-verify.png")));
+    return written;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    BenchApplication app(argc, argv);
-
-    QTextStream out(stdout);
-    const QStringList args = app.arguments();
-    QStringList files;
     QString shotDir;
     int makePages = 0;
-    bool usage = false;
-    for (int i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--shots") && i + 1 < args.size()) {
-            shotDir = args.at(++i);
-        } else if (args.at(i) == QLatin1String("--make-pages") && i + 1 < args.size()) {
-            makePages = args.at(++i).toInt();
-            usage = usage || makePages < 1;
-        } else if (args.at(i).startsWith(QLatin1String("--"))) {
-            usage = true;
-        } else {
-            files.append(args.at(i));
-        }
-    }
-    if (usage || (files.isEmpty() && makePages == 0)) {
-        QTextStream(stderr) << "usage: tavro-bench-commands [--shots DIR] [--make-pages N] FILE.ofd...\n";
-        return 2;
-    }
+    ToolArgs args("usage: tavro-bench-commands [--shots DIR] [--make-pages N] FILE.ofd...\n"
+                  "Times text extraction, verification and conversion to PDF in the reading view.\n"
+                  "  --shots DIR       save each file's verification box as a picture\n"
+                  "  --make-pages N    first write an N-page document and time it too\n");
+    args.Text("--shots", &shotDir);
+    args.Count("--make-pages", 1, 100000, &makePages);
+    const int parsed = args.Parse(argc, argv, 0, -1);
+    if (parsed >= 0)
+        return parsed;
+    QStringList files = args.Operands();
+    if (files.isEmpty() && makePages == 0)
+        return args.UsageError(QStringLiteral("no file given"));
+
+    BenchApplication app(argc, argv);
+    QTextStream out(stdout);
     QTemporaryDir made;
     if (makePages > 0) {
         const QString path = made.filePath(QStringLiteral("long-%1.ofd").arg(makePages));
         if (!QtHelper::FileWriteAllByte(path, LargeDocument::Make(makePages))) {
             QTextStream(stderr) << "cannot write " << path << '\n';
-            return 2;
+            return 1;
         }
         files.prepend(path);
     }
-    if (!shotDir.isEmpty() && !QDir().mkpath(shotDir)) {
-        QTextStream(stderr) << "cannot create " << shotDir << '\n';
-        return 2;
-    }
+    if (!MakeOutputFolder(shotDir))
+        return 1;
     Totals totals;
+    bool allOk = true;
     for (const QString& file : qAsConst(files))
-        RunFile(out, file, shotDir, totals);
+        allOk = RunFile(out, file, shotDir, totals) && allOk;
     out << "files " << totals.files << ", median extract ms " << Ms(Median(totals.extractMs))
         << ", median verify ms " << Ms(Median(totals.verifyMs)) << ", median pdf ms " << Ms(Median(totals.pdfMs))
         << ", peak RSS KB " << PeakRssKb() << '\n';
-    return 0;
+    return allOk ? 0 : 1;
 }

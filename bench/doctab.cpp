@@ -17,9 +17,14 @@
 // panel in turn, times its first show ("panel <name>", one run) and writes
 // DIR/panel-<file>-<name>.png; then, as a user would, clicks the last
 // thumbnail, the first custom tag and unchecks the body layer of all pages
-// (DIR/panel-<file>-thumbclick.png, -tagclick.png, -bodyoff.png).
+// (DIR/panel-<file>-thumbclick.png, -tagclick.png, -bodyoff.png). Missing
+// folders are made. A message the tab would show goes to stderr instead.
+// Exit 0 when it ran; 1 when a file did not open or a picture was not
+// written; 2 for a usage error.
 
+#include "bench/benchfigures.h"
 #include "bench/median.h"
+#include "bench/toolargs.h"
 #include "common/appparam.h"
 #include "common/fontmapping.h"
 #include "common/qthelper.h"
@@ -31,6 +36,7 @@
 #include "view/formofdthumbnail.h"
 #include "view/formofdview.h"
 #include "view/ofdthumbnailpage.h"
+#include "view/viewmessage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -212,38 +218,44 @@ bool panelShots(const QString& path, const QString& dir)
 
 int main(int argc, char** argv)
 {
-    FontMapping::Install();
-    QApplication app(argc, argv);
-    AppParam::Init();
-    FormPagesMerge::Install();
-    QStringList args = app.arguments();
-    args.removeFirst();
     int runs = 10;
     QString shotDir;
     QString panelDir;
-    QStringList files;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--runs") && i + 1 < args.size())
-            runs = std::max(1, args.at(++i).toInt());
-        else if (args.at(i) == QLatin1String("--shot") && i + 1 < args.size())
-            shotDir = args.at(++i);
-        else if (args.at(i) == QLatin1String("--panels") && i + 1 < args.size())
-            panelDir = args.at(++i);
-        else
-            files << args.at(i);
-    }
-    if (files.isEmpty()) {
-        QTextStream(stderr) << "usage: tavro-bench-doctab [--runs N] [--shot DIR] [--panels DIR] FILE...\n";
-        return 2;
-    }
+    ToolArgs args("usage: tavro-bench-doctab [--runs N] [--shot DIR] [--panels DIR] FILE...\n"
+                  "Times opening each file in a document tab and its toolbar-tab changes.\n"
+                  "  --runs N      runs per file (default 10)\n"
+                  "  --shot DIR    grab the tab, its left bar, organiser and toolbar pages\n"
+                  "  --panels DIR  open every left-bar panel of each file and grab it\n");
+    args.Count("--runs", 1, 1000000, &runs);
+    args.Text("--shot", &shotDir);
+    args.Text("--panels", &panelDir);
+    const int parsed = args.Parse(argc, argv, 1, -1);
+    if (parsed >= 0)
+        return parsed;
+    const QStringList files = args.Operands();
 
-    for (const QString& file : qAsConst(files)) {
+    FontMapping::Install();
+    QApplication app(argc, argv);
+    qInstallMessageHandler(QuietDebug);
+    AppParam::Init();
+    FormPagesMerge::Install();
+    // Nobody is there to close a box: what the tab would tell goes to stderr.
+    ViewMessage::SetHook([](const QString& title, const QString& text, bool) {
+        QTextStream(stderr) << "message: " << title << ": " << text << '\n';
+        return false;
+    });
+    if (!MakeOutputFolder(shotDir) || !MakeOutputFolder(panelDir))
+        return 1;
+
+    for (const QString& file : files) {
         QList<double> open, first, back, refresh;
         for (int run = 0; run < runs; ++run) {
             std::unique_ptr<FormOfdView> view;
             open << elapsed([&]() { view = openTab(file); });
-            if (!view)
+            if (!view) {
+                QTextStream(stderr) << file << ": does not open\n";
                 return 1;
+            }
             first << elapsed([&]() { chooseTab(*view, QStringLiteral("页面")); });
             back << elapsed([&]() { chooseTab(*view, QStringLiteral("主页")); });
             refresh << elapsed([&]() { view->UpdateFormView(); });
@@ -255,10 +267,12 @@ int main(int argc, char** argv)
     }
     bool ok = true;
     if (!panelDir.isEmpty()) {
-        for (const QString& file : qAsConst(files))
+        for (const QString& file : files)
             ok = panelShots(file, panelDir) && ok;
     }
     if (!shotDir.isEmpty())
         ok = shots(files.first(), shotDir) && ok;
+    if (!ok)
+        QTextStream(stderr) << "some pictures were not written\n";
     return ok ? 0 : 1;
 }

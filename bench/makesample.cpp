@@ -5,6 +5,8 @@
 // each page, every page its own Content.xml), the large package the opening
 // benchmarks read.
 
+#include "bench/toolargs.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
@@ -230,32 +232,25 @@ bool addEntry(QuaZip& zip, const QString& name, const QByteArray& bytes)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
     int pages = 0;
-    QString path;
-    bool usable = true;
-    for (int i = 1; i < args.size() && usable; ++i) {
-        if (args[i] == QLatin1String("--pages")) {
-            pages = i + 1 < args.size() ? args[++i].toInt() : 0;
-            usable = pages >= 1;
-        } else if (path.isEmpty() && !args[i].startsWith(QLatin1String("--"))) {
-            path = args[i];
-        } else {
-            usable = false;
-        }
-    }
-    if (!usable || path.isEmpty()) {
-        QTextStream(stderr) << "usage: tavro-make-sample [--pages N] FILE.ofd\n";
-        return 2;
-    }
+    ToolArgs args("usage: tavro-make-sample [--pages N] FILE.ofd\n"
+                  "Writes the sample document to FILE.ofd (its folder made when missing).\n"
+                  "  --pages N  write a plain text document of N pages instead\n");
+    args.Count("--pages", 1, 1000000, &pages);
+    const int parsed = args.Parse(argc, argv, 1, 1);
+    if (parsed >= 0)
+        return parsed;
+    const QString path = args.Operands().first();
+    QCoreApplication app(argc, argv);
     QByteArray package;
     {
         QBuffer buffer(&package);
         QuaZip zip(&buffer);
         zip.setUtf8Enabled(true);
-        if (!zip.open(QuaZip::mdCreate))
+        if (!zip.open(QuaZip::mdCreate)) {
+            QTextStream(stderr) << "cannot build the package\n";
             return 1;
+        }
         bool ok = addEntry(zip, QStringLiteral("OFD.xml"), ofdXml)
                   && addEntry(zip, QStringLiteral("Doc_0/PublicRes.xml"), publicResXml);
         if (pages > 0) {
@@ -268,11 +263,13 @@ int main(int argc, char* argv[])
                  && addEntry(zip, QStringLiteral("Doc_0/Pages/Page_1/Content.xml"), secondPage().toUtf8());
         }
         zip.close();
-        if (!ok)
+        if (!ok) {
+            QTextStream(stderr) << "cannot build the package\n";
             return 1;
+        }
     }
     QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+    if (!MakeFolderOf(path) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || out.write(package) != package.size()) {
         QTextStream(stderr) << "cannot write " << path << "\n";
         return 1;

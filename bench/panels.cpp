@@ -17,11 +17,14 @@
 // the outline opened, the first custom tag element with data clicked and
 // highlighted in the reading view, the first attachment shown) and the
 // reading view as DIR/<file base>-view.png, and with the page content of
-// all pages switched off as -nobody.png. Exit 0 when it ran; 2 for a usage error.
+// all pages switched off as -nobody.png; DIR is made when it is missing.
+// Exit 0 when every file opened; 1 when one did not (named on stderr); 2
+// for a usage error.
 
 #include "bench/benchapp.h"
 #include "bench/benchfigures.h"
 #include "bench/median.h"
+#include "bench/toolargs.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilemanageinfo.h"
 #include "ofd/model/ofdfilereader.h"
@@ -97,7 +100,8 @@ struct Totals
     QList<double> scrollMs;
 };
 
-void RunFile(QTextStream& out, QTextStream& err, const QString& file, const QString& shots, Totals& totals)
+// False when the file does not open.
+bool RunFile(QTextStream& out, QTextStream& err, const QString& file, const QString& shots, Totals& totals)
 {
     ++totals.files;
     const QString base = QFileInfo(file).completeBaseName();
@@ -107,9 +111,10 @@ void RunFile(QTextStream& out, QTextStream& err, const QString& file, const QStr
     if (reader->Open(file))
         document = OfdFileManage::OpenDocument(reader, 0, &parsed);
     if (!parsed || document->GetPageCount() <= 0) {
+        err << file << ": does not open or has no pages\n";
         out << file << "\t-1\n";
         out.flush();
-        return;
+        return false;
     }
     ReadingView tab({ReadingView::AllPages(document)}, ViewSize);
     WaitFor([&tab]() { return tab.Settled(); });
@@ -270,40 +275,32 @@ void RunFile(QTextStream& out, QTextStream& err, const QString& file, const QStr
         << built << '\t' << Ms(layersMs) << '\t' << Ms(layerApplyMs) << '\t' << Ms(outlineMs) << '\t'
         << Ms(tagsMs) << '\n';
     out.flush();
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    BenchApplication app(argc, argv);
+    QString shots;
+    ToolArgs args("usage: tavro-bench-panels [--shots DIR] FILE.ofd...\n"
+                  "Times the side panels beside a reading view of each file.\n"
+                  "  --shots DIR  save every panel and the reading view as pictures\n");
+    args.Text("--shots", &shots);
+    const int parsed = args.Parse(argc, argv, 1, -1);
+    if (parsed >= 0)
+        return parsed;
 
+    BenchApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QString shots;
-    QStringList files;
-    bool usable = true;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--shots") && i + 1 < args.size())
-            shots = args[++i];
-        else if (args[i].startsWith(QLatin1String("--")))
-            usable = false;
-        else
-            files.append(args[i]);
-    }
-    if (!usable || files.isEmpty()) {
-        err << "usage: tavro-bench-panels [--shots DIR] FILE.ofd...\n";
-        return 2;
-    }
-    if (!shots.isEmpty() && !QDir().mkpath(shots)) {
-        err << "cannot create " << shots << '\n';
-        return 2;
-    }
+    if (!MakeOutputFolder(shots))
+        return 1;
     Totals totals;
-    for (const QString& file : qAsConst(files))
-        RunFile(out, err, file, shots, totals);
+    bool allOpened = true;
+    for (const QString& file : args.Operands())
+        allOpened = RunFile(out, err, file, shots, totals) && allOpened;
     out << "files " << totals.files << ", median thumbnails open ms " << Ms(Median(totals.openMs))
         << ", median thumbnail scroll ms " << Ms(Median(totals.scrollMs)) << '\n';
-    return 0;
+    return allOpened ? 0 : 1;
 }

@@ -9,10 +9,13 @@
 // N runs (default 5), then the PDF's size; --pdf keeps the PDF there. With --shot DIR it also writes
 // DIR/print-dialog.png (the dialog as it opens) and
 // DIR/print-dialog-selected.png (page 3 selected, page numbers on, range
-// chosen, scrolled down), grabbed from the shown dialog.
+// chosen, scrolled down), grabbed from the shown dialog; missing folders are
+// made. Exit 0 when it ran; 1 when the document did not open or a file was
+// not written; 2 for a usage error.
 
 #include "bench/benchfigures.h"
 #include "bench/median.h"
+#include "bench/toolargs.h"
 #include "common/fontmapping.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
@@ -95,32 +98,30 @@ bool shots(const QSharedPointer<OfdFileManageBase>& document, const QString& dir
 
 int main(int argc, char** argv)
 {
-    qInstallMessageHandler(QuietDebug);
-    FontMapping::Install();
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments();
     int runs = 5;
     int pageCount = 50;
     QString shotDir;
-    QString file;
     QString keep;
-    for (int i = 1; i < args.size(); ++i) {
-        double value = 0;
-        if (args[i] == QLatin1String("--runs") && NextNumber(args, i, 1, value)) {
-            runs = int(value);
-        } else if (args[i] == QLatin1String("--pages") && NextNumber(args, i, 1, value)) {
-            pageCount = int(value);
-        } else if (args[i] == QLatin1String("--shot") && i + 1 < args.size()) {
-            shotDir = args[++i];
-        } else if (args[i] == QLatin1String("--pdf") && i + 1 < args.size()) {
-            keep = args[++i];
-        } else if (!args[i].startsWith(QLatin1String("--"))) {
-            file = args[i];
-        } else {
-            QTextStream(stderr) << "usage: tavro-bench-print [--runs N] [--pages N] [--shot DIR] [--pdf OUT.pdf] [FILE.ofd]\n";
-            return 2;
-        }
-    }
+    ToolArgs args("usage: tavro-bench-print [--runs N] [--pages N] [--shot DIR] [--pdf OUT.pdf] [FILE.ofd]\n"
+                  "Times the print dialog and printing into a PDF, on FILE or a text document.\n"
+                  "  --runs N       runs (default 5)\n"
+                  "  --pages N      pages of the text document without FILE (default 50)\n"
+                  "  --shot DIR     grab the dialog as it opens and with a page selected\n"
+                  "  --pdf OUT.pdf  keep the printed PDF there\n");
+    args.Count("--runs", 1, 1000000, &runs);
+    args.Count("--pages", 1, 100000, &pageCount);
+    args.Text("--shot", &shotDir);
+    args.Text("--pdf", &keep);
+    const int parsed = args.Parse(argc, argv, 0, 1);
+    if (parsed >= 0)
+        return parsed;
+    const QString file = args.Operands().value(0);
+
+    qInstallMessageHandler(QuietDebug);
+    FontMapping::Install();
+    QApplication app(argc, argv);
+    if (!MakeOutputFolder(shotDir) || (!keep.isEmpty() && !MakeFolderOf(keep)))
+        return 1;
 
     QByteArray package;
     if (file.isEmpty()) {
@@ -132,7 +133,8 @@ int main(int argc, char** argv)
     }
     const QSharedPointer<OfdFileManageBase> document = open(package, file.isEmpty() ? QStringLiteral("long.ofd") : file);
     if (document.isNull() || document->GetPageCount() == 0) {
-        QTextStream(stderr) << "cannot open the document\n";
+        QTextStream(stderr) << (file.isEmpty() ? QStringLiteral("the text document") : file)
+                            << ": does not open or has no pages\n";
         return 1;
     }
 
@@ -158,8 +160,13 @@ int main(int argc, char** argv)
     report(QStringLiteral("dialog open"), openMs);
     report(QStringLiteral("print to PDF per page"), printMs);
     QTextStream(stdout) << "PDF bytes\t" << QFileInfo(pdf).size() << '\n';
-
-    if (!shotDir.isEmpty())
-        return shots(document, shotDir) ? 0 : 1;
+    if (!QFileInfo(pdf).isFile()) {
+        QTextStream(stderr) << pdf << ": not written\n";
+        return 1;
+    }
+    if (!shotDir.isEmpty() && !shots(document, shotDir)) {
+        QTextStream(stderr) << "the dialog pictures were not written\n";
+        return 1;
+    }
     return 0;
 }

@@ -12,10 +12,13 @@
 // --repeat N renders every page N times and keeps the fastest; --pages N
 // only the first N pages of each file; --out DIR writes DIR/<name>-<page>.png,
 // <name> being the file's path below the folder all inputs share, without its
-// suffix and with "_" for "/" (made unique when two still meet). Exit 0 when
-// it ran; 2 for a usage error.
+// suffix and with "_" for "/" (made unique when two still meet); DIR is made
+// when it is missing. Exit 0 when every page rendered; 1 when a page failed
+// or a file did not open (each named on stderr); 2 for a usage error.
 
+#include "bench/benchfigures.h"
 #include "bench/median.h"
+#include "bench/toolargs.h"
 #include "common/fontmapping.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
@@ -35,7 +38,6 @@
 #include <QSet>
 #include <QTextStream>
 
-#include <sys/resource.h>
 
 namespace {
 
@@ -57,62 +59,6 @@ struct Totals
     QList<double> renderMs;
     QList<double> openMs;
 };
-
-long PeakRssKb()
-{
-    struct rusage usage;
-    if (getrusage(RUSAGE_SELF, &usage) != 0)
-        return 0;
-    return usage.ru_maxrss;
-}
-
-QString Ms(double ms)
-{
-    return QString::number(ms, 'f', 2);
-}
-
-void Usage(QTextStream& err)
-{
-    err << "usage: tavro-bench-render [--dpi N] [--out DIR] [--repeat N] [--pages N] FILE.ofd...\n";
-    err.flush();
-}
-
-bool ParseArgs(const QStringList& args, Options& options)
-{
-    for (int i = 1; i < args.size(); ++i) {
-        const QString arg = args[i];
-        auto number = [&](double& value, double min) {
-            if (i + 1 >= args.size())
-                return false;
-            bool ok = false;
-            value = args[++i].toDouble(&ok);
-            return ok && value >= min;
-        };
-        double value = 0;
-        if (arg == QLatin1String("--dpi")) {
-            if (!number(value, 1) || value > 2400)
-                return false;
-            options.dpi = value;
-        } else if (arg == QLatin1String("--repeat")) {
-            if (!number(value, 1))
-                return false;
-            options.repeat = int(value);
-        } else if (arg == QLatin1String("--pages")) {
-            if (!number(value, 0))
-                return false;
-            options.maxPages = int(value);
-        } else if (arg == QLatin1String("--out")) {
-            if (i + 1 >= args.size())
-                return false;
-            options.outDir = args[++i];
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return false;
-        } else {
-            options.files.append(arg);
-        }
-    }
-    return !options.files.isEmpty();
-}
 
 // Objects of the page's own layers and of its templates.
 int CountObjects(const QSharedPointer<OfdFileManageBase>& document, int pageId)
@@ -209,7 +155,7 @@ bool RenderPage(OfdToImage& pages, int index, double dpi, QImage& image, double&
     return !image.isNull();
 }
 
-void RunFile(QTextStream& out, const QString& file, const QString& imageName,
+void RunFile(QTextStream& out, QTextStream& err, const QString& file, const QString& imageName,
              const Options& options, Totals& totals)
 {
     ++totals.files;
@@ -223,6 +169,7 @@ void RunFile(QTextStream& out, const QString& file, const QString& imageName,
 
     const int pageCount = opened ? pages.GetPageCount() : 0;
     if (pageCount <= 0) {
+        err << file << ": " << (input.exists() ? "does not open or has no pages" : "no such file") << '\n';
         out << file << "\t-1\t" << Ms(openMs) << "\t-\t-\n";
         out.flush();
         ++totals.failed;
@@ -245,6 +192,7 @@ void RunFile(QTextStream& out, const QString& file, const QString& imageName,
         }
         if (!ok) {
             ++totals.failed;
+            err << file << ": page " << index << " did not render\n";
             out << file << '\t' << index << '\t' << Ms(openMs) << "\t-\t-\n";
             out.flush();
             continue;
@@ -261,47 +209,48 @@ void RunFile(QTextStream& out, const QString& file, const QString& imageName,
     }
 }
 
-// The scene reports each page it builds; a benchmark over many files does
-// not want that noise.
-void QuietDebug(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    Q_UNUSED(context)
-    if (type == QtDebugMsg || type == QtInfoMsg)
-        return;
-    QTextStream(stderr) << message << '\n';
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
+    Options options;
+    ToolArgs args("usage: tavro-bench-render [--dpi N] [--out DIR] [--repeat N] [--pages N] FILE.ofd...\n"
+                  "Renders the pages of each file as page images and prints timings.\n"
+                  "  --dpi N     resolution, 1 to 2400 (default 96)\n"
+                  "  --out DIR   write every page as DIR/<name>-<page>.png\n"
+                  "  --repeat N  render each page N times, keep the fastest\n"
+                  "  --pages N   only the first N pages of each file\n");
+    args.Number("--dpi", 1, 2400, &options.dpi);
+    args.Text("--out", &options.outDir);
+    args.Count("--repeat", 1, 1000000, &options.repeat);
+    args.Count("--pages", 0, 1000000000, &options.maxPages);
+    const int parsed = args.Parse(argc, argv, 1, -1);
+    if (parsed >= 0)
+        return parsed;
+    options.files = args.Operands();
+
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     FontMapping::Install();
     // Graphics scenes need the widgets application object.
     QApplication app(argc, argv);
+    // The scene reports each page it builds; a benchmark over many files
+    // does not want that noise.
     qInstallMessageHandler(QuietDebug);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
-    Options options;
-    if (!ParseArgs(app.arguments(), options)) {
-        Usage(err);
-        return 2;
-    }
-    if (!options.outDir.isEmpty() && !QDir().mkpath(options.outDir)) {
-        err << "cannot create " << options.outDir << '\n';
-        return 2;
-    }
+    if (!MakeOutputFolder(options.outDir))
+        return 1;
 
     Totals totals;
     const QHash<QString, QString> imageNames = ImageNames(options.files);
     for (const QString& file : qAsConst(options.files))
-        RunFile(out, file, imageNames.value(file), options, totals);
+        RunFile(out, err, file, imageNames.value(file), options, totals);
 
     out << "files " << totals.files << ", pages " << totals.pages << ", failed " << totals.failed
         << ", blank " << totals.blank << ", median render ms " << Ms(Median(totals.renderMs))
         << ", median open ms " << Ms(Median(totals.openMs)) << ", peak RSS KB " << PeakRssKb()
         << '\n';
-    return 0;
+    return totals.failed == 0 ? 0 : 1;
 }

@@ -13,9 +13,12 @@
 // the ID-integrity check) counts as failed; its reason goes to stderr.
 // --make-pages N first writes an N-page document (40 lines of text, a ruled
 // table, a picture and a template per page) as DIR/long-<N>.ofd and saves it
-// too. Exit 0 when it ran; 2 for a usage error.
+// too. DIR is made when it is missing. Exit 0 when every file was saved (and
+// passed the check); 1 when one failed; 2 for a usage error.
 
+#include "bench/benchfigures.h"
 #include "bench/median.h"
+#include "bench/toolargs.h"
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
@@ -43,30 +46,6 @@ struct Options
     int makePages = 0;
     QStringList files;
 };
-
-bool ParseArgs(const QStringList& args, Options& options)
-{
-    for (int i = 1; i < args.size(); ++i) {
-        const QString arg = args[i];
-        if (arg == QLatin1String("--out")) {
-            if (++i >= args.size())
-                return false;
-            options.outDir = args[i];
-        } else if (arg == QLatin1String("--check")) {
-            options.check = true;
-        } else if (arg == QLatin1String("--make-pages")) {
-            bool ok = false;
-            options.makePages = ++i < args.size() ? args[i].toInt(&ok) : 0;
-            if (!ok || options.makePages < 1)
-                return false;
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return false;
-        } else {
-            options.files.append(arg);
-        }
-    }
-    return !options.files.isEmpty() || options.makePages > 0;
-}
 
 // Saves one file; false with the reason when it failed.
 bool SaveOne(const QString& path, const QString& outDir, bool check, QTextStream& out, QString& reason,
@@ -117,31 +96,44 @@ bool SaveOne(const QString& path, const QString& outDir, bool check, QTextStream
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    Options options;
+    ToolArgs args("usage: tavro-bench-save [--out DIR] [--check] [--make-pages N] FILE.ofd...\n"
+                  "Saves each file through the reading view's save and prints timings.\n"
+                  "  --out DIR         write the saved files there (default: a temporary folder)\n"
+                  "  --check           check each saved package's IDs and references\n"
+                  "  --make-pages N    first write an N-page document and save it too\n");
+    args.Text("--out", &options.outDir);
+    args.Flag("--check", &options.check);
+    args.Count("--make-pages", 1, 100000, &options.makePages);
+    const int parsed = args.Parse(argc, argv, 0, -1);
+    if (parsed >= 0)
+        return parsed;
+    options.files = args.Operands();
+    if (options.files.isEmpty() && options.makePages == 0)
+        return args.UsageError(QStringLiteral("no file given"));
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    Options options;
-    if (!ParseArgs(app.arguments(), options)) {
-        err << "usage: tavro-bench-save [--out DIR] [--check] [--make-pages N] FILE.ofd...\n";
-        return 2;
-    }
     QTemporaryDir temporary;
     if (options.outDir.isEmpty())
         options.outDir = temporary.path();
-    QDir().mkpath(options.outDir);
+    if (!MakeOutputFolder(options.outDir))
+        return 1;
 
     if (options.makePages > 0) {
         const QString made = QDir(options.outDir).filePath(QStringLiteral("long-%1.ofd").arg(options.makePages));
         if (!QtHelper::FileWriteAllByte(made, LargeDocument::Make(options.makePages))) {
             err << "cannot write " << made << '\n';
-            return 2;
+            return 1;
         }
         // Saved into a folder of its own so the save does not overwrite its source.
         options.files.prepend(made);
         options.outDir = QDir(options.outDir).filePath(QStringLiteral("saved"));
-        QDir().mkpath(options.outDir);
+        if (!MakeOutputFolder(options.outDir))
+            return 1;
     }
 
     int failed = 0;
@@ -159,5 +151,5 @@ int main(int argc, char* argv[])
     }
     out << "files " << options.files.size() << ", failed " << failed << ", median save ms "
         << QString::number(Median(times), 'f', 1) << '\n';
-    return 0;
+    return failed == 0 ? 0 : 1;
 }

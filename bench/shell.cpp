@@ -9,11 +9,12 @@
 // tavro-bench-shell [ARG]
 //   A second launch: hands ARG over to the running instance and exits 0;
 //   exits 1 when no instance answered. Time it with a --serve instance up.
-// Exit 2 for a usage error.
+// Exit 1 when a run failed (its reason on stderr); 2 for a usage error.
 
 #include "app/appfilerecord.h"
 #include "app/singleapplication.h"
 #include "bench/median.h"
+#include "bench/toolargs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,7 +25,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <cstring>
 
 namespace {
 
@@ -32,14 +32,18 @@ int benchRecords(int rounds)
 {
     QTextStream out(stdout);
     QTemporaryDir folder;
-    if (!folder.isValid())
+    if (!folder.isValid()) {
+        QTextStream(stderr) << "cannot make a temporary folder\n";
         return 1;
+    }
     QStringList files;
     for (int i = 0; i < 100; ++i) {
         files << QDir(folder.path()).filePath(QStringLiteral("document-%1.ofd").arg(i));
         QFile f(files.last());
-        if (!f.open(QIODevice::WriteOnly))
+        if (!f.open(QIODevice::WriteOnly)) {
+            QTextStream(stderr) << "cannot write " << files.last() << '\n';
             return 1;
+        }
     }
     const QString listPath = QDir(folder.path()).filePath(QStringLiteral("list.txt"));
     {
@@ -71,8 +75,10 @@ int benchRecords(int rounds)
 int serve(int argc, char** argv, int seconds)
 {
     SingleApplication app(argc, argv);
-    if (app.isRunning() || !app.IsListening())
+    if (app.isRunning() || !app.IsListening()) {
+        QTextStream(stderr) << "another instance is running, or the channel does not listen\n";
         return 1;
+    }
     QWidget window;
     app.SetMainWindow(&window);
     int handovers = 0;
@@ -88,18 +94,40 @@ int serve(int argc, char** argv, int seconds)
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && std::strcmp(argv[1], "--records") == 0) {
-        QCoreApplication app(argc, argv);
-        const int rounds = argc >= 3 ? QByteArray(argv[2]).toInt() : 200;
-        return rounds > 0 ? benchRecords(rounds) : 2;
-    }
-    if (argc >= 2 && std::strcmp(argv[1], "--serve") == 0) {
-        const int seconds = argc >= 3 ? QByteArray(argv[2]).toInt() : 60;
-        if (seconds <= 0)
-            return 2;
+    bool records = false;
+    bool serveMode = false;
+    ToolArgs args("usage: tavro-bench-shell --records [ROUNDS]\n"
+                  "       tavro-bench-shell --serve [SECONDS]\n"
+                  "       tavro-bench-shell [ARG]\n"
+                  "  --records [ROUNDS]  time loading, adding to and writing the recent-file list\n"
+                  "                      (default 200 rounds)\n"
+                  "  --serve [SECONDS]   be the running instance and count the launches that hand\n"
+                  "                      over to it (default 60 seconds)\n"
+                  "  ARG                 hand ARG over to the running instance as a second launch\n");
+    args.Flag("--records", &records);
+    args.Flag("--serve", &serveMode);
+    const int parsed = args.Parse(argc, argv, 0, 1);
+    if (parsed >= 0)
+        return parsed;
+    if (records && serveMode)
+        return args.UsageError(QStringLiteral("--records and --serve exclude each other"));
+    const QString operand = args.Operands().value(0);
+    if (records || serveMode) {
+        bool ok = true;
+        const int number = operand.isEmpty() ? (records ? 200 : 60) : operand.toInt(&ok);
+        if (!ok || number <= 0)
+            return args.UsageError(QStringLiteral("not a positive number: ") + operand);
+        if (records) {
+            QCoreApplication app(argc, argv);
+            return benchRecords(number);
+        }
         int count = 1;
-        return serve(count, argv, seconds);
+        return serve(count, argv, number);
     }
     SingleApplication app(argc, argv);
-    return app.isRunning() ? 0 : 1;
+    if (!app.isRunning()) {
+        QTextStream(stderr) << "no running instance answered\n";
+        return 1;
+    }
+    return 0;
 }

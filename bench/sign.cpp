@@ -14,10 +14,12 @@
 // signatures do not all verify counts as failed; its reason goes to stderr.
 // --make-pages N first signs an N-page document (40 lines of text, a ruled
 // table, a picture and a template per page). The library is
-// lib/KingGrid/liboes.so beside this program's bin/ folder. Exit 0 when it
-// ran; 2 for a usage error.
+// lib/KingGrid/liboes.so beside this program's bin/ folder. Exit 0 when
+// every file was signed and verified; 1 when one failed; 2 for a usage
+// error.
 
 #include "bench/median.h"
+#include "bench/toolargs.h"
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
@@ -38,31 +40,11 @@
 
 namespace {
 
-const char* const Usage = "usage: tavro-bench-sign [--make-pages N] FILE.ofd...\n";
-
 struct Options
 {
     int makePages = 0;
     QStringList files;
 };
-
-bool ParseArgs(const QStringList& args, Options& options)
-{
-    for (int i = 1; i < args.size(); ++i) {
-        const QString arg = args[i];
-        if (arg == QLatin1String("--make-pages")) {
-            bool ok = false;
-            options.makePages = ++i < args.size() ? args[i].toInt(&ok) : 0;
-            if (!ok || options.makePages < 1)
-                return false;
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return false;
-        } else {
-            options.files.append(arg);
-        }
-    }
-    return !options.files.isEmpty() || options.makePages > 0;
-}
 
 QSharedPointer<OES_SealConfig> Config(const QSharedPointer<OES_SealInfoEx>& seal, int type)
 {
@@ -139,22 +121,23 @@ bool SignOne(const QString& path, const QList<QSharedPointer<OES_SealInfoEx> >& 
 
 int main(int argc, char* argv[])
 {
-    for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--help") == 0) {
-            QTextStream(stdout) << Usage;
-            return 0;
-        }
-    }
+    Options options;
+    ToolArgs args("usage: tavro-bench-sign [--make-pages N] FILE.ofd...\n"
+                  "Signs each file with the seal library stand-in and verifies it.\n"
+                  "  --make-pages N  first sign an N-page document\n");
+    args.Count("--make-pages", 1, 100000, &options.makePages);
+    const int parsed = args.Parse(argc, argv, 0, -1);
+    if (parsed >= 0)
+        return parsed;
+    options.files = args.Operands();
+    if (options.files.isEmpty() && options.makePages == 0)
+        return args.UsageError(QStringLiteral("no file given"));
+
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    Options options;
-    if (!ParseArgs(app.arguments(), options)) {
-        err << Usage;
-        return 2;
-    }
 
     // The stand-in's keys, seals and PIN, made for this run only.
     QTemporaryDir temporary;
@@ -206,5 +189,5 @@ int main(int argc, char* argv[])
     }
     out << "files " << options.files.size() << ", failed " << failed << ", median sign ms per group "
         << QString::number(Median(times), 'f', 1) << '\n';
-    return 0;
+    return failed == 0 ? 0 : 1;
 }

@@ -12,8 +12,9 @@
 //   DIR/bottombar.png, DIR/page12.png (page 12 typed into the page field, for
 //   documents of 12 pages or more), DIR/bottombar-zoommax.png (the zoom slider
 //   at its right end) and DIR/about.png (the about box).
-// Exit 0 when the document showed, 1 when it did not open, 2 for a usage
-// error.
+// DIR is made when it is missing. A message the window would show goes to
+// stderr instead. Exit 0 when the document showed, 1 when it did not open,
+// 2 for a usage error.
 
 #include "app/appaboutbj.h"
 #include "app/appfilerecord.h"
@@ -22,6 +23,7 @@
 #include "bench/paintwatch.h"
 #include "bench/benchfigures.h"
 #include "bench/median.h"
+#include "bench/toolargs.h"
 #include "common/qthelper.h"
 #include "organiser/formpagesmerge.h"
 #include "view/formofdpage.h"
@@ -41,35 +43,6 @@
 #include <memory>
 
 namespace {
-
-struct Options
-{
-    int runs = 5;
-    QString shotDir;
-    QString file;
-};
-
-bool ParseArgs(const QStringList& args, Options& options)
-{
-    for (int i = 1; i < args.size(); ++i) {
-        const QString arg = args[i];
-        double value = 0;
-        if (arg == QLatin1String("--runs")) {
-            if (!NextNumber(args, i, 0, value))
-                return false;
-            options.runs = int(value);
-        } else if (arg == QLatin1String("--shots")) {
-            if (++i >= args.size())
-                return false;
-            options.shotDir = args[i];
-        } else if (arg.startsWith(QLatin1String("--")) || !options.file.isEmpty()) {
-            return false;
-        } else {
-            options.file = arg;
-        }
-    }
-    return !options.file.isEmpty();
-}
 
 // Runs the event loop until the condition holds (at most twenty seconds).
 template <typename Condition>
@@ -171,21 +144,27 @@ int main(int argc, char** argv)
 {
     QElapsedTimer sinceMain;
     sinceMain.start();
+    int runs = 5;
+    QString shotDir;
+    ToolArgs args("usage: tavro-bench-startup [--runs N] [--shots DIR] FILE.ofd\n"
+                  "Starts the window as \"tavro FILE\" does and times it up to the first page painted.\n"
+                  "  --runs N     later window starts to time (default 5)\n"
+                  "  --shots DIR  grab the start page, the document tab, the bottom bar and the about box\n");
+    args.Count("--runs", 0, 1000000, &runs);
+    args.Text("--shots", &shotDir);
+    const int parsed = args.Parse(argc, argv, 1, 1);
+    if (parsed >= 0)
+        return parsed;
+    const QString file = args.Operands().first();
+
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     AppPrepareProcess();
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    Options options;
-    if (!ParseArgs(app.arguments(), options)) {
-        err << "usage: tavro-bench-startup [--runs N] [--shots DIR] FILE.ofd\n";
-        return 2;
-    }
-    if (!options.shotDir.isEmpty() && !QDir().mkpath(options.shotDir)) {
-        err << "cannot create " << options.shotDir << '\n';
-        return 2;
-    }
+    if (!MakeOutputFolder(shotDir))
+        return 1;
     QtHelper::SetApplicationNames();
     QStandardPaths::setTestModeEnabled(true);
     // A box nobody answers would stop the clock: note it instead.
@@ -194,28 +173,28 @@ int main(int argc, char** argv)
         return false;
     });
 
-    out << QFileInfo(options.file).fileName() << '\n';
+    out << QFileInfo(file).fileName() << '\n';
     out << "  application object: " << Ms(sinceMain.nsecsElapsed() / 1e6) << " ms\n";
     AppInitServices();
     FormPagesMerge::Install();
     out << "  services: " << Ms(sinceMain.nsecsElapsed() / 1e6) << " ms\n";
 
     std::unique_ptr<MainWindow> window;
-    if (!StartWindow(window, options.file, out, &sinceMain)) {
-        out << "  did not show\n";
+    if (!StartWindow(window, file, out, &sinceMain)) {
+        err << file << ": did not show\n";
         return 1;
     }
     const int pages = window->GetCurOfdView()->GetTotalPageCount();
     const double firstStartMs = sinceMain.nsecsElapsed() / 1e6;
-    if (!options.shotDir.isEmpty())
-        SaveShots(*window, options.shotDir, err);
+    if (!shotDir.isEmpty())
+        SaveShots(*window, shotDir, err);
     window.reset();
 
     QList<double> starts;
-    for (int run = 0; run < options.runs; ++run) {
+    for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        if (!StartWindow(window, options.file, out, nullptr))
+        if (!StartWindow(window, file, out, nullptr))
             return 1;
         starts << timer.nsecsElapsed() / 1e6;
         window.reset();

@@ -9,9 +9,12 @@
 // One line each: <name> TAB median TAB min TAB max (milliseconds), over
 // --runs N runs (default 20). With --shot DIR it also writes
 // DIR/home-toolbar.png (the Home page under its tab, with a panel header)
-// and DIR/text-tab.png, grabbed from the widgets once they are shown.
+// and DIR/text-tab.png, grabbed from the widgets once they are shown (DIR
+// made when missing). Exit 0 when it ran; 1 when a picture was not written;
+// 2 for a usage error.
 
 #include "bench/median.h"
+#include "bench/toolargs.h"
 #include "common/fontmapping.h"
 #include "common/qthelper.h"
 #include "view/formheader.h"
@@ -109,15 +112,25 @@ bool shots(const QString& dir)
 
 int main(int argc, char** argv)
 {
+    int runs = 20;
+    int pages = 500;
+    QString shotDir;
+    ToolArgs args("usage: tavro-bench-toolbars [--runs N] [--pages N] [--shot DIR]\n"
+                  "Times the Home toolbar and the text tab.\n"
+                  "  --runs N    runs (default 20)\n"
+                  "  --pages N   pages of text in the text tab (default 500)\n"
+                  "  --shot DIR  grab the Home toolbar and the text tab\n");
+    args.Count("--runs", 1, 1000000, &runs);
+    args.Count("--pages", 1, 100000, &pages);
+    args.Text("--shot", &shotDir);
+    const int parsed = args.Parse(argc, argv, 0, 0);
+    if (parsed >= 0)
+        return parsed;
+
     FontMapping::Install();
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    auto option = [&args](const char* name, int fallback) {
-        const int at = args.indexOf(QLatin1String(name));
-        return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
-    };
-    const int runs = std::max(1, option("--runs", 20));
-    const int pages = std::max(1, option("--pages", 500));
+    if (!MakeOutputFolder(shotDir))
+        return 1;
 
     auto status = QSharedPointer<OfdViewStatus>::create();
     report(QStringLiteral("home toolbar build"), timeRuns(runs, [&]() {
@@ -144,8 +157,9 @@ int main(int argc, char** argv)
                QtHelper::FileWriteText(dir.filePath(QStringLiteral("a.txt")), joined);
            }));
 
-    const int shot = args.indexOf(QStringLiteral("--shot"));
-    if (shot >= 0 && shot + 1 < args.size())
-        return shots(args.at(shot + 1)) ? 0 : 1;
+    if (!shotDir.isEmpty() && !shots(shotDir)) {
+        QTextStream(stderr) << "the pictures were not written to " << shotDir << '\n';
+        return 1;
+    }
     return 0;
 }

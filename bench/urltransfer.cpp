@@ -14,6 +14,7 @@
 #include "bench/silenturlui.h"
 #include "bench/benchfigures.h"
 #include "bench/median.h"
+#include "bench/toolargs.h"
 #include "common/appconfig.h"
 #include "common/qthelper.h"
 #include "support/loopbackhttpserver.h"
@@ -26,36 +27,37 @@
 
 int main(int argc, char** argv)
 {
+    double mb = 64;
+    int rounds = 5;
+    ToolArgs args("usage: tavro-bench-url [--mb N] [--rounds R]\n"
+                  "Times URL document downloads and uploads over a loopback server.\n"
+                  "  --mb N      size of the document in MB (default 64)\n"
+                  "  --rounds R  transfers of each kind (default 5)\n");
+    args.Number("--mb", 1, 4096, &mb);
+    args.Count("--rounds", 1, 1000000, &rounds);
+    const int parsed = args.Parse(argc, argv, 0, 0);
+    if (parsed >= 0)
+        return parsed;
+
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(QuietDebug);
     for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
         qunsetenv(name);
 
-    double mb = 64;
-    double rounds = 5;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        bool ok = false;
-        if (args[i] == QLatin1String("--mb"))
-            ok = NextNumber(args, i, 1, mb);
-        else if (args[i] == QLatin1String("--rounds"))
-            ok = NextNumber(args, i, 1, rounds);
-        if (!ok) {
-            QTextStream(stderr) << "usage: tavro-bench-url [--mb N] [--rounds R]\n";
-            return 2;
-        }
-    }
-
     const QByteArray body(qint64(mb * 1024 * 1024), 'x');
     LoopbackHttpServer server;
-    if (!server.Start())
+    if (!server.Start()) {
+        QTextStream(stderr) << "the loopback server does not start\n";
         return 1;
+    }
     server.Route("/doc.ofd", LoopbackHttpServer::Reply(200, body));
     server.Route("/up", LoopbackHttpServer::Reply(200, R"({"code":"+OK"})"));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("savetmp.ofd"));
-    if (!QtHelper::FileWriteAllByte(file, body))
+    if (!QtHelper::FileWriteAllByte(file, body)) {
+        QTextStream(stderr) << "cannot write " << file << '\n';
         return 1;
+    }
 
     SilentUi ui;
     UrlDocumentTransfer transfer(&ui);
@@ -70,7 +72,7 @@ int main(int argc, char** argv)
     bool allOk = true;
     auto run = [&](const char* what, const std::function<bool()>& once) {
         QList<double> times;
-        for (int r = 0; r < int(rounds); ++r) {
+        for (int r = 0; r < rounds; ++r) {
             QElapsedTimer timer;
             timer.start();
             const bool ok = once();

@@ -12,9 +12,12 @@
 // invalid. A signature is valid only when its references, its signed value
 // and its seal checks all pass. ms: reading, verifying and
 // checking one signature part, from its bytes to its result record.
-// Exit 0 when it ran, also when signatures fail; 2 for a usage error.
+// Exit 0 when every file was read, also when signatures fail their checks
+// (that is the result, not a failure of the run); 1 when a file does not
+// open or holds no OFD.xml; 2 for a usage error.
 
 #include "bench/median.h"
+#include "bench/toolargs.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdxmlroot.h"
@@ -108,12 +111,13 @@ void verifyDocument(QTextStream& out, const QString& file,
     }
 }
 
-void verifyPackage(QTextStream& out, QTextStream& err, const QString& file, Totals& totals)
+// False when the package does not open.
+bool verifyPackage(QTextStream& out, QTextStream& err, const QString& file, Totals& totals)
 {
     QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
     if (!reader->Open(file)) {
         err << file << ": cannot open\n";
-        return;
+        return false;
     }
     int count = 1;
     for (int index = 0; index < count; ++index) {
@@ -122,30 +126,33 @@ void verifyPackage(QTextStream& out, QTextStream& err, const QString& file, Tota
         count = document->GetOfdFileCount();
         if (!document->GetXmlRoot()) {
             err << file << ": no OFD.xml\n";
-            return;
+            return false;
         }
         if (opened)
             verifyDocument(out, file, document, totals);
     }
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    ToolArgs args("usage: tavro-bench-verify FILE.ofd...\n"
+                  "Checks every signature of each file as the verify command does: one line per\n"
+                  "signature, then a summary.\n");
+    const int parsed = args.Parse(argc, argv, 1, -1);
+    if (parsed >= 0)
+        return parsed;
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QStringList files = app.arguments().mid(1);
-    if (files.isEmpty()) {
-        err << "usage: tavro-bench-verify FILE.ofd...\n";
-        return 2;
-    }
     Totals totals;
-    for (const QString& file : files)
-        verifyPackage(out, err, file, totals);
+    bool allOpened = true;
+    for (const QString& file : args.Operands())
+        allOpened = verifyPackage(out, err, file, totals) && allOpened;
     out << "signatures " << totals.ms.size() << ", valid " << totals.valid << ", invalid "
         << totals.invalid << ", unsupported " << totals.unsupported << ", median ms "
         << QString::number(Median(totals.ms), 'f', 3) << '\n';
-    return 0;
+    return allOpened ? 0 : 1;
 }

@@ -15,12 +15,14 @@
 // -2col.png. --write-long-document N FILE writes a text document of N pages
 // (Chinese and Latin lines, one embedded and one mapped font) and ends.
 // With TAVRO_BENCH_PHASES set, the open's phases go to stderr.
-// Exit 0 when it ran; 2 for a usage error.
+// Missing folders are made. Exit 0 when every file opened; 1 when one did
+// not (named on stderr); 2 for a usage error.
 
 #include "bench/benchapp.h"
 #include "bench/paintwatch.h"
 #include "bench/benchfigures.h"
 #include "bench/median.h"
+#include "bench/toolargs.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
 #include "support/longtextdocument.h"
@@ -58,43 +60,6 @@ struct Totals
     QList<double> scrollMs;
 };
 
-void Usage(QTextStream& err)
-{
-    err << "usage: tavro-bench-view [--pages N] [--zoom R] [--shots DIR] FILE.ofd...\n"
-           "       tavro-bench-view --write-long-document N FILE.ofd\n";
-    err.flush();
-}
-
-bool ParseArgs(const QStringList& args, Options& options)
-{
-    for (int i = 1; i < args.size(); ++i) {
-        const QString arg = args[i];
-        double value = 0;
-        if (arg == QLatin1String("--pages")) {
-            if (!NextNumber(args, i, 0, value))
-                return false;
-            options.maxPages = int(value);
-        } else if (arg == QLatin1String("--zoom")) {
-            if (!NextNumber(args, i, 0.01, value) || value > 64)
-                return false;
-            options.zoom = value;
-        } else if (arg == QLatin1String("--shots")) {
-            if (i + 1 >= args.size())
-                return false;
-            options.shotDir = args[++i];
-        } else if (arg == QLatin1String("--write-long-document")) {
-            if (!NextNumber(args, i, 1, value) || value > 100000)
-                return false;
-            options.longPages = int(value);
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return false;
-        } else {
-            options.files.append(arg);
-        }
-    }
-    return !options.files.isEmpty() && (options.longPages == 0 || options.files.size() == 1);
-}
-
 // With TAVRO_BENCH_PHASES set: the time since the open started, on stderr.
 void Phase(QTextStream& err, const char* name, const QElapsedTimer& timer)
 {
@@ -128,7 +93,8 @@ void SaveShots(ReadingView& tab, const QString& dir, const QString& base, QTextS
     }
 }
 
-void RunFile(QTextStream& out, QTextStream& err, const QString& file, const Options& options, Totals& totals)
+// False when the file does not open.
+bool RunFile(QTextStream& out, QTextStream& err, const QString& file, const Options& options, Totals& totals)
 {
     ++totals.files;
     QElapsedTimer timer;
@@ -139,9 +105,10 @@ void RunFile(QTextStream& out, QTextStream& err, const QString& file, const Opti
     if (reader->Open(file))
         document = OfdFileManage::OpenDocument(reader, 0, &parsed);
     if (!parsed || document->GetPageCount() <= 0) {
+        err << file << ": does not open or has no pages\n";
         out << file << "\t-1\t-\t-\t" << PeakRssKb() << '\n';
         out.flush();
-        return;
+        return false;
     }
 
     Phase(err, "parsed", timer);
@@ -187,41 +154,54 @@ void RunFile(QTextStream& out, QTextStream& err, const QString& file, const Opti
     out.flush();
     if (!options.shotDir.isEmpty())
         SaveShots(tab, options.shotDir, QFileInfo(file).completeBaseName(), err);
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    BenchApplication app(argc, argv);
+    Options options;
+    ToolArgs args("usage: tavro-bench-view [--pages N] [--zoom R] [--shots DIR] FILE.ofd...\n"
+                  "       tavro-bench-view --write-long-document N FILE.ofd\n"
+                  "Opens each file in the reading view, scrolls through it and prints timings.\n"
+                  "  --pages N    stop scrolling once page N is reached\n"
+                  "  --zoom R     open at zoom rate R, 0.01 to 64 (default 1)\n"
+                  "  --shots DIR  save the view in one and two columns\n"
+                  "  --write-long-document N  write a text document of N pages to FILE and end\n");
+    args.Count("--pages", 0, 1000000000, &options.maxPages);
+    args.Number("--zoom", 0.01, 64, &options.zoom);
+    args.Text("--shots", &options.shotDir);
+    args.Count("--write-long-document", 1, 100000, &options.longPages);
+    const int parsed = args.Parse(argc, argv, 1, -1);
+    if (parsed >= 0)
+        return parsed;
+    options.files = args.Operands();
+    if (options.longPages > 0 && options.files.size() != 1)
+        return args.UsageError(QStringLiteral("--write-long-document writes one file"));
 
+    BenchApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    Options options;
-    if (!ParseArgs(app.arguments(), options)) {
-        Usage(err);
-        return 2;
-    }
     if (options.longPages > 0) {
         const QByteArray package = LongTextDocument::Package(options.longPages);
         QFile file(options.files.first());
-        if (package.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || file.write(package) != package.size()) {
+        if (package.isEmpty() || !MakeFolderOf(options.files.first())
+            || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(package) != package.size()) {
             err << "cannot write " << options.files.first() << '\n';
             return 1;
         }
         return 0;
     }
-    if (!options.shotDir.isEmpty() && !QDir().mkpath(options.shotDir)) {
-        err << "cannot create " << options.shotDir << '\n';
-        return 2;
-    }
+    if (!MakeOutputFolder(options.shotDir))
+        return 1;
 
     Totals totals;
+    bool allOpened = true;
     for (const QString& file : qAsConst(options.files))
-        RunFile(out, err, file, options, totals);
+        allOpened = RunFile(out, err, file, options, totals) && allOpened;
 
     out << "files " << totals.files << ", median first page ms " << Ms(Median(totals.firstMs))
         << ", median scroll ms " << Ms(Median(totals.scrollMs)) << ", peak RSS KB " << PeakRssKb() << '\n';
-    return 0;
+    return allOpened ? 0 : 1;
 }

@@ -4,8 +4,11 @@
 // reordered by dragging, a nine-grid frame, a tab button, a menu button and
 // an icon-font glyph. With --shot it grabs the whole screen into FILE.png
 // once the window is shown (after MS milliseconds, 800 by default, so that
-// input can be played into it first) and quits.
+// input can be played into it first) and quits; the folder of FILE.png is
+// made when it is missing. Exit 0 when the window was closed or the picture
+// written; 1 when it was not; 2 for a usage error.
 
+#include "bench/toolargs.h"
 #include "common/appresources.h"
 #include "common/iconhelper.h"
 #include "widgets/draghboxlayout.h"
@@ -20,6 +23,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QTextStream>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -60,8 +64,22 @@ QLabel* tile(const QString& text, const QColor& color)
 
 int main(int argc, char** argv)
 {
+    QString file;
+    int delay = 800;
+    ToolArgs args("usage: tavro-widgets-demo [--shot FILE.png [--delay MS]]\n"
+                  "Shows a window built from the widget kit.\n"
+                  "  --shot FILE.png  grab the screen once the window is shown, then quit\n"
+                  "  --delay MS       wait that long before the grab (default 800)\n");
+    args.Text("--shot", &file);
+    args.Count("--delay", 0, 3600000, &delay);
+    const int parsed = args.Parse(argc, argv, 0, 0);
+    if (parsed >= 0)
+        return parsed;
+
     QApplication app(argc, argv);
     AppResources::Init();
+    if (!file.isEmpty() && !MakeFolderOf(file))
+        return 1;
 
     QWidget window(nullptr, Qt::FramelessWindowHint);
     window.setObjectName(QStringLiteral("demoWindow"));
@@ -118,18 +136,14 @@ int main(int argc, char** argv)
 
     window.show();
 
-    const QStringList args = app.arguments();
-    const int shot = args.indexOf(QStringLiteral("--shot"));
-    if (shot >= 0 && shot + 1 < args.size()) {
-        const QString file = args.at(shot + 1);
-        const int delayArg = args.indexOf(QStringLiteral("--delay"));
-        const int delay = delayArg >= 0 && delayArg + 1 < args.size()
-                              ? args.at(delayArg + 1).toInt()
-                              : 800;
+    if (!file.isEmpty()) {
         QTimer::singleShot(delay, &window, [&window, file]() {
             // The whole screen, so that where the window went shows too.
             const QPixmap pixmap = window.screen()->grabWindow(0);
-            QApplication::exit(pixmap.save(file) ? 0 : 1);
+            const bool saved = pixmap.save(file);
+            if (!saved)
+                QTextStream(stderr) << "cannot write " << file << '\n';
+            QApplication::exit(saved ? 0 : 1);
         });
     }
     return app.exec();

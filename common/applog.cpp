@@ -25,6 +25,10 @@ void AppLog::Log(const QString& message)
         logFile.setFileName(LogFilePath());
         if (!logFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return;
+        // What the program did is the user's own business, as is the rest
+        // of the data folder.
+        logFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                               | QFileDevice::WriteUser);
         logFile.seek(logFile.size());
     }
     logFile.write(line.toUtf8());

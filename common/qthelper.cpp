@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <QtMath>
 
+#include <cerrno>
 #include <cstring>
 
 const QString QtHelper::EmptyString;
@@ -28,6 +29,59 @@ bool QtHelper::IsShowDebugMessage = true;
 
 namespace {
 const QString digital = QStringLiteral("0123456789");
+
+const QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ReadUser | QFileDevice::WriteUser;
+const QFileDevice::Permissions ownerOnlyFolder = ownerOnlyFile | QFileDevice::ExeOwner | QFileDevice::ExeUser;
+
+// Why a write of the file failed, from the error the system gave (error) and
+// what the target is. errorText: the file's own text, for a cause without
+// words of its own here.
+QString WriteFailureReason(const QString& path, int error, const QString& errorText)
+{
+    const QFileInfo target(path);
+    if (target.isDir())
+        return QStringLiteral("同名的文件夹已存在。");
+    if (target.exists() && !target.isWritable())
+        return QStringLiteral("文件是只读的。");
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有写入该文件夹的权限。");
+    case EROFS:
+        return QStringLiteral("磁盘是只读的。");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘空间不足。");
+    case EFBIG:
+        return QStringLiteral("文件超过了系统允许的大小。");
+    case ENOTDIR:
+        return QStringLiteral("路径中有一项不是文件夹。");
+    case ENOENT:
+        return QStringLiteral("文件夹不存在。");
+    case ENAMETOOLONG:
+        return QStringLiteral("文件名太长。");
+    case EIO:
+        return QStringLiteral("磁盘读写出错。");
+    default:
+        break;
+    }
+    return errorText.isEmpty() ? QStringLiteral("写入出错。") : QStringLiteral("写入出错（%1）。").arg(errorText);
+}
+
+// The folder when it is the program's own: below the user's data location
+// and named after the organisation. Without the names Qt's location is a
+// shared folder, which must never be narrowed.
+QString OwnDataFolder()
+{
+    const QString organisation = QCoreApplication::organizationName();
+    if (organisation.isEmpty())
+        return QString();
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (folder.isEmpty())
+        return QString();
+    return folder + QLatin1Char('/') + organisation;
+}
 }
 
 QRectF GetMaxRectF()
@@ -69,24 +123,41 @@ QString QtHelper::GetFileAllText(const QString& path)
     return QString::fromUtf8(bytes);
 }
 
-bool QtHelper::FileWriteAllByte(const QString& path, const QByteArray& bytes)
+bool QtHelper::FileWriteAllByte(const QString& path, const QByteArray& bytes, QString* reason)
 {
     QSaveFile file(path);
+    // errno is read right after the step that failed: it names the cause
+    // that the file's error kinds lump together.
+    auto failed = [&](int error) {
+        if (reason != nullptr)
+            *reason = WriteFailureReason(path, error, file.errorString());
+        return false;
+    };
+    errno = 0;
     // Unbuffered: a short write (disk full, file size limit) shows in the
     // count written; a buffered one is lost in commit(), which would then put
     // a cut file in the target's place.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
+        return failed(errno);
+    // Copies of documents and the user's lists: nobody else is to read them,
+    // not even for the moment before the rename.
+    if (IsInDataFolder(path))
+        file.setPermissions(ownerOnlyFile);
+    errno = 0;
     if (file.write(bytes) != bytes.size()) {
+        const int error = errno;
         file.cancelWriting();
-        return false;
+        return failed(error);
     }
-    return file.commit();
+    errno = 0;
+    if (!file.commit())
+        return failed(errno);
+    return true;
 }
 
-bool QtHelper::FileWriteText(const QString& path, const QString& text)
+bool QtHelper::FileWriteText(const QString& path, const QString& text, QString* reason)
 {
-    return FileWriteAllByte(path, text.toUtf8());
+    return FileWriteAllByte(path, text.toUtf8(), reason);
 }
 
 QString QtHelper::FileWriteToTempFile(const QString& name, const QByteArray& bytes)
@@ -181,7 +252,15 @@ QString QtHelper::GetStanderPath()
     if (folder.isEmpty())
         folder = QCoreApplication::applicationDirPath();
     QDir().mkpath(folder);
+    if (folder == OwnDataFolder() && QFile::permissions(folder) != ownerOnlyFolder)
+        QFile::setPermissions(folder, ownerOnlyFolder);
     return folder + QLatin1Char('/');
+}
+
+bool QtHelper::IsInDataFolder(const QString& path)
+{
+    const QString folder = OwnDataFolder();
+    return !folder.isEmpty() && QFileInfo(path).absoluteFilePath().startsWith(folder + QLatin1Char('/'));
 }
 
 void QtHelper::ShowDebug(int n, const QString& a, const QString& b)
@@ -189,6 +268,7 @@ void QtHelper::ShowDebug(int n, const QString& a, const QString& b)
     QFile file(GetStanderPath() + QStringLiteral("debug.txt"));
     if (!file.open(QIODevice::ReadWrite | QIODevice::Text | QIODevice::Append))
         return;
+    file.setPermissions(ownerOnlyFile);
     QString line = QString::number(n) + QStringLiteral(" :") + a + QStringLiteral(":") + b
                    + QStringLiteral("\r\n");
     file.write(line.toUtf8());

@@ -34,9 +34,11 @@ public:
     static QString GetFileAllText(const QString& path);
     // Writes to a temporary file next to the target and renames it over the
     // target only when everything was written, so a failed write never
-    // damages an existing file.
-    static bool FileWriteAllByte(const QString& path, const QByteArray& bytes);
-    static bool FileWriteText(const QString& path, const QString& text);
+    // damages an existing file. On failure, reason (when given) says why in
+    // words for the user: read-only, no permission, disk full, not a folder,
+    // over the file size limit. A file in the data folder is owner-only.
+    static bool FileWriteAllByte(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
+    static bool FileWriteText(const QString& path, const QString& text, QString* reason = nullptr);
     static QString FileWriteToTempFile(const QString& name, const QByteArray& bytes);
     // The last segment of a name that came from a document ("/" and "\" both
     // separate, NUL dropped), so that it can only name a file inside the
@@ -52,8 +54,12 @@ public:
     static QString RemoveFileExt(const QString& path);
     static QString CombineFilePath(const QString& folder, const QString& name);
     // The per-user data folder ("~/.local/share/tavro/" once the application
-    // names are set), created when missing, always ending in "/".
+    // names are set), created when missing, always ending in "/". It holds
+    // the settings, the recent files, the log and copies of documents: once
+    // it is the program's own (the names are set) it is kept owner-only.
     static QString GetStanderPath();
+    // The path lies in the program's own data folder.
+    static bool IsInDataFolder(const QString& path);
     // Sets the organisation and application names the data folder derives from.
     static void SetApplicationNames();
     static void ShowDebug(int n, const QString& a, const QString& b);

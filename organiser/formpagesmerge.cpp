@@ -177,9 +177,11 @@ bool FormPagesMerge::PageSaveInner(const QString& path)
             QMessageBox::information(this, QStringLiteral("错误"), output->errorText, QMessageBox::Ok);
         return false;
     }
-    if (!QtHelper::FileWriteAllByte(path, output->package)) {
-        qDebug() << "organiser save: write failed" << path;
-        QMessageBox::information(this, QStringLiteral("错误"), QStringLiteral("保存到文件失败!"), QMessageBox::Ok);
+    QString reason;
+    if (!QtHelper::FileWriteAllByte(path, output->package, &reason)) {
+        qDebug() << "organiser save: write failed" << path << reason;
+        QMessageBox::information(this, QStringLiteral("错误"), QStringLiteral("保存到文件失败!\n") + reason,
+                                 QMessageBox::Ok);
         return false;
     }
     _lastExportPagePath = path;

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ ninja-build pkg-config
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev qttools5-dev
-  qt5-image-formats-plugins
+  qt5-image-formats-plugins qttranslations5-l10n
   libquazip1-qt5-dev libfreetype-dev libpoppler-qt5-dev libssl-dev
   xvfb xauth fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core fonts-liberation
   fonts-arphic-ukai

@@ -507,7 +507,7 @@ QWidget* FormOfdView::CreateFormOfdOutline()
     outlinePanel = new FormOfdOutline(this);
     ConnectClose(outlinePanel);
     connect(outlinePanel, &FormOfdOutline::signalOutlineAction, this,
-            [this](FormOfdOutline* panel, OutlineItem* item, QSharedPointer<OfdOuline_Action> action) {
+            [this](FormOfdOutline* panel, OfdOutlineItem* item, QSharedPointer<OfdOuline_Action> action) {
                 EventOutlineAction(panel, item != nullptr ? item->GetOutlineData() : QSharedPointer<OfdOutlineElem>(),
                                    action);
             });
@@ -708,6 +708,9 @@ void FormOfdView::ShowOfdFullScreen(bool on)
     if (on && !fullScreen) {
         ui->stackedWidgetPage->removeWidget(pageManage);
         pageManage->setParent(nullptr);
+        // A window of its own now: named as the document's tab, for the
+        // task bar and the window switcher.
+        pageManage->setWindowTitle(GetTabShowFileName().trimmed());
         pageManage->showFullScreen();
     } else if (!on && fullScreen) {
         ui->stackedWidgetPage->addWidget(pageManage);

@@ -196,8 +196,10 @@ public:
     // Through the page organiser once it exists, else the reading view. On
     // success the path becomes the save path and the title is refreshed.
     bool SaveFile();
-    // The same without a dialog, for a document that came by URL.
-    bool SaveAndUploadFile(const QString& path);
+    // The same without a dialog, for a document that came by URL. declined
+    // (when given) tells a save the user turned down at a question from one
+    // that failed; either way nothing was written.
+    bool SaveAndUploadFile(const QString& path, bool* declined = nullptr);
     void ConvertToPdf();
     void ConvertToText();
     void ConvertToBmp();
@@ -261,7 +263,7 @@ private:
     // Asks for the path when told to or when the tab has none yet.
     bool SaveToChosenPath(bool alwaysAsk);
     // Writes the tab to path through the organiser or the reading view.
-    bool SaveToPath(const QString& path);
+    bool SaveToPath(const QString& path, bool* declined = nullptr);
     QString AskSaveFileName();
     // A save dialog for an export; the suffix is appended unless the name
     // ends in it (case-sensitive). Empty when cancelled or without pages.

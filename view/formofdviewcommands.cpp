@@ -264,14 +264,16 @@ bool FormOfdView::SaveToChosenPath(bool alwaysAsk)
     return SaveToPath(path);
 }
 
-bool FormOfdView::SaveAndUploadFile(const QString& path)
+bool FormOfdView::SaveAndUploadFile(const QString& path, bool* declined)
 {
+    if (declined != nullptr)
+        *declined = false;
     if (path.isEmpty())
         return false;
     // The temporary file is no home of the document: the tab keeps its
     // name, and a later save still asks where to put it.
     const QString keptPath = savePath;
-    if (!SaveToPath(path))
+    if (!SaveToPath(path, declined))
         return false;
     savePath = keptPath;
     if (ViewHost* host = Host())
@@ -279,7 +281,7 @@ bool FormOfdView::SaveAndUploadFile(const QString& path)
     return true;
 }
 
-bool FormOfdView::SaveToPath(const QString& path)
+bool FormOfdView::SaveToPath(const QString& path, bool* declined)
 {
     BusyScope busy(this);
     // Once the organiser exists it holds the pages as the user arranged
@@ -288,7 +290,7 @@ bool FormOfdView::SaveToPath(const QString& path)
     if (pagesMerge != nullptr)
         saved = pagesMerge->PageSave(path);
     else if (pageManage != nullptr)
-        saved = pageManage->SaveFile(path);
+        saved = pageManage->SaveFile(path, declined);
     if (!busy.Alive() || !saved)
         return false;
     savePath = path;

@@ -259,7 +259,8 @@ public:
     // The shown pages in display order, merged into a new package written
     // over the path; asks first when a saved document is signed. True only
     // when the package was written; then the modified flag clears.
-    bool SaveFile(const QString& path);
+    // declined (when given): false unless the user turned the save down.
+    bool SaveFile(const QString& path, bool* declined = nullptr);
     // A PDF of page images, each PDF page of its page's size; true when written.
     bool SaveToPdf(const QString& path);
     bool SaveToPdfInner(const QString& path);

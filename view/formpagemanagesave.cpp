@@ -194,8 +194,10 @@ QSharedPointer<OfdPageScene> FormPageManage::GetPageScene(int fileId, int pageId
     return qAsConst(*this).GetPageScene(fileId, pageId);
 }
 
-bool FormPageManage::SaveFile(const QString& path)
+bool FormPageManage::SaveFile(const QString& path, bool* declined)
 {
+    if (declined != nullptr)
+        *declined = false;
     _lastExportPagePath = path;
     if (pages.isEmpty()) {
         ViewMessage::Information(TitleError, QStringLiteral("没有可保存的页面，未保存。"));
@@ -203,6 +205,8 @@ bool FormPageManage::SaveFile(const QString& path)
     }
     if (AnySigned(pages) && !ViewMessage::Question(TitleWarning, QStringLiteral("保存后文档中的签章将失效，是否继续保存？"))) {
         qDebug() << "save: declined for a signed document, nothing written to" << path;
+        if (declined != nullptr)
+            *declined = true;
         return false;
     }
 
@@ -223,9 +227,10 @@ bool FormPageManage::SaveFile(const QString& path)
                                                                    : output->errorText);
         return false;
     }
-    if (!QtHelper::FileWriteAllByte(path, output->package)) {
-        qDebug() << "save: cannot write" << path;
-        ViewMessage::Information(TitleError, QStringLiteral("写入文件失败，未保存：%1").arg(path));
+    QString reason;
+    if (!QtHelper::FileWriteAllByte(path, output->package, &reason)) {
+        qDebug() << "save: cannot write" << path << reason;
+        ViewMessage::Information(TitleError, QStringLiteral("写入文件失败，未保存：%1\n%2").arg(path, reason));
         return false;
     }
     if (!viewStatus.isNull())

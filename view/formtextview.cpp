@@ -75,9 +75,10 @@ bool FormTextView::SaveFile()
     if (!self || path.isEmpty())
         return false;
     const QString text = ui->plainTextEdit->toPlainText();
-    if (!QtHelper::FileWriteText(path, text)) {
-        qDebug() << "text tab: write failed" << path;
-        QMessageBox::information(this, QStringLiteral("错误"), QStringLiteral("保存到文件失败!"),
+    QString reason;
+    if (!QtHelper::FileWriteText(path, text, &reason)) {
+        qDebug() << "text tab: write failed" << path << reason;
+        QMessageBox::information(this, QStringLiteral("错误"), QStringLiteral("保存到文件失败!\n") + reason,
                                  QMessageBox::Ok);
         return false;
     }

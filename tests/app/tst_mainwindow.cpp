@@ -1,4 +1,5 @@
 #include "app/appfilerecord.h"
+#include "app/appmain.h"
 #include "app/dialogclosetip.h"
 #include "app/formfirstpage.h"
 #include "app/formrecentopen.h"
@@ -8,6 +9,7 @@
 #include "common/appparam.h"
 #include "common/appresources.h"
 #include "common/fontmapping.h"
+#include "common/qthelper.h"
 #include "organiser/formpagesmerge.h"
 #include "support/modalanswers.h"
 #include "support/ofdfixture.h"
@@ -17,8 +19,10 @@
 #include "view/viewmessage.h"
 
 #include <QDragEnterEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
@@ -28,6 +32,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/resource.h>
 
 namespace {
 // A page with one line of text, so the document has something to show.
@@ -139,6 +145,9 @@ private slots:
     void quittingAsksForEachModifiedTab_data();
     void quittingAsksForEachModifiedTab();
     void startPageListsNewestFirst();
+    void saveOverTheFileSizeLimitFailsAndSaysWhy();
+    // Last: the translations stay installed for the rest of the process.
+    void qtOwnDialogsSpeakChinese();
 
 private:
     QString writeDocument(const QString& name, int pages);
@@ -315,7 +324,7 @@ void TestMainWindow::failedOpenAddsNoTab_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("missing file") << folder.filePath("missing.ofd") << QByteArray() << "警告:文件不存在！";
     QTest::newRow("bytes that are no package") << "x.ofd" << QByteArray("not a zip") << "警告:打开文件失败！";
-    QTest::newRow("PDF") << folder.filePath("paper.PDF") << QByteArray() << "提示:暂不支持打开PDF文件！";
+    QTest::newRow("missing PDF") << folder.filePath("paper.PDF") << QByteArray() << "警告:打开文件失败！";
 }
 
 void TestMainWindow::failedOpenAddsNoTab()
@@ -615,6 +624,59 @@ void TestMainWindow::startPageListsNewestFirst()
         names << row->GetFileRecord()->GetFileName();
     }
     QCOMPARE(names, (QStringList{"newer.ofd", "older.ofd"}));
+}
+
+void TestMainWindow::saveOverTheFileSizeLimitFailsAndSaysWhy()
+{
+    // As the program starts: without it, the first write past the limit
+    // ends this test process with SIGXFSZ.
+    AppPrepareProcess();
+    const QString path = writeDocument(QStringLiteral("limited.ofd"), 3);
+    const QByteArray before = QtHelper::FileReadAllByte(path);
+    MainWindow window;
+    QVERIFY(window.OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr));
+    AppFileRecord::inst()->WaitForPendingSave();
+    FormOfdView* view = window.GetCurOfdView();
+    view->GetOfdViewStatus()->SetFileModify(true);
+
+    MessageLog log;
+    ModalAnswers answers(path);
+    rlimit old {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit limit = old;
+    limit.rlim_cur = rlim_t(before.size() / 4);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    window.SaveFile();
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    QCOMPARE(answers.dialogCount, 1);
+    QCOMPARE(log.messages.size(), 1);
+    QVERIFY2(log.messages.first().startsWith(QStringLiteral("错误:写入文件失败，未保存：")), qPrintable(log.messages.first()));
+    QVERIFY2(log.messages.first().endsWith(QStringLiteral("文件超过了系统允许的大小。")), qPrintable(log.messages.first()));
+    QCOMPARE(QtHelper::FileReadAllByte(path), before);
+    QVERIFY(view->IsFileModify());
+    QCOMPARE(window.TabCount(), 3);
+}
+
+void TestMainWindow::qtOwnDialogsSpeakChinese()
+{
+    QVERIFY2(AppInstallQtTranslations(), "Qt's Chinese translations are missing: install qttranslations5-l10n");
+    QMessageBox box(QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+    QVERIFY2(box.button(QMessageBox::Yes)->text().startsWith(QStringLiteral("是")),
+             qPrintable(box.button(QMessageBox::Yes)->text()));
+
+    // Qt's own file dialog, as the program shows it where the desktop has
+    // none of its own.
+    QFileDialog dialog(nullptr, QStringLiteral("打开"), folder.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QLabel* name = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+    QVERIFY(name != nullptr);
+    QVERIFY2(name->text().contains(QStringLiteral("文件名")), qPrintable(name->text()));
+    QCOMPARE(dialog.labelText(QFileDialog::Reject), QStringLiteral("取消"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -3,6 +3,7 @@
 // the URL work ended.
 
 #include "app/appfilerecord.h"
+#include "common/applog.h"
 #include "app/mainwindow.h"
 #include "app/urldocumenttransfer.h"
 #include "app/urltransferui.h"
@@ -20,6 +21,7 @@
 
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using Response = LoopbackHttpServer::Response;
@@ -38,7 +40,7 @@ public:
     }
     void ShowProgress(Transfer, const QString&, const QString&) override {}
     void SetProgress(int) override {}
-    bool ProgressCancelled() override { return false; }
+    bool ProgressCancelled() override { return cancel; }
     void HideProgress() override {}
     void ShowMessage(const QString& title, const QString& text, bool) override
     {
@@ -47,13 +49,23 @@ public:
     bool ConfirmUpload(const QString& destination) override
     {
         destinations.append(destination);
+        if (onConfirm)
+            onConfirm();
         return agree;
     }
 
     QStringList* messages;
     QStringList destinations;
     bool agree = true;
+    // The user presses "取消" on the progress.
+    bool cancel = false;
+    // Runs when the upload is about to be confirmed: the saved file is there.
+    std::function<void()> onConfirm;
 };
+
+const QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ReadUser | QFileDevice::WriteUser;
+const QFileDevice::Permissions ownerOnlyFolder = ownerOnlyFile | QFileDevice::ExeOwner | QFileDevice::ExeUser;
 
 QByteArray onePagePackage()
 {
@@ -65,6 +77,11 @@ QByteArray onePagePackage()
 }
 
 const int noExit = -100;
+
+QString uploadCopy()
+{
+    return QtHelper::GetStanderPath() + QStringLiteral("savetmp.ofd");
+}
 
 } // namespace
 
@@ -84,6 +101,10 @@ private slots:
     void failedUploadKeepsTheTabModified();
     void urlWindowHoldsOneDocument();
     void withoutUploadAddressSavesGoToDisk();
+    void exitCodeSaysHowTheUrlWorkEnded_data();
+    void exitCodeSaysHowTheUrlWorkEnded();
+    void decliningTheSignedWarningShowsNothing();
+    void dataFolderFilesAreOwnerOnly();
 
 private:
     // A window in URL mode with the document downloaded from /a.ofd.
@@ -206,11 +227,23 @@ void TestMainWindowUrl::uploadSendsTheSavedFileAndEnds()
     FormOfdView* view = window->GetCurOfdView();
     view->GetOfdViewStatus()->SetFileModify(true);
     server->ClearRequests();
+    // The copy that goes to the server is the user's alone while it exists.
+    QByteArray saved;
+    QFileDevice::Permissions copyMode;
+    QFileDevice::Permissions folderMode;
+    ui->onConfirm = [&] {
+        saved = QtHelper::FileReadAllByte(uploadCopy());
+        copyMode = QFile::permissions(uploadCopy());
+        folderMode = QFile::permissions(QtHelper::GetStanderPath());
+    };
 
     window->SaveFile();
 
-    const QByteArray saved = QtHelper::FileReadAllByte(QtHelper::GetStanderPath() + QStringLiteral("savetmp.ofd"));
     QVERIFY(!saved.isEmpty());
+    QCOMPARE(copyMode, ownerOnlyFile);
+    QCOMPARE(folderMode, ownerOnlyFolder);
+    // Sent, it does not stay behind.
+    QVERIFY(!QFile::exists(uploadCopy()));
     QCOMPARE(ui->destinations, QStringList{server->Url(QString())});
     QCOMPARE(server->Requests().size(), 1);
     const LoopbackHttpServer::Request request = server->Requests().first();
@@ -273,6 +306,7 @@ void TestMainWindowUrl::failedUploadKeepsTheTabModified()
     QTest::qWait(0);
     QCOMPARE(window->TabCount(), 3);
     QCOMPARE(window->ExitCode(noExit), noExit);
+    QVERIFY(!QFile::exists(uploadCopy()));
 }
 
 void TestMainWindowUrl::urlWindowHoldsOneDocument()
@@ -323,6 +357,126 @@ void TestMainWindowUrl::withoutUploadAddressSavesGoToDisk()
     QVERIFY(ui->destinations.isEmpty());
     QCOMPARE(window->TabCount(), 3);
     QVERIFY(view->GetSavePath().isEmpty());
+}
+
+void TestMainWindowUrl::exitCodeSaysHowTheUrlWorkEnded_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<Response>("download");
+    QTest::addColumn<bool>("cancelDownload");
+    QTest::addColumn<QList<Response>>("uploads");
+    QTest::addColumn<int>("exitCode");
+
+    const Response document = LoopbackHttpServer::Reply(200, onePagePackage());
+    const Response accepted = LoopbackHttpServer::Reply(200, R"({"code":"+OK"})");
+    const Response refused = LoopbackHttpServer::Reply(200, R"({"code":"-ERR"})");
+    const Response serverError = LoopbackHttpServer::Reply(500, "");
+    const QString download = QStringLiteral("/a.ofd&saveurl=/up");
+    QTest::newRow("uploaded") << download << document << false << QList<Response>{accepted}
+                              << UrlDocumentTransfer::ExitUploaded;
+    QTest::newRow("closed without a save") << download << document << false << QList<Response>() << 0;
+    QTest::newRow("upload refused") << download << document << false << QList<Response>{refused}
+                                    << UrlDocumentTransfer::ExitUploadFailed;
+    QTest::newRow("upload server error") << download << document << false << QList<Response>{serverError}
+                                         << UrlDocumentTransfer::ExitUploadFailed;
+    QTest::newRow("upload timed out") << download << document << false
+                                      << QList<Response>{LoopbackHttpServer::Silent()}
+                                      << UrlDocumentTransfer::ExitUploadFailed;
+    QTest::newRow("refused, then uploaded") << download << document << false << QList<Response>{refused, accepted}
+                                            << UrlDocumentTransfer::ExitUploaded;
+    QTest::newRow("download failed") << download << LoopbackHttpServer::Reply(404, "") << false << QList<Response>()
+                                     << UrlDocumentTransfer::ExitDownloadFailed;
+    QTest::newRow("download is no document") << download << LoopbackHttpServer::Reply(200, "<html/>") << false
+                                             << QList<Response>() << UrlDocumentTransfer::ExitOpenFailed;
+    QTest::newRow("download cancelled") << download << LoopbackHttpServer::Silent() << true << QList<Response>()
+                                        << 1;
+    QTest::newRow("local path that does not exist") << "/nope.ofd" << document << false << QList<Response>() << 1;
+}
+
+void TestMainWindowUrl::exitCodeSaysHowTheUrlWorkEnded()
+{
+    QFETCH(QString, argument);
+    QFETCH(Response, download);
+    QFETCH(bool, cancelDownload);
+    QFETCH(QList<Response>, uploads);
+    QFETCH(int, exitCode);
+
+    server->Route("/a.ofd", download);
+    QString url = QStringLiteral("tavro://") + argument;
+    url.replace(QStringLiteral("/a.ofd"), server->Url(QStringLiteral("/a.ofd")));
+    url.replace(QStringLiteral("/up"), server->Url(QStringLiteral("/up")));
+    ui->cancel = cancelDownload;
+    window->UrlTransfer()->SetTransferTimeout(500);
+
+    // As the program runs: an argument that opens nothing ends it with 1;
+    // otherwise the window's close ends the event loop with 0.
+    const bool opened = window->PretreatOpenOfd({QStringLiteral("tavro"), url});
+    for (const Response& upload : uploads) {
+        server->Route("/up", upload);
+        window->GetCurOfdView()->GetOfdViewStatus()->SetFileModify(true);
+        window->SaveFile();
+    }
+    QTest::qWait(0);
+    QCOMPARE(window->ExitCode(opened ? 0 : 1), exitCode);
+    if (argument.startsWith(QLatin1String("/nope")))
+        QCOMPARE(messages, QStringList{QStringLiteral("警告:文件不存在！")});
+}
+
+void TestMainWindowUrl::decliningTheSignedWarningShowsNothing()
+{
+    QMap<QString, QByteArray> entries = OfdFixture::Package({QStringLiteral("<ofd:Content/>")});
+    OfdFixture::AddSignature(entries, {1});
+    package = ZipBuilder::ZipMap(entries);
+    server->Route("/up", LoopbackHttpServer::Reply(200, R"({"code":"+OK"})"));
+    openDownloaded(server->Url(QStringLiteral("/up")));
+    package = onePagePackage();
+    QStringList questions;
+    ViewMessage::SetHook([&](const QString& title, const QString& text, bool question) {
+        (question ? questions : messages) << title + QLatin1Char(':') + text;
+        return false;
+    });
+    window->GetCurOfdView()->GetOfdViewStatus()->SetFileModify(true);
+    server->ClearRequests();
+
+    window->SaveFile();
+
+    QCOMPARE(questions.size(), 1);
+    QVERIFY(messages.isEmpty());
+    QVERIFY(ui->destinations.isEmpty());
+    QVERIFY(server->Requests().isEmpty());
+    QVERIFY(window->GetCurOfdView()->IsFileModify());
+    QVERIFY(!QFile::exists(uploadCopy()));
+}
+
+void TestMainWindowUrl::dataFolderFilesAreOwnerOnly()
+{
+    // An older version's folder, open to everyone, with its files.
+    const QString folder = QtHelper::GetStanderPath();
+    QVERIFY(QFile::setPermissions(folder, ownerOnlyFolder | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QVERIFY(QtHelper::FileWriteAllByte(uploadCopy(), "left by a crashed upload"));
+    QVERIFY(QFile::setPermissions(uploadCopy(), ownerOnlyFile | QFileDevice::ReadOther));
+
+    AppLog::Log(QStringLiteral("start"));
+    openDownloaded(server->Url(QStringLiteral("/up")));
+    AppFileRecord::inst()->AddFileRecord(QStringLiteral("/tmp/a.ofd"));
+    AppFileRecord::inst()->SaveToFile();
+    AppFileRecord::inst()->WaitForPendingSave();
+
+    QCOMPARE(QFile::permissions(QtHelper::GetStanderPath()), ownerOnlyFolder);
+    QDir data(folder);
+    data.setFilter(QDir::Files | QDir::Hidden);
+    const QStringList files = data.entryList();
+    for (const QString& name : {QStringLiteral("PretreatOpenOfd.txt"), QStringLiteral("diVareraLog.txt"),
+                                QStringLiteral("rivUrudedConfig.txt"), QStringLiteral("rivUrudedFileRecord.txt")})
+        QVERIFY2(files.contains(name), qPrintable(name + QStringLiteral(" not in ") + files.join(QLatin1Char(' '))));
+    for (const QString& name : files) {
+        if (name == QLatin1String("savetmp.ofd"))
+            continue;
+        QVERIFY2(QFile::permissions(data.filePath(name)) == ownerOnlyFile, qPrintable(name));
+    }
+    // The window of a URL document takes its upload copy along when it goes.
+    window.reset();
+    QVERIFY(!QFile::exists(uploadCopy()));
 }
 
 QTEST_MAIN(TestMainWindowUrl)

@@ -1,8 +1,20 @@
 #include "common/qthelper.h"
+#include "support/filesizelimit.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+const QFileDevice::Permissions OwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ReadUser | QFileDevice::WriteUser;
+const QFileDevice::Permissions OwnerOnlyFolder = OwnerOnlyFile | QFileDevice::ExeOwner | QFileDevice::ExeUser;
+const QFileDevice::Permissions OpenFolder = OwnerOnlyFolder | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::ExeOther;
+} // namespace
 
 class TestQtHelper : public QObject
 {
@@ -29,6 +41,10 @@ private slots:
     void delayAsynReturnsWithoutEvents();
     void scrollBarStyleSheetsComeFromResources();
     void dataFolderEndsWithSlashAndExists();
+    void writeFailureNamesTheCause_data();
+    void writeFailureNamesTheCause();
+    void dataFolderAndItsFilesAreOwnerOnly();
+    void unnamedApplicationLeavesTheSharedFolderAlone();
 };
 
 void TestQtHelper::numToString_data()
@@ -256,6 +272,109 @@ void TestQtHelper::dataFolderEndsWithSlashAndExists()
     QVERIFY(folder.endsWith(QLatin1Char('/')));
     QVERIFY(folder.endsWith(QStringLiteral("/tavro/")));
     QVERIFY(QFileInfo(folder).isDir());
+}
+
+void TestQtHelper::writeFailureNamesTheCause_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("needsNonRoot");
+    QTest::newRow("parent is a file") << "parent is a file" << "路径中有一项不是文件夹。" << false;
+    QTest::newRow("folder missing") << "folder missing" << "文件夹不存在。" << false;
+    QTest::newRow("target is a folder") << "target is a folder" << "同名的文件夹已存在。" << false;
+    QTest::newRow("over the file size limit") << "file size limit" << "文件超过了系统允许的大小。" << false;
+    // The superuser may write anyway.
+    QTest::newRow("read-only file") << "read-only file" << "文件是只读的。" << true;
+    QTest::newRow("folder without permission") << "read-only folder" << "没有写入该文件夹的权限。" << true;
+}
+
+void TestQtHelper::writeFailureNamesTheCause()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, reason);
+    QFETCH(bool, needsNonRoot);
+    if (needsNonRoot && geteuid() == 0)
+        QSKIP("permissions do not bind the superuser");
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("existing.ofd"));
+    const QByteArray old(2000, 'o');
+    QVERIFY(QtHelper::FileWriteAllByte(existing, old));
+    QString path = existing;
+    if (cause == QLatin1String("parent is a file"))
+        path = existing + QStringLiteral("/new.ofd");
+    else if (cause == QLatin1String("folder missing"))
+        path = dir.filePath(QStringLiteral("missing/new.ofd"));
+    else if (cause == QLatin1String("target is a folder"))
+        QVERIFY(QDir().mkpath(path = dir.filePath(QStringLiteral("folder.ofd"))));
+    else if (cause == QLatin1String("read-only file"))
+        QVERIFY(QFile::setPermissions(existing, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    else if (cause == QLatin1String("read-only folder"))
+        QVERIFY(QFile::setPermissions(dir.path(), OwnerOnlyFolder & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser)));
+
+    QString why;
+    bool written = false;
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (cause == QLatin1String("file size limit"))
+            limit.reset(new FileSizeLimit(1024));
+        written = QtHelper::FileWriteAllByte(path, QByteArray(8192, 'n'), &why);
+    }
+    QFile::setPermissions(dir.path(), OwnerOnlyFolder);
+    QVERIFY(!written);
+    QCOMPARE(why, reason);
+    // Nothing changed: the old file whole, no temporary file left beside it.
+    QCOMPARE(QtHelper::FileReadAllByte(existing), old);
+    QDir folder(dir.path());
+    folder.setFilter(QDir::Files | QDir::Hidden);
+    QCOMPARE(folder.entryList(), QStringList{QStringLiteral("existing.ofd")});
+}
+
+void TestQtHelper::dataFolderAndItsFilesAreOwnerOnly()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QtHelper::SetApplicationNames();
+    const QString folder = QtHelper::GetStanderPath();
+    // A folder left open by an older version, holding an open file.
+    const QString list = folder + QStringLiteral("rivUrudedFileRecord.txt");
+    QVERIFY(QFile::setPermissions(folder, OpenFolder));
+    QFile old(list);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+    QVERIFY(QFile::setPermissions(list, OwnerOnlyFile | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+    QCOMPARE(QtHelper::GetStanderPath(), folder);
+    QCOMPARE(QFile::permissions(folder), OwnerOnlyFolder);
+    QVERIFY(QtHelper::FileWriteText(list, QStringLiteral("[]")));
+    QCOMPARE(QFile::permissions(list), OwnerOnlyFile);
+    const QString copy = folder + QStringLiteral("temp/copy.ofd");
+    QVERIFY(QtHelper::FileCreatePath(folder + QStringLiteral("temp")));
+    QVERIFY(QtHelper::FileWriteAllByte(copy, "package"));
+    QCOMPARE(QFile::permissions(copy), OwnerOnlyFile);
+
+    // The user's own documents keep the permissions files get there.
+    QTemporaryDir elsewhere;
+    const QString document = elsewhere.filePath(QStringLiteral("doc.ofd"));
+    const QString plain = elsewhere.filePath(QStringLiteral("plain"));
+    QFile made(plain);
+    QVERIFY(made.open(QIODevice::WriteOnly));
+    made.close();
+    QVERIFY(QtHelper::FileWriteAllByte(document, "package"));
+    QCOMPARE(QFile::permissions(document), QFile::permissions(plain));
+}
+
+void TestQtHelper::unnamedApplicationLeavesTheSharedFolderAlone()
+{
+    // Without an organisation the location is the shared data folder of
+    // every program of the user: it is not the program's to narrow.
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QString());
+    const QString shared = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QVERIFY(QDir().mkpath(shared));
+    QVERIFY(QFile::setPermissions(shared, OpenFolder));
+    const QString folder = QtHelper::GetStanderPath();
+    QCOMPARE(QDir(folder).absolutePath(), QDir(shared).absolutePath());
+    QCOMPARE(QFile::permissions(shared), OpenFolder);
+    QtHelper::SetApplicationNames();
 }
 
 QTEST_MAIN(TestQtHelper)

@@ -1,7 +1,7 @@
 // tavro-make-hostile DIR
 // Writes the packages of HostileFixture at full size into DIR, one per
 // cause, for tavro-bench-render; the JPEG background page also at 96 dpi of
-// a scanned A4 form.
+// a scanned A4 form. DIR is made when it is missing.
 
 #include "support/hostilefixture.h"
 #include "support/zipbuilder.h"
@@ -10,21 +10,30 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char** argv)
 {
+    // The tools' convention, read before the application object exists.
+    const char* usage = "usage: tavro-make-hostile DIR\n"
+                        "Writes the hostile packages for the render benchmark into DIR.\n";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fputs(usage, stderr);
+        return 2;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
-    const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        err << "usage: tavro-make-hostile DIR\n";
-        return 2;
-    }
-    const QDir dir(args[1]);
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
     if (!QDir().mkpath(dir.path())) {
-        err << "cannot create " << dir.path() << '\n';
-        return 2;
+        err << "cannot create the folder " << dir.path() << '\n';
+        return 1;
     }
     const QList<QPair<QString, HostileFixture::Entries> > packages = {
         {QStringLiteral("1-stacked-texts-150000"), HostileFixture::StackedTexts(150000)},

@@ -310,6 +310,8 @@ void TestFormOfdView::fullScreenTakesTheReadingViewOutAndBack()
     QTest::mouseClick(tab.button("btnSizeFull"), Qt::LeftButton);
     QVERIFY(container->parentWidget() == nullptr);
     QVERIFY(container->isFullScreen());
+    QCOMPARE(container->windowTitle(), tab.view->GetTabShowFileName().trimmed());
+    QVERIFY(container->windowTitle().contains(QStringLiteral("full")));
     tab.view->ShowOfdFullScreen(false);
     QCOMPARE(tab.pageArea()->currentWidget(), static_cast<QWidget*>(container.data()));
     QVERIFY(!container->isFullScreen());
@@ -696,7 +698,8 @@ void TestFormOfdView::failedSaveKeepsPathAndTitle()
     QVERIFY(QDir().mkpath(taken));
     ModalAnswers answers(taken);
     QVERIFY(!tab.view->SaveFile());
-    QCOMPARE(answers.messages, QStringList{QStringLiteral("错误:保存到文件失败!")});
+    // The box names the cause.
+    QCOMPARE(answers.messages, QStringList{QStringLiteral("错误:保存到文件失败!\n同名的文件夹已存在。")});
     QVERIFY(tab.view->GetSavePath().isEmpty());
     QVERIFY(tab.view->IsFileModify());
     QVERIFY(host.renamed.isEmpty());

@@ -8,6 +8,7 @@
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdpagescene.h"
+#include "support/filesizelimit.h"
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
 #include "support/readingview.h"
@@ -26,9 +27,7 @@
 
 #include <poppler-qt5.h>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -152,29 +151,6 @@ public:
 
     bool answer = true;
     QList<Prompt> said;
-};
-
-// Writes past a few bytes fail, as on a full disk, while it lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old);
-        previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, previous);
-    }
-
-private:
-    rlimit old {};
-    void (*previous)(int) = nullptr;
 };
 
 // Grey level of the PDF page's pixel at (x, y) millimetres, rendered at 36 dpi.

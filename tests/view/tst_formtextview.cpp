@@ -130,7 +130,8 @@ void TestFormTextView::failedWriteIsReportedAndKeepsTheTabModified()
     view.SetText(dir.filePath(QStringLiteral("a.ofd")), {QStringLiteral("text")});
     ModalAnswers answers(target);
     QVERIFY(!view.SaveFile());
-    QCOMPARE(answers.messages, QStringList{QStringLiteral("错误:保存到文件失败!")});
+    // The box names the cause.
+    QCOMPARE(answers.messages, QStringList{QStringLiteral("错误:保存到文件失败!\n同名的文件夹已存在。")});
     QVERIFY(view.IsModify());
     QVERIFY(QFileInfo(target).isDir());
 }

@@ -1,0 +1,157 @@
+#ifndef BENCH_TOOLARGS_H
+#define BENCH_TOOLARGS_H
+
+#include <QDir>
+#include <QFileInfo>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <cstdio>
+#include <functional>
+
+// The command line of the tools in build/bin, read before any application
+// object exists, so that asking for the usage or mistyping an option needs
+// no display and opens no window:
+//   --help or -h       the usage on standard output, exit 0
+//   a bad argument     the usage on standard error, exit 2
+// An option takes its value from the next argument; an argument that does
+// not begin with "-" is an operand (a file, a folder). Files that do not
+// open and runs with failures are the tool's own to report (exit 1).
+class ToolArgs
+{
+public:
+    // usage: the whole text --help prints, its first line "usage: ...".
+    explicit ToolArgs(const char* usage)
+        : usage(QString::fromUtf8(usage))
+    {
+    }
+
+    void Flag(const char* name, bool* value)
+    {
+        options.append({QLatin1String(name), false, [value](const QString&) {
+                            *value = true;
+                            return true;
+                        }});
+    }
+
+    void Text(const char* name, QString* value)
+    {
+        options.append({QLatin1String(name), true, [value](const QString& text) {
+                            *value = text;
+                            return !text.isEmpty();
+                        }});
+    }
+
+    void Number(const char* name, double min, double max, double* value)
+    {
+        options.append({QLatin1String(name), true, [=](const QString& text) {
+                            bool ok = false;
+                            const double number = text.toDouble(&ok);
+                            if (!ok || number < min || number > max)
+                                return false;
+                            *value = number;
+                            return true;
+                        }});
+    }
+
+    void Count(const char* name, int min, int max, int* value)
+    {
+        options.append({QLatin1String(name), true, [=](const QString& text) {
+                            bool ok = false;
+                            const int number = text.toInt(&ok);
+                            if (!ok || number < min || number > max)
+                                return false;
+                            *value = number;
+                            return true;
+                        }});
+    }
+
+    // -1: the tool goes on with Operands(); otherwise the code to exit
+    // with, the usage already printed. maxOperands < 0: no limit.
+    int Parse(int argc, char** argv, int minOperands, int maxOperands)
+    {
+        QStringList args;
+        for (int i = 1; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        for (const QString& arg : args) {
+            if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+                QTextStream(stdout) << usage;
+                return 0;
+            }
+        }
+        for (int i = 0; i < args.size(); ++i) {
+            const QString& arg = args[i];
+            if (!arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
+                operands << arg;
+                continue;
+            }
+            const Option* option = Find(arg);
+            if (option == nullptr)
+                return UsageError(QStringLiteral("unknown option ") + arg);
+            QString value;
+            if (option->takesValue) {
+                if (++i >= args.size())
+                    return UsageError(arg + QStringLiteral(" needs a value"));
+                value = args[i];
+            }
+            if (!option->take(value))
+                return UsageError(QStringLiteral("bad value for ") + arg + QStringLiteral(": ") + value);
+        }
+        if (operands.size() < minOperands)
+            return UsageError(minOperands == 1 ? QStringLiteral("no file given") : QStringLiteral("too few arguments"));
+        if (maxOperands >= 0 && operands.size() > maxOperands)
+            return UsageError(QStringLiteral("too many arguments"));
+        return -1;
+    }
+
+    QStringList Operands() const { return operands; }
+
+    // The usage on standard error after the reason; returns 2.
+    int UsageError(const QString& reason) const
+    {
+        QTextStream err(stderr);
+        err << reason << '\n' << usage;
+        return 2;
+    }
+
+private:
+    struct Option
+    {
+        QString name;
+        bool takesValue;
+        std::function<bool(const QString&)> take;
+    };
+
+    const Option* Find(const QString& name) const
+    {
+        for (const Option& option : options) {
+            if (option.name == name)
+                return &option;
+        }
+        return nullptr;
+    }
+
+    QString usage;
+    QList<Option> options;
+    QStringList operands;
+};
+
+// Makes the output folder when it is missing; false, with the reason on
+// standard error, when it cannot be made.
+inline bool MakeOutputFolder(const QString& dir)
+{
+    if (dir.isEmpty() || QDir().mkpath(dir))
+        return true;
+    QTextStream(stderr) << "cannot create the folder " << dir << '\n';
+    return false;
+}
+
+// The folder of an output file, made when it is missing.
+inline bool MakeFolderOf(const QString& file)
+{
+    return MakeOutputFolder(QFileInfo(file).absolutePath());
+}
+
+#endif // BENCH_TOOLARGS_H
