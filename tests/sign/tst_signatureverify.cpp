@@ -427,7 +427,7 @@ void TestSignatureVerify::sealsOfOtherMakers()
     options.seal = SealFixture::Seal(sealOptions, maker == "SM2" ? *key : *rsaMaker);
 
     bool ok = false;
-    QString message;
+    EN_SignCheckResult message = SignCheckResult_NoSignature;
     const QList<QSharedPointer<OfdSignatureCheckInfo> > results =
         checkDocument(SealFixture::SignedPackage(*key, options), &ok, &message);
     QCOMPARE(results.size(), 1);
