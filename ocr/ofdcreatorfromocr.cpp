@@ -126,6 +126,12 @@ void OfdCreatorFromOcr::StartPackage()
 
 QByteArray OfdCreatorFromOcr::FinishPackage()
 {
+    // Without a source page there is nothing to build: a package without
+    // pages would open as an empty tab in place of the scan.
+    if (fileManage.isNull() || fileManage->GetPageCount() == 0) {
+        qCDebug(lcOcr) << fileName << "no source pages, no package";
+        return QByteArray();
+    }
     if (!pagesWithoutText.isEmpty())
         qCDebug(lcOcr) << fileName << "pages without text:" << pagesWithoutText;
     return creator->CreateFile();

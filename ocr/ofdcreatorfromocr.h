@@ -37,7 +37,7 @@ public:
     void SetOcrResultHangwang(const QList<QSharedPointer<Ocr_PostNetResult> >& results);
 
     // From the inference service's replies; sorts them by page. The package
-    // bytes (empty only when zipping failed).
+    // bytes; empty when the source document has no page or zipping failed.
     QByteArray CreateOfd();
     // From the Hanwang back ends' results; sorts them by page.
     QByteArray CreateOfdHanwang();

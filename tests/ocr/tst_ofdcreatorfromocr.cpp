@@ -129,6 +129,8 @@ private slots:
     void everySourcePageComesOutInPageOrder();
     void settingsChooseImageAndVisibleText_data();
     void settingsChooseImageAndVisibleText();
+    void noSourcePageNoPackage_data();
+    void noSourcePageNoPackage();
 };
 
 void TestOfdCreatorFromOcr::init()
@@ -377,6 +379,30 @@ void TestOfdCreatorFromOcr::settingsChooseImageAndVisibleText()
     QCOMPARE(pages.at(0).imageBoundaries.size(), showImage ? 1 : 0);
     QCOMPARE(pages.at(0).texts.size(), 1);
     QCOMPARE(pages.at(0).texts.at(0).visible, showText);
+}
+
+// A package without pages would open as an empty tab in place of the scan:
+// the callers take empty bytes as a failed run.
+void TestOfdCreatorFromOcr::noSourcePageNoPackage_data()
+{
+    QTest::addColumn<bool>("withDocument");
+    QTest::addColumn<bool>("hanwang");
+    QTest::newRow("no document, inference") << false << false;
+    QTest::newRow("no document, hanwang") << false << true;
+    QTest::newRow("a document without pages") << true << false;
+}
+
+void TestOfdCreatorFromOcr::noSourcePageNoPackage()
+{
+    QFETCH(bool, withDocument);
+    QFETCH(bool, hanwang);
+    const QByteArray image = ScanFixture::Png(10, 10);
+    OfdCreatorFromOcr creator;
+    if (withDocument)
+        creator.SetOfdFileManage(sourceOf({}));
+    creator.SetOcrResult({inferenceReply(0, image, inferenceBody(QJsonArray()))});
+    creator.SetOcrResultHangwang({hanwangResult(0, image, hanwangAnswer(0, QJsonArray()))});
+    QVERIFY((hanwang ? creator.CreateOfdHanwang() : creator.CreateOfd()).isEmpty());
 }
 
 QTEST_MAIN(TestOfdCreatorFromOcr)
