@@ -55,6 +55,8 @@ bool OfdOcrManageHwLocal::OcrFile(const QString& path, QString& err)
     const AppConfig* config = AppConfig::inst();
     keepFiles = config->WriteTestData;
     tempDir = GetTempDir(config->TempDir);
+    if (tempDir.isEmpty())
+        qCWarning(lcOcr) << "no folder for the OCR engine's files in" << config->TempDir;
     queue = requests;
     total = requests.size();
     worker.SetCallback(this);
@@ -130,6 +132,10 @@ QSharedPointer<OcrHttpParamOut> OfdOcrManageHwLocal::GetHttpParamOut(const QShar
 
 QSharedPointer<ImageOcrResult> OfdOcrManageHwLocal::OcrImage(const QSharedPointer<OcrHttpParamImageItem>& item)
 {
+    // Without its folder the engine's files would land in the working
+    // directory.
+    if (tempDir.isEmpty())
+        return {};
     const QString imagePath = CreateImageFileName(item->ImageType);
     if (!QtHelper::FileWriteAllByte(imagePath, QByteArray::fromBase64(item->ImageContent.toLatin1()))) {
         qCWarning(lcOcr) << "cannot write the page image for the engine:" << imagePath;
