@@ -10,6 +10,7 @@
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdhelper.h"
 #include "organiser/ofdtextextract.h"
+#include "pdf/pdfreadwidget.h"
 #include "ui_mainwindow.h"
 #include "view/formofdview.h"
 #include "view/formpagemanage.h"
@@ -215,13 +216,6 @@ void MainWindow::ConnectOfdView(FormOfdView* view)
         connect(pages, &FormPageManage::SignalLeaveFullScreen, view, [view] { view->ShowOfdFullScreen(false); });
 }
 
-bool MainWindow::DealPdfFile(const QString& path, const QByteArray& bytes)
-{
-    qDebug() << "PDF documents are not shown yet:" << path << bytes.size();
-    ViewMessage::Information(QStringLiteral("提示"), QStringLiteral("暂不支持打开PDF文件！"));
-    return false;
-}
-
 int MainWindow::InsertIndex(FormOfdView* after) const
 {
     const int afterIndex = after != nullptr ? GetTabWidgetIndex(after) : -1;
@@ -297,6 +291,9 @@ int MainWindow::GetTabIndexByFileName(const QString& fullPath) const
     for (int i = 0; i < ui->tabWidget->count(); ++i) {
         FormOfdView* view = qobject_cast<FormOfdView*>(ui->tabWidget->widget(i));
         if (view != nullptr && view->GetOfdFileName() == fullPath)
+            return i;
+        PdfReadWidget* pdf = qobject_cast<PdfReadWidget*>(ui->tabWidget->widget(i));
+        if (pdf != nullptr && pdf->getPdfFileName() == fullPath)
             return i;
     }
     return -1;

@@ -23,6 +23,8 @@ class MainWindow;
 class FormFirstPage;
 class FormOfdView;
 class FormTextView;
+class Pdf2ofd;
+class PdfReadWidget;
 class FramelessHelper;
 class RirareOcr;
 class UrlDocumentTransfer;
@@ -82,8 +84,14 @@ public:
 
     bool OpenOfdFileInner(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
                           FormOfdView* after);
-    // PDF documents are not shown yet: tells the user so, false.
+    // A PDF that does not load is refused (the user told); one without text
+    // may become an image-only OFD when the user agrees; any other opens in a
+    // PDF tab.
     bool DealPdfFile(const QString& path, const QByteArray& bytes);
+    bool OpenPdfFileInner(const QString& path, const QByteArray& bytes);
+    // The converter's loaded PDF as an OFD tab under the PDF's name with
+    // ".ofd"; nothing is written to disk.
+    bool OpenConvertedPdf(Pdf2ofd& converter);
 
     // ---- tabs
     bool ShowFileTab(const QString& fullPath);
@@ -93,6 +101,7 @@ public:
     int GetTabWidgetIndex(QWidget* widget) const;
     FormOfdView* GetCurOfdView() const;
     FormTextView* GetCurTextView() const;
+    PdfReadWidget* GetCurPdfView() const;
     FormFirstPage* GetFirstPage() const { return firstPage; }
     void UpdateRecentFileView();
     // The tabs in order, start page and "+" included.
@@ -156,6 +165,8 @@ public slots:
     void ScrollToPageNum();
     void PageZoomScroll(int value);
     void onBtnMax();
+    // A PDF tab's file actions: open, close the tab, start page.
+    void onPdfAction(int type);
     void OnPostResult(QNetworkReply::NetworkError error, QSharedPointer<OcrOutputParam> output);
 
 protected:
@@ -176,6 +187,12 @@ private:
     void RemoveTab(int index);
     void OnOfdFileClose(FormOfdView* view, int index, bool& cancelled);
     void OnOfdTextClose(FormTextView* view, int index, bool& cancelled);
+    void OnPdfFileClose(PdfReadWidget* pdf, int index, bool& cancelled);
+    // The bottom bar for a PDF tab: page navigation only.
+    void EnablePdfView(PdfReadWidget* pdf);
+    void ShowPdfPageCode(PdfReadWidget* pdf);
+    void DealPdfBtnClick(PdfReadWidget* pdf, int type);
+    void ScrollPdfToPageNum(PdfReadWidget* pdf);
     void RunDeferredCloses();
     void RunMessages();
     void ShowAbout();

@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "common/memorytrace.h"
 #include "common/qthelper.h"
+#include "pdf/pdfreadwidget.h"
 #include "ui_mainwindow.h"
 #include "view/formofdview.h"
 #include "view/formtextview.h"
@@ -58,6 +59,8 @@ void MainWindow::TryCloseWidget(int index, bool& cancelled)
         OnOfdFileClose(view, index, cancelled);
     else if (FormTextView* text = qobject_cast<FormTextView*>(widget))
         OnOfdTextClose(text, index, cancelled);
+    else if (PdfReadWidget* pdf = qobject_cast<PdfReadWidget*>(widget))
+        OnPdfFileClose(pdf, index, cancelled);
 }
 
 void MainWindow::OnOfdFileClose(FormOfdView* view, int index, bool& cancelled)

@@ -1,6 +1,7 @@
-// The start page's conversion and OCR commands: the image and PDF
-// conversions only ask for files; the OCR import runs the OCR client over a
-// scanned OFD file and opens the searchable result.
+// The start page's conversion and OCR commands: the image conversion only
+// asks for files; the PDF conversion opens the chosen PDF as an image-only
+// OFD; the OCR import runs the OCR client over a scanned OFD file and opens
+// the searchable result.
 
 #include "app/mainwindow.h"
 #include "common/qthelper.h"
@@ -8,6 +9,7 @@
 #include "ocr/ofdcreatorfromocr.h"
 #include "ocr/rirareocr.h"
 #include "ofd/model/ofdhelper.h"
+#include "pdf/pdf2ofd.h"
 #include "view/viewmessage.h"
 
 #include <QDateTime>
@@ -28,7 +30,15 @@ bool MainWindow::OpenImageToOfdFromDlg()
 
 bool MainWindow::OpenPdfToOfdFromDlg()
 {
-    return !OfdHelper::GetPdfFileNameFromDlg(QString()).isEmpty();
+    const QString path = OfdHelper::GetPdfFileNameFromDlg(QString());
+    if (path.isEmpty())
+        return false;
+    Pdf2ofd converter;
+    if (!converter.openPdfFile(QtHelper::GetFileFullPath(path))) {
+        ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("打开文件失败！"));
+        return false;
+    }
+    return OpenConvertedPdf(converter);
 }
 
 bool MainWindow::OpenOfdToOcrFromDlg()

@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
+#include "pdf/pdfreadwidget.h"
 #include "view/formofdview.h"
 #include "widgets/framelesshelper.h"
 
@@ -166,6 +167,10 @@ void MainWindow::UpdateFormView()
 void MainWindow::EnableOfdView(bool)
 {
     // The current tab decides, whatever the caller asked.
+    if (PdfReadWidget* pdf = GetCurPdfView()) {
+        EnablePdfView(pdf);
+        return;
+    }
     FormOfdView* view = GetCurOfdView();
     for (QWidget* widget : GetOfdViewWidget())
         widget->setVisible(view != nullptr);
@@ -228,15 +233,23 @@ void MainWindow::SetPageShow(FormOfdView* view)
 void MainWindow::DealBtnClick(QPushButton* button)
 {
     buttonGroup.SetCheck(button);
+    const int type = button->property(MainToolbarAction::Name_ActionType.constData()).toInt();
+    if (PdfReadWidget* pdf = GetCurPdfView()) {
+        DealPdfBtnClick(pdf, type);
+        return;
+    }
     FormOfdView* view = GetCurOfdView();
     if (view == nullptr)
         return;
-    const int type = button->property(MainToolbarAction::Name_ActionType.constData()).toInt();
     view->DealViewMainAction(QSharedPointer<MainToolbarAction>::create(EN_ActionType(type)));
 }
 
 void MainWindow::ScrollToPageNum()
 {
+    if (PdfReadWidget* pdf = GetCurPdfView()) {
+        ScrollPdfToPageNum(pdf);
+        return;
+    }
     FormOfdView* view = GetCurOfdView();
     if (view == nullptr)
         return;

@@ -116,6 +116,10 @@ bool AppConfig::ParseFromJson(const QByteArray& json)
         const int type = obj.value(QLatin1String("OcrCallType")).toInt(0);
         OcrCallType = (type >= 0 && type <= 2) ? type : 0;
     }
+    if (obj.contains(QLatin1String("PdfToOfdDpi"))) {
+        const int dpi = obj.value(QLatin1String("PdfToOfdDpi")).toInt(0);
+        PdfToOfdDpi = (dpi >= MinPdfToOfdDpi && dpi <= MaxPdfToOfdDpi) ? dpi : DefaultPdfToOfdDpi();
+    }
     readString("OcrServerUrl_Hw", OcrServerUrl_Hw);
     readString("OcrServerUrl_Tz", OcrServerUrl_Tz);
     readBool("OpenOcrOfd", OpenOcrOfd);
@@ -138,6 +142,7 @@ QByteArray AppConfig::ToJson() const
     obj.insert(QStringLiteral("OcrServerUrl_Tz"), OcrServerUrl_Tz);
     obj.insert(QStringLiteral("OpenOcrOfd"), OpenOcrOfd);
     obj.insert(QStringLiteral("OpenOcrText"), OpenOcrText);
+    obj.insert(QStringLiteral("PdfToOfdDpi"), GetPdfToOfdDpi());
     obj.insert(QStringLiteral("TempDir"), TempDir);
     obj.insert(QStringLiteral("WriteTestData"), WriteTestData);
     // The writer escapes control characters (NUL included) and unpaired
@@ -153,6 +158,16 @@ bool AppConfig::SaveToFile()
     if (!restrictToOwner(path))
         return false;
     return QtHelper::FileWriteAllByte(path, bytes);
+}
+
+int AppConfig::DefaultPdfToOfdDpi()
+{
+    return 150;
+}
+
+int AppConfig::GetPdfToOfdDpi() const
+{
+    return (PdfToOfdDpi >= MinPdfToOfdDpi && PdfToOfdDpi <= MaxPdfToOfdDpi) ? PdfToOfdDpi : DefaultPdfToOfdDpi();
 }
 
 qint64 AppConfig::GetMaxDownloadBytes() const

@@ -25,6 +25,11 @@ public:
     static QString ConfigFilePath();
     // The largest document a download may bring: 1 GiB.
     static qint64 DefaultMaxDownloadBytes();
+    // Pixels per inch of the page images a PDF becomes in an OFD: 150, and
+    // the range a value must lie in to be taken.
+    static int DefaultPdfToOfdDpi();
+    static const int MinPdfToOfdDpi = 36;
+    static const int MaxPdfToOfdDpi = 600;
 
     // Reads and applies the file; a missing or empty file changes nothing.
     // A non-empty file (even a broken one) always sets the five display and
@@ -40,6 +45,8 @@ public:
     QString GetLastDir() const;
     // The download size cap; the default for a value that is not positive.
     qint64 GetMaxDownloadBytes() const;
+    // The conversion resolution; the default for a value out of range.
+    int GetPdfToOfdDpi() const;
 
     QMutex mutex;
     QString OcrServerUrl_Hw;
@@ -53,6 +60,7 @@ public:
     QString TempDir;
     int OcrCallType = 0;
     qint64 MaxDownloadBytes = DefaultMaxDownloadBytes();
+    int PdfToOfdDpi = DefaultPdfToOfdDpi();
 
 private:
     Q_DISABLE_COPY(AppConfig)

@@ -13,6 +13,7 @@ packages=(
   desktop-file-utils shared-mime-info
   cups printer-driver-cups-pdf poppler-utils
   ccache
+  python3 openssl
 )
 
 # One query for all of them: a run with everything present costs no time.

@@ -131,6 +131,16 @@ void OfdGraphicsNewSeal::InitSealLocation()
     position.placed = true;
 }
 
+void OfdGraphicsNewSeal::PlaceIfUnplaced()
+{
+    if (sealConfig.isNull() || sealConfig->position.isNull() || sealConfig->seal.isNull()
+        || sealConfig->position->placed)
+        return;
+    InitSealLocation();
+    prepareGeometryChange();
+    sealRect = GetSealRect();
+}
+
 void OfdGraphicsNewSeal::AdjustSealPostion()
 {
     OES_SealPosition& position = *sealConfig->position;

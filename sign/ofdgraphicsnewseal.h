@@ -54,6 +54,10 @@ public:
     // Moves by (dx, dy) pixels, keeps the seal on its page and tells the
     // group when linked.
     void MoveSeal(float dx, float dy);
+    // Gives a preview that was never painted (its page not yet shown) the
+    // first place it would show at, so that signing puts the seal where the
+    // user will see it rather than in the page's corner.
+    void PlaceIfUnplaced();
 
     QRectF boundingRect() const override;
     // Empty without a picture: the placeholder extent is larger than the

@@ -34,6 +34,33 @@ bool isZipPackage(const QByteArray& data)
            || data.startsWith(QByteArrayLiteral("PK\x05\x06"));
 }
 
+// The dotted OID of a signature algorithm element: an OBJECT IDENTIFIER,
+// or an AlgorithmIdentifier SEQUENCE that starts with one; empty otherwise.
+QString algorithmOid(const QSharedPointer<Ans1BerNodeReader>& node)
+{
+    if (!node)
+        return QString();
+    QSharedPointer<Ans1BerNodeReader> oid = node;
+    if (node->IsUniversal(Ans1BerNodeReader::TagSequence) && !node->GetChildren().isEmpty())
+        oid = node->GetChildren().first();
+    const QSharedPointer<Asn1Object_ObjectIdentifier> value =
+        Asn1Object::CreateTyped<Asn1Object_ObjectIdentifier>(oid);
+    return value ? value->ToString() : QString();
+}
+
+// An entry of a seal's certificate list that holds an X.509 certificate.
+bool isCertificateEntry(const QSharedPointer<Ans1BerNodeReader>& entry)
+{
+    return entry->IsUniversal(Ans1BerNodeReader::TagOctetString)
+           && OfdX509Certificate().ParseData(entry->GetValuePart());
+}
+
+// An entry of a digest list: { digest method, digest }.
+bool isDigestEntry(const QSharedPointer<Ans1BerNodeReader>& entry)
+{
+    return entry->IsUniversal(Ans1BerNodeReader::TagSequence) && entry->GetChildren().size() == 2;
+}
+
 } // namespace
 
 // ---- OfdSealImage
@@ -240,8 +267,24 @@ EN_SignCheckState OfdSignatureSeal::CheckMakerSignature(const OfdX509Certificate
     // Each standard's usual form first.
     const QList<QByteArray> messages = version == 2 ? QList<QByteArray>{infoBytes, withCert}
                                                     : QList<QByteArray>{withCert, infoBytes};
+    // Makers sign with SM2 as the standards say, checked by the SM2 library
+    // like the signed values; some sign with RSA, which OpenSSL checks by
+    // the algorithm the seal names.
+    const bool sm2 = maker.IsSm2Key();
+    const QString algorithm = sm2 ? QString() : algorithmOid(algorithmNode);
     for (const QByteArray& message : messages) {
-        if (!message.isEmpty() && VerifySm2Signature(key, message, signature->ToByteArray()))
+        if (message.isEmpty())
+            continue;
+        if (sm2) {
+            if (VerifySm2Signature(key, message, signature->ToByteArray()))
+                return SignCheck_OK;
+            continue;
+        }
+        const OfdX509Certificate::SignatureCheck checked =
+            maker.VerifySignature(algorithm, message, signature->ToByteArray());
+        if (checked == OfdX509Certificate::SignatureUnsupported)
+            return SignCheck_Unsupported;
+        if (checked == OfdX509Certificate::SignatureValid)
             return SignCheck_OK;
     }
     return SignCheck_Failed;
@@ -257,34 +300,43 @@ EN_SignCheckState OfdSignatureSeal::CheckSignerListed(const QByteArray& signerCe
             Asn1Object::CreateTyped<Asn1Object_Integer>(reader.GetNode(propertyPath(2, 2)));
         listType = type ? type->ToInt() : 0;
     }
-    if (listType != 1 && listType != 2)
-        return SignCheck_Unsupported;
     const QSharedPointer<Ans1BerNodeReader> list = reader.GetNode(propertyPath(2, 3));
-    if (!list || !list->IsUniversal(Ans1BerNodeReader::TagSequence))
+    const bool readable = list && list->IsUniversal(Ans1BerNodeReader::TagSequence);
+    bool certificates = listType == 1;
+    bool digests = listType == 2;
+    if (!certificates && !digests) {
+        // Some signing services write a type of their own over a plain list
+        // of certificates: the entries say what the list holds.
+        if (readable) {
+            for (const QSharedPointer<Ans1BerNodeReader>& entry : list->GetChildren()) {
+                certificates = certificates || isCertificateEntry(entry);
+                digests = digests || isDigestEntry(entry);
+            }
+        }
+        if (!certificates && !digests)
+            return SignCheck_Unsupported;
+    }
+    if (!readable)
         return SignCheck_Failed;
 
     bool otherMethods = false;
     for (const QSharedPointer<Ans1BerNodeReader>& entry : list->GetChildren()) {
-        if (listType == 1) {
-            // SEQUENCE OF OCTET STRING: the certificates themselves.
-            if (entry->IsUniversal(Ans1BerNodeReader::TagOctetString)
-                && entry->GetValuePart() == signerCert)
-                return SignCheck_OK;
-        } else {
-            // SEQUENCE OF { digest method (a string), digest OCTET STRING }.
-            if (!entry->IsUniversal(Ans1BerNodeReader::TagSequence)
-                || entry->GetChildren().size() != 2)
-                continue;
-            const QString method = QString::fromLatin1(entry->GetChildren().at(0)->GetValuePart());
-            const QSharedPointer<Ans1BerNodeReader> digest = entry->GetChildren().at(1);
-            if (!SignatureParamDefine::IsSm3Method(method)) {
-                otherMethods = true;
-                continue;
-            }
-            if (digest->IsUniversal(Ans1BerNodeReader::TagOctetString)
-                && digest->GetValuePart() == sm3_digest(signerCert))
-                return SignCheck_OK;
+        // SEQUENCE OF OCTET STRING: the certificates themselves.
+        if (certificates && entry->IsUniversal(Ans1BerNodeReader::TagOctetString)
+            && entry->GetValuePart() == signerCert)
+            return SignCheck_OK;
+        // SEQUENCE OF { digest method (a string), digest OCTET STRING }.
+        if (!digests || !isDigestEntry(entry))
+            continue;
+        const QString method = QString::fromLatin1(entry->GetChildren().at(0)->GetValuePart());
+        const QSharedPointer<Ans1BerNodeReader> digest = entry->GetChildren().at(1);
+        if (!SignatureParamDefine::IsSm3Method(method)) {
+            otherMethods = true;
+            continue;
         }
+        if (digest->IsUniversal(Ans1BerNodeReader::TagOctetString)
+            && digest->GetValuePart() == sm3_digest(signerCert))
+            return SignCheck_OK;
     }
     return otherMethods ? SignCheck_Unsupported : SignCheck_Failed;
 }

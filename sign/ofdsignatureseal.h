@@ -100,13 +100,18 @@ public:
     // The maker's signature over the seal information verifies under the
     // maker certificate. Makers sign either the DER of SES_SealInfo or of the
     // SEQUENCE { SES_SealInfo, cert, signature algorithm }; both are taken.
-    // NotApplicable when the seal carries no signature.
+    // An SM2 maker key is checked with SM2; any other key by the algorithm
+    // the seal names (sha1WithRSA, sha256WithRSA, ...), Unsupported when
+    // OpenSSL cannot check that one. NotApplicable when the seal carries no
+    // signature.
     EN_SignCheckState CheckMakerSignature() const;
     // The same with the maker certificate parsed already (GetMakerCertificate).
     EN_SignCheckState CheckMakerSignature(const OfdX509Certificate& maker) const;
     // signerCert is in the seal's certificate list, or (GB/T 38540-2020
     // digest list) its SM3 digest is; Unsupported when the list names only
-    // digests of other methods.
+    // digests of other methods. A list whose type is neither of the two
+    // standard ones is taken for what its entries hold (certificates or
+    // digests); Unsupported when it holds neither.
     EN_SignCheckState CheckSignerListed(const QByteArray& signerCert) const;
     // time lies within [valid start, valid end]; Unreadable when time is
     // invalid or the seal has no readable period.

@@ -10,6 +10,14 @@
 
 #include <functional>
 
+// One entry of a seal library's seal list.
+class OES_SealInfo
+{
+public:
+    QString sealId;
+    QString sealName;
+};
+
 // The seals a signer offers, in its order.
 class OES_SealInfoGroup
 {
@@ -28,7 +36,46 @@ public:
     QByteArray digest;
     QString signMethod;
     QString signDateTime;
+    // The seal library's login PIN. The engine leaves it empty: a signer
+    // that needs one asks the user (SealPinPrompt) and clears it after use.
     QString pin;
+};
+
+// The input of a verification by the signer, in the order the seal library
+// takes it: seal, document property, digest, sign method, sign time,
+// signed value, online flag.
+class VerifyInfoInput
+{
+public:
+    QByteArray seal;
+    QString docProperty;
+    QByteArray digest;
+    QString signMethod;
+    QString signDateTime;
+    QByteArray signedValue;
+    char online = 0;
+};
+
+// Statuses of signers beyond 0 (success) and the seal library's own codes.
+enum EN_SignStatus {
+    SignStatus_OK = 0,
+    // The seal library is not loaded (or lacks the entry called).
+    SignStatus_NotLoaded = 0x20000,
+    // The user cancelled the PIN request: nothing is signed, nothing said.
+    SignStatus_Cancelled = 0x20001,
+    // The signer gave no signed value although it reported success.
+    SignStatus_EmptyValue = 0x20002,
+    // The seal library reported more bytes than the buffer it was given.
+    SignStatus_BadLength = 0x20003,
+    // No seal of that id.
+    SignStatus_UnknownSeal = 0x20004,
+    // The package cannot take a signature (no or unusable OFD.xml or
+    // signature list, a name taken).
+    SignStatus_BadPackage = 0x20005,
+    // A free or keyword seal on a page the package does not have.
+    SignStatus_NoPage = 0x20006,
+    // The signed package could not be written.
+    SignStatus_WriteFailed = 0x20007,
 };
 
 // What signs a document: the seals the user may apply, the sign method and
@@ -45,24 +92,49 @@ public:
     // 0 and the text, or a non-zero status.
     virtual int GetSignMethod(QString& method) = 0;
     virtual int GetSignDateTime(QString& dateTime) = 0;
-    // 0 and the signed value, or a non-zero status.
+    // 0 and the signed value, or a non-zero status (GetErrorText says why).
     virtual int Sign(QSharedPointer<SignInfoInput> input, QByteArray& signedValue) = 0;
+    // 0 when the signed value is valid.
+    virtual int Verify(QSharedPointer<VerifyInfoInput> input) = 0;
     // Why the last call failed, for the user; empty when the signer cannot say.
     virtual QString GetErrorText() const { return QString(); }
 };
 
-// Chooses the signer. The signers register how they are made; without one
-// GetSigner is null.
+// Chooses the signer from the seal configuration file "SealConfig.txt" (also
+// "sealConfig.txt" or "sealconfig.txt") in the working directory: a line
+// naming "signtype" and "kinggrid" (any letter case) selects the seal
+// library, anything else the demonstration signer. Tests put a factory of
+// their own in front of that choice.
 class OfdSignManage
 {
 public:
     using Factory = std::function<QSharedPointer<OfdSignBase>()>;
+    // Null goes back to the choice by the configuration file.
     static void SetSignerFactory(const Factory& factory);
-    // A new signer, not yet initialised; null when none is registered.
+    // A new signer, not yet initialised.
     static QSharedPointer<OfdSignBase> GetSigner();
 
 private:
     static Factory factory;
 };
+
+enum EN_SignerType {
+    SignerType_Undecided = 0,
+    SignerType_Mock = 1,
+    SignerType_KingGrid = 2,
+};
+
+// The first non-empty content of "SealConfig.txt", "sealConfig.txt" and
+// "sealconfig.txt" in the working directory; empty when none has any.
+QByteArray GetSealConfigData();
+// What one line of the configuration decides (EN_SignerType).
+int GetSignerTypeFromTxt(const QString& line);
+// The signer the configuration selects (EN_SignerType, never undecided).
+int GetSignerType();
+
+// The content octets of an ASN.1 INTEGER as a big-endian two's-complement
+// number, sign-extended into 32 bits; empty content gives 0, and of longer
+// content the last four octets count.
+int GetIntFromAsn(const QByteArray& content);
 
 #endif // OFDSIGNBASE_H

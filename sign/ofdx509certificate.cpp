@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <openssl/evp.h>
 #include <openssl/objects.h>
 #include <openssl/x509.h>
 
@@ -46,4 +47,47 @@ QString OfdX509Certificate::GetSubjectName() const
         values << text;
     }
     return commonName.isEmpty() ? values.join(QStringLiteral(", ")) : commonName;
+}
+
+bool OfdX509Certificate::IsSm2Key() const
+{
+    if (!certificate)
+        return false;
+    EVP_PKEY* key = X509_get0_pubkey(certificate.get());
+    if (!key || EVP_PKEY_is_a(key, "SM2"))
+        return true;
+    char group[64] = {0};
+    size_t length = 0;
+    return EVP_PKEY_is_a(key, "EC")
+           && EVP_PKEY_get_group_name(key, group, sizeof(group), &length) == 1
+           && OBJ_txt2nid(group) == NID_sm2;
+}
+
+OfdX509Certificate::SignatureCheck OfdX509Certificate::VerifySignature(
+    const QString& algorithmOid, const QByteArray& message, const QByteArray& signature) const
+{
+    EVP_PKEY* key = certificate ? X509_get0_pubkey(certificate.get()) : nullptr;
+    // The dotted form only: a name written in its place is not an algorithm.
+    ASN1_OBJECT* object = OBJ_txt2obj(algorithmOid.toLatin1().constData(), 1);
+    const int algorithm = object ? OBJ_obj2nid(object) : NID_undef;
+    ASN1_OBJECT_free(object);
+    int digestNid = NID_undef;
+    int keyNid = NID_undef;
+    if (!key || algorithm == NID_undef || !OBJ_find_sigid_algs(algorithm, &digestNid, &keyNid))
+        return SignatureUnsupported;
+    // Algorithms that carry their parameters elsewhere (RSA-PSS) or hash
+    // inside (EdDSA) name no digest here.
+    const EVP_MD* digest = digestNid == NID_undef ? nullptr : EVP_get_digestbynid(digestNid);
+    if (!digest)
+        return SignatureUnsupported;
+    SignatureCheck result = SignatureUnsupported;
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    if (context && EVP_DigestVerifyInit(context, nullptr, digest, nullptr, key) == 1) {
+        const int verified = EVP_DigestVerify(
+            context, reinterpret_cast<const unsigned char*>(signature.constData()), size_t(signature.size()),
+            reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()));
+        result = verified == 1 ? SignatureValid : SignatureInvalid;
+    }
+    EVP_MD_CTX_free(context);
+    return result;
 }

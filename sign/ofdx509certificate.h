@@ -26,6 +26,18 @@ public:
     // whole subject's attribute values joined by ", " when it has none;
     // empty without a parsed certificate.
     QString GetSubjectName() const;
+    // The key lies on the SM2 curve, as the seal standards have it; also
+    // true for a key OpenSSL does not read, which is left to the SM2
+    // library to judge. False without a parsed certificate.
+    bool IsSm2Key() const;
+
+    enum SignatureCheck { SignatureValid, SignatureInvalid, SignatureUnsupported };
+    // A signature by the certificate's key over message, checked by
+    // OpenSSL with the signature algorithm the OID names (sha1WithRSA,
+    // sha256WithRSA, ecdsa-with-SHA256, ...). Unsupported when OpenSSL does
+    // not know that algorithm or its digest, or cannot use the key with it.
+    SignatureCheck VerifySignature(const QString& algorithmOid, const QByteArray& message,
+                                   const QByteArray& signature) const;
 
 private:
     std::shared_ptr<x509_st> certificate;

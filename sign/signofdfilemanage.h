@@ -6,33 +6,45 @@
 #include <QByteArray>
 #include <QList>
 #include <QSharedPointer>
+#include <QString>
 
 #include <functional>
 
 class OfdFileReader;
 class OfdSignBase;
+class SameSealGroup;
 
 // One signing run: the seals placed on the pages, signed by the signer into
-// a new package built from the package as it was read. Nothing touches the
-// file on disk.
+// a new package built from the package as it was read. The placed seals of
+// one seal become one signature; several seals become several signatures,
+// each made on the package the previous one produced, so later signatures
+// cover the earlier ones. The run stops at the first failure and then
+// gives nothing: a package is signed wholly or not at all. Nothing touches
+// the file on disk.
 class SignOfdFileManage
 {
 public:
-    // Turns the package and the placed seals into the signed package; empty
-    // bytes when nothing could be signed.
+    // Stands in for the signing (tests of the callers): the signed package,
+    // empty when nothing could be signed.
     using Engine = std::function<QByteArray(const QSharedPointer<OfdSignBase>& signer,
                                             const QSharedPointer<OfdFileReader>& reader,
                                             const QList<QSharedPointer<OES_SealConfig> >& configs)>;
-    // The signing engine registers itself; null unregisters.
+    // Null goes back to the signing engine.
     static void SetEngine(const Engine& engine);
 
     // Initialised already.
     void SetSigner(QSharedPointer<OfdSignBase> newSigner) { signer = newSigner; }
     void SetFileReader(QSharedPointer<OfdFileReader> newReader) { reader = newReader; }
-    // Signs and keeps the result.
-    void SetSignInfo(QList<QSharedPointer<OES_SealConfig> > configs);
+    // Signs and keeps the result: 0, or the status of the first failure
+    // (SignStatus_Cancelled when the user cancelled, which needs no message)
+    // with the reason in GetErrorText.
+    int SetSignInfo(QList<QSharedPointer<OES_SealConfig> > configs);
     // Empty when nothing was signed.
     QByteArray GetSignedOfdFile() const { return result; }
+    QString GetErrorText() const { return errorText; }
+
+    // The configurations grouped by seal, in the order of their first member.
+    static QList<QSharedPointer<SameSealGroup> > ClassifySeal(const QList<QSharedPointer<OES_SealConfig> >& configs);
 
 private:
     static Engine engine;
@@ -40,6 +52,7 @@ private:
     QSharedPointer<OfdSignBase> signer;
     QSharedPointer<OfdFileReader> reader;
     QByteArray result;
+    QString errorText;
 };
 
 #endif // SIGNOFDFILEMANAGE_H

@@ -11,22 +11,22 @@
 
 // ---- item
 
-OutlineItem::OutlineItem() = default;
+OfdOutlineItem::OfdOutlineItem() = default;
 
-void OutlineItem::SetOutlineData(QSharedPointer<OfdOutlineElem>& entry)
+void OfdOutlineItem::SetOutlineData(QSharedPointer<OfdOutlineElem>& entry)
 {
     outlineData = entry;
     if (entry.isNull())
         return;
     setText(entry->title);
     for (QSharedPointer<OfdOutlineElem> child : entry->children) {
-        OutlineItem* item = new OutlineItem;
+        OfdOutlineItem* item = new OfdOutlineItem;
         item->SetOutlineData(child);
         appendRow(item);
     }
 }
 
-bool OutlineItem::IsExpanded() const
+bool OfdOutlineItem::IsExpanded() const
 {
     return !outlineData.isNull() && outlineData->expanded;
 }
@@ -68,7 +68,7 @@ void OutlineTree::ExpandNode()
     if (itemModel == nullptr)
         return;
     for (QStandardItem* item = itemModel->item(0); item != nullptr; item = GetNextItem(item)) {
-        if (item->type() == OutlineItem::Type && static_cast<OutlineItem*>(item)->IsExpanded()
+        if (item->type() == OfdOutlineItem::Type && static_cast<OfdOutlineItem*>(item)->IsExpanded()
             && item->rowCount() > 0)
             expand(item->index());
     }
@@ -78,8 +78,8 @@ void OutlineTree::mousePressEvent(QMouseEvent* event)
 {
     QTreeView::mousePressEvent(event);
     QStandardItem* item = PanelTree::LeftClickedItem(this, event);
-    if (item != nullptr && item->type() == OutlineItem::Type)
-        emit LeftClicked(this, static_cast<OutlineItem*>(item));
+    if (item != nullptr && item->type() == OfdOutlineItem::Type)
+        emit LeftClicked(this, static_cast<OfdOutlineItem*>(item));
 }
 
 // ---- panel
@@ -120,14 +120,14 @@ QStandardItemModel* FormOfdOutline::CreateTreeModel()
     if (outline.isNull())
         return model;
     for (QSharedPointer<OfdOutlineElem> entry : outline->GetRootOutline()) {
-        OutlineItem* item = new OutlineItem;
+        OfdOutlineItem* item = new OfdOutlineItem;
         item->SetOutlineData(entry);
         model->appendRow(item);
     }
     return model;
 }
 
-void FormOfdOutline::TreeNodeClick(OutlineTree* sender, OutlineItem* item)
+void FormOfdOutline::TreeNodeClick(OutlineTree* sender, OfdOutlineItem* item)
 {
     Q_UNUSED(sender)
     if (item == nullptr)

@@ -18,12 +18,14 @@ class QMouseEvent;
 class QStandardItemModel;
 
 // One outline entry of the tree, titled with the entry's Title, with one
-// child row per child entry.
-class OutlineItem : public QStandardItem
+// child row per child entry. Not "OutlineItem": the PDF library has a class
+// of that name, and a program defining one too would have the library's
+// destructor calls land in ours.
+class OfdOutlineItem : public QStandardItem
 {
 public:
     enum { Type = QStandardItem::UserType + 31 };
-    OutlineItem();
+    OfdOutlineItem();
     int type() const override { return Type; }
 
     // Makes the rows of the entry's children too.
@@ -51,7 +53,7 @@ public:
     QStandardItem* GetNextItem(QStandardItem* item) const;
 
 signals:
-    void LeftClicked(OutlineTree* sender, OutlineItem* outlineItem);
+    void LeftClicked(OutlineTree* sender, OfdOutlineItem* outlineItem);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -75,10 +77,10 @@ public:
     OutlineTree* GetTree() const { return tree; }
 
 public slots:
-    void TreeNodeClick(OutlineTree* sender, OutlineItem* item);
+    void TreeNodeClick(OutlineTree* sender, OfdOutlineItem* item);
 
 signals:
-    void signalOutlineAction(FormOfdOutline* sender, OutlineItem* outlineItem,
+    void signalOutlineAction(FormOfdOutline* sender, OfdOutlineItem* outlineItem,
                              QSharedPointer<OfdOuline_Action> action);
     void SignalClickClose(FormOfdOutline* sender);
 

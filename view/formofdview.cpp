@@ -3,6 +3,7 @@
 // the document's permissions applied, and full-screen reading.
 
 #include "view/formofdview.h"
+#include "view/formsealselect.h"
 #include "ui_formofdview.h"
 
 #include "annot/ofdannotopers.h"
@@ -102,6 +103,11 @@ FormOfdView::~FormOfdView()
     // The views below hold plain pointers to this tab and its annotation
     // set, which go before the Qt children would: take the views down first.
     viewStatus->disconnect(this);
+    // The seal dialog has no parent; it may still be running its own loop.
+    if (!sealSelect.isNull()) {
+        sealSelect->SetFormOfdView(nullptr);
+        sealSelect->deleteLater();
+    }
     delete pagesMerge;
     delete pageManage;
     delete ui;
@@ -501,7 +507,7 @@ QWidget* FormOfdView::CreateFormOfdOutline()
     outlinePanel = new FormOfdOutline(this);
     ConnectClose(outlinePanel);
     connect(outlinePanel, &FormOfdOutline::signalOutlineAction, this,
-            [this](FormOfdOutline* panel, OutlineItem* item, QSharedPointer<OfdOuline_Action> action) {
+            [this](FormOfdOutline* panel, OfdOutlineItem* item, QSharedPointer<OfdOuline_Action> action) {
                 EventOutlineAction(panel, item != nullptr ? item->GetOutlineData() : QSharedPointer<OfdOutlineElem>(),
                                    action);
             });

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
+#include <QPointer>
 #include <QWidget>
 
 namespace Ui {
@@ -39,6 +40,7 @@ class OfdViewFile;
 class OfdViewMain;
 class OfdViewPage;
 class OfdViewSign;
+class FormSealSelect;
 class OfdXmlCustomTagItem;
 class OfdXmlPermissions;
 class PagesMergeViewBase;
@@ -208,7 +210,10 @@ public:
     QString GetImageSaveFile(const QString& extension);
     void TryConvertToImage(const QString& extension);
     void PrintFile();
+    // The seal dialog, made on first use and kept for the tab.
     void OnAddSeal();
+    // The seal dialog closed: when accepted, its seals go on the pages.
+    void OnSealSelectClose(FormSealSelect* dialog, bool accepted);
     // The seal dialog's search for where keyword seals would go.
     void SearchTextOfSeal(QObject* dialog, const QString& keyword);
 
@@ -277,6 +282,7 @@ private:
     OfdViewAnnot* viewAnnot = nullptr;
     OfdViewPage* viewPage = nullptr;
     OfdViewSign* viewSign = nullptr;
+    QPointer<FormSealSelect> sealSelect;
     QSharedPointer<OfdFileManageBase> fileManage;
     QSharedPointer<OfdFileManageInfoGroup> fileManageGroup;
     FormPageManage* pageManage = nullptr;

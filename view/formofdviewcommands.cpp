@@ -13,6 +13,8 @@
 #include "ofd/model/ofdxmlpermissions.h"
 #include "ofd/render/ofdpagescene.h"
 #include "view/formofdprint.h"
+#include "view/formsealselect.h"
+#include "sign/oessealinfo.h"
 #include "view/formpagemanage.h"
 #include "view/msginfo.h"
 #include "view/ofdpageid.h"
@@ -392,7 +394,24 @@ void FormOfdView::PrintFile()
 
 void FormOfdView::OnAddSeal()
 {
-    qDebug() << "add seal: no seal selection dialog in this program yet";
+    if (sealSelect.isNull()) {
+        sealSelect = new FormSealSelect();
+        sealSelect->SetFormOfdView(this);
+        sealSelect->setWindowFlags(sealSelect->windowFlags() | Qt::FramelessWindowHint);
+        sealSelect->SetPageCount(fileManage.isNull() ? 0 : fileManage->GetPageCount());
+    }
+    sealSelect->exec();
+}
+
+void FormOfdView::OnSealSelectClose(FormSealSelect* dialog, bool accepted)
+{
+    if (!accepted || dialog == nullptr || pageManage == nullptr)
+        return;
+    const QSharedPointer<QList<QSharedPointer<OES_SealConfig> > > configs = dialog->GetSelectedSeal();
+    if (configs.isNull())
+        return;
+    for (const QSharedPointer<OES_SealConfig>& config : qAsConst(*configs))
+        pageManage->AddSeal(config);
 }
 
 void FormOfdView::SearchTextOfSeal(QObject* dialog, const QString& keyword)

@@ -175,12 +175,17 @@ void FormPageManage::SignSeal(FormOfdPage* page)
     SignOfdFileManage run;
     run.SetSigner(signer);
     run.SetFileReader(fileManage->GetFileReader());
-    run.SetSignInfo(configs);
+    const int status = run.SetSignInfo(configs);
     const QByteArray signedPackage = run.GetSignedOfdFile();
     // Nothing signed is no signed file: writing and opening it would pass
-    // the unsigned document off as signed.
-    if (signedPackage.isEmpty()) {
-        error = signer->GetErrorText();
+    // the unsigned document off as signed. A cancelled PIN is the user's
+    // own choice and needs no message.
+    if (status != SignStatus_OK || signedPackage.isEmpty()) {
+        if (status == SignStatus_Cancelled)
+            return;
+        error = run.GetErrorText();
+        if (error.isEmpty())
+            error = signer->GetErrorText();
         ViewMessage::Warning(title, error.isEmpty() ? QStringLiteral("签章失败！") : error);
         return;
     }

@@ -229,6 +229,8 @@ void OfdPageItem::DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCa
 
 QSharedPointer<OfdTypeFillColor> OfdPageItem::ParseColor(const QSharedPointer<XmlNode>& element)
 {
+    if (!OfdTypeFillColor::IsGiven(element))
+        return QSharedPointer<OfdTypeFillColor>();
     QSharedPointer<OfdTypeFillColor> color = QSharedPointer<OfdTypeFillColor>::create();
     color->SetGraphicUnit(GetCurrent());
     color->ParseXml(element);

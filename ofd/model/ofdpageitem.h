@@ -133,7 +133,8 @@ public:
                                      const QString& name, QList<double>& values);
 
 protected:
-    // A new colour owned by this object, parsed from the element.
+    // A new colour owned by this object, parsed from the element; null for
+    // an element that names no colour, so that the draw parameter's applies.
     QSharedPointer<OfdTypeFillColor> ParseColor(const QSharedPointer<XmlNode>& element);
 
     // What the creator wires, shared by the objects of one block and copied

@@ -174,6 +174,16 @@ void OfdTypeFillColor::ParseXml(const QSharedPointer<XmlNode>& node)
     }
 }
 
+bool OfdTypeFillColor::IsGiven(const QSharedPointer<XmlNode>& node)
+{
+    if (node.isNull())
+        return false;
+    return !node->GetAttr(OfdXmlName::Value).trimmed().isEmpty()
+           || !node->GetAttr(QStringLiteral("Index")).trimmed().isEmpty()
+           || node->IsHaveChildName(OfdXmlName::Pattern)
+           || !OfdSpecialColor_Shading::GetShadingNode(node).isNull();
+}
+
 QSharedPointer<OfdTypeColorSpace> OfdTypeFillColor::GetColorSpace(int id) const
 {
     const QSharedPointer<OfdPageItem> owner = GetGraphicUnit();
@@ -220,7 +230,10 @@ void OfdTypeDrawParam::ParseXml(const QSharedPointer<XmlNode>& node)
     Relative = node->GetAttr_Int(OfdXmlName::Relative, 0);
     attrs.append(node->GetAttrs());
     for (const QSharedPointer<XmlNode>& child : node->GetChildren()) {
-        if (child->GetName() == OfdXmlName::FillColor) {
+        if (!OfdTypeFillColor::IsGiven(child)) {
+            // An empty colour leaves the one of the parent draw parameter.
+            continue;
+        } else if (child->GetName() == OfdXmlName::FillColor) {
             fillColor = QSharedPointer<OfdTypeFillColor>::create();
             fillColor->ParseXml(child);
         } else if (child->GetName() == OfdXmlName::StrokeColor) {

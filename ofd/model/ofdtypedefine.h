@@ -91,6 +91,10 @@ public:
     // owner's document, one with a gradient child that gradient; either
     // way its Value is not drawn.
     void ParseXml(const QSharedPointer<XmlNode>& node);
+    // Whether a colour element names a colour at all: a Value, an Index, a
+    // pattern or a gradient. Writers put empty elements ("<ofd:FillColor/>")
+    // into templates; those stand for the inherited colour, not black.
+    static bool IsGiven(const QSharedPointer<XmlNode>& node);
     // The colour space of that ID as the owner's document has it; null when
     // the owner is gone.
     QSharedPointer<OfdTypeColorSpace> GetColorSpace(int id) const;

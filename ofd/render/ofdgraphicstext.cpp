@@ -71,6 +71,67 @@ void AppendPositions(const QList<QSharedPointer<OfdGraphicsTextInfo> >& boxes,
 
 using GlyphRuns = QHash<uint, QList<QGlyphRun> >;
 
+// Whether the machine has a face of that very name, rather than drawing a
+// stand-in for it (QFontDatabase::hasFamily answers for the stand-in too).
+// Asked once per name.
+bool IsInstalledFamily(const QString& family)
+{
+    static QHash<QString, bool> installed;
+    auto it = installed.constFind(family);
+    if (it != installed.constEnd())
+        return it.value();
+    const bool result = QFontDatabase().families().contains(family, Qt::CaseInsensitive);
+    installed.insert(family, result);
+    return result;
+}
+
+// The room the file gives the character at index i (the next one drawn at
+// index next), in millimetres: the step to the next character on the same
+// baseline; for the last one of its line, the room up to lineEnd (the
+// object's Boundary), when known.
+double FileAdvance(const QVector<QPointF>& positions, int i, int next, const double* lineEnd)
+{
+    const QPointF& at = positions.at(i);
+    if (next < positions.size() && positions.at(next).y() == at.y())
+        return positions.at(next).x() - at.x();
+    return lineEnd != nullptr ? *lineEnd - at.x() : 0;
+}
+
+// The right edge of the object's Boundary in its own space (before its
+// CTM), in millimetres; false when the Boundary or the CTM says nothing.
+bool BoundaryRight(const OfdPageItem& item, double& right)
+{
+    const QRectF boundary = item.GetBoundary();
+    if (!(boundary.width() > 0) || !(boundary.height() > 0))
+        return false;
+    QTransform ctm;
+    const OfdTypeCTM& matrix = item.GetCTM();
+    if (matrix.IsValidate())
+        ctm.setMatrix(matrix.a(), matrix.b(), 0, matrix.c(), matrix.d(), 0, matrix.e(), matrix.f(), 1);
+    bool invertible = false;
+    const QTransform toObject = ctm.inverted(&invertible);
+    if (!invertible)
+        return false;
+    right = toObject.mapRect(QRectF(QPointF(0, 0), boundary.size())).right();
+    return std::isfinite(right);
+}
+
+// Below this the file's advances say nothing about the glyphs' widths.
+const double MinNarrowing = 0.25;
+// A glyph's advance or ink within this factor of the file's advance fits.
+const double AdvanceSlip = 1.02;
+// Narrowing scales are multiples of 1 / NarrowingSteps.
+const int NarrowingSteps = 32;
+
+// A glyph's advance and the left and right edges of its ink from its
+// origin, in the font's pixels.
+struct GlyphWidths
+{
+    double advance = 0;
+    double inkLeft = 0;
+    double inkRight = 0;
+};
+
 } // namespace
 
 // What every item of one font shares, by single character (or surrogate
@@ -80,11 +141,63 @@ struct OfdGraphicsText::FontTables
 {
     // Advances in the font's pixels.
     QHash<uint, double> advances;
+    // Widths of the glyphs drawn in a stand-in face, measured large.
+    QHash<uint, GlyphWidths> widths;
     // Shaped glyphs placed with the baseline at 0.
     GlyphRuns runs;
 };
 
+OfdGraphicsText::Fit OfdGraphicsText::GlyphFit(double fileAdvance, double glyphAdvance, double inkLeft,
+                                                double inkRight)
+{
+    // Both must pass the advance: a stand-in whose advances match the
+    // face's (the metric-compatible Latin faces, full-width ideographs)
+    // keeps a letter whose ink overhangs, and tight CJK spacing whose ink
+    // still fits is left alone. Within a slip of the advance (rounded
+    // advances, a stroke's tip) they still fit.
+    Fit fit;
+    const double room = fileAdvance * AdvanceSlip;
+    if (!(fileAdvance > 0) || glyphAdvance <= room || inkRight <= room)
+        return fit;
+    const double overhang = qMax(0.0, -inkLeft);
+    const double exact = fileAdvance / (qMax(glyphAdvance, inkRight) + overhang);
+    if (exact < MinNarrowing)
+        return fit;
+    // Rounded down to a few steps: Qt keeps rasterised glyphs per transform,
+    // and a scale of its own for every letter would rasterise every letter
+    // anew, at every zoom.
+    const double scale = std::floor(exact * NarrowingSteps) / NarrowingSteps;
+    fit.scale = float(scale);
+    fit.shift = float(overhang * scale);
+    return fit;
+}
+
 namespace {
+
+// The widths of a character's glyph in the font, measured at a large size:
+// at the font's own few pixels they come rounded to whole pixels. Cached in
+// the font's tables when it has them.
+GlyphWidths MeasureWidths(OfdGraphicsText::FontTables* tables, const QFont& font, uint key, const QString& text)
+{
+    if (tables != nullptr) {
+        const auto it = tables->widths.constFind(key);
+        if (it != tables->widths.constEnd())
+            return it.value();
+    }
+    const int large = 512;
+    QFont measured(font);
+    measured.setPixelSize(large);
+    const QFontMetricsF metrics(measured);
+    const QRectF ink = metrics.boundingRect(text);
+    const double toFont = double(font.pixelSize()) / large;
+    GlyphWidths widths;
+    widths.advance = metrics.horizontalAdvance(text) * toFont;
+    widths.inkLeft = ink.isEmpty() ? 0 : ink.left() * toFont;
+    widths.inkRight = ink.isEmpty() ? 0 : ink.right() * toFont;
+    if (tables != nullptr)
+        tables->widths.insert(key, widths);
+    return widths;
+}
 
 // The tables of a font by its key, null when there are too many fonts to keep.
 OfdGraphicsText::FontTables* TablesOfFont(const QString& key)
@@ -305,13 +418,14 @@ void OfdGraphicsText::CreateQtFont()
     }
 
     QSharedPointer<QFont> made(new QFont);
+    bool embeddedFace = false;
     if (resource.isNull()) {
         // A font the resources do not declare: the text is still drawn.
         made->setFamily(FontMapping::FallbackFamily());
     } else if (!resource->FontFile.isEmpty()) {
         // Bold, italic, weight and serif describe installed faces; an
         // embedded file is the face itself.
-        made->setFamily(EmbedFileFamily(resource));
+        made->setFamily(EmbedFileFamily(resource, &embeddedFace));
     } else {
         QString family = resource->FontName.isEmpty() ? resource->FamilyName : resource->FontName;
         if (family.isEmpty())
@@ -349,6 +463,10 @@ void OfdGraphicsText::CreateQtFont()
     use.font = made;
     use.tables = TablesOfFont(key);
     use.ascent = float(QFontMetricsF(*made).ascent());
+    // An embedded file registered as a face of its own is the document's
+    // own face whatever its name.
+    use.standIn = (resource.isNull() || resource->FontFile.isEmpty()) ? !IsInstalledFamily(made->family())
+                                                                      : !embeddedFace;
     fontUse = SharedFontUse(key, use);
     const bool useShared = fontUse != nullptr;
     if (!useShared) {
@@ -364,10 +482,11 @@ void OfdGraphicsText::CreateQtFont()
     last.use = useShared ? fontUse : nullptr;
 }
 
-QString OfdGraphicsText::EmbedFileFamily(const QSharedPointer<OfdTypeFont>& resource) const
+QString OfdGraphicsText::EmbedFileFamily(const QSharedPointer<OfdTypeFont>& resource, bool* registered) const
 {
     const QSharedPointer<OfdFileManageBase> document = GetDocument();
     QString family = document.isNull() ? QString() : document->GetFontFromEmbedFile(resource->FontFile);
+    *registered = !family.isEmpty();
     if (!family.isEmpty())
         return family;
     // The file is not registered under a family of its own (a subset named
@@ -665,7 +784,7 @@ void OfdGraphicsText::DrawCharacters(QPainter* painter)
     GlyphRuns* const glyphRuns = fontUse->tables == nullptr ? nullptr : &fontUse->tables->runs;
     for (int i = 0; i < drawCount; ++i) {
         const CharDraw& draw = draws[i];
-        const QTransform frame = draw.Frame(CharFrame());
+        const QTransform frame = DrawFrame(i, draw);
         if (const QPainterPath* const outline = OutlineOf(draw)) {
             painter->setWorldTransform(outlineScaling * frame * base);
             if (fillBrush != nullptr)
@@ -780,6 +899,7 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
     if (TextExtras* const more = GetTextExtrasIfAny()) {
         more->runOutlines.clear();
         more->outlines.clear();
+        more->fits.clear();
         if (Marks* const marks = more->marks.get()) {
             marks->selectHitsKnown = false;
             marks->selectHits.clear();
@@ -848,6 +968,12 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
     const QTransform& frameTurn = CharFrame();
     const QTransform toScene = delta != nullptr ? sceneTransform() : QTransform();
     bool anyBox = false;
+    // Characters along a line (not turned) in a stand-in face are narrowed
+    // where its glyphs are wider than the file's advances.
+    const bool narrowable = fontUse->standIn && !upsideDown && direction == 0;
+    double lineEndMM = 0;
+    const bool lineEndKnown = narrowable && BoundaryRight(*item, lineEndMM);
+    QVector<Fit> fits;
 
     QRectF box;
     QList<int> glyphs;
@@ -906,6 +1032,17 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
             if (runPlaced)
                 draw.origin += frameTurn.map(QPointF(runAdvance, 0));
         }
+        Fit fit;
+        if (drawn && narrowable && outline == nullptr) {
+            const double advance = OfdConvert::OfdMMToPixel(FileAdvance(
+                positions, i, draw.units[1].isNull() ? i + 1 : i + 2, lineEndKnown ? &lineEndMM : nullptr));
+            if (advance > 0) {
+                const GlyphWidths widths = MeasureWidths(fontUse->tables, *fontUse->font, draw.Key(), draw.Text());
+                const double toText = fontScale * hScale;
+                fit = GlyphFit(advance, widths.advance * toText, widths.inkLeft * toText, widths.inkRight * toText);
+            }
+        }
+        const bool narrowed = fit.scale != 1;
         if (drawn) {
             if (outline != nullptr) {
                 quint32& index = outlineIndex[outline];
@@ -916,6 +1053,11 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
                 }
                 draw.outline = index;
             }
+            // One fit per character drawn, from the first one narrowed on.
+            if (narrowed && fits.isEmpty())
+                fits.fill(Fit(), made.size());
+            if (narrowed || !fits.isEmpty())
+                fits.append(fit);
             made.append(draw);
         }
 
@@ -924,7 +1066,7 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
         if (drawn) {
             // The character's cell: its advance in the item's font from the
             // baseline point, one line high; an outline may reach beyond.
-            QRectF cell(0, -ascent, Advance(metrics, advances, draw), height);
+            QRectF cell(fit.shift / hScale, -ascent, Advance(metrics, advances, draw) * fit.scale, height);
             if (outline != nullptr && !outline->isEmpty())
                 cell |= outlineScaling.mapRect(outline->boundingRect());
             box = draw.Frame(frameTurn).mapRect(cell);
@@ -950,6 +1092,18 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
         std::copy(made.cbegin(), made.cend(), draws.get());
         drawCount = made.size();
     }
+    if (!fits.isEmpty())
+        GetTextExtras().fits = fits;
+}
+
+QTransform OfdGraphicsText::DrawFrame(int i, const CharDraw& draw) const
+{
+    const TextExtras* const more = GetTextExtrasIfAny();
+    if (more == nullptr || i >= more->fits.size() || more->fits.at(i).scale == 1)
+        return draw.Frame(CharFrame());
+    const Fit& fit = more->fits.at(i);
+    // The shift is along the line, after the horizontal scale.
+    return QTransform(fit.scale, 0, 0, 1, fit.shift / CharFrame().m11(), 0) * draw.Frame(CharFrame());
 }
 
 const QTransform& OfdGraphicsText::CharFrame() const

@@ -37,7 +37,10 @@ QSharedPointer<QPen> CreateDefaultPenFill();
 //   outline its character map gives, else as text;
 // - characters of fonts without a file, and those the file cannot draw, are
 //   drawn as text in the font the resource names (installed substitutes for
-//   Windows names, "Simsun" as the last resort).
+//   Windows names, "Simsun" as the last resort). A stand-in's glyph wider
+//   than the room the file gives it (the step to the next character, or
+//   to the Boundary's edge) is narrowed to fit, as the missing face's
+//   would have.
 // During its first paint the item records the box of every character, in
 // character order; selection, copy and search read those boxes
 // (GetAllTextInfo). A box is the character's cell: from its point, as wide
@@ -96,6 +99,21 @@ public:
     // Null until the first paint that could make the font.
     QSharedPointer<QFont> GetFont() const;
 
+    // How a character drawn in a stand-in face is fitted into the advance
+    // the file gives it: x' = shift + scale·x in the character's frame.
+    struct Fit
+    {
+        float scale = 1;
+        float shift = 0;
+    };
+    // The fit of one glyph, all lengths in the same units as drawn (ink:
+    // the glyph's extent from its origin). None (scale 1) when its advance
+    // or its ink fits the file's advance, or when that advance is unknown
+    // (0 or less) or far narrower than any letter (characters meant to
+    // overprint); else the glyph narrowed so that its advance and its ink
+    // lie within the file's advance.
+    static Fit GlyphFit(double fileAdvance, double glyphAdvance, double inkLeft, double inkRight);
+
     // What the items of one font share (advances, shaped glyphs).
     struct FontTables;
     // The font an item draws with and how it is scaled: shared by the items
@@ -110,6 +128,9 @@ public:
         double scale = 1.0;
         // The font's ascent in its pixels.
         float ascent = 0;
+        // Drawn in an installed stand-in for a face the machine lacks: its
+        // glyphs are narrowed to the file's advances where wider.
+        bool standIn = false;
     };
 
 private:
@@ -140,7 +161,8 @@ private:
 
     bool SetFont(QPainter* painter);
     void CreateQtFont();
-    QString EmbedFileFamily(const QSharedPointer<OfdTypeFont>& resource) const;
+    // registered: the family is the file's own, registered with Qt.
+    QString EmbedFileFamily(const QSharedPointer<OfdTypeFont>& resource, bool* registered) const;
 
     struct Inks;
     // Makes the inks once (the first paint).
@@ -176,6 +198,9 @@ private:
     // by font) and, for stroked objects, its outline (cached by
     // CharDraw::Key).
     double Advance(const QFontMetricsF& metrics, QHash<uint, double>* advances, const CharDraw& draw) const;
+    // The frame character i is drawn in: its own frame, narrowed when its
+    // stand-in glyph is wider than its advance.
+    QTransform DrawFrame(int i, const CharDraw& draw) const;
     const QPainterPath* TextOutline(const CharDraw& draw);
     // One shared string per UTF-16 unit, for the boxes.
     static QString UnitText(QChar unit);
@@ -235,6 +260,9 @@ private:
         // OutlinePixelSize; held by the document's font cache or
         // runOutlines.
         QVector<const QPainterPath*> outlines;
+        // The fit of each character drawn (GlyphFit); empty when none is
+        // narrowed.
+        QVector<Fit> fits;
         FontUse ownFont;
         Inks ownInks;
     };

@@ -178,8 +178,10 @@ void OfdPageScene::AddSealInner(QSharedPointer<OES_SealConfig> config)
 QSharedPointer<OES_SealConfigGroup> OfdPageScene::GetSealConfigGroup() const
 {
     QSharedPointer<OES_SealConfigGroup> group(new OES_SealConfigGroup);
-    for (OfdGraphicsNewSeal* preview : sealPreviews)
+    for (OfdGraphicsNewSeal* preview : sealPreviews) {
+        preview->PlaceIfUnplaced();
         group->configs.append(preview->GetSealConfig());
+    }
     return group;
 }
 

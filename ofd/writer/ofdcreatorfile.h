@@ -16,7 +16,9 @@ enum EN_OfdCreatorType {
     OfdCreatorType_NewPages = 1,
 };
 
-// The role of a file in a package.
+// The role of a file in a package. The numbers are stored and compared: the
+// writer tags the parts it writes with them, and the signing's inventory of
+// a package (OfdFileParseManage) tags what it finds.
 enum EN_OfdFileDataType {
     OfdFileDataType_None = 0,
     OfdFileDataType_Root = 1,
@@ -24,8 +26,19 @@ enum EN_OfdFileDataType {
     OfdFileDataType_PublicRes = 3,
     OfdFileDataType_DocumentRes = 4,
     OfdFileDataType_PageContent = 5,
+    // An embedded font or a multimedia file.
+    OfdFileDataType_ResFile = 6,
     OfdFileDataType_AnnotationList = 7,
+    OfdFileDataType_PageAnnotation = 8,
     OfdFileDataType_SignatureList = 9,
+    OfdFileDataType_TemplatePage = 10,
+    OfdFileDataType_AttachmentList = 11,
+    OfdFileDataType_Attachment = 12,
+    OfdFileDataType_CustomTag = 13,
+    OfdFileDataType_Signature = 14,
+    OfdFileDataType_SignedValue = 15,
+    OfdFileDataType_Seal = 16,
+    OfdFileDataType_CustomTagList = 17,
 };
 
 // One file to put into a package: its package path (the part writers give

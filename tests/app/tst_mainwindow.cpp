@@ -314,7 +314,7 @@ void TestMainWindow::failedOpenAddsNoTab_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("missing file") << folder.filePath("missing.ofd") << QByteArray() << "警告:文件不存在！";
     QTest::newRow("bytes that are no package") << "x.ofd" << QByteArray("not a zip") << "警告:打开文件失败！";
-    QTest::newRow("PDF") << folder.filePath("paper.PDF") << QByteArray() << "提示:暂不支持打开PDF文件！";
+    QTest::newRow("missing PDF") << folder.filePath("paper.PDF") << QByteArray() << "警告:打开文件失败！";
 }
 
 void TestMainWindow::failedOpenAddsNoTab()

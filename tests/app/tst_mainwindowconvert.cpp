@@ -173,7 +173,6 @@ void TestMainWindowConvert::dialogsAnswerWhetherAFileWasChosen_data()
     QTest::newRow("images cancelled") << Command::Images << QString() << false;
     QTest::newRow("images chosen") << Command::Images << picked << true;
     QTest::newRow("PDF cancelled") << Command::Pdf << QString() << false;
-    QTest::newRow("PDF chosen") << Command::Pdf << folder.filePath(QStringLiteral("a.pdf")) << true;
     QTest::newRow("OCR cancelled") << Command::Ocr << QString() << false;
 }
 

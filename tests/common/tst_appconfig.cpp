@@ -20,6 +20,8 @@ private slots:
     void fileIsOwnerOnly();
     void downloadCap_data();
     void downloadCap();
+    void pdfToOfdDpi_data();
+    void pdfToOfdDpi();
 
 private:
     QString path;
@@ -77,7 +79,7 @@ void TestAppConfig::savedFileRoundTrips()
     QCOMPARE(obj.keys(),
              QStringList({"IsOcrShowImage", "IsOcrShowText", "LastFileName", "MaxDownloadBytes", "OcrCallType",
                           "OcrCallTypeTip", "OcrServerUrl_Hw", "OcrServerUrl_Tz", "OpenOcrOfd",
-                          "OpenOcrText", "TempDir", "WriteTestData"}));
+                          "OpenOcrText", "PdfToOfdDpi", "TempDir", "WriteTestData"}));
     QCOMPARE(obj.value("OcrCallTypeTip").toString(),
              QStringLiteral("0:local hangwang; 1: http hangwang; 2: http rirare"));
 
@@ -205,6 +207,33 @@ void TestAppConfig::downloadCap()
     QVERIFY(QtHelper::FileWriteAllByte(path, content));
     config.LoadFromFile();
     QCOMPARE(config.GetMaxDownloadBytes(), cap);
+}
+
+void TestAppConfig::pdfToOfdDpi_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("dpi");
+
+    QTest::newRow("missing key keeps 150") << QByteArray(R"({"OcrCallType": 1})") << 150;
+    QTest::newRow("in range") << QByteArray(R"({"PdfToOfdDpi": 300})") << 300;
+    QTest::newRow("lowest taken") << QByteArray(R"({"PdfToOfdDpi": 36})") << 36;
+    QTest::newRow("highest taken") << QByteArray(R"({"PdfToOfdDpi": 600})") << 600;
+    QTest::newRow("below range") << QByteArray(R"({"PdfToOfdDpi": 35})") << 150;
+    QTest::newRow("above range") << QByteArray(R"({"PdfToOfdDpi": 601})") << 150;
+    QTest::newRow("fraction") << QByteArray(R"({"PdfToOfdDpi": 200.5})") << 150;
+    QTest::newRow("text") << QByteArray(R"({"PdfToOfdDpi": "300"})") << 150;
+}
+
+void TestAppConfig::pdfToOfdDpi()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, dpi);
+
+    AppConfig config;
+    QCOMPARE(config.GetPdfToOfdDpi(), AppConfig::DefaultPdfToOfdDpi());
+    QVERIFY(QtHelper::FileWriteAllByte(path, content));
+    config.LoadFromFile();
+    QCOMPARE(config.GetPdfToOfdDpi(), dpi);
 }
 
 QTEST_MAIN(TestAppConfig)

@@ -78,13 +78,16 @@ private:
 
     QScopedPointer<SealFixtureKey> key;
     QScopedPointer<SealFixtureKey> other;
+    // A maker that signs with RSA.
+    QScopedPointer<SealFixtureKey> rsa;
 };
 
 void TestOfdSignatureSeal::initTestCase()
 {
     key.reset(new SealFixtureKey);
     other.reset(new SealFixtureKey);
-    QVERIFY(key->IsValid() && other->IsValid());
+    rsa.reset(new SealFixtureKey(SealFixtureKey::Rsa));
+    QVERIFY(key->IsValid() && other->IsValid() && rsa->IsValid());
 }
 
 QSharedPointer<OfdSealImage> TestOfdSignatureSeal::parsedPicture(const QString& type, const QByteArray& data) const
@@ -328,6 +331,64 @@ void TestOfdSignatureSeal::checks_data()
     digests.digestMethod = "sha256";
     QTest::newRow("2020, digest list of another method")
         << SealFixture::Seal(digests, *key) << cert << inside << ok << ok << SignCheck_Unsupported;
+
+    // Some signing services write a list type of their own: the entries say
+    // what the list holds.
+    SealFixtureSealOptions ownType;
+    ownType.certListType = 3;
+    QTest::newRow("2020, list type 3 holding certificates")
+        << SealFixture::Seal(ownType, *key) << cert << inside << ok << ok << ok;
+    QTest::newRow("2020, list type 3 holding certificates, another signer")
+        << SealFixture::Seal(ownType, *key) << other->Certificate() << inside << ok << ok << failed;
+    ownType.signerCerts = {other->Certificate(), cert};
+    QTest::newRow("2020, list type 3, second of two certificates")
+        << SealFixture::Seal(ownType, *key) << cert << inside << ok << ok << ok;
+    ownType.signerCerts.clear();
+    ownType.digestMethod = "sm3";
+    QTest::newRow("2020, list type 3 holding SM3 digests")
+        << SealFixture::Seal(ownType, *key) << cert << inside << ok << ok << ok;
+    ownType.digestMethod.clear();
+    ownType.signerCerts = {QByteArray("a name, not a certificate")};
+    QTest::newRow("2020, list type 3 holding neither")
+        << SealFixture::Seal(ownType, *key) << cert << inside << ok << ok << SignCheck_Unsupported;
+    ownType.certListType = 0;
+    QTest::newRow("2020, list type 1 holding no certificate")
+        << SealFixture::Seal(ownType, *key) << cert << inside << ok << ok << failed;
+
+    // Makers that sign with RSA, checked by the algorithm the seal names.
+    for (int standard : {1, 2}) {
+        const QString s = standard == 1 ? "2014, " : "2020, ";
+        SealFixtureSealOptions byRsa;
+        byRsa.standard = standard;
+        byRsa.signerCerts = {cert};
+        byRsa.makerAlgorithm = "1.2.840.113549.1.1.5";
+        byRsa.makerDigest = "SHA1";
+        const QByteArray sha1 = SealFixture::Seal(byRsa, *rsa);
+        QTest::newRow(qPrintable(s + "maker signs with sha1WithRSA")) << sha1 << cert << inside << ok << ok << ok;
+        QTest::newRow(qPrintable(s + "sha1WithRSA, seal changed after making"))
+            << SealFixture::ChangedOnce(sha1, "seal-0001", "seal-0002") << cert << inside << failed << ok << ok;
+        byRsa.makerAlgorithm = "1.2.840.113549.1.1.11";
+        byRsa.makerDigest = "SHA256";
+        const QByteArray sha256 = SealFixture::Seal(byRsa, *rsa);
+        QTest::newRow(qPrintable(s + "maker signs with sha256WithRSA")) << sha256 << cert << inside << ok << ok << ok;
+        QTest::newRow(qPrintable(s + "sha256WithRSA, signature changed"))
+            << flippedLast(sha256) << cert << inside << failed << ok << ok;
+        byRsa.makerDigest = "SHA1";
+        QTest::newRow(qPrintable(s + "sha256WithRSA named, SHA-1 signed"))
+            << SealFixture::Seal(byRsa, *rsa) << cert << inside << failed << ok << ok;
+        // RSA-PSS keeps its digest in parameters the seal does not carry.
+        byRsa.makerAlgorithm = "1.2.840.113549.1.1.10";
+        QTest::newRow(qPrintable(s + "RSA-PSS")) << SealFixture::Seal(byRsa, *rsa) << cert << inside
+                                                   << SignCheck_Unsupported << ok << ok;
+        byRsa.makerAlgorithm = "1.2.3.4.5";
+        QTest::newRow(qPrintable(s + "algorithm OpenSSL does not know"))
+            << SealFixture::Seal(byRsa, *rsa) << cert << inside << SignCheck_Unsupported << ok << ok;
+    }
+    // An SM2 maker is checked with SM2 whatever its seal names.
+    SealFixtureSealOptions misnamed;
+    misnamed.makerAlgorithm = "1.2.840.113549.1.1.11";
+    QTest::newRow("2020, SM2 maker naming sha256WithRSA")
+        << SealFixture::Seal(misnamed, *key) << cert << inside << ok << ok << ok;
 }
 
 void TestOfdSignatureSeal::checks()

@@ -71,6 +71,8 @@ private slots:
     void referenceChecks();
     void sealChecks_data();
     void sealChecks();
+    void sealsOfOtherMakers_data();
+    void sealsOfOtherMakers();
     void signingTimeAgainstValidity_data();
     void signingTimeAgainstValidity();
     void missingSignedValue_data();
@@ -82,6 +84,8 @@ private:
     QScopedPointer<SealFixtureKey> other;
     // Its certificate is of version 1 (no version element).
     QScopedPointer<SealFixtureKey> v1Key;
+    // A seal maker that signs with RSA.
+    QScopedPointer<SealFixtureKey> rsaMaker;
 };
 
 void TestSignatureVerify::initTestCase()
@@ -89,7 +93,8 @@ void TestSignatureVerify::initTestCase()
     key.reset(new SealFixtureKey);
     other.reset(new SealFixtureKey);
     v1Key.reset(new SealFixtureKey(1));
-    QVERIFY(key->IsValid() && other->IsValid() && v1Key->IsValid());
+    rsaMaker.reset(new SealFixtureKey(SealFixtureKey::Rsa));
+    QVERIFY(key->IsValid() && other->IsValid() && v1Key->IsValid() && rsaMaker->IsValid());
 }
 
 void TestSignatureVerify::fixtureVerifies_data()
@@ -373,6 +378,64 @@ void TestSignatureVerify::sealChecks()
     QCOMPARE(info.seal.state, genuine ? SignCheck_OK : SignCheck_Failed);
     QCOMPARE(info.result, genuine);
     QCOMPARE(info.sealName, QStringLiteral("测试专用章"));
+}
+
+void TestSignatureVerify::sealsOfOtherMakers_data()
+{
+    QTest::addColumn<int>("standard");
+    QTest::addColumn<QString>("maker");
+    QTest::addColumn<int>("certListType");
+    QTest::addColumn<EN_SignCheckState>("makerSignature");
+    QTest::addColumn<EN_SignCheckState>("listed");
+    QTest::addColumn<QString>("resultText");
+    const EN_SignCheckState ok = SignCheck_OK;
+    QTest::newRow("2020, list type 3 holding the signer's certificate") << 2 << "SM2" << 3 << ok << ok << "成功";
+    QTest::newRow("2020, maker signs with sha256WithRSA") << 2 << "sha256WithRSA" << 0 << ok << ok << "成功";
+    QTest::newRow("2014, maker signs with sha1WithRSA") << 1 << "sha1WithRSA" << 0 << ok << ok << "成功";
+    QTest::newRow("2020, both") << 2 << "sha1WithRSA" << 3 << ok << ok << "成功";
+    // Not verified, and not taken for a forgery either.
+    QTest::newRow("2020, maker algorithm unknown") << 2 << "1.2.3.4.5" << 0 << SignCheck_Unsupported << ok
+                                                   << "失败";
+}
+
+// A document signed with a seal of a maker outside the usual SM2 issuers,
+// or of a service that writes its own certificate-list type, shows as
+// signed.
+void TestSignatureVerify::sealsOfOtherMakers()
+{
+    QFETCH(int, standard);
+    QFETCH(QString, maker);
+    QFETCH(int, certListType);
+    QFETCH(EN_SignCheckState, makerSignature);
+    QFETCH(EN_SignCheckState, listed);
+    QFETCH(QString, resultText);
+    SealFixtureSealOptions sealOptions;
+    sealOptions.standard = standard;
+    sealOptions.certListType = certListType;
+    sealOptions.signerCerts = {key->Certificate()};
+    if (maker == "sha1WithRSA") {
+        sealOptions.makerAlgorithm = "1.2.840.113549.1.1.5";
+        sealOptions.makerDigest = "SHA1";
+    } else if (maker != "SM2") {
+        sealOptions.makerAlgorithm = maker == "sha256WithRSA" ? QString("1.2.840.113549.1.1.11") : maker;
+        sealOptions.makerDigest = "SHA256";
+    }
+    SealFixtureOptions options;
+    options.standard = standard;
+    options.seal = SealFixture::Seal(sealOptions, maker == "SM2" ? *key : *rsaMaker);
+
+    bool ok = false;
+    QString message;
+    const QList<QSharedPointer<OfdSignatureCheckInfo> > results =
+        checkDocument(SealFixture::SignedPackage(*key, options), &ok, &message);
+    QCOMPARE(results.size(), 1);
+    const OfdSignatureCheckInfo& info = *results.first();
+    QCOMPARE(info.signedValue, SignCheck_OK);
+    QCOMPARE(info.seal.makerSignature, makerSignature);
+    QCOMPARE(info.seal.signerListed, listed);
+    QCOMPARE(info.seal.state, makerSignature);
+    QCOMPARE(info.resultText, resultText);
+    QCOMPARE(ok, resultText == QStringLiteral("成功"));
 }
 
 void TestSignatureVerify::signingTimeAgainstValidity_data()

@@ -33,7 +33,7 @@ EVP_MD_CTX* newSignContext(EVP_PKEY* key)
     return ctx;
 }
 
-QByteArray makeCertificate(EVP_PKEY* key, int version)
+QByteArray makeCertificate(EVP_PKEY* key, int version, bool rsa = false)
 {
     X509* cert = X509_new();
     if (!cert)
@@ -57,7 +57,16 @@ QByteArray makeCertificate(EVP_PKEY* key, int version)
         }
     }
     QByteArray der;
-    EVP_MD_CTX* ctx = newSignContext(key);
+    EVP_MD_CTX* ctx = nullptr;
+    if (rsa) {
+        ctx = EVP_MD_CTX_new();
+        if (ctx && EVP_DigestSignInit(ctx, nullptr, EVP_sha256(), nullptr, key) <= 0) {
+            EVP_MD_CTX_free(ctx);
+            ctx = nullptr;
+        }
+    } else {
+        ctx = newSignContext(key);
+    }
     if (ctx && X509_sign_ctx(cert, ctx) > 0) {
         unsigned char* out = nullptr;
         const int length = i2d_X509(cert, &out);
@@ -77,6 +86,38 @@ SealFixtureKey::SealFixtureKey(int certVersion)
     key = EVP_PKEY_Q_keygen(nullptr, nullptr, "SM2");
     if (key)
         certificate = makeCertificate(key, certVersion);
+}
+
+SealFixtureKey::SealFixtureKey(Kind kind)
+{
+    if (kind == Rsa)
+        key = EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(2048));
+    else
+        key = EVP_PKEY_Q_keygen(nullptr, nullptr, "SM2");
+    if (key)
+        certificate = makeCertificate(key, 3, kind == Rsa);
+}
+
+QByteArray SealFixtureKey::SignWithDigest(const QByteArray& message, const char* digest) const
+{
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    const EVP_MD* md = EVP_get_digestbyname(digest);
+    QByteArray signature;
+    size_t length = 0;
+    if (ctx && md && key && EVP_DigestSignInit(ctx, nullptr, md, nullptr, key) == 1
+        && EVP_DigestSign(ctx, nullptr, &length, reinterpret_cast<const unsigned char*>(message.constData()),
+                          size_t(message.size()))
+               == 1) {
+        signature.resize(int(length));
+        if (EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(signature.data()), &length,
+                           reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()))
+            == 1)
+            signature.resize(int(length));
+        else
+            signature.clear();
+    }
+    EVP_MD_CTX_free(ctx);
+    return signature;
 }
 
 SealFixtureKey::~SealFixtureKey()
@@ -230,7 +271,8 @@ QByteArray SealFixture::Seal(const SealFixtureSealOptions& options, const SealFi
                                 D::UtcTime(options.validStart), D::UtcTime(options.validEnd)});
     } else {
         property = D::Sequence({D::Integer(1), D::Utf8String(QStringLiteral("测试专用章")),
-                                D::Integer(options.digestMethod.isEmpty() ? 1 : 2),
+                                D::Integer(options.certListType != 0 ? options.certListType
+                                                                     : options.digestMethod.isEmpty() ? 1 : 2),
                                 D::Sequence(listed), D::GeneralizedTime(options.validStart),
                                 D::GeneralizedTime(options.validStart),
                                 D::GeneralizedTime(options.validEnd)});
@@ -241,14 +283,17 @@ QByteArray SealFixture::Seal(const SealFixtureSealOptions& options, const SealFi
                      D::Integer(40), D::Integer(40)});
     const QByteArray sealInfo =
         D::Sequence({header, D::Ia5String("tavro-test-seal-0001"), property, picture});
-    const QByteArray algorithm = D::Oid(OidSm2WithSm3);
+    const QByteArray algorithm =
+        D::Oid(options.makerAlgorithm.isEmpty() ? QString::fromLatin1(OidSm2WithSm3) : options.makerAlgorithm);
     SealFixtureSealOptions::MakerSignature form = options.makerSignature;
     if (form == SealFixtureSealOptions::UsualForm)
         form = v2014 ? SealFixtureSealOptions::InfoCertAlgorithm : SealFixtureSealOptions::InfoOnly;
     const QByteArray signedPart = form == SealFixtureSealOptions::InfoOnly
                                       ? sealInfo
                                       : D::Sequence({sealInfo, cert, algorithm});
-    const QByteArray makerSignature = D::BitString(maker.SignDer(signedPart));
+    const QByteArray makerSignature =
+        D::BitString(options.makerDigest.isEmpty() ? maker.SignDer(signedPart)
+                                                   : maker.SignWithDigest(signedPart, options.makerDigest.constData()));
     if (v2014)
         return D::Sequence({sealInfo, D::Sequence({cert, algorithm, makerSignature})});
     return D::Sequence({sealInfo, cert, algorithm, makerSignature});

@@ -15,13 +15,18 @@ struct x509_st;
 
 // An SM2 key pair of OpenSSL with a self-signed certificate, for signing test
 // fixtures. Keys are of type SM2 (an "EC" key on the SM2 curve would make
-// OpenSSL sign with ECDSA).
+// OpenSSL sign with ECDSA). Some seal makers use RSA keys instead.
 class SealFixtureKey
 {
 public:
+    enum Kind { Sm2, Rsa };
+
     // certVersion 3: a v3 certificate, whose explicit version element the
     // readers rely on; 1: a v1 certificate without it.
     explicit SealFixtureKey(int certVersion = 3);
+    // A key of that kind with a v3 certificate (RSA: 2048 bits, the
+    // certificate signed with SHA-256).
+    explicit SealFixtureKey(Kind kind);
     ~SealFixtureKey();
 
     bool IsValid() const { return key && !certificate.isEmpty(); }
@@ -33,6 +38,9 @@ public:
     // "1234567812345678": DER SEQUENCE { r, s }, or the 64 octets r || s.
     QByteArray SignDer(const QByteArray& message) const;
     QByteArray SignRaw(const QByteArray& message) const;
+    // Signature of message with the digest OpenSSL names so ("SHA1",
+    // "SHA256", ...): RSA PKCS #1 v1.5 for RSA keys.
+    QByteArray SignWithDigest(const QByteArray& message, const char* digest) const;
     static QByteArray DerToRaw(const QByteArray& der);
 
 private:
@@ -70,6 +78,13 @@ struct SealFixtureSealOptions
     // instead of the certificates. Empty: the certificates.
     QString digestMethod;
     MakerSignature makerSignature = UsualForm;
+    // The maker's signature algorithm as written (an OID) and the digest it
+    // signs with (SignWithDigest); both empty: SM2 with SM3.
+    QString makerAlgorithm;
+    QByteArray makerDigest;
+    // GB/T 38540-2020: the certificate-list type as written; 0: 1 for a
+    // list of certificates, 2 for one of digests.
+    int certListType = 0;
 };
 
 struct SealFixtureOptions

@@ -87,6 +87,7 @@ public:
         value = QByteArrayLiteral("value");
         return 0;
     }
+    int Verify(QSharedPointer<VerifyInfoInput>) override { return 0; }
     QString GetErrorText() const override { return signError; }
 
     QString initError;

@@ -384,7 +384,7 @@ void TestSidePanels::outlineClicks()
     QVERIFY(ShowOutline(panel, document));
     QStringList pages;
     connect(&panel, &FormOfdOutline::signalOutlineAction, this,
-            [&pages](FormOfdOutline*, OutlineItem* item, QSharedPointer<OfdOuline_Action> action) {
+            [&pages](FormOfdOutline*, OfdOutlineItem* item, QSharedPointer<OfdOuline_Action> action) {
                 const auto* jump = dynamic_cast<OfdOuline_ActionEventGoto*>(action->events.value(0).data());
                 pages << item->text() + QLatin1Char(':') + (jump != nullptr ? jump->PageID : QString());
             });
@@ -422,7 +422,7 @@ void TestSidePanels::outlineEntryScrollsToItsDestination()
     // What the document tab does with an entry's Goto: the destination, in
     // pixels at zoom 1, goes to the reading view.
     connect(&panel, &FormOfdOutline::signalOutlineAction, this,
-            [&view](FormOfdOutline*, OutlineItem*, QSharedPointer<OfdOuline_Action> action) {
+            [&view](FormOfdOutline*, OfdOutlineItem*, QSharedPointer<OfdOuline_Action> action) {
                 for (const QSharedPointer<OfdOuline_ActionEvent>& event : action->events) {
                     const auto* jump = dynamic_cast<OfdOuline_ActionEventGoto*>(event.data());
                     if (jump != nullptr && jump->Type == QLatin1String("XYZ"))

@@ -72,6 +72,8 @@ private slots:
     void miterLimitIsARatio_data();
     void miterLimitIsARatio();
     void layerDrawParamFollowsItsParent();
+    void emptyColoursAreNotGiven_data();
+    void emptyColoursAreNotGiven();
 };
 
 void TestOfdGraphicsPath::pathGeometry_data()
@@ -249,6 +251,63 @@ void TestOfdGraphicsPath::layerDrawParamFollowsItsParent()
     QCOMPARE(PageRender::NameAt(image, 50, 49.3), QStringLiteral("red"));
     QCOMPARE(PageRender::NameAt(image, 50, 50.7), QStringLiteral("red"));
     QCOMPARE(PageRender::NameAt(image, 50, 51.6), QStringLiteral("white"));
+}
+
+void TestOfdGraphicsPath::emptyColoursAreNotGiven_data()
+{
+    QTest::addColumn<QString>("layerDrawParam");
+    QTest::addColumn<QString>("objects");
+    // Where to look, in millimetres, and the colour expected there.
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<QString>("colour");
+
+    const QString line = QStringLiteral("<ofd:AbbreviatedData>M 10 50 L 90 50</ofd:AbbreviatedData>");
+    const QString square = QStringLiteral("<ofd:AbbreviatedData>M 10 10 L 40 10 L 40 40 L 10 40 C</ofd:AbbreviatedData>");
+    auto path = [](const QString& attrs, const QString& children) {
+        return QStringLiteral("<ofd:PathObject ID=\"9\" Boundary=\"0 0 100 100\" LineWidth=\"2\" %1>%2</ofd:PathObject>")
+            .arg(attrs, children);
+    };
+    // As one invoice writes its template: frames with an empty stroke colour
+    // under a dark red draw parameter.
+    QTest::newRow("empty stroke colour, layer's draw parameter")
+        << "3" << path("", "<ofd:StrokeColor/>" + line) << QPointF(50, 50) << "red";
+    QTest::newRow("empty fill colour, object's draw parameter")
+        << "" << path("DrawParam=\"4\" Fill=\"true\" Stroke=\"false\"", "<ofd:FillColor></ofd:FillColor>" + square)
+        << QPointF(25, 25) << "blue";
+    QTest::newRow("empty value") << "3" << path("", "<ofd:StrokeColor Value=\"\" Alpha=\"255\"/>" + line)
+                                 << QPointF(50, 50) << "red";
+    QTest::newRow("empty colour in a draw parameter, parent's applies")
+        << "5" << path("", "<ofd:StrokeColor/>" + line) << QPointF(50, 50) << "red";
+    QTest::newRow("empty colour, no draw parameter: default")
+        << "" << path("", "<ofd:StrokeColor/>" + line) << QPointF(50, 50) << "black";
+    QTest::newRow("a given colour still wins")
+        << "3" << path("", "<ofd:StrokeColor Value=\"0 0 255\"/>" + line) << QPointF(50, 50) << "blue";
+    QTest::newRow("text with an empty fill colour")
+        << "4"
+        << QStringLiteral("<ofd:TextObject ID=\"9\" Boundary=\"0 0 100 100\" Size=\"30\"><ofd:FillColor/>"
+                          "<ofd:TextCode X=\"10\" Y=\"60\">\u2588</ofd:TextCode></ofd:TextObject>")
+        << QPointF(20, 50) << "blue";
+}
+
+void TestOfdGraphicsPath::emptyColoursAreNotGiven()
+{
+    QFETCH(QString, layerDrawParam);
+    QFETCH(QString, objects);
+    QFETCH(QPointF, at);
+    QFETCH(QString, colour);
+    const QString res = QStringLiteral(
+        "<ofd:DrawParams><ofd:DrawParam ID=\"3\"><ofd:StrokeColor Value=\"220 0 0\"/></ofd:DrawParam>"
+        "<ofd:DrawParam ID=\"4\"><ofd:FillColor Value=\"0 0 230\"/></ofd:DrawParam>"
+        "<ofd:DrawParam ID=\"5\" Relative=\"3\"><ofd:StrokeColor/></ofd:DrawParam></ofd:DrawParams>");
+    const QString drawParam = layerDrawParam.isEmpty() ? QString() : QStringLiteral(" DrawParam=\"%1\"").arg(layerDrawParam);
+    // The objects stand in a template, as the invoice has them.
+    QMap<QString, QByteArray> entries = OfdFixture::Package(
+        {QStringLiteral("<ofd:Template TemplateID=\"7\"/>")}, res,
+        QStringLiteral("<ofd:TemplatePage ID=\"7\" BaseLoc=\"Tpl_7.xml\"/>"));
+    entries[QStringLiteral("Doc_0/Tpl_7.xml")] = OfdFixture::PageXml(
+        QStringLiteral("<ofd:Content><ofd:Layer ID=\"2\"%1>%2</ofd:Layer></ofd:Content>").arg(drawParam, objects));
+    const QImage image = PageRender::Render(OfdFixture::Open(entries), 1);
+    QCOMPARE(PageRender::NameAt(image, at.x(), at.y()), colour);
 }
 
 QTEST_MAIN(TestOfdGraphicsPath)

@@ -36,6 +36,7 @@ const QString Fonts = QStringLiteral(
     "<ofd:Font ID=\"9\" FontName=\"KaiTi\"/>"
     "<ofd:Font ID=\"10\" FontName=\"Wingdings\"/>"
     "<ofd:Font ID=\"11\" FontName=\"SymbolMT\" FamilyName=\"Symbol\"/>"
+    "<ofd:Font ID=\"12\" FontName=\"Noto Serif CJK SC\"/>"
     "</ofd:Fonts>");
 
 QString glyphs(const QString& text)
@@ -68,22 +69,26 @@ QString code(double x, double y, const QString& characters, const QString& delta
         .arg(deltaX.isEmpty() ? QString() : QStringLiteral("DeltaX=\"%1\"").arg(deltaX), characters);
 }
 
-// One page of 200 × 200 mm, built into a scene and painted once.
+// One page (200 × 200 mm unless given), built into a scene and painted
+// once at pxPerMM.
 class TextPage
 {
 public:
-    explicit TextPage(const QString& objects)
+    explicit TextPage(const QString& objects, const QSizeF& mm = QSizeF(200, 200), double pxPerMM = 4)
+        : pxPerMM(pxPerMM)
     {
         QMap<QString, QByteArray> entries = OfdFixture::Package(
-            {QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 200 200</ofd:PhysicalBox></ofd:Area>"
+            {QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 %1 %2</ofd:PhysicalBox></ofd:Area>"
                             "<ofd:Content><ofd:Layer ID=\"2\">")
+                 .arg(mm.width())
+                 .arg(mm.height())
              + objects + QStringLiteral("</ofd:Layer></ofd:Content>")},
             Fonts);
         entries[QStringLiteral("Doc_0/Res/dejavu.ttf")] = TextPageFixture::DejaVu();
         document = OfdFixture::Open(entries);
         scene.SetFileMange(document);
         scene.SetPageId(1);
-        image = PageRender::Render(scene);
+        image = PageRender::Render(scene, pxPerMM);
     }
 
     QList<OfdGraphicsText*> Texts() const
@@ -112,9 +117,10 @@ public:
 
     int Ink(double left, double top, double right, double bottom) const
     {
-        return PageRender::InkCount(image, QRectF(QPointF(left, top), QPointF(right, bottom)));
+        return PageRender::InkCount(image, QRectF(QPointF(left, top), QPointF(right, bottom)), pxPerMM);
     }
 
+    double pxPerMM;
     QSharedPointer<OfdFileManage> document;
     mutable OfdPageScene scene;
     QImage image;
@@ -150,6 +156,9 @@ private slots:
     void chineseInAChineseFace();
     void symbolFontSigns_data();
     void symbolFontSigns();
+    void standInLettersFitTheirAdvances();
+    void narrowedOnlyWhereAStandInIsWider_data();
+    void narrowedOnlyWhereAStandInIsWider();
     void everyCharacterRecordedAtFirstPaint();
     void boxStore();
 };
@@ -466,6 +475,108 @@ void TestOfdGraphicsText::symbolFontSigns()
     const QImage expected = page.image.copy(QRect(0, int(50 * scale), int(100 * scale), int(40 * scale)));
     QVERIFY(page.Ink(15, 0, 40, 40) > 20);
     QVERIFY(written == expected);
+}
+
+void TestOfdGraphicsText::standInLettersFitTheirAdvances()
+{
+    // A line as one document sets it: 宋体 not embedded, half-width
+    // advances of 1.86 mm, the Boundary ending at the last advance. The
+    // Latin letters of the installed stand-in are wider than that.
+    const QString line = QStringLiteral("The road was straight, level, and monotonous");
+    const int n = line.size();
+    const double advance = 1.86;
+    const double x0 = 2;
+    const double end = x0 + n * advance;
+    const QSizeF pageMM(90, 10);
+    const double pxPerMM = 25;
+    QStringList deltas;
+    for (int i = 1; i < n; ++i)
+        deltas << QString::number(advance);
+    auto object = [&](const QString& characters, double boundaryRight) {
+        return text(1, QStringLiteral("Boundary=\"0 0 %1 10\" Font=\"6\" Size=\"3.687\"").arg(boundaryRight),
+                    code(x0, 6, characters, deltas.join(QLatin1Char(' '))));
+    };
+
+    // Each letter alone in its place (the others spaces): its ink lies
+    // within its own advance.
+    for (int k = 0; k < n; ++k) {
+        if (line.at(k) == QLatin1Char(' '))
+            continue;
+        QString alone(n, QLatin1Char(' '));
+        alone[k] = line.at(k);
+        const TextPage page(object(alone, end), pageMM, pxPerMM);
+        const double left = x0 + k * advance;
+        const double right = left + advance;
+        const QString where = QStringLiteral("'%1' at %2").arg(line.at(k)).arg(k);
+        QVERIFY2(page.Ink(left, 0, right, 10) > 0, qPrintable(where));
+        QVERIFY2(page.Ink(0, 0, left - 0.05, 10) == 0, qPrintable(where + " reaches left"));
+        QVERIFY2(page.Ink(right + 0.05, 0, pageMM.width(), 10) == 0, qPrintable(where + " reaches right"));
+    }
+
+    // The last letter is whole: the Boundary at its advance takes nothing
+    // off it.
+    QString last(n, QLatin1Char(' '));
+    last[n - 1] = line.at(n - 1);
+    const TextPage clipped(object(last, end), pageMM, pxPerMM);
+    const TextPage open(object(last, pageMM.width()), pageMM, pxPerMM);
+    QVERIFY(clipped.Ink(end - advance, 0, end, 10) > 0);
+    QCOMPARE(clipped.Ink(end - advance, 0, pageMM.width(), 10), open.Ink(end - advance, 0, pageMM.width(), 10));
+}
+
+void TestOfdGraphicsText::narrowedOnlyWhereAStandInIsWider_data()
+{
+    QTest::addColumn<QString>("attrs");
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QString>("children");
+    // The advance the file gives the character, millimetres (Size 10).
+    QTest::addColumn<double>("advance");
+    QTest::addColumn<bool>("narrowed");
+    QTest::newRow("stand-in CJK face, wide Latin letter") << "Font=\"6\"" << "m" << "" << 5.0 << true;
+    QTest::newRow("stand-in Latin face, wide letter") << "Font=\"7\"" << "W" << "" << 5.0 << true;
+    QTest::newRow("stand-in, narrow letter") << "Font=\"6\"" << "i" << "" << 5.0 << false;
+    // Tight CJK spacing whose ink still fits is the document's own look.
+    QTest::newRow("stand-in, CJK character in a tight advance")
+        << "Font=\"6\"" << QStringLiteral("中") << "" << 9.8 << false;
+    QTest::newRow("stand-in, turned characters") << "Font=\"6\" CharDirection=\"90\"" << "m" << "" << 5.0 << false;
+    QTest::newRow("stand-in, advance far below a letter") << "Font=\"6\"" << "m" << "" << 0.5 << false;
+    QTest::newRow("installed face named") << "Font=\"12\"" << "m" << "" << 5.0 << false;
+    QTest::newRow("embedded file's character map") << "Font=\"5\"" << "m" << "" << 5.0 << false;
+    QTest::newRow("embedded file's glyph indices") << "Font=\"5\"" << "m" << glyphs("m ") << 5.0 << false;
+}
+
+void TestOfdGraphicsText::narrowedOnlyWhereAStandInIsWider()
+{
+    QFETCH(QString, attrs);
+    QFETCH(QString, character);
+    QFETCH(QString, children);
+    QFETCH(double, advance);
+    QFETCH(bool, narrowed);
+    // The character at x 10 with a space after it: at the advance given,
+    // and far away, where nothing needs narrowing.
+    const QSizeF pageMM(60, 30);
+    const double pxPerMM = 10;
+    auto object = [&](double step) {
+        return text(1, QStringLiteral("Boundary=\"0 0 60 30\" Size=\"10\" ") + attrs,
+                    code(10, 15, character + QLatin1Char(' '), QString::number(step)), children);
+    };
+    const TextPage tight(object(advance), pageMM, pxPerMM);
+    const TextPage wide(object(40), pageMM, pxPerMM);
+    QVERIFY(tight.Ink(0, 0, 60, 30) > 0);
+    if (!narrowed) {
+        QVERIFY(tight.image == wide.image);
+        return;
+    }
+    QVERIFY(wide.Ink(10 + advance + 0.2, 0, 60, 30) > 0);
+    QCOMPARE(tight.Ink(10 + advance + 0.1, 0, 60, 30), 0);
+    QCOMPARE(tight.Ink(0, 0, 9.9, 30), 0);
+    // Narrowed, not shrunk: its ink starts as high as before.
+    auto top = [](const TextPage& page) {
+        double y = 0;
+        while (y < 30 && page.Ink(0, 0, 60, y + 0.1) == 0)
+            y += 0.1;
+        return y;
+    };
+    QVERIFY(qAbs(top(tight) - top(wide)) < 0.15);
 }
 
 void TestOfdGraphicsText::everyCharacterRecordedAtFirstPaint()

@@ -1,0 +1,178 @@
+// The main window's PDF road: a PDF without text may become an image-only
+// OFD, any other opens in a PDF tab whose file actions and page
+// navigation the window carries out.
+
+#include "app/appfilerecord.h"
+#include "app/mainwindow.h"
+#include "common/qthelper.h"
+#include "pdf/pdf2ofd.h"
+#include "pdf/pdfreadwidget.h"
+#include "pdf/pdfviewfile.h"
+#include "ui_mainwindow.h"
+#include "view/viewmessage.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+const QString convertTitle = QStringLiteral("选择提示");
+const QString convertQuestion = QStringLiteral("检测当前PDF可转OFD格式，选择“是”将进行转换，选择“否”则正常打开！");
+
+// Yes is the default: a scan is usually wanted as OFD.
+bool AskConvert()
+{
+    QMessageBox box(QMessageBox::Question, convertTitle, convertQuestion, QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.exec();
+    return box.clickedButton() == box.button(QMessageBox::Yes);
+}
+
+// The page field's number for a PDF tab: leading blanks, an optional sign,
+// then the leading digits; 0 without digits.
+int LeadingNumber(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    int i = 0;
+    while (i < bytes.size() && (bytes.at(i) == ' ' || (bytes.at(i) >= '\t' && bytes.at(i) <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < bytes.size() && (bytes.at(i) == '+' || bytes.at(i) == '-'))
+        negative = bytes.at(i++) == '-';
+    qint64 value = 0;
+    for (; i < bytes.size() && bytes.at(i) >= '0' && bytes.at(i) <= '9'; ++i)
+        value = qMin<qint64>(value * 10 + (bytes.at(i) - '0'), INT_MAX);
+    return int(negative ? -value : value);
+}
+} // namespace
+
+bool MainWindow::DealPdfFile(const QString& path, const QByteArray& bytes)
+{
+    // A converter of its own: the question below runs an event loop in
+    // which another open could load a different file into a shared one.
+    Pdf2ofd converter;
+    const bool hasText = converter.IsPdfHaveText(path);
+    if (!converter.IsPdfLoaded()) {
+        ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("打开文件失败！"));
+        return false;
+    }
+    if (!hasText) {
+        QPointer<MainWindow> self(this);
+        const bool convert = AskConvert();
+        if (self.isNull())
+            return false;
+        if (convert)
+            return OpenConvertedPdf(converter);
+    }
+    return OpenPdfFileInner(path, bytes);
+}
+
+bool MainWindow::OpenConvertedPdf(Pdf2ofd& converter)
+{
+    const QByteArray package = converter.Pdf2Ofd();
+    if (package.isEmpty()) {
+        ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("打开文件失败！"));
+        return false;
+    }
+    return OpenOfdFileInner(converter.getOfdFileName(), package, OfdFileType_Ofd, nullptr);
+}
+
+bool MainWindow::OpenPdfFileInner(const QString& path, const QByteArray& bytes)
+{
+    const QString full = QtHelper::GetFileFullPath(path);
+    if (bytes.isEmpty()) {
+        AppFileRecord::inst()->AddFileRecord(full);
+        AppFileRecord::inst()->SaveToFile();
+        if (ShowFileTab(full)) {
+            UpdateRecentFileView();
+            return false;
+        }
+    }
+    QScopedPointer<PdfReadWidget> pdf(new PdfReadWidget(this));
+    // The file may have changed since it was checked.
+    if (!pdf->openPdfFile(full)) {
+        ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("打开文件失败！"));
+        return false;
+    }
+    PdfReadWidget* tab = pdf.take();
+    connect(tab, &PdfReadWidget::signalAction, this, &MainWindow::onPdfAction);
+    connect(tab, &PdfReadWidget::signalPageCode, tab, [this] {
+        if (PdfReadWidget* current = GetCurPdfView())
+            ShowPdfPageCode(current);
+    });
+    InsertTab(tab, ui->tabWidget->count() - 1, tab->GetFileShowName());
+    return true;
+}
+
+PdfReadWidget* MainWindow::GetCurPdfView() const
+{
+    return qobject_cast<PdfReadWidget*>(ui->tabWidget->currentWidget());
+}
+
+void MainWindow::ShowPdfPageCode(PdfReadWidget* pdf)
+{
+    const int count = pdf->GetTotalPageCount();
+    ui->lineEditPageNum->setText(count > 0 ? QStringLiteral("%1 / %2").arg(pdf->GetCurShowPageIndex() + 1).arg(count)
+                                           : QStringLiteral("0 / 0"));
+}
+
+void MainWindow::onPdfAction(int type)
+{
+    switch (type) {
+    case PdfViewFile::Action_Open:
+        OpenOfdFromDlg();
+        break;
+    case PdfViewFile::Action_Close:
+        // Asked from the tab's own button: closed once that click is over.
+        if (PdfReadWidget* pdf = GetCurPdfView())
+            PostCloseView(pdf);
+        break;
+    case PdfViewFile::Action_RecentOpen:
+        ShowFirstView();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::OnPdfFileClose(PdfReadWidget* pdf, int, bool& cancelled)
+{
+    cancelled = false;
+    RemoveTab(GetTabWidgetIndex(pdf));
+}
+
+void MainWindow::EnablePdfView(PdfReadWidget* pdf)
+{
+    const QList<QWidget*> shown = {ui->btnPageFirst, ui->btnPageUp, ui->btnPageDown, ui->btnPageBottom,
+                                   ui->lineEditPageNum};
+    for (QWidget* widget : GetOfdViewWidget())
+        widget->setVisible(shown.contains(widget));
+    ui->bottomArea_CenterWidget2->setVisible(false);
+    ui->bottomArea_CenterWidget3->setVisible(false);
+    ShowPdfPageCode(pdf);
+    ui->lineEditScale->clear();
+}
+
+void MainWindow::DealPdfBtnClick(PdfReadWidget* pdf, int type)
+{
+    switch (type) {
+    case ActionType_FirstPage:
+        pdf->scrollToPage(0);
+        break;
+    case ActionType_PreviousRow:
+        pdf->scrollToPage(pdf->GetCurShowPageIndex() - 1);
+        break;
+    case ActionType_NextRow:
+        pdf->scrollToPage(pdf->GetCurShowPageIndex() + 1);
+        break;
+    case ActionType_LastPage:
+        pdf->scrollToPage(pdf->GetTotalPageCount());
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::ScrollPdfToPageNum(PdfReadWidget* pdf)
+{
+    pdf->scrollToPage(LeadingNumber(ui->lineEditPageNum->text()) - 1);
+}

@@ -1,0 +1,94 @@
+#ifndef IMAGEITEMDELEGATE_H
+#define IMAGEITEMDELEGATE_H
+
+#include "widgets/spliter9gridimage.h"
+
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QStyledItemDelegate>
+
+class QPdfium;
+class QListView;
+
+// Paints each row of the PDF page list: a nine-grid frame with the page
+// image 8 px inside it, then the row's marks and text selection. Pages are
+// rendered on first paint and a few rows around the painted one are kept;
+// after a change of scale a row is first drawn from its old image and
+// re-rendered by a queued call once that paint is over.
+//
+// Every row has the size of page 0 at the current scale. The page image of
+// a row starts at (item left + pageOffset() + 8, item top + 8); the text
+// tool uses the same origin.
+class ImageItemDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    struct ImageItem
+    {
+        double scale = 0;
+        QImage image;
+    };
+
+    static const int FrameMargin = 8;
+    // Rows kept around the painted row g: g - CacheBehind .. g + CacheAhead - 1.
+    static const int CacheBehind = 10;
+    static const int CacheAhead = 10;
+    static constexpr double MinScale = 0.1;
+    static constexpr double MaxScale = 3.0;
+
+    // parent is the page list, which the delegate lays out again when the
+    // document or the scale changes.
+    explicit ImageItemDelegate(QObject* parent = nullptr);
+
+    // Not owned. Empties the cache and takes the page size from page 0.
+    void setPdfium(QPdfium* document);
+    // Clamped to MinScale .. MaxScale. Cached images stay until re-rendered.
+    void setPdfScaled(double scale);
+    double getPdfScaled() const { return scale; }
+    double getPageWidth() const { return pageWidth; }
+    double getPageHeight() const { return pageHeight; }
+    int getPageCount() const { return pageCount; }
+    // 0-based row at the view's centre at the last paint; -1 before.
+    int getCurrentPage() const { return currentPage; }
+    int pageOffset() const { return horizontalOffset; }
+    // The offset of the page frame in an item of that width at the current
+    // scale: the frame centred, never left of the item.
+    int pageOffsetFor(int itemWidth) const;
+    QList<int> cachedRows() const { return cache.keys(); }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+signals:
+    void signalChangedImageScaled(int row);
+    void signalChangedImagePage(int curpage, int totalpage);
+
+public slots:
+    void onChangedImageScaled(int row);
+    // Diagnostic: logs the text under rect (viewport coordinates) of the
+    // rows it covers. Nothing connects it.
+    void onArrowRect(QRect rect);
+
+private:
+    QListView* listView() const;
+    QImage renderPage(int row) const;
+    void trackCurrentPage(int row) const;
+    void paintMarks(QPainter* painter, const QPointF& origin, const QModelIndex& index) const;
+    void paintSelection(QPainter* painter, const QPointF& origin, const QModelIndex& index) const;
+
+    int pageCount = 0;
+    double scale = 1.0;
+    double pageWidth = 612.0;
+    double pageHeight = 858.0;
+    QPdfium* document = nullptr;
+    // Its draw is not const.
+    mutable Spliter9GridImage background;
+    // Painting is const to Qt; these record what the last paint found.
+    mutable int horizontalOffset = 0;
+    mutable int currentPage = -1;
+    mutable int lastPaintedRow = -1;
+    mutable QMap<int, ImageItem> cache;
+};
+
+#endif // IMAGEITEMDELEGATE_H

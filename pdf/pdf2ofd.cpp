@@ -1,0 +1,173 @@
+#include "pdf/pdf2ofd.h"
+#include "common/appconfig.h"
+#include "common/logcategories.h"
+#include "common/qthelper.h"
+#include "ofd/writer/ofdcreatorfromimage.h"
+#include "platform/pdfium/qpdfium.h"
+
+#include <QBuffer>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QFuture>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QRegularExpression>
+#include <QThread>
+#include <QtConcurrent>
+
+namespace {
+const double mmPerPoint = 25.4 / 72.0;
+
+// Pages are opaque, and text pages and most scans are grey: one or three
+// channels encode faster and smaller than four, and lose nothing.
+QByteArray EncodePng(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QImage::Format format = image.allGray() ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
+    image.convertToFormat(format).save(&buffer, "PNG");
+    return bytes;
+}
+
+// The wait cursor while a conversion runs, also when it ends early.
+class WaitCursor
+{
+public:
+    WaitCursor()
+        : shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (shown)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitCursor()
+    {
+        if (shown)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool shown;
+};
+} // namespace
+
+Pdf2ofd::Pdf2ofd()
+    : document(new QPdfium)
+    , dpi(AppConfig::inst()->GetPdfToOfdDpi())
+{
+}
+
+Pdf2ofd::~Pdf2ofd() = default;
+
+bool Pdf2ofd::openPdfFile(const QString& path)
+{
+    return !path.isEmpty() && document->loadFile(path, QString()) == QPdfium::Success;
+}
+
+bool Pdf2ofd::IsPdfLoaded() const
+{
+    return document->isValid();
+}
+
+bool Pdf2ofd::IsPdfHaveText(const QString& path)
+{
+    const QString full = path.isEmpty() ? QString() : QtHelper::GetFileFullPath(path);
+    if (!openPdfFile(full))
+        return false;
+    return DocumentHasText(*document);
+}
+
+QByteArray Pdf2ofd::Pdf2Ofd()
+{
+    const QString name = document->filename();
+    if (name.isEmpty())
+        return QByteArray();
+    ofdFileName = OfdFileNameFor(name);
+    return ConvertDocument(*document, dpi);
+}
+
+QString Pdf2ofd::getPdfFileName() const
+{
+    return QtHelper::GetFileBaseName(ofdFileName);
+}
+
+QString Pdf2ofd::OfdFileNameFor(const QString& pdfName)
+{
+    QString name = pdfName;
+    name.replace(QRegularExpression(QStringLiteral("\\.pdf"), QRegularExpression::CaseInsensitiveOption),
+                 QStringLiteral(".ofd"));
+    if (!name.endsWith(QLatin1String(".ofd")))
+        name += QLatin1String(".ofd");
+    return name;
+}
+
+bool Pdf2ofd::DocumentHasText(const QPdfium& pdf)
+{
+    for (int i = 0; i < pdf.pageCount(); ++i) {
+        if (!pdf.page(i).text().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+QSizeF Pdf2ofd::PageSizeMm(const QPdfiumPage& page)
+{
+    return QSizeF(page.width() * mmPerPoint, page.height() * mmPerPoint);
+}
+
+QByteArray Pdf2ofd::ConvertDocument(const QPdfium& pdf, int dpi)
+{
+    const int count = pdf.pageCount();
+    if (count <= 0)
+        return QByteArray();
+    WaitCursor wait;
+    const double scale = dpi / 72.0;
+    QSharedPointer<OfdCreatorFromImageParam> param(new OfdCreatorFromImageParam);
+    // Rendering stays on this thread (one document, one thread); PNG
+    // encoding, the larger share of the time, runs beside it. A few pages
+    // in flight bound the memory the images take.
+    const int inFlight = qMax(2, QThread::idealThreadCount());
+    QList<QFuture<QByteArray>> encoded;
+    QList<QSharedPointer<OfdCreatorImageParam>> images;
+    bool warned = false;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 renderNs = 0;
+    for (int i = 0; i < count; ++i) {
+        const QPdfiumPage page = pdf.page(i);
+        QSharedPointer<OfdCreatorPageParam> pageParam(new OfdCreatorPageParam);
+        const QSizeF size = PageSizeMm(page);
+        pageParam->width = size.width();
+        pageParam->height = size.height();
+        param->pages.append(pageParam);
+
+        const qint64 renderStart = clock.nsecsElapsed();
+        const QImage image = page.image(scale);
+        renderNs += clock.nsecsElapsed() - renderStart;
+        if (image.isNull()) {
+            if (!warned)
+                qCWarning(lcPdf) << "PDF page did not render; its OFD page has no image:" << i + 1;
+            warned = true;
+        } else {
+            QSharedPointer<OfdCreatorImageParam> imageParam(new OfdCreatorImageParam);
+            imageParam->format = QStringLiteral("png");
+            imageParam->position = QPointF(0, 0);
+            imageParam->size = size;
+            pageParam->images.append(imageParam);
+            images.append(imageParam);
+            encoded.append(QtConcurrent::run(EncodePng, image));
+        }
+        if (encoded.size() >= inFlight)
+            encoded[encoded.size() - inFlight].waitForFinished();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    for (int j = 0; j < encoded.size(); ++j)
+        images.at(j)->data = encoded.at(j).result();
+    const qint64 imagesNs = clock.nsecsElapsed();
+
+    OfdCreatorFromImage creator;
+    const QByteArray package = creator.CreateOfd(param);
+    qCDebug(lcPdf) << "PDF to OFD:" << count << "pages, render ms" << renderNs / 1000000 << "images ms"
+                   << imagesNs / 1000000 << "package ms" << (clock.nsecsElapsed() - imagesNs) / 1000000;
+    return package;
+}

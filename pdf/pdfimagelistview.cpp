@@ -1,0 +1,246 @@
+#include "pdf/pdfimagelistview.h"
+#include "pdf/imageitemdelegate.h"
+#include "pdf/imageitemmodel.h"
+#include "platform/pdfium/qpdfium.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+PdfImageListView::PdfImageListView(QWidget* parent)
+    : QListView(parent)
+{
+    verticalScrollBar()->setCursor(Qt::ArrowCursor);
+    horizontalScrollBar()->setCursor(Qt::ArrowCursor);
+    QAction* copy = new QAction(this);
+    copy->setShortcut(QKeySequence::Copy);
+    // Several PDF tabs live in one window: the shortcut is the focused
+    // list's own.
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copy, &QAction::triggered, this, &PdfImageListView::onCopySelecttext);
+    addAction(copy);
+    setToolBarType(ToolBarType_Hand);
+}
+
+void PdfImageListView::setPdf(QPdfium* pdf)
+{
+    document = pdf;
+    lines.clear();
+    linePage = -1;
+}
+
+void PdfImageListView::setToolBarType(int type)
+{
+    tool = type;
+    if (type == ToolBarType_Hand) {
+        viewport()->setCursor(Qt::OpenHandCursor);
+        setMouseTracking(false);
+    } else if (type == ToolBarType_Text) {
+        viewport()->setCursor(Qt::ArrowCursor);
+        // The I-beam over text needs moves without a button.
+        setMouseTracking(true);
+    }
+}
+
+void PdfImageListView::setCusScrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QListView::scrollTo(index, hint);
+}
+
+void PdfImageListView::scrollTo(const QModelIndex&, ScrollHint)
+{
+    // Clicks and current-index changes must not move the pages.
+}
+
+ImageItemDelegate* PdfImageListView::pageDelegate() const
+{
+    return qobject_cast<ImageItemDelegate*>(itemDelegate());
+}
+
+QPointF PdfImageListView::pageOrigin(const QRect& item) const
+{
+    const ImageItemDelegate* pages = pageDelegate();
+    const int offset = pages != nullptr ? pages->pageOffsetFor(item.width()) : 0;
+    return QPointF(item.left() + offset + ImageItemDelegate::FrameMargin,
+                   item.top() + ImageItemDelegate::FrameMargin);
+}
+
+void PdfImageListView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        emit signalCancelFullScreen();
+    event->accept();
+}
+
+void PdfImageListView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        pressed = true;
+        lastDragPoint = event->globalPos();
+        if (tool == ToolBarType_Hand) {
+            viewport()->setCursor(Qt::ClosedHandCursor);
+        } else if (tool == ToolBarType_Text) {
+            if (model() != nullptr)
+                QMetaObject::invokeMethod(model(), "clearSelectTextRect", Qt::QueuedConnection);
+            viewport()->update();
+            pressPos = event->pos();
+            pressedRow = indexAt(event->pos());
+            pressOrigin = pressedRow.isValid() ? pageOrigin(visualRect(pressedRow)) : QPointF();
+        }
+    }
+    QListView::mousePressEvent(event);
+}
+
+void PdfImageListView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (tool == ToolBarType_Hand && pressed) {
+        const QPoint delta = event->globalPos() - lastDragPoint;
+        if (qAbs(delta.x()) >= HandDragThreshold || qAbs(delta.y()) >= HandDragThreshold) {
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() - delta.x());
+            verticalScrollBar()->setValue(verticalScrollBar()->value() - delta.y());
+            lastDragPoint = event->globalPos();
+        }
+    } else if (tool == ToolBarType_Text) {
+        textToolMove(event->pos());
+    }
+    QListView::mouseMoveEvent(event);
+}
+
+void PdfImageListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (tool == ToolBarType_Hand)
+        viewport()->setCursor(Qt::OpenHandCursor);
+    pressed = false;
+    lastDragPoint = event->globalPos();
+    QListView::mouseReleaseEvent(event);
+}
+
+QVector<QRectF> PdfImageListView::BuildTextLines(const QVector<QRectF>& chars)
+{
+    QVector<QRectF> built;
+    if (chars.isEmpty())
+        return built;
+    qreal top = chars.first().y();
+    qreal bottom = chars.first().bottom();
+    qreal left = chars.first().x();
+    for (int i = 1; i <= chars.size(); ++i) {
+        const QRectF& previous = chars.at(i - 1);
+        const bool last = i == chars.size();
+        if (!last) {
+            const QRectF& c = chars.at(i);
+            if (!(c.y() > bottom || top > c.bottom())) {
+                bottom = qMax(bottom, c.bottom());
+                top = qMin(top, c.y());
+                continue;
+            }
+        }
+        built.append(QRectF(left, top, previous.right() - left, bottom - top));
+        if (!last) {
+            top = chars.at(i).y();
+            bottom = chars.at(i).bottom();
+            left = chars.at(i).x();
+        }
+    }
+    std::stable_sort(built.begin(), built.end(), [](const QRectF& a, const QRectF& b) { return a.y() < b.y(); });
+    return built;
+}
+
+QRectF PdfImageListView::SelectedLinePart(const QRectF& line, const QPointF& press, const QPointF& pointer)
+{
+    const QRectF drag = QRectF(press, pointer).normalized();
+    if (drag.width() <= 0 || drag.height() <= 0 || !drag.intersects(line))
+        return QRectF();
+    const qreal right = line.x() + line.width();
+    const qreal cx = qBound(line.x(), pointer.x(), right);
+    const qreal bx = qBound(line.x(), press.x(), right);
+    const bool inPress = line.contains(press);
+    qreal start = 0;
+    qreal end = 0;
+    if (pointer.y() < press.y()) {
+        start = inPress ? bx : right;
+        end = line.y() <= pointer.y() ? cx : line.x();
+    } else {
+        start = inPress ? bx : line.x();
+        end = pointer.y() <= line.y() + line.height() ? cx : right;
+    }
+    const QRectF part = QRectF(start, line.y(), end - start, line.height()).normalized();
+    return part.width() > 0 ? part : QRectF();
+}
+
+void PdfImageListView::initTextBoundTextRect(int row)
+{
+    if (row < 0) {
+        std::stable_sort(lines.begin(), lines.end(), [](const QRectF& a, const QRectF& b) { return a.y() < b.y(); });
+        return;
+    }
+    lines = document != nullptr ? BuildTextLines(document->page(row).getTextRects(0, -1)) : QVector<QRectF>();
+}
+
+void PdfImageListView::textToolMove(const QPoint& pos)
+{
+    const QModelIndex row = indexAt(pos);
+    if (!row.isValid())
+        return;
+    if (row.row() != linePage) {
+        initTextBoundTextRect(row.row());
+        linePage = row.row();
+    }
+    const ImageItemDelegate* pages = pageDelegate();
+    const double scale = pages != nullptr ? pages->getPdfScaled() : 1.0;
+    const QPointF origin = pageOrigin(visualRect(row));
+    // The press point moves with the content scrolled since the press.
+    QPointF press = pressPos;
+    if (pressedRow.isValid())
+        press += pageOrigin(visualRect(pressedRow)) - pressOrigin;
+
+    bool over = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRectF& line = lines.at(i);
+        const QRectF onView(origin.x() + line.x() * scale, origin.y() + line.y() * scale, line.width() * scale,
+                            line.height() * scale);
+        if (onView.contains(pos))
+            over = true;
+        if (!pressed || model() == nullptr)
+            continue;
+        const QRectF part = SelectedLinePart(onView, press, pos);
+        TextBoundSelectInfo_t info;
+        info.index = i;
+        if (!part.isEmpty()) {
+            info.rect = QRectF((part.x() - origin.x()) / scale, (part.y() - origin.y()) / scale, part.width() / scale,
+                               part.height() / scale);
+        }
+        model()->setData(row, QVariant::fromValue(info), ImageItemModel::SelectionRole);
+    }
+    if (pressed)
+        viewport()->update();
+    viewport()->setCursor(over ? Qt::IBeamCursor : Qt::ArrowCursor);
+}
+
+void PdfImageListView::onCopySelecttext()
+{
+    QStringList parts;
+    const ImageItemModel* pages = qobject_cast<ImageItemModel*>(model());
+    if (pages != nullptr && document != nullptr) {
+        const QMap<int, QMap<int, QRectF>>& selections = pages->selections();
+        for (auto row = selections.cbegin(); row != selections.cend(); ++row) {
+            const QPdfiumPage page = document->page(row.key());
+            for (const QRectF& part : row.value()) {
+                if (part.normalized().width() > 0)
+                    parts << page.text(part.normalized());
+            }
+        }
+    }
+    QApplication::clipboard()->setText(parts.join(QStringLiteral("\r\n")), QClipboard::Clipboard);
+}
+
+void PdfImageListView::setSelectTextStatus(int kind)
+{
+    if (ImageItemModel* pages = qobject_cast<ImageItemModel*>(model()))
+        pages->setSelectTextStatus(SelectTextStatus_t(kind));
+    viewport()->update();
+}

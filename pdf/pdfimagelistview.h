@@ -1,0 +1,86 @@
+#ifndef PDFIMAGELISTVIEW_H
+#define PDFIMAGELISTVIEW_H
+
+#include <QListView>
+#include <QPersistentModelIndex>
+#include <QPoint>
+#include <QRectF>
+#include <QVector>
+
+class QPdfium;
+class ImageItemDelegate;
+
+// The page list of a PDF tab. Two mouse tools: the hand scrolls by dragging,
+// the text tool selects text line by line (Ctrl+C copies it). The item
+// view's own scrolling is switched off: only setCusScrollTo moves the list,
+// and keys other than Escape (which leaves full screen) do nothing.
+class PdfImageListView : public QListView
+{
+    Q_OBJECT
+public:
+    enum ToolBarType_e
+    {
+        ToolBarType_Hand = 0,
+        ToolBarType_Text = 1
+    };
+    // A hand drag scrolls only once the pointer has moved this far (px) in
+    // one direction since the last scroll.
+    static const int HandDragThreshold = 10;
+
+    explicit PdfImageListView(QWidget* parent = nullptr);
+
+    // Not owned.
+    void setPdf(QPdfium* document);
+    void setToolBarType(int tool);
+    int toolBarType() const { return tool; }
+    void setCusScrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible);
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+    // Builds the text lines of that row's page; a negative row keeps the
+    // lines held and only sorts them again.
+    void initTextBoundTextRect(int row);
+    const QVector<QRectF>& textLines() const { return lines; }
+    // Turns the selections into marks of that kind (nothing in the program
+    // offers it yet; the page list draws marks).
+    void setSelectTextStatus(int kind);
+
+    // Text lines from character boxes in reading order: a run of
+    // consecutive characters whose vertical extents overlap is one line,
+    // from its first character's left to its last one's right; sorted by top.
+    static QVector<QRectF> BuildTextLines(const QVector<QRectF>& chars);
+    // The part of a line (viewport coordinates) that a drag from press to
+    // pointer selects; an empty rectangle when the drag does not reach it.
+    static QRectF SelectedLinePart(const QRectF& line, const QPointF& press, const QPointF& pointer);
+
+signals:
+    void signalCancelFullScreen();
+    // Declared for a diagnostic; never emitted.
+    void signalArrowRect(QRect rect);
+
+public slots:
+    void onCopySelecttext();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    ImageItemDelegate* pageDelegate() const;
+    QPointF pageOrigin(const QRect& item) const;
+    void textToolMove(const QPoint& pos);
+
+    QPdfium* document = nullptr;
+    int tool = ToolBarType_Hand;
+    bool pressed = false;
+    QPoint lastDragPoint;
+    // Text tool
+    QVector<QRectF> lines;
+    int linePage = -1;
+    QPersistentModelIndex pressedRow;
+    QPoint pressPos;
+    QPointF pressOrigin;
+};
+
+#endif // PDFIMAGELISTVIEW_H

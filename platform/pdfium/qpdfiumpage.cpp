@@ -1,0 +1,82 @@
+#include "platform/pdfium/qpdfiumpage.h"
+#include "platform/pdfium/qpdfiumdata.h"
+
+#include <poppler-qt5.h>
+
+#include <memory>
+
+namespace {
+// Larger images are refused rather than left to fail inside the renderer:
+// 100 million pixels, 400 MB as 32-bit colour.
+const double maxImagePixels = 100.0 * 1000 * 1000;
+} // namespace
+
+QPdfiumPage::QPdfiumPage() = default;
+
+QPdfiumPage::QPdfiumPage(const QSharedPointer<QPdfiumPageData>& data)
+    : d(data)
+{
+}
+
+bool QPdfiumPage::isValid() const
+{
+    return d && d->page;
+}
+
+int QPdfiumPage::pageIndex() const
+{
+    return isValid() ? d->index : -1;
+}
+
+qreal QPdfiumPage::width() const
+{
+    return isValid() ? d->page->pageSizeF().width() : 0.0;
+}
+
+qreal QPdfiumPage::height() const
+{
+    return isValid() ? d->page->pageSizeF().height() : 0.0;
+}
+
+QImage QPdfiumPage::image(qreal scale) const
+{
+    if (!isValid() || !(scale > 0))
+        return QImage();
+    const QSizeF size = d->page->pageSizeF() * scale;
+    if (size.width() * size.height() > maxImagePixels)
+        return QImage();
+    return d->page->renderToImage(72.0 * scale, 72.0 * scale);
+}
+
+QString QPdfiumPage::text() const
+{
+    return isValid() ? d->page->text(QRectF()) : QString();
+}
+
+QString QPdfiumPage::text(const QRectF& rect) const
+{
+    if (!isValid() || rect.normalized().isEmpty())
+        return QString();
+    return d->page->text(rect.normalized());
+}
+
+QVector<QRectF> QPdfiumPage::getTextRects(int start, int count) const
+{
+    QVector<QRectF> boxes;
+    if (!isValid() || start < 0)
+        return boxes;
+    const QList<Poppler::TextBox*> words = d->page->textList();
+    int index = 0;
+    for (Poppler::TextBox* word : words) {
+        const int length = word->text().length();
+        for (int i = 0; i < length; ++i, ++index) {
+            if (index < start)
+                continue;
+            if (count >= 0 && boxes.size() >= count)
+                break;
+            boxes.append(word->charBoundingBox(i));
+        }
+    }
+    qDeleteAll(words);
+    return boxes;
+}

@@ -1,0 +1,306 @@
+#include "sign/ofdfileparsemanage.h"
+
+#include "common/logcategories.h"
+#include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdparam.h"
+#include "ofd/model/ofdpathhelper.h"
+#include "ofd/model/xmlnode.h"
+
+namespace {
+
+QSharedPointer<XmlNode> Find(const QSharedPointer<XmlNode>& node, const QString& name)
+{
+    return node.isNull() ? node : node->GetNodeByName(name, XmlNodeSearchLevel::CreateInfinity());
+}
+
+QList<QSharedPointer<XmlNode> > Children(const QSharedPointer<XmlNode>& node, const QString& name)
+{
+    return node.isNull() ? QList<QSharedPointer<XmlNode> >() : node->GetAllChildByName(name);
+}
+
+} // namespace
+
+bool IsOfdFilePathEqual(const QString& a, const QString& b)
+{
+    const QString left = a.startsWith(QLatin1Char('/')) ? a.mid(1) : a;
+    const QString right = b.startsWith(QLatin1Char('/')) ? b.mid(1) : b;
+    if (left.size() != right.size())
+        return false;
+    if (left == right)
+        return true;
+    const int dot = left.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot != right.lastIndexOf(QLatin1Char('.')) || left.size() - dot > 5)
+        return false;
+    return left.leftRef(dot) == right.leftRef(dot)
+           && left.midRef(dot).compare(right.midRef(dot), Qt::CaseInsensitive) == 0;
+}
+
+bool SortOfdFilePage(const QSharedPointer<OfdFileInfoDetail>& a, const QSharedPointer<OfdFileInfoDetail>& b)
+{
+    return a->pageIndex < b->pageIndex;
+}
+
+QList<QSharedPointer<OfdFileInfoDetail> > OfdFileParseManage::GetFileByType(EN_OfdFileDataType type) const
+{
+    QList<QSharedPointer<OfdFileInfoDetail> > found;
+    for (const QSharedPointer<OfdFileInfoDetail>& file : files) {
+        if (file->fileType == type)
+            found.append(file);
+    }
+    return found;
+}
+
+QSharedPointer<OfdFileInfoDetail> OfdFileParseManage::GetOfdFile(const QString& path) const
+{
+    for (const QSharedPointer<OfdFileInfoDetail>& file : files) {
+        if (IsOfdFilePathEqual(file->path, path))
+            return file;
+    }
+    return QSharedPointer<OfdFileInfoDetail>();
+}
+
+bool OfdFileParseManage::SetOfdFileType(const QString& path, EN_OfdFileDataType type, int docIndex)
+{
+    const QSharedPointer<OfdFileInfoDetail> file = GetOfdFile(path);
+    if (file.isNull()) {
+        qCDebug(lcSign) << "**********SetOfdFileType*********";
+        qCDebug(lcSign) << path;
+        qCDebug(lcSign) << "--------------";
+        for (const QSharedPointer<OfdFileInfoDetail>& each : qAsConst(files)) {
+            qCDebug(lcSign) << "--------------";
+            qCDebug(lcSign) << each->path;
+        }
+        return false;
+    }
+    file->fileType = type;
+    file->docIndex = docIndex;
+    return true;
+}
+
+QByteArray OfdFileParseManage::GetFileContent(const QString& path) const
+{
+    return fileReader.isNull() ? QByteArray() : fileReader->GetFileContent(path);
+}
+
+QSharedPointer<XmlNode> OfdFileParseManage::ParsePart(const QString& path) const
+{
+    return XmlNode::FromData(GetFileContent(path));
+}
+
+void OfdFileParseManage::Parse()
+{
+    if (fileReader.isNull() || !ParseOfdRoot())
+        return;
+    const int unset = GetUnsetTypeFileCount();
+    if (unset != 0) {
+        qCDebug(lcSign) << "*****Unset count:" << unset;
+        qCDebug(lcSign) << fileReader->GetFileFullName();
+    }
+}
+
+void OfdFileParseManage::InitFileList()
+{
+    for (const QString& path : fileReader->GetFilePathList()) {
+        auto file = QSharedPointer<OfdFileInfoDetail>::create();
+        file->path = path;
+        file->content = fileReader->GetFileContent(path);
+        if (IsOfdFilePathEqual(path, OfdParam::File_OfdRoot))
+            file->fileType = OfdFileDataType_Root;
+        files.append(file);
+    }
+}
+
+bool OfdFileParseManage::ParseOfdRoot()
+{
+    const QByteArray content = GetFileContent(OfdParam::File_OfdRoot);
+    if (content.isEmpty())
+        return false;
+    InitFileList();
+    const QSharedPointer<XmlNode> root = XmlNode::FromData(content);
+    if (root.isNull())
+        return true;
+    int docIndex = 0;
+    for (const QSharedPointer<XmlNode>& docBody : Children(root, QStringLiteral("DocBody")))
+        ParseDocBody(docBody, docIndex++);
+    return true;
+}
+
+void OfdFileParseManage::ParseDocBody(const QSharedPointer<XmlNode>& docBody, int docIndex)
+{
+    const QSharedPointer<XmlNode> docRoot = Find(docBody, QStringLiteral("DocRoot"));
+    if (docRoot.isNull())
+        return;
+    ParseDocument(docRoot, docIndex);
+    const QSharedPointer<XmlNode> signatures = Find(docBody, QStringLiteral("Signatures"));
+    if (!signatures.isNull())
+        ParseSignatures(signatures, docIndex);
+}
+
+void OfdFileParseManage::ParseDocument(const QSharedPointer<XmlNode>& docRoot, int docIndex)
+{
+    const QString documentPath = docRoot->GetText();
+    SetOfdFileType(documentPath, OfdFileDataType_Document, docIndex);
+    const QSharedPointer<XmlNode> document = ParsePart(documentPath);
+    if (document.isNull())
+        return;
+    auto resolve = [&documentPath](const QString& reference) {
+        return OfdPathHelper::GetOfdFullPath(documentPath, reference);
+    };
+
+    if (const QSharedPointer<XmlNode> annotations = Find(document, QStringLiteral("Annotations"))) {
+        const QString path = resolve(annotations->GetText());
+        SetOfdFileType(path, OfdFileDataType_AnnotationList, docIndex);
+        ParseAnnotations(path, docIndex);
+    }
+    if (const QSharedPointer<XmlNode> tags = Find(document, QStringLiteral("CustomTags"))) {
+        const QString path = resolve(tags->GetText());
+        SetOfdFileType(path, OfdFileDataType_CustomTagList, docIndex);
+        ParseCustomTags(path, docIndex);
+    }
+    if (const QSharedPointer<XmlNode> commonData = Find(document, QStringLiteral("CommonData"))) {
+        if (const QSharedPointer<XmlNode> box = Find(commonData, QStringLiteral("PhysicalBox")))
+            defaultPhysicalBox = box->GetText();
+        for (const QSharedPointer<XmlNode>& child : commonData->GetChildren()) {
+            const QString name = child->GetName();
+            if (name == QLatin1String("DocumentRes") || name == QLatin1String("PublicRes")) {
+                QString path = resolve(child->GetText());
+                SetOfdFileType(path,
+                               name == QLatin1String("DocumentRes") ? OfdFileDataType_DocumentRes
+                                                                     : OfdFileDataType_PublicRes,
+                               docIndex);
+                ParseRes(path, docIndex);
+            } else if (name == QLatin1String("TemplatePage")) {
+                SetOfdFileType(resolve(child->GetAttr_BaseLoc()), OfdFileDataType_TemplatePage, docIndex);
+            }
+        }
+    }
+    if (const QSharedPointer<XmlNode> attachments = Find(document, QStringLiteral("Attachments"))) {
+        const QString path = resolve(attachments->GetText());
+        SetOfdFileType(path, OfdFileDataType_AttachmentList, docIndex);
+        ParseAttachments(path, docIndex);
+    }
+    const QSharedPointer<XmlNode> pages = Find(document, QStringLiteral("Pages"));
+    int pageIndex = 0;
+    for (const QSharedPointer<XmlNode>& page : Children(pages, QStringLiteral("Page"))) {
+        const int index = pageIndex++;
+        const QSharedPointer<OfdFileInfoDetail> file = GetOfdFile(resolve(page->GetAttr_BaseLoc()));
+        if (file.isNull())
+            continue;
+        file->fileType = OfdFileDataType_PageContent;
+        file->docIndex = docIndex;
+        file->pageIndex = index;
+        bool ok = false;
+        const int id = page->GetAttr_ID().toInt(&ok);
+        file->pageId = ok ? id : 0;
+        file->physicalBox = GetPagePhysicalBox(file->content);
+    }
+}
+
+void OfdFileParseManage::ParseRes(QString& path, int docIndex)
+{
+    const QSharedPointer<XmlNode> res = ParsePart(path);
+    if (res.isNull())
+        return;
+    const QString baseLoc = res->GetAttr_BaseLoc();
+    if (!baseLoc.isEmpty()) {
+        path = OfdPathHelper::GetOfdFullPath(path, baseLoc);
+        if (!path.endsWith(QLatin1Char('/')))
+            path += QLatin1Char('/');
+    }
+    const QString folder = path;
+    auto tagFirst = [&](const QSharedPointer<XmlNode>& owner, const QString& name) {
+        if (const QSharedPointer<XmlNode> file = Find(owner, name))
+            SetOfdFileType(OfdPathHelper::GetOfdFullPath(folder, file->GetText()), OfdFileDataType_ResFile, docIndex);
+    };
+    for (const QSharedPointer<XmlNode>& media : Children(Find(res, QStringLiteral("MultiMedias")), QStringLiteral("MultiMedia")))
+        tagFirst(media, QStringLiteral("MediaFile"));
+    for (const QSharedPointer<XmlNode>& font : Children(Find(res, QStringLiteral("Fonts")), QStringLiteral("Font")))
+        tagFirst(font, QStringLiteral("FontFile"));
+}
+
+void OfdFileParseManage::ParseAnnotations(const QString& path, int docIndex)
+{
+    for (const QSharedPointer<XmlNode>& page : Children(ParsePart(path), QStringLiteral("Page"))) {
+        for (const QSharedPointer<XmlNode>& file : Children(page, QStringLiteral("FileLoc")))
+            SetOfdFileType(OfdPathHelper::GetOfdFullPath(path, file->GetText()), OfdFileDataType_PageAnnotation,
+                           docIndex);
+    }
+}
+
+void OfdFileParseManage::ParseCustomTags(const QString& path, int docIndex)
+{
+    for (const QSharedPointer<XmlNode>& tag : Children(ParsePart(path), QStringLiteral("CustomTag"))) {
+        for (const QSharedPointer<XmlNode>& file : Children(tag, QStringLiteral("FileLoc")))
+            SetOfdFileType(OfdPathHelper::GetOfdFullPath(path, file->GetText()), OfdFileDataType_CustomTag, docIndex);
+    }
+}
+
+void OfdFileParseManage::ParseAttachments(const QString& path, int docIndex)
+{
+    for (const QSharedPointer<XmlNode>& attachment : Children(ParsePart(path), QStringLiteral("Attachment"))) {
+        if (const QSharedPointer<XmlNode> file = Find(attachment, QStringLiteral("FileLoc")))
+            SetOfdFileType(OfdPathHelper::GetOfdFullPath(path, file->GetText()), OfdFileDataType_Attachment, docIndex);
+    }
+}
+
+void OfdFileParseManage::ParseSignatures(const QSharedPointer<XmlNode>& signatures, int docIndex)
+{
+    const QString listPath = signatures->GetText();
+    SetOfdFileType(listPath, OfdFileDataType_SignatureList, docIndex);
+    int signatureIndex = 0;
+    for (const QSharedPointer<XmlNode>& entry : Children(ParsePart(listPath), QStringLiteral("Signature"))) {
+        const int index = signatureIndex++;
+        const QString path = OfdPathHelper::GetOfdFullPath(listPath, entry->GetAttr_BaseLoc());
+        const QSharedPointer<OfdFileInfoDetail> file = GetOfdFile(path);
+        if (file.isNull())
+            continue;
+        file->fileType = OfdFileDataType_Signature;
+        file->docIndex = docIndex;
+        file->signatureIndex = index;
+        ParseSignature(path, docIndex);
+    }
+}
+
+void OfdFileParseManage::ParseSignature(const QString& path, int docIndex)
+{
+    const QSharedPointer<XmlNode> signature = ParsePart(path);
+    if (signature.isNull())
+        return;
+    const QSharedPointer<OfdFileInfoDetail> record = GetOfdFile(path);
+    if (const QSharedPointer<XmlNode> value = Find(signature, QStringLiteral("SignedValue"))) {
+        const QString valuePath = OfdPathHelper::GetOfdFullPath(path, value->GetText());
+        if (!record.isNull())
+            record->signedValuePath = valuePath;
+        SetOfdFileType(valuePath, OfdFileDataType_SignedValue, docIndex);
+    }
+    const QSharedPointer<XmlNode> signedInfo = Find(signature, QStringLiteral("SignedInfo"));
+    for (const QSharedPointer<XmlNode>& seal : Children(signedInfo, QStringLiteral("Seal"))) {
+        if (const QSharedPointer<XmlNode> baseLoc = Find(seal, QStringLiteral("BaseLoc"))) {
+            const QString sealPath = OfdPathHelper::GetOfdFullPath(path, baseLoc->GetText());
+            if (!record.isNull())
+                record->sealPath = sealPath;
+            SetOfdFileType(sealPath, OfdFileDataType_Seal, docIndex);
+        }
+    }
+}
+
+QString OfdFileParseManage::GetPagePhysicalBox(const QByteArray& content) const
+{
+    const QSharedPointer<XmlNode> page = XmlNode::FromData(content, QStringLiteral("Area"));
+    const QSharedPointer<XmlNode> box = Find(Find(page, QStringLiteral("Area")), QStringLiteral("PhysicalBox"));
+    return box.isNull() ? defaultPhysicalBox : box->GetText();
+}
+
+int OfdFileParseManage::GetUnsetTypeFileCount() const
+{
+    qCDebug(lcSign) << "****GetUnsetTypeFileCount";
+    int count = 0;
+    for (const QSharedPointer<OfdFileInfoDetail>& file : files) {
+        if (file->path.endsWith(QLatin1Char('/')) || file->fileType != OfdFileDataType_None)
+            continue;
+        ++count;
+        qCDebug(lcSign) << count << ":";
+        qCDebug(lcSign) << file->path;
+    }
+    return count;
+}

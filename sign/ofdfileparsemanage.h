@@ -1,0 +1,66 @@
+#ifndef OFDFILEPARSEMANAGE_H
+#define OFDFILEPARSEMANAGE_H
+
+#include "sign/ofdfileinfodetail.h"
+
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+
+class OfdFileReader;
+class XmlNode;
+
+// The inventory of a package for signing: one record per ZIP entry, in ZIP
+// order, with its bytes, tagged with its role by walking the references
+// from "OFD.xml" through each document. Files nothing references keep role
+// 0. A package without "OFD.xml" has an empty inventory.
+class OfdFileParseManage
+{
+public:
+    OfdFileParseManage() {}
+
+    void SetFileReader(const QSharedPointer<OfdFileReader>& reader) { fileReader = reader; }
+    // Once, after SetFileReader.
+    void Parse();
+
+    // Shared with the caller, who may change and extend them.
+    QList<QSharedPointer<OfdFileInfoDetail> > GetAllFile() const { return files; }
+    QList<QSharedPointer<OfdFileInfoDetail> > GetFileByType(EN_OfdFileDataType type) const;
+    // The first record whose path equals path by IsOfdFilePathEqual; null when none.
+    QSharedPointer<OfdFileInfoDetail> GetOfdFile(const QString& path) const;
+    // Sets role and document index of the record for path; false (with debug
+    // lines) when the package has no such file.
+    bool SetOfdFileType(const QString& path, EN_OfdFileDataType type, int docIndex);
+    QByteArray GetFileContent(const QString& path) const;
+    // The PhysicalBox of a page content part, else the document's PageArea.
+    QString GetPagePhysicalBox(const QByteArray& content) const;
+    // Files that are no folder and have no role, counted with debug lines.
+    int GetUnsetTypeFileCount() const;
+
+private:
+    void InitFileList();
+    bool ParseOfdRoot();
+    void ParseDocBody(const QSharedPointer<XmlNode>& docBody, int docIndex);
+    void ParseDocument(const QSharedPointer<XmlNode>& docRoot, int docIndex);
+    // path becomes the folder the resource part's files are named from.
+    void ParseRes(QString& path, int docIndex);
+    void ParseAnnotations(const QString& path, int docIndex);
+    void ParseCustomTags(const QString& path, int docIndex);
+    void ParseAttachments(const QString& path, int docIndex);
+    void ParseSignatures(const QSharedPointer<XmlNode>& signatures, int docIndex);
+    void ParseSignature(const QString& path, int docIndex);
+    QSharedPointer<XmlNode> ParsePart(const QString& path) const;
+
+    QSharedPointer<OfdFileReader> fileReader;
+    QList<QSharedPointer<OfdFileInfoDetail> > files;
+    // The PhysicalBox of the PageArea of the document being walked.
+    QString defaultPhysicalBox;
+};
+
+// Package paths equal but for one leading "/" on either side and the letter
+// case of an extension of at most four letters after the last ".".
+bool IsOfdFilePathEqual(const QString& a, const QString& b);
+// Pages in page order.
+bool SortOfdFilePage(const QSharedPointer<OfdFileInfoDetail>& a, const QSharedPointer<OfdFileInfoDetail>& b);
+
+#endif // OFDFILEPARSEMANAGE_H

@@ -1,0 +1,443 @@
+#include "sign/signofdfile.h"
+
+#include "common/logcategories.h"
+#include "ofd/model/ofdhelper.h"
+#include "ofd/model/ofdpathhelper.h"
+#include "ofd/model/xmlnode.h"
+#include "ofd/writer/ofdcreatorparam.h"
+#include "ofd/writer/ofdfilewriter.h"
+#include "sign/ofdfileparsemanage.h"
+#include "sign/ofdsignbase.h"
+#include "sign/oessealinfo.h"
+#include "sign/signatureparamdefine.h"
+#include "sign/sm3.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString StartSignId = QStringLiteral("s1");
+
+QSharedPointer<XmlNode> Find(const QSharedPointer<XmlNode>& node, const QString& name)
+{
+    return node.isNull() ? node : node->GetNodeByName(name, XmlNodeSearchLevel::CreateInfinity());
+}
+
+QByteArray Serialise(const QSharedPointer<XmlNode>& root)
+{
+    root->ResetNodeId();
+    return root->CreateXml(true).toUtf8();
+}
+
+} // namespace
+
+QByteArray sm3_digest_ByteArray(const QByteArray& data)
+{
+    return sm3_digest(data);
+}
+
+QString sm3_digest_base64(const QByteArray& data)
+{
+    return QString::fromLatin1(sm3_digest(data).toBase64());
+}
+
+SignOfdFile::SignOfdFile()
+    : signInput(new SignInfoInput),
+      providerCompany(QStringLiteral("company")),
+      providerVersion(QStringLiteral("2.0")),
+      providerName(QStringLiteral("providerName"))
+{
+}
+
+void SignOfdFile::SetProvider(const QString& company, const QString& name, const QString& version)
+{
+    providerCompany = company;
+    providerName = name;
+    providerVersion = version;
+}
+
+int SignOfdFile::Fail(int status, const QString& reason)
+{
+    errorText = reason;
+    qCDebug(lcSign) << "signing stopped, status" << status;
+    return status;
+}
+
+QSharedPointer<XmlNode> SignOfdFile::NewElement(const QString& name) const
+{
+    QSharedPointer<XmlNode> node = XmlNode::Create(name);
+    node->SetNameSpace(OfdCreatorParam::OFD_NameSpace);
+    node->SetNameSpaceUrl(OfdCreatorParam::OFD_NameSpaceUrl);
+    return node;
+}
+
+QSharedPointer<OfdFileInfoDetail> SignOfdFile::GetOfdFile(EN_OfdFileDataType type) const
+{
+    for (const QSharedPointer<OfdFileInfoDetail>& file : files) {
+        if (file->fileType == type)
+            return file;
+    }
+    return QSharedPointer<OfdFileInfoDetail>();
+}
+
+bool SignOfdFile::IsPathUsed(const QString& path) const
+{
+    for (const QSharedPointer<OfdFileInfoDetail>& file : files) {
+        if (IsOfdFilePathEqual(file->path, path))
+            return true;
+    }
+    return false;
+}
+
+bool SignOfdFile::IsFolderUsed(const QString& folder) const
+{
+    const QString prefix = OfdPathHelper::RemoveStartSlash(folder) + QLatin1Char('/');
+    for (const QSharedPointer<OfdFileInfoDetail>& file : files) {
+        if (OfdPathHelper::RemoveStartSlash(file->path).startsWith(prefix, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+void SignOfdFile::AddFile(const QString& path, EN_OfdFileDataType type, const QByteArray& content)
+{
+    auto file = QSharedPointer<OfdFileInfoDetail>::create();
+    file->path = path;
+    file->fileType = type;
+    file->content = content;
+    files.append(file);
+}
+
+QString SignOfdFile::AddSignaturesPathToRoot(const QSharedPointer<OfdFileInfoDetail>& root)
+{
+    const QSharedPointer<XmlNode> tree = XmlNode::FromData(root->content);
+    if (tree.isNull())
+        return QString();
+    tree->ResetNodeId();
+    const QSharedPointer<XmlNode> docBody = Find(tree, QStringLiteral("DocBody"));
+    if (docBody.isNull())
+        return QString();
+    if (const QSharedPointer<XmlNode> named = Find(tree, QStringLiteral("Signatures")))
+        return named->GetText();
+    const QSharedPointer<XmlNode> docRoot = Find(tree, QStringLiteral("DocRoot"));
+    if (docRoot.isNull())
+        return QString();
+    const QString path = OfdPathHelper::GetOfdFullPath(docRoot->GetText(), QStringLiteral("Signs/Signatures.xml"));
+    docBody->AddChildByName(QStringLiteral("Signatures"), true)->SetText(OfdPathHelper::AddStartSlash(path));
+    root->content = Serialise(tree);
+    return path;
+}
+
+QSharedPointer<OfdFileInfoDetail> SignOfdFile::CreateSignaturesFile(const QString& path)
+{
+    const QSharedPointer<XmlNode> root = NewElement(QStringLiteral("Signatures"));
+    root->AddChildByName(QStringLiteral("MaxSignId"), true)->SetText(QStringLiteral("s001"));
+    auto file = QSharedPointer<OfdFileInfoDetail>::create();
+    file->path = OfdPathHelper::RemoveStartSlash(path);
+    file->fileType = OfdFileDataType_SignatureList;
+    file->content = Serialise(root);
+    return file;
+}
+
+bool SignOfdFile::IsSignaturePathExist(XmlNode* listRoot, const QString& listPath, const QString& candidate) const
+{
+    if (listRoot == nullptr)
+        return false;
+    for (const QSharedPointer<XmlNode>& entry : listRoot->GetAllChildByName(QStringLiteral("Signature"))) {
+        const QString path = OfdPathHelper::GetOfdFullPath(listPath, entry->GetAttr_BaseLoc());
+        if (OfdPathHelper::AddStartSlash(path) == candidate)
+            return true;
+    }
+    return false;
+}
+
+QString SignOfdFile::AddSignaturePathToSignatures(const QSharedPointer<OfdFileInfoDetail>& list)
+{
+    const QSharedPointer<XmlNode> root = XmlNode::FromData(list->content);
+    if (root.isNull() || root->GetName() != QLatin1String("Signatures"))
+        return QString();
+    root->ResetNodeId();
+    signaturesRoot = root;
+    signaturesFile = list;
+    const int count = root->GetAllChildByName(QStringLiteral("Signature")).size();
+    QString taken;
+    for (int k = 0; k < 1000 && taken.isEmpty(); ++k) {
+        const QString candidate =
+            OfdPathHelper::GetOfdFullPath(list->path, QStringLiteral("Sign_%1/Signature.xml").arg(count + k));
+        // A folder the list does not name may still hold files of the
+        // package: a new signature never writes over them.
+        if (!IsSignaturePathExist(root.data(), list->path, OfdPathHelper::AddStartSlash(candidate))
+            && !IsFolderUsed(OfdPathHelper::RemoveLastPathItem(candidate)))
+            taken = candidate;
+    }
+    if (taken.isEmpty())
+        return QString();
+    const QSharedPointer<XmlNode> entry = root->AddChildByName(QStringLiteral("Signature"), true);
+    entry->AddAttr(QStringLiteral("BaseLoc"), OfdPathHelper::AddStartSlash(taken));
+    entry->AddAttr(QStringLiteral("Type"), QStringLiteral("Seal"));
+    entry->AddAttr(QStringLiteral("ID"), GetNextSignId());
+    WriteSignatureList();
+    return taken;
+}
+
+void SignOfdFile::WriteSignatureList()
+{
+    if (!signaturesRoot.isNull() && !signaturesFile.isNull())
+        signaturesFile->content = Serialise(signaturesRoot);
+}
+
+QString SignOfdFile::GetNextSignId()
+{
+    if (signaturesRoot.isNull())
+        return StartSignId;
+    QSharedPointer<XmlNode> maxId = Find(signaturesRoot, QStringLiteral("MaxSignId"));
+    if (maxId.isNull()) {
+        signaturesRoot->AddChildByName(QStringLiteral("MaxSignId"), true)->SetText(StartSignId);
+        return StartSignId;
+    }
+    const QString text = maxId->GetText();
+    if (text.size() < 2) {
+        maxId->SetText(StartSignId);
+        return StartSignId;
+    }
+    bool ok = false;
+    const int n = text.mid(1).toInt(&ok, 10);
+    const QString id = QStringLiteral("s%1").arg((ok ? n : 0) + 1);
+    maxId->SetText(id);
+    return id;
+}
+
+QList<QSharedPointer<OfdFileInfoDetail> > SignOfdFile::GetOfdPageList() const
+{
+    QList<QSharedPointer<OfdFileInfoDetail> > pages;
+    for (const QSharedPointer<OfdFileInfoDetail>& file : files) {
+        if (file->fileType == OfdFileDataType_PageContent)
+            pages.append(file);
+    }
+    std::stable_sort(pages.begin(), pages.end(), SortOfdFilePage);
+    return pages;
+}
+
+QString SignOfdFile::GetSealId() const
+{
+    if (configs.isEmpty() || configs.first()->seal.isNull())
+        return QString();
+    return configs.first()->seal->sealId;
+}
+
+QByteArray SignOfdFile::GetSealData() const
+{
+    if (configs.isEmpty() || configs.first()->seal.isNull())
+        return QByteArray();
+    return configs.first()->seal->sealData;
+}
+
+QString SignOfdFile::BoxText(double x, double y, double w, double h)
+{
+    auto number = [](double value) { return QString::number(double(float(value)), 'g', 6); };
+    return QStringLiteral("%1 %2 %3 %4").arg(number(x), number(y), number(w), number(h));
+}
+
+void SignOfdFile::CreateStampAnnot_Free(const QSharedPointer<XmlNode>& signedInfo,
+                                       const QSharedPointer<OES_SealConfig>& config, int pageId)
+{
+    const QSharedPointer<XmlNode> stamp = signedInfo->AddChildByName(QStringLiteral("StampAnnot"), true);
+    stamp->AddAttr(QStringLiteral("PageRef"), QString::number(pageId));
+    stamp->AddAttr(QStringLiteral("ID"), GetNextSignId());
+    stamp->AddAttr(QStringLiteral("Boundary"), BoxText(config->position->x, config->position->y,
+                                                         config->seal->width, config->seal->height));
+}
+
+void SignOfdFile::CreateStampAnnot_Ride(const QSharedPointer<XmlNode>& signedInfo,
+                                       const QSharedPointer<OES_SealConfig>& config,
+                                       const QList<QSharedPointer<OfdFileInfoDetail> >& pages)
+{
+    const int n = pages.size();
+    if (n == 0)
+        return;
+    const float W = float(config->seal->width);
+    const float H = float(config->seal->height);
+    const float w = W / float(n);
+    const float h = H / float(n);
+    const double x = config->position->x;
+    const double y = config->position->y;
+    for (int i = 1; i <= n; ++i) {
+        const QRectF box = OfdHelper::PasrseRect(pages.at(i - 1)->physicalBox);
+        const double PW = box.width();
+        const double PH = box.height();
+        QString boundary;
+        QString clip;
+        switch (config->position->type) {
+        case SealPositionType_Left:
+            boundary = BoxText((1 - i) * w, y, W, H);
+            clip = BoxText((i - 1) * w, 0, w, H);
+            break;
+        case SealPositionType_Top:
+            boundary = BoxText(x, (1 - i) * h, W, H);
+            clip = BoxText(0, (i - 1) * h, W, h);
+            break;
+        case SealPositionType_Right:
+            boundary = BoxText(PW - i * w, y, W, H);
+            clip = BoxText((i - 1) * w, 0, w, H);
+            break;
+        default: // bottom
+            boundary = BoxText(x, PH - i * h, W, H);
+            clip = BoxText(0, (i - 1) * h, W, h);
+            break;
+        }
+        const QSharedPointer<XmlNode> stamp = signedInfo->AddChildByName(QStringLiteral("StampAnnot"), true);
+        stamp->AddAttr(QStringLiteral("PageRef"), QString::number(pages.at(i - 1)->pageId));
+        stamp->AddAttr(QStringLiteral("ID"), GetNextSignId());
+        stamp->AddAttr(QStringLiteral("Boundary"), boundary);
+        stamp->AddAttr(QStringLiteral("Clip"), clip);
+    }
+}
+
+bool SignOfdFile::CreateStampAnnot(const QSharedPointer<XmlNode>& signedInfo)
+{
+    const QList<QSharedPointer<OfdFileInfoDetail> > pages = GetOfdPageList();
+    // Every seal must land on a page before any stamp is written: a seal
+    // without its stamp would sign the document invisibly.
+    for (const QSharedPointer<OES_SealConfig>& config : qAsConst(configs)) {
+        const int type = config->position->type;
+        const int page = config->position->page;
+        if ((type == SealPositionType_Free || type == SealPositionType_Keyword) && (page < 1 || page > pages.size())) {
+            errorText = QStringLiteral("签章失败！印章所在的第%1页不存在。").arg(page);
+            return false;
+        }
+    }
+    for (const QSharedPointer<OES_SealConfig>& config : qAsConst(configs)) {
+        switch (config->position->type) {
+        case SealPositionType_Free:
+        case SealPositionType_Keyword:
+            CreateStampAnnot_Free(signedInfo, config, pages.at(config->position->page - 1)->pageId);
+            break;
+        case SealPositionType_Left:
+        case SealPositionType_Top:
+        case SealPositionType_Right:
+        case SealPositionType_Bottom:
+            CreateStampAnnot_Ride(signedInfo, config, pages);
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+void SignOfdFile::AddSealToFile(const QString& path)
+{
+    AddFile(OfdPathHelper::RemoveStartSlash(path), OfdFileDataType_Seal, sealData);
+}
+
+bool SignOfdFile::CreateSignature(const QString& path, QByteArray& bytes, QString& signedValuePath)
+{
+    const QSharedPointer<XmlNode> root = NewElement(QStringLiteral("Signature"));
+    const QSharedPointer<XmlNode> signedInfo = root->AddChildByName(QStringLiteral("SignedInfo"), true);
+    const QSharedPointer<XmlNode> provider = signedInfo->AddChildByName(QStringLiteral("Provider"), true);
+    provider->AddAttr(QStringLiteral("Company"), providerCompany);
+    provider->AddAttr(QStringLiteral("Version"), providerVersion);
+    provider->AddAttr(QStringLiteral("ProviderName"), providerName);
+    signedInfo->AddChild(QStringLiteral("SignatureMethod"), signInput->signMethod, true);
+    signedInfo->AddChild(QStringLiteral("SignatureDateTime"), signInput->signDateTime, true);
+    if (!sealData.isEmpty()) {
+        const QString sealPath = OfdPathHelper::GetOfdFullPath(path, QStringLiteral("Seal.esl"));
+        signedInfo->AddChildByName(QStringLiteral("Seal"), true)
+            ->AddChild(QStringLiteral("BaseLoc"), OfdPathHelper::AddStartSlash(sealPath), true);
+        AddSealToFile(sealPath);
+    }
+    const QSharedPointer<XmlNode> references = signedInfo->AddChildByName(QStringLiteral("References"), true);
+    references->AddAttr(QStringLiteral("CheckMethod"), SignatureParamDefine::OID_SM3);
+    for (const QSharedPointer<OfdFileInfoDetail>& file : qAsConst(files)) {
+        if (file->fileType == OfdFileDataType_SignatureList || file->content.isEmpty())
+            continue;
+        const QSharedPointer<XmlNode> reference = references->AddChildByName(QStringLiteral("Reference"), true);
+        reference->AddAttr(QStringLiteral("FileRef"), OfdPathHelper::AddStartSlash(file->path));
+        reference->AddChild(QStringLiteral("CheckValue"), sm3_digest_base64(file->content), true);
+    }
+    if (!CreateStampAnnot(signedInfo))
+        return false;
+    signedValuePath = OfdPathHelper::GetOfdFullPath(path, QStringLiteral("SignedValue.dat"));
+    root->AddChild(QStringLiteral("SignedValue"), OfdPathHelper::AddStartSlash(signedValuePath), true);
+    bytes = Serialise(root);
+    AddFile(path, OfdFileDataType_Signature, bytes);
+    return true;
+}
+
+int SignOfdFile::CreateSignedValueData(const QSharedPointer<SignInfoInput>& input, QByteArray& value)
+{
+    const int status = signer->Sign(input, value);
+    if (status != SignStatus_OK) {
+        errorText = status == SignStatus_Cancelled ? QString() : signer->GetErrorText();
+        if (status != SignStatus_Cancelled && errorText.isEmpty())
+            errorText = QStringLiteral("签章失败！");
+        return status;
+    }
+    if (value.isEmpty()) {
+        errorText = QStringLiteral("签章失败！印章库没有给出签名值。");
+        return SignStatus_EmptyValue;
+    }
+    return SignStatus_OK;
+}
+
+int SignOfdFile::SignFile()
+{
+    errorText.clear();
+    if (signer.isNull() || fileReader.isNull())
+        return Fail(SignStatus_BadPackage, QStringLiteral("签章失败！"));
+    OfdFileParseManage inventory;
+    inventory.SetFileReader(fileReader);
+    inventory.Parse();
+    files = inventory.GetAllFile();
+
+    const QSharedPointer<OfdFileInfoDetail> root = GetOfdFile(OfdFileDataType_Root);
+    if (root.isNull())
+        return Fail(SignStatus_BadPackage, QStringLiteral("签章失败！文件中没有OFD.xml。"));
+    QSharedPointer<OfdFileInfoDetail> list = GetOfdFile(OfdFileDataType_SignatureList);
+    if (list.isNull()) {
+        const QString listPath = AddSignaturesPathToRoot(root);
+        if (listPath.isEmpty())
+            return Fail(SignStatus_BadPackage, QStringLiteral("签章失败！OFD.xml无法使用。"));
+        // A file of that name that no DocBody names as a list stays as it is.
+        if (IsPathUsed(listPath))
+            return Fail(SignStatus_BadPackage, QStringLiteral("签章失败！签名列表的文件名已被占用：%1").arg(listPath));
+        list = CreateSignaturesFile(listPath);
+        files.append(list);
+    }
+    const QString signaturePath = AddSignaturePathToSignatures(list);
+    if (signaturePath.isEmpty())
+        return Fail(SignStatus_BadPackage, QStringLiteral("签章失败！签名列表无法使用。"));
+    signInput->docProperty = signaturePath;
+
+    signer->GetSignMethod(signInput->signMethod);
+    signer->GetSignDateTime(signInput->signDateTime);
+    signInput->sealId = GetSealId();
+
+    QByteArray signatureBytes;
+    QString signedValuePath;
+    if (!CreateSignature(signaturePath, signatureBytes, signedValuePath))
+        return Fail(SignStatus_NoPage, errorText);
+    signInput->digest = sm3_digest_ByteArray(signatureBytes);
+
+    QByteArray value;
+    const int status = CreateSignedValueData(signInput, value);
+    if (status != SignStatus_OK)
+        return status;
+    AddFile(signedValuePath, OfdFileDataType_SignedValue, value);
+    // The list keeps the last ID handed out, the stamps' included.
+    WriteSignatureList();
+    return SignStatus_OK;
+}
+
+QByteArray SignOfdFile::GetSignedOfdFile() const
+{
+    OfdFileWriter writer;
+    for (const QSharedPointer<OfdFileInfoDetail>& file : files) {
+        // A folder entry has no content, and the archive writer takes
+        // files only; readers find the folders by the files' names.
+        if (file->path.endsWith(QLatin1Char('/')))
+            continue;
+        writer.AddFile(QSharedPointer<OfdFileInfo>::create(file->path, file->content));
+    }
+    return writer.GetZipData();
+}

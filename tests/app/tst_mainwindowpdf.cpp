@@ -1,0 +1,301 @@
+// The main window's PDF road: the question for scans, the PDF tab and the
+// file actions and page navigation the window carries out for it.
+
+#include "app/appfilerecord.h"
+#include "app/mainwindow.h"
+#include "common/appparam.h"
+#include "common/appresources.h"
+#include "common/fontmapping.h"
+#include "common/qthelper.h"
+#include "organiser/formpagesmerge.h"
+#include "pdf/pdfreadwidget.h"
+#include "pdf/pdfviewfile.h"
+#include "support/modalanswers.h"
+#include "support/pdffixture.h"
+#include "view/formofdview.h"
+#include "view/viewmessage.h"
+
+#include <QCryptographicHash>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class TestMainWindowPdf : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void openingRoad_data();
+    void openingRoad();
+    void alreadyOpenPdfBecomesCurrent();
+    void fileActions_data();
+    void fileActions();
+    void bottomBarNavigatesThePdf_data();
+    void bottomBarNavigatesThePdf();
+    void convertFromTheStartPage_data();
+    void convertFromTheStartPage();
+
+private:
+    QString Write(const QString& name, const QByteArray& bytes);
+    static QByteArray Hash(const QString& path);
+    // Answers the conversion question with yes or no.
+    static void AnswerQuestion(ModalAnswers& answers, bool yes, int* asked);
+
+    std::unique_ptr<MainWindow> window;
+    QStringList messages;
+    QTemporaryDir folder;
+    QString textPdf;
+    QString scanPdf;
+};
+
+QString TestMainWindowPdf::Write(const QString& name, const QByteArray& bytes)
+{
+    const QString path = folder.filePath(name);
+    return QtHelper::FileWriteAllByte(path, bytes) ? path : QString();
+}
+
+QByteArray TestMainWindowPdf::Hash(const QString& path)
+{
+    return QCryptographicHash::hash(QtHelper::FileReadAllByte(path), QCryptographicHash::Sha256);
+}
+
+void TestMainWindowPdf::AnswerQuestion(ModalAnswers& answers, bool yes, int* asked)
+{
+    answers.onModal = [yes, asked](QWidget* modal) {
+        QMessageBox* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr || box->windowTitle() != QStringLiteral("选择提示"))
+            return;
+        ++*asked;
+        QCOMPARE(box->text(), QStringLiteral("检测当前PDF可转OFD格式，选择“是”将进行转换，选择“否”则正常打开！"));
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    };
+}
+
+void TestMainWindowPdf::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("tst_mainwindowpdf"));
+    FontMapping::Install();
+    AppResources::Init();
+    AppParam::Init();
+    FormPagesMerge::Install();
+    QVERIFY(folder.isValid());
+    QList<QStringList> pages;
+    for (int i = 1; i <= 5; ++i)
+        pages << QStringList{QStringLiteral("Page %1").arg(i)};
+    textPdf = Write(QStringLiteral("text.pdf"), PdfFixture::TextPdf(pages));
+    scanPdf = folder.filePath(QStringLiteral("Scan.PDF"));
+    QVERIFY(PdfFixture::WriteScanPdf(scanPdf, 3));
+}
+
+void TestMainWindowPdf::init()
+{
+    AppFileRecord::inst()->WaitForPendingSave();
+    messages.clear();
+    ViewMessage::SetHook([this](const QString& title, const QString& text, bool) {
+        messages << title + QLatin1Char(':') + text;
+        return false;
+    });
+    window.reset(new MainWindow);
+    window->resize(1200, 900);
+}
+
+void TestMainWindowPdf::cleanup()
+{
+    window.reset();
+    ViewMessage::SetHook(nullptr);
+}
+
+// kind: text, scan, junk, truncated, missing.
+void TestMainWindowPdf::openingRoad_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("answerYes");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QString>("tab"); // "pdf", "ofd" or ""
+    QTest::newRow("text opens without a question") << "text" << true << 0 << "pdf";
+    QTest::newRow("scan, yes: an OFD tab") << "scan" << true << 1 << "ofd";
+    QTest::newRow("scan, no: a PDF tab") << "scan" << false << 1 << "pdf";
+    QTest::newRow("not a PDF: told, nothing asked") << "junk" << true << 0 << "";
+    QTest::newRow("truncated: told, nothing asked") << "truncated" << true << 0 << "";
+    QTest::newRow("missing: told, nothing asked") << "missing" << true << 0 << "";
+}
+
+void TestMainWindowPdf::openingRoad()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, answerYes);
+    QFETCH(int, questions);
+    QFETCH(QString, tab);
+    QString path;
+    if (kind == QLatin1String("text"))
+        path = textPdf;
+    else if (kind == QLatin1String("scan"))
+        path = scanPdf;
+    else if (kind == QLatin1String("junk"))
+        path = Write(QStringLiteral("junk.pdf"), "no PDF here");
+    else if (kind == QLatin1String("truncated"))
+        path = Write(QStringLiteral("cut.pdf"), QtHelper::FileReadAllByte(scanPdf).left(300));
+    else
+        path = folder.filePath(QStringLiteral("missing.pdf"));
+    const QByteArray before = Hash(path);
+
+    ModalAnswers answers;
+    int asked = 0;
+    AnswerQuestion(answers, answerYes, &asked);
+    const bool opened = window->OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr);
+    QCOMPARE(opened, !tab.isEmpty());
+    QCOMPARE(asked, questions);
+    QCOMPARE(Hash(path), before);
+    if (tab.isEmpty()) {
+        QCOMPARE(window->TabCount(), 2);
+        QCOMPARE(messages, QStringList{QStringLiteral("警告:打开文件失败！")});
+        return;
+    }
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(window->TabCount(), 3);
+    if (tab == QLatin1String("pdf")) {
+        PdfReadWidget* pdf = qobject_cast<PdfReadWidget*>(window->TabWidgetAt(1));
+        QVERIFY(pdf);
+        QCOMPARE(window->GetCurPdfView(), pdf);
+        QCOMPARE(pdf->getPdfFileName(), path);
+        QCOMPARE(pdf->GetTotalPageCount(), kind == QLatin1String("text") ? 5 : 3);
+        return;
+    }
+    FormOfdView* ofd = window->GetCurOfdView();
+    QVERIFY(ofd);
+    QCOMPARE(ofd->GetOfdFileName(), QtHelper::RemoveFileExt(path) + QStringLiteral(".ofd"));
+    QCOMPARE(ofd->GetTotalPageCount(), 3);
+    // Opened from memory: nothing written beside the PDF.
+    QVERIFY(!QFileInfo::exists(ofd->GetOfdFileName()));
+}
+
+void TestMainWindowPdf::alreadyOpenPdfBecomesCurrent()
+{
+    QVERIFY(window->OpenOfdFile(textPdf, QByteArray(), OfdFileType_Ofd, nullptr));
+    window->ShowFirstView();
+    QVERIFY(!window->OpenOfdFile(textPdf, QByteArray(), OfdFileType_Ofd, nullptr));
+    QCOMPARE(window->TabCount(), 3);
+    QVERIFY(window->GetCurPdfView());
+    QCOMPARE(AppFileRecord::inst()->GetItems().first()->GetFileFullPath(), textPdf);
+}
+
+void TestMainWindowPdf::fileActions_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("dialogs");
+    QTest::newRow("open asks for files") << int(PdfViewFile::Action_Open) << 3 << 1 << 1;
+    QTest::newRow("close closes the tab") << int(PdfViewFile::Action_Close) << 2 << 0 << 0;
+    QTest::newRow("recent files shows the start page") << int(PdfViewFile::Action_RecentOpen) << 3 << 0 << 0;
+    QTest::newRow("others do nothing") << int(PdfViewFile::Action_Save) << 3 << 1 << 0;
+}
+
+void TestMainWindowPdf::fileActions()
+{
+    QFETCH(int, action);
+    QFETCH(int, tabs);
+    QFETCH(int, current);
+    QFETCH(int, dialogs);
+    QVERIFY(window->OpenOfdFile(textPdf, QByteArray(), OfdFileType_Ofd, nullptr));
+    PdfReadWidget* pdf = window->GetCurPdfView();
+    QVERIFY(pdf);
+    QPointer<PdfReadWidget> guard(pdf);
+    ModalAnswers answers;
+    emit pdf->signalAction(action);
+    // A close asked from the tab's own button waits for the window's tick.
+    QTRY_COMPARE(window->TabCount(), tabs);
+    QCOMPARE(answers.dialogCount, dialogs);
+    QTabWidget* tabWidget = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    QCOMPARE(tabWidget->currentIndex(), current);
+    if (tabs == 2)
+        QTRY_VERIFY(guard.isNull());
+}
+
+void TestMainWindowPdf::bottomBarNavigatesThePdf_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("page");
+    QTest::newRow("first") << "btnPageFirst" << "" << 1;
+    QTest::newRow("next") << "btnPageDown" << "" << 4;
+    QTest::newRow("previous") << "btnPageUp" << "" << 2;
+    QTest::newRow("last") << "btnPageBottom" << "" << 5;
+    QTest::newRow("typed page") << "" << "4 / 5" << 4;
+    QTest::newRow("typed with letters after the number") << "" << "  2abc" << 2;
+    QTest::newRow("typed past the end") << "" << "99" << 5;
+}
+
+void TestMainWindowPdf::bottomBarNavigatesThePdf()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, typed);
+    QFETCH(int, page);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->OpenOfdFile(textPdf, QByteArray(), OfdFileType_Ofd, nullptr));
+    PdfReadWidget* pdf = window->GetCurPdfView();
+    // Only the page buttons and the page field are shown for a PDF.
+    window->UpdateFormView();
+    for (QWidget* widget : window->GetOfdViewWidget()) {
+        const bool navigation = qobject_cast<QPushButton*>(widget) != nullptr
+                                && widget->objectName().startsWith(QLatin1String("btnPage"))
+                                && !widget->objectName().endsWith(QLatin1String("Min"));
+        QCOMPARE(widget->isVisibleTo(window.get()), navigation || widget == window->PageNumEdit());
+    }
+    QVERIFY(window->ScaleEdit()->text().isEmpty());
+
+    pdf->scrollToPage(2);
+    QTRY_COMPARE(pdf->GetCurShowPageIndex(), 2);
+    QTRY_COMPARE(window->PageNumEdit()->text(), QStringLiteral("3 / 5"));
+    if (!button.isEmpty()) {
+        window->findChild<QPushButton*>(button)->click();
+    } else {
+        window->PageNumEdit()->setText(typed);
+        window->ScrollToPageNum();
+    }
+    QTRY_COMPARE(pdf->GetCurShowPageIndex(), page - 1);
+    QTRY_COMPARE(window->PageNumEdit()->text(), QStringLiteral("%1 / 5").arg(page));
+}
+
+void TestMainWindowPdf::convertFromTheStartPage_data()
+{
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("cancelled") << QString() << false << QStringList();
+    QTest::newRow("not a PDF") << QStringLiteral("junk") << false << QStringList{QStringLiteral("警告:打开文件失败！")};
+    QTest::newRow("scan") << QStringLiteral("scan") << true << QStringList();
+    QTest::newRow("a PDF with text is converted too") << QStringLiteral("text") << true << QStringList();
+}
+
+void TestMainWindowPdf::convertFromTheStartPage()
+{
+    QFETCH(QString, pick);
+    QFETCH(bool, opened);
+    QFETCH(QStringList, told);
+    QString path;
+    if (pick == QLatin1String("junk"))
+        path = Write(QStringLiteral("junk.pdf"), "no PDF here");
+    else if (pick == QLatin1String("scan"))
+        path = scanPdf;
+    else if (pick == QLatin1String("text"))
+        path = textPdf;
+    ModalAnswers answers(path);
+    QCOMPARE(window->OpenPdfToOfdFromDlg(), opened);
+    QCOMPARE(messages, told);
+    QCOMPARE(window->TabCount(), opened ? 3 : 2);
+    if (opened)
+        QVERIFY(window->GetCurOfdView());
+}
+
+QTEST_MAIN(TestMainWindowPdf)
+#include "tst_mainwindowpdf.moc"

@@ -1,0 +1,427 @@
+// The PDF page list: page rows and their cache, scrolling by hand and to a
+// page, text lines, the text tool's selection and copy, and marks.
+
+#include "pdf/imageitemdelegate.h"
+#include "pdf/imageitemmodel.h"
+#include "pdf/pdfimagelistview.h"
+#include "pdf/pdfreadwidget.h"
+#include "support/pdffixture.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Lines = QVector<QRectF>;
+
+class TestPdfPageList : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void textLinesFromCharacterBoxes_data();
+    void textLinesFromCharacterBoxes();
+    void selectedPartOfALine_data();
+    void selectedPartOfALine();
+    void scaleIsClamped_data();
+    void scaleIsClamped();
+    void scrollingKeepsAtMostTwentyPagesCached();
+    void scaleChangeRendersAgainAfterThePaint();
+    void scrollToPage_data();
+    void scrollToPage();
+    void handDragScrollsFromTenPixels_data();
+    void handDragScrollsFromTenPixels();
+    void keysOtherThanEscapeDoNothing();
+    void dragOverThreeLinesCopiesThreeParts_data();
+    void dragOverThreeLinesCopiesThreeParts();
+    void pressWithoutMoveCopiesNothing();
+    void pointerOverTextShowsTheIBeam();
+    void marksMergeOverlappingParts_data();
+    void marksMergeOverlappingParts();
+    void selectionsBecomeMarks();
+
+private:
+    QString Write(const QString& name, const QByteArray& bytes);
+    // A shown tab on the file; the page list 800 x 600.
+    PdfReadWidget* OpenTab(const QString& path);
+    QPoint LinePoint(PdfReadWidget* tab, int row, const QRectF& line, double fraction) const;
+    void Mouse(QWidget* viewport, QEvent::Type type, const QPoint& pos, Qt::MouseButtons buttons);
+
+    QTemporaryDir folder;
+    QString threeLines;
+    QString fiftyPages;
+    QStringList lineTexts;
+    QScopedPointer<PdfReadWidget> tab;
+};
+
+QString TestPdfPageList::Write(const QString& name, const QByteArray& bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+void TestPdfPageList::initTestCase()
+{
+    QVERIFY(folder.isValid());
+    lineTexts = QStringList{QStringLiteral("Alpha beta gamma"), QStringLiteral("Delta epsilon zeta"),
+                            QStringLiteral("Eta theta iota")};
+    threeLines = Write(QStringLiteral("three.pdf"), PdfFixture::TextPdf({lineTexts, {QStringLiteral("Second page")}}));
+    QList<QStringList> pages;
+    for (int i = 1; i <= 50; ++i)
+        pages << QStringList{QStringLiteral("Page %1").arg(i)};
+    fiftyPages = Write(QStringLiteral("fifty.pdf"), PdfFixture::TextPdf(pages));
+    QVERIFY(!threeLines.isEmpty() && !fiftyPages.isEmpty());
+}
+
+PdfReadWidget* TestPdfPageList::OpenTab(const QString& path)
+{
+    tab.reset(new PdfReadWidget);
+    tab->resize(1100, 710);
+    tab->show();
+    if (!QTest::qWaitForWindowExposed(tab.data()))
+        return nullptr;
+    if (!tab->openPdfFile(path))
+        return nullptr;
+    tab->pageList()->resize(800, 600);
+    QCoreApplication::processEvents();
+    tab->pageList()->viewport()->repaint();
+    QCoreApplication::processEvents();
+    return tab.data();
+}
+
+QPoint TestPdfPageList::LinePoint(PdfReadWidget* pdf, int row, const QRectF& line, double fraction) const
+{
+    PdfImageListView* list = pdf->pageList();
+    const QRect item = list->visualRect(pdf->pageModel()->index(row, 0));
+    const double scale = pdf->pageDelegate()->getPdfScaled();
+    const QPointF origin(item.left() + pdf->pageDelegate()->pageOffsetFor(item.width()) + ImageItemDelegate::FrameMargin,
+                         item.top() + ImageItemDelegate::FrameMargin);
+    return QPointF(origin.x() + (line.left() + fraction * line.width()) * scale,
+                   origin.y() + line.center().y() * scale)
+        .toPoint();
+}
+
+void TestPdfPageList::Mouse(QWidget* viewport, QEvent::Type type, const QPoint& pos, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, pos, viewport->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+}
+
+void TestPdfPageList::textLinesFromCharacterBoxes_data()
+{
+    QTest::addColumn<Lines>("chars");
+    QTest::addColumn<Lines>("lines");
+    QTest::newRow("no characters") << Lines{} << Lines{};
+    QTest::newRow("one character") << Lines{{10, 20, 5, 8}} << Lines{{10, 20, 5, 8}};
+    QTest::newRow("one line of three") << Lines{{10, 20, 5, 8}, {16, 20, 5, 8}, {22, 21, 5, 8}}
+                                       << Lines{{10, 20, 17, 9}};
+    QTest::newRow("a superscript joins its line") << Lines{{10, 20, 5, 8}, {16, 16, 3, 5}, {20, 20, 5, 8}}
+                                                  << Lines{{10, 16, 15, 12}};
+    QTest::newRow("two lines, the last one closed too")
+        << Lines{{10, 20, 5, 8}, {16, 20, 5, 8}, {10, 40, 5, 8}, {16, 40, 7, 8}}
+        << Lines{{10, 20, 11, 8}, {10, 40, 13, 8}};
+    QTest::newRow("touching edges overlap") << Lines{{10, 20, 5, 8}, {16, 28, 5, 8}} << Lines{{10, 20, 11, 16}};
+    QTest::newRow("read bottom first, sorted by top") << Lines{{10, 60, 5, 8}, {10, 20, 5, 8}}
+                                                      << Lines{{10, 20, 5, 8}, {10, 60, 5, 8}};
+}
+
+void TestPdfPageList::textLinesFromCharacterBoxes()
+{
+    QFETCH(Lines, chars);
+    QFETCH(Lines, lines);
+    QCOMPARE(PdfImageListView::BuildTextLines(chars), lines);
+}
+
+void TestPdfPageList::selectedPartOfALine_data()
+{
+    QTest::addColumn<QPointF>("press");
+    QTest::addColumn<QPointF>("pointer");
+    QTest::addColumn<QRectF>("part");
+    // The line spans x 100..300, y 100..120.
+    QTest::newRow("down from inside: press to end") << QPointF(150, 110) << QPointF(400, 300) << QRectF(150, 100, 150, 20);
+    QTest::newRow("down into it: start to pointer") << QPointF(120, 50) << QPointF(200, 110) << QRectF(100, 100, 100, 20);
+    QTest::newRow("down across it: whole") << QPointF(120, 50) << QPointF(130, 300) << QRectF(100, 100, 200, 20);
+    QTest::newRow("within it") << QPointF(150, 110) << QPointF(250, 115) << QRectF(150, 100, 100, 20);
+    QTest::newRow("within it, leftwards") << QPointF(250, 110) << QPointF(150, 115) << QRectF(150, 100, 100, 20);
+    QTest::newRow("up from inside: start to press") << QPointF(250, 110) << QPointF(50, 20) << QRectF(100, 100, 150, 20);
+    QTest::newRow("up into it: pointer to end") << QPointF(80, 300) << QPointF(150, 105) << QRectF(150, 100, 150, 20);
+    QTest::newRow("up across it: whole") << QPointF(250, 300) << QPointF(260, 20) << QRectF(100, 100, 200, 20);
+    QTest::newRow("pointer level with the press") << QPointF(150, 110) << QPointF(250, 110) << QRectF();
+    QTest::newRow("pointer straight below") << QPointF(150, 50) << QPointF(150, 300) << QRectF();
+    QTest::newRow("drag below the line") << QPointF(150, 130) << QPointF(250, 200) << QRectF();
+    QTest::newRow("pointer past the end, press at the end") << QPointF(300, 105) << QPointF(350, 115) << QRectF();
+}
+
+void TestPdfPageList::selectedPartOfALine()
+{
+    QFETCH(QPointF, press);
+    QFETCH(QPointF, pointer);
+    QFETCH(QRectF, part);
+    QCOMPARE(PdfImageListView::SelectedLinePart(QRectF(100, 100, 200, 20), press, pointer), part);
+}
+
+void TestPdfPageList::scaleIsClamped_data()
+{
+    QTest::addColumn<double>("asked");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("above 3") << 4.0 << 3.0;
+    QTest::newRow("3") << 3.0 << 3.0;
+    QTest::newRow("below 0.1") << 0.0625 << 0.1;
+    QTest::newRow("zero") << 0.0 << 0.1;
+    QTest::newRow("in range") << 1.25 << 1.25;
+}
+
+void TestPdfPageList::scaleIsClamped()
+{
+    QFETCH(double, asked);
+    QFETCH(double, scale);
+    ImageItemDelegate delegate;
+    delegate.setPdfScaled(asked);
+    QCOMPARE(delegate.getPdfScaled(), scale);
+}
+
+void TestPdfPageList::scrollingKeepsAtMostTwentyPagesCached()
+{
+    PdfReadWidget* pdf = OpenTab(fiftyPages);
+    QVERIFY(pdf);
+    for (int page = 0; page < 40; ++page) {
+        pdf->scrollToPage(page);
+        pdf->pageList()->viewport()->repaint();
+        QVERIFY2(pdf->pageDelegate()->cachedRows().size() <= 20,
+                 qPrintable(QString::number(pdf->pageDelegate()->cachedRows().size())));
+    }
+    QVERIFY(pdf->pageDelegate()->cachedRows().contains(39));
+    QVERIFY(!pdf->pageDelegate()->cachedRows().contains(0));
+    // The page code reaches the tab after the paint.
+    QTRY_COMPARE(pdf->GetCurShowPageIndex(), 39);
+}
+
+void TestPdfPageList::scaleChangeRendersAgainAfterThePaint()
+{
+    PdfReadWidget* pdf = OpenTab(threeLines);
+    QVERIFY(pdf);
+    ImageItemDelegate* delegate = pdf->pageDelegate();
+    QVERIFY(delegate->cachedRows().contains(0));
+    delegate->setPdfScaled(2.0);
+    pdf->pageList()->viewport()->repaint();
+    // Drawn from the old image; the queued render replaces it.
+    QSignalSpy rerender(delegate, &ImageItemDelegate::signalChangedImageScaled);
+    pdf->pageList()->viewport()->repaint();
+    QVERIFY(rerender.count() >= 1);
+    QCOMPARE(rerender.first().first().toInt(), 0);
+    QCoreApplication::processEvents();
+    rerender.clear();
+    pdf->pageList()->viewport()->repaint();
+    QCOMPARE(rerender.count(), 0);
+    // Every row has the size of page 0 at the new scale.
+    const QSize hint = delegate->sizeHint(QStyleOptionViewItem(), pdf->pageModel()->index(1, 0));
+    QCOMPARE(hint, QSize(int(std::ceil(2 * 595.276)) + 16, int(std::ceil(2 * 841.89)) + 16));
+}
+
+void TestPdfPageList::scrollToPage_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("atTop");
+    QTest::newRow("before the first") << -5 << 0 << true;
+    QTest::newRow("fourth page") << 3 << 3 << true;
+    QTest::newRow("past the end") << 1000 << 49 << false;
+    QTest::newRow("page count") << 50 << 49 << false;
+}
+
+void TestPdfPageList::scrollToPage()
+{
+    QFETCH(int, index);
+    QFETCH(int, row);
+    QFETCH(bool, atTop);
+    PdfReadWidget* pdf = OpenTab(fiftyPages);
+    QVERIFY(pdf);
+    pdf->scrollToPage(20);
+    pdf->scrollToPage(index);
+    PdfImageListView* list = pdf->pageList();
+    const QRect item = list->visualRect(pdf->pageModel()->index(row, 0));
+    const int spacing = list->spacing();
+    if (atTop)
+        QCOMPARE(item.top() - spacing, 0);
+    else
+        QCOMPARE(item.bottom() + spacing + 1, list->viewport()->height());
+}
+
+void TestPdfPageList::handDragScrollsFromTenPixels_data()
+{
+    QTest::addColumn<QPoint>("move");
+    QTest::addColumn<int>("scrolled");
+    QTest::newRow("9 px up") << QPoint(0, -9) << 0;
+    QTest::newRow("9 px up and left") << QPoint(-9, -9) << 0;
+    QTest::newRow("10 px up") << QPoint(0, -10) << 10;
+    QTest::newRow("10 px sideways moves the page too") << QPoint(-10, 0) << 0;
+    QTest::newRow("40 px up") << QPoint(3, -40) << 40;
+}
+
+void TestPdfPageList::handDragScrollsFromTenPixels()
+{
+    QFETCH(QPoint, move);
+    QFETCH(int, scrolled);
+    PdfReadWidget* pdf = OpenTab(fiftyPages);
+    QVERIFY(pdf);
+    PdfImageListView* list = pdf->pageList();
+    QCOMPARE(list->toolBarType(), int(PdfImageListView::ToolBarType_Hand));
+    QScrollBar* bar = list->verticalScrollBar();
+    const int before = bar->value();
+    const QPoint start(300, 300);
+    Mouse(list->viewport(), QEvent::MouseButtonPress, start, Qt::LeftButton);
+    Mouse(list->viewport(), QEvent::MouseMove, start + move, Qt::LeftButton);
+    QCOMPARE(bar->value() - before, scrolled);
+    Mouse(list->viewport(), QEvent::MouseButtonRelease, start + move, Qt::NoButton);
+    // A move after the release scrolls nothing.
+    Mouse(list->viewport(), QEvent::MouseMove, start + move + QPoint(0, -50), Qt::NoButton);
+    QCOMPARE(bar->value() - before, scrolled);
+}
+
+void TestPdfPageList::keysOtherThanEscapeDoNothing()
+{
+    PdfReadWidget* pdf = OpenTab(fiftyPages);
+    QVERIFY(pdf);
+    PdfImageListView* list = pdf->pageList();
+    QSignalSpy cancel(list, &PdfImageListView::signalCancelFullScreen);
+    const int before = list->verticalScrollBar()->value();
+    for (int key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Space})
+        QTest::keyClick(list, Qt::Key(key));
+    QCOMPARE(list->verticalScrollBar()->value(), before);
+    QCOMPARE(cancel.count(), 0);
+    QTest::keyClick(list, Qt::Key_Escape);
+    QCOMPARE(cancel.count(), 1);
+    // A click on a page does not scroll to it.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 590));
+    QCOMPARE(list->verticalScrollBar()->value(), before);
+}
+
+void TestPdfPageList::dragOverThreeLinesCopiesThreeParts_data()
+{
+    QTest::addColumn<bool>("upwards");
+    QTest::newRow("downwards") << false;
+    QTest::newRow("upwards") << true;
+}
+
+void TestPdfPageList::dragOverThreeLinesCopiesThreeParts()
+{
+    QFETCH(bool, upwards);
+    PdfReadWidget* pdf = OpenTab(threeLines);
+    QVERIFY(pdf);
+    PdfImageListView* list = pdf->pageList();
+    list->setToolBarType(PdfImageListView::ToolBarType_Text);
+    list->initTextBoundTextRect(0);
+    const Lines lines = list->textLines();
+    QCOMPARE(lines.size(), 3);
+
+    // From the middle of line 1 to the middle of line 3, or back.
+    const QPoint first = LinePoint(pdf, 0, lines.at(0), 0.5);
+    const QPoint third = LinePoint(pdf, 0, lines.at(2), 0.5);
+    const QPoint from = upwards ? third : first;
+    const QPoint to = upwards ? first : third;
+    QWidget* viewport = list->viewport();
+    Mouse(viewport, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    Mouse(viewport, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    Mouse(viewport, QEvent::MouseMove, to, Qt::LeftButton);
+    Mouse(viewport, QEvent::MouseButtonRelease, to, Qt::NoButton);
+
+    QApplication::clipboard()->clear();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    const QStringList parts = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+    QCOMPARE(parts.size(), 3);
+    QVERIFY2(parts.at(0).size() > 2 && parts.at(0).size() < lineTexts.at(0).size()
+                 && lineTexts.at(0).endsWith(parts.at(0)),
+             qPrintable(parts.at(0)));
+    QCOMPARE(parts.at(1), lineTexts.at(1));
+    QVERIFY2(parts.at(2).size() > 2 && parts.at(2).size() < lineTexts.at(2).size()
+                 && lineTexts.at(2).startsWith(parts.at(2)),
+             qPrintable(parts.at(2)));
+}
+
+void TestPdfPageList::pressWithoutMoveCopiesNothing()
+{
+    PdfReadWidget* pdf = OpenTab(threeLines);
+    QVERIFY(pdf);
+    PdfImageListView* list = pdf->pageList();
+    list->setToolBarType(PdfImageListView::ToolBarType_Text);
+    list->initTextBoundTextRect(0);
+    const QRectF line = list->textLines().first();
+    // An earlier selection goes with the next press.
+    Mouse(list->viewport(), QEvent::MouseButtonPress, LinePoint(pdf, 0, line, 0.1), Qt::LeftButton);
+    Mouse(list->viewport(), QEvent::MouseMove, LinePoint(pdf, 0, line, 0.9) + QPoint(0, 3), Qt::LeftButton);
+    Mouse(list->viewport(), QEvent::MouseButtonRelease, LinePoint(pdf, 0, line, 0.9), Qt::NoButton);
+    QVERIFY(!pdf->pageModel()->selections().isEmpty());
+    Mouse(list->viewport(), QEvent::MouseButtonPress, LinePoint(pdf, 0, line, 0.5), Qt::LeftButton);
+    Mouse(list->viewport(), QEvent::MouseButtonRelease, LinePoint(pdf, 0, line, 0.5), Qt::NoButton);
+    QCoreApplication::processEvents();
+    QApplication::clipboard()->setText(QStringLiteral("old"));
+    list->onCopySelecttext();
+    QCOMPARE(QApplication::clipboard()->text(), QString());
+}
+
+void TestPdfPageList::pointerOverTextShowsTheIBeam()
+{
+    PdfReadWidget* pdf = OpenTab(threeLines);
+    QVERIFY(pdf);
+    PdfImageListView* list = pdf->pageList();
+    list->setToolBarType(PdfImageListView::ToolBarType_Text);
+    list->initTextBoundTextRect(0);
+    const QRectF line = list->textLines().at(1);
+    Mouse(list->viewport(), QEvent::MouseMove, LinePoint(pdf, 0, line, 0.5), Qt::NoButton);
+    QCOMPARE(list->viewport()->cursor().shape(), Qt::IBeamCursor);
+    QVERIFY(pdf->pageModel()->selections().isEmpty());
+    Mouse(list->viewport(), QEvent::MouseMove, LinePoint(pdf, 0, line, 0.5) + QPoint(0, 200), Qt::NoButton);
+    QCOMPARE(list->viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestPdfPageList::marksMergeOverlappingParts_data()
+{
+    QTest::addColumn<Lines>("added");
+    QTest::addColumn<Lines>("merged");
+    QTest::newRow("apart") << Lines{{0, 0, 10, 10}, {20, 0, 10, 10}} << Lines{{20, 0, 10, 10}, {0, 0, 10, 10}};
+    QTest::newRow("overlapping") << Lines{{0, 0, 10, 10}, {5, 0, 10, 10}} << Lines{{0, 0, 15, 10}};
+    QTest::newRow("a bridge joins two") << Lines{{0, 0, 10, 10}, {20, 0, 10, 10}, {8, 0, 14, 10}}
+                                        << Lines{{0, 0, 30, 10}};
+}
+
+void TestPdfPageList::marksMergeOverlappingParts()
+{
+    QFETCH(Lines, added);
+    QFETCH(Lines, merged);
+    TextBoundStatus_t marks;
+    for (const QRectF& rect : added)
+        marks.add(SelectTextStatus_Highlight, rect);
+    marks.add(SelectTextStatus_Underline, QRectF(0, 0, 100, 100));
+    QCOMPARE(Lines::fromList(marks.getSelectStatusTextRectf(SelectTextStatus_Highlight)), merged);
+}
+
+void TestPdfPageList::selectionsBecomeMarks()
+{
+    ImageItemModel model;
+    model.setPageCount(2);
+    QVERIFY(!model.setData(model.index(5, 0), QVariant::fromValue(TextBoundSelectInfo_t{0, QRectF(1, 1, 1, 1)}),
+                           ImageItemModel::SelectionRole));
+    QVERIFY(model.setData(model.index(1, 0), QVariant::fromValue(TextBoundSelectInfo_t{2, QRectF(0, 0, 5, 5)}),
+                          ImageItemModel::SelectionRole));
+    // A later part of the same line replaces the earlier one.
+    QVERIFY(model.setData(model.index(1, 0), QVariant::fromValue(TextBoundSelectInfo_t{2, QRectF(0, 0, 9, 5)}),
+                          ImageItemModel::SelectionRole));
+    const LineSelections expected{{2, QRectF(0, 0, 9, 5)}};
+    QCOMPARE(model.data(model.index(1, 0), ImageItemModel::SelectionRole).value<LineSelections>(), expected);
+    model.setSelectTextStatus(SelectTextStatus_Underline);
+    model.setSelectTextStatus(SelectTextStatus_Underline);
+    QVERIFY(model.selections().isEmpty());
+    const LineMarks marks = model.data(model.index(1, 0), ImageItemModel::MarkRole).value<LineMarks>();
+    QCOMPARE(marks.value(2).rects.values(SelectTextStatus_Underline), (QList<QRectF>{QRectF(0, 0, 9, 5)}));
+    QVERIFY(!model.data(model.index(0, 0), Qt::DisplayRole).isValid());
+}
+
+QTEST_MAIN(TestPdfPageList)
+#include "tst_pdfpagelist.moc"

@@ -1,0 +1,259 @@
+// The PDF tab: caption, outline tree and its clicks, the left bar, fit
+// scales, full screen, and the conversion button.
+
+#include "pdf/imageitemdelegate.h"
+#include "pdf/imageitemmodel.h"
+#include "pdf/pdfimagelistview.h"
+#include "pdf/pdfreadwidget.h"
+#include "pdf/pdfviewmain.h"
+#include "support/pdffixture.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+
+
+
+class TestPdfReadWidget : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void caption_data();
+    void caption();
+    void outlineTreeFromTheFile();
+    void outlineTreeHonoursFollowingEntries();
+    void clickOnAnOutlineEntryScrollsToItsPage_data();
+    void clickOnAnOutlineEntryScrollsToItsPage();
+    void leftBarFoldsAndOpens();
+    void fitScales();
+    void fullScreenAndEscape();
+    void conversionButtonOnlyWithoutText_data();
+    void conversionButtonOnlyWithoutText();
+    void fileThatDoesNotLoadGivesAnEmptyTab();
+
+private:
+    QString Write(const QString& name, const QByteArray& bytes);
+    QTemporaryDir folder;
+    QString outlined;
+};
+
+QString TestPdfReadWidget::Write(const QString& name, const QByteArray& bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+void TestPdfReadWidget::initTestCase()
+{
+    QVERIFY(folder.isValid());
+    const QList<PdfFixture::OutlineEntry> outline = {
+        {QStringLiteral("Intro"), 0, {{QStringLiteral("Scope"), 1, {}}, {QStringLiteral("Terms"), 2, {}}}},
+        {QStringLiteral("Annex"), 2, {}},
+    };
+    QList<QStringList> pages;
+    for (int i = 1; i <= 12; ++i)
+        pages << QStringList{QStringLiteral("Page %1").arg(i)};
+    outlined = Write(QStringLiteral("outlined.pdf"), PdfFixture::TextPdf(pages, outline));
+    QVERIFY(!outlined.isEmpty());
+}
+
+void TestPdfReadWidget::caption_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("short") << "/d/a.pdf" << " a ";
+    QTest::newRow("30 characters kept") << "/d/" + QString(30, 'x') + ".pdf" << " " + QString(30, 'x') + " ";
+    QTest::newRow("31 characters cut") << "/d/" + QString(31, 'y') + ".pdf" << " " + QString(30, 'y') + "... ";
+    QTest::newRow("complete base name") << "/d/report.v2.PDF" << " report.v2 ";
+}
+
+void TestPdfReadWidget::caption()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, caption);
+    QCOMPARE(PdfReadWidget::ShowNameFor(path), caption);
+}
+
+void TestPdfReadWidget::outlineTreeFromTheFile()
+{
+    PdfReadWidget tab;
+    QVERIFY(tab.openPdfFile(outlined));
+    QCOMPARE(tab.GetFileShowName(), QStringLiteral(" outlined "));
+    QCOMPARE(tab.GetTotalPageCount(), 12);
+    QCOMPARE(tab.pageModel()->rowCount(), 12);
+    QTreeWidget* tree = tab.outlineTree();
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    QTreeWidgetItem* intro = tree->topLevelItem(0);
+    QCOMPARE(intro->text(0), QStringLiteral("Intro"));
+    QVERIFY(intro->isExpanded());
+    QCOMPARE(intro->childCount(), 2);
+    QCOMPARE(intro->child(1)->text(0), QStringLiteral("Terms"));
+    QCOMPARE(intro->child(1)->data(0, Qt::UserRole).toInt(), 2);
+    QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("Annex"));
+    QVERIFY(!tree->topLevelItem(1)->isExpanded());
+}
+
+void TestPdfReadWidget::outlineTreeHonoursFollowingEntries()
+{
+    // An outline given as chains: each entry lists the ones after it.
+    QPdfium::PdfDirectory last;
+    last.title = QStringLiteral("C");
+    last.pageIndex = 2;
+    QPdfium::PdfDirectory child;
+    child.title = QStringLiteral("A1");
+    child.pageIndex = 1;
+    QPdfium::PdfDirectory first;
+    first.title = QStringLiteral("A");
+    first.pageIndex = 0;
+    first.children = {child};
+    first.siblings = {last};
+    PdfReadWidget tab;
+    tab.onGetDirectory({first});
+    QTreeWidget* tree = tab.outlineTree();
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    QCOMPARE(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("A1"));
+    QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("C"));
+    tab.onGetDirectory({});
+    QCOMPARE(tree->topLevelItemCount(), 0);
+}
+
+void TestPdfReadWidget::clickOnAnOutlineEntryScrollsToItsPage_data()
+{
+    QTest::addColumn<QList<int>>("path");
+    QTest::addColumn<int>("row");
+    QTest::newRow("second child") << QList<int>{0, 1} << 2;
+    QTest::newRow("first child") << QList<int>{0, 0} << 1;
+    QTest::newRow("top level") << QList<int>{1} << 2;
+}
+
+void TestPdfReadWidget::clickOnAnOutlineEntryScrollsToItsPage()
+{
+    QFETCH(QList<int>, path);
+    QFETCH(int, row);
+    PdfReadWidget tab;
+    tab.resize(1100, 800);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    QVERIFY(tab.openPdfFile(outlined));
+    tab.scrollToPage(8);
+    QTreeWidget* tree = tab.outlineTree();
+    QTreeWidgetItem* item = tree->topLevelItem(path.first());
+    for (int i = 1; i < path.size(); ++i)
+        item = item->child(path.at(i));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+    PdfImageListView* list = tab.pageList();
+    QCOMPARE(list->visualRect(tab.pageModel()->index(row, 0)).top(), list->spacing());
+
+    // An entry without a page leaves the list where it is.
+    QTreeWidgetItem pageless;
+    pageless.setData(0, Qt::UserRole, -1);
+    const int before = list->visualRect(tab.pageModel()->index(row, 0)).top();
+    tab.onItemClicked(&pageless, 0);
+    QCOMPARE(list->visualRect(tab.pageModel()->index(row, 0)).top(), before);
+}
+
+void TestPdfReadWidget::leftBarFoldsAndOpens()
+{
+    PdfReadWidget tab;
+    tab.resize(1100, 800);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    QCOMPARE(tab.leftBar()->width(), 300);
+    QPushButton* button = tab.findChild<QPushButton*>(QStringLiteral("directorybtn"));
+    QVERIFY(button->isChecked());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!button->isChecked());
+    QTRY_COMPARE(tab.leftBar()->width(), 40);
+    QCOMPARE(tab.dirWidth(), 40);
+    // The outline panel keeps its width beside the button column.
+    QWidget* panel = tab.findChild<QWidget*>(QStringLiteral("widget"));
+    QCOMPARE(panel->geometry(), QRect(40, 0, 260, tab.leftBar()->height()));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(tab.leftBar()->width(), 300);
+    // The page list takes the rest of the body.
+    QCOMPARE(tab.pageList()->geometry().left(), 300);
+}
+
+void TestPdfReadWidget::fitScales()
+{
+    const QString letter = Write(QStringLiteral("letter.pdf"), PdfFixture::TextPdf({{QStringLiteral("x")}}, {}, QSizeF(612, 792)));
+    PdfReadWidget tab;
+    QVERIFY(tab.openPdfFile(letter));
+    tab.pageList()->resize(1034, 806);
+    QCOMPARE(tab.getScaleFitWidth(), 1000.0 / 612.0);
+    QCOMPARE(tab.getScaleFitHeight(), 1.0);
+    QCOMPARE(tab.getScaleFitSize(), 1.0);
+    // Fit width through the ribbon labels and applies the custom scale.
+    tab.viewMain()->on_btnSizeFitWidth_clicked();
+    QCOMPARE(tab.viewMain()->currentZoomText(), QStringLiteral("163.4%"));
+    QCOMPARE(tab.pageDelegate()->getPdfScaled(), 1000.0 / 612.0);
+}
+
+void TestPdfReadWidget::fullScreenAndEscape()
+{
+    PdfReadWidget tab;
+    tab.resize(1100, 800);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    QVERIFY(tab.openPdfFile(outlined));
+    PdfImageListView* list = tab.pageList();
+    tab.findChild<QToolButton*>(QStringLiteral("btnSizeFull"))->click();
+    QVERIFY(tab.isFullScreenShown());
+    QVERIFY(list->isWindow());
+    QVERIFY(list->windowState() & Qt::WindowFullScreen);
+    QTest::keyClick(list, Qt::Key_Escape);
+    QVERIFY(!tab.isFullScreenShown());
+    QVERIFY(!list->isWindow());
+    QTRY_VERIFY(list->isVisible());
+    // Back to the right of the left bar.
+    QCOMPARE(list->parentWidget(), tab.leftBar()->parentWidget());
+    QTRY_COMPARE(list->geometry().left(), tab.leftBar()->geometry().right() + 1);
+}
+
+void TestPdfReadWidget::conversionButtonOnlyWithoutText_data()
+{
+    QTest::addColumn<bool>("scan");
+    QTest::newRow("text PDF hides it") << false;
+    QTest::newRow("scan shows it") << true;
+}
+
+void TestPdfReadWidget::conversionButtonOnlyWithoutText()
+{
+    QFETCH(bool, scan);
+    QString path = outlined;
+    if (scan) {
+        path = folder.filePath(QStringLiteral("scan.pdf"));
+        QVERIFY(PdfFixture::WriteScanPdf(path, 2));
+    }
+    PdfReadWidget tab;
+    tab.show();
+    QVERIFY(tab.openPdfFile(path));
+    QCOMPARE(tab.IsHaveText(), !scan);
+    QCOMPARE(tab.findChild<QToolButton*>(QStringLiteral("btnConvertToOfd"))->isVisible(), scan);
+}
+
+void TestPdfReadWidget::fileThatDoesNotLoadGivesAnEmptyTab()
+{
+    const QString junk = Write(QStringLiteral("junk.pdf"), "%PDF-1.4 and nothing else");
+    PdfReadWidget tab;
+    QVERIFY(!tab.openPdfFile(junk));
+    QVERIFY(!tab.openPdfFile(QString()));
+    QCOMPARE(tab.GetTotalPageCount(), 0);
+    QCOMPARE(tab.pageModel()->rowCount(), 0);
+    QCOMPARE(tab.outlineTree()->topLevelItemCount(), 0);
+    QCOMPARE(tab.getScaleFitWidth(), 1.0);
+    // Nothing to scroll to, nothing to convert.
+    tab.scrollToPage(3);
+    QVERIFY(!tab.Pdf2Ofd());
+}
+
+QTEST_MAIN(TestPdfReadWidget)
+#include "tst_pdfreadwidget.moc"

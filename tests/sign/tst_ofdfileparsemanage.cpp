@@ -1,0 +1,237 @@
+// The package inventory the signing rewrites a package from: every entry in
+// ZIP order with its bytes, and the roles and page and signature details
+// found by following the references from OFD.xml.
+
+#include "ofd/model/ofdfilereader.h"
+#include "sign/ofdfileparsemanage.h"
+#include "support/zipbuilder.h"
+
+#include <QtTest>
+
+typedef QList<ZipBuilder::Entry> Entries;
+Q_DECLARE_METATYPE(Entries)
+
+namespace {
+
+const QByteArray Head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+QByteArray OfdXml(const QByteArray& docBodies)
+{
+    return Head + "<ofd:OFD xmlns:ofd=\"http://www.ofdspec.org/2016\" Version=\"1.1\">" + docBodies + "</ofd:OFD>";
+}
+
+QByteArray DocBody(const QByteArray& docRoot, const QByteArray& signatures = QByteArray())
+{
+    QByteArray body = "<ofd:DocBody><ofd:DocInfo><ofd:DocID>x</ofd:DocID></ofd:DocInfo><ofd:DocRoot>" + docRoot
+                      + "</ofd:DocRoot>";
+    if (!signatures.isEmpty())
+        body += "<ofd:Signatures>" + signatures + "</ofd:Signatures>";
+    return body + "</ofd:DocBody>";
+}
+
+QByteArray Document(const QByteArray& pages, const QByteArray& commonExtra = QByteArray())
+{
+    return Head + "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:CommonData><ofd:MaxUnitID>9</ofd:MaxUnitID>"
+           "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>"
+           + commonExtra + "</ofd:CommonData><ofd:Pages>" + pages + "</ofd:Pages></ofd:Document>";
+}
+
+QByteArray Page(const QByteArray& box)
+{
+    QByteArray area = box.isEmpty() ? QByteArray() : "<ofd:Area><ofd:PhysicalBox>" + box + "</ofd:PhysicalBox></ofd:Area>";
+    return Head + "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">" + area
+           + "<ofd:Content><ofd:Layer ID=\"3\"/></ofd:Content></ofd:Page>";
+}
+
+// One document, pages with IDs 1 and 2 in Pages/Page_0 and Page_1, the
+// second 100 x 50 mm, a signature with a seal file, a font.
+Entries Signed()
+{
+    return Entries{
+        {"OFD.xml", OfdXml(DocBody("Doc_0/Document.xml", "Doc_0/Signs/Signatures.xml"))},
+        {"Doc_0/Document.xml",
+         Document("<ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/>"
+                  "<ofd:Page ID=\"2\" BaseLoc=\"Pages/Page_1/Content.xml\"/>",
+                  "<ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes>")},
+        {"Doc_0/DocumentRes.xml",
+         Head + "<ofd:Res xmlns:ofd=\"http://www.ofdspec.org/2016\" BaseLoc=\"Res\"><ofd:Fonts><ofd:Font ID=\"4\" "
+                "FontName=\"a\"><ofd:FontFile>Font_1.ttf</ofd:FontFile></ofd:Font></ofd:Fonts></ofd:Res>"},
+        {"Doc_0/Res/Font_1.ttf", "font"},
+        {"Doc_0/Pages/Page_0/Content.xml", Page("")},
+        {"Doc_0/Pages/Page_1/Content.xml", Page("0 0 100 50")},
+        {"Doc_0/Signs/Signatures.xml",
+         Head + "<ofd:Signatures xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:MaxSignId>s2</ofd:MaxSignId>"
+                "<ofd:Signature ID=\"s2\" BaseLoc=\"/Doc_0/Signs/Sign_0/Signature.xml\"/></ofd:Signatures>"},
+        {"Doc_0/Signs/Sign_0/Signature.xml",
+         Head + "<ofd:Signature xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:SignedInfo><ofd:Seal><ofd:BaseLoc>"
+                "/Doc_0/Signs/Sign_0/Seal.esl</ofd:BaseLoc></ofd:Seal></ofd:SignedInfo>"
+                "<ofd:SignedValue>/Doc_0/Signs/Sign_0/SignedValue.dat</ofd:SignedValue></ofd:Signature>"},
+        {"Doc_0/Signs/Sign_0/SignedValue.dat", "value"},
+        {"Doc_0/Signs/Sign_0/Seal.esl", "seal"},
+    };
+}
+
+Entries Changed(Entries entries, const QString& path, const QByteArray& from, const QByteArray& to)
+{
+    for (ZipBuilder::Entry& entry : entries) {
+        if (entry.first == path)
+            entry.second.replace(from, to);
+    }
+    return entries;
+}
+
+Entries Renamed(Entries entries, const QString& from, const QString& to)
+{
+    for (ZipBuilder::Entry& entry : entries) {
+        if (entry.first == from)
+            entry.first = to;
+    }
+    return entries;
+}
+
+// "path role", with "doc N", "page I id P box B" or "signature I seal S
+// value V" where they are set.
+QString Describe(const OfdFileInfoDetail& file)
+{
+    QString text = QStringLiteral("%1 %2").arg(file.path).arg(int(file.fileType));
+    if (file.docIndex > 0)
+        text += QStringLiteral(" doc %1").arg(file.docIndex);
+    if (file.pageIndex >= 0)
+        text += QStringLiteral(" page %1 id %2 box %3").arg(file.pageIndex).arg(file.pageId).arg(file.physicalBox);
+    if (file.signatureIndex >= 0)
+        text += QStringLiteral(" signature %1 seal %2 value %3")
+                    .arg(file.signatureIndex)
+                    .arg(file.sealPath, file.signedValuePath);
+    return text;
+}
+
+} // namespace
+
+class TestOfdFileParseManage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void inventory_data();
+    void inventory();
+    void pathEquality_data();
+    void pathEquality();
+};
+
+void TestOfdFileParseManage::inventory_data()
+{
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("unset");
+
+    const QStringList signedFiles{
+        "OFD.xml 1",
+        "Doc_0/Document.xml 2",
+        "Doc_0/DocumentRes.xml 4",
+        "Doc_0/Res/Font_1.ttf 6",
+        "Doc_0/Pages/Page_0/Content.xml 5 page 0 id 1 box 0 0 210 297",
+        "Doc_0/Pages/Page_1/Content.xml 5 page 1 id 2 box 0 0 100 50",
+        "Doc_0/Signs/Signatures.xml 9",
+        "Doc_0/Signs/Sign_0/Signature.xml 14 signature 0 seal Doc_0/Signs/Sign_0/Seal.esl value "
+        "Doc_0/Signs/Sign_0/SignedValue.dat",
+        "Doc_0/Signs/Sign_0/SignedValue.dat 15",
+        "Doc_0/Signs/Sign_0/Seal.esl 16",
+    };
+    QTest::newRow("every role of a signed package; a page without Area has the PageArea's box")
+        << Signed() << signedFiles << 0;
+
+    QStringList slash = signedFiles;
+    slash[1] = "/Doc_0/Document.xml 2";
+    QTest::newRow("an entry named with a leading slash")
+        << Renamed(Signed(), "Doc_0/Document.xml", "/Doc_0/Document.xml") << slash << 0;
+
+    QStringList upper = signedFiles;
+    upper[3] = "Doc_0/Res/Font_1.TTF 6";
+    QTest::newRow("an extension in other letters")
+        << Renamed(Signed(), "Doc_0/Res/Font_1.ttf", "Doc_0/Res/Font_1.TTF") << upper << 0;
+    upper[3] = "Doc_0/res/Font_1.ttf 0";
+    QTest::newRow("other letters before the extension: no match")
+        << Renamed(Signed(), "Doc_0/Res/Font_1.ttf", "Doc_0/res/Font_1.ttf") << upper << 1;
+
+    Entries folder = Signed();
+    folder.insert(1, {"Doc_0/", QByteArray()});
+    QStringList withFolder = signedFiles;
+    withFolder.insert(1, "Doc_0/ 0");
+    withFolder << "Doc_0/unreferenced.txt 0";
+    folder << ZipBuilder::Entry{"Doc_0/unreferenced.txt", "x"};
+    QTest::newRow("a folder entry keeps role 0 and is not counted") << folder << withFolder << 1;
+
+    QStringList reordered = signedFiles;
+    reordered[4] = "Doc_0/Pages/Page_0/Content.xml 5 page 1 id 2 box 0 0 210 297";
+    reordered[5] = "Doc_0/Pages/Page_1/Content.xml 5 page 0 id 5 box 0 0 100 50";
+    QTest::newRow("pages listed ID 5, then ID 2")
+        << Changed(Signed(), "Doc_0/Document.xml",
+                   "<ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/>"
+                   "<ofd:Page ID=\"2\" BaseLoc=\"Pages/Page_1/Content.xml\"/>",
+                   "<ofd:Page ID=\"5\" BaseLoc=\"Pages/Page_1/Content.xml\"/>"
+                   "<ofd:Page ID=\"2\" BaseLoc=\"Pages/Page_0/Content.xml\"/>")
+        << reordered << 0;
+
+    QStringList missingPage = signedFiles;
+    missingPage[5] = "Doc_0/Pages/Page_1/Content.xml 5 page 2 id 0 box 0 0 100 50";
+    QTest::newRow("a missing page part uses up its index; an ID that is no number reads 0")
+        << Changed(Signed(), "Doc_0/Document.xml", "<ofd:Page ID=\"2\" ",
+                   "<ofd:Page ID=\"9\" BaseLoc=\"Pages/Gone/Content.xml\"/><ofd:Page ID=\"x\" ")
+        << missingPage << 0;
+
+    Entries two = Changed(Signed(), "OFD.xml", "</ofd:OFD>", DocBody("Doc_1/Document.xml") + "</ofd:OFD>");
+    two << ZipBuilder::Entry{"Doc_1/Document.xml", Document("<ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/>")}
+        << ZipBuilder::Entry{"Doc_1/Pages/Page_0/Content.xml", Page("")};
+    QStringList twoFiles = signedFiles;
+    twoFiles << "Doc_1/Document.xml 2 doc 1"
+             << "Doc_1/Pages/Page_0/Content.xml 5 doc 1 page 0 id 1 box 0 0 210 297";
+    QTest::newRow("the second DocBody's files: document index 1, pages from 0") << two << twoFiles << 0;
+
+    QTest::newRow("no OFD.xml: an empty inventory")
+        << Renamed(Signed(), "OFD.xml", "ofd.xml.bak") << QStringList() << 0;
+}
+
+void TestOfdFileParseManage::inventory()
+{
+    QFETCH(Entries, entries);
+    QFETCH(QStringList, files);
+    QFETCH(int, unset);
+    auto reader = QSharedPointer<OfdFileReader>::create();
+    QVERIFY(reader->Open(ZipBuilder::Zip(entries)));
+    OfdFileParseManage inventory;
+    inventory.SetFileReader(reader);
+    inventory.Parse();
+    QStringList got;
+    for (const QSharedPointer<OfdFileInfoDetail>& file : inventory.GetAllFile()) {
+        got << Describe(*file);
+        QCOMPARE(file->content, reader->GetFileContent(file->path));
+    }
+    QCOMPARE(got, files);
+    QCOMPARE(inventory.GetUnsetTypeFileCount(), unset);
+}
+
+void TestOfdFileParseManage::pathEquality_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("equal");
+    QTest::newRow("same") << "Doc_0/a.xml" << "Doc_0/a.xml" << true;
+    QTest::newRow("one leading slash") << "/Doc_0/a.xml" << "Doc_0/a.xml" << true;
+    QTest::newRow("extension case") << "Doc_0/Res/image_3.PNG" << "Doc_0/Res/image_3.png" << true;
+    QTest::newRow("case before the extension") << "doc_0/Res/image_3.png" << "Doc_0/Res/image_3.png" << false;
+    QTest::newRow("five letters after the dot") << "Doc_0/a.JPEG2" << "Doc_0/a.jpeg2" << false;
+    QTest::newRow("no extension, other case") << "Doc_0/README" << "Doc_0/readme" << false;
+    QTest::newRow("./ is not normalised") << "./Doc_0/a.xml" << "Doc_0/a.xml" << false;
+}
+
+void TestOfdFileParseManage::pathEquality()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, equal);
+    QCOMPARE(IsOfdFilePathEqual(a, b), equal);
+    QCOMPARE(IsOfdFilePathEqual(b, a), equal);
+}
+
+QTEST_MAIN(TestOfdFileParseManage)
+#include "tst_ofdfileparsemanage.moc"

@@ -1,0 +1,162 @@
+#include "support/pdffixture.h"
+
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace PdfFixture {
+
+namespace {
+QByteArray Escape(const QString& text)
+{
+    QByteArray out;
+    for (char c : text.toLatin1()) {
+        if (c == '(' || c == ')' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+QByteArray Num(double value)
+{
+    return QByteArray::number(value, 'f', 3);
+}
+
+// Objects are numbered in the order they are added, from 1.
+class PdfBuilder
+{
+public:
+    int Reserve()
+    {
+        objects.append(QByteArray());
+        return objects.size();
+    }
+    void Set(int id, const QByteArray& body) { objects[id - 1] = body; }
+    QByteArray Build(int root) const
+    {
+        QByteArray out("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+        QList<int> offsets;
+        for (int i = 0; i < objects.size(); ++i) {
+            offsets << out.size();
+            out += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
+        }
+        const int xref = out.size();
+        out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+        for (int offset : offsets)
+            out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+        out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root " + QByteArray::number(root)
+               + " 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+        return out;
+    }
+
+private:
+    QList<QByteArray> objects;
+};
+
+// Writes the entries of one level under parent; returns their ids.
+QList<int> AddOutline(PdfBuilder& pdf, const QList<OutlineEntry>& entries, int parent, const QList<int>& pageIds,
+                      double pageHeight)
+{
+    QList<int> ids;
+    for (int i = 0; i < entries.size(); ++i)
+        ids << pdf.Reserve();
+    for (int i = 0; i < entries.size(); ++i) {
+        const OutlineEntry& entry = entries.at(i);
+        const QList<int> children = AddOutline(pdf, entry.children, ids.at(i), pageIds, pageHeight);
+        QByteArray body = "<< /Title (" + Escape(entry.title) + ") /Parent " + QByteArray::number(parent) + " 0 R";
+        if (i > 0)
+            body += " /Prev " + QByteArray::number(ids.at(i - 1)) + " 0 R";
+        if (i + 1 < ids.size())
+            body += " /Next " + QByteArray::number(ids.at(i + 1)) + " 0 R";
+        if (!children.isEmpty()) {
+            body += " /First " + QByteArray::number(children.first()) + " 0 R /Last "
+                    + QByteArray::number(children.last()) + " 0 R /Count " + QByteArray::number(children.size());
+        }
+        body += " /Dest [" + QByteArray::number(pageIds.value(entry.page)) + " 0 R /XYZ 0 " + Num(pageHeight)
+                + " 0] >>";
+        pdf.Set(ids.at(i), body);
+    }
+    return ids;
+}
+} // namespace
+
+QByteArray TextPdf(const QList<QStringList>& pages, const QList<OutlineEntry>& outline, const QSizeF& pageSize)
+{
+    PdfBuilder pdf;
+    const int catalog = pdf.Reserve();
+    const int pagesId = pdf.Reserve();
+    const int font = pdf.Reserve();
+    pdf.Set(font, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    QList<int> pageIds;
+    for (const QStringList& lines : pages) {
+        const int page = pdf.Reserve();
+        const int content = pdf.Reserve();
+        QByteArray stream;
+        for (int i = 0; i < lines.size(); ++i) {
+            const double baseline = pageSize.height() - 100 - 60.0 * i - 24;
+            stream += "BT /F1 24 Tf 72 " + Num(baseline) + " Td (" + Escape(lines.at(i)) + ") Tj ET\n";
+        }
+        pdf.Set(content, "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "endstream");
+        pdf.Set(page, "<< /Type /Page /Parent " + QByteArray::number(pagesId) + " 0 R /MediaBox [0 0 "
+                          + Num(pageSize.width()) + " " + Num(pageSize.height()) + "] /Resources << /Font << /F1 "
+                          + QByteArray::number(font) + " 0 R >> >> /Contents " + QByteArray::number(content)
+                          + " 0 R >>");
+        pageIds << page;
+    }
+    QByteArray kids;
+    for (int id : pageIds)
+        kids += QByteArray::number(id) + " 0 R ";
+    pdf.Set(pagesId, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pageIds.size()) + " >>");
+
+    QByteArray root = "<< /Type /Catalog /Pages " + QByteArray::number(pagesId) + " 0 R";
+    if (!outline.isEmpty()) {
+        const int outlines = pdf.Reserve();
+        const QList<int> top = AddOutline(pdf, outline, outlines, pageIds, pageSize.height());
+        pdf.Set(outlines, "<< /Type /Outlines /First " + QByteArray::number(top.first()) + " 0 R /Last "
+                              + QByteArray::number(top.last()) + " 0 R /Count " + QByteArray::number(top.size())
+                              + " >>");
+        root += " /Outlines " + QByteArray::number(outlines) + " 0 R /PageMode /UseOutlines";
+    }
+    pdf.Set(catalog, root + " >>");
+    return pdf.Build(catalog);
+}
+
+bool WriteQtTextPdf(const QString& path, const QStringList& pageTexts)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(72);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 18));
+    for (int i = 0; i < pageTexts.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        painter.drawText(QPointF(60, 100), pageTexts.at(i));
+    }
+    return painter.end();
+}
+
+bool WriteScanPdf(const QString& path, int pages)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(72);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    QImage scan(120, 170, QImage::Format_RGB32);
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            writer.newPage();
+        scan.fill(QColor(200 - 20 * (i % 5), 200, 200));
+        painter.drawImage(QRectF(0, 0, 595, 842), scan);
+    }
+    return painter.end();
+}
+
+} // namespace PdfFixture

@@ -1,0 +1,369 @@
+// Signing as the user does it, through the page container's sign command,
+// with the seal library stand-in: the signed copy verifies in tavro's own
+// verifier and in the independent check script, and tampered copies fail
+// in both. Failing runs write nothing and leave the source as it was.
+
+#include "common/appparam.h"
+#include "common/fontmapping.h"
+#include "common/qthelper.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilereader.h"
+#include "ofd/model/xmlnode.h"
+#include "platform/oes/oesstandinmaker.h"
+#include "sign/dialogsealpin.h"
+#include "sign/ofdsignkg.h"
+#include "sign/ofdxmlsignature.h"
+#include "sign/oessealinfo.h"
+#include "sign/sm3.h"
+#include "support/oesstandin.h"
+#include "support/ofdfixture.h"
+#include "support/packageintegrity.h"
+#include "support/readingview.h"
+#include "support/recordinghost.h"
+#include "support/zipbuilder.h"
+#include "view/formofdpage.h"
+#include "view/formpagemanage.h"
+#include "view/viewmessage.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+QString TempFolder()
+{
+    return QtHelper::GetStanderPath() + QStringLiteral("temp");
+}
+
+// The main window: notes the files it is asked to open.
+class SigningHost : public RecordingHost
+{
+public:
+    bool OpenOfdFile(const QString& path, const QByteArray&, EN_OfdFileType, FormOfdView*) override
+    {
+        opened << path;
+        return true;
+    }
+    QStringList opened;
+};
+
+// Three A4 pages with a little text, written to a file as a user's file.
+QByteArray ThreePages()
+{
+    QStringList pages;
+    for (int i = 1; i <= 3; ++i)
+        pages << QStringLiteral("<ofd:Content><ofd:Layer ID=\"%1\"><ofd:PathObject ID=\"%2\" Boundary=\"20 20 100 50\">"
+                                "<ofd:AbbreviatedData>M 0 0 L 100 0 L 100 50 L 0 50 C</ofd:AbbreviatedData>"
+                                "</ofd:PathObject></ofd:Layer></ofd:Content>")
+                     .arg(10 * i)
+                     .arg(10 * i + 1);
+    return ZipBuilder::ZipMap(OfdFixture::Package(pages, QString(), QStringLiteral("<ofd:MaxUnitID>40</ofd:MaxUnitID>")));
+}
+
+QSharedPointer<OES_SealConfig> Placed(const QSharedPointer<OES_SealInfoEx>& seal, int type, int page, double x,
+                                      double y)
+{
+    auto config = QSharedPointer<OES_SealConfig>::create();
+    config->seal = seal;
+    config->position = QSharedPointer<OES_SealPosition>::create();
+    config->position->type = type;
+    config->position->page = page;
+    config->position->x = x;
+    config->position->y = y;
+    config->position->placed = true;
+    return config;
+}
+
+// The independent check: exit code and what it printed.
+int CheckScript(const QString& file, QString* output = nullptr)
+{
+    QProcess process;
+    process.start(QStringLiteral("python3"), {QStringLiteral(TAVRO_CHECK_SCRIPT), file});
+    if (!process.waitForFinished(120000))
+        return -1;
+    if (output != nullptr)
+        *output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    return process.exitCode();
+}
+
+QString Verify(const QByteArray& package, QList<QSharedPointer<OfdSignatureCheckInfo> >* results = nullptr)
+{
+    const QSharedPointer<OfdFileManage> document = OfdFixture::OpenPackage(package);
+    QString message;
+    document->IsCheckSign(message);
+    if (results != nullptr && document->GetSignatureManage())
+        *results = document->GetSignatureManage()->GetCheckResults();
+    return message;
+}
+
+QString WriteTemp(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    return ZipBuilder::WriteFile(path, bytes) ? path : QString();
+}
+
+// The package with entry changed by change.
+QByteArray Changed(const QByteArray& package, const std::function<void(QMap<QString, QByteArray>&)>& change)
+{
+    OfdFileReader reader;
+    if (!reader.Open(package))
+        return QByteArray();
+    QList<ZipBuilder::Entry> entries;
+    for (const QString& name : reader.GetFilePathList())
+        entries << ZipBuilder::Entry{name, reader.GetFileContent(name)};
+    QMap<QString, QByteArray> map;
+    for (const ZipBuilder::Entry& entry : entries)
+        map.insert(entry.first, entry.second);
+    change(map);
+    for (ZipBuilder::Entry& entry : entries)
+        entry.second = map.value(entry.first);
+    return ZipBuilder::Zip(entries);
+}
+
+} // namespace
+
+class TestSigning : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void signThroughTheSignCommand();
+    void tamperedCopiesFail_data();
+    void tamperedCopiesFail();
+    void unseenPreviewSignsWhereItWouldShow();
+    void failingRunsWriteNothing_data();
+    void failingRunsWriteNothing();
+
+private:
+    // Places the free seal and the riding seal and signs; the signed file's
+    // path, empty when none was written.
+    QString PlaceAndSign();
+
+    QScopedPointer<OesStandIn> standIn;
+    QString source;
+    QByteArray sourceBytes;
+    QByteArray signedPackage;
+    QString answer;
+    int pinRequests = 0;
+    QStringList messages;
+    QScopedPointer<SigningHost> host;
+};
+
+void TestSigning::initTestCase()
+{
+    FontMapping::Install();
+    AppParam::Init();
+    ViewMessage::SetHook([this](const QString& title, const QString& text, bool) {
+        messages << title + QLatin1Char(':') + text;
+        return false;
+    });
+    DialogSealPin::SetHook([this](QString& pin) {
+        ++pinRequests;
+        pin = answer;
+        return !answer.isEmpty();
+    });
+}
+
+void TestSigning::init()
+{
+    standIn.reset(new OesStandIn);
+    QVERIFY2(standIn->IsValid(), qPrintable(standIn->Error()));
+    standIn->SelectSealLibrary();
+    answer = standIn->Pin();
+    pinRequests = 0;
+    messages.clear();
+    host.reset(new SigningHost);
+    QDir(TempFolder()).removeRecursively();
+    sourceBytes = ThreePages();
+    source = WriteTemp(standIn->Folder(), QStringLiteral("three pages.ofd"), sourceBytes);
+    QVERIFY(!source.isEmpty());
+}
+
+void TestSigning::cleanup()
+{
+    host.reset();
+    standIn.reset();
+}
+
+QString TestSigning::PlaceAndSign()
+{
+    OfdSignKg lister;
+    QString error;
+    if (!lister.Init(error))
+        qWarning() << error;
+    const QList<QSharedPointer<OES_SealInfoEx> > seals = lister.GetAllSeal()->seals;
+    const QStringList ids = OesStandInMaker::SealIds();
+    const QSharedPointer<OES_SealInfoEx> free = seals.value(ids.indexOf("tavro-2020-01"));
+    const QSharedPointer<OES_SealInfoEx> riding = seals.value(ids.indexOf("tavro-2014-01"));
+    if (free.isNull() || riding.isNull() || riding->width != 42)
+        return QString();
+
+    const QSharedPointer<OfdFileManage> document = OfdFixture::OpenFile(source);
+    ReadingView view({ReadingView::AllPages(document)}, QSize(700, 500));
+    view.container->AddSeal(Placed(free, SealPositionType_Free, 2, 60, 80));
+    view.container->AddSeal(Placed(riding, SealPositionType_Right, 0, 0, 100));
+    view.container->SignSeal(view.Page(0));
+    return host->opened.value(0);
+}
+
+// A free seal on page 2 and a 42 x 42 mm riding seal on the right edge at
+// y 100 of three A4 pages, signed with the stand-in: two signatures that
+// verify, stamps across the pages, a package every check accepts.
+void TestSigning::signThroughTheSignCommand()
+{
+    const QString path = PlaceAndSign();
+    QVERIFY2(!path.isEmpty(), qPrintable(messages.join('\n')));
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(pinRequests, 1);
+    QVERIFY(QFileInfo(path).fileName().startsWith(QStringLiteral("signedOfd_")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    signedPackage = file.readAll();
+    // The source is untouched.
+    QFile original(source);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), sourceBytes);
+
+    QList<QSharedPointer<OfdSignatureCheckInfo> > results;
+    QCOMPARE(Verify(signedPackage, &results), QStringLiteral("验证成功！"));
+    QCOMPARE(results.size(), 2);
+    for (const QSharedPointer<OfdSignatureCheckInfo>& result : results)
+        QCOMPARE(result->resultText, QStringLiteral("成功"));
+
+    OfdFileReader reader;
+    QVERIFY(reader.Open(signedPackage));
+    // Seals are signed in page order: the riding seal's preview lies on the
+    // first page, so it is the first signature.
+    const QSharedPointer<XmlNode> riding =
+        XmlNode::FromData(reader.GetFileContent(QStringLiteral("Doc_0/Signs/Sign_0/Signature.xml")));
+    QVERIFY(riding);
+    QStringList stamps;
+    for (const QSharedPointer<XmlNode>& stamp :
+         riding->GetChildByName(QStringLiteral("SignedInfo"))->GetAllChildByName(QStringLiteral("StampAnnot")))
+        stamps << stamp->GetAttr("PageRef") + " | " + stamp->GetAttr("Boundary") + " | " + stamp->GetAttr("Clip");
+    QCOMPARE(stamps, QStringList({"1 | 196 100 42 42 | 0 0 14 42", "2 | 182 100 42 42 | 14 0 14 42",
+                                  "3 | 168 100 42 42 | 28 0 14 42"}));
+
+    QStringList problems;
+    QVERIFY2(PackageIntegrity::Check(signedPackage, problems), qPrintable(problems.join('\n')));
+    QString output;
+    QVERIFY2(CheckScript(path, &output) == 0, qPrintable(output));
+    QVERIFY(output.contains(QStringLiteral("signatures 2, problems 0")));
+}
+
+void TestSigning::tamperedCopiesFail_data()
+{
+    QTest::addColumn<QString>("tampering");
+    QTest::newRow("a page byte") << "page";
+    QTest::newRow("a signed value byte") << "value";
+    QTest::newRow("a CheckValue") << "check value";
+    QTest::newRow("a page with its new digest written in") << "page and digest";
+}
+
+void TestSigning::tamperedCopiesFail()
+{
+    QFETCH(QString, tampering);
+    const QString path = PlaceAndSign();
+    QVERIFY(!path.isEmpty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray good = file.readAll();
+    const QString page = QStringLiteral("Doc_0/Pages/Page_1/Content.xml");
+    const QString signature = QStringLiteral("Doc_0/Signs/Sign_0/Signature.xml");
+    const QByteArray tampered = Changed(good, [&](QMap<QString, QByteArray>& entries) {
+        if (tampering == QLatin1String("page") || tampering == QLatin1String("page and digest")) {
+            const QByteArray before = entries[page];
+            entries[page].replace("100 50", "100 51");
+            if (tampering == QLatin1String("page and digest"))
+                entries[signature].replace(QString::fromLatin1(sm3_digest(before).toBase64()).toUtf8(),
+                                           QString::fromLatin1(sm3_digest(entries[page]).toBase64()).toUtf8());
+        } else if (tampering == QLatin1String("value")) {
+            QByteArray& value = entries[QStringLiteral("Doc_0/Signs/Sign_0/SignedValue.dat")];
+            value[value.size() - 5] = char(value.at(value.size() - 5) ^ 0x01);
+        } else {
+            QByteArray& xml = entries[signature];
+            const int at = xml.indexOf("<ofd:CheckValue>") + 16;
+            xml[at] = xml.at(at) == 'A' ? 'B' : 'A';
+        }
+    });
+    QVERIFY(!tampered.isEmpty() && tampered != good);
+    QCOMPARE(Verify(tampered), QStringLiteral("验证失败！"));
+    const QString copy = WriteTemp(standIn->Folder(), QStringLiteral("tampered.ofd"), tampered);
+    QString output;
+    QCOMPARE(CheckScript(copy, &output), 1);
+    QVERIFY2(output.contains(QStringLiteral("Sign_0")), qPrintable(output));
+}
+
+// A seal placed on a page the user never scrolled to signs where its
+// preview will show (centred), not in the page's top-left corner.
+void TestSigning::unseenPreviewSignsWhereItWouldShow()
+{
+    OfdSignKg lister;
+    QString error;
+    QVERIFY(lister.Init(error));
+    const QSharedPointer<OES_SealInfoEx> seal = lister.GetAllSeal()->seals.first();
+    const QSharedPointer<OfdFileManage> document = OfdFixture::OpenFile(source);
+    ReadingView view({ReadingView::AllPages(document)}, QSize(700, 500));
+    const QSharedPointer<OES_SealConfig> config = Placed(seal, SealPositionType_Free, 3, 0, 0);
+    config->position->placed = false;
+    view.container->AddSeal(config);
+    view.container->SignSeal(nullptr);
+    QCOMPARE(host->opened.size(), 1);
+    QVERIFY(config->position->placed);
+    QVERIFY(qAbs(config->position->x - (210 - seal->width) / 2.0) < 1);
+    QVERIFY(qAbs(config->position->y - (297 - seal->height) / 2.0) < 1);
+}
+
+void TestSigning::failingRunsWriteNothing_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("pin");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("the library refuses") << "fail" << "right" << QStringList{"警告:签章失败！印章服务拒绝签章"};
+    QTest::newRow("a wrong PIN") << "" << "000000" << QStringList{"警告:签章失败！口令错误"};
+    QTest::newRow("the PIN cancelled: nothing said") << "" << "" << QStringList();
+    QTest::newRow("no signed value") << "zero_length" << "right"
+                                     << QStringList{"警告:签章失败！印章库没有给出签名值。"};
+    QTest::newRow("the library missing") << "no library" << "right" << QStringList{"警告:加载OES DLL失败！路径:"};
+}
+
+void TestSigning::failingRunsWriteNothing()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, pin);
+    QFETCH(QStringList, expected);
+    if (pin != QLatin1String("right"))
+        answer = pin;
+    if (fault == QLatin1String("no library")) {
+        // The seals are listed, then the library is gone before signing.
+        QTemporaryDir empty;
+        qputenv("OESV2_HOME", QFile::encodeName(empty.path()));
+        const QSharedPointer<OfdFileManage> document = OfdFixture::OpenFile(source);
+        ReadingView view({ReadingView::AllPages(document)}, QSize(700, 500));
+        auto seal = QSharedPointer<OES_SealInfoEx>::create();
+        seal->width = seal->height = 40;
+        view.container->AddSeal(Placed(seal, SealPositionType_Free, 1, 10, 10));
+        messages.clear();
+        view.container->SignSeal(nullptr);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().startsWith(expected.first()) && messages.first().contains(empty.path()),
+                 qPrintable(messages.first()));
+    } else {
+        QVERIFY(standIn->SetSignFault(fault));
+        messages.clear();
+        QCOMPARE(PlaceAndSign(), QString());
+        QCOMPARE(messages, expected);
+    }
+    QVERIFY(host->opened.isEmpty());
+    QVERIFY(QDir(TempFolder()).entryList(QDir::Files).isEmpty());
+    QFile original(source);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), sourceBytes);
+}
+
+QTEST_MAIN(TestSigning)
+#include "tst_signing.moc"
