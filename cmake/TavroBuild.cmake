@@ -64,3 +64,15 @@ function(tavro_executable name)
     target_precompile_headers(${name} REUSE_FROM tavro_pch_exe)
   endif()
 endfunction()
+
+# tavro_runpath_to_lib(target): every program that links `target` gets a run
+# path to the lib/ folder beside its bin/ folder, where the build and the
+# installation put the libraries opened at run time by name (the SM2 library,
+# the OCR engine). The option goes through a response file because "$ORIGIN"
+# does not survive the escaping of link options on its way through the build
+# tool and the shell.
+function(tavro_runpath_to_lib target)
+  set(_rsp ${CMAKE_BINARY_DIR}/runpath-to-lib.rsp)
+  tavro_write_if_changed(${_rsp} "-Wl,-rpath,$ORIGIN/../lib\n")
+  target_link_options(${target} INTERFACE "@${_rsp}")
+endfunction()

@@ -1,39 +1,41 @@
 #include "ocr/ofdocrmanagetzhttp.h"
 
-#include <QDebug>
+#include "ocr/ofdcreatorfromocr.h"
+#include "ocr/rirareocr.h"
+#include "ofd/model/ofdfilemanage.h"
 
 OfdOcrManageTzHttp::OfdOcrManageTzHttp(QObject* parent)
     : OfdOcrManageBase(parent)
+    , client(new RirareOcr)
 {
 }
 
 OfdOcrManageTzHttp::~OfdOcrManageTzHttp() = default;
 
-QString OfdOcrManageTzHttp::NotAvailableText()
-{
-    return QStringLiteral("OCR服务不可用！");
-}
-
 bool OfdOcrManageTzHttp::OcrFile(const QString& path, QString& err)
 {
     ofdFilePath = path;
-    qDebug() << "ocr: no inference client in this build";
-    err = NotAvailableText();
-    return false;
+    return client->PostOfdFile(path, err);
 }
 
 bool OfdOcrManageTzHttp::IsOver()
 {
-    return true;
+    return client->IsPostDone();
 }
 
 bool OfdOcrManageTzHttp::IsOK(QString& err)
 {
-    err = NotAvailableText();
-    return false;
+    return client->IsPostResultOK(err);
 }
 
 QByteArray OfdOcrManageTzHttp::GetNewOfdFile()
 {
-    return QByteArray();
+    fileManage = client->GetOfdFileManage();
+    OfdCreatorFromOcr creator;
+    creator.SetOfdFileName(ofdFilePath);
+    creator.SetOfdFileManage(fileManage);
+    creator.SetOcrResult(client->GetOcrResult());
+    const QByteArray package = creator.CreateOfd();
+    notice = creator.GetPagesWithoutTextNote();
+    return package;
 }

@@ -253,6 +253,7 @@ void FormPageManage::DealOfdOcr()
         return;
     }
     const QByteArray package = ocr->GetNewOfdFile();
+    const QString notice = ocr->GetNotice();
     ocr.clear();
     // Empty bytes would make the host open the source file again, and this
     // tab would close for nothing.
@@ -274,6 +275,10 @@ void FormPageManage::DealOfdOcr()
         host->PostCloseView(this);
     if (openText)
         host->ShowOfdText(name, package);
+    // Pages the service read no text from are in the result as images:
+    // searching them would find nothing, so the user is told which.
+    if (!notice.isEmpty())
+        ViewMessage::Information(QStringLiteral("提示"), notice);
 }
 
 void FormPageManage::DealExtractText()

@@ -27,9 +27,9 @@ LoopbackHttpServer::LoopbackHttpServer(QObject* parent)
 
 LoopbackHttpServer::~LoopbackHttpServer() = default;
 
-bool LoopbackHttpServer::Start()
+bool LoopbackHttpServer::Start(quint16 port)
 {
-    return server->listen(QHostAddress::LocalHost, 0);
+    return server->listen(QHostAddress::LocalHost, port);
 }
 
 QString LoopbackHttpServer::Url(const QString& path) const
@@ -39,7 +39,33 @@ QString LoopbackHttpServer::Url(const QString& path) const
 
 void LoopbackHttpServer::Route(const QByteArray& path, const Response& response)
 {
+    handlers.remove(path);
     routes.insert(path, response);
+}
+
+void LoopbackHttpServer::Route(const QByteArray& path, const Handler& handler)
+{
+    routes.remove(path);
+    handlers.insert(path, handler);
+}
+
+void LoopbackHttpServer::HoldAnswers(int count, const QList<int>& order)
+{
+    HoldAnswers(count, AnswerOrder([order](const QList<Request>& held) {
+        if (!order.isEmpty())
+            return order;
+        QList<int> reversed;
+        for (int i = held.size() - 1; i >= 0; --i)
+            reversed.append(i);
+        return reversed;
+    }));
+}
+
+void LoopbackHttpServer::HoldAnswers(int count, const AnswerOrder& order)
+{
+    holdCount = count;
+    holdOrder = order;
+    heldAnswers.clear();
 }
 
 LoopbackHttpServer::Response LoopbackHttpServer::Reply(int status, const QByteArray& body,
@@ -114,12 +140,36 @@ void LoopbackHttpServer::onReadyRead(QTcpSocket* socket)
     request.body = state.buffer.mid(state.headEnd + 4, state.length);
     requests.append(request);
     state = Pending();
+    if (holdCount > 0) {
+        heldAnswers.append({socket, requests.last()});
+        if (heldAnswers.size() >= holdCount)
+            releaseHeld();
+        return;
+    }
     answer(socket, requests.last());
+}
+
+void LoopbackHttpServer::releaseHeld()
+{
+    const QList<Held> waiting = heldAnswers;
+    QList<Request> held;
+    for (const Held& one : waiting)
+        held.append(one.request);
+    const QList<int> order = holdOrder(held);
+    holdCount = 0;
+    heldAnswers.clear();
+    for (int index : qAsConst(order)) {
+        const Held& one = waiting.value(index);
+        if (!one.socket.isNull())
+            answer(one.socket, one.request);
+    }
 }
 
 void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request)
 {
-    const Response response = routes.value(request.path, Reply(404, "not found"));
+    const auto handler = handlers.constFind(request.path);
+    const Response response = handler != handlers.constEnd() ? (*handler)(request)
+                                                             : routes.value(request.path, Reply(404, "not found"));
     if (response.silent)
         return;
     if (response.drop) {

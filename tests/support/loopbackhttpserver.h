@@ -6,7 +6,10 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
+
+#include <functional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -14,7 +17,9 @@ class QTcpSocket;
 // A small HTTP/1.1 server on 127.0.0.1 at a free port, for tests of the
 // program's HTTP clients. Each request is recorded and answered from the
 // response routed to its path (404 for other paths); every answer closes
-// the connection.
+// the connection. A route may instead compute its answer from the request,
+// and answers may be held until several requests have arrived and then sent
+// in an order of the test's choosing.
 class LoopbackHttpServer : public QObject
 {
     Q_OBJECT
@@ -50,12 +55,26 @@ public:
         QByteArray body;
     };
 
+    using Handler = std::function<Response(const Request&)>;
+
     explicit LoopbackHttpServer(QObject* parent = nullptr);
     ~LoopbackHttpServer() override;
 
-    bool Start();
+    // Listens on 127.0.0.1 at that port; 0 picks a free one.
+    bool Start(quint16 port = 0);
     QString Url(const QString& path) const;
     void Route(const QByteArray& path, const Response& response);
+    // The answer to each request of that path is what the handler returns.
+    void Route(const QByteArray& path, const Handler& handler);
+    // The order in which held requests are answered: indices into the held
+    // requests, which are in order of arrival.
+    using AnswerOrder = std::function<QList<int>(const QList<Request>& held)>;
+    // Answers nothing until `count` requests have arrived, then answers those
+    // in `order` (empty: the last arrived first). Later requests are answered
+    // at once. Qt's client keeps at most six requests to one host in flight,
+    // so hold no more than six.
+    void HoldAnswers(int count, const QList<int>& order = {});
+    void HoldAnswers(int count, const AnswerOrder& order);
     QList<Request> Requests() const { return requests; }
     void ClearRequests() { requests.clear(); }
 
@@ -73,8 +92,19 @@ private:
     void onReadyRead(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Request& request);
 
+    void releaseHeld();
+
     QTcpServer* server;
     QHash<QByteArray, Response> routes;
+    QHash<QByteArray, Handler> handlers;
+    struct Held
+    {
+        QPointer<QTcpSocket> socket;
+        Request request;
+    };
+    int holdCount = 0;
+    AnswerOrder holdOrder;
+    QList<Held> heldAnswers;
     struct Pending
     {
         QByteArray buffer;
