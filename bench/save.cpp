@@ -10,7 +10,9 @@
 //   files F, failed X, median save ms M
 // save ms is the whole save (merge and write). A file that does not open,
 // has no pages, cannot be saved (or, with --check, whose saved package fails
-// the ID-integrity check) counts as failed; its reason goes to stderr.
+// the integrity check: IDs and references, MaxUnitID, element order, the
+// PageArea, namespaces, and each page's boxes as the source had them)
+// counts as failed; its reason goes to stderr.
 // --make-pages N first writes an N-page document (40 lines of text, a ruled
 // table, a picture and a template per page) as DIR/long-<N>.ofd and saves it
 // too. DIR is made when it is missing. Exit 0 when every file was saved (and
@@ -85,7 +87,7 @@ bool SaveOne(const QString& path, const QString& outDir, bool check, QTextStream
         return false;
     }
     QStringList problems;
-    if (check && !PackageIntegrity::Check(written, problems)) {
+    if (check && !PackageIntegrity::CheckSavedCopy(document->GetCurFileData(), written, problems)) {
         reason = problems.join(QStringLiteral("; "));
         return false;
     }

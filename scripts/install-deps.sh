@@ -12,6 +12,7 @@ packages=(
   fonts-arphic-ukai
   desktop-file-utils shared-mime-info
   cups printer-driver-cups-pdf poppler-utils
+  libxml2-utils
   ccache
   python3 openssl
 )

@@ -946,41 +946,93 @@ QString XmlNode::CreateXmlToPlainTxt(bool indent)
 QString XmlNode::CreateDocument(bool indent, bool plain)
 {
     plainText = plain;
-    QList<QString> declared;
+    QVector<NamePair> scope;
     QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
-    AppendXml(declared, out, indent);
+    AppendXml(scope, out, indent);
     return out;
 }
 
-void XmlNode::AppendXml(QList<QString>& declared, QString& out, bool indent)
+void XmlNode::AppendXml(QVector<NamePair>& scope, QString& out, bool indent)
 {
-    CreateXmlStart(declared, out, indent);
+    // Declarations made on this element bind only within it.
+    const int outerBindings = scope.size();
+    CreateXmlStart(scope, out, indent);
     if (!children.isEmpty()) {
         for (const QSharedPointer<XmlNode>& child : qAsConst(children))
-            child->AppendXml(declared, out, indent);
+            child->AppendXml(scope, out, indent);
     } else {
         out.append(plainText ? text : XmlStringEscape(text));
     }
     CreateXmlEnd(out, indent);
+    scope.resize(outerBindings);
 }
 
-void XmlNode::CreateXmlStart(QList<QString>& declared, QString& out, bool indent)
+namespace {
+
+// The URI the prefix is bound to where scope ends; a null string when it
+// is not bound (the empty prefix: no default namespace).
+QString BoundUri(const QVector<NamePair>& scope, const QString& prefix)
+{
+    for (int i = scope.size() - 1; i >= 0; --i) {
+        if (scope.at(i).name == prefix)
+            return scope.at(i).value;
+    }
+    return QString();
+}
+
+bool IsUriBound(const QVector<NamePair>& scope, const QString& uri)
+{
+    for (int i = scope.size() - 1; i >= 0; --i) {
+        if (scope.at(i).value == uri && BoundUri(scope, scope.at(i).name) == uri)
+            return true;
+    }
+    return false;
+}
+
+void Declare(QVector<NamePair>& scope, int ownFrom, const QString& prefix, const QString& uri, QString& out)
+{
+    if (!prefix.isEmpty() && uri.isEmpty())
+        return; // a prefix cannot be unbound
+    for (int i = ownFrom; i < scope.size(); ++i) {
+        if (scope.at(i).name == prefix)
+            return; // this element binds it already: the first binding stands
+    }
+    if (prefix.isEmpty())
+        out.append(QStringLiteral(" xmlns=\"%1\"").arg(XmlAttrEscape(uri)));
+    else
+        out.append(QStringLiteral(" xmlns:%1=\"%2\"").arg(prefix, XmlAttrEscape(uri)));
+    scope.append(NamePair(prefix, uri));
+}
+
+} // namespace
+
+void XmlNode::CreateXmlStart(QVector<NamePair>& scope, QString& out, bool indent)
 {
     if (indent)
         AppendIndent(out);
-    out.append(QStringLiteral("<%1:%2").arg(nameSpace, name));
-    if (!nameSpaceUrl.isEmpty() && !declared.contains(nameSpaceUrl)) {
-        out.append(QStringLiteral(" xmlns:%1=\"%2\"").arg(nameSpace, nameSpaceUrl));
-        declared.append(nameSpaceUrl);
+    out.append(QLatin1Char('<'));
+    out.append(QualifiedName());
+    const int ownFrom = scope.size();
+    // The element's own namespace first: it must be the one its prefix
+    // names here, whatever its siblings or the declarations read with it say.
+    if (!nameSpaceUrl.isEmpty()) {
+        if (BoundUri(scope, nameSpace) != nameSpaceUrl)
+            Declare(scope, ownFrom, nameSpace, nameSpaceUrl, out);
+    } else if (nameSpace.isEmpty()) {
+        if (!BoundUri(scope, nameSpace).isEmpty())
+            Declare(scope, ownFrom, nameSpace, QString(), out);
+    } else if (BoundUri(scope, nameSpace).isNull() && nameSpace == QLatin1String("ofd")) {
+        // A node made here under the default prefix, outside any part that
+        // declares it.
+        Declare(scope, ownFrom, nameSpace, QString::fromLatin1(OfdNameSpaceUri), out);
     }
     for (const QSharedPointer<NamePair>& d : qAsConst(nameSpaceAttrs)) {
-        if (declared.contains(d->value))
+        // Read elements keep a prefix ("ofd" where they had none), so a read
+        // default namespace serves nothing once its URI has a prefix.
+        if (d->name.isEmpty() && IsUriBound(scope, d->value))
             continue;
-        if (d->name.isEmpty())
-            out.append(QStringLiteral(" xmlns=\"%1\"").arg(d->value));
-        else
-            out.append(QStringLiteral(" xmlns:%1=\"%2\"").arg(d->name, d->value));
-        declared.append(d->value);
+        if (BoundUri(scope, d->name) != d->value)
+            Declare(scope, ownFrom, d->name, d->value, out);
     }
     for (const NamePair& a : qAsConst(attrs)) {
         out.append(QLatin1Char(' '));
@@ -996,7 +1048,14 @@ void XmlNode::CreateXmlStart(QList<QString>& declared, QString& out, bool indent
 
 void XmlNode::CreateXmlEnd(QString& out, bool)
 {
-    out.append(QStringLiteral("</%1:%2>\r\n").arg(nameSpace, name));
+    out.append(QLatin1String("</"));
+    out.append(QualifiedName());
+    out.append(QLatin1String(">\r\n"));
+}
+
+QString XmlNode::QualifiedName() const
+{
+    return nameSpace.isEmpty() ? name : nameSpace + QLatin1Char(':') + name;
 }
 
 void XmlNode::AppendIndent(QString& out)

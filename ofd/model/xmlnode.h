@@ -187,14 +187,22 @@ public:
 
     // ---- writing
     // The declaration line and the element with its subtree: TAB indentation
-    // by NodeId depth, CR LF line ends, never self-closing.
+    // by NodeId depth, CR LF line ends, never self-closing. Namespaces are
+    // declared where an element's prefix is not yet bound to its URI in
+    // that element's scope (a node without a URI takes what its prefix is
+    // bound to around it; "ofd" unbound gets the OFD namespace), and the
+    // declarations read with a node are kept where they bind something new.
     QString CreateXml(bool indent);
     // The same, with this node's own attribute values and text unescaped.
     QString CreateXmlToPlainTxt(bool indent);
-    void AppendXml(QList<QString>& declared, QString& out, bool indent);
-    void CreateXmlStart(QList<QString>& declared, QString& out, bool indent);
+    // scope: the {prefix, URI} bindings in force around the node, innermost
+    // last; the node's own come and go with it.
+    void AppendXml(QVector<NamePair>& scope, QString& out, bool indent);
+    void CreateXmlStart(QVector<NamePair>& scope, QString& out, bool indent);
     void CreateXmlEnd(QString& out, bool indent);
     void AppendIndent(QString& out);
+    // "prefix:name", or the name alone without a prefix.
+    QString QualifiedName() const;
 
 private:
     // How the NodeId is held. A page numbers hundreds of thousands of

@@ -13,6 +13,7 @@
 #include "ofd/writer/ofdmergemanage.h"
 #include "ofd/writer/rivuruded.h"
 
+#include <QDate>
 #include <QDebug>
 
 OfdCreator::OfdCreator()
@@ -34,7 +35,8 @@ void OfdCreator::Init()
     root->SetDocRoot(documentIndex);
     docId = QtHelper::getUuid();
     root->AddDocInfo(QStringLiteral("DocID"), docId, documentIndex);
-    root->AddDocInfo(QStringLiteral("CreationDate"), QtHelper::GetNowDatetime(), documentIndex);
+    // A date, as the format types it (a time after it does not read as one).
+    root->AddDocInfo(QStringLiteral("CreationDate"), QDate::currentDate().toString(Qt::ISODate), documentIndex);
     root->AddCustomDatas(QStringLiteral("Creator"), QStringLiteral("tavro"), documentIndex);
     root->AddCustomDatas(QStringLiteral("模块"), QStringLiteral("OFD拆分合并"), documentIndex);
 
@@ -134,6 +136,11 @@ void OfdCreator::AddSignature(const QSharedPointer<OfdSignatureInfoOfMerge>& sig
         signatures->Init();
     }
     signatures->AddSignature(signature);
+}
+
+void OfdCreator::NoteMaxSignId(const QString& id)
+{
+    signatures->NoteMaxSignId(id);
 }
 
 void OfdCreator::AddAnnotation(const QSharedPointer<OfdAnnotationInfoOfMerge>& annotation)

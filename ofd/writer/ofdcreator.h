@@ -83,7 +83,7 @@ public:
     OfdCreator();
     ~OfdCreator();
 
-    // Makes OFD.xml (DocRoot, DocInfo with a new DocID, the creation time and
+    // Makes OFD.xml (DocRoot, DocInfo with a new DocID, the creation date and
     // the custom data Creator "tavro" and 模块 "OFD拆分合并"), Document.xml
     // and the two resource parts; once.
     void Init();
@@ -124,6 +124,8 @@ public:
                            const QString& fileName, const QByteArray& data, bool hasFile);
     // The first signature registers the list in OFD.xml.
     void AddSignature(const QSharedPointer<OfdSignatureInfoOfMerge>& signature);
+    // The MaxSignId of a source whose signatures were carried.
+    void NoteMaxSignId(const QString& id);
     // The first annotated page registers the list in Document.xml.
     void AddAnnotation(const QSharedPointer<OfdAnnotationInfoOfMerge>& annotation);
     // A file the package carries as it is (attachments, tag files), zipped

@@ -14,6 +14,21 @@ const QString NameTemplatePage = QStringLiteral("TemplatePage");
 const QString NameAnnotations = QStringLiteral("Annotations");
 const QString AttrId = QStringLiteral("ID");
 const QString AttrBaseLoc = QStringLiteral("BaseLoc");
+const QString NamePageArea = QStringLiteral("PageArea");
+const QString NamePhysicalBox = QStringLiteral("PhysicalBox");
+// What a reader assumes of a page that states no size.
+const QString A4Box = QStringLiteral("0 0 210 297");
+
+const QStringList DocumentOrder = {
+    NameCommonData,          QStringLiteral("Pages"),      QStringLiteral("Outlines"),
+    QStringLiteral("Permissions"), QStringLiteral("Actions"),    QStringLiteral("VPreferences"),
+    QStringLiteral("Bookmarks"),   NameAnnotations,              QStringLiteral("CustomTags"),
+    QStringLiteral("Attachments"), QStringLiteral("Extensions")};
+const QStringList CommonDataOrder = {QStringLiteral("MaxUnitID"),   NamePageArea,
+                                     QStringLiteral("PublicRes"),   QStringLiteral("DocumentRes"),
+                                     NameTemplatePage,              QStringLiteral("DefaultCS")};
+const QStringList AreaOrder = {NamePhysicalBox, QStringLiteral("ApplicationBox"), QStringLiteral("ContentBox"),
+                               QStringLiteral("BleedBox")};
 } // namespace
 
 OfdCreatorDocument::OfdCreatorDocument() = default;
@@ -148,6 +163,17 @@ void OfdCreatorDocument::AddDocumentNode(const QSharedPointer<XmlNode>& node)
     documentNodes.append(node);
 }
 
+void OfdCreatorDocument::SetPageArea(const QSharedPointer<XmlNode>& area)
+{
+    pageArea = area;
+}
+
+void OfdCreatorDocument::NotePageBox(const QString& box)
+{
+    if (firstPageBox.isEmpty())
+        firstPageBox = box.trimmed();
+}
+
 QList<QSharedPointer<OfdFileInfo> > OfdCreatorDocument::GetFileInfo()
 {
     QList<QSharedPointer<OfdFileInfo> > files;
@@ -178,8 +204,20 @@ QList<QSharedPointer<OfdFileInfo> > OfdCreatorDocument::GetFileInfo()
     }
 
     SetMaxUnitID(QString::number(creator->GetNewId()));
+    GetCommonDataNode()->RemoveChildByName(NamePageArea);
+    QSharedPointer<XmlNode> area = pageArea;
+    if (!area) {
+        area = XmlNode::Create(NamePageArea);
+        SetOfdNameSpace(area);
+    }
+    if (!area->GetChildByName(NamePhysicalBox))
+        area->AddChild(NamePhysicalBox, firstPageBox.isEmpty() ? A4Box : firstPageBox, false);
+    OrderChildren(area, AreaOrder);
+    GetCommonDataNode()->AddChild(area, true);
     for (const QSharedPointer<XmlNode>& node : qAsConst(documentNodes))
         rootNode->AddChild(node, true);
+    OrderChildren(GetCommonDataNode(), CommonDataOrder);
+    OrderChildren(rootNode, DocumentOrder);
 
     files.append(QSharedPointer<OfdFileInfo>::create(filePath, SerializeRoot()));
     return files;

@@ -49,11 +49,19 @@ public:
     // The Annotations text, appended first as "/Doc_0/Annotations.xml".
     QString GetOrCreatAnnotationsPath();
     // A document-level element (Outlines, Permissions, ...) written after
-    // the page list, in the order given.
+    // the page list, in the format's order.
     void AddDocumentNode(const QSharedPointer<XmlNode>& node);
+    // The document's PageArea carried from a source; it gets a PhysicalBox
+    // when it has none.
+    void SetPageArea(const QSharedPointer<XmlNode>& area);
+    // A page's PhysicalBox text: the first one noted is the PhysicalBox of
+    // a PageArea that nothing else gives.
+    void NotePageBox(const QString& box);
 
     // Template pages, then (merge) the pages in target order, then
-    // Document.xml itself with MaxUnitID drawn last.
+    // Document.xml itself with MaxUnitID drawn last, a PageArea (the
+    // carried one, or the first page's box, or A4) and every element in the
+    // format's order.
     QList<QSharedPointer<OfdFileInfo> > GetFileInfo() override;
 
 private:
@@ -61,6 +69,8 @@ private:
     QList<QSharedPointer<OfdPageInfoOfMerge> > mergePages;
     QList<QSharedPointer<OfdTemplateInfoOfMerge> > templates;
     QList<QSharedPointer<XmlNode> > documentNodes;
+    QSharedPointer<XmlNode> pageArea;
+    QString firstPageBox;
 };
 
 #endif // OFDCREATORDOCUMENT_H

@@ -5,6 +5,9 @@
 #include "ofd/writer/ofdcreatorparam.h"
 
 #include <QStringList>
+#include <QVector>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -130,6 +133,25 @@ void OfdCreatorFile::SetOfdNameSpace(const QSharedPointer<XmlNode>& node)
 {
     node->SetNameSpace(OfdCreatorParam::OFD_NameSpace);
     node->SetNameSpaceUrl(OfdCreatorParam::OFD_NameSpaceUrl);
+}
+
+void OfdCreatorFile::OrderChildren(const QSharedPointer<XmlNode>& node, const QStringList& order)
+{
+    QVector<QSharedPointer<XmlNode> > children = node->GetChildren();
+    const auto rank = [&order](const QSharedPointer<XmlNode>& child) {
+        const int index = order.indexOf(child->GetName());
+        return index < 0 ? order.size() : index;
+    };
+    std::stable_sort(children.begin(), children.end(),
+                     [&rank](const QSharedPointer<XmlNode>& a, const QSharedPointer<XmlNode>& b) {
+                         return rank(a) < rank(b);
+                     });
+    if (children == node->GetChildren())
+        return;
+    for (const QSharedPointer<XmlNode>& child : qAsConst(children))
+        child->RemoveFromParent();
+    for (const QSharedPointer<XmlNode>& child : qAsConst(children))
+        node->AddChild(child, true);
 }
 
 QString OfdCreatorFile::NumberText(double value)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 
 class OfdCreator;
 class XmlNode;
@@ -97,6 +98,10 @@ public:
 
     // Prefix "ofd" and the OFD namespace URI, declared on that element.
     static void SetOfdNameSpace(const QSharedPointer<XmlNode>& node);
+    // Puts the node's children in the order of the local names given, as
+    // the format's schema fixes it; children of other names go last. Each
+    // name keeps the order its children had.
+    static void OrderChildren(const QSharedPointer<XmlNode>& node, const QStringList& order);
 
     // A number as written into parts: at most six significant digits, no
     // exponent, no locale, never "-0"; "0" for NaN and infinities.

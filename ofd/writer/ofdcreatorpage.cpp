@@ -4,6 +4,7 @@
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/writer/ofdcreator.h"
+#include "ofd/writer/ofdcreatordocument.h"
 
 namespace {
 const QString OcrFontName = QStringLiteral("宋体");
@@ -27,6 +28,8 @@ void OfdCreatorPage::SetPageArea(const QRectF& rect)
     QSharedPointer<XmlNode> area = rootNode->GetOrCreateChildByName(QStringLiteral("Area"), created);
     QSharedPointer<XmlNode> box = area->GetOrCreateChildByName(QStringLiteral("PhysicalBox"), created);
     box->SetText(QStringLiteral("0 0 %1 %2").arg(NumberText(rect.width()), NumberText(rect.height())));
+    if (creator)
+        creator->GetDocument()->NotePageBox(box->GetText());
 }
 
 QSharedPointer<XmlNode> OfdCreatorPage::GetPageLayerNode()

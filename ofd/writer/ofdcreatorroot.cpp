@@ -10,6 +10,15 @@ const QString DocInfo = QStringLiteral("DocInfo");
 const QString CustomDatas = QStringLiteral("CustomDatas");
 const QString CustomData = QStringLiteral("CustomData");
 const QString Signatures = QStringLiteral("Signatures");
+
+const QStringList DocBodyOrder = {DocInfo, DocRoot, QStringLiteral("Versions"), Signatures};
+const QStringList DocInfoOrder = {QStringLiteral("DocID"),        QStringLiteral("Title"),
+                                  QStringLiteral("Author"),       QStringLiteral("Subject"),
+                                  QStringLiteral("Abstract"),     QStringLiteral("CreationDate"),
+                                  QStringLiteral("ModDate"),      QStringLiteral("DocUsage"),
+                                  QStringLiteral("Cover"),        QStringLiteral("Keywords"),
+                                  QStringLiteral("Creator"),      QStringLiteral("CreatorVersion"),
+                                  CustomDatas};
 } // namespace
 
 OfdCreatorRoot::OfdCreatorRoot() = default;
@@ -77,11 +86,20 @@ void OfdCreatorRoot::AddSignatures(QString& path, int doc)
 
 void OfdCreatorRoot::ReplaceDocInfo(const QSharedPointer<XmlNode>& docInfo, int doc)
 {
-    // The element keeps its place after DocRoot; only its content changes.
     QSharedPointer<XmlNode> info = GetDocInfoNode(doc);
     const QVector<QSharedPointer<XmlNode> > oldChildren = info->GetChildren();
     for (const QSharedPointer<XmlNode>& child : oldChildren)
         child->RemoveFromParent();
     for (const QSharedPointer<XmlNode>& child : docInfo->GetChildren())
         info->AddChild(child, true);
+}
+
+QList<QSharedPointer<OfdFileInfo> > OfdCreatorRoot::GetFileInfo()
+{
+    for (const QSharedPointer<XmlNode>& body : rootNode->GetChildren()) {
+        OrderChildren(body, DocBodyOrder);
+        for (const QSharedPointer<XmlNode>& info : body->GetAllChildByName(DocInfo))
+            OrderChildren(info, DocInfoOrder);
+    }
+    return OfdCreatorFile::GetFileInfo();
 }

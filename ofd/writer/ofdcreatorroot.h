@@ -32,6 +32,9 @@ public:
     // The body's DocInfo takes over the children of docInfo in place of its
     // own (a saved document keeps its title, author, dates and custom data).
     void ReplaceDocInfo(const QSharedPointer<XmlNode>& docInfo, int doc);
+
+    // OFD.xml with each DocBody, and its DocInfo, in the format's order.
+    QList<QSharedPointer<OfdFileInfo> > GetFileInfo() override;
 };
 
 #endif // OFDCREATORROOT_H

@@ -3,6 +3,23 @@
 #include "ofd/model/xmlnode.h"
 #include "ofd/writer/ofdcreator.h"
 
+namespace {
+
+// The number in a signature ID ("s006" 6, "002" 2); -1 without digits.
+qint64 SignNumber(const QString& id)
+{
+    QString digits;
+    for (const QChar ch : id) {
+        if (ch.isDigit())
+            digits += ch;
+    }
+    bool ok = false;
+    const qint64 number = digits.right(18).toLongLong(&ok);
+    return ok ? number : -1;
+}
+
+} // namespace
+
 OfdCreatorSignatures::OfdCreatorSignatures() = default;
 OfdCreatorSignatures::~OfdCreatorSignatures() = default;
 
@@ -49,11 +66,25 @@ void OfdCreatorSignatures::AddSignature(const QSharedPointer<OfdSignatureInfoOfM
         entry->AddAttr(QStringLiteral("Type"), signature->type);
 }
 
+void OfdCreatorSignatures::NoteMaxSignId(const QString& id)
+{
+    maxSignNumber = qMax(maxSignNumber, SignNumber(id));
+}
+
 QList<QSharedPointer<OfdFileInfo> > OfdCreatorSignatures::GetFileInfo()
 {
     QList<QSharedPointer<OfdFileInfo> > files;
     if (signatures.isEmpty())
         return files;
+    rootNode->RemoveChildByName(QStringLiteral("MaxSignId"));
+    // In the form of the IDs given here (an XML ID, as the format types
+    // it), never below them: they count up.
+    const QString lastGiven = rootNode->GetAllChildByName(QStringLiteral("Signature")).last()->GetAttr_ID();
+    QString max = QString::number(qMax(maxSignNumber, SignNumber(lastGiven)));
+    while (max.size() < 3)
+        max.prepend(QLatin1Char('0'));
+    rootNode->AddChild(QStringLiteral("MaxSignId"), QLatin1Char('s') + max, true);
+    OrderChildren(rootNode, {QStringLiteral("MaxSignId"), QStringLiteral("Signature")});
     files = OfdCreatorFile::GetFileInfo();
     for (const QSharedPointer<OfdSignatureInfoOfMerge>& signature : qAsConst(signatures)) {
         files.append(QSharedPointer<OfdFileInfo>::create(signature->signaturePath,

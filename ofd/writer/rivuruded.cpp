@@ -138,8 +138,10 @@ bool RivUruded::CreateFile()
 {
     if (!OpenSource())
         return false;
-    if (carryDocumentContent)
+    if (carryDocumentContent) {
+        ReserveWriterNames();
         CarryAttachments();
+    }
     if (!CreatePage() || !CreateTemplate())
         return false;
     CreateSignature();

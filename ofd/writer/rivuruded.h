@@ -117,9 +117,8 @@ private:
     bool CreatePage();
     bool CreateTemplate();
     int GetTemplateNewId(const QString& oldId);
-    // The page's Area completed from Document.xml's PageArea: boxes the page
-    // leaves to the document go into the page (the package written here has
-    // no PageArea of its own).
+    // The page's Area as the page had it, with the PhysicalBox the page was
+    // shown with put first where it has none (every Area needs one).
     void CompleteArea(const QSharedPointer<XmlNode>& area, int oldPageId);
 
     // ---- content parts copied in one pass (rivurudedstream.cpp)
@@ -128,6 +127,13 @@ private:
     // false when the bytes are not well-formed XML.
     bool CopyContentPart(const QByteArray& bytes, const QString& path, int oldPageId, OfdObjectIdMap* objects,
                          QByteArray& out);
+    // For a page without an Area: nothing when the source's PageArea is the
+    // saved document's (the first source's), else an Area with the boxes
+    // the page had from its document (its PhysicalBox at least, when it
+    // had one).
+    void WriteNewArea(const QString& prefix, int oldPageId, QString& out);
+    // The source document's CommonData PageArea; null when it has none.
+    QSharedPointer<XmlNode> SourcePageArea() const;
     // The resource parts the content names in its PageRes elements; they
     // are not written again, their resources move to the document's parts.
     QList<QSharedPointer<OfdSourceResPart> > TakePageRes(const QByteArray& bytes, const QString& path);
@@ -165,8 +171,17 @@ private:
     // A tag file with its ObjectRef elements renumbered, every other byte as
     // it was (tag files need not be XML the model writes back faithfully).
     QByteArray RenumberObjectRefs(const QByteArray& bytes) const;
-    // A file name under folder not used yet in this package.
+    // A file name under folder not used yet in this package, reserved.
     QString UniqueName(const QString& folder, const QString& name);
+    // Takes the name under folder; false when it is taken (names compare
+    // ignoring case).
+    bool ReserveName(const QString& folder, const QString& name);
+    // The names the package writer gives its own parts and folders in the
+    // document's folder, kept from carried files.
+    void ReserveWriterNames();
+    // Carries the source file into folder once (renumbered: its ObjectRef
+    // elements); the name it has there.
+    QString CarryFile(const QString& folder, const QString& path, bool renumberObjectRefs);
     // Whether the source package has that entry (also when it is empty).
     bool HasEntry(const QString& path) const;
     // The bytes of a source entry. When no entry has exactly that name, the
@@ -196,10 +211,13 @@ private:
     QHash<QString, QSharedPointer<OfdObjectIdMap> > pageObjects;
     // The object IDs of each listed page, in input order.
     QList<QSharedPointer<OfdObjectIdMap> > listedPageObjects;
-    QSet<QString> carriedAttachmentIds;
+    // Old attachment ID key to the new ID of the first that had it.
+    QHash<QString, int> attachmentIds;
     // The Attachments element for Document.xml; null when none are carried.
     QSharedPointer<XmlNode> attachmentsElement;
     QSet<QString> usedNames;
+    // "<folder>|<source entry>|<renumbered>" to the carried file's name.
+    QHash<QString, QString> carriedNames;
     QSet<QString> entryNames;
     // Entry names by their lower-case form; empty for names shared that way.
     QHash<QString, QString> entriesIgnoringCase;

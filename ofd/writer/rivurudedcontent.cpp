@@ -129,8 +129,10 @@ RivUruded::AttributeStep RivUruded::AdjustAttribute(const QString& element, cons
             value = QString::number(pageIds.value(key));
             return KeepAttribute;
         }
-        if (!page && carriedAttachmentIds.contains(key))
+        if (!page && attachmentIds.value(key, 0) > 0) {
+            value = QString::number(attachmentIds.value(key));
             return KeepAttribute;
+        }
         // An action or bookmark that leads nowhere in the new package goes.
         qDebug() << "merge: dropped a reference to" << attribute << value;
         return scope.actionDepth > 0 ? DropAction : DropAttribute;

@@ -20,6 +20,9 @@
 
 namespace {
 
+const QString ListName = QStringLiteral("Attachments.xml");
+const QString TagListName = QStringLiteral("CustomTags.xml");
+
 // The document-level elements carried, in the order Document.xml has them.
 const char* const CarriedElements[] = {"Outlines", "Permissions", "Actions", "VPreferences", "Bookmarks"};
 
@@ -51,10 +54,44 @@ QString RivUruded::UniqueName(const QString& folder, const QString& name)
     const QString base = dot > 0 ? clean.left(dot) : clean;
     const QString extension = dot > 0 ? clean.mid(dot) : QString();
     QString candidate = clean;
-    for (int n = 2; usedNames.contains(folder + QLatin1Char('/') + candidate); ++n)
+    for (int n = 2; !ReserveName(folder, candidate); ++n)
         candidate = QStringLiteral("%1_%2%3").arg(base, QString::number(n), extension);
-    usedNames.insert(folder + QLatin1Char('/') + candidate);
     return candidate;
+}
+
+bool RivUruded::ReserveName(const QString& folder, const QString& name)
+{
+    // Names that differ only in case would be one file where names ignore case.
+    const QString key = (folder + QLatin1Char('/') + name).toLower();
+    if (usedNames.contains(key))
+        return false;
+    usedNames.insert(key);
+    return true;
+}
+
+void RivUruded::ReserveWriterNames()
+{
+    // What the package writer puts beside carried files (a cover in the
+    // document's folder), whatever the source calls its files.
+    const QString folder = DocumentFolder();
+    for (const char* name : {"Document.xml", "PublicRes.xml", "DocumentRes.xml", "Annotations.xml", "Pages", "Tpls",
+                             "Res", "Signs", "Annots", "Attachs", "Tags"})
+        ReserveName(folder, QLatin1String(name));
+}
+
+QString RivUruded::CarryFile(const QString& folder, const QString& path, bool renumberObjectRefs)
+{
+    // A file several entries name is carried once, and all of them name it.
+    const QString key = QStringLiteral("%1|%2|%3").arg(folder, EntryName(path)).arg(renumberObjectRefs);
+    const QString known = carriedNames.value(key);
+    if (!known.isEmpty())
+        return known;
+    const QString name = UniqueName(folder, path);
+    const QByteArray bytes = SourceFile(path);
+    creator->AddCarriedFile(QSharedPointer<OfdFileInfo>::create(folder + QLatin1Char('/') + name,
+                                                                renumberObjectRefs ? RenumberObjectRefs(bytes) : bytes));
+    carriedNames.insert(key, name);
+    return name;
 }
 
 QString RivUruded::DocumentFolder() const
@@ -92,6 +129,9 @@ void RivUruded::CarryDocumentContent()
         creator->GetDocument()->AddDocumentNode(copy);
     }
     if (const QSharedPointer<XmlNode> commonData = xmlDocument->GetNodeCommonData()) {
+        // The boxes pages leave to the document stay the document's.
+        if (const QSharedPointer<XmlNode> area = commonData->GetChildByName(QStringLiteral("PageArea")))
+            creator->GetDocument()->SetPageArea(XmlNodeCopy::CopyAsOfd(area));
         if (const QSharedPointer<XmlNode> defaultCs = commonData->GetChildByName(QStringLiteral("DefaultCS"))) {
             const int id = MapResource(OfdResKind_ColorSpace, defaultCs->GetText(), scope);
             if (id > 0)
@@ -120,10 +160,7 @@ void RivUruded::CarryDocInfo()
         const QString path = OfdPathHelper::GetOfdFullPath(QStringLiteral("OFD.xml"), cover->GetText().trimmed());
         const QString folder = DocumentFolder();
         if (HasEntry(path)) {
-            const QString name = UniqueName(folder, path);
-            cover->SetText(folder.mid(1) + QLatin1Char('/') + name);
-            creator->AddCarriedFile(
-                QSharedPointer<OfdFileInfo>::create(folder + QLatin1Char('/') + name, SourceFile(path)));
+            cover->SetText(folder.mid(1) + QLatin1Char('/') + CarryFile(folder, path, false));
         } else {
             cover->RemoveFromParent();
         }
@@ -141,6 +178,8 @@ void RivUruded::CarryAttachments()
     if (!list)
         return;
     const QString folder = DocumentFolder() + QStringLiteral("/Attachs");
+    // The list's own name first: a carried file may be called anything.
+    ReserveName(folder, ListName);
     for (const QSharedPointer<XmlNode>& attachment : list->GetAllChildByName(QStringLiteral("Attachment"))) {
         const QSharedPointer<XmlNode> location = attachment->GetChildByName(QStringLiteral("FileLoc"));
         const QString path = location ? OfdPathHelper::GetOfdFullPath(listPath, location->GetText().trimmed())
@@ -150,15 +189,18 @@ void RivUruded::CarryAttachments()
             attachment->RemoveFromParent();
             continue;
         }
-        const QString name = UniqueName(folder, path);
-        location->SetText(name);
-        creator->AddCarriedFile(
-            QSharedPointer<OfdFileInfo>::create(folder + QLatin1Char('/') + name, SourceFile(path)));
-        carriedAttachmentIds.insert(OfdObjectIdMap::Key(attachment->GetAttr_ID()));
+        location->SetText(CarryFile(folder, path, false));
+        // An ID of the package like every other; actions that open the
+        // attachment (GotoA) name the first that had the old one.
+        const int id = creator->GetNewId();
+        const QString key = OfdObjectIdMap::Key(attachment->GetAttr_ID());
+        if (!attachmentIds.contains(key))
+            attachmentIds.insert(key, id);
+        attachment->SetAttr(QStringLiteral("ID"), QString::number(id));
     }
-    creator->AddCarriedFile(QSharedPointer<OfdFileInfo>::create(folder + QStringLiteral("/Attachments.xml"),
+    creator->AddCarriedFile(QSharedPointer<OfdFileInfo>::create(folder + QLatin1Char('/') + ListName,
                                                                 Serialise(list)));
-    attachmentsElement = TextElement(QStringLiteral("Attachments"), QStringLiteral("Attachs/Attachments.xml"));
+    attachmentsElement = TextElement(QStringLiteral("Attachments"), QStringLiteral("Attachs/") + ListName);
 }
 
 void RivUruded::CarryCustomTags()
@@ -170,6 +212,7 @@ void RivUruded::CarryCustomTags()
     if (!list)
         return;
     const QString folder = DocumentFolder() + QStringLiteral("/Tags");
+    ReserveName(folder, TagListName);
     for (const QSharedPointer<XmlNode>& tag : list->GetAllChildByName(QStringLiteral("CustomTag"))) {
         for (const QString& child : {QStringLiteral("FileLoc"), QStringLiteral("SchemaLoc")}) {
             const QSharedPointer<XmlNode> location = tag->GetChildByName(child);
@@ -181,20 +224,15 @@ void RivUruded::CarryCustomTags()
                 location->RemoveFromParent();
                 continue;
             }
-            QByteArray bytes = SourceFile(path);
-            if (child == QLatin1String("FileLoc"))
-                bytes = RenumberObjectRefs(bytes);
-            const QString name = UniqueName(folder, path);
-            location->SetText(name);
-            creator->AddCarriedFile(QSharedPointer<OfdFileInfo>::create(folder + QLatin1Char('/') + name, bytes));
+            location->SetText(CarryFile(folder, path, child == QLatin1String("FileLoc")));
         }
         if (!tag->GetChildByName(QStringLiteral("FileLoc")))
             tag->RemoveFromParent();
     }
-    creator->AddCarriedFile(QSharedPointer<OfdFileInfo>::create(folder + QStringLiteral("/CustomTags.xml"),
+    creator->AddCarriedFile(QSharedPointer<OfdFileInfo>::create(folder + QLatin1Char('/') + TagListName,
                                                                 Serialise(list)));
     creator->GetDocument()->AddDocumentNode(TextElement(QStringLiteral("CustomTags"),
-                                                        QStringLiteral("Tags/CustomTags.xml")));
+                                                        QStringLiteral("Tags/") + TagListName));
 }
 
 QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const

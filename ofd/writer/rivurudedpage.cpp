@@ -3,10 +3,12 @@
 #include "ofd/writer/rivuruded.h"
 
 #include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdxmldocument.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/writer/ofdcreator.h"
+#include "ofd/writer/ofdcreatordocument.h"
 #include "ofd/writer/ofdcreatorfile.h"
 #include "ofd/writer/ofdmergemanage.h"
 
@@ -17,6 +19,15 @@
 namespace {
 
 const QString NamePhysicalBox = QStringLiteral("PhysicalBox");
+const QStringList AreaBoxes = {NamePhysicalBox, QStringLiteral("ApplicationBox"), QStringLiteral("ContentBox"),
+                               QStringLiteral("BleedBox")};
+
+QString BoxText(const QRectF& rect)
+{
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(OfdCreatorFile::NumberText(rect.x()), OfdCreatorFile::NumberText(rect.y()),
+             OfdCreatorFile::NumberText(rect.width()), OfdCreatorFile::NumberText(rect.height()));
+}
 
 } // namespace
 
@@ -32,6 +43,9 @@ bool RivUruded::CreatePage()
                         QStringLiteral("source %1 has no page %2").arg(file->fileId).arg(page->pageIndex));
         page->oldPageId = info->pageId.trimmed().toInt();
         page->newPageId = creator->GetNewId();
+        const QRectF box = document->GetPageArea(page->oldPageId, OFD_AreaType_PhysicalBox);
+        if (box.width() > 0 && box.height() > 0)
+            creator->GetDocument()->NotePageBox(BoxText(box));
         const QSharedPointer<OfdObjectIdMap> objects(new OfdObjectIdMap);
         const QString key = OfdObjectIdMap::Key(info->pageId);
         if (!pageIds.contains(key)) {
@@ -63,30 +77,34 @@ bool RivUruded::CreatePage()
 
 void RivUruded::CompleteArea(const QSharedPointer<XmlNode>& area, int oldPageId)
 {
-    const auto box = [&area](const QString& name, const QString& text) {
-        QSharedPointer<XmlNode> node = XmlNode::Create(name);
-        node->SetNameSpace(area->GetNameSpace());
-        node->SetText(text);
-        area->AddChild(node, false);
-    };
+    // The page keeps its own boxes; the document's others go with the
+    // document's PageArea. Only a PhysicalBox, which every Area needs, is
+    // added: the one the page was shown with.
+    if (area->GetChildByName(NamePhysicalBox))
+        return;
+    QString text;
+    const QSharedPointer<XmlNode> documentArea = SourcePageArea();
+    const QSharedPointer<XmlNode> documentBox =
+        documentArea ? documentArea->GetChildByName(NamePhysicalBox) : documentArea;
+    const QRectF rect = document->GetPageArea(oldPageId, OFD_AreaType_PhysicalBox);
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return;
+    if (documentBox && OfdHelper::PasrseRect(documentBox->GetText()) == rect)
+        text = documentBox->GetText().trimmed(); // as the source wrote it: no digits lost
+    else
+        text = BoxText(rect);
+    QSharedPointer<XmlNode> box = XmlNode::Create(NamePhysicalBox);
+    box->SetNameSpace(area->GetNameSpace());
+    box->SetText(text);
+    area->AddChild(box, false);
+    OfdCreatorFile::OrderChildren(area, AreaBoxes);
+}
+
+QSharedPointer<XmlNode> RivUruded::SourcePageArea() const
+{
     const QSharedPointer<OfdXmlDocument> xmlDocument = document->GetXmlDocument();
     const QSharedPointer<XmlNode> commonData = xmlDocument ? xmlDocument->GetNodeCommonData() : QSharedPointer<XmlNode>();
-    const QSharedPointer<XmlNode> documentArea =
-        commonData ? commonData->GetChildByName(QStringLiteral("PageArea")) : QSharedPointer<XmlNode>();
-    if (documentArea) {
-        for (const QSharedPointer<XmlNode>& documentBox : documentArea->GetChildren()) {
-            if (!area->GetChildByName(documentBox->GetName()))
-                box(documentBox->GetName(), documentBox->GetText());
-        }
-    }
-    if (!area->GetChildByName(NamePhysicalBox)) {
-        const QRectF rect = document->GetPageArea(oldPageId, OFD_AreaType_PhysicalBox);
-        if (rect.width() > 0 && rect.height() > 0)
-            box(NamePhysicalBox, QStringLiteral("%1 %2 %3 %4")
-                                     .arg(OfdCreatorFile::NumberText(rect.x()), OfdCreatorFile::NumberText(rect.y()),
-                                          OfdCreatorFile::NumberText(rect.width()),
-                                          OfdCreatorFile::NumberText(rect.height())));
-    }
+    return commonData ? commonData->GetChildByName(QStringLiteral("PageArea")) : commonData;
 }
 
 int RivUruded::GetTemplateNewId(const QString& oldId)

@@ -27,6 +27,7 @@ void RivUruded::CreateSignature()
         qDebug() << "merge: signature list" << listPath << "does not parse";
         return;
     }
+    bool carried = false;
     // In the source's list order: later signatures sign over earlier ones.
     for (const QSharedPointer<XmlNode>& entry : list->GetAllChildByName(QStringLiteral("Signature"))) {
         const QString path = OfdPathHelper::GetOfdFullPath(listPath, entry->GetAttr_BaseLoc().trimmed());
@@ -61,6 +62,11 @@ void RivUruded::CreateSignature()
             record->seal = SourceFile(OfdPathHelper::GetOfdFullPath(path, sealBase->GetText().trimmed()));
         record->type = entry->GetAttr(QStringLiteral("Type"));
         creator->AddSignature(record);
+        carried = true;
+    }
+    if (carried) {
+        for (const QSharedPointer<XmlNode>& max : list->GetAllChildByName(QStringLiteral("MaxSignId")))
+            creator->NoteMaxSignId(max->GetText());
     }
 }
 

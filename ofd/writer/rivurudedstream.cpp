@@ -1,6 +1,6 @@
 // Page and template contents copied in one pass of a stream reader: the bulk
-// of every save, kept free of a node tree per page. Actions and the page
-// area, small and rare, go through the tree walk.
+// of every save, kept free of a node tree per page. Templates, actions and
+// the page area, small and rare, go through the tree walk.
 
 #include "ofd/writer/rivuruded.h"
 
@@ -16,6 +16,7 @@ namespace {
 const QString NameActions = QStringLiteral("Actions");
 const QString NameArea = QStringLiteral("Area");
 const QString NamePageRes = QStringLiteral("PageRes");
+const QString NameTemplate = QStringLiteral("Template");
 
 void AddOfdDeclaration(QXmlStreamReader& reader)
 {
@@ -81,6 +82,29 @@ void WriteElement(const QSharedPointer<XmlNode>& node, QString& out)
 
 } // namespace
 
+void RivUruded::WriteNewArea(const QString& prefix, int oldPageId, QString& out)
+{
+    // The first source's PageArea is the saved document's: its pages keep
+    // taking their area from it, as they did.
+    const QSharedPointer<XmlNode> documentArea = SourcePageArea();
+    if (documentArea && carryDocumentContent)
+        return;
+    // A page of another source gets the area it had from its own document.
+    QSharedPointer<XmlNode> area = XmlNode::Create(NameArea);
+    area->SetNameSpace(prefix);
+    if (documentArea) {
+        for (const QSharedPointer<XmlNode>& box : documentArea->GetChildren()) {
+            QSharedPointer<XmlNode> copy = XmlNode::Create(box->GetName());
+            copy->SetNameSpace(prefix);
+            copy->SetText(box->GetText());
+            area->AddChild(copy, false);
+        }
+    }
+    CompleteArea(area, oldPageId);
+    if (area->GetChildCount() > 0)
+        WriteElement(area, out);
+}
+
 QList<QSharedPointer<OfdSourceResPart> > RivUruded::TakePageRes(const QByteArray& bytes, const QString& path)
 {
     QList<QSharedPointer<OfdSourceResPart> > parts;
@@ -130,6 +154,12 @@ bool RivUruded::CopyContentPart(const QByteArray& bytes, const QString& path, in
     int depth = 0;
     bool sawRoot = false;
     bool sawArea = false;
+    // Where the first element of the root that is no template, Area or
+    // action begins in text; what goes before it and what goes last.
+    int firstOther = -1;
+    QString templates;
+    QString area;
+    QString actions;
     QString rootPrefix;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -145,15 +175,31 @@ bool RivUruded::CopyContentPart(const QByteArray& bytes, const QString& path, in
                 reader.skipCurrentElement();
                 continue;
             }
-            if (name == NameActions || (isPage && depth == 1 && name == NameArea)) {
-                const QSharedPointer<XmlNode> node = ReadElement(reader);
-                if (name == NameArea) {
-                    sawArea = true;
-                    CompleteArea(node, oldPageId);
-                } else if (AdjustContent(node, scope, false) != KeepNode || node->GetChildCount() == 0) {
+            if (depth == 1) {
+                // The page's templates, Area and actions go where the format
+                // has them, whatever the source's order: templates and Area
+                // before the first other element, actions last.
+                if (name == NameTemplate || name == NameActions || (isPage && name == NameArea)) {
+                    const QSharedPointer<XmlNode> node = ReadElement(reader);
+                    if (name == NameArea) {
+                        if (!sawArea) {
+                            sawArea = true;
+                            CompleteArea(node, oldPageId);
+                            WriteElement(node, area);
+                        }
+                    } else if (AdjustContent(node, scope, false) == KeepNode
+                               && (name == NameTemplate || node->GetChildCount() > 0)) {
+                        WriteElement(node, name == NameTemplate ? templates : actions);
+                    }
                     continue;
                 }
-                WriteElement(node, text);
+                if (firstOther < 0)
+                    firstOther = text.size();
+            }
+            if (name == NameActions) {
+                const QSharedPointer<XmlNode> node = ReadElement(reader);
+                if (AdjustContent(node, scope, false) == KeepNode && node->GetChildCount() > 0)
+                    WriteElement(node, text);
                 continue;
             }
 
@@ -178,23 +224,24 @@ bool RivUruded::CopyContentPart(const QByteArray& bytes, const QString& path, in
             text += QLatin1Char('<') + reader.qualifiedName();
             const QXmlStreamNamespaceDeclarations declarations = reader.namespaceDeclarations();
             AppendDeclarations(declarations, text);
-            if (depth == 0 && rootPrefix == OfdCreatorParam::OFD_NameSpace) {
+            if (depth == 0) {
+                // The reader takes an undeclared "ofd" as the OFD namespace,
+                // on any element; the copy declares it where it is used.
                 bool declared = false;
                 for (const QXmlStreamNamespaceDeclaration& d : declarations)
                     declared = declared || d.prefix() == OfdCreatorParam::OFD_NameSpace;
-                if (!declared)
+                if (!declared && (rootPrefix == OfdCreatorParam::OFD_NameSpace || bytes.contains("<ofd:")))
                     text += QStringLiteral(" xmlns:ofd=\"") + OfdCreatorParam::OFD_NameSpaceUrl + QLatin1Char('"');
             }
             text += attributes + QLatin1Char('>');
             ++depth;
         } else if (token == QXmlStreamReader::EndElement) {
-            if (--depth == 0 && isPage && !sawArea) {
-                // A page without an Area of its own gets one, last.
-                QSharedPointer<XmlNode> area = XmlNode::Create(NameArea);
-                area->SetNameSpace(rootPrefix);
-                CompleteArea(area, oldPageId);
-                if (area->GetChildCount() > 0)
-                    WriteElement(area, text);
+            if (--depth == 0) {
+                // A page without an Area of its own gets one.
+                if (isPage && !sawArea)
+                    WriteNewArea(rootPrefix, oldPageId, area);
+                text.insert(firstOther < 0 ? text.size() : firstOther, templates + area);
+                text += actions;
             }
             text += QStringLiteral("</") + reader.qualifiedName() + QLatin1Char('>');
         } else if (token == QXmlStreamReader::Characters && depth > 0) {

@@ -11,8 +11,8 @@ namespace {
 QSharedPointer<XmlNode> CopyInner(const QSharedPointer<XmlNode>& node)
 {
     QSharedPointer<XmlNode> copy = XmlNode::Create(node->GetName());
-    const bool ofdElement = node->GetNameSpaceUrl().isEmpty()
-                            || node->GetNameSpaceUrl() == OfdCreatorParam::OFD_NameSpaceUrl;
+    const bool ofdElement =
+        node->GetNameSpaceUrl().isEmpty() || OfdCreatorParam::IsOfdNameSpaceUrl(node->GetNameSpaceUrl());
     if (ofdElement) {
         copy->SetNameSpace(OfdCreatorParam::OFD_NameSpace);
     } else {
@@ -21,7 +21,7 @@ QSharedPointer<XmlNode> CopyInner(const QSharedPointer<XmlNode>& node)
     }
     QVector<QXmlStreamNamespaceDeclaration> declarations;
     for (const QSharedPointer<NamePair>& d : node->GetNameSpaceAttrs()) {
-        if (d->value == OfdCreatorParam::OFD_NameSpaceUrl)
+        if (OfdCreatorParam::IsOfdNameSpaceUrl(d->value))
             continue;
         declarations.append(QXmlStreamNamespaceDeclaration(d->name, d->value));
     }

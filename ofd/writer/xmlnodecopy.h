@@ -13,9 +13,10 @@ public:
     // names, text, attributes in order, node IDs and the namespace
     // declarations of other namespaces as they are; every copied child has
     // its copied parent as weak parent. Elements of the OFD namespace (or of
-    // none) get the prefix "ofd" and lose their own declaration of it, as
-    // the part's root declares it; elements of other namespaces keep their
-    // prefix and URI. The source is not changed.
+    // none, or of the older OFD URI under any prefix) get the prefix "ofd"
+    // and lose their own declaration of it, as the part's root declares it:
+    // a written part has one OFD URI. Elements of other namespaces keep
+    // their prefix and URI. The source is not changed.
     static QSharedPointer<XmlNode> CopyAsOfd(const QSharedPointer<XmlNode>& node);
     // A root that names no namespace gets the OFD namespace, so that its
     // "ofd" prefix is declared when it is written.

@@ -211,3 +211,114 @@ QByteArray HostileFixture::Jpeg(const QSize& pixels)
     image.save(&buffer, "JPG", 85);
     return bytes;
 }
+
+namespace {
+
+// The package of one red square whose Document.xml names the list part
+// <name> at Doc_0/<path>, holding count entries of the given form (%1: the
+// entry's index).
+HostileFixture::Entries SquareWithList(const QString& name, const QString& path, const QString& entry, int count)
+{
+    HostileFixture::Entries entries = OfdFixture::Package(
+        {Layer(Square(3))}, QString(), QString(), QStringLiteral("<ofd:%1>%2</ofd:%1>").arg(name, path));
+    QString list;
+    for (int i = 0; i < count; ++i)
+        list += entry.arg(i);
+    entries[QStringLiteral("Doc_0/") + path] =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:%1 %2>%3</ofd:%1>").arg(name, kNs, list).toUtf8();
+    return entries;
+}
+
+} // namespace
+
+HostileFixture::Entries HostileFixture::SharedAttachmentFile(int count, int bytes)
+{
+    Entries entries = SquareWithList(QStringLiteral("Attachments"), QStringLiteral("Attachs/Attachments.xml"),
+                                     QStringLiteral("<ofd:Attachment ID=\"10%1\" Name=\"report-%1.bin\" Format=\"bin\">"
+                                                    "<ofd:FileLoc>report.bin</ofd:FileLoc></ofd:Attachment>"),
+                                     count);
+    QByteArray file(bytes, '\0');
+    for (int i = 0; i < bytes; ++i)
+        file[i] = char(i % 251);
+    entries[QStringLiteral("Doc_0/Attachs/report.bin")] = file;
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::SharedTagFile(int count, int bytes)
+{
+    Entries entries = SquareWithList(QStringLiteral("CustomTags"), QStringLiteral("Tags/CustomTags.xml"),
+                                     QStringLiteral("<ofd:CustomTag NameSpace=\"urn:t%1\"><ofd:FileLoc>tag.xml</ofd:FileLoc>"
+                                                    "</ofd:CustomTag>"),
+                                     count);
+    QByteArray tag = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><t:Invoice xmlns:t=\"urn:t\" %1>"
+                                    "<t:No><ofd:ObjectRef PageRef=\"1\">3</ofd:ObjectRef></t:No><t:Notes>")
+                         .arg(kNs)
+                         .toUtf8();
+    const QByteArray line("<t:Note>scanned and checked</t:Note>\n");
+    while (tag.size() + line.size() < bytes)
+        tag += line;
+    entries[QStringLiteral("Doc_0/Tags/tag.xml")] = tag + "</t:Notes></t:Invoice>";
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::ForeignDocInfo()
+{
+    Entries entries = OfdFixture::Package({Layer(Square(3))});
+    entries[QStringLiteral("OFD.xml")] = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD %1 Version=\"1.0\" DocType=\"OFD\"><ofd:DocBody>"
+        "<ofd:DocInfo xmlns:x=\"urn:archive\"><ofd:DocID>d0</ofd:DocID><ofd:Title>卷宗</ofd:Title>"
+        "<x:Origin>scan</x:Origin><x:Batch>7</x:Batch><x:Box><x:Shelf>3</x:Shelf></x:Box></ofd:DocInfo>"
+        "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>")
+                                             .arg(kNs)
+                                             .toUtf8();
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::OlderNamespace()
+{
+    const QString ns = QStringLiteral("xmlns:p=\"http://www.ofdspec.org\"");
+    const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    Entries entries;
+    entries[QStringLiteral("OFD.xml")] =
+        (head + QStringLiteral("<p:OFD %1 Version=\"1.0\" DocType=\"OFD\"><p:DocBody><p:DocInfo><p:DocID>d0</p:DocID>"
+                               "<p:Title>旧</p:Title></p:DocInfo><p:DocRoot>Doc_0/Document.xml</p:DocRoot>"
+                               "</p:DocBody></p:OFD>")
+                    .arg(ns))
+            .toUtf8();
+    entries[QStringLiteral("Doc_0/Document.xml")] =
+        (head + QStringLiteral("<p:Document %1><p:CommonData><p:MaxUnitID>20</p:MaxUnitID><p:PageArea>"
+                               "<p:PhysicalBox>0 0 210 297</p:PhysicalBox></p:PageArea>"
+                               "<p:PublicRes>PublicRes.xml</p:PublicRes><p:DocumentRes>DocumentRes.xml</p:DocumentRes>"
+                               "</p:CommonData><p:Pages><p:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/>"
+                               "</p:Pages></p:Document>")
+                    .arg(ns))
+            .toUtf8();
+    entries[QStringLiteral("Doc_0/PublicRes.xml")] =
+        (head + QStringLiteral("<p:Res %1 BaseLoc=\"Res\"><p:Fonts><p:Font ID=\"5\" FontName=\"DejaVu Sans\" "
+                               "FamilyName=\"DejaVu Sans\"/></p:Fonts><p:ColorSpaces><p:ColorSpace ID=\"6\" "
+                               "Type=\"RGB\"/><p:ColorSpace ID=\"7\" Type=\"GRAY\"/></p:ColorSpaces></p:Res>")
+                    .arg(ns))
+            .toUtf8();
+    entries[QStringLiteral("Doc_0/DocumentRes.xml")] =
+        (head + QStringLiteral("<p:Res %1 BaseLoc=\"Res\"><p:DrawParams><p:DrawParam ID=\"8\" LineWidth=\"1\">"
+                               "<p:FillColor ColorSpace=\"6\" Value=\"255 0 0\"/></p:DrawParam>"
+                               "<p:DrawParam ID=\"9\" Relative=\"8\" LineWidth=\"0.5\"/></p:DrawParams>"
+                               "<p:MultiMedias><p:MultiMedia ID=\"10\" Type=\"Image\" Format=\"JPEG\">"
+                               "<p:MediaFile>dot.jpg</p:MediaFile></p:MultiMedia></p:MultiMedias></p:Res>")
+                    .arg(ns))
+            .toUtf8();
+    entries[QStringLiteral("Doc_0/Res/dot.jpg")] = Jpeg(QSize(40, 30));
+    entries[QStringLiteral("Doc_0/Pages/Page_0/Content.xml")] =
+        (head + QStringLiteral("<p:Page %1><p:Area><p:PhysicalBox>0 0 210 297</p:PhysicalBox></p:Area><p:Content>"
+                               "<p:Layer ID=\"2\"><p:PathObject ID=\"3\" Boundary=\"10 10 20 20\" Fill=\"true\" "
+                               "Stroke=\"false\" DrawParam=\"9\"><p:FillColor ColorSpace=\"6\" Value=\"255 0 0\"/>"
+                               "<p:AbbreviatedData>M 0 0 L 20 0 L 20 20 L 0 20 C</p:AbbreviatedData></p:PathObject>"
+                               "<p:TextObject ID=\"4\" Boundary=\"10 40 80 10\" Font=\"5\" Size=\"6\">"
+                               "<p:FillColor ColorSpace=\"7\" Value=\"0\"/>"
+                               "<p:TextCode X=\"0\" Y=\"7\" DeltaX=\"g 4 5\">Hello</p:TextCode></p:TextObject>"
+                               "<p:ImageObject ID=\"11\" ResourceID=\"10\" CTM=\"40 0 0 30 0 0\" "
+                               "Boundary=\"10 60 40 30\"/></p:Layer></p:Content></p:Page>")
+                    .arg(ns))
+            .toUtf8();
+    return entries;
+}

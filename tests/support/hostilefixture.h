@@ -41,6 +41,20 @@ public:
 
     // A JPEG of that size with some structure (bands of colour and text).
     static QByteArray Jpeg(const QSize& pixels);
+
+    // ---- saves
+    // count attachments whose FileLoc all name one file of `bytes` bytes.
+    static Entries SharedAttachmentFile(int count, int bytes);
+    // count custom tags whose FileLoc all name one tag file of about
+    // `bytes` bytes.
+    static Entries SharedTagFile(int count, int bytes);
+    // A DocInfo whose elements of another namespace rely on a declaration
+    // made on the DocInfo itself.
+    static Entries ForeignDocInfo();
+    // Every part in the older OFD namespace URI under the prefix "p": a red
+    // square drawn with a draw parameter and a colour space, text in a font
+    // by name and an image.
+    static Entries OlderNamespace();
 };
 
 #endif // HOSTILEFIXTURE_H

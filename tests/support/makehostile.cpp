@@ -1,7 +1,8 @@
 // tavro-make-hostile DIR
 // Writes the packages of HostileFixture at full size into DIR, one per
-// cause, for tavro-bench-render; the JPEG background page also at 96 dpi of
-// a scanned A4 form. DIR is made when it is missing.
+// cause, for tavro-bench-render (the save-* ones for tavro-bench-save); the
+// JPEG background page also at 96 dpi of a scanned A4 form. DIR is made when
+// it is missing.
 
 #include "support/hostilefixture.h"
 #include "support/zipbuilder.h"
@@ -50,6 +51,11 @@ int main(int argc, char** argv)
         {QStringLiteral("6-page-1e308"), HostileFixture::PageOfBox(QStringLiteral("0 0 1e308 1e308"))},
         {QStringLiteral("6-page-nan"), HostileFixture::PageOfBox(QStringLiteral("0 0 nan nan"))},
         {QStringLiteral("jpeg-background-3508x2408"), HostileFixture::JpegBackground(QSize(3508, 2408))},
+        {QStringLiteral("save-attachment-20mib-named-300-times"),
+         HostileFixture::SharedAttachmentFile(300, 20 * 1024 * 1024)},
+        {QStringLiteral("save-tag-file-20mib-named-300-times"), HostileFixture::SharedTagFile(300, 20 * 1024 * 1024)},
+        {QStringLiteral("save-foreign-docinfo"), HostileFixture::ForeignDocInfo()},
+        {QStringLiteral("save-older-namespace"), HostileFixture::OlderNamespace()},
     };
     for (const auto& package : packages) {
         const QString path = dir.filePath(package.first + QStringLiteral(".ofd"));

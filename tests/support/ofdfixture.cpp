@@ -4,6 +4,8 @@
 #include "ofd/model/ofdfilereader.h"
 #include "support/zipbuilder.h"
 
+#include <QRegularExpression>
+
 QByteArray OfdFixture::RootXml(const QStringList& docRoots, const QString& signatures)
 {
     QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -50,13 +52,19 @@ QMap<QString, QByteArray> OfdFixture::Package(const QStringList& pageInners, con
 {
     QMap<QString, QByteArray> entries;
     entries[QStringLiteral("OFD.xml")] = RootXml({QStringLiteral("Doc_0/Document.xml")});
-    QString common = QStringLiteral("<ofd:CommonData><ofd:PageArea><ofd:PhysicalBox>0 0 210 297"
-                                    "</ofd:PhysicalBox></ofd:PageArea>");
+    // In the format's order: a MaxUnitID among the extras comes first.
+    QString extra = commonExtra;
+    static const QRegularExpression maxUnitId(QStringLiteral("<ofd:MaxUnitID>[^<]*</ofd:MaxUnitID>"));
+    const QRegularExpressionMatch max = maxUnitId.match(extra);
+    extra.remove(maxUnitId);
+    QString common = QStringLiteral("<ofd:CommonData>%1<ofd:PageArea><ofd:PhysicalBox>0 0 210 297"
+                                    "</ofd:PhysicalBox></ofd:PageArea>")
+                         .arg(max.captured());
     if (!resInner.isEmpty()) {
         common += QStringLiteral("<ofd:DocumentRes>Res.xml</ofd:DocumentRes>");
         entries[QStringLiteral("Doc_0/Res.xml")] = ResXml(resInner);
     }
-    common += commonExtra + QStringLiteral("</ofd:CommonData>");
+    common += extra + QStringLiteral("</ofd:CommonData>");
     QString pages = QStringLiteral("<ofd:Pages>");
     for (int i = 0; i < pageInners.size(); ++i) {
         const QString path = QStringLiteral("Pages/Page_%1/Content.xml").arg(i);

@@ -25,7 +25,8 @@ public:
     static QByteArray ResXml(const QString& inner);
     // A package of one document: a default PhysicalBox of 0 0 210 297, the
     // resource part "Doc_0/Res.xml" when resInner is given, the common data
-    // extra (template pages), one page per content, IDs 1, 2, ... at
+    // extra (template pages; a MaxUnitID in it goes first, where the format
+    // has it), one page per content, IDs 1, 2, ... at
     // "Doc_0/Pages/Page_N/Content.xml", and the document's elements after
     // its pages (annotation, attachment or tag lists) from documentExtra.
     static QMap<QString, QByteArray> Package(const QStringList& pageInners,

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QSet>
+#include <QXmlStreamReader>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -27,6 +28,9 @@ public:
 
     bool Open(const QByteArray& package);
     void Run();
+    // Each page's boxes, in page order: box name to its four numbers, from
+    // the page's Area, or the document's PageArea for a page without one.
+    QList<QMap<QString, QList<double> > > PageBoxes();
 
 private:
     QDomElement Parse(const QString& path, bool quiet = false);
@@ -38,6 +42,12 @@ private:
     void Walk(const QDomElement& e, const QString& objectKind, const QString& where, QSet<QString>* pageObjects);
     void CheckResourcePart(const QString& path);
     void CheckCustomTags(const QString& listPath);
+    // The element's children are in the order of the names given; names
+    // not given are reported unless others is true.
+    void CheckOrder(const QDomElement& e, const QStringList& order, const QString& where, bool others = false);
+    // Namespaces as a namespace-aware reader sees them: every prefix bound,
+    // the root in the OFD namespace, one OFD URI in the part.
+    void CheckNamespaces(const QString& path);
 
     QMap<QString, QByteArray> entries;
     QList<QString> entryOrder;
@@ -45,8 +55,25 @@ private:
     QList<Reference> references;
     QHash<QString, QSet<QString> > objectsOfPage; // page ID to the IDs of its objects and annotations
     QSet<QString> attachmentIds;
+    QSet<QString> namespacesChecked;
+    QSet<QString> tagFilesRead;
     long long maxId = 0;
 };
+
+const QString OfdUri = QStringLiteral("http://www.ofdspec.org/2016");
+const QString OlderOfdUri = QStringLiteral("http://www.ofdspec.org");
+
+// The orders the format's schema fixes for the parts a save writes afresh.
+const QStringList DocBodyOrder = {"DocInfo", "DocRoot", "Versions", "Signatures"};
+const QStringList DocInfoOrder = {"DocID",    "Title",    "Author",   "Subject", "Abstract",
+                                  "CreationDate", "ModDate", "DocUsage", "Cover",   "Keywords",
+                                  "Creator",  "CreatorVersion", "CustomDatas"};
+const QStringList DocumentOrder = {"CommonData", "Pages",     "Outlines",   "Permissions",
+                                   "Actions",    "VPreferences", "Bookmarks", "Annotations",
+                                   "CustomTags", "Attachments", "Extensions"};
+const QStringList CommonDataOrder = {"MaxUnitID", "PageArea", "PublicRes", "DocumentRes", "TemplatePage", "DefaultCS"};
+const QStringList AreaOrder = {"PhysicalBox", "ApplicationBox", "ContentBox", "BleedBox"};
+const QStringList PageOrder = {"Template", "PageRes", "Area", "Content", "Actions"};
 
 QString LocalName(const QDomNode& node)
 {
@@ -131,6 +158,10 @@ QDomElement Checker::Parse(const QString& path, bool quiet)
         problems << QStringLiteral("part %1 is missing").arg(path);
         return QDomElement();
     }
+    if (!quiet && !namespacesChecked.contains(path)) {
+        namespacesChecked.insert(path);
+        CheckNamespaces(path);
+    }
     QDomDocument dom;
     QString error;
     if (!dom.setContent(entries.value(path), true, &error)) {
@@ -139,6 +170,52 @@ QDomElement Checker::Parse(const QString& path, bool quiet)
         return QDomElement();
     }
     return dom.documentElement();
+}
+
+void Checker::CheckNamespaces(const QString& path)
+{
+    // Qt's DOM takes an unbound prefix without a word; its stream reader,
+    // like every strict reader, does not.
+    QXmlStreamReader reader(entries.value(path));
+    reader.setNamespaceProcessing(true);
+    QSet<QString> ofdUris;
+    bool root = true;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString uri = reader.namespaceUri().toString();
+        if (uri == OfdUri || uri == OlderOfdUri)
+            ofdUris.insert(uri);
+        else if (root)
+            problems << QStringLiteral("part %1: root %2 is not in the OFD namespace").arg(path, reader.qualifiedName().toString());
+        root = false;
+    }
+    if (reader.hasError())
+        problems << QStringLiteral("part %1 is not namespace-well-formed: %2 (line %3)")
+                        .arg(path, reader.errorString())
+                        .arg(reader.lineNumber());
+    if (ofdUris.size() > 1)
+        problems << QStringLiteral("part %1 uses two OFD namespace URIs").arg(path);
+}
+
+void Checker::CheckOrder(const QDomElement& e, const QStringList& order, const QString& where, bool others)
+{
+    int last = 0;
+    for (const QDomElement& child : Children(e)) {
+        // Elements of other namespaces are the document's own extensions.
+        if (!child.namespaceURI().isEmpty() && child.namespaceURI() != OfdUri && child.namespaceURI() != OlderOfdUri)
+            continue;
+        const QString name = LocalName(child);
+        const int rank = order.indexOf(name);
+        if (rank < 0) {
+            if (!others)
+                problems << QStringLiteral("%1: %2 has no place in %3").arg(where, name, LocalName(e));
+            continue;
+        }
+        if (rank < last)
+            problems << QStringLiteral("%1: %2 comes after %3 in %4").arg(where, name, order.at(last), LocalName(e));
+        last = qMax(last, rank);
+    }
 }
 
 void Checker::AddId(const QString& id, const QString& kind, const QString& where)
@@ -242,8 +319,10 @@ void Checker::CheckCustomTags(const QString& listPath)
             continue;
         const QString path = Resolve(listPath, fileLoc.text());
         RequireEntry(path, listPath);
-        if (!entries.contains(path))
+        // A file several tags name is read once.
+        if (!entries.contains(path) || tagFilesRead.contains(path))
             continue;
+        tagFilesRead.insert(path);
         const QDomElement root = Parse(path, true);
         if (root.isNull()) {
             notes << QStringLiteral("custom tag file %1 is not XML").arg(path);
@@ -274,11 +353,23 @@ void Checker::Run()
         problems << QStringLiteral("OFD.xml names no DocRoot");
         return;
     }
+    for (const QDomElement& each : Children(ofd, QStringLiteral("DocBody"))) {
+        CheckOrder(each, DocBodyOrder, QStringLiteral("OFD.xml"));
+        if (Child(each, QStringLiteral("DocInfo")).isNull())
+            problems << QStringLiteral("OFD.xml: a DocBody has no DocInfo");
+        CheckOrder(Child(each, QStringLiteral("DocInfo")), DocInfoOrder, QStringLiteral("OFD.xml"));
+    }
     const QString docPath = Resolve(QStringLiteral("OFD.xml"), docRoot.text());
     const QDomElement document = Parse(docPath);
     if (document.isNull())
         return;
     const QDomElement common = Child(document, QStringLiteral("CommonData"));
+    CheckOrder(document, DocumentOrder, docPath);
+    CheckOrder(common, CommonDataOrder, docPath);
+    const QDomElement pageArea = Child(common, QStringLiteral("PageArea"));
+    if (Child(pageArea, QStringLiteral("PhysicalBox")).isNull())
+        problems << QStringLiteral("%1: CommonData has no PageArea with a PhysicalBox").arg(docPath);
+    CheckOrder(pageArea, AreaOrder, docPath);
 
     for (const QString& resName : {QStringLiteral("PublicRes"), QStringLiteral("DocumentRes")}) {
         for (const QDomElement& res : Children(common, resName))
@@ -300,8 +391,15 @@ void Checker::Run()
         AddId(id, QStringLiteral("Page"), docPath);
         const QString path = Resolve(docPath, page.attribute(QStringLiteral("BaseLoc")));
         const QDomElement content = Parse(path);
-        if (!content.isNull())
-            Walk(content, QStringLiteral("page object"), path, &objectsOfPage[id]);
+        if (content.isNull())
+            continue;
+        Walk(content, QStringLiteral("page object"), path, &objectsOfPage[id]);
+        CheckOrder(content, PageOrder, path, true);
+        const QDomElement area = Child(content, QStringLiteral("Area"));
+        if (!area.isNull() && Child(area, QStringLiteral("PhysicalBox")).isNull())
+            problems << QStringLiteral("%1: the page's Area has no PhysicalBox").arg(path);
+        // Some producers add boxes of their own (CropBox); they are the page's.
+        CheckOrder(area, AreaOrder, path, true);
     }
     // Outline, bookmarks and document actions name pages.
     for (const QDomElement& child : Children(document)) {
@@ -327,6 +425,8 @@ void Checker::Run()
     if (!attachments.isNull()) {
         const QString listPath = Resolve(docPath, attachments.text());
         for (const QDomElement& attachment : Children(Parse(listPath), QStringLiteral("Attachment"))) {
+            // One ID space: an attachment's ID is no page's or object's.
+            AddId(attachment.attribute(QStringLiteral("ID")), QStringLiteral("Attachment"), listPath);
             attachmentIds.insert(attachment.attribute(QStringLiteral("ID")).trimmed());
             RequireEntry(Resolve(listPath, Child(attachment, QStringLiteral("FileLoc")).text()), listPath);
         }
@@ -338,7 +438,9 @@ void Checker::Run()
     const QDomElement signatures = Child(body, QStringLiteral("Signatures"));
     if (!signatures.isNull()) {
         const QString listPath = Resolve(QStringLiteral("OFD.xml"), signatures.text());
-        for (const QDomElement& entry : Children(Parse(listPath), QStringLiteral("Signature"))) {
+        const QDomElement list = Parse(listPath);
+        CheckOrder(list, {QStringLiteral("MaxSignId"), QStringLiteral("Signature")}, listPath);
+        for (const QDomElement& entry : Children(list, QStringLiteral("Signature"))) {
             const QString path = Resolve(listPath, entry.attribute(QStringLiteral("BaseLoc")));
             const QDomElement signature = Parse(path);
             if (signature.isNull())
@@ -376,7 +478,92 @@ void Checker::Run()
         problems << QStringLiteral("MaxUnitID %1 is below the largest ID %2").arg(maxUnit.text()).arg(maxId);
 }
 
+QList<QMap<QString, QList<double> > > Checker::PageBoxes()
+{
+    QList<QMap<QString, QList<double> > > boxes;
+    const QDomElement docRoot = Child(Child(Parse(QStringLiteral("OFD.xml")), QStringLiteral("DocBody")),
+                                      QStringLiteral("DocRoot"));
+    const QString docPath = Resolve(QStringLiteral("OFD.xml"), docRoot.text());
+    const QDomElement document = Parse(docPath, true);
+    const QDomElement documentArea = Child(Child(document, QStringLiteral("CommonData")), QStringLiteral("PageArea"));
+    const auto numbers = [](const QDomElement& box) {
+        QList<double> list;
+        for (const QString& part : box.text().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            list << part.toDouble();
+        return list;
+    };
+    for (const QDomElement& page : Children(Child(document, QStringLiteral("Pages")), QStringLiteral("Page"))) {
+        const QDomElement content = Parse(Resolve(docPath, page.attribute(QStringLiteral("BaseLoc"))), true);
+        const QDomElement area = Child(content, QStringLiteral("Area"));
+        // A page's Area stands for the whole area; without one, the
+        // document's PageArea does.
+        QMap<QString, QList<double> > pageBoxes;
+        for (const QString& name : AreaOrder) {
+            const QDomElement box = Child(area.isNull() ? documentArea : area, name);
+            if (!box.isNull())
+                pageBoxes.insert(name, numbers(box));
+        }
+        boxes << pageBoxes;
+    }
+    return boxes;
+}
+
+QString BoxesText(const QMap<QString, QList<double> >& boxes)
+{
+    QStringList parts;
+    for (auto it = boxes.cbegin(); it != boxes.cend(); ++it) {
+        QStringList numbers;
+        for (double n : it.value())
+            numbers << QString::number(n);
+        parts << it.key() + QLatin1Char(' ') + numbers.join(QLatin1Char(' '));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+bool SameBoxes(const QMap<QString, QList<double> >& a, const QMap<QString, QList<double> >& b)
+{
+    if (a.keys() != b.keys())
+        return false;
+    for (auto it = a.cbegin(); it != a.cend(); ++it) {
+        const QList<double> other = b.value(it.key());
+        if (other.size() != it.value().size())
+            return false;
+        for (int i = 0; i < other.size(); ++i) {
+            if (qAbs(other[i] - it.value()[i]) > 1e-6 * qMax(1.0, qAbs(other[i])))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+bool PackageIntegrity::CheckSavedCopy(const QByteArray& source, const QByteArray& saved, QStringList& problems,
+                                      QStringList* notes)
+{
+    Check(saved, problems, notes);
+    Checker before;
+    Checker after;
+    if (!before.Open(source) || !after.Open(saved))
+        return problems.isEmpty();
+    const QList<QMap<QString, QList<double> > > sourceBoxes = before.PageBoxes();
+    const QList<QMap<QString, QList<double> > > savedBoxes = after.PageBoxes();
+    if (sourceBoxes.size() != savedBoxes.size())
+        problems << QStringLiteral("%1 pages saved of %2").arg(savedBoxes.size()).arg(sourceBoxes.size());
+    for (int i = 0; i < qMin(sourceBoxes.size(), savedBoxes.size()); ++i) {
+        // A page the source gave no PhysicalBox has one now, the one it was
+        // shown with; every other box is as it was.
+        QMap<QString, QList<double> > saved = savedBoxes[i];
+        if (!sourceBoxes[i].contains(QStringLiteral("PhysicalBox")))
+            saved.remove(QStringLiteral("PhysicalBox"));
+        if (SameBoxes(sourceBoxes[i], saved))
+            continue;
+        problems << QStringLiteral("page %1: boxes %2 became %3")
+                        .arg(i)
+                        .arg(BoxesText(sourceBoxes[i]), BoxesText(saved));
+    }
+    return problems.isEmpty();
+}
 
 bool PackageIntegrity::Check(const QByteArray& package, QStringList& problems, QStringList* notes)
 {

@@ -14,13 +14,23 @@
 // pages, custom-tag object references, attachment IDs of GotoA); every file
 // a part names is in the package, and every entry name is a plain package
 // path. A custom-tag file that is not XML cannot name anything and is only
-// noted.
+// noted. Attachment IDs share the one ID space, and MaxUnitID is at least
+// every ID. OFD.xml, Document.xml (with its CommonData, which must hold a
+// PageArea), the signature list and every page Area have their elements in
+// the order the format's schema fixes. Every part read parses with namespace
+// processing (no unbound prefix), has its root in the OFD namespace and uses
+// one OFD namespace URI.
 class PackageIntegrity
 {
 public:
     // True when nothing is wrong; problems receives one line per fault,
     // notes the things worth knowing that are not faults.
     static bool Check(const QByteArray& package, QStringList& problems, QStringList* notes = nullptr);
+    // Check of a saved copy of every page of source, in order, and each
+    // page has the boxes it had in the source (its own Area's, else the
+    // document's PageArea's), a PhysicalBox added where it had none.
+    static bool CheckSavedCopy(const QByteArray& source, const QByteArray& saved, QStringList& problems,
+                               QStringList* notes = nullptr);
 };
 
 #endif // PACKAGEINTEGRITY_H

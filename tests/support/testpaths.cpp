@@ -52,3 +52,8 @@ QString TestPaths::SampleName(const QString& path)
 {
     return QDir(SamplesDir()).relativeFilePath(path);
 }
+
+QString TestPaths::SchemaFile(const QString& name)
+{
+    return QDir(QDir::cleanPath(fromEnvOr("TAVRO_SCHEMA_DIR", TAVRO_SCHEMA_DIR_DEFAULT))).absoluteFilePath(name);
+}

@@ -22,6 +22,9 @@ public:
     // A sample's path relative to the samples folder, to name test rows and
     // failures by.
     static QString SampleName(const QString& path);
+    // The OFD format's XML schemas (OFD.xsd, Document.xsd, ...), read in
+    // place like the samples.
+    static QString SchemaFile(const QString& name);
 };
 
 #endif // TESTPATHS_H

@@ -17,6 +17,25 @@ QString write(const QByteArray& xml)
     NodePtr root = XmlNode::FromData(xml);
     return root ? root->CreateXml(true) : QString();
 }
+
+// Each element as "local name=namespace URI" in document order, read as a
+// namespace-aware reader reads it (ofdDeclared: one that takes an undeclared
+// "ofd" as the OFD namespace, as the program does); the reader's error when
+// it fails.
+QStringList namespacesOf(const QByteArray& xml, bool ofdDeclared = false)
+{
+    QXmlStreamReader plain(xml);
+    OfdXmlStreamReader program(xml);
+    QXmlStreamReader& reader = ofdDeclared ? program : plain;
+    QStringList elements;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            elements << reader.name().toString() + QLatin1Char('=') + reader.namespaceUri().toString();
+    }
+    if (reader.hasError())
+        return {QStringLiteral("error: ") + reader.errorString()};
+    return elements;
+}
 } // namespace
 
 class TestXmlReadWrite : public QObject
@@ -26,6 +45,9 @@ class TestXmlReadWrite : public QObject
 private slots:
     void undeclaredOfdPrefixParses();
     void defaultNamespaceIsWrittenWithOfdPrefix();
+    void namespacesAreDeclaredWhereTheyAreUsed_data();
+    void namespacesAreDeclaredWhereTheyAreUsed();
+    void movedNodesKeepTheirNamespace();
     void firstLevelFilter();
     void textKeepsFirstRunBeforeChildren();
     void escaping_data();
@@ -63,6 +85,55 @@ void TestXmlReadWrite::defaultNamespaceIsWrittenWithOfdPrefix()
                         "\t\t<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>\r\n"
                         "</ofd:DocBody>\r\n"
                         "</ofd:OFD>\r\n");
+}
+
+void TestXmlReadWrite::namespacesAreDeclaredWhereTheyAreUsed_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::newRow("siblings of another namespace")
+        << QByteArray("<ofd:DocInfo xmlns:ofd=\"http://www.ofdspec.org/2016\"><x:A xmlns:x=\"urn:x\"/>"
+                      "<x:B xmlns:x=\"urn:x\"/></ofd:DocInfo>");
+    QTest::newRow("declared in a subtree, used after it")
+        << QByteArray("<ofd:R xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:S><x:A xmlns:x=\"urn:x\"/></ofd:S>"
+                      "<x:B xmlns:x=\"urn:x\"><x:C/></x:B></ofd:R>");
+    QTest::newRow("a prefix bound anew in a child")
+        << QByteArray("<a:R xmlns:a=\"urn:1\"><a:C xmlns:a=\"urn:2\"><a:D/></a:C><a:E/></a:R>");
+    QTest::newRow("the older OFD URI under another prefix")
+        << QByteArray("<p:OFD xmlns:p=\"http://www.ofdspec.org\"><p:DocBody><p:DocInfo><p:DocID>1</p:DocID>"
+                      "<q:Extra xmlns:q=\"urn:q\"/></p:DocInfo><p:DocRoot>a</p:DocRoot></p:DocBody></p:OFD>");
+    QTest::newRow("the ofd prefix on another URI, then on the OFD one")
+        << QByteArray("<ofd:R xmlns:ofd=\"urn:other\"><ofd:A/><ofd:S xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+                      "<ofd:B/></ofd:S><ofd:C/></ofd:R>");
+    QTest::newRow("a default namespace inside a prefixed one")
+        << QByteArray("<ofd:R xmlns:ofd=\"http://www.ofdspec.org/2016\"><T xmlns=\"urn:t\"><U/></T><ofd:V/></ofd:R>");
+}
+
+// What is written reads, with namespaces processed, as the same elements in
+// the same namespaces: no prefix unbound, none bound to another URI.
+void TestXmlReadWrite::namespacesAreDeclaredWhereTheyAreUsed()
+{
+    QFETCH(QByteArray, xml);
+    const QStringList before = namespacesOf(xml);
+    QVERIFY2(!before.value(0).startsWith(QStringLiteral("error")), qPrintable(before.value(0)));
+    const QByteArray out = write(xml).toUtf8();
+    QCOMPARE(namespacesOf(out), before);
+}
+
+// Nodes moved under another parent (a copied DocInfo's children) or made
+// here lose the declarations their old ancestors made; the writer declares
+// what each needs, once per scope.
+void TestXmlReadWrite::movedNodesKeepTheirNamespace()
+{
+    const NodePtr source = XmlNode::FromData(
+        "<ofd:DocInfo xmlns:ofd=\"http://www.ofdspec.org/2016\" xmlns:x=\"urn:x\"><x:A/><x:B><x:C/></x:B></ofd:DocInfo>");
+    NodePtr root = XmlNode::Create(QStringLiteral("DocInfo"));
+    root->AddChild(QStringLiteral("DocID"), QStringLiteral("1"), true);
+    for (const NodePtr& child : source->GetChildren())
+        root->AddChild(child, true);
+    const QByteArray out = root->CreateXml(true).toUtf8();
+    QCOMPARE(namespacesOf(out), QStringList({"DocInfo=" + ofdUri, "DocID=" + ofdUri, "A=urn:x", "B=urn:x",
+                                             "C=urn:x"}));
+    QCOMPARE(out.count("xmlns:x="), 2);
 }
 
 void TestXmlReadWrite::firstLevelFilter()
@@ -286,6 +357,10 @@ void TestXmlReadWrite::everySamplePartRoundTrips()
             // changes nothing. A root outside any namespace gains the "ofd"
             // declaration on its first trip, so compare from the second.
             const QString once = root->CreateXml(true);
+            // Read as the program reads it (an undeclared "ofd" is the OFD
+            // namespace), the part is written so that any reader takes it.
+            if (!namespacesOf(bytes, true).value(0).startsWith(QStringLiteral("error")))
+                QVERIFY2(!namespacesOf(once.toUtf8()).value(0).startsWith(QStringLiteral("error")), qPrintable(where));
             const QString twice = write(once.toUtf8());
             if (root->IsHaveNameSpaceUrl())
                 QVERIFY2(once == twice, qPrintable(where));

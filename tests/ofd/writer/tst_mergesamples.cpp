@@ -1,7 +1,9 @@
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdoutline.h"
+#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdpageinfo.h"
+#include "ofd/model/ofdpathhelper.h"
 #include "ofd/model/ofdxmlannotation.h"
 #include "ofd/model/ofdxmlannotations.h"
 #include "ofd/model/ofdxmlattachments.h"
@@ -88,8 +90,9 @@ QStringList DocumentContent(const QSharedPointer<OfdFileManage>& document)
         FlattenOutline(document, outline->GetRootOutline(), 0, out);
     if (const QSharedPointer<OfdAttachmentInfoGroup> attachments = document->GetAttachmentInfoGroup()) {
         for (const QSharedPointer<OfdAttachmentInfo>& attachment : attachments->GetAttachments())
-            out << QStringLiteral("attachment %1 %2 %3")
-                       .arg(attachment->GetAttrValue(QStringLiteral("Name")), attachment->GetAttrValue(QStringLiteral("ID")))
+            // Its ID is the package's: a save gives it a new one.
+            out << QStringLiteral("attachment %1 %2")
+                       .arg(attachment->GetAttrValue(QStringLiteral("Name")))
                        .arg(qHash(document->GetFileContent(attachment->GetFileLoc())));
     }
     if (const QSharedPointer<OfdXmlCustomTagManage> tags = document->GetCustomTags()) {
@@ -134,6 +137,46 @@ QStringList DocumentContent(const QSharedPointer<OfdFileManage>& document)
     return out;
 }
 
+// The parts of a package a schema covers whole: OFD.xml, the first
+// document's Document.xml and its signature list, by schema file name.
+QMap<QString, QByteArray> SchemaParts(const QByteArray& package)
+{
+    QMap<QString, QByteArray> parts;
+    OfdFileReader reader;
+    if (!reader.Open(package))
+        return parts;
+    const QString root = QStringLiteral("OFD.xml");
+    parts.insert(QStringLiteral("OFD.xsd"), reader.GetFileContent(root));
+    const QSharedPointer<XmlNode> ofd = XmlNode::FromData(parts.value(QStringLiteral("OFD.xsd")));
+    const QSharedPointer<XmlNode> body = ofd ? ofd->GetChildByName(QStringLiteral("DocBody")) : ofd;
+    if (!body)
+        return parts;
+    for (const QString& name : {QStringLiteral("DocRoot"), QStringLiteral("Signatures")}) {
+        if (const QSharedPointer<XmlNode> location = body->GetChildByName(name)) {
+            const QString path = OfdPathHelper::GetOfdFullPath(root, location->GetText().trimmed());
+            parts.insert(name == QLatin1String("DocRoot") ? QStringLiteral("Document.xsd") : QStringLiteral("Signatures.xsd"),
+                         reader.GetFileContent(OfdPathHelper::RemoveStartSlash(path)));
+        }
+    }
+    return parts;
+}
+
+// Empty when the part validates against the schema; xmllint's words else.
+QString SchemaErrors(const QByteArray& part, const QString& schema)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("part.xml")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(part) != part.size())
+        return QStringLiteral("cannot write the part");
+    file.close();
+    QProcess xmllint;
+    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"),
+                                              TestPaths::SchemaFile(schema), file.fileName()});
+    if (!xmllint.waitForFinished(60000))
+        return QStringLiteral("xmllint did not run");
+    return xmllint.exitCode() == 0 ? QString() : QString::fromUtf8(xmllint.readAllStandardError());
+}
+
 // Empty when the two images match within the tolerance.
 QString CompareImages(const QImage& a, const QImage& b)
 {
@@ -158,8 +201,9 @@ QString CompareImages(const QImage& a, const QImage& b)
 } // namespace
 
 // Every sample saved the way the reading view saves (all pages, one source)
-// reopens with its pages, passes the ID-integrity check, keeps what the user
-// sees besides the pages and draws every page the same.
+// reopens with its pages, passes the ID-integrity check (element order and
+// namespaces included) with every page's boxes as they were, keeps what the
+// user sees besides the pages and draws every page the same.
 class TestMergeSamples : public QObject
 {
     Q_OBJECT
@@ -167,6 +211,8 @@ class TestMergeSamples : public QObject
 private slots:
     void savedSampleIsTheSameDocument_data();
     void savedSampleIsTheSameDocument();
+    void savedPartsValidateWhereTheSourceDid_data();
+    void savedPartsValidateWhereTheSourceDid();
     void longDocumentSavesWhole();
 };
 
@@ -190,7 +236,8 @@ void TestMergeSamples::savedSampleIsTheSameDocument()
     QVERIFY2(output->success, qPrintable(output->errorDetail));
     QStringList problems;
     QStringList notes;
-    QVERIFY2(PackageIntegrity::Check(output->package, problems, &notes), qPrintable(problems.join(QLatin1Char('\n'))));
+    QVERIFY2(PackageIntegrity::CheckSavedCopy(original->GetCurFileData(), output->package, problems, &notes),
+             qPrintable(problems.join(QLatin1Char('\n'))));
     for (const QString& note : qAsConst(notes))
         qDebug() << note;
 
@@ -210,6 +257,31 @@ void TestMergeSamples::savedSampleIsTheSameDocument()
     }
 }
 
+void TestMergeSamples::savedPartsValidateWhereTheSourceDid_data()
+{
+    savedSampleIsTheSameDocument_data();
+}
+
+// The parts written afresh follow the format's schema (order, PageArea):
+// each validates wherever the source's did. What the source itself writes
+// against the schema (dates, elements of its own) is carried as it was.
+void TestMergeSamples::savedPartsValidateWhereTheSourceDid()
+{
+    QFETCH(QString, path);
+    const QSharedPointer<OfdFileManage> original = OfdFixture::OpenFile(path);
+    QVERIFY(original->GetPageCount() > 0);
+    const QSharedPointer<OfdMergeOutput> output = SaveAllPages(original);
+    QVERIFY2(output->success, qPrintable(output->errorDetail));
+    const QMap<QString, QByteArray> before = SchemaParts(original->GetCurFileData());
+    const QMap<QString, QByteArray> after = SchemaParts(output->package);
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()) || !SchemaErrors(before.value(it.key()), it.key()).isEmpty())
+            continue;
+        const QString errors = SchemaErrors(it.value(), it.key());
+        QVERIFY2(errors.isEmpty(), qPrintable(it.key() + QLatin1Char(' ') + errors));
+    }
+}
+
 void TestMergeSamples::longDocumentSavesWhole()
 {
     bool parsed = false;
@@ -219,7 +291,8 @@ void TestMergeSamples::longDocumentSavesWhole()
     const QSharedPointer<OfdMergeOutput> output = SaveAllPages(original);
     QVERIFY2(output->success, qPrintable(output->errorDetail));
     QStringList problems;
-    QVERIFY2(PackageIntegrity::Check(output->package, problems), qPrintable(problems.join(QLatin1Char('\n'))));
+    QVERIFY2(PackageIntegrity::CheckSavedCopy(original->GetCurFileData(), output->package, problems),
+             qPrintable(problems.join(QLatin1Char('\n'))));
     const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
     QCOMPARE(saved->GetPageCount(), 120);
     QCOMPARE(DocumentContent(saved), DocumentContent(original));

@@ -70,8 +70,7 @@ QByteArray WithoutVaryingInfo(QByteArray ofdXml)
     QString text = QString::fromUtf8(ofdXml);
     const QRegularExpression id(QStringLiteral("<ofd:DocID>[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-"
                                                "[0-9a-f]{4}-[0-9a-f]{12}</ofd:DocID>"));
-    const QRegularExpression date(QStringLiteral("<ofd:CreationDate>\\d{4}-\\d\\d-\\d\\d "
-                                                 "\\d\\d:\\d\\d:\\d\\d</ofd:CreationDate>"));
+    const QRegularExpression date(QStringLiteral("<ofd:CreationDate>\\d{4}-\\d\\d-\\d\\d</ofd:CreationDate>"));
     text.replace(id, QStringLiteral("<ofd:DocID>@DOCID@</ofd:DocID>"));
     text.replace(date, QStringLiteral("<ofd:CreationDate>@DATE@</ofd:CreationDate>"));
     return text.toUtf8();

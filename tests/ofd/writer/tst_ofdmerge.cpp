@@ -13,6 +13,7 @@
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
 #include "support/pagepixels.h"
+#include "support/testpaths.h"
 #include "support/testannot.h"
 #include "support/zipbuilder.h"
 
@@ -180,7 +181,13 @@ private slots:
     void documentContentGoesWithAOneSourceSave();
     void documentContentOfASubsetNamesOnlyWrittenPages();
     void severalSourcesCarryTheFirstSourcesContentAndSaySo();
+    void carriedFilesAreNamedApartAndOnce_data();
+    void carriedFilesAreNamedApartAndOnce();
+    void pageKeepsItsOwnBoxes_data();
+    void pageKeepsItsOwnBoxes();
     void signaturesGoWithTheirStampedPages();
+    void maxSignIdStaysAboveEverySignature_data();
+    void maxSignIdStaysAboveEverySignature();
     void liveScenesGiveTheAnnotationsAsShown();
     void copiedElementsKeepTheirContent();
     void integrityCheckerFindsFaults_data();
@@ -522,7 +529,11 @@ void TestOfdMerge::documentContentGoesWithAOneSourceSave()
     QCOMPARE(dests.size(), 2);
     QCOMPARE(dests[0]->GetAttr(QStringLiteral("PageID")).toInt(), saved->GetPageId(1));
     QCOMPARE(dests[1]->GetAttr(QStringLiteral("PageID")).toInt(), saved->GetPageId(2));
-    QCOMPARE(All(document, QStringLiteral("GotoA")).value(0)->GetAttr(QStringLiteral("AttachID")), QStringLiteral("101"));
+    // The attachment has an ID of the package now; the action opening it follows.
+    const QSharedPointer<XmlNode> attachmentList = Part(output->package, QStringLiteral("Doc_0/Attachs/Attachments.xml"));
+    const QString attachmentId = attachmentList->GetChildByName(QStringLiteral("Attachment"))->GetAttr_ID();
+    QVERIFY(attachmentId != QStringLiteral("101"));
+    QCOMPARE(All(document, QStringLiteral("GotoA")).value(0)->GetAttr(QStringLiteral("AttachID")), attachmentId);
     QVERIFY(All(document, QStringLiteral("PageMode")).size() == 1);
 
     QVERIFY(!saved->GetPermissions()->edit);
@@ -584,6 +595,200 @@ void TestOfdMerge::severalSourcesCarryTheFirstSourcesContentAndSaySo()
 
 namespace {
 
+// The hello-world sample (page ID 1) with the entries given, the elements
+// given at the end of Document.xml and of DocInfo in OFD.xml.
+QMap<QString, QByteArray> HelloWorldWith(const QMap<QString, QByteArray>& added, const QString& documentExtra,
+                                         const QString& docInfoExtra)
+{
+    OfdFileReader reader;
+    reader.Open(TestPaths::SampleFile(QStringLiteral("ofdrw/reader/helloworld.ofd")));
+    QMap<QString, QByteArray> entries;
+    for (const QString& path : reader.GetFilePathList()) {
+        if (!path.endsWith(QLatin1Char('/')))
+            entries.insert(path, reader.GetFileContent(path));
+    }
+    entries[QStringLiteral("Doc_0/Document.xml")].replace("</ofd:Document>", documentExtra.toUtf8() + "</ofd:Document>");
+    entries[QStringLiteral("OFD.xml")].replace("</ofd:DocInfo>", docInfoExtra.toUtf8() + "</ofd:DocInfo>");
+    for (auto it = added.cbegin(); it != added.cend(); ++it)
+        entries.insert(it.key(), it.value());
+    return entries;
+}
+
+QByteArray ListPart(const QString& root, const QString& inner)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:%1 %2>%3</ofd:%1>").arg(root, Ns, inner).toUtf8();
+}
+
+QString Attachment(int id, const QString& fileLoc)
+{
+    return QStringLiteral("<ofd:Attachment ID=\"%1\" Name=\"a%1\"><ofd:FileLoc>%2</ofd:FileLoc></ofd:Attachment>")
+        .arg(id)
+        .arg(fileLoc);
+}
+
+using Files = QMap<QString, QByteArray>;
+
+QString Tag(const QString& fileLoc)
+{
+    return QStringLiteral("<ofd:CustomTag NameSpace=\"urn:t\"><ofd:FileLoc>%1</ofd:FileLoc></ofd:CustomTag>").arg(fileLoc);
+}
+
+} // namespace
+
+void TestOfdMerge::carriedFilesAreNamedApartAndOnce_data()
+{
+    QTest::addColumn<QString>("documentExtra");
+    QTest::addColumn<QString>("docInfoExtra");
+    QTest::addColumn<Files>("added");
+    // Files whose bytes the saved package holds exactly once each.
+    QTest::addColumn<QStringList>("carried");
+    const QString attachments = QStringLiteral("<ofd:Attachments>Attachs.xml</ofd:Attachments>");
+    const QString tags = QStringLiteral("<ofd:CustomTags>Tags.xml</ofd:CustomTags>");
+    const QByteArray tagFile("<t:Tag xmlns:t=\"urn:t\"><t:Title>hello</t:Title></t:Tag>");
+
+    // The attachment's ID is the page's too.
+    QTest::newRow("attachment named like the attachment list")
+        << attachments << QString()
+        << Files{{"Doc_0/Attachs.xml", ListPart("Attachments", Attachment(1, "Files/Attachments.xml"))},
+                 {"Doc_0/Files/Attachments.xml", "attached, named like the list"}}
+        << QStringList{"Doc_0/Files/Attachments.xml"};
+    QTest::newRow("tag file named like the tag list")
+        << tags << QString()
+        << Files{{"Doc_0/Tags.xml", ListPart("CustomTags", Tag("Tags/CustomTags.xml"))},
+                 {"Doc_0/Tags/CustomTags.xml", tagFile}}
+        << QStringList{"Doc_0/Tags/CustomTags.xml"};
+    QTest::newRow("cover named like the document part")
+        << QString() << QStringLiteral("<ofd:Cover>Doc_0/Cover/Document.xml</ofd:Cover>")
+        << Files{{"Doc_0/Cover/Document.xml", "cover bytes"}} << QStringList{"Doc_0/Cover/Document.xml"};
+    QTest::newRow("one file named by three attachments")
+        << attachments << QString()
+        << Files{{"Doc_0/Attachs.xml",
+                  ListPart("Attachments", Attachment(7, "f.bin") + Attachment(8, "f.bin") + Attachment(9, "./f.bin"))},
+                 {"Doc_0/f.bin", "shared"}}
+        << QStringList{"Doc_0/f.bin"};
+    QTest::newRow("one file named by two tags")
+        << tags << QString()
+        << Files{{"Doc_0/Tags.xml", ListPart("CustomTags", Tag("t.xml") + Tag("t.xml"))}, {"Doc_0/t.xml", tagFile}}
+        << QStringList{"Doc_0/t.xml"};
+}
+
+// Whatever the source calls the files it carries, every entry of the saved
+// package has a name of its own, and a file several entries name is
+// carried once for all of them.
+void TestOfdMerge::carriedFilesAreNamedApartAndOnce()
+{
+    QVERIFY2(TestPaths::HasSamples(), qPrintable(TestPaths::SamplesDir()));
+    QFETCH(QString, documentExtra);
+    QFETCH(QString, docInfoExtra);
+    QFETCH(Files, added);
+    QFETCH(QStringList, carried);
+    const QByteArray package = ZipBuilder::ZipMap(HelloWorldWith(added, documentExtra, docInfoExtra));
+    const QSharedPointer<OfdMergeOutput> output = MergePages(package, {0});
+    QVERIFY2(output->success && !output->package.isEmpty(), qPrintable(output->errorDetail));
+    QVERIFY2(Integrity(output->package).isEmpty(), qPrintable(Integrity(output->package)));
+
+    OfdFileReader reader;
+    QVERIFY(reader.Open(output->package));
+    for (const QString& path : carried) {
+        int copies = 0;
+        for (const QString& entry : reader.GetFilePathList())
+            copies += reader.GetFileContent(entry) == added.value(path) ? 1 : 0;
+        QVERIFY2(copies == 1, qPrintable(QStringLiteral("%1: %2 copies").arg(path).arg(copies)));
+    }
+
+    // What the reader shows of them is as it was.
+    const QSharedPointer<OfdFileManage> original = OfdFixture::OpenPackage(package);
+    const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
+    QStringList before;
+    QStringList after;
+    for (const auto& pair : {qMakePair(original, &before), qMakePair(saved, &after)}) {
+        if (const QSharedPointer<OfdAttachmentInfoGroup> group = pair.first->GetAttachmentInfoGroup()) {
+            for (const QSharedPointer<OfdAttachmentInfo>& attachment : group->GetAttachments())
+                *pair.second << pair.first->GetFileContent(attachment->GetFileLoc());
+        }
+    }
+    QCOMPARE(after, before);
+}
+
+void TestOfdMerge::pageKeepsItsOwnBoxes_data()
+{
+    QTest::addColumn<QString>("page");
+    // Saved after a page of another source: the document's PageArea is not
+    // the page's own document's.
+    QTest::addColumn<bool>("later");
+    // The saved page's elements, and the boxes of its Area, in order.
+    QTest::addColumn<QStringList>("elements");
+    QTest::addColumn<QStringList>("boxes");
+    const QString content = QStringLiteral("<ofd:Content><ofd:Layer ID=\"2\"/></ofd:Content>");
+    const QString actions = QStringLiteral("<ofd:Actions><ofd:Action Event=\"PO\"><ofd:URI URI=\"http://a\"/></ofd:Action>"
+                                           "</ofd:Actions>");
+    QTest::newRow("a PhysicalBox only: no box of the document's added")
+        << QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 283 196</ofd:PhysicalBox></ofd:Area>") + content << false
+        << QStringList{"Area", "Content"} << QStringList{"PhysicalBox 0 0 283 196"};
+    QTest::newRow("an ApplicationBox only: the PhysicalBox it was shown with, first")
+        << QStringLiteral("<ofd:Area><ofd:ApplicationBox>0 0 100 100</ofd:ApplicationBox></ofd:Area>") + content << false
+        << QStringList{"Area", "Content"} << QStringList{"PhysicalBox 0 0 210.5 297", "ApplicationBox 0 0 100 100"};
+    QTest::newRow("no Area: the document's, as before") << content << false << QStringList{"Content"} << QStringList();
+    QTest::newRow("no Area, from a later source: its document's, before the content")
+        << QStringLiteral("<ofd:Template TemplateID=\"9\"/>") + content + actions << true
+        << QStringList{"Template", "Area", "Content", "Actions"}
+        << QStringList{"PhysicalBox 0 0 210.5 297", "ApplicationBox 0 0 210 297"};
+    QTest::newRow("out of order: in the format's order")
+        << content + actions + QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 50 50</ofd:PhysicalBox></ofd:Area>"
+                                              "<ofd:Template TemplateID=\"9\"/>")
+        << false << QStringList{"Template", "Area", "Content", "Actions"} << QStringList{"PhysicalBox 0 0 50 50"};
+}
+
+// A page keeps the boxes it had, its own or its document's; the document's
+// go with the saved document's PageArea. Its elements are written in the
+// format's order.
+void TestOfdMerge::pageKeepsItsOwnBoxes()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, later);
+    QFETCH(QStringList, elements);
+    QFETCH(QStringList, boxes);
+    QMap<QString, QByteArray> entries = OfdFixture::Package(
+        {page}, QString(), QStringLiteral("<ofd:TemplatePage ID=\"9\" BaseLoc=\"Tpls/T.xml\"/>"));
+    entries[QStringLiteral("Doc_0/Tpls/T.xml")] = OfdFixture::PageXml(QStringLiteral("<ofd:Content/>"));
+    entries[QStringLiteral("Doc_0/Document.xml")].replace(
+        "<ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox>",
+        "<ofd:PhysicalBox>0 0 210.5 297</ofd:PhysicalBox><ofd:ApplicationBox>0 0 210 297</ofd:ApplicationBox>");
+    const QByteArray source = ZipBuilder::ZipMap(entries);
+    QList<QSharedPointer<OfdMergeInputPage> > input{InputPage(source, 1, 0)};
+    if (later)
+        input.prepend(InputPage(BoxPackage({100}), 2, 0));
+    const QSharedPointer<OfdMergeOutput> output = Merge(input);
+    QVERIFY2(output->success, qPrintable(output->errorDetail));
+    QStringList problems;
+    if (later)
+        QVERIFY2(PackageIntegrity::Check(output->package, problems), qPrintable(problems.join(QLatin1Char('\n'))));
+    else
+        QVERIFY2(PackageIntegrity::CheckSavedCopy(source, output->package, problems),
+                 qPrintable(problems.join(QLatin1Char('\n'))));
+
+    const QSharedPointer<XmlNode> saved =
+        Part(output->package, QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(later ? 1 : 0));
+    QStringList names;
+    for (const QSharedPointer<XmlNode>& child : saved->GetChildren())
+        names << child->GetName();
+    QCOMPARE(names, elements);
+    QStringList written;
+    if (const QSharedPointer<XmlNode> area = saved->GetChildByName(QStringLiteral("Area"))) {
+        for (const QSharedPointer<XmlNode>& box : area->GetChildren())
+            written << box->GetName() + QLatin1Char(' ') + box->GetText();
+    }
+    QCOMPARE(written, boxes);
+    if (!later) {
+        const QSharedPointer<XmlNode> documentArea = Part(output->package, QStringLiteral("Doc_0/Document.xml"))
+                                                         ->GetChildByName(QStringLiteral("CommonData"), QStringLiteral("PageArea"));
+        QVERIFY(documentArea);
+        QCOMPARE(documentArea->GetChildByName(QStringLiteral("ApplicationBox"))->GetText(), QStringLiteral("0 0 210 297"));
+    }
+}
+
+namespace {
+
 // Three pages; one signature with stamps on pages 1 and 3.
 QByteArray SignedPackage()
 {
@@ -619,6 +824,34 @@ void TestOfdMerge::signaturesGoWithTheirStampedPages()
     QVERIFY2(unsigned_->success, qPrintable(unsigned_->errorText));
     QVERIFY(Entry(unsigned_->package, QStringLiteral("Doc_0/Signs/Signatures.xml")).isEmpty());
     QVERIFY(!Entry(unsigned_->package, QStringLiteral("OFD.xml")).contains("Signatures"));
+}
+
+void TestOfdMerge::maxSignIdStaysAboveEverySignature_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("kept") << QStringLiteral("<ofd:MaxSignId>s009</ofd:MaxSignId>") << QStringLiteral("s009");
+    QTest::newRow("kept in the form of the IDs written") << QStringLiteral("<ofd:MaxSignId>7</ofd:MaxSignId>")
+                                                         << QStringLiteral("s007");
+    QTest::newRow("raised to the IDs written") << QStringLiteral("<ofd:MaxSignId>0</ofd:MaxSignId>") << QStringLiteral("s001");
+    QTest::newRow("none in the source") << QString() << QStringLiteral("s001");
+}
+
+// A signer adding a signature later takes the ID after MaxSignId: the list
+// keeps it, first, and never below an ID it holds.
+void TestOfdMerge::maxSignIdStaysAboveEverySignature()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, written);
+    QMap<QString, QByteArray> entries = OfdFixture::Package({BoxPage(101)});
+    OfdFixture::AddSignature(entries, {1});
+    entries[QStringLiteral("Doc_0/Signs/Signatures.xml")].replace("<ofd:MaxSignId>1</ofd:MaxSignId>", source.toUtf8());
+    const QSharedPointer<OfdMergeOutput> output = MergePages(ZipBuilder::ZipMap(entries), {0});
+    QVERIFY2(output->success, qPrintable(output->errorDetail));
+    QVERIFY2(Integrity(output->package).isEmpty(), qPrintable(Integrity(output->package)));
+    const QSharedPointer<XmlNode> list = Part(output->package, QStringLiteral("Doc_0/Signs/Signatures.xml"));
+    QCOMPARE(list->GetChildren().value(0)->GetName(), QStringLiteral("MaxSignId"));
+    QCOMPARE(list->GetChildren().value(0)->GetText(), written);
 }
 
 void TestOfdMerge::liveScenesGiveTheAnnotationsAsShown()
@@ -704,28 +937,70 @@ void TestOfdMerge::copiedElementsKeepTheirContent()
 void TestOfdMerge::integrityCheckerFindsFaults_data()
 {
     QTest::addColumn<QString>("page");
+    // Document.xml's CommonData and what follows its pages.
+    QTest::addColumn<QString>("common");
+    QTest::addColumn<QString>("documentExtra");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("sound") << QStringLiteral("<ofd:Content><ofd:Layer ID=\"4\" DrawParam=\"3\"/></ofd:Content>") << QString();
-    QTest::newRow("duplicate ID") << QStringLiteral("<ofd:Content><ofd:Layer ID=\"3\"/></ofd:Content>")
+    const QString layer = QStringLiteral("<ofd:Content><ofd:Layer ID=\"4\" DrawParam=\"3\"/></ofd:Content>");
+    const QString common = QStringLiteral("<ofd:MaxUnitID>10</ofd:MaxUnitID><ofd:PageArea><ofd:PhysicalBox>0 0 210 297"
+                                          "</ofd:PhysicalBox></ofd:PageArea><ofd:DocumentRes>Res.xml</ofd:DocumentRes>");
+    QTest::newRow("sound") << layer << common << QString() << QString();
+    QTest::newRow("duplicate ID") << QStringLiteral("<ofd:Content><ofd:Layer ID=\"3\"/></ofd:Content>") << common << QString()
                                   << QStringLiteral("ID 3");
     QTest::newRow("dangling draw parameter") << QStringLiteral("<ofd:Content><ofd:Layer ID=\"4\" DrawParam=\"9\"/></ofd:Content>")
-                                             << QStringLiteral("DrawParam \"9\" names nothing");
+                                             << common << QString() << QStringLiteral("DrawParam \"9\" names nothing");
     QTest::newRow("reference of the wrong kind") << QStringLiteral("<ofd:Content><ofd:Layer ID=\"4\" DrawParam=\"1\"/></ofd:Content>")
-                                                 << QStringLiteral("names a Page");
+                                                 << common << QString() << QStringLiteral("names a Page");
     QTest::newRow("destination to no page") << QStringLiteral("<ofd:Actions><ofd:Action><ofd:Goto><ofd:Dest PageID=\"7\"/>"
                                                               "</ofd:Goto></ofd:Action></ofd:Actions>")
-                                            << QStringLiteral("Page \"7\" names nothing");
-    QTest::newRow("ID above MaxUnitID") << QStringLiteral("<ofd:Content><ofd:Layer ID=\"40\"/></ofd:Content>")
-                                        << QStringLiteral("MaxUnitID");
+                                            << common << QString() << QStringLiteral("Page \"7\" names nothing");
+    QTest::newRow("ID above MaxUnitID") << QStringLiteral("<ofd:Content><ofd:Layer ID=\"40\"/></ofd:Content>") << common
+                                        << QString() << QStringLiteral("MaxUnitID");
+    QTest::newRow("attachment ID of a page") << layer << common
+                                             << QStringLiteral("<ofd:Attachments>Attachs.xml</ofd:Attachments>")
+                                             << QStringLiteral("ID 1 of a Attachment is also the ID of a Page");
+    QTest::newRow("attachment ID above MaxUnitID") << layer << common
+                                                   << QStringLiteral("<ofd:Attachments>Attachs12.xml</ofd:Attachments>")
+                                                   << QStringLiteral("MaxUnitID 10 is below the largest ID 12");
+    QTest::newRow("no PageArea") << layer
+                                 << QStringLiteral("<ofd:MaxUnitID>10</ofd:MaxUnitID><ofd:DocumentRes>Res.xml</ofd:DocumentRes>")
+                                 << QString() << QStringLiteral("no PageArea");
+    QTest::newRow("CommonData out of order")
+        << layer
+        << QStringLiteral("<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>"
+                          "<ofd:DocumentRes>Res.xml</ofd:DocumentRes><ofd:MaxUnitID>10</ofd:MaxUnitID>")
+        << QString() << QStringLiteral("MaxUnitID comes after DocumentRes in CommonData");
+    QTest::newRow("Annotations before Pages") << layer << common
+                                              << QStringLiteral("<ofd:Annotations>A.xml</ofd:Annotations><ofd:Pages/>")
+                                              << QStringLiteral("Pages comes after Annotations in Document");
+    QTest::newRow("page Area out of order")
+        << QStringLiteral("<ofd:Area><ofd:ApplicationBox>0 0 1 1</ofd:ApplicationBox><ofd:PhysicalBox>0 0 2 2</ofd:PhysicalBox>"
+                          "</ofd:Area>")
+               + layer
+        << common << QString() << QStringLiteral("PhysicalBox comes after ApplicationBox in Area");
+    QTest::newRow("unbound prefix") << QStringLiteral("<ofd:Content><ofd:Layer ID=\"4\"><x:Extra/></ofd:Layer></ofd:Content>")
+                                    << common << QString() << QStringLiteral("namespace-well-formed");
+    QTest::newRow("two OFD URIs in one part")
+        << QStringLiteral("<ofd:Content><ofd:Layer ID=\"4\" xmlns:ofd=\"http://www.ofdspec.org\"/></ofd:Content>") << common
+        << QString() << QStringLiteral("two OFD namespace URIs");
 }
 
 void TestOfdMerge::integrityCheckerFindsFaults()
 {
     QFETCH(QString, page);
+    QFETCH(QString, common);
+    QFETCH(QString, documentExtra);
     QFETCH(QString, problem);
-    QMap<QString, QByteArray> entries = OfdFixture::Package(
-        {page}, QStringLiteral("<ofd:DrawParams><ofd:DrawParam ID=\"3\"/></ofd:DrawParams>"),
-        QStringLiteral("<ofd:MaxUnitID>10</ofd:MaxUnitID>"));
+    QMap<QString, QByteArray> entries =
+        OfdFixture::Package({page}, QStringLiteral("<ofd:DrawParams><ofd:DrawParam ID=\"3\"/></ofd:DrawParams>"));
+    entries[QStringLiteral("Doc_0/Document.xml")] = OfdFixture::DocumentXml(
+        QStringLiteral("<ofd:CommonData>%1</ofd:CommonData><ofd:Pages><ofd:Page ID=\"1\" "
+                       "BaseLoc=\"Pages/Page_0/Content.xml\"/></ofd:Pages>%2")
+            .arg(common, documentExtra));
+    entries[QStringLiteral("Doc_0/Attachs.xml")] = ListPart(QStringLiteral("Attachments"), Attachment(1, QStringLiteral("f")));
+    entries[QStringLiteral("Doc_0/Attachs12.xml")] = ListPart(QStringLiteral("Attachments"), Attachment(12, QStringLiteral("f")));
+    entries[QStringLiteral("Doc_0/f")] = QByteArray("f");
+    entries[QStringLiteral("Doc_0/A.xml")] = ListPart(QStringLiteral("Annotations"), QString());
     QStringList problems;
     const bool sound = PackageIntegrity::Check(ZipBuilder::ZipMap(entries), problems);
     QCOMPARE(sound, problem.isEmpty());
