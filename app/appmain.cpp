@@ -1,4 +1,5 @@
 #include "app/appmain.h"
+#include "app/appfiledialogs.h"
 #include "app/appfilerecord.h"
 #include "app/appinfo.h"
 #include "app/mainwindow.h"
@@ -108,6 +109,8 @@ int AppMain(int argc, char** argv)
     AppInitServices();
     AppLog::Log(QStringLiteral("\r\n\r\n ***************** App Start *****************"));
     FormPagesMerge::Install();
+    PagesMergeViewBase::SetOfdFileChooser(
+        []() { return AppFileDialogs::GetOfdFileNameFromDlg(AppFileRecord::inst()->GetOfdFileDir()); });
 
     int result = 0;
     {

@@ -2,23 +2,34 @@
 #define FORMPAGESMERGE_H
 
 #include "ofd/writer/ofdmergemanage.h"
+#include "organiser/pagemergeparam.h"
 #include "organiser/pagesmergeviewbase.h"
 
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
 
+#include <functional>
+
 namespace Ui {
 class FormPagesMerge;
 }
 
+class DialogFileMerge;
+class DragDataInfo;
+class FileRangeInfo;
+class FormMergeItem;
 class OfdFileManageBase;
 class OfdPageScene;
-class QGridLayout;
+class PageItemOperatManage;
+class QMouseEvent;
 
 // The page-edit view of a document tab: every page as a thumbnail, four to
-// a row, in the order the tab showed them; saving writes these pages, with
-// the annotations of their live scenes, into a new package.
+// a row, in the order that becomes the document's. Pages are selected,
+// moved, copied, cut, pasted, deleted, inserted from other files and
+// dragged; a save writes these pages, with the annotations of their live
+// scenes, into a new package. Pictures are made only for thumbnails in
+// view and given up far out of it.
 class FormPagesMerge : public PagesMergeViewBase, public IOfdCreatorCallback
 {
     Q_OBJECT
@@ -29,36 +40,111 @@ public:
     // Makes document tabs create this class as their page-edit view; called
     // once at start-up.
     static void Install();
+    // Runs the insert-pages dialog; true when the user accepted. Tests
+    // answer it here; null restores the modal run.
+    using InsertDialogRunner = std::function<bool(DialogFileMerge&)>;
+    static void SetInsertDialogRunner(const InsertDialogRunner& runner);
 
     void SetViewStatus(QSharedPointer<OfdPageSceneViewState> status) override { viewStatus = status; }
+    QSharedPointer<OfdPageSceneViewState> GetViewStatus() const { return viewStatus; }
     void SetInitView(QSharedPointer<OfdPageMergeInitView> initView) override;
     QSharedPointer<OfdFileManageInfoGroup> GetFileManageGroup() override;
-    // False, after telling the user, when the merge or the write fails; the
-    // file is then untouched and the modified flag stays.
+    // False, after telling the user, when the user declines, the merge or
+    // the write fails; the file is then untouched and the modified flag
+    // stays.
     bool PageSave(const QString& path) override;
     void DealViewPageAction(QSharedPointer<PageMergeAction> action) override;
-    // The scene of the page of that document (file id) and page ID; null
-    // when the organiser holds no such page.
+    // The scene of the first thumbnail with that document (file id) and
+    // page ID; null when there is none.
     QSharedPointer<OfdPageScene> GetPageScene(int fileId, int pageId) override;
-    int GetPageCount() const { return pages.size(); }
+
+    int GetPageCount() const { return mergeItems.size(); }
+    const QList<FormMergeItem*>& GetMergeItems() const { return mergeItems; }
+    QList<FormMergeItem*> GetSelectedItems() const;
+    QWidget* GetContentWidget() const;
+    int GetRotation() const { return rotation; }
+    QString GetInstanceId() const { return instanceId; }
+
+    // Selection as a left press does it: alone, or added with Ctrl.
+    void OnPageItemMouseDown(FormMergeItem* item, QMouseEvent* event);
+    void SelectedMergeItem(FormMergeItem* item, bool keepOthers);
+    void OnPageItemMenuAction(FormMergeItem* item, QSharedPointer<PageMenuInfo> menuInfo);
+    bool IsPageInClipboard() const;
+
+    void MoveSelectedPage(int action);
+    void RotationPage(int action);
+    // Puts the items in by the insertion rule, keeping their order.
+    void InsertPageToCurrent(const FileInsertInfo& info, const QList<FormMergeItem*>& items);
+    // Asks for files and a place, and inserts their pages.
+    void AddFileToPage();
+    // Inserts the pages of these ranges, in order; files that do not open
+    // are named to the user and add nothing.
+    void AddPagesFromFile(const FileInsertInfo& info, const QList<QSharedPointer<FileRangeInfo> >& ranges);
+    QList<FormMergeItem*> CreatPageView(const QSharedPointer<FileRangeInfo>& range);
+
+    // Drag and drop.
+    FormMergeItem* GetMergeItemAtPoint(const QPoint& point) const;
+    FormMergeItem* ShowDragLine(const QPoint& viewPoint);
+    void HideDragLine();
+    FormMergeItem* GetDropMergeItem() const;
+    bool IsFromAnotherApp(const DragDataInfo& info) const;
+    bool IsCanDrop(FormMergeItem* target, int from) const;
+    void MovePage(int from, int to, bool before);
+    void InsertDragPage(const DragDataInfo& info, FormMergeItem* target);
+
+    // The thumbnails seen in the scroll area now.
+    QList<FormMergeItem*> GetVisiblePage() const;
+    void ShowVisiblePage();
+    // Thumbnails holding a picture now.
+    int GetPageImageCount() const;
+    // Handles the due requests of the queue (what the 10 ms timer does).
+    void ProcessMessages();
+    bool HasPendingMessages() const { return !messages.isEmpty(); }
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
-    // One page of the organiser: its document, its index there and its scene
-    // (null when the tab had none for it).
-    struct MergePage
-    {
-        QSharedPointer<OfdFileManageBase> document;
-        int pageIndex = 0;
-        QSharedPointer<OfdPageScene> scene;
-    };
-
+    FormMergeItem* CreateMergeItem(const QSharedPointer<PageItemParam>& param);
+    void SetMergeItemSignal(FormMergeItem* item);
+    QList<FormMergeItem*> CreatPageView(const QSharedPointer<OfdPageMergeInitView>& init);
+    void SetMergeIndex();
+    void ShowPageItem(int columns);
+    void ClearLayout(QLayout* layout);
+    void AdjustPageSize();
+    void DelayMessage(int type, int delay);
+    bool ProcessMessage(const QSharedPointer<PageMessageInfo>& message);
+    void VerticalScrollBarValueChanged(int value);
+    void ReleaseFarPages();
+    // Takes the item out of the grid and the pending list, leaving it
+    // hidden and parentless.
+    void TakeOutOfGrid(FormMergeItem* item);
+    void Changed();
+    void CopySelectPage();
+    void CutSelectPage();
+    void PasteToCurPage(FormMergeItem* item, int side);
+    void PasteReplaceCurPage(FormMergeItem* item);
+    void DeleteSelectPage();
     bool PageSaveInner(const QString& path);
-    void ShowPages();
+    bool DealDragEvent(QDropEvent* event, bool drop);
 
     Ui::FormPagesMerge* ui;
-    QGridLayout* grid = nullptr;
+    bool initialised = false;
     QSharedPointer<OfdPageSceneViewState> viewStatus;
-    QList<MergePage> pages;
+    QSharedPointer<OfdPageMergeInitView> initView;
+    int columnCount = 4;
+    double zoom = 0.5;
+    QList<FormMergeItem*> mergeItems;
+    QList<FormMergeItem*> pendingItems;
+    QList<QSharedPointer<PageMessageInfo> > messages;
+    bool scrollRender = true;
+    QSharedPointer<PageItemOperatManage> clipboard;
+    int rotation = 0;
+    int timerId = 0;
+    QString instanceId;
 };
 
 #endif // FORMPAGESMERGE_H

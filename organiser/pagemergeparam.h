@@ -2,10 +2,12 @@
 #define PAGEMERGEPARAM_H
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
 
+class FormMergeItem;
 class OfdFileManageBase;
 class OfdPageScene;
 
@@ -42,6 +44,64 @@ public:
     // Left empty by the tab.
     QList<QString> extraFiles;
     QList<QSharedPointer<OfdPageScene> > pageScenes;
+};
+
+// Where pages inserted into the organiser go: after (1) or before (0) the
+// thumbnail at anchor, a 0-based grid position; -1 names the last page.
+class FileInsertInfo
+{
+public:
+    int side = 1;
+    int anchor = -1;
+};
+
+// Requests of the organiser's 10 ms queue.
+enum EN_PageMessageType {
+    PageMessageType_ShowVisible = 0,
+    PageMessageType_AdjustSize = 1,
+};
+
+// One queued request: handled once delay milliseconds have passed since
+// time.
+class PageMessageInfo
+{
+public:
+    int type = PageMessageType_ShowVisible;
+    QDateTime time;
+    int delay = 0;
+};
+
+// One page of the organiser: the document it comes from (file id, path,
+// package bytes, the opened document and the page's scene), its index
+// there and its position in the organiser.
+class PageItemParam
+{
+public:
+    int fileId = 0;
+    QString fileName;
+    QByteArray fileData;
+    QSharedPointer<OfdFileManageBase> fileManage;
+    QSharedPointer<OfdPageScene> scene;
+    int pageIndex = 0;
+    int mergeIndex = 0;
+};
+
+// Entries of a thumbnail's context menu.
+enum EN_MenuActionType {
+    MenuActionType_Copy = 0,
+    MenuActionType_Cut = 1,
+    MenuActionType_PasteAfter = 2,
+    MenuActionType_PasteBefore = 3,
+    MenuActionType_PasteReplace = 4,
+    MenuActionType_Delete = 5,
+};
+
+// The entry chosen in a thumbnail's context menu and that thumbnail.
+class PageMenuInfo
+{
+public:
+    int action = MenuActionType_Copy;
+    FormMergeItem* item = nullptr;
 };
 
 // The path of the last saved or exported file of the process; its folder is

@@ -8,6 +8,10 @@ QString _lastExportPagePath;
 
 PagesMergeViewBase::Creator PagesMergeViewBase::creator = nullptr;
 
+namespace {
+PagesMergeViewBase::FileChooser fileChooser;
+}
+
 PagesMergeViewBase::PagesMergeViewBase(QWidget* parent) : QWidget(parent) {}
 
 PagesMergeViewBase::~PagesMergeViewBase() = default;
@@ -31,4 +35,14 @@ QString PagesMergeViewBase::GetExportDlgInitPath(const QString& lastPath, const 
     else
         base = QDir(QFileInfo(lastPath).absolutePath()).filePath(info.completeBaseName());
     return base + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMddhhmmss"));
+}
+
+void PagesMergeViewBase::SetOfdFileChooser(const FileChooser& chooser)
+{
+    fileChooser = chooser;
+}
+
+QStringList PagesMergeViewBase::ChooseOfdFiles()
+{
+    return fileChooser ? fileChooser() : QStringList();
 }

@@ -5,7 +5,10 @@
 
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 class OfdFileManageInfoGroup;
 class OfdPageSceneViewState;
@@ -28,6 +31,13 @@ public:
     static void SetCreator(Creator creator);
     // A new parentless page-edit view; null when none is registered.
     static PagesMergeViewBase* Create();
+
+    // The shell's dialog for OFD files to insert, starting in the folder of
+    // the last opened file; registered at start-up. Without one (tests,
+    // tools) no file is chosen.
+    using FileChooser = std::function<QStringList()>;
+    static void SetOfdFileChooser(const FileChooser& chooser);
+    static QStringList ChooseOfdFiles();
 
     // The tab's view state, whose modified flag the page-edit view sets and
     // clears.

@@ -1,0 +1,179 @@
+#include "organiser/mergepageview.h"
+
+#include "common/logcategories.h"
+#include "ofd/render/ofdpagerender.h"
+#include "ofd/render/ofdpagescene.h"
+#include "organiser/formmergeitem.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+MergePageView::MergePageView(QWidget* parent) : QWidget(parent)
+{
+    setAcceptDrops(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+MergePageView::~MergePageView() = default;
+
+void MergePageView::SetScene(const QSharedPointer<OfdPageScene>& pageScene)
+{
+    scene = pageScene;
+    image = QImage();
+    if (!scene.isNull())
+        scene->TryCreateScene(false);
+    SetPageZoomRate(zoom);
+}
+
+int MergePageView::GetPageID() const
+{
+    return scene.isNull() ? 0 : scene->GetPageID();
+}
+
+QString MergePageView::GetPageText() const
+{
+    return scene.isNull() ? QString() : scene->GetPageText();
+}
+
+QImage MergePageView::RenderAt(double imageZoom) const
+{
+    if (scene.isNull())
+        return QImage();
+    // Items built only for this picture go again at once, so that a long
+    // document does not keep every page it scrolled past.
+    const bool wasBuilt = scene->IsBuilt();
+    const QImage picture = OfdPageRender::RenderImage(*scene, OfdRenderParam::AtZoom(imageZoom, rotation));
+    if (!wasBuilt && scene->IsReleasable())
+        scene->ReleaseItems();
+    return picture;
+}
+
+void MergePageView::ShowPageContent()
+{
+    if (!image.isNull() || scene.isNull())
+        return;
+    image = RenderAt(zoom);
+    if (image.isNull())
+        qCWarning(lcOrganiser) << "thumbnail: page" << GetPageID() << "gave no picture";
+    update();
+}
+
+void MergePageView::ReleasePageImage()
+{
+    image = QImage();
+}
+
+void MergePageView::SetPageZoomRate(double newZoom)
+{
+    if (newZoom != zoom)
+        image = QImage();
+    zoom = newZoom;
+    double width = 210, height = 297;
+    if (!scene.isNull() && scene->GetPageWidthPixel() > 0 && scene->GetPageHeightPixel() > 0) {
+        width = scene->GetPageWidthPixel();
+        height = scene->GetPageHeightPixel();
+    }
+    int w = qBound(1, int(width * zoom), 20000);
+    int h = qBound(1, int(height * zoom), 20000);
+    if (rotation == 90 || rotation == 270)
+        std::swap(w, h);
+    setFixedSize(w, h);
+}
+
+void MergePageView::Rotate(int degrees)
+{
+    if (degrees != rotation)
+        image = QImage();
+    rotation = degrees;
+    SetPageZoomRate(zoom);
+    update();
+}
+
+QPixmap MergePageView::GetPageImage(float imageZoom)
+{
+    ++grabCount;
+    return QPixmap::fromImage(RenderAt(imageZoom));
+}
+
+void MergePageView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (image.isNull()) {
+        // Seen before the organiser asked for the picture: make it now.
+        ShowPageContent();
+    }
+    if (image.isNull()) {
+        painter.fillRect(rect(), Qt::white);
+        return;
+    }
+    if (image.size() == size())
+        painter.drawImage(0, 0, image);
+    else
+        painter.drawImage(rect(), image);
+}
+
+void MergePageView::mousePressEvent(QMouseEvent* event)
+{
+    emit SignalMosueDown(this, event);
+}
+
+void MergePageView::mouseMoveEvent(QMouseEvent* event)
+{
+    emit SignalMosueMove(this, event);
+}
+
+void MergePageView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton)
+        ShowContextMenu(event);
+}
+
+void MergePageView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+QList<QPair<QString, int> > MergePageView::GetMenuEntries() const
+{
+    QList<QPair<QString, int> > entries;
+    if (owner == nullptr)
+        return entries;
+    const bool selected = owner->IsSelected();
+    if (selected) {
+        entries.append(qMakePair(QStringLiteral("复制"), int(MenuActionType_Copy)));
+        entries.append(qMakePair(QStringLiteral("剪切"), int(MenuActionType_Cut)));
+    }
+    if (owner->IsPageInClipboard()) {
+        entries.append(qMakePair(QStringLiteral("粘贴--本页之前"), int(MenuActionType_PasteBefore)));
+        entries.append(qMakePair(QStringLiteral("粘贴--本页之后"), int(MenuActionType_PasteAfter)));
+        entries.append(qMakePair(QStringLiteral("粘贴--替换本页"), int(MenuActionType_PasteReplace)));
+    }
+    if (selected)
+        entries.append(qMakePair(QStringLiteral("删除"), int(MenuActionType_Delete)));
+    return entries;
+}
+
+void MergePageView::ShowContextMenu(QMouseEvent* event)
+{
+    const QList<QPair<QString, int> > entries = GetMenuEntries();
+    if (entries.isEmpty())
+        return;
+    QMenu menu;
+    for (const auto& entry : entries)
+        menu.addAction(entry.first)->setData(entry.second);
+    // The menu waits in its own loop; the thumbnail may go meanwhile.
+    const QPointer<MergePageView> alive(this);
+    QAction* chosen = menu.exec(event->globalPos());
+    if (alive && chosen != nullptr)
+        DealMenuAction(chosen);
+}
+
+void MergePageView::DealMenuAction(QAction* action)
+{
+    auto info = QSharedPointer<PageMenuInfo>::create();
+    info->action = action->data().toInt();
+    info->item = owner;
+    emit SignalMenuAction(this, info);
+}

@@ -1,0 +1,728 @@
+// The page organiser as a user drives it: the grid it opens with, moves,
+// inserts, the page clipboard, the insert-pages dialog, saves that must
+// never lose the file, rotation, and pictures made only near the view.
+
+#include "common/filerangeinfo.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilemanageinfo.h"
+#include "ofd/render/ofdpagerender.h"
+#include "ofd/render/ofdpagescene.h"
+#include "ofd/render/ofdpagesceneviewstate.h"
+#include "ofd/render/ofdtextextract.h"
+#include "organiser/dialogfilemerge.h"
+#include "organiser/formfilepagerange.h"
+#include "organiser/formmergeitem.h"
+#include "organiser/formpagesmerge.h"
+#include "organiser/mergepageview.h"
+#include "organiser/pageitemoperatmanage.h"
+#include "support/filesizelimit.h"
+#include "support/modalanswers.h"
+#include "support/ofdfixture.h"
+#include "support/packageintegrity.h"
+#include "support/textpagefixture.h"
+#include "support/zipbuilder.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Pages whose only text is "<tag><n>", n from 1.
+QStringList TextPages(int pages, const QString& tag)
+{
+    QStringList inners;
+    for (int i = 1; i <= pages; ++i) {
+        inners << QStringLiteral("<ofd:Content><ofd:Layer ID=\"%1\">").arg(10000 + 2 * i)
+                      + TextPageFixture::Line(10001 + 2 * i, 10, tag + QString::number(i))
+                      + QStringLiteral("</ofd:Layer></ofd:Content>");
+    }
+    return inners;
+}
+
+QByteArray TextPackage(int pages, const QString& tag)
+{
+    return ZipBuilder::ZipMap(TextPageFixture::Package(TextPages(pages, tag)));
+}
+
+QByteArray SignedPackage(int pages)
+{
+    QMap<QString, QByteArray> entries = TextPageFixture::Package(TextPages(pages, QStringLiteral("S")));
+    OfdFixture::AddSignature(entries, {1});
+    return ZipBuilder::ZipMap(entries);
+}
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    ZipBuilder::WriteFile(path, bytes);
+    return path;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The page texts of a package, in order, space separated.
+QString PackageTexts(const QByteArray& package)
+{
+    OfdTextExtract extract;
+    if (!extract.ParseOfd(package))
+        return QStringLiteral("<not a package>");
+    QStringList texts;
+    const QSharedPointer<OfdTextExtractResult> result = extract.GetText();
+    for (const auto& page : result->pages)
+        texts << page->text.simplified();
+    return texts.join(QLatin1Char(' '));
+}
+
+// An organiser as the document tab makes it, on a document read from path.
+struct Organiser
+{
+    explicit Organiser(const QString& filePath) : path(filePath)
+    {
+        bytes = ReadFile(path);
+        document = OfdFixture::OpenPackage(bytes);
+        auto init = QSharedPointer<OfdPageMergeInitView>::create();
+        init->fileName = path;
+        init->fileData = bytes;
+        init->fileManage = document;
+        for (int i = 0; i < document->GetPageCount(); ++i)
+            init->pageScenes << OfdPageRender::CreateSceneAt(document, i, false);
+        view.reset(new FormPagesMerge());
+        view->resize(1000, 700);
+        view->SetViewStatus(status);
+        view->SetInitView(init);
+    }
+
+    // Each page as its number in its file, prefixed by its file's name when
+    // it comes from another file.
+    QString Order() const
+    {
+        QStringList tokens;
+        for (FormMergeItem* item : view->GetMergeItems()) {
+            const QSharedPointer<PageItemParam> param = item->GetPageParam();
+            const QString prefix = param->fileName == path ? QString() : QFileInfo(param->fileName).baseName() + ':';
+            tokens << prefix + QString::number(param->pageIndex + 1);
+        }
+        return tokens.join(QLatin1Char(' '));
+    }
+
+    // Selects these 1-based positions alone.
+    void Select(const QList<int>& positions)
+    {
+        const QList<FormMergeItem*> items = view->GetMergeItems();
+        for (FormMergeItem* item : items)
+            item->SetSelected(false);
+        for (int position : positions)
+            items.at(position - 1)->SetSelected(true);
+    }
+
+    void Menu(int action, int position)
+    {
+        auto info = QSharedPointer<PageMenuInfo>::create();
+        info->action = action;
+        info->item = view->GetMergeItems().at(position - 1);
+        view->OnPageItemMenuAction(info->item, info);
+    }
+
+    QString path;
+    QByteArray bytes;
+    QSharedPointer<OfdFileManage> document;
+    QSharedPointer<OfdPageSceneViewState> status = QSharedPointer<OfdPageSceneViewState>::create();
+    std::unique_ptr<FormPagesMerge> view;
+};
+
+void PressOn(FormMergeItem* item, Qt::KeyboardModifiers modifiers)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(item, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton, modifiers);
+    QApplication::sendEvent(item, &release);
+}
+
+QList<int> SelectedPositions(const FormPagesMerge& view)
+{
+    QList<int> positions;
+    for (FormMergeItem* item : view.GetSelectedItems())
+        positions << item->GetIndexOfMergeFile() + 1;
+    return positions;
+}
+
+} // namespace
+
+class TestFormPagesMerge : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void opensAsAGridWithTheFirstPageSelected();
+    void selectsWithTheLeftButtonAndCtrl();
+    void movesTheSelection_data();
+    void movesTheSelection();
+    void insertsByTheInsertionRule_data();
+    void insertsByTheInsertionRule();
+    void clipboard_data();
+    void clipboard();
+    void contextMenuOffersWhatApplies();
+    void insertDialog_data();
+    void insertDialog();
+    void insertDialogTableEdits();
+    void savesPagesInGridOrder();
+    void failedSaveKeepsTheFile_data();
+    void failedSaveKeepsTheFile();
+    void signedDocumentAsksBeforeSaving();
+    void rotationShowsOnlyAndSavesTheSamePages();
+    void picturesOnlyNearTheView();
+    void leavingGivesTheGridOrder();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestFormPagesMerge::initTestCase()
+{
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    QVERIFY(dir.isValid());
+}
+
+void TestFormPagesMerge::cleanup()
+{
+    FormPagesMerge::SetInsertDialogRunner(nullptr);
+    PagesMergeViewBase::SetOfdFileChooser(nullptr);
+}
+
+void TestFormPagesMerge::opensAsAGridWithTheFirstPageSelected()
+{
+    Organiser three(WriteFile(dir, QStringLiteral("three.ofd"), TextPackage(3, QStringLiteral("A"))));
+    Organiser four(WriteFile(dir, QStringLiteral("four.ofd"), TextPackage(4, QStringLiteral("A"))));
+    three.view->show();
+    four.view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(three.view.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(four.view.get()));
+
+    QCOMPARE(three.view->GetPageCount(), 3);
+    QCOMPARE(SelectedPositions(*three.view), QList<int>({1}));
+    QVERIFY(!three.status->IsFileModify());
+    const QList<FormMergeItem*> items = three.view->GetMergeItems();
+    for (int i = 0; i < items.size(); ++i) {
+        QCOMPARE(items.at(i)->GetNameText(), QStringLiteral("第 %1 页").arg(i + 1));
+        QCOMPARE(items.at(i)->GetFileNameText(), QStringLiteral(" (文件:three 第 %1 页)").arg(i + 1));
+        QCOMPARE(items.at(i)->y(), items.first()->y());
+    }
+    // The short row keeps the place of the missing fourth page: its pages
+    // sit where those of a full row do.
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(items.at(i)->x(), four.view->GetMergeItems().at(i)->x());
+}
+
+void TestFormPagesMerge::selectsWithTheLeftButtonAndCtrl()
+{
+    Organiser org(WriteFile(dir, QStringLiteral("select.ofd"), TextPackage(4, QStringLiteral("A"))));
+    const QList<FormMergeItem*> items = org.view->GetMergeItems();
+    PressOn(items.at(2), Qt::NoModifier);
+    QCOMPARE(SelectedPositions(*org.view), QList<int>({3}));
+    PressOn(items.at(0), Qt::ControlModifier);
+    PressOn(items.at(3), Qt::ControlModifier);
+    QCOMPARE(SelectedPositions(*org.view), QList<int>({1, 3, 4}));
+    // Ctrl on a selected page keeps it.
+    PressOn(items.at(3), Qt::ControlModifier);
+    QCOMPARE(SelectedPositions(*org.view), QList<int>({1, 3, 4}));
+    // A right press selects nothing.
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(items.at(1), &right);
+    QCOMPARE(SelectedPositions(*org.view), QList<int>({1, 3, 4}));
+    PressOn(items.at(1), Qt::NoModifier);
+    QCOMPARE(SelectedPositions(*org.view), QList<int>({2}));
+    QVERIFY(!org.status->IsFileModify());
+}
+
+void TestFormPagesMerge::movesTheSelection_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QList<int> >("selected");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("order");
+
+    QTest::newRow("to the front, lone first page") << 3 << QList<int>{1} << 4 << "1 2 3";
+    QTest::newRow("forward, lone first page") << 3 << QList<int>{1} << 5 << "1 2 3";
+    QTest::newRow("back, lone last page") << 3 << QList<int>{3} << 6 << "1 2 3";
+    QTest::newRow("to the end, last two") << 4 << QList<int>{3, 4} << 7 << "1 2 3 4";
+    QTest::newRow("to the front, 1 and 3") << 4 << QList<int>{1, 3} << 4 << "1 3 2 4";
+    QTest::newRow("forward, 2 and 4") << 5 << QList<int>{2, 4} << 5 << "2 4 1 3 5";
+    QTest::newRow("back, 2 and 4") << 5 << QList<int>{2, 4} << 6 << "1 3 5 2 4";
+    QTest::newRow("to the end, 1 and 3") << 4 << QList<int>{1, 3} << 7 << "2 4 1 3";
+    QTest::newRow("back, 1 and 2") << 4 << QList<int>{1, 2} << 6 << "3 1 2 4";
+    QTest::newRow("forward, 3") << 4 << QList<int>{3} << 5 << "1 3 2 4";
+}
+
+void TestFormPagesMerge::movesTheSelection()
+{
+    QFETCH(int, pages);
+    QFETCH(QList<int>, selected);
+    QFETCH(int, action);
+    QFETCH(QString, order);
+
+    Organiser org(WriteFile(dir, QStringLiteral("moves.ofd"), TextPackage(pages, QStringLiteral("A"))));
+    org.Select(selected);
+    const QString before = org.Order();
+    auto command = QSharedPointer<PageMergeAction>::create();
+    command->action = EN_PageMergeAction(action);
+    org.view->DealViewPageAction(command);
+
+    QCOMPARE(org.Order(), order);
+    QCOMPARE(org.status->IsFileModify(), order != before);
+    // The selection moves with its pages, and the labels follow the grid.
+    QCOMPARE(org.view->GetSelectedItems().size(), selected.size());
+    const QList<FormMergeItem*> items = org.view->GetMergeItems();
+    for (int i = 0; i < items.size(); ++i)
+        QCOMPARE(items.at(i)->GetNameText(), QStringLiteral("第 %1 页").arg(i + 1));
+}
+
+void TestFormPagesMerge::insertsByTheInsertionRule_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<QString>("order");
+
+    QTest::newRow("before, last page") << 3 << 0 << -1 << "1 2 new:1 3";
+    QTest::newRow("after, last page") << 3 << 1 << -1 << "1 2 3 new:1";
+    QTest::newRow("before, beyond the end") << 3 << 0 << 7 << "1 2 3 new:1";
+    QTest::newRow("after, beyond the end") << 3 << 1 << 7 << "1 2 3 new:1";
+    QTest::newRow("before the first") << 3 << 0 << 0 << "new:1 1 2 3";
+    QTest::newRow("after the first") << 3 << 1 << 0 << "1 new:1 2 3";
+    QTest::newRow("into an empty grid") << 0 << 0 << -1 << "new:1";
+}
+
+void TestFormPagesMerge::insertsByTheInsertionRule()
+{
+    QFETCH(int, pages);
+    QFETCH(int, side);
+    QFETCH(int, anchor);
+    QFETCH(QString, order);
+
+    const QString other = WriteFile(dir, QStringLiteral("new.ofd"), TextPackage(2, QStringLiteral("N")));
+    Organiser org(WriteFile(dir, QStringLiteral("insert.ofd"), TextPackage(qMax(pages, 1), QStringLiteral("A"))));
+    if (pages == 0) {
+        org.Select({1});
+        org.Menu(MenuActionType_Delete, 1);
+    }
+    auto range = QSharedPointer<FileRangeInfo>::create();
+    range->filePath = other;
+    range->fileData = ReadFile(other);
+    range->pageCount = 2;
+    range->specified = true;
+    range->rangeText = QStringLiteral("1");
+    FileInsertInfo info;
+    info.side = side;
+    info.anchor = anchor;
+    org.view->AddPagesFromFile(info, {range});
+
+    QCOMPARE(org.Order(), order);
+    QVERIFY(org.status->IsFileModify());
+}
+
+void TestFormPagesMerge::clipboard_data()
+{
+    QTest::addColumn<int>("pages");
+    // Steps: "select P...", "copy P", "cut P", "before P", "after P",
+    // "replace P", "delete P" (P: 1-based grid positions).
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("order");
+
+    QTest::newRow("cut 2, paste before 1") << 4 << QStringList{"cut 2", "before 1"} << "2 1 3 4";
+    QTest::newRow("cut 2, paste before 1 twice") << 4 << QStringList{"cut 2", "before 1", "before 1"}
+                                                << "2 2 1 3 4";
+    QTest::newRow("copy 1 and 3, paste after 4") << 4 << QStringList{"select 1 3", "copy 1", "after 4"}
+                                                  << "1 2 3 4 1 3";
+    QTest::newRow("replace the only page") << 2 << QStringList{"cut 2", "replace 1"} << "2";
+    QTest::newRow("replace the last page") << 3 << QStringList{"copy 1", "replace 3"} << "1 2 1";
+    QTest::newRow("a deleted copied page stays pastable")
+        << 4 << QStringList{"copy 2", "delete 2", "after 1"} << "1 2 3 4";
+    QTest::newRow("a copy deleted, then a cut replaces the clipboard")
+        << 4 << QStringList{"copy 2", "delete 2", "cut 1", "after 2"} << "3 4 1";
+    QTest::newRow("a cut replaced by a copy") << 4 << QStringList{"cut 2", "copy 1", "after 3"} << "1 3 4 1";
+    QTest::newRow("pasted copies pasted again") << 3
+                                               << QStringList{"copy 3", "before 1", "copy 1", "after 4", "after 1"}
+                                               << "3 3 1 2 3 3";
+    QTest::newRow("delete two") << 4 << QStringList{"select 1 4", "delete 1"} << "2 3";
+}
+
+void TestFormPagesMerge::clipboard()
+{
+    QFETCH(int, pages);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, order);
+
+    Organiser org(WriteFile(dir, QStringLiteral("clip.ofd"), TextPackage(pages, QStringLiteral("A"))));
+    for (const QString& step : steps) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        QList<int> positions;
+        for (int i = 1; i < words.size(); ++i)
+            positions << words.at(i).toInt();
+        const QString verb = words.first();
+        if (verb == QLatin1String("select")) {
+            org.Select(positions);
+            continue;
+        }
+        const int at = positions.first();
+        if (verb == QLatin1String("copy") || verb == QLatin1String("cut") || verb == QLatin1String("delete")) {
+            if (!org.view->GetMergeItems().at(at - 1)->IsSelected())
+                org.Select({at});
+        }
+        const int action = verb == QLatin1String("copy")      ? MenuActionType_Copy
+            : verb == QLatin1String("cut")                    ? MenuActionType_Cut
+            : verb == QLatin1String("before")                 ? MenuActionType_PasteBefore
+            : verb == QLatin1String("after")                  ? MenuActionType_PasteAfter
+            : verb == QLatin1String("replace")                ? MenuActionType_PasteReplace
+                                                              : MenuActionType_Delete;
+        org.Menu(action, at);
+    }
+    QCOMPARE(org.Order(), order);
+    // Every page in the grid is a page of its own, numbered in order.
+    const QList<FormMergeItem*> items = org.view->GetMergeItems();
+    for (int i = 0; i < items.size(); ++i) {
+        QCOMPARE(items.at(i)->GetIndexOfMergeFile(), i);
+        QCOMPARE(items.at(i)->parentWidget(), org.view->GetContentWidget());
+        QVERIFY(items.indexOf(items.at(i)) == i);
+    }
+    // The organiser goes with whatever its clipboard holds.
+    org.view.reset();
+}
+
+void TestFormPagesMerge::contextMenuOffersWhatApplies()
+{
+    Organiser org(WriteFile(dir, QStringLiteral("menu.ofd"), TextPackage(3, QStringLiteral("A"))));
+    const QList<FormMergeItem*> items = org.view->GetMergeItems();
+    auto entries = [](FormMergeItem* item) {
+        QStringList texts;
+        for (const auto& entry : item->GetPageView()->GetMenuEntries())
+            texts << entry.first;
+        return texts.join(QLatin1Char(','));
+    };
+    QCOMPARE(entries(items.at(1)), QString());
+    QCOMPARE(entries(items.at(0)), QStringLiteral("复制,剪切,删除"));
+    org.Menu(MenuActionType_Copy, 1);
+    QCOMPARE(entries(items.at(1)), QStringLiteral("粘贴--本页之前,粘贴--本页之后,粘贴--替换本页"));
+    QCOMPARE(entries(items.at(0)), QStringLiteral("复制,剪切,粘贴--本页之前,粘贴--本页之后,粘贴--替换本页,删除"));
+    // Copying changes nothing of the document.
+    QVERIFY(!org.status->IsFileModify());
+}
+
+void TestFormPagesMerge::insertDialog_data()
+{
+    QTest::addColumn<QStringList>("files");
+    // The range of each file: "" all pages, else "指定页" with that text
+    // ("-" for an empty text).
+    QTest::addColumn<QStringList>("ranges");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QStringList>("pageCounts");
+    QTest::addColumn<bool>("failureNamed");
+
+    QTest::newRow("one page of a second file") << QStringList{"second"} << QStringList{"2"} << "1 2 3 second:2 4"
+                                               << QStringList{"3"} << false;
+    QTest::newRow("all pages") << QStringList{"second"} << QStringList{""} << "1 2 3 second:1 second:2 second:3 4"
+                               << QStringList{"3"} << false;
+    QTest::newRow("the same file twice") << QStringList{"second", "second"} << QStringList{"1", "3"}
+                                        << "1 2 3 second:1 second:3 4" << QStringList{"3", "3"} << false;
+    QTest::newRow("指定页 with empty text") << QStringList{"second"} << QStringList{"-"} << "1 2 3 4"
+                                          << QStringList{"3"} << false;
+    QTest::newRow("a file that is not OFD") << QStringList{"plain", "second"} << QStringList{"", "1"}
+                                           << "1 2 3 second:1 4" << QStringList{"0", "3"} << true;
+}
+
+void TestFormPagesMerge::insertDialog()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, ranges);
+    QFETCH(QString, order);
+    QFETCH(QStringList, pageCounts);
+    QFETCH(bool, failureNamed);
+
+    WriteFile(dir, QStringLiteral("second.ofd"), TextPackage(3, QStringLiteral("B")));
+    WriteFile(dir, QStringLiteral("plain.ofd"), QByteArray("not a package"));
+    QStringList paths;
+    for (const QString& name : files)
+        paths << dir.filePath(name + QStringLiteral(".ofd"));
+    PagesMergeViewBase::SetOfdFileChooser([paths]() { return paths; });
+
+    Organiser org(WriteFile(dir, QStringLiteral("target.ofd"), TextPackage(4, QStringLiteral("A"))));
+    org.Select({3});
+    QString pageNum;
+    bool specified = false, after = false;
+    QStringList counts;
+    FormPagesMerge::SetInsertDialogRunner([&](DialogFileMerge& dialog) {
+        pageNum = dialog.GetPageNumText();
+        specified = dialog.IsSpecifiedPageChecked();
+        after = dialog.IsInsertAfter();
+        for (int row = 0; row < dialog.GetFileCount(); ++row) {
+            counts << dialog.GetCellText(row, 3);
+            const QString range = ranges.at(row);
+            if (!range.isEmpty())
+                dialog.GetRangeEditor(row)->SetRangeText(true, range == QLatin1String("-") ? QString() : range);
+        }
+        return true;
+    });
+    ModalAnswers answers;
+    auto command = QSharedPointer<PageMergeAction>::create();
+    command->action = PageMergeAction_InsertFile;
+    org.view->DealViewPageAction(command);
+
+    QCOMPARE(pageNum, QStringLiteral("3"));
+    QVERIFY(specified);
+    QVERIFY(after);
+    QCOMPARE(counts, pageCounts);
+    QCOMPARE(org.Order(), order);
+    QCOMPARE(org.status->IsFileModify(), org.view->GetPageCount() != 4);
+    const bool named = !answers.messages.isEmpty() && answers.messages.first().contains(QStringLiteral("打开文件失败！"))
+        && answers.messages.first().contains(dir.filePath(QStringLiteral("plain.ofd")));
+    QCOMPARE(named, failureNamed);
+    QCOMPARE(answers.messages.size(), failureNamed ? 1 : 0);
+}
+
+void TestFormPagesMerge::insertDialogTableEdits()
+{
+    QCOMPARE(TableMergeFileItem::FileSizeText(1500000), QStringLiteral("1M 440K 864B"));
+    QCOMPARE(TableMergeFileItem::FileSizeText(0), QStringLiteral("0M 0K 0B"));
+
+    const QString a = WriteFile(dir, QStringLiteral("a.ofd"), TextPackage(2, QStringLiteral("A")));
+    const QString b = WriteFile(dir, QStringLiteral("b.ofd"), TextPackage(3, QStringLiteral("B")));
+    DialogFileMerge dialog;
+    QCOMPARE(dialog.GetPageNumText(), QStringLiteral("0"));
+    dialog.SetCurrentPageIndex(-5);
+    QCOMPARE(dialog.GetPageNumText(), QStringLiteral("1"));
+    dialog.AddFiles({a, b});
+    QCOMPARE(dialog.GetCellText(1, 1), QStringLiteral("b.ofd"));
+    // A typed range survives moving its file.
+    dialog.GetRangeEditor(1)->SetRangeText(true, QStringLiteral("3,1"));
+    dialog.SetTableFileSelected(1);
+    dialog.MoveDownTableFile(false);
+    QCOMPARE(dialog.GetCellText(0, 1), QStringLiteral("b.ofd"));
+    QCOMPARE(dialog.GetCellText(0, 0), QStringLiteral("1"));
+    QCOMPARE(dialog.GetSelectedRow(), 0);
+    QCOMPARE(dialog.GetFileRangeInfo().first()->GetSelectedPageIndex(), QList<int>({0, 2}));
+    dialog.MoveDownTableFile(false);
+    QCOMPARE(dialog.GetCellText(0, 1), QStringLiteral("b.ofd"));
+    dialog.RemoveTableFileItem();
+    QCOMPARE(dialog.GetFileCount(), 1);
+    QCOMPARE(dialog.GetCellText(0, 1), QStringLiteral("a.ofd"));
+
+    struct Place
+    {
+        int place;
+        bool before;
+        QString text;
+        int side;
+        int anchor;
+    };
+    const QList<Place> places = {{0, true, QString(), 0, 0},     {1, false, QString(), 1, -1},
+                                 {2, false, QStringLiteral(" 4 "), 1, 3}, {2, true, QStringLiteral("x"), 0, -1}};
+    for (const Place& place : places) {
+        dialog.SetInsertPlace(place.place, place.before, place.text);
+        const QSharedPointer<FileInsertInfo> info = dialog.GetFileInsertInfo();
+        QCOMPARE(info->side, place.side);
+        QCOMPARE(info->anchor, place.anchor);
+    }
+}
+
+void TestFormPagesMerge::savesPagesInGridOrder()
+{
+    const QString second = WriteFile(dir, QStringLiteral("other.ofd"), TextPackage(3, QStringLiteral("B")));
+    Organiser org(WriteFile(dir, QStringLiteral("save.ofd"), TextPackage(3, QStringLiteral("A"))));
+    PagesMergeViewBase::SetOfdFileChooser([second]() { return QStringList{second}; });
+    FormPagesMerge::SetInsertDialogRunner([](DialogFileMerge& dialog) {
+        dialog.GetRangeEditor(0)->SetRangeText(true, QStringLiteral("2"));
+        return true;
+    });
+    auto command = QSharedPointer<PageMergeAction>::create();
+    command->action = PageMergeAction_InsertFile;
+    org.view->DealViewPageAction(command);
+    QCOMPARE(org.Order(), QStringLiteral("1 other:2 2 3"));
+    org.Select({1});
+    command->action = PageMergeAction_MoveLast;
+    org.view->DealViewPageAction(command);
+    QCOMPARE(org.Order(), QStringLiteral("other:2 2 3 1"));
+    QVERIFY(org.status->IsFileModify());
+
+    const QString target = dir.filePath(QStringLiteral("saved.ofd"));
+    QVERIFY(org.view->PageSave(target));
+    QVERIFY(!org.status->IsFileModify());
+    QCOMPARE(_lastExportPagePath, target);
+    const QByteArray saved = ReadFile(target);
+    QCOMPARE(PackageTexts(saved), QStringLiteral("B2 A2 A3 A1"));
+    QStringList problems;
+    QVERIFY2(PackageIntegrity::Check(saved, problems), qPrintable(problems.join('\n')));
+}
+
+void TestFormPagesMerge::failedSaveKeepsTheFile_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("no pages left") << "empty";
+    QTest::newRow("the file cannot be written") << "unwritable";
+}
+
+void TestFormPagesMerge::failedSaveKeepsTheFile()
+{
+    QFETCH(QString, cause);
+    const QString path = WriteFile(dir, QStringLiteral("keep-%1.ofd").arg(cause), TextPackage(3, QStringLiteral("A")));
+    Organiser org(path);
+    org.Select({1});
+    auto command = QSharedPointer<PageMergeAction>::create();
+    command->action = PageMergeAction_MoveLast;
+    org.view->DealViewPageAction(command);
+    if (cause == QLatin1String("empty")) {
+        org.Select({1, 2, 3});
+        org.Menu(MenuActionType_Delete, 1);
+        QCOMPARE(org.view->GetPageCount(), 0);
+    }
+    QVERIFY(org.status->IsFileModify());
+    const QByteArray before = ReadFile(path);
+
+    ModalAnswers answers;
+    {
+        // Writes fail as on a full disk.
+        std::unique_ptr<FileSizeLimit> full;
+        if (cause == QLatin1String("unwritable"))
+            full.reset(new FileSizeLimit(1000));
+        QVERIFY(!org.view->PageSave(path));
+    }
+    QCOMPARE(ReadFile(path), before);
+    QVERIFY(org.status->IsFileModify());
+    QCOMPARE(answers.messages.size(), 1);
+    QVERIFY2(answers.messages.first().contains(QStringLiteral("失败")), qPrintable(answers.messages.first()));
+    // Nothing half-written is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("keep-%1*").arg(cause)}, QDir::Files | QDir::Hidden).size(), 1);
+}
+
+void TestFormPagesMerge::signedDocumentAsksBeforeSaving()
+{
+    const QString path = WriteFile(dir, QStringLiteral("signed.ofd"), SignedPackage(2));
+    Organiser org(path);
+    org.Select({2});
+    auto command = QSharedPointer<PageMergeAction>::create();
+    command->action = PageMergeAction_MoveFirst;
+    org.view->DealViewPageAction(command);
+    const QByteArray before = ReadFile(path);
+    {
+        ModalAnswers declined;
+        QVERIFY(!org.view->PageSave(path));
+        QCOMPARE(declined.messages,
+                 QStringList{QStringLiteral("警告:保存后文档中的签章将失效，是否继续保存？")});
+        QCOMPARE(ReadFile(path), before);
+        QVERIFY(org.status->IsFileModify());
+    }
+    ModalAnswers agreed;
+    agreed.onModal = [](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            box->button(QMessageBox::Yes)->click();
+    };
+    QVERIFY(org.view->PageSave(path));
+    QCOMPARE(PackageTexts(ReadFile(path)), QStringLiteral("S2 S1"));
+}
+
+void TestFormPagesMerge::rotationShowsOnlyAndSavesTheSamePages()
+{
+    Organiser org(WriteFile(dir, QStringLiteral("rotate.ofd"), TextPackage(3, QStringLiteral("A"))));
+    const QSize upright = org.view->GetMergeItems().first()->GetPageView()->size();
+    QVERIFY(upright.width() != upright.height());
+    const QString plain = dir.filePath(QStringLiteral("rotate-plain.ofd"));
+    QVERIFY(org.view->PageSave(plain));
+
+    auto command = QSharedPointer<PageMergeAction>::create();
+    command->action = PageMergeAction_RotateLeft;
+    org.view->DealViewPageAction(command);
+    QCOMPARE(org.view->GetRotation(), 270);
+    for (FormMergeItem* item : org.view->GetMergeItems()) {
+        QCOMPARE(item->GetRotationDegree(), 270);
+        QCOMPARE(item->GetPageView()->size(), upright.transposed());
+    }
+    QVERIFY(!org.status->IsFileModify());
+    const QString turned = dir.filePath(QStringLiteral("rotate-turned.ofd"));
+    QVERIFY(org.view->PageSave(turned));
+    QCOMPARE(PackageTexts(ReadFile(turned)), PackageTexts(ReadFile(plain)));
+    QCOMPARE(ReadFile(turned).size(), ReadFile(plain).size());
+
+    // Pages added later come upright; a full turn right reads 360.
+    const QString other = WriteFile(dir, QStringLiteral("upright.ofd"), TextPackage(1, QStringLiteral("U")));
+    auto range = QSharedPointer<FileRangeInfo>::create();
+    range->filePath = other;
+    range->fileData = ReadFile(other);
+    range->pageCount = 1;
+    org.view->AddPagesFromFile(FileInsertInfo(), {range});
+    QCOMPARE(org.view->GetMergeItems().last()->GetRotationDegree(), 0);
+    command->action = PageMergeAction_RotateRight;
+    org.view->DealViewPageAction(command);
+    QCOMPARE(org.view->GetRotation(), 360);
+    QCOMPARE(org.view->GetMergeItems().first()->GetPageView()->size(), upright);
+}
+
+void TestFormPagesMerge::picturesOnlyNearTheView()
+{
+    Organiser org(WriteFile(dir, QStringLiteral("long.ofd"), TextPackage(200, QStringLiteral("L"))));
+    org.view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(org.view.get()));
+    QTRY_VERIFY(!org.view->HasPendingMessages());
+    const int first = org.view->GetPageImageCount();
+    QVERIFY(first > 0);
+    QVERIFY2(first < 40, qPrintable(QString::number(first)));
+    QVERIFY(org.view->GetMergeItems().first()->GetPageView()->HasPageImage());
+
+    QScrollBar* bar = org.view->findChild<QScrollArea*>()->verticalScrollBar();
+    for (int value = 0; value <= bar->maximum(); value += bar->pageStep())
+        bar->setValue(value);
+    bar->setValue(bar->maximum());
+    QVERIFY(org.view->GetMergeItems().last()->GetPageView()->HasPageImage());
+    QVERIFY(!org.view->GetMergeItems().first()->GetPageView()->HasPageImage());
+    QVERIFY2(org.view->GetPageImageCount() < 60, qPrintable(QString::number(org.view->GetPageImageCount())));
+    // The scenes built for pictures let their items go again.
+    int built = 0;
+    for (FormMergeItem* item : org.view->GetMergeItems())
+        built += item->GetPageScene()->IsBuilt() ? 1 : 0;
+    QCOMPARE(built, 0);
+}
+
+void TestFormPagesMerge::leavingGivesTheGridOrder()
+{
+    const QString other = WriteFile(dir, QStringLiteral("leave-other.ofd"), TextPackage(2, QStringLiteral("B")));
+    Organiser org(WriteFile(dir, QStringLiteral("leave.ofd"), TextPackage(3, QStringLiteral("A"))));
+    auto range = QSharedPointer<FileRangeInfo>::create();
+    range->filePath = other;
+    range->fileData = ReadFile(other);
+    range->pageCount = 2;
+    FileInsertInfo info;
+    info.side = 0;
+    info.anchor = 0;
+    org.view->AddPagesFromFile(info, {range});
+    org.Select({3});
+    org.Menu(MenuActionType_Copy, 3);
+    org.Menu(MenuActionType_PasteAfter, 5);
+    QCOMPARE(org.Order(), QStringLiteral("leave-other:1 leave-other:2 1 2 3 1"));
+
+    const QSharedPointer<OfdFileManageInfoGroup> group = org.view->GetFileManageGroup();
+    QCOMPARE(group->GetFileManageInfoGroup().size(), 2);
+    // The document of the tab's pages, then the inserted file; a scene used
+    // twice is listed once.
+    QCOMPARE(group->GetFileManageInfoGroup().at(1)->GetFileManage(),
+             QSharedPointer<OfdFileManageBase>(org.document));
+    QCOMPARE(group->GetFileManageInfoGroup().at(1)->GetPageScenes().size(), 3);
+    // The pages the merge engine asks for by file id and page ID.
+    const QSharedPointer<OfdPageScene> scene = org.view->GetMergeItems().at(2)->GetPageScene();
+    QCOMPARE(org.view->GetPageScene(org.document->GetFileId(), scene->GetPageID()), scene);
+    QVERIFY(org.view->GetPageScene(org.document->GetFileId(), 999).isNull());
+}
+
+QTEST_MAIN(TestFormPagesMerge)
+#include "tst_formpagesmerge.moc"
