@@ -17,7 +17,6 @@
 FormMergeItem::FormMergeItem(QWidget* parent) : QWidget(parent), ui(new Ui::FormPageItem)
 {
     ui->setupUi(this);
-    setStyleSheet(QStringLiteral("border: 20px;"));
     setAcceptDrops(true);
 }
 
@@ -100,6 +99,12 @@ void FormMergeItem::ReleasePageImage()
 {
     if (pageView != nullptr)
         pageView->ReleasePageImage();
+}
+
+void FormMergeItem::RequestRender()
+{
+    if (pagesMerge != nullptr)
+        pagesMerge->RequestRender();
 }
 
 void FormMergeItem::SetSelected(bool value)

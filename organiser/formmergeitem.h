@@ -47,6 +47,8 @@ public:
     // Builds the picture when the organiser sees this thumbnail.
     void OnPageVisible();
     void ReleasePageImage();
+    // Asks the organiser for this page's picture.
+    void RequestRender();
 
     void SetSelected(bool selected);
     bool IsSelected() const { return selected; }

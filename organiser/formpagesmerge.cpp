@@ -20,6 +20,7 @@
 #include "organiser/pageitemoperatmanage.h"
 
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QMimeData>
@@ -38,6 +39,9 @@ const QString TitleWarning = QStringLiteral("警告");
 // How far, in viewport heights, a thumbnail may lie outside the view and
 // keep its picture.
 const int KeepPicturesWithin = 2;
+
+// The time one tick may spend on pictures of pages scrolled into view.
+const int RenderSliceMs = 12;
 
 bool AnySigned(const QList<FormMergeItem*>& items)
 {
@@ -61,6 +65,11 @@ FormPagesMerge::FormPagesMerge(QWidget* parent)
       instanceId(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     ui->setupUi(this);
+    // The frame and the grey ground as the form gives them, without style
+    // sheets that every thumbnail below would inherit: a thousand pages
+    // polished through them cost seconds.
+    ui->scrollArea->setStyleSheet(QStringLiteral("QScrollArea#scrollArea { border:1px solid rgb(226, 226, 226); }"));
+    ui->scrollAreaWidgetContents->setStyleSheet(QString());
     ui->horizontalLayout->setContentsMargins(0, 0, 0, 0);
     ui->verticalLayout->setContentsMargins(0, 0, 0, 0);
     ui->verticalLayout->setSpacing(0);
@@ -199,11 +208,12 @@ void FormPagesMerge::ClearLayout(QLayout* layout)
 {
     while (QLayoutItem* child = layout->takeAt(0)) {
         if (QWidget* widget = child->widget()) {
-            if (auto* item = qobject_cast<FormMergeItem*>(widget))
-                item->hide();
-            else {
-                widget->hide();
-                widget->deleteLater();
+            // Thumbnails stay where they are until the new rows take them;
+            // lines wait hidden for the next layout.
+            if (auto* line = qobject_cast<FormDropLine*>(widget)) {
+                line->hide();
+                if (!linePool.contains(line))
+                    linePool.append(line);
             }
         } else if (QLayout* inner = child->layout()) {
             ClearLayout(inner);
@@ -221,6 +231,12 @@ void FormPagesMerge::ShowPageItem(int columns)
     ui->scrollAreaWidgetContents->setUpdatesEnabled(false);
 
     ClearLayout(ui->verticalLayout);
+    int lineCount = 0;
+    auto nextLine = [this, &lineCount]() {
+        if (lineCount == linePool.size())
+            linePool.append(new FormDropLine(ui->scrollAreaWidgetContents));
+        return linePool.at(lineCount++);
+    };
     ui->verticalLayout->addSpacing(AppParam::PageFirstRowSpace);
     for (int start = 0; start < mergeItems.size(); start += columns) {
         auto* row = new QHBoxLayout();
@@ -228,14 +244,14 @@ void FormPagesMerge::ShowPageItem(int columns)
         row->setContentsMargins(0, 0, 0, 0);
         row->addSpacing(10);
         row->addSpacerItem(new QSpacerItem(10, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        auto* line = new FormDropLine(ui->scrollAreaWidgetContents);
+        FormDropLine* line = nextLine();
         row->addWidget(line);
         const int end = qMin(start + columns, mergeItems.size());
         for (int i = start; i < end; ++i) {
             FormMergeItem* item = mergeItems.at(i);
             item->SetLeftLine(line);
             row->addWidget(item);
-            line = new FormDropLine(ui->scrollAreaWidgetContents);
+            line = nextLine();
             row->addWidget(line);
             item->SetRightLine(line);
             if (i + 1 < end)
@@ -249,6 +265,9 @@ void FormPagesMerge::ShowPageItem(int columns)
         ui->verticalLayout->addSpacing(AppParam::PageRowSpace);
     }
     ui->verticalLayout->addStretch(1);
+    // Lines of rows that are gone.
+    while (linePool.size() > lineCount)
+        delete linePool.takeLast();
     AdjustPageSize();
     ui->scrollAreaWidgetContents->setUpdatesEnabled(true);
     DelayMessage(PageMessageType_ShowVisible, pendingItems.size() + 50);
@@ -262,13 +281,18 @@ void FormPagesMerge::ShowPageItem(int columns)
 void FormPagesMerge::AdjustPageSize()
 {
     for (FormMergeItem* item : qAsConst(mergeItems)) {
-        item->setMinimumSize(0, 0);
-        item->setMaximumSize(QtHelper::WidgetMaxSize);
-        item->adjustSize();
+        // Only a thumbnail whose picture changed size is sized again.
         const QSize hint = item->sizeHint();
-        if (hint.width() > 0 && hint.height() > 0)
-            item->setFixedSize(hint);
-        item->show();
+        if (hint != item->minimumSize() || hint != item->maximumSize()) {
+            item->setMinimumSize(0, 0);
+            item->setMaximumSize(QtHelper::WidgetMaxSize);
+            item->adjustSize();
+            const QSize fresh = item->sizeHint();
+            if (fresh.width() > 0 && fresh.height() > 0)
+                item->setFixedSize(fresh);
+        }
+        if (item->isHidden())
+            item->show();
     }
 }
 
@@ -326,7 +350,29 @@ void FormPagesMerge::VerticalScrollBarValueChanged(int)
     if (!scrollRender)
         return;
     qCDebug(lcOrganiser) << "VerticalScrollBarValueChanged";
-    ShowVisiblePage();
+    // Scrolling stays smooth: pages come into view blank and get their
+    // pictures on the next ticks, a slice of time each.
+    ReleaseFarPages();
+    RequestRender();
+}
+
+void FormPagesMerge::RequestRender()
+{
+    renderWanted = true;
+}
+
+void FormPagesMerge::RenderVisibleSlice()
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (FormMergeItem* item : GetVisiblePage()) {
+        if (item->GetPageView()->HasPageImage())
+            continue;
+        if (clock.elapsed() >= RenderSliceMs)
+            return;
+        item->OnPageVisible();
+    }
+    renderWanted = false;
 }
 
 void FormPagesMerge::DelayMessage(int type, int delay)
@@ -340,8 +386,11 @@ void FormPagesMerge::DelayMessage(int type, int delay)
 
 void FormPagesMerge::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == timerId)
+    if (event->timerId() == timerId) {
         ProcessMessages();
+        if (renderWanted)
+            RenderVisibleSlice();
+    }
     else
         PagesMergeViewBase::timerEvent(event);
 }

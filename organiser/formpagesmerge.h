@@ -17,6 +17,7 @@ class FormPagesMerge;
 
 class DialogFileMerge;
 class DragDataInfo;
+class FormDropLine;
 class FileRangeInfo;
 class FormMergeItem;
 class OfdFileManageBase;
@@ -97,6 +98,8 @@ public:
     void ShowVisiblePage();
     // Thumbnails holding a picture now.
     int GetPageImageCount() const;
+    // A page in view has no picture yet: the next ticks make it.
+    void RequestRender();
     // Handles the due requests of the queue (what the 10 ms timer does).
     void ProcessMessages();
     bool HasPendingMessages() const { return !messages.isEmpty(); }
@@ -119,6 +122,7 @@ private:
     bool ProcessMessage(const QSharedPointer<PageMessageInfo>& message);
     void VerticalScrollBarValueChanged(int value);
     void ReleaseFarPages();
+    void RenderVisibleSlice();
     // Takes the item out of the grid and the pending list, leaving it
     // hidden and parentless.
     void TakeOutOfGrid(FormMergeItem* item);
@@ -141,10 +145,13 @@ private:
     QList<FormMergeItem*> pendingItems;
     QList<QSharedPointer<PageMessageInfo> > messages;
     bool scrollRender = true;
+    bool renderWanted = false;
     QSharedPointer<PageItemOperatManage> clipboard;
     int rotation = 0;
     int timerId = 0;
     QString instanceId;
+    // The drop lines of the grid in layout order, kept across layouts.
+    QList<FormDropLine*> linePool;
 };
 
 #endif // FORMPAGESMERGE_H

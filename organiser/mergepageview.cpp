@@ -101,11 +101,11 @@ void MergePageView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     if (image.isNull()) {
-        // Seen before the organiser asked for the picture: make it now.
-        ShowPageContent();
-    }
-    if (image.isNull()) {
+        // Seen before its picture is made: blank until the organiser's
+        // next tick makes it.
         painter.fillRect(rect(), Qt::white);
+        if (owner != nullptr && !scene.isNull())
+            owner->RequestRender();
         return;
     }
     if (image.size() == size())

@@ -684,7 +684,7 @@ void TestFormPagesMerge::picturesOnlyNearTheView()
     for (int value = 0; value <= bar->maximum(); value += bar->pageStep())
         bar->setValue(value);
     bar->setValue(bar->maximum());
-    QVERIFY(org.view->GetMergeItems().last()->GetPageView()->HasPageImage());
+    QTRY_VERIFY(org.view->GetMergeItems().last()->GetPageView()->HasPageImage());
     QVERIFY(!org.view->GetMergeItems().first()->GetPageView()->HasPageImage());
     QVERIFY2(org.view->GetPageImageCount() < 60, qPrintable(QString::number(org.view->GetPageImageCount())));
     // The scenes built for pictures let their items go again.

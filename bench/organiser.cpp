@@ -1,0 +1,208 @@
+// tavro-bench-organiser [--make-pages N] FILE.ofd...
+// Opens each package in a document tab as the program does (1400 x 900,
+// offscreen unless a platform is set), switches to the Page tab and times:
+//   first ms   from the switch until every thumbnail in view has its
+//              picture and the organiser has painted once
+//   scroll ms  one viewport down (the scroll bar's page step) and the
+//              repaint, median over the whole document
+//   move ms    the first page selected and moved to the end
+//   rotate ms  the thumbnails turned left and laid out again
+//   save ms    the organiser's save into a temporary folder (a signed
+//              document's question is answered yes)
+// One line per file:
+//   <file> TAB <pages> TAB <first ms> TAB <scroll ms> TAB <save ms> TAB
+//   <peak RSS KB> TAB <move ms> TAB <rotate ms>
+// then
+//   files F, median first ms M, median scroll ms S, peak RSS KB R
+// --make-pages N first writes an N-page document (40 lines of text, a ruled
+// table, a picture and a template per page) into a temporary folder and
+// runs it first. Exit 0 when every file ran and saved; 1 when one did not
+// open or save; 2 for a usage error.
+
+#include "bench/benchfigures.h"
+#include "bench/median.h"
+#include "bench/toolargs.h"
+#include "common/appparam.h"
+#include "common/fontmapping.h"
+#include "common/qthelper.h"
+#include "organiser/formmergeitem.h"
+#include "organiser/formpagesmerge.h"
+#include "organiser/mergepageview.h"
+#include "support/largedocument.h"
+#include "support/modalanswers.h"
+#include "view/formofdview.h"
+#include "view/viewmessage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+double Since(const QElapsedTimer& clock)
+{
+    return clock.nsecsElapsed() / 1e6;
+}
+
+bool AllVisibleDrawn(FormPagesMerge& organiser)
+{
+    const QList<FormMergeItem*> visible = organiser.GetVisiblePage();
+    if (visible.isEmpty())
+        return false;
+    for (FormMergeItem* item : visible) {
+        if (!item->GetPageView()->HasPageImage())
+            return false;
+    }
+    return true;
+}
+
+struct Figures
+{
+    int pages = 0;
+    double first = 0, scroll = 0, save = 0, move = 0, rotate = 0;
+};
+
+bool RunOne(const QString& path, const QString& outDir, Figures& figures, QString& reason)
+{
+    std::unique_ptr<FormOfdView> view(new FormOfdView);
+    view->Init();
+    if (!view->OpenOfdFile(path)) {
+        reason = QStringLiteral("does not open");
+        return false;
+    }
+    view->resize(1400, 900);
+    view->show();
+    QApplication::processEvents();
+
+    QElapsedTimer clock;
+    clock.start();
+    QTabWidget* tabs = view->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i).trimmed() == QStringLiteral("页面"))
+            tabs->setCurrentIndex(i);
+    }
+    auto* organiser = qobject_cast<FormPagesMerge*>(view->GetPagesMerge());
+    if (organiser == nullptr) {
+        reason = QStringLiteral("no organiser");
+        return false;
+    }
+    while (!AllVisibleDrawn(*organiser) && Since(clock) < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    organiser->repaint();
+    figures.first = Since(clock);
+    figures.pages = organiser->GetPageCount();
+
+    QScrollBar* bar = organiser->findChild<QScrollArea*>()->verticalScrollBar();
+    QList<double> steps;
+    while (bar->value() < bar->maximum()) {
+        clock.restart();
+        bar->setValue(bar->value() + bar->pageStep());
+        organiser->repaint();
+        steps << Since(clock);
+    }
+    figures.scroll = Median(steps);
+    bar->setValue(0);
+
+    clock.restart();
+    organiser->SelectedMergeItem(organiser->GetMergeItems().first(), false);
+    organiser->MoveSelectedPage(PageMergeAction_MoveLast);
+    QApplication::processEvents();
+    figures.move = Since(clock);
+
+    clock.restart();
+    organiser->RotationPage(PageMergeAction_RotateLeft);
+    while (organiser->HasPendingMessages() && Since(clock) < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    organiser->repaint();
+    figures.rotate = Since(clock);
+
+    ModalAnswers answers;
+    answers.onModal = [](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                yes->click();
+        }
+    };
+    clock.restart();
+    const bool saved = organiser->PageSave(QDir(outDir).filePath(QFileInfo(path).fileName()));
+    figures.save = Since(clock);
+    if (!saved)
+        reason = QStringLiteral("save failed: ") + answers.messages.join(QStringLiteral("; "));
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    int makePages = 0;
+    ToolArgs args("usage: tavro-bench-organiser [--make-pages N] FILE.ofd...\n"
+                  "Opens each file's page organiser, scrolls it, moves, rotates and saves, and prints timings.\n"
+                  "  --make-pages N    first write an N-page document and run it too\n");
+    args.Count("--make-pages", 1, 100000, &makePages);
+    const int parsed = args.Parse(argc, argv, 0, -1);
+    if (parsed >= 0)
+        return parsed;
+    QStringList files = args.Operands();
+    if (files.isEmpty() && makePages == 0)
+        return args.UsageError(QStringLiteral("no file given"));
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    FontMapping::Install();
+    QApplication app(argc, argv);
+    qInstallMessageHandler(QuietDebug);
+    AppParam::Init();
+    FormPagesMerge::Install();
+    ViewMessage::SetHook([](const QString& title, const QString& text, bool) {
+        QTextStream(stderr) << "message: " << title << ": " << text << '\n';
+        return true;
+    });
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QTemporaryDir temporary;
+    const QString outDir = QDir(temporary.path()).filePath(QStringLiteral("saved"));
+    if (!MakeOutputFolder(outDir))
+        return 1;
+    if (makePages > 0) {
+        const QString made = QDir(temporary.path()).filePath(QStringLiteral("long-%1.ofd").arg(makePages));
+        if (!QtHelper::FileWriteAllByte(made, LargeDocument::Make(makePages))) {
+            err << "cannot write " << made << '\n';
+            return 1;
+        }
+        files.prepend(made);
+    }
+
+    int failed = 0;
+    QList<double> firsts, scrolls;
+    for (const QString& file : qAsConst(files)) {
+        Figures figures;
+        QString reason;
+        const bool ok = RunOne(file, outDir, figures, reason);
+        out << file << '\t' << figures.pages << '\t' << Ms(figures.first) << '\t' << Ms(figures.scroll) << '\t'
+            << Ms(figures.save) << '\t' << PeakRssKb() << '\t' << Ms(figures.move) << '\t' << Ms(figures.rotate)
+            << '\n';
+        out.flush();
+        if (!ok) {
+            ++failed;
+            err << file << ": " << reason << '\n';
+            err.flush();
+            continue;
+        }
+        firsts << figures.first;
+        scrolls << figures.scroll;
+    }
+    out << "files " << files.size() << ", median first ms " << Ms(Median(firsts)) << ", median scroll ms "
+        << Ms(Median(scrolls)) << ", peak RSS KB " << PeakRssKb() << '\n';
+    return failed == 0 ? 0 : 1;
+}
