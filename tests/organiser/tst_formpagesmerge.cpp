@@ -10,6 +10,7 @@
 #include "ofd/render/ofdpagesceneviewstate.h"
 #include "ofd/render/ofdtextextract.h"
 #include "organiser/dialogfilemerge.h"
+#include "organiser/dragdatainfo.h"
 #include "organiser/formfilepagerange.h"
 #include "organiser/formmergeitem.h"
 #include "organiser/formpagesmerge.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -187,6 +189,10 @@ private slots:
     void rotationShowsOnlyAndSavesTheSamePages();
     void picturesOnlyNearTheView();
     void leavingGivesTheGridOrder();
+    void dropTargets_data();
+    void dropTargets();
+    void dragPayload_data();
+    void dragPayload();
 
 private:
     QTemporaryDir dir;
@@ -722,6 +728,142 @@ void TestFormPagesMerge::leavingGivesTheGridOrder()
     const QSharedPointer<OfdPageScene> scene = org.view->GetMergeItems().at(2)->GetPageScene();
     QCOMPARE(org.view->GetPageScene(org.document->GetFileId(), scene->GetPageID()), scene);
     QVERIFY(org.view->GetPageScene(org.document->GetFileId(), 999).isNull());
+}
+
+namespace {
+
+// A drag over the organiser at a point of a thumbnail (its left or right
+// half, or outside it by dx) or nowhere near one; true when accepted.
+bool DragTo(FormPagesMerge& view, const QPoint& at, const QByteArray& payload, bool drop)
+{
+    QMimeData mime;
+    mime.setData(DragDataInfo::DataFormate, payload);
+    // As a drag arrives: entering makes the organiser the drag's target.
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &move);
+    if (!move.isAccepted() || !drop)
+        return move.isAccepted();
+    QDropEvent dropped(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &dropped);
+    return dropped.isAccepted();
+}
+
+QByteArray Payload(const QString& file, int position, int origin, const QString& sender)
+{
+    DragDataInfo info;
+    info.SetFileName(file);
+    info.SetPageIndex(position);
+    info.SetPageIndexOrigin(origin);
+    info.SetSender(sender);
+    return info.CreateData();
+}
+
+} // namespace
+
+void TestFormPagesMerge::dropTargets_data()
+{
+    QTest::addColumn<int>("pages");
+    // Where the third thumbnail is dragged: a thumbnail position and
+    // "left" or "right" half, "rowgap" under the first row, "far" right of
+    // the grid.
+    QTest::addColumn<int>("over");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("order");
+
+    QTest::newRow("right half of the second") << 6 << 2 << "right" << false << "1 2 3 4 5 6";
+    QTest::newRow("over itself") << 6 << 3 << "left" << false << "1 2 3 4 5 6";
+    QTest::newRow("left half of the fourth") << 6 << 4 << "left" << false << "1 2 3 4 5 6";
+    QTest::newRow("gap after the fifth") << 6 << 5 << "right" << true << "1 2 4 5 3 6";
+    QTest::newRow("before the first") << 6 << 1 << "left" << true << "3 1 2 4 5 6";
+    QTest::newRow("between the rows") << 6 << 1 << "rowgap" << false << "1 2 3 4 5 6";
+    QTest::newRow("far from any page") << 6 << 4 << "far" << false << "1 2 3 4 5 6";
+}
+
+void TestFormPagesMerge::dropTargets()
+{
+    QFETCH(int, pages);
+    QFETCH(int, over);
+    QFETCH(QString, where);
+    QFETCH(bool, accepted);
+    QFETCH(QString, order);
+
+    Organiser org(WriteFile(dir, QStringLiteral("drag.ofd"), TextPackage(pages, QStringLiteral("A"))));
+    org.view->resize(1800, 1200);
+    org.view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(org.view.get()));
+    FormMergeItem* target = org.view->GetMergeItems().at(over - 1);
+    const QRect box(target->mapTo(org.view.get(), QPoint(0, 0)), target->size());
+    QPoint at = where == QLatin1String("left") ? QPoint(box.left() + box.width() / 4, box.center().y())
+        : where == QLatin1String("right")      ? QPoint(box.right() - box.width() / 4, box.center().y())
+        : where == QLatin1String("rowgap")     ? QPoint(box.center().x(), box.bottom() + 5)
+                                               : QPoint(box.right() + 200, box.center().y());
+    const QByteArray payload = Payload(org.path, 2, 2, org.view->GetInstanceId());
+    QCOMPARE(DragTo(*org.view, at, payload, true), accepted);
+    QCOMPARE(org.Order(), order);
+    QCOMPARE(org.status->IsFileModify(), accepted);
+    const QList<FormMergeItem*> items = org.view->GetMergeItems();
+    for (int i = 0; i < items.size(); ++i) {
+        QCOMPARE(items.at(i)->GetNameText(), QStringLiteral("第 %1 页").arg(i + 1));
+        QVERIFY(!items.at(i)->IsLineVisbile());
+    }
+}
+
+void TestFormPagesMerge::dragPayload_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<int>("messages");
+
+    QTest::newRow("a page of another file is copied") << "other" << "1 other-drag:2 2 3" << 0;
+    QTest::newRow("the same file from another organiser is copied") << "twin" << "1 3 2 3" << 0;
+    QTest::newRow("a page beyond the file") << "beyond" << "1 2 3" << 0;
+    QTest::newRow("a file that is gone") << "gone" << "1 2 3" << 1;
+    QTest::newRow("a truncated payload") << "truncated" << "1 2 3" << 1;
+}
+
+void TestFormPagesMerge::dragPayload()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, order);
+    QFETCH(int, messages);
+
+    // The fields come back as written; a payload without the sender reads
+    // as the three fields alone.
+    const QByteArray full = Payload(QStringLiteral("/x/年.ofd"), 4, 7, QStringLiteral("me"));
+    DragDataInfo back;
+    back.SetData(full);
+    QCOMPARE(back.GetFileName(), QStringLiteral("/x/年.ofd"));
+    QCOMPARE(back.GetPageIndex(), 4);
+    QCOMPARE(back.GetPageIndexOrigin(), 7);
+    QCOMPARE(back.GetSender(), QStringLiteral("me"));
+
+    const QString other = WriteFile(dir, QStringLiteral("other-drag.ofd"), TextPackage(2, QStringLiteral("B")));
+    Organiser org(WriteFile(dir, QStringLiteral("drop.ofd"), TextPackage(3, QStringLiteral("A"))));
+    org.view->resize(1800, 1200);
+    org.view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(org.view.get()));
+    QByteArray payload;
+    if (kind == QLatin1String("other"))
+        payload = Payload(other, 1, 1, QStringLiteral("elsewhere"));
+    else if (kind == QLatin1String("twin"))
+        payload = Payload(org.path, 2, 2, QStringLiteral("elsewhere"));
+    else if (kind == QLatin1String("beyond"))
+        payload = Payload(other, 0, 5, QStringLiteral("elsewhere"));
+    else if (kind == QLatin1String("gone"))
+        payload = Payload(dir.filePath(QStringLiteral("gone.ofd")), 0, 0, QStringLiteral("elsewhere"));
+    else
+        payload = Payload(other, 1, 1, QString()).left(6);
+    FormMergeItem* first = org.view->GetMergeItems().first();
+    const QRect box(first->mapTo(org.view.get(), QPoint(0, 0)), first->size());
+    ModalAnswers answers;
+    QVERIFY(DragTo(*org.view, QPoint(box.right() - 10, box.center().y()), payload, true));
+    QCOMPARE(org.Order(), order);
+    QCOMPARE(answers.messages.size(), messages);
 }
 
 QTEST_MAIN(TestFormPagesMerge)
