@@ -217,7 +217,16 @@ QList<PrintedPage> ReadPdf(const QString& path)
         return printed;
     for (int i = 0; i < pdf->numPages(); ++i) {
         std::unique_ptr<Poppler::Page> page(pdf->page(i));
-        printed << ReadPage(page->renderToImage(72, 72));
+        // A print queue turns a landscape sheet a quarter to fit the paper
+        // in the tray: the page is read whichever way it lies.
+        const QImage image = page->renderToImage(72, 72);
+        PrintedPage read = ReadPage(image);
+        for (int turn : {90, 270}) {
+            if (read.content && read.number > 0)
+                break;
+            read = ReadPage(image.transformed(QTransform().rotate(turn)));
+        }
+        printed << read;
     }
     return printed;
 }
