@@ -116,10 +116,16 @@ bool AppConfig::ParseFromJson(const QByteArray& json)
         const int type = obj.value(QLatin1String("OcrCallType")).toInt(0);
         OcrCallType = (type >= 0 && type <= 2) ? type : 0;
     }
-    if (obj.contains(QLatin1String("PdfToOfdDpi"))) {
-        const int dpi = obj.value(QLatin1String("PdfToOfdDpi")).toInt(0);
-        PdfToOfdDpi = (dpi >= MinPdfToOfdDpi && dpi <= MaxPdfToOfdDpi) ? dpi : DefaultPdfToOfdDpi();
-    }
+    // A resolution is a whole number within its range, else the default.
+    auto readDpi = [&obj](const char* key, int low, int high, int fallback, int& member) {
+        const QString name = QLatin1String(key);
+        if (!obj.contains(name))
+            return;
+        const int dpi = obj.value(name).toInt(0);
+        member = (dpi >= low && dpi <= high) ? dpi : fallback;
+    };
+    readDpi("PdfToOfdDpi", MinPdfToOfdDpi, MaxPdfToOfdDpi, DefaultPdfToOfdDpi(), PdfToOfdDpi);
+    readDpi("PdfExportDpi", MinPdfExportDpi, MaxPdfExportDpi, DefaultPdfExportDpi(), PdfExportDpi);
     readString("OcrServerUrl_Hw", OcrServerUrl_Hw);
     readString("OcrServerUrl_Tz", OcrServerUrl_Tz);
     readBool("OpenOcrOfd", OpenOcrOfd);
@@ -142,6 +148,7 @@ QByteArray AppConfig::ToJson() const
     obj.insert(QStringLiteral("OcrServerUrl_Tz"), OcrServerUrl_Tz);
     obj.insert(QStringLiteral("OpenOcrOfd"), OpenOcrOfd);
     obj.insert(QStringLiteral("OpenOcrText"), OpenOcrText);
+    obj.insert(QStringLiteral("PdfExportDpi"), GetPdfExportDpi());
     obj.insert(QStringLiteral("PdfToOfdDpi"), GetPdfToOfdDpi());
     obj.insert(QStringLiteral("TempDir"), TempDir);
     obj.insert(QStringLiteral("WriteTestData"), WriteTestData);
@@ -168,6 +175,17 @@ int AppConfig::DefaultPdfToOfdDpi()
 int AppConfig::GetPdfToOfdDpi() const
 {
     return (PdfToOfdDpi >= MinPdfToOfdDpi && PdfToOfdDpi <= MaxPdfToOfdDpi) ? PdfToOfdDpi : DefaultPdfToOfdDpi();
+}
+
+int AppConfig::DefaultPdfExportDpi()
+{
+    return 300;
+}
+
+int AppConfig::GetPdfExportDpi() const
+{
+    return (PdfExportDpi >= MinPdfExportDpi && PdfExportDpi <= MaxPdfExportDpi) ? PdfExportDpi
+                                                                                : DefaultPdfExportDpi();
 }
 
 qint64 AppConfig::GetMaxDownloadBytes() const

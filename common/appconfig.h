@@ -30,6 +30,11 @@ public:
     static int DefaultPdfToOfdDpi();
     static const int MinPdfToOfdDpi = 36;
     static const int MaxPdfToOfdDpi = 600;
+    // Pixels per inch of the page images an OFD's pages become in an
+    // exported PDF: 300, sharp on paper, and the range a value must lie in.
+    static int DefaultPdfExportDpi();
+    static const int MinPdfExportDpi = 72;
+    static const int MaxPdfExportDpi = 600;
 
     // Reads and applies the file; a missing or empty file changes nothing.
     // A non-empty file (even a broken one) always sets the five display and
@@ -47,6 +52,8 @@ public:
     qint64 GetMaxDownloadBytes() const;
     // The conversion resolution; the default for a value out of range.
     int GetPdfToOfdDpi() const;
+    // The export resolution; the default for a value out of range.
+    int GetPdfExportDpi() const;
 
     QMutex mutex;
     QString OcrServerUrl_Hw;
@@ -61,6 +68,7 @@ public:
     int OcrCallType = 0;
     qint64 MaxDownloadBytes = DefaultMaxDownloadBytes();
     int PdfToOfdDpi = DefaultPdfToOfdDpi();
+    int PdfExportDpi = DefaultPdfExportDpi();
 
 private:
     Q_DISABLE_COPY(AppConfig)

@@ -1,6 +1,7 @@
 #include "view/formofdprint.h"
 #include "ui_formofdprint.h"
 
+#include "common/logcategories.h"
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdxmlpermissions.h"
@@ -10,10 +11,10 @@
 #include "view/formofdpageinfo.h"
 #include "view/viewmessage.h"
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -29,6 +30,27 @@ namespace {
 const double PreviewWidth = 550;
 // Pages built with the dialog; the others wait until they scroll into view.
 const int PagesBuiltAtOnce = 4;
+
+// The sheet orientation a preview page prints on: landscape for a page
+// wider than tall.
+QPageLayout::Orientation PageOrientation(const FormOfdPage* page)
+{
+    const QSharedPointer<OfdPageScene> scene = page == nullptr ? QSharedPointer<OfdPageScene>() : page->GetPageScene();
+    if (scene.isNull())
+        return QPageLayout::Portrait;
+    const QRectF area = scene->sceneRect();
+    return area.width() > area.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+// Where a page of that size lies on a printable area of that size: scaled
+// uniformly to fit and centred. Empty when either has no area.
+QRectF CentredTarget(const QSizeF& page, const QSizeF& paper)
+{
+    if (!(page.width() > 0) || !(page.height() > 0) || paper.isEmpty())
+        return QRectF();
+    const QSizeF fitted = page.scaled(paper, Qt::KeepAspectRatio);
+    return QRectF(QPointF((paper.width() - fitted.width()) / 2, (paper.height() - fitted.height()) / 2), fitted);
+}
 
 } // namespace
 
@@ -277,9 +299,16 @@ void FormOfdPrint::PrintOfd()
         printer.setOutputFileName(outputFileName);
     }
     const QString target = outputFileName.isEmpty() ? _printerName : outputFileName;
+    // The first sheet's orientation; later sheets set theirs as they come.
+    for (int i = 0; i < previewPages.size(); ++i) {
+        if (pages.contains(i)) {
+            printer.setPageOrientation(PageOrientation(previewPages.at(i)));
+            break;
+        }
+    }
     QPainter painter;
     if (!painter.begin(&printer)) {
-        qDebug() << "printer cannot start a job:" << target;
+        qCWarning(lcView) << "printer cannot start a job:" << target;
         ViewMessage::Information(QStringLiteral("错误"), QStringLiteral("无法使用打印机“%1”，打印失败！").arg(target));
         return;
     }
@@ -306,18 +335,33 @@ void FormOfdPrint::PrintOfd()
 
 bool FormOfdPrint::PrintPage(QPrinter& printer, QPainter& painter, FormOfdPage* page, bool first)
 {
-    if (!first && !printer.newPage()) {
-        qDebug() << "printer refused a new page:" << printer.printerName();
-        return false;
+    // Each sheet takes the orientation of its page: a wide page goes on a
+    // landscape sheet instead of shrinking onto a portrait one. The first
+    // sheet's was set before the job began.
+    if (!first) {
+        printer.setPageOrientation(PageOrientation(page));
+        if (!printer.newPage()) {
+            qCWarning(lcView) << "printer refused a new page:" << printer.printerName();
+            return false;
+        }
     }
     page->ShowViewReal();
     painter.save();
+    // The sheet's printable area in device pixels, whatever the previous
+    // sheet's orientation left in the painter.
+    const QRect sheet(0, 0, printer.width(), printer.height());
+    painter.setViewport(sheet);
+    painter.setWindow(sheet);
     // The page's scene itself, not the preview widget's viewport: a preview
     // page that was never laid out (scrolled far off, dialog not yet shown)
-    // prints as well. Scaled uniformly to the printable page, top left.
+    // prints as well. Scaled uniformly to the printable area and centred on
+    // it, as the preview shows the page.
     const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
-    if (!scene.isNull())
-        OfdPageRender::Render(*scene, &painter, QRectF(), OfdRenderParam());
+    if (!scene.isNull()) {
+        const QRectF target = CentredTarget(scene->sceneRect().size(), sheet.size());
+        if (!target.isEmpty())
+            OfdPageRender::Render(*scene, &painter, target, OfdRenderParam());
+    }
     if (page->IsShowPageNum())
         page->DrawPageNum(painter);
     painter.restore();

@@ -5,9 +5,12 @@
 
 #include "view/formpagemanage.h"
 
+#include "common/appconfig.h"
+#include "common/logcategories.h"
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/render/ofdgraphicstext.h"
+#include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/writer/ofdmergemanage.h"
 #include "view/formofdpage.h"
@@ -57,6 +60,31 @@ QPageLayout PdfPageLayout(double width, double height)
     const QSizeF portrait = landscape ? QSizeF(height, width) : QSizeF(width, height);
     return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+// Draws the page over white at that resolution into the canvas, which is
+// made anew only when its size does not fit. Without an alpha channel: the
+// PDF writer would carry one as a mask of its own. False for a page that
+// has no size.
+bool DrawPdfPageImage(OfdPageScene& scene, int dpi, QImage& canvas)
+{
+    const double zoom = OfdPageRender::ImageZoom(scene, OfdRenderParam::AtDpi(dpi));
+    const QSize size = OfdPageRender::ImageSize(scene, zoom);
+    if (size.isEmpty())
+        return false;
+    if (canvas.size() != size || canvas.format() != QImage::Format_RGB32) {
+        canvas = QImage(size, QImage::Format_RGB32);
+        if (canvas.isNull()) {
+            qCWarning(lcView) << "export pdf: no memory for a page image of" << size;
+            return false;
+        }
+    }
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    // What a page view draws with.
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    OfdPageRender::Render(scene, &painter, QRectF(QPointF(0, 0), size), OfdRenderParam());
+    return true;
 }
 
 // The face of the hidden text. The PDF writer maps each glyph back to the
@@ -255,11 +283,16 @@ bool FormPageManage::SaveToPdfInner(const QString& path)
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        qDebug() << "export pdf: cannot open" << path;
+        qCWarning(lcView) << "export pdf: cannot open" << path;
         ViewMessage::Information(TitleError, cannotWrite);
         return false;
     }
     CheckedDevice device(file);
+    const int dpi = AppConfig::inst()->GetPdfExportDpi();
+    // One canvas for every page of a size: a page image at this resolution
+    // is tens of megabytes, and fresh memory of that size costs more to
+    // fault in than the page costs to draw.
+    QImage image;
     QPdfWriter writer(&device);
     writer.setCreator(QStringLiteral("tavro"));
     QPainter painter;
@@ -267,14 +300,15 @@ bool FormPageManage::SaveToPdfInner(const QString& path)
     for (int i = 0; i < pages.size(); ++i) {
         FormOfdPage* page = pages.at(i);
         const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
-        const QPixmap image = scene.isNull() ? QPixmap() : page->GetPageImage(1.0f);
-        const QPageLayout layout = image.isNull() || scene->GetPageWidth() <= 0 || scene->GetPageHeight() <= 0
+        // Sharp on paper: the image's pixels go into the PDF as they are.
+        const bool drawn = !scene.isNull() && DrawPdfPageImage(*scene, dpi, image);
+        const QPageLayout layout = !drawn || scene->GetPageWidth() <= 0 || scene->GetPageHeight() <= 0
                                        ? PdfPageLayout(210, 297)
                                        : PdfPageLayout(scene->GetPageWidth(), scene->GetPageHeight());
         writer.setPageLayout(layout);
         if (i == 0) {
             if (!painter.begin(&writer)) {
-                qDebug() << "export pdf: the painter does not begin on" << path;
+                qCWarning(lcView) << "export pdf: the painter does not begin on" << path;
                 file.cancelWriting();
                 ViewMessage::Information(TitleError, cannotWrite);
                 return false;
@@ -286,14 +320,14 @@ bool FormPageManage::SaveToPdfInner(const QString& path)
         const QRect target(0, 0, writer.width(), writer.height());
         painter.setViewport(target);
         painter.setWindow(target);
-        if (image.isNull()) {
+        if (!drawn) {
             ++failed;
             continue;
         }
         const QSize fitted = image.size().scaled(target.size(), Qt::KeepAspectRatio);
         const QRect placed(QPoint((target.width() - fitted.width()) / 2, (target.height() - fitted.height()) / 2),
                            fitted);
-        painter.drawPixmap(placed, image);
+        painter.drawImage(placed, image);
         DrawHiddenText(painter, *scene, placed);
     }
     painter.end();
@@ -305,7 +339,7 @@ bool FormPageManage::SaveToPdfInner(const QString& path)
     }
     if (device.Failed() || !file.commit()) {
         file.cancelWriting();
-        qDebug() << "export pdf: cannot write" << path;
+        qCWarning(lcView) << "export pdf: cannot write" << path;
         ViewMessage::Information(TitleError, cannotWrite);
         return false;
     }

@@ -20,8 +20,8 @@ private slots:
     void fileIsOwnerOnly();
     void downloadCap_data();
     void downloadCap();
-    void pdfToOfdDpi_data();
-    void pdfToOfdDpi();
+    void resolutions_data();
+    void resolutions();
 
 private:
     QString path;
@@ -79,7 +79,7 @@ void TestAppConfig::savedFileRoundTrips()
     QCOMPARE(obj.keys(),
              QStringList({"IsOcrShowImage", "IsOcrShowText", "LastFileName", "MaxDownloadBytes", "OcrCallType",
                           "OcrCallTypeTip", "OcrServerUrl_Hw", "OcrServerUrl_Tz", "OpenOcrOfd",
-                          "OpenOcrText", "PdfToOfdDpi", "TempDir", "WriteTestData"}));
+                          "OpenOcrText", "PdfExportDpi", "PdfToOfdDpi", "TempDir", "WriteTestData"}));
     QCOMPARE(obj.value("OcrCallTypeTip").toString(),
              QStringLiteral("0:local hangwang; 1: http hangwang; 2: http rirare"));
 
@@ -209,31 +209,39 @@ void TestAppConfig::downloadCap()
     QCOMPARE(config.GetMaxDownloadBytes(), cap);
 }
 
-void TestAppConfig::pdfToOfdDpi_data()
+void TestAppConfig::resolutions_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("toOfdDpi");
+    QTest::addColumn<int>("exportDpi");
 
-    QTest::newRow("missing key keeps 150") << QByteArray(R"({"OcrCallType": 1})") << 150;
-    QTest::newRow("in range") << QByteArray(R"({"PdfToOfdDpi": 300})") << 300;
-    QTest::newRow("lowest taken") << QByteArray(R"({"PdfToOfdDpi": 36})") << 36;
-    QTest::newRow("highest taken") << QByteArray(R"({"PdfToOfdDpi": 600})") << 600;
-    QTest::newRow("below range") << QByteArray(R"({"PdfToOfdDpi": 35})") << 150;
-    QTest::newRow("above range") << QByteArray(R"({"PdfToOfdDpi": 601})") << 150;
-    QTest::newRow("fraction") << QByteArray(R"({"PdfToOfdDpi": 200.5})") << 150;
-    QTest::newRow("text") << QByteArray(R"({"PdfToOfdDpi": "300"})") << 150;
+    QTest::newRow("missing keys keep the defaults") << QByteArray(R"({"OcrCallType": 1})") << 150 << 300;
+    QTest::newRow("in range") << QByteArray(R"({"PdfToOfdDpi": 300, "PdfExportDpi": 150})") << 300 << 150;
+    QTest::newRow("lowest taken") << QByteArray(R"({"PdfToOfdDpi": 36, "PdfExportDpi": 72})") << 36 << 72;
+    QTest::newRow("highest taken") << QByteArray(R"({"PdfToOfdDpi": 600, "PdfExportDpi": 600})") << 600 << 600;
+    QTest::newRow("below range") << QByteArray(R"({"PdfToOfdDpi": 35, "PdfExportDpi": 71})") << 150 << 300;
+    QTest::newRow("above range") << QByteArray(R"({"PdfToOfdDpi": 601, "PdfExportDpi": 601})") << 150 << 300;
+    QTest::newRow("fraction") << QByteArray(R"({"PdfToOfdDpi": 200.5, "PdfExportDpi": 200.5})") << 150 << 300;
+    QTest::newRow("text") << QByteArray(R"({"PdfToOfdDpi": "300", "PdfExportDpi": "150"})") << 150 << 300;
+    QTest::newRow("one key leaves the other") << QByteArray(R"({"PdfExportDpi": 96})") << 150 << 96;
 }
 
-void TestAppConfig::pdfToOfdDpi()
+void TestAppConfig::resolutions()
 {
     QFETCH(QByteArray, content);
-    QFETCH(int, dpi);
+    QFETCH(int, toOfdDpi);
+    QFETCH(int, exportDpi);
 
     AppConfig config;
     QCOMPARE(config.GetPdfToOfdDpi(), AppConfig::DefaultPdfToOfdDpi());
+    QCOMPARE(config.GetPdfExportDpi(), AppConfig::DefaultPdfExportDpi());
     QVERIFY(QtHelper::FileWriteAllByte(path, content));
     config.LoadFromFile();
-    QCOMPARE(config.GetPdfToOfdDpi(), dpi);
+    QCOMPARE(config.GetPdfToOfdDpi(), toOfdDpi);
+    QCOMPARE(config.GetPdfExportDpi(), exportDpi);
+    // What is saved is what was taken.
+    const QJsonObject saved = QJsonDocument::fromJson(config.ToJson()).object();
+    QCOMPARE(saved.value(QStringLiteral("PdfExportDpi")).toInt(), exportDpi);
 }
 
 QTEST_MAIN(TestAppConfig)

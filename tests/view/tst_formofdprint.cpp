@@ -217,7 +217,16 @@ QList<PrintedPage> ReadPdf(const QString& path)
         return printed;
     for (int i = 0; i < pdf->numPages(); ++i) {
         std::unique_ptr<Poppler::Page> page(pdf->page(i));
-        printed << ReadPage(page->renderToImage(72, 72));
+        // A print queue turns a landscape sheet a quarter to fit the paper
+        // in the tray: the page is read whichever way it lies.
+        const QImage image = page->renderToImage(72, 72);
+        PrintedPage read = ReadPage(image);
+        for (int turn : {90, 270}) {
+            if (read.content && read.number > 0)
+                break;
+            read = ReadPage(image.transformed(QTransform().rotate(turn)));
+        }
+        printed << read;
     }
     return printed;
 }
@@ -238,6 +247,37 @@ bool AllComplete(const QList<PrintedPage>& pages, bool numbered)
             return false;
     }
     return !pages.isEmpty();
+}
+
+// A document whose pages, of those sizes in millimetres, are black all over:
+// the ink on a printed sheet is where the page went.
+QSharedPointer<OfdFileManage> FilledDocument(const QList<QSizeF>& sizes)
+{
+    QStringList inners;
+    for (const QSizeF& size : sizes) {
+        inners << QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 %1 %2</ofd:PhysicalBox></ofd:Area>"
+                                 "<ofd:Content><ofd:Layer ID=\"2\">"
+                                 "<ofd:PathObject ID=\"3\" Boundary=\"0 0 %1 %2\" Fill=\"true\" Stroke=\"false\">"
+                                 "<ofd:FillColor Value=\"0 0 0\"/>"
+                                 "<ofd:AbbreviatedData>M 0 0 L %1 0 L %1 %2 L 0 %2 C</ofd:AbbreviatedData>"
+                                 "</ofd:PathObject></ofd:Layer></ofd:Content>")
+                      .arg(size.width())
+                      .arg(size.height());
+    }
+    return OfdFixture::Open(OfdFixture::Package(inners));
+}
+
+// The box around the black pixels of the image; null when there are none.
+QRect Ink(const QImage& image)
+{
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (IsBlack(image.pixel(x, y)))
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
 }
 
 const int JobTimeoutMs = 60000;
@@ -268,6 +308,8 @@ private slots:
     void manyCopiesOnlyWhenTheUserAgrees();
     void copiesThatAreNoNumberPrintNothing();
     void aPrinterThatCannotStartTheJobIsReported();
+    void sheetsTakeTheirPagesOrientationAndCentreThem_data();
+    void sheetsTakeTheirPagesOrientationAndCentreThem();
 
 private:
     // A new cups-pdf queue, or a skip when there is no scheduler.
@@ -667,6 +709,70 @@ void TestFormOfdPrint::aPrinterThatCannotStartTheJobIsReported()
     else
         qputenv("TMPDIR", tmp);
     QCOMPARE(prompts.messages, QStringList {QStringLiteral("错误:无法使用打印机“%1”，打印失败！").arg(queueForOrder)});
+}
+
+void TestFormOfdPrint::sheetsTakeTheirPagesOrientationAndCentreThem_data()
+{
+    QTest::addColumn<QList<QSizeF> >("sizes");
+    QTest::newRow("landscape A4 first, then portrait")
+        << QList<QSizeF>({{297, 210}, {210, 297}, {297, 210}});
+    QTest::newRow("portrait first, then wide and tall strips")
+        << QList<QSizeF>({{210, 297}, {300, 50}, {50, 300}, {100, 60}});
+    QTest::newRow("a square page") << QList<QSizeF>({{150, 150}});
+}
+
+// Printed into a PDF file: each sheet is turned the way of its page, and
+// the page lies in its middle, as large as the sheet allows.
+void TestFormOfdPrint::sheetsTakeTheirPagesOrientationAndCentreThem()
+{
+    QFETCH(QList<QSizeF>, sizes);
+    Prompts prompts;
+    Dialog d(FilledDocument(sizes));
+    const QString path = files.filePath(QStringLiteral("turned%1.pdf").arg(++fileJobs));
+    d.dialog->SetOutputFileName(path);
+    d.Choose(0, 0, QStringLiteral("1"), false, false);
+    d.Print();
+    QVERIFY(prompts.messages.isEmpty());
+
+    std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
+    QVERIFY(pdf);
+    QCOMPARE(pdf->numPages(), sizes.size());
+    for (int i = 0; i < sizes.size(); ++i) {
+        std::unique_ptr<Poppler::Page> page(pdf->page(i));
+        const QSizeF sheet = page->pageSizeF();
+        const QSizeF size = sizes[i];
+        const QString where = QStringLiteral("page %1 (%2 x %3 mm) on a %4 x %5 pt sheet")
+                                  .arg(i + 1)
+                                  .arg(size.width())
+                                  .arg(size.height())
+                                  .arg(sheet.width())
+                                  .arg(sheet.height());
+        if (size.width() > size.height())
+            QVERIFY2(sheet.width() > sheet.height(), qPrintable(where + QStringLiteral(": not landscape")));
+        else
+            QVERIFY2(sheet.width() < sheet.height(), qPrintable(where + QStringLiteral(": not portrait")));
+
+        const QImage image = page->renderToImage(36, 36);
+        const QRect ink = Ink(image);
+        QVERIFY2(!ink.isNull(), qPrintable(where + QStringLiteral(": blank")));
+        const QString placed = where
+                               + QStringLiteral(": ink %1,%2 %3 x %4 in %5 x %6 px")
+                                     .arg(ink.x())
+                                     .arg(ink.y())
+                                     .arg(ink.width())
+                                     .arg(ink.height())
+                                     .arg(image.width())
+                                     .arg(image.height());
+        // In the middle of the sheet...
+        QVERIFY2(qAbs(ink.left() - (image.width() - 1 - ink.right())) <= 2, qPrintable(placed));
+        QVERIFY2(qAbs(ink.top() - (image.height() - 1 - ink.bottom())) <= 2, qPrintable(placed));
+        // ...with the page's proportions, filling the sheet's width or height
+        // up to the printer's margins.
+        const double aspect = double(ink.width()) / ink.height();
+        const double wanted = size.width() / size.height();
+        QVERIFY2(qAbs(aspect / wanted - 1) < 0.05, qPrintable(placed));
+        QVERIFY2(ink.width() > 0.85 * image.width() || ink.height() > 0.85 * image.height(), qPrintable(placed));
+    }
 }
 
 QTEST_MAIN(TestFormOfdPrint)

@@ -3,6 +3,7 @@
 // target as it was, a signed document is not saved without asking, PDF
 // pages keep their pages' sizes, and image exports ask before overwriting.
 
+#include "common/appconfig.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/xmlnode.h"
@@ -22,6 +23,8 @@
 
 #include <QImageReader>
 #include <QImageWriter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -160,6 +163,37 @@ int PdfGrey(Poppler::Page* page, double x, double y)
     return qGray(image.pixel(qMin(image.width() - 1, int(x / 25.4 * 36)), qMin(image.height() - 1, int(y / 25.4 * 36))));
 }
 
+// The rows of `pdfimages -list` for the PDF's images (soft masks left out):
+// page number, pixel size and resolution in pixels per inch. Empty when the
+// tool did not run.
+struct PdfImage
+{
+    int page = 0;
+    QSize pixels;
+    QSize ppi;
+};
+
+QList<PdfImage> PdfImages(const QString& pdf)
+{
+    QList<PdfImage> images;
+    QProcess process;
+    process.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return images;
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const QStringList cells = line.simplified().split(QLatin1Char(' '));
+        if (cells.size() < 14 || cells[2] != QLatin1String("image"))
+            continue;
+        PdfImage image;
+        image.page = cells[0].toInt();
+        image.pixels = QSize(cells[3].toInt(), cells[4].toInt());
+        image.ppi = QSize(cells[12].toInt(), cells[13].toInt());
+        images << image;
+    }
+    return images;
+}
+
 int ImageGrey(const QImage& image, double xShare, double yShare)
 {
     return qGray(image.pixel(int(image.width() * xShare), int(image.height() * yShare)));
@@ -179,6 +213,8 @@ private slots:
     void failedSaveOrExportLeavesTargetsAsTheyWere_data();
     void failedSaveOrExportLeavesTargetsAsTheyWere();
     void pdfPagesTakeTheirPagesSizes();
+    void pdfPageImagesHaveTheExportResolution_data();
+    void pdfPageImagesHaveTheExportResolution();
     void imageExportWritesOneFilePerPage_data();
     void imageExportWritesOneFilePerPage();
     void imageExportAsksOnceBeforeOverwriting();
@@ -389,6 +425,62 @@ void TestFormPageManageSave::pdfPagesTakeTheirPagesSizes()
         QVERIFY2(PdfGrey(page.get(), mm.width() - 20, mm.height() - 20) < 80, qPrintable(QString::number(i + 1)));
         QVERIFY(PdfGrey(page.get(), mm.width() - 5, mm.height() / 2) > 200);
     }
+}
+
+void TestFormPageManageSave::pdfPageImagesHaveTheExportResolution_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("default: sharp on paper") << 0 << 300;
+    QTest::newRow("set lower") << 150 << 150;
+    QTest::newRow("out of range keeps the default") << 1200 << 300;
+}
+
+// Each page is one image of the page at the export resolution, and the
+// page's text is still there to be found over it.
+void TestFormPageManageSave::pdfPageImagesHaveTheExportResolution()
+{
+    QFETCH(int, setting);
+    QFETCH(int, dpi);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+        QSKIP("pdfimages (poppler-utils) is not installed: scripts/install-deps.sh installs it");
+    const int kept = AppConfig::inst()->PdfExportDpi;
+    AppConfig::inst()->PdfExportDpi = setting;
+    // Two pages of one size: each still carries its own image.
+    const QList<QSizeF> sizes{{100, 60}, {100, 60}, {210, 297}};
+    std::unique_ptr<ReadingView> view = Show({Open(Package(sizes))});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sharp.pdf"));
+    Prompts prompts;
+    const bool written = view->container->SaveToPdf(path);
+    AppConfig::inst()->PdfExportDpi = kept;
+    QVERIFY(written);
+
+    const QList<PdfImage> images = PdfImages(path);
+    QCOMPARE(images.size(), sizes.size());
+    for (int i = 0; i < images.size(); ++i) {
+        const PdfImage& image = images[i];
+        const QString where = QStringLiteral("page %1: %2 x %3 px at %4 x %5 ppi")
+                                  .arg(image.page)
+                                  .arg(image.pixels.width())
+                                  .arg(image.pixels.height())
+                                  .arg(image.ppi.width())
+                                  .arg(image.ppi.height());
+        QCOMPARE(image.page, i + 1);
+        QVERIFY2(qAbs(image.ppi.width() - dpi) <= 1 && qAbs(image.ppi.height() - dpi) <= 1, qPrintable(where));
+        QVERIFY2(qAbs(image.pixels.width() - sizes[i].width() / 25.4 * dpi) <= 2, qPrintable(where));
+        QVERIFY2(qAbs(image.pixels.height() - sizes[i].height() / 25.4 * dpi) <= 2, qPrintable(where));
+    }
+    std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
+    QVERIFY(pdf);
+    QList<QImage> drawn;
+    for (int i = 0; i < sizes.size(); ++i) {
+        std::unique_ptr<Poppler::Page> page(pdf->page(i));
+        const QString text = page->text(QRectF());
+        QVERIFY2(text.contains(QStringLiteral("Page %1").arg(i + 1)), qPrintable(text));
+        drawn << page->renderToImage(100, 100);
+    }
+    QVERIFY2(drawn[0] != drawn[1], "the second page shows the first page's image");
 }
 
 void TestFormPageManageSave::imageExportWritesOneFilePerPage_data()
