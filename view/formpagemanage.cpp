@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -42,8 +43,10 @@ FormPageManage::FormPageManage(QWidget* parent)
     // Pages are placed by arithmetic, not by a layout: the strip's size
     // decides where rows are centred.
     ui->scrollAreaWidgetContents->installEventFilter(this);
+    // Keys a page or the strip leave unhandled reach the scroll area, which
+    // knows no Home or End: the container takes them all there.
+    ui->scrollArea->installEventFilter(this);
     discreteManage.SetPageManage(this);
-    timerId = startTimer(10);
 }
 
 FormPageManage::~FormPageManage()
@@ -290,6 +293,13 @@ void FormPageManage::PlacePages()
 
 bool FormPageManage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ui->scrollArea && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) && ScrollByKey(key->key())) {
+            key->accept();
+            return true;
+        }
+    }
     if (watched == ui->scrollAreaWidgetContents && event->type() == QEvent::Resize) {
         PlacePages();
         // A taller or wider viewport may show pages nothing has built yet.

@@ -53,7 +53,8 @@ class SelectPageManage;
 // strip or one row at a time, at the tab's zoom rate and rotation. A page's
 // scene is built only when the page first comes into view; work that must
 // wait for Qt to settle goes through the container's own queue of deferred
-// messages, handled by a 10 ms timer.
+// messages, handled by a 10 ms timer that runs only while a message, a
+// text export or a keyword seal waits.
 //
 // Setup order (the document tab): construct, SetOfdView, SetViewStatus,
 // SetFileMange, SetFileMangeGroup, ShowPages. Positions are display
@@ -177,6 +178,16 @@ public:
     void DealPostMessage(MsgInfo& msg);
     // A message of that kind is waiting in the queue.
     bool IsMessagePending(EN_WndMsgType type) const;
+    // The 10 ms timer is running: some message, text export or keyword seal
+    // waits. An idle container wakes nobody.
+    bool IsTimerRunning() const { return timerId != 0; }
+
+    // The reading view's keys, wherever the focus is inside it: Home and
+    // End to the first and last page, PageUp and PageDown by a viewport,
+    // the arrows by a line. False for any other key.
+    bool ScrollByKey(int key);
+    // The reading view takes the keyboard focus.
+    void TakeFocus();
 
     // ---- scrolling one row at a time
     void DealPageViewOfVerticalScroll(int value, bool force);
@@ -341,6 +352,9 @@ private:
     void InitPages();
     void CreatePages(const QSharedPointer<OfdFileManageInfo>& info);
     void ConnectPage(FormOfdPage* page);
+    // Starts the 10 ms timer unless it runs; it stops itself once nothing waits.
+    void WakeTimer();
+    bool HasPendingWork() const;
     // Sizes the strip to the pages and moves every page to its place.
     void ArrangePages();
     void PlacePages();

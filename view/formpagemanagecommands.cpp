@@ -415,5 +415,9 @@ void FormPageManage::keyPressEvent(QKeyEvent* event)
     // Full screen, the container is a window of its own.
     if (event->key() == Qt::Key_Escape && isWindow() && isFullScreen())
         emit SignalLeaveFullScreen(this);
+    if (!(event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) && ScrollByKey(event->key())) {
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }

@@ -86,6 +86,10 @@ void OfdViewMain::InitView()
     }
 
     ui->comboBoxPageZoom->addItems(GetInitZoomValue());
+    // As wide as its longest entry, however narrow the toolbar: squeezed,
+    // the list would show "1000%" and "6400%" as "1…%" and "6…%".
+    ui->comboBoxPageZoom->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ui->comboBoxPageZoom->setMinimumWidth(ui->comboBoxPageZoom->sizeHint().width());
     connect(ui->comboBoxPageZoom, QOverload<int>::of(&QComboBox::activated), this,
             &OfdViewMain::OnPageZoomActivated);
 

@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QtTest>
 
@@ -57,6 +59,7 @@ private slots:
     void buttonsEmitTheirCommand();
     void clickPostsTheCommandToTheMainWindow();
     void zoomComboEmitsOnlyAChange();
+    void zoomComboShowsEveryEntryWhole();
     void searchEmitsTrimmedTextFromEveryRoad();
     void checkedButtonsFollowTheViewState();
     void ocrButtonOnlyForOrdinaryDocuments();
@@ -105,6 +108,34 @@ void TestOfdViewMain::freshToolbarMirrorsANewTab()
     QVERIFY(!toolbar.button("btnZoomIn")->icon().isNull());
     QVERIFY(!toolbar.button("btnPageDouble_Smooth")->icon().isNull());
     QVERIFY(toolbar.actions.isEmpty());
+}
+
+// Squeezed into a narrow toolbar, the zoom list still shows each entry
+// without eliding it.
+void TestOfdViewMain::zoomComboShowsEveryEntryWhole()
+{
+    HomeToolbar toolbar;
+    toolbar.page->resize(240, 90);
+    toolbar.page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(toolbar.page.data()));
+    QComboBox* combo = toolbar.combo();
+    const QFontMetrics metrics(combo->font());
+    QStringList entries;
+    for (int i = 0; i < combo->count(); ++i)
+        entries << combo->itemText(i);
+    // The current-rate entry at its widest.
+    entries << QStringLiteral("6400%");
+    for (const QString& text : entries) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = false;
+        option.currentText = text;
+        option.rect = combo->rect();
+        const QRect field =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        QVERIFY2(metrics.elidedText(text, Qt::ElideRight, field.width()) == text,
+                 qPrintable(QStringLiteral("%1 in %2 pixels").arg(text).arg(field.width())));
+    }
 }
 
 void TestOfdViewMain::buttonsEmitTheirCommand_data()
