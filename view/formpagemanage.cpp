@@ -339,12 +339,14 @@ void FormPageManage::DealZoom(QSharedPointer<MainToolbarAction> action)
 {
     if (viewStatus.isNull() || action.isNull())
         return;
+    // Nothing paints half way: the pages resize, the strip is placed and
+    // the scroll value kept in one go, then the visible pages paint once.
     EnableUpdate(false);
     const double rate = viewStatus->GetNextRate(action);
     viewStatus->SetPageViewRate(rate);
     viewStatus->SetBtnZoomStatus(action->type);
     ShowPageViewRate(rate);
-    PostMessage(WndMsgType_EnableUpdates, 110);
+    EnableUpdate(true);
 }
 
 void FormPageManage::ShowPageViewRate(double rate)
@@ -376,8 +378,11 @@ bool FormPageManage::ShowPageView(double rate, double degree)
         changed = page->ShowPageView(rate, degree) || changed;
     if (changed)
         ArrangePages();
+    // The strip is placed by arithmetic and the scroll bars took its new
+    // range at once: the point at the middle is put back now, not after a
+    // wait during which the view would show the wrong place.
     if (continuous)
-        PostMessage(WndMsgType_SetVerticalScroll, 100, QString::number(increase + VerticalBar()->value()));
+        VerticalBar()->setValue(increase + VerticalBar()->value());
     return changed;
 }
 

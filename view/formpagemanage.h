@@ -126,7 +126,8 @@ public:
     void DealRotation(QSharedPointer<MainToolbarAction> action);
     void ShowPageViewRotation(double degree);
     // Applies rate and angle to every page; in continuous mode the point at
-    // the viewport's middle stays in place. True when some page changed.
+    // the viewport's middle stays in place, at once. True when some page
+    // changed.
     bool ShowPageView(double rate, double degree);
     // How far the content above the viewport's middle grows at that rate
     // (pixels, at the current angle).
@@ -215,6 +216,9 @@ public:
     // True for commands after which the current page is brought back; sets
     // the mouse mode of commands 1, 2 and 25.
     bool IsAdjustPageIndex(QSharedPointer<MainToolbarAction> action);
+    // A zoom or turn in continuous mode: the view stays where it was read,
+    // not at the current page's top.
+    bool KeepsReadingPosition(int type) const;
     // Actions 20 to 24.
     void DealPageIndexAction(QSharedPointer<MainToolbarAction> action);
     // The verification box: the overall message, then one line per

@@ -164,6 +164,10 @@ void TestFormPageManage::readingPositionSurvives()
     const double before = double(view.Middle() - view.Page(page)->y()) / view.Page(page)->height();
 
     view.Act(EN_ActionType(action), value);
+    // At once: no frame shows the strip at the page's top or painting is
+    // held back waiting for a deferred scroll.
+    QCOMPARE(view.PageAtMiddle(), page);
+    QVERIFY(view.container->updatesEnabled());
     QTRY_VERIFY(view.Settled());
     QCOMPARE(view.PageAtMiddle(), page);
     const double after = double(view.Middle() - view.Page(page)->y()) / view.Page(page)->height();

@@ -2,6 +2,7 @@
 #include "view/formofdview.h"
 #include "view/ofdviewmain.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStyle>
@@ -136,6 +137,18 @@ void TestOfdViewMain::zoomComboShowsEveryEntryWhole()
         QVERIFY2(metrics.elidedText(text, Qt::ElideRight, field.width()) == text,
                  qPrintable(QStringLiteral("%1 in %2 pixels").arg(text).arg(field.width())));
     }
+    // The open list: every row wider than its text and the row's padding.
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    const QFontMetrics listMetrics(list->font());
+    for (int i = 0; i < combo->count(); ++i) {
+        const QRect row = list->visualRect(list->model()->index(i, 0));
+        const int text = listMetrics.horizontalAdvance(combo->itemText(i));
+        QVERIFY2(row.width() >= text + 30,
+                 qPrintable(QStringLiteral("%1: row %2, text %3").arg(combo->itemText(i)).arg(row.width()).arg(text)));
+    }
+    combo->hidePopup();
 }
 
 void TestOfdViewMain::buttonsEmitTheirCommand_data()
