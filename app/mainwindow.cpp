@@ -67,7 +67,6 @@ MainWindow::MainWindow(QWidget* parent)
     connect(ui->lineEditPageNum, &QLineEdit::editingFinished, this, &MainWindow::ScrollToPageNum);
 
     SetSizeAdjust();
-    timerId = startTimer(100);
     SetBtnProperty();
     EnableOfdView(false);
     setAcceptDrops(true);

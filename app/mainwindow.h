@@ -70,6 +70,8 @@ public:
     void ShowOfdText(const QString& name, const QByteArray& package) override;
     void PostMessage(QSharedPointer<MsgInfo> msg) override;
     void PostCloseView(QWidget* view) override;
+    // The window's timer runs while a message or a close waits.
+    bool IsTimerRunning() const { return timerId != 0; }
     void UpdateTabName(FormOfdView* view) override;
     void SaveFile() override;
     void ShowFirstView() override;
@@ -222,6 +224,7 @@ private:
     QList<QPointer<QWidget>> deferredCloses;
     FramelessHelper* frameless = nullptr;
     int timerId = 0;
+    void WakeTimer();
     // False while the window itself moves the zoom slider.
     bool zoomSliderIsUser = true;
     QSharedPointer<UrlTransferUi> urlUi;

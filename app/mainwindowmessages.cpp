@@ -30,14 +30,26 @@ int ParsePageNum(const QString& text)
 
 void MainWindow::PostMessage(QSharedPointer<MsgInfo> msg)
 {
-    if (msg)
+    if (msg) {
         messages.append(msg);
+        WakeTimer();
+    }
 }
 
 void MainWindow::PostCloseView(QWidget* view)
 {
-    if (view != nullptr)
+    if (view != nullptr) {
         deferredCloses.append(view);
+        WakeTimer();
+    }
+}
+
+void MainWindow::WakeTimer()
+{
+    // The 100 ms timer runs only while a message or a close waits: an idle
+    // window wakes nobody.
+    if (timerId == 0)
+        timerId = startTimer(100);
 }
 
 void MainWindow::timerEvent(QTimerEvent* event)
@@ -48,6 +60,11 @@ void MainWindow::timerEvent(QTimerEvent* event)
     }
     RunDeferredCloses();
     RunMessages();
+    // A busy tab's close posts itself again, so only an empty tick stops.
+    if (messages.isEmpty() && deferredCloses.isEmpty() && timerId != 0) {
+        killTimer(timerId);
+        timerId = 0;
+    }
 }
 
 void MainWindow::RunDeferredCloses()
@@ -214,7 +231,7 @@ void MainWindow::SetZoomBtn(FormOfdView* view)
     }
     // Moved by the window, not by the user: no zoom command of its own.
     zoomSliderIsUser = false;
-    ui->horizontalScrollBarScale->setValue(int(zoomMapping.GetSliderValue(status->GetPageViewRate())));
+    ui->horizontalScrollBarScale->setValue(zoomMapping.GetSliderPosition(status->GetPageViewRate()));
     zoomSliderIsUser = true;
 }
 
@@ -264,7 +281,7 @@ void MainWindow::PageZoomScroll(int value)
     if (!zoomSliderIsUser || view == nullptr)
         return;
     const double rate = zoomMapping.GetZoomRate(value);
-    const int current = int(zoomMapping.GetSliderValue(view->GetOfdViewStatus()->GetPageViewRate()));
+    const int current = zoomMapping.GetSliderPosition(view->GetOfdViewStatus()->GetPageViewRate());
     if (value != current)
         view->DealViewMainAction(QSharedPointer<MainToolbarAction>::create(ActionType_ZoomRate, rate));
 }

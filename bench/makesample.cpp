@@ -1,9 +1,12 @@
-// tavro-make-sample [--pages N] FILE.ofd
+// tavro-make-sample [--pages N [--lines L]] FILE.ofd
 // Writes a small two-page OFD document: the document the run script opens
 // when it is given none. With --pages N it writes instead a plain text
 // document of N pages (one Doc_0, a few lines of Chinese and Latin text on
 // each page, every page its own Content.xml), the large package the opening
-// benchmarks read.
+// benchmarks read. With --lines L every page holds instead L lines of mixed
+// Chinese and Latin text (about 60 characters each, 宋体 not embedded, an
+// advance given for every character), a ruled border and its page number:
+// the text-heavy pages of real documents.
 
 #include "bench/toolargs.h"
 
@@ -173,8 +176,20 @@ QString secondPage()
     return page(body);
 }
 
-QByteArray textDocumentXml(int pages)
+// The text-heavy pages take more IDs each: their lines, border and number.
+int heavyPageStride(int lines)
 {
+    return lines + 10;
+}
+
+int heavyPageId(int page, int lines)
+{
+    return 10 + page * heavyPageStride(lines);
+}
+
+QByteArray textDocumentXml(int pages, int lines)
+{
+    const auto pageId = [lines](int page) { return lines > 0 ? heavyPageId(page, lines) : textPageId(page); };
     QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                  "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\">\n"
                                  "  <ofd:CommonData>\n"
@@ -183,10 +198,10 @@ QByteArray textDocumentXml(int pages)
                                  "    <ofd:PublicRes>PublicRes.xml</ofd:PublicRes>\n"
                                  "  </ofd:CommonData>\n"
                                  "  <ofd:Pages>\n")
-                      .arg(textPageId(pages));
+                      .arg(pageId(pages));
     for (int i = 0; i < pages; ++i)
         xml += QStringLiteral("    <ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_%2/Content.xml\"/>\n")
-                   .arg(textPageId(i))
+                   .arg(pageId(i))
                    .arg(i);
     xml += QStringLiteral("  </ofd:Pages>\n</ofd:Document>\n");
     return xml.toUtf8();
@@ -218,6 +233,64 @@ QByteArray textPage(int i)
         .toUtf8();
 }
 
+// Page i of the text-heavy document: `lines` lines of about 60 characters,
+// Chinese and Latin mixed, each character's advance given one by one; a
+// ruled border round the text block and the page number under it.
+QString heavyLine(int id, double y, const QString& text)
+{
+    const double size = 3.0;
+    QString deltas;
+    double width = 0;
+    for (int c = 0; c < text.size(); ++c) {
+        const double advance = text.at(c).unicode() < 0x80 ? size * 0.5 : size;
+        if (c + 1 < text.size())
+            deltas += (deltas.isEmpty() ? QString() : QStringLiteral(" ")) + QString::number(advance);
+        width += advance;
+    }
+    return QStringLiteral("      <ofd:TextObject ID=\"%1\" Boundary=\"20 %2 %3 5\" Font=\"3\" Size=\"%4\">\n"
+                          "        <ofd:TextCode X=\"0\" Y=\"%4\" DeltaX=\"%5\">%6</ofd:TextCode>\n"
+                          "      </ofd:TextObject>\n")
+        .arg(id)
+        .arg(y)
+        .arg(width + 1)
+        .arg(size)
+        .arg(deltas)
+        .arg(text.toHtmlEscaped());
+}
+
+QByteArray heavyPage(int i, int lines)
+{
+    static const QString chinese =
+        QStringLiteral("为提高公文处理效率现组织试用新的版式文档阅读器请各单位在试用中检查页面显示"
+                       "文字选择与复制印章验证和打印效果并于月底前反馈意见本页内容仅供性能测试参考"
+                       "根据年度工作安排各部门应当按照统一要求做好文件归档整理与电子化存储相关工作");
+    static const QStringList latin = {
+        QStringLiteral(" Ref. No. 2026-%1, item %2; "),
+        QStringLiteral(" see annex %1.%2 (draft) "),
+    };
+    int id = heavyPageId(i, lines) + 2;
+    QString body;
+    const double top = 25;
+    const double step = qMin(6.0, 245.0 / qMax(1, lines));
+    for (int l = 0; l < lines; ++l) {
+        const QString han = chinese.mid((l * 7) % (chinese.size() - 40), 40);
+        const QString text = han.left(24) + latin.at(l % latin.size()).arg(i + 1).arg(l + 1) + han.mid(24);
+        body += heavyLine(id++, top + l * step, text);
+    }
+    const double bottom = top + lines * step + 4;
+    body += QStringLiteral(
+                "      <ofd:PathObject ID=\"%1\" Boundary=\"15 20 180 %2\" LineWidth=\"0.3\">\n"
+                "        <ofd:AbbreviatedData>M 0 0 L 180 0 L 180 %3 L 0 %3 C M 0 2 L 180 2</ofd:AbbreviatedData>\n"
+                "      </ofd:PathObject>\n")
+                .arg(id++)
+                .arg(bottom - 20 + 1)
+                .arg(bottom - 20);
+    body += textObject(id++, 3, 3.5, 100, bottom + 6, QStringLiteral("- %1 -").arg(i + 1), "0 0 0", 0.5);
+    return page(body, heavyPageId(i, lines) + 1,
+                QStringLiteral("  <ofd:Area><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:Area>\n"))
+        .toUtf8();
+}
+
 bool addEntry(QuaZip& zip, const QString& name, const QByteArray& bytes)
 {
     QuaZipFile file(&zip);
@@ -233,13 +306,19 @@ bool addEntry(QuaZip& zip, const QString& name, const QByteArray& bytes)
 int main(int argc, char* argv[])
 {
     int pages = 0;
-    ToolArgs args("usage: tavro-make-sample [--pages N] FILE.ofd\n"
+    int lines = 0;
+    ToolArgs args("usage: tavro-make-sample [--pages N [--lines L]] FILE.ofd\n"
                   "Writes the sample document to FILE.ofd (its folder made when missing).\n"
-                  "  --pages N  write a plain text document of N pages instead\n");
+                  "  --pages N  write a plain text document of N pages instead\n"
+                  "  --lines L  with --pages: L lines of mixed Chinese and Latin text a page,\n"
+                  "             a ruled border and the page number (1 to 200)\n");
     args.Count("--pages", 1, 1000000, &pages);
+    args.Count("--lines", 1, 200, &lines);
     const int parsed = args.Parse(argc, argv, 1, 1);
     if (parsed >= 0)
         return parsed;
+    if (lines > 0 && pages == 0)
+        return args.UsageError(QStringLiteral("--lines needs --pages"));
     const QString path = args.Operands().first();
     QCoreApplication app(argc, argv);
     QByteArray package;
@@ -254,9 +333,10 @@ int main(int argc, char* argv[])
         bool ok = addEntry(zip, QStringLiteral("OFD.xml"), ofdXml)
                   && addEntry(zip, QStringLiteral("Doc_0/PublicRes.xml"), publicResXml);
         if (pages > 0) {
-            ok = ok && addEntry(zip, QStringLiteral("Doc_0/Document.xml"), textDocumentXml(pages));
+            ok = ok && addEntry(zip, QStringLiteral("Doc_0/Document.xml"), textDocumentXml(pages, lines));
             for (int i = 0; ok && i < pages; ++i)
-                ok = addEntry(zip, QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(i), textPage(i));
+                ok = addEntry(zip, QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(i),
+                              lines > 0 ? heavyPage(i, lines) : textPage(i));
         } else {
             ok = ok && addEntry(zip, QStringLiteral("Doc_0/Document.xml"), documentXml)
                  && addEntry(zip, QStringLiteral("Doc_0/Pages/Page_0/Content.xml"), firstPage().toUtf8())

@@ -4,10 +4,13 @@
 // set, the reading view 1280 x 800 pixels, one page a row), times the open
 // up to the first visible page painted, then scrolls through the whole
 // document one viewport at a time, painting what comes into view, and
-// times every step. One line per file:
+// times every step. Before the scroll it zooms in one step and back out
+// (放大, 缩小) and times each step until the visible pages are painted at
+// the new rate with nothing left waiting. One line per file:
 //   <file> TAB <pages> TAB <first page ms> TAB <scroll ms per viewport (median)> TAB <peak RSS KB>
+//   TAB <zoom step ms (median of in and out)>
 // then
-//   files F, median first page ms M, median scroll ms S, peak RSS KB R
+//   files F, median first page ms M, median scroll ms S, peak RSS KB R, median zoom step ms Z
 // Peak RSS is the process's so far. A package that does not open shows
 // pages -1. --pages N stops scrolling once page N is reached; --zoom R
 // opens at rate R (default 1). --shots DIR saves the view, back at the top
@@ -58,6 +61,7 @@ struct Totals
     int files = 0;
     QList<double> firstMs;
     QList<double> scrollMs;
+    QList<double> zoomMs;
 };
 
 // With TAVRO_BENCH_PHASES set: the time since the open started, on stderr.
@@ -78,6 +82,20 @@ void WaitFor(Condition condition)
     timer.start();
     while (!condition() && timer.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// One zoom command, timed until nothing waits, updates are on again and
+// every visible page has painted at the new rate.
+double ZoomStep(ReadingView& tab, EN_ActionType type)
+{
+    QElapsedTimer timer;
+    timer.start();
+    tab.Act(type);
+    WaitFor([&tab]() { return tab.Settled() && tab.container->updatesEnabled(); });
+    // Painted synchronously, the visible pages at the new rate.
+    tab.container->repaint();
+    QCoreApplication::processEvents();
+    return timer.nsecsElapsed() / 1e6;
 }
 
 void SaveShots(ReadingView& tab, const QString& dir, const QString& base, QTextStream& err)
@@ -136,6 +154,13 @@ bool RunFile(QTextStream& out, QTextStream& err, const QString& file, const Opti
     Phase(err, "first page painted", timer);
     totals.firstMs.append(firstMs);
 
+    QList<double> zooms;
+    zooms.append(ZoomStep(tab, ActionType_ZoomIn));
+    zooms.append(ZoomStep(tab, ActionType_ZoomOut));
+    totals.zoomMs.append(zooms);
+    tab.container->MoveToPage(0, true);
+    WaitFor([&tab]() { return tab.Settled(); });
+
     QList<double> steps;
     QScrollBar* bar = tab.Bar();
     while (bar->value() < bar->maximum()) {
@@ -150,7 +175,7 @@ bool RunFile(QTextStream& out, QTextStream& err, const QString& file, const Opti
     totals.scrollMs.append(steps);
 
     out << file << '\t' << document->GetPageCount() << '\t' << Ms(firstMs) << '\t' << Ms(Median(steps)) << '\t'
-        << PeakRssKb() << '\n';
+        << PeakRssKb() << '\t' << Ms(Median(zooms)) << '\n';
     out.flush();
     if (!options.shotDir.isEmpty())
         SaveShots(tab, options.shotDir, QFileInfo(file).completeBaseName(), err);
@@ -202,6 +227,7 @@ int main(int argc, char** argv)
         allOpened = RunFile(out, err, file, options, totals) && allOpened;
 
     out << "files " << totals.files << ", median first page ms " << Ms(Median(totals.firstMs))
-        << ", median scroll ms " << Ms(Median(totals.scrollMs)) << ", peak RSS KB " << PeakRssKb() << '\n';
+        << ", median scroll ms " << Ms(Median(totals.scrollMs)) << ", peak RSS KB " << PeakRssKb()
+        << ", median zoom step ms " << Ms(Median(totals.zoomMs)) << '\n';
     return allOpened ? 0 : 1;
 }

@@ -20,11 +20,14 @@
 #include "view/pagecontainercallback.h"
 
 #include <QBrush>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -396,6 +399,20 @@ void FormOfdPage::mousePressEvent(QMouseEvent* event)
     emit SignalPageMousePress(this, event);
     event->ignore();
     QGraphicsView::mousePressEvent(event);
+}
+
+void FormOfdPage::keyPressEvent(QKeyEvent* event)
+{
+    static const int paging[] = {Qt::Key_Home, Qt::Key_End,  Qt::Key_PageUp, Qt::Key_PageDown,
+                                 Qt::Key_Up,   Qt::Key_Down, Qt::Key_Left,   Qt::Key_Right};
+    const bool typing = !scene.isNull() && scene->focusItem() != nullptr;
+    const bool pagingKey = std::find(std::begin(paging), std::end(paging), event->key()) != std::end(paging);
+    if (pageType == PageViewType_Reading && !typing && pagingKey) {
+        // Handed on to the parents: the page container scrolls.
+        event->ignore();
+        return;
+    }
+    QGraphicsView::keyPressEvent(event);
 }
 
 void FormOfdPage::mouseMoveEvent(QMouseEvent* event)

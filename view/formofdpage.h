@@ -28,6 +28,7 @@ class OfdPageId;
 class OfdPageScene;
 class PageContainerCallback;
 class PageLayerSelectInfo;
+class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
 
@@ -205,6 +206,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // Paging and arrow keys scroll the reading view, not this page's own
+    // view, unless an item of the page is being typed into.
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 

@@ -43,7 +43,6 @@ FormOfdThumbnail::FormOfdThumbnail(QWidget* parent) : QWidget(parent), ui(new Ui
     connect(ui->formHeader, &FormHeader::SignalClickClose, this, &FormOfdThumbnail::OnClickClose);
     connect(ui->scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &FormOfdThumbnail::VerticalScrollBarValueChanged);
-    timerId = startTimer(20, Qt::CoarseTimer);
 }
 
 FormOfdThumbnail::~FormOfdThumbnail()
@@ -232,6 +231,9 @@ void FormOfdThumbnail::OnPageShowSelectFlag(OfdThumbnailPage* page)
 void FormOfdThumbnail::PostMessage(EN_WndMsgType type, int delay, const QString& text)
 {
     messages.append(QSharedPointer<MsgInfo>::create(type, delay, text));
+    // The timer runs only while something waits: an idle panel wakes nobody.
+    if (timerId == 0)
+        timerId = startTimer(20, Qt::CoarseTimer);
 }
 
 void FormOfdThumbnail::DealPostMessage(MsgInfo& msg)
@@ -254,5 +256,9 @@ void FormOfdThumbnail::timerEvent(QTimerEvent* event)
     while (!messages.isEmpty() && messages.first()->IsDue()) {
         const QSharedPointer<MsgInfo> msg = messages.takeFirst();
         DealPostMessage(*msg);
+    }
+    if (messages.isEmpty() && timerId != 0) {
+        killTimer(timerId);
+        timerId = 0;
     }
 }

@@ -78,6 +78,7 @@ public:
     void PostMessage(EN_WndMsgType type, int delay, const QString& text);
     void DealPostMessage(MsgInfo& msg);
     bool IsMessagePending() const { return !messages.isEmpty(); }
+    bool IsTimerRunning() const { return timerId != 0; }
 
 public slots:
     void OnClickClose(FormHeader* header);

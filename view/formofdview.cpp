@@ -608,6 +608,10 @@ void FormOfdView::timerEvent(QTimerEvent* event)
     ResizeLeftbarWidth(LeftBarCollapsedWidth);
     killTimer(startTimerId);
     startTimerId = 0;
+    // The keys page through the document at once; nor does a caret blink
+    // in some field of the window, waking the program twice a second.
+    if (pageManage != nullptr && isVisible())
+        pageManage->TakeFocus();
 }
 
 // ---- toolbar tabs, page-edit view and full screen

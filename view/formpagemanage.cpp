@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -42,8 +43,10 @@ FormPageManage::FormPageManage(QWidget* parent)
     // Pages are placed by arithmetic, not by a layout: the strip's size
     // decides where rows are centred.
     ui->scrollAreaWidgetContents->installEventFilter(this);
+    // Keys a page or the strip leave unhandled reach the scroll area, which
+    // knows no Home or End: the container takes them all there.
+    ui->scrollArea->installEventFilter(this);
     discreteManage.SetPageManage(this);
-    timerId = startTimer(10);
 }
 
 FormPageManage::~FormPageManage()
@@ -290,6 +293,13 @@ void FormPageManage::PlacePages()
 
 bool FormPageManage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ui->scrollArea && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) && ScrollByKey(key->key())) {
+            key->accept();
+            return true;
+        }
+    }
     if (watched == ui->scrollAreaWidgetContents && event->type() == QEvent::Resize) {
         PlacePages();
         // A taller or wider viewport may show pages nothing has built yet.
@@ -329,12 +339,14 @@ void FormPageManage::DealZoom(QSharedPointer<MainToolbarAction> action)
 {
     if (viewStatus.isNull() || action.isNull())
         return;
+    // Nothing paints half way: the pages resize, the strip is placed and
+    // the scroll value kept in one go, then the visible pages paint once.
     EnableUpdate(false);
     const double rate = viewStatus->GetNextRate(action);
     viewStatus->SetPageViewRate(rate);
     viewStatus->SetBtnZoomStatus(action->type);
     ShowPageViewRate(rate);
-    PostMessage(WndMsgType_EnableUpdates, 110);
+    EnableUpdate(true);
 }
 
 void FormPageManage::ShowPageViewRate(double rate)
@@ -366,8 +378,11 @@ bool FormPageManage::ShowPageView(double rate, double degree)
         changed = page->ShowPageView(rate, degree) || changed;
     if (changed)
         ArrangePages();
+    // The strip is placed by arithmetic and the scroll bars took its new
+    // range at once: the point at the middle is put back now, not after a
+    // wait during which the view would show the wrong place.
     if (continuous)
-        PostMessage(WndMsgType_SetVerticalScroll, 100, QString::number(increase + VerticalBar()->value()));
+        VerticalBar()->setValue(increase + VerticalBar()->value());
     return changed;
 }
 

@@ -53,7 +53,8 @@ class SelectPageManage;
 // strip or one row at a time, at the tab's zoom rate and rotation. A page's
 // scene is built only when the page first comes into view; work that must
 // wait for Qt to settle goes through the container's own queue of deferred
-// messages, handled by a 10 ms timer.
+// messages, handled by a 10 ms timer that runs only while a message, a
+// text export or a keyword seal waits.
 //
 // Setup order (the document tab): construct, SetOfdView, SetViewStatus,
 // SetFileMange, SetFileMangeGroup, ShowPages. Positions are display
@@ -125,7 +126,8 @@ public:
     void DealRotation(QSharedPointer<MainToolbarAction> action);
     void ShowPageViewRotation(double degree);
     // Applies rate and angle to every page; in continuous mode the point at
-    // the viewport's middle stays in place. True when some page changed.
+    // the viewport's middle stays in place, at once. True when some page
+    // changed.
     bool ShowPageView(double rate, double degree);
     // How far the content above the viewport's middle grows at that rate
     // (pixels, at the current angle).
@@ -177,6 +179,16 @@ public:
     void DealPostMessage(MsgInfo& msg);
     // A message of that kind is waiting in the queue.
     bool IsMessagePending(EN_WndMsgType type) const;
+    // The 10 ms timer is running: some message, text export or keyword seal
+    // waits. An idle container wakes nobody.
+    bool IsTimerRunning() const { return timerId != 0; }
+
+    // The reading view's keys, wherever the focus is inside it: Home and
+    // End to the first and last page, PageUp and PageDown by a viewport,
+    // the arrows by a line. False for any other key.
+    bool ScrollByKey(int key);
+    // The reading view takes the keyboard focus.
+    void TakeFocus();
 
     // ---- scrolling one row at a time
     void DealPageViewOfVerticalScroll(int value, bool force);
@@ -204,6 +216,9 @@ public:
     // True for commands after which the current page is brought back; sets
     // the mouse mode of commands 1, 2 and 25.
     bool IsAdjustPageIndex(QSharedPointer<MainToolbarAction> action);
+    // A zoom or turn in continuous mode: the view stays where it was read,
+    // not at the current page's top.
+    bool KeepsReadingPosition(int type) const;
     // Actions 20 to 24.
     void DealPageIndexAction(QSharedPointer<MainToolbarAction> action);
     // The verification box: the overall message, then one line per
@@ -341,6 +356,9 @@ private:
     void InitPages();
     void CreatePages(const QSharedPointer<OfdFileManageInfo>& info);
     void ConnectPage(FormOfdPage* page);
+    // Starts the 10 ms timer unless it runs; it stops itself once nothing waits.
+    void WakeTimer();
+    bool HasPendingWork() const;
     // Sizes the strip to the pages and moves every page to its place.
     void ArrangePages();
     void PlacePages();

@@ -152,7 +152,28 @@ void FormPageManage::DealAction(QSharedPointer<MainToolbarAction> action)
         return;
     if (adjust) {
         OnPageViewVary();
-        MoveToPage(current, true);
+        // A zoom or turn of the continuous strip has kept the point at the
+        // viewport's middle: going to the page's top would lose it.
+        if (!KeepsReadingPosition(action->type))
+            MoveToPage(current, true);
+    }
+}
+
+bool FormPageManage::KeepsReadingPosition(int type) const
+{
+    const bool continuous = viewStatus.isNull() || viewStatus->IsPageViewSmooth();
+    switch (type) {
+    case ActionType_ZoomIn:
+    case ActionType_ZoomOut:
+    case ActionType_ZoomRate:
+    case ActionType_ActualSize:
+    case ActionType_FitWidth:
+    case ActionType_FitHeight:
+    case ActionType_RotateRight:
+    case ActionType_RotateLeft:
+        return continuous;
+    default:
+        return false;
     }
 }
 
@@ -415,5 +436,9 @@ void FormPageManage::keyPressEvent(QKeyEvent* event)
     // Full screen, the container is a window of its own.
     if (event->key() == Qt::Key_Escape && isWindow() && isFullScreen())
         emit SignalLeaveFullScreen(this);
+    if (!(event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) && ScrollByKey(event->key())) {
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }

@@ -105,6 +105,7 @@ void FormPageManage::AddSeal(QSharedPointer<OES_SealConfig> config)
         for (FormOfdPage* page : qAsConst(pages))
             page->ShowPageAllItem();
         pendingKeywordSeals.append(config);
+        WakeTimer();
         break;
     default:
         break;

@@ -404,8 +404,10 @@ int FormPageManage::SaveToText(QString& path)
     ShowAllPagesReal();
     if (IsAllPageTextShow())
         SaveToTextInner(path);
-    else
+    else {
         pendingTextExports.append(path);
+        WakeTimer();
+    }
     return pages.size();
 }
 

@@ -119,6 +119,18 @@ bool FormPageManage::IsAnyPageVisible() const
 void FormPageManage::PostMessage(EN_WndMsgType type, int delayMs, const QString& text)
 {
     messages.append(QSharedPointer<MsgInfo>::create(type, delayMs, text));
+    WakeTimer();
+}
+
+void FormPageManage::WakeTimer()
+{
+    if (timerId == 0)
+        timerId = startTimer(10);
+}
+
+bool FormPageManage::HasPendingWork() const
+{
+    return !messages.isEmpty() || !pendingTextExports.isEmpty() || !pendingKeywordSeals.isEmpty();
 }
 
 int FormPageManage::GetMessageExpire(EN_WndMsgType type) const
@@ -148,6 +160,11 @@ void FormPageManage::timerEvent(QTimerEvent* event)
     while (!messages.isEmpty() && messages.first()->IsDue()) {
         const QSharedPointer<MsgInfo> msg = messages.takeFirst();
         DealPostMessage(*msg);
+    }
+    // Handling may have queued more; only an empty tick stops the timer.
+    if (!HasPendingWork() && timerId != 0) {
+        killTimer(timerId);
+        timerId = 0;
     }
 }
 
@@ -205,6 +222,46 @@ int FormPageManage::GetNextPageIndexOfDiscretePage() const
     return PageArrangement::NextRow(start, qMax(1, GetPageColumnCount()), page->y(), page->height(), view.top(),
                                     view.height(), viewStatus->GetLastVerticalScrollValue(),
                                     AppParam::DiscretePagePadding);
+}
+
+void FormPageManage::TakeFocus()
+{
+    ui->scrollArea->setFocus(Qt::OtherFocusReason);
+}
+
+bool FormPageManage::ScrollByKey(int key)
+{
+    QScrollBar* vertical = VerticalBar();
+    if (key == Qt::Key_Home || key == Qt::Key_End) {
+        // One row at a time shows the first or last row; the continuous
+        // strip goes to its very top or bottom.
+        const bool home = key == Qt::Key_Home;
+        MoveToPage(home ? 0 : pages.size() - 1, true);
+        if (viewStatus.isNull() || viewStatus->IsPageViewSmooth())
+            vertical->setValue(home ? vertical->minimum() : vertical->maximum());
+        return true;
+    }
+    struct Step
+    {
+        int key;
+        bool vertical;
+        QAbstractSlider::SliderAction action;
+    };
+    static const Step steps[] = {
+        {Qt::Key_PageUp, true, QAbstractSlider::SliderPageStepSub},
+        {Qt::Key_PageDown, true, QAbstractSlider::SliderPageStepAdd},
+        {Qt::Key_Up, true, QAbstractSlider::SliderSingleStepSub},
+        {Qt::Key_Down, true, QAbstractSlider::SliderSingleStepAdd},
+        {Qt::Key_Left, false, QAbstractSlider::SliderSingleStepSub},
+        {Qt::Key_Right, false, QAbstractSlider::SliderSingleStepAdd},
+    };
+    for (const Step& step : steps) {
+        if (step.key == key) {
+            (step.vertical ? vertical : HorizontalBar())->triggerAction(step.action);
+            return true;
+        }
+    }
+    return false;
 }
 
 void FormPageManage::MoveWnd(QPointF last, QPointF current)

@@ -5,6 +5,7 @@
 #include "common/qthelper.h"
 #include "common/viewconfig.h"
 
+#include <QAbstractItemView>
 #include <QIcon>
 #include <QPointer>
 #include <QToolButton>
@@ -86,6 +87,16 @@ void OfdViewMain::InitView()
     }
 
     ui->comboBoxPageZoom->addItems(GetInitZoomValue());
+    // As wide as its longest entry, however narrow the toolbar: squeezed,
+    // the list would show "1000%" and "6400%" as "1…%" and "6…%".
+    ui->comboBoxPageZoom->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ui->comboBoxPageZoom->setMinimumWidth(ui->comboBoxPageZoom->sizeHint().width());
+    // The drop-down list too: its rows take the list's padding and font.
+    QAbstractItemView* list = ui->comboBoxPageZoom->view();
+    int widest = 0;
+    for (const QString& entry : GetInitZoomValue())
+        widest = qMax(widest, list->fontMetrics().horizontalAdvance(entry));
+    list->setMinimumWidth(widest + ZoomListRowSlack);
     connect(ui->comboBoxPageZoom, QOverload<int>::of(&QComboBox::activated), this,
             &OfdViewMain::OnPageZoomActivated);
 

@@ -34,6 +34,9 @@ public:
     ~OfdViewMain() override;
 
     void InitView() override;
+    // Room a row of the zoom list needs beyond its text: the row's padding,
+    // focus frame and the list's frame (pixels).
+    static constexpr int ZoomListRowSlack = 40;
     // Reads the view state; the argument is not used.
     void UpdateShow(QSharedPointer<MainToolbarAction> action) override;
 

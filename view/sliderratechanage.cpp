@@ -1,5 +1,9 @@
 #include "view/sliderratechanage.h"
 
+#include <QtGlobal>
+
+#include <cmath>
+
 SliderRateChanage::SliderRateChanage() = default;
 
 double SliderRateChanage::GetZoomRate(double sliderValue) const
@@ -20,4 +24,12 @@ double SliderRateChanage::GetSliderValue(double rate) const
     if (rate > 1.0)
         return middle + (rate - 1.0) * (sliderMax - middle) / (rateMax - 1.0);
     return sliderMin + (rate - rateMin) * (middle - sliderMin) / (1.0 - rateMin);
+}
+
+int SliderRateChanage::GetSliderPosition(double rate) const
+{
+    if (!std::isfinite(rate))
+        return qRound(Middle());
+    const double position = qBound(sliderMin, GetSliderValue(rate), sliderMax);
+    return int(std::lround(position));
 }

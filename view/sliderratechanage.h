@@ -11,8 +11,13 @@ public:
     SliderRateChanage();
 
     double GetZoomRate(double sliderValue) const;
-    // A fractional position; the caller rounds or truncates it.
+    // A fractional position.
     double GetSliderValue(double rate) const;
+    // The whole slider position that shows the rate: rounded, not cut, so
+    // that the position a rate came from is the one it goes back to
+    // (truncating 47.99999 to 47 would stall the "+" step), and kept within
+    // the slider.
+    int GetSliderPosition(double rate) const;
 
     double sliderMin = 0;
     double sliderMax = 0;

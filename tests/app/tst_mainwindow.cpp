@@ -15,6 +15,7 @@
 #include "support/ofdfixture.h"
 #include "support/zipbuilder.h"
 #include "view/formofdview.h"
+#include "view/formpagemanage.h"
 #include "view/formtextview.h"
 #include "view/viewmessage.h"
 
@@ -136,6 +137,9 @@ private slots:
     void pageFieldJumps();
     void bottomBarFollowsTheCurrentTab();
     void zoomSliderEndsAtTheRateLimits();
+    void zoomSliderStepsMoveTheRate_data();
+    void zoomSliderStepsMoveTheRate();
+    void idleWindowRunsNoTimer();
     void textTabOpensAfterItsDocument();
     void textOfBytesThatAreNoPackageIsRefused();
     void closeWaitsWhileTheTabIsBusy();
@@ -448,6 +452,73 @@ void TestMainWindow::zoomSliderEndsAtTheRateLimits()
     QCOMPARE(slider->value(), slider->maximum());
     slider->setValue(slider->minimum());
     QTRY_COMPARE(window->ScaleEdit()->text(), QStringLiteral("1%"));
+}
+
+void TestMainWindow::zoomSliderStepsMoveTheRate_data()
+{
+    QTest::addColumn<double>("start");
+    // '+' and '-': the slider's arrow buttons, one after the other.
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("100 %: down twice, then up") << 1.0 << QStringLiteral("--+");
+    QTest::newRow("97 %: up, then down") << 0.97 << QStringLiteral("+-");
+    QTest::newRow("163 %: down, then up") << 1.63 << QStringLiteral("-+");
+    QTest::newRow("100 %: up, down, down") << 1.0 << QStringLiteral("+--");
+}
+
+// Every arrow step moves the zoom its way; it never stalls on a rate whose
+// slider position is cut below the one it came from.
+void TestMainWindow::zoomSliderStepsMoveTheRate()
+{
+    QFETCH(double, start);
+    QFETCH(QString, steps);
+    std::unique_ptr<MainWindow> window = shownWindow();
+    QVERIFY(window->OpenOfdFile(QStringLiteral("a.ofd"), package(1), OfdFileType_Ofd, nullptr));
+    FormOfdView* view = window->GetCurOfdView();
+    QScrollBar* slider = window->ZoomScrollBar();
+    view->DealViewMainAction(QSharedPointer<MainToolbarAction>::create(ActionType_ZoomRate, start));
+    QTRY_COMPARE(window->ScaleEdit()->text(), view->GetOfdViewStatus()->GetPageViewRateText());
+    for (const QChar step : steps) {
+        const double before = view->GetOfdViewStatus()->GetPageViewRate();
+        const int position = slider->value();
+        slider->triggerAction(step == QLatin1Char('+') ? QAbstractSlider::SliderSingleStepAdd
+                                                       : QAbstractSlider::SliderSingleStepSub);
+        const double after = view->GetOfdViewStatus()->GetPageViewRate();
+        QVERIFY2(step == QLatin1Char('+') ? after > before : after < before,
+                 qPrintable(QStringLiteral("%1 from %2 gave %3").arg(step).arg(before).arg(after)));
+        // The bar settles on the position stepped to, not one beside it.
+        QTRY_COMPARE(window->ScaleEdit()->text(), view->GetOfdViewStatus()->GetPageViewRateText());
+        QCOMPARE(slider->value(), position + (step == QLatin1Char('+') ? 1 : -1));
+    }
+    // 100 % is a point of the slider.
+    view->DealViewMainAction(QSharedPointer<MainToolbarAction>::create(ActionType_ZoomRate, 1.63));
+    QTRY_COMPARE(window->ScaleEdit()->text(), view->GetOfdViewStatus()->GetPageViewRateText());
+    slider->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    QCOMPARE(view->GetOfdViewStatus()->GetPageViewRate(), 1.0);
+}
+
+// A window with a document open and nothing to do keeps no timer running:
+// neither its own, nor the reading view's, nor the thumbnail panel's.
+void TestMainWindow::idleWindowRunsNoTimer()
+{
+    std::unique_ptr<MainWindow> window = shownWindow();
+    QVERIFY(window->OpenOfdFile(QStringLiteral("a.ofd"), package(3), OfdFileType_Ofd, nullptr));
+    FormOfdView* view = window->GetCurOfdView();
+    QVERIFY(view->GetPageManage() != nullptr);
+    // Opening and laying out queue work; it drains and the timers stop.
+    QTRY_VERIFY_WITH_TIMEOUT(!view->GetPageManage()->IsTimerRunning(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->IsTimerRunning(), 10000);
+    QCOMPARE(window->PageNumEdit()->text(), QStringLiteral("1 / 3"));
+    // The reading view holds the focus: the keys page at once, and no caret
+    // blinks in the page field.
+    QTRY_VERIFY(view->GetPageManage()->isAncestorOf(window->focusWidget()));
+
+    // A command wakes them again, and they stop again once it is done.
+    view->DealViewMainAction(QSharedPointer<MainToolbarAction>::create(ActionType_ZoomIn));
+    QVERIFY(view->GetPageManage()->IsTimerRunning());
+    QTRY_COMPARE(window->ScaleEdit()->text(), view->GetOfdViewStatus()->GetPageViewRateText());
+    QTRY_VERIFY_WITH_TIMEOUT(!view->GetPageManage()->IsTimerRunning(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->IsTimerRunning(), 10000);
+    QVERIFY(view->GetPageManage()->updatesEnabled());
 }
 
 void TestMainWindow::textTabOpensAfterItsDocument()

@@ -23,6 +23,7 @@
 #include <QClipboard>
 #include <QGraphicsView>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -107,6 +108,9 @@ private slots:
     void pagesFollowTheirPlaceAndTheFirstShownIsCurrent();
     void oneRowAtATime();
     void messageNotYetDueHoldsBackTheQueue();
+    void timerRunsOnlyWhileSomethingWaits();
+    void keysScrollWhereverTheFocusIs_data();
+    void keysScrollWhereverTheFocusIs();
     void dragAcrossTwoPagesCopiesBoth();
 };
 
@@ -160,6 +164,10 @@ void TestFormPageManage::readingPositionSurvives()
     const double before = double(view.Middle() - view.Page(page)->y()) / view.Page(page)->height();
 
     view.Act(EN_ActionType(action), value);
+    // At once: no frame shows the strip at the page's top or painting is
+    // held back waiting for a deferred scroll.
+    QCOMPARE(view.PageAtMiddle(), page);
+    QVERIFY(view.container->updatesEnabled());
     QTRY_VERIFY(view.Settled());
     QCOMPARE(view.PageAtMiddle(), page);
     const double after = double(view.Middle() - view.Page(page)->y()) / view.Page(page)->height();
@@ -396,6 +404,74 @@ void TestFormPageManage::messageNotYetDueHoldsBackTheQueue()
     QTest::qWait(100);
     QCOMPARE(view.Bar()->value(), before);
     QVERIFY(view.container->IsMessagePending(WndMsgType_SetVerticalScroll));
+}
+
+// The 10 ms timer wakes the process only while the queue, a text export or
+// a keyword seal waits; the queue keeps its order and delays meanwhile.
+void TestFormPageManage::timerRunsOnlyWhileSomethingWaits()
+{
+    View view({View::AllPages(NamedPages(3))}, QSize(900, 400));
+    QTRY_VERIFY(view.Settled());
+    QTRY_VERIFY(!view.container->IsTimerRunning());
+
+    const int before = view.Bar()->value();
+    view.container->PostMessage(WndMsgType_SetVerticalScroll, 40, QString::number(before + 30));
+    QVERIFY(view.container->IsTimerRunning());
+    QTRY_COMPARE(view.Bar()->value(), before + 30);
+    QTRY_VERIFY(!view.container->IsTimerRunning());
+
+    // A text export waiting for the pages' text keeps it running until written.
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("pages.txt"));
+    view.container->SaveToText(path);
+    QTRY_VERIFY(QFile::exists(path));
+    QTRY_VERIFY(!view.container->IsTimerRunning());
+}
+
+void TestFormPageManage::keysScrollWhereverTheFocusIs_data()
+{
+    QTest::addColumn<bool>("onPage");
+    QTest::addColumn<int>("key");
+    // Where the scroll bar goes from the middle of the document: "first",
+    // "last", or a signed number of viewports (v) or lines (l).
+    QTest::addColumn<QString>("expect");
+    for (bool onPage : {true, false}) {
+        const char* where = onPage ? "page: " : "margin: ";
+        QTest::newRow(qPrintable(QString::fromLatin1(where) + "Home")) << onPage << int(Qt::Key_Home) << "first";
+        QTest::newRow(qPrintable(QString::fromLatin1(where) + "End")) << onPage << int(Qt::Key_End) << "last";
+        QTest::newRow(qPrintable(QString::fromLatin1(where) + "PageDown")) << onPage << int(Qt::Key_PageDown) << "+v";
+        QTest::newRow(qPrintable(QString::fromLatin1(where) + "PageUp")) << onPage << int(Qt::Key_PageUp) << "-v";
+        QTest::newRow(qPrintable(QString::fromLatin1(where) + "Down")) << onPage << int(Qt::Key_Down) << "+l";
+        QTest::newRow(qPrintable(QString::fromLatin1(where) + "Up")) << onPage << int(Qt::Key_Up) << "-l";
+    }
+}
+
+// After a click on a page (the page's own view has the focus) or on the
+// margin, the paging keys move the reading view.
+void TestFormPageManage::keysScrollWhereverTheFocusIs()
+{
+    QFETCH(bool, onPage);
+    QFETCH(int, key);
+    QFETCH(QString, expect);
+    View view({View::AllPages(NamedPages(30))}, QSize(900, 500));
+    QTRY_VERIFY(view.Settled());
+    QScrollBar* bar = view.Bar();
+    bar->setValue(view.Page(15)->y());
+    const int start = bar->value();
+    QWidget* target = onPage ? static_cast<QWidget*>(view.Page(15)) : view.Page(15)->parentWidget();
+    QTest::keyClick(target, Qt::Key(key));
+    if (expect == QLatin1String("first"))
+        QCOMPARE(bar->value(), bar->minimum());
+    else if (expect == QLatin1String("last"))
+        QCOMPARE(bar->value(), bar->maximum());
+    else {
+        const int sign = expect.startsWith(QLatin1Char('+')) ? 1 : -1;
+        const int step = expect.endsWith(QLatin1Char('v')) ? bar->pageStep() : bar->singleStep();
+        QVERIFY(step > 0);
+        QCOMPARE(bar->value(), start + sign * step);
+    }
+    // The page's own view has not moved under the page.
+    QCOMPARE(view.Page(15)->verticalScrollBar()->value(), view.Page(15)->verticalScrollBar()->minimum());
 }
 
 // Text mode: a drag from above page 3's text to below page 4's selects on

@@ -2,8 +2,11 @@
 #include "view/formofdview.h"
 #include "view/ofdviewmain.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QtTest>
 
@@ -57,6 +60,7 @@ private slots:
     void buttonsEmitTheirCommand();
     void clickPostsTheCommandToTheMainWindow();
     void zoomComboEmitsOnlyAChange();
+    void zoomComboShowsEveryEntryWhole();
     void searchEmitsTrimmedTextFromEveryRoad();
     void checkedButtonsFollowTheViewState();
     void ocrButtonOnlyForOrdinaryDocuments();
@@ -105,6 +109,46 @@ void TestOfdViewMain::freshToolbarMirrorsANewTab()
     QVERIFY(!toolbar.button("btnZoomIn")->icon().isNull());
     QVERIFY(!toolbar.button("btnPageDouble_Smooth")->icon().isNull());
     QVERIFY(toolbar.actions.isEmpty());
+}
+
+// Squeezed into a narrow toolbar, the zoom list still shows each entry
+// without eliding it.
+void TestOfdViewMain::zoomComboShowsEveryEntryWhole()
+{
+    HomeToolbar toolbar;
+    toolbar.page->resize(240, 90);
+    toolbar.page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(toolbar.page.data()));
+    QComboBox* combo = toolbar.combo();
+    const QFontMetrics metrics(combo->font());
+    QStringList entries;
+    for (int i = 0; i < combo->count(); ++i)
+        entries << combo->itemText(i);
+    // The current-rate entry at its widest.
+    entries << QStringLiteral("6400%");
+    for (const QString& text : entries) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = false;
+        option.currentText = text;
+        option.rect = combo->rect();
+        const QRect field =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        QVERIFY2(metrics.elidedText(text, Qt::ElideRight, field.width()) == text,
+                 qPrintable(QStringLiteral("%1 in %2 pixels").arg(text).arg(field.width())));
+    }
+    // The open list: every row wider than its text and the row's padding.
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    const QFontMetrics listMetrics(list->font());
+    for (int i = 0; i < combo->count(); ++i) {
+        const QRect row = list->visualRect(list->model()->index(i, 0));
+        const int text = listMetrics.horizontalAdvance(combo->itemText(i));
+        QVERIFY2(row.width() >= text + 30,
+                 qPrintable(QStringLiteral("%1: row %2, text %3").arg(combo->itemText(i)).arg(row.width()).arg(text)));
+    }
+    combo->hidePopup();
 }
 
 void TestOfdViewMain::buttonsEmitTheirCommand_data()

@@ -6,12 +6,13 @@
 
 namespace {
 
-// The main window's zoom slider: positions 0 to 99, rates 0.01 to 64.
+// The main window's zoom slider: positions 0 to 100 (100 % is position 50),
+// rates 0.01 to 64.
 SliderRateChanage mainWindowSlider()
 {
     SliderRateChanage slider;
     slider.sliderMin = 0;
-    slider.sliderMax = 99;
+    slider.sliderMax = 100;
     slider.rateMax = 64;
     slider.rateMin = 0.01;
     return slider;
@@ -31,6 +32,10 @@ private slots:
     void sliderKnownPoints();
     void sliderRoundTrip_data();
     void sliderRoundTrip();
+    void sliderWholePositionsComeBack_data();
+    void sliderWholePositionsComeBack();
+    void sliderStepsMoveTheRate_data();
+    void sliderStepsMoveTheRate();
 };
 
 void TestToolbarGroups::checkingOneButtonUnchecksItsGroupOnly()
@@ -86,10 +91,10 @@ void TestToolbarGroups::sliderKnownPoints_data()
 {
     QTest::addColumn<double>("position");
     QTest::addColumn<double>("rate");
-    QTest::newRow("middle is 100 %") << 49.5 << 1.0;
-    QTest::newRow("top") << 99.0 << 64.0;
+    QTest::newRow("middle is 100 %") << 50.0 << 1.0;
+    QTest::newRow("top") << 100.0 << 64.0;
     QTest::newRow("bottom") << 0.0 << 0.01;
-    QTest::newRow("200 % just above the middle") << 49.5 + 49.5 / 63 << 2.0;
+    QTest::newRow("200 % just above the middle") << 50.0 + 50.0 / 63 << 2.0;
 }
 
 void TestToolbarGroups::sliderKnownPoints()
@@ -105,7 +110,8 @@ void TestToolbarGroups::sliderRoundTrip_data()
 {
     QTest::addColumn<double>("min");
     QTest::addColumn<double>("max");
-    QTest::newRow("main window 0..99") << 0.0 << 99.0;
+    QTest::newRow("main window 0..100") << 0.0 << 100.0;
+    QTest::newRow("odd range 0..99") << 0.0 << 99.0;
     QTest::newRow("offset range 10..210") << 10.0 << 210.0;
 }
 
@@ -130,6 +136,64 @@ void TestToolbarGroups::sliderRoundTrip()
     // The bounds of the rate are the ends of the slider.
     QCOMPARE(slider.GetSliderValue(64.0), max);
     QCOMPARE(slider.GetSliderValue(0.01), min);
+}
+
+void TestToolbarGroups::sliderWholePositionsComeBack_data()
+{
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::newRow("main window 0..100") << 0.0 << 100.0;
+    QTest::newRow("odd range 0..99") << 0.0 << 99.0;
+    QTest::newRow("offset range 10..210") << 10.0 << 210.0;
+}
+
+// Every position the slider can take, turned into a rate, shows at that
+// position again: the "+" and "-" steps never stall on a rate that lands
+// a hair below its own position.
+void TestToolbarGroups::sliderWholePositionsComeBack()
+{
+    QFETCH(double, min);
+    QFETCH(double, max);
+    SliderRateChanage slider = mainWindowSlider();
+    slider.sliderMin = min;
+    slider.sliderMax = max;
+    for (int p = int(min); p <= int(max); ++p)
+        QVERIFY2(slider.GetSliderPosition(slider.GetZoomRate(p)) == p,
+                 qPrintable(QStringLiteral("position %1 came back as %2")
+                                .arg(p)
+                                .arg(slider.GetSliderPosition(slider.GetZoomRate(p)))));
+    // Rates beyond the ends stay on the slider.
+    QCOMPARE(slider.GetSliderPosition(1000.0), int(max));
+    QCOMPARE(slider.GetSliderPosition(0.0001), int(min));
+}
+
+void TestToolbarGroups::sliderStepsMoveTheRate_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("step");
+    QTest::newRow("97 % +") << 0.97 << 1;
+    QTest::newRow("97 % -") << 0.97 << -1;
+    QTest::newRow("100 % +") << 1.0 << 1;
+    QTest::newRow("100 % -") << 1.0 << -1;
+    QTest::newRow("163 % +") << 1.63 << 1;
+    QTest::newRow("163 % -") << 1.63 << -1;
+    QTest::newRow("after two steps down, +") << 0.0100 + 48 * 0.99 / 50 << 1;
+}
+
+// One arrow step from a rate reached by other means (buttons, the list)
+// always moves the rate the arrow's way, and 100 % is a point of the slider.
+void TestToolbarGroups::sliderStepsMoveTheRate()
+{
+    QFETCH(double, rate);
+    QFETCH(int, step);
+    const SliderRateChanage slider = mainWindowSlider();
+    const int from = slider.GetSliderPosition(rate);
+    const double next = slider.GetZoomRate(from + step);
+    QVERIFY2(step > 0 ? next > rate : next < rate,
+             qPrintable(QStringLiteral("%1 went to %2").arg(rate).arg(next)));
+    // And the slider follows the new rate to the position stepped to.
+    QCOMPARE(slider.GetSliderPosition(next), from + step);
+    QCOMPARE(slider.GetZoomRate(slider.GetSliderPosition(1.0)), 1.0);
 }
 
 QTEST_MAIN(TestToolbarGroups)
