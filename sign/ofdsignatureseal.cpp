@@ -65,6 +65,15 @@ bool isDigestEntry(const QSharedPointer<Ans1BerNodeReader>& entry)
 
 // ---- OfdSealImage
 
+QImage OfdSealImage::Image()
+{
+    if (!decoded) {
+        decoded = true;
+        image = DecodePicture(data);
+    }
+    return image;
+}
+
 QImage OfdSealImage::DecodePicture(const QByteArray& data)
 {
     // Makers label pictures loosely (PNG bytes typed "ofd", packages typed
@@ -125,7 +134,6 @@ bool OfdSignatureSeal::ParseSealImage()
     picture->height = height->ToInt();
     if (data.dynamicCast<Asn1Object_OctetString>())
         picture->data = data->ToByteArray();
-    picture->image = OfdSealImage::DecodePicture(picture->data);
     image = picture;
     return true;
 }
