@@ -1,14 +1,18 @@
-// tavro-make-sample [--pages N] FILE.ofd
+// tavro-make-sample [--pages N | --certificate] FILE.ofd
 // Writes a small two-page OFD document: the document the run script opens
 // when it is given none. With --pages N it writes instead a plain text
 // document of N pages (one Doc_0, a few lines of Chinese and Latin text on
 // each page, every page its own Content.xml), the large package the opening
-// benchmarks read.
+// benchmarks read. With --certificate it writes a two-page certificate whose
+// template draws a large JPEG background behind about 1 MB of ornament and
+// small print (CertificateDocument), the cold image page of the render
+// benchmark.
 
 #include "bench/toolargs.h"
+#include "support/certificatedocument.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTextStream>
 
@@ -233,17 +237,33 @@ bool addEntry(QuaZip& zip, const QString& name, const QByteArray& bytes)
 int main(int argc, char* argv[])
 {
     int pages = 0;
-    ToolArgs args("usage: tavro-make-sample [--pages N] FILE.ofd\n"
+    bool certificate = false;
+    ToolArgs args("usage: tavro-make-sample [--pages N | --certificate] FILE.ofd\n"
                   "Writes the sample document to FILE.ofd (its folder made when missing).\n"
-                  "  --pages N  write a plain text document of N pages instead\n");
+                  "  --pages N      write a plain text document of N pages instead\n"
+                  "  --certificate  write a two-page certificate with a large JPEG\n"
+                  "                 background behind a heavy template instead\n");
     args.Count("--pages", 1, 1000000, &pages);
+    args.Flag("--certificate", &certificate);
     const int parsed = args.Parse(argc, argv, 1, 1);
     if (parsed >= 0)
         return parsed;
+    if (certificate && pages > 0) {
+        QTextStream(stderr) << "--pages and --certificate exclude each other\n";
+        return 2;
+    }
     const QString path = args.Operands().first();
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QByteArray package;
-    {
+    if (certificate) {
+        package = CertificateDocument::Package();
+        if (package.isEmpty()) {
+            QTextStream(stderr) << "cannot build the package\n";
+            return 1;
+        }
+    } else {
         QBuffer buffer(&package);
         QuaZip zip(&buffer);
         zip.setUtf8Enabled(true);
