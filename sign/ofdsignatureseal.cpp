@@ -1,5 +1,6 @@
 #include "sign/ofdsignatureseal.h"
 
+#include "ofd/render/ofdtoimage.h"
 #include "ofd/render/qtimagehelper.h"
 #include "sign/asn1object.h"
 #include "sign/ofdsignedvalue.h"
@@ -68,6 +69,11 @@ bool isDigestEntry(const QSharedPointer<Ans1BerNodeReader>& entry)
 QImage OfdSealImage::Image()
 {
     if (!decoded) {
+        // A picture stored as OFD renders on the widget application's
+        // thread only: asked for elsewhere it is not kept as missing, so
+        // that the next paint there still draws it.
+        if (isZipPackage(data) && !OfdToImage::CanRender())
+            return QImage();
         decoded = true;
         image = DecodePicture(data);
     }

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QThread>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(EN_SignCheckState)
@@ -69,6 +70,7 @@ private slots:
     void ofdPictures_data();
     void ofdPictures();
     void ofdPictureInsideOfdPicture();
+    void ofdPictureAskedForOffTheGuiThread();
     void checks_data();
     void checks();
 
@@ -270,6 +272,25 @@ void TestOfdSignatureSeal::ofdPictureInsideOfdPicture()
     OfdSignatureSeal inner;
     QVERIFY(inner.ParseSeal(SealFixture::Seal(innerSeal, *key)));
     QCOMPARE(inner.GetImage()->Image().pixelColor(10, 10), QColor(Qt::blue));
+}
+
+// A picture stored as OFD asked for on another thread (where no page can be
+// rendered) is not kept as missing: the next paint on the GUI thread draws it.
+void TestOfdSignatureSeal::ofdPictureAskedForOffTheGuiThread()
+{
+    const QSharedPointer<OfdSealImage> picture = parsedPicture(
+        QStringLiteral("ofd"),
+        SealFixture::OfdPicture(SealFixture::OfdPictureBox(3, QRectF(0, 0, 40, 40), Qt::blue)));
+    QVERIFY(picture);
+    QImage elsewhere(1, 1, QImage::Format_RGB32);
+    QThread* thread = QThread::create([&] { elsewhere = picture->Image(); });
+    thread->start();
+    QVERIFY(thread->wait(60000));
+    delete thread;
+    QVERIFY(elsewhere.isNull());
+    QVERIFY(!picture->IsDecoded());
+    QCOMPARE(picture->Image().pixelColor(10, 10), QColor(Qt::blue));
+    QVERIFY(picture->IsDecoded());
 }
 
 void TestOfdSignatureSeal::checks_data()
