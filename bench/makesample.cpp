@@ -1,4 +1,4 @@
-// tavro-make-sample [--pages N [--lines L]] FILE.ofd
+// tavro-make-sample [--pages N [--lines L] | --certificate] FILE.ofd
 // Writes a small two-page OFD document: the document the run script opens
 // when it is given none. With --pages N it writes instead a plain text
 // document of N pages (one Doc_0, a few lines of Chinese and Latin text on
@@ -6,12 +6,16 @@
 // benchmarks read. With --lines L every page holds instead L lines of mixed
 // Chinese and Latin text (about 60 characters each, 宋体 not embedded, an
 // advance given for every character), a ruled border and its page number:
-// the text-heavy pages of real documents.
+// the text-heavy pages of real documents. With --certificate it writes a
+// two-page certificate whose template draws a large JPEG background behind
+// about 1 MB of ornament and small print (CertificateDocument), the cold
+// image page of the render benchmark.
 
 #include "bench/toolargs.h"
+#include "support/certificatedocument.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTextStream>
 
@@ -307,22 +311,36 @@ int main(int argc, char* argv[])
 {
     int pages = 0;
     int lines = 0;
-    ToolArgs args("usage: tavro-make-sample [--pages N [--lines L]] FILE.ofd\n"
+    bool certificate = false;
+    ToolArgs args("usage: tavro-make-sample [--pages N [--lines L] | --certificate] FILE.ofd\n"
                   "Writes the sample document to FILE.ofd (its folder made when missing).\n"
-                  "  --pages N  write a plain text document of N pages instead\n"
-                  "  --lines L  with --pages: L lines of mixed Chinese and Latin text a page,\n"
-                  "             a ruled border and the page number (1 to 200)\n");
+                  "  --pages N      write a plain text document of N pages instead\n"
+                  "  --lines L      with --pages: L lines of mixed Chinese and Latin text a page,\n"
+                  "                 a ruled border and the page number (1 to 200)\n"
+                  "  --certificate  write a two-page certificate with a large JPEG\n"
+                  "                 background behind a heavy template instead\n");
     args.Count("--pages", 1, 1000000, &pages);
     args.Count("--lines", 1, 200, &lines);
+    args.Flag("--certificate", &certificate);
     const int parsed = args.Parse(argc, argv, 1, 1);
     if (parsed >= 0)
         return parsed;
     if (lines > 0 && pages == 0)
         return args.UsageError(QStringLiteral("--lines needs --pages"));
+    if (certificate && pages > 0)
+        return args.UsageError(QStringLiteral("--pages and --certificate exclude each other"));
     const QString path = args.Operands().first();
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QByteArray package;
-    {
+    if (certificate) {
+        package = CertificateDocument::Package();
+        if (package.isEmpty()) {
+            QTextStream(stderr) << "cannot build the package\n";
+            return 1;
+        }
+    } else {
         QBuffer buffer(&package);
         QuaZip zip(&buffer);
         zip.setUtf8Enabled(true);

@@ -92,14 +92,15 @@ void OfdGraphicsSeal::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
     const QSharedPointer<OfdSignatureSeal> seal = signature->GetSignatureSeal();
     const QSharedPointer<OfdSealImage> picture = seal.isNull() ? QSharedPointer<OfdSealImage>() : seal->GetImage();
     const QRectF target = GetTargetBoundary();
-    if (picture.isNull() || picture->image.isNull()) {
+    const QImage image = picture.isNull() ? QImage() : picture->Image();
+    if (image.isNull()) {
         PaintEmptyFrame(painter, target);
         return;
     }
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter->setCompositionMode(QPainter::CompositionMode_Multiply);
-    painter->drawImage(target, picture->image, GetSourceBoundary(picture->image.size()));
+    painter->drawImage(target, image, GetSourceBoundary(image.size()));
     painter->restore();
 }
 

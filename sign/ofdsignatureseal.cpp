@@ -1,5 +1,6 @@
 #include "sign/ofdsignatureseal.h"
 
+#include "ofd/render/ofdtoimage.h"
 #include "ofd/render/qtimagehelper.h"
 #include "sign/asn1object.h"
 #include "sign/ofdsignedvalue.h"
@@ -65,6 +66,20 @@ bool isDigestEntry(const QSharedPointer<Ans1BerNodeReader>& entry)
 
 // ---- OfdSealImage
 
+QImage OfdSealImage::Image()
+{
+    if (!decoded) {
+        // A picture stored as OFD renders on the widget application's
+        // thread only: asked for elsewhere it is not kept as missing, so
+        // that the next paint there still draws it.
+        if (isZipPackage(data) && !OfdToImage::CanRender())
+            return QImage();
+        decoded = true;
+        image = DecodePicture(data);
+    }
+    return image;
+}
+
 QImage OfdSealImage::DecodePicture(const QByteArray& data)
 {
     // Makers label pictures loosely (PNG bytes typed "ofd", packages typed
@@ -125,7 +140,6 @@ bool OfdSignatureSeal::ParseSealImage()
     picture->height = height->ToInt();
     if (data.dynamicCast<Asn1Object_OctetString>())
         picture->data = data->ToByteArray();
-    picture->image = OfdSealImage::DecodePicture(picture->data);
     image = picture;
     return true;
 }

@@ -28,8 +28,13 @@ public:
     int width = 0;
     int height = 0;
     QByteArray data;
-    // Null when the picture could not be decoded.
-    QImage image;
+
+    // The decoded picture, null when it does not decode. Decoded on the first
+    // call (the first paint of a stamp) and kept: opening and verifying a
+    // document need the seal's data, not its picture, and a picture stored
+    // as OFD costs a page render.
+    QImage Image();
+    bool IsDecoded() const { return decoded; }
 
     // Decoded by content, whatever the type text says: a ZIP archive is a
     // one-page OFD package, rendered by RenderOfdSealPicture; anything else
@@ -37,6 +42,10 @@ public:
     // undecodable data or a picture whose size is not known before decoding
     // or passes the limits above.
     static QImage DecodePicture(const QByteArray& data);
+
+private:
+    QImage image;
+    bool decoded = false;
 };
 
 // The picture of a seal stored as a one-page OFD package: its first page at
@@ -61,11 +70,12 @@ public:
 
     OfdSignatureSeal();
 
-    // Reads the seal (whatever nodes are readable are used) and decodes its
-    // picture; returns ParseSealImage's result.
+    // Reads the seal (whatever nodes are readable are used) and its picture
+    // record; returns ParseSealImage's result.
     bool ParseSeal(const QByteArray& data);
     // False when the picture nodes are missing (no picture then); true
-    // otherwise, also when the picture does not decode.
+    // otherwise, also when the picture will not decode. The picture itself
+    // is decoded when it is first asked for (OfdSealImage::Image).
     bool ParseSealImage();
 
     // 1 GM/T 0031-2014, 2 GB/T 38540-2020 (four elements), 0 before parsing.

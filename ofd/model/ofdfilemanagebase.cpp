@@ -10,3 +10,9 @@ QByteArray OfdFileManageBase::GetXmlFileContent(const QString& path)
     const QSharedPointer<OfdFileReader> reader = GetFileReader();
     return reader.isNull() ? QByteArray() : reader->GetXmlFileContent(path);
 }
+
+QByteArray OfdFileManageBase::ReadXmlFileContent(const QString& path)
+{
+    const QSharedPointer<OfdFileReader> reader = GetFileReader();
+    return reader.isNull() ? QByteArray() : reader->ReadXmlFileContent(path);
+}

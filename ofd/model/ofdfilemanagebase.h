@@ -72,6 +72,8 @@ public:
     // The same for an XML part, which the reader refuses (empty, with a
     // warning) past its XML size limit.
     QByteArray GetXmlFileContent(const QString& path);
+    // The same, not kept by the reader (OfdFileReader::ReadXmlFileContent).
+    QByteArray ReadXmlFileContent(const QString& path);
 
     // ---- documents and pages
     // Documents of the package (children of the OFD.xml root); 0 before OFD.xml is read.

@@ -259,6 +259,16 @@ QByteArray OfdFileReader::GetFileContent(const QString& path)
 
 QByteArray OfdFileReader::GetXmlFileContent(const QString& path)
 {
+    return XmlFileContent(path, true);
+}
+
+QByteArray OfdFileReader::ReadXmlFileContent(const QString& path)
+{
+    return XmlFileContent(path, false);
+}
+
+QByteArray OfdFileReader::XmlFileContent(const QString& path, bool keep)
+{
     if (refusedXmlParts.contains(path))
         return emptyBytes;
     auto it = contentCache.constFind(path);
@@ -277,7 +287,7 @@ QByteArray OfdFileReader::GetXmlFileContent(const QString& path)
         refusedXmlParts.insert(path);
         return emptyBytes;
     }
-    if (bytes.size() <= MaxCachedXmlPartSize)
+    if (keep && bytes.size() <= MaxCachedXmlPartSize)
         contentCache.insert(path, bytes);
     return bytes;
 }

@@ -52,6 +52,10 @@ public:
     // The same for an XML part: a part larger than MaxXmlPartSize is refused
     // (empty, with a warning) before it is inflated.
     QByteArray GetXmlFileContent(const QString& path);
+    // The same without keeping the bytes in the cache (a cached answer is
+    // still used): for parts read once and parsed, such as the content of
+    // every page of a large package while it opens.
+    QByteArray ReadXmlFileContent(const QString& path);
     // One uncached lookup by every rule above; empty when nothing matches.
     QByteArray GetFileContentFromZip(const QString& path);
     // One uncached lookup of exactly path.
@@ -90,6 +94,7 @@ private:
     static bool IsUncachedXmlPart(const QString& path, qint64 size);
     bool HoldsPackage() const;
     QByteArray Lookup(const QString& path, qint64 limit, bool* refused);
+    QByteArray XmlFileContent(const QString& path, bool keep);
     // The one entry equal to path but for letter case and a leading "/".
     int FindEntryIgnoringCase(const QString& path) const;
     // Inflates one entry; refused (and empty) when it is larger than limit.

@@ -3,6 +3,8 @@
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdhelper.h"
 
+#include <charconv>
+
 namespace {
 
 const QString kCommandLetters = QStringLiteral("SMLQBAC");
@@ -11,7 +13,12 @@ const QString kCommandLetters = QStringLiteral("SMLQBAC");
 
 bool IsPathCmd(QChar ch)
 {
-    return kCommandLetters.contains(ch);
+    switch (ch.unicode()) {
+    case 'S': case 'M': case 'L': case 'Q': case 'B': case 'A': case 'C':
+        return true;
+    default:
+        return false;
+    }
 }
 
 QStringList PathStringSplit(const QString& text)
@@ -49,9 +56,12 @@ QStringList PathStringSplit(const QString& text)
 
 OfdAbbreviatedDataItem::EN_DataType OfdAbbreviatedDataItem::GetDataType(const QString& token)
 {
-    if (token.size() != 1)
-        return DataType_None;
-    const int index = kCommandLetters.indexOf(token.at(0));
+    return token.size() == 1 ? GetDataType(token.at(0)) : DataType_None;
+}
+
+OfdAbbreviatedDataItem::EN_DataType OfdAbbreviatedDataItem::GetDataType(QChar letter)
+{
+    const int index = kCommandLetters.indexOf(letter);
     return index < 0 ? DataType_None : EN_DataType(index + 1);
 }
 
@@ -91,28 +101,66 @@ QString OfdAbbreviatedDataItem::PathText() const
 
 void OfdTypeAbbreviatedData::ParseAbbreviatedData(const QString& text)
 {
-    const QStringList tokens = PathStringSplit(text);
-    if (tokens.isEmpty())
-        return;
-    QSharedPointer<OfdAbbreviatedDataItem> current =
-        QSharedPointer<OfdAbbreviatedDataItem>::create();
-    for (const QString& token : tokens) {
-        const OfdAbbreviatedDataItem::EN_DataType type = OfdAbbreviatedDataItem::GetDataType(token);
-        if (current->type == OfdAbbreviatedDataItem::DataType_None) {
-            if (type != OfdAbbreviatedDataItem::DataType_None)
-                current->type = type;
+    // The tokens of PathStringSplit, read in place: template borders and
+    // maps carry thousands of paths, and a list of strings per path cost
+    // more than the rest of the page's parse.
+    const QChar* const data = text.constData();
+    const int size = text.size();
+    QSharedPointer<OfdAbbreviatedDataItem> current;
+    int i = 0;
+    while (i < size) {
+        if (OfdHelper::IsXmlSpace(data[i])) {
+            ++i;
             continue;
         }
-        if (type != OfdAbbreviatedDataItem::DataType_None) {
-            items.append(current);
+        const int start = i;
+        const bool command = IsPathCmd(data[i]);
+        while (i < size && !OfdHelper::IsXmlSpace(data[i]) && IsPathCmd(data[i]) == command)
+            ++i;
+        const int length = i - start;
+        if (command && length == 1) {
+            if (!current.isNull())
+                items.append(current);
             current = QSharedPointer<OfdAbbreviatedDataItem>::create();
-            current->type = type;
-        } else {
-            current->values.append(token.toDouble());
+            current->type = OfdAbbreviatedDataItem::GetDataType(data[start]);
+        } else if (!current.isNull()) {
+            // Several command letters in a row are no command: they read 0
+            // like any other text that is not a number.
+            current->values.append(command ? 0.0 : ParseNumber(data + start, length));
         }
     }
-    if (current->type != OfdAbbreviatedDataItem::DataType_None)
+    if (!current.isNull())
         items.append(current);
+}
+
+double OfdTypeAbbreviatedData::ParseNumber(const QChar* text, int length)
+{
+    // The plain decimals producers write ("-12.5") are read directly,
+    // correctly rounded as QString::toDouble reads them; any other form
+    // (exponents, signs, stray characters) is left to QString::toDouble.
+    char digits[64];
+    bool plain = length > 0 && length < int(sizeof(digits));
+    bool point = false;
+    bool digit = false;
+    for (int k = 0; plain && k < length; ++k) {
+        const ushort c = text[k].unicode();
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '-' && k == 0) {
+        } else if (c == '.' && !point && digit && k + 1 < length) {
+            point = true;
+        } else {
+            plain = false;
+        }
+        digits[k] = char(c);
+    }
+    if (plain && digit && text[length - 1].unicode() != '-') {
+        double value = 0;
+        const std::from_chars_result result = std::from_chars(digits, digits + length, value);
+        if (result.ec == std::errc() && result.ptr == digits + length)
+            return value;
+    }
+    return QString::fromRawData(text, length).toDouble();
 }
 
 void OfdTypeAbbreviatedData::ParseXml(const QSharedPointer<XmlNode>& node)

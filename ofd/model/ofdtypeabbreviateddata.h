@@ -33,6 +33,7 @@ public:
 
     // A one-letter token naming a command; DataType_None for anything else.
     static EN_DataType GetDataType(const QString& token);
+    static EN_DataType GetDataType(QChar letter);
     static QString AbbreviatedDataTypeToString(EN_DataType type);
 
     // Pixel numbers := millimetre numbers at the screen resolution.
@@ -60,6 +61,9 @@ public:
     QString PathText() const;
 
     const QList<QSharedPointer<OfdAbbreviatedDataItem> >& GetItems() const { return items; }
+
+    // One number token as QString::toDouble reads it (0 when it is none).
+    static double ParseNumber(const QChar* text, int length);
 
 private:
     QList<QSharedPointer<OfdAbbreviatedDataItem> > items;

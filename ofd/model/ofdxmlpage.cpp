@@ -1,5 +1,6 @@
 #include "ofd/model/ofdxmlpage.h"
 
+#include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdpagelayer.h"
@@ -82,43 +83,53 @@ int OfdXmlPage::GetPageRefId() const
     return pageInfo.isNull() ? 0 : pageInfo->pageId.toInt();
 }
 
-void OfdXmlPage::ParseInitPage()
+void OfdXmlPage::ParseInitPage(bool keepContent)
 {
     if (isInitParsed)
         return;
     isInitParsed = true;
     const QuickParse extent = QuickParseExtent(contentData);
-    if (extent == QuickParse::None)
-        return;
-    QList<QString> names = {OfdXmlName::Area, OfdXmlName::Template};
-    XmlNodeParse parse;
-    if (extent == QuickParse::UpToContent)
-        parse.SetStopAtRootChild(OfdXmlName::Content);
-    OfdXmlStreamReader reader(contentData);
-    parse.ParseXml(reader, false, &names);
-    initNode = parse.DetachHeaderNode();
+    if (extent != QuickParse::None) {
+        QList<QString> names = {OfdXmlName::Area, OfdXmlName::Template};
+        XmlNodeParse parse;
+        if (extent == QuickParse::UpToContent)
+            parse.SetStopAtRootChild(OfdXmlName::Content);
+        OfdXmlStreamReader reader(contentData);
+        parse.ParseXml(reader, false, &names);
+        // Only the boxes and the template references are kept, not the tree.
+        const QSharedPointer<XmlNode> root = parse.DetachHeaderNode();
+        if (!root.isNull()) {
+            for (int type = 0; type < AreaTypeCount; ++type) {
+                const QSharedPointer<XmlNode> box = root->GetNodeByName(
+                    OfdParam::GetAreaTypeName(EN_OFD_AreaType(type)), XmlNodeSearchLevel::CreateInfinity());
+                if (!box.isNull())
+                    initBoxes[type] = OfdHelper::PasrseRect(box->GetText());
+            }
+            for (const QSharedPointer<XmlNode>& child : root->GetChildren()) {
+                if (child->GetName() == OfdXmlName::Template)
+                    initTemplates.append(child);
+            }
+        }
+    }
+    if (!keepContent && !pageInfo.isNull()) {
+        contentData = QByteArray();
+        contentReleased = true;
+    }
 }
 
 QRectF OfdXmlPage::GetPageArea(EN_OFD_AreaType area) const
 {
-    if (initNode.isNull())
+    if (int(area) < 0 || int(area) >= AreaTypeCount)
         return QRectF(0, 0, 0, 0);
-    const QString name = OfdParam::GetAreaTypeName(area);
-    if (name.isEmpty())
-        return QRectF(0, 0, 0, 0);
-    const QSharedPointer<XmlNode> box =
-        initNode->GetNodeByName(name, XmlNodeSearchLevel::CreateInfinity());
-    return box.isNull() ? QRectF(0, 0, 0, 0) : OfdHelper::PasrseRect(box->GetText());
+    return initBoxes[area];
 }
 
 QSharedPointer<OfdTemplateInfoGroup> OfdXmlPage::GetInitTemplateInfos() const
 {
-    if (initNode.isNull() || !initNode->IsHaveChildName(OfdXmlName::Template))
+    if (initTemplates.isEmpty())
         return QSharedPointer<OfdTemplateInfoGroup>();
     QSharedPointer<OfdTemplateInfoGroup> group = QSharedPointer<OfdTemplateInfoGroup>::create();
-    for (QSharedPointer<XmlNode> child : initNode->GetChildren()) {
-        if (child->GetName() != OfdXmlName::Template)
-            continue;
+    for (QSharedPointer<XmlNode> child : initTemplates) {
         QSharedPointer<OfdTemplateInfo> info = QSharedPointer<OfdTemplateInfo>::create();
         info->ParseXml(child);
         group->AddIfNotExist(info);
@@ -141,6 +152,12 @@ void OfdXmlPage::ParseFullPage()
     if (isFullParsed)
         return;
     isFullParsed = true;
+    if (contentReleased) {
+        const QSharedPointer<OfdFileManageBase> document = GetFileManage();
+        if (document.isNull())
+            return;
+        contentData = document->ReadXmlFileContent(pageInfo->contentPath);
+    }
     // The tree and the objects are all that is needed from here on: the
     // bytes go as soon as the tree is read.
     if (!OfdXml::PasrseXml(std::move(contentData)))

@@ -26,7 +26,8 @@ class XmlNode;
 //   the page objects.
 // Content that is missing or does not parse leaves the page empty: zero page
 // box, no template references, no layers and an empty object collection.
-// The content bytes are let go once the full parse has read them.
+// The content bytes are let go once the full parse has read them (or, for
+// pages of an opened package, once the quick parse has).
 class OfdXmlPage : public OfdXml
 {
 public:
@@ -53,7 +54,11 @@ public:
     int GetPageRefId() const;
     int GetTemplateId() const { return GetPageRefId(); }
 
-    void ParseInitPage();
+    // The quick parse. Without keepContent the content bytes go once it has
+    // read them, and the full parse reads them again from the document (the
+    // page info's content path): a page of a large package keeps only its
+    // boxes and template references until it is shown.
+    void ParseInitPage(bool keepContent = true);
     bool IsInitParsed() const { return isInitParsed; }
     // The page's own box of that type from the quick parse (the first such
     // element, depth first); all zero without one and for template pages.
@@ -82,7 +87,13 @@ private:
     QWeakPointer<OfdXmlPage> current;
     QSharedPointer<OfdPageInfo> pageInfo;
     QByteArray contentData;
-    QSharedPointer<XmlNode> initNode;
+    // The content bytes were let go after the quick parse.
+    bool contentReleased = false;
+    // From the quick parse: the first box of each EN_OFD_AreaType (all zero
+    // when there is none) and the root's Template elements.
+    static const int AreaTypeCount = 4;
+    QRectF initBoxes[AreaTypeCount];
+    QList<QSharedPointer<XmlNode> > initTemplates;
     bool isInitParsed = false;
     bool isFullParsed = false;
     QList<QSharedPointer<OfdXmlPageLayerGroup> > layerGroups;

@@ -11,11 +11,13 @@ void OfdXmlPageManage::ParsePageSize()
         return;
     for (int i = 0; i < document->GetPageCount(); ++i) {
         const QSharedPointer<OfdPageInfo> info = document->GetPageInfo(i);
+        // Read without the reader keeping them: the page keeps its boxes and
+        // template references and reads its content again when it is shown.
         const QByteArray bytes =
-            info.isNull() ? QByteArray() : document->GetXmlFileContent(info->contentPath);
+            info.isNull() ? QByteArray() : document->ReadXmlFileContent(info->contentPath);
         const QSharedPointer<OfdXmlPage> page = OfdXmlPage::Create(document, info, bytes);
         pages.append(page);
-        page->ParseInitPage();
+        page->ParseInitPage(false);
     }
     CreatePageIdToIndex();
 }

@@ -2,14 +2,94 @@
 
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdpageitem.h"
+#include "ofd/model/ofdtypedefine.h"
 #include "ofd/render/qtimagehelper.h"
 
 #include <QDebug>
+#include <QList>
+#include <QMutex>
+#include <QWeakPointer>
 #include <QPainter>
 
 #include <cmath>
 
 const qint64 OfdGraphicsImage::MaxImagePixels = qint64(20000) * 20000;
+
+namespace {
+
+// Pictures as decoded for painting, by resource, size and Alpha: the pages
+// of a document that draw one picture (the background of a template, a
+// logo) decode it once, and a page built again (a page image made twice, a
+// page scrolled back into view) finds it decoded. The most recently used
+// are kept, within a bound on their bytes; a picture an item still draws
+// costs nothing more here, as the images share their pixels.
+class DecodedPictures
+{
+public:
+    static QImage Find(const QSharedPointer<OfdTypeMultiMedia>& media, const QSize& size, int alpha)
+    {
+        QMutexLocker lock(&Mutex());
+        QList<Entry>& entries = Entries();
+        for (int i = 0; i < entries.size(); ++i) {
+            const Entry& entry = entries.at(i);
+            if (entry.size == size && entry.alpha == alpha && entry.media.toStrongRef() == media) {
+                const Entry found = entries.takeAt(i);
+                entries.prepend(found);
+                return found.image;
+            }
+        }
+        return QImage();
+    }
+
+    static void Keep(const QSharedPointer<OfdTypeMultiMedia>& media, const QSize& size, int alpha,
+                     const QImage& image)
+    {
+        const qint64 bytes = image.sizeInBytes();
+        if (bytes > MaxBytes)
+            return;
+        QMutexLocker lock(&Mutex());
+        QList<Entry>& entries = Entries();
+        // Entries of resources whose document is gone go first.
+        for (int i = entries.size() - 1; i >= 0; --i) {
+            if (entries.at(i).media.isNull())
+                entries.removeAt(i);
+        }
+        entries.prepend(Entry{media, size, alpha, image});
+        qint64 total = 0;
+        for (int i = 0; i < entries.size(); ++i) {
+            total += entries.at(i).image.sizeInBytes();
+            if (total > MaxBytes || i >= MaxEntries) {
+                entries.erase(entries.begin() + i, entries.end());
+                break;
+            }
+        }
+    }
+
+private:
+    static const qint64 MaxBytes = qint64(48) * 1024 * 1024;
+    static const int MaxEntries = 32;
+
+    struct Entry
+    {
+        QWeakPointer<OfdTypeMultiMedia> media;
+        QSize size;
+        int alpha;
+        QImage image;
+    };
+
+    static QMutex& Mutex()
+    {
+        static QMutex mutex;
+        return mutex;
+    }
+    static QList<Entry>& Entries()
+    {
+        static QList<Entry> entries;
+        return entries;
+    }
+};
+
+} // namespace
 
 OfdGraphicsImage::OfdGraphicsImage() = default;
 OfdGraphicsImage::~OfdGraphicsImage() = default;
@@ -57,20 +137,26 @@ QSize OfdGraphicsImage::DecodeSize(const QSize& full, const QSizeF& drawn)
 bool OfdGraphicsImage::CreateImage(const QSize& size)
 {
     OfdPageItemImage* item = GetImageItem();
-    if (item == nullptr || item->GetMultiMedia().isNull())
+    const QSharedPointer<OfdTypeMultiMedia> media =
+        item == nullptr ? QSharedPointer<OfdTypeMultiMedia>() : item->GetMultiMedia();
+    if (media.isNull())
         return false;
-    QImage decoded = DecodeImage(item->GetMultiMediaData(), size);
+    QImage decoded = DecodedPictures::Find(media, size, item->GetAlpha());
     if (decoded.isNull()) {
-        image.reset();
-        return false;
+        decoded = DecodeImage(item->GetMultiMediaData(), size);
+        if (decoded.isNull()) {
+            image.reset();
+            return false;
+        }
+        if (item->GetAlpha() != 255)
+            QtImageHelper::SetImageAlpha(decoded, uchar(qBound(0, item->GetAlpha(), 255)));
+        // Converted once here rather than by the painter at every paint.
+        const QImage::Format native =
+            decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+        if (decoded.format() != native)
+            decoded = decoded.convertToFormat(native);
+        DecodedPictures::Keep(media, size, item->GetAlpha(), decoded);
     }
-    if (item->GetAlpha() != 255)
-        QtImageHelper::SetImageAlpha(decoded, uchar(qBound(0, item->GetAlpha(), 255)));
-    // Converted once here rather than by the painter at every paint.
-    const QImage::Format native =
-        decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    if (decoded.format() != native)
-        decoded = decoded.convertToFormat(native);
     image.reset(new QImage(decoded));
     decodedFull = !size.isValid() || decoded.size() == fullSize;
     return true;

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QThread>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(EN_SignCheckState)
@@ -69,6 +70,7 @@ private slots:
     void ofdPictures_data();
     void ofdPictures();
     void ofdPictureInsideOfdPicture();
+    void ofdPictureAskedForOffTheGuiThread();
     void checks_data();
     void checks();
 
@@ -168,11 +170,13 @@ void TestOfdSignatureSeal::pictures()
     QCOMPARE(picture->type, type);
     QCOMPARE(picture->data, data);
     QCOMPARE(picture->width, 40);
-    QCOMPARE(picture->image.size(), size.isEmpty() ? QSize(0, 0) : size);
-    QCOMPARE(picture->image.isNull(), size.isEmpty());
+    // Reading the seal leaves the picture to its first use.
+    QVERIFY(!picture->IsDecoded());
+    QCOMPARE(picture->Image().size(), size.isEmpty() ? QSize(0, 0) : size);
+    QCOMPARE(picture->Image().isNull(), size.isEmpty());
     if (QTest::currentDataTag() == QLatin1String("GIF")) {
-        QCOMPARE(picture->image.pixelColor(0, 0), QColor(255, 0, 0));
-        QCOMPARE(picture->image.pixelColor(1, 0), QColor(0, 0, 255));
+        QCOMPARE(picture->Image().pixelColor(0, 0), QColor(255, 0, 0));
+        QCOMPARE(picture->Image().pixelColor(1, 0), QColor(0, 0, 255));
     }
 }
 
@@ -227,12 +231,12 @@ void TestOfdSignatureSeal::ofdPictures()
     const QSharedPointer<OfdSealImage> picture = parsedPicture(type, data);
     QVERIFY(picture);
     QCOMPARE(picture->data, data);
-    QCOMPARE(picture->image.size(), size.isEmpty() ? QSize(0, 0) : size);
+    QCOMPARE(picture->Image().size(), size.isEmpty() ? QSize(0, 0) : size);
     if (size.isEmpty())
         return;
     QVERIFY(qint64(size.width()) * size.height() <= OfdSealImage::MaxPicturePixels);
     const double pxPerMM = double(size.width()) / (QTest::currentDataTag() == QLatin1String("huge page") ? 2000 : 40);
-    auto at = [&](double xMM, double yMM) { return picture->image.pixelColor(int(xMM * pxPerMM), int(yMM * pxPerMM)); };
+    auto at = [&](double xMM, double yMM) { return picture->Image().pixelColor(int(xMM * pxPerMM), int(yMM * pxPerMM)); };
     QCOMPARE(at(10, 20), QColor(255, 0, 0));
     QCOMPARE(at(25, 20), QColor(254, 254, 254));
     QCOMPARE(at(17, 20).alpha(), 0);
@@ -259,7 +263,7 @@ void TestOfdSignatureSeal::ofdPictureInsideOfdPicture()
     QTest::ignoreMessage(QtDebugMsg, "seal picture inside a seal picture not rendered");
     OfdSignatureSeal seal;
     QVERIFY(seal.ParseSeal(SealFixture::Seal(outerSeal, *key)));
-    const QImage image = seal.GetImage()->image;
+    const QImage image = seal.GetImage()->Image();
     // The A4 page of the package; its seal would have covered it in blue.
     QVERIFY(!image.isNull());
     QVERIFY(image.pixelColor(image.width() / 2, image.height() / 2) != QColor(Qt::blue));
@@ -267,7 +271,26 @@ void TestOfdSignatureSeal::ofdPictureInsideOfdPicture()
     // The inner seal on its own renders.
     OfdSignatureSeal inner;
     QVERIFY(inner.ParseSeal(SealFixture::Seal(innerSeal, *key)));
-    QCOMPARE(inner.GetImage()->image.pixelColor(10, 10), QColor(Qt::blue));
+    QCOMPARE(inner.GetImage()->Image().pixelColor(10, 10), QColor(Qt::blue));
+}
+
+// A picture stored as OFD asked for on another thread (where no page can be
+// rendered) is not kept as missing: the next paint on the GUI thread draws it.
+void TestOfdSignatureSeal::ofdPictureAskedForOffTheGuiThread()
+{
+    const QSharedPointer<OfdSealImage> picture = parsedPicture(
+        QStringLiteral("ofd"),
+        SealFixture::OfdPicture(SealFixture::OfdPictureBox(3, QRectF(0, 0, 40, 40), Qt::blue)));
+    QVERIFY(picture);
+    QImage elsewhere(1, 1, QImage::Format_RGB32);
+    QThread* thread = QThread::create([&] { elsewhere = picture->Image(); });
+    thread->start();
+    QVERIFY(thread->wait(60000));
+    delete thread;
+    QVERIFY(elsewhere.isNull());
+    QVERIFY(!picture->IsDecoded());
+    QCOMPARE(picture->Image().pixelColor(10, 10), QColor(Qt::blue));
+    QVERIFY(picture->IsDecoded());
 }
 
 void TestOfdSignatureSeal::checks_data()

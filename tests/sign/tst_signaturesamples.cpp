@@ -178,12 +178,15 @@ void TestSignatureSamples::signatures()
         QVERIFY(!image);
     } else {
         QVERIFY(image);
-        QVERIFY(!image->image.isNull());
+        // Opening and verifying the document leave the picture to the first
+        // paint of a stamp.
+        QVERIFY(!image->IsDecoded());
+        QVERIFY(!image->Image().isNull());
         QCOMPARE(image->type.toLower() == "ofd", picture == "ofd");
         if (picture == "ofd") {
             // Its paper is see-through, its ink is not.
-            QCOMPARE(image->image.pixelColor(0, 0).alpha(), 0);
-            QVERIFY(!image->image.convertToFormat(QImage::Format_RGB32).allGray());
+            QCOMPARE(image->Image().pixelColor(0, 0).alpha(), 0);
+            QVERIFY(!image->Image().convertToFormat(QImage::Format_RGB32).allGray());
         }
     }
 }

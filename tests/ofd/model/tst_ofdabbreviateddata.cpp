@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <cstring>
+
 // Abbreviated path data: tokens, commands with their numbers, pixels.
 class TestOfdAbbreviatedData : public QObject
 {
@@ -12,6 +14,8 @@ private slots:
     void commands_data();
     void commands();
     void pixelsAndTransform();
+    void numbers_data();
+    void numbers();
 };
 
 void TestOfdAbbreviatedData::commands_data()
@@ -44,6 +48,38 @@ void TestOfdAbbreviatedData::commands()
     data.ParseAbbreviatedData(text);
     QCOMPARE(data.GetItems().size(), count);
     QCOMPARE(data.PathText(), written);
+}
+
+void TestOfdAbbreviatedData::numbers_data()
+{
+    QTest::addColumn<QString>("number");
+    const char* const numbers[] = {
+        "0", "-0", "12", "-12.5", "0.1", "0.35277777777777775", "3.14159265358979323846264338327950288",
+        "123456789012345678901234567890", "1e3", "1E-3", "+2", ".5", "-.5", "5.", "1.2.3", "-", "--1",
+        "1-2", "0x10", "nan", "inf", "-inf", "1,5", "00012.500", "2.2250738585072011e-308",
+        "0.000000000000000000000000000000000000000000001", "9007199254740993",
+    };
+    for (const char* number : numbers)
+        QTest::newRow(number) << QString::fromLatin1(number);
+}
+
+// A path's numbers are read bit for bit as QString::toDouble reads them, in
+// whatever form they are written.
+void TestOfdAbbreviatedData::numbers()
+{
+    QFETCH(QString, number);
+    OfdTypeAbbreviatedData data;
+    data.ParseAbbreviatedData(QStringLiteral("M ") + number + QStringLiteral(" 7"));
+    QCOMPARE(data.GetItems().size(), 1);
+    const QList<double> values = data.GetItems().first()->values;
+    QCOMPARE(values.size(), 2);
+    const double expected = number.toDouble();
+    QVERIFY2(std::memcmp(&values.first(), &expected, sizeof(double)) == 0,
+             qPrintable(QStringLiteral("%1 read as %2, not %3")
+                            .arg(number)
+                            .arg(values.first(), 0, 'g', 17)
+                            .arg(expected, 0, 'g', 17)));
+    QCOMPARE(values.last(), 7.0);
 }
 
 void TestOfdAbbreviatedData::pixelsAndTransform()

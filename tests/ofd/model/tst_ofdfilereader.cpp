@@ -33,6 +33,7 @@ private slots:
     void lookupBySlashAndCase_data();
     void lookupBySlashAndCase();
     void missingEntryIsCachedAndEmpty();
+    void partsReadWithoutKeeping();
     void brokenInputsFailCleanly();
     void entryListKeepsDirectoriesInOrder();
     void oversizedEntryIsRefused();
@@ -76,6 +77,7 @@ void TestOfdFileReader::lookupBySlashAndCase()
     QVERIFY(reader.Open(ZipBuilder::Zip(entries)));
     QCOMPARE(QString::fromUtf8(reader.GetFileContent(request)), answer);
     QCOMPARE(QString::fromUtf8(reader.GetXmlFileContent(request)), answer);
+    QCOMPARE(QString::fromUtf8(reader.ReadXmlFileContent(request)), answer);
 }
 
 void TestOfdFileReader::missingEntryIsCachedAndEmpty()
@@ -95,6 +97,32 @@ void TestOfdFileReader::missingEntryIsCachedAndEmpty()
     const int readsAfterHit = buffer.reads;
     QCOMPARE(reader.GetFileContent(QStringLiteral("OFD.xml")), QByteArrayLiteral("<OFD/>"));
     QCOMPARE(buffer.reads, readsAfterHit);
+}
+
+// Parts read once while a package opens (the content of every page) are
+// not kept; a part kept already is answered from the cache.
+void TestOfdFileReader::partsReadWithoutKeeping()
+{
+    const QByteArray page = QByteArrayLiteral("<ofd:Page/>");
+    const QByteArray package = ZipBuilder::Zip({{QStringLiteral("OFD.xml"), "<OFD/>"},
+                                                {QStringLiteral("Doc_0/Pages/Page_0/Content.xml"), page}});
+    CountingBuffer buffer;
+    buffer.setData(package);
+    OfdFileReader reader;
+    QVERIFY(reader.OpenFromIo(&buffer));
+    const QString path = QStringLiteral("Doc_0/Pages/Page_0/Content.xml");
+
+    int reads = buffer.reads;
+    QCOMPARE(reader.ReadXmlFileContent(path), page);
+    QVERIFY(buffer.reads > reads);
+    reads = buffer.reads;
+    QCOMPARE(reader.ReadXmlFileContent(path), page);
+    QVERIFY(buffer.reads > reads);
+
+    QCOMPARE(reader.GetXmlFileContent(path), page);
+    reads = buffer.reads;
+    QCOMPARE(reader.ReadXmlFileContent(path), page);
+    QCOMPARE(buffer.reads, reads);
 }
 
 void TestOfdFileReader::brokenInputsFailCleanly()

@@ -82,6 +82,7 @@ class TestOfdPageContent : public QObject
 private slots:
     void initTestCase() { OfdConvert::Init(); }
     void quickParseThenFullParse();
+    void pageOutlivingItsDocumentStaysEmpty();
     void quickParseFindsAreaAndTemplateInAnyOrder_data();
     void quickParseFindsAreaAndTemplateInAnyOrder();
     void pageLookups();
@@ -140,6 +141,24 @@ void TestOfdPageContent::quickParseThenFullParse()
     page->ParseFullPage();
     QCOMPARE(page->GetLayerGroupList().size(), 1);
     QCOMPARE(page->GetPageItemManage()->GetCount(), 1);
+}
+
+// A page of an opened package keeps only its boxes and template references
+// and reads its content from the package when it is first shown; once the
+// document is gone there is nothing to read, and the page stays empty.
+void TestOfdPageContent::pageOutlivingItsDocumentStaysEmpty()
+{
+    QSharedPointer<OfdFileManage> document = OfdFixture::Open(OfdFixture::Package(
+        {QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 50</ofd:PhysicalBox></ofd:Area>")
+         + content(layer(path(3)))}));
+    const QSharedPointer<OfdXmlPage> page = document->GetXmlPage(1);
+    QVERIFY(page);
+    document.reset();
+    QCOMPARE(page->GetPageArea(OFD_AreaType_PhysicalBox), QRectF(0, 0, 100, 50));
+    page->ParseFullPage();
+    QVERIFY(page->IsFullParsed());
+    QVERIFY(page->GetLayerGroupList().isEmpty());
+    QCOMPARE(page->GetPageItemManage()->GetCount(), 0);
 }
 
 void TestOfdPageContent::quickParseFindsAreaAndTemplateInAnyOrder_data()

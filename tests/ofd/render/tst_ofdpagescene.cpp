@@ -131,6 +131,7 @@ private slots:
     void imageStretchedOverCtm();
     void undecodableImagesDrawNothing_data();
     void undecodableImagesDrawNothing();
+    void decodedPicturesReused();
     void templatesStackByLayerType_data();
     void templatesStackByLayerType();
     void itemsStackBySlotThenDocumentOrder();
@@ -327,6 +328,74 @@ void TestOfdPageScene::undecodableImagesDrawNothing()
     // Not tried again at later paints.
     QVERIFY(!item->IsEnabled());
     QVERIFY(item->GetImage().isNull());
+}
+
+// A picture drawn again (another scene of the page, a page image made twice)
+// is not decoded again; the same resource with another Alpha, or of another
+// document, is its own picture.
+void TestOfdPageScene::decodedPicturesReused()
+{
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray stored;
+    QBuffer buffer(&stored);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&buffer, "PNG"));
+    const QString res = QStringLiteral("<ofd:MultiMedias><ofd:MultiMedia ID=\"20\" Type=\"Image\">"
+                                       "<ofd:MediaFile>pic.png</ofd:MediaFile></ofd:MultiMedia>"
+                                       "</ofd:MultiMedias>");
+    const QString objects = QStringLiteral("<ofd:ImageObject ID=\"3\" Boundary=\"10 10 80 40\" "
+                                           "CTM=\"80 0 0 40 0 0\" ResourceID=\"20\"/>"
+                                           "<ofd:ImageObject ID=\"4\" Boundary=\"10 60 80 40\" "
+                                           "CTM=\"80 0 0 40 0 0\" ResourceID=\"20\" Alpha=\"128\"/>");
+    const QMap<QString, QByteArray> files = {{QStringLiteral("Doc_0/Res/pic.png"), stored}};
+    // The pixels each image item drew from, by object ID.
+    auto drawnPictures = [](OfdPageScene& scene, QImage* rendered) {
+        *rendered = OfdPageRender::RenderImage(scene, PagePixels::Param());
+        QMap<int, QImage> pictures;
+        for (OfdGraphicsItem* item : graphicsItems(scene)) {
+            const OfdGraphicsImage* image = qobject_cast<OfdGraphicsImage*>(item);
+            if (image != nullptr && !image->GetImage().isNull())
+                pictures.insert(image->GetItemIdRef(), *image->GetImage());
+        }
+        return pictures;
+    };
+
+    const auto document = openPage(content(layer(objects)), res, files);
+    QImage firstPage;
+    QImage secondPage;
+    QMap<int, QImage> first;
+    QMap<int, QImage> second;
+    {
+        OfdPageScene scene;
+        scene.SetFileMange(document);
+        scene.SetPageId(1);
+        first = drawnPictures(scene, &firstPage);
+    }
+    {
+        OfdPageScene scene;
+        scene.SetFileMange(document);
+        scene.SetPageId(1);
+        second = drawnPictures(scene, &secondPage);
+    }
+    QCOMPARE(first.keys(), QList<int>({3, 4}));
+    QCOMPARE(second.keys(), QList<int>({3, 4}));
+    QCOMPARE(second.value(3).constBits(), first.value(3).constBits());
+    QCOMPARE(second.value(4).constBits(), first.value(4).constBits());
+    QVERIFY(first.value(3).constBits() != first.value(4).constBits());
+    QCOMPARE(secondPage, firstPage);
+    QCOMPARE(PagePixels::NameAt(firstPage, 50, 30), QStringLiteral("blue"));
+    QVERIFY(PagePixels::At(firstPage, 50, 80) != PagePixels::At(firstPage, 50, 30));
+
+    // Another document with its own resource decodes its own picture.
+    const auto other = openPage(content(layer(objects)), res, files);
+    OfdPageScene scene;
+    scene.SetFileMange(other);
+    scene.SetPageId(1);
+    QImage otherPage;
+    const QMap<int, QImage> third = drawnPictures(scene, &otherPage);
+    QVERIFY(third.value(3).constBits() != first.value(3).constBits());
+    QCOMPARE(otherPage, firstPage);
 }
 
 void TestOfdPageScene::templatesStackByLayerType_data()
