@@ -52,6 +52,8 @@ FormPageManage::~FormPageManage()
     // is gone for fit rates.
     if (!viewStatus.isNull() && viewStatus->GetPageManage() == this)
         viewStatus->SetPageManage(nullptr);
+    if (!linkDialog.isNull())
+        linkDialog->deleteLater();
     delete ui;
 }
 
