@@ -124,7 +124,7 @@ QSharedPointer<XmlNode> OfdGraphicsAnnotPoints::GetXmlNode() const
         if (mm.PointCount() < MinimumPoints())
             continue;
         kept.append(mm);
-        all.append(mm.GetPoints());
+        all.append(ExtentPoints(mm.GetPoints()));
     }
     if (kept.isEmpty())
         return QSharedPointer<XmlNode>();
@@ -410,6 +410,14 @@ double OfdGraphicsAnnotCloud::GetDistance(const QPointF& point) const
             best = std::min(best, Distance(p, q));
     }
     return best;
+}
+
+QList<QPointF> OfdGraphicsAnnotCloud::ExtentPoints(const QList<QPointF>& pointsMM) const
+{
+    // A cubic stays within its control points.
+    QList<QPointF> sequence;
+    CreatePathPoint(sequence, pointsMM, OfdConvert::OfdPixelToMM(ScallopLength));
+    return sequence;
 }
 
 double OfdGraphicsAnnotCloud::MarginMM() const

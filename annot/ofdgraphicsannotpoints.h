@@ -61,6 +61,8 @@ protected:
     virtual void BuildOutline(QPainterPath& path) const = 0;
     // The path of one written stroke, its points relative to the Boundary.
     virtual QString StrokePath(const QList<QPointF>& pointsMM) const;
+    // The points the Boundary of a written stroke must hold.
+    virtual QList<QPointF> ExtentPoints(const QList<QPointF>& pointsMM) const { return pointsMM; }
     virtual void DrawHandles(QPainter* painter, const QList<QPointF>& points) = 0;
     // The smallest distance from p to the segments of every stroke.
     double SegmentDistance(const QPointF& p, bool closed) const;
@@ -155,6 +157,9 @@ protected:
     double MarginMM() const override;
     void BuildOutline(QPainterPath& path) const override;
     QString StrokePath(const QList<QPointF>& pointsMM) const override;
+    // The scallops bulge past the vertices; a Boundary around the vertices
+    // alone would cut them off where the page is drawn.
+    QList<QPointF> ExtentPoints(const QList<QPointF>& pointsMM) const override;
     void DrawHandles(QPainter* painter, const QList<QPointF>& points) override;
 };
 

@@ -194,7 +194,10 @@ void TestAnnotPointKinds::written_data()
     const QString box = QStringLiteral("26.0615 26.0615 27.2521 14.0229");
     QTest::newRow("polyline") << 7 << three << box << "M 0.396875 0.396875 L 26.8552 0.396875 L 26.8552 13.626";
     QTest::newRow("polygon") << 8 << three << box << "M 0.396875 0.396875 L 26.8552 0.396875 L 26.8552 13.626 C";
-    QTest::newRow("cloud") << 9 << three << "25.0615 25.0615 29.2521 16.0229" << QString();
+    // The cloud's Boundary holds its scallops, not the vertices alone:
+    // around the vertices only, the page would be drawn with the scallops
+    // cut off.
+    QTest::newRow("cloud") << 9 << three << "25.0615 22.6802 31.6333 19.0921" << QString();
     // A vertex clicked twice on one spot counts once.
     QTest::newRow("polyline, a vertex clicked twice")
         << 7 << Points{{100, 100}, {200, 100}, {200, 100}, {200, 150}} << box
@@ -227,6 +230,17 @@ void TestAnnotPointKinds::written()
         QCOMPARE(parts.first(), QStringLiteral("M"));
         QCOMPARE(parts.last(), QStringLiteral("C"));
         QCOMPARE(parts.count(QStringLiteral("B")), 4 + 2 + 4);
+        // Every point of the path, scallops included, lies in the Boundary.
+        const QStringList size = boundary.split(QLatin1Char(' '));
+        QList<double> numbers;
+        for (const QString& part : parts) {
+            bool number = false;
+            const double value = part.toDouble(&number);
+            if (number)
+                numbers << value;
+        }
+        for (int i = 0; i < numbers.size(); ++i)
+            QVERIFY2(numbers[i] >= 0 && numbers[i] <= size[2 + i % 2].toDouble(), qPrintable(QString::number(numbers[i])));
     }
 }
 
