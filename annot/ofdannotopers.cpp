@@ -1,5 +1,10 @@
 #include "annot/ofdannotopers.h"
 
+#include "annot/ofdgraphicsannotlink.h"
+#include "annot/ofdgraphicsannotmarkup.h"
+#include "annot/ofdgraphicsannotpoints.h"
+#include "annot/ofdgraphicsannotshape.h"
+#include "annot/ofdgraphicsannottext.h"
 #include "ofd/render/ofdpagescene.h"
 
 OfdAnnotOpers::OfdAnnotOpers(QObject* parent) : QObject(parent) {}
@@ -8,37 +13,90 @@ OfdAnnotOpers::~OfdAnnotOpers() = default;
 
 OfdGraphicsAnnot* OfdAnnotOpers::CreateAnnotItem(EN_AnnotType kind)
 {
-    // Each kind's item joins here as its drawing is built.
-    Q_UNUSED(kind)
-    return nullptr;
+    switch (kind) {
+    case AnnotType_Line:
+        return new OfdGraphicsAnnotLine;
+    case AnnotType_Arrow:
+        return new OfdGraphicsAnnotArrow;
+    case AnnotType_Rect:
+        return new OfdGraphicsAnnotRect;
+    case AnnotType_Ellipse:
+        return new OfdGraphicsAnnotEllipse;
+    case AnnotType_Pen:
+        return new OfdGraphicsAnnotPen;
+    case AnnotType_Text:
+        return new OfdGraphicsAnnotText;
+    case AnnotType_Polyline:
+        return new OfdGraphicsAnnotPolyline;
+    case AnnotType_Polygon:
+        return new OfdGraphicsAnnotPolygon;
+    case AnnotType_Cloud:
+        return new OfdGraphicsAnnotCloud;
+    case AnnotType_Highlight:
+        return new QGraphicsTextHighlight;
+    case AnnotType_Squiggly:
+    case AnnotType_Underline:
+    case AnnotType_StrikeOut:
+        return new QGraphicsAnnotTextLine(kind);
+    case AnnotType_Link:
+        return new OfdGraphicsAnnotLink;
+    default:
+        return nullptr;
+    }
+}
+
+void OfdAnnotOpers::Prune()
+{
+    selection.removeAll(QPointer<OfdGraphicsAnnot>());
+}
+
+int OfdAnnotOpers::IndexOf(OfdGraphicsAnnot* item) const
+{
+    for (int i = 0; i < selection.size(); ++i) {
+        if (selection.at(i).data() == item)
+            return i;
+    }
+    return -1;
+}
+
+QSet<OfdGraphicsAnnot*> OfdAnnotOpers::GetSelection() const
+{
+    QSet<OfdGraphicsAnnot*> out;
+    for (const QPointer<OfdGraphicsAnnot>& item : selection) {
+        if (!item.isNull())
+            out.insert(item.data());
+    }
+    return out;
 }
 
 bool OfdAnnotOpers::isSelect(OfdGraphicsAnnot* item) const
 {
-    return item != nullptr && selection.contains(item);
+    return item != nullptr && IndexOf(item) >= 0;
 }
 
 bool OfdAnnotOpers::select(OfdGraphicsAnnot* item, bool additive)
 {
+    Prune();
     if (additive) {
         if (item == nullptr)
             return false;
-        if (selection.contains(item)) {
-            selection.remove(item);
+        const int index = IndexOf(item);
+        if (index >= 0) {
+            selection.removeAt(index);
             return true;
         }
-        if (!selection.isEmpty() && (*selection.begin())->GetOwnerScene() != item->GetOwnerScene())
+        if (!selection.isEmpty() && selection.first()->GetOwnerScene() != item->GetOwnerScene())
             return false;
-        selection.insert(item);
+        selection.append(item);
         return true;
     }
-    if (item != nullptr && selection.size() == 1 && selection.contains(item))
+    if (item != nullptr && selection.size() == 1 && selection.first().data() == item)
         return false;
     if (item == nullptr && selection.isEmpty())
         return false;
     selection.clear();
     if (item != nullptr)
-        selection.insert(item);
+        selection.append(item);
     return true;
 }
 
@@ -50,8 +108,9 @@ bool OfdAnnotOpers::IsMovable(OfdGraphicsAnnot* item)
 
 void OfdAnnotOpers::StartMove(OfdPageScene* scene, const QRectF& clamp)
 {
+    Prune();
     clampRect = clamp;
-    for (OfdGraphicsAnnot* item : qAsConst(selection)) {
+    for (const QPointer<OfdGraphicsAnnot>& item : qAsConst(selection)) {
         if (item->GetOwnerScene() == scene)
             item->SetMoveStart(item->pos());
     }
@@ -59,8 +118,9 @@ void OfdAnnotOpers::StartMove(OfdPageScene* scene, const QRectF& clamp)
 
 void OfdAnnotOpers::Move(OfdPageScene* scene, double dx, double dy)
 {
+    Prune();
     QList<OfdGraphicsAnnot*> moving;
-    for (OfdGraphicsAnnot* item : qAsConst(selection)) {
+    for (const QPointer<OfdGraphicsAnnot>& item : qAsConst(selection)) {
         if (item->GetOwnerScene() == scene && IsMovable(item))
             moving.append(item);
     }
@@ -94,12 +154,15 @@ void OfdAnnotOpers::Move(OfdPageScene* scene, double dx, double dy)
 
 void OfdAnnotOpers::RemoveSelectedAnnot()
 {
+    Prune();
     if (selection.isEmpty())
         return;
-    OfdPageScene* scene = (*selection.begin())->GetOwnerScene();
-    const QList<OfdGraphicsAnnot*> items = selection.values();
-    for (OfdGraphicsAnnot* item : items)
-        item->RemoveFromScene();
+    OfdPageScene* scene = selection.first()->GetOwnerScene();
+    const QList<QPointer<OfdGraphicsAnnot> > items = selection;
+    for (const QPointer<OfdGraphicsAnnot>& item : items) {
+        if (!item.isNull())
+            item->RemoveFromScene();
+    }
     selection.clear();
     if (scene != nullptr)
         scene->update();

@@ -4,7 +4,9 @@
 #include "ofd/render/ofdgraphicsannot.h"
 #include "ofd/render/ofdsceneannotopers.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 #include <QSet>
 
@@ -12,8 +14,9 @@ class OfdPageScene;
 
 // The selection set of the annotations drawn in one document view: which
 // are selected (all on one page at a time), moving them together within the
-// page, deleting them, and the serial numbers of the view's items. It keeps
-// plain pointers to items owned by their page scenes.
+// page, deleting them, and the serial numbers of the view's items. The items
+// belong to their page scenes; the set watches them, so an item whose scene
+// was destroyed while the view lives simply drops out of the selection.
 class OfdAnnotOpers : public QObject, public OfdSceneAnnotOpers
 {
     Q_OBJECT
@@ -21,8 +24,8 @@ public:
     explicit OfdAnnotOpers(QObject* parent = nullptr);
     ~OfdAnnotOpers() override;
 
-    // A new item of that kind; null for a kind without an item (0, values
-    // above 14, and kinds whose drawing is not built yet).
+    // A new item of that kind; null for a kind without an item (0 and
+    // values above 14).
     static OfdGraphicsAnnot* CreateAnnotItem(EN_AnnotType kind);
 
     // 1, 2, 3, ... per view.
@@ -41,13 +44,17 @@ public:
     void Move(OfdPageScene* scene, double dx, double dy) override;
     void RemoveSelectedAnnot();
 
-    QSet<OfdGraphicsAnnot*> GetSelection() const { return selection; }
+    // The selected items that still exist.
+    QSet<OfdGraphicsAnnot*> GetSelection() const;
 
 private:
     static bool IsMovable(OfdGraphicsAnnot* item);
+    // Forgets the items destroyed since the last look.
+    void Prune();
+    int IndexOf(OfdGraphicsAnnot* item) const;
 
     int counter = 0;
-    QSet<OfdGraphicsAnnot*> selection;
+    QList<QPointer<OfdGraphicsAnnot> > selection;
     QRectF clampRect;
 };
 

@@ -30,6 +30,7 @@
 #include "view/formpermissions.h"
 #include "view/ofdpageid.h"
 #include "view/ofdviewannot.h"
+#include "view/formannot.h"
 #include "view/ofdviewconvert.h"
 #include "view/ofdviewfile.h"
 #include "view/ofdviewmain.h"
@@ -448,7 +449,10 @@ void FormOfdView::ShowAttachment()
 
 void FormOfdView::ShowAnnotation()
 {
+    const bool existed = annotPanel != nullptr;
     TogglePanel(LeftBarType_Annotation);
+    if (existed && annotPanel != nullptr && shownPanel == LeftBarType_Annotation)
+        annotPanel->InitViewShow();
 }
 
 void FormOfdView::ShowPermissions()
@@ -569,11 +573,18 @@ QWidget* FormOfdView::CreateFormOfdAttachment()
     return attachmentPanel;
 }
 
-// The annotation list comes with the annotation tools' panel; until then
-// the bar shows its header alone.
 QWidget* FormOfdView::CreateFormAnnot()
 {
-    return CreateEmptyPanel(QStringLiteral("注释"));
+    annotPanel = new FormAnnot(this);
+    ConnectClose(annotPanel);
+    annotPanel->SetFileManageGroup(fileManageGroup);
+    annotPanel->SetFormPageManage(pageManage);
+    if (pageManage != nullptr) {
+        connect(annotPanel, &FormAnnot::SignalAnnotCheckChanged, pageManage, &FormPageManage::DealAnnotItemChanged,
+                Qt::DirectConnection);
+        annotPanel->UpdateAnnotView();
+    }
+    return annotPanel;
 }
 
 QWidget* FormOfdView::CreateFormPermissions()
@@ -695,9 +706,12 @@ void FormOfdView::ShowOfdPageView()
         ui->stackedWidgetPage->setCurrentWidget(pageManage);
 }
 
-// The annotation list, when it comes, follows the page group as well.
 void FormOfdView::OnFileMangeChange()
 {
+    if (annotPanel != nullptr) {
+        annotPanel->SetFileManageGroup(fileManageGroup);
+        annotPanel->UpdateAnnotView();
+    }
     if (pageLayerPanel != nullptr) {
         pageLayerPanel->SetFileMangeGroup(fileManageGroup);
         pageLayerPanel->InitPageLayer();

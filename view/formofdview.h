@@ -17,6 +17,7 @@ namespace Ui {
 class FormOfdView;
 }
 
+class FormAnnot;
 class FormOfdAttachment;
 class FormOfdCustomtag;
 class FormOfdOutline;
@@ -298,6 +299,7 @@ private:
     FormOfdCustomtag* customTagPanel = nullptr;
     FormOfdPageLayer* pageLayerPanel = nullptr;
     FormOfdAttachment* attachmentPanel = nullptr;
+    FormAnnot* annotPanel = nullptr;
     FormPermissions* permissionsPanel = nullptr;
     QString openedPath;
     int busyDepth = 0;

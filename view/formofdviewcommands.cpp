@@ -3,6 +3,7 @@
 // printing; the tab title; and the side panels' events.
 
 #include "view/formofdview.h"
+#include "view/formannot.h"
 
 #include "annot/ofdannotopers.h"
 #include "common/qthelper.h"
@@ -502,5 +503,6 @@ void FormOfdView::EventShowCustomtagNode(QObject* panel, QSharedPointer<OfdFileM
 void FormOfdView::OnAnnotChanged(FormPageManage* sender, QSharedPointer<OfdPageId> pageId)
 {
     Q_UNUSED(sender)
-    Q_UNUSED(pageId)
+    if (annotPanel != nullptr)
+        annotPanel->OnAnnotChanged(pageId);
 }

@@ -55,6 +55,8 @@ FormPageManage::~FormPageManage()
     // is gone for fit rates.
     if (!viewStatus.isNull() && viewStatus->GetPageManage() == this)
         viewStatus->SetPageManage(nullptr);
+    if (!linkDialog.isNull())
+        linkDialog->deleteLater();
     delete ui;
 }
 

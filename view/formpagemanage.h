@@ -1,6 +1,7 @@
 #ifndef FORMPAGEMANAGE_H
 #define FORMPAGEMANAGE_H
 
+#include "annot/dialogannotlink.h"
 #include "ofd/model/ofdactioncallback.h"
 #include "ofd/writer/ofdmergemanage.h"
 #include "organiser/pagemergeparam.h"
@@ -16,6 +17,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QPointF>
+#include <QPointer>
 #include <QRect>
 #include <QSharedPointer>
 #include <QString>
@@ -63,7 +65,8 @@ class FormPageManage : public QWidget,
                        public OfdActionCallback,
                        public PageContainerCallback,
                        public PageScaleRateSource,
-                       public IOfdCreatorCallback
+                       public IOfdCreatorCallback,
+                       public AnnotLinkParamCallback
 {
     Q_OBJECT
 public:
@@ -248,6 +251,10 @@ public:
     QSharedPointer<OfdPageScene> GetPageScene(int fileId, int pageId) const;
     OfdActionCallback* GetActionCallback() override { return this; }
     AnnotLinkParamCallback* GetLinkParamCallback() override;
+    // Asks for a link box's target with the link dialog (modal).
+    QSharedPointer<AnnotLinkParam> GetAnnotLinkParam() override;
+    // Link targets come from source instead of the dialog (null: the dialog).
+    void SetLinkParamCallback(AnnotLinkParamCallback* source) { linkParamSource = source; }
 
     // ---- long commands
     // A command is keeping the event loop running (OCR, the text wait):
@@ -374,6 +381,8 @@ private:
     QSharedPointer<OfdFileManageInfoGroup> fileManageGroup;
     FormOfdView* ofdView = nullptr;
     OfdAnnotOpers* annotOpers = nullptr;
+    AnnotLinkParamCallback* linkParamSource = nullptr;
+    QPointer<DialogAnnotLink> linkDialog;
     bool built = false;
     int layoutColumns = 0;
     QList<FormOfdPage*> pages;

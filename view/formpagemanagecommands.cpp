@@ -8,6 +8,8 @@
 
 #include "view/formpagemanage.h"
 
+#include "annot/dialogannotlink.h"
+
 #include "common/appconfig.h"
 #include "common/qthelper.h"
 #include "ocr/ofdocrmanagetzhttp.h"
@@ -425,10 +427,35 @@ QSharedPointer<OfdPageScene> FormPageManage::GetPageScene(int fileId, int pageId
     return QSharedPointer<OfdPageScene>();
 }
 
-// The link dialog comes with the annotation tools.
 AnnotLinkParamCallback* FormPageManage::GetLinkParamCallback()
 {
-    return nullptr;
+    return linkParamSource != nullptr ? linkParamSource : this;
+}
+
+QSharedPointer<AnnotLinkParam> FormPageManage::GetAnnotLinkParam()
+{
+    if (!linkDialog.isNull())
+        linkDialog->deleteLater();
+    linkDialog = new DialogAnnotLink;
+    linkDialog->setWindowFlag(Qt::FramelessWindowHint);
+    linkDialog->setModal(true);
+    if (!fileManage.isNull()) {
+        linkDialog->SetPageCount(fileManage->GetPageCount());
+        if (const QSharedPointer<OfdAttachmentInfoGroup> group = fileManage->GetAttachmentInfoGroup()) {
+            for (const QSharedPointer<OfdAttachmentInfo>& attachment : group->GetAttachments())
+                linkDialog->AddAttachment(attachment->GetFileLoc(), QString::number(attachment->GetId()));
+        }
+    }
+    linkDialog->Init();
+    // The tab stays while the dialog's loop runs.
+    BusyScope busy(this);
+    const QPointer<DialogAnnotLink> dialog = linkDialog;
+    const int result = dialog->exec();
+    if (dialog.isNull())
+        return QSharedPointer<AnnotLinkParam>();
+    QSharedPointer<AnnotLinkParam> param = dialog->GetLinkParam();
+    param->ok = result == QDialog::Accepted;
+    return param;
 }
 
 void FormPageManage::keyPressEvent(QKeyEvent* event)

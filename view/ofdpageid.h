@@ -1,26 +1,7 @@
-#ifndef OFDPAGEID_H
-#define OFDPAGEID_H
+#ifndef VIEW_OFDPAGEID_H
+#define VIEW_OFDPAGEID_H
 
-#include <QSharedPointer>
+// The page identity lives with the page records of the renderer.
+#include "ofd/render/ofdpageid.h"
 
-class OfdFileManageBase;
-
-// The identity of a page across the views of a tab: its document and its
-// page ID there. Two records name the same page when both the document
-// object and the page ID are equal.
-class OfdPageId
-{
-public:
-    OfdPageId() = default;
-    OfdPageId(const QSharedPointer<OfdFileManageBase>& document, int id) : fileManage(document), pageId(id) {}
-
-    bool IsSamePage(const OfdPageId& other) const
-    {
-        return fileManage == other.fileManage && pageId == other.pageId;
-    }
-
-    QSharedPointer<OfdFileManageBase> fileManage;
-    int pageId = 0;
-};
-
-#endif // OFDPAGEID_H
+#endif // VIEW_OFDPAGEID_H

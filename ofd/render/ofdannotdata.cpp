@@ -1,6 +1,7 @@
 #include "ofd/render/ofdannotdata.h"
 
 #include "common/qthelper.h"
+#include "ofd/render/ofdpageid.h"
 
 QString OfdAnnotDataItem::GetAnnotCreator() const
 {
@@ -14,4 +15,27 @@ QString OfdAnnotDataItem::GetAnnotSubtype() const
     if (subtype.isNull())
         return type;
     return subtype;
+}
+
+QSharedPointer<OfdPageId> OfdAnnotDataPage::ToPageId() const
+{
+    return QSharedPointer<OfdPageId>::create(fileManage, pageId);
+}
+
+void OfdAnnotData::RemovePage(const QSharedPointer<OfdAnnotDataPage>& page)
+{
+    const int index = pages.indexOf(page);
+    if (index >= 0)
+        pages.removeAt(index);
+}
+
+QSharedPointer<OfdAnnotDataPage> OfdAnnotData::GetPage(const QSharedPointer<OfdPageId>& page) const
+{
+    if (page.isNull())
+        return QSharedPointer<OfdAnnotDataPage>();
+    for (const QSharedPointer<OfdAnnotDataPage>& entry : pages) {
+        if (entry->GetPageId() == page->pageId && entry->fileManage == page->fileManage)
+            return entry;
+    }
+    return QSharedPointer<OfdAnnotDataPage>();
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 class OfdFileManageBase;
+class OfdPageId;
 
 // One annotation as the annotation panel lists it. The id is the one the
 // page scene gave the annotation (the document's item counter), not the ID
@@ -48,6 +49,8 @@ public:
 
     void SetPageId(int id) { pageId = id; }
     int GetPageId() const { return pageId; }
+    // The page's identity across the tab's views: {document, page ID}.
+    QSharedPointer<OfdPageId> ToPageId() const;
     QList<QSharedPointer<OfdAnnotDataItem> >& GetItems() { return items; }
     bool IsEmpty() const { return items.isEmpty(); }
     void AddItem(const QSharedPointer<OfdAnnotDataItem>& item) { items.append(item); }
@@ -64,7 +67,13 @@ class OfdAnnotData
 {
 public:
     void AddPage(const QSharedPointer<OfdAnnotDataPage>& page) { pages.append(page); }
+    // Removes the first entry holding that very record.
+    void RemovePage(const QSharedPointer<OfdAnnotDataPage>& page);
     const QList<QSharedPointer<OfdAnnotDataPage> >& GetPages() const { return pages; }
+    bool IsEmpty() const { return pages.isEmpty(); }
+    // The first record of that page: the same page ID in the same document
+    // object; null when none.
+    QSharedPointer<OfdAnnotDataPage> GetPage(const QSharedPointer<OfdPageId>& page) const;
 
 private:
     QList<QSharedPointer<OfdAnnotDataPage> > pages;

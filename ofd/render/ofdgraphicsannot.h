@@ -3,16 +3,20 @@
 
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdpagesceneviewstate.h"
+#include "ofd/render/ofdsceneannotopers.h"
 
 #include <QDateTime>
 #include <QList>
+#include <QPen>
 #include <QPointF>
 #include <QRectF>
 #include <QSharedPointer>
 #include <QString>
 
+#include <functional>
+
+class QPainter;
 class OfdAnnotDataItem;
-class OfdSceneAnnotOpers;
 class OfdPageScene;
 class XmlNode;
 
@@ -89,6 +93,50 @@ public:
     virtual QPointF GetEndPoint() { return endPoint; }
     virtual bool IsDrawEnd() { return drawEnd; }
 
+    // The point in scene coordinates (the item's displacement added).
+    QPointF sceneOffset(const QPointF& point) const { return point + pos(); }
+
+    // ---- shared by the kinds
+    // Red, 1.5 pixels wide.
+    static QSharedPointer<QPen> CreatePen();
+    static double Distance(const QPointF& a, const QPointF& b);
+    // From p to the segment a-b.
+    static double Distance(const QPointF& p, const QPointF& a, const QPointF& b);
+    static const double DrawPoint_r;
+    static const double DrawEndPoint_r;
+    static const double DrawBorder_r;
+    static void DrawPoint(QPainter* painter, const QPointF& p);
+    static void DrawPoint(QPainter* painter, const QPointF& p, const QPointF& q);
+    static void DrawPoint(QPainter* painter, const QList<QPointF>& points);
+    static void DrawEndPoint(QPainter* painter, const QPointF& p);
+    static void DrawEndPoint(QPainter* painter, const QPointF& p, const QPointF& q);
+    static void DrawEndPoint(QPainter* painter, const QList<QPointF>& points);
+    static void DrawLine(QPainter* painter, const QList<QPointF>& points);
+    static void DrawBorder(QPainter* painter, const QRectF& rect);
+    static void DrawRect(QPainter* painter, const QRectF& rect);
+    static void DrawPolygon(QPainter* painter, const QList<QPointF>& points, bool closed);
+    static void DrawStartFlag(QPainter* painter);
+
+    // Numbers of the saved XML: six significant digits, shortest form.
+    static QString Num(double value) { return QString::number(value, 'g', 6); }
+    // The "Annot" element with Type, Subtype, ID, Creator and LastModDate
+    // and its "Appearance"
+    // with the Boundary (millimetres); the appearance is returned through
+    // appearance.
+    QSharedPointer<XmlNode> CreateAnnotNode(const QRectF& boundaryMM, QSharedPointer<XmlNode>& appearance) const;
+    // The box over points (millimetres) widened by margin on every side,
+    // its left and top clamped at 0.
+    static QRectF MarginBox(const QList<QPointF>& pointsMM, double margin);
+    // The whole "Annot" of a stroked shape: one PathObject whose path is
+    // made by path from the points relative to the Boundary's corner.
+    // Null when there is no point.
+    QSharedPointer<XmlNode> CreatePathAnnot(const QList<QPointF>& pointsMM, const QPen& pen, double marginMM,
+                                            const std::function<QString(const QPointF& origin)>& path) const;
+    // The ID of the index-th object the item writes: every object takes its
+    // own number from the document's counter (kept for later saves), so no
+    // other object of the document can have it.
+    int ObjectId(int index) const;
+
     // Leaves the page: the scene takes it out of the new annotations and out
     // of the scene (it is kept, hidden, until the scene goes).
     void RemoveFromScene();
@@ -96,6 +144,18 @@ public:
     QSharedPointer<OfdAnnotDataItem> CreateAnnotData();
 
 protected:
+    // The item's pen, made on first use (painting, saving, hit tests).
+    const QPen& Pen() const
+    {
+        if (pen.isNull())
+            pen = CreatePen();
+        return *pen;
+    }
+    // Whether paint draws anything: the panel's check and the page's layers.
+    bool IsPainted() { return visible && IsVisible(); }
+    bool IsSelected() { return oper != nullptr && oper->isSelect(this); }
+
+    mutable QSharedPointer<QPen> pen;
     OfdSceneAnnotOpers* oper = nullptr;
     int serial = 0;
     int id = -1;
@@ -108,6 +168,9 @@ protected:
     QPointF endPoint;
     bool drawEnd = false;
     bool doubleClicked = false;
+
+private:
+    mutable QList<int> objectIds;
 };
 
 #endif // OFDGRAPHICSANNOT_H

@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 // A scene with drawn annotations of the given kinds and boxes, made the way
@@ -47,6 +49,7 @@ private slots:
     void moveIsClampedToThePage();
     void textMarkupAndLinksStayPut();
     void deleteSelected();
+    void destroyedPageLeavesTheSelection();
 };
 
 void TestOfdAnnotOpers::serialNumbers()
@@ -177,6 +180,32 @@ void TestOfdAnnotOpers::deleteSelected()
     }
     QCOMPARE(c->scene(), &page.scene);
     QCOMPARE(page.scene.GetLayerManage()->GetNewAnnots(), (QList<OfdGraphicsAnnot*>{c}));
+}
+
+void TestOfdAnnotOpers::destroyedPageLeavesTheSelection()
+{
+    // A page scene goes while the view and its selection stay: moving and
+    // deleting afterwards touch only what still exists.
+    OfdAnnotOpers opers;
+    AnnotPage kept;
+    TestAnnot* other = kept.Add(QRectF(0, 0, 10, 10));
+    std::unique_ptr<AnnotPage> page(new AnnotPage);
+    TestAnnot* a = page->Add(QRectF(0, 0, 10, 10));
+    TestAnnot* b = page->Add(QRectF(20, 0, 10, 10));
+    QVERIFY(opers.select(a, true));
+    QVERIFY(opers.select(b, true));
+    OfdPageScene* gone = &page->scene;
+    page.reset();
+
+    QVERIFY(opers.GetSelection().isEmpty());
+    opers.StartMove(gone, QRectF(0, 0, 600, 800));
+    opers.Move(gone, 10, 10);
+    opers.RemoveSelectedAnnot();
+    // The set is usable again, now on another page.
+    QVERIFY(opers.select(other, true));
+    QVERIFY(opers.isSelect(other));
+    opers.RemoveSelectedAnnot();
+    QVERIFY(kept.scene.GetLayerManage()->GetNewAnnots().isEmpty());
 }
 
 QTEST_MAIN(TestOfdAnnotOpers)

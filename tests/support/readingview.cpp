@@ -42,7 +42,8 @@ QList<QSharedPointer<OfdPageScene> > ReadingView::Scenes(const QSharedPointer<Of
     return scenes;
 }
 
-ReadingView::ReadingView(const QList<QSharedPointer<OfdFileManageInfo> >& entries, const QSize& size)
+ReadingView::ReadingView(const QList<QSharedPointer<OfdFileManageInfo> >& entries, const QSize& size,
+                         OfdAnnotOpers* opers)
 {
     status = QSharedPointer<OfdViewStatus>::create();
     QSharedPointer<OfdFileManageInfoGroup> group = QSharedPointer<OfdFileManageInfoGroup>::create();
@@ -50,6 +51,7 @@ ReadingView::ReadingView(const QList<QSharedPointer<OfdFileManageInfo> >& entrie
         group->AddFileManageInfo(entry);
     container.reset(new FormPageManage);
     container->SetViewStatus(status);
+    container->SetOfdView(nullptr, opers);
     if (!entries.isEmpty())
         container->SetFileMange(entries.first()->GetFileManage());
     container->SetFileMangeGroup(group);

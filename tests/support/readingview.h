@@ -12,6 +12,7 @@
 
 class FormOfdPage;
 class FormPageManage;
+class OfdAnnotOpers;
 class OfdFileManageBase;
 class OfdFileManageInfo;
 class OfdPageScene;
@@ -33,7 +34,10 @@ public:
     // Scenes of every page, as the reading view makes them but without one.
     static QList<QSharedPointer<OfdPageScene> > Scenes(const QSharedPointer<OfdFileManageBase>& document);
 
-    ReadingView(const QList<QSharedPointer<OfdFileManageInfo> >& entries, const QSize& size);
+    // With opers, the pages draw and select annotations through that set
+    // as a document tab's do.
+    ReadingView(const QList<QSharedPointer<OfdFileManageInfo> >& entries, const QSize& size,
+                OfdAnnotOpers* opers = nullptr);
     ~ReadingView();
 
     // A command of the tab's toolbars.

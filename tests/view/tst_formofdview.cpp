@@ -27,6 +27,7 @@
 #include "view/formofdpagelayer.h"
 #include "view/formofdprint.h"
 #include "view/formofdthumbnail.h"
+#include "view/formannot.h"
 #include "view/formofdview.h"
 #include "view/formpagemanage.h"
 #include "view/formpermissions.h"
@@ -102,6 +103,8 @@ int PanelContent(QObject* panel)
         return layers->GetModel() ? layers->GetModel()->rowCount() : 0;
     if (auto* attachments = qobject_cast<FormOfdAttachment*>(panel))
         return attachments->GetListWidget()->count();
+    if (auto* annots = qobject_cast<FormAnnot*>(panel))
+        return annots->GetModel() ? annots->GetModel()->rowCount() : 0;
     if (auto* permissions = qobject_cast<FormPermissions*>(panel))
         return permissions->GetTextEdit()->toPlainText().split(QLatin1Char('\n')).size();
     return -1;
@@ -367,8 +370,8 @@ void TestFormOfdView::leftBarShowsTheRealPanels_data()
     QTest::newRow("layers: all and pages") << "btnPageLayer" << int(LeftBarType_PageLayer) << "FormOfdPageLayer"
                                            << 2;
     QTest::newRow("attachments") << "btnAttachment" << int(LeftBarType_Attachment) << "FormOfdAttachment" << 3;
-    QTest::newRow("annotations: not in this program") << "btnAnnotation" << int(LeftBarType_Annotation)
-                                                      << "FormLeftBarPanel" << -1;
+    QTest::newRow("annotations: none in the document") << "btnAnnotation" << int(LeftBarType_Annotation)
+                                                       << "FormAnnot" << 0;
     QTest::newRow("permissions: ten lines") << "btnPermissions" << int(LeftBarType_Permissions)
                                             << "FormPermissions" << 10;
 }

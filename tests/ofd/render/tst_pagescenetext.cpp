@@ -397,8 +397,9 @@ void TestPageSceneText::scenesOutsideTheReadingViewIgnoreTheMouse()
 
 void TestPageSceneText::drawingModeWithoutAnnotationKindDoesNothing()
 {
-    // The drawing kinds are not built yet: the factory gives nothing.
+    // A scene shown without the view's annotation tools makes no item.
     Reading page;
+    page.scene->SetFormOfdPage(page.view.data(), nullptr);
     page.Paint();
     page.status->SetOfdViewType(OfdViewType_AnnotRect);
     QSignalSpy changed(page.scene.data(), &OfdPageScene::SignalAnnotChanged);

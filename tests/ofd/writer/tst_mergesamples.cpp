@@ -16,6 +16,7 @@
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
 #include "support/pagepixels.h"
+#include "support/schemacheck.h"
 #include "support/testpaths.h"
 
 #include <QtTest>
@@ -161,21 +162,6 @@ QMap<QString, QByteArray> SchemaParts(const QByteArray& package)
     return parts;
 }
 
-// Empty when the part validates against the schema; xmllint's words else.
-QString SchemaErrors(const QByteArray& part, const QString& schema)
-{
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("part.xml")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(part) != part.size())
-        return QStringLiteral("cannot write the part");
-    file.close();
-    QProcess xmllint;
-    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"),
-                                              TestPaths::SchemaFile(schema), file.fileName()});
-    if (!xmllint.waitForFinished(60000))
-        return QStringLiteral("xmllint did not run");
-    return xmllint.exitCode() == 0 ? QString() : QString::fromUtf8(xmllint.readAllStandardError());
-}
 
 // Empty when the two images match within the tolerance.
 QString CompareImages(const QImage& a, const QImage& b)
@@ -275,9 +261,9 @@ void TestMergeSamples::savedPartsValidateWhereTheSourceDid()
     const QMap<QString, QByteArray> before = SchemaParts(original->GetCurFileData());
     const QMap<QString, QByteArray> after = SchemaParts(output->package);
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
-        if (!before.contains(it.key()) || !SchemaErrors(before.value(it.key()), it.key()).isEmpty())
+        if (!before.contains(it.key()) || !SchemaCheck::Errors(before.value(it.key()), it.key()).isEmpty())
             continue;
-        const QString errors = SchemaErrors(it.value(), it.key());
+        const QString errors = SchemaCheck::Errors(it.value(), it.key());
         QVERIFY2(errors.isEmpty(), qPrintable(it.key() + QLatin1Char(' ') + errors));
     }
 }

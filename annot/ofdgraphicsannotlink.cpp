@@ -1,0 +1,114 @@
+#include "annot/ofdgraphicsannotlink.h"
+
+#include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/xmlnode.h"
+#include "ofd/render/ofdpagescene.h"
+
+#include <QPainter>
+
+void OfdGraphicsAnnotLink::OnMouseRlease(QPointF point)
+{
+    prepareGeometryChange();
+    endPoint = point;
+    drawEnd = true;
+    AnnotLinkParamCallback* ask = ownerScene != nullptr ? ownerScene->GetLinkParamCallback() : nullptr;
+    const QSharedPointer<AnnotLinkParam> answer = ask != nullptr ? ask->GetAnnotLinkParam() : nullptr;
+    if (!answer.isNull() && answer->ok && answer->IsValidate()) {
+        prepareGeometryChange();
+        target = answer;
+        return;
+    }
+    RemoveFromScene();
+}
+
+QString OfdGraphicsAnnotLink::GetAnnotLinkTip() const
+{
+    if (target.isNull())
+        return QString();
+    switch (target->type) {
+    case AnnotLinkParam::Type_Page:
+        return QStringLiteral("链接 -- 页面跳转");
+    case AnnotLinkParam::Type_Uri:
+        return QStringLiteral("链接 -- 打开URI地址");
+    case AnnotLinkParam::Type_Attachment:
+        return QStringLiteral("链接 -- 打开附件");
+    default:
+        return QString();
+    }
+}
+
+QRectF OfdGraphicsAnnotLink::boundingRect() const
+{
+    return GetBox().adjusted(-2, -2, 2, 2);
+}
+
+void OfdGraphicsAnnotLink::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    if (!IsPainted())
+        return;
+    if (pen.isNull()) {
+        pen = CreatePen();
+        pen->setStyle(Qt::DotLine);
+    }
+    painter->setPen(*pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(GetBox());
+    if (!target.isNull())
+        painter->drawText(startPoint + QPointF(10, 20), GetAnnotLinkTip());
+}
+
+QSharedPointer<XmlNode> OfdGraphicsAnnotLink::GetXmlNode() const
+{
+    if (target.isNull())
+        return QSharedPointer<XmlNode>();
+    // The action the box leads to; the package writer maps the page and
+    // attachment IDs to the saved package's.
+    QSharedPointer<XmlNode> kind;
+    if (target->type == AnnotLinkParam::Type_Page) {
+        const QSharedPointer<OfdFileManageBase> document =
+            ownerScene != nullptr ? ownerScene->GetFileMange() : QSharedPointer<OfdFileManageBase>();
+        if (document.isNull() || target->page < 0 || target->page >= document->GetPageCount())
+            return QSharedPointer<XmlNode>();
+        kind = XmlNode::Create(QStringLiteral("Goto"));
+        QSharedPointer<XmlNode> dest = XmlNode::Create(QStringLiteral("Dest"));
+        dest->AddAttr(QStringLiteral("Type"), QStringLiteral("XYZ"));
+        dest->AddAttr(QStringLiteral("PageID"), QString::number(document->GetPageId(target->page)));
+        dest->AddAttr(QStringLiteral("Left"), QStringLiteral("0"));
+        dest->AddAttr(QStringLiteral("Top"), QStringLiteral("0"));
+        kind->AddChild(dest, false);
+    } else if (target->type == AnnotLinkParam::Type_Uri) {
+        kind = XmlNode::Create(QStringLiteral("URI"));
+        kind->AddAttr(QStringLiteral("URI"), target->uri);
+    } else if (target->type == AnnotLinkParam::Type_Attachment && !target->attachmentId.isEmpty()) {
+        kind = XmlNode::Create(QStringLiteral("GotoA"));
+        kind->AddAttr(QStringLiteral("AttachID"), target->attachmentId);
+    } else {
+        return QSharedPointer<XmlNode>();
+    }
+
+    const QRectF box = GetBox().translated(pos());
+    const QPointF topLeft = OfdConvert::OfdPixelToMM(box.topLeft());
+    const QPointF bottomRight = OfdConvert::OfdPixelToMM(box.bottomRight());
+    const QRectF boundary(topLeft, bottomRight);
+    QSharedPointer<XmlNode> appearance;
+    QSharedPointer<XmlNode> root = CreateAnnotNode(boundary, appearance);
+    // An unpainted box over the link's area carries the click.
+    QSharedPointer<XmlNode> object = XmlNode::Create(QStringLiteral("PathObject"));
+    object->AddAttr(QStringLiteral("ID"), QString::number(ObjectId(0)));
+    object->AddAttr(QStringLiteral("Boundary"),
+                    QStringLiteral("0 0 %1 %2").arg(Num(boundary.width()), Num(boundary.height())));
+    object->AddAttr(QStringLiteral("Stroke"), QStringLiteral("false"));
+    object->AddAttr(QStringLiteral("Fill"), QStringLiteral("false"));
+    QSharedPointer<XmlNode> actions = XmlNode::Create(QStringLiteral("Actions"));
+    QSharedPointer<XmlNode> action = XmlNode::Create(QStringLiteral("Action"));
+    action->AddAttr(QStringLiteral("Event"), QStringLiteral("CLICK"));
+    action->AddChild(kind, false);
+    actions->AddChild(action, false);
+    object->AddChild(actions, false);
+    QSharedPointer<XmlNode> data = XmlNode::Create(QStringLiteral("AbbreviatedData"));
+    data->SetText(QStringLiteral("M 0 0 L 0 %2 L %1 %2 L %1 0 C").arg(Num(boundary.width()), Num(boundary.height())));
+    object->AddChild(data, false);
+    appearance->AddChild(object, false);
+    return root;
+}

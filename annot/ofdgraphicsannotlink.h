@@ -1,0 +1,33 @@
+#ifndef OFDGRAPHICSANNOTLINK_H
+#define OFDGRAPHICSANNOTLINK_H
+
+#include "annot/annotlinkparam.h"
+#include "ofd/render/ofdgraphicsannot.h"
+
+// A box dragged on the page that leads to a page, a URI or an attachment.
+// At the release the view asks for the target; without one the box leaves
+// the page. It is written as an "Annot" of Type "Link" whose appearance
+// carries the click action, is never picked by the selection and never
+// moves.
+class OfdGraphicsAnnotLink : public OfdGraphicsAnnot
+{
+    Q_OBJECT
+public:
+    int GetAnnotType() override { return AnnotType_Link; }
+    QString GetTypeText() const override { return QStringLiteral("Link"); }
+    QString GetSubtypeText() const override { return QStringLiteral("Link"); }
+    // Null without a target.
+    QSharedPointer<XmlNode> GetXmlNode() const override;
+    void OnMouseRlease(QPointF point) override;
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    QString GetAnnotLinkTip() const;
+    QSharedPointer<AnnotLinkParam> GetTarget() const { return target; }
+    void SetTarget(const QSharedPointer<AnnotLinkParam>& value) { target = value; }
+
+private:
+    QSharedPointer<AnnotLinkParam> target;
+};
+
+#endif // OFDGRAPHICSANNOTLINK_H

@@ -1,0 +1,77 @@
+#ifndef OFDGRAPHICSANNOTSHAPE_H
+#define OFDGRAPHICSANNOTSHAPE_H
+
+#include "ofd/render/ofdgraphicsannot.h"
+
+// The two-point kinds, each drawn with one drag from the press to the
+// release: a line, an arrow, a rectangle and an ellipse (the last two in the
+// box the drag spans).
+class OfdGraphicsAnnotLine : public OfdGraphicsAnnot
+{
+    Q_OBJECT
+public:
+    int GetAnnotType() override { return AnnotType_Line; }
+    QString GetTypeText() const override { return QStringLiteral("Path"); }
+    QString GetSubtypeText() const override { return QStringLiteral("Line"); }
+    QSharedPointer<XmlNode> GetXmlNode() const override;
+    double GetDistance(const QPointF& point) const override;
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+};
+
+class OfdGraphicsAnnotArrow : public OfdGraphicsAnnot
+{
+    Q_OBJECT
+public:
+    // How far the wings sit behind the tip, and off the shaft.
+    static const int ArrowLen_X = 28;
+    static const int ArrowLen_Y = 14;
+
+    int GetAnnotType() override { return AnnotType_Arrow; }
+    QString GetTypeText() const override { return QStringLiteral("Path"); }
+    QString GetSubtypeText() const override { return QStringLiteral("Arrow"); }
+    QSharedPointer<XmlNode> GetXmlNode() const override;
+    double GetDistance(const QPointF& point) const override;
+    void OnMouseDown(QPointF point) override;
+    void OnMouseMove(bool leftButton, QPointF point) override;
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    void CalArrowPoint();
+    QRectF CalBoundingRect(float margin) const;
+    QPointF GetWing1() const { return wing1; }
+    QPointF GetWing2() const { return wing2; }
+
+private:
+    QPointF wing1;
+    QPointF wing2;
+};
+
+class OfdGraphicsAnnotRect : public OfdGraphicsAnnot
+{
+    Q_OBJECT
+public:
+    int GetAnnotType() override { return AnnotType_Rect; }
+    QString GetTypeText() const override { return QStringLiteral("Path"); }
+    QString GetSubtypeText() const override { return QStringLiteral("Rectangle"); }
+    QSharedPointer<XmlNode> GetXmlNode() const override;
+    double GetDistance(const QPointF& point) const override;
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+};
+
+class OfdGraphicsAnnotEllipse : public OfdGraphicsAnnot
+{
+    Q_OBJECT
+public:
+    int GetAnnotType() override { return AnnotType_Ellipse; }
+    QString GetTypeText() const override { return QStringLiteral("Path"); }
+    QString GetSubtypeText() const override { return QStringLiteral("Ellipse"); }
+    QSharedPointer<XmlNode> GetXmlNode() const override;
+    // Measured along the ray from the centre through the point.
+    double GetDistance(const QPointF& point) const override;
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+};
+
+#endif // OFDGRAPHICSANNOTSHAPE_H

@@ -1,0 +1,385 @@
+// Free text, text markup and links: measuring typed lines, grouping
+// character boxes into rows, the lines under them, the link dialog's
+// answers, and each kind drawn on a page of text, saved and reopened.
+
+#include "annot/dialogannotlink.h"
+#include "annot/ofdannotopers.h"
+#include "annot/ofdgraphicsannotlink.h"
+#include "annot/ofdgraphicsannotmarkup.h"
+#include "annot/ofdgraphicsannottext.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/xmlnode.h"
+#include "ofd/render/graphicsitemlayermanage.h"
+#include "ofd/render/ofdpagescene.h"
+#include "support/ofdfixture.h"
+#include "support/packageintegrity.h"
+#include "support/readingview.h"
+#include "support/schemacheck.h"
+#include "support/scenemouse.h"
+#include "support/textpagefixture.h"
+#include "support/zipbuilder.h"
+#include "view/formofdpage.h"
+#include "view/formpagemanage.h"
+#include "view/ofdviewstatus.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using Rects = QList<QRectF>;
+using Points = QList<QPointF>;
+
+QSharedPointer<XmlNode> Child(const QSharedPointer<XmlNode>& node, const QString& name)
+{
+    return node.isNull() ? node : node->GetChildByName(name);
+}
+
+QSharedPointer<XmlNode> Appearance(const QSharedPointer<XmlNode>& annot)
+{
+    return Child(annot, QStringLiteral("Appearance"));
+}
+
+// Answers the link question as set.
+class LinkAnswer : public AnnotLinkParamCallback
+{
+public:
+    QSharedPointer<AnnotLinkParam> GetAnnotLinkParam() override
+    {
+        ++asked;
+        return answer;
+    }
+    QSharedPointer<AnnotLinkParam> answer;
+    int asked = 0;
+};
+
+// A reading view of two text pages that draws through its own selection set.
+struct TextView
+{
+    OfdAnnotOpers opers;
+    QSharedPointer<OfdFileManage> document;
+    std::unique_ptr<ReadingView> view;
+    LinkAnswer links;
+
+    TextView()
+    {
+        document = OfdFixture::OpenPackage(
+            ZipBuilder::ZipMap(TextPageFixture::Package({TextPageFixture::TwoLines(), TextPageFixture::TwoLines()})));
+        view.reset(new ReadingView({ReadingView::AllPages(document)}, QSize(900, 700), &opers));
+        view->container->SetLinkParamCallback(&links);
+    }
+    OfdPageScene* Scene() const { return view->Page(0)->GetPageScene().data(); }
+    void Drag(EN_OfdViewType mode, const QPointF& from, const QPointF& to)
+    {
+        view->status->SetOfdViewType(mode);
+        SceneMouse::Send(Scene(), QEvent::GraphicsSceneMousePress, from, Qt::LeftButton);
+        SceneMouse::Send(Scene(), QEvent::GraphicsSceneMouseMove, (from + to) / 2, Qt::LeftButton);
+        SceneMouse::Send(Scene(), QEvent::GraphicsSceneMouseMove, to, Qt::LeftButton);
+        SceneMouse::Send(Scene(), QEvent::GraphicsSceneMouseRelease, to, Qt::LeftButton);
+    }
+    const QList<OfdGraphicsAnnot*>& Drawn() const { return Scene()->GetLayerManage()->GetNewAnnots(); }
+    QByteArray Save()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("text.ofd"));
+        if (!view->container->SaveFile(file))
+            return QByteArray();
+        QFile saved(file);
+        return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
+    }
+};
+
+QString Integrity(const QByteArray& package)
+{
+    QStringList problems;
+    PackageIntegrity::Check(package, problems);
+    return problems.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestAnnotTextKinds : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void textLines_data();
+    void textLines();
+    void freeTextElement();
+    void markupRows_data();
+    void markupRows();
+    void markupLines_data();
+    void markupLines();
+    void highlightOfOneCharacter();
+    void linkDialogAnswers_data();
+    void linkDialogAnswers();
+    void drawnOnATextPageAndReopened();
+    void markupOverNoTextAndUnansweredLinksLeave();
+};
+
+void TestAnnotTextKinds::textLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("deltas");
+    QTest::newRow("abc") << "abc" << QStringList{"abc"} << QStringList{"g 2 1.799"};
+    QTest::newRow("wide characters") << "中文" << QStringList{"中文"} << QStringList{"3.598"};
+    QTest::newRow("mixed") << "ab中c" << QStringList{"ab中c"} << QStringList{"g 2 1.799 3.598"};
+    QTest::newRow("a tab is not written") << "a\tb" << QStringList{"ab"} << QStringList{"7.196"};
+    QTest::newRow("CR LF and LF end lines") << "a\r\nb\n" << QStringList{"a", "b"} << QStringList{"", ""};
+    QTest::newRow("a lone CR is a character") << "a\rb" << QStringList{"a\rb"} << QStringList{"g 2 1.799"};
+    QTest::newRow("an empty line counts") << "a\n\nb" << QStringList{"a", "", "b"} << QStringList{"", "", ""};
+    QTest::newRow("one character") << "x" << QStringList{"x"} << QStringList{""};
+    QTest::newRow("empty text") << "" << QStringList() << QStringList();
+    QTest::newRow("tabs only") << "\t\t" << QStringList{""} << QStringList{""};
+}
+
+void TestAnnotTextKinds::textLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, deltas);
+    QList<OfdTextLine> lines;
+    OfdTextLine::parse(lines, text, OfdGraphicsAnnotText::LineHeight);
+    QStringList gotTexts, gotDeltas;
+    for (const OfdTextLine& line : lines) {
+        gotTexts << line.text;
+        gotDeltas << line.deltaX;
+    }
+    QCOMPARE(gotTexts, texts);
+    QCOMPARE(gotDeltas, deltas);
+}
+
+void TestAnnotTextKinds::freeTextElement()
+{
+    std::unique_ptr<OfdGraphicsAnnot> item(OfdAnnotOpers::CreateAnnotItem(AnnotType_Text));
+    auto* text = static_cast<OfdGraphicsAnnotText*>(item.get());
+    text->SetId(20);
+    // Dragged from bottom right to top left; a move without the button
+    // changes nothing.
+    text->OnMouseDown(QPointF(200, 150));
+    text->OnMouseMove(true, QPointF(100, 100));
+    text->OnMouseMove(false, QPointF(0, 0));
+    text->OnMouseRlease(QPointF(100, 100));
+    QVERIFY(text->IsDrawEnd());
+    QVERIFY(text->GetTextItem());
+    QVERIFY(!text->GetXmlNode());
+
+    text->GetTextItem()->setPlainText(QStringLiteral("a\n\nb中"));
+    const QSharedPointer<XmlNode> annot = text->GetXmlNode();
+    QVERIFY(annot);
+    QCOMPARE(annot->GetAttr(QStringLiteral("Type")), QStringLiteral("Stamp"));
+    QCOMPARE(annot->GetAttr(QStringLiteral("Subtype")), QStringLiteral("FreeText"));
+    QCOMPARE(Appearance(annot)->GetAttr(QStringLiteral("Boundary")), QStringLiteral("27.0583 26.4583 26.4583 13.2292"));
+    const QList<QSharedPointer<XmlNode> > objects = Appearance(annot)->GetAllChildByName(QStringLiteral("TextObject"));
+    QCOMPARE(objects.size(), 2);
+    QCOMPARE(objects[0]->GetAttr(QStringLiteral("Boundary")), QStringLiteral("0 0 26.4583 3.598"));
+    QCOMPARE(objects[1]->GetAttr(QStringLiteral("Boundary")), QStringLiteral("0 7.196 26.4583 3.598"));
+    QCOMPARE(objects[1]->GetAttr(QStringLiteral("Size")), QStringLiteral("3.175"));
+    const QSharedPointer<XmlNode> code = Child(objects[1], QStringLiteral("TextCode"));
+    QCOMPARE(code->GetText(), QStringLiteral("b中"));
+    QCOMPARE(code->GetAttr(QStringLiteral("DeltaX")), QStringLiteral("1.799"));
+    QCOMPARE(code->GetAttr(QStringLiteral("Y")), QStringLiteral("3.598"));
+    // Each line is an object of its own number, apart from the annotation's.
+    QSet<QString> ids{annot->GetAttr(QStringLiteral("ID")), objects[0]->GetAttr(QStringLiteral("ID")),
+                      objects[1]->GetAttr(QStringLiteral("ID"))};
+    QCOMPARE(ids.size(), 3);
+
+    // Picked inside its box only.
+    QCOMPARE(text->GetDistance(QPointF(150, 120)), 0.0);
+    QCOMPARE(text->GetDistance(QPointF(250, 120)), 1e10);
+}
+
+void TestAnnotTextKinds::markupRows_data()
+{
+    QTest::addColumn<Rects>("boxes");
+    QTest::addColumn<Rects>("rows");
+    QTest::newRow("centres 4 apart: one row") << Rects{{0, 0, 8, 10}, {10, 4, 8, 10}} << Rects{{0, 0, 18, 14}};
+    QTest::newRow("centres 5 apart: two rows") << Rects{{0, 0, 8, 10}, {10, 5, 8, 10}}
+                                              << Rects{{0, 0, 8, 10}, {10, 5, 8, 10}};
+    QTest::newRow("two lines, in text order")
+        << Rects{{0, 0, 8, 10}, {10, 0, 8, 10}, {0, 20, 8, 10}, {10, 20, 8, 10}}
+        << Rects{{0, 0, 18, 10}, {0, 20, 18, 10}};
+    QTest::newRow("compared with each row's last box")
+        << Rects{{0, 0, 8, 10}, {10, 3, 8, 10}, {20, 6, 8, 10}} << Rects{{0, 0, 28, 16}};
+}
+
+void TestAnnotTextKinds::markupRows()
+{
+    QFETCH(Rects, boxes);
+    QFETCH(Rects, rows);
+    RectRowClassify classify;
+    for (const QRectF& box : boxes)
+        classify.AddRect(box);
+    Rects got;
+    classify.GetRectByRow(got);
+    QCOMPARE(got, rows);
+}
+
+void TestAnnotTextKinds::markupLines_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<Points>("points");
+    // One row from x 100 to 200, bottom at 50.
+    QTest::newRow("underline") << 12 << Points{{100, 52}, {200, 52}};
+    QTest::newRow("strike-out") << 13 << Points{{100, 45}, {200, 45}};
+    QTest::newRow("squiggly") << 11 << Points{{100, 53.5}, {200, 53.5}};
+}
+
+void TestAnnotTextKinds::markupLines()
+{
+    QFETCH(int, kind);
+    QFETCH(Points, points);
+    QGraphicsAnnotTextLine line(kind);
+    Rects boxes{{100, 40, 50, 10}, {150, 40, 50, 10}};
+    line.SetTextRect(boxes);
+    Points got;
+    line.GetLinePoint(got);
+    QCOMPARE(got, points);
+
+    const Points zigzag = QGraphicsAnnotTextLine::CreateSquigglyPoint(QPointF(0, 10), QPointF(20, 10));
+    QCOMPARE(zigzag, (Points{{0, 10}, {2.5, 12}, {7.5, 8}, {12.5, 12}, {17.5, 8}, {20, 10}}));
+    QVERIFY(line.GetXmlNode());
+}
+
+void TestAnnotTextKinds::highlightOfOneCharacter()
+{
+    QGraphicsTextHighlight highlight;
+    QVERIFY(!highlight.GetXmlNode());
+    // 96 pixels are 25.4 mm.
+    Rects one{{96, 192, 48, 96}};
+    highlight.SetTextRect(one);
+    const QSharedPointer<XmlNode> annot = highlight.GetXmlNode();
+    QCOMPARE(Appearance(annot)->GetAttr(QStringLiteral("Boundary")), QStringLiteral("25.4 50.8 12.7 25.4"));
+    const QSharedPointer<XmlNode> object = Child(Appearance(annot), QStringLiteral("PathObject"));
+    QCOMPARE(Child(object, QStringLiteral("AbbreviatedData"))->GetText(),
+             QStringLiteral("M 0 0 L 0 25.4 L 12.7 25.4 L 12.7 0 C"));
+    QCOMPARE(Child(object, QStringLiteral("FillColor"))->GetAttr(QStringLiteral("Value")), QStringLiteral("255 255 0"));
+}
+
+void TestAnnotTextKinds::linkDialogAnswers_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("page");
+    QTest::newRow("page 999 of 10") << 0 << "999" << true << 9;
+    QTest::newRow("page 0") << 0 << "0" << true << 0;
+    QTest::newRow("page -5") << 0 << "-5" << true << 0;
+    QTest::newRow("letters") << 0 << "abc" << true << 0;
+    QTest::newRow("page 3") << 0 << " 3 " << true << 2;
+    QTest::newRow("a URI") << 1 << " http://example.org " << true << 0;
+    QTest::newRow("a URI of spaces") << 1 << "   " << false << 0;
+    QTest::newRow("attachment, none there") << 2 << "" << false << 0;
+}
+
+void TestAnnotTextKinds::linkDialogAnswers()
+{
+    QFETCH(int, action);
+    QFETCH(QString, entry);
+    QFETCH(bool, valid);
+    QFETCH(int, page);
+    DialogAnnotLink dialog;
+    auto* tip = dialog.findChild<QLabel*>(QStringLiteral("labelTip"));
+    auto* actions = dialog.findChild<QComboBox*>(QStringLiteral("comboBoxLinkAction"));
+    auto* attachments = dialog.findChild<QComboBox*>(QStringLiteral("comboBoxAttachment"));
+    dialog.SetPageCount(10);
+    dialog.Init();
+    QCOMPARE(tip->text(), QStringLiteral("请输入页码(1-10)"));
+    QCOMPARE(actions->count(), 3);
+    actions->setCurrentIndex(action);
+    dialog.OnLinkActionChanged(action);
+    dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit"))->setText(entry);
+    const QSharedPointer<AnnotLinkParam> param = dialog.GetLinkParam();
+    QCOMPARE(param->type, action);
+    QCOMPARE(param->IsValidate(), valid);
+    QVERIFY(!param->ok);
+    if (action == 0)
+        QCOMPARE(param->page, page);
+    if (action == 1 && valid)
+        QCOMPARE(param->uri, entry.trimmed());
+    if (action == 2) {
+        QCOMPARE(tip->text(), QStringLiteral("ofd文件没有附件"));
+        QVERIFY(attachments->isEnabled());
+    }
+}
+
+void TestAnnotTextKinds::drawnOnATextPageAndReopened()
+{
+    TextView page;
+    // A highlight across "Hello World", an underline under "Second line".
+    page.Drag(OfdViewType_AnnotHighlight, SceneMouse::Mm(9, 11), SceneMouse::Mm(60, 19));
+    page.Drag(OfdViewType_AnnotUnderline, SceneMouse::Mm(9, 31), SceneMouse::Mm(60, 39));
+    // A typed box.
+    page.Drag(OfdViewType_AnnotTextBox, SceneMouse::Mm(10, 45), SceneMouse::Mm(60, 55));
+    QCOMPARE(page.view->status->GetOfdViewType(), OfdViewType_Text);
+    auto* text = qobject_cast<OfdGraphicsAnnotText*>(page.Drawn().last());
+    QVERIFY(text);
+    for (const QString& key : {QStringLiteral("注"), QStringLiteral("释"), QStringLiteral("1")}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+        page.Scene()->sendEvent(text->GetTextItem(), &press);
+    }
+    QCOMPARE(text->GetText(), QStringLiteral("注释1"));
+    // A link to page 2.
+    page.links.answer.reset(new AnnotLinkParam);
+    page.links.answer->ok = true;
+    page.links.answer->page = 1;
+    page.Drag(OfdViewType_AnnotLink, SceneMouse::Mm(70, 5), SceneMouse::Mm(95, 15));
+    QCOMPARE(page.links.asked, 1);
+    QCOMPARE(page.Drawn().size(), 4);
+
+    const QByteArray saved = page.Save();
+    QVERIFY(!saved.isEmpty());
+    QVERIFY2(Integrity(saved).isEmpty(), qPrintable(Integrity(saved)));
+    const QStringList invalid = SchemaCheck::PageAnnotErrors(saved);
+    QVERIFY2(invalid.isEmpty(), qPrintable(invalid.join(QLatin1Char('\n'))));
+    const QSharedPointer<OfdFileManage> reopened = OfdFixture::OpenPackage(saved);
+    const QList<QSharedPointer<XmlNode> > annots = ReadingView::Scenes(reopened).first()->GetAnnotFromFile();
+    QStringList kinds;
+    for (const QSharedPointer<XmlNode>& annot : annots)
+        kinds << annot->GetAttr(QStringLiteral("Type")) + QLatin1Char('/') + annot->GetAttr(QStringLiteral("Subtype"));
+    QCOMPARE(kinds, (QStringList{"Highlight/Highlight", "Highlight/Underline", "Stamp/FreeText", "Link/Link"}));
+
+    // The highlight covers the characters of one line, one rectangle each.
+    const QString highlight =
+        Child(Child(Appearance(annots[0]), QStringLiteral("PathObject")), QStringLiteral("AbbreviatedData"))->GetText();
+    QVERIFY2(highlight.count(QLatin1Char('C')) >= 5, qPrintable(highlight));
+    // The typed text names a font resource of the saved package.
+    const QSharedPointer<XmlNode> typed = Child(Appearance(annots[2]), QStringLiteral("TextObject"));
+    QCOMPARE(Child(typed, QStringLiteral("TextCode"))->GetText(), QStringLiteral("注释1"));
+    bool number = false;
+    typed->GetAttr(QStringLiteral("Font")).toInt(&number);
+    QVERIFY(number);
+    // The link leads to the saved package's second page.
+    const QSharedPointer<XmlNode> dest = annots[3]->GetNodeByName(QStringLiteral("Dest"), XmlNodeSearchLevel::CreateInfinity());
+    QVERIFY(dest);
+    QCOMPARE(dest->GetAttr(QStringLiteral("PageID")).toInt(), reopened->GetPageId(1));
+}
+
+void TestAnnotTextKinds::markupOverNoTextAndUnansweredLinksLeave()
+{
+    TextView page;
+    // Below the text: no character, so no highlight stays.
+    page.Drag(OfdViewType_AnnotHighlight, SceneMouse::Mm(40, 56), SceneMouse::Mm(60, 59));
+    page.Drag(OfdViewType_AnnotSquiggly, SceneMouse::Mm(40, 56), SceneMouse::Mm(60, 59));
+    QVERIFY(page.Drawn().isEmpty());
+    // A closed dialog, or an empty URI: the box goes.
+    page.Drag(OfdViewType_AnnotLink, SceneMouse::Mm(70, 5), SceneMouse::Mm(95, 15));
+    page.links.answer.reset(new AnnotLinkParam);
+    page.links.answer->ok = true;
+    page.links.answer->type = AnnotLinkParam::Type_Uri;
+    page.Drag(OfdViewType_AnnotLink, SceneMouse::Mm(70, 5), SceneMouse::Mm(95, 15));
+    QCOMPARE(page.links.asked, 2);
+    QVERIFY(page.Drawn().isEmpty());
+    // No scene is left drawing: the next press starts a new annotation.
+    QCOMPARE(page.Scene()->GetAnnotBeingDrawn(), nullptr);
+}
+
+QTEST_MAIN(TestAnnotTextKinds)
+#include "tst_annottextkinds.moc"

@@ -1,0 +1,20 @@
+#ifndef SCHEMACHECK_H
+#define SCHEMACHECK_H
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Validates package parts against the format's schemas with xmllint.
+class SchemaCheck
+{
+public:
+    // Empty when the part validates against the schema file (a name such
+    // as "Annotation.xsd"); xmllint's words else.
+    static QString Errors(const QByteArray& part, const QString& schema);
+    // Every page annotation file of the package (the entries whose root is
+    // PageAnnot) checked against "Annotation.xsd": one line per fault.
+    static QStringList PageAnnotErrors(const QByteArray& package);
+};
+
+#endif // SCHEMACHECK_H
