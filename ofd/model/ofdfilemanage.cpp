@@ -250,6 +250,14 @@ QRectF OfdFileManage::GetPageArea(int pageId, EN_OFD_AreaType type)
         box = pageManage->GetPageArea(pageManage->GetPageIndex(pageId), type);
     if ((box.width() <= 0 || box.height() <= 0) && !xmlDocument.isNull())
         box = xmlDocument->GetDefaultPageArea(type);
+    if (type == OFD_AreaType_PhysicalBox && (box.width() <= 0 || box.height() <= 0)) {
+        // A page must have a size to be drawn at all: with none on the page
+        // or the document, it is A4.
+        if (!pageAreaDefaulted)
+            qWarning() << "no page area on the page or the document: pages without one are drawn as A4";
+        pageAreaDefaulted = true;
+        box = QRectF(0, 0, 210, 297);
+    }
     return box;
 }
 
