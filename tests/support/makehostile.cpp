@@ -1,8 +1,8 @@
 // tavro-make-hostile DIR
 // Writes the packages of HostileFixture at full size into DIR, one per
-// cause, for tavro-bench-render (the save-* ones for tavro-bench-save); the
-// JPEG background page also at 96 dpi of a scanned A4 form. DIR is made when
-// it is missing.
+// cause, for tavro-bench-render (the save-* ones for tavro-bench-save, the
+// verify-* ones for tavro-bench-verify); the JPEG background page also at
+// 96 dpi of a scanned A4 form. DIR is made when it is missing.
 
 #include "support/hostilefixture.h"
 #include "support/zipbuilder.h"
