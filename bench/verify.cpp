@@ -87,7 +87,7 @@ void verifyDocument(QTextStream& out, const QString& file,
     const QString listPath = document->GetXmlRoot()->GetSignaturesPath();
     if (listPath.isEmpty())
         return;
-    const QSharedPointer<XmlNode> root = XmlNode::FromData(document->GetFileContent(listPath));
+    const QSharedPointer<XmlNode> root = XmlNode::FromData(document->GetXmlFileContent(listPath));
     if (!root)
         return;
     OfdXmlSignatureManage list;

@@ -84,7 +84,7 @@ QByteArray OfdFileParseManage::GetFileContent(const QString& path) const
 
 QSharedPointer<XmlNode> OfdFileParseManage::ParsePart(const QString& path) const
 {
-    return XmlNode::FromData(GetFileContent(path));
+    return XmlNode::FromData(fileReader.isNull() ? QByteArray() : fileReader->GetXmlFileContent(path));
 }
 
 void OfdFileParseManage::Parse()
@@ -112,7 +112,7 @@ void OfdFileParseManage::InitFileList()
 
 bool OfdFileParseManage::ParseOfdRoot()
 {
-    const QByteArray content = GetFileContent(OfdParam::File_OfdRoot);
+    const QByteArray content = fileReader->GetXmlFileContent(OfdParam::File_OfdRoot);
     if (content.isEmpty())
         return false;
     InitFileList();

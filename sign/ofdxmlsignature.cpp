@@ -294,7 +294,7 @@ void OfdXmlSignatureManage::ParseSignature(const QSharedPointer<XmlNode>& node, 
 {
     const QString id = node->GetAttr_ID();
     const QString path = GetOfdFullPath(node->GetAttr_BaseLoc());
-    const QByteArray bytes = GetFileContent(path);
+    const QByteArray bytes = GetXmlFileContent(path);
     if (bytes.isEmpty())
         return;
     QSharedPointer<OfdXmlSignature> signature = QSharedPointer<OfdXmlSignature>::create();

@@ -246,10 +246,19 @@ QSharedPointer<OfdXmlPage> OfdFileManage::GetTemplatePage(int templateId)
 QRectF OfdFileManage::GetPageArea(int pageId, EN_OFD_AreaType type)
 {
     QRectF box(0, 0, 0, 0);
-    if (!pageManage.isNull())
-        box = pageManage->GetPageArea(pageManage->GetPageIndex(pageId), type);
+    const int index = pageManage.isNull() ? -1 : pageManage->GetPageIndex(pageId);
+    if (index >= 0)
+        box = pageManage->GetPageArea(index, type);
     if ((box.width() <= 0 || box.height() <= 0) && !xmlDocument.isNull())
         box = xmlDocument->GetDefaultPageArea(type);
+    if (index >= 0 && type == OFD_AreaType_PhysicalBox && (box.width() <= 0 || box.height() <= 0)) {
+        // A page must have a size to be drawn at all: with none on the page
+        // or the document, it is A4.
+        if (!pageAreaDefaulted)
+            qWarning() << "no page area on the page or the document: pages without one are drawn as A4";
+        pageAreaDefaulted = true;
+        box = QRectF(0, 0, 210, 297);
+    }
     return box;
 }
 

@@ -107,6 +107,8 @@ private:
     QSharedPointer<OfdXmlRoot> xmlRoot;
     QSharedPointer<OfdXmlDocument> xmlDocument;
     QSharedPointer<OfdXmlPageManage> pageManage;
+    // A page without a size was given A4 (warned once).
+    bool pageAreaDefaulted = false;
     QSharedPointer<OfdXmlTemplateManage> templateManage;
     QSharedPointer<OfdXmlResManage> resManage;
     // Null when OFD.xml names no signature list.

@@ -13,6 +13,8 @@
 #include <quazip/unzip.h>
 #include <zlib.h>
 
+#include <cstring>
+
 namespace {
 
 const QByteArray emptyBytes;
@@ -172,6 +174,7 @@ bool OfdFileReader::OpenFromIo(QIODevice* device)
     foldedIndexMade = false;
     contentCache.clear();
     refusedXmlParts.clear();
+    checkedXmlParts.clear();
     packageRootTree.reset();
     packageRootTreeRead = false;
     GetAllZipInfo();
@@ -273,9 +276,16 @@ QByteArray OfdFileReader::XmlFileContent(const QString& path, bool keep)
         return emptyBytes;
     auto it = contentCache.constFind(path);
     if (it != contentCache.constEnd()) {
-        if (it.value().size() <= MaxXmlPartSize)
+        // Cached by a read as a file: checked here once.
+        QString why;
+        if (it.value().size() > MaxXmlPartSize)
+            qWarning() << "XML part too large, refused:" << path << it.value().size();
+        else if (!checkedXmlParts.contains(path) && !AttributesBounded(it.value(), &why))
+            qWarning() << "XML part refused:" << path << why;
+        else {
+            checkedXmlParts.insert(path);
             return it.value();
-        qWarning() << "XML part too large, refused:" << path << it.value().size();
+        }
         refusedXmlParts.insert(path);
         return emptyBytes;
     }
@@ -283,13 +293,87 @@ QByteArray OfdFileReader::XmlFileContent(const QString& path, bool keep)
     // still be wanted whole.
     bool refused = false;
     const QByteArray bytes = Lookup(path, qMin(MaxXmlPartSize, maxEntrySize), &refused);
+    QString why;
+    if (!refused && !AttributesBounded(bytes, &why)) {
+        qWarning() << "XML part refused:" << path << why;
+        refused = true;
+    }
     if (refused) {
         refusedXmlParts.insert(path);
         return emptyBytes;
     }
-    if (keep && bytes.size() <= MaxCachedXmlPartSize)
+    if (keep && bytes.size() <= MaxCachedXmlPartSize) {
         contentCache.insert(path, bytes);
+        checkedXmlParts.insert(path);
+    }
     return bytes;
+}
+
+bool OfdFileReader::AttributesBounded(const QByteArray& bytes, QString* why)
+{
+    // Counts the "=" of each start tag outside quoted values; comments,
+    // CDATA sections and processing instructions are passed over whole, as
+    // their text may hold anything. Malformed markup is the parser's to
+    // find: this only has to count no fewer attributes than it will see.
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    qint64 work = 0;
+    auto skipPast = [&](const char* from, const char* marker) -> const char* {
+        const char* found = static_cast<const char*>(
+            memmem(from, size_t(end - from), marker, strlen(marker)));
+        return found ? found + strlen(marker) : end;
+    };
+    while (p < end) {
+        p = static_cast<const char*>(memchr(p, '<', size_t(end - p)));
+        if (!p)
+            break;
+        ++p;
+        const qint64 left = end - p;
+        if (left >= 3 && memcmp(p, "!--", 3) == 0) {
+            p = skipPast(p + 3, "-->");
+            continue;
+        }
+        if (left >= 8 && memcmp(p, "![CDATA[", 8) == 0) {
+            p = skipPast(p + 8, "]]>");
+            continue;
+        }
+        if (left >= 1 && *p == '?') {
+            p = skipPast(p + 1, "?>");
+            continue;
+        }
+        const bool startTag = left >= 1 && *p != '/' && *p != '!';
+        qint64 count = 0;
+        char quote = 0;
+        for (; p < end; ++p) {
+            const char c = *p;
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=') {
+                ++count;
+            } else if (c == '>' || c == '<') {
+                break;
+            }
+        }
+        if (!startTag)
+            continue;
+        if (count > MaxAttributesPerElement) {
+            if (why)
+                *why = QStringLiteral("an element of %1 attributes").arg(count);
+            return false;
+        }
+        if (count > ManyAttributes) {
+            work += count * count;
+            if (work > MaxAttributeWork) {
+                if (why)
+                    *why = QStringLiteral("too many elements of more than %1 attributes").arg(ManyAttributes);
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 QSharedPointer<XmlNode> OfdFileReader::GetPackageRootTree()

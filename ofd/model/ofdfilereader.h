@@ -50,12 +50,16 @@ public:
     // Bytes of one entry, cached; empty when there is no such entry.
     QByteArray GetFileContent(const QString& path);
     // The same for an XML part: a part larger than MaxXmlPartSize is refused
-    // (empty, with a warning) before it is inflated.
+    // (empty, with a warning) before it is inflated, one whose elements have
+    // too many attributes (AttributesBounded) before it is parsed. Every
+    // road that parses a part of a package reads it here.
     QByteArray GetXmlFileContent(const QString& path);
     // The same without keeping the bytes in the cache (a cached answer is
     // still used): for parts read once and parsed, such as the content of
     // every page of a large package while it opens.
     QByteArray ReadXmlFileContent(const QString& path);
+    // Whether that request was refused as an XML part.
+    bool IsXmlPartRefused(const QString& path) const { return refusedXmlParts.contains(path); }
     // One uncached lookup by every rule above; empty when nothing matches.
     QByteArray GetFileContentFromZip(const QString& path);
     // One uncached lookup of exactly path.
@@ -71,6 +75,18 @@ public:
     // Largest XML part: markup past this size is a hostile package, not a
     // document, and parsing it would take minutes and gigabytes.
     static constexpr qint64 MaxXmlPartSize = qint64(64) * 1024 * 1024;
+    // Most attributes one element of an XML part may have (real elements
+    // have fewer than thirty), and most that elements beyond
+    // ManyAttributes may have together, counted as the square of each
+    // element's count: the XML reader compares every attribute of an
+    // element with all before it, so that is what a part costs it.
+    static constexpr int MaxAttributesPerElement = 2048;
+    static constexpr int ManyAttributes = 64;
+    static constexpr qint64 MaxAttributeWork = qint64(64) * 1024 * 1024;
+    // One pass over an XML part's bytes, before any XML reader sees them:
+    // false, with why, when an element has more attributes than the
+    // reader can take in bounded time.
+    static bool AttributesBounded(const QByteArray& bytes, QString* why = nullptr);
     // Largest XML part kept in the cache.
     static constexpr qint64 MaxCachedXmlPartSize = qint64(1) * 1024 * 1024;
 
@@ -124,6 +140,8 @@ private:
     mutable bool foldedIndexMade = false;
     // Requests refused as XML parts; the bytes are not kept.
     QSet<QString> refusedXmlParts;
+    // Cached requests whose bytes passed as an XML part.
+    QSet<QString> checkedXmlParts;
     QSharedPointer<XmlNode> packageRootTree;
     bool packageRootTreeRead = false;
 

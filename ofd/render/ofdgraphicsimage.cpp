@@ -3,6 +3,7 @@
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdpageitem.h"
 #include "ofd/model/ofdtypedefine.h"
+#include "ofd/render/ofdpagescene.h"
 #include "ofd/render/qtimagehelper.h"
 
 #include <QDebug>
@@ -92,7 +93,17 @@ private:
 } // namespace
 
 OfdGraphicsImage::OfdGraphicsImage() = default;
-OfdGraphicsImage::~OfdGraphicsImage() = default;
+OfdGraphicsImage::~OfdGraphicsImage()
+{
+    HoldPixels(0);
+}
+
+void OfdGraphicsImage::HoldPixels(qint64 pixels)
+{
+    if (pagePixels)
+        *pagePixels += pixels - heldPixels;
+    heldPixels = pixels;
+}
 
 OfdPageItemImage* OfdGraphicsImage::GetImageItem() const
 {
@@ -108,10 +119,10 @@ QRectF OfdGraphicsImage::boundingRect() const
     return ExtentOrBoundary(imageExtent.data());
 }
 
-QImage OfdGraphicsImage::DecodeImage(const QByteArray& bytes, const QSize& size)
+QImage OfdGraphicsImage::DecodeImage(const QByteArray& bytes, const QSize& size, qint64 maxPixels)
 {
     const ImageDecodeResult decoded =
-        QtImageHelper::DecodeWithinLimits(bytes, ImageDecodeLimits(MaxImagePixels), size);
+        QtImageHelper::DecodeWithinLimits(bytes, ImageDecodeLimits(qMin(maxPixels, MaxImagePixels)), size);
     if (decoded.status == ImageDecodeResult::Refused)
         qDebug() << "image too large, not drawn:" << decoded.size;
     return decoded.image;
@@ -134,7 +145,7 @@ QSize OfdGraphicsImage::DecodeSize(const QSize& full, const QSizeF& drawn)
     return size;
 }
 
-bool OfdGraphicsImage::CreateImage(const QSize& size)
+bool OfdGraphicsImage::CreateImage(const QSize& size, qint64 maxPixels)
 {
     OfdPageItemImage* item = GetImageItem();
     const QSharedPointer<OfdTypeMultiMedia> media =
@@ -142,10 +153,14 @@ bool OfdGraphicsImage::CreateImage(const QSize& size)
     if (media.isNull())
         return false;
     QImage decoded = DecodedPictures::Find(media, size, item->GetAlpha());
+    // A picture kept at a size beyond this page's share of pixels is not used.
+    if (!decoded.isNull() && maxPixels > 0 && qint64(decoded.width()) * decoded.height() > maxPixels)
+        decoded = QImage();
     if (decoded.isNull()) {
-        decoded = DecodeImage(item->GetMultiMediaData(), size);
+        decoded = DecodeImage(item->GetMultiMediaData(), size, maxPixels);
         if (decoded.isNull()) {
             image.reset();
+            HoldPixels(0);
             return false;
         }
         if (item->GetAlpha() != 255)
@@ -155,9 +170,12 @@ bool OfdGraphicsImage::CreateImage(const QSize& size)
             decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
         if (decoded.format() != native)
             decoded = decoded.convertToFormat(native);
-        DecodedPictures::Keep(media, size, item->GetAlpha(), decoded);
+        // Only a picture decoded at the size asked for stands for that size.
+        if (decoded.size() == (size.isValid() ? size : fullSize))
+            DecodedPictures::Keep(media, size, item->GetAlpha(), decoded);
     }
     image.reset(new QImage(decoded));
+    HoldPixels(qint64(decoded.width()) * decoded.height());
     decodedFull = !size.isValid() || decoded.size() == fullSize;
     return true;
 }
@@ -170,11 +188,36 @@ bool OfdGraphicsImage::EnsureImage(const QSizeF& drawn)
         if (item != nullptr && !item->GetMultiMedia().isNull())
             fullSize = QtImageHelper::AnnouncedSize(item->GetMultiMediaData());
     }
-    const QSize wanted = DecodeSize(fullSize, drawn);
+    if (!std::isfinite(drawn.width()) || !std::isfinite(drawn.height())) {
+        qWarning() << "image drawn at a size that is not finite, not drawn:" << drawn;
+        return false;
+    }
+    QSize wanted = DecodeSize(fullSize, drawn);
     if (!image.isNull()
         && (decodedFull || (image->width() >= wanted.width() && image->height() >= wanted.height())))
         return true;
-    return CreateImage(wanted);
+    if (!pagePixels) {
+        const OfdPageScene* page = qobject_cast<OfdPageScene*>(scene());
+        pagePixels = page ? page->GetDecodedImagePixels() : QSharedPointer<qint64>::create(0);
+    }
+    // What the page's other images leave; the image's own pixels are
+    // given back as it is decoded again.
+    const qint64 share = OfdPageScene::MaxDecodedImagePixels - (*pagePixels - heldPixels);
+    const QSize announced = wanted.isValid() ? wanted : fullSize;
+    if (announced.isValid() && qint64(announced.width()) * announced.height() > share) {
+        // Halved until it fits, as JPEG decodes (and so holds no larger
+        // image while decoding); a format that cannot scale is refused by
+        // the decoder's size check rather than decoded whole.
+        wanted = announced;
+        while (!wanted.isEmpty() && qint64(wanted.width()) * wanted.height() > share)
+            wanted = QSize(wanted.width() / 2, wanted.height() / 2);
+        if (wanted.isEmpty()) {
+            qWarning() << "the page's images hold" << *pagePixels << "pixels: image of" << announced << "not drawn";
+            return false;
+        }
+        qWarning() << "the page's images hold" << *pagePixels << "pixels: image of" << announced << "decoded at" << wanted;
+    }
+    return CreateImage(wanted, share);
 }
 
 void OfdGraphicsImage::PaintImage(QPainter* painter)

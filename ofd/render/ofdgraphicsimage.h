@@ -37,16 +37,17 @@ public:
     // Decodes the resource at that size (the full size for an invalid one),
     // with the object's Alpha; false (and no image) when it is missing, not
     // a format Qt reads (JBIG2 among them) or too large.
-    bool CreateImage(const QSize& size = QSize());
+    bool CreateImage(const QSize& size = QSize(), qint64 maxPixels = MaxImagePixels);
     void PaintImage(QPainter* painter);
 
     bool IsEnabled() const { return enabled; }
     // The image as last decoded for painting; null before.
     QSharedPointer<QImage> GetImage() const { return image; }
 
-    // Decodes image bytes with the size check above, at that size when it
-    // is valid; a null image on failure.
-    static QImage DecodeImage(const QByteArray& bytes, const QSize& size = QSize());
+    // Decodes image bytes with the size check above (and at most maxPixels
+    // decoded), at that size when it is valid; a null image on failure.
+    static QImage DecodeImage(const QByteArray& bytes, const QSize& size = QSize(),
+                              qint64 maxPixels = MaxImagePixels);
     // The size to decode an image of that full size at, for a paint that
     // covers `drawn` device pixels; the full size when drawn is not a
     // usable size.
@@ -58,8 +59,16 @@ protected:
 private:
     OfdPageItemImage* GetImageItem() const;
     // Has an image at least as large as DecodeSize asks for that paint
-    // (or the full one); false when none can be made.
+    // (or the full one), within the page's share of decoded pixels (then
+    // smaller); false when none can be made, or the size drawn is no
+    // finite one (with a warning).
     bool EnsureImage(const QSizeF& drawn);
+
+    // The page's count of decoded image pixels (the item's own when it is
+    // drawn outside a page) and what this item adds to it.
+    void HoldPixels(qint64 pixels);
+    QSharedPointer<qint64> pagePixels;
+    qint64 heldPixels = 0;
 
     bool enabled = true;
     bool firstPaint = true;

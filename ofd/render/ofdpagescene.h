@@ -83,6 +83,15 @@ public:
     // many pixels (256 MB; an A4 page at 600 dpi holds 35 million); larger
     // ones are drawn at a lower zoom (BoundedImageZoom).
     static constexpr qint64 MaxPageImagePixels = 64000000;
+    // The images of one page hold at most this many pixels decoded, all
+    // together (160 MB; a scan of A4 at 600 dpi holds 35 million): each is
+    // decoded at about the size it is drawn at, and smaller when the page's
+    // share runs out.
+    static constexpr qint64 MaxDecodedImagePixels = qint64(40) * 1000 * 1000;
+    // The count of the page's decoded image pixels, shared with its image
+    // items (which may outlive the scene's own bookkeeping as it is torn
+    // down).
+    QSharedPointer<qint64> GetDecodedImagePixels() const { return decodedImagePixels; }
 
     OfdPageScene();
     ~OfdPageScene() override;
@@ -301,6 +310,7 @@ private:
     QSharedPointer<OfdPageSceneViewState> viewStatus;
     QRectF pageArea;
     QRectF pageRect;
+    QSharedPointer<qint64> decodedImagePixels = QSharedPointer<qint64>::create(0);
     QSharedPointer<GraphicsItemLayerManage> layerManage;
     bool coverAdded = false;
     OfdGraphicsCover* cover = nullptr;

@@ -116,6 +116,19 @@ ImageDecodeResult QtImageHelper::DecodeAs(const QByteArray& bytes, const ImageDe
     }
     result.size = reader.size();
     const QSize& size = result.size;
+    // A reader that scales while decoding (JPEG) holds the image at the
+    // size asked for or, on the way, at the full size divided by the power
+    // of two (at most 8) that keeps it at least as large: the larger of the
+    // two is what is checked, not the header's size.
+    const bool scales = scaledSize.isValid() && !scaledSize.isEmpty() && size.isValid() && scaledSize != size
+                        && reader.supportsOption(QImageIOHandler::ScaledSize);
+    QSize made = size;
+    if (scales) {
+        const int ratio = qMin(size.width() / scaledSize.width(), size.height() / scaledSize.height());
+        const int divisor = ratio >= 8 ? 8 : ratio >= 4 ? 4 : ratio >= 2 ? 2 : 1;
+        made = QSize((size.width() + divisor - 1) / divisor, (size.height() + divisor - 1) / divisor)
+                   .expandedTo(scaledSize);
+    }
     if (!size.isValid()) {
         if (limits.sizeRequired) {
             result.error = reader.errorString();
@@ -123,14 +136,13 @@ ImageDecodeResult QtImageHelper::DecodeAs(const QByteArray& bytes, const ImageDe
         }
     } else if ((limits.sizeRequired && size.isEmpty())
                || (limits.maxSide > 0 && (size.width() > limits.maxSide || size.height() > limits.maxSide))
-               || qint64(size.width()) * size.height() > limits.maxPixels) {
+               || qint64(made.width()) * made.height() > limits.maxPixels) {
         result.status = ImageDecodeResult::Refused;
         return result;
     }
     // Only readers that scale while decoding (JPEG) are asked to: the others
     // would decode whole and then scale, slower than decoding whole.
-    if (scaledSize.isValid() && !scaledSize.isEmpty() && size.isValid() && scaledSize != size
-        && reader.supportsOption(QImageIOHandler::ScaledSize))
+    if (scales)
         reader.setScaledSize(scaledSize);
     result.image = reader.read();
     if (result.image.isNull()) {

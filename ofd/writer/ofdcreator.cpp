@@ -90,6 +90,13 @@ QSharedPointer<OfdPageScene> OfdCreator::GetPageScene(int fileId, int pageId)
 
 int OfdCreator::AddPage(const QSharedPointer<OfdPageInfoOfMerge>& page)
 {
+    // Held deflated until the package is zipped: a save of many large
+    // pages would otherwise hold them all at their full size.
+    if (!page->contentBytes.isEmpty() && !page->packedContent) {
+        page->packedContent = QSharedPointer<OfdFileInfo>::create(QString(), page->contentBytes);
+        page->packedContent->Pack();
+        page->contentBytes = QByteArray();
+    }
     return document->AddPage(page);
 }
 
@@ -157,6 +164,7 @@ void OfdCreator::AddAnnotation(const QSharedPointer<OfdAnnotationInfoOfMerge>& a
 
 void OfdCreator::AddCarriedFile(const QSharedPointer<OfdFileInfo>& file)
 {
+    file->Pack();
     carriedFiles.append(file);
 }
 

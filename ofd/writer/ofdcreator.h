@@ -11,6 +11,7 @@
 struct NamePair;
 class IOfdCreatorCallback;
 class OfdCreatorAnnotations;
+class OfdFileInfo;
 class OfdCreatorDocument;
 class OfdCreatorPage;
 class OfdCreatorRes;
@@ -32,6 +33,9 @@ class OfdPageInfoOfMerge
 public:
     QSharedPointer<XmlNode> content;
     QByteArray contentBytes;
+    // contentBytes deflated by AddPage (which then empties them); the path
+    // is set when the package is zipped.
+    QSharedPointer<OfdFileInfo> packedContent;
     int targetPosition = 0;
     int newPageId = 0;
 };

@@ -197,6 +197,11 @@ QList<QSharedPointer<OfdFileInfo> > OfdCreatorDocument::GetFileInfo()
     for (const QSharedPointer<OfdPageInfoOfMerge>& page : qAsConst(mergePages)) {
         int index = 0;
         const QSharedPointer<XmlNode> node = AddPage(QString::number(page->newPageId), index);
+        if (page->packedContent) {
+            page->packedContent->path = GetFileFullPath(node->GetAttr_BaseLoc());
+            files.append(page->packedContent);
+            continue;
+        }
         const QByteArray data = page->contentBytes.isEmpty() && page->content
                                     ? page->content->CreateXml(true).toUtf8()
                                     : page->contentBytes;

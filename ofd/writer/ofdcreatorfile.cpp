@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+#include <zlib.h>
+
 namespace {
 
 QString StripTrailingZeros(QString text)
@@ -49,6 +51,31 @@ OfdCreatorFile::~OfdCreatorFile() = default;
 EN_OfdFileDataType OfdCreatorFile::GetOfdFileType()
 {
     return fileType;
+}
+
+void OfdFileInfo::Pack()
+{
+    if (IsPacked())
+        return;
+    z_stream stream = {};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return;
+    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int rc = deflate(&stream, Z_FINISH);
+    const qint64 made = qint64(stream.total_out);
+    deflateEnd(&stream);
+    if (rc != Z_STREAM_END)
+        return;
+    out.resize(int(made));
+    out.squeeze();
+    crc = quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+    unpackedSize = data.size();
+    packed = out;
+    data = QByteArray();
 }
 
 QList<QSharedPointer<OfdFileInfo> > OfdCreatorFile::GetFileInfo()

@@ -50,8 +50,19 @@ public:
     OfdFileInfo() {}
     OfdFileInfo(const QString& p, const QByteArray& d) : path(p), data(d) {}
 
+    // Deflates data into packed (raw deflate, zlib's default level) and
+    // drops it: what a save holds of a file it has copied is then its
+    // compressed size, until the package writer stores it as it is.
+    // Nothing changes when deflating fails.
+    void Pack();
+    bool IsPacked() const { return unpackedSize >= 0; }
+
     QString path;
     QByteArray data;
+    // Set by Pack: the deflated bytes, the data's CRC-32 and size.
+    QByteArray packed;
+    quint32 crc = 0;
+    qint64 unpackedSize = -1;
 };
 
 // Base of the writers of one XML part: the part's root element, its package

@@ -186,6 +186,7 @@ void OfdCreatorRes::WriteResource(int id, EN_OfdResKind kind, const QSharedPoint
         const QString name = CreateNewFileName(idText, fileName);
         const QSharedPointer<OfdFileInfo> file =
             QSharedPointer<OfdFileInfo>::create(GetResFullPath(name), data);
+        file->Pack();
         if (kind == OfdResKind_Font) {
             element->SetChild(ChildFontFile, name);
             fontFiles.append(file);

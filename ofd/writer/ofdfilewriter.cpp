@@ -78,12 +78,17 @@ bool OfdFileWriter::CompressFile(OfdFileInfo* file)
         return false;
     }
 
-    QBuffer in(&file->data);
+    // A packed file is stored as it was deflated.
+    const bool raw = file->IsPacked();
+    QBuffer in(raw ? &file->packed : &file->data);
     if (!in.open(QIODevice::ReadOnly))
         return false;
+    QuaZipNewInfo info(file->path);
+    if (raw)
+        info.uncompressedSize = ulong(file->unpackedSize);
     QuaZipFile entry(zip);
-    if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(file->path), nullptr, 0, Z_DEFLATED,
-                    Z_DEFAULT_COMPRESSION)) {
+    if (!entry.open(QIODevice::WriteOnly, info, nullptr, raw ? file->crc : 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION,
+                    raw)) {
         return false;
     }
     const bool copied = CopyData(in, entry) && entry.getZipError() == UNZ_OK;

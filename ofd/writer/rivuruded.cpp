@@ -167,6 +167,21 @@ QByteArray RivUruded::SourceFile(const QString& path) const
     return name.isEmpty() ? QByteArray() : reader->GetFileContent(name);
 }
 
+QByteArray RivUruded::SourceFileUncached(const QString& path) const
+{
+    const QString name = EntryName(path);
+    return name.isEmpty() ? QByteArray() : reader->GetFileContentFromZip(name);
+}
+
+QByteArray RivUruded::SourceXml(const QString& path, bool* refused) const
+{
+    const QString name = EntryName(path);
+    const QByteArray bytes = name.isEmpty() ? QByteArray() : reader->GetXmlFileContent(name);
+    if (refused)
+        *refused = !name.isEmpty() && reader->IsXmlPartRefused(name);
+    return bytes;
+}
+
 int RivUruded::GetPageNewId(int oldPageId) const
 {
     return pageIds.value(QString::number(oldPageId), 0);

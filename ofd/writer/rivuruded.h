@@ -93,6 +93,15 @@ private:
         bool rootIsResource = false;
         int actionDepth = 0;
     };
+    // A draw parameter or composite unit whose ID is drawn and whose
+    // content is still to be renumbered.
+    struct PendingResource
+    {
+        int id = 0;
+        EN_OfdResKind kind = OfdResKind_DrawParam;
+        QSharedPointer<XmlNode> element;
+        QList<QSharedPointer<OfdSourceResPart> > pageRes;
+    };
     // A template page met on a copied page, copied after the pages.
     struct TemplateCopy
     {
@@ -150,6 +159,9 @@ private:
                                          QSharedPointer<OfdSourceResPart>& part) const;
     int CopyResource(EN_OfdResKind kind, const OfdSourceResPart& part,
                      const QSharedPointer<XmlNode>& element, const QString& key, const ContentScope& scope);
+    // Renumbers and writes the queued draw parameters and composite units,
+    // and those they name in turn, in one loop however long the chain.
+    void CopyPendingResources();
 
     // ---- signatures and annotations (rivurudedsignature.cpp)
     void CreateSignature();
@@ -189,6 +201,12 @@ private:
     // names ignore case name their parts that way, and what they hold is
     // carried rather than lost.
     QByteArray SourceFile(const QString& path) const;
+    // The same read past the reader's cache, for files that are copied
+    // once and then held deflated.
+    QByteArray SourceFileUncached(const QString& path) const;
+    // The same for an XML part, read through the reader's bounds for parts
+    // (size, attributes): empty when missing or refused, refused then set.
+    QByteArray SourceXml(const QString& path, bool* refused = nullptr) const;
     // That entry's name as the package has it; empty when there is none or
     // more than one differ only in case.
     QString EntryName(const QString& path) const;
@@ -205,6 +223,8 @@ private:
     QHash<QString, QSharedPointer<OfdSourceResPart> > pageResParts;
     // "<kind>:<part>#<id>" and "tpl#<id>" to new IDs.
     QHash<QString, int> resourceIds;
+    QList<QSharedPointer<PendingResource> > pendingResources;
+    bool copyingResources = false;
     QList<QSharedPointer<TemplateCopy> > templates;
     // Old page ID key to the first copy's new ID and object IDs.
     QHash<QString, int> pageIds;

@@ -186,7 +186,7 @@ int RivUruded::CopyResource(EN_OfdResKind kind, const OfdSourceResPart& part,
             copy->GetChildByName(kind == OfdResKind_Font ? QStringLiteral("FontFile") : QStringLiteral("MediaFile"));
         if (fileNode) {
             fileName = part.FilePath(fileNode->GetText());
-            data = SourceFile(fileName);
+            data = SourceFileUncached(fileName);
             hasFile = !data.isEmpty();
         }
         if (!hasFile) {
@@ -202,7 +202,7 @@ int RivUruded::CopyResource(EN_OfdResKind kind, const OfdSourceResPart& part,
         const QString profile = copy->GetAttr(QStringLiteral("Profile")).trimmed();
         if (!profile.isEmpty()) {
             fileName = part.FilePath(profile);
-            data = SourceFile(fileName);
+            data = SourceFileUncached(fileName);
             hasFile = !data.isEmpty();
             if (!hasFile)
                 copy->RemoveAttr(QStringLiteral("Profile"));
@@ -210,19 +210,40 @@ int RivUruded::CopyResource(EN_OfdResKind kind, const OfdSourceResPart& part,
     }
 
     if (kind == OfdResKind_DrawParam || kind == OfdResKind_CompositeGraphicUnit) {
-        // Drawn first: the content may name its own resource again.
+        // Drawn first: the content may name its own resource again. What it
+        // names is copied from the queue, not from here: a draw parameter
+        // Relative to the next, thousands deep, is a loop, not a recursion.
         const int id = creator->GetNewId();
         resourceIds.insert(key, id);
-        OfdObjectIdMap inner;
-        ContentScope innerScope;
-        innerScope.objects = &inner;
-        innerScope.pageRes = scope.pageRes;
-        innerScope.rootIsResource = true;
-        AdjustContent(copy, innerScope, true);
-        creator->AddResourceWithId(id, kind, copy, fileName, data, hasFile);
+        QSharedPointer<PendingResource> pending(new PendingResource);
+        pending->id = id;
+        pending->kind = kind;
+        pending->element = copy;
+        pending->pageRes = scope.pageRes;
+        pendingResources.append(pending);
+        CopyPendingResources();
         return id;
     }
     const int id = creator->AddResource(kind, copy, fileName, data, hasFile);
     resourceIds.insert(key, id);
     return id;
+}
+
+void RivUruded::CopyPendingResources()
+{
+    // Only the outermost call walks; calls made by the walk queue and return.
+    if (copyingResources)
+        return;
+    copyingResources = true;
+    while (!pendingResources.isEmpty()) {
+        const QSharedPointer<PendingResource> pending = pendingResources.takeFirst();
+        OfdObjectIdMap inner;
+        ContentScope innerScope;
+        innerScope.objects = &inner;
+        innerScope.pageRes = pending->pageRes;
+        innerScope.rootIsResource = true;
+        AdjustContent(pending->element, innerScope, true);
+        creator->AddResourceWithId(pending->id, pending->kind, pending->element, QString(), QByteArray(), false);
+    }
+    copyingResources = false;
 }

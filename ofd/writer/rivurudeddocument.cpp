@@ -87,7 +87,7 @@ QString RivUruded::CarryFile(const QString& folder, const QString& path, bool re
     if (!known.isEmpty())
         return known;
     const QString name = UniqueName(folder, path);
-    const QByteArray bytes = SourceFile(path);
+    const QByteArray bytes = SourceFileUncached(path);
     creator->AddCarriedFile(QSharedPointer<OfdFileInfo>::create(folder + QLatin1Char('/') + name,
                                                                 renumberObjectRefs ? RenumberObjectRefs(bytes) : bytes));
     carriedNames.insert(key, name);
@@ -101,7 +101,7 @@ QString RivUruded::DocumentFolder() const
 
 QSharedPointer<XmlNode> RivUruded::CopyListPart(const QString& listPath) const
 {
-    const QSharedPointer<XmlNode> source = XmlNode::FromData(SourceFile(listPath));
+    const QSharedPointer<XmlNode> source = XmlNode::FromData(SourceXml(listPath));
     if (!source) {
         // The reader shows nothing of a list it cannot read either.
         qDebug() << "merge:" << listPath << "does not parse, not carried";

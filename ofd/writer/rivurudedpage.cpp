@@ -60,7 +60,11 @@ bool RivUruded::CreatePage()
         const QSharedPointer<OfdMergeFilePage> page = file->pages.at(i);
         const QString path = infos.at(i)->contentPath;
         const int number = page->targetPosition + 1;
-        const QByteArray bytes = SourceFile(path);
+        bool refused = false;
+        const QByteArray bytes = SourceXml(path, &refused);
+        if (refused)
+            return Fail(QStringLiteral("第%1页的内容过大或过于复杂，无法读取，未保存。").arg(number),
+                        QStringLiteral("page content %1 refused by the reader's bounds").arg(path));
         if (bytes.isEmpty())
             return Fail(QStringLiteral("第%1页的内容缺失，未保存。").arg(number),
                         QStringLiteral("page content %1 is missing").arg(path));
@@ -120,9 +124,10 @@ int RivUruded::GetTemplateNewId(const QString& oldId)
     const QString path = document->GetTemplatePagePath(old);
     if (path.isEmpty())
         return 0;
-    const QByteArray content = SourceFile(path);
+    const QByteArray content = SourceXml(path);
     if (content.isEmpty()) {
-        // Nothing of it was drawn; the reference goes.
+        // Nothing of it was drawn (missing, or refused as too large or
+        // complex); the reference goes.
         qDebug() << "merge: template" << old << "has no content" << path;
         return 0;
     }

@@ -22,7 +22,7 @@ void RivUruded::CreateSignature()
     const QString listPath = root ? root->GetSignaturesPath() : QString();
     if (listPath.isEmpty())
         return;
-    const QSharedPointer<XmlNode> list = XmlNode::FromData(SourceFile(listPath));
+    const QSharedPointer<XmlNode> list = XmlNode::FromData(SourceXml(listPath));
     if (!list) {
         qDebug() << "merge: signature list" << listPath << "does not parse";
         return;
@@ -31,7 +31,7 @@ void RivUruded::CreateSignature()
     // In the source's list order: later signatures sign over earlier ones.
     for (const QSharedPointer<XmlNode>& entry : list->GetAllChildByName(QStringLiteral("Signature"))) {
         const QString path = OfdPathHelper::GetOfdFullPath(listPath, entry->GetAttr_BaseLoc().trimmed());
-        const QSharedPointer<XmlNode> signature = XmlNode::FromData(SourceFile(path));
+        const QSharedPointer<XmlNode> signature = XmlNode::FromData(SourceXml(path));
         const QSharedPointer<XmlNode> signedInfo =
             signature ? signature->GetChildByName(QStringLiteral("SignedInfo")) : QSharedPointer<XmlNode>();
         if (!signedInfo) {

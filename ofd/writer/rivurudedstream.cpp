@@ -124,7 +124,7 @@ QList<QSharedPointer<OfdSourceResPart> > RivUruded::TakePageRes(const QByteArray
         if (!part) {
             // The reader does not read page resources: one that is missing or
             // broken only leaves its references out, as they were on screen.
-            const QSharedPointer<XmlNode> root = XmlNode::FromData(SourceFile(partPath));
+            const QSharedPointer<XmlNode> root = XmlNode::FromData(SourceXml(partPath));
             if (!root) {
                 qDebug() << "merge: page resources" << partPath << "missing or broken";
                 continue;

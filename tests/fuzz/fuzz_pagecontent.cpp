@@ -9,12 +9,8 @@
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/render/ofdpagescene.h"
-#include "support/ofdfixture.h"
-#include "support/zipbuilder.h"
+#include "fuzzpagepackage.h"
 
-#include <QApplication>
-#include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 
@@ -23,42 +19,10 @@
 
 namespace {
 
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-QByteArray encoded(const char* format)
-{
-    QImage image(12, 8, QImage::Format_ARGB32);
-    image.fill(QColor(200, 30, 30, 180));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-QMap<QString, QByteArray>& fixedEntries()
-{
-    static QMap<QString, QByteArray> entries;
-    return entries;
-}
-
 void run(const QByteArray& input)
 {
-    const int split = input.indexOf('\0');
-    const QByteArray content = split < 0 ? input : input.left(split);
-    const QByteArray res = split < 0 ? QByteArray() : input.mid(split + 1);
-
-    QMap<QString, QByteArray> entries = fixedEntries();
-    entries[QStringLiteral("OFD.xml")] = OfdFixture::RootXml({QStringLiteral("Doc_0/Document.xml")});
-    entries[QStringLiteral("Doc_0/Document.xml")] = OfdFixture::DocumentXml(QStringLiteral(
-        "<ofd:CommonData><ofd:PageArea><ofd:PhysicalBox>0 0 100 100</ofd:PhysicalBox></ofd:PageArea>"
-        "<ofd:DocumentRes>Res.xml</ofd:DocumentRes></ofd:CommonData>"
-        "<ofd:Pages><ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/></ofd:Pages>"));
-    entries[QStringLiteral("Doc_0/Pages/Page_0/Content.xml")] = content;
-    entries[QStringLiteral("Doc_0/Res.xml")] = res;
-
     QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
-    if (!reader->Open(ZipBuilder::ZipMap(entries)))
+    if (!reader->Open(FuzzPagePackage::Make(input)))
         return;
     const QSharedPointer<OfdFileManage> document = OfdFileManage::OpenDocument(reader, 0, nullptr);
     if (document.isNull() || document->GetPageCount() < 1)
@@ -86,16 +50,7 @@ void run(const QByteArray& input)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quiet);
-    // Never destroyed: the platform's screens stay reachable for the leak
-    // check, and nothing of Qt is torn down under the fuzzer's exit.
-    new QApplication(*argc, *argv);
-    QFile font(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    if (font.open(QIODevice::ReadOnly))
-        fixedEntries()[QStringLiteral("Doc_0/Res/font.ttf")] = font.readAll();
-    fixedEntries()[QStringLiteral("Doc_0/Res/image.png")] = encoded("PNG");
-    fixedEntries()[QStringLiteral("Doc_0/Res/image.jpg")] = encoded("JPG");
+    FuzzPagePackage::Initialise(argc, argv);
     return 0;
 }
 

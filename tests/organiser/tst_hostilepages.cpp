@@ -4,6 +4,7 @@
 
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdxmlannotations.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
@@ -18,6 +19,17 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+namespace {
+
+// A diagnostic of either level: the older ones are debug messages.
+void IgnoreWarning(const QString& pattern)
+{
+    static const QRegularExpression warnings(QStringLiteral("not finite|drawn as A4|refused"));
+    QTest::ignoreMessage(warnings.match(pattern).hasMatch() ? QtWarningMsg : QtDebugMsg, QRegularExpression(pattern));
+}
+
+} // namespace
+
 class TestHostilePages : public QObject
 {
     Q_OBJECT
@@ -27,6 +39,8 @@ private slots:
     void pageEndsBoundedWithAWarning_data();
     void pageEndsBoundedWithAWarning();
     void annotationFileNamedOftenIsReadOnce();
+    void partTooCostlyToParseIsRefused_data();
+    void partTooCostlyToParseIsRefused();
 };
 
 void TestHostilePages::initTestCase()
@@ -62,6 +76,15 @@ void TestHostilePages::pageEndsBoundedWithAWarning_data()
     QTest::newRow("6: a page of 1e308 mm")
         << HostileFixture::PageOfBox(QStringLiteral("0 0 1e308 1e308")) << 1.0f << "page side of .* cut to 1000000"
         << QPointF() << OfdPageScene::MaxPageImagePixels;
+    QTest::newRow("a draw parameter Relative to the next, 20,000 deep")
+        << HostileFixture::DrawParamChain(20000) << 1.0f << QString() << QPointF(20, 20) << a4;
+    QTest::newRow("a composite unit holding the next, 20,000 deep")
+        << HostileFixture::CompositeChain(20000) << 1.0f << QString() << QPointF(20, 20) << a4;
+    QTest::newRow("an image announcing 20,000 x 20,000 pixels, drawn at 1e308 and three times 5 m wide")
+        << HostileFixture::JpegClaimingHugeSize(20000, 3, QStringLiteral("1e308")) << 1.0f
+        << "image drawn at a size that is not finite" << QPointF(20, 20) << a4;
+    QTest::newRow("no page area on the page or the document")
+        << HostileFixture::NoPageArea() << 1.0f << "drawn as A4" << QPointF(20, 20) << a4;
     QTest::newRow("6: a page of no number")
         << HostileFixture::PageOfBox(QStringLiteral("0 0 nan nan")) << 1.0f << "page side is not a number" << QPointF()
         << qint64(0);
@@ -75,7 +98,7 @@ void TestHostilePages::pageEndsBoundedWithAWarning()
     QFETCH(QPointF, red);
     QFETCH(qint64, maxPixels);
     if (!warning.isEmpty())
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(warning));
+        IgnoreWarning(warning);
 
     OfdToImage pages;
     QVERIFY(pages.ParseOfdData(ZipBuilder::ZipMap(entries), 0));
@@ -110,6 +133,46 @@ void TestHostilePages::annotationFileNamedOftenIsReadOnce()
     const QImage image = pages.GetPageImage(0, 1).toImage();
     QCOMPARE(PagePixels::NameAt(image, 55, 45, OfdConvert::PxOfOneMM), QStringLiteral("blue"));
     QCOMPARE(PagePixels::NameAt(image, 20, 20, OfdConvert::PxOfOneMM), QStringLiteral("red"));
+}
+
+// A part past the size or attribute bounds is refused before any XML reader
+// sees it: its page stays blank (the document does not open) and the rest
+// of the document is drawn.
+void TestHostilePages::partTooCostlyToParseIsRefused_data()
+{
+    QTest::addColumn<HostileFixture::Entries>("entries");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("a page part past the XML part size")
+        << HostileFixture::LargeSecondPage(int(OfdFileReader::MaxXmlPartSize)) << "too large, refused" << true;
+    QTest::newRow("a page element of 200,000 attributes")
+        << HostileFixture::ManyAttributesOnSecondPage(200000) << "XML part refused.*an element of 2000.. attributes" << true;
+    QTest::newRow("elements of 200 attributes, 5,000 of them")
+        << HostileFixture::ManyElementsOfManyAttributes(5000, 200) << "XML part refused.*more than 64 attributes"
+        << true;
+    QTest::newRow("a signature list root of 200,000 attributes")
+        << HostileFixture::SignatureListOfManyAttributes(200000) << "XML part refused.*an element of 2000.. attributes"
+        << true;
+    QTest::newRow("a Document.xml root of 200,000 attributes")
+        << HostileFixture::ManyAttributesInDocument(200000) << "XML part refused.*an element of 2000.. attributes" << false;
+}
+
+void TestHostilePages::partTooCostlyToParseIsRefused()
+{
+    QFETCH(HostileFixture::Entries, entries);
+    QFETCH(QString, warning);
+    QFETCH(bool, opens);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+    OfdToImage pages;
+    QCOMPARE(pages.ParseOfdData(ZipBuilder::ZipMap(entries), 0) && pages.GetPageCount() > 0, opens);
+    if (!opens)
+        return;
+    QCOMPARE(pages.GetPageCount(), 2);
+    const QImage first = pages.GetPageImage(0, 1).toImage();
+    QCOMPARE(PagePixels::NameAt(first, 20, 20, OfdConvert::PxOfOneMM), QStringLiteral("red"));
+    const QImage second = pages.GetPageImage(1, 1).toImage();
+    QVERIFY(!second.isNull());
+    QCOMPARE(PagePixels::InkCount(second, QRectF(0, 0, 200, 200), OfdConvert::PxOfOneMM), 0);
 }
 
 QTEST_MAIN(TestHostilePages)

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstring>
+
 namespace {
 
 const QString kNs = QStringLiteral("xmlns:ofd=\"http://www.ofdspec.org/2016\"");
@@ -320,5 +322,139 @@ HostileFixture::Entries HostileFixture::OlderNamespace()
                                "Boundary=\"10 60 40 30\"/></p:Layer></p:Content></p:Page>")
                     .arg(ns))
             .toUtf8();
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::DrawParamChain(int links)
+{
+    QString params;
+    params.reserve(links * 80);
+    for (int i = 0; i < links; ++i) {
+        params += i + 1 < links ? QStringLiteral("<ofd:DrawParam ID=\"%1\" Relative=\"%2\" LineWidth=\"0.5\"/>")
+                                      .arg(1000 + i)
+                                      .arg(1001 + i)
+                                : QStringLiteral("<ofd:DrawParam ID=\"%1\" LineWidth=\"0.5\"/>").arg(1000 + i);
+    }
+    QString square = Square(3);
+    square.replace(QStringLiteral("Stroke=\"false\""), QStringLiteral("Stroke=\"false\" DrawParam=\"1000\""));
+    return OfdFixture::Package({Layer(square)}, QStringLiteral("<ofd:DrawParams>%1</ofd:DrawParams>").arg(params));
+}
+
+HostileFixture::Entries HostileFixture::CompositeChain(int units)
+{
+    QString res;
+    res.reserve(units * 200);
+    for (int i = 0; i < units; ++i) {
+        const QString inner =
+            i + 1 < units
+                ? QStringLiteral("<ofd:CompositeObject ID=\"%1\" Boundary=\"0 0 50 50\" ResourceID=\"%2\"/>")
+                      .arg(100000 + i)
+                      .arg(1001 + i)
+                : Square(100000 + i, QStringLiteral("0 0 255"));
+        res += QStringLiteral("<ofd:CompositeGraphicUnit ID=\"%1\" Width=\"50\" Height=\"50\">"
+                              "<ofd:Content>%2</ofd:Content></ofd:CompositeGraphicUnit>")
+                   .arg(1000 + i)
+                   .arg(inner);
+    }
+    return OfdFixture::Package(
+        {Layer(QStringLiteral("<ofd:CompositeObject ID=\"4\" Boundary=\"100 100 50 50\" ResourceID=\"1000\"/>")
+               + Square(3))},
+        QStringLiteral("<ofd:CompositeGraphicUnits>%1</ofd:CompositeGraphicUnits>").arg(res));
+}
+
+HostileFixture::Entries HostileFixture::LargeSecondPage(int bytes)
+{
+    Entries entries = OfdFixture::Package({Layer(Square(3)), Layer(Square(4))});
+    QByteArray& page = entries[QStringLiteral("Doc_0/Pages/Page_1/Content.xml")];
+    const int at = page.lastIndexOf("</ofd:Page>");
+    page.insert(at, QByteArray(qMax(0, bytes - page.size()) + 1, ' '));
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::ManyAttributesOnSecondPage(int attributes)
+{
+    QByteArray many;
+    many.reserve(attributes * 12);
+    for (int i = 0; i < attributes; ++i)
+        many += " a" + QByteArray::number(i) + "=\"1\"";
+    QString square = Square(4);
+    square.replace(QStringLiteral("Stroke=\"false\""), QStringLiteral("Stroke=\"false\"") + QString::fromLatin1(many));
+    return OfdFixture::Package({Layer(Square(3)), Layer(square)});
+}
+
+HostileFixture::Entries HostileFixture::ManyElementsOfManyAttributes(int elements, int attributes)
+{
+    QByteArray many;
+    for (int i = 0; i < attributes; ++i)
+        many += " a" + QByteArray::number(i) + "=\"1\"";
+    QString objects;
+    for (int k = 0; k < elements; ++k) {
+        QString square = Square(10 + k);
+        square.replace(QStringLiteral("Stroke=\"false\""), QStringLiteral("Stroke=\"false\"") + QString::fromLatin1(many));
+        objects += square;
+    }
+    return OfdFixture::Package({Layer(Square(3)), Layer(objects)});
+}
+
+HostileFixture::Entries HostileFixture::SignatureListOfManyAttributes(int attributes)
+{
+    Entries entries = OfdFixture::Package({Layer(Square(3)), Layer(QString())});
+    OfdFixture::AddSignature(entries, {1});
+    QByteArray many;
+    many.reserve(attributes * 12);
+    for (int i = 0; i < attributes; ++i)
+        many += " a" + QByteArray::number(i) + "=\"1\"";
+    QByteArray& list = entries[QStringLiteral("Doc_0/Signs/Signatures.xml")];
+    list.insert(list.indexOf("<ofd:Signatures") + int(strlen("<ofd:Signatures")), many);
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::ManyAttributesInDocument(int attributes)
+{
+    Entries entries = OfdFixture::Package({Layer(Square(3))});
+    QByteArray many;
+    many.reserve(attributes * 12);
+    for (int i = 0; i < attributes; ++i)
+        many += " a" + QByteArray::number(i) + "=\"1\"";
+    QByteArray& document = entries[QStringLiteral("Doc_0/Document.xml")];
+    document.insert(document.indexOf("<ofd:Document") + int(strlen("<ofd:Document")), many);
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::JpegClaimingHugeSize(int side, int wide, const QString& hugeScale)
+{
+    // The frame header (SOF0, FF C0) holds the height and the width after
+    // its length and precision.
+    QByteArray jpeg = Jpeg(QSize(64, 48));
+    const int frame = jpeg.indexOf(QByteArray("\xff\xc0", 2));
+    if (frame >= 0) {
+        for (int k : {5, 7}) {
+            jpeg[frame + k] = char((side >> 8) & 0xff);
+            jpeg[frame + k + 1] = char(side & 0xff);
+        }
+    }
+    const QString res = QStringLiteral("<ofd:MultiMedias><ofd:MultiMedia ID=\"20\" Type=\"Image\">"
+                                       "<ofd:MediaFile>huge.jpg</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>");
+    QString objects = QStringLiteral("<ofd:ImageObject ID=\"5\" Boundary=\"0 0 210 297\" CTM=\"%1 0 0 %1 0 0\" "
+                                     "ResourceID=\"20\"/>")
+                          .arg(hugeScale);
+    for (int i = 0; i < wide; ++i)
+        objects += QStringLiteral("<ofd:ImageObject ID=\"%1\" Boundary=\"0 0 210 297\" CTM=\"5000 0 0 5000 %2 0\" "
+                                  "ResourceID=\"20\"/>")
+                       .arg(6 + i)
+                       .arg(-i);
+    Entries entries = OfdFixture::Package({Layer(objects + Square(3))}, res);
+    entries[QStringLiteral("Doc_0/Res/huge.jpg")] = jpeg;
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::NoPageArea()
+{
+    Entries entries = OfdFixture::Package({Layer(Square(3))});
+    QByteArray& document = entries[QStringLiteral("Doc_0/Document.xml")];
+    const int from = document.indexOf("<ofd:PageArea>");
+    const int to = document.indexOf("</ofd:PageArea>");
+    if (from >= 0 && to > from)
+        document.remove(from, to + int(strlen("</ofd:PageArea>")) - from);
     return entries;
 }

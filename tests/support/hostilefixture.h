@@ -39,6 +39,34 @@ public:
     // size (a scanned form), with a line of text on top.
     static Entries JpegBackground(const QSize& pixels);
 
+    // A red square drawn with the first of `links` draw parameters, each
+    // Relative to the next.
+    static Entries DrawParamChain(int links);
+    // A red square and a composite object of the first of `units` composite
+    // units, each holding the next.
+    static Entries CompositeChain(int units);
+    // Two pages: the red square, then a page part of more than `bytes`
+    // bytes (spaces inside its root).
+    static Entries LargeSecondPage(int bytes);
+    // Two pages: the red square, then a page whose one path object has
+    // `attributes` attributes.
+    static Entries ManyAttributesOnSecondPage(int attributes);
+    // Two pages: the red square, then `elements` path objects of
+    // `attributes` attributes each.
+    static Entries ManyElementsOfManyAttributes(int elements, int attributes);
+    // Two pages (the red square, then a blank one) signed once, whose
+    // signature list's root has `attributes` attributes.
+    static Entries SignatureListOfManyAttributes(int attributes);
+    // A Document.xml whose root has `attributes` attributes.
+    static Entries ManyAttributesInDocument(int attributes);
+    // A JPEG of a few kilobytes whose header announces `side` x `side`
+    // pixels, drawn once with the CTM scale `hugeScale` (1e308: no finite
+    // size), `wide` times 5 m wide, and the red square on top.
+    static Entries JpegClaimingHugeSize(int side, int wide, const QString& hugeScale);
+    // The red square on a page without an Area in a document without a
+    // PageArea.
+    static Entries NoPageArea();
+
     // A JPEG of that size with some structure (bands of colour and text).
     static QByteArray Jpeg(const QSize& pixels);
 

@@ -1,8 +1,8 @@
 // tavro-make-hostile DIR
 // Writes the packages of HostileFixture at full size into DIR, one per
-// cause, for tavro-bench-render (the save-* ones for tavro-bench-save); the
-// JPEG background page also at 96 dpi of a scanned A4 form. DIR is made when
-// it is missing.
+// cause, for tavro-bench-render (the save-* ones for tavro-bench-save, the
+// verify-* ones for tavro-bench-verify); the JPEG background page also at
+// 96 dpi of a scanned A4 form. DIR is made when it is missing.
 
 #include "support/hostilefixture.h"
 #include "support/zipbuilder.h"
@@ -56,6 +56,17 @@ int main(int argc, char** argv)
         {QStringLiteral("save-tag-file-20mib-named-300-times"), HostileFixture::SharedTagFile(300, 20 * 1024 * 1024)},
         {QStringLiteral("save-foreign-docinfo"), HostileFixture::ForeignDocInfo()},
         {QStringLiteral("save-older-namespace"), HostileFixture::OlderNamespace()},
+        {QStringLiteral("save-drawparam-chain-20000"), HostileFixture::DrawParamChain(20000)},
+        {QStringLiteral("save-composite-chain-20000"), HostileFixture::CompositeChain(20000)},
+        {QStringLiteral("save-page-part-300mib"), HostileFixture::LargeSecondPage(300 * 1024 * 1024)},
+        {QStringLiteral("attributes-200000-on-a-page"), HostileFixture::ManyAttributesOnSecondPage(200000)},
+        {QStringLiteral("verify-signature-list-200000-attributes"),
+         HostileFixture::SignatureListOfManyAttributes(200000)},
+        {QStringLiteral("attributes-200000-in-document"), HostileFixture::ManyAttributesInDocument(200000)},
+        {QStringLiteral("attributes-200-on-5000-elements"), HostileFixture::ManyElementsOfManyAttributes(5000, 200)},
+        {QStringLiteral("jpeg-claiming-20000-drawn-1e308"), HostileFixture::JpegClaimingHugeSize(20000, 0, QStringLiteral("1e308"))},
+        {QStringLiteral("jpeg-claiming-20000-drawn-5m-3-times"), HostileFixture::JpegClaimingHugeSize(20000, 3, QStringLiteral("1"))},
+        {QStringLiteral("no-page-area"), HostileFixture::NoPageArea()},
     };
     for (const auto& package : packages) {
         const QString path = dir.filePath(package.first + QStringLiteral(".ofd"));

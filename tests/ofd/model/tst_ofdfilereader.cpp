@@ -40,6 +40,8 @@ private slots:
     void gb18030EntryNamesOpen();
     void sampleWithGb18030NamesOpens();
     void everySampleOpens();
+    void attributeCountIsBoundedPerElementAndPart_data();
+    void attributeCountIsBoundedPerElementAndPart();
 };
 
 void TestOfdFileReader::lookupBySlashAndCase_data()
@@ -237,6 +239,69 @@ void TestOfdFileReader::everySampleOpens()
             QVERIFY2(reader.GetFileContentInner(name) == throughDevice.GetFileContentInner(name),
                      qPrintable(file + QLatin1Char(' ') + name));
     }
+}
+
+namespace {
+
+// A start tag of `count` attributes.
+QByteArray Element(int count, const QByteArray& value = "1")
+{
+    QByteArray tag = "<ofd:Path";
+    for (int i = 0; i < count; ++i)
+        tag += " a" + QByteArray::number(i) + "=\"" + value + "\"";
+    return tag + "/>";
+}
+
+} // namespace
+
+// The scan counts what the XML reader will take as attributes: no fewer,
+// and not what merely looks like one inside values, comments, CDATA or
+// processing instructions.
+void TestOfdFileReader::attributeCountIsBoundedPerElementAndPart_data()
+{
+    QTest::addColumn<QByteArray>("part");
+    QTest::addColumn<bool>("bounded");
+    const int most = OfdFileReader::MaxAttributesPerElement;
+    QTest::newRow("at the bound") << "<ofd:Page>" + Element(most) + "</ofd:Page>" << true;
+    QTest::newRow("one past the bound") << "<ofd:Page>" + Element(most + 1) + "</ofd:Page>" << false;
+    QTest::newRow("the root past the bound") << Element(most + 1) << false;
+    QTest::newRow("= and > inside values") << Element(most, "x=y>z='w'") << true;
+    QTest::newRow("single-quoted values") << QByteArray("<a b='=>=' c='1'/>") << true;
+    const QByteArray many(most * 2, '=');
+    QTest::newRow("= in text, a comment, CDATA and a processing instruction")
+        << "<?xml version=\"1.0\"?><?pi " + many + "?><ofd:Page><!-- <a " + many + " -->" + "<![CDATA[<a " + many
+               + "]]>" + many + "</ofd:Page>"
+        << true;
+    QTest::newRow("an end tag with what looks like attributes") << "<a></a " + many + ">" << true;
+    // Each element below the per-element bound, together past the work the
+    // part may cost the reader.
+    QByteArray costly = "<ofd:Page>";
+    const int each = 1024;
+    for (qint64 work = 0; work <= OfdFileReader::MaxAttributeWork; work += qint64(each) * each)
+        costly += Element(each);
+    QTest::newRow("many elements of many attributes") << costly + "</ofd:Page>" << false;
+    QByteArray plain = "<ofd:Page>";
+    for (int i = 0; i < 20000; ++i)
+        plain += Element(OfdFileReader::ManyAttributes);
+    QTest::newRow("many elements of a usual count") << plain + "</ofd:Page>" << true;
+}
+
+void TestOfdFileReader::attributeCountIsBoundedPerElementAndPart()
+{
+    QFETCH(QByteArray, part);
+    QFETCH(bool, bounded);
+    QString why;
+    QCOMPARE(OfdFileReader::AttributesBounded(part, &why), bounded);
+    QCOMPARE(why.isEmpty(), bounded);
+
+    // The reader refuses such a part as an XML part and still hands it out
+    // as a file.
+    OfdFileReader reader;
+    QVERIFY(reader.Open(ZipBuilder::ZipMap({{QStringLiteral("Doc_0/Pages/Page_0/Content.xml"), part}})));
+    if (!bounded)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("XML part refused")));
+    QCOMPARE(reader.GetXmlFileContent(QStringLiteral("Doc_0/Pages/Page_0/Content.xml")).isEmpty(), !bounded);
+    QCOMPARE(reader.GetFileContent(QStringLiteral("Doc_0/Pages/Page_0/Content.xml")), part);
 }
 
 QTEST_MAIN(TestOfdFileReader)

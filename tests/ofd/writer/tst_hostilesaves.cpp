@@ -35,6 +35,18 @@ QSharedPointer<OfdMergeOutput> SaveAllPages(const QByteArray& package)
     return merge.MergeFile(input);
 }
 
+// Why a save of source is not sound: it failed, or its package fails the
+// integrity check; empty when it is sound.
+QString Unsound(const QByteArray& source, const OfdMergeOutput& output)
+{
+    if (!output.success || output.package.isEmpty())
+        return QStringLiteral("save failed: ") + output.errorDetail;
+    QStringList problems;
+    if (!PackageIntegrity::CheckSavedCopy(source, output.package, problems))
+        return problems.join(QLatin1Char('\n'));
+    return QString();
+}
+
 // The bytes of every entry together, as they are once unpacked.
 qint64 UnpackedSize(const QByteArray& package)
 {
@@ -70,6 +82,10 @@ class TestHostileSaves : public QObject
 private slots:
     void saveIsSoundAndCarriesEachFileOnce_data();
     void saveIsSoundAndCarriesEachFileOnce();
+    void longResourceChainIsCopiedWhole_data();
+    void longResourceChainIsCopiedWhole();
+    void pageTheReaderRefusesRefusesTheSave_data();
+    void pageTheReaderRefusesRefusesTheSave();
 };
 
 void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce_data()
@@ -81,6 +97,9 @@ void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce_data()
     QTest::newRow("one tag file named by 300 custom tags") << HostileFixture::SharedTagFile(300, 64 * 1024);
     QTest::newRow("elements of another namespace in DocInfo") << HostileFixture::ForeignDocInfo();
     QTest::newRow("the older OFD namespace under another prefix") << HostileFixture::OlderNamespace();
+    QTest::newRow("an image announcing 20,000 x 20,000 pixels drawn 5 m wide")
+        << HostileFixture::JpegClaimingHugeSize(20000, 3, QStringLiteral("1e308"));
+    QTest::newRow("no page area on the page or the document") << HostileFixture::NoPageArea();
 }
 
 void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce()
@@ -88,11 +107,8 @@ void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce()
     QFETCH(HostileFixture::Entries, entries);
     const QByteArray source = ZipBuilder::ZipMap(entries);
     const QSharedPointer<OfdMergeOutput> output = SaveAllPages(source);
-    QVERIFY2(output->success && !output->package.isEmpty(), qPrintable(output->errorDetail));
-
-    QStringList problems;
-    QVERIFY2(PackageIntegrity::CheckSavedCopy(source, output->package, problems),
-             qPrintable(problems.join(QLatin1Char('\n'))));
+    const QString unsound = Unsound(source, *output);
+    QVERIFY2(unsound.isEmpty(), qPrintable(unsound));
     // Each file once: the parts written afresh may be larger than the
     // source's (indentation, longer names), but not by a carried copy.
     QVERIFY2(UnpackedSize(output->package) <= UnpackedSize(source) + 64 * 1024,
@@ -106,6 +122,59 @@ void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce()
     QCOMPARE(Shown(saved), Shown(original));
     const QImage page = OfdPageRender::RenderImage(saved, saved->GetPageId(0), PagePixels::Param(2));
     QCOMPARE(PagePixels::NameAt(page, 20, 20, 2), QStringLiteral("red"));
+}
+
+// Each link of the chain names the next: the save copies all of them, in a
+// loop rather than one call deeper per link.
+void TestHostileSaves::longResourceChainIsCopiedWhole_data()
+{
+    QTest::addColumn<HostileFixture::Entries>("entries");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<int>("links");
+    QTest::newRow("20,000 draw parameters, each Relative to the next")
+        << HostileFixture::DrawParamChain(20000) << "DrawParam" << 20000;
+    QTest::newRow("20,000 composite units, each holding the next")
+        << HostileFixture::CompositeChain(20000) << "CompositeGraphicUnit" << 20000;
+}
+
+void TestHostileSaves::longResourceChainIsCopiedWhole()
+{
+    QFETCH(HostileFixture::Entries, entries);
+    QFETCH(QString, element);
+    QFETCH(int, links);
+    const QByteArray source = ZipBuilder::ZipMap(entries);
+    const QSharedPointer<OfdMergeOutput> output = SaveAllPages(source);
+    const QString unsound = Unsound(source, *output);
+    QVERIFY2(unsound.isEmpty(), qPrintable(unsound));
+
+    OfdFileReader reader;
+    QVERIFY(reader.Open(output->package));
+    const QByteArray resources = reader.GetFileContent(QStringLiteral("Doc_0/DocumentRes.xml"));
+    QCOMPARE(resources.count(QStringLiteral("<ofd:%1 ").arg(element).toUtf8()), links);
+    const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
+    const QImage page = OfdPageRender::RenderImage(saved, saved->GetPageId(0), PagePixels::Param(2));
+    QCOMPARE(PagePixels::NameAt(page, 20, 20, 2), QStringLiteral("red"));
+}
+
+// A page the reader leaves empty (its part too large, or too costly to
+// parse) cannot be copied: the save says which and writes nothing.
+void TestHostileSaves::pageTheReaderRefusesRefusesTheSave_data()
+{
+    QTest::addColumn<HostileFixture::Entries>("entries");
+    QTest::newRow("a page part past the XML part size")
+        << HostileFixture::LargeSecondPage(int(OfdFileReader::MaxXmlPartSize));
+    QTest::newRow("an element of 200,000 attributes") << HostileFixture::ManyAttributesOnSecondPage(200000);
+}
+
+void TestHostileSaves::pageTheReaderRefusesRefusesTheSave()
+{
+    QFETCH(HostileFixture::Entries, entries);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too large, refused|XML part refused")));
+    const QSharedPointer<OfdMergeOutput> output = SaveAllPages(ZipBuilder::ZipMap(entries));
+    QVERIFY(!output->success);
+    QVERIFY(output->package.isEmpty());
+    QVERIFY2(output->errorText.startsWith(QStringLiteral("第2页")), qPrintable(output->errorText));
+    QVERIFY2(output->errorText.endsWith(QStringLiteral("未保存。")), qPrintable(output->errorText));
 }
 
 QTEST_MAIN(TestHostileSaves)

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds (does not run) every libFuzzer harness of tests/fuzz in a clang
+# configure of its own, $TAVRO_FUZZ_BUILD_DIR (default: build-fuzz/ in the
+# source tree), so that a harness cannot stop building unnoticed. Only the
+# harnesses and the libraries they link are built; ccache keeps a rebuild
+# small. Without clang it says so and succeeds.
+#
+# TAVRO_JOBS: how many compile jobs run at once (default: every core).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="${TAVRO_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+jobs="${TAVRO_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+
+if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; then
+  echo "build-fuzz: no clang, the fuzz harnesses are not built"
+  exit 0
+fi
+if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
+  args=(-S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRO_BUILD_FUZZ=ON)
+  command -v ninja >/dev/null 2>&1 && args+=(-G Ninja)
+  rm -f "$build/CMakeCache.txt"
+  CC=clang CXX=clang++ cmake "${args[@]}" >/dev/null
+fi
+# Every harness the configure knows: one executable per fuzz_*.cpp.
+targets=()
+for source in "$root"/tests/fuzz/fuzz_*.cpp; do
+  targets+=(--target "$(basename "$source" .cpp)")
+done
+cmake --build "$build" --parallel "$jobs" "${targets[@]}"
