@@ -113,6 +113,10 @@ void MainWindow::ConnectTitleStrip()
     connect(ui->btnFilePrint, &QPushButton::clicked, this, &MainWindow::PrintCurrent);
     connect(ui->btnFileSave, &QPushButton::clicked, this, &MainWindow::SaveFile);
     connect(ui->btnHelp, &QPushButton::clicked, this, &MainWindow::ShowAbout);
+    // The settings window is not built yet: say so rather than do nothing.
+    connect(ui->btnSetting, &QPushButton::clicked, this, [] {
+        ViewMessage::Information(QStringLiteral("提示"), QStringLiteral("暂不支持此功能"));
+    });
     connect(ui->btnMin, &QPushButton::clicked, this, &MainWindow::showMinimized);
     connect(ui->btnNormal, &QPushButton::clicked, this, &MainWindow::DealWndSizeChange);
     connect(ui->btnClose, &QPushButton::clicked, this, &MainWindow::close);

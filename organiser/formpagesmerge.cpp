@@ -792,7 +792,8 @@ void FormPagesMerge::DealViewPageAction(QSharedPointer<PageMergeAction> action)
         return;
     switch (action->action) {
     case PageMergeAction_Extract:
-        qCInfo(lcOrganiser) << "export from the organiser is not available";
+        // Page export is not built yet: the button says so.
+        QMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("暂不支持此功能"));
         break;
     case PageMergeAction_InsertFile:
         AddFileToPage();

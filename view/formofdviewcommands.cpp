@@ -4,6 +4,7 @@
 
 #include "view/formofdview.h"
 #include "view/formannot.h"
+#include "view/viewmessage.h"
 
 #include "annot/ofdannotopers.h"
 #include "common/qthelper.h"
@@ -115,6 +116,11 @@ void FormOfdView::DealViewFileAction(QSharedPointer<MainToolbarAction> action)
         break;
     case ActionType_RecentDocuments:
         OnRecentOpenFile();
+        break;
+    case ActionType_NewDocument:
+    case ActionType_DocumentProperties:
+        // Not built yet: the button says so rather than doing nothing.
+        ViewMessage::Information(QStringLiteral("提示"), QStringLiteral("暂不支持此功能"));
         break;
     default:
         break;

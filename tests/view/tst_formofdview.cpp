@@ -632,6 +632,9 @@ void TestFormOfdView::fileAndPageCommandsReachTheMainWindow()
     QCOMPARE(host.openDialogs, 1);
     QCOMPARE(host.firstViews, 1);
     QCOMPARE(closing.count(), 1);
+    // 创建 and 文档属性 are not built yet and say so.
+    QCOMPARE(answers.messages, (QStringList{QStringLiteral("提示:暂不支持此功能"), QStringLiteral("提示:暂不支持此功能")}));
+    answers.messages.clear();
     QCOMPARE(closing.first().first().value<FormOfdView*>(), tab.view.data());
 
     // The Page tab's save goes through the main window, which uploads a

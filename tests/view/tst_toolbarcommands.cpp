@@ -227,13 +227,16 @@ void TestToolbarCommands::buttonsReachTheirCommands_data()
     const QString page = QStringLiteral("页面");
     using L = QStringList;
 
-    QTest::newRow("创建 does nothing") << file << "" << "btnCreate" << L();
+    // Not built yet: the button says so.
+    QTest::newRow("创建 says it is not there yet") << file << "" << "btnCreate"
+                                               << L{QStringLiteral("message=提示:暂不支持此功能")};
     QTest::newRow("打开") << file << "" << "btnOpen" << L{"opens=1"};
     // Collapsed to nothing: no click lands on it.
     QTest::newRow("保存 is out of reach") << file << "" << "btnSave" << L();
     QTest::newRow("另存为") << file << "" << "btnSaveAs" << L{QStringLiteral("dialog=保存OFD文件|ofd(*.ofd)")};
     QTest::newRow("关闭") << file << "" << "btnClose" << L{"closes=1"};
-    QTest::newRow("文档属性 does nothing") << file << "" << "btnDocProperty" << L();
+    QTest::newRow("文档属性 says it is not there yet") << file << "" << "btnDocProperty"
+                                                << L{QStringLiteral("message=提示:暂不支持此功能")};
     QTest::newRow("最近打开") << file << "" << "btnRecentOpen" << L{"recent=1"};
 
     // A tab opens in text selection.
