@@ -6,9 +6,13 @@
 # small. Without clang it says so and succeeds.
 #
 # TAVRO_JOBS: how many compile jobs run at once (default: every core).
+# TAVRO_FUZZ_BUILD_TYPE: the CMake build type (default RelWithDebInfo, for
+# fuzzing; "None" compiles without optimisation or debug information, the
+# quickest check that everything still builds).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${TAVRO_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+build_type="${TAVRO_FUZZ_BUILD_TYPE:-RelWithDebInfo}"
 jobs="${TAVRO_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; then
@@ -16,7 +20,7 @@ if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; t
   exit 0
 fi
 if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
-  args=(-S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRO_BUILD_FUZZ=ON)
+  args=(-S "$root" -B "$build" -DCMAKE_BUILD_TYPE="$build_type" -DTAVRO_BUILD_FUZZ=ON)
   command -v ninja >/dev/null 2>&1 && args+=(-G Ninja)
   rm -f "$build/CMakeCache.txt"
   CC=clang CXX=clang++ cmake "${args[@]}" >/dev/null
