@@ -1,4 +1,5 @@
 #include "app/appfilerecord.h"
+#include "common/logcategories.h"
 #include "common/qthelper.h"
 
 #include <QFileInfo>
@@ -103,7 +104,7 @@ void AppFileRecord::LoadFromFile()
     if (bytes.isEmpty())
         return;
     if (!FillRecordFromJson(bytes))
-        qDebug() << "recent-file list is not a JSON object:" << filePath;
+        qCDebug(lcApp) << "recent-file list is not a JSON object:" << filePath;
 }
 
 bool AppFileRecord::FillRecordFromJson(const QByteArray& bytes)
@@ -152,7 +153,7 @@ bool AppFileRecord::SaveToFileInner()
     // write leaves the previous list whole.
     const bool written = QtHelper::FileWriteAllByte(filePath, toJsonBytes(items));
     if (!written)
-        qDebug() << "recent-file list not written:" << filePath;
+        qCDebug(lcApp) << "recent-file list not written:" << filePath;
     return written;
 }
 

@@ -1,4 +1,5 @@
 #include "app/httpmanger.h"
+#include "common/logcategories.h"
 #include "common/appconfig.h"
 
 #include <QDebug>
@@ -183,7 +184,7 @@ void HTTPManger::replyFinished(QNetworkReply* reply)
         name = FileNameFromDisposition(reply->rawHeader("Content-Disposition"));
         data = received;
     } else {
-        qDebug() << "Download failed:" << lastError;
+        qCDebug(lcApp) << "Download failed:" << lastError;
     }
     received.clear();
     emit sigReplyFinished(status, name, data);
@@ -247,7 +248,7 @@ void HTTPManger::uploadReplyFinished(QNetworkReply* reply)
     if (nul >= 0)
         body.truncate(nul);
     const QString text = QString::fromUtf8(body);
-    qDebug() << "Upload reply:" << text.left(200);
+    qCDebug(lcApp) << "Upload reply:" << text.left(200);
     emit readFinished(text);
 }
 
@@ -261,7 +262,7 @@ void HTTPManger::abort()
 void HTTPManger::onLoadError(QNetworkReply::NetworkError error)
 {
     if (currentReply)
-        qCritical() << "Transfer error" << error << currentReply->errorString();
+        qCCritical(lcApp) << "Transfer error" << error << currentReply->errorString();
 }
 
 QString HTTPManger::FileNameFromDisposition(const QByteArray& header)

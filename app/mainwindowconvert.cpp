@@ -4,6 +4,7 @@
 // the searchable result.
 
 #include "app/appfiledialogs.h"
+#include "common/logcategories.h"
 #include "app/mainwindow.h"
 #include "common/qthelper.h"
 #include "ocr/ocroutputparam.h"
@@ -74,7 +75,7 @@ QList<QSharedPointer<TZ_PostNetResult>> MainWindow::GetOcrResult(const QString& 
     client->Init();
     QString error;
     if (!client->PostOfdFile(path, error)) {
-        qDebug() << "OCR post failed:" << error;
+        qCDebug(lcApp) << "OCR post failed:" << error;
         return {};
     }
     for (int polls = 0; polls < ocrPollLimit && !client->IsPostDone(); ++polls) {

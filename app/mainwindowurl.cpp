@@ -35,7 +35,7 @@ UrlDocumentTransfer* MainWindow::UrlTransfer()
 void MainWindow::SetUrlTransferUi(QSharedPointer<UrlTransferUi> ui)
 {
     if (urlTransfer != nullptr) {
-        qDebug() << "URL transfer dialogs replaced after the first transfer: ignored";
+        qCDebug(lcApp) << "URL transfer dialogs replaced after the first transfer: ignored";
         return;
     }
     urlUi = ui;
@@ -129,7 +129,7 @@ void MainWindow::CloseForExit()
         }
     }
     // The user kept a document open: the process goes on as usual.
-    qDebug() << "URL-mode close cancelled; exit code" << urlExitCode << "dropped";
+    qCDebug(lcApp) << "URL-mode close cancelled; exit code" << urlExitCode << "dropped";
     urlExitCode = -1;
 }
 

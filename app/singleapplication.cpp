@@ -1,4 +1,5 @@
 #include "app/singleapplication.h"
+#include "common/logcategories.h"
 #include "app/appinfo.h"
 #include "common/qthelper.h"
 
@@ -66,7 +67,7 @@ void SingleApplication::_initLocalConnection()
 {
     running = false;
     if (serverName.isEmpty()) {
-        qDebug() << "no runtime folder: running without the single-instance channel";
+        qCDebug(lcApp) << "no runtime folder: running without the single-instance channel";
         return;
     }
 
@@ -83,7 +84,7 @@ void SingleApplication::_initLocalConnection()
             || error == QLocalSocket::ServerNotFoundError)
             _newLocalServer();
         else
-            qDebug() << "single-instance channel did not answer:" << socket.errorString();
+            qCDebug(lcApp) << "single-instance channel did not answer:" << socket.errorString();
         return;
     }
 
@@ -109,7 +110,7 @@ bool SingleApplication::_newLocalServer()
     // With access options Qt binds beside the name and renames the socket
     // over it, so this is called only once nobody answers there.
     if (!localServer->listen(serverName)) {
-        qDebug() << "single-instance channel not listening:" << localServer->errorString();
+        qCDebug(lcApp) << "single-instance channel not listening:" << localServer->errorString();
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "app/urldocumenttransfer.h"
+#include "common/logcategories.h"
 #include "app/httpmanger.h"
 #include "app/urldocumentargs.h"
 #include "app/urltransferui.h"
@@ -63,7 +64,7 @@ bool UrlDocumentTransfer::OpenArgument(const QStringList& args)
     if (parsed.kind == UrlDocumentArgs::Kind::None)
         return false;
     if (!parsed.WriteRecord())
-        qDebug() << "Argument record not written";
+        qCDebug(lcApp) << "Argument record not written";
 
     if (parsed.urlMode) {
         urlMode = true;

@@ -1,4 +1,5 @@
 #include "common/iconhelper.h"
+#include "common/logcategories.h"
 #include "common/appresources.h"
 
 #include <QAbstractButton>
@@ -21,7 +22,7 @@ IconHelper::IconHelper()
         const int id = QFontDatabase::addApplicationFont(
             QStringLiteral(":/res/pdf/Font/fontawesome-webfont.ttf"));
         if (QFontDatabase::applicationFontFamilies(id).isEmpty())
-            qDebug() << "load fontawesome-webfont.ttf error";
+            qCDebug(lcCommon) << "load fontawesome-webfont.ttf error";
     }
     if (QFontDatabase().families().contains(QLatin1String(iconFamily)))
         iconFont = QFont(QLatin1String(iconFamily));

@@ -1,4 +1,5 @@
 #include "sign/ofdsignatureseal.h"
+#include "common/logcategories.h"
 
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
@@ -40,11 +41,11 @@ double BoundedZoom(const QRectF& pagePixels)
 QImage RenderOfdSealPicture(const QByteArray& package)
 {
     if (!OfdToImage::CanRender()) {
-        qDebug() << "seal picture stored as OFD not rendered outside the widget application's thread";
+        qCDebug(lcSign) << "seal picture stored as OFD not rendered outside the widget application's thread";
         return QImage();
     }
     if (renderDepth > 0) {
-        qDebug() << "seal picture inside a seal picture not rendered";
+        qCDebug(lcSign) << "seal picture inside a seal picture not rendered";
         return QImage();
     }
     ++renderDepth;

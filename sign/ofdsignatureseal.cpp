@@ -1,4 +1,5 @@
 #include "sign/ofdsignatureseal.h"
+#include "common/logcategories.h"
 
 #include "ofd/render/ofdtoimage.h"
 #include "ofd/render/qtimagehelper.h"
@@ -91,11 +92,11 @@ QImage OfdSealImage::DecodePicture(const QByteArray& data)
     const ImageDecodeResult decoded =
         QtImageHelper::DecodeWithinLimits(data, ImageDecodeLimits(MaxPicturePixels, MaxPictureSide, true));
     if (decoded.status == ImageDecodeResult::NotReadable)
-        qDebug() << "seal picture not readable:" << decoded.error;
+        qCDebug(lcSign) << "seal picture not readable:" << decoded.error;
     else if (decoded.status == ImageDecodeResult::Refused)
-        qDebug() << "seal picture refused, size" << decoded.size;
+        qCDebug(lcSign) << "seal picture refused, size" << decoded.size;
     else if (decoded.status == ImageDecodeResult::NotDecoded)
-        qDebug() << "seal picture does not decode:" << decoded.error;
+        qCDebug(lcSign) << "seal picture does not decode:" << decoded.error;
     return decoded.image;
 }
 
@@ -153,7 +154,7 @@ QString OfdSignatureSeal::GetNodeText(const QString& path) const
 {
     const QSharedPointer<Asn1Object> object = GetAsn1Object(path);
     if (!object) {
-        qDebug() << "GetNodeText-nodeId:objText == nullptr" << path;
+        qCDebug(lcSign) << "GetNodeText-nodeId:objText == nullptr" << path;
         return QString();
     }
     return object->ToString();

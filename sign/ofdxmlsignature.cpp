@@ -1,4 +1,5 @@
 #include "sign/ofdxmlsignature.h"
+#include "common/logcategories.h"
 
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilemanagebase.h"
@@ -331,7 +332,7 @@ EN_SignCheckResult OfdXmlSignatureManage::CheckSignatures()
         checkResults.append(info);
         if (!info->result) {
             ok = false;
-            qDebug() << "signature" << info->signatureIndex << "fails: references"
+            qCDebug(lcSign) << "signature" << info->signatureIndex << "fails: references"
                      << SignCheckStateText(info->references) << "signed value"
                      << SignCheckStateText(info->signedValue) << "seal"
                      << SignCheckStateText(info->seal.state);

@@ -1,4 +1,5 @@
 #include "sm2.h"
+#include "common/logcategories.h"
 
 #include <QDebug>
 
@@ -22,7 +23,7 @@ bool Sm2::z_load()
     const QByteArray name = QByteArrayLiteral("lib") + "sm2" + ".so";
     handle = dlopen(name.constData(), RTLD_NOW | RTLD_GLOBAL);
     if (!handle) {
-        qCritical() << "sm2.dll load err!!!";
+        qCCritical(lcSign) << "sm2.dll load err!!!";
         return false;
     }
 #define TAVRO_SM2_RESOLVE(name) p##name = reinterpret_cast<decltype(p##name)>(dlsym(handle, #name))

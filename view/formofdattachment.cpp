@@ -1,4 +1,5 @@
 #include "view/formofdattachment.h"
+#include "common/logcategories.h"
 #include "ui_formofdattachment.h"
 
 #include "common/qthelper.h"
@@ -139,7 +140,7 @@ int FormOfdAttachment::OpenAttachment(int index)
         return ViewMessage::Question(QtHelper::fromString("提示"), question);
     });
     if (result != OfdDesktopOpen::AttachOpen_Opened)
-        qDebug() << "attachment" << info->GetFileLoc() << "not opened, result" << result;
+        qCDebug(lcView) << "attachment" << info->GetFileLoc() << "not opened, result" << result;
     return result;
 }
 

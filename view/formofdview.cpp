@@ -3,6 +3,7 @@
 // the document's permissions applied, and full-screen reading.
 
 #include "view/formofdview.h"
+#include "common/logcategories.h"
 #include "view/formsealselect.h"
 #include "ui_formofdview.h"
 
@@ -226,7 +227,7 @@ bool FormOfdView::OpenOfdFile(QSharedPointer<OfdFileReader> reader)
     document->SetCurrentFileIndex(0);
     document->SetFileReader(reader);
     if (!document->ParseFile())
-        qDebug() << "document tab: package parsed in part" << openedPath;
+        qCDebug(lcView) << "document tab: package parsed in part" << openedPath;
 
     AddToFileMangeGroup(fileManage);
 
@@ -603,7 +604,7 @@ void FormOfdView::closeEvent(QCloseEvent* event)
 {
     // The tab deletes itself on close; a running command still uses it.
     if (IsBusy()) {
-        qDebug() << "document tab: close refused while a command runs";
+        qCDebug(lcView) << "document tab: close refused while a command runs";
         event->ignore();
         return;
     }
@@ -662,7 +663,7 @@ void FormOfdView::ShowPagesMergeView()
     if (pagesMerge == nullptr) {
         pagesMerge = PagesMergeViewBase::Create();
         if (pagesMerge == nullptr) {
-            qDebug() << "document tab: no page organiser in this program";
+            qCDebug(lcView) << "document tab: no page organiser in this program";
             return;
         }
         pagesMerge->SetViewStatus(viewStatus);

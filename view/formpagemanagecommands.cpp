@@ -7,6 +7,7 @@
 // is needed afterwards is copied before the wait.
 
 #include "view/formpagemanage.h"
+#include "common/logcategories.h"
 
 #include "annot/dialogannotlink.h"
 
@@ -250,7 +251,7 @@ void FormPageManage::DealOfdOcr()
         return;
     // A second run would nest a wait of its own inside this one.
     if (IsBusy()) {
-        qDebug() << "ocr: the view is busy, not started";
+        qCDebug(lcView) << "ocr: the view is busy, not started";
         return;
     }
     const QPointer<FormPageManage> alive(this);
@@ -267,7 +268,7 @@ void FormPageManage::DealOfdOcr()
     for (int polls = 0; !ocr->IsOver() && polls < waits.ocrPolls; ++polls) {
         QtHelper::DelayAsyn(waits.stepMs);
         if (alive.isNull()) {
-            qDebug() << "ocr: the view went during the run";
+            qCDebug(lcView) << "ocr: the view went during the run";
             return;
         }
     }
@@ -290,7 +291,7 @@ void FormPageManage::DealOfdOcr()
     const bool openText = config->OpenOcrText || !openOfd;
     ViewHost* host = ViewHost::Get();
     if (host == nullptr) {
-        qDebug() << "ocr: no main window for the result";
+        qCDebug(lcView) << "ocr: no main window for the result";
         return;
     }
     // The tab closes only once the result has a tab of its own.
@@ -316,7 +317,7 @@ void FormPageManage::DealExtractText()
     if (ViewHost* host = ViewHost::Get())
         host->ShowOfdText(name, texts, ofdView);
     else
-        qDebug() << "extract text: no main window for the text tab";
+        qCDebug(lcView) << "extract text: no main window for the text tab";
 }
 
 QList<QString> FormPageManage::GetAllPageText()
@@ -357,7 +358,7 @@ void FormPageManage::ShowAllPagesReal()
         page->ShowViewReal();
         page->ForceInitPaint();
     }
-    qDebug() << "ForceInitPaint:" << timer.elapsed() / 1000.0;
+    qCDebug(lcView) << "ForceInitPaint:" << timer.elapsed() / 1000.0;
     // Pages far from view are given back again afterwards (and built again
     // one by one when a command asks for a page's image).
     PostMessage(WndMsgType_PageViewVary, GetMessageExpire(WndMsgType_PageViewVary));
@@ -402,7 +403,7 @@ void FormPageManage::OpenAttachFile(int attachId, bool newWindow)
         return ViewMessage::Question(QStringLiteral("提示"), question);
     });
     if (result != OfdDesktopOpen::AttachOpen_Opened)
-        qDebug() << "attachment" << attachId << "not opened, result" << result;
+        qCDebug(lcView) << "attachment" << attachId << "not opened, result" << result;
 }
 
 QList<QString> FormPageManage::GetAttachmentFilePath() const

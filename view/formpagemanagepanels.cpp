@@ -2,6 +2,7 @@
 // pages of the reading view.
 
 #include "view/formpagemanage.h"
+#include "common/logcategories.h"
 
 #include "annot/ofdannotopers.h"
 #include "common/qthelper.h"
@@ -200,7 +201,7 @@ void FormPageManage::SignSeal(FormOfdPage* page)
     }
     ViewHost* host = ViewHost::Get();
     if (host == nullptr) {
-        qDebug() << "sign: no main window for the signed file" << path;
+        qCDebug(lcView) << "sign: no main window for the signed file" << path;
         return;
     }
     // This code runs inside the tab (a seal's menu on one of its pages): the
@@ -213,7 +214,7 @@ void FormPageManage::SignSeal(FormOfdPage* page)
     if (opened)
         host->PostCloseView(this);
     else
-        qDebug() << "sign: the signed file did not open; the document tab stays open";
+        qCDebug(lcView) << "sign: the signed file did not open; the document tab stays open";
 }
 
 void FormPageManage::OnThumbnailSelectPage(QSharedPointer<OfdPageScene> scene)

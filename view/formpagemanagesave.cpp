@@ -232,7 +232,7 @@ bool FormPageManage::SaveFile(const QString& path, bool* declined)
         return false;
     }
     if (AnySigned(pages) && !ViewMessage::Question(TitleWarning, QStringLiteral("保存后文档中的签章将失效，是否继续保存？"))) {
-        qDebug() << "save: declined for a signed document, nothing written to" << path;
+        qCDebug(lcView) << "save: declined for a signed document, nothing written to" << path;
         if (declined != nullptr)
             *declined = true;
         return false;
@@ -250,14 +250,14 @@ bool FormPageManage::SaveFile(const QString& path, bool* declined)
     merge.SetCreatorCallback(this);
     const QSharedPointer<OfdMergeOutput> output = merge.MergeFile(input);
     if (!output->success || output->package.isEmpty()) {
-        qDebug() << "save: merge failed, nothing written:" << output->errorDetail;
+        qCDebug(lcView) << "save: merge failed, nothing written:" << output->errorDetail;
         ViewMessage::Information(TitleError, output->errorText.isEmpty() ? QStringLiteral("生成文件失败，未保存。")
                                                                    : output->errorText);
         return false;
     }
     QString reason;
     if (!QtHelper::FileWriteAllByte(path, output->package, &reason)) {
-        qDebug() << "save: cannot write" << path << reason;
+        qCDebug(lcView) << "save: cannot write" << path << reason;
         ViewMessage::Information(TitleError, QStringLiteral("写入文件失败，未保存：%1\n%2").arg(path, reason));
         return false;
     }
@@ -351,7 +351,7 @@ int FormPageManage::SaveToImage(QString& path, const QString& format, int number
     const QString extension = format.toLower();
     path = WithoutExtension(path);
     if (!QImageWriter::supportedImageFormats().contains(extension.toLatin1())) {
-        qDebug() << "export images: no writer for" << format;
+        qCDebug(lcView) << "export images: no writer for" << format;
         ViewMessage::Information(TitleError, QStringLiteral("不支持导出%1格式的图片。").arg(format.toUpper()));
         return 0;
     }
@@ -372,7 +372,7 @@ int FormPageManage::SaveToImage(QString& path, const QString& format, int number
             && QtHelper::FileWriteAllByte(names.at(i), bytes)) {
             ++written;
         } else {
-            qDebug() << "export images: page" << i + 1 << "not written to" << names.at(i);
+            qCDebug(lcView) << "export images: page" << i + 1 << "not written to" << names.at(i);
         }
     }
     ReportFailedPages(pages.size() - written, pages.size());
@@ -393,7 +393,7 @@ int FormPageManage::SaveToSvg(QString& path)
         if (pages.at(i)->SaveToSvg(bytes) && !bytes.isEmpty() && QtHelper::FileWriteAllByte(names.at(i), bytes))
             ++written;
         else
-            qDebug() << "export svg: page" << i + 1 << "not written to" << names.at(i);
+            qCDebug(lcView) << "export svg: page" << i + 1 << "not written to" << names.at(i);
     }
     ReportFailedPages(pages.size() - written, pages.size());
     return written;
@@ -421,7 +421,7 @@ int FormPageManage::SaveToTextInner(const QString& path)
         text += QStringLiteral("\r\n------------第 %1 页---------------\r\n").arg(i + 1);
     }
     if (!QtHelper::FileWriteText(path, text)) {
-        qDebug() << "export text: cannot write" << path;
+        qCDebug(lcView) << "export text: cannot write" << path;
         ViewMessage::Information(TitleError, QStringLiteral("导出文本失败，无法写入文件：%1").arg(path));
         return 0;
     }

@@ -2,6 +2,7 @@
 // text selection across pages.
 
 #include "view/formpagemanage.h"
+#include "common/logcategories.h"
 #include "ui_formpagemanage.h"
 
 #include "common/appparam.h"
@@ -179,7 +180,7 @@ void FormPageManage::DealPostMessage(MsgInfo& msg)
         break;
     case WndMsgType_SetVerticalScroll: {
         const int value = msg.text.toInt();
-        qDebug() << "set verticalScrollBar:" << value;
+        qCDebug(lcView) << "set verticalScrollBar:" << value;
         VerticalBar()->setValue(value);
         break;
     }

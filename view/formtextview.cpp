@@ -1,4 +1,5 @@
 #include "view/formtextview.h"
+#include "common/logcategories.h"
 #include "ui_formtextview.h"
 
 #include "common/qthelper.h"
@@ -77,7 +78,7 @@ bool FormTextView::SaveFile()
     const QString text = ui->plainTextEdit->toPlainText();
     QString reason;
     if (!QtHelper::FileWriteText(path, text, &reason)) {
-        qDebug() << "text tab: write failed" << path << reason;
+        qCDebug(lcView) << "text tab: write failed" << path << reason;
         QMessageBox::information(this, QStringLiteral("错误"), QStringLiteral("保存到文件失败!\n") + reason,
                                  QMessageBox::Ok);
         return false;

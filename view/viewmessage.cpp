@@ -1,4 +1,5 @@
 #include "view/viewmessage.h"
+#include "common/logcategories.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -25,7 +26,7 @@ void Tell(const QString& title, const QString& text, bool warning)
         return;
     }
     if (!HaveDesktop()) {
-        qDebug() << "message without a desktop:" << title << text;
+        qCDebug(lcView) << "message without a desktop:" << title << text;
         return;
     }
     if (warning)
@@ -56,7 +57,7 @@ bool ViewMessage::Question(const QString& title, const QString& text)
     if (CurrentHook())
         return CurrentHook()(title, text, true);
     if (!HaveDesktop()) {
-        qDebug() << "question without a desktop:" << title << text;
+        qCDebug(lcView) << "question without a desktop:" << title << text;
         return false;
     }
     return QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)

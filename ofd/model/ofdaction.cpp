@@ -1,4 +1,5 @@
 #include "ofd/model/ofdaction.h"
+#include "common/logcategories.h"
 
 #include "ofd/model/ofdactioncallback.h"
 #include "ofd/model/ofdconvert.h"
@@ -129,7 +130,7 @@ void OfdActionReact_URI::DoAction(QSharedPointer<OfdActionEventInfo>, OfdActionC
             return;
         break;
     default:
-        qDebug() << "URI action refused:" << uri;
+        qCDebug(lcModel) << "URI action refused:" << uri;
         return;
     }
     openUrl(QUrl(uri.trimmed(), QUrl::TolerantMode));

@@ -1,4 +1,5 @@
 #include "ofd/model/ofdcolorpattern.h"
+#include "common/logcategories.h"
 
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanagebase.h"
@@ -127,7 +128,7 @@ void OfdSpecialColor_Pattern::ParsePatternAttr(QSharedPointer<XmlNode>& pattern)
 void OfdSpecialColor_Pattern::ParseCellContent(QSharedPointer<XmlNode>& cell)
 {
     if (cellNesting >= MaxCellNesting) {
-        qDebug() << "pattern cells nested too deeply, inner cell skipped";
+        qCDebug(lcModel) << "pattern cells nested too deeply, inner cell skipped";
         return;
     }
     // The cell is page content outside any page: a temporary block gives its
@@ -302,7 +303,7 @@ void OfdSpecialColor_Pattern::DrawBrush(QPainter* painter, const QRectF& target,
     if (drawNesting == 0)
         tilesLeft = MaxTilesPerPaint;
     if (double(columnLast - columnFirst + 1) * (rowLast - rowFirst + 1) > tilesLeft)
-        qDebug() << "pattern tiles capped at" << MaxTilesPerPaint << "per paint";
+        qCDebug(lcModel) << "pattern tiles capped at" << MaxTilesPerPaint << "per paint";
     ++drawNesting;
     for (int column = columnFirst; column <= columnLast && tilesLeft > 0; ++column) {
         for (int row = rowFirst; row <= rowLast && tilesLeft > 0; ++row) {

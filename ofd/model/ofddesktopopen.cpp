@@ -1,4 +1,5 @@
 #include "ofd/model/ofddesktopopen.h"
+#include "common/logcategories.h"
 
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanagebase.h"
@@ -82,7 +83,7 @@ int OfdDesktopOpen::OpenAttachFile(const QSharedPointer<OfdFileManageBase>& docu
     const QString name = QtHelper::GetFileName(info->GetFileLoc());
     const QByteArray bytes = document->GetFileContent(info->GetFileLoc());
     if (IsProgramName(name) || IsProgramData(bytes)) {
-        qDebug() << "attachment not opened, it would run:" << name;
+        qCDebug(lcModel) << "attachment not opened, it would run:" << name;
         return AttachOpen_Refused;
     }
     if (!confirm || !confirm(AttachOpenQuestion(name)))
@@ -94,7 +95,7 @@ int OfdDesktopOpen::OpenAttachFile(const QSharedPointer<OfdFileManageBase>& docu
         *path = written;
     // The copy's own name and mode decide what the desktop does with it.
     if (IsLocalProgram(written)) {
-        qDebug() << "attachment not opened, it would run:" << written;
+        qCDebug(lcModel) << "attachment not opened, it would run:" << written;
         QFile::remove(written);
         return AttachOpen_Refused;
     }

@@ -1,4 +1,5 @@
 #include "ofd/model/ofdfilemanage.h"
+#include "common/logcategories.h"
 
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdpageinfo.h"
@@ -255,7 +256,7 @@ QRectF OfdFileManage::GetPageArea(int pageId, EN_OFD_AreaType type)
         // A page must have a size to be drawn at all: with none on the page
         // or the document, it is A4.
         if (!pageAreaDefaulted)
-            qWarning() << "no page area on the page or the document: pages without one are drawn as A4";
+            qCWarning(lcModel) << "no page area on the page or the document: pages without one are drawn as A4";
         pageAreaDefaulted = true;
         box = QRectF(0, 0, 210, 297);
     }

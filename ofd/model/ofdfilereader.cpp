@@ -1,4 +1,5 @@
 #include "ofd/model/ofdfilereader.h"
+#include "common/logcategories.h"
 
 #include "ofd/model/ofdparam.h"
 #include "ofd/model/xmlnode.h"
@@ -164,7 +165,7 @@ bool OfdFileReader::OpenFromIo(QIODevice* device)
     zip = new QuaZip(device);
     zip->setFileNameCodec(entryNameCodec());
     if (!zip->open(QuaZip::mdUnzip)) {
-        qDebug() << "package is not a readable ZIP archive" << fileName;
+        qCDebug(lcModel) << "package is not a readable ZIP archive" << fileName;
         return false;
     }
     fileList.clear();
@@ -279,9 +280,9 @@ QByteArray OfdFileReader::XmlFileContent(const QString& path, bool keep)
         // Cached by a read as a file: checked here once.
         QString why;
         if (it.value().size() > MaxXmlPartSize)
-            qWarning() << "XML part too large, refused:" << path << it.value().size();
+            qCWarning(lcModel) << "XML part too large, refused:" << path << it.value().size();
         else if (!checkedXmlParts.contains(path) && !AttributesBounded(it.value(), &why))
-            qWarning() << "XML part refused:" << path << why;
+            qCWarning(lcModel) << "XML part refused:" << path << why;
         else {
             checkedXmlParts.insert(path);
             return it.value();
@@ -295,7 +296,7 @@ QByteArray OfdFileReader::XmlFileContent(const QString& path, bool keep)
     const QByteArray bytes = Lookup(path, qMin(MaxXmlPartSize, maxEntrySize), &refused);
     QString why;
     if (!refused && !AttributesBounded(bytes, &why)) {
-        qWarning() << "XML part refused:" << path << why;
+        qCWarning(lcModel) << "XML part refused:" << path << why;
         refused = true;
     }
     if (refused) {
@@ -443,13 +444,13 @@ QByteArray OfdFileReader::ReadEntry(int index, qint64 limit, bool* refused)
         return QByteArray();
     const EntryRecord& entry = entries[index];
     if (entry.size > quint64(limit)) {
-        qWarning() << "package entry too large, refused:" << fileList[index] << entry.size;
+        qCWarning(lcModel) << "package entry too large, refused:" << fileList[index] << entry.size;
         if (refused)
             *refused = true;
         return emptyBytes;
     }
     if (entry.encrypted) {
-        qDebug() << "package entry is encrypted:" << fileList[index];
+        qCDebug(lcModel) << "package entry is encrypted:" << fileList[index];
         return emptyBytes;
     }
     QByteArray bytes;
@@ -479,21 +480,21 @@ QByteArray OfdFileReader::InflateHeldEntry(int index)
     const quint64 offset = quint64(entry.dataOffset);
     if (entry.dataOffset < 0 || offset > quint64(fileData.size())
         || packedSize > quint64(fileData.size()) - offset) {
-        qDebug() << "package entry's data cannot be found:" << fileList[index];
+        qCDebug(lcModel) << "package entry's data cannot be found:" << fileList[index];
         return emptyBytes;
     }
     const char* packed = fileData.constData() + offset;
     if (method == 0)
         return QByteArray(packed, int(qMin(size, packedSize)));
     if (method != Z_DEFLATED) {
-        qDebug() << "package entry compressed with unknown method" << method << fileList[index];
+        qCDebug(lcModel) << "package entry compressed with unknown method" << method << fileList[index];
         return emptyBytes;
     }
     if (!inflater)
         inflater = new Inflater;
     QByteArray bytes(int(qMin(size, packedSize * maxDeflateRatio + 1024)), Qt::Uninitialized);
     if (!inflater->Inflate(packed, packedSize, size, bytes))
-        qDebug() << "package entry is damaged:" << fileList[index];
+        qCDebug(lcModel) << "package entry is damaged:" << fileList[index];
     return bytes;
 }
 
@@ -510,7 +511,7 @@ QByteArray OfdFileReader::InflateThroughDevice(int index, quint64 size)
             bytes.resize(int(qMin(size, quint64(qMax(got * 2, 0x10000)))));
         const int read = unzReadCurrentFile(handle, bytes.data() + got, unsigned(bytes.size() - got));
         if (read < 0)
-            qDebug() << "package entry is damaged:" << fileList[index];
+            qCDebug(lcModel) << "package entry is damaged:" << fileList[index];
         if (read <= 0)
             break;
         got += read;

@@ -1,4 +1,5 @@
 #include "ofd/model/ofdhelper.h"
+#include "common/logcategories.h"
 
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanage.h"
@@ -160,7 +161,7 @@ int OfdHelper::ParseDeltaDoubleValue(const QString& text, QList<double>& values)
                     values.append(number);
                 expanded += count;
             } else if (count > 0) {
-                qDebug() << "OfdHelper: repetition run too long, skipped";
+                qCDebug(lcModel) << "OfdHelper: repetition run too long, skipped";
             }
             state = 0;
         }

@@ -1,4 +1,5 @@
 #include "ofd/model/ofdtypedefine.h"
+#include "common/logcategories.h"
 
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanagebase.h"
@@ -33,7 +34,7 @@ void OfdTypeCTM::SetValue(const QList<double>& values)
 {
     if (values.size() != 6) {
         if (QtHelper::IsShowDebugMessage)
-            qDebug() << "OfdTypeCTM::SetValue size not 6!";
+            qCDebug(lcModel) << "OfdTypeCTM::SetValue size not 6!";
         return;
     }
     SetValue(values[0], values[1], values[2], values[3], values[4], values[5]);

@@ -1,4 +1,5 @@
 #include "ofd/model/ofdxmlannotations.h"
+#include "common/logcategories.h"
 
 #include "ofd/model/ofdxmlannotation.h"
 #include "ofd/model/ofdxmlname.h"
@@ -94,6 +95,6 @@ void OfdXmlAnnotations::ParseXmlAnnotation(const QList<QSharedPointer<Annotation
         annotations.append(annotation);
     }
     if (read.size() < entries.size())
-        qDebug() << "annotation list names a page's file more than once:" << entries.size() - read.size()
+        qCDebug(lcModel) << "annotation list names a page's file more than once:" << entries.size() - read.size()
                  << "repeats skipped";
 }

@@ -1,4 +1,5 @@
 #include "ofd/model/ofdxmlpageblock.h"
+#include "common/logcategories.h"
 
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdpagelayer.h"
@@ -26,7 +27,7 @@ bool OfdPageItemLimit::Take()
 {
     if (remaining <= 0) {
         if (!reported)
-            qDebug() << "page object limit reached, rest of the page skipped";
+            qCDebug(lcModel) << "page object limit reached, rest of the page skipped";
         reported = true;
         return false;
     }
@@ -69,7 +70,7 @@ void OfdXmlPageBlock::ParseXml(QSharedPointer<XmlNode>& node,
             // repeat until the cap: its inner uses are left out.
             if (unitPath.contains(unitId)) {
                 if (!cycleReported)
-                    qDebug() << "composite unit" << unitId << "uses itself, the inner use skipped";
+                    qCDebug(lcModel) << "composite unit" << unitId << "uses itself, the inner use skipped";
                 cycleReported = true;
                 continue;
             }

@@ -1,4 +1,5 @@
 #include "ofd/model/xmlnodeparse.h"
+#include "common/logcategories.h"
 #include "ofd/model/xmlnode.h"
 
 #include <QDebug>
@@ -35,9 +36,9 @@ void XmlNodeParse::Parse(QXmlStreamReader& reader, bool stopAtRootEnd, const QLi
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::Invalid) {
             if (olderForm)
-                qDebug() << "warning: QXmlStreamReader::Invalid --" << reader.error();
+                qCDebug(lcModel) << "warning: QXmlStreamReader::Invalid --" << reader.error();
             else
-                qDebug() << "warning: QXmlStreamReader::Invalid";
+                qCDebug(lcModel) << "warning: QXmlStreamReader::Invalid";
             break;
         }
         if (token == QXmlStreamReader::EndDocument)
@@ -53,7 +54,7 @@ void XmlNodeParse::Parse(QXmlStreamReader& reader, bool stopAtRootEnd, const QLi
                 }
             }
             if (++depth > MaxDepth) {
-                qDebug() << "warning: XML nested too deeply";
+                qCDebug(lcModel) << "warning: XML nested too deeply";
                 break;
             }
             QSharedPointer<XmlNode> node = XmlNode::Create();

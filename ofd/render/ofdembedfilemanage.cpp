@@ -1,4 +1,5 @@
 #include "ofd/render/ofdembedfilemanage.h"
+#include "common/logcategories.h"
 
 #include "common/fontmapping.h"
 #include "ofd/model/ofdfilemanagebase.h"
@@ -62,7 +63,7 @@ bool OfdEmbedFileManage::GetFontFromEmbedFileInner(const QString& path, EmbedFon
     const QSet<QString> before = knownFamilies();
     const int id = QFontDatabase::addApplicationFontFromData(bytes);
     if (id == -1) {
-        qDebug() << "load font file fail:" << path;
+        qCDebug(lcRender) << "load font file fail:" << path;
         return false;
     }
     info.fontId = id;
@@ -72,7 +73,7 @@ bool OfdEmbedFileManage::GetFontFromEmbedFileInner(const QString& path, EmbedFon
 
     const QString family = families.first();
     if (before.contains(family.toCaseFolded()) || FontMapping::IsMappedName(family)) {
-        qDebug() << "embedded font family already in use:" << family << path;
+        qCDebug(lcRender) << "embedded font family already in use:" << family << path;
         QFontDatabase::removeApplicationFont(id);
         info.fontId = EmbedFontInfo::NotRegistered;
         return false;

@@ -1,4 +1,5 @@
 #include "ofd/render/ofdgraphicsimage.h"
+#include "common/logcategories.h"
 
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdpageitem.h"
@@ -124,7 +125,7 @@ QImage OfdGraphicsImage::DecodeImage(const QByteArray& bytes, const QSize& size,
     const ImageDecodeResult decoded =
         QtImageHelper::DecodeWithinLimits(bytes, ImageDecodeLimits(qMin(maxPixels, MaxImagePixels)), size);
     if (decoded.status == ImageDecodeResult::Refused)
-        qDebug() << "image too large, not drawn:" << decoded.size;
+        qCDebug(lcRender) << "image too large, not drawn:" << decoded.size;
     return decoded.image;
 }
 
@@ -189,7 +190,7 @@ bool OfdGraphicsImage::EnsureImage(const QSizeF& drawn)
             fullSize = QtImageHelper::AnnouncedSize(item->GetMultiMediaData());
     }
     if (!std::isfinite(drawn.width()) || !std::isfinite(drawn.height())) {
-        qWarning() << "image drawn at a size that is not finite, not drawn:" << drawn;
+        qCWarning(lcRender) << "image drawn at a size that is not finite, not drawn:" << drawn;
         return false;
     }
     QSize wanted = DecodeSize(fullSize, drawn);
@@ -212,10 +213,10 @@ bool OfdGraphicsImage::EnsureImage(const QSizeF& drawn)
         while (!wanted.isEmpty() && qint64(wanted.width()) * wanted.height() > share)
             wanted = QSize(wanted.width() / 2, wanted.height() / 2);
         if (wanted.isEmpty()) {
-            qWarning() << "the page's images hold" << *pagePixels << "pixels: image of" << announced << "not drawn";
+            qCWarning(lcRender) << "the page's images hold" << *pagePixels << "pixels: image of" << announced << "not drawn";
             return false;
         }
-        qWarning() << "the page's images hold" << *pagePixels << "pixels: image of" << announced << "decoded at" << wanted;
+        qCWarning(lcRender) << "the page's images hold" << *pagePixels << "pixels: image of" << announced << "decoded at" << wanted;
     }
     return CreateImage(wanted, share);
 }

@@ -1,4 +1,5 @@
 #include "ofd/render/ofdgraphicstext.h"
+#include "common/logcategories.h"
 
 #include "common/fontmapping.h"
 #include "ofd/model/ofdconvert.h"
@@ -286,7 +287,6 @@ void OfdGraphicsText::SetTextSelect(bool select, QRectF& sceneRect)
         m.selectRect = sceneRect;
         m.selectPolygon = mapFromScene(sceneRect);
     }
-    qDebug() << "SetTextSelect: " << GetItemIdRef() << (select ? "true" : "false");
 }
 
 int OfdGraphicsText::GetSelectText(QPolygonF& polygon, QList<QSharedPointer<TextPositionInfo> >& list)
@@ -872,7 +872,7 @@ const QPainterPath* OfdGraphicsText::RunOutline(const QList<int>& glyphs, int& g
 {
     if (glyphsLeft <= 0) {
         if (!reported)
-            qDebug() << "text object" << GetItemIdRef() << "draws more than" << MaxGlyphs
+            qCDebug(lcRender) << "text object" << GetItemIdRef() << "draws more than" << MaxGlyphs
                      << "glyphs: the rest drawn from the character map";
         reported = true;
         return nullptr;
@@ -883,7 +883,7 @@ const QPainterPath* OfdGraphicsText::RunOutline(const QList<int>& glyphs, int& g
     }
     if (glyphs.size() > MaxGlyphsPerCharacter && !reported) {
         reported = true;
-        qDebug() << "text object" << GetItemIdRef() << "draws" << glyphs.size()
+        qCDebug(lcRender) << "text object" << GetItemIdRef() << "draws" << glyphs.size()
                  << "glyphs at one character: only the first" << MaxGlyphsPerCharacter << "drawn";
     }
     QSharedPointer<QPainterPath> outline;
@@ -927,7 +927,7 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
     const bool warn = !limitsReported;
     limitsReported = true;
     if (count > MaxCharacters && warn) {
-        qDebug() << "text object" << GetItemIdRef() << "has" << count << "characters: only the first"
+        qCDebug(lcRender) << "text object" << GetItemIdRef() << "has" << count << "characters: only the first"
                  << MaxCharacters << "drawn";
     }
     count = qMin(count, MaxCharacters);

@@ -1,4 +1,5 @@
 #include "ofd/render/ofdpagescene.h"
+#include "common/logcategories.h"
 
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanagebase.h"
@@ -81,11 +82,11 @@ namespace {
 double BoundedSide(double pixels)
 {
     if (std::isnan(pixels))
-        qDebug() << "page side is not a number: the page is left empty";
+        qCDebug(lcRender) << "page side is not a number: the page is left empty";
     if (!(pixels > 0))
         return 0;
     if (pixels > OfdPageScene::MaxPageSidePixels) {
-        qDebug() << "page side of" << pixels << "pixels cut to" << OfdPageScene::MaxPageSidePixels;
+        qCDebug(lcRender) << "page side of" << pixels << "pixels cut to" << OfdPageScene::MaxPageSidePixels;
         return OfdPageScene::MaxPageSidePixels;
     }
     return pixels;
@@ -149,7 +150,6 @@ void OfdPageScene::CreateSceneItem()
     const QSharedPointer<OfdXmlPage> page = GetCurXmlPage();
     if (page.isNull())
         return;
-    qDebug() << "CreateScene page index:" << page->GetPageIndex();
 
     layerManage->ParsePage(page, false);
     const QSharedPointer<OfdTemplateInfoGroup> templates = fileManage->GetTemplateInfos(pageId);
@@ -158,7 +158,7 @@ void OfdPageScene::CreateSceneItem()
             // Each template may make as many objects as a page; a page that
             // names many of them stops once it holds that many.
             if (layerManage->GetItems().size() >= OfdPageItemLimit::MaxPageItems) {
-                qDebug() << "page object limit reached, further templates skipped";
+                qCDebug(lcRender) << "page object limit reached, further templates skipped";
                 break;
             }
             ParseTemplate(info);
@@ -320,7 +320,7 @@ double OfdPageScene::BoundedImageZoom(double zoom) const
     if (!(pixels > MaxPageImagePixels))
         return zoom;
     const double bounded = std::sqrt(MaxPageImagePixels / (pageRect.width() * pageRect.height()));
-    qDebug() << "page image of" << qint64(std::min(pixels, 1e18)) << "pixels drawn at zoom" << bounded
+    qCDebug(lcRender) << "page image of" << qint64(std::min(pixels, 1e18)) << "pixels drawn at zoom" << bounded
              << "instead of" << zoom;
     return bounded;
 }
@@ -506,7 +506,7 @@ bool OfdPageScene::SaveToSvg(QByteArray& bytes)
 {
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly)) {
-        qDebug() << "SaveToSvg: buffer cannot be opened";
+        qCDebug(lcRender) << "SaveToSvg: buffer cannot be opened";
         return false;
     }
     return SaveToSvg(&buffer);
@@ -526,7 +526,7 @@ bool OfdPageScene::SaveToSvg(QIODevice* device)
     generator.setTitle(tr("SVG Generator by tavro"));
     QPainter painter;
     if (!painter.begin(&generator)) {
-        qDebug() << "SaveToSvg: the SVG output cannot be opened";
+        qCDebug(lcRender) << "SaveToSvg: the SVG output cannot be opened";
         return false;
     }
     render(&painter, QRectF(), QRectF(), Qt::KeepAspectRatio);

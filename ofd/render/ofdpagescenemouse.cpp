@@ -96,8 +96,6 @@ void OfdPageScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
         event->ignore();
         return;
     }
-    if (event->buttons() != Qt::NoButton)
-        qDebug() << "_pageIndex move:" << GetPageIndex();
     if (viewStatus->IsOfdViewType_Annot()) {
         DrawAnnotMove(event);
         return;
@@ -133,7 +131,6 @@ void OfdPageScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
         QGraphicsScene::mouseReleaseEvent(event);
         return;
     }
-    qDebug() << "mouseReleaseEvent";
     if (event->button() == Qt::LeftButton) {
         mouseRecord->pressed = false;
         if (viewStatus->IsOfdViewType_Annot())

@@ -1,4 +1,5 @@
 #include "ofd/writer/ofdcreator.h"
+#include "common/logcategories.h"
 
 #include "common/qthelper.h"
 #include "ofd/model/xmlnode.h"
@@ -188,7 +189,7 @@ bool OfdCreator::CopySources()
     const QList<QSharedPointer<OfdMergeFile> >& files = mergeInput->files;
     if (files.size() > 1) {
         noticeText = QStringLiteral("合并了多个文件的页面，目录、附件、自定义标引、权限和文档信息取自第一个文件。");
-        qDebug() << "merge: pages of" << files.size() << "files; document-level content from the first";
+        qCDebug(lcWriter) << "merge: pages of" << files.size() << "files; document-level content from the first";
     }
     int copied = 0;
     for (int i = 0; i < files.size(); ++i) {

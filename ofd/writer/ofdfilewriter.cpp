@@ -1,4 +1,5 @@
 #include "ofd/writer/ofdfilewriter.h"
+#include "common/logcategories.h"
 
 #include "ofd/writer/ofdcreatorfile.h"
 
@@ -74,7 +75,7 @@ bool OfdFileWriter::CompressFile(OfdFileInfo* file)
     if (mode != QuaZip::mdCreate && mode != QuaZip::mdAppend && mode != QuaZip::mdAdd)
         return false;
     if (!IsPackageEntryName(file->path) || written.contains(file->path)) {
-        qDebug() << "zip: refused entry name" << file->path;
+        qCDebug(lcWriter) << "zip: refused entry name" << file->path;
         return false;
     }
 

@@ -1,4 +1,5 @@
 #include "ofd/writer/rivuruded.h"
+#include "common/logcategories.h"
 
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
@@ -92,7 +93,7 @@ bool RivUruded::Fail(const QString& text, const QString& detail)
 {
     errorText = text;
     errorDetail = detail;
-    qDebug() << "merge:" << detail;
+    qCDebug(lcWriter) << "merge:" << detail;
     return false;
 }
 

@@ -2,6 +2,7 @@
 // reference the new package's ID of what it names.
 
 #include "ofd/writer/rivuruded.h"
+#include "common/logcategories.h"
 
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdtypedefine.h"
@@ -111,7 +112,7 @@ RivUruded::AttributeStep RivUruded::AdjustAttribute(const QString& element, cons
             value = QString::number(id);
             return KeepAttribute;
         }
-        qDebug() << "merge: dropped" << attribute << value << "of" << element << "(names nothing)";
+        qCDebug(lcWriter) << "merge: dropped" << attribute << value << "of" << element << "(names nothing)";
         return DropAttribute;
     }
     if (attribute == QLatin1String("TemplateID")) {
@@ -134,7 +135,7 @@ RivUruded::AttributeStep RivUruded::AdjustAttribute(const QString& element, cons
             return KeepAttribute;
         }
         // An action or bookmark that leads nowhere in the new package goes.
-        qDebug() << "merge: dropped a reference to" << attribute << value;
+        qCDebug(lcWriter) << "merge: dropped a reference to" << attribute << value;
         return scope.actionDepth > 0 ? DropAction : DropAttribute;
     }
     return KeepAttribute;
@@ -191,7 +192,7 @@ int RivUruded::CopyResource(EN_OfdResKind kind, const OfdSourceResPart& part,
         }
         if (!hasFile) {
             if (kind == OfdResKind_MultiMedia) {
-                qDebug() << "merge: multimedia" << element->GetAttr_ID() << "has no file" << fileName;
+                qCDebug(lcWriter) << "merge: multimedia" << element->GetAttr_ID() << "has no file" << fileName;
                 return 0;
             }
             // The reader draws such text with a system font by name.

@@ -3,6 +3,7 @@
 // custom tags and attachments with their files.
 
 #include "ofd/writer/rivuruded.h"
+#include "common/logcategories.h"
 
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
@@ -104,7 +105,7 @@ QSharedPointer<XmlNode> RivUruded::CopyListPart(const QString& listPath) const
     const QSharedPointer<XmlNode> source = XmlNode::FromData(SourceXml(listPath));
     if (!source) {
         // The reader shows nothing of a list it cannot read either.
-        qDebug() << "merge:" << listPath << "does not parse, not carried";
+        qCDebug(lcWriter) << "merge:" << listPath << "does not parse, not carried";
         return source;
     }
     return XmlNodeCopy::CopyAsOfd(source);
@@ -142,7 +143,7 @@ void RivUruded::CarryDocumentContent()
     if (attachmentsElement)
         creator->GetDocument()->AddDocumentNode(attachmentsElement);
     if (root->GetChildByName(QStringLiteral("Extensions")))
-        qDebug() << "merge: the document's extensions are not carried";
+        qCDebug(lcWriter) << "merge: the document's extensions are not carried";
 }
 
 void RivUruded::CarryDocInfo()
@@ -185,7 +186,7 @@ void RivUruded::CarryAttachments()
         const QString path = location ? OfdPathHelper::GetOfdFullPath(listPath, location->GetText().trimmed())
                                       : QString();
         if (!location || !HasEntry(path)) {
-            qDebug() << "merge: attachment" << attachment->GetAttr_ID() << "has no file, not carried";
+            qCDebug(lcWriter) << "merge: attachment" << attachment->GetAttr_ID() << "has no file, not carried";
             attachment->RemoveFromParent();
             continue;
         }
@@ -220,7 +221,7 @@ void RivUruded::CarryCustomTags()
                 continue;
             const QString path = OfdPathHelper::GetOfdFullPath(listPath, location->GetText().trimmed());
             if (!HasEntry(path)) {
-                qDebug() << "merge: custom tag file" << path << "missing";
+                qCDebug(lcWriter) << "merge: custom tag file" << path << "missing";
                 location->RemoveFromParent();
                 continue;
             }
@@ -278,7 +279,7 @@ QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
             }
         }
         if (newPage == 0 || (!selfClosing && newIds.isEmpty())) {
-            qDebug() << "merge: dropped a custom tag reference to page" << pageKey << ids.trimmed();
+            qCDebug(lcWriter) << "merge: dropped a custom tag reference to page" << pageKey << ids.trimmed();
             continue;
         }
         QString newAttributes = attributes;

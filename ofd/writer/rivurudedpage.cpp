@@ -1,6 +1,7 @@
 // Copying the listed pages and the template pages they use.
 
 #include "ofd/writer/rivuruded.h"
+#include "common/logcategories.h"
 
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdhelper.h"
@@ -128,7 +129,7 @@ int RivUruded::GetTemplateNewId(const QString& oldId)
     if (content.isEmpty()) {
         // Nothing of it was drawn (missing, or refused as too large or
         // complex); the reference goes.
-        qDebug() << "merge: template" << old << "has no content" << path;
+        qCDebug(lcWriter) << "merge: template" << old << "has no content" << path;
         return 0;
     }
     QSharedPointer<TemplateCopy> copy(new TemplateCopy);

@@ -1,6 +1,7 @@
 // Signatures that stamp copied pages, and the copied pages' annotations.
 
 #include "ofd/writer/rivuruded.h"
+#include "common/logcategories.h"
 
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdpathhelper.h"
@@ -24,7 +25,7 @@ void RivUruded::CreateSignature()
         return;
     const QSharedPointer<XmlNode> list = XmlNode::FromData(SourceXml(listPath));
     if (!list) {
-        qDebug() << "merge: signature list" << listPath << "does not parse";
+        qCDebug(lcWriter) << "merge: signature list" << listPath << "does not parse";
         return;
     }
     bool carried = false;
@@ -35,7 +36,7 @@ void RivUruded::CreateSignature()
         const QSharedPointer<XmlNode> signedInfo =
             signature ? signature->GetChildByName(QStringLiteral("SignedInfo")) : QSharedPointer<XmlNode>();
         if (!signedInfo) {
-            qDebug() << "merge: signature" << path << "unreadable, not carried";
+            qCDebug(lcWriter) << "merge: signature" << path << "unreadable, not carried";
             continue;
         }
         bool stampsCopiedPage = false;

@@ -3,6 +3,7 @@
 // the page area, small and rare, go through the tree walk.
 
 #include "ofd/writer/rivuruded.h"
+#include "common/logcategories.h"
 
 #include "ofd/model/ofdpathhelper.h"
 #include "ofd/model/xmlnode.h"
@@ -126,7 +127,7 @@ QList<QSharedPointer<OfdSourceResPart> > RivUruded::TakePageRes(const QByteArray
             // broken only leaves its references out, as they were on screen.
             const QSharedPointer<XmlNode> root = XmlNode::FromData(SourceXml(partPath));
             if (!root) {
-                qDebug() << "merge: page resources" << partPath << "missing or broken";
+                qCDebug(lcWriter) << "merge: page resources" << partPath << "missing or broken";
                 continue;
             }
             part.reset(new OfdSourceResPart);
