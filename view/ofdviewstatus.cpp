@@ -19,7 +19,9 @@ OfdViewStatus::~OfdViewStatus() = default;
 
 QString OfdViewStatus::GetPageViewRateText() const
 {
-    return QStringLiteral("%1%").arg(static_cast<int>(100 * pageViewRate));
+    // The fraction of a percent is cut off, but 0.97 is 96.99999… in binary:
+    // a rounding error's worth is added first so it reads 97%, not 96%.
+    return QStringLiteral("%1%").arg(static_cast<int>(100 * pageViewRate + 1e-7));
 }
 
 double OfdViewStatus::GetNextRate(QSharedPointer<MainToolbarAction> action) const

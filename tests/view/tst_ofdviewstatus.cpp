@@ -101,8 +101,16 @@ void TestOfdViewStatus::pageArrangementAndZoomButton()
     QCOMPARE(status.GetBtnZoomStatus(), BtnZoomStatus_FitWidth);
     status.SetBtnZoomStatus(ActionType_ZoomRate);
     QCOMPARE(status.GetBtnZoomStatus(), BtnZoomStatus_Free);
-    status.SetPageViewRate(0.999);
-    QCOMPARE(status.GetPageViewRateText(), QStringLiteral("99%"));
+    // The fraction of a percent is cut off; rates the slider and the zoom
+    // steps make, which binary cannot hold exactly, read as the percent they are.
+    const QList<QPair<double, QString>> rates = {
+        {0.999, QStringLiteral("99%")},  {0.125, QStringLiteral("12%")}, {0.97, QStringLiteral("97%")},
+        {0.29, QStringLiteral("29%")},   {0.57, QStringLiteral("57%")},  {1.1 * 1.1, QStringLiteral("121%")},
+        {0.0625, QStringLiteral("6%")},  {64.0, QStringLiteral("6400%")}};
+    for (const auto& rate : rates) {
+        status.SetPageViewRate(rate.first);
+        QCOMPARE(status.GetPageViewRateText(), rate.second);
+    }
 }
 
 void TestOfdViewStatus::announcements()
