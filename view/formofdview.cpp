@@ -21,7 +21,6 @@
 #include "ofd/render/pagelayerinfo.h"
 #include "ofd/render/pagelayerselectinfo.h"
 #include "organiser/pagesmergeviewbase.h"
-#include "view/formleftbarpanel.h"
 #include "view/formofdattachment.h"
 #include "view/formofdcustomtag.h"
 #include "view/formofdoutline.h"
@@ -485,13 +484,6 @@ template <class Panel>
 void FormOfdView::ConnectClose(Panel* panel)
 {
     connect(panel, &Panel::SignalClickClose, this, [this](Panel*) { HideLeftBar(); }, Qt::DirectConnection);
-}
-
-QWidget* FormOfdView::CreateEmptyPanel(const QString& title)
-{
-    auto* panel = new FormLeftBarPanel(title, this);
-    ConnectClose(panel);
-    return panel;
 }
 
 QWidget* FormOfdView::CreateFormOfdThumbnail()

@@ -255,9 +255,6 @@ private:
     QSharedPointer<OfdXmlPermissions> Permissions() const;
     void TogglePanel(EN_LeftBarType type);
     QWidget* CreatePanel(EN_LeftBarType type);
-    // For a panel whose subsystem this program does not have yet: its
-    // header alone.
-    QWidget* CreateEmptyPanel(const QString& title);
     // Every panel's close collapses the bar.
     template <class Panel>
     void ConnectClose(Panel* panel);

@@ -19,7 +19,6 @@
 #include "support/paneldocument.h"
 #include "support/recordinghost.h"
 #include "support/zipbuilder.h"
-#include "view/formleftbarpanel.h"
 #include "view/formofdattachment.h"
 #include "view/formofdcustomtag.h"
 #include "view/formofdoutline.h"
