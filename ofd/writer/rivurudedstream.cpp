@@ -7,6 +7,7 @@
 
 #include "ofd/model/ofdpathhelper.h"
 #include "ofd/model/xmlnode.h"
+#include "ofd/model/xmlnodeparse.h"
 #include "ofd/writer/ofdcreatorparam.h"
 
 #include <QDebug>
@@ -41,8 +42,12 @@ void AppendDeclarations(const QXmlStreamNamespaceDeclarations& declarations, QSt
 
 // The element the reader stands on, with its subtree, as a node tree that
 // keeps each prefix as written (none included); the reader ends on its end.
-QSharedPointer<XmlNode> ReadElement(QXmlStreamReader& reader)
+// Null when the subtree nests deeper than the model reads XML at all: the
+// copy would otherwise recurse as deep as the bytes go.
+QSharedPointer<XmlNode> ReadElement(QXmlStreamReader& reader, int depth = 1)
 {
+    if (depth > XmlNodeParse::MaxDepth)
+        return QSharedPointer<XmlNode>();
     QSharedPointer<XmlNode> node = XmlNode::Create(reader.name().toString());
     node->SetNameSpace(reader.prefix().toString());
     node->SetNameSpaceUrl(reader.namespaceUri().toString());
@@ -51,14 +56,24 @@ QSharedPointer<XmlNode> ReadElement(QXmlStreamReader& reader)
         node->AddAttr(attr.qualifiedName().toString(), attr.value().toString());
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement)
-            node->AddChild(ReadElement(reader), false);
+        if (token == QXmlStreamReader::StartElement) {
+            const QSharedPointer<XmlNode> child = ReadElement(reader, depth + 1);
+            if (!child)
+                return child;
+            node->AddChild(child, false);
+        }
         else if (token == QXmlStreamReader::EndElement)
             break;
         else if (token == QXmlStreamReader::Characters && node->GetChildCount() == 0 && !node->IsHaveText())
             node->SetText(reader.text().toString());
     }
     return node;
+}
+
+bool NestedTooDeeply(const QString& path)
+{
+    qCWarning(lcWriter) << "merge:" << path << "nests too deeply to copy";
+    return false;
 }
 
 void WriteElement(const QSharedPointer<XmlNode>& node, QString& out)
@@ -181,7 +196,9 @@ bool RivUruded::CopyContentPart(const QByteArray& bytes, const QString& path, in
                 // has them, whatever the source's order: templates and Area
                 // before the first other element, actions last.
                 if (name == NameTemplate || name == NameActions || (isPage && name == NameArea)) {
-                    const QSharedPointer<XmlNode> node = ReadElement(reader);
+                    const QSharedPointer<XmlNode> node = ReadElement(reader, depth + 1);
+                    if (!node)
+                        return NestedTooDeeply(path);
                     if (name == NameArea) {
                         if (!sawArea) {
                             sawArea = true;
@@ -198,7 +215,9 @@ bool RivUruded::CopyContentPart(const QByteArray& bytes, const QString& path, in
                     firstOther = text.size();
             }
             if (name == NameActions) {
-                const QSharedPointer<XmlNode> node = ReadElement(reader);
+                const QSharedPointer<XmlNode> node = ReadElement(reader, depth + 1);
+                if (!node)
+                    return NestedTooDeeply(path);
                 if (AdjustContent(node, scope, false) == KeepNode && node->GetChildCount() > 0)
                     WriteElement(node, text);
                 continue;

@@ -382,6 +382,18 @@ HostileFixture::Entries HostileFixture::ManyAttributesOnSecondPage(int attribute
     return OfdFixture::Package({Layer(Square(3)), Layer(square)});
 }
 
+HostileFixture::Entries HostileFixture::DeepActionsOnSecondPage(int levels)
+{
+    QString actions = QStringLiteral("<ofd:Actions><ofd:Action Event=\"PO\">");
+    actions.reserve(levels * 24);
+    for (int i = 0; i < levels; ++i)
+        actions += QStringLiteral("<ofd:Goto>");
+    for (int i = 0; i < levels; ++i)
+        actions += QStringLiteral("</ofd:Goto>");
+    actions += QStringLiteral("</ofd:Action></ofd:Actions>");
+    return OfdFixture::Package({Layer(Square(3)), Layer(Square(4)) + actions});
+}
+
 HostileFixture::Entries HostileFixture::ManyElementsOfManyAttributes(int elements, int attributes)
 {
     QByteArray many;

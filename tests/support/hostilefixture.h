@@ -51,6 +51,9 @@ public:
     // Two pages: the red square, then a page whose one path object has
     // `attributes` attributes.
     static Entries ManyAttributesOnSecondPage(int attributes);
+    // Two pages: the red square, then a page whose actions nest `levels`
+    // elements deep.
+    static Entries DeepActionsOnSecondPage(int levels);
     // Two pages: the red square, then `elements` path objects of
     // `attributes` attributes each.
     static Entries ManyElementsOfManyAttributes(int elements, int attributes);

@@ -86,6 +86,7 @@ private slots:
     void longResourceChainIsCopiedWhole();
     void pageTheReaderRefusesRefusesTheSave_data();
     void pageTheReaderRefusesRefusesTheSave();
+    void deeplyNestedActionsRefuseTheSave();
 };
 
 void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce_data()
@@ -175,6 +176,16 @@ void TestHostileSaves::pageTheReaderRefusesRefusesTheSave()
     QVERIFY(output->package.isEmpty());
     QVERIFY2(output->errorText.startsWith(QStringLiteral("第2页")), qPrintable(output->errorText));
     QVERIFY2(output->errorText.endsWith(QStringLiteral("未保存。")), qPrintable(output->errorText));
+}
+
+// Actions nested far deeper than the reader reads would take the copy's
+// recursion through the stack: the save is refused instead, and says so.
+void TestHostileSaves::deeplyNestedActionsRefuseTheSave()
+{
+    const QSharedPointer<OfdMergeOutput> output = SaveAllPages(ZipBuilder::ZipMap(HostileFixture::DeepActionsOnSecondPage(200000)));
+    QVERIFY(!output->success);
+    QVERIFY(output->package.isEmpty());
+    QCOMPARE(output->errorText, QStringLiteral("第2页的内容无法解析，未保存。"));
 }
 
 QTEST_MAIN(TestHostileSaves)
