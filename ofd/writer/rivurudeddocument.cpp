@@ -18,6 +18,7 @@
 
 #include <QDebug>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -245,6 +246,9 @@ QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
     QString out;
     out.reserve(text.size());
     int from = 0;
+    // Prefixes whose closing tag no longer follows: later openings cannot
+    // find one either, and looking again would scan the rest every time.
+    QSet<QString> unclosed;
     QRegularExpressionMatchIterator it = open.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
@@ -254,11 +258,15 @@ QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
         int end = match.capturedEnd();
         QString ids;
         if (!selfClosing) {
+            if (unclosed.contains(match.captured(1)))
+                continue;
             const QString close = QStringLiteral("</%1ObjectRef").arg(match.captured(1));
             const int closeAt = text.indexOf(close, end);
             const int closeEnd = closeAt < 0 ? -1 : text.indexOf(QLatin1Char('>'), closeAt);
-            if (closeEnd < 0)
+            if (closeEnd < 0) {
+                unclosed.insert(match.captured(1));
                 continue; // not an element this can read; left as it is
+            }
             ids = text.mid(end, closeAt - end);
             end = closeEnd + 1;
         }
