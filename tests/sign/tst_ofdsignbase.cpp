@@ -4,6 +4,8 @@
 #include "sign/ofdsignbase.h"
 #include "sign/ofdsignkg.h"
 #include "sign/ofdsignmock.h"
+#include "sign/ofdsignatureseal.h"
+#include "sign/ofdsignedvalue.h"
 
 #include <QDir>
 #include <QImage>
@@ -26,6 +28,7 @@ private slots:
     void sampleSealsAreTheSameGroupWithPictures();
     void sampleSignatures_data();
     void sampleSignatures();
+    void sampleSignatureCarriesTheSealChosen();
 
 private:
     QScopedPointer<QTemporaryDir> folder;
@@ -146,6 +149,29 @@ void TestOfdSignBase::sampleSignatures()
     } else {
         QCOMPARE(value, QByteArray("unchanged"));
         QVERIFY(signer.GetErrorText().contains(sealId));
+    }
+}
+
+// What a demonstration signature stamps on the page is the seal the user
+// picked in the list: its name, its size and its very picture.
+void TestOfdSignBase::sampleSignatureCarriesTheSealChosen()
+{
+    OfdSignMock signer;
+    for (const QSharedPointer<OES_SealInfoEx>& offered : signer.GetAllSeal()->seals) {
+        auto input = QSharedPointer<SignInfoInput>::create();
+        input->sealId = offered->sealId;
+        QByteArray value;
+        QCOMPARE(signer.Sign(input, value), int(SignStatus_OK));
+        OfdSignedValue signedValue;
+        signedValue.ParseData(value);
+        OfdSignatureSeal seal;
+        QVERIFY2(seal.ParseSeal(signedValue.GetSealData()), qPrintable(offered->sealId));
+        QCOMPARE(seal.GetSealName(), offered->sealName);
+        QCOMPARE(seal.GetEsID(), offered->sealId);
+        QCOMPARE(seal.GetNodeInt(OfdSignatureSeal::ASN_SealImageWidth).toInt(), offered->width);
+        QCOMPARE(seal.GetNodeInt(OfdSignatureSeal::ASN_SealImageHeight).toInt(), offered->height);
+        QVERIFY(seal.GetImage());
+        QCOMPARE(seal.GetImage()->Image(), QImage::fromData(offered->pictureData));
     }
 }
 
