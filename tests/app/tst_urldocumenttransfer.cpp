@@ -59,9 +59,12 @@ public:
     QStringList destinations;
 };
 
+// Made once: the entries' times are the clock's, so two makings a second
+// apart differ.
 QByteArray validPackage()
 {
-    return ZipBuilder::ZipMap(OfdFixture::Package({QString()}));
+    static const QByteArray package = ZipBuilder::ZipMap(OfdFixture::Package({QString()}));
+    return package;
 }
 
 } // namespace
