@@ -65,6 +65,9 @@ int CountObjects(const QSharedPointer<OfdFileManageBase>& document, int pageId)
 {
     int count = 0;
     const QSharedPointer<OfdXmlPage> page = document->GetXmlPage(pageId);
+    // The page lets go of its objects once its image is drawn.
+    if (!page.isNull())
+        page->ParseFullPage();
     if (!page.isNull() && !page->GetPageItemManage().isNull())
         count += page->GetPageItemManage()->GetCount();
     const QSharedPointer<OfdTemplateInfoGroup> templates = document->GetTemplateInfos(pageId);

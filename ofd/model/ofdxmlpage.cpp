@@ -180,6 +180,19 @@ void OfdXmlPage::ParseFullPage()
     pageItems = group->GetPageItemManage();
 }
 
+void OfdXmlPage::LetGoContent()
+{
+    if (contentHolders > 0)
+        --contentHolders;
+    if (contentHolders > 0 || !isFullParsed || !contentReleased)
+        return;
+    layerGroups.clear();
+    pageItems = QSharedPointer<OfdPageItemManage>::create();
+    itemLimit.reset();
+    nodeHeader.reset();
+    isFullParsed = false;
+}
+
 void OfdXmlPage::ParsePageTemplate(const QSharedPointer<OfdXmlPageLayerGroup>& group,
                                    QSharedPointer<XmlNode> node)
 {

@@ -27,7 +27,9 @@ class XmlNode;
 // Content that is missing or does not parse leaves the page empty: zero page
 // box, no template references, no layers and an empty object collection.
 // The content bytes are let go once the full parse has read them (or, for
-// pages of an opened package, once the quick parse has).
+// pages of an opened package, once the quick parse has). A page of an opened
+// package also lets go of its full parse once no scene draws it any more
+// (see HoldContent), and parses its content again when it is shown again.
 class OfdXmlPage : public OfdXml
 {
 public:
@@ -78,6 +80,16 @@ public:
     // iterating GetPageItemManage()->items directly is safe.
     QSharedPointer<OfdPageItemManage> GetPageItemManage() const { return pageItems; }
 
+    // A scene that made items from the page's objects holds its content
+    // until it drops them. When the last holder lets go, a page whose content
+    // can be read again from the package returns to its state before the
+    // full parse: layers, objects and tree go (a text-heavy page keeps tens
+    // of kilobytes in them), and the next ParseFullPage reads the content
+    // again. Pages given their bytes directly keep their full parse.
+    void HoldContent() { ++contentHolders; }
+    void LetGoContent();
+    int GetContentHolders() const { return contentHolders; }
+
 private:
     void ParsePageTemplate(const QSharedPointer<OfdXmlPageLayerGroup>& group,
                            QSharedPointer<XmlNode> node);
@@ -100,6 +112,7 @@ private:
     QSharedPointer<OfdPageItemManage> pageItems;
     // One cap on the objects of all layers of the page.
     QSharedPointer<OfdPageItemLimit> itemLimit;
+    int contentHolders = 0;
 };
 
 #endif // OFDXMLPAGE_H

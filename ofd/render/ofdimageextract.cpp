@@ -51,7 +51,14 @@ void OfdImageExtract::ExtractPage(int pageIndex, const QSharedPointer<OfdXmlPage
     if (page.isNull())
         return;
     page->ParseFullPage();
-    const QSharedPointer<OfdPageItemManage> objects = page->GetPageItemManage();
+    // Only the images taken stay: the page lets go of its objects after.
+    page->HoldContent();
+    ExtractObjects(pageIndex, page->GetPageItemManage());
+    page->LetGoContent();
+}
+
+void OfdImageExtract::ExtractObjects(int pageIndex, const QSharedPointer<OfdPageItemManage>& objects)
+{
     if (objects.isNull())
         return;
     for (const QSharedPointer<OfdPageItem>& object : qAsConst(objects->items)) {

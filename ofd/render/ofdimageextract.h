@@ -7,6 +7,7 @@
 #include <QString>
 
 class OfdFileManage;
+class OfdPageItemManage;
 class OfdXmlPage;
 
 // One embedded image of a page.
@@ -61,6 +62,7 @@ public:
 
 private:
     void ExtractPage(int pageIndex, const QSharedPointer<OfdXmlPage>& page);
+    void ExtractObjects(int pageIndex, const QSharedPointer<OfdPageItemManage>& objects);
 
     QSharedPointer<OfdImageExtractResult> result;
     QSharedPointer<OfdFileManage> document;

@@ -52,6 +52,7 @@ OfdPageScene::~OfdPageScene()
     // The layer manager deletes the annotation items it took out of the
     // scene; it must go while the items still in the scene are alive.
     layerManage.reset();
+    LetGoPageContent();
 }
 
 void OfdPageScene::SetFileMange(const QSharedPointer<OfdFileManageBase>& document)
@@ -135,7 +136,16 @@ bool OfdPageScene::ReleaseItems()
     searchHitItems.clear();
     annotParts.reset();
     built = false;
+    LetGoPageContent();
     return true;
+}
+
+void OfdPageScene::LetGoPageContent()
+{
+    const QSharedPointer<OfdXmlPage> page = heldPage.toStrongRef();
+    heldPage.clear();
+    if (!page.isNull())
+        page->LetGoContent();
 }
 
 void OfdPageScene::CreateSceneItem()
@@ -152,6 +162,10 @@ void OfdPageScene::CreateSceneItem()
         return;
 
     layerManage->ParsePage(page, false);
+    if (heldPage.isNull()) {
+        heldPage = page;
+        page->HoldContent();
+    }
     const QSharedPointer<OfdTemplateInfoGroup> templates = fileManage->GetTemplateInfos(pageId);
     if (!templates.isNull()) {
         for (const QSharedPointer<OfdTemplateInfo>& info : templates->GetListTemplateInfo()) {

@@ -294,6 +294,8 @@ protected:
 
 private:
     void CreateSceneItem();
+    // The page's parsed content is held from the build until the items go.
+    void LetGoPageContent();
     void ParseTemplate(const QSharedPointer<OfdTemplateInfo>& info);
     void CreateAnnotation();
     void VisualItemToHashGroup() const;
@@ -312,6 +314,8 @@ private:
     QRectF pageRect;
     QSharedPointer<qint64> decodedImagePixels = QSharedPointer<qint64>::create(0);
     QSharedPointer<GraphicsItemLayerManage> layerManage;
+    // The page whose objects the items were made from.
+    QWeakPointer<OfdXmlPage> heldPage;
     bool coverAdded = false;
     OfdGraphicsCover* cover = nullptr;
     QSharedPointer<MouseMoveRecord> mouseRecord;

@@ -91,6 +91,7 @@ private slots:
     void brokenContentLeavesThePageEmpty();
     void openingParsesNoPageContent();
     void largeContentOutsideTheCacheStillParses();
+    void contentLetGoIsReadAgain();
     void parsePageCount();
     void stackingSlots_data();
     void stackingSlots();
@@ -318,6 +319,50 @@ void TestOfdPageContent::largeContentOutsideTheCacheStillParses()
     QCOMPARE(ids(document->GetXmlPage(1)->GetPageItemManage()->items), QList<int>());
     document->GetXmlPage(1)->ParseFullPage();
     QCOMPARE(ids(document->GetXmlPage(1)->GetPageItemManage()->items), QList<int>({5, 6}));
+}
+
+// Once the last holder lets go, a page of an opened package returns to its
+// quick-parse state and reads its objects again from the package; a page
+// given its bytes has nowhere to read them from and keeps them.
+void TestOfdPageContent::contentLetGoIsReadAgain()
+{
+    const QString inner = QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 50</ofd:PhysicalBox></ofd:Area>")
+                          + content(layer(path(5) + path(6)));
+    QSharedPointer<OfdFileManage> document = OfdFixture::Open(OfdFixture::Package({inner}));
+    const QSharedPointer<OfdXmlPage> page = document->GetXmlPage(1);
+    QVERIFY(page);
+    page->ParseFullPage();
+    page->HoldContent();
+    page->HoldContent();
+    page->LetGoContent();
+    QVERIFY(page->IsFullParsed());
+    const QSharedPointer<OfdPageItem> held = page->GetPageItemManage()->items.first();
+    page->LetGoContent();
+    QVERIFY(!page->IsFullParsed());
+    QVERIFY(page->GetLayerGroupList().isEmpty());
+    QCOMPARE(page->GetPageItemManage()->GetCount(), 0);
+    QVERIFY(page->GetNodeHeader().isNull());
+    QCOMPARE(page->GetPageArea(OFD_AreaType_PhysicalBox), QRectF(0, 0, 100, 50));
+    // An object someone still has stays readable.
+    QCOMPARE(held->GetID(), 5);
+    // Letting go without a holder neither drops more nor counts below zero.
+    page->LetGoContent();
+    QCOMPARE(page->GetContentHolders(), 0);
+
+    page->ParseFullPage();
+    QVERIFY(page->IsFullParsed());
+    QCOMPARE(ids(page->GetPageItemManage()->items), QList<int>({5, 6}));
+    QCOMPARE(page->GetLayerGroupList().size(), 1);
+
+    const QSharedPointer<OfdXmlPage> given =
+        OfdXmlPage::Create(document, QSharedPointer<OfdPageInfo>(), inner.toUtf8().prepend(
+            "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">").append("</ofd:Page>"));
+    given->ParseInitPage(false);
+    given->ParseFullPage();
+    given->HoldContent();
+    given->LetGoContent();
+    QVERIFY(given->IsFullParsed());
+    QCOMPARE(ids(given->GetPageItemManage()->items), QList<int>({5, 6}));
 }
 
 void TestOfdPageContent::parsePageCount()

@@ -5,6 +5,7 @@
 
 #include "ofd/render/ofdimageextract.h"
 #include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdxmlpage.h"
 #include "support/ofdfixture.h"
 #include "support/zipbuilder.h"
 
@@ -116,6 +117,10 @@ void TestOfdImageExtract::imagesPageByPage()
     QCOMPARE(pages.at(2)->pageIndex, 4);
     QCOMPARE(pages.at(2)->otherCount, 1);
     QVERIFY(pages.at(2)->images.isEmpty());
+
+    // The pages keep none of their objects once their images are taken.
+    for (int i = 0; i < extract.GetFileManage()->GetPageCount(); ++i)
+        QVERIFY(!extract.GetFileManage()->GetXmlPage(extract.GetFileManage()->GetPageId(i))->IsFullParsed());
 }
 
 void TestOfdImageExtract::secondFileAddsToTheResult()

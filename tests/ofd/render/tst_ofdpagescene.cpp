@@ -5,6 +5,8 @@
 #include "common/appparam.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdxmlpage.h"
+#include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/render/ofdgraphicscover.h"
 #include "ofd/render/ofdgraphicsimage.h"
 #include "ofd/render/ofdgraphicsitem.h"
@@ -140,6 +142,7 @@ private slots:
     void hiddenObjectsDrawNothing();
     void compositeObjectPlacedByBoundaryAndCtm();
     void buildsLazilyAndOnce();
+    void releasedPageDrawsTheSameWhenShownAgain();
     void coverSize();
     void customTagHighlightsObjectItems();
 };
@@ -556,6 +559,52 @@ void TestOfdPageScene::buildsLazilyAndOnce()
     QCOMPARE(unknown.GetPageWidth(), 210.0);
     QVERIFY(unknown.items().isEmpty());
     QVERIFY(unknown.IsTextLaidOut());
+}
+
+// A page's objects are parsed while some scene shows them: a scene that
+// drops its items lets go of them unless another scene still draws the page,
+// and a scene built again reads them again and draws the same pixels.
+void TestOfdPageScene::releasedPageDrawsTheSameWhenShownAgain()
+{
+    const auto document = openPage(content(layer(filled(3, QStringLiteral("10 10 20 20"), square(0, 20))
+                                                 + stroked(4, QStringLiteral("40 40 30 30"), square(0, 30),
+                                                           QStringLiteral("LineWidth=\"2\"")))));
+    const QSharedPointer<OfdXmlPage> page = document->GetXmlPage(1);
+    QVERIFY(page);
+    auto makeScene = [&]() {
+        QSharedPointer<OfdPageScene> scene(new OfdPageScene);
+        scene->SetFileMange(document);
+        scene->SetPageId(1);
+        return scene;
+    };
+    const QSharedPointer<OfdPageScene> first = makeScene();
+    const QImage before = OfdPageRender::RenderImage(*first, PagePixels::Param());
+    QCOMPARE(PagePixels::NameAt(before, 20, 20), QStringLiteral("red"));
+    QVERIFY(page->IsFullParsed());
+
+    QSharedPointer<OfdPageScene> second = makeScene();
+    second->TryCreateScene(true);
+    QVERIFY(first->ReleaseItems());
+    QVERIFY(page->IsFullParsed());
+    QCOMPARE(OfdPageRender::RenderImage(*second, PagePixels::Param()), before);
+
+    // Both scenes dropped their items: nothing of the content stays.
+    QVERIFY(second->ReleaseItems());
+    QVERIFY(!page->IsFullParsed());
+    QCOMPARE(page->GetPageItemManage()->GetCount(), 0);
+    QVERIFY(second->items().isEmpty());
+
+    QCOMPARE(OfdPageRender::RenderImage(*first, PagePixels::Param()), before);
+    QCOMPARE(graphicsItems(*first).size(), 2);
+    QVERIFY(page->IsFullParsed());
+    // A page image made on the side neither drops what the scene shows nor
+    // keeps anything once it is made.
+    QCOMPARE(OfdPageRender::RenderImage(document, 1, PagePixels::Param()), before);
+    QVERIFY(page->IsFullParsed());
+    QVERIFY(first->ReleaseItems());
+    QCOMPARE(OfdPageRender::RenderImage(document, 1, PagePixels::Param()), before);
+    QVERIFY(!page->IsFullParsed());
+    QCOMPARE(page->GetContentHolders(), 0);
 }
 
 void TestOfdPageScene::coverSize()
