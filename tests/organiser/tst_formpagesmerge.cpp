@@ -14,6 +14,7 @@
 #include "organiser/dialogexportpage.h"
 #include "organiser/dialogfilemerge.h"
 #include "organiser/dragdatainfo.h"
+#include "organiser/formdropline.h"
 #include "organiser/formfilepagerange.h"
 #include "organiser/formmergeitem.h"
 #include "organiser/formpagesmerge.h"
@@ -808,6 +809,19 @@ bool DragTo(FormPagesMerge& view, const QPoint& at, const QByteArray& payload, b
     return dropped.isAccepted();
 }
 
+// The colour at the middle of each drop line shown, as the organiser
+// paints it.
+QList<QColor> ShownDropLineColours(FormPagesMerge& view)
+{
+    QList<QColor> colours;
+    const QImage picture = view.grab().toImage();
+    for (FormDropLine* line : view.findChildren<FormDropLine*>()) {
+        if (line->isVisible())
+            colours << picture.pixelColor(line->mapTo(&view, line->rect().center()));
+    }
+    return colours;
+}
+
 QByteArray Payload(const QString& file, int position, int origin, const QString& sender)
 {
     DragDataInfo info;
@@ -859,6 +873,9 @@ void TestFormPagesMerge::dropTargets()
         : where == QLatin1String("rowgap")     ? QPoint(box.center().x(), box.bottom() + 5)
                                                : QPoint(box.right() + 200, box.center().y());
     const QByteArray payload = Payload(org.path, 2, 2, org.view->GetInstanceId());
+    // While the page hovers, a drop line is shown, and shown red.
+    QCOMPARE(DragTo(*org.view, at, payload, false), accepted);
+    QCOMPARE(ShownDropLineColours(*org.view), accepted ? QList<QColor>{FormDropLine::Colour()} : QList<QColor>());
     QCOMPARE(DragTo(*org.view, at, payload, true), accepted);
     QCOMPARE(org.Order(), order);
     QCOMPARE(org.status->IsFileModify(), accepted);
