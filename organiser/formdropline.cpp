@@ -6,12 +6,15 @@
 FormDropLine::FormDropLine(QWidget* parent) : QWidget(parent), ui(new Ui::FormDropLine)
 {
     ui->setupUi(this);
-    // The red bar is painted here: a style sheet on each of the grid's many
-    // lines costs more than the grid itself, and a palette colour is lost
-    // under the style sheet of the organiser's scroll area.
+    // The red bar is painted here, where the form's frame lies: a style
+    // sheet on each of the grid's many lines costs more than the grid
+    // itself, and the frame would draw whatever background the style sheets
+    // of the windows around it give frames. It keeps its room hidden.
     ui->line->setStyleSheet(QString());
-    ui->line->setFrameShape(QFrame::NoFrame);
-    ui->line->setAutoFillBackground(false);
+    QSizePolicy framePolicy = ui->line->sizePolicy();
+    framePolicy.setRetainSizeWhenHidden(true);
+    ui->line->setSizePolicy(framePolicy);
+    ui->line->hide();
     QSizePolicy policy = sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     setSizePolicy(policy);
