@@ -10,6 +10,7 @@
 #include "common/logcategories.h"
 #include "ofd/model/ofdconvert.h"
 #include "organiser/formpagesmerge.h"
+#include "view/viewmessage.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -109,6 +110,8 @@ int AppMain(int argc, char** argv)
     AppInitServices();
     AppLog::Log(QStringLiteral("\r\n\r\n ***************** App Start *****************"));
     FormPagesMerge::Install();
+    // Exports from the organiser ask and tell as the reading view's do.
+    FormPagesMerge::SetExportAsk(&ViewMessage::ExportAsk());
     PagesMergeViewBase::SetOfdFileChooser(
         []() { return AppFileDialogs::GetOfdFileNameFromDlg(AppFileRecord::inst()->GetOfdFileDir()); });
 

@@ -1,4 +1,4 @@
-// tavro-bench-organiser [--make-pages N] FILE.ofd...
+// tavro-bench-organiser [--make-pages N] [--export pdf|txt|png] FILE.ofd...
 // Opens each package in a document tab as the program does (1400 x 900,
 // offscreen unless a platform is set), switches to the Page tab and times:
 //   first ms   from the switch until every thumbnail in view has its
@@ -12,6 +12,12 @@
 // One line per file:
 //   <file> TAB <pages> TAB <first ms> TAB <scroll ms> TAB <save ms> TAB
 //   <peak RSS KB> TAB <move ms> TAB <rotate ms>
+// then a line for the drag: synthetic drag-move events of a page over every
+// thumbnail in view, the median time one takes to show its drop line:
+//   <file> TAB drag TAB <move event ms>
+// With --export, every page exported as the organiser's 提取 does it (the
+// file dialog answered with a name in a temporary folder):
+//   <file> TAB <pages> TAB <type> TAB <export ms> TAB <bytes out>
 // then
 //   files F, median first ms M, median scroll ms S, peak RSS KB R
 // --make-pages N first writes an N-page document (40 lines of text, a ruled
@@ -25,6 +31,7 @@
 #include "common/appparam.h"
 #include "common/fontmapping.h"
 #include "common/qthelper.h"
+#include "organiser/dragdatainfo.h"
 #include "organiser/formmergeitem.h"
 #include "organiser/formpagesmerge.h"
 #include "organiser/mergepageview.h"
@@ -38,6 +45,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QDragMoveEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -69,10 +78,65 @@ bool AllVisibleDrawn(FormPagesMerge& organiser)
 struct Figures
 {
     int pages = 0;
-    double first = 0, scroll = 0, save = 0, move = 0, rotate = 0;
+    double first = 0, scroll = 0, save = 0, move = 0, rotate = 0, drag = 0;
+    double exportMs = 0;
+    qint64 exportBytes = 0;
 };
 
-bool RunOne(const QString& path, const QString& outDir, Figures& figures, QString& reason)
+// The second page dragged over the middle and both edges of every
+// thumbnail in view; the median time of one move event.
+double DragMoveMedian(FormPagesMerge& organiser)
+{
+    QMimeData mime;
+    DragDataInfo info;
+    const QSharedPointer<PageItemParam> param = organiser.GetMergeItems().value(1, organiser.GetMergeItems().first())->GetPageParam();
+    info.SetFileName(param->fileName);
+    info.SetPageIndex(1);
+    info.SetPageIndexOrigin(param->pageIndex);
+    info.SetSender(organiser.GetInstanceId());
+    mime.setData(DragDataInfo::DataFormate, info.CreateData());
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(QPoint(1, 1), actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&organiser, &enter);
+    QList<double> moves;
+    QElapsedTimer clock;
+    for (FormMergeItem* item : organiser.GetVisiblePage()) {
+        const QRect box(item->mapTo(&organiser, QPoint(0, 0)), item->size());
+        for (const QPoint& at : {box.center(), QPoint(box.left() + 5, box.center().y()),
+                                 QPoint(box.right() - 5, box.center().y())}) {
+            QDragMoveEvent move(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+            clock.start();
+            QApplication::sendEvent(&organiser, &move);
+            moves << Since(clock);
+        }
+    }
+    organiser.HideDragLine();
+    return Median(moves);
+}
+
+// Every page exported as that type into the folder; the bytes written.
+bool ExportAll(FormPagesMerge& organiser, const QString& type, const QString& folder, Figures& figures)
+{
+    const QList<FormMergeItem*> items = organiser.GetMergeItems();
+    QDir(folder).mkpath(QStringLiteral("."));
+    QElapsedTimer clock;
+    clock.start();
+    bool written = false;
+    QString path = QDir(folder).filePath(QStringLiteral("export.") + type);
+    if (type == QLatin1String("pdf"))
+        written = organiser.ExportPageToPdfInner(path, items);
+    else if (type == QLatin1String("txt"))
+        written = organiser.ExportPageToTxtInner(items, path);
+    else
+        written = organiser.ExportPageToImageInner(path, type, items) == items.size();
+    figures.exportMs = Since(clock);
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
+        figures.exportBytes += file.size();
+    return written;
+}
+
+bool RunOne(const QString& path, const QString& outDir, const QString& exportType, Figures& figures,
+            QString& reason)
 {
     std::unique_ptr<FormOfdView> view(new FormOfdView);
     view->Init();
@@ -112,6 +176,16 @@ bool RunOne(const QString& path, const QString& outDir, Figures& figures, QStrin
     }
     figures.scroll = Median(steps);
     bar->setValue(0);
+    QApplication::processEvents();
+    figures.drag = DragMoveMedian(*organiser);
+
+    if (!exportType.isEmpty()) {
+        const QString folder = QDir(outDir).filePath(QStringLiteral("export-") + QFileInfo(path).completeBaseName());
+        if (!ExportAll(*organiser, exportType, folder, figures)) {
+            reason = QStringLiteral("export failed");
+            return false;
+        }
+    }
 
     clock.restart();
     organiser->SelectedMergeItem(organiser->GetMergeItems().first(), false);
@@ -146,13 +220,19 @@ bool RunOne(const QString& path, const QString& outDir, Figures& figures, QStrin
 int main(int argc, char* argv[])
 {
     int makePages = 0;
-    ToolArgs args("usage: tavro-bench-organiser [--make-pages N] FILE.ofd...\n"
-                  "Opens each file's page organiser, scrolls it, moves, rotates and saves, and prints timings.\n"
-                  "  --make-pages N    first write an N-page document and run it too\n");
+    QString exportType;
+    ToolArgs args("usage: tavro-bench-organiser [--make-pages N] [--export pdf|txt|png] FILE.ofd...\n"
+                  "Opens each file's page organiser, scrolls it, drags over it, moves, rotates and saves, and prints\n"
+                  "timings.\n"
+                  "  --make-pages N    first write an N-page document and run it too\n"
+                  "  --export TYPE     also export every page as pdf, txt or png and time it\n");
     args.Count("--make-pages", 1, 100000, &makePages);
+    args.Text("--export", &exportType);
     const int parsed = args.Parse(argc, argv, 0, -1);
     if (parsed >= 0)
         return parsed;
+    if (!exportType.isEmpty() && !QStringList{"pdf", "txt", "png"}.contains(exportType))
+        return args.UsageError(QStringLiteral("--export takes pdf, txt or png"));
     QStringList files = args.Operands();
     if (files.isEmpty() && makePages == 0)
         return args.UsageError(QStringLiteral("no file given"));
@@ -164,6 +244,7 @@ int main(int argc, char* argv[])
     qInstallMessageHandler(QuietDebug);
     AppParam::Init();
     FormPagesMerge::Install();
+    FormPagesMerge::SetExportAsk(&ViewMessage::ExportAsk());
     ViewMessage::SetHook([](const QString& title, const QString& text, bool) {
         QTextStream(stderr) << "message: " << title << ": " << text << '\n';
         return true;
@@ -188,10 +269,15 @@ int main(int argc, char* argv[])
     for (const QString& file : qAsConst(files)) {
         Figures figures;
         QString reason;
-        const bool ok = RunOne(file, outDir, figures, reason);
+        const bool ok = RunOne(file, outDir, exportType, figures, reason);
         out << file << '\t' << figures.pages << '\t' << Ms(figures.first) << '\t' << Ms(figures.scroll) << '\t'
             << Ms(figures.save) << '\t' << PeakRssKb() << '\t' << Ms(figures.move) << '\t' << Ms(figures.rotate)
             << '\n';
+        out << file << "\tdrag\t" << Ms(figures.drag) << '\n';
+        if (!exportType.isEmpty()) {
+            out << file << '\t' << figures.pages << '\t' << exportType << '\t' << Ms(figures.exportMs) << '\t'
+                << figures.exportBytes << '\n';
+        }
         out.flush();
         if (!ok) {
             ++failed;

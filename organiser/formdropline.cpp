@@ -1,17 +1,20 @@
 #include "organiser/formdropline.h"
 #include "ui_formdropline.h"
 
+#include <QPainter>
+
 FormDropLine::FormDropLine(QWidget* parent) : QWidget(parent), ui(new Ui::FormDropLine)
 {
     ui->setupUi(this);
-    // The red bar drawn from the palette: a style sheet on each of the
-    // grid's many lines costs more than the grid itself.
+    // The red bar is painted here, where the form's frame lies: a style
+    // sheet on each of the grid's many lines costs more than the grid
+    // itself, and the frame would draw whatever background the style sheets
+    // of the windows around it give frames. It keeps its room hidden.
     ui->line->setStyleSheet(QString());
-    ui->line->setFrameShape(QFrame::NoFrame);
-    ui->line->setAutoFillBackground(true);
-    QPalette palette = ui->line->palette();
-    palette.setColor(QPalette::Window, QColor(252, 85, 49));
-    ui->line->setPalette(palette);
+    QSizePolicy framePolicy = ui->line->sizePolicy();
+    framePolicy.setRetainSizeWhenHidden(true);
+    ui->line->setSizePolicy(framePolicy);
+    ui->line->hide();
     QSizePolicy policy = sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     setSizePolicy(policy);
@@ -21,4 +24,10 @@ FormDropLine::FormDropLine(QWidget* parent) : QWidget(parent), ui(new Ui::FormDr
 FormDropLine::~FormDropLine()
 {
     delete ui;
+}
+
+void FormDropLine::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(ui->line->geometry(), Colour());
 }

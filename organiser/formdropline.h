@@ -1,6 +1,7 @@
 #ifndef FORMDROPLINE_H
 #define FORMDROPLINE_H
 
+#include <QColor>
 #include <QWidget>
 
 namespace Ui {
@@ -15,6 +16,11 @@ class FormDropLine : public QWidget
 public:
     explicit FormDropLine(QWidget* parent = nullptr);
     ~FormDropLine() override;
+
+    static QColor Colour() { return QColor(252, 85, 49); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     Ui::FormDropLine* ui;

@@ -792,8 +792,7 @@ void FormPagesMerge::DealViewPageAction(QSharedPointer<PageMergeAction> action)
         return;
     switch (action->action) {
     case PageMergeAction_Extract:
-        // Page export is not built yet: the button says so.
-        QMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("暂不支持此功能"));
+        AddExtractPage();
         break;
     case PageMergeAction_InsertFile:
         AddFileToPage();

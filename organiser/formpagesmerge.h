@@ -2,6 +2,7 @@
 #define FORMPAGESMERGE_H
 
 #include "ofd/writer/ofdmergemanage.h"
+#include "organiser/dialogexportpage.h"
 #include "organiser/pagemergeparam.h"
 #include "organiser/pagesmergeviewbase.h"
 
@@ -20,6 +21,7 @@ class DragDataInfo;
 class FormDropLine;
 class FileRangeInfo;
 class FormMergeItem;
+class OfdExportAsk;
 class OfdFileManageBase;
 class OfdPageScene;
 class PageItemOperatManage;
@@ -45,6 +47,13 @@ public:
     // answer it here; null restores the modal run.
     using InsertDialogRunner = std::function<bool(DialogFileMerge&)>;
     static void SetInsertDialogRunner(const InsertDialogRunner& runner);
+    // The same for the export dialog.
+    using ExportDialogRunner = std::function<bool(DialogExportPage&)>;
+    static void SetExportDialogRunner(const ExportDialogRunner& runner);
+    // Who answers the questions and hears the failures of exports (not
+    // owned; it lives for the process). Null: nobody, questions are
+    // answered no.
+    static void SetExportAsk(OfdExportAsk* ask);
 
     void SetViewStatus(QSharedPointer<OfdPageSceneViewState> status) override { viewStatus = status; }
     QSharedPointer<OfdPageSceneViewState> GetViewStatus() const { return viewStatus; }
@@ -82,6 +91,36 @@ public:
     // are named to the user and add nothing.
     void AddPagesFromFile(const FileInsertInfo& info, const QList<QSharedPointer<FileRangeInfo> >& ranges);
     QList<FormMergeItem*> CreatPageView(const QSharedPointer<FileRangeInfo>& range);
+
+    // Export. The chosen thumbnails are written as shown (turned with the
+    // grid), with their current content, in the order given; the document
+    // itself never changes. Every file goes through QSaveFile.
+    // Asks for the type and pages, then exports them; the choices are
+    // remembered for the next export of any tab.
+    void AddExtractPage();
+    // The thumbnails at those grid positions (others skipped, order and
+    // repetitions kept) as type: 0 PDF, 1 text, 2 to 4 images. Nothing to
+    // export is told to the user without asking for a file.
+    void DealPageExport(EN_ExportType type, const QList<int>& positions);
+    QList<FormMergeItem*> GetPageItems(const QList<int>& positions) const;
+    void ExportPageToPdf(const QList<FormMergeItem*>& items);
+    bool ExportPageToPdfInner(const QString& path, const QList<FormMergeItem*>& items);
+    void ExportPageToTxt(const QList<FormMergeItem*>& items);
+    bool ExportPageToTxtInner(const QList<FormMergeItem*>& items, const QString& path);
+    void ExportPageToImage(EN_ExportType type, const QList<FormMergeItem*>& items);
+    // name_1.ext, name_2.ext, ... beside the chosen name, which loses its
+    // extension (path is left holding what remains); asks once before
+    // overwriting. The number of files written.
+    int ExportPageToImageInner(QString& path, const QString& ext, const QList<FormMergeItem*>& items);
+    // The image target with its extension; empty when cancelled.
+    QString GetImageSaveFile(const QString& proposed, EN_ExportType type);
+    // The proposed target without extension (GetExportDlgInitPath).
+    QString GetExportProposal() const;
+    // Selected thumbnails in grid order, their positions, and the first of
+    // them (-1 when nothing is selected).
+    QList<FormMergeItem*> GetSelectedPage() const { return GetSelectedItems(); }
+    QList<int> GetSelectedPageIndexGroup() const;
+    int GetSelectedPageIndex() const;
 
     // Drag and drop.
     FormMergeItem* GetMergeItemAtPoint(const QPoint& point) const;

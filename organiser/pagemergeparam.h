@@ -107,5 +107,9 @@ public:
 // The path of the last saved or exported file of the process; its folder is
 // where save dialogs propose the next name. Set by every save.
 extern QString _lastExportPagePath;
+// The type (EN_ExportType) and kind of range (EN_PageRangType) of the last
+// export from an organiser of the process: PDF and all pages at start.
+extern int _lastExportType;
+extern int _lastPageRangType;
 
 #endif // PAGEMERGEPARAM_H

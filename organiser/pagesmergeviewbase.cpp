@@ -5,6 +5,8 @@
 #include <QFileInfo>
 
 QString _lastExportPagePath;
+int _lastExportType = 0;
+int _lastPageRangType = 0;
 
 PagesMergeViewBase::Creator PagesMergeViewBase::creator = nullptr;
 
@@ -28,13 +30,18 @@ PagesMergeViewBase* PagesMergeViewBase::Create()
 
 QString PagesMergeViewBase::GetExportDlgInitPath(const QString& lastPath, const QString& name)
 {
+    return GetExportDlgInitPath(lastPath, name, QDateTime::currentDateTime());
+}
+
+QString PagesMergeViewBase::GetExportDlgInitPath(const QString& lastPath, const QString& name, const QDateTime& time)
+{
     const QFileInfo info(name);
     QString base;
     if (lastPath.isEmpty())
         base = name.left(name.size() - info.fileName().size()) + info.completeBaseName();
     else
         base = QDir(QFileInfo(lastPath).absolutePath()).filePath(info.completeBaseName());
-    return base + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMddhhmmss"));
+    return base + time.toString(QStringLiteral("_yyyyMMddhhmmss"));
 }
 
 void PagesMergeViewBase::SetOfdFileChooser(const FileChooser& chooser)

@@ -11,6 +11,7 @@
 #include <functional>
 
 class OfdFileManageInfoGroup;
+class QDateTime;
 class OfdPageSceneViewState;
 
 // What the document tab needs of its page-edit view (the page organiser,
@@ -56,6 +57,8 @@ public:
     // removed) in the folder of lastPath when there is one, followed by the
     // current date and time as "_yyyyMMddhhmmss".
     static QString GetExportDlgInitPath(const QString& lastPath, const QString& name);
+    // The same at that time.
+    static QString GetExportDlgInitPath(const QString& lastPath, const QString& name, const QDateTime& time);
 
 private:
     static Creator creator;

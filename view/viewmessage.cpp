@@ -1,5 +1,6 @@
 #include "view/viewmessage.h"
 #include "common/logcategories.h"
+#include "ofd/render/ofdpageexport.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -62,4 +63,16 @@ bool ViewMessage::Question(const QString& title, const QString& text)
     }
     return QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
            == QMessageBox::Yes;
+}
+
+OfdExportAsk& ViewMessage::ExportAsk()
+{
+    class Ask : public OfdExportAsk
+    {
+    public:
+        bool Question(const QString& title, const QString& text) override { return ViewMessage::Question(title, text); }
+        void Inform(const QString& title, const QString& text) override { ViewMessage::Information(title, text); }
+    };
+    static Ask ask;
+    return ask;
 }

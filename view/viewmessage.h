@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class OfdExportAsk;
+
 // The message boxes of the document view: boxes without parent on the
 // desktop; a hook takes them instead where nobody could answer (tests,
 // tools). Without a hook or a widget application only the debug stream
@@ -23,6 +25,8 @@ public:
     static void Warning(const QString& title, const QString& text);
     // Yes and No; true for yes.
     static bool Question(const QString& title, const QString& text);
+    // The questions and messages of page exports, through these boxes.
+    static OfdExportAsk& ExportAsk();
 };
 
 #endif // VIEWMESSAGE_H

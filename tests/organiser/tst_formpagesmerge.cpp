@@ -1,16 +1,20 @@
 // The page organiser as a user drives it: the grid it opens with, moves,
 // inserts, the page clipboard, the insert-pages dialog, saves that must
-// never lose the file, rotation, and pictures made only near the view.
+// never lose the file, rotation, pictures made only near the view, drag
+// and drop, and exports.
 
 #include "common/filerangeinfo.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilemanageinfo.h"
+#include "ofd/render/ofdpageexport.h"
 #include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/ofdpagesceneviewstate.h"
 #include "ofd/render/ofdtextextract.h"
+#include "organiser/dialogexportpage.h"
 #include "organiser/dialogfilemerge.h"
 #include "organiser/dragdatainfo.h"
+#include "organiser/formdropline.h"
 #include "organiser/formfilepagerange.h"
 #include "organiser/formmergeitem.h"
 #include "organiser/formpagesmerge.h"
@@ -20,12 +24,17 @@
 #include "support/modalanswers.h"
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
+#include "support/sizedpages.h"
+#include "support/sizedpagespdf.h"
 #include "support/textpagefixture.h"
 #include "support/zipbuilder.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QMimeData>
 #include <QMessageBox>
 #include <QPushButton>
@@ -161,6 +170,41 @@ QList<int> SelectedPositions(const FormPagesMerge& view)
     return positions;
 }
 
+// Answers export questions as told and notes what was said, questions
+// with a leading "?".
+struct ExportAsk : OfdExportAsk
+{
+    bool Question(const QString&, const QString& text) override
+    {
+        said << QLatin1Char('?') + text;
+        return answer;
+    }
+    void Inform(const QString&, const QString& text) override { said << text; }
+
+    bool answer = false;
+    QStringList said;
+};
+
+// The organiser's export command with the dialog set to that type and the
+// typed range (all pages when empty); false: the dialog is cancelled.
+void Extract(FormPagesMerge& view, EN_ExportType type, const QString& range, bool accept = true)
+{
+    FormPagesMerge::SetExportDialogRunner([=](DialogExportPage& dialog) {
+        dialog.GetByExportType(type)->setChecked(true);
+        dialog.GetByPageRangeType(range.isEmpty() ? PageRangType_All : PageRangType_Input)->setChecked(true);
+        dialog.SetPageInputText(range);
+        return accept;
+    });
+    auto command = QSharedPointer<PageMergeAction>::create();
+    command->action = PageMergeAction_Extract;
+    view.DealViewPageAction(command);
+}
+
+QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
 } // namespace
 
 class TestFormPagesMerge : public QObject
@@ -193,6 +237,17 @@ private slots:
     void dropTargets();
     void dragPayload_data();
     void dragPayload();
+    void exportDialog_data();
+    void exportDialog();
+    void exportProposal_data();
+    void exportProposal();
+    void exportNamesItsFiles_data();
+    void exportNamesItsFiles();
+    void imagesFollowTheRangeAndTheTurn();
+    void textExportSeparatesPages();
+    void pdfPagesAreNotCut();
+    void failedExportsWriteNothing_data();
+    void failedExportsWriteNothing();
 
 private:
     QTemporaryDir dir;
@@ -207,6 +262,8 @@ void TestFormPagesMerge::initTestCase()
 void TestFormPagesMerge::cleanup()
 {
     FormPagesMerge::SetInsertDialogRunner(nullptr);
+    FormPagesMerge::SetExportDialogRunner(nullptr);
+    FormPagesMerge::SetExportAsk(nullptr);
     PagesMergeViewBase::SetOfdFileChooser(nullptr);
 }
 
@@ -752,6 +809,19 @@ bool DragTo(FormPagesMerge& view, const QPoint& at, const QByteArray& payload, b
     return dropped.isAccepted();
 }
 
+// The colour at the middle of each drop line shown, as the organiser
+// paints it.
+QList<QColor> ShownDropLineColours(FormPagesMerge& view)
+{
+    QList<QColor> colours;
+    const QImage picture = view.grab().toImage();
+    for (FormDropLine* line : view.findChildren<FormDropLine*>()) {
+        if (line->isVisible())
+            colours << picture.pixelColor(line->mapTo(&view, line->rect().center()));
+    }
+    return colours;
+}
+
 QByteArray Payload(const QString& file, int position, int origin, const QString& sender)
 {
     DragDataInfo info;
@@ -803,6 +873,9 @@ void TestFormPagesMerge::dropTargets()
         : where == QLatin1String("rowgap")     ? QPoint(box.center().x(), box.bottom() + 5)
                                                : QPoint(box.right() + 200, box.center().y());
     const QByteArray payload = Payload(org.path, 2, 2, org.view->GetInstanceId());
+    // While the page hovers, a drop line is shown, and shown red.
+    QCOMPARE(DragTo(*org.view, at, payload, false), accepted);
+    QCOMPARE(ShownDropLineColours(*org.view), accepted ? QList<QColor>{FormDropLine::Colour()} : QList<QColor>());
     QCOMPARE(DragTo(*org.view, at, payload, true), accepted);
     QCOMPARE(org.Order(), order);
     QCOMPARE(org.status->IsFileModify(), accepted);
@@ -864,6 +937,282 @@ void TestFormPagesMerge::dragPayload()
     QVERIFY(DragTo(*org.view, QPoint(box.right() - 10, box.center().y()), payload, true));
     QCOMPARE(org.Order(), order);
     QCOMPARE(answers.messages.size(), messages);
+}
+
+void TestFormPagesMerge::exportDialog_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("range");
+    QTest::addColumn<QList<int> >("selection");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("typeText");
+    QTest::addColumn<QString>("selectedLabel");
+    QTest::addColumn<QList<int> >("positions");
+    const QString none = QStringLiteral("选中 (当前没有选中项)");
+    QTest::newRow("JPG of the selection") << 3 << 1 << QList<int>{0, 2} << 3 << "" << "JPG" << "选中(1,3)"
+                                          << QList<int>{0, 2};
+    QTest::newRow("selection of nothing") << 0 << 1 << QList<int>{} << 3 << "" << "PDF" << none << QList<int>{};
+    QTest::newRow("typed range, sorted and distinct")
+        << 1 << 2 << QList<int>{} << 3 << "2-4, 2" << "TXT" << none << QList<int>{1, 2};
+    QTest::newRow("all of none") << 4 << 0 << QList<int>{} << 0 << "" << "BMP" << none << QList<int>{};
+    QTest::newRow("all, whatever is selected") << 2 << 0 << QList<int>{1} << 3 << "" << "PNG" << "选中(2)"
+                                               << QList<int>{0, 1, 2};
+}
+
+void TestFormPagesMerge::exportDialog()
+{
+    QFETCH(int, type);
+    QFETCH(int, range);
+    QFETCH(QList<int>, selection);
+    QFETCH(int, total);
+    QFETCH(QString, typed);
+    QFETCH(QString, typeText);
+    QFETCH(QString, selectedLabel);
+    QFETCH(QList<int>, positions);
+
+    DialogExportPage dialog;
+    QCOMPARE(dialog.size(), QSize(448, 281));
+    // Nothing is checked before the organiser presets it; that reads as PDF
+    // of all pages.
+    QVERIFY(!dialog.GetByExportType(ExportType_Pdf)->isChecked());
+    QCOMPARE(dialog.GetExportType(), ExportType_Pdf);
+    QCOMPARE(dialog.GetPageRangeType(), PageRangType_All);
+
+    dialog.SetExportType(EN_ExportType(type));
+    dialog.SetPageRangType(EN_PageRangType(range));
+    dialog.SetTotalPageCount(total);
+    dialog.SetSelectedPageIndex(selection);
+    dialog.SetPageInputText(typed);
+    QVERIFY(dialog.GetByExportType(EN_ExportType(type))->isChecked());
+    QCOMPARE(dialog.GetByExportType(EN_ExportType(type))->text(), typeText);
+    QCOMPARE(int(dialog.GetExportType()), type);
+    QVERIFY(dialog.GetByPageRangeType(EN_PageRangType(range))->isChecked());
+    QCOMPARE(int(dialog.GetPageRangeType()), range);
+    QCOMPARE(dialog.GetSelectedLabel(), selectedLabel);
+    QVERIFY(dialog.GetByPageRangeType(PageRangType_Selected)->isEnabled());
+    QCOMPARE(dialog.GetPageIndexToExport(), positions);
+}
+
+void TestFormPagesMerge::exportProposal_data()
+{
+    QTest::addColumn<QString>("lastPath");
+    QTest::addColumn<QString>("tabFile");
+    QTest::addColumn<QString>("proposal");
+    QTest::newRow("beside the last path") << "/a/b/x.ofd" << "/c/d/plan.final.ofd" << "/a/b/plan.final_20200102030405";
+    QTest::newRow("beside the file") << "" << "/c/d/plan.final.ofd" << "/c/d/plan.final_20200102030405";
+    QTest::newRow("a file without extension") << "" << "/c/d/plan" << "/c/d/plan_20200102030405";
+}
+
+void TestFormPagesMerge::exportProposal()
+{
+    QFETCH(QString, lastPath);
+    QFETCH(QString, tabFile);
+    QFETCH(QString, proposal);
+    const QDateTime time(QDate(2020, 1, 2), QTime(3, 4, 5));
+    QCOMPARE(PagesMergeViewBase::GetExportDlgInitPath(lastPath, tabFile, time), proposal);
+}
+
+void TestFormPagesMerge::exportNamesItsFiles_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QByteArray>("format");
+    const QString pdf = QStringLiteral("将OFD转换为PDF");
+    const QString image = QStringLiteral("将OFD保存为图片");
+    QTest::newRow("PDF, extension as typed") << 0 << "report.PDF" << pdf << "report.PDF.pdf"
+                                             << QStringList{"report.PDF.pdf"} << QByteArray();
+    QTest::newRow("PDF, no extension") << 0 << "report" << pdf << "report.pdf" << QStringList{"report.pdf"}
+                                       << QByteArray();
+    QTest::newRow("text") << 1 << "notes" << QStringLiteral("将OFD保存为文本") << "notes.txt"
+                          << QStringList{"notes.txt"} << QByteArray();
+    QTest::newRow("PNG") << 2 << "a.png" << image << "a.png" << QStringList{"a_1.png", "a_2.png"}
+                         << QByteArray("png");
+    QTest::newRow("JPG, no extension") << 3 << "shot" << image << "shot.jpg"
+                                       << QStringList{"shot_1.jpg", "shot_2.jpg"} << QByteArray("jpeg");
+    QTest::newRow("BMP, dots in the name") << 4 << "b.x.bmp" << image << "b.x.bmp"
+                                           << QStringList{"b.x_1.bmp", "b.x_2.bmp"} << QByteArray("bmp");
+}
+
+void TestFormPagesMerge::exportNamesItsFiles()
+{
+    QFETCH(int, type);
+    QFETCH(QString, pick);
+    QFETCH(QString, caption);
+    QFETCH(QString, remembered);
+    QFETCH(QStringList, files);
+    QFETCH(QByteArray, format);
+    Organiser org(WriteFile(dir, QStringLiteral("names.ofd"), TextPackage(2, QStringLiteral("N"))));
+    ExportAsk ask;
+    FormPagesMerge::SetExportAsk(&ask);
+    QTemporaryDir out;
+    _lastExportPagePath = out.filePath(QStringLiteral("last.ofd"));
+    ModalAnswers answers(out.filePath(pick));
+    Extract(*org.view, EN_ExportType(type), QString());
+
+    QCOMPARE(answers.dialogCount, 1);
+    QCOMPARE(answers.caption, caption);
+    // The tab's file name, stamped, in the folder of the last export.
+    QCOMPARE(QFileInfo(answers.proposed).absolutePath(), out.path());
+    QVERIFY2(QRegularExpression(QStringLiteral("^names_\\d{14}$")).match(QFileInfo(answers.proposed).fileName()).hasMatch(),
+             qPrintable(answers.proposed));
+    QCOMPARE(FilesIn(out.path()), files);
+    QCOMPARE(ask.said, QStringList());
+    QCOMPARE(_lastExportPagePath, out.filePath(remembered));
+    QCOMPARE(_lastExportType, type);
+    for (const QString& file : files) {
+        if (!format.isEmpty())
+            QCOMPARE(QImageReader(out.filePath(file)).format(), format);
+    }
+}
+
+void TestFormPagesMerge::imagesFollowTheRangeAndTheTurn()
+{
+    Organiser org(WriteFile(dir, QStringLiteral("order.ofd"), SizedPages::Package({{100, 60}, {100, 60}, {100, 60}})));
+    ExportAsk ask;
+    FormPagesMerge::SetExportAsk(&ask);
+    QTemporaryDir out;
+    {
+        ModalAnswers answers(out.filePath(QStringLiteral("a.png")));
+        Extract(*org.view, ExportType_Png, QStringLiteral("3,1"));
+    }
+    QCOMPARE(FilesIn(out.path()), (QStringList{"a_1.png", "a_2.png"}));
+    const QList<QPair<QString, int> > written{{"a_1.png", 0}, {"a_2.png", 2}};
+    for (const auto& file : written) {
+        const QSharedPointer<OfdPageScene> page = OfdPageRender::CreateSceneAt(org.document, file.second);
+        const QImage expected = OfdPageRender::RenderImage(*page, OfdRenderParam::AtZoom(1.0));
+        QCOMPARE(QImage(out.filePath(file.first)).convertToFormat(QImage::Format_RGB32),
+                 expected.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // The next export starts from these choices and the selection.
+    org.Select({2});
+    QString preset;
+    FormPagesMerge::SetExportDialogRunner([&preset](DialogExportPage& dialog) {
+        preset = QStringLiteral("%1 %2 %3").arg(dialog.GetExportType()).arg(dialog.GetPageRangeType()).arg(dialog.GetSelectedLabel());
+        return false;
+    });
+    auto command = QSharedPointer<PageMergeAction>::create();
+    command->action = PageMergeAction_Extract;
+    org.view->DealViewPageAction(command);
+    QCOMPARE(preset, QStringLiteral("2 2 选中(2)"));
+
+    // Pages go out turned as the grid shows them.
+    command->action = PageMergeAction_RotateRight;
+    org.view->DealViewPageAction(command);
+    {
+        ModalAnswers answers(out.filePath(QStringLiteral("turned.png")));
+        Extract(*org.view, ExportType_Png, QStringLiteral("1"));
+    }
+    QCOMPARE(QImage(out.filePath(QStringLiteral("turned_1.png"))).size(),
+             QImage(out.filePath(QStringLiteral("a_1.png"))).size().transposed());
+    QCOMPARE(ask.said, QStringList());
+}
+
+void TestFormPagesMerge::textExportSeparatesPages()
+{
+    Organiser org(WriteFile(dir, QStringLiteral("text.ofd"), SizedPages::Package({{100, 60}, {100, 60}, {100, 60}})));
+    QTemporaryDir out;
+    ModalAnswers answers(out.filePath(QStringLiteral("t")));
+    Extract(*org.view, ExportType_Txt, QStringLiteral("2-3"));
+    const QString second = org.view->GetMergeItems().at(1)->GetPageScene()->GetPageText();
+    const QString third = org.view->GetMergeItems().at(2)->GetPageScene()->GetPageText();
+    QVERIFY(second.contains(QStringLiteral("Page 2")));
+    QVERIFY(third.contains(QStringLiteral("Page 3")));
+    // Separators count the exported pages.
+    QCOMPARE(QString::fromUtf8(ReadFile(out.filePath(QStringLiteral("t.txt")))),
+             second + QStringLiteral("\r\n------------第 1 页---------------\r\n") + QStringLiteral("\r\n") + third
+                 + QStringLiteral("\r\n------------第 2 页---------------\r\n"));
+}
+
+void TestFormPagesMerge::pdfPagesAreNotCut()
+{
+    const QList<QSizeF> sizes{{210, 297}, {210, 600}};
+    Organiser org(WriteFile(dir, QStringLiteral("tall.ofd"), SizedPages::Package(sizes)));
+    ExportAsk ask;
+    FormPagesMerge::SetExportAsk(&ask);
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("tall.pdf"));
+    {
+        ModalAnswers answers(path);
+        Extract(*org.view, ExportType_Pdf, QString());
+    }
+    QCOMPARE(ask.said, QStringList());
+    // Each page of its own size, nothing cut, the text still there.
+    QCOMPARE(SizedPagesPdfProblems(path, sizes), QString());
+}
+
+void TestFormPagesMerge::failedExportsWriteNothing_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("files");
+    const QString overwrite = QStringLiteral("?文件“a_2.png”已存在，是否覆盖已存在的同名文件？");
+    QTest::newRow("export dialog cancelled") << 0 << "" << false << "x.pdf" << "" << false << false << QStringList()
+                                             << QStringList();
+    QTest::newRow("file dialog cancelled") << 1 << "" << true << "" << "" << false << false << QStringList()
+                                           << QStringList();
+    QTest::newRow("no page in the range") << 2 << "9" << true << "a.png" << "" << false << false
+                                          << QStringList{"没有可导出的页面。"} << QStringList();
+    QTest::newRow("PDF on a full disk") << 0 << "" << true << "full.pdf" << "" << false << true
+                                        << QStringList{"导出PDF失败，无法写入文件：%1/full.pdf"} << QStringList();
+    QTest::newRow("text into a missing folder") << 1 << "" << true << "missing/t.txt" << "" << false << false
+                                                << QStringList{"导出文本失败，无法写入文件：%1/missing/t.txt"}
+                                                << QStringList();
+    QTest::newRow("images into a missing folder") << 2 << "" << true << "missing/a.png" << "" << false << false
+                                                  << QStringList{"共2页，其中2页导出失败。"} << QStringList();
+    QTest::newRow("no to overwriting") << 2 << "" << true << "a.png" << "a_2.png" << false << false
+                                       << QStringList{overwrite} << QStringList{"a_2.png"};
+    QTest::newRow("yes to overwriting") << 2 << "" << true << "a.png" << "a_2.png" << true << false
+                                        << QStringList{overwrite} << QStringList{"a_1.png", "a_2.png"};
+}
+
+void TestFormPagesMerge::failedExportsWriteNothing()
+{
+    QFETCH(int, type);
+    QFETCH(QString, range);
+    QFETCH(bool, accept);
+    QFETCH(QString, pick);
+    QFETCH(QString, existing);
+    QFETCH(bool, answer);
+    QFETCH(bool, diskFull);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, files);
+    Organiser org(WriteFile(dir, QStringLiteral("unchanged.ofd"), TextPackage(2, QStringLiteral("U"))));
+    ExportAsk ask;
+    ask.answer = answer;
+    FormPagesMerge::SetExportAsk(&ask);
+    QTemporaryDir out;
+    const QByteArray mine("mine");
+    if (!existing.isEmpty())
+        ZipBuilder::WriteFile(out.filePath(existing), mine);
+    {
+        ModalAnswers answers(pick.isEmpty() ? QString() : out.filePath(pick));
+        std::unique_ptr<FileSizeLimit> full;
+        if (diskFull)
+            full.reset(new FileSizeLimit(1000));
+        Extract(*org.view, EN_ExportType(type), range, accept);
+        QCOMPARE(answers.dialogCount, accept && ask.said != QStringList{"没有可导出的页面。"} ? 1 : 0);
+    }
+    for (QString& text : said)
+        text = text.arg(out.path());
+    QCOMPARE(ask.said, said);
+    QCOMPARE(FilesIn(out.path()), files);
+    if (!existing.isEmpty())
+        QCOMPARE(ReadFile(out.filePath(existing)) == mine, !answer);
+    // The document is what it was.
+    QCOMPARE(org.Order(), QStringLiteral("1 2"));
+    QVERIFY(!org.status->IsFileModify());
+    QCOMPARE(ReadFile(org.path), org.bytes);
 }
 
 QTEST_MAIN(TestFormPagesMerge)

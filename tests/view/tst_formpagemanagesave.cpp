@@ -14,6 +14,8 @@
 #include "support/packageintegrity.h"
 #include "support/readingview.h"
 #include "support/testannot.h"
+#include "support/sizedpages.h"
+#include "support/sizedpagespdf.h"
 #include "support/textpagefixture.h"
 #include "support/zipbuilder.h"
 #include "view/formofdpage.h"
@@ -37,41 +39,10 @@ namespace {
 const QString Ns = QStringLiteral("xmlns:ofd=\"http://www.ofdspec.org/2016\"");
 const QString SignedQuestion = QStringLiteral("保存后文档中的签章将失效，是否继续保存？");
 
-// A page of that size in millimetres: "Page n" at its top and a 20 mm black
-// square 10 mm from its bottom right corner.
-QString Page(double width, double height, int n)
-{
-    return QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 %1 %2</ofd:PhysicalBox></ofd:Area>"
-                          "<ofd:Content><ofd:Layer ID=\"%3\">")
-               .arg(width)
-               .arg(height)
-               .arg(100 + 10 * n)
-           + TextPageFixture::Line(101 + 10 * n, 5, QStringLiteral("Page %1").arg(n))
-           + QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2 %3 20 20\" Fill=\"true\" Stroke=\"false\">"
-                            "<ofd:FillColor Value=\"0 0 0\"/><ofd:AbbreviatedData>M 0 0 L 20 0 L 20 20 L 0 20 C"
-                            "</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer></ofd:Content>")
-                 .arg(102 + 10 * n)
-                 .arg(width - 30)
-                 .arg(height - 30);
-}
-
-QStringList Pages(const QList<QSizeF>& sizes)
-{
-    QStringList pages;
-    for (int i = 0; i < sizes.size(); ++i)
-        pages << Page(sizes[i].width(), sizes[i].height(), i + 1);
-    return pages;
-}
-
-QByteArray Package(const QList<QSizeF>& sizes)
-{
-    return ZipBuilder::ZipMap(TextPageFixture::Package(Pages(sizes)));
-}
-
 // Three pages; one signature stamps page 1.
 QByteArray SignedPackage()
 {
-    QMap<QString, QByteArray> entries = TextPageFixture::Package(Pages({{100, 60}, {100, 60}, {100, 60}}));
+    QMap<QString, QByteArray> entries = TextPageFixture::Package(SizedPages::Pages({{100, 60}, {100, 60}, {100, 60}}));
     OfdFixture::AddSignature(entries, {1});
     return ZipBuilder::ZipMap(entries);
 }
@@ -80,7 +51,7 @@ QByteArray SignedPackage()
 // can copy it.
 QByteArray BrokenPackage()
 {
-    QMap<QString, QByteArray> entries = TextPageFixture::Package(Pages({{100, 60}, {100, 60}}));
+    QMap<QString, QByteArray> entries = TextPageFixture::Package(SizedPages::Pages({{100, 60}, {100, 60}}));
     entries[QStringLiteral("Doc_0/Pages/Page_1/Content.xml")] =
         QStringLiteral("<ofd:Page %1><ofd:Content><ofd:Layer ID=\"5\">").arg(Ns).toUtf8();
     return ZipBuilder::ZipMap(entries);
@@ -156,13 +127,6 @@ public:
     QList<Prompt> said;
 };
 
-// Grey level of the PDF page's pixel at (x, y) millimetres, rendered at 36 dpi.
-int PdfGrey(Poppler::Page* page, double x, double y)
-{
-    const QImage image = page->renderToImage(36, 36);
-    return qGray(image.pixel(qMin(image.width() - 1, int(x / 25.4 * 36)), qMin(image.height() - 1, int(y / 25.4 * 36))));
-}
-
 // The rows of `pdfimages -list` for the PDF's images (soft masks left out):
 // page number, pixel size and resolution in pixels per inch. Empty when the
 // tool did not run.
@@ -225,7 +189,7 @@ void TestFormPageManageSave::saveOverTheOpenedFileKeepsPagesAndDrawnAnnotations(
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.ofd"));
-    QVERIFY(WriteFile(path, Package({{100, 60}, {210, 297}, {100, 60}})));
+    QVERIFY(WriteFile(path, SizedPages::Package({{100, 60}, {210, 297}, {100, 60}})));
     bool parsed = false;
     const QSharedPointer<OfdFileManageBase> document = OfdFixture::OpenFile(path, &parsed);
     QVERIFY(parsed);
@@ -270,8 +234,8 @@ void TestFormPageManageSave::saveOverTheOpenedFileKeepsPagesAndDrawnAnnotations(
 
 void TestFormPageManageSave::pagesOfSeveralDocumentsSaveInOrderWithANotice()
 {
-    const QSharedPointer<OfdFileManageBase> a = Open(Package({{101, 60}, {102, 60}}));
-    const QSharedPointer<OfdFileManageBase> b = Open(Package({{201, 60}}));
+    const QSharedPointer<OfdFileManageBase> a = Open(SizedPages::Package({{101, 60}, {102, 60}}));
+    const QSharedPointer<OfdFileManageBase> b = Open(SizedPages::Package({{201, 60}}));
     std::unique_ptr<ReadingView> view(new ReadingView(
         {ReadingView::Entry(a, {{0, 0}, {1, 2}}), ReadingView::Entry(b, {{0, 1}})}, QSize(800, 600)));
     QCOMPARE(view->container->GetPageCount(), 3);
@@ -308,7 +272,7 @@ void TestFormPageManageSave::signedDocumentSavesOnlyWhenTheUserAgrees()
     QFETCH(bool, isSigned);
     QFETCH(bool, answer);
     QFETCH(bool, saved);
-    std::unique_ptr<ReadingView> view = Show({Open(isSigned ? SignedPackage() : Package({{100, 60}}))});
+    std::unique_ptr<ReadingView> view = Show({Open(isSigned ? SignedPackage() : SizedPages::Package({{100, 60}}))});
     view->status->SetFileModify(true);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("signed.ofd"));
@@ -333,7 +297,7 @@ void TestFormPageManageSave::failedSaveOrExportLeavesTargetsAsTheyWere_data()
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QByteArray>("package");
-    const QByteArray good = Package({{100, 60}, {100, 60}});
+    const QByteArray good = SizedPages::Package({{100, 60}, {100, 60}});
     for (const QString& operation : {QStringLiteral("save"), QStringLiteral("pdf"), QStringLiteral("png"),
                                      QStringLiteral("svg"), QStringLiteral("text")}) {
         for (const QString& failure : {QStringLiteral("parent is a file"), QStringLiteral("target is a folder"),
@@ -404,27 +368,16 @@ void TestFormPageManageSave::failedSaveOrExportLeavesTargetsAsTheyWere()
 void TestFormPageManageSave::pdfPagesTakeTheirPagesSizes()
 {
     const QList<QSizeF> sizes{{100, 60}, {210, 297}, {100, 1000}};
-    std::unique_ptr<ReadingView> view = Show({Open(Package(sizes))});
+    std::unique_ptr<ReadingView> view = Show({Open(SizedPages::Package(sizes))});
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pages.pdf"));
     Prompts prompts;
     QVERIFY(view->container->SaveToPdf(path));
     QVERIFY(prompts.said.isEmpty());
 
-    std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
-    QVERIFY(pdf && !pdf->isLocked());
-    QCOMPARE(pdf->numPages(), sizes.size());
-    for (int i = 0; i < sizes.size(); ++i) {
-        std::unique_ptr<Poppler::Page> page(pdf->page(i));
-        const QSizeF points = page->pageSizeF();
-        const QSizeF expected = sizes[i] * 72 / 25.4;
-        QVERIFY2(qAbs(points.width() - expected.width()) < 1 && qAbs(points.height() - expected.height()) < 1,
-                 qPrintable(QStringLiteral("page %1 is %2 x %3 pt").arg(i + 1).arg(points.width()).arg(points.height())));
-        // The square at the bottom is drawn, not cut off; beside it is paper.
-        const QSizeF mm = sizes[i];
-        QVERIFY2(PdfGrey(page.get(), mm.width() - 20, mm.height() - 20) < 80, qPrintable(QString::number(i + 1)));
-        QVERIFY(PdfGrey(page.get(), mm.width() - 5, mm.height() / 2) > 200);
-    }
+    // Each page of its own size: the square at the bottom is drawn, not cut
+    // off.
+    QCOMPARE(SizedPagesPdfProblems(path, sizes), QString());
 }
 
 void TestFormPageManageSave::pdfPageImagesHaveTheExportResolution_data()
@@ -448,7 +401,7 @@ void TestFormPageManageSave::pdfPageImagesHaveTheExportResolution()
     AppConfig::inst()->PdfExportDpi = setting;
     // Two pages of one size: each still carries its own image.
     const QList<QSizeF> sizes{{100, 60}, {100, 60}, {210, 297}};
-    std::unique_ptr<ReadingView> view = Show({Open(Package(sizes))});
+    std::unique_ptr<ReadingView> view = Show({Open(SizedPages::Package(sizes))});
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sharp.pdf"));
     Prompts prompts;
@@ -501,7 +454,7 @@ void TestFormPageManageSave::imageExportWritesOneFilePerPage()
     QFETCH(QString, format);
     QFETCH(QByteArray, readAs);
     const QList<QSizeF> sizes{{100, 60}, {60, 100}, {100, 60}};
-    std::unique_ptr<ReadingView> view = Show({Open(Package(sizes))});
+    std::unique_ptr<ReadingView> view = Show({Open(SizedPages::Package(sizes))});
     // One row at a time: the pages out of the row are covered on screen.
     view->Act(ActionType_OnePageDiscrete);
     QTemporaryDir dir;
@@ -537,7 +490,7 @@ void TestFormPageManageSave::imageExportWritesOneFilePerPage()
 
 void TestFormPageManageSave::imageExportAsksOnceBeforeOverwriting()
 {
-    std::unique_ptr<ReadingView> view = Show({Open(Package({{100, 60}, {100, 60}, {100, 60}}))});
+    std::unique_ptr<ReadingView> view = Show({Open(SizedPages::Package({{100, 60}, {100, 60}, {100, 60}}))});
     QTemporaryDir dir;
     QVERIFY(WriteFile(dir.filePath(QStringLiteral("report2.png")), "mine"));
     QVERIFY(WriteFile(dir.filePath(QStringLiteral("report3.png")), "mine too"));
@@ -568,7 +521,7 @@ void TestFormPageManageSave::imageExportAsksOnceBeforeOverwriting()
 
 void TestFormPageManageSave::textExportSeparatesPages()
 {
-    std::unique_ptr<ReadingView> view = Show({Open(Package({{100, 60}, {100, 60}}))});
+    std::unique_ptr<ReadingView> view = Show({Open(SizedPages::Package({{100, 60}, {100, 60}}))});
     const QStringList texts = view->container->GetAllPageText();
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("pages.txt"));

@@ -1,0 +1,414 @@
+#include "ofd/render/ofdpageexport.h"
+
+#include "common/logcategories.h"
+#include "common/qthelper.h"
+#include "ofd/render/ofdgraphicstext.h"
+#include "ofd/render/ofdpagerender.h"
+#include "ofd/render/ofdpagescene.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QImageWriter>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRawFont>
+#include <QSaveFile>
+
+namespace {
+
+const QString TitleError = QStringLiteral("错误");
+const QString TitleTip = QStringLiteral("提示");
+
+int QuarterTurns(int rotation)
+{
+    return ((rotation % 360 + 360) % 360) / 90;
+}
+
+// A PDF page of that size in millimetres, turned to landscape when wider
+// than tall, without margins.
+QPageLayout PdfPageLayout(double width, double height)
+{
+    const bool landscape = width > height;
+    const QSizeF portrait = landscape ? QSizeF(height, width) : QSizeF(width, height);
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+// Draws the page, unturned, over white at that resolution into the canvas,
+// which is made anew only when its size does not fit. Without an alpha
+// channel: the PDF writer would carry one as a mask of its own. False for
+// a page that has no size.
+bool DrawPdfPageImage(OfdPageScene& scene, int dpi, QImage& canvas)
+{
+    scene.TryCreateScene(false);
+    const double zoom = OfdPageRender::ImageZoom(scene, OfdRenderParam::AtDpi(dpi));
+    const QSize size = OfdPageRender::ImageSize(scene, zoom);
+    if (size.isEmpty())
+        return false;
+    if (canvas.size() != size || canvas.format() != QImage::Format_RGB32) {
+        canvas = QImage(size, QImage::Format_RGB32);
+        if (canvas.isNull()) {
+            qCWarning(lcRender) << "export pdf: no memory for a page image of" << size;
+            return false;
+        }
+    }
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    // What a page view draws with.
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    OfdPageRender::Render(scene, &painter, QRectF(QPointF(0, 0), size), OfdRenderParam());
+    return true;
+}
+
+// The face of the hidden text. The PDF writer maps each glyph back to the
+// lowest character that shows it, so a face that draws the radical blocks
+// with the ideographs' glyphs would make its text read radicals ("⼦" for
+// "子"); a Chinese face without them is taken when there is one.
+QFont HiddenTextFont()
+{
+    static const QString family = []() {
+        const QFontDatabase fonts;
+        for (const QString& name : fonts.families(QFontDatabase::SimplifiedChinese)) {
+            const QRawFont face = QRawFont::fromFont(QFont(name), QFontDatabase::SimplifiedChinese);
+            if (face.isValid() && face.familyName() == name && face.supportsCharacter(QChar(0x5B50))
+                && !face.supportsCharacter(QChar(0x2F26)) && !face.supportsCharacter(QChar(0x2E80)))
+                return name;
+        }
+        return QString();
+    }();
+    QFont font;
+    if (!family.isEmpty())
+        font.setFamily(family);
+    return font;
+}
+
+// The page's characters, drawn invisibly over its image where they stand,
+// so that the PDF's text can be found, copied and extracted as in the
+// document. Each is stretched up to the next one on its line: letters set
+// apart by their positions still read as one word, a wider gap as a space.
+// placed is where the unturned page image lies before turn maps it onto
+// the PDF page.
+void DrawHiddenText(QPainter& painter, OfdPageScene& scene, const QRectF& placed, const QTransform& turn)
+{
+    const QRectF page = scene.sceneRect();
+    if (page.width() <= 0 || page.height() <= 0)
+        return;
+    const QTransform toPdf = QTransform::fromTranslate(-page.x(), -page.y())
+                             * QTransform::fromScale(placed.width() / page.width(), placed.height() / page.height())
+                             * QTransform::fromTranslate(placed.x(), placed.y());
+    QList<OfdGraphicsText*> texts;
+    scene.GetAllGraphicsText(texts);
+    painter.save();
+    painter.setPen(QColor(0, 0, 0, 0));
+    QFont font = HiddenTextFont();
+    for (OfdGraphicsText* text : qAsConst(texts)) {
+        if (!text->IsVisible())
+            continue;
+        QList<QSharedPointer<TextPositionInfo> > characters;
+        text->GetAllTextInfo(characters);
+        for (int i = 0; i < characters.size(); ++i) {
+            const QChar character = characters.at(i)->character;
+            const QRectF box = toPdf.mapRect(characters.at(i)->rect);
+            if (character.isNull() || box.width() <= 0 || box.height() <= 0)
+                continue;
+            double width = box.width();
+            if (i + 1 < characters.size()) {
+                const QRectF next = toPdf.mapRect(characters.at(i + 1)->rect);
+                const bool sameLine = qAbs(next.center().y() - box.center().y()) < box.height() / 2;
+                if (sameLine && next.left() > box.right() && next.left() - box.right() < 0.8 * box.height())
+                    width = next.left() - box.left();
+            }
+            font.setPixelSize(qMax(1, qRound(box.height())));
+            const QFontMetricsF metrics(font, painter.device());
+            const double advance = metrics.horizontalAdvance(character);
+            if (advance <= 0)
+                continue;
+            painter.setFont(font);
+            painter.setTransform(QTransform::fromScale(width / advance, 1)
+                                 * QTransform::fromTranslate(box.left(), box.top() + metrics.ascent()) * turn);
+            painter.drawText(QPointF(0, 0), QString(character));
+        }
+    }
+    painter.restore();
+}
+
+// Maps a rectangle of that size at the origin, turned clockwise by that
+// many quarter turns, onto the rectangle it becomes at the origin.
+QTransform TurnAtOrigin(const QSizeF& size, int turns)
+{
+    switch (turns) {
+    case 1:
+        return QTransform().rotate(90) * QTransform::fromTranslate(size.height(), 0);
+    case 2:
+        return QTransform().rotate(180) * QTransform::fromTranslate(size.width(), size.height());
+    case 3:
+        return QTransform().rotate(270) * QTransform::fromTranslate(0, size.width());
+    default:
+        return QTransform();
+    }
+}
+
+// Hands every write on to the file at once and notes a short one: the PDF
+// writer does not look at what its device answers, and a buffered QSaveFile
+// loses the failure of its last flush in commit().
+class CheckedDevice : public QIODevice
+{
+public:
+    explicit CheckedDevice(QSaveFile& file) : file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    bool Failed() const { return failed; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        const qint64 written = file.write(data, size);
+        failed = failed || written != size;
+        return written;
+    }
+
+private:
+    QSaveFile& file;
+    bool failed = false;
+};
+
+// Items built only for the export go again once their page is written, so
+// that a long export does not keep every page it passed.
+class BuiltForExport
+{
+public:
+    explicit BuiltForExport(const QSharedPointer<OfdPageScene>& scene)
+        : scene(scene), wasBuilt(scene.isNull() || scene->IsBuilt())
+    {
+    }
+    ~BuiltForExport()
+    {
+        if (!wasBuilt && scene->IsReleasable())
+            scene->ReleaseItems();
+    }
+
+private:
+    QSharedPointer<OfdPageScene> scene;
+    bool wasBuilt;
+};
+
+} // namespace
+
+OfdExportAsk& OfdExportAsk::Quiet()
+{
+    class QuietAsk : public OfdExportAsk
+    {
+    public:
+        bool Question(const QString& title, const QString& text) override
+        {
+            qCDebug(lcRender) << "export: nobody to answer" << title << text;
+            return false;
+        }
+        void Inform(const QString& title, const QString& text) override
+        {
+            qCDebug(lcRender) << "export: nobody to tell" << title << text;
+        }
+    };
+    static QuietAsk ask;
+    return ask;
+}
+
+QString OfdPageExport::WithoutExtension(const QString& path)
+{
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot > path.lastIndexOf(QLatin1Char('/')) ? path.left(dot) : path;
+}
+
+QStringList OfdPageExport::PageFileNames(const QString& prefix, const QString& extension, int count, int offset)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << prefix + QString::number(i + offset + 1) + QLatin1Char('.') + extension;
+    return names;
+}
+
+bool OfdPageExport::MayOverwrite(const QStringList& names)
+{
+    for (const QString& name : names) {
+        if (QFileInfo::exists(name)) {
+            return ask.Question(TitleTip, QStringLiteral("文件“%1”已存在，是否覆盖已存在的同名文件？")
+                                              .arg(QFileInfo(name).fileName()));
+        }
+    }
+    return true;
+}
+
+void OfdPageExport::ReportFailedPages(int failed, int count)
+{
+    if (failed > 0)
+        ask.Inform(TitleError, QStringLiteral("共%1页，其中%2页导出失败。").arg(count).arg(failed));
+}
+
+bool OfdPageExport::ExportPdf(const QList<QSharedPointer<OfdPageScene> >& scenes, const QString& path)
+{
+    const QString cannotWrite = QStringLiteral("导出PDF失败，无法写入文件：%1").arg(path);
+    if (scenes.isEmpty()) {
+        ask.Inform(TitleError, QStringLiteral("没有可导出的页面。"));
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        qCWarning(lcRender) << "export pdf: cannot open" << path;
+        ask.Inform(TitleError, cannotWrite);
+        return false;
+    }
+    CheckedDevice device(file);
+    const int turns = QuarterTurns(rotation);
+    // One canvas for every page of a size: a page image at this resolution
+    // is tens of megabytes, and fresh memory of that size costs more to
+    // fault in than the page costs to draw.
+    QImage image;
+    QPdfWriter writer(&device);
+    writer.setCreator(QStringLiteral("tavro"));
+    QPainter painter;
+    int failed = 0;
+    for (int i = 0; i < scenes.size(); ++i) {
+        const QSharedPointer<OfdPageScene>& scene = scenes.at(i);
+        const BuiltForExport built(scene);
+        // Sharp on paper: the image's pixels go into the PDF as they are.
+        const bool drawn = !scene.isNull() && DrawPdfPageImage(*scene, pdfDpi, image);
+        QSizeF millimetres(210, 297);
+        if (drawn && scene->GetPageWidth() > 0 && scene->GetPageHeight() > 0)
+            millimetres = QSizeF(scene->GetPageWidth(), scene->GetPageHeight());
+        if (turns % 2 == 1)
+            millimetres.transpose();
+        writer.setPageLayout(PdfPageLayout(millimetres.width(), millimetres.height()));
+        if (i == 0) {
+            if (!painter.begin(&writer)) {
+                qCWarning(lcRender) << "export pdf: the painter does not begin on" << path;
+                file.cancelWriting();
+                ask.Inform(TitleError, cannotWrite);
+                return false;
+            }
+        } else if (!writer.newPage()) {
+            ++failed;
+            continue;
+        }
+        const QRect target(0, 0, writer.width(), writer.height());
+        painter.setViewport(target);
+        painter.setWindow(target);
+        if (!drawn) {
+            ++failed;
+            continue;
+        }
+        // The unturned page fills the unturned target; the turn lays both
+        // onto the PDF page.
+        const QSize upright = turns % 2 == 1 ? target.size().transposed() : target.size();
+        const QSize fitted = image.size().scaled(upright, Qt::KeepAspectRatio);
+        const QRect placed(QPoint((upright.width() - fitted.width()) / 2, (upright.height() - fitted.height()) / 2),
+                           fitted);
+        const QTransform turn = TurnAtOrigin(upright, turns);
+        painter.setTransform(turn);
+        painter.drawImage(placed, image);
+        scene->LayOutText();
+        DrawHiddenText(painter, *scene, placed, turn);
+        painter.resetTransform();
+    }
+    painter.end();
+    if (failed > 0) {
+        file.cancelWriting();
+        ask.Inform(TitleError, QStringLiteral("共%1页，其中%2页无法生成页面图像，未导出PDF。").arg(scenes.size()).arg(failed));
+        return false;
+    }
+    if (device.Failed() || !file.commit()) {
+        file.cancelWriting();
+        qCWarning(lcRender) << "export pdf: cannot write" << path;
+        ask.Inform(TitleError, cannotWrite);
+        return false;
+    }
+    return true;
+}
+
+bool OfdPageExport::CanWriteImages(const QString& format)
+{
+    return QImageWriter::supportedImageFormats().contains(format.toLower().toLatin1());
+}
+
+int OfdPageExport::ExportImages(const QList<QSharedPointer<OfdPageScene> >& scenes, const QStringList& names,
+                                const QString& format)
+{
+    const QByteArray writerFormat = format.toLower().toLatin1();
+    if (!CanWriteImages(format)) {
+        qCDebug(lcRender) << "export images: no writer for" << format;
+        ask.Inform(TitleError, QStringLiteral("不支持导出%1格式的图片。").arg(format.toUpper()));
+        return 0;
+    }
+    if (!MayOverwrite(names))
+        return 0;
+    const int count = qMin(scenes.size(), names.size());
+    int written = 0;
+    for (int i = 0; i < count; ++i) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        const QSharedPointer<OfdPageScene>& scene = scenes.at(i);
+        const BuiltForExport built(scene);
+        QImage image;
+        if (!scene.isNull())
+            image = OfdPageRender::RenderImage(*scene, OfdRenderParam::AtZoom(1.0, rotation));
+        if (!image.isNull())
+            image = image.convertToFormat(QImage::Format_RGB32);
+        if (!image.isNull() && image.save(&buffer, writerFormat.toUpper().constData())
+            && QtHelper::FileWriteAllByte(names.at(i), bytes)) {
+            ++written;
+        } else {
+            qCDebug(lcRender) << "export images: page" << i + 1 << "not written to" << names.at(i);
+        }
+    }
+    ReportFailedPages(count - written, count);
+    return written;
+}
+
+int OfdPageExport::ExportSvg(const QList<QSharedPointer<OfdPageScene> >& scenes, const QStringList& names)
+{
+    if (!MayOverwrite(names))
+        return 0;
+    const int count = qMin(scenes.size(), names.size());
+    int written = 0;
+    for (int i = 0; i < count; ++i) {
+        QByteArray bytes;
+        const QSharedPointer<OfdPageScene>& scene = scenes.at(i);
+        const BuiltForExport built(scene);
+        if (!scene.isNull()) {
+            scene->TryCreateScene(true);
+            if (scene->SaveToSvg(bytes) && !bytes.isEmpty() && QtHelper::FileWriteAllByte(names.at(i), bytes)) {
+                ++written;
+                continue;
+            }
+        }
+        qCDebug(lcRender) << "export svg: page" << i + 1 << "not written to" << names.at(i);
+    }
+    ReportFailedPages(count - written, count);
+    return written;
+}
+
+QString OfdPageExport::PagesText(const QList<QSharedPointer<OfdPageScene> >& scenes)
+{
+    QString text;
+    for (int i = 0; i < scenes.size(); ++i) {
+        if (!text.isEmpty())
+            text += QStringLiteral("\r\n");
+        const BuiltForExport built(scenes.at(i));
+        if (!scenes.at(i).isNull())
+            text += scenes.at(i)->GetPageText();
+        text += QStringLiteral("\r\n------------第 %1 页---------------\r\n").arg(i + 1);
+    }
+    return text;
+}
+
+bool OfdPageExport::ExportText(const QList<QSharedPointer<OfdPageScene> >& scenes, const QString& path)
+{
+    if (!QtHelper::FileWriteText(path, PagesText(scenes))) {
+        qCDebug(lcRender) << "export text: cannot write" << path;
+        ask.Inform(TitleError, QStringLiteral("导出文本失败，无法写入文件：%1").arg(path));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,78 @@
+#ifndef OFDPAGEEXPORT_H
+#define OFDPAGEEXPORT_H
+
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+class OfdPageScene;
+
+// The questions and messages of a page export. The layer that has a user
+// answers them (message boxes, or a hook where nobody could answer).
+class OfdExportAsk
+{
+public:
+    virtual ~OfdExportAsk() = default;
+    // Yes or no; true for yes.
+    virtual bool Question(const QString& title, const QString& text) = 0;
+    // A message with one OK button.
+    virtual void Inform(const QString& title, const QString& text) = 0;
+
+    // Where nobody could answer: every question is answered no, and the
+    // diagnostics stream hears of everything.
+    static OfdExportAsk& Quiet();
+};
+
+// Writes pages, given as their scenes in the order wanted, to a PDF of page
+// images, to one image or SVG file per page, or to a text file. Every file
+// goes through QSaveFile: a failed or refused write leaves the target as it
+// was, and the user hears of every failure through the ask. The scenes are
+// built as needed and otherwise left alone: nothing of the document changes.
+class OfdPageExport
+{
+public:
+    explicit OfdPageExport(OfdExportAsk& ask) : ask(ask) {}
+
+    // The pages are turned clockwise by that many degrees (0, 90, 180, 270)
+    // in every export but text.
+    void SetRotation(int degrees) { rotation = degrees; }
+    // The resolution of the PDF's page images.
+    void SetPdfDpi(int dpi) { pdfDpi = dpi; }
+
+    // One PDF page per scene, of the page's own size (A4 for a page without
+    // one), holding the page image and the page's text drawn invisibly over
+    // it. True when the file was written; nothing is written when any page
+    // has no image.
+    bool ExportPdf(const QList<QSharedPointer<OfdPageScene> >& scenes, const QString& path);
+    // Page i into names[i] in that format ("png", "jpg", "bmp", ...). Asks
+    // once before overwriting when any of the names exists (no: nothing is
+    // written). The number of files written; 0 for a format without writer.
+    int ExportImages(const QList<QSharedPointer<OfdPageScene> >& scenes, const QStringList& names,
+                     const QString& format);
+    // Images of that format can be written.
+    static bool CanWriteImages(const QString& format);
+    // The same as SVG files.
+    int ExportSvg(const QList<QSharedPointer<OfdPageScene> >& scenes, const QStringList& names);
+    // The pages' text, each followed by its separator "第 k 页" (k from 1 in
+    // the order given), UTF-8. True when the file was written.
+    bool ExportText(const QList<QSharedPointer<OfdPageScene> >& scenes, const QString& path);
+
+    // The text ExportText writes.
+    static QString PagesText(const QList<QSharedPointer<OfdPageScene> >& scenes);
+    // prefix1.ext, prefix2.ext, ... numbered from offset + 1.
+    static QStringList PageFileNames(const QString& prefix, const QString& extension, int count, int offset);
+    // The path without its file name's extension; a dot in a folder name is
+    // not one.
+    static QString WithoutExtension(const QString& path);
+
+private:
+    bool MayOverwrite(const QStringList& names);
+    void ReportFailedPages(int failed, int count);
+
+    OfdExportAsk& ask;
+    int rotation = 0;
+    int pdfDpi = 192;
+};
+
+#endif // OFDPAGEEXPORT_H

@@ -1,0 +1,198 @@
+// Export from the page organiser: the export dialog's choice, the target
+// names, and the pages written through the renderer's page exporter, the
+// same code and wording as the reading view's export.
+
+#include "organiser/formpagesmerge.h"
+
+#include "common/appconfig.h"
+#include "common/logcategories.h"
+#include "ofd/render/ofdpageexport.h"
+#include "ofd/render/ofdpagescene.h"
+#include "organiser/formmergeitem.h"
+
+#include <QFileDialog>
+#include <QPointer>
+
+namespace {
+
+FormPagesMerge::ExportDialogRunner exportDialogRunner;
+OfdExportAsk* exportAsk = nullptr;
+
+OfdExportAsk& Ask()
+{
+    return exportAsk != nullptr ? *exportAsk : OfdExportAsk::Quiet();
+}
+
+QList<QSharedPointer<OfdPageScene> > ItemScenes(const QList<FormMergeItem*>& items)
+{
+    QList<QSharedPointer<OfdPageScene> > scenes;
+    for (FormMergeItem* item : items)
+        scenes.append(item->GetPageScene());
+    return scenes;
+}
+
+// The name the user chose, with the extension appended unless it ends with
+// it already (as typed: "report.PDF" becomes "report.PDF.pdf").
+QString WithSuffix(const QString& path, const QString& extension)
+{
+    const QString suffix = QLatin1Char('.') + extension;
+    return path.endsWith(suffix) ? path : path + suffix;
+}
+
+} // namespace
+
+void FormPagesMerge::SetExportDialogRunner(const ExportDialogRunner& runner)
+{
+    exportDialogRunner = runner;
+}
+
+void FormPagesMerge::SetExportAsk(OfdExportAsk* ask)
+{
+    exportAsk = ask;
+}
+
+QList<int> FormPagesMerge::GetSelectedPageIndexGroup() const
+{
+    QList<int> positions;
+    for (int i = 0; i < mergeItems.size(); ++i) {
+        if (mergeItems.at(i)->IsSelected())
+            positions.append(i);
+    }
+    return positions;
+}
+
+int FormPagesMerge::GetSelectedPageIndex() const
+{
+    const QList<int> positions = GetSelectedPageIndexGroup();
+    return positions.isEmpty() ? -1 : positions.first();
+}
+
+QList<FormMergeItem*> FormPagesMerge::GetPageItems(const QList<int>& positions) const
+{
+    QList<FormMergeItem*> items;
+    for (int position : positions) {
+        if (position >= 0 && position < mergeItems.size())
+            items.append(mergeItems.at(position));
+    }
+    return items;
+}
+
+QString FormPagesMerge::GetExportProposal() const
+{
+    return GetExportDlgInitPath(_lastExportPagePath, initView.isNull() ? QString() : initView->fileName);
+}
+
+void FormPagesMerge::AddExtractPage()
+{
+    QPointer<DialogExportPage> dialog = new DialogExportPage(nullptr);
+    dialog->SetExportType(EN_ExportType(_lastExportType));
+    dialog->SetPageRangType(EN_PageRangType(_lastPageRangType));
+    dialog->SetTotalPageCount(mergeItems.size());
+    dialog->SetSelectedPageIndex(GetSelectedPageIndexGroup());
+    const QPointer<FormPagesMerge> alive(this);
+    const bool accepted = exportDialogRunner ? exportDialogRunner(*dialog) : dialog->exec() == QDialog::Accepted;
+    if (!alive || dialog.isNull()) {
+        if (dialog)
+            dialog->deleteLater();
+        return;
+    }
+    const EN_ExportType type = dialog->GetExportType();
+    const EN_PageRangType range = dialog->GetPageRangeType();
+    const QList<int> positions = dialog->GetPageIndexToExport();
+    dialog->deleteLater();
+    if (!accepted)
+        return;
+    _lastPageRangType = range;
+    _lastExportType = type;
+    DealPageExport(type, positions);
+}
+
+void FormPagesMerge::DealPageExport(EN_ExportType type, const QList<int>& positions)
+{
+    if (type < ExportType_Pdf || type > ExportType_Bmp)
+        return;
+    const QList<FormMergeItem*> items = GetPageItems(positions);
+    // A file without pages is no use; nobody is asked to name one.
+    if (items.isEmpty()) {
+        Ask().Inform(QStringLiteral("错误"), QStringLiteral("没有可导出的页面。"));
+        return;
+    }
+    switch (type) {
+    case ExportType_Pdf:
+        ExportPageToPdf(items);
+        break;
+    case ExportType_Txt:
+        ExportPageToTxt(items);
+        break;
+    default:
+        ExportPageToImage(type, items);
+        break;
+    }
+}
+
+void FormPagesMerge::ExportPageToPdf(const QList<FormMergeItem*>& items)
+{
+    const QPointer<FormPagesMerge> alive(this);
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("将OFD转换为PDF"), GetExportProposal(),
+                                                QStringLiteral("PDF(*.pdf)"));
+    if (path.isEmpty() || !alive)
+        return;
+    path = WithSuffix(path, QStringLiteral("pdf"));
+    _lastExportPagePath = path;
+    ExportPageToPdfInner(path, items);
+}
+
+bool FormPagesMerge::ExportPageToPdfInner(const QString& path, const QList<FormMergeItem*>& items)
+{
+    OfdPageExport exporter(Ask());
+    exporter.SetRotation(rotation);
+    exporter.SetPdfDpi(AppConfig::inst()->GetPdfExportDpi());
+    const bool written = exporter.ExportPdf(ItemScenes(items), path);
+    qCDebug(lcOrganiser) << "export pdf:" << items.size() << "pages to" << path << (written ? "written" : "failed");
+    return written;
+}
+
+void FormPagesMerge::ExportPageToTxt(const QList<FormMergeItem*>& items)
+{
+    const QPointer<FormPagesMerge> alive(this);
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("将OFD保存为文本"), GetExportProposal(),
+                                                QStringLiteral("文本(*.txt)"));
+    if (path.isEmpty() || !alive)
+        return;
+    path = WithSuffix(path, QStringLiteral("txt"));
+    _lastExportPagePath = path;
+    ExportPageToTxtInner(items, path);
+}
+
+bool FormPagesMerge::ExportPageToTxtInner(const QList<FormMergeItem*>& items, const QString& path)
+{
+    return OfdPageExport(Ask()).ExportText(ItemScenes(items), path);
+}
+
+QString FormPagesMerge::GetImageSaveFile(const QString& proposed, EN_ExportType type)
+{
+    const QString extension = GetImageExt(type);
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("将OFD保存为图片"), proposed,
+                                                      QStringLiteral("图片(*.%1)").arg(extension));
+    return path.isEmpty() ? path : WithSuffix(path, extension);
+}
+
+void FormPagesMerge::ExportPageToImage(EN_ExportType type, const QList<FormMergeItem*>& items)
+{
+    const QPointer<FormPagesMerge> alive(this);
+    QString path = GetImageSaveFile(GetExportProposal(), type);
+    if (path.isEmpty() || !alive)
+        return;
+    _lastExportPagePath = path;
+    ExportPageToImageInner(path, GetImageExt(type), items);
+}
+
+int FormPagesMerge::ExportPageToImageInner(QString& path, const QString& ext, const QList<FormMergeItem*>& items)
+{
+    path = OfdPageExport::WithoutExtension(path);
+    const QStringList names =
+        OfdPageExport::PageFileNames(path + QLatin1Char('_'), ext.toLower(), items.size(), 0);
+    OfdPageExport exporter(Ask());
+    exporter.SetRotation(rotation);
+    return exporter.ExportImages(ItemScenes(items), names, ext);
+}
