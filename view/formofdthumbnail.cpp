@@ -84,9 +84,9 @@ void FormOfdThumbnail::CreateView(QList<QSharedPointer<OfdPageScene> >& scenes)
 
 void FormOfdThumbnail::DeletePages()
 {
-    for (Row& row : rows)
+    for (Rows::Row& row : rows.rows)
         DropRowWidgets(row);
-    rows.clear();
+    rows.rows.clear();
     // The old column's widgets go with it.
     for (OfdThumbnailPage* page : qAsConst(sparePages)) {
         // The thumbnail may be inside its own press handler.
@@ -100,12 +100,7 @@ void FormOfdThumbnail::DeletePages()
 
 void FormOfdThumbnail::CreateViewInner(QList<QSharedPointer<OfdPageScene> >& scenes)
 {
-    rows.reserve(scenes.size());
-    for (const QSharedPointer<OfdPageScene>& scene : scenes) {
-        Row row;
-        row.scene = scene;
-        rows.append(row);
-    }
+    rows.Reset(scenes);
     LayoutRows(thumbnailWidth);
     SyncRows();
     PostMessage(WndMsgType_PageViewVary, 50, QString());
@@ -113,27 +108,25 @@ void FormOfdThumbnail::CreateViewInner(QList<QSharedPointer<OfdPageScene> >& sce
 
 void FormOfdThumbnail::LayoutRows(int width)
 {
-    // As a column of rows in a vertical box would stand: the thumbnail 40
-    // pixels in, its number centred below it.
-    const int spacing = qMax(0, ui->verticalLayoutScroll->spacing());
-    numberHeight = QLabel(QStringLiteral("0"), ui->scrollAreaWidgetContents).sizeHint().height();
-    int top = 0;
+    // The thumbnail 40 pixels in, its number centred below it.
+    rowWidth = width;
+    QWidget* column = ui->scrollAreaWidgetContents;
     int widest = 0;
-    for (Row& row : rows) {
-        const QSize size = OfdThumbnailPage::ViewSize(row.scene, width);
-        row.width = width;
-        row.pageRect = QRect(QPoint(ThumbnailLeft, top), size);
-        row.numberTop = top + size.height() + spacing;
-        top = row.numberTop + numberHeight + spacing;
-        widest = qMax(widest, size.width());
+    const int height = rows.Stack(column, ThumbnailLeft, qMax(0, ui->verticalLayoutScroll->spacing()),
+                                  [width, &widest](const QSharedPointer<OfdPageScene>& scene) {
+                                      const QSize size = OfdThumbnailPage::ViewSize(scene, width);
+                                      widest = qMax(widest, size.width());
+                                      return size;
+                                  });
+    for (Rows::Row& row : rows.rows) {
         if (row.page != nullptr) {
             row.page->InitViewSize(width);
             row.page->move(row.pageRect.topLeft());
         }
         if (row.number != nullptr)
-            row.number->setGeometry(0, row.numberTop, ui->scrollAreaWidgetContents->width(), numberHeight);
+            row.number->setGeometry(0, row.numberTop, column->width(), rows.numberHeight);
     }
-    columnSpacer->changeSize(rows.isEmpty() ? 0 : ThumbnailLeft + widest, top, QSizePolicy::Minimum,
+    columnSpacer->changeSize(rows.rows.isEmpty() ? 0 : ThumbnailLeft + widest, height, QSizePolicy::Minimum,
                              QSizePolicy::Fixed);
     ui->verticalLayoutScroll->invalidate();
 }
@@ -143,22 +136,14 @@ void FormOfdThumbnail::SyncRows()
     double top = 0;
     double bottom = 0;
     GetPageViewPort(top, bottom);
-    const double margin = qMax(1.0, bottom - top) * KeepDistanceViewports;
-    const double bandTop = top - margin;
-    const double bandBottom = bottom + margin;
-    for (int i = 0; i < rows.size(); ++i) {
-        Row& row = rows[i];
-        const bool near = row.pageRect.top() <= bandBottom && row.numberTop + numberHeight >= bandTop;
-        if (near && row.page == nullptr)
-            MakeRowWidgets(i);
-        else if (!near && row.page != nullptr)
-            DropRowWidgets(row);
-    }
+    const int margin = qMax(1, int(bottom - top)) * KeepDistanceViewports;
+    rows.Sync(int(top), int(bottom), margin, [this](int index) { MakeRowWidgets(index); },
+              [this](Rows::Row& row) { DropRowWidgets(row); });
 }
 
 void FormOfdThumbnail::MakeRowWidgets(int index)
 {
-    Row& row = rows[index];
+    Rows::Row& row = rows.rows[index];
     QWidget* column = ui->scrollAreaWidgetContents;
     // Widgets of rows that scrolled away serve again.
     OfdThumbnailPage* page = nullptr;
@@ -169,7 +154,7 @@ void FormOfdThumbnail::MakeRowWidgets(int index)
         page = sparePages.takeLast();
     }
     page->SetPageScene(row.scene);
-    page->InitViewSize(row.width);
+    page->InitViewSize(rowWidth);
     page->move(row.pageRect.topLeft());
     page->ShowSelectFlag(index == selectedIndex);
     page->show();
@@ -178,12 +163,12 @@ void FormOfdThumbnail::MakeRowWidgets(int index)
     QLabel* number = spareNumbers.isEmpty() ? new QLabel(column) : spareNumbers.takeLast();
     number->setText(QString::number(index + 1));
     number->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    number->setGeometry(0, row.numberTop, column->width(), numberHeight);
+    number->setGeometry(0, row.numberTop, column->width(), rows.numberHeight);
     number->show();
     row.number = number;
 }
 
-void FormOfdThumbnail::DropRowWidgets(Row& row)
+void FormOfdThumbnail::DropRowWidgets(Rows::Row& row)
 {
     if (row.page != nullptr) {
         // Kept for another row, without this row's scene: the reading view
@@ -204,34 +189,26 @@ void FormOfdThumbnail::DropRowWidgets(Row& row)
 
 OfdThumbnailPage* FormOfdThumbnail::GetThumbnail(int index) const
 {
-    return index >= 0 && index < rows.size() ? rows.at(index).page : nullptr;
+    return rows.PageAt(index);
 }
 
 QRect FormOfdThumbnail::GetThumbnailRect(int index) const
 {
-    return index >= 0 && index < rows.size() ? rows.at(index).pageRect : QRect();
+    return rows.RectAt(index);
 }
 
 OfdThumbnailPage* FormOfdThumbnail::ShowThumbnail(int index)
 {
-    if (index < 0 || index >= rows.size())
+    if (!rows.Has(index))
         return nullptr;
-    // The column takes its full height first when it was just laid out.
-    ui->verticalLayoutScroll->activate();
-    const QRect rect = rows.at(index).pageRect;
-    ui->scrollArea->ensureVisible(rect.center().x(), rect.center().y(), 0, rect.height() / 2);
+    rows.ScrollTo(ui->scrollArea, ui->verticalLayoutScroll, index);
     SyncRows();
-    return rows.at(index).page;
+    return rows.PageAt(index);
 }
 
 QList<OfdThumbnailPage*> FormOfdThumbnail::GetThumbnails() const
 {
-    QList<OfdThumbnailPage*> pages;
-    for (const Row& row : rows) {
-        if (row.page != nullptr)
-            pages.append(row.page);
-    }
-    return pages;
+    return rows.Pages();
 }
 
 OfdThumbnailPage* FormOfdThumbnail::GetSelectedPage() const
@@ -245,7 +222,7 @@ bool FormOfdThumbnail::eventFilter(QObject* watched, QEvent* event)
         if (watched == ui->scrollAreaWidgetContents) {
             // Numbers stay centred across the column.
             const int width = ui->scrollAreaWidgetContents->width();
-            for (Row& row : rows) {
+            for (Rows::Row& row : rows.rows) {
                 if (row.number != nullptr)
                     row.number->resize(width, row.number->height());
             }
@@ -291,8 +268,8 @@ QList<QSharedPointer<OfdThumbnailPageInfo> > FormOfdThumbnail::GetSortShowPage()
     double top = 0;
     double bottom = 0;
     GetPageViewPort(top, bottom);
-    for (int i = 0; i < rows.size(); ++i) {
-        OfdThumbnailPage* page = rows.at(i).page;
+    for (int i = 0; i < rows.rows.size(); ++i) {
+        OfdThumbnailPage* page = rows.rows.at(i).page;
         if (page == nullptr || !page->isVisible())
             continue;
         const double share = GetPageToViewRate(page, top, bottom);
@@ -310,7 +287,7 @@ QList<QSharedPointer<OfdThumbnailPageInfo> > FormOfdThumbnail::GetSortShowPage()
 
 bool FormOfdThumbnail::IsAnyPageVisible() const
 {
-    return rows.isEmpty() || ui->scrollAreaWidgetContents->isVisible();
+    return rows.rows.isEmpty() || ui->scrollAreaWidgetContents->isVisible();
 }
 
 void FormOfdThumbnail::OnPageViewVary()
@@ -330,11 +307,7 @@ void FormOfdThumbnail::VerticalScrollBarValueChanged(int value)
 
 void FormOfdThumbnail::OnPageShowSelectFlag(OfdThumbnailPage* page)
 {
-    int index = -1;
-    for (int i = 0; i < rows.size() && index < 0; ++i) {
-        if (rows.at(i).page == page)
-            index = i;
-    }
+    const int index = rows.IndexOf(page);
     if (index < 0)
         return;
     if (OfdThumbnailPage* previous = GetThumbnail(selectedIndex)) {

@@ -2,12 +2,12 @@
 #define FORMOFDTHUMBNAIL_H
 
 #include "view/msginfo.h"
+#include "view/pagecolumnrows.h"
 
 #include <QList>
 #include <QSharedPointer>
 #include <QRect>
 #include <QString>
-#include <QVector>
 #include <QWidget>
 
 namespace Ui {
@@ -66,7 +66,7 @@ public:
     void SetPageWidth(int width);
 
     // Rows of the column: one per scene.
-    int GetThumbnailCount() const { return rows.size(); }
+    int GetThumbnailCount() const { return rows.rows.size(); }
     // The thumbnail of that row; null while the row is far from view.
     OfdThumbnailPage* GetThumbnail(int index) const;
     // Where that row's thumbnail sits in the column's content; empty out of
@@ -116,39 +116,29 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // One row of the column: its page, where its thumbnail and number sit,
-    // and their widgets while the row is near the view.
-    struct Row
-    {
-        QSharedPointer<OfdPageScene> scene;
-        QRect pageRect;
-        int numberTop = 0;
-        int width = 0;
-        OfdThumbnailPage* page = nullptr;
-        QLabel* number = nullptr;
-    };
-
     void DeletePages();
     void CreateViewInner(QList<QSharedPointer<OfdPageScene> >& scenes);
+    using Rows = PageColumnRows<OfdThumbnailPage>;
     // Sizes every row for that thumbnail width and stacks the rows.
     void LayoutRows(int width);
     // Makes and drops row widgets to match the span in view.
     void SyncRows();
     void MakeRowWidgets(int index);
-    void DropRowWidgets(Row& row);
+    void DropRowWidgets(Rows::Row& row);
     bool IsSameWidth() const { return false; }
 
     Ui::FormOfdThumbnail* ui;
     // Thumbnails of a new column start this wide.
     int thumbnailWidth = 200;
     QList<QSharedPointer<OfdPageScene> > pageScenes;
-    QVector<Row> rows;
+    Rows rows;
+    // The width every row's thumbnail is sized for.
+    int rowWidth = 0;
     // Widgets of rows far from view, hidden, for the rows coming into view.
     QList<OfdThumbnailPage*> sparePages;
     QList<QLabel*> spareNumbers;
     // Holds the column's full height in its layout.
     QSpacerItem* columnSpacer = nullptr;
-    int numberHeight = 0;
     QList<QSharedPointer<MsgInfo> > messages;
     int selectedIndex = -1;
     int timerId = 0;
