@@ -138,7 +138,9 @@ bool RunFile(QTextStream& out, QTextStream& err, const QString& file, const QStr
     const double createMs = timer.nsecsElapsed() / 1e6;
     WaitFor([&thumbnails]() { return !thumbnails.IsMessagePending(); });
     if (qEnvironmentVariableIsSet("TAVRO_BENCH_PHASES"))
-        err << "column made " << Ms(createMs) << " ms, rendered " << Ms(timer.nsecsElapsed() / 1e6) << " ms\n";
+        err << "column made " << Ms(createMs) << " ms, rendered " << Ms(timer.nsecsElapsed() / 1e6) << " ms, "
+            << thumbnails.GetThumbnails().size() << " of " << thumbnails.GetThumbnailCount()
+            << " thumbnails with widgets\n";
     for (OfdThumbnailPage* page : thumbnails.GetThumbnails()) {
         if (page->IsShown())
             page->viewport()->repaint();
@@ -146,12 +148,12 @@ bool RunFile(QTextStream& out, QTextStream& err, const QString& file, const QStr
     const double openMs = timer.nsecsElapsed() / 1e6;
     totals.openMs.append(openMs);
     const int built = BuiltCount(scenes);
-    if (thumbnails.GetThumbnails().size() > 2) {
+    if (thumbnails.GetThumbnailCount() > 2) {
         QObject::connect(&thumbnails, &FormOfdThumbnail::SignalSelectPage, tab.container.get(),
                          [&tab](FormOfdThumbnail*, QSharedPointer<OfdPageScene> scene) {
                              tab.container->OnThumbnailSelectPage(scene);
                          });
-        QWidget* third = thumbnails.GetThumbnails()[2]->viewport();
+        QWidget* third = thumbnails.ShowThumbnail(2)->viewport();
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(third, &press);
     }

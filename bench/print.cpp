@@ -80,15 +80,15 @@ bool shots(const QSharedPointer<OfdFileManageBase>& document, const QString& dir
     QTest::qWait(300);
     bool ok = dialog.grab().save(dir + QStringLiteral("/print-dialog.png"));
 
-    const QList<FormOfdPage*> pages = dialog.GetPreviewPages();
-    if (pages.size() >= 3)
-        QTest::mouseClick(pages[2]->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    const int count = dialog.GetPreviewCount();
+    if (FormOfdPage* third = dialog.ShowPreviewPage(2))
+        QTest::mouseClick(third->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
     dialog.findChild<QCheckBox*>(QStringLiteral("checkBoxPrintPageNum"))->setChecked(true);
     dialog.findChild<QCheckBox*>(QStringLiteral("checkBoxPrintByPageIndex"))->setChecked(true);
     dialog.findChild<QRadioButton*>(QStringLiteral("radioButtonRangeSet"))->setChecked(true);
-    dialog.findChild<QComboBox*>(QStringLiteral("comboBoxPageEnd"))->setCurrentIndex(qMin(4, pages.size() - 1));
+    dialog.findChild<QComboBox*>(QStringLiteral("comboBoxPageEnd"))->setCurrentIndex(qMin(4, count - 1));
     QScrollBar* bar = dialog.findChild<QScrollArea*>(QStringLiteral("scrollArea"))->verticalScrollBar();
-    bar->setValue(pages.size() >= 3 ? pages[2]->y() - 40 : 0);
+    bar->setValue(count >= 3 ? dialog.GetPreviewRect(2).y() - 40 : 0);
     QTest::qWait(300);
     ok = dialog.grab().save(dir + QStringLiteral("/print-dialog-selected.png")) && ok;
     return ok;

@@ -9,9 +9,9 @@
 #include "ofd/render/ofdpagescene.h"
 #include "view/formofdpage.h"
 #include "view/formofdpageinfo.h"
+#include "view/pagearrangement.h"
 #include "view/viewmessage.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPageLayout>
@@ -21,6 +21,9 @@
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
 
 QString _printerName;
 
@@ -30,12 +33,14 @@ namespace {
 const double PreviewWidth = 550;
 // Pages built with the dialog; the others wait until they scroll into view.
 const int PagesBuiltAtOnce = 4;
+// Preview pages stand this far in; their numbers further.
+const int PageLeft = 25;
+const int NumberLeft = 300;
 
 // The sheet orientation a preview page prints on: landscape for a page
 // wider than tall.
-QPageLayout::Orientation PageOrientation(const FormOfdPage* page)
+QPageLayout::Orientation PageOrientation(const QSharedPointer<OfdPageScene>& scene)
 {
-    const QSharedPointer<OfdPageScene> scene = page == nullptr ? QSharedPointer<OfdPageScene>() : page->GetPageScene();
     if (scene.isNull())
         return QPageLayout::Portrait;
     const QRectF area = scene->sceneRect();
@@ -89,7 +94,7 @@ void FormOfdPrint::Init()
     ui->comboBoxCopyCount->setCurrentIndex(0);
     ui->radioButtonPageRangAll->setChecked(true);
 
-    for (int i = 1; i <= previewPages.size(); ++i) {
+    for (int i = 1; i <= rows.rows.size(); ++i) {
         ui->comboBoxPageStart->addItem(QString::number(i));
         ui->comboBoxPageEnd->addItem(QString::number(i));
     }
@@ -105,40 +110,131 @@ void FormOfdPrint::Init()
 
 void FormOfdPrint::CreateOfdView()
 {
-    QWidget* contents = ui->scrollAreaWidgetContents;
-    for (int i = 0; i < pageScenes.size(); ++i) {
-        const QSharedPointer<OfdPageScene>& scene = pageScenes.at(i);
-        FormOfdPage* page = new FormOfdPage(contents);
-        page->SetPageType(PageViewType_PrintPreview);
-        page->SetFileMange(scene->GetFileMange());
-        page->SetPageScene(scene);
-        page->SetPageId(scene->GetPageID());
-        connect(page, &FormOfdPage::SignalPageMousePress, this, &FormOfdPrint::OnShowSelectFlag);
-        page->InitViewSize();
-        page->ShowPageViewByWidth(PreviewWidth);
-        if (i == 0) {
-            page->ShowSelectFlag(true);
-            ShowCurPageIndex(0);
-            selectedPage = page;
-        }
-        if (i < PagesBuiltAtOnce)
-            page->ShowViewReal();
-
-        QHBoxLayout* pageRow = new QHBoxLayout;
-        pageRow->addItem(new QSpacerItem(25, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-        pageRow->addWidget(page);
-        pageRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        ui->verticalLayoutOfdView->addLayout(pageRow);
-
-        QHBoxLayout* numberRow = new QHBoxLayout;
-        numberRow->addItem(new QSpacerItem(300, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-        numberRow->addWidget(new QLabel(QString::number(i + 1), contents));
-        numberRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        ui->verticalLayoutOfdView->addLayout(numberRow);
-
-        previewPages.append(page);
-    }
+    // The page 25 pixels in, its number 300 pixels in below it.
+    rows.Reset(pageScenes);
+    shownRows.fill(false, rows.rows.size());
+    const int height = rows.Stack(ui->scrollAreaWidgetContents, PageLeft,
+                                  qMax(0, ui->verticalLayoutOfdView->spacing()),
+                                  [](const QSharedPointer<OfdPageScene>& scene) {
+                                      scene->TryCreateScene(false);
+                                      const double pageWidth = scene->GetPageWidthPixel();
+                                      const double rate = pageWidth != 0 ? PreviewWidth / pageWidth : 1.0;
+                                      return QSize(PageArrangement::ToWidgetExtent(pageWidth * rate),
+                                                   PageArrangement::ToWidgetExtent(scene->GetPageHeightPixel() * rate));
+                                  });
+    ui->verticalLayoutOfdView->addItem(
+        new QSpacerItem(PageLeft + int(PreviewWidth), height, QSizePolicy::Minimum, QSizePolicy::Fixed));
     ui->verticalLayoutOfdView->addStretch();
+    ui->scrollArea->viewport()->installEventFilter(this);
+
+    if (!rows.rows.isEmpty()) {
+        selectedPosition = 0;
+        ShowCurPageIndex(0);
+    }
+    for (int i = 0; i < rows.rows.size() && i < PagesBuiltAtOnce; ++i)
+        ShowRowReal(i);
+    SyncRows();
+}
+
+FormOfdPage* FormOfdPrint::MakePage(int position, bool show)
+{
+    const Rows::Row& row = rows.rows.at(position);
+    FormOfdPage* page = new FormOfdPage(ui->scrollAreaWidgetContents);
+    page->SetPageType(PageViewType_PrintPreview);
+    page->SetFileMange(row.scene->GetFileMange());
+    page->SetPageScene(row.scene);
+    page->SetPageId(row.scene->GetPageID());
+    page->InitViewSize();
+    page->ShowPageViewByWidth(PreviewWidth);
+    page->ShowSelectFlag(position == selectedPosition);
+    page->ShowPageNum(pageNumbers);
+    if (shownRows.at(position))
+        page->ShowViewReal();
+    page->move(row.pageRect.topLeft());
+    if (show)
+        page->show();
+    return page;
+}
+
+void FormOfdPrint::MakeRowWidgets(int position)
+{
+    Rows::Row& row = rows.rows[position];
+    row.page = MakePage(position, true);
+    connect(row.page, &FormOfdPage::SignalPageMousePress, this, &FormOfdPrint::OnShowSelectFlag);
+    row.number = new QLabel(QString::number(position + 1), ui->scrollAreaWidgetContents);
+    row.number->setGeometry(NumberLeft, row.numberTop, row.number->sizeHint().width(), rows.numberHeight);
+    row.number->show();
+}
+
+void FormOfdPrint::DropRowWidgets(Rows::Row& row)
+{
+    if (row.page != nullptr) {
+        // The page may be inside its own press handler. A page with the
+        // focus hands it to the scroll area first: passed on to the next
+        // page instead, it would scroll that page back into view.
+        row.page->disconnect(this);
+        if (row.page->hasFocus())
+            ui->scrollArea->setFocus();
+        row.page->hide();
+        row.page->deleteLater();
+        row.page = nullptr;
+    }
+    delete row.number;
+    row.number = nullptr;
+}
+
+void FormOfdPrint::SyncRows()
+{
+    const QRect view = GetPageViewPort();
+    rows.Sync(view.top(), view.top() + view.height() - 1, qMax(1, view.height()),
+              [this](int position) { MakeRowWidgets(position); }, [this](Rows::Row& row) { DropRowWidgets(row); });
+}
+
+void FormOfdPrint::ShowRowReal(int position)
+{
+    shownRows[position] = true;
+    Rows::Row& row = rows.rows[position];
+    if (row.page != nullptr)
+        row.page->ShowViewReal();
+    else
+        row.scene->TryCreateScene(true);
+}
+
+FormOfdPage* FormOfdPrint::GetPreviewPage(int position) const
+{
+    return rows.PageAt(position);
+}
+
+QRect FormOfdPrint::GetPreviewRect(int position) const
+{
+    return rows.RectAt(position);
+}
+
+FormOfdPage* FormOfdPrint::ShowPreviewPage(int position)
+{
+    if (!rows.Has(position))
+        return nullptr;
+    rows.ScrollTo(ui->scrollArea, ui->verticalLayoutOfdView, position);
+    SyncRows();
+    return rows.PageAt(position);
+}
+
+QList<FormOfdPage*> FormOfdPrint::GetPreviewPages() const
+{
+    return rows.Pages();
+}
+
+bool FormOfdPrint::IsPreviewShown(int position) const
+{
+    return rows.Has(position) && shownRows.at(position);
+}
+
+bool FormOfdPrint::eventFilter(QObject* watched, QEvent* event)
+{
+    // A taller view reaches more rows.
+    if (watched == ui->scrollArea->viewport() && event->type() == QEvent::Resize)
+        SyncRows();
+    return QDialog::eventFilter(watched, event);
 }
 
 void FormOfdPrint::InitPrinters()
@@ -169,19 +265,25 @@ void FormOfdPrint::ShowCurPageIndex(int position)
 
 void FormOfdPrint::ShowPageNum(bool show)
 {
-    for (FormOfdPage* page : previewPages)
+    pageNumbers = show;
+    for (FormOfdPage* page : GetPreviewPages())
         page->ShowPageNum(show);
 }
 
 void FormOfdPrint::OnShowSelectFlag(FormOfdPage* page, QMouseEvent* event)
 {
     Q_UNUSED(event)
-    if (selectedPage != nullptr && selectedPage != page)
-        selectedPage->ShowSelectFlag(false);
+    const int position = rows.IndexOf(page);
+    if (position < 0)
+        return;
+    if (FormOfdPage* previous = GetSelectedPage()) {
+        if (previous != page)
+            previous->ShowSelectFlag(false);
+    }
     page->ShowSelectFlag(true);
     page->update();
-    selectedPage = page;
-    ShowCurPageIndex(previewPages.indexOf(page));
+    selectedPosition = position;
+    ShowCurPageIndex(position);
 }
 
 QRect FormOfdPrint::GetPageViewPort() const
@@ -194,7 +296,7 @@ QList<FormOfdPage*> FormOfdPrint::GetSortShowPage() const
 {
     QList<FormOfdPage*> due;
     const QRect band = GetPageViewPort();
-    for (FormOfdPage* page : previewPages) {
+    for (FormOfdPage* page : GetPreviewPages()) {
         if (page->isVisible() && GetPageToViewRate(page, band.top(), band.bottom()) > 0)
             due.append(page);
     }
@@ -209,8 +311,9 @@ void FormOfdPrint::VerticalScrollBarValueChanged(int value)
 
 void FormOfdPrint::ShowDuePages()
 {
+    SyncRows();
     for (FormOfdPage* page : GetSortShowPage())
-        page->ShowViewReal();
+        ShowRowReal(rows.IndexOf(page));
 }
 
 // A taller dialog shows more pages without any scrolling; they are built once
@@ -225,7 +328,7 @@ void FormOfdPrint::resizeEvent(QResizeEvent* event)
 
 void FormOfdPrint::GetPageToPrint(QHash<int, int>& pages)
 {
-    const int count = previewPages.size();
+    const int count = rows.rows.size();
     if (ui->radioButtonPageRangAll->isChecked()) {
         for (int i = 0; i < count; ++i)
             pages.insert(i, 0);
@@ -235,9 +338,8 @@ void FormOfdPrint::GetPageToPrint(QHash<int, int>& pages)
         for (int i = qMax(1, qMin(start, end)); i <= qMin(count, qMax(start, end)); ++i)
             pages.insert(i - 1, 0);
     } else if (ui->radioButtonPageRangeCur->isChecked()) {
-        const int position = previewPages.indexOf(selectedPage);
-        if (position >= 0)
-            pages.insert(position, 0);
+        if (selectedPosition >= 0)
+            pages.insert(selectedPosition, 0);
     }
 }
 
@@ -300,9 +402,9 @@ void FormOfdPrint::PrintOfd()
     }
     const QString target = outputFileName.isEmpty() ? _printerName : outputFileName;
     // The first sheet's orientation; later sheets set theirs as they come.
-    for (int i = 0; i < previewPages.size(); ++i) {
+    for (int i = 0; i < rows.rows.size(); ++i) {
         if (pages.contains(i)) {
-            printer.setPageOrientation(PageOrientation(previewPages.at(i)));
+            printer.setPageOrientation(PageOrientation(rows.rows.at(i).scene));
             break;
         }
     }
@@ -319,11 +421,11 @@ void FormOfdPrint::PrintOfd()
     bool first = true;
     bool ok = true;
     for (int pass = 0; ok && pass < passes; ++pass) {
-        for (int i = 0; ok && i < previewPages.size(); ++i) {
+        for (int i = 0; ok && i < rows.rows.size(); ++i) {
             if (!pages.contains(i))
                 continue;
             for (int r = 0; ok && r < repeats; ++r) {
-                ok = PrintPage(printer, painter, previewPages.at(i), first);
+                ok = PrintPage(printer, painter, i, first);
                 first = false;
             }
         }
@@ -333,37 +435,45 @@ void FormOfdPrint::PrintOfd()
         ViewMessage::Information(QStringLiteral("错误"), QStringLiteral("无法使用打印机“%1”，打印失败！").arg(target));
 }
 
-bool FormOfdPrint::PrintPage(QPrinter& printer, QPainter& painter, FormOfdPage* page, bool first)
+bool FormOfdPrint::PrintPage(QPrinter& printer, QPainter& painter, int position, bool first)
 {
+    const QSharedPointer<OfdPageScene> scene = rows.rows.at(position).scene;
     // Each sheet takes the orientation of its page: a wide page goes on a
     // landscape sheet instead of shrinking onto a portrait one. The first
     // sheet's was set before the job began.
     if (!first) {
-        printer.setPageOrientation(PageOrientation(page));
+        printer.setPageOrientation(PageOrientation(scene));
         if (!printer.newPage()) {
             qCWarning(lcView) << "printer refused a new page:" << printer.printerName();
             return false;
         }
     }
-    page->ShowViewReal();
+    ShowRowReal(position);
     painter.save();
     // The sheet's printable area in device pixels, whatever the previous
     // sheet's orientation left in the painter.
     const QRect sheet(0, 0, printer.width(), printer.height());
     painter.setViewport(sheet);
     painter.setWindow(sheet);
-    // The page's scene itself, not the preview widget's viewport: a preview
-    // page that was never laid out (scrolled far off, dialog not yet shown)
-    // prints as well. Scaled uniformly to the printable area and centred on
-    // it, as the preview shows the page.
-    const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
+    // The page's scene itself, not a preview widget: a page far from the
+    // preview's view has none. Scaled uniformly to the printable area and
+    // centred on it, as the preview shows the page.
     if (!scene.isNull()) {
         const QRectF target = CentredTarget(scene->sceneRect().size(), sheet.size());
         if (!target.isEmpty())
             OfdPageRender::Render(*scene, &painter, target, OfdRenderParam());
     }
-    if (page->IsShowPageNum())
+    if (pageNumbers) {
+        // The number as the preview page draws it; a page far from view
+        // lends a page made for the sheet.
+        std::unique_ptr<FormOfdPage> stand;
+        FormOfdPage* page = rows.PageAt(position);
+        if (page == nullptr) {
+            stand.reset(MakePage(position, false));
+            page = stand.get();
+        }
         page->DrawPageNum(painter);
+    }
     painter.restore();
     return true;
 }

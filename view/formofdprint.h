@@ -1,12 +1,15 @@
 #ifndef FORMOFDPRINT_H
 #define FORMOFDPRINT_H
 
+#include "view/pagecolumnrows.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QList>
 #include <QRect>
 #include <QSharedPointer>
 #include <QString>
+#include <QVector>
 
 namespace Ui {
 class FormOfdPrint;
@@ -26,7 +29,9 @@ extern QString _printerName;
 // collation and page numbers on the left, a preview of every page on the
 // right. The preview pages show the reading view's own scenes, so what is
 // printed is what the reading view shows; pages are built when they first
-// scroll into view, or when they are printed.
+// scroll into view, or when they are printed. The preview column has its
+// full height from the start, but page widgets and numbers exist only for
+// the rows within a viewport of the visible part.
 //
 // Use (the document tab, after its permission check):
 //   FormOfdPrint dialog(tab);
@@ -67,8 +72,23 @@ public:
     // The preview pages the visible band reaches.
     QList<FormOfdPage*> GetSortShowPage() const;
 
-    QList<FormOfdPage*> GetPreviewPages() const { return previewPages; }
-    FormOfdPage* GetSelectedPage() const { return selectedPage; }
+    // Preview rows: one per scene.
+    int GetPreviewCount() const { return rows.rows.size(); }
+    // The preview page of that row; null while the row is far from view.
+    FormOfdPage* GetPreviewPage(int position) const;
+    // Where that row's page sits in the preview's content; empty out of
+    // range.
+    QRect GetPreviewRect(int position) const;
+    // Scrolls the preview so that the row's page is in view and returns it;
+    // null out of range.
+    FormOfdPage* ShowPreviewPage(int position);
+    // The preview pages that exist now (near the view), in order.
+    QList<FormOfdPage*> GetPreviewPages() const;
+    // True once the row's page was built for the preview or for printing.
+    bool IsPreviewShown(int position) const;
+    FormOfdPage* GetSelectedPage() const { return GetPreviewPage(selectedPosition); }
+    // The selected row; -1 without pages.
+    int GetSelectedPosition() const { return selectedPosition; }
 
     // More copies than this are printed only after the user agreed.
     static const int LargeCopyCount = 100;
@@ -79,9 +99,20 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    using Rows = PageColumnRows<FormOfdPage>;
+
     void CreateOfdView();
+    // Gives widgets to the rows near the view, drops those of rows further.
+    void SyncRows();
+    // A preview page for the row, shown in the column when asked.
+    FormOfdPage* MakePage(int position, bool show);
+    void MakeRowWidgets(int position);
+    void DropRowWidgets(Rows::Row& row);
+    // Builds and shows the row's page, with or without a widget.
+    void ShowRowReal(int position);
     void InitPrinters();
     // The smallest positive Copies permission among the shown documents;
     // -1 when none limits them.
@@ -89,13 +120,16 @@ private:
     // The number of copies to print after the permission and the user had
     // their say; 0 prints nothing.
     int CopiesToPrint();
-    bool PrintPage(QPrinter& printer, QPainter& painter, FormOfdPage* page, bool first);
+    bool PrintPage(QPrinter& printer, QPainter& painter, int position, bool first);
     void ShowDuePages();
 
     Ui::FormOfdPrint* ui;
     QList<QSharedPointer<OfdPageScene> > pageScenes;
-    QList<FormOfdPage*> previewPages;
-    FormOfdPage* selectedPage = nullptr;
+    Rows rows;
+    // Per row: the page was shown (built) for the preview or for printing.
+    QVector<bool> shownRows;
+    int selectedPosition = -1;
+    bool pageNumbers = false;
     QString outputFileName;
 };
 

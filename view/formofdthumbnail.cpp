@@ -6,14 +6,21 @@
 #include "view/formheader.h"
 #include "view/ofdthumbnailpage.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSpacerItem>
+#include <QVBoxLayout>
 #include <QTimerEvent>
 
 #include <algorithm>
+
+namespace {
+
+// Thumbnails stand this far in from the column's left edge.
+const int ThumbnailLeft = 40;
+
+} // namespace
 
 bool sortPageIndex(const QSharedPointer<OfdThumbnailPageInfo>& a, const QSharedPointer<OfdThumbnailPageInfo>& b)
 {
@@ -40,6 +47,10 @@ FormOfdThumbnail::FormOfdThumbnail(QWidget* parent) : QWidget(parent), ui(new Ui
     ui->scrollArea->verticalScrollBar()->setStyleSheet(QtHelper::GetScrollBarVerticalQss());
     ui->scrollArea->horizontalScrollBar()->setStyleSheet(QtHelper::GetScrollBarhorizontalQss());
     ui->scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    columnSpacer = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    ui->verticalLayoutScroll->addItem(columnSpacer);
+    ui->scrollArea->viewport()->installEventFilter(this);
+    ui->scrollAreaWidgetContents->installEventFilter(this);
     connect(ui->formHeader, &FormHeader::SignalClickClose, this, &FormOfdThumbnail::OnClickClose);
     connect(ui->scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &FormOfdThumbnail::VerticalScrollBarValueChanged);
@@ -65,76 +76,167 @@ void FormOfdThumbnail::OnClickClose(FormHeader* header)
 
 void FormOfdThumbnail::CreateView(QList<QSharedPointer<OfdPageScene> >& scenes)
 {
-    selectedPage = nullptr;
-    // Rows added to a column on screen would each be shown, and the column
-    // laid out again, one by one: the column is hidden while it is rebuilt
-    // and shown, laid out once, when it is complete.
-    QWidget* column = ui->scrollAreaWidgetContents;
-    const bool wasHidden = column->isHidden();
-    column->hide();
+    selectedIndex = -1;
     DeletePages();
     pageScenes = scenes;
     CreateViewInner(scenes);
-    if (!wasHidden)
-        column->show();
-}
-
-void FormOfdThumbnail::ClearLayout(QLayout* layout, bool deleteThumbnails)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            OfdThumbnailPage* page = qobject_cast<OfdThumbnailPage*>(widget);
-            if (page == nullptr) {
-                delete widget;
-            } else if (deleteThumbnails) {
-                // The thumbnail may be inside its own press handler.
-                page->disconnect(this);
-                page->hide();
-                page->deleteLater();
-            }
-        } else if (QLayout* child = item->layout()) {
-            ClearLayout(child, deleteThumbnails);
-        }
-        delete item;
-    }
 }
 
 void FormOfdThumbnail::DeletePages()
 {
-    ClearLayout(ui->verticalLayoutScroll, true);
-    thumbnails.clear();
+    for (Rows::Row& row : rows.rows)
+        DropRowWidgets(row);
+    rows.rows.clear();
+    // The old column's widgets go with it.
+    for (OfdThumbnailPage* page : qAsConst(sparePages)) {
+        // The thumbnail may be inside its own press handler.
+        page->disconnect(this);
+        page->deleteLater();
+    }
+    sparePages.clear();
+    qDeleteAll(spareNumbers);
+    spareNumbers.clear();
 }
 
 void FormOfdThumbnail::CreateViewInner(QList<QSharedPointer<OfdPageScene> >& scenes)
 {
-    int number = 0;
-    for (QSharedPointer<OfdPageScene>& scene : scenes) {
-        OfdThumbnailPage* page = new OfdThumbnailPage(ui->scrollAreaWidgetContents);
-        thumbnails.append(page);
-        page->SetPageScene(scene);
-        page->InitViewSize(thumbnailWidth);
-        connect(page, &OfdThumbnailPage::SignalShowSelectFlag, this, &FormOfdThumbnail::OnPageShowSelectFlag);
-
-        QHBoxLayout* pageRow = new QHBoxLayout;
-        pageRow->addItem(new QSpacerItem(40, 2, QSizePolicy::Fixed, QSizePolicy::Minimum));
-        pageRow->addWidget(page);
-        pageRow->addItem(new QSpacerItem(2, 2, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        ui->verticalLayoutScroll->addLayout(pageRow);
-
-        QHBoxLayout* numberRow = new QHBoxLayout;
-        numberRow->addItem(new QSpacerItem(2, 2, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        numberRow->addWidget(new QLabel(QString::number(++number), ui->scrollAreaWidgetContents));
-        numberRow->addItem(new QSpacerItem(2, 2, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        ui->verticalLayoutScroll->addLayout(numberRow);
-    }
-    ui->verticalLayoutScroll->addStretch(0);
+    rows.Reset(scenes);
+    LayoutRows(thumbnailWidth);
+    SyncRows();
     PostMessage(WndMsgType_PageViewVary, 50, QString());
+}
+
+void FormOfdThumbnail::LayoutRows(int width)
+{
+    // The thumbnail 40 pixels in, its number centred below it.
+    rowWidth = width;
+    QWidget* column = ui->scrollAreaWidgetContents;
+    int widest = 0;
+    const int height = rows.Stack(column, ThumbnailLeft, qMax(0, ui->verticalLayoutScroll->spacing()),
+                                  [width, &widest](const QSharedPointer<OfdPageScene>& scene) {
+                                      const QSize size = OfdThumbnailPage::ViewSize(scene, width);
+                                      widest = qMax(widest, size.width());
+                                      return size;
+                                  });
+    for (Rows::Row& row : rows.rows) {
+        if (row.page != nullptr) {
+            row.page->InitViewSize(width);
+            row.page->move(row.pageRect.topLeft());
+        }
+        if (row.number != nullptr)
+            row.number->setGeometry(0, row.numberTop, column->width(), rows.numberHeight);
+    }
+    columnSpacer->changeSize(rows.rows.isEmpty() ? 0 : ThumbnailLeft + widest, height, QSizePolicy::Minimum,
+                             QSizePolicy::Fixed);
+    ui->verticalLayoutScroll->invalidate();
+}
+
+void FormOfdThumbnail::SyncRows()
+{
+    double top = 0;
+    double bottom = 0;
+    GetPageViewPort(top, bottom);
+    const int margin = qMax(1, int(bottom - top)) * KeepDistanceViewports;
+    rows.Sync(int(top), int(bottom), margin, [this](int index) { MakeRowWidgets(index); },
+              [this](Rows::Row& row) { DropRowWidgets(row); });
+}
+
+void FormOfdThumbnail::MakeRowWidgets(int index)
+{
+    Rows::Row& row = rows.rows[index];
+    QWidget* column = ui->scrollAreaWidgetContents;
+    // Widgets of rows that scrolled away serve again.
+    OfdThumbnailPage* page = nullptr;
+    if (sparePages.isEmpty()) {
+        page = new OfdThumbnailPage(column);
+        connect(page, &OfdThumbnailPage::SignalShowSelectFlag, this, &FormOfdThumbnail::OnPageShowSelectFlag);
+    } else {
+        page = sparePages.takeLast();
+    }
+    page->SetPageScene(row.scene);
+    page->InitViewSize(rowWidth);
+    page->move(row.pageRect.topLeft());
+    page->ShowSelectFlag(index == selectedIndex);
+    page->show();
+    row.page = page;
+
+    QLabel* number = spareNumbers.isEmpty() ? new QLabel(column) : spareNumbers.takeLast();
+    number->setText(QString::number(index + 1));
+    number->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    number->setGeometry(0, row.numberTop, column->width(), rows.numberHeight);
+    number->show();
+    row.number = number;
+}
+
+void FormOfdThumbnail::DropRowWidgets(Rows::Row& row)
+{
+    if (row.page != nullptr) {
+        // Kept for another row, without this row's scene: the reading view
+        // may give the page's items back.
+        row.page->ReleaseView();
+        row.page->hide();
+        QSharedPointer<OfdPageScene> none;
+        row.page->SetPageScene(none);
+        sparePages.append(row.page);
+        row.page = nullptr;
+    }
+    if (row.number != nullptr) {
+        row.number->hide();
+        spareNumbers.append(row.number);
+        row.number = nullptr;
+    }
+}
+
+OfdThumbnailPage* FormOfdThumbnail::GetThumbnail(int index) const
+{
+    return rows.PageAt(index);
+}
+
+QRect FormOfdThumbnail::GetThumbnailRect(int index) const
+{
+    return rows.RectAt(index);
+}
+
+OfdThumbnailPage* FormOfdThumbnail::ShowThumbnail(int index)
+{
+    if (!rows.Has(index))
+        return nullptr;
+    rows.ScrollTo(ui->scrollArea, ui->verticalLayoutScroll, index);
+    SyncRows();
+    return rows.PageAt(index);
+}
+
+QList<OfdThumbnailPage*> FormOfdThumbnail::GetThumbnails() const
+{
+    return rows.Pages();
+}
+
+OfdThumbnailPage* FormOfdThumbnail::GetSelectedPage() const
+{
+    return GetThumbnail(selectedIndex);
+}
+
+bool FormOfdThumbnail::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == ui->scrollAreaWidgetContents) {
+            // Numbers stay centred across the column.
+            const int width = ui->scrollAreaWidgetContents->width();
+            for (Rows::Row& row : rows.rows) {
+                if (row.number != nullptr)
+                    row.number->resize(width, row.number->height());
+            }
+        }
+        // A taller view reaches more rows.
+        SyncRows();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FormOfdThumbnail::SetPageWidth(int width)
 {
-    for (OfdThumbnailPage* page : qAsConst(thumbnails))
-        page->InitViewSize(width);
+    LayoutRows(width);
+    SyncRows();
     // The column lays out at the new sizes meanwhile; the panel may go.
     QPointer<FormOfdThumbnail> self(this);
     QtHelper::DelayAsyn(200);
@@ -166,9 +268,9 @@ QList<QSharedPointer<OfdThumbnailPageInfo> > FormOfdThumbnail::GetSortShowPage()
     double top = 0;
     double bottom = 0;
     GetPageViewPort(top, bottom);
-    for (int i = 0; i < thumbnails.size(); ++i) {
-        OfdThumbnailPage* page = thumbnails.at(i);
-        if (!page->isVisible())
+    for (int i = 0; i < rows.rows.size(); ++i) {
+        OfdThumbnailPage* page = rows.rows.at(i).page;
+        if (page == nullptr || !page->isVisible())
             continue;
         const double share = GetPageToViewRate(page, top, bottom);
         if (!(share > 0))
@@ -185,29 +287,14 @@ QList<QSharedPointer<OfdThumbnailPageInfo> > FormOfdThumbnail::GetSortShowPage()
 
 bool FormOfdThumbnail::IsAnyPageVisible() const
 {
-    if (thumbnails.isEmpty())
-        return true;
-    for (OfdThumbnailPage* page : thumbnails) {
-        if (page->isVisible())
-            return true;
-    }
-    return false;
+    return rows.rows.isEmpty() || ui->scrollAreaWidgetContents->isVisible();
 }
 
 void FormOfdThumbnail::OnPageViewVary()
 {
+    SyncRows();
     for (const QSharedPointer<OfdThumbnailPageInfo>& info : GetSortShowPage())
         info->page->ShowViewReal();
-    // Thumbnails far from view let their scenes go, so that the reading
-    // view can give back the items of pages far from both.
-    double top = 0;
-    double bottom = 0;
-    GetPageViewPort(top, bottom);
-    const double margin = qMax(1.0, bottom - top) * ReleaseDistanceViewports;
-    for (OfdThumbnailPage* page : qAsConst(thumbnails)) {
-        if (page->IsShown() && (page->y() + page->height() < top - margin || page->y() > bottom + margin))
-            page->ReleaseView();
-    }
 }
 
 void FormOfdThumbnail::VerticalScrollBarValueChanged(int value)
@@ -220,9 +307,14 @@ void FormOfdThumbnail::VerticalScrollBarValueChanged(int value)
 
 void FormOfdThumbnail::OnPageShowSelectFlag(OfdThumbnailPage* page)
 {
-    if (selectedPage != nullptr && selectedPage != page)
-        selectedPage->ShowSelectFlag(false);
-    selectedPage = page;
+    const int index = rows.IndexOf(page);
+    if (index < 0)
+        return;
+    if (OfdThumbnailPage* previous = GetThumbnail(selectedIndex)) {
+        if (previous != page)
+            previous->ShowSelectFlag(false);
+    }
+    selectedIndex = index;
     emit SignalSelectPage(this, page->GetPageScene());
 }
 

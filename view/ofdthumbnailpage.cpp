@@ -36,6 +36,17 @@ int OfdThumbnailPage::GetPageIndex() const
     return scene.isNull() ? -1 : scene->GetPageIndex();
 }
 
+QSize OfdThumbnailPage::ViewSize(const QSharedPointer<OfdPageScene>& scene, double width)
+{
+    if (scene.isNull())
+        return QSize();
+    scene->TryCreateScene(false);
+    const double pageWidth = scene->GetPageWidthPixel();
+    const double rate = pageWidth != 0 ? width / pageWidth : 1.0;
+    return QSize(PageArrangement::ToWidgetExtent(pageWidth * rate),
+                 PageArrangement::ToWidgetExtent(scene->GetPageHeightPixel() * rate));
+}
+
 double OfdThumbnailPage::PageWidth() const
 {
     return scene.isNull() ? 0 : scene->GetPageWidthPixel();

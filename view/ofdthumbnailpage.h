@@ -22,6 +22,10 @@ class OfdThumbnailPage : public QGraphicsView
 public:
     explicit OfdThumbnailPage(QWidget* parent = nullptr);
 
+    // The size of a thumbnail of that page at that width (rate 1 for a page
+    // without width), as InitViewSize gives it; reads the page area only.
+    static QSize ViewSize(const QSharedPointer<OfdPageScene>& scene, double width);
+
     void SetPageScene(QSharedPointer<OfdPageScene>& pageScene) { scene = pageScene; }
     QSharedPointer<OfdPageScene> GetPageScene() const { return scene; }
     // The scene's 0-based page index in its document; -1 without a scene.

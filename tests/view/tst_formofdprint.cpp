@@ -293,6 +293,7 @@ private slots:
 
     void formAndPreviewAfterInit();
     void scrollingBuildsThePagesItReaches();
+    void longDocumentMakesWidgetsOnlyNearTheView();
     void pressOnAPageSelectsIt();
     void pagesToPrint_data();
     void pagesToPrint();
@@ -419,51 +420,113 @@ void TestFormOfdPrint::formAndPreviewAfterInit()
 
     // 550 px wide previews of the reading view's own scenes; the first four
     // built, the first selected.
+    QCOMPARE(dialog->GetPreviewCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        const QRect rect = dialog->GetPreviewRect(i);
+        QCOMPARE(rect.width(), 550);
+        QVERIFY(qAbs(rect.height() - 330) <= 1);
+        if (i > 0)
+            QVERIFY(rect.top() > dialog->GetPreviewRect(i - 1).bottom());
+        QCOMPARE(dialog->IsPreviewShown(i), i < 4);
+        QCOMPARE(d.scenes[i]->IsBuilt(), i < 4);
+    }
+    // Widgets only for the rows near the view, each where its row says.
     const QList<FormOfdPage*> pages = dialog->GetPreviewPages();
-    QCOMPARE(pages.size(), 6);
+    QVERIFY(pages.size() >= 2 && pages.size() < 6);
     for (int i = 0; i < pages.size(); ++i) {
-        QCOMPARE(pages[i]->width(), 550);
-        QVERIFY(qAbs(pages[i]->height() - 330) <= 1);
+        QCOMPARE(dialog->GetPreviewPage(i), pages[i]);
+        QCOMPARE(pages[i]->size(), dialog->GetPreviewRect(i).size());
+        QCOMPARE(pages[i]->pos(), dialog->GetPreviewRect(i).topLeft());
         QCOMPARE(pages[i]->GetPageType(), int(PageViewType_PrintPreview));
         QCOMPARE(pages[i]->GetPageScene(), d.scenes[i]);
         QCOMPARE(pages[i]->IsShown(), i < 4);
     }
     QCOMPARE(dialog->GetSelectedPage(), pages[0]);
+    QCOMPARE(dialog->GetSelectedPosition(), 0);
     QVERIFY(pages[0]->IsShowSelectFlag());
     QVERIFY(!pages[1]->IsShowSelectFlag());
     // 25 px in from the left, the number centred-ish below each page.
     QCOMPARE(pages[1]->x() - pages[0]->x(), 0);
     QVERIFY(pages[0]->x() >= 25);
-    QStringList numbers;
-    for (QLabel* label : d.Find<QWidget>("scrollAreaWidgetContents")->findChildren<QLabel*>())
-        numbers << label->text();
-    QCOMPARE(numbers, (QStringList {"1", "2", "3", "4", "5", "6"}));
+    auto numbers = [&d]() {
+        QStringList texts;
+        for (QLabel* label : d.Find<QWidget>("scrollAreaWidgetContents")->findChildren<QLabel*>())
+            texts << label->text();
+        return texts;
+    };
+    QCOMPARE(numbers().mid(0, 2), (QStringList {"1", "2"}));
+    QVERIFY(dialog->ShowPreviewPage(5) != nullptr);
+    QVERIFY(numbers().contains(QStringLiteral("6")));
 }
 
 void TestFormOfdPrint::scrollingBuildsThePagesItReaches()
 {
     Dialog d(Document(12));
-    const QList<FormOfdPage*> pages = d.dialog->GetPreviewPages();
     QScrollBar* bar = d.Find<QScrollArea>("scrollArea")->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 0);
     bar->setValue(bar->maximum());
-    QVERIFY(pages.last()->IsShown());
-    QVERIFY(!pages[6]->IsShown());
+    QVERIFY(d.dialog->IsPreviewShown(11));
+    QVERIFY(d.dialog->GetPreviewPage(11)->IsShown());
+    QVERIFY(!d.dialog->IsPreviewShown(6));
+    QVERIFY(!d.scenes[6]->IsBuilt());
     for (FormOfdPage* page : d.dialog->GetSortShowPage())
         QVERIFY(page->IsShown());
-    QVERIFY(d.dialog->GetSortShowPage().contains(pages.last()));
-    QVERIFY(!d.dialog->GetSortShowPage().contains(pages.first()));
+    QVERIFY(d.dialog->GetSortShowPage().contains(d.dialog->GetPreviewPage(11)));
+    // The first rows are far behind: no widgets.
+    QVERIFY(!d.dialog->GetPreviewPage(0));
     QCOMPARE(d.dialog->GetPageViewPort().top(), bar->maximum());
+    // Back at the top the first page is built as before, and selected.
+    bar->setValue(0);
+    QVERIFY(d.dialog->GetPreviewPage(0)->IsShown());
+    QVERIFY(d.dialog->GetPreviewPage(0)->IsShowSelectFlag());
+}
+
+// A long document: rows for every page, widgets only near the view; the
+// selection, the page numbers and the range controls reach pages far down.
+void TestFormOfdPrint::longDocumentMakesWidgetsOnlyNearTheView()
+{
+    Dialog d(Document(300));
+    QWidget* contents = d.Find<QWidget>("scrollAreaWidgetContents");
+    QCOMPARE(d.dialog->GetPreviewCount(), 300);
+    QCOMPARE(d.Find<QComboBox>("comboBoxPageEnd")->currentText(), QStringLiteral("300"));
+    QVERIFY(contents->height() > d.dialog->GetPreviewRect(299).bottom());
+    const int few = 10;
+    QVERIFY(contents->findChildren<FormOfdPage*>().size() < few);
+    QVERIFY(contents->findChildren<QLabel*>().size() < few);
+
+    d.Find<QCheckBox>("checkBoxPrintPageNum")->setChecked(true);
+    FormOfdPage* last = d.dialog->ShowPreviewPage(299);
+    QVERIFY(last != nullptr);
+    QVERIFY(last->IsShown());
+    QVERIFY(last->IsShowPageNum());
+    QTest::mouseClick(last->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    QCOMPARE(d.dialog->GetSelectedPosition(), 299);
+    QCOMPARE(d.Find<QRadioButton>("radioButtonPageRangeCur")->text(), QStringLiteral("当前选中页(第300页)"));
+    d.Choose(-1, -1, QStringLiteral("1"), false);
+    QCOMPARE(d.PagesToPrint(), QList<int>({299}));
+
+    d.Find<QScrollArea>("scrollArea")->verticalScrollBar()->setValue(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!d.dialog->GetPreviewPage(299));
+    QVERIFY(!d.dialog->GetSelectedPage());
+    QVERIFY(contents->findChildren<FormOfdPage*>().size() < few);
+    QVERIFY(d.dialog->GetPreviewPage(0) != nullptr);
+    QVERIFY(!d.dialog->GetPreviewPage(0)->IsShowSelectFlag());
+    FormOfdPage* again = d.dialog->ShowPreviewPage(299);
+    QVERIFY(again != nullptr);
+    QVERIFY(again->IsShowSelectFlag());
+    QVERIFY(again->IsShowPageNum());
+    QVERIFY(d.dialog->GetPreviewPage(298) && !d.dialog->GetPreviewPage(298)->IsShowSelectFlag());
 }
 
 void TestFormOfdPrint::pressOnAPageSelectsIt()
 {
     Dialog d(Document(5));
-    const QList<FormOfdPage*> pages = d.dialog->GetPreviewPages();
-    QTest::mouseClick(pages[2]->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
-    QCOMPARE(d.dialog->GetSelectedPage(), pages[2]);
-    QVERIFY(pages[2]->IsShowSelectFlag());
-    QVERIFY(!pages[0]->IsShowSelectFlag());
+    FormOfdPage* third = d.dialog->ShowPreviewPage(2);
+    QTest::mouseClick(third->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    QCOMPARE(d.dialog->GetSelectedPage(), third);
+    QVERIFY(third->IsShowSelectFlag());
+    QVERIFY(!d.dialog->ShowPreviewPage(0)->IsShowSelectFlag());
     QCOMPARE(d.Find<QRadioButton>("radioButtonPageRangeCur")->text(), QStringLiteral("当前选中页(第3页)"));
     d.Choose(-1, -1, QStringLiteral("1"), false);
     QCOMPARE(d.PagesToPrint(), QList<int>({2}));
@@ -551,7 +614,7 @@ void TestFormOfdPrint::printedPagesComeInOrder()
     MakeOrderQueue();
     Prompts prompts;
     Dialog d(Document(pageCount));
-    QVERIFY(!d.dialog->GetPreviewPages().last()->IsShown());
+    QVERIFY(!d.dialog->IsPreviewShown(pageCount - 1));
     d.Choose(start, end, QString::number(copies), collate, numbers);
     const QList<PrintedPage> pages = PrintAndRead(d);
     QCOMPARE(Numbers(pages), printed);
@@ -608,7 +671,7 @@ void TestFormOfdPrint::printsWhatTheReadingViewShows()
     {
         Dialog d(view.container->GetPageSceneGroup());
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(d.dialog->GetPreviewPages()[i]->GetPageScene(), view.Page(i)->GetPageScene());
+            QCOMPARE(d.dialog->ShowPreviewPage(i)->GetPageScene(), view.Page(i)->GetPageScene());
         d.Choose(0, 0, QStringLiteral("1"), false, false);
         const QList<PrintedPage> pages = PrintAndRead(d);
         QCOMPARE(pages.size(), 3);

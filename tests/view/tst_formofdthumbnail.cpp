@@ -37,18 +37,30 @@ QList<int> Built(const QList<QSharedPointer<OfdPageScene> >& scenes)
     return built;
 }
 
-// The thumbnails whose top lies in the visible span or which cover its top.
+// The rows whose thumbnail covers part of the visible span.
 QList<int> InView(FormOfdThumbnail& panel)
 {
     double top = 0;
     double bottom = 0;
     panel.GetPageViewPort(top, bottom);
     QList<int> shown;
-    for (int i = 0; i < panel.GetThumbnails().size(); ++i) {
-        if (panel.GetPageToViewRate(panel.GetThumbnails()[i], top, bottom) > 0)
+    for (int i = 0; i < panel.GetThumbnailCount(); ++i) {
+        OfdThumbnailPage* page = panel.GetThumbnail(i);
+        if (page != nullptr && panel.GetPageToViewRate(page, top, bottom) > 0)
             shown << i;
     }
     return shown;
+}
+
+// The rows that have their widgets now.
+QList<int> WithWidgets(FormOfdThumbnail& panel)
+{
+    QList<int> rows;
+    for (int i = 0; i < panel.GetThumbnailCount(); ++i) {
+        if (panel.GetThumbnail(i) != nullptr)
+            rows << i;
+    }
+    return rows;
 }
 
 // Lets the panel's timer handle its queue.
@@ -159,27 +171,44 @@ void TestFormOfdThumbnail::columnOfNumberedThumbnails()
     const QSharedPointer<OfdFileManageBase> document = PanelDocument::Open();
     QList<QSharedPointer<OfdPageScene> > scenes = ReadingView::Scenes(document);
     FormOfdThumbnail panel;
+    panel.resize(300, 1000);
     panel.CreateView(scenes);
-    QCOMPARE(panel.GetThumbnails().size(), 5);
+    QCOMPARE(panel.GetThumbnailCount(), 5);
+    // Sized from the page area alone: 200 pixels wide, stacked top to
+    // bottom without overlap, nothing built.
+    for (int i = 0; i < 5; ++i) {
+        const QRect rect = panel.GetThumbnailRect(i);
+        QCOMPARE(rect.width(), 200);
+        QVERIFY(qAbs(rect.height() - 120) <= 1);
+        if (i > 0)
+            QVERIFY(rect.top() > panel.GetThumbnailRect(i - 1).bottom());
+    }
+    QVERIFY(Built(scenes).isEmpty());
+
+    // On screen, tall enough for all: a numbered thumbnail per row, where
+    // the row said.
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    Settle(panel);
+    QCOMPARE(WithWidgets(panel), QList<int>({0, 1, 2, 3, 4}));
     QStringList numbers;
     for (QLabel* label : panel.GetScrollArea()->widget()->findChildren<QLabel*>())
         numbers << label->text();
     QCOMPARE(numbers, QStringList({"1", "2", "3", "4", "5"}));
-    // Sized from the page area alone: 200 pixels wide, nothing built.
-    for (OfdThumbnailPage* page : panel.GetThumbnails()) {
-        QCOMPARE(page->width(), 200);
-        QVERIFY(qAbs(page->height() - 120) <= 1);
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(panel.GetThumbnail(i)->geometry(), panel.GetThumbnailRect(i));
+        QCOMPARE(panel.GetThumbnail(i)->GetPageScene(), scenes[i]);
     }
-    QVERIFY(Built(scenes).isEmpty());
 
     // A new column replaces the old one and drops the selection.
-    Press(panel.GetThumbnails()[1]);
-    QCOMPARE(panel.GetSelectedPage(), panel.GetThumbnails()[1]);
+    Press(panel.GetThumbnail(1));
+    QCOMPARE(panel.GetSelectedPage(), panel.GetThumbnail(1));
     scenes.removeLast();
     panel.CreateView(scenes);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(panel.GetThumbnails().size(), 4);
+    QCOMPARE(panel.GetThumbnailCount(), 4);
     QVERIFY(!panel.GetSelectedPage());
+    QCOMPARE(panel.GetSelectedIndex(), -1);
     QCOMPARE(panel.GetScrollArea()->widget()->findChildren<OfdThumbnailPage*>().size(), 4);
     QCOMPARE(panel.GetScrollArea()->widget()->findChildren<QLabel*>().size(), 4);
 }
@@ -204,7 +233,7 @@ void TestFormOfdThumbnail::onlyThumbnailsInViewAreBuilt()
     QCOMPARE(Built(scenes), expected);
     QVERIFY(!Built(scenes).contains(39));
     // A thumbnail is drawn at its own size, not as a page image shrunk.
-    OfdThumbnailPage* shown = panel.GetThumbnails()[InView(panel).first()];
+    OfdThumbnailPage* shown = panel.GetThumbnail(InView(panel).first());
     QVERIFY(shown->IsShown());
     QCOMPARE(shown->transform().m11(), shown->GetRate());
     QVERIFY(shown->GetRate() < 0.5);
@@ -244,6 +273,8 @@ void TestFormOfdThumbnail::widthFollowsTheLeftBar()
     panel.SetPageWidth(100);
     for (OfdThumbnailPage* page : panel.GetThumbnails())
         QCOMPARE(page->width(), 100);
+    for (int i = 0; i < panel.GetThumbnailCount(); ++i)
+        QCOMPARE(panel.GetThumbnailRect(i).width(), 100);
     // Smaller thumbnails: more of them in view, and built.
     QVERIFY(Built(scenes).size() > before);
     QCOMPARE(Built(scenes), InView(panel));
@@ -251,8 +282,8 @@ void TestFormOfdThumbnail::widthFollowsTheLeftBar()
     // and renders what is in view.
     QList<QSharedPointer<OfdPageScene> > fresh = ReadingView::Scenes(document);
     panel.CreateView(fresh);
-    QCOMPARE(panel.GetThumbnails().first()->width(), 200);
-    QVERIFY(panel.GetThumbnails().first()->isVisible());
+    QCOMPARE(panel.GetThumbnail(0)->width(), 200);
+    QVERIFY(panel.GetThumbnail(0)->isVisible());
     Settle(panel);
     QVERIFY(!Built(fresh).isEmpty());
     QCOMPARE(Built(fresh), InView(panel));
@@ -273,24 +304,28 @@ void TestFormOfdThumbnail::choosingAThumbnailMovesTheReadingView()
                 view.container->OnThumbnailSelectPage(scene);
             });
     // The thumbnails show the reading view's own scenes.
-    QCOMPARE(panel.GetThumbnails()[0]->GetPageScene(), view.Page(0)->GetPageScene());
+    QCOMPARE(panel.GetThumbnail(0)->GetPageScene(), view.Page(0)->GetPageScene());
     QVERIFY(!view.Page(4)->GetPageScene()->IsBuilt());
 
-    Press(panel.GetThumbnails()[2]);
+    Press(panel.ShowThumbnail(2));
     QCOMPARE(chosen.size(), 1);
     QCOMPARE(chosen.first(), view.Page(2)->GetPageScene());
     QCOMPARE(view.Bar()->value(), view.Page(2)->y());
-    QVERIFY(panel.GetThumbnails()[2]->IsSelected());
+    QVERIFY(panel.GetThumbnail(2)->IsSelected());
     // Again on the same: nothing; another moves the frame.
-    Press(panel.GetThumbnails()[2]);
+    Press(panel.GetThumbnail(2));
     QCOMPARE(chosen.size(), 1);
-    Press(panel.GetThumbnails()[0]);
+    Press(panel.ShowThumbnail(0));
     QCOMPARE(chosen.size(), 2);
-    QVERIFY(!panel.GetThumbnails()[2]->IsSelected());
-    QVERIFY(panel.GetThumbnails()[0]->IsSelected());
+    QVERIFY(!panel.ShowThumbnail(2)->IsSelected());
+    QVERIFY(panel.ShowThumbnail(0)->IsSelected());
     QCOMPARE(view.Bar()->value(), view.Page(0)->y());
 }
 
+// A long document: the column has its full height at once, but widgets
+// only near the view, wherever the column is scrolled; the pages built are
+// those shown on the way. A thumbnail far down goes to its page, and the
+// selection stays with its row while the column scrolls away and back.
 void TestFormOfdThumbnail::thousandPagesBuildOnlyWhatIsShown()
 {
     const QSharedPointer<OfdFileManageBase> document = OfdFixture::OpenPackage(LongTextDocument::Package(1000));
@@ -299,16 +334,56 @@ void TestFormOfdThumbnail::thousandPagesBuildOnlyWhatIsShown()
     FormOfdThumbnail panel;
     QList<QSharedPointer<OfdPageScene> > scenes = view.container->GetPageSceneGroup();
     QVERIFY(OpenPanel(panel, scenes, QSize(280, 800)));
+    QCOMPARE(panel.GetThumbnailCount(), 1000);
+    QWidget* column = panel.GetScrollArea()->widget();
+    QVERIFY(column->height() > panel.GetThumbnailRect(999).bottom());
+    const int fewRows = 20;
+    QVERIFY(WithWidgets(panel).size() < fewRows);
+    QVERIFY(WithWidgets(panel).contains(0));
+
     QScrollBar* bar = panel.GetScrollArea()->verticalScrollBar();
     for (int step = 1; step <= 10; ++step) {
         bar->setValue(bar->maximum() * step / 10);
         QCoreApplication::processEvents();
+        const QList<int> rows = WithWidgets(panel);
+        QVERIFY2(!rows.isEmpty() && rows.size() < fewRows, qPrintable(QString::number(rows.size())));
+        // The rows in view have their widgets, in place and numbered.
+        for (int row : InView(panel))
+            QCOMPARE(panel.GetThumbnail(row)->geometry(), panel.GetThumbnailRect(row));
     }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(column->findChildren<OfdThumbnailPage*>().size() < fewRows);
+    QVERIFY(column->findChildren<QLabel*>().size() < fewRows);
+    QStringList numbers;
+    for (QLabel* label : column->findChildren<QLabel*>()) {
+        if (label->isVisible())
+            numbers << label->text();
+    }
+    QVERIFY2(numbers.contains(QStringLiteral("1000")), qPrintable(numbers.join(' ')));
     // Built: what the reading view shows and what the panel showed on its
     // way down, nothing else.
     const QList<int> built = Built(scenes);
     QVERIFY2(built.size() < 80, qPrintable(QStringLiteral("%1 pages built").arg(built.size())));
     QVERIFY(built.contains(999));
+
+    connect(&panel, &FormOfdThumbnail::SignalSelectPage, view.container.get(),
+            [&view](FormOfdThumbnail*, QSharedPointer<OfdPageScene> scene) {
+                view.container->OnThumbnailSelectPage(scene);
+            });
+    Press(panel.ShowThumbnail(997));
+    QCOMPARE(panel.GetSelectedIndex(), 997);
+    QTRY_COMPARE(view.Bar()->value(), qMin(view.Page(997)->y(), view.Bar()->maximum()));
+    bar->setValue(0);
+    QCoreApplication::processEvents();
+    QVERIFY(!panel.GetThumbnail(997));
+    QVERIFY(!panel.GetSelectedPage());
+    OfdThumbnailPage* again = panel.ShowThumbnail(997);
+    QVERIFY(again->IsSelected());
+    QCOMPARE(panel.GetSelectedPage(), again);
+    // Pressing another moves the frame off the row made again.
+    Press(panel.ShowThumbnail(996));
+    QCOMPARE(panel.GetSelectedIndex(), 996);
+    QVERIFY(!again->IsSelected());
 }
 
 // A thumbnail on screen keeps its page built however far the reading view
@@ -322,7 +397,7 @@ void TestFormOfdThumbnail::farThumbnailLetsTheReadingViewGiveBackItsPage()
     FormOfdThumbnail panel;
     QList<QSharedPointer<OfdPageScene> > scenes = view.container->GetPageSceneGroup();
     QVERIFY(OpenPanel(panel, scenes, QSize(280, 800)));
-    OfdThumbnailPage* thumbnail = panel.GetThumbnails().first();
+    OfdThumbnailPage* thumbnail = panel.GetThumbnail(0);
     QVERIFY(thumbnail->IsShown());
 
     view.container->ScrollToPage(30, 0, 0);
@@ -330,16 +405,19 @@ void TestFormOfdThumbnail::farThumbnailLetsTheReadingViewGiveBackItsPage()
     QVERIFY(scenes.first()->IsBuilt());
     QCOMPARE(thumbnail->QGraphicsView::scene(), scenes.first().data());
 
+    // Far from view the row has no widget, and no thumbnail holds its scene.
     QScrollBar* bar = panel.GetScrollArea()->verticalScrollBar();
     bar->setValue(bar->maximum());
     Settle(panel);
-    QVERIFY(!thumbnail->IsShown());
-    QVERIFY(thumbnail->QGraphicsView::scene() == nullptr);
+    QVERIFY(!panel.GetThumbnail(0));
+    for (OfdThumbnailPage* page : panel.GetScrollArea()->widget()->findChildren<OfdThumbnailPage*>())
+        QVERIFY(page->QGraphicsView::scene() != scenes.first().data());
     view.container->OnPageViewVary();
     QVERIFY(!scenes.first()->IsBuilt());
 
     bar->setValue(0);
     Settle(panel);
+    thumbnail = panel.GetThumbnail(0);
     QVERIFY(thumbnail->IsShown());
     QVERIFY(scenes.first()->IsBuilt());
     QCOMPARE(thumbnail->QGraphicsView::scene(), scenes.first().data());

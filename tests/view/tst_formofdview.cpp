@@ -93,7 +93,7 @@ QString WritePanelDocument(const QTemporaryDir& dir)
 int PanelContent(QObject* panel)
 {
     if (auto* thumbnails = qobject_cast<FormOfdThumbnail*>(panel))
-        return thumbnails->GetThumbnails().size();
+        return thumbnails->GetThumbnailCount();
     if (auto* outline = qobject_cast<FormOfdOutline*>(panel))
         return outline->GetTree() ? outline->GetTree()->model()->rowCount() : 0;
     if (auto* tags = qobject_cast<FormOfdCustomtag*>(panel))
@@ -399,17 +399,16 @@ void TestFormOfdView::thumbnailClickMovesTheReadingView()
     QTest::mouseClick(tab.find<QPushButton>("btnThumb"), Qt::LeftButton);
     auto* panel = qobject_cast<FormOfdThumbnail*>(tab.view->GetLeftBarObj(LeftBarType_Thumbnail));
     QVERIFY(panel != nullptr);
-    QCOMPARE(panel->GetThumbnails().size(), 5);
+    QCOMPARE(panel->GetThumbnailCount(), 5);
     // The thumbnails take the bar's width, less the number column.
-    const int width = panel->GetThumbnails().first()->width();
+    const int width = panel->GetThumbnail(0)->width();
     QVERIFY2(qAbs(width - (350 - 130)) <= 2, qPrintable(QString::number(width)));
     // They show the reading view's own scenes.
     FormPageManage* container = tab.view->GetPageManage();
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(panel->GetThumbnails().at(i)->GetPageScene(), container->GetPageScene(i));
+        QCOMPARE(panel->ShowThumbnail(i)->GetPageScene(), container->GetPageScene(i));
 
-    OfdThumbnailPage* third = panel->GetThumbnails().at(2);
-    panel->GetScrollArea()->ensureWidgetVisible(third);
+    OfdThumbnailPage* third = panel->ShowThumbnail(2);
     QTest::mouseClick(third->viewport(), Qt::LeftButton, Qt::NoModifier, third->viewport()->rect().center());
     QScrollBar* bar = container->findChild<QScrollArea*>()->verticalScrollBar();
     QPoint pos;
@@ -431,9 +430,9 @@ void TestFormOfdView::thumbnailsFollowTheRebuiltReadingView()
     tab.chooseTab(QStringLiteral("页面"));
     tab.chooseTab(QStringLiteral("主页"));
     QVERIFY(panel->GetThumbnails() != before);
-    QCOMPARE(panel->GetThumbnails().size(), tab.view->GetTotalPageCount());
-    for (int i = 0; i < panel->GetThumbnails().size(); ++i)
-        QCOMPARE(panel->GetThumbnails().at(i)->GetPageScene(), tab.view->GetPageManage()->GetPageScene(i));
+    QCOMPARE(panel->GetThumbnailCount(), tab.view->GetTotalPageCount());
+    for (int i = 0; i < panel->GetThumbnailCount(); ++i)
+        QCOMPARE(panel->ShowThumbnail(i)->GetPageScene(), tab.view->GetPageManage()->GetPageScene(i));
     QVERIFY(panel->isVisible());
 }
 
@@ -732,7 +731,7 @@ void TestFormOfdView::printingFollowsThePermissions()
     QStringList dialogs;
     answers.onModal = [&](QWidget* modal) {
         if (auto* print = qobject_cast<FormOfdPrint*>(modal)) {
-            dialogs << print->windowTitle() + QLatin1Char(':') + QString::number(print->GetPreviewPages().size());
+            dialogs << print->windowTitle() + QLatin1Char(':') + QString::number(print->GetPreviewCount());
             print->reject();
         }
     };
