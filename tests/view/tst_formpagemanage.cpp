@@ -458,7 +458,10 @@ void TestFormPageManage::keysScrollWhereverTheFocusIs()
     QScrollBar* bar = view.Bar();
     bar->setValue(view.Page(15)->y());
     const int start = bar->value();
-    QWidget* target = onPage ? static_cast<QWidget*>(view.Page(15)) : view.Page(15)->parentWidget();
+    // The page is in view: it shows through its own graphics view.
+    const QPointer<QGraphicsView> pageView = view.Page(15)->GetGraphicsView();
+    QVERIFY(!pageView.isNull());
+    QWidget* target = onPage ? static_cast<QWidget*>(pageView.data()) : view.Page(15)->parentWidget();
     QTest::keyClick(target, Qt::Key(key));
     if (expect == QLatin1String("first"))
         QCOMPARE(bar->value(), bar->minimum());
@@ -471,7 +474,8 @@ void TestFormPageManage::keysScrollWhereverTheFocusIs()
         QCOMPARE(bar->value(), start + sign * step);
     }
     // The page's own view has not moved under the page.
-    QCOMPARE(view.Page(15)->verticalScrollBar()->value(), view.Page(15)->verticalScrollBar()->minimum());
+    if (!pageView.isNull())
+        QCOMPARE(pageView->verticalScrollBar()->value(), pageView->verticalScrollBar()->minimum());
 }
 
 // Text mode: a drag from above page 3's text to below page 4's selects on
