@@ -5,8 +5,9 @@
 // up to the first visible page painted, then scrolls through the whole
 // document one viewport at a time, painting what comes into view, and
 // times every step. Before the scroll it zooms in one step and back out
-// (放大, 缩小) and times each step until the visible pages are painted at
-// the new rate with nothing left waiting. One line per file:
+// (放大, 缩小), once the open has nothing left waiting, and times each step
+// until the visible pages are painted at the new rate with nothing left
+// waiting. One line per file:
 //   <file> TAB <pages> TAB <first page ms> TAB <scroll ms per viewport (median)> TAB <peak RSS KB>
 //   TAB <zoom step ms (median of in and out)>
 // then
@@ -154,6 +155,10 @@ bool RunFile(QTextStream& out, QTextStream& err, const QString& file, const Opti
     Phase(err, "first page painted", timer);
     totals.firstMs.append(firstMs);
 
+    // The zoom steps start from a view with nothing left waiting: the
+    // open's late layout message (about a second on a long document) is
+    // the open's, not the zoom's.
+    WaitFor([&tab]() { return tab.Settled(); });
     QList<double> zooms;
     zooms.append(ZoomStep(tab, ActionType_ZoomIn));
     zooms.append(ZoomStep(tab, ActionType_ZoomOut));
@@ -170,6 +175,10 @@ bool RunFile(QTextStream& out, QTextStream& err, const QString& file, const Opti
         bar->setValue(bar->value() + bar->pageStep());
         tab.container->repaint();
         QCoreApplication::processEvents();
+        // What the program's event loop does on its own: the graphics
+        // views of pages scrolled far away are deleted later, and
+        // processEvents outside an event loop leaves those deletions.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         steps.append(timer.nsecsElapsed() / 1e6);
     }
     totals.scrollMs.append(steps);

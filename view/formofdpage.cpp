@@ -20,8 +20,10 @@
 #include "view/pagecontainercallback.h"
 
 #include <QBrush>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 
@@ -43,20 +45,87 @@ const QPen _pageNumPen = MakePen(QColor(1, 90, 159));
 
 } // namespace
 
+// The page's graphics view: fills the page widget, shows the scene and
+// hands the page's mouse and keys to it.
+class FormOfdPage::PageGraphicsView : public QGraphicsView
+{
+public:
+    explicit PageGraphicsView(FormOfdPage* owner)
+        : QGraphicsView(owner),
+          page(owner)
+    {
+        // The page fills the widget to the pixel: no frame. (A style sheet
+        // that only takes the frame away would cost every page a style of
+        // its own.)
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setMouseTracking(true);
+        setRenderHint(QPainter::Antialiasing);
+        setBackgroundBrush(QBrush(Qt::white));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        // The scene paints even under the cover: text items learn their
+        // characters on their first paint, and some callers wait for that.
+        QGraphicsView::paintEvent(event);
+        if (!page->coverFlag && !page->selectFlag && !page->pageNumFlag)
+            return;
+        QPainter painter(viewport());
+        page->PaintDecorations(painter, viewport()->size());
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        emit page->SignalPageMousePress(page, event);
+        event->ignore();
+        QGraphicsView::mousePressEvent(event);
+    }
+
+    // Paging and arrow keys scroll the reading view, not this page's own
+    // view, unless an item of the page is being typed into.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        static const int paging[] = {Qt::Key_Home, Qt::Key_End,  Qt::Key_PageUp, Qt::Key_PageDown,
+                                     Qt::Key_Up,   Qt::Key_Down, Qt::Key_Left,   Qt::Key_Right};
+        const bool typing = scene() != nullptr && scene()->focusItem() != nullptr;
+        const bool pagingKey = std::find(std::begin(paging), std::end(paging), event->key()) != std::end(paging);
+        if (page->pageType == PageViewType_Reading && !typing && pagingKey) {
+            // Handed on to the parents: the page container scrolls.
+            event->ignore();
+            return;
+        }
+        QGraphicsView::keyPressEvent(event);
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (page->pageType == PageViewType_PrintPreview)
+            return;
+        QGraphicsView::mouseMoveEvent(event);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (page->pageType == PageViewType_PrintPreview)
+            return;
+        QGraphicsView::mouseDoubleClickEvent(event);
+    }
+
+private:
+    FormOfdPage* page;
+};
+
 FormOfdPage::FormOfdPage(QWidget* parent)
-    : QGraphicsView(parent),
+    : QWidget(parent),
       ui(new Ui::FormOfdPage)
 {
     ui->setupUi(this);
-    // The page fills the widget to the pixel: no frame. (A style sheet that
-    // only takes the frame away would cost every page image a style of its
-    // own.)
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Every pixel is painted: the sheet, the cover or the view over it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    setRenderHint(QPainter::Antialiasing);
-    setBackgroundBrush(QBrush(Qt::white));
 }
 
 FormOfdPage::~FormOfdPage()
@@ -66,6 +135,60 @@ FormOfdPage::~FormOfdPage()
     if (!scene.isNull())
         scene->ReleaseFormOfdPage(this);
     delete ui;
+}
+
+QGraphicsView* FormOfdPage::EnsureView()
+{
+    if (!view.isNull())
+        return view.data();
+    view = new PageGraphicsView(this);
+    view->setGeometry(rect());
+    view->setTransform(transform());
+    if (shown && !scene.isNull())
+        view->setScene(scene.data());
+    view->show();
+    return view.data();
+}
+
+void FormOfdPage::DropView()
+{
+    if (view.isNull())
+        return;
+    QGraphicsView* gone = view.data();
+    view.clear();
+    gone->hide();
+    gone->setScene(nullptr);
+    gone->deleteLater();
+}
+
+QGraphicsView* FormOfdPage::GetGraphicsView() const
+{
+    return view.data();
+}
+
+QWidget* FormOfdPage::viewport()
+{
+    return EnsureView()->viewport();
+}
+
+QTransform FormOfdPage::transform() const
+{
+    return QTransform().rotate(int(degree)).scale(rate, rate);
+}
+
+void FormOfdPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!view.isNull())
+        view->setGeometry(rect());
+}
+
+void FormOfdPage::UpdateSurface()
+{
+    if (!view.isNull())
+        view->viewport()->update();
+    else
+        update();
 }
 
 void FormOfdPage::SetPageMange(PageContainerCallback* container, OfdAnnotOpers* opers)
@@ -125,18 +248,25 @@ void FormOfdPage::TryCreateScene(bool setScene)
         return;
     scene->TryCreateScene(setScene);
     if (setScene) {
-        QGraphicsView::setScene(scene.data());
+        if (!view.isNull() && view->scene() != scene.data())
+            view->setScene(scene.data());
         FinishWaitingSearch();
     }
 }
 
-void FormOfdPage::ShowViewReal()
+void FormOfdPage::BuildScene()
 {
     // The scene may have given its items back meanwhile (it is shared).
     if (shown && (scene.isNull() || scene->IsBuilt()))
         return;
     shown = true;
     TryCreateScene(true);
+}
+
+void FormOfdPage::ShowViewReal()
+{
+    BuildScene();
+    EnsureView();
 }
 
 bool FormOfdPage::ReleaseScene()
@@ -152,6 +282,7 @@ bool FormOfdPage::ReleaseScene()
     if (!scene->ReleaseItems())
         return false;
     shown = false;
+    DropView();
     return true;
 }
 
@@ -166,9 +297,8 @@ bool FormOfdPage::ShowPageView(double newRate, double newDegree)
     const QSizeF size =
         PageArrangement::TurnedSize(QSizeF(GetPageRealWidth(), GetPageRealHeight()), rate, degree);
     SetFixedPixelSize(size.width(), size.height());
-    resetTransform();
-    rotate(int(degree));
-    scale(rate, rate);
+    if (!view.isNull())
+        view->setTransform(transform());
     return true;
 }
 
@@ -204,7 +334,7 @@ double FormOfdPage::GetPageRealHeight() const
 QPixmap FormOfdPage::GetPageImage(float scale)
 {
     // A page never shown, or whose items were given back, is built first.
-    ShowViewReal();
+    BuildScene();
     if (scene.isNull() || !(scale > 0) || !std::isfinite(scale))
         return QPixmap();
     // The size this page's view would have at that zoom, unturned; the
@@ -219,7 +349,7 @@ void FormOfdPage::ForceInitPaint()
     if (IsTextLaidOut())
         return;
     // Only the text's characters are wanted: laid out, nothing painted.
-    ShowViewReal();
+    BuildScene();
     if (!scene.isNull())
         scene->LayOutText();
 }
@@ -245,6 +375,8 @@ bool FormOfdPage::SelectText(QRectF& screenRect)
 {
     if (scene.isNull())
         return false;
+    // Maps through the view: a page the rectangle reaches is near the
+    // viewport and has one, or gets one.
     const QPoint topLeft = mapFromGlobal(QPoint(int(screenRect.x()), int(screenRect.y())));
     if (topLeft.y() >= height())
         return false;
@@ -252,7 +384,8 @@ bool FormOfdPage::SelectText(QRectF& screenRect)
         QPoint(int(screenRect.x() + screenRect.width()), int(screenRect.y() + screenRect.height())));
     if (bottomRight.y() <= 0)
         return false;
-    QRectF rect = QtHelper::PointToRect(mapToScene(topLeft), mapToScene(bottomRight));
+    QGraphicsView* shows = EnsureView();
+    QRectF rect = QtHelper::PointToRect(shows->mapToScene(topLeft), shows->mapToScene(bottomRight));
     scene->SelectTextByRect(rect);
     return true;
 }
@@ -277,7 +410,13 @@ QRectF FormOfdPage::GetItemRect(int objectId) const
     const QRectF rect = scene->GetItemRect(objectId);
     if (rect.isEmpty())
         return QRectF();
-    return QRectF(mapFromScene(rect).boundingRect());
+    if (!view.isNull())
+        return QRectF(view->mapFromScene(rect).boundingRect());
+    // No view: the page's rectangle at the rate and turn, moved to the
+    // widget's corner, as the view would show it.
+    const QTransform turn = transform();
+    const QRectF page = turn.mapRect(scene->sceneRect());
+    return QRectF((turn * QTransform::fromTranslate(-page.left(), -page.top())).mapRect(rect).toAlignedRect());
 }
 
 void FormOfdPage::SearchText(const QString& text)
@@ -327,7 +466,7 @@ void FormOfdPage::ShowSelectFlag(bool show)
     if (selectFlag == show)
         return;
     selectFlag = show;
-    viewport()->update();
+    UpdateSurface();
 }
 
 void FormOfdPage::ShowPageNum(bool show)
@@ -335,7 +474,7 @@ void FormOfdPage::ShowPageNum(bool show)
     if (pageNumFlag == show)
         return;
     pageNumFlag = show;
-    viewport()->update();
+    UpdateSurface();
 }
 
 void FormOfdPage::SetShowCover(bool cover)
@@ -343,7 +482,7 @@ void FormOfdPage::SetShowCover(bool cover)
     if (coverFlag == cover)
         return;
     coverFlag = cover;
-    viewport()->update();
+    UpdateSurface();
 }
 
 void FormOfdPage::DrawPageNum(QPainter& painter)
@@ -355,26 +494,33 @@ void FormOfdPage::DrawPageNum(QPainter& painter)
     painter.restore();
 }
 
-void FormOfdPage::paintEvent(QPaintEvent* event)
+void FormOfdPage::PaintDecorations(QPainter& painter, const QSize& size)
 {
-    // The scene paints even under the cover: text items learn their
-    // characters on their first paint, and some callers wait for that.
-    QGraphicsView::paintEvent(event);
     if (coverFlag) {
-        QPainter painter(viewport());
-        painter.fillRect(QRect(0, 0, width(), height()), AppParam::PagePaddingColor);
+        painter.fillRect(QRect(QPoint(0, 0), size), AppParam::PagePaddingColor);
         return;
     }
     if (!selectFlag && !pageNumFlag)
         return;
-    QPainter painter(viewport());
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (selectFlag) {
         painter.setPen(_pageSelectPen);
-        painter.drawRect(QRect(0, 0, width(), height()));
+        painter.drawRect(QRect(QPoint(0, 0), size));
     }
     if (pageNumFlag)
         DrawPageNum(painter);
+    painter.restore();
+}
+
+void FormOfdPage::paintEvent(QPaintEvent* event)
+{
+    // The view covers the widget once there is one.
+    if (!view.isNull() && view->isVisible())
+        return;
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Qt::white);
+    PaintDecorations(painter, size());
 }
 
 void FormOfdPage::UpdateView()
@@ -387,46 +533,15 @@ void FormOfdPage::ShowPageAllItem()
 {
     if (scene.isNull())
         return;
-    ShowViewReal();
+    BuildScene();
     scene->UpdateAllItem();
-    repaint();
-}
-
-// ---- mouse
-
-void FormOfdPage::mousePressEvent(QMouseEvent* event)
-{
-    emit SignalPageMousePress(this, event);
-    event->ignore();
-    QGraphicsView::mousePressEvent(event);
-}
-
-void FormOfdPage::keyPressEvent(QKeyEvent* event)
-{
-    static const int paging[] = {Qt::Key_Home, Qt::Key_End,  Qt::Key_PageUp, Qt::Key_PageDown,
-                                 Qt::Key_Up,   Qt::Key_Down, Qt::Key_Left,   Qt::Key_Right};
-    const bool typing = !scene.isNull() && scene->focusItem() != nullptr;
-    const bool pagingKey = std::find(std::begin(paging), std::end(paging), event->key()) != std::end(paging);
-    if (pageType == PageViewType_Reading && !typing && pagingKey) {
-        // Handed on to the parents: the page container scrolls.
-        event->ignore();
+    if (!view.isNull()) {
+        view->viewport()->repaint();
         return;
     }
-    QGraphicsView::keyPressEvent(event);
-}
-
-void FormOfdPage::mouseMoveEvent(QMouseEvent* event)
-{
-    if (pageType == PageViewType_PrintPreview)
-        return;
-    QGraphicsView::mouseMoveEvent(event);
-}
-
-void FormOfdPage::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (pageType == PageViewType_PrintPreview)
-        return;
-    QGraphicsView::mouseDoubleClickEvent(event);
+    // No view paints it: the text is laid out as a paint would.
+    if (!scene->IsTextLaidOut())
+        scene->LayOutText();
 }
 
 // ---- annotations and layers
@@ -461,7 +576,7 @@ bool FormOfdPage::SaveToSvg(QByteArray& bytes)
 {
     if (scene.isNull())
         return false;
-    ShowViewReal();
+    BuildScene();
     return scene->SaveToSvg(bytes);
 }
 

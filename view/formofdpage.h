@@ -4,13 +4,15 @@
 #include "ofd/render/ofdpagescenecallback.h"
 #include "view/ofdviewstatus.h"
 
-#include <QGraphicsView>
 #include <QList>
 #include <QPixmap>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QSharedPointer>
 #include <QString>
+#include <QTransform>
+#include <QWidget>
 
 namespace Ui {
 class FormOfdPage;
@@ -28,21 +30,29 @@ class OfdPageId;
 class OfdPageScene;
 class PageContainerCallback;
 class PageLayerSelectInfo;
+class QGraphicsView;
 class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
+class QResizeEvent;
 
-// The widget of one page: a graphics view of the page's scene at a zoom rate
-// and rotation, sized to the page. The reading view has one per page; the
-// same class renders page images and reads page text off-screen. It is the
-// only place where page scenes are made.
+// The widget of one page, sized to the page at a zoom rate and rotation. The
+// reading view has one per page; the same class renders page images and
+// reads page text off-screen. It is the only place where page scenes are
+// made.
+//
+// The widget itself is light: a blank sheet of the page's size. The graphics
+// view that shows the page's scene is made as a child filling the widget
+// only when the page is shown (ShowViewReal) and goes again with the
+// scene's items (ReleaseScene), so a long document costs one light widget
+// per page and a view only for the pages near the viewport.
 //
 // Setup order: construct, then SetPageType, SetFileMange and SetPageId (for
 // reading pages also SetPageMange, SetViewStatus and SetMergeIndex;
 // SetPageScene to reuse a scene), InitViewSize last. The scene holds no items
 // until ShowViewReal. Besides the page it may paint a selection frame and
 // its page number, or a cover in the padding colour.
-class FormOfdPage : public QGraphicsView, public OfdPageSceneCallback
+class FormOfdPage : public QWidget, public OfdPageSceneCallback
 {
     Q_OBJECT
 public:
@@ -74,16 +84,28 @@ public:
     // page's pixel size at rate 1, unrotated.
     void InitViewSize();
     void TryCreateScene(bool setScene);
-    // First call only: builds the scene's items and shows the scene at the
-    // stored rate and rotation.
+    // Builds the scene's items (once) and shows the scene in the page's
+    // graphics view at the stored rate and rotation, making the view when
+    // there is none.
     void ShowViewReal();
+    // Builds the scene's items without making a view: enough for the page's
+    // image, text and SVG.
+    void BuildScene();
     bool IsShown() const { return shown; }
     // A reading page far from view gives back what its scene built: the
-    // items go (OfdPageScene::ReleaseItems) and the next ShowViewReal
-    // builds them again. Nothing happens while the page holds anything the
-    // user made or chose on it, an annotation of it is selected, or another
-    // view shows its scene. True when the items went.
+    // items go (OfdPageScene::ReleaseItems), the graphics view goes, and the
+    // next ShowViewReal builds both again. Nothing happens while the page
+    // holds anything the user made or chose on it, an annotation of it is
+    // selected, or another view shows its scene. True when the items went.
     bool ReleaseScene();
+    // The graphics view showing the scene; null until the page is shown.
+    QGraphicsView* GetGraphicsView() const;
+    // The surface the page paints on and takes the mouse on: the graphics
+    // view's viewport, the view made first when there is none.
+    QWidget* viewport();
+    // What the graphics view applies to the scene: the rotation, then the
+    // zoom rate.
+    QTransform transform() const;
 
     // False, changing nothing, when both equal the stored ones or the rate
     // is not a positive number; otherwise sizes the widget to the turned
@@ -148,10 +170,13 @@ public:
     bool IsShowCover() const { return coverFlag; }
     // "第N页" from the middle of the top edge, N = page index + 1.
     void DrawPageNum(QPainter& painter);
+    // The cover, or the frame and the number, over a surface of that size.
+    void PaintDecorations(QPainter& painter, const QSize& size);
 
     // Repaints the whole scene.
     void UpdateView();
-    // Builds the page and paints it at once.
+    // Builds the page and paints it at once; without a view, lays its text
+    // out as a paint would.
     void ShowPageAllItem();
     void EnableUpdate(bool enable) { setUpdatesEnabled(enable); }
 
@@ -204,13 +229,10 @@ signals:
     void SignalCopyDoc(FormOfdPage* sender);
 
 protected:
+    // Without a view: the blank sheet (or the cover) and the decorations.
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    // Paging and arrow keys scroll the reading view, not this page's own
-    // view, unless an item of the page is being typed into.
-    void keyPressEvent(QKeyEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 
 private slots:
     void OnSceneSelectText(OfdPageScene* sender);
@@ -219,11 +241,20 @@ private slots:
     void OnSceneAnnotChanged(OfdPageScene* sender);
 
 private:
+    class PageGraphicsView;
+    friend class PageGraphicsView;
     // Runs a search the page's scene keeps waiting for characters that
     // were never painted.
     void FinishWaitingSearch();
     Ui::FormOfdPage* ui;
     void SetFixedPixelSize(double width, double height);
+    // Makes the graphics view when there is none; it shows the scene once
+    // the scene is built.
+    QGraphicsView* EnsureView();
+    // Hidden and detached from the scene at once, deleted once control is
+    // back in the event loop (it may be inside one of its own events).
+    void DropView();
+    void UpdateSurface();
 
     int pageType = 0;
     bool coverFlag = false;
@@ -240,6 +271,7 @@ private:
     QSharedPointer<OfdPageScene> scene;
     QSharedPointer<OfdViewStatus> viewStatus;
     QSharedPointer<PageLayerSelectInfo> layerSelectInfo;
+    QPointer<QGraphicsView> view;
 };
 
 #endif // FORMOFDPAGE_H

@@ -100,10 +100,18 @@ void FormPageManage::InitPages()
     if (built)
         return;
     built = true;
+    // Pages made inside a hidden strip are shown together with it, once:
+    // shown one by one in a visible strip each would be polished, placed
+    // and repainted on its own, which costs more than making it.
+    QWidget* strip = ui->scrollAreaWidgetContents;
+    const bool stripShown = !strip->isHidden();
+    strip->hide();
     if (!fileManageGroup.isNull()) {
         for (const QSharedPointer<OfdFileManageInfo>& info : fileManageGroup->GetFileManageInfoGroup())
             CreatePages(info);
     }
+    if (stripShown)
+        strip->show();
     // Pages of several documents interleave by their place in the tab;
     // equal places keep the order they were made in.
     std::stable_sort(pages.begin(), pages.end(), [](FormOfdPage* a, FormOfdPage* b) {

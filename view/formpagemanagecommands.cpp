@@ -355,7 +355,7 @@ void FormPageManage::ShowAllPagesReal()
     QElapsedTimer timer;
     timer.start();
     for (FormOfdPage* page : qAsConst(pages)) {
-        page->ShowViewReal();
+        page->BuildScene();
         page->ForceInitPaint();
     }
     qCDebug(lcView) << "ForceInitPaint:" << timer.elapsed() / 1000.0;

@@ -298,7 +298,7 @@ void FormPageManage::ShowCustomtagNode(QSharedPointer<OfdFileManageBase> documen
             continue;
         // A page not yet built has no objects to mark: build it, so the
         // highlight is there when the user scrolls to it.
-        page->ShowViewReal();
+        page->BuildScene();
         page->ShowCustomTag(group->refs);
         page->UpdateView();
     }

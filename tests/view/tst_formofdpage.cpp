@@ -21,6 +21,7 @@
 #include "view/pagecontainercallback.h"
 
 #include <QApplication>
+#include <QGraphicsView>
 #include <QtTest>
 
 namespace {
@@ -91,7 +92,10 @@ private slots:
     void handModeClickRunsTheActionThroughTheContainer();
     void brokenPageBoxKeepsASaneSize_data();
     void brokenPageBoxKeepsASaneSize();
+    void coverHidesTheDecorations_data();
     void coverHidesTheDecorations();
+    void itemRectIsTheSameWithAndWithoutAView_data();
+    void itemRectIsTheSameWithAndWithoutAView();
     void sceneKeptAfterItsPageGoesCallsNobody();
 };
 
@@ -288,13 +292,26 @@ void TestFormOfdPage::brokenPageBoxKeepsASaneSize()
     QCOMPARE(page->GetViewRate(), 64.0);
 }
 
+void TestFormOfdPage::coverHidesTheDecorations_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("shown in its view") << true;
+    QTest::newRow("blank sheet, no view yet") << false;
+}
+
 // The selection frame and the page number are drawn over the page; a cover
 // paints the whole widget in the padding colour, decorations included.
+// The light sheet of a page not yet shown paints them as its view does.
 void TestFormOfdPage::coverHidesTheDecorations()
 {
+    QFETCH(bool, shown);
     const QSharedPointer<OfdFileManage> document = TextPageFixture::Open({TextPageFixture::TwoLines()});
     const QSharedPointer<FormOfdPage> page = pageOf(document, PageViewType_Reading);
-    page->ShowViewReal();
+    QVERIFY(page->GetGraphicsView() == nullptr);
+    if (shown) {
+        page->ShowViewReal();
+        QVERIFY(page->GetGraphicsView() != nullptr);
+    }
     page->ShowSelectFlag(true);
     page->ShowPageNum(true);
     QImage image = page->grab().toImage();
@@ -312,6 +329,54 @@ void TestFormOfdPage::coverHidesTheDecorations()
     for (const QPoint& at : {QPoint(0, image.height() / 2), QPoint(image.width() / 2 + 10, 10),
                              QPoint(image.width() / 2, image.height() / 2)})
         QCOMPARE(image.pixelColor(at), AppParam::PagePaddingColor);
+}
+
+void TestFormOfdPage::itemRectIsTheSameWithAndWithoutAView_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<double>("degree");
+    QTest::newRow("1.0") << 1.0 << 0.0;
+    QTest::newRow("2.5") << 2.5 << 0.0;
+    QTest::newRow("0.75 at 90") << 0.75 << 90.0;
+    QTest::newRow("1.5 at 180") << 1.5 << 180.0;
+    QTest::newRow("1.25 at 270") << 1.25 << 270.0;
+}
+
+// A page far from view has no graphics view, yet the reading view scrolls
+// to its objects: the object's place is worked out as the view would map it.
+void TestFormOfdPage::itemRectIsTheSameWithAndWithoutAView()
+{
+    QFETCH(double, rate);
+    QFETCH(double, degree);
+    const QSharedPointer<OfdFileManage> document = TextPageFixture::Open({TextPageFixture::TwoLines()});
+    const QSharedPointer<FormOfdPage> page = pageOf(document, PageViewType_Reading);
+    page->ShowPageView(rate, degree);
+    page->BuildScene();
+    QVERIFY(page->GetGraphicsView() == nullptr);
+    // The fixture's objects have small IDs.
+    QList<int> ids;
+    QList<QRectF> computed;
+    for (int id = 1; id < 64; ++id) {
+        const QRectF rect = page->GetItemRect(id);
+        if (!rect.isEmpty()) {
+            ids << id;
+            computed << rect;
+        }
+    }
+    QVERIFY(!ids.isEmpty());
+
+    page->ShowViewReal();
+    QVERIFY(page->GetGraphicsView() != nullptr);
+    QCOMPARE(page->GetGraphicsView()->transform(), page->transform());
+    for (int i = 0; i < ids.size(); ++i) {
+        const QRectF viewed = page->GetItemRect(ids.at(i));
+        QVERIFY(!viewed.isEmpty());
+        // Whole pixels either way; the view may centre the page half a pixel off.
+        QVERIFY2(qAbs(viewed.left() - computed.at(i).left()) <= 1 && qAbs(viewed.top() - computed.at(i).top()) <= 1
+                     && qAbs(viewed.width() - computed.at(i).width()) <= 1
+                     && qAbs(viewed.height() - computed.at(i).height()) <= 1,
+                 qPrintable(QStringLiteral("object %1").arg(ids.at(i))));
+    }
 }
 
 // The tab's page group keeps the scenes the page widgets showed: once a

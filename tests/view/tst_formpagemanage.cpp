@@ -18,6 +18,7 @@
 #include "view/formofdpage.h"
 #include "view/formpagemanage.h"
 #include "view/ofdviewstatus.h"
+#include "view/pagearrangement.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -101,6 +102,8 @@ private slots:
     void fitRatesMeasureThePageAsTurned();
     void onlyPagesInViewAreBuilt();
     void farPageGivesBackItsItemsAndComesBackTheSame();
+    void onlyPagesNearTheViewportHaveAGraphicsView_data();
+    void onlyPagesNearTheViewportHaveAGraphicsView();
     void searchFindsTextOfThePartNeverShown();
     void pageHoldingWhatTheUserDidIsKept_data();
     void pageHoldingWhatTheUserDidIsKept();
@@ -244,12 +247,15 @@ void TestFormPageManage::farPageGivesBackItsItemsAndComesBackTheSame()
     QVERIFY(hits > 0);
     const QImage before = first->grab().toImage();
     const QSize size = first->size();
+    QVERIFY(first->GetGraphicsView() != nullptr);
 
     view.container->ScrollToPage(20, 0, 0);
     QTRY_VERIFY(view.Settled());
     QVERIFY(!scene->IsBuilt());
     QVERIFY(scene->items().isEmpty());
     QVERIFY(!first->IsShown());
+    QVERIFY(first->GetGraphicsView() == nullptr);
+    QVERIFY(scene->views().isEmpty());
     QCOMPARE(first->size(), size);
     QCOMPARE(first->GetPageScene(), scene);
 
@@ -259,8 +265,59 @@ void TestFormPageManage::farPageGivesBackItsItemsAndComesBackTheSame()
     QTRY_VERIFY(first->IsTextLaidOut());
     QVERIFY(!scene->GetSearchResult().isNull());
     QCOMPARE(scene->GetSearchResult()->items.size(), hits);
+    QVERIFY(first->GetGraphicsView() != nullptr);
     QCOMPARE(first->grab().toImage(), before);
     QVERIFY(!view.Page(20)->GetPageScene()->IsBuilt());
+}
+
+void TestFormPageManage::onlyPagesNearTheViewportHaveAGraphicsView_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("target");
+    QTest::newRow("one column, middle") << int(ActionType_OnePageContinuous) << 1.0 << 60;
+    QTest::newRow("two columns, end") << int(ActionType_TwoPagesContinuous) << 1.0 << 119;
+    QTest::newRow("zoomed in, middle") << int(ActionType_OnePageContinuous) << 2.0 << 60;
+    QTest::newRow("zoomed out, start") << int(ActionType_TwoPagesContinuous) << 0.5 << 0;
+    QTest::newRow("one row at a time") << int(ActionType_TwoPagesDiscrete) << 1.0 << 61;
+}
+
+// A long document: every page keeps a widget of its size in the strip, but
+// only pages near the viewport have a graphics view, each showing its page
+// at the tab's rate and turn; the visible pages all have one.
+void TestFormPageManage::onlyPagesNearTheViewportHaveAGraphicsView()
+{
+    QFETCH(int, layout);
+    QFETCH(double, rate);
+    QFETCH(int, target);
+    View view({View::AllPages(NamedPages(120))}, QSize(900, 600));
+    QTRY_VERIFY(view.Settled());
+    view.Act(EN_ActionType(layout));
+    view.Act(ActionType_ZoomRate, rate);
+    view.container->MoveToPage(target, true);
+    QTRY_VERIFY(view.Settled());
+    // Scrolled there from the top: pages passed on the way gave theirs back.
+    const QRect viewport = view.container->GetViewPort();
+    const int reach = viewport.height() * (FormPageManage::ReleaseDistanceViewports + 1);
+    int withView = 0;
+    for (int i = 0; i < view.container->GetPageCount(); ++i) {
+        FormOfdPage* page = view.Page(i);
+        const bool visible = PageArrangement::VisibleShare(page->y(), page->height(), viewport.top(),
+                                                           viewport.bottom()) > 0;
+        QGraphicsView* graphics = page->GetGraphicsView();
+        if (visible)
+            QVERIFY2(graphics != nullptr, qPrintable(QStringLiteral("visible page %1").arg(i)));
+        if (graphics == nullptr)
+            continue;
+        ++withView;
+        QVERIFY2(page->y() + page->height() >= viewport.top() - reach && page->y() <= viewport.bottom() + reach,
+                 qPrintable(QStringLiteral("far page %1").arg(i)));
+        QCOMPARE(graphics->geometry(), page->rect());
+        QCOMPARE(graphics->transform(), QTransform().scale(rate, rate));
+        QCOMPARE(graphics->scene(), static_cast<QGraphicsScene*>(page->GetPageScene().data()));
+    }
+    QVERIFY(withView > 0);
+    QVERIFY2(withView < 60, qPrintable(QString::number(withView)));
 }
 
 // At 400 % only the top of the first page is on screen: its end line never
@@ -458,7 +515,10 @@ void TestFormPageManage::keysScrollWhereverTheFocusIs()
     QScrollBar* bar = view.Bar();
     bar->setValue(view.Page(15)->y());
     const int start = bar->value();
-    QWidget* target = onPage ? static_cast<QWidget*>(view.Page(15)) : view.Page(15)->parentWidget();
+    // The page is in view: it shows through its own graphics view.
+    const QPointer<QGraphicsView> pageView = view.Page(15)->GetGraphicsView();
+    QVERIFY(!pageView.isNull());
+    QWidget* target = onPage ? static_cast<QWidget*>(pageView.data()) : view.Page(15)->parentWidget();
     QTest::keyClick(target, Qt::Key(key));
     if (expect == QLatin1String("first"))
         QCOMPARE(bar->value(), bar->minimum());
@@ -471,7 +531,8 @@ void TestFormPageManage::keysScrollWhereverTheFocusIs()
         QCOMPARE(bar->value(), start + sign * step);
     }
     // The page's own view has not moved under the page.
-    QCOMPARE(view.Page(15)->verticalScrollBar()->value(), view.Page(15)->verticalScrollBar()->minimum());
+    if (!pageView.isNull())
+        QCOMPARE(pageView->verticalScrollBar()->value(), pageView->verticalScrollBar()->minimum());
 }
 
 // Text mode: a drag from above page 3's text to below page 4's selects on
