@@ -12,6 +12,7 @@
 #include "view/pagearrangement.h"
 #include "view/viewmessage.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPageLayout>
@@ -170,10 +171,12 @@ void FormOfdPrint::DropRowWidgets(Rows::Row& row)
 {
     if (row.page != nullptr) {
         // The page may be inside its own press handler. A page with the
-        // focus hands it to the scroll area first: passed on to the next
+        // focus (on itself or on its graphics view) hands it to the scroll
+        // area first: passed on to the next
         // page instead, it would scroll that page back into view.
         row.page->disconnect(this);
-        if (row.page->hasFocus())
+        QWidget* focus = QApplication::focusWidget();
+        if (focus != nullptr && (focus == row.page || row.page->isAncestorOf(focus)))
             ui->scrollArea->setFocus();
         row.page->hide();
         row.page->deleteLater();
