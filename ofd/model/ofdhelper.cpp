@@ -12,12 +12,6 @@ const QString OfdHelper::Separator = QStringLiteral(" ");
 const QString OfdHelper::TextTrue = QStringLiteral("true");
 const QString OfdHelper::RepeatMarker = QStringLiteral("g");
 
-bool OfdHelper::IsXmlSpace(QChar ch)
-{
-    const ushort u = ch.unicode();
-    return u == ' ' || u == '\t' || u == '\r' || u == '\n';
-}
-
 namespace {
 
 // The pieces of a list, without a copy of each: every object of a page

@@ -33,7 +33,12 @@ public:
     // unbounded memory.
     static const int MaxDeltaValues = 100000;
 
-    static bool IsXmlSpace(QChar ch);
+    // Inline: path data and number lists test every character.
+    static bool IsXmlSpace(QChar ch)
+    {
+        const ushort u = ch.unicode();
+        return u == ' ' || u == '\t' || u == '\r' || u == '\n';
+    }
     static QStringList SplitList(const QString& text);
     // The number form the model writes: 6 significant digits, the shorter of
     // fixed and exponent notation ("210", "10.5", "1e+06", "1e-07").

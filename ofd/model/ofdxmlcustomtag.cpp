@@ -79,6 +79,8 @@ OfdXmlCustomTagManage::~OfdXmlCustomTagManage() = default;
 
 bool OfdXmlCustomTagManage::PasrseXml(QByteArray bytes)
 {
+    customTags.clear();
+    filesRead.clear();
     if (!OfdXml::PasrseXml(bytes))
         return false;
     for (QSharedPointer<XmlNode> child : nodeHeader->GetChildren()) {
@@ -97,11 +99,16 @@ QSharedPointer<OfdXmlCustomTag> OfdXmlCustomTagManage::ParseCustomTag(QSharedPoi
     if (fileLoc.isNull())
         return QSharedPointer<OfdXmlCustomTag>();
     const QString path = GetOfdFullPath(fileLoc->GetText());
+    const auto known = filesRead.constFind(path);
+    if (known != filesRead.constEnd())
+        return known.value();
+    QSharedPointer<OfdXmlCustomTag> tag;
     const QByteArray bytes = GetXmlFileContent(path);
-    if (bytes.isNull())
-        return QSharedPointer<OfdXmlCustomTag>();
-    QSharedPointer<OfdXmlCustomTag> tag = QSharedPointer<OfdXmlCustomTag>::create();
-    ParseChildPart(*tag, path, bytes);
+    if (!bytes.isNull()) {
+        tag = QSharedPointer<OfdXmlCustomTag>::create();
+        ParseChildPart(*tag, path, bytes);
+    }
+    filesRead.insert(path, tag);
     return tag;
 }
 

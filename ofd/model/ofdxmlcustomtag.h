@@ -3,6 +3,7 @@
 
 #include "ofd/model/ofdxml.h"
 
+#include <QHash>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -75,7 +76,9 @@ private:
 
 // The custom-tag list part: the tag files it names that exist in the
 // package, in list order. A tag file whose XML does not parse is kept
-// without a header.
+// without a header. Each file is read and parsed once per list: tags that
+// name the same file (by whatever relative path) share one parsed file,
+// which its users only read.
 class OfdXmlCustomTagManage : public OfdXml
 {
 public:
@@ -84,7 +87,8 @@ public:
 
     bool PasrseXml(QByteArray bytes) override;
     // The file named by the element's first "FileLoc"; null without one or
-    // when the package has no such entry.
+    // when the package has no such entry. A file this list has already read
+    // is handed out again, not read anew.
     QSharedPointer<OfdXmlCustomTag> ParseCustomTag(QSharedPointer<XmlNode>& node);
 
     // Null when there is none.
@@ -93,6 +97,9 @@ public:
 
 private:
     QList<QSharedPointer<OfdXmlCustomTag> > customTags;
+    // Every tag file looked up, by package path; null for one the package
+    // lacks.
+    QHash<QString, QSharedPointer<OfdXmlCustomTag> > filesRead;
 };
 
 #endif // OFDXMLCUSTOMTAG_H

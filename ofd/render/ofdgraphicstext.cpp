@@ -177,14 +177,16 @@ namespace {
 
 // The widths of a character's glyph in the font, measured at a large size:
 // at the font's own few pixels they come rounded to whole pixels. Cached in
-// the font's tables when it has them.
-GlyphWidths MeasureWidths(OfdGraphicsText::FontTables* tables, const QFont& font, uint key, const QString& text)
+// the font's tables when it has them. units: one UTF-16 unit, or a
+// surrogate pair; made into a string only when the widths are not known yet.
+GlyphWidths MeasureWidths(OfdGraphicsText::FontTables* tables, const QFont& font, uint key, const QChar* units)
 {
     if (tables != nullptr) {
         const auto it = tables->widths.constFind(key);
         if (it != tables->widths.constEnd())
             return it.value();
     }
+    const QString text = units[1].isNull() ? QString(units[0]) : QString(units, 2);
     const int large = 512;
     QFont measured(font);
     measured.setPixelSize(large);
@@ -1049,7 +1051,7 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
             const double advance = OfdConvert::OfdMMToPixel(FileAdvance(
                 positions, i, draw.units[1].isNull() ? i + 1 : i + 2, lineEndKnown ? &lineEndMM : nullptr));
             if (advance > 0) {
-                const GlyphWidths widths = MeasureWidths(fontUse->tables, *fontUse->font, draw.Key(), draw.Text());
+                const GlyphWidths widths = MeasureWidths(fontUse->tables, *fontUse->font, draw.Key(), draw.units);
                 const double toText = fontScale * hScale;
                 fit = GlyphFit(advance, widths.advance * toText, widths.inkLeft * toText, widths.inkRight * toText);
             }

@@ -53,6 +53,7 @@ int main(int argc, char** argv)
         {QStringLiteral("jpeg-background-3508x2408"), HostileFixture::JpegBackground(QSize(3508, 2408))},
         {QStringLiteral("save-attachment-20mib-named-300-times"),
          HostileFixture::SharedAttachmentFile(300, 20 * 1024 * 1024)},
+        {QStringLiteral("tag-file-64kib-named-300-times"), HostileFixture::SharedTagFile(300, 64 * 1024)},
         {QStringLiteral("save-tag-file-20mib-named-300-times"), HostileFixture::SharedTagFile(300, 20 * 1024 * 1024)},
         {QStringLiteral("save-foreign-docinfo"), HostileFixture::ForeignDocInfo()},
         {QStringLiteral("save-older-namespace"), HostileFixture::OlderNamespace()},

@@ -1,6 +1,7 @@
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdxmlcustomtag.h"
 #include "ofd/model/outlinenametransfer.h"
+#include "support/hostilefixture.h"
 #include "support/ofdfixture.h"
 #include "support/testpaths.h"
 
@@ -22,7 +23,7 @@ const char* const kTagFile =
     "</fp:Invoice>";
 
 // One page; the list names the tag file twice, once without FileLoc, once in
-// another letter case, once a missing file and once a file that is no XML.
+// another letter case, a missing file twice and a file that is no XML twice.
 QMap<QString, QByteArray> taggedPackage(bool withList = true)
 {
     QMap<QString, QByteArray> entries =
@@ -37,6 +38,8 @@ QMap<QString, QByteArray> taggedPackage(bool withList = true)
             "<ofd:CustomTag><ofd:FileLoc>Missing.xml</ofd:FileLoc></ofd:CustomTag>"
             "<ofd:CustomTag><ofd:FileLoc>/Doc_0/Tags/Broken.xml</ofd:FileLoc></ofd:CustomTag>"
             "<ofd:CustomTag><ofd:FileLoc>./Tag_Invoice.xml</ofd:FileLoc></ofd:CustomTag>"
+            "<ofd:CustomTag><ofd:FileLoc>Missing.xml</ofd:FileLoc></ofd:CustomTag>"
+            "<ofd:CustomTag><ofd:FileLoc>Broken.xml</ofd:FileLoc></ofd:CustomTag>"
             "</ofd:CustomTags>";
     }
     entries[QStringLiteral("Doc_0/Tags/Tag_Invoice.xml")] = kTagFile;
@@ -61,6 +64,7 @@ class TestOfdCustomTag : public QObject
 
 private slots:
     void readsTagFilesAndReferences();
+    void manyTagsNamingOneFile();
     void documentWithoutTags();
     void invoiceCaptions_data();
     void invoiceCaptions();
@@ -72,13 +76,13 @@ void TestOfdCustomTag::readsTagFilesAndReferences()
     const QSharedPointer<OfdFileManage> doc = OfdFixture::Open(taggedPackage());
     const QSharedPointer<OfdXmlCustomTagManage> tags = doc->GetCustomTags();
     QVERIFY(tags);
-    // Same file twice (two independent objects), the broken file kept
-    // without a header; the rest skipped.
-    QCOMPARE(tags->GetCustomTags().size(), 3);
-    QVERIFY(tags->GetCustomTags()[0] != tags->GetCustomTags()[2]);
+    // Same file twice under two paths, listed twice and read once; the
+    // broken file kept twice without a header; the rest skipped.
+    QCOMPARE(tags->GetCustomTags().size(), 4);
+    QCOMPARE(tags->GetCustomTags()[0], tags->GetCustomTags()[2]);
     QCOMPARE(tags->GetCustomTags()[0]->GetCurrentFilePath(), QStringLiteral("Doc_0/Tags/Tag_Invoice.xml"));
-    QCOMPARE(tags->GetCustomTags()[2]->GetCurrentFilePath(), QStringLiteral("Doc_0/Tags/Tag_Invoice.xml"));
     QCOMPARE(tags->GetCustomTags()[1]->GetCurrentFilePath(), QStringLiteral("Doc_0/Tags/Broken.xml"));
+    QCOMPARE(tags->GetCustomTags()[3], tags->GetCustomTags()[1]);
     QVERIFY(tags->GetCustomTags()[1]->GetCustomTagHeader().isNull());
     QCOMPARE(tags->GetFirstCustomTag(), tags->GetCustomTags()[0]);
 
@@ -105,7 +109,28 @@ void TestOfdCustomTag::readsTagFilesAndReferences()
     // Read afresh on every request.
     const QSharedPointer<OfdXmlCustomTagManage> again = doc->GetCustomTags();
     QVERIFY(again != tags);
-    QCOMPARE(again->GetCustomTags().size(), 3);
+    QCOMPARE(again->GetCustomTags().size(), 4);
+    QVERIFY(again->GetFirstCustomTag() != tags->GetFirstCustomTag());
+}
+
+void TestOfdCustomTag::manyTagsNamingOneFile()
+{
+    const QSharedPointer<OfdFileManage> doc = OfdFixture::Open(HostileFixture::SharedTagFile(300, 64 * 1024));
+    const QSharedPointer<OfdXmlCustomTagManage> tags = doc->GetCustomTags();
+    QVERIFY(tags);
+    QCOMPARE(tags->GetCustomTags().size(), 300);
+    const QSharedPointer<OfdXmlCustomTag> first = tags->GetFirstCustomTag();
+    QVERIFY(first->GetCustomTagHeader());
+    for (const QSharedPointer<OfdXmlCustomTag>& tag : tags->GetCustomTags())
+        QCOMPARE(tag, first);
+    // Every tag shows the whole file and leads to the object it names.
+    const QSharedPointer<OfdXmlCustomTagItem> root = first->GetCustomTagHeader();
+    QCOMPARE(root->GetTagName(), QStringLiteral("Invoice"));
+    QCOMPARE(root->GetChildren().size(), 2);
+    QVERIFY(root->GetChildren()[1]->GetChildren().size() > 1000);
+    QList<QSharedPointer<OfdCustomTagPageRef> > refs;
+    tags->GetCustomTags().last()->GetCustomTagHeader()->GetAllChildPageRef(refs);
+    QCOMPARE(refTexts(refs), QStringList({"1:3"}));
 }
 
 void TestOfdCustomTag::documentWithoutTags()
