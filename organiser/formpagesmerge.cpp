@@ -950,6 +950,13 @@ void FormPagesMerge::dragMoveEvent(QDragMoveEvent* event)
     DealDragEvent(event, false);
 }
 
+void FormPagesMerge::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    // A drag that goes elsewhere, or is given up, drops nothing here.
+    HideDragLine();
+    event->accept();
+}
+
 void FormPagesMerge::dropEvent(QDropEvent* event)
 {
     DealDragEvent(event, true);

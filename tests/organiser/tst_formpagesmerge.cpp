@@ -876,6 +876,18 @@ void TestFormPagesMerge::dropTargets()
     // While the page hovers, a drop line is shown, and shown red.
     QCOMPARE(DragTo(*org.view, at, payload, false), accepted);
     QCOMPARE(ShownDropLineColours(*org.view), accepted ? QList<QColor>{FormDropLine::Colour()} : QList<QColor>());
+    // The drag goes elsewhere without dropping: no line stays behind, and
+    // nothing moved. The leave comes to the widget the drag entered last:
+    // the organiser, a thumbnail or its page picture.
+    const QList<QWidget*> leaving{org.view.get(), target, target->GetPageView()};
+    for (QWidget* receiver : leaving) {
+        QCOMPARE(DragTo(*org.view, at, payload, false), accepted);
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(receiver, &leave);
+        QCOMPARE(ShownDropLineColours(*org.view), QList<QColor>());
+        QVERIFY(org.view->GetDropMergeItem() == nullptr);
+    }
+    QCOMPARE(org.Order(), QStringLiteral("1 2 3 4 5 6"));
     QCOMPARE(DragTo(*org.view, at, payload, true), accepted);
     QCOMPARE(org.Order(), order);
     QCOMPARE(org.status->IsFileModify(), accepted);
