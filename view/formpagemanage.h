@@ -168,7 +168,9 @@ public:
     static constexpr int ReleaseDistanceViewports = 2;
     // Not while a long command waits for the pages' text.
     void ReleaseFarScenes();
-    // The current page's position; -1 when no page is visible.
+    // The current page's position; -1 when no page is visible. While the
+    // container itself is hidden (the page organiser in front of it), the
+    // page that was current when it was last seen.
     int GetCurShowPageIndex() const;
     FormOfdPage* GetCurShowPage() const;
     // Pixels at rate 1; 0 without a current page.
@@ -396,6 +398,7 @@ private:
     QList<QSharedPointer<OES_SealConfig> > pendingKeywordSeals;
     int timerId = 0;
     int busyDepth = 0;
+    mutable int lastCurPageIndex = 0;
     CommandWaits commandWaits;
     OcrManageFactory ocrFactory;
 };

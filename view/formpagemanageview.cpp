@@ -84,7 +84,15 @@ void FormPageManage::ReleaseFarScenes()
 int FormPageManage::GetCurShowPageIndex() const
 {
     const QList<QSharedPointer<FormOfdPageInfo> > shown = GetSortShowPage();
-    return shown.isEmpty() ? -1 : shown.last()->position;
+    if (!shown.isEmpty()) {
+        lastCurPageIndex = shown.last()->position;
+        return lastCurPageIndex;
+    }
+    // Hidden, no page is visible; the bottom bar still names the page the
+    // reader left.
+    if (!isVisible() && !pages.isEmpty())
+        return AdjustPageIndex(lastCurPageIndex);
+    return -1;
 }
 
 FormOfdPage* FormPageManage::GetCurShowPage() const

@@ -135,6 +135,7 @@ private slots:
     void dragEnterTakesOfdAndPdfOnly();
     void pageFieldJumps_data();
     void pageFieldJumps();
+    void pageFieldKeepsItsPageBehindTheOrganiser();
     void bottomBarFollowsTheCurrentTab();
     void zoomSliderEndsAtTheRateLimits();
     void zoomSliderStepsMoveTheRate_data();
@@ -417,6 +418,28 @@ void TestMainWindow::pageFieldJumps()
     emit field->editingFinished();
     QTRY_COMPARE(window->GetCurOfdView()->GetCurShowPageIndex(), page - 1);
     QTRY_COMPARE(field->text(), QStringLiteral("%1 / 40").arg(page));
+}
+
+// With the page organiser in front of the reading view the bottom bar
+// still names the page the reader left, and names it again on return.
+void TestMainWindow::pageFieldKeepsItsPageBehindTheOrganiser()
+{
+    const QString path = writeDocument(QStringLiteral("forty.ofd"), 40);
+    std::unique_ptr<MainWindow> window = shownWindow();
+    QVERIFY(window->OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr));
+    QLineEdit* field = window->PageNumEdit();
+    QTRY_COMPARE(field->text(), QStringLiteral("1 / 40"));
+    field->setText(QStringLiteral("20"));
+    emit field->editingFinished();
+    QTRY_COMPARE(field->text(), QStringLiteral("20 / 40"));
+
+    FormOfdView* view = window->GetCurOfdView();
+    view->ShowPagesMergeView();
+    window->EnableOfdView(true);
+    QCOMPARE(field->text(), QStringLiteral("20 / 40"));
+    view->ShowOfdPageView();
+    window->EnableOfdView(true);
+    QTRY_COMPARE(field->text(), QStringLiteral("20 / 40"));
 }
 
 void TestMainWindow::bottomBarFollowsTheCurrentTab()
