@@ -659,8 +659,10 @@ void FormOfdView::ShowPagesMergeView()
             return;
         }
         pagesMerge->SetViewStatus(viewStatus);
-        pagesMerge->SetInitView(CreateMergeInitView());
+        // In its place first: thumbnails made under their final parents
+        // take the style sheets once, not again when the organiser moves.
         ui->stackedWidgetPage->addWidget(pagesMerge);
+        pagesMerge->SetInitView(CreateMergeInitView());
     }
     ui->areaBottom_Left->hide();
     ui->stackedWidgetPage->setCurrentWidget(pagesMerge);
