@@ -160,6 +160,9 @@ private:
     void openTabs(MainWindow& window, const QStringList& names, const QStringList& modified);
     QStringList tabNames(const MainWindow& window) const;
     std::unique_ptr<MainWindow> shownWindow();
+    // A shown window with a 40-page document moved to page 20 through the
+    // page field; null when that fails.
+    std::unique_ptr<MainWindow> windowOnPage20Of40();
 
     QTemporaryDir folder;
 };
@@ -193,6 +196,21 @@ QString TestMainWindow::writeDocument(const QString& name, int pages)
     if (!QFile::exists(path))
         ZipBuilder::WriteFile(path, package(pages));
     return path;
+}
+
+std::unique_ptr<MainWindow> TestMainWindow::windowOnPage20Of40()
+{
+    std::unique_ptr<MainWindow> window = shownWindow();
+    if (!window->OpenOfdFile(writeDocument(QStringLiteral("forty.ofd"), 40), QByteArray(), OfdFileType_Ofd, nullptr))
+        return nullptr;
+    QLineEdit* field = window->PageNumEdit();
+    if (!QTest::qWaitFor([field] { return field->text() == QLatin1String("1 / 40"); }))
+        return nullptr;
+    field->setText(QStringLiteral("20"));
+    emit field->editingFinished();
+    if (!QTest::qWaitFor([field] { return field->text() == QLatin1String("20 / 40"); }))
+        return nullptr;
+    return window;
 }
 
 std::unique_ptr<MainWindow> TestMainWindow::shownWindow()
@@ -404,15 +422,10 @@ void TestMainWindow::pageFieldJumps()
 {
     QFETCH(QString, typed);
     QFETCH(int, page);
-    const QString path = writeDocument(QStringLiteral("forty.ofd"), 40);
-    std::unique_ptr<MainWindow> window = shownWindow();
-    QVERIFY(window->OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr));
-    QLineEdit* field = window->PageNumEdit();
-    QTRY_COMPARE(field->text(), QStringLiteral("1 / 40"));
     // From somewhere in the middle, so the first page is a move too.
-    field->setText(QStringLiteral("20"));
-    emit field->editingFinished();
-    QTRY_COMPARE(field->text(), QStringLiteral("20 / 40"));
+    std::unique_ptr<MainWindow> window = windowOnPage20Of40();
+    QVERIFY(window);
+    QLineEdit* field = window->PageNumEdit();
 
     field->setText(typed);
     emit field->editingFinished();
@@ -424,14 +437,9 @@ void TestMainWindow::pageFieldJumps()
 // still names the page the reader left, and names it again on return.
 void TestMainWindow::pageFieldKeepsItsPageBehindTheOrganiser()
 {
-    const QString path = writeDocument(QStringLiteral("forty.ofd"), 40);
-    std::unique_ptr<MainWindow> window = shownWindow();
-    QVERIFY(window->OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr));
+    std::unique_ptr<MainWindow> window = windowOnPage20Of40();
+    QVERIFY(window);
     QLineEdit* field = window->PageNumEdit();
-    QTRY_COMPARE(field->text(), QStringLiteral("1 / 40"));
-    field->setText(QStringLiteral("20"));
-    emit field->editingFinished();
-    QTRY_COMPARE(field->text(), QStringLiteral("20 / 40"));
 
     FormOfdView* view = window->GetCurOfdView();
     view->ShowPagesMergeView();
