@@ -17,6 +17,7 @@
 #include "support/sealfixture.h"
 #include "support/textpagefixture.h"
 #include "view/formofdpage.h"
+#include <QGraphicsView>
 #include "view/formpagemanage.h"
 #include "ofd/render/ofdpagescene.h"
 #include "view/ofdviewstatus.h"
@@ -193,6 +194,8 @@ private slots:
     void commandsThatBringTheCurrentPageBack();
     void pageJumpsStayInTheDocument_data();
     void pageJumpsStayInTheDocument();
+    void homeAndEndShowTheFirstAndLastRow_data();
+    void homeAndEndShowTheFirstAndLastRow();
     void destinationTopFollowsTheZoom_data();
     void destinationTopFollowsTheZoom();
     void verifyShowsOneLinePerSignature_data();
@@ -322,6 +325,50 @@ void TestPageCommands::pageJumpsStayInTheDocument()
     action->param = param;
     view.container->DealAction(action);
     QCOMPARE(shown(), expected);
+}
+
+// One row of two pages at a time: Home and End show the first and the last
+// row, whether the page or the margin has the focus.
+void TestPageCommands::homeAndEndShowTheFirstAndLastRow_data()
+{
+    QTest::addColumn<bool>("onPage");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("page: Home") << true << int(Qt::Key_Home) << 0;
+    QTest::newRow("page: End") << true << int(Qt::Key_End) << 38;
+    QTest::newRow("margin: Home") << false << int(Qt::Key_Home) << 0;
+    QTest::newRow("margin: End") << false << int(Qt::Key_End) << 38;
+}
+
+void TestPageCommands::homeAndEndShowTheFirstAndLastRow()
+{
+    QFETCH(bool, onPage);
+    QFETCH(int, key);
+    QFETCH(int, expected);
+    // Pages taller than the viewport: a row scrolls within itself.
+    ReadingView view({ReadingView::AllPages(NamedPages(40))}, QSize(900, 200));
+    view.Act(ActionType_TwoPagesDiscrete);
+    view.container->MoveToPage(4, true);
+    QCOMPARE(view.status->GetDiscreteStartPage(), 4);
+    QTRY_VERIFY(view.container->GetOfdPageByIndex(4)->GetGraphicsView() != nullptr);
+    QWidget* target = onPage ? static_cast<QWidget*>(view.container->GetOfdPageByIndex(4)->GetGraphicsView())
+                             : view.container->GetOfdPageByIndex(4)->parentWidget();
+    // As after a click: the target holds the focus.
+    view.container->window()->activateWindow();
+    target->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(target->hasFocus());
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(view.status->GetDiscreteStartPage(), expected);
+    QTest::qWait(300);
+    QCOMPARE(view.status->GetDiscreteStartPage(), expected);
+    // And back: End then Home, Home then End.
+    const int other = key == Qt::Key_Home ? Qt::Key_End : Qt::Key_Home;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(other));
+    QTest::qWait(300);
+    QCOMPARE(view.status->GetDiscreteStartPage(), other == Qt::Key_Home ? 0 : 38);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QTest::qWait(300);
+    QCOMPARE(view.status->GetDiscreteStartPage(), expected);
 }
 
 // A click on the red square goes to page 2, 5 mm below its top: 5 mm as
