@@ -22,13 +22,7 @@ DialogExportPage::DialogExportPage(QWidget* parent) : QDialog(parent), ui(new Ui
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint);
-    auto* frameless = new FramelessHelper(this);
-    frameless->activateOn(this);
-    frameless->setTitleHeight(35);
-    frameless->setWidgetMovable(true);
-    frameless->setWidgetResizable(false);
-    frameless->setRubberBandOnMove(false);
-    frameless->setRubberBandOnResize(false);
+    FramelessHelper::MakeMovable(this, 35);
     connect(ui->pushButtonClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->pushButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->pushButtonOK, &QPushButton::clicked, this, &QDialog::accept);

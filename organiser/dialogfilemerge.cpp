@@ -56,13 +56,7 @@ DialogFileMerge::DialogFileMerge(QWidget* parent) : QDialog(parent), ui(new Ui::
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    auto* frameless = new FramelessHelper(this);
-    frameless->activateOn(this);
-    frameless->setTitleHeight(35);
-    frameless->setWidgetMovable(true);
-    frameless->setWidgetResizable(false);
-    frameless->setRubberBandOnMove(false);
-    frameless->setRubberBandOnResize(false);
+    FramelessHelper::MakeMovable(this, 35);
 
     QHeaderView* header = ui->tableWidget->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Stretch);

@@ -23,6 +23,18 @@ FramelessHelper::~FramelessHelper()
     delete d;
 }
 
+FramelessHelper* FramelessHelper::MakeMovable(QWidget* dialog, unsigned int titleHeight)
+{
+    auto* helper = new FramelessHelper(dialog);
+    helper->activateOn(dialog);
+    helper->setTitleHeight(titleHeight);
+    helper->setWidgetMovable(true);
+    helper->setWidgetResizable(false);
+    helper->setRubberBandOnMove(false);
+    helper->setRubberBandOnResize(false);
+    return helper;
+}
+
 void FramelessHelper::activateOn(QWidget* window)
 {
     if (!window || d->widgetData.contains(window))

@@ -34,6 +34,10 @@ public:
     explicit FramelessHelper(QObject* parent = nullptr);
     ~FramelessHelper() override;
 
+    // A fixed-size frameless dialog moved live by its title strip of that
+    // height; the helper belongs to the dialog.
+    static FramelessHelper* MakeMovable(QWidget* dialog, unsigned int titleHeight);
+
     void activateOn(QWidget* window);
     void removeFrom(QWidget* window);
 
