@@ -116,6 +116,9 @@ public:
     QString GetImageSaveFile(const QString& proposed, EN_ExportType type);
     // The proposed target without extension (GetExportDlgInitPath).
     QString GetExportProposal() const;
+    // The export target the user names in a save dialog (with the
+    // extension), remembered as the last export path; empty when cancelled.
+    QString AskExportPath(const QString& caption, const QString& filter, const QString& extension);
     // Selected thumbnails in grid order, their positions, and the first of
     // them (-1 when nothing is selected).
     QList<FormMergeItem*> GetSelectedPage() const { return GetSelectedItems(); }

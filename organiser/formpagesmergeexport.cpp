@@ -31,14 +31,6 @@ QList<QSharedPointer<OfdPageScene> > ItemScenes(const QList<FormMergeItem*>& ite
     return scenes;
 }
 
-// The name the user chose, with the extension appended unless it ends with
-// it already (as typed: "report.PDF" becomes "report.PDF.pdf").
-QString WithSuffix(const QString& path, const QString& extension)
-{
-    const QString suffix = QLatin1Char('.') + extension;
-    return path.endsWith(suffix) ? path : path + suffix;
-}
-
 } // namespace
 
 void FormPagesMerge::SetExportDialogRunner(const ExportDialogRunner& runner)
@@ -130,16 +122,21 @@ void FormPagesMerge::DealPageExport(EN_ExportType type, const QList<int>& positi
     }
 }
 
-void FormPagesMerge::ExportPageToPdf(const QList<FormMergeItem*>& items)
+QString FormPagesMerge::AskExportPath(const QString& caption, const QString& filter, const QString& extension)
 {
     const QPointer<FormPagesMerge> alive(this);
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("将OFD转换为PDF"), GetExportProposal(),
-                                                QStringLiteral("PDF(*.pdf)"));
+    const QString path = QFileDialog::getSaveFileName(this, caption, GetExportProposal(), filter);
     if (path.isEmpty() || !alive)
-        return;
-    path = WithSuffix(path, QStringLiteral("pdf"));
-    _lastExportPagePath = path;
-    ExportPageToPdfInner(path, items);
+        return QString();
+    _lastExportPagePath = OfdPageExport::WithSuffix(path, QLatin1Char('.') + extension);
+    return _lastExportPagePath;
+}
+
+void FormPagesMerge::ExportPageToPdf(const QList<FormMergeItem*>& items)
+{
+    const QString path = AskExportPath(QStringLiteral("将OFD转换为PDF"), QStringLiteral("PDF(*.pdf)"), QStringLiteral("pdf"));
+    if (!path.isEmpty())
+        ExportPageToPdfInner(path, items);
 }
 
 bool FormPagesMerge::ExportPageToPdfInner(const QString& path, const QList<FormMergeItem*>& items)
@@ -154,14 +151,9 @@ bool FormPagesMerge::ExportPageToPdfInner(const QString& path, const QList<FormM
 
 void FormPagesMerge::ExportPageToTxt(const QList<FormMergeItem*>& items)
 {
-    const QPointer<FormPagesMerge> alive(this);
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("将OFD保存为文本"), GetExportProposal(),
-                                                QStringLiteral("文本(*.txt)"));
-    if (path.isEmpty() || !alive)
-        return;
-    path = WithSuffix(path, QStringLiteral("txt"));
-    _lastExportPagePath = path;
-    ExportPageToTxtInner(items, path);
+    const QString path = AskExportPath(QStringLiteral("将OFD保存为文本"), QStringLiteral("文本(*.txt)"), QStringLiteral("txt"));
+    if (!path.isEmpty())
+        ExportPageToTxtInner(items, path);
 }
 
 bool FormPagesMerge::ExportPageToTxtInner(const QList<FormMergeItem*>& items, const QString& path)
@@ -174,7 +166,7 @@ QString FormPagesMerge::GetImageSaveFile(const QString& proposed, EN_ExportType 
     const QString extension = GetImageExt(type);
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("将OFD保存为图片"), proposed,
                                                       QStringLiteral("图片(*.%1)").arg(extension));
-    return path.isEmpty() ? path : WithSuffix(path, extension);
+    return path.isEmpty() ? path : OfdPageExport::WithSuffix(path, QLatin1Char('.') + extension);
 }
 
 void FormPagesMerge::ExportPageToImage(EN_ExportType type, const QList<FormMergeItem*>& items)

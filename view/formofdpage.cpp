@@ -158,22 +158,24 @@ void FormOfdPage::DropView()
         return;
     QGraphicsView* gone = view.data();
     view.clear();
-    // A view with the focus hands it to the scroll area around the pages
-    // first: passed on down the focus chain instead, it would land on
-    // another page, which the scroll area would then scroll into view.
-    QWidget* focus = QApplication::focusWidget();
-    if (focus != nullptr && (focus == gone || gone->isAncestorOf(focus))) {
-        QWidget* holder = parentWidget();
-        while (holder != nullptr && qobject_cast<QAbstractScrollArea*>(holder) == nullptr)
-            holder = holder->parentWidget();
-        if (holder != nullptr)
-            holder->setFocus(Qt::OtherFocusReason);
-        else
-            gone->clearFocus();
-    }
+    HandOnFocus(gone);
     gone->hide();
     gone->setScene(nullptr);
     gone->deleteLater();
+}
+
+void FormOfdPage::HandOnFocus(QWidget* leaving)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || (focus != leaving && !leaving->isAncestorOf(focus)))
+        return;
+    QWidget* holder = leaving->parentWidget();
+    while (holder != nullptr && qobject_cast<QAbstractScrollArea*>(holder) == nullptr)
+        holder = holder->parentWidget();
+    if (holder != nullptr)
+        holder->setFocus(Qt::OtherFocusReason);
+    else
+        focus->clearFocus();
 }
 
 QGraphicsView* FormOfdPage::GetGraphicsView() const

@@ -12,7 +12,6 @@
 #include "view/pagearrangement.h"
 #include "view/viewmessage.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPageLayout>
@@ -170,14 +169,9 @@ void FormOfdPrint::MakeRowWidgets(int position)
 void FormOfdPrint::DropRowWidgets(Rows::Row& row)
 {
     if (row.page != nullptr) {
-        // The page may be inside its own press handler. A page with the
-        // focus (on itself or on its graphics view) hands it to the scroll
-        // area first: passed on to the next
-        // page instead, it would scroll that page back into view.
+        // The page may be inside its own press handler.
         row.page->disconnect(this);
-        QWidget* focus = QApplication::focusWidget();
-        if (focus != nullptr && (focus == row.page || row.page->isAncestorOf(focus)))
-            ui->scrollArea->setFocus();
+        FormOfdPage::HandOnFocus(row.page);
         row.page->hide();
         row.page->deleteLater();
         row.page = nullptr;

@@ -13,6 +13,7 @@
 #include "ofd/model/ofdoutline.h"
 #include "ofd/model/ofdxmlcustomtag.h"
 #include "ofd/model/ofdxmlpermissions.h"
+#include "ofd/render/ofdpageexport.h"
 #include "ofd/render/ofdpagescene.h"
 #include "organiser/pagesmergeviewbase.h"
 #include "sign/oessealinfo.h"
@@ -311,11 +312,7 @@ QString FormOfdView::AskExportFileName(const QString& caption, const QString& fi
     if (pageManage == nullptr)
         return QString();
     QString path = QFileDialog::getSaveFileName(this, caption, QtHelper::RemoveFileExt(openedPath), filter);
-    if (path.isEmpty())
-        return path;
-    if (!path.endsWith(suffix))
-        path += suffix;
-    return path;
+    return path.isEmpty() ? path : OfdPageExport::WithSuffix(path, suffix);
 }
 
 void FormOfdView::ConvertToPdf()

@@ -221,6 +221,11 @@ QString OfdPageExport::WithoutExtension(const QString& path)
     return dot > path.lastIndexOf(QLatin1Char('/')) ? path.left(dot) : path;
 }
 
+QString OfdPageExport::WithSuffix(const QString& path, const QString& suffix)
+{
+    return path.endsWith(suffix) ? path : path + suffix;
+}
+
 QStringList OfdPageExport::PageFileNames(const QString& prefix, const QString& extension, int count, int offset)
 {
     QStringList names;

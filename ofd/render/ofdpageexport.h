@@ -65,6 +65,9 @@ public:
     // The path without its file name's extension; a dot in a folder name is
     // not one.
     static QString WithoutExtension(const QString& path);
+    // The path with the suffix (".pdf") appended unless it ends with it
+    // already, exactly as typed: "report.PDF" becomes "report.PDF.pdf".
+    static QString WithSuffix(const QString& path, const QString& suffix);
 
 private:
     bool MayOverwrite(const QStringList& names);
