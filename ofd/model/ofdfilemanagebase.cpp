@@ -11,6 +11,12 @@ QByteArray OfdFileManageBase::GetXmlFileContent(const QString& path)
     return reader.isNull() ? QByteArray() : reader->GetXmlFileContent(path);
 }
 
+OfdLaterEntry OfdFileManageBase::GetFileContentLater(const QString& path)
+{
+    const QSharedPointer<OfdFileReader> reader = GetFileReader();
+    return reader.isNull() ? OfdLaterEntry() : reader->GetFileContentLater(path);
+}
+
 QByteArray OfdFileManageBase::ReadXmlFileContent(const QString& path)
 {
     const QSharedPointer<OfdFileReader> reader = GetFileReader();

@@ -16,6 +16,7 @@ class InputFontId;
 class OfdAttachmentInfo;
 class OfdAttachmentInfoGroup;
 class OfdFileReader;
+class OfdLaterEntry;
 class OfdGraphicsItem;
 class OfdOutline;
 class OfdPageInfo;
@@ -69,6 +70,8 @@ public:
     virtual QByteArray GetCurFileData() = 0;
     // Bytes of one package entry (cached by the reader); empty when missing.
     virtual QByteArray GetFileContent(const QString& path) = 0;
+    // The same, read later on any thread (OfdFileReader::GetFileContentLater).
+    OfdLaterEntry GetFileContentLater(const QString& path);
     // The same for an XML part, which the reader refuses (empty, with a
     // warning) past its XML size limit.
     QByteArray GetXmlFileContent(const QString& path);

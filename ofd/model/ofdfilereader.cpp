@@ -261,6 +261,48 @@ QByteArray OfdFileReader::GetFileContent(const QString& path)
     return bytes;
 }
 
+OfdLaterEntry OfdFileReader::GetFileContentLater(const QString& path)
+{
+    OfdLaterEntry later;
+    const int index = contentCache.contains(path) ? -1 : entryIndex.value(path, -1);
+    const EntryRecord* entry = index >= 0 ? &entries[index] : nullptr;
+    // The entry is read later only as it would be now: by its exact name,
+    // within the size limit, not encrypted, from the package bytes, with a
+    // method this reader inflates. Anything else is read now, the usual way.
+    if (entry != nullptr && HoldsPackage() && zip && zip->isOpen() && entry->size > 0
+        && entry->size <= quint64(maxEntrySize) && !entry->encrypted && entry->dataOffset >= 0
+        && quint64(entry->dataOffset) <= quint64(fileData.size())
+        && entry->packedSize <= quint64(fileData.size()) - quint64(entry->dataOffset)
+        && (entry->method == 0 || entry->method == Z_DEFLATED)) {
+        later.package = fileData;
+        later.offset = quint64(entry->dataOffset);
+        later.packedSize = entry->packedSize;
+        later.size = entry->size;
+        later.method = entry->method;
+        later.name = fileList[index];
+        return later;
+    }
+    later.bytes = GetFileContent(path);
+    later.read = true;
+    return later;
+}
+
+QByteArray OfdLaterEntry::Read() const
+{
+    if (read || package.isNull())
+        return bytes;
+    const char* packed = package.constData() + offset;
+    if (method == 0)
+        return QByteArray(packed, int(qMin(size, packedSize)));
+    OfdFileReader::Inflater inflater;
+    QByteArray out(int(qMin(size, packedSize * maxDeflateRatio + 1024)), Qt::Uninitialized);
+    if (!inflater.Inflate(packed, packedSize, size, out))
+        qCDebug(lcModel) << "package entry is damaged:" << name;
+    if (out.capacity() > out.size() + 4096)
+        out.squeeze();
+    return out;
+}
+
 QByteArray OfdFileReader::GetXmlFileContent(const QString& path)
 {
     return XmlFileContent(path, true);

@@ -15,6 +15,29 @@ class QTextCodec;
 class QuaZip;
 class XmlNode;
 
+// One entry of a package, to be read later and on any thread: it holds what
+// the read needs (the package's bytes shared, not copied) and nothing of
+// the reader, which it may outlive.
+class OfdLaterEntry
+{
+public:
+    // The entry's bytes, as the reader's GetFileContent gives them.
+    QByteArray Read() const;
+
+private:
+    friend class OfdFileReader;
+    // Read already (from the reader's cache, or when the reader does not
+    // hold the package's bytes).
+    QByteArray bytes;
+    bool read = false;
+    QByteArray package;
+    quint64 offset = 0;
+    quint64 packedSize = 0;
+    quint64 size = 0;
+    int method = -1;
+    QString name;
+};
+
 // One OFD package (a ZIP archive) held wholly in memory.
 //
 // Entries are looked up by package path: the exact name first, then with the
@@ -49,6 +72,10 @@ public:
 
     // Bytes of one entry, cached; empty when there is no such entry.
     QByteArray GetFileContent(const QString& path);
+    // What GetFileContent gives, to be read later on any thread: an entry
+    // found by its exact name in the package bytes the reader holds is
+    // inflated by OfdLaterEntry::Read; any other answer is read now.
+    OfdLaterEntry GetFileContentLater(const QString& path);
     // The same for an XML part: a part larger than MaxXmlPartSize is refused
     // (empty, with a warning) before it is inflated, one whose elements have
     // too many attributes (AttributesBounded) before it is parsed. Every
@@ -121,6 +148,7 @@ private:
     QByteArray InflateThroughDevice(int index, quint64 size);
 
     class Inflater;
+    friend class OfdLaterEntry;
 
     QString fileName;
     QuaZip* zip = nullptr;

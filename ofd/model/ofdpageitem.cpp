@@ -2,6 +2,7 @@
 
 #include "ofd/model/ofdaction.h"
 #include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdpagelayer.h"
 #include "ofd/model/ofdparam.h"
@@ -462,6 +463,15 @@ QByteArray OfdPageItemImage::GetMultiMediaData() const
     if (media.isNull() || document.isNull())
         return QByteArray();
     return document->GetFileContent(media->MediaFile);
+}
+
+OfdLaterEntry OfdPageItemImage::GetMultiMediaDataLater() const
+{
+    const QSharedPointer<OfdTypeMultiMedia> media = GetMultiMedia();
+    const QSharedPointer<OfdFileManageBase> document = GetFileManage();
+    if (media.isNull() || document.isNull())
+        return OfdLaterEntry();
+    return document->GetFileContentLater(media->MediaFile);
 }
 
 QString OfdPageItemImage::GetDebugInfo() const

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class OfdLaterEntry;
 class OfdActionCallback;
 class OfdActionEventInfo;
 class OfdActionManage;
@@ -296,6 +297,8 @@ public:
     QSharedPointer<OfdTypeMultiMedia> GetMultiMedia() const;
     // The media file's bytes; empty without the resource or the file.
     QByteArray GetMultiMediaData() const;
+    // The same, to be read later on any thread.
+    OfdLaterEntry GetMultiMediaDataLater() const;
     QString GetDebugInfo() const;
 
 private:

@@ -2,20 +2,68 @@
 #include "common/logcategories.h"
 
 #include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdpageitem.h"
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/qtimagehelper.h"
 
+#include <QAtomicInt>
 #include <QDebug>
 #include <QList>
 #include <QMutex>
-#include <QWeakPointer>
 #include <QPainter>
+#include <QRunnable>
+#include <QThreadPool>
+#include <QWaitCondition>
+#include <QWeakPointer>
 
 #include <cmath>
 
 const qint64 OfdGraphicsImage::MaxImagePixels = qint64(20000) * 20000;
+const qint64 OfdGraphicsImage::MinDecodeAheadPixels = qint64(512) * 512;
+
+// A picture decoded ahead of its first paint, on a worker thread: read from
+// the package, its size read from its header, then decoded at the size a
+// paint over `drawn` device pixels asks for. It is done once: by the worker,
+// or by a painter that wants it before the worker has begun.
+class OfdPictureAhead
+{
+public:
+    OfdPictureAhead(const QSharedPointer<OfdTypeMultiMedia>& media, const OfdLaterEntry& source,
+                    const QSizeF& drawn, int alpha)
+        : media(media), drawn(drawn), alpha(alpha), source(source)
+    {
+    }
+
+    // Does it here unless that has begun.
+    void Run();
+    // Waits until it is done (doing it here when it has not begun).
+    void Wait()
+    {
+        Run();
+        QMutexLocker lock(&mutex);
+        while (!done)
+            finished.wait(&mutex);
+    }
+    // After Wait: the size the header announces (invalid when it
+    // announces none) and the size decoded at.
+    QSize FullSize() const { return fullSize; }
+    QSize Size() const { return size; }
+
+    const QWeakPointer<OfdTypeMultiMedia> media;
+    const QSizeF drawn;
+    const int alpha;
+
+private:
+    OfdLaterEntry source;
+    QAtomicInt started;
+    QMutex mutex;
+    QWaitCondition finished;
+    bool done = false;
+    QSize fullSize;
+    QSize size;
+};
 
 namespace {
 
@@ -24,47 +72,91 @@ namespace {
 // logo) decode it once, and a page built again (a page image made twice, a
 // page scrolled back into view) finds it decoded. The most recently used
 // are kept, within a bound on their bytes; a picture an item still draws
-// costs nothing more here, as the images share their pixels.
+// costs nothing more here, as the images share their pixels. A picture
+// being decoded ahead is waited for by those who want it meanwhile.
 class DecodedPictures
 {
 public:
     static QImage Find(const QSharedPointer<OfdTypeMultiMedia>& media, const QSize& size, int alpha)
     {
-        QMutexLocker lock(&Mutex());
-        QList<Entry>& entries = Entries();
-        for (int i = 0; i < entries.size(); ++i) {
-            const Entry& entry = entries.at(i);
-            if (entry.size == size && entry.alpha == alpha && entry.media.toStrongRef() == media) {
-                const Entry found = entries.takeAt(i);
-                entries.prepend(found);
-                return found.image;
+        QSharedPointer<OfdPictureAhead> ahead;
+        {
+            QMutexLocker lock(&Lists().mutex);
+            const QImage kept = FindLocked(media, size, alpha);
+            if (!kept.isNull())
+                return kept;
+            for (const QSharedPointer<OfdPictureAhead>& pending : qAsConst(Lists().ahead)) {
+                if (pending->alpha == alpha && pending->media.toStrongRef() == media) {
+                    ahead = pending;
+                    break;
+                }
             }
         }
-        return QImage();
+        if (ahead.isNull())
+            return QImage();
+        ahead->Wait();
+        QMutexLocker lock(&Lists().mutex);
+        return FindLocked(media, size, alpha);
     }
 
     static void Keep(const QSharedPointer<OfdTypeMultiMedia>& media, const QSize& size, int alpha,
-                     const QImage& image)
+                     const QImage& image, const QSize& fullSize)
     {
-        const qint64 bytes = image.sizeInBytes();
-        if (bytes > MaxBytes)
-            return;
-        QMutexLocker lock(&Mutex());
-        QList<Entry>& entries = Entries();
-        // Entries of resources whose document is gone go first.
-        for (int i = entries.size() - 1; i >= 0; --i) {
-            if (entries.at(i).media.isNull())
-                entries.removeAt(i);
+        QMutexLocker lock(&Lists().mutex);
+        KeepLocked(media, size, alpha, image, fullSize);
+    }
+
+    // The size the header of a kept picture of that resource announces;
+    // invalid when none is kept.
+    static QSize KnownFullSize(const QSharedPointer<OfdTypeMultiMedia>& media)
+    {
+        QMutexLocker lock(&Lists().mutex);
+        for (const Entry& entry : qAsConst(Lists().entries)) {
+            if (entry.media.toStrongRef() == media)
+                return entry.fullSize;
         }
-        entries.prepend(Entry{media, size, alpha, image});
-        qint64 total = 0;
-        for (int i = 0; i < entries.size(); ++i) {
-            total += entries.at(i).image.sizeInBytes();
-            if (total > MaxBytes || i >= MaxEntries) {
-                entries.erase(entries.begin() + i, entries.end());
+        return QSize();
+    }
+
+    static bool IsKept(const QSharedPointer<OfdTypeMultiMedia>& media, const QSize& size, int alpha)
+    {
+        QMutexLocker lock(&Lists().mutex);
+        return !FindLocked(media, size, alpha).isNull();
+    }
+
+    // Starts it on a worker thread, unless the same is on its way: then
+    // that one is given.
+    static QSharedPointer<OfdPictureAhead> Start(const QSharedPointer<OfdPictureAhead>& ahead)
+    {
+        const QSharedPointer<OfdTypeMultiMedia> media = ahead->media.toStrongRef();
+        {
+            QMutexLocker lock(&Lists().mutex);
+            for (const QSharedPointer<OfdPictureAhead>& pending : qAsConst(Lists().ahead)) {
+                if (pending->drawn == ahead->drawn && pending->alpha == ahead->alpha
+                    && pending->media.toStrongRef() == media)
+                    return pending;
+            }
+            Lists().ahead.append(ahead);
+        }
+        QThreadPool::globalInstance()->start(QRunnable::create([ahead]() { ahead->Run(); }));
+        return ahead;
+    }
+
+    // What a worker made of it: kept when it is a picture, and no longer
+    // on its way.
+    static void Finish(OfdPictureAhead* ahead, const QSize& fullSize, const QSize& size, const QImage& image)
+    {
+        QMutexLocker lock(&Lists().mutex);
+        QList<QSharedPointer<OfdPictureAhead> >& pending = Lists().ahead;
+        for (int i = 0; i < pending.size(); ++i) {
+            if (pending.at(i).data() == ahead) {
+                pending.removeAt(i);
                 break;
             }
         }
+        const QSharedPointer<OfdTypeMultiMedia> media = ahead->media.toStrongRef();
+        if (!media.isNull() && !image.isNull() && image.size() == size)
+            KeepLocked(media, size, ahead->alpha, image, fullSize);
     }
 
 private:
@@ -77,21 +169,84 @@ private:
         QSize size;
         int alpha;
         QImage image;
+        QSize fullSize;
     };
 
-    static QMutex& Mutex()
+    struct Storage
     {
-        static QMutex mutex;
-        return mutex;
+        QMutex mutex;
+        QList<Entry> entries;
+        QList<QSharedPointer<OfdPictureAhead> > ahead;
+    };
+
+    // Never destroyed: a worker may still finish a picture while the
+    // program exits.
+    static Storage& Lists()
+    {
+        static Storage* storage = new Storage;
+        return *storage;
     }
-    static QList<Entry>& Entries()
+
+    static QImage FindLocked(const QSharedPointer<OfdTypeMultiMedia>& media, const QSize& size, int alpha)
     {
-        static QList<Entry> entries;
-        return entries;
+        QList<Entry>& entries = Lists().entries;
+        for (int i = 0; i < entries.size(); ++i) {
+            const Entry& entry = entries.at(i);
+            if (entry.size == size && entry.alpha == alpha && entry.media.toStrongRef() == media) {
+                const Entry found = entries.takeAt(i);
+                entries.prepend(found);
+                return found.image;
+            }
+        }
+        return QImage();
+    }
+
+    static void KeepLocked(const QSharedPointer<OfdTypeMultiMedia>& media, const QSize& size, int alpha,
+                           const QImage& image, const QSize& fullSize)
+    {
+        const qint64 bytes = image.sizeInBytes();
+        if (bytes > MaxBytes)
+            return;
+        QList<Entry>& entries = Lists().entries;
+        // Entries of resources whose document is gone go first.
+        for (int i = entries.size() - 1; i >= 0; --i) {
+            if (entries.at(i).media.isNull())
+                entries.removeAt(i);
+        }
+        entries.prepend(Entry{media, size, alpha, image, fullSize});
+        qint64 total = 0;
+        for (int i = 0; i < entries.size(); ++i) {
+            total += entries.at(i).image.sizeInBytes();
+            if (total > MaxBytes || i >= MaxEntries) {
+                entries.erase(entries.begin() + i, entries.end());
+                break;
+            }
+        }
     }
 };
 
 } // namespace
+
+void OfdPictureAhead::Run()
+{
+    if (!started.testAndSetOrdered(0, 1))
+        return;
+    const QByteArray bytes = source.Read();
+    source = OfdLaterEntry();
+    const QSize full = QtImageHelper::AnnouncedSize(bytes);
+    const QSize wanted = OfdGraphicsImage::DecodeSize(full, drawn);
+    const qint64 pixels = wanted.isValid() ? qint64(wanted.width()) * wanted.height() : 0;
+    // A picture the page's share of pixels may not hold is left to the paint.
+    QImage image;
+    if (pixels > 0 && pixels <= OfdPageScene::MaxDecodedImagePixels)
+        image = OfdGraphicsImage::DecodeForPainting(bytes, wanted, alpha, OfdPageScene::MaxDecodedImagePixels);
+    DecodedPictures::Finish(this, full, wanted, image);
+    QMutexLocker lock(&mutex);
+    fullSize = full;
+    size = wanted;
+    done = true;
+    finished.wakeAll();
+}
 
 OfdGraphicsImage::OfdGraphicsImage() = default;
 OfdGraphicsImage::~OfdGraphicsImage()
@@ -146,6 +301,46 @@ QSize OfdGraphicsImage::DecodeSize(const QSize& full, const QSizeF& drawn)
     return size;
 }
 
+QImage OfdGraphicsImage::DecodeForPainting(const QByteArray& bytes, const QSize& size, int alpha, qint64 maxPixels)
+{
+    QImage decoded = DecodeImage(bytes, size, maxPixels);
+    if (decoded.isNull())
+        return decoded;
+    if (alpha != 255)
+        QtImageHelper::SetImageAlpha(decoded, uchar(qBound(0, alpha, 255)));
+    // Converted once here rather than by the painter at every paint.
+    const QImage::Format native = decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (decoded.format() != native)
+        decoded = decoded.convertToFormat(native);
+    return decoded;
+}
+
+void OfdGraphicsImage::DecodeAhead(double zoom)
+{
+    if (!image.isNull() || !ahead.isNull() || !(zoom > 0) || !std::isfinite(zoom) || !GetItemParents().isEmpty())
+        return;
+    OfdPageItemImage* item = GetImageItem();
+    const QSharedPointer<QTransform> ctm = GetCtmTransform();
+    if (item == nullptr || ctm.isNull() || sceneTransform().type() > QTransform::TxTranslate)
+        return;
+    const QSharedPointer<OfdTypeMultiMedia> media = item->GetMultiMedia();
+    if (media.isNull())
+        return;
+    // What the first paint will work out from its painter: the object's
+    // unit square through its CTM, at the zoom.
+    const double unit = zoom * OfdConvert::PxOfOneMM;
+    const QSizeF drawn(unit * std::hypot(ctm->m11(), ctm->m12()), unit * std::hypot(ctm->m21(), ctm->m22()));
+    if (!std::isfinite(drawn.width()) || !std::isfinite(drawn.height())
+        || drawn.width() * drawn.height() < double(MinDecodeAheadPixels))
+        return;
+    // A picture decoded before, at that size, is there already.
+    const QSize known = DecodedPictures::KnownFullSize(media);
+    if (known.isValid() && DecodedPictures::IsKept(media, DecodeSize(known, drawn), item->GetAlpha()))
+        return;
+    ahead = DecodedPictures::Start(
+        QSharedPointer<OfdPictureAhead>::create(media, item->GetMultiMediaDataLater(), drawn, item->GetAlpha()));
+}
+
 bool OfdGraphicsImage::CreateImage(const QSize& size, qint64 maxPixels)
 {
     OfdPageItemImage* item = GetImageItem();
@@ -158,22 +353,15 @@ bool OfdGraphicsImage::CreateImage(const QSize& size, qint64 maxPixels)
     if (!decoded.isNull() && maxPixels > 0 && qint64(decoded.width()) * decoded.height() > maxPixels)
         decoded = QImage();
     if (decoded.isNull()) {
-        decoded = DecodeImage(item->GetMultiMediaData(), size, maxPixels);
+        decoded = DecodeForPainting(item->GetMultiMediaData(), size, item->GetAlpha(), maxPixels);
         if (decoded.isNull()) {
             image.reset();
             HoldPixels(0);
             return false;
         }
-        if (item->GetAlpha() != 255)
-            QtImageHelper::SetImageAlpha(decoded, uchar(qBound(0, item->GetAlpha(), 255)));
-        // Converted once here rather than by the painter at every paint.
-        const QImage::Format native =
-            decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-        if (decoded.format() != native)
-            decoded = decoded.convertToFormat(native);
         // Only a picture decoded at the size asked for stands for that size.
         if (decoded.size() == (size.isValid() ? size : fullSize))
-            DecodedPictures::Keep(media, size, item->GetAlpha(), decoded);
+            DecodedPictures::Keep(media, size, item->GetAlpha(), decoded, fullSize);
     }
     image.reset(new QImage(decoded));
     HoldPixels(qint64(decoded.width()) * decoded.height());
@@ -183,6 +371,15 @@ bool OfdGraphicsImage::CreateImage(const QSize& size, qint64 maxPixels)
 
 bool OfdGraphicsImage::EnsureImage(const QSizeF& drawn)
 {
+    if (!fullSizeRead && !ahead.isNull()) {
+        // The picture decoded ahead read the header.
+        ahead->Wait();
+        if (ahead->FullSize().isValid()) {
+            fullSize = ahead->FullSize();
+            fullSizeRead = true;
+        }
+    }
+    ahead.reset();
     if (!fullSizeRead) {
         fullSizeRead = true;
         OfdPageItemImage* item = GetImageItem();

@@ -9,6 +9,7 @@
 #include <QSizeF>
 
 class OfdPageItemImage;
+class OfdPictureAhead;
 
 // Draws one "ImageObject": its multimedia resource stretched over the unit
 // square of the object's CTM. The image is decoded at the first paint at
@@ -48,6 +49,19 @@ public:
     // decoded), at that size when it is valid; a null image on failure.
     static QImage DecodeImage(const QByteArray& bytes, const QSize& size = QSize(),
                               qint64 maxPixels = MaxImagePixels);
+    // DecodeImage at that size, with the object's Alpha applied, in the
+    // format the painter draws without converting.
+    static QImage DecodeForPainting(const QByteArray& bytes, const QSize& size, int alpha, qint64 maxPixels);
+    // Starts reading and decoding the picture on a worker thread at the
+    // size a paint at that zoom (page pixels to device pixels) will ask
+    // for, so that the first paint finds it decoded, or waits less. Only an
+    // object drawn straight on the page, with a CTM, tells that size before
+    // it is painted; one drawn over fewer device pixels than
+    // MinDecodeAheadPixels is not worth a thread, and any other is decoded
+    // at its paint.
+    void DecodeAhead(double zoom);
+    static const qint64 MinDecodeAheadPixels;
+
     // The size to decode an image of that full size at, for a paint that
     // covers `drawn` device pixels; the full size when drawn is not a
     // usable size.
@@ -77,6 +91,8 @@ private:
     // announces none.
     QSize fullSize;
     bool fullSizeRead = false;
+    // The picture being decoded ahead, until the first paint.
+    QSharedPointer<OfdPictureAhead> ahead;
     bool decodedFull = false;
     QSharedPointer<QRectF> imageExtent;
     // The Boundary as the last paint's painter saw it, before the offset.

@@ -192,6 +192,9 @@ protected:
         QSharedPointer<QTransform> ctmTransform;
         QSharedPointer<OfdClips> clips;
     };
+    // The object's CTM with its translation in pixels, made at the first
+    // call; null when the object has none.
+    QSharedPointer<QTransform> GetCtmTransform();
     // Made at the first call, by NewExtras.
     Extras& GetExtras();
     // Null before GetExtras.
@@ -219,9 +222,6 @@ private:
 
     // Reads the object's Clips element at the first call; null without one.
     QSharedPointer<OfdClips> GetClips();
-    // The object's CTM with its translation in pixels, made at the first
-    // call; null when the object has none.
-    QSharedPointer<QTransform> GetCtmTransform();
 };
 
 #endif // OFDGRAPHICSITEM_H

@@ -5,6 +5,7 @@
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/pagelayerselectinfo.h"
+#include "ofd/render/qtimagehelper.h"
 
 #include <QPainter>
 
@@ -109,8 +110,9 @@ QImage OfdPageRender::RenderImage(OfdPageScene& scene, double zoom, const QSize&
 {
     if (size.isEmpty() || !(zoom > 0) || !std::isfinite(zoom))
         return QImage();
+    scene.SetDrawZoom(zoom);
     scene.TryCreateScene(true);
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image = QtImageHelper::NewImage(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
         qCWarning(lcRender) << "no memory for a page image of" << size;
         return image;

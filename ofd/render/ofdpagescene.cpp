@@ -1,4 +1,5 @@
 #include "ofd/render/ofdpagescene.h"
+#include "ofd/render/ofdgraphicsimage.h"
 #include "common/logcategories.h"
 
 #include "ofd/model/ofdconvert.h"
@@ -192,6 +193,15 @@ void OfdPageScene::CreateSceneItem()
         }
         item->Init();
         addItem(item);
+    }
+    // Large pictures are decoded on other threads while the text is laid
+    // out.
+    const double zoom = drawZoom > 0 ? drawZoom : viewStatus.isNull() ? 0.0 : double(GetViewRate());
+    if (zoom > 0) {
+        for (OfdGraphicsItem* item : qAsConst(sorted)) {
+            if (OfdGraphicsImage* image = qobject_cast<OfdGraphicsImage*>(item))
+                image->DecodeAhead(zoom);
+        }
     }
     // Text is laid out now, not at its first paint: search, copy and
     // extraction work on a page never drawn, and every item knows its

@@ -103,6 +103,11 @@ public:
 
     void TryCreateScene(bool build);
     bool IsBuilt() const { return built; }
+    // The zoom the page will first be drawn at, when it is known before the
+    // page is built (a page image): its large pictures then start decoding
+    // while the rest is built. Without it, a page seen through a view
+    // takes the view's zoom.
+    void SetDrawZoom(double zoom) { drawZoom = zoom; }
     // A built page whose items may be dropped: seen through at most one
     // view and holding nothing the user made or chose on it (annotations
     // drawn, changed or being drawn, seal previews, a text selection,
@@ -313,6 +318,7 @@ private:
     QRectF pageArea;
     QRectF pageRect;
     QSharedPointer<qint64> decodedImagePixels = QSharedPointer<qint64>::create(0);
+    double drawZoom = 0;
     QSharedPointer<GraphicsItemLayerManage> layerManage;
     // The page whose objects the items were made from.
     QWeakPointer<OfdXmlPage> heldPage;

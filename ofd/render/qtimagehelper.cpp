@@ -3,6 +3,12 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <climits>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 // Any of red, green and blue at most 250.
@@ -21,7 +27,57 @@ void ForEachPixel(QImage& image, F change)
     }
 }
 
+#ifdef Q_OS_LINUX
+const size_t LargePage = size_t(2) * 1024 * 1024;
+
+struct Mapping
+{
+    void* start;
+    size_t length;
+};
+
+void Unmap(void* info)
+{
+    const Mapping* mapping = static_cast<Mapping*>(info);
+    munmap(mapping->start, mapping->length);
+    delete mapping;
+}
+#endif
+
 } // namespace
+
+QImage QtImageHelper::NewImage(const QSize& size, QImage::Format format)
+{
+#ifdef Q_OS_LINUX
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    if (size.width() > 0 && size.height() > 0 && depth > 0 && format != QImage::Format_Invalid
+        && format != QImage::Format_Indexed8 && format != QImage::Format_Mono && format != QImage::Format_MonoLSB) {
+        // Lines padded to 32 bits, as QImage lays them out.
+        const qint64 bytesPerLine = ((qint64(size.width()) * depth + 31) >> 5) << 2;
+        const qint64 bytes = bytesPerLine * size.height();
+        if (bytes >= qint64(LargePage) && bytesPerLine <= INT_MAX && bytes <= qint64(INT_MAX)) {
+            // One large page more, so that the pixels can start on a large
+            // page's boundary.
+            const size_t length = size_t(bytes) + LargePage;
+            void* start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (start != MAP_FAILED) {
+                Mapping* mapping = new Mapping{start, length};
+                const quintptr aligned = (quintptr(start) + LargePage - 1) & ~quintptr(LargePage - 1);
+                // Only whole large pages: the rest stays in small ones, so
+                // that the image costs no more memory than its pixels.
+                const size_t whole = size_t(bytes) / LargePage * LargePage;
+                madvise(reinterpret_cast<void*>(aligned), whole, MADV_HUGEPAGE);
+                QImage image(reinterpret_cast<uchar*>(aligned), size.width(), size.height(), int(bytesPerLine),
+                             format, Unmap, mapping);
+                if (!image.isNull())
+                    return image;
+                Unmap(mapping);
+            }
+        }
+    }
+#endif
+    return QImage(size, format);
+}
 
 void QtImageHelper::ToArgb32(QImage& image)
 {
@@ -144,7 +200,14 @@ ImageDecodeResult QtImageHelper::DecodeAs(const QByteArray& bytes, const ImageDe
     // would decode whole and then scale, slower than decoding whole.
     if (scales)
         reader.setScaledSize(scaledSize);
-    result.image = reader.read();
+    // The JPEG reader decodes into an image of the size and format it makes
+    // when it is given one (and writes every line of it). Other readers may
+    // take a given image as a canvas, so they make their own.
+    const QSize decodedSize = scales ? scaledSize : size;
+    if (decodedSize.isValid() && reader.format() == "jpeg")
+        result.image = NewImage(decodedSize, reader.imageFormat());
+    if (!reader.read(&result.image))
+        result.image = QImage();
     if (result.image.isNull()) {
         result.status = ImageDecodeResult::NotDecoded;
         result.error = reader.errorString();

@@ -82,6 +82,11 @@ public:
     // The size the image's header announces, nothing decoded; invalid when
     // it announces none.
     static QSize AnnouncedSize(const QByteArray& bytes);
+    // A new image whose pixels are not yet set, as QImage(size, format)
+    // makes, but a large one lies in memory the system may map in large
+    // pages: first writing a page picture or a decoded scan then takes a
+    // few page faults instead of thousands. Null when there is no memory.
+    static QImage NewImage(const QSize& size, QImage::Format format);
 
 private:
     static void ToArgb32(QImage& image);

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <thread>
+
 namespace {
 
 // A buffer that counts how often the archive reads from it.
@@ -33,6 +35,7 @@ private slots:
     void lookupBySlashAndCase_data();
     void lookupBySlashAndCase();
     void missingEntryIsCachedAndEmpty();
+    void laterReadsGiveWhatAReadGives();
     void partsReadWithoutKeeping();
     void brokenInputsFailCleanly();
     void entryListKeepsDirectoriesInOrder();
@@ -99,6 +102,52 @@ void TestOfdFileReader::missingEntryIsCachedAndEmpty()
     const int readsAfterHit = buffer.reads;
     QCOMPARE(reader.GetFileContent(QStringLiteral("OFD.xml")), QByteArrayLiteral("<OFD/>"));
     QCOMPARE(buffer.reads, readsAfterHit);
+}
+
+// An entry read later, on another thread and after the reader is gone,
+// gives what the reader gives: inflated from the package bytes, or read at
+// once when the reader answers otherwise (cache, another name, a package
+// read through a device, no such entry).
+void TestOfdFileReader::laterReadsGiveWhatAReadGives()
+{
+    QByteArray picture;
+    for (int i = 0; i < 40000; ++i)
+        picture.append(QByteArray::number(i * 7919 % 10007)).append(' ');
+    const QString name = QStringLiteral("Doc_0/Res/scan.bin");
+    const QByteArray package = ZipBuilder::Zip({{QStringLiteral("OFD.xml"), "<OFD/>"}, {name, picture}});
+    QVERIFY(package.size() < picture.size()); // inflated, not stored
+
+    struct Case
+    {
+        const char* what;
+        QString request;
+        bool throughDevice;
+        bool cachedFirst;
+        QByteArray expected;
+    };
+    const QList<Case> cases = {
+        {"held package", name, false, false, picture},
+        {"cached already", name, false, true, picture},
+        {"other case", QStringLiteral("doc_0/res/SCAN.bin"), false, false, picture},
+        {"read through a device", name, true, false, picture},
+        {"no such entry", QStringLiteral("Doc_0/Res/none.bin"), false, false, QByteArray()},
+    };
+    for (const Case& c : cases) {
+        OfdLaterEntry later;
+        {
+            QBuffer buffer;
+            buffer.setData(package);
+            OfdFileReader reader;
+            QVERIFY2(c.throughDevice ? reader.OpenFromIo(&buffer) : reader.Open(package), c.what);
+            if (c.cachedFirst)
+                QCOMPARE(reader.GetFileContent(c.request), c.expected);
+            later = reader.GetFileContentLater(c.request);
+        }
+        QByteArray read;
+        std::thread worker([&]() { read = later.Read(); });
+        worker.join();
+        QVERIFY2(read == c.expected, c.what);
+    }
 }
 
 // Parts read once while a package opens (the content of every page) are

@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QThreadPool>
 #include <QtEndian>
 #include <QtTest>
 
@@ -107,6 +108,14 @@ QByteArray tgaImage(const QImage& image)
     return bytes;
 }
 
+// The document's resources: one image, ID 20, in that file of "Res".
+QString imageResource(const QString& file)
+{
+    return QStringLiteral("<ofd:MultiMedias><ofd:MultiMedia ID=\"20\" Type=\"Image\">"
+                          "<ofd:MediaFile>%1</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>")
+        .arg(file);
+}
+
 QList<OfdGraphicsItem*> graphicsItems(OfdPageScene& scene)
 {
     QList<OfdGraphicsItem*> list;
@@ -134,6 +143,8 @@ private slots:
     void undecodableImagesDrawNothing_data();
     void undecodableImagesDrawNothing();
     void decodedPicturesReused();
+    void picturesDecodedAheadDrawAsAtPaint_data();
+    void picturesDecodedAheadDrawAsAtPaint();
     void templatesStackByLayerType_data();
     void templatesStackByLayerType();
     void itemsStackBySlotThenDocumentOrder();
@@ -268,9 +279,7 @@ void TestOfdPageScene::imageStretchedOverCtm()
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
             picture.setPixelColor(x, y, Qt::red);
-    const QString res = QStringLiteral("<ofd:MultiMedias><ofd:MultiMedia ID=\"20\" Type=\"Image\">"
-                                       "<ofd:MediaFile>pic.png</ofd:MediaFile></ofd:MultiMedia>"
-                                       "</ofd:MultiMedias>");
+    const QString res = imageResource(QStringLiteral("pic.png"));
     const QString object = QStringLiteral("<ofd:ImageObject ID=\"3\" Boundary=\"10 10 80 40\" "
                                           "CTM=\"80 0 0 40 0 0\" ResourceID=\"20\" Alpha=\"%1\"/>")
                                .arg(alpha);
@@ -344,9 +353,7 @@ void TestOfdPageScene::decodedPicturesReused()
     QBuffer buffer(&stored);
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(picture.save(&buffer, "PNG"));
-    const QString res = QStringLiteral("<ofd:MultiMedias><ofd:MultiMedia ID=\"20\" Type=\"Image\">"
-                                       "<ofd:MediaFile>pic.png</ofd:MediaFile></ofd:MultiMedia>"
-                                       "</ofd:MultiMedias>");
+    const QString res = imageResource(QStringLiteral("pic.png"));
     const QString objects = QStringLiteral("<ofd:ImageObject ID=\"3\" Boundary=\"10 10 80 40\" "
                                            "CTM=\"80 0 0 40 0 0\" ResourceID=\"20\"/>"
                                            "<ofd:ImageObject ID=\"4\" Boundary=\"10 60 80 40\" "
@@ -399,6 +406,95 @@ void TestOfdPageScene::decodedPicturesReused()
     const QMap<int, QImage> third = drawnPictures(scene, &otherPage);
     QVERIFY(third.value(3).constBits() != first.value(3).constBits());
     QCOMPARE(otherPage, firstPage);
+}
+
+void TestOfdPageScene::picturesDecodedAheadDrawAsAtPaint_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<int>("alpha");
+
+    // A JPEG of 1600 pixels square over 90 mm: decoded at a half (zoom 2)
+    // or whole (zoom 3), with and without the object's Alpha.
+    QTest::newRow("zoom 2, halved while decoding") << 2.0 << 255;
+    QTest::newRow("zoom 3, whole") << 3.0 << 255;
+    QTest::newRow("zoom 2, with Alpha") << 2.0 << 128;
+}
+
+void TestOfdPageScene::picturesDecodedAheadDrawAsAtPaint()
+{
+    QFETCH(double, zoom);
+    QFETCH(int, alpha);
+
+    QImage picture(1600, 1600, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            line[x] = qRgb((x * 7) & 255, (y * 5) & 255, ((x ^ y) * 3) & 255);
+    }
+    QByteArray stored;
+    QBuffer buffer(&stored);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&buffer, "JPEG", 90));
+    const QString res = imageResource(QStringLiteral("scan.jpg"));
+    const QString objects = QStringLiteral("<ofd:ImageObject ID=\"3\" Boundary=\"5 5 90 90\" "
+                                           "CTM=\"90 0 0 90 0 0\" ResourceID=\"20\" Alpha=\"%1\"/>")
+                                .arg(alpha);
+    const QMap<QString, QByteArray> files = {{QStringLiteral("Doc_0/Res/scan.jpg"), stored}};
+    const OfdRenderParam param = OfdRenderParam::AtZoom(float(zoom));
+    auto picturesOf = [](OfdPageScene& scene) {
+        QList<QImage> pictures;
+        for (OfdGraphicsItem* item : graphicsItems(scene)) {
+            const OfdGraphicsImage* image = qobject_cast<OfdGraphicsImage*>(item);
+            if (image != nullptr && !image->GetImage().isNull())
+                pictures.append(*image->GetImage());
+        }
+        return pictures;
+    };
+
+    // Decoded ahead: the scene knows the zoom before it is built, and the
+    // picture is decoded on another thread while the rest is built.
+    const auto ahead = openPage(content(layer(objects)), res, files);
+    OfdPageScene aheadScene;
+    aheadScene.SetFileMange(ahead);
+    aheadScene.SetPageId(1);
+    aheadScene.SetDrawZoom(zoom);
+    aheadScene.TryCreateScene(true);
+    const QImage aheadPage = OfdPageRender::RenderImage(aheadScene, param);
+
+    // Decoded at the first paint, in another document.
+    const auto atPaint = openPage(content(layer(objects)), res, files);
+    OfdPageScene atPaintScene;
+    atPaintScene.SetFileMange(atPaint);
+    atPaintScene.SetPageId(1);
+    atPaintScene.TryCreateScene(true);
+    const QImage atPaintPage = OfdPageRender::RenderImage(atPaintScene, param);
+
+    const QList<QImage> aheadPictures = picturesOf(aheadScene);
+    const QList<QImage> atPaintPictures = picturesOf(atPaintScene);
+    QCOMPARE(aheadPictures.size(), 1);
+    QCOMPARE(atPaintPictures.size(), 1);
+    QCOMPARE(aheadPictures.first(), atPaintPictures.first());
+    QVERIFY(!aheadPage.isNull());
+    QCOMPARE(aheadPage, atPaintPage);
+
+    // The picture decoded ahead is the one kept: another page built from
+    // the same document draws from its pixels.
+    OfdPageScene again;
+    again.SetFileMange(ahead);
+    again.SetPageId(1);
+    QCOMPARE(OfdPageRender::RenderImage(again, param), aheadPage);
+    QCOMPARE(picturesOf(again).value(0).constBits(), aheadPictures.first().constBits());
+
+    // A document closed while its picture is still being decoded ahead.
+    {
+        const auto closing = openPage(content(layer(objects)), res, files);
+        OfdPageScene scene;
+        scene.SetFileMange(closing);
+        scene.SetPageId(1);
+        scene.SetDrawZoom(zoom);
+        scene.TryCreateScene(true);
+    }
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 void TestOfdPageScene::templatesStackByLayerType_data()

@@ -1,12 +1,18 @@
 // Decoding image bytes within limits: the announced size is checked before
 // decoding, under the two policies the program uses (page images decode what
-// a reader accepts; seal pictures need a known, non-empty size).
+// a reader accepts; seal pictures need a known, non-empty size). Large
+// images made on memory of their own work as any image, and JPEG decoded
+// into them gives the reader's own pixels.
 
 #include "ofd/render/qtimagehelper.h"
 
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(ImageDecodeResult::Status)
+Q_DECLARE_METATYPE(QImage::Format)
 
 namespace {
 
@@ -26,6 +32,10 @@ class TestQtImageHelper : public QObject
 private slots:
     void decodeWithinLimits_data();
     void decodeWithinLimits();
+    void newImagesWorkAsAnyImage_data();
+    void newImagesWorkAsAnyImage();
+    void jpegDecodesAsTheReaderAlone_data();
+    void jpegDecodesAsTheReaderAlone();
 };
 
 void TestQtImageHelper::decodeWithinLimits_data()
@@ -75,6 +85,95 @@ void TestQtImageHelper::decodeWithinLimits()
     QCOMPARE(result.image.isNull(), status != ImageDecodeResult::Decoded);
     if (status == ImageDecodeResult::Decoded)
         QCOMPARE(result.image.size(), size);
+}
+
+void TestQtImageHelper::newImagesWorkAsAnyImage_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QImage::Format>("format");
+
+    QTest::newRow("small, plain memory") << QSize(30, 20) << QImage::Format_RGB32;
+    QTest::newRow("page image") << QSize(1123, 794) << QImage::Format_ARGB32_Premultiplied;
+    QTest::newRow("decoded scan") << QSize(1754, 1204) << QImage::Format_RGB32;
+    QTest::newRow("grey, lines padded") << QSize(2003, 1100) << QImage::Format_Grayscale8;
+    QTest::newRow("24-bit, lines padded") << QSize(1501, 700) << QImage::Format_RGB888;
+}
+
+void TestQtImageHelper::newImagesWorkAsAnyImage()
+{
+    QFETCH(QSize, size);
+    QFETCH(QImage::Format, format);
+
+    QImage made = QtImageHelper::NewImage(size, format);
+    QImage plain(size, format);
+    QCOMPARE(made.size(), size);
+    QCOMPARE(made.format(), format);
+    QCOMPARE(made.bytesPerLine(), plain.bytesPerLine());
+    auto draw = [](QImage& image) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(200, 40, 90));
+        painter.drawEllipse(QRectF(3.5, 2.5, image.width() - 9.0, image.height() - 6.0));
+        painter.drawLine(QPointF(0, image.height() - 1), QPointF(image.width() - 1, 0));
+    };
+    draw(made);
+    draw(plain);
+    QCOMPARE(made, plain);
+
+    // Copies, conversions and changes after a copy leave it as it was.
+    const QImage copy = made;
+    QImage changed = made;
+    changed.setPixelColor(size.width() / 2, size.height() / 2, Qt::green);
+    QCOMPARE(copy, plain);
+    QCOMPARE(made, plain);
+    QCOMPARE(made.convertToFormat(QImage::Format_ARGB32), plain.convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(made.copy(QRect(1, 1, 10, 10)), plain.copy(QRect(1, 1, 10, 10)));
+}
+
+void TestQtImageHelper::jpegDecodesAsTheReaderAlone_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<int>("divisor");
+
+    QTest::newRow("colour, whole") << QImage::Format_RGB32 << 1;
+    QTest::newRow("colour, halved") << QImage::Format_RGB32 << 2;
+    QTest::newRow("grey, whole") << QImage::Format_Grayscale8 << 1;
+    QTest::newRow("grey, quartered") << QImage::Format_Grayscale8 << 4;
+}
+
+void TestQtImageHelper::jpegDecodesAsTheReaderAlone()
+{
+    QFETCH(QImage::Format, format);
+    QFETCH(int, divisor);
+
+    QImage picture(2400, 1700, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            line[x] = qRgb((x * 3) & 255, (y * 5) & 255, ((x + y) / 7) & 255);
+    }
+    picture = picture.convertToFormat(format);
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&out, "JPEG", 85));
+    const QSize scaled((picture.width() + divisor - 1) / divisor, (picture.height() + divisor - 1) / divisor);
+
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    QImageReader reader(&in);
+    if (divisor > 1)
+        reader.setScaledSize(scaled);
+    const QImage expected = reader.read();
+    QVERIFY(!expected.isNull());
+
+    const ImageDecodeResult result = QtImageHelper::DecodeWithinLimits(
+        bytes, ImageDecodeLimits(qint64(10000) * 10000), divisor > 1 ? scaled : QSize());
+    QCOMPARE(result.status, ImageDecodeResult::Decoded);
+    QCOMPARE(result.image.size(), scaled);
+    QCOMPARE(result.image.format(), expected.format());
+    QCOMPARE(result.image, expected);
 }
 
 QTEST_MAIN(TestQtImageHelper)
