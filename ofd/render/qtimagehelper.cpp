@@ -29,6 +29,11 @@ void ForEachPixel(QImage& image, F change)
 
 #ifdef Q_OS_LINUX
 const size_t LargePage = size_t(2) * 1024 * 1024;
+#ifdef MADV_POPULATE_WRITE
+const int PopulateWrite = MADV_POPULATE_WRITE;
+#else
+const int PopulateWrite = 23;
+#endif
 
 struct Mapping
 {
@@ -67,6 +72,9 @@ QImage QtImageHelper::NewImage(const QSize& size, QImage::Format format)
                 // that the image costs no more memory than its pixels.
                 const size_t whole = size_t(bytes) / LargePage * LargePage;
                 madvise(reinterpret_cast<void*>(aligned), whole, MADV_HUGEPAGE);
+                // Mapped now, at once, rather than at a fault for every
+                // page the first writes touch (kernels before 5.14 say no).
+                madvise(reinterpret_cast<void*>(aligned), size_t(bytes), PopulateWrite);
                 QImage image(reinterpret_cast<uchar*>(aligned), size.width(), size.height(), int(bytesPerLine),
                              format, Unmap, mapping);
                 if (!image.isNull())

@@ -83,9 +83,10 @@ public:
     // it announces none.
     static QSize AnnouncedSize(const QByteArray& bytes);
     // A new image whose pixels are not yet set, as QImage(size, format)
-    // makes, but a large one lies in memory the system may map in large
-    // pages: first writing a page picture or a decoded scan then takes a
-    // few page faults instead of thousands. Null when there is no memory.
+    // makes, but a large one lies in memory mapped at once, in large pages
+    // where the system allows: first writing a page picture or a decoded
+    // scan then takes no page fault instead of thousands. Null when there
+    // is no memory.
     static QImage NewImage(const QSize& size, QImage::Format format);
 
 private:
