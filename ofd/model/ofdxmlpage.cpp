@@ -1,5 +1,11 @@
 #include "ofd/model/ofdxmlpage.h"
 
+#include <QAtomicInt>
+#include <QMutex>
+#include <QRunnable>
+#include <QThreadPool>
+#include <QWaitCondition>
+
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdpageinfo.h"
@@ -147,21 +153,87 @@ QSharedPointer<OfdTemplateInfoGroup> OfdXmlPage::GetTemplateInfos() const
     return group;
 }
 
+// A part's XML read into its tree once: on a worker, or by the one who
+// wants the tree before the worker has begun.
+class XmlTreeAhead
+{
+public:
+    explicit XmlTreeAhead(const QByteArray& bytes) : bytes(bytes) {}
+
+    void Run()
+    {
+        if (!started.testAndSetOrdered(0, 1))
+            return;
+        const QSharedPointer<XmlNode> read = XmlNode::FromData(bytes);
+        QMutexLocker lock(&mutex);
+        bytes = QByteArray();
+        tree = read;
+        done = true;
+        finished.wakeAll();
+    }
+
+    QSharedPointer<XmlNode> Take()
+    {
+        Run();
+        QMutexLocker lock(&mutex);
+        while (!done)
+            finished.wait(&mutex);
+        QSharedPointer<XmlNode> taken;
+        taken.swap(tree);
+        return taken;
+    }
+
+private:
+    QByteArray bytes;
+    QAtomicInt started;
+    QMutex mutex;
+    QWaitCondition finished;
+    bool done = false;
+    QSharedPointer<XmlNode> tree;
+};
+
+void OfdXmlPage::ParseXmlAhead()
+{
+    if (isFullParsed || !treeAhead.isNull())
+        return;
+    QByteArray bytes;
+    if (contentReleased) {
+        const QSharedPointer<OfdFileManageBase> document = GetFileManage();
+        if (document.isNull())
+            return;
+        bytes = document->ReadXmlFileContent(pageInfo->contentPath);
+    } else {
+        bytes.swap(contentData);
+    }
+    if (bytes.isEmpty())
+        return;
+    const QSharedPointer<XmlTreeAhead> ahead = QSharedPointer<XmlTreeAhead>::create(bytes);
+    treeAhead = ahead;
+    QThreadPool::globalInstance()->start(QRunnable::create([ahead]() { ahead->Run(); }));
+}
+
 void OfdXmlPage::ParseFullPage()
 {
     if (isFullParsed)
         return;
     isFullParsed = true;
-    if (contentReleased) {
-        const QSharedPointer<OfdFileManageBase> document = GetFileManage();
-        if (document.isNull())
+    if (!treeAhead.isNull()) {
+        nodeHeader = treeAhead->Take();
+        treeAhead.reset();
+        if (nodeHeader.isNull())
             return;
-        contentData = document->ReadXmlFileContent(pageInfo->contentPath);
+    } else {
+        if (contentReleased) {
+            const QSharedPointer<OfdFileManageBase> document = GetFileManage();
+            if (document.isNull())
+                return;
+            contentData = document->ReadXmlFileContent(pageInfo->contentPath);
+        }
+        // The tree and the objects are all that is needed from here on: the
+        // bytes go as soon as the tree is read.
+        if (!OfdXml::PasrseXml(std::move(contentData)))
+            return;
     }
-    // The tree and the objects are all that is needed from here on: the
-    // bytes go as soon as the tree is read.
-    if (!OfdXml::PasrseXml(std::move(contentData)))
-        return;
 
     QSharedPointer<OfdXmlPageLayerGroup> group = QSharedPointer<OfdXmlPageLayerGroup>::create();
     layerGroups.append(group);

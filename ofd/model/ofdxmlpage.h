@@ -16,6 +16,7 @@ class OfdPageItemManage;
 class OfdTemplateInfoGroup;
 class OfdXmlPageLayerGroup;
 class XmlNode;
+class XmlTreeAhead;
 
 // The content part of one page or template page, parsed in two stages, each
 // at most once and never retried:
@@ -73,6 +74,11 @@ public:
 
     void ParseFullPage();
     bool IsFullParsed() const { return isFullParsed; }
+    // Starts reading the page's XML into its tree on a worker thread when
+    // it is not parsed yet; the next ParseFullPage takes the tree from
+    // there (waiting for it, or reading it itself when the worker has not
+    // begun) instead of reading it again.
+    void ParseXmlAhead();
     // Empty before the full parse and for content that does not parse.
     QList<QSharedPointer<OfdXmlPageLayerGroup> > GetLayerGroupList() const { return layerGroups; }
     // All the page's objects, layer after layer; empty (never null) before
@@ -101,6 +107,8 @@ private:
     QByteArray contentData;
     // The content bytes were let go after the quick parse.
     bool contentReleased = false;
+    // The tree being read by ParseXmlAhead, until ParseFullPage takes it.
+    QSharedPointer<XmlTreeAhead> treeAhead;
     // From the quick parse: the first box of each EN_OFD_AreaType (all zero
     // when there is none) and the root's Template elements.
     static const int AreaTypeCount = 4;

@@ -97,6 +97,12 @@ public:
 
     // Makes the characters to draw and the item's extent, once; the
     // character boxes follow when first asked for. Nothing is painted.
+    // Makes the item's font now, as its layout would.
+    void PrepareFont()
+    {
+        if (fontUse == nullptr)
+            CreateQtFont();
+    }
     void LayOut();
     // True until LayOut (the scene's build, or the item's first paint).
     bool IsFirstPaint() const { return firstPaint; }

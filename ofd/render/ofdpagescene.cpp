@@ -162,12 +162,26 @@ void OfdPageScene::CreateSceneItem()
     if (page.isNull())
         return;
 
+    // The templates' XML is read on workers while this page's own objects
+    // are made.
+    const QSharedPointer<OfdTemplateInfoGroup> templates = fileManage->GetTemplateInfos(pageId);
+    if (!templates.isNull()) {
+        for (const QSharedPointer<OfdTemplateInfo>& info : templates->GetListTemplateInfo()) {
+            const QSharedPointer<OfdXmlPage> templatePage = fileManage->GetTemplatePage(info->templateId);
+            if (!templatePage.isNull())
+                templatePage->ParseXmlAhead();
+        }
+    }
     layerManage->ParsePage(page, false);
+    // Their faces are loaded meanwhile too.
+    for (OfdGraphicsItem* item : layerManage->GetItems()) {
+        if (OfdGraphicsText* text = qobject_cast<OfdGraphicsText*>(item))
+            text->PrepareFont();
+    }
     if (heldPage.isNull()) {
         heldPage = page;
         page->HoldContent();
     }
-    const QSharedPointer<OfdTemplateInfoGroup> templates = fileManage->GetTemplateInfos(pageId);
     if (!templates.isNull()) {
         for (const QSharedPointer<OfdTemplateInfo>& info : templates->GetListTemplateInfo()) {
             // Each template may make as many objects as a page; a page that

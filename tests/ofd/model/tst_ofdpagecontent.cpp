@@ -11,6 +11,7 @@
 #include "ofd/render/ofdgraphicsitemparent.h"
 #include "support/ofdfixture.h"
 
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -92,6 +93,7 @@ private slots:
     void openingParsesNoPageContent();
     void largeContentOutsideTheCacheStillParses();
     void contentLetGoIsReadAgain();
+    void treeReadAheadGivesTheSamePage();
     void parsePageCount();
     void stackingSlots_data();
     void stackingSlots();
@@ -363,6 +365,56 @@ void TestOfdPageContent::contentLetGoIsReadAgain()
     given->LetGoContent();
     QVERIFY(given->IsFullParsed());
     QCOMPARE(ids(given->GetPageItemManage()->items), QList<int>({5, 6}));
+}
+
+// A page whose XML is read into its tree on a worker ahead of its full
+// parse gives the same objects, and lets them go and reads them again as
+// any page: from the package, or from the bytes it was given.
+void TestOfdPageContent::treeReadAheadGivesTheSamePage()
+{
+    const QString inner = QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 50</ofd:PhysicalBox></ofd:Area>")
+                          + content(layer(path(5) + path(6)));
+    QSharedPointer<OfdFileManage> document = OfdFixture::Open(OfdFixture::Package({inner}));
+    const QSharedPointer<OfdXmlPage> page = document->GetXmlPage(1);
+    QVERIFY(page);
+    page->ParseXmlAhead();
+    page->ParseFullPage();
+    QCOMPARE(ids(page->GetPageItemManage()->items), QList<int>({5, 6}));
+    QCOMPARE(page->GetLayerGroupList().size(), 1);
+    // Read already: nothing more to read ahead.
+    page->ParseXmlAhead();
+    page->ParseFullPage();
+    QCOMPARE(page->GetLayerGroupList().size(), 1);
+    page->HoldContent();
+    page->LetGoContent();
+    QVERIFY(!page->IsFullParsed());
+    page->ParseXmlAhead();
+    page->ParseFullPage();
+    QCOMPARE(ids(page->GetPageItemManage()->items), QList<int>({5, 6}));
+
+    const QByteArray bytes = inner.toUtf8()
+                                 .prepend("<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">")
+                                 .append("</ofd:Page>");
+    const QSharedPointer<OfdXmlPage> given = OfdXmlPage::Create(document, QSharedPointer<OfdPageInfo>(), bytes);
+    given->ParseXmlAhead();
+    given->ParseFullPage();
+    given->HoldContent();
+    given->LetGoContent();
+    QVERIFY(given->IsFullParsed());
+    QCOMPARE(ids(given->GetPageItemManage()->items), QList<int>({5, 6}));
+
+    // Cut short: what was read before the fault is kept, as without reading ahead.
+    const QByteArray cut = bytes.left(bytes.indexOf("<ofd:PathObject ID=\"6\"") + 20);
+    const QSharedPointer<OfdXmlPage> plain = OfdXmlPage::Create(document, QSharedPointer<OfdPageInfo>(), cut);
+    const QSharedPointer<OfdXmlPage> ahead = OfdXmlPage::Create(document, QSharedPointer<OfdPageInfo>(), cut);
+    plain->ParseFullPage();
+    ahead->ParseXmlAhead();
+    ahead->ParseFullPage();
+    QCOMPARE(ids(ahead->GetPageItemManage()->items), ids(plain->GetPageItemManage()->items));
+
+    // A page dropped while its tree is still being read.
+    OfdXmlPage::Create(document, QSharedPointer<OfdPageInfo>(), bytes)->ParseXmlAhead();
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 void TestOfdPageContent::parsePageCount()
