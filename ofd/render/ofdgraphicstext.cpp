@@ -146,6 +146,9 @@ struct OfdGraphicsText::FontTables
     QHash<uint, GlyphWidths> widths;
     // Shaped glyphs placed with the baseline at 0.
     GlyphRuns runs;
+    // The font at the size widths are measured at; made at the first
+    // measure.
+    QSharedPointer<QFont> measured;
 };
 
 OfdGraphicsText::Fit OfdGraphicsText::GlyphFit(double fileAdvance, double glyphAdvance, double inkLeft,
@@ -188,9 +191,16 @@ GlyphWidths MeasureWidths(OfdGraphicsText::FontTables* tables, const QFont& font
     }
     const QString text = units[1].isNull() ? QString(units[0]) : QString(units, 2);
     const int large = 512;
-    QFont measured(font);
-    measured.setPixelSize(large);
-    const QFontMetricsF metrics(measured);
+    // The large font is made once per font: a font of its own for each
+    // character would look its face up again every time.
+    QSharedPointer<QFont> measured = tables != nullptr ? tables->measured : QSharedPointer<QFont>();
+    if (measured.isNull()) {
+        measured.reset(new QFont(font));
+        measured->setPixelSize(large);
+        if (tables != nullptr)
+            tables->measured = measured;
+    }
+    const QFontMetricsF metrics(*measured);
     const QRectF ink = metrics.boundingRect(text);
     const double toFont = double(font.pixelSize()) / large;
     GlyphWidths widths;
@@ -1130,11 +1140,21 @@ const QTransform& OfdGraphicsText::CharFrame() const
 QTransform OfdGraphicsText::PaintFrameDelta()
 {
     // The frame is set up on a painter of its own: it depends on the
-    // groups, Boundary and CTM only, never on the painter's transform.
-    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&scratch);
+    // groups, Boundary and CTM only, never on the painter's transform. One
+    // painter per thread serves every item, its state saved and restored
+    // around each: a paint engine made per item cost more than the rest of
+    // the item's layout. Never destroyed, like the fonts.
+    struct Scratch
+    {
+        QImage image{1, 1, QImage::Format_ARGB32_Premultiplied};
+        QPainter painter{&image};
+    };
+    static thread_local Scratch* const scratch = new Scratch;
+    QPainter& painter = scratch->painter;
+    painter.save();
     QTransform delta;
     ApplyPaintFrame(&painter, false, &delta);
+    painter.restore();
     return delta;
 }
 
