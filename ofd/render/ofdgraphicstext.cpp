@@ -17,6 +17,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -146,6 +147,9 @@ struct OfdGraphicsText::FontTables
     QHash<uint, GlyphWidths> widths;
     // Shaped glyphs placed with the baseline at 0.
     GlyphRuns runs;
+    // The font at the size widths are measured at; made at the first
+    // measure.
+    QSharedPointer<QFont> measured;
 };
 
 OfdGraphicsText::Fit OfdGraphicsText::GlyphFit(double fileAdvance, double glyphAdvance, double inkLeft,
@@ -175,6 +179,12 @@ OfdGraphicsText::Fit OfdGraphicsText::GlyphFit(double fileAdvance, double glyphA
 
 namespace {
 
+// One UTF-16 unit, or a surrogate pair, as a string.
+QString TextOfUnits(const QChar* units)
+{
+    return units[1].isNull() ? QString(units[0]) : QString(units, 2);
+}
+
 // The widths of a character's glyph in the font, measured at a large size:
 // at the font's own few pixels they come rounded to whole pixels. Cached in
 // the font's tables when it has them. units: one UTF-16 unit, or a
@@ -186,11 +196,18 @@ GlyphWidths MeasureWidths(OfdGraphicsText::FontTables* tables, const QFont& font
         if (it != tables->widths.constEnd())
             return it.value();
     }
-    const QString text = units[1].isNull() ? QString(units[0]) : QString(units, 2);
+    const QString text = TextOfUnits(units);
     const int large = 512;
-    QFont measured(font);
-    measured.setPixelSize(large);
-    const QFontMetricsF metrics(measured);
+    // The large font is made once per font: a font of its own for each
+    // character would look its face up again every time.
+    QSharedPointer<QFont> measured = tables != nullptr ? tables->measured : QSharedPointer<QFont>();
+    if (measured.isNull()) {
+        measured.reset(new QFont(font));
+        measured->setPixelSize(large);
+        if (tables != nullptr)
+            tables->measured = measured;
+    }
+    const QFontMetricsF metrics(*measured);
     const QRectF ink = metrics.boundingRect(text);
     const double toFont = double(font.pixelSize()) / large;
     GlyphWidths widths;
@@ -217,11 +234,14 @@ OfdGraphicsText::FontTables* TablesOfFont(const QString& key)
     return &fontIt.value();
 }
 
-const QList<QGlyphRun>& CharGlyphRuns(GlyphRuns& cache, const QFont& font, uint key, const QString& text)
+// The shaped glyphs of one character (units: one UTF-16 unit, or a
+// surrogate pair; made into a string only when not shaped yet).
+const QList<QGlyphRun>& CharGlyphRuns(GlyphRuns& cache, const QFont& font, uint key, const QChar* units)
 {
     auto it = cache.find(key);
     if (it != cache.end())
         return it.value();
+    const QString text = TextOfUnits(units);
     QTextLayout layout(text, font);
     layout.beginLayout();
     QTextLine line = layout.createLine();
@@ -239,6 +259,83 @@ const QList<QGlyphRun>& CharGlyphRuns(GlyphRuns& cache, const QFont& font, uint 
     }
     return cache.insert(key, runs).value();
 }
+
+// Glyphs of several characters drawn in one painter call per face, under
+// one transform: each glyph placed so that the transform puts it where the
+// character's own transform would have.
+class GlyphBatch
+{
+public:
+    explicit GlyphBatch(const QTransform& transform) : transform(transform)
+    {
+        toBatch = transform.inverted(&invertible);
+    }
+
+    // Whether the painter draws the font's glyphs under that transform (to
+    // the device's pixels) from its glyph cache, placed at whole device
+    // positions: only then does a glyph come out the same in a batch as
+    // alone. Larger glyphs are filled as outlines, whose edges would move by
+    // rounding.
+    static bool DrawsCachedGlyphs(const QFont& font, const QTransform& transform)
+    {
+        // Qt's own limit, with a margin below it.
+        static const int limit = [] {
+            bool set = false;
+            const int size = qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE", &set);
+            return set ? qMin(size, 60) : 60;
+        }();
+        const double pixels = font.pixelSize() * std::sqrt(std::fabs(transform.determinant()));
+        return transform.type() <= QTransform::TxScale && pixels > 0 && pixels < limit;
+    }
+
+    // Adds the runs of one character drawn with that transform; false when
+    // they cannot join the batch (the caller draws them itself).
+    bool Add(const QList<QGlyphRun>& runs, const QTransform& own, QPainter* painter)
+    {
+        if (!invertible)
+            return false;
+        for (const QGlyphRun& run : runs) {
+            if (run.flags() != 0)
+                return false;
+        }
+        const QTransform ownToBatch = own * toBatch;
+        for (const QGlyphRun& run : runs) {
+            const QRawFont runFont = run.rawFont();
+            if (!glyphs.isEmpty() && !(runFont == font))
+                Flush(painter);
+            font = runFont;
+            const QVector<quint32> indexes = run.glyphIndexes();
+            const QVector<QPointF> runPositions = run.positions();
+            const int count = qMin(indexes.size(), runPositions.size());
+            for (int k = 0; k < count; ++k) {
+                glyphs.append(indexes.at(k));
+                positions.append(ownToBatch.map(runPositions.at(k)));
+            }
+        }
+        return true;
+    }
+
+    void Flush(QPainter* painter)
+    {
+        if (glyphs.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(font);
+        run.setRawData(glyphs.constData(), positions.constData(), glyphs.size());
+        painter->setWorldTransform(transform);
+        painter->drawGlyphRun(QPointF(0, 0), run);
+        glyphs.clear();
+        positions.clear();
+    }
+
+private:
+    QTransform transform;
+    QTransform toBatch;
+    bool invertible = false;
+    QRawFont font;
+    QVector<quint32> glyphs;
+    QVector<QPointF> positions;
+};
 
 } // namespace
 
@@ -796,10 +893,28 @@ void OfdGraphicsText::DrawCharacters(QPainter* painter)
     }
     const QFont& font = *fontUse->font;
     GlyphRuns* const glyphRuns = fontUse->tables == nullptr ? nullptr : &fontUse->tables->runs;
+    // Characters drawn as text in a frame that only moves them (neither
+    // turned, scaled nor narrowed) and not stroked go to the painter
+    // together: the glyphs of a stretch of them as one run per face under
+    // one transform, each placed where its own frame would put it. A
+    // painter call per character, each with a transform of its own, costs
+    // the painter more than the glyphs' pixels.
+    GlyphBatch batch(fontScaling * base);
+    const bool batchable = glyphRuns != nullptr && strokePen == nullptr && CharFrame().isIdentity()
+                           && GlyphBatch::DrawsCachedGlyphs(font, fontScaling * painter->deviceTransform());
+    const TextExtras* const more = GetTextExtrasIfAny();
     for (int i = 0; i < drawCount; ++i) {
         const CharDraw& draw = draws[i];
         const QTransform frame = DrawFrame(i, draw);
-        if (const QPainterPath* const outline = OutlineOf(draw)) {
+        const QPainterPath* const outline = OutlineOf(draw);
+        if (outline == nullptr && !draw.units[0].isNull() && batchable
+            && (more == nullptr || i >= more->fits.size() || more->fits.at(i).scale == 1)
+            && batch.Add(CharGlyphRuns(*glyphRuns, font, draw.Key(), draw.units), fontScaling * frame * base,
+                         painter)) {
+            continue;
+        }
+        batch.Flush(painter);
+        if (outline != nullptr) {
             painter->setWorldTransform(outlineScaling * frame * base);
             if (fillBrush != nullptr)
                 painter->fillPath(*outline, *fillBrush);
@@ -808,7 +923,7 @@ void OfdGraphicsText::DrawCharacters(QPainter* painter)
         } else if (!draw.units[0].isNull()) {
             painter->setWorldTransform(fontScaling * frame * base);
             if (glyphRuns != nullptr) {
-                for (const QGlyphRun& run : CharGlyphRuns(*glyphRuns, font, draw.Key(), draw.Text()))
+                for (const QGlyphRun& run : CharGlyphRuns(*glyphRuns, font, draw.Key(), draw.units))
                     painter->drawGlyphRun(QPointF(0, 0), run);
             } else {
                 painter->drawText(QPointF(0, 0), draw.Text());
@@ -819,6 +934,7 @@ void OfdGraphicsText::DrawCharacters(QPainter* painter)
             }
         }
     }
+    batch.Flush(painter);
     painter->setWorldTransform(base);
 }
 
@@ -1130,11 +1246,21 @@ const QTransform& OfdGraphicsText::CharFrame() const
 QTransform OfdGraphicsText::PaintFrameDelta()
 {
     // The frame is set up on a painter of its own: it depends on the
-    // groups, Boundary and CTM only, never on the painter's transform.
-    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&scratch);
+    // groups, Boundary and CTM only, never on the painter's transform. One
+    // painter per thread serves every item, its state saved and restored
+    // around each: a paint engine made per item cost more than the rest of
+    // the item's layout. Never destroyed, like the fonts.
+    struct Scratch
+    {
+        QImage image{1, 1, QImage::Format_ARGB32_Premultiplied};
+        QPainter painter{&image};
+    };
+    static thread_local Scratch* const scratch = new Scratch;
+    QPainter& painter = scratch->painter;
+    painter.save();
     QTransform delta;
     ApplyPaintFrame(&painter, false, &delta);
+    painter.restore();
     return delta;
 }
 

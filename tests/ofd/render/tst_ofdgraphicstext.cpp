@@ -160,6 +160,8 @@ private slots:
     void narrowedOnlyWhereAStandInIsWider_data();
     void narrowedOnlyWhereAStandInIsWider();
     void everyCharacterRecordedAtFirstPaint();
+    void charactersDrawAsTheyWouldAlone_data();
+    void charactersDrawAsTheyWouldAlone();
     void boxStore();
 };
 
@@ -620,6 +622,43 @@ void TestOfdGraphicsText::everyCharacterRecordedAtFirstPaint()
     OfdPageRender::RenderImage(page.scene, PagePixels::Param());
     QCOMPARE(page.Boxes(1).size(), 3);
     QCOMPARE(page.Boxes(6).size(), 3);
+}
+
+void TestOfdGraphicsText::charactersDrawAsTheyWouldAlone_data()
+{
+    QTest::addColumn<int>("font");
+    QTest::addColumn<QString>("characters");
+    QTest::newRow("one face") << 7 << "MAWbg";
+    // The Han characters come from a CJK stand-in for a Latin face.
+    QTest::newRow("faces change within the object") << 7 << QStringLiteral("A中b文g");
+    // The embedded file draws the letters as outlines; it lacks the Han
+    // characters, drawn as text between them.
+    QTest::newRow("text between outlines") << 5 << QStringLiteral("M中M文M");
+}
+
+void TestOfdGraphicsText::charactersDrawAsTheyWouldAlone()
+{
+    // Characters of one object are drawn together; each must come out as
+    // the same character drawn by an object of its own at its point, in its
+    // own face and place.
+    QFETCH(int, font);
+    QFETCH(QString, characters);
+    const QString attrs = QStringLiteral("Font=\"%1\" Size=\"4\"").arg(font);
+    // Wider than every glyph: none is narrowed to its advance.
+    const double step = 5.3;
+    const QString deltaX = QStringLiteral("g %1 %2").arg(characters.size() - 1).arg(step);
+    const TextPage together(text(1, attrs, code(20.3, 50.2, characters, deltaX)));
+    QString objects;
+    for (int i = 0; i < characters.size(); ++i)
+        objects += text(i + 1, attrs, code(20.3 + step * i, 50.2, characters.mid(i, 1)));
+    const TextPage alone(objects);
+    QVERIFY(together.Ink(19, 44, 20 + step * characters.size(), 52) > 0);
+    int differing = 0;
+    for (int y = 0; y < together.image.height(); ++y) {
+        for (int x = 0; x < together.image.width(); ++x)
+            differing += together.image.pixel(x, y) != alone.image.pixel(x, y) ? 1 : 0;
+    }
+    QCOMPARE(differing, 0);
 }
 
 void TestOfdGraphicsText::boxStore()
