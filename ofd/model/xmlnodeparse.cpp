@@ -11,11 +11,16 @@ const char* const OfdNameSpaceUri = "http://www.ofdspec.org/2016";
 OfdXmlStreamReader::OfdXmlStreamReader() {}
 
 OfdXmlStreamReader::OfdXmlStreamReader(const QByteArray& bytes)
-    : QXmlStreamReader(bytes)
 {
+    source.setData(bytes);
+    source.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    setDevice(&source);
     addExtraNamespaceDeclaration(QXmlStreamNamespaceDeclaration(
         QStringLiteral("ofd"), QString::fromLatin1(OfdNameSpaceUri)));
 }
+
+// The reader does not touch its device as it goes.
+OfdXmlStreamReader::~OfdXmlStreamReader() = default;
 
 XmlNodeParse::XmlNodeParse() {}
 
@@ -132,12 +137,21 @@ void XmlNodeParse::FillXmlNode(QXmlStreamReader& reader, XmlNode* node)
         node->AddAttr(Shared(a.name(), INT_MAX), Shared(a.value(), MaxSharedLength));
 }
 
+QString XmlNodeParse::ExactCopy(const QStringRef& text)
+{
+    // Not QStringRef::toString: for a reference that spans the reader's whole
+    // text buffer it hands out that buffer itself. The node would then keep
+    // the buffer's spare room, and the reader, finding it shared, would make
+    // and grow a new one for the next text: a reallocation per element text.
+    return QString(text.unicode(), text.size());
+}
+
 QString XmlNodeParse::Shared(const QStringRef& text, int maxLength)
 {
     if (text.isEmpty())
         return QString();
     if (text.size() > maxLength)
-        return text.toString();
+        return ExactCopy(text);
     if (sharedSlots.isEmpty())
         sharedSlots.resize(64);
     int mask = sharedSlots.size() - 1;
@@ -150,7 +164,7 @@ QString XmlNodeParse::Shared(const QStringRef& text, int maxLength)
             return held;
         slot = (slot + 1) & mask;
     }
-    const QString copy = text.toString();
+    const QString copy = ExactCopy(text);
     if (sharedCount >= MaxSharedCount)
         return copy;
     if (2 * (sharedCount + 1) > sharedSlots.size()) {
