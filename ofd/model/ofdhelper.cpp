@@ -8,6 +8,10 @@
 
 #include <QVarLengthArray>
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+
 const QString OfdHelper::Separator = QStringLiteral(" ");
 const QString OfdHelper::TextTrue = QStringLiteral("true");
 const QString OfdHelper::RepeatMarker = QStringLiteral("g");
@@ -17,6 +21,53 @@ namespace {
 // The pieces of a list, without a copy of each: every object of a page
 // reads a boundary and offsets, and a page can hold a hundred thousand.
 using TokenRefs = QVarLengthArray<QStringRef, 16>;
+
+// The plain decimals producers write ("-12.5"), correctly rounded as
+// QString::toDouble rounds them; false for any other form (exponents, a
+// plus sign, stray characters), which is left to QString.
+bool readPlainDecimal(QStringView text, double& value)
+{
+    const int length = int(text.size());
+    if (length <= 0 || length >= 64)
+        return false;
+    const QChar* const chars = text.data();
+    const bool negative = chars[0].unicode() == '-';
+    // The digits as one integer, how many there are, and how many of them
+    // follow the point.
+    quint64 mantissa = 0;
+    int count = 0;
+    int fraction = 0;
+    bool point = false;
+    for (int k = negative ? 1 : 0; k < length; ++k) {
+        const unsigned digit = unsigned(chars[k].unicode()) - '0';
+        if (digit <= 9) {
+            mantissa = mantissa * 10 + digit;
+            ++count;
+            fraction += point;
+        } else if (chars[k].unicode() == '.' && !point && count > 0 && k + 1 < length) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0)
+        return false;
+    // Up to 15 digits make an integer below 2^53: it and a power of ten of
+    // at most 22 are exact doubles, so their quotient is the correctly
+    // rounded number. Longer ones go the long way.
+    static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (count <= 15) {
+        const double magnitude = double(mantissa) / powers[fraction];
+        value = negative ? -magnitude : magnitude;
+        return true;
+    }
+    char digits[64];
+    for (int k = 0; k < length; ++k)
+        digits[k] = char(chars[k].unicode());
+    const std::from_chars_result result = std::from_chars(digits, digits + length, value);
+    return result.ec == std::errc() && result.ptr == digits + length;
+}
 
 void splitRefs(const QString& text, TokenRefs& tokens)
 {
@@ -49,6 +100,26 @@ QStringList OfdHelper::SplitList(const QString& text)
     return tokens;
 }
 
+double OfdHelper::ReadDouble(QStringView text)
+{
+    double value = 0;
+    if (readPlainDecimal(text, value))
+        return value;
+    return QString::fromRawData(text.data(), int(text.size())).toDouble();
+}
+
+float OfdHelper::ReadFloat(QStringView text)
+{
+    // QString::toFloat narrows its double; only out of the float range does
+    // it do more, and such numbers go to it.
+    double value = 0;
+    if (readPlainDecimal(text, value)
+        && (value == 0 || (std::fabs(value) >= double(std::numeric_limits<float>::min())
+                           && std::fabs(value) <= double(std::numeric_limits<float>::max()))))
+        return float(value);
+    return QString::fromRawData(text.data(), int(text.size())).toFloat();
+}
+
 QString OfdHelper::NumberText(double value)
 {
     return QString::number(value, 'g', 6);
@@ -69,7 +140,7 @@ QRectF OfdHelper::PasrseRect(const QString& text)
     splitRefs(text, tokens);
     if (tokens.size() != 4)
         return QRectF(0, 0, 0, 0);
-    return QRectF(tokens[0].toFloat(), tokens[1].toFloat(), tokens[2].toFloat(), tokens[3].toFloat());
+    return QRectF(ReadFloat(tokens[0]), ReadFloat(tokens[1]), ReadFloat(tokens[2]), ReadFloat(tokens[3]));
 }
 
 QSharedPointer<QRectF> OfdHelper::PasrseRect2(const QString& text)
@@ -101,25 +172,28 @@ int OfdHelper::StringToInt(const QString& text)
 
 bool OfdHelper::GetCTMFromText(const QString& text, OfdTypeCTM& ctm)
 {
-    const QStringList tokens = SplitList(text);
+    TokenRefs tokens;
+    splitRefs(text, tokens);
     if (tokens.isEmpty())
         return false;
     QList<double> values;
     values.reserve(tokens.size());
-    for (const QString& token : tokens)
-        values.append(token.toDouble());
+    for (const QStringRef& token : tokens)
+        values.append(ReadDouble(token));
     ctm.SetValue(values);
     return true;
 }
 
 int OfdHelper::ParseColorValue(const QString& text, QList<float>& values)
 {
-    const QStringList tokens = SplitList(text);
-    for (const QString& token : tokens) {
+    TokenRefs tokens;
+    splitRefs(text, tokens);
+    values.reserve(values.size() + tokens.size());
+    for (const QStringRef& token : tokens) {
         if (token.startsWith(QLatin1Char('#')))
-            values.append(float(token.midRef(1).toUInt(nullptr, 16)));
+            values.append(float(token.mid(1).toUInt(nullptr, 16)));
         else
-            values.append(token.toFloat());
+            values.append(ReadFloat(token));
     }
     return tokens.size();
 }
@@ -137,7 +211,7 @@ int OfdHelper::ParseDeltaDoubleValue(const QString& text, QList<double>& values)
             state = 1;
             continue;
         }
-        const double number = token.toDouble();
+        const double number = ReadDouble(token);
         if (state == 0) {
             values.append(number);
         } else if (state == 1) {

@@ -8,6 +8,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 class OfdTypeCTM;
 class OfdTypeColorSpace;
@@ -40,6 +41,11 @@ public:
         return u == ' ' || u == '\t' || u == '\r' || u == '\n';
     }
     static QStringList SplitList(const QString& text);
+    // One number token read bit for bit as QString::toDouble and
+    // QString::toFloat read it (0 when it is none), without a string made of
+    // it: a page's paths, boxes and offsets hold hundreds of thousands.
+    static double ReadDouble(QStringView text);
+    static float ReadFloat(QStringView text);
     // The number form the model writes: 6 significant digits, the shorter of
     // fixed and exponent notation ("210", "10.5", "1e+06", "1e-07").
     static QString NumberText(double value);
