@@ -202,6 +202,8 @@ int OfdHelper::ParseDeltaDoubleValue(const QString& text, QList<double>& values)
 {
     TokenRefs tokens;
     splitRefs(text, tokens);
+    // The offsets gather here first, so that the list grows once, to its size.
+    QVarLengthArray<double, 256> read;
     // 0 plain, 1 expecting the count, 2 expecting the value.
     int state = 0;
     qint64 count = 0;
@@ -213,7 +215,7 @@ int OfdHelper::ParseDeltaDoubleValue(const QString& text, QList<double>& values)
         }
         const double number = ReadDouble(token);
         if (state == 0) {
-            values.append(number);
+            read.append(number);
         } else if (state == 1) {
             // Truncated toward zero; limited before the cast so any count stays defined.
             if (!(number >= 1))
@@ -226,7 +228,7 @@ int OfdHelper::ParseDeltaDoubleValue(const QString& text, QList<double>& values)
         } else {
             if (count > 0 && expanded + count <= MaxDeltaValues) {
                 for (qint64 k = 0; k < count; ++k)
-                    values.append(number);
+                    read.append(number);
                 expanded += count;
             } else if (count > 0) {
                 qCDebug(lcModel) << "OfdHelper: repetition run too long, skipped";
@@ -234,6 +236,9 @@ int OfdHelper::ParseDeltaDoubleValue(const QString& text, QList<double>& values)
             state = 0;
         }
     }
+    values.reserve(values.size() + int(read.size()));
+    for (double number : qAsConst(read))
+        values.append(number);
     return tokens.size();
 }
 

@@ -97,7 +97,7 @@ void OfdTypeAbbreviatedData::ParseAbbreviatedData(const QString& text)
     // here first, so that its list is made once at its size.
     const QChar* const data = text.constData();
     const int size = text.size();
-    QVarLengthArray<double, 64> numbers;
+    QVarLengthArray<double, 256> numbers;
     QSharedPointer<OfdAbbreviatedDataItem> current;
     const auto finish = [&]() {
         if (current.isNull())

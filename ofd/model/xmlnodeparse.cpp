@@ -152,15 +152,18 @@ QString XmlNodeParse::Shared(const QStringRef& text, int maxLength)
         return QString();
     if (text.size() > maxLength)
         return ExactCopy(text);
-    if (sharedSlots.isEmpty())
+    if (sharedSlots.isEmpty()) {
         sharedSlots.resize(64);
+        sharedHashes.resize(64);
+    }
+    const uint hash = qHash(text);
     int mask = sharedSlots.size() - 1;
-    int slot = int(qHash(text) & uint(mask));
+    int slot = int(hash & uint(mask));
     for (;;) {
         const QString& held = sharedSlots.at(slot);
         if (held.isNull())
             break;
-        if (held == text)
+        if (sharedHashes.at(slot) == hash && held == text)
             return held;
         slot = (slot + 1) & mask;
     }
@@ -169,21 +172,25 @@ QString XmlNodeParse::Shared(const QStringRef& text, int maxLength)
         return copy;
     if (2 * (sharedCount + 1) > sharedSlots.size()) {
         QVector<QString> grown(2 * sharedSlots.size());
+        QVector<uint> grownHashes(grown.size());
         mask = grown.size() - 1;
-        for (const QString& held : qAsConst(sharedSlots)) {
-            if (held.isNull())
+        for (int i = 0; i < sharedSlots.size(); ++i) {
+            if (sharedSlots.at(i).isNull())
                 continue;
-            int k = int(qHash(held) & uint(mask));
+            int k = int(sharedHashes.at(i) & uint(mask));
             while (!grown.at(k).isNull())
                 k = (k + 1) & mask;
-            grown[k] = held;
+            grown[k] = sharedSlots.at(i);
+            grownHashes[k] = sharedHashes.at(i);
         }
         sharedSlots.swap(grown);
-        slot = int(qHash(text) & uint(mask));
+        sharedHashes.swap(grownHashes);
+        slot = int(hash & uint(mask));
         while (!sharedSlots.at(slot).isNull())
             slot = (slot + 1) & mask;
     }
     sharedSlots[slot] = copy;
+    sharedHashes[slot] = hash;
     ++sharedCount;
     return copy;
 }

@@ -79,6 +79,8 @@ private:
     // The shared strings, looked up by a QStringRef without making a string
     // of it: open addressing, null slots free, at most half full.
     QVector<QString> sharedSlots;
+    // Each slot's hash: a probe compares strings only when they agree.
+    QVector<uint> sharedHashes;
     int sharedCount = 0;
 };
 
