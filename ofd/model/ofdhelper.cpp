@@ -22,51 +22,11 @@ namespace {
 // reads a boundary and offsets, and a page can hold a hundred thousand.
 using TokenRefs = QVarLengthArray<QStringRef, 16>;
 
-// The plain decimals producers write ("-12.5"), correctly rounded as
-// QString::toDouble rounds them; false for any other form (exponents, a
-// plus sign, stray characters), which is left to QString.
+// A whole token read as a plain decimal; false when it is another form.
 bool readPlainDecimal(QStringView text, double& value)
 {
     const int length = int(text.size());
-    if (length <= 0 || length >= 64)
-        return false;
-    const QChar* const chars = text.data();
-    const bool negative = chars[0].unicode() == '-';
-    // The digits as one integer, how many there are, and how many of them
-    // follow the point.
-    quint64 mantissa = 0;
-    int count = 0;
-    int fraction = 0;
-    bool point = false;
-    for (int k = negative ? 1 : 0; k < length; ++k) {
-        const unsigned digit = unsigned(chars[k].unicode()) - '0';
-        if (digit <= 9) {
-            mantissa = mantissa * 10 + digit;
-            ++count;
-            fraction += point;
-        } else if (chars[k].unicode() == '.' && !point && count > 0 && k + 1 < length) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    if (count == 0)
-        return false;
-    // Up to 15 digits make an integer below 2^53: it and a power of ten of
-    // at most 22 are exact doubles, so their quotient is the correctly
-    // rounded number. Longer ones go the long way.
-    static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (count <= 15) {
-        const double magnitude = double(mantissa) / powers[fraction];
-        value = negative ? -magnitude : magnitude;
-        return true;
-    }
-    char digits[64];
-    for (int k = 0; k < length; ++k)
-        digits[k] = char(chars[k].unicode());
-    const std::from_chars_result result = std::from_chars(digits, digits + length, value);
-    return result.ec == std::errc() && result.ptr == digits + length;
+    return length > 0 && OfdHelper::ReadDecimalPrefix(text.data(), length, value) == length;
 }
 
 void splitRefs(const QString& text, TokenRefs& tokens)
@@ -98,6 +58,53 @@ QStringList OfdHelper::SplitList(const QString& text)
     for (const QStringRef& ref : refs)
         tokens.append(ref.toString());
     return tokens;
+}
+
+int OfdHelper::ReadDecimalPrefix(const QChar* text, int size, double& value)
+{
+    const bool negative = size > 0 && text[0].unicode() == '-';
+    int k = negative ? 1 : 0;
+    // The digits as one integer, how many there are, and how many of them
+    // follow the point.
+    quint64 mantissa = 0;
+    int count = 0;
+    int fraction = 0;
+    for (; k < size; ++k) {
+        const unsigned digit = unsigned(text[k].unicode()) - '0';
+        if (digit > 9)
+            break;
+        mantissa = mantissa * 10 + digit;
+        ++count;
+    }
+    if (count == 0)
+        return 0;
+    if (k + 1 < size && text[k].unicode() == '.' && unsigned(text[k + 1].unicode()) - '0' <= 9) {
+        for (++k; k < size; ++k) {
+            const unsigned digit = unsigned(text[k].unicode()) - '0';
+            if (digit > 9)
+                break;
+            mantissa = mantissa * 10 + digit;
+            ++count;
+            ++fraction;
+        }
+    }
+    // Up to 15 digits make an integer below 2^53: it and a power of ten of
+    // at most 22 are exact doubles, so their quotient is the correctly
+    // rounded number. Longer ones go the long way.
+    static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (count <= 15) {
+        const double magnitude = double(mantissa) / powers[fraction];
+        value = negative ? -magnitude : magnitude;
+        return k;
+    }
+    char digits[64];
+    if (k >= int(sizeof(digits)))
+        return 0;
+    for (int i = 0; i < k; ++i)
+        digits[i] = char(text[i].unicode());
+    const std::from_chars_result result = std::from_chars(digits, digits + k, value);
+    return result.ec == std::errc() && result.ptr == digits + k ? k : 0;
 }
 
 double OfdHelper::ReadDouble(QStringView text)

@@ -115,19 +115,31 @@ void OfdTypeAbbreviatedData::ParseAbbreviatedData(const QString& text)
             continue;
         }
         const int start = i;
-        const bool command = IsPathCmd(data[i]);
-        while (i < size && !OfdHelper::IsXmlSpace(data[i]) && IsPathCmd(data[i]) == command)
-            ++i;
-        const int length = i - start;
-        if (command && length == 1) {
-            finish();
-            current = QSharedPointer<OfdAbbreviatedDataItem>::create();
-            current->type = OfdAbbreviatedDataItem::GetDataType(data[start]);
-        } else if (!current.isNull()) {
-            // Several command letters in a row are no command: they read 0
-            // like any other text that is not a number.
-            numbers.append(command ? 0.0 : OfdHelper::ReadDouble(QStringView(data + start, length)));
+        if (IsPathCmd(data[i])) {
+            while (i < size && IsPathCmd(data[i]))
+                ++i;
+            if (i - start == 1) {
+                finish();
+                current = QSharedPointer<OfdAbbreviatedDataItem>::create();
+                current->type = OfdAbbreviatedDataItem::GetDataType(data[start]);
+            } else if (!current.isNull()) {
+                // Several command letters in a row are no command: they
+                // read 0 like any other text that is not a number.
+                numbers.append(0.0);
+            }
+            continue;
         }
+        // A number, read in the same pass when it is a plain decimal that
+        // the token ends with; any other token is read whole.
+        double value = 0;
+        i += OfdHelper::ReadDecimalPrefix(data + i, size - i, value);
+        if (i == start || (i < size && !OfdHelper::IsXmlSpace(data[i]) && !IsPathCmd(data[i]))) {
+            while (i < size && !OfdHelper::IsXmlSpace(data[i]) && !IsPathCmd(data[i]))
+                ++i;
+            value = OfdHelper::ReadDouble(QStringView(data + start, i - start));
+        }
+        if (!current.isNull())
+            numbers.append(value);
     }
     finish();
 }
