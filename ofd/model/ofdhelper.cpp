@@ -8,6 +8,10 @@
 
 #include <QVarLengthArray>
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+
 const QString OfdHelper::Separator = QStringLiteral(" ");
 const QString OfdHelper::TextTrue = QStringLiteral("true");
 const QString OfdHelper::RepeatMarker = QStringLiteral("g");
@@ -17,6 +21,13 @@ namespace {
 // The pieces of a list, without a copy of each: every object of a page
 // reads a boundary and offsets, and a page can hold a hundred thousand.
 using TokenRefs = QVarLengthArray<QStringRef, 16>;
+
+// A whole token read as a plain decimal; false when it is another form.
+bool readPlainDecimal(QStringView text, double& value)
+{
+    const int length = int(text.size());
+    return length > 0 && OfdHelper::ReadDecimalPrefix(text.data(), length, value) == length;
+}
 
 void splitRefs(const QString& text, TokenRefs& tokens)
 {
@@ -49,6 +60,73 @@ QStringList OfdHelper::SplitList(const QString& text)
     return tokens;
 }
 
+int OfdHelper::ReadDecimalPrefix(const QChar* text, int size, double& value)
+{
+    const bool negative = size > 0 && text[0].unicode() == '-';
+    int k = negative ? 1 : 0;
+    // The digits as one integer, how many there are, and how many of them
+    // follow the point.
+    quint64 mantissa = 0;
+    int count = 0;
+    int fraction = 0;
+    for (; k < size; ++k) {
+        const unsigned digit = unsigned(text[k].unicode()) - '0';
+        if (digit > 9)
+            break;
+        mantissa = mantissa * 10 + digit;
+        ++count;
+    }
+    if (count == 0)
+        return 0;
+    if (k + 1 < size && text[k].unicode() == '.' && unsigned(text[k + 1].unicode()) - '0' <= 9) {
+        for (++k; k < size; ++k) {
+            const unsigned digit = unsigned(text[k].unicode()) - '0';
+            if (digit > 9)
+                break;
+            mantissa = mantissa * 10 + digit;
+            ++count;
+            ++fraction;
+        }
+    }
+    // Up to 15 digits make an integer below 2^53: it and a power of ten of
+    // at most 22 are exact doubles, so their quotient is the correctly
+    // rounded number. Longer ones go the long way.
+    static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (count <= 15) {
+        const double magnitude = double(mantissa) / powers[fraction];
+        value = negative ? -magnitude : magnitude;
+        return k;
+    }
+    char digits[64];
+    if (k >= int(sizeof(digits)))
+        return 0;
+    for (int i = 0; i < k; ++i)
+        digits[i] = char(text[i].unicode());
+    const std::from_chars_result result = std::from_chars(digits, digits + k, value);
+    return result.ec == std::errc() && result.ptr == digits + k ? k : 0;
+}
+
+double OfdHelper::ReadDouble(QStringView text)
+{
+    double value = 0;
+    if (readPlainDecimal(text, value))
+        return value;
+    return QString::fromRawData(text.data(), int(text.size())).toDouble();
+}
+
+float OfdHelper::ReadFloat(QStringView text)
+{
+    // QString::toFloat narrows its double; only out of the float range does
+    // it do more, and such numbers go to it.
+    double value = 0;
+    if (readPlainDecimal(text, value)
+        && (value == 0 || (std::fabs(value) >= double(std::numeric_limits<float>::min())
+                           && std::fabs(value) <= double(std::numeric_limits<float>::max()))))
+        return float(value);
+    return QString::fromRawData(text.data(), int(text.size())).toFloat();
+}
+
 QString OfdHelper::NumberText(double value)
 {
     return QString::number(value, 'g', 6);
@@ -69,7 +147,7 @@ QRectF OfdHelper::PasrseRect(const QString& text)
     splitRefs(text, tokens);
     if (tokens.size() != 4)
         return QRectF(0, 0, 0, 0);
-    return QRectF(tokens[0].toFloat(), tokens[1].toFloat(), tokens[2].toFloat(), tokens[3].toFloat());
+    return QRectF(ReadFloat(tokens[0]), ReadFloat(tokens[1]), ReadFloat(tokens[2]), ReadFloat(tokens[3]));
 }
 
 QSharedPointer<QRectF> OfdHelper::PasrseRect2(const QString& text)
@@ -101,25 +179,28 @@ int OfdHelper::StringToInt(const QString& text)
 
 bool OfdHelper::GetCTMFromText(const QString& text, OfdTypeCTM& ctm)
 {
-    const QStringList tokens = SplitList(text);
+    TokenRefs tokens;
+    splitRefs(text, tokens);
     if (tokens.isEmpty())
         return false;
     QList<double> values;
     values.reserve(tokens.size());
-    for (const QString& token : tokens)
-        values.append(token.toDouble());
+    for (const QStringRef& token : tokens)
+        values.append(ReadDouble(token));
     ctm.SetValue(values);
     return true;
 }
 
 int OfdHelper::ParseColorValue(const QString& text, QList<float>& values)
 {
-    const QStringList tokens = SplitList(text);
-    for (const QString& token : tokens) {
+    TokenRefs tokens;
+    splitRefs(text, tokens);
+    values.reserve(values.size() + tokens.size());
+    for (const QStringRef& token : tokens) {
         if (token.startsWith(QLatin1Char('#')))
-            values.append(float(token.midRef(1).toUInt(nullptr, 16)));
+            values.append(float(token.mid(1).toUInt(nullptr, 16)));
         else
-            values.append(token.toFloat());
+            values.append(ReadFloat(token));
     }
     return tokens.size();
 }
@@ -128,6 +209,8 @@ int OfdHelper::ParseDeltaDoubleValue(const QString& text, QList<double>& values)
 {
     TokenRefs tokens;
     splitRefs(text, tokens);
+    // The offsets gather here first, so that the list grows once, to its size.
+    QVarLengthArray<double, 256> read;
     // 0 plain, 1 expecting the count, 2 expecting the value.
     int state = 0;
     qint64 count = 0;
@@ -137,9 +220,9 @@ int OfdHelper::ParseDeltaDoubleValue(const QString& text, QList<double>& values)
             state = 1;
             continue;
         }
-        const double number = token.toDouble();
+        const double number = ReadDouble(token);
         if (state == 0) {
-            values.append(number);
+            read.append(number);
         } else if (state == 1) {
             // Truncated toward zero; limited before the cast so any count stays defined.
             if (!(number >= 1))
@@ -152,7 +235,7 @@ int OfdHelper::ParseDeltaDoubleValue(const QString& text, QList<double>& values)
         } else {
             if (count > 0 && expanded + count <= MaxDeltaValues) {
                 for (qint64 k = 0; k < count; ++k)
-                    values.append(number);
+                    read.append(number);
                 expanded += count;
             } else if (count > 0) {
                 qCDebug(lcModel) << "OfdHelper: repetition run too long, skipped";
@@ -160,6 +243,9 @@ int OfdHelper::ParseDeltaDoubleValue(const QString& text, QList<double>& values)
             state = 0;
         }
     }
+    values.reserve(values.size() + int(read.size()));
+    for (double number : qAsConst(read))
+        values.append(number);
     return tokens.size();
 }
 

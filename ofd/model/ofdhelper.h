@@ -8,6 +8,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 class OfdTypeCTM;
 class OfdTypeColorSpace;
@@ -40,6 +41,15 @@ public:
         return u == ' ' || u == '\t' || u == '\r' || u == '\n';
     }
     static QStringList SplitList(const QString& text);
+    // One number token read bit for bit as QString::toDouble and
+    // QString::toFloat read it (0 when it is none), without a string made of
+    // it: a page's paths, boxes and offsets hold hundreds of thousands.
+    static double ReadDouble(QStringView text);
+    static float ReadFloat(QStringView text);
+    // The plain decimal ("-12.5": a minus, digits, a point and digits) the
+    // text begins with, read as ReadDouble reads it; the characters it
+    // takes, 0 when the text begins with none (value then unset).
+    static int ReadDecimalPrefix(const QChar* text, int size, double& value);
     // The number form the model writes: 6 significant digits, the shorter of
     // fixed and exponent notation ("210", "10.5", "1e+06", "1e-07").
     static QString NumberText(double value);

@@ -3,23 +3,13 @@
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdhelper.h"
 
-#include <charconv>
+#include <QVarLengthArray>
 
 namespace {
 
 const QString kCommandLetters = QStringLiteral("SMLQBAC");
 
 } // namespace
-
-bool IsPathCmd(QChar ch)
-{
-    switch (ch.unicode()) {
-    case 'S': case 'M': case 'L': case 'Q': case 'B': case 'A': case 'C':
-        return true;
-    default:
-        return false;
-    }
-}
 
 QStringList PathStringSplit(const QString& text)
 {
@@ -74,10 +64,10 @@ QString OfdAbbreviatedDataItem::AbbreviatedDataTypeToString(EN_DataType type)
 
 void OfdAbbreviatedDataItem::ToValuesQt()
 {
-    valuesQt.clear();
-    valuesQt.reserve(values.size());
-    for (double v : values)
-        valuesQt.append(OfdConvert::OfdMMToPixel(v));
+    // One copy of the list made to its size, then converted in place.
+    valuesQt = values;
+    for (int i = 0; i < valuesQt.size(); ++i)
+        valuesQt[i] = OfdConvert::OfdMMToPixel(valuesQt.at(i));
 }
 
 void OfdAbbreviatedDataItem::TranformValuesQt(const QTransform& transform)
@@ -103,10 +93,21 @@ void OfdTypeAbbreviatedData::ParseAbbreviatedData(const QString& text)
 {
     // The tokens of PathStringSplit, read in place: template borders and
     // maps carry thousands of paths, and a list of strings per path cost
-    // more than the rest of the page's parse.
+    // more than the rest of the page's parse. A command's numbers gather
+    // here first, so that its list is made once at its size.
     const QChar* const data = text.constData();
     const int size = text.size();
+    QVarLengthArray<double, 256> numbers;
     QSharedPointer<OfdAbbreviatedDataItem> current;
+    const auto finish = [&]() {
+        if (current.isNull())
+            return;
+        current->values.reserve(int(numbers.size()));
+        for (double v : qAsConst(numbers))
+            current->values.append(v);
+        numbers.clear();
+        items.append(current);
+    };
     int i = 0;
     while (i < size) {
         if (OfdHelper::IsXmlSpace(data[i])) {
@@ -114,53 +115,33 @@ void OfdTypeAbbreviatedData::ParseAbbreviatedData(const QString& text)
             continue;
         }
         const int start = i;
-        const bool command = IsPathCmd(data[i]);
-        while (i < size && !OfdHelper::IsXmlSpace(data[i]) && IsPathCmd(data[i]) == command)
-            ++i;
-        const int length = i - start;
-        if (command && length == 1) {
-            if (!current.isNull())
-                items.append(current);
-            current = QSharedPointer<OfdAbbreviatedDataItem>::create();
-            current->type = OfdAbbreviatedDataItem::GetDataType(data[start]);
-        } else if (!current.isNull()) {
-            // Several command letters in a row are no command: they read 0
-            // like any other text that is not a number.
-            current->values.append(command ? 0.0 : ParseNumber(data + start, length));
+        if (IsPathCmd(data[i])) {
+            while (i < size && IsPathCmd(data[i]))
+                ++i;
+            if (i - start == 1) {
+                finish();
+                current = QSharedPointer<OfdAbbreviatedDataItem>::create();
+                current->type = OfdAbbreviatedDataItem::GetDataType(data[start]);
+            } else if (!current.isNull()) {
+                // Several command letters in a row are no command: they
+                // read 0 like any other text that is not a number.
+                numbers.append(0.0);
+            }
+            continue;
         }
-    }
-    if (!current.isNull())
-        items.append(current);
-}
-
-double OfdTypeAbbreviatedData::ParseNumber(const QChar* text, int length)
-{
-    // The plain decimals producers write ("-12.5") are read directly,
-    // correctly rounded as QString::toDouble reads them; any other form
-    // (exponents, signs, stray characters) is left to QString::toDouble.
-    char digits[64];
-    bool plain = length > 0 && length < int(sizeof(digits));
-    bool point = false;
-    bool digit = false;
-    for (int k = 0; plain && k < length; ++k) {
-        const ushort c = text[k].unicode();
-        if (c >= '0' && c <= '9') {
-            digit = true;
-        } else if (c == '-' && k == 0) {
-        } else if (c == '.' && !point && digit && k + 1 < length) {
-            point = true;
-        } else {
-            plain = false;
-        }
-        digits[k] = char(c);
-    }
-    if (plain && digit && text[length - 1].unicode() != '-') {
+        // A number, read in the same pass when it is a plain decimal that
+        // the token ends with; any other token is read whole.
         double value = 0;
-        const std::from_chars_result result = std::from_chars(digits, digits + length, value);
-        if (result.ec == std::errc() && result.ptr == digits + length)
-            return value;
+        i += OfdHelper::ReadDecimalPrefix(data + i, size - i, value);
+        if (i == start || (i < size && !OfdHelper::IsXmlSpace(data[i]) && !IsPathCmd(data[i]))) {
+            while (i < size && !OfdHelper::IsXmlSpace(data[i]) && !IsPathCmd(data[i]))
+                ++i;
+            value = OfdHelper::ReadDouble(QStringView(data + start, i - start));
+        }
+        if (!current.isNull())
+            numbers.append(value);
     }
-    return QString::fromRawData(text, length).toDouble();
+    finish();
 }
 
 void OfdTypeAbbreviatedData::ParseXml(const QSharedPointer<XmlNode>& node)

@@ -9,8 +9,17 @@
 #include <QStringList>
 #include <QTransform>
 
-// True for the command letters S M L Q B A C (upper case only).
-bool IsPathCmd(QChar ch);
+// True for the command letters S M L Q B A C (upper case only). Inline:
+// path data tests every character.
+inline bool IsPathCmd(QChar ch)
+{
+    switch (ch.unicode()) {
+    case 'S': case 'M': case 'L': case 'Q': case 'B': case 'A': case 'C':
+        return true;
+    default:
+        return false;
+    }
+}
 // Tokens of a path text: white space separates, and a command letter glued
 // to numbers is a token of its own ("M10 20L30 40" gives M 10 20 L 30 40).
 QStringList PathStringSplit(const QString& text);
@@ -61,9 +70,6 @@ public:
     QString PathText() const;
 
     const QList<QSharedPointer<OfdAbbreviatedDataItem> >& GetItems() const { return items; }
-
-    // One number token as QString::toDouble reads it (0 when it is none).
-    static double ParseNumber(const QChar* text, int length);
 
 private:
     QList<QSharedPointer<OfdAbbreviatedDataItem> > items;

@@ -1,4 +1,5 @@
 #include "ofd/model/xmlnode.h"
+#include "ofd/model/ofdhelper.h"
 #include "ofd/model/xmlnodeparse.h"
 
 #include "common/qthelper.h"
@@ -445,26 +446,39 @@ bool XmlNode::GetAttr_Bool(const QString& attrName, bool def) const
 
 int XmlNode::GetAttr_Int(const QString& attrName, int def) const
 {
-    QString value = GetAttr(attrName);
-    if (value.isNull())
+    const NamePair* pair = findPair(attrs, attrName);
+    if (!pair)
         return def;
+    // Most are a few plain digits (IDs, sizes, alphas): read directly; any
+    // other form as QString::toInt reads it.
+    const QString& value = pair->value;
+    const int size = value.size();
+    const int first = size > 0 && value.at(0) == QLatin1Char('-') ? 1 : 0;
+    if (size > first && size - first <= 9) {
+        int number = 0;
+        int k = first;
+        for (; k < size; ++k) {
+            const ushort c = value.at(k).unicode();
+            if (c < '0' || c > '9')
+                break;
+            number = number * 10 + (c - '0');
+        }
+        if (k == size)
+            return first ? -number : number;
+    }
     return value.toInt(nullptr, 10);
 }
 
 float XmlNode::GetAttr_Float(const QString& attrName, float def) const
 {
-    QString value = GetAttr(attrName);
-    if (value.isNull())
-        return def;
-    return value.toFloat();
+    const NamePair* pair = findPair(attrs, attrName);
+    return pair ? OfdHelper::ReadFloat(pair->value) : def;
 }
 
 double XmlNode::GetAttr_Double(const QString& attrName, double def) const
 {
-    QString value = GetAttr(attrName);
-    if (value.isNull())
-        return def;
-    return value.toDouble();
+    const NamePair* pair = findPair(attrs, attrName);
+    return pair ? OfdHelper::ReadDouble(pair->value) : def;
 }
 
 // ---- children

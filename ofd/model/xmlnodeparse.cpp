@@ -11,11 +11,16 @@ const char* const OfdNameSpaceUri = "http://www.ofdspec.org/2016";
 OfdXmlStreamReader::OfdXmlStreamReader() {}
 
 OfdXmlStreamReader::OfdXmlStreamReader(const QByteArray& bytes)
-    : QXmlStreamReader(bytes)
 {
+    source.setData(bytes);
+    source.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    setDevice(&source);
     addExtraNamespaceDeclaration(QXmlStreamNamespaceDeclaration(
         QStringLiteral("ofd"), QString::fromLatin1(OfdNameSpaceUri)));
 }
+
+// The reader does not touch its device as it goes.
+OfdXmlStreamReader::~OfdXmlStreamReader() = default;
 
 XmlNodeParse::XmlNodeParse() {}
 
@@ -132,44 +137,60 @@ void XmlNodeParse::FillXmlNode(QXmlStreamReader& reader, XmlNode* node)
         node->AddAttr(Shared(a.name(), INT_MAX), Shared(a.value(), MaxSharedLength));
 }
 
+QString XmlNodeParse::ExactCopy(const QStringRef& text)
+{
+    // Not QStringRef::toString: for a reference that spans the reader's whole
+    // text buffer it hands out that buffer itself. The node would then keep
+    // the buffer's spare room, and the reader, finding it shared, would make
+    // and grow a new one for the next text: a reallocation per element text.
+    return QString(text.unicode(), text.size());
+}
+
 QString XmlNodeParse::Shared(const QStringRef& text, int maxLength)
 {
     if (text.isEmpty())
         return QString();
     if (text.size() > maxLength)
-        return text.toString();
-    if (sharedSlots.isEmpty())
+        return ExactCopy(text);
+    if (sharedSlots.isEmpty()) {
         sharedSlots.resize(64);
+        sharedHashes.resize(64);
+    }
+    const uint hash = qHash(text);
     int mask = sharedSlots.size() - 1;
-    int slot = int(qHash(text) & uint(mask));
+    int slot = int(hash & uint(mask));
     for (;;) {
         const QString& held = sharedSlots.at(slot);
         if (held.isNull())
             break;
-        if (held == text)
+        if (sharedHashes.at(slot) == hash && held == text)
             return held;
         slot = (slot + 1) & mask;
     }
-    const QString copy = text.toString();
+    const QString copy = ExactCopy(text);
     if (sharedCount >= MaxSharedCount)
         return copy;
     if (2 * (sharedCount + 1) > sharedSlots.size()) {
         QVector<QString> grown(2 * sharedSlots.size());
+        QVector<uint> grownHashes(grown.size());
         mask = grown.size() - 1;
-        for (const QString& held : qAsConst(sharedSlots)) {
-            if (held.isNull())
+        for (int i = 0; i < sharedSlots.size(); ++i) {
+            if (sharedSlots.at(i).isNull())
                 continue;
-            int k = int(qHash(held) & uint(mask));
+            int k = int(sharedHashes.at(i) & uint(mask));
             while (!grown.at(k).isNull())
                 k = (k + 1) & mask;
-            grown[k] = held;
+            grown[k] = sharedSlots.at(i);
+            grownHashes[k] = sharedHashes.at(i);
         }
         sharedSlots.swap(grown);
-        slot = int(qHash(text) & uint(mask));
+        sharedHashes.swap(grownHashes);
+        slot = int(hash & uint(mask));
         while (!sharedSlots.at(slot).isNull())
             slot = (slot + 1) & mask;
     }
     sharedSlots[slot] = copy;
+    sharedHashes[slot] = hash;
     ++sharedCount;
     return copy;
 }

@@ -1,6 +1,7 @@
 #ifndef XMLNODEPARSE_H
 #define XMLNODEPARSE_H
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QList>
 #include <QVector>
@@ -15,11 +16,20 @@ extern const char* const OfdNameSpaceUri;
 
 // A stream reader that also knows the prefix "ofd", so parts that use it
 // without declaring it still parse.
+//
+// Given bytes, it reads them through a buffer a piece at a time: a reader
+// given the whole array decodes all of it into one string first (two bytes
+// a character, fresh memory for a part of megabytes), and a parse that
+// stops early (a page's boxes before its content) pays for the rest too.
 class OfdXmlStreamReader : public QXmlStreamReader
 {
 public:
     OfdXmlStreamReader();
     explicit OfdXmlStreamReader(const QByteArray& bytes);
+    ~OfdXmlStreamReader();
+
+private:
+    QBuffer source;
 };
 
 // One parse of XML bytes into an XmlNode tree. Malformed input stops the
@@ -59,6 +69,8 @@ private:
     // whatever their length, values up to MaxSharedLength; longer values,
     // and any string once the set is full, are copied as they come.
     QString Shared(const QStringRef& text, int maxLength);
+    // A string of its own, exactly as long as the text.
+    static QString ExactCopy(const QStringRef& text);
     static constexpr int MaxSharedLength = 24;
     static constexpr int MaxSharedCount = 8192;
 
@@ -67,6 +79,8 @@ private:
     // The shared strings, looked up by a QStringRef without making a string
     // of it: open addressing, null slots free, at most half full.
     QVector<QString> sharedSlots;
+    // Each slot's hash: a probe compares strings only when they agree.
+    QVector<uint> sharedHashes;
     int sharedCount = 0;
 };
 

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <cstring>
+
 // The attribute syntaxes every part reads through OfdHelper, and the step
 // from an OFD colour to a QColor.
 class TestOfdSyntax : public QObject
@@ -11,6 +13,8 @@ class TestOfdSyntax : public QObject
     Q_OBJECT
 
 private slots:
+    void numbers_data();
+    void numbers();
     void box_data();
     void box();
     void boundaryText_data();
@@ -28,6 +32,43 @@ private slots:
     void deltaRunsAreBounded();
     void drawParamKeepsAttributesAndLastColours();
 };
+
+void TestOfdSyntax::numbers_data()
+{
+    QTest::addColumn<QString>("number");
+    const char* const numbers[] = {
+        // plain decimals, read directly
+        "0", "-0", "7", "-12.5", "0.1", "0.3", "1.7", "25.4", "0.009", "00012.500", "199.010",
+        "0.35277777777777775",
+        // the edge of the direct reading: 15 digits, then more
+        "123456789012345", "1234567890123456", "0.123456789012345", "0.1234567890123456",
+        "999999999999999.9", "9007199254740993", "123456789012345678901234567890",
+        // single precision: rounding, its largest and smallest, beyond them
+        "16777217", "0.1000000015", "340282350000000000000000000000000000000",
+        "340282366920938463463374607431768211456", "0.0000000000000000000000000000000000000117549435",
+        "0.000000000000000000000000000000000000000000001", "3.4028235e38", "1e39", "-1e39", "1e-46",
+        // forms left to the long way, and no numbers at all
+        "1e3", "1E-3", "+2", ".5", "-.5", "5.", "1.2.3", "-", "--1", "1-2", "0x10", "nan", "inf",
+        "-inf", "1,5", " 4", "",
+    };
+    for (const char* number : numbers)
+        QTest::newRow(number) << QString::fromLatin1(number);
+}
+
+// Every list reads its numbers bit for bit as QString reads them, however
+// they are written.
+void TestOfdSyntax::numbers()
+{
+    QFETCH(QString, number);
+    const double asDouble = number.toDouble();
+    const double readDouble = OfdHelper::ReadDouble(number);
+    QVERIFY2(std::memcmp(&readDouble, &asDouble, sizeof(double)) == 0,
+             qPrintable(QStringLiteral("%1 read as %2").arg(number).arg(readDouble, 0, 'g', 17)));
+    const float asFloat = number.toFloat();
+    const float readFloat = OfdHelper::ReadFloat(number);
+    QVERIFY2(std::memcmp(&readFloat, &asFloat, sizeof(float)) == 0,
+             qPrintable(QStringLiteral("%1 read as %2").arg(number).arg(double(readFloat), 0, 'g', 9)));
+}
 
 void TestOfdSyntax::box_data()
 {

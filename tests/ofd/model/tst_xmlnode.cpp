@@ -90,6 +90,12 @@ void TestXmlNode::typedAttributeGetters_data()
     QTest::newRow("1") << "1" << false << 1 << 1.0;
     QTest::newRow("leading space") << " true" << false << 0 << 0.0;
     QTest::newRow("number") << "12.5" << false << 0 << 12.5;
+    QTest::newRow("negative") << "-5" << false << -5 << -5.0;
+    QTest::newRow("leading zeros") << "007" << false << 7 << 7.0;
+    QTest::newRow("nine digits") << "123456789" << false << 123456789 << 123456789.0;
+    QTest::newRow("beyond int") << "2147483648" << false << 0 << 2147483648.0;
+    QTest::newRow("plus sign") << "+3" << false << 3 << 3.0;
+    QTest::newRow("sign alone") << "-" << false << 0 << 0.0;
 }
 
 void TestXmlNode::typedAttributeGetters()

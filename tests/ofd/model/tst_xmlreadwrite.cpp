@@ -4,6 +4,7 @@
 
 #include "support/testpaths.h"
 
+#include <QTextCodec>
 #include <QtTest>
 
 using NodePtr = QSharedPointer<XmlNode>;
@@ -59,6 +60,8 @@ private slots:
     void brokenInputKeepsWhatWasRead();
     void deepNestingIsCut();
     void manyDistinctValuesReadBackIntact();
+    void longPartsReadIntact_data();
+    void longPartsReadIntact();
     void goldenFiles_data();
     void goldenFiles();
     void everySamplePartRoundTrips();
@@ -286,6 +289,45 @@ void TestXmlReadWrite::manyDistinctValuesReadBackIntact()
         QCOMPARE(e->GetAttr(QStringLiteral("V")), QString::number(i));
         QCOMPARE(e->GetAttr(QStringLiteral("W")), QString::number(i, 36));
         QCOMPARE(e->GetText(), QStringLiteral("t%1").arg(i % 101));
+    }
+}
+
+// A part is read a piece at a time: characters that straddle two pieces,
+// in whatever encoding the part declares, and texts and values longer than
+// the reader's own buffers arrive whole.
+void TestXmlReadWrite::longPartsReadIntact_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::newRow("UTF-8") << QByteArray("UTF-8");
+    QTest::newRow("GB18030") << QByteArray("GB18030");
+    QTest::newRow("UTF-16") << QByteArray("UTF-16");
+}
+
+void TestXmlReadWrite::longPartsReadIntact()
+{
+    QFETCH(QByteArray, encoding);
+    QStringList texts;
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<ofd:Page xmlns:ofd=\"%2\">")
+                      .arg(QString::fromLatin1(encoding), ofdUri);
+    for (int i = 0; i < 600; ++i) {
+        // Lengths that put every byte of a multi-byte character on a piece boundary.
+        const QString text = QString(i % 7 + 1, QLatin1Char('a')) + QString(i % 150 + 1, QChar(0x8BC1))
+                             + QString::number(i);
+        texts << text;
+        xml += QStringLiteral("<ofd:T V=\"%1\">%1</ofd:T>\n").arg(text);
+    }
+    xml += QStringLiteral("</ofd:Page>");
+    QTextCodec* codec = QTextCodec::codecForName(encoding);
+    QVERIFY(codec);
+    const QByteArray bytes = codec->fromUnicode(xml);
+    QVERIFY(bytes.size() > 8 * 8192);
+    const NodePtr root = XmlNode::FromData(bytes);
+    QVERIFY(root);
+    QCOMPARE(root->GetChildCount(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        const NodePtr node = root->GetChildren().at(i);
+        QCOMPARE(node->GetText(), texts.at(i));
+        QCOMPARE(node->GetAttr(QStringLiteral("V")), texts.at(i));
     }
 }
 
