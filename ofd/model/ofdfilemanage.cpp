@@ -274,6 +274,24 @@ QSharedPointer<OfdTypeFont> OfdFileManage::GetFont(const InputFontId& id)
     return resManage->GetFont(id);
 }
 
+QList<QSharedPointer<OfdTypeFont> > OfdFileManage::GetDeclaredFonts()
+{
+    QSet<int> ids;
+    for (const QSharedPointer<OfdXmlRes>& res : resManage->GetResList()) {
+        if (!res.isNull())
+            ids.unite(QSet<int>(res->GetFonts().keyBegin(), res->GetFonts().keyEnd()));
+    }
+    QList<int> sorted = ids.values();
+    std::sort(sorted.begin(), sorted.end());
+    QList<QSharedPointer<OfdTypeFont> > fonts;
+    for (int id : qAsConst(sorted)) {
+        const QSharedPointer<OfdTypeFont> font = resManage->GetFont(InputFontId(id));
+        if (!font.isNull())
+            fonts.append(font);
+    }
+    return fonts;
+}
+
 QSharedPointer<OfdTypeDrawParam> OfdFileManage::GetDrawParam(int id, int pageId)
 {
     return resManage->GetDrawParam(id, pageId);

@@ -66,6 +66,7 @@ public:
     QRectF GetPageArea(int pageId, EN_OFD_AreaType type) override;
     QSharedPointer<OfdTypeColorSpace> GetColorSpace(int id) override;
     QSharedPointer<OfdTypeFont> GetFont(const InputFontId& id) override;
+    QList<QSharedPointer<OfdTypeFont> > GetDeclaredFonts() override;
     QSharedPointer<OfdTypeDrawParam> GetDrawParam(int id, int pageId) override;
     QSharedPointer<OfdTypeMultiMedia> GetMultiMedia(int id, int pageId) override;
     QSharedPointer<XmlNode> GetCompositeGraphicUnit(int id, int pageId) override;

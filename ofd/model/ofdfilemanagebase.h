@@ -126,6 +126,8 @@ public:
     virtual QSharedPointer<OfdTypeColorSpace> GetColorSpace(int id) = 0;
     // Fonts come with their embedded file's bytes read. Null when unknown.
     virtual QSharedPointer<OfdTypeFont> GetFont(const InputFontId& id) = 0;
+    // Every font the resource parts declare, by ID, as GetFont answers.
+    virtual QList<QSharedPointer<OfdTypeFont> > GetDeclaredFonts() = 0;
     virtual QSharedPointer<OfdTypeDrawParam> GetDrawParam(int id, int pageId) = 0;
     // Media files are read by the object that needs them. Null when unknown.
     virtual QSharedPointer<OfdTypeMultiMedia> GetMultiMedia(int id, int pageId) = 0;

@@ -172,6 +172,12 @@ public:
         finished.wakeAll();
     }
 
+    bool IsDone()
+    {
+        QMutexLocker lock(&mutex);
+        return done;
+    }
+
     QSharedPointer<XmlNode> Take()
     {
         Run();
@@ -210,6 +216,11 @@ void OfdXmlPage::ParseXmlAhead()
     const QSharedPointer<XmlTreeAhead> ahead = QSharedPointer<XmlTreeAhead>::create(bytes);
     treeAhead = ahead;
     QThreadPool::globalInstance()->start(QRunnable::create([ahead]() { ahead->Run(); }));
+}
+
+bool OfdXmlPage::IsReadingAhead() const
+{
+    return !treeAhead.isNull() && !treeAhead->IsDone();
 }
 
 void OfdXmlPage::ParseFullPage()

@@ -79,6 +79,8 @@ public:
     // there (waiting for it, or reading it itself when the worker has not
     // begun) instead of reading it again.
     void ParseXmlAhead();
+    // A tree read ahead is not read yet.
+    bool IsReadingAhead() const;
     // Empty before the full parse and for content that does not parse.
     QList<QSharedPointer<OfdXmlPageLayerGroup> > GetLayerGroupList() const { return layerGroups; }
     // All the page's objects, layer after layer; empty (never null) before

@@ -501,6 +501,49 @@ const OfdGraphicsText::FontUse* SharedFontUse(const QString& key, const OfdGraph
 
 } // namespace
 
+void OfdGraphicsText::SetInstalledFace(QFont& font, const OfdTypeFont& resource, bool italic, int weight)
+{
+    QString family = resource.FontName.isEmpty() ? resource.FamilyName : resource.FontName;
+    if (family.isEmpty())
+        family = FontMapping::FallbackFamily();
+    font.setFamily(family);
+    if (resource.Serif)
+        font.setStyleHint(QFont::Serif, QFont::PreferDefault);
+    if (resource.Bold)
+        font.setWeight(75);
+    if (resource.Italic || italic)
+        font.setStyle(QFont::StyleItalic);
+    if (weight != 400)
+        font.setWeight(OfdConvert::ToQtFontWeight(weight));
+}
+
+void OfdGraphicsText::PrepareFaces(const QList<QSharedPointer<OfdTypeFont> >& fonts,
+                                   const std::function<bool()>& timeLeft)
+{
+    // Faces asked for before; only the thread that lays text out asks.
+    static auto* const prepared = new QSet<QString>;
+    int loaded = 0;
+    for (const QSharedPointer<OfdTypeFont>& resource : fonts) {
+        if (loaded >= MaxPreparedFaces || !timeLeft())
+            return;
+        // Embedded files are registered when a text first uses them.
+        if (resource.isNull() || !resource->FontFile.isEmpty())
+            continue;
+        QFont font;
+        SetInstalledFace(font, *resource, false, 400);
+        font.setPixelSize(16);
+        const QString key = font.key();
+        if (prepared->contains(key) || prepared->size() >= 4096)
+            continue;
+        prepared->insert(key);
+        // What makes a text's font: the face found, its file opened, its
+        // stand-ins for missing characters listed.
+        QFontMetricsF(font).ascent();
+        IsInstalledFamily(font.family());
+        ++loaded;
+    }
+}
+
 void OfdGraphicsText::CreateQtFont()
 {
     const OfdPageItemText* item = GetTextItem();
@@ -526,18 +569,7 @@ void OfdGraphicsText::CreateQtFont()
         // embedded file is the face itself.
         made->setFamily(EmbedFileFamily(resource, &embeddedFace));
     } else {
-        QString family = resource->FontName.isEmpty() ? resource->FamilyName : resource->FontName;
-        if (family.isEmpty())
-            family = FontMapping::FallbackFamily();
-        made->setFamily(family);
-        if (resource->Serif)
-            made->setStyleHint(QFont::Serif, QFont::PreferDefault);
-        if (resource->Bold)
-            made->setWeight(75);
-        if (resource->Italic || item->IsItalic())
-            made->setStyle(QFont::StyleItalic);
-        if (item->GetWeight() != 400)
-            made->setWeight(OfdConvert::ToQtFontWeight(item->GetWeight()));
+        SetInstalledFace(*made, *resource, item->IsItalic(), item->GetWeight());
     }
 
     // Fonts are sized in whole pixels, which stay the same on every paint

@@ -12,7 +12,11 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QRectF>
+
+#include <functional>
 #include <QSharedPointer>
+
+#include <functional>
 #include <QString>
 #include <QTransform>
 #include <QVector>
@@ -97,6 +101,12 @@ public:
 
     // Makes the characters to draw and the item's extent, once; the
     // character boxes follow when first asked for. Nothing is painted.
+    // Loads the faces of installed fonts as a text of each would, one at a
+    // time while timeLeft says there is time (the page waits for other
+    // work meanwhile), at most MaxPreparedFaces: the first text laid out in
+    // one of them then finds its face loaded.
+    static void PrepareFaces(const QList<QSharedPointer<OfdTypeFont> >& fonts, const std::function<bool()>& timeLeft);
+    static constexpr int MaxPreparedFaces = 8;
     // Makes the item's font now, as its layout would.
     void PrepareFont()
     {
@@ -216,6 +226,8 @@ private:
     const QPainterPath* TextOutline(const CharDraw& draw);
     // One shared string per UTF-16 unit, for the boxes.
     static QString UnitText(QChar unit);
+    // The family, weight and style of an installed face for that resource.
+    static void SetInstalledFace(QFont& font, const OfdTypeFont& resource, bool italic, int weight);
 
     // Builds the characters to draw. With delta (the item's frame relative
     // to the painter's transform before it), also the scene box of them all

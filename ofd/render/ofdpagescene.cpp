@@ -162,18 +162,30 @@ void OfdPageScene::CreateSceneItem()
     if (page.isNull())
         return;
 
-    // The templates' XML is read on workers while this page's own objects
-    // are made.
+    // The page's and its templates' XML is read into trees on workers while
+    // the faces of the document's fonts are loaded here; the templates'
+    // trees go on while the page's own objects are made.
+    page->ParseXmlAhead();
+    QList<QSharedPointer<OfdXmlPage> > reading = {page};
     const QSharedPointer<OfdTemplateInfoGroup> templates = fileManage->GetTemplateInfos(pageId);
     if (!templates.isNull()) {
         for (const QSharedPointer<OfdTemplateInfo>& info : templates->GetListTemplateInfo()) {
             const QSharedPointer<OfdXmlPage> templatePage = fileManage->GetTemplatePage(info->templateId);
-            if (!templatePage.isNull())
+            if (!templatePage.isNull()) {
                 templatePage->ParseXmlAhead();
+                reading.append(templatePage);
+            }
         }
     }
+    OfdGraphicsText::PrepareFaces(fileManage->GetDeclaredFonts(), [&reading]() {
+        for (const QSharedPointer<OfdXmlPage>& part : qAsConst(reading)) {
+            if (part->IsReadingAhead())
+                return true;
+        }
+        return false;
+    });
     layerManage->ParsePage(page, false);
-    // Their faces are loaded meanwhile too.
+    // The faces of its own text are loaded meanwhile too.
     for (OfdGraphicsItem* item : layerManage->GetItems()) {
         if (OfdGraphicsText* text = qobject_cast<OfdGraphicsText*>(item))
             text->PrepareFont();
