@@ -83,7 +83,7 @@ QString Rosette(int id, int index)
     for (int i = 0; i <= steps; ++i) {
         const double a = 2 * M_PI * i / steps;
         const double r = radius * (0.6 + 0.4 * std::cos(5 * a + index));
-        if (i == 1)
+        if (i >= 1)
             data += QStringLiteral("L ");
         data += Number(radius + r * std::cos(a)) + QLatin1Char(' ') + Number(radius + r * std::sin(a))
                 + QLatin1Char(' ');
