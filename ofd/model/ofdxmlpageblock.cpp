@@ -9,12 +9,96 @@
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/ofdgraphicsitemparent.h"
 
+#include <QAtomicInt>
 #include <QDebug>
+#include <QMutex>
+#include <QRunnable>
+#include <QThread>
+#include <QThreadPool>
+#include <QWaitCondition>
 
 namespace {
 // A composite's group may have at most this many groups around it: seven
 // composites deep in all.
 const int kMaxOuterGroups = 5;
+// Runs of at least this many plain objects are read on several threads.
+const int kObjectsPerThread = 512;
+const int kMaxObjectThreads = 4;
+
+// An object whose element reads nothing but itself and the document's
+// resources: text and path objects with plain colours. Patterns and
+// shadings make objects of their own, counted against the page.
+bool IsPlainObject(const QString& name, const QSharedPointer<XmlNode>& element)
+{
+    if (name != QLatin1String("PathObject") && name != QLatin1String("TextObject"))
+        return false;
+    for (const QSharedPointer<XmlNode>& part : element->GetChildren()) {
+        const QString partName = part->GetName();
+        if ((partName == QLatin1String("FillColor") || partName == QLatin1String("StrokeColor"))
+            && !part->GetChildren().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+// One share of a run of objects, read once: by a worker, or by the thread
+// that made the run when the worker has not begun.
+class ObjectShare
+{
+public:
+    ObjectShare(const QList<QSharedPointer<OfdPageItem> >& items, const QList<QSharedPointer<XmlNode> >& elements,
+                int from, int to)
+        : items(items), elements(elements), from(from), to(to)
+    {
+    }
+
+    void Run()
+    {
+        if (!started.testAndSetOrdered(0, 1))
+            return;
+        for (int i = from; i < to; ++i) {
+            QSharedPointer<XmlNode> element = elements.at(i);
+            items.at(i)->ParseXml(element);
+        }
+        QMutexLocker lock(&mutex);
+        done = true;
+        finished.wakeAll();
+    }
+
+    void Wait()
+    {
+        Run();
+        QMutexLocker lock(&mutex);
+        while (!done)
+            finished.wait(&mutex);
+    }
+
+private:
+    const QList<QSharedPointer<OfdPageItem> > items;
+    const QList<QSharedPointer<XmlNode> > elements;
+    const int from;
+    const int to;
+    QAtomicInt started;
+    QMutex mutex;
+    QWaitCondition finished;
+    bool done = false;
+};
+
+// Reads the elements into their objects, a large run on several threads.
+void ReadObjects(const QList<QSharedPointer<OfdPageItem> >& items, const QList<QSharedPointer<XmlNode> >& elements)
+{
+    const int count = items.size();
+    const int threads = qBound(1, qMin(count / kObjectsPerThread, QThread::idealThreadCount()), kMaxObjectThreads);
+    QList<QSharedPointer<ObjectShare> > shares;
+    for (int t = 0; t < threads; ++t)
+        shares.append(QSharedPointer<ObjectShare>::create(items, elements, count * t / threads, count * (t + 1) / threads));
+    for (int t = 1; t < threads; ++t) {
+        const QSharedPointer<ObjectShare> share = shares.at(t);
+        QThreadPool::globalInstance()->start(QRunnable::create([share]() { share->Run(); }));
+    }
+    for (const QSharedPointer<ObjectShare>& share : qAsConst(shares))
+        share->Wait();
+}
 } // namespace
 
 void OfdPageItemManage::AddItem(const QSharedPointer<OfdPageItemManage>& other)
@@ -54,10 +138,25 @@ void OfdXmlPageBlock::ParseXml(QSharedPointer<XmlNode>& node,
     const QSharedPointer<OfdXmlPageBlock> self = GetCurrent();
     // The first object made here is wired; the others share its wiring.
     QSharedPointer<OfdPageItem> wired;
+    // Plain objects made but not read yet, in order.
+    QList<QSharedPointer<OfdPageItem> > pending;
+    QList<QSharedPointer<XmlNode> > pendingElements;
+    const auto readPending = [&]() {
+        if (pending.isEmpty())
+            return;
+        ReadObjects(pending, pendingElements);
+        for (const QSharedPointer<OfdPageItem>& item : qAsConst(pending))
+            AddGraphicUnit(item);
+        pending.clear();
+        pendingElements.clear();
+    };
     for (QSharedPointer<XmlNode> child : node->GetChildren()) {
         if (itemLimit->IsExhausted())
-            return;
+            break;
         const QString name = child->GetName();
+        const bool plain = IsPlainObject(name, child);
+        if (!plain)
+            readPending();
         if (name == QLatin1String("PageBlock")) {
             ParseXml(child, group);
         } else if (name == QLatin1String("CompositeObject")) {
@@ -101,10 +200,16 @@ void OfdXmlPageBlock::ParseXml(QSharedPointer<XmlNode>& node,
             } else {
                 item->ShareWiring(*wired);
             }
-            item->ParseXml(child);
-            AddGraphicUnit(item);
+            if (plain) {
+                pending.append(item);
+                pendingElements.append(child);
+            } else {
+                item->ParseXml(child);
+                AddGraphicUnit(item);
+            }
         }
     }
+    readPending();
 }
 
 void OfdXmlPageBlock::AddGraphicUnit(const QSharedPointer<OfdPageItem>& item)

@@ -27,6 +27,7 @@ QSharedPointer<OfdTypeFont> OfdXmlResManage::GetFont(const InputFontId& id) cons
 
 void OfdXmlResManage::AddRes(const QSharedPointer<OfdXmlRes>& res)
 {
+    QMutexLocker lock(&drawParamsLock);
     resList.append(res);
     drawParams.clear();
 }
@@ -39,6 +40,7 @@ QSharedPointer<OfdTypeDrawParam> OfdXmlResManage::FindDrawParam(int id) const
 
 QSharedPointer<OfdTypeDrawParam> OfdXmlResManage::GetDrawParam(int id, int) const
 {
+    QMutexLocker lock(&drawParamsLock);
     const auto known = drawParams.constFind(id);
     if (known != drawParams.constEnd())
         return known.value();

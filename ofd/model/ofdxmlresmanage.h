@@ -3,6 +3,8 @@
 
 #include "ofd/model/ofdxmlres.h"
 
+#include <QMutex>
+
 // The resource parts of a document in reading order (public parts first);
 // the first part that defines an ID answers. pageId is the referring page,
 // which does not change the answer: page-level resources are not read.
@@ -25,8 +27,10 @@ private:
     QSharedPointer<OfdTypeDrawParam> FindDrawParam(int id) const;
 
     QList<QSharedPointer<OfdXmlRes> > resList;
-    // Draw parameters with their ancestors merged in, by ID (null when none).
+    // Draw parameters with their ancestors merged in, by ID (null when none);
+    // page objects may be read on several threads at once.
     mutable QHash<int, QSharedPointer<OfdTypeDrawParam> > drawParams;
+    mutable QMutex drawParamsLock;
 };
 
 #endif // OFDXMLRESMANAGE_H

@@ -3,6 +3,10 @@
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdpageitem.h"
+#include "ofd/model/ofdtypetextcode.h"
+#include "ofd/model/ofdtypeabbreviateddata.h"
+#include "ofd/model/xmlnode.h"
+#include "ofd/model/ofdparam.h"
 #include "ofd/model/ofdpagelayer.h"
 #include "ofd/model/ofdxmldocument.h"
 #include "ofd/model/ofdxmlpage.h"
@@ -98,6 +102,7 @@ private slots:
     void stackingSlots_data();
     void stackingSlots();
     void layersAndBlocks();
+    void largeLayersReadInOrder();
     void compositeObjects();
     void compositeNestingStopsAtSevenLevels();
     void compositeExpansionIsCapped();
@@ -499,6 +504,72 @@ void TestOfdPageContent::layersAndBlocks()
     QVERIFY(!block->GetParentBlock()->IsOfdPage());
     QCOMPARE(block->GetPageRefId(), 0);
     QVERIFY(items[0]->GetFileManage().isNull());
+}
+
+// A layer of thousands of objects is read in shares on several threads:
+// the objects keep their document order around blocks and patterns, each
+// holds its own element's values and draw parameter, and the page's cap
+// stops the run where it runs out.
+void TestOfdPageContent::largeLayersReadInOrder()
+{
+    const int count = 3000;
+    QString objects;
+    QList<int> expected;
+    for (int id = 1; id <= count; ++id) {
+        if (id % 2 == 0) {
+            objects += QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%1 0 1 1\"%2>"
+                                      "<ofd:AbbreviatedData>M 0 0 L %1 1</ofd:AbbreviatedData></ofd:PathObject>")
+                           .arg(id)
+                           .arg(id % 3 == 0 ? QStringLiteral(" DrawParam=\"9\"") : QString());
+        } else {
+            objects += QStringLiteral("<ofd:TextObject ID=\"%1\" Boundary=\"%1 0 5 5\" Font=\"1\" Size=\"3\">"
+                                      "<ofd:TextCode X=\"0\" Y=\"2\">t%1</ofd:TextCode></ofd:TextObject>")
+                           .arg(id);
+        }
+        expected << id;
+        // A block and a path filled with a pattern break the runs.
+        if (id == 1200) {
+            objects += QStringLiteral("<ofd:PageBlock>") + path(5001) + QStringLiteral("</ofd:PageBlock>");
+            expected << 5001;
+        }
+        if (id == 2100) {
+            objects += QStringLiteral("<ofd:PathObject ID=\"5002\" Boundary=\"0 0 4 4\" Fill=\"true\">"
+                                      "<ofd:FillColor><ofd:Pattern Width=\"2\" Height=\"2\"><ofd:CellContent>")
+                       + path(5003)
+                       + QStringLiteral("</ofd:CellContent></ofd:Pattern></ofd:FillColor>"
+                                        "<ofd:AbbreviatedData>M 0 0 L 4 4</ofd:AbbreviatedData></ofd:PathObject>");
+            expected << 5002;
+        }
+    }
+    QSharedPointer<OfdFileManage> document;
+    const QList<QSharedPointer<OfdPageItem> > items = pageObjects(
+        document, content(layer(objects, QStringLiteral("ID=\"2\""))),
+        QStringLiteral("<ofd:DrawParams><ofd:DrawParam ID=\"9\" LineWidth=\"0.7\"/></ofd:DrawParams>"));
+    QCOMPARE(ids(items), expected);
+    for (const QSharedPointer<OfdPageItem>& item : items) {
+        const int id = item->GetID();
+        if (id > count)
+            continue;
+        QCOMPARE(item->GetBoundary().x(), double(id));
+        if (const auto* text = dynamic_cast<const OfdPageItemText*>(item.data())) {
+            QCOMPARE(text->GetTextCodes()->GetText(), QStringLiteral("t%1").arg(id));
+        } else if (const auto* path = dynamic_cast<const OfdPageItemPath*>(item.data())) {
+            QCOMPARE(path->GetLineWidth(), id % 3 == 0 ? 0.7 : OfdParam::LineWidth);
+            QCOMPARE(path->GetPathData().PathText(), QStringLiteral("M 0 0 L %1 1").arg(id));
+        }
+    }
+
+    // A page cap reached inside a run keeps the objects before it.
+    const QSharedPointer<XmlNode> node = XmlNode::FromData(
+        QStringLiteral("<ofd:Layer xmlns:ofd=\"http://www.ofdspec.org/2016\">%1</ofd:Layer>").arg(objects).toUtf8());
+    QSharedPointer<XmlNode> layerNode = node;
+    const QSharedPointer<OfdXmlPageBlock> block = QSharedPointer<OfdXmlPageBlock>::create();
+    block->SetCurrent(block);
+    block->SetFileManage(document);
+    block->SetItemLimit(QSharedPointer<OfdPageItemLimit>::create(1100));
+    block->ParseXml(layerNode, QSharedPointer<OfdGraphicsItemParent>());
+    QCOMPARE(ids(block->GetPageItemManage()->items), expected.mid(0, 1100));
+    QCOMPARE(block->GetPageItemManage()->items.last()->GetBoundary().x(), 1100.0);
 }
 
 void TestOfdPageContent::compositeObjects()
