@@ -41,63 +41,65 @@ bool IsPlainObject(const QString& name, const QSharedPointer<XmlNode>& element)
     return true;
 }
 
-// One share of a run of objects, read once: by a worker, or by the thread
-// that made the run when the worker has not begun.
-class ObjectShare
+// A run of objects read by several threads: each takes the next few
+// objects until none are left (objects differ much in cost, so shares
+// made up front would leave some threads idle).
+class ObjectRun
 {
 public:
-    ObjectShare(const QList<QSharedPointer<OfdPageItem> >& items, const QList<QSharedPointer<XmlNode> >& elements,
-                int from, int to)
-        : items(items), elements(elements), from(from), to(to)
+    ObjectRun(const QList<QSharedPointer<OfdPageItem> >& items, const QList<QSharedPointer<XmlNode> >& elements)
+        : items(items), elements(elements), pieces((items.size() + PieceSize - 1) / PieceSize)
     {
     }
 
-    void Run()
+    void Read()
     {
-        if (!started.testAndSetOrdered(0, 1))
-            return;
-        for (int i = from; i < to; ++i) {
-            QSharedPointer<XmlNode> element = elements.at(i);
-            items.at(i)->ParseXml(element);
+        for (int piece = next.fetchAndAddOrdered(1); piece < pieces; piece = next.fetchAndAddOrdered(1)) {
+            const int to = qMin(items.size(), (piece + 1) * PieceSize);
+            for (int i = piece * PieceSize; i < to; ++i) {
+                QSharedPointer<XmlNode> element = elements.at(i);
+                items.at(i)->ParseXml(element);
+            }
+            QMutexLocker lock(&mutex);
+            if (++read == pieces)
+                finished.wakeAll();
         }
-        QMutexLocker lock(&mutex);
-        done = true;
-        finished.wakeAll();
     }
 
     void Wait()
     {
-        Run();
         QMutexLocker lock(&mutex);
-        while (!done)
+        while (read < pieces)
             finished.wait(&mutex);
     }
 
 private:
+    static const int PieceSize = 32;
     const QList<QSharedPointer<OfdPageItem> > items;
     const QList<QSharedPointer<XmlNode> > elements;
-    const int from;
-    const int to;
-    QAtomicInt started;
+    const int pieces;
+    QAtomicInt next;
     QMutex mutex;
     QWaitCondition finished;
-    bool done = false;
+    int read = 0;
 };
 
 // Reads the elements into their objects, a large run on several threads.
 void ReadObjects(const QList<QSharedPointer<OfdPageItem> >& items, const QList<QSharedPointer<XmlNode> >& elements)
 {
-    const int count = items.size();
-    const int threads = qBound(1, qMin(count / kObjectsPerThread, QThread::idealThreadCount()), kMaxObjectThreads);
-    QList<QSharedPointer<ObjectShare> > shares;
-    for (int t = 0; t < threads; ++t)
-        shares.append(QSharedPointer<ObjectShare>::create(items, elements, count * t / threads, count * (t + 1) / threads));
-    for (int t = 1; t < threads; ++t) {
-        const QSharedPointer<ObjectShare> share = shares.at(t);
-        QThreadPool::globalInstance()->start(QRunnable::create([share]() { share->Run(); }));
+    const int helpers = qMin(items.size() / kObjectsPerThread, qMin(QThread::idealThreadCount(), kMaxObjectThreads)) - 1;
+    if (helpers <= 0) {
+        for (int i = 0; i < items.size(); ++i) {
+            QSharedPointer<XmlNode> element = elements.at(i);
+            items.at(i)->ParseXml(element);
+        }
+        return;
     }
-    for (const QSharedPointer<ObjectShare>& share : qAsConst(shares))
-        share->Wait();
+    const QSharedPointer<ObjectRun> run = QSharedPointer<ObjectRun>::create(items, elements);
+    for (int t = 0; t < helpers; ++t)
+        QThreadPool::globalInstance()->start(QRunnable::create([run]() { run->Read(); }));
+    run->Read();
+    run->Wait();
 }
 } // namespace
 
