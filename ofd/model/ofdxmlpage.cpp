@@ -1,11 +1,5 @@
 #include "ofd/model/ofdxmlpage.h"
 
-#include <QAtomicInt>
-#include <QMutex>
-#include <QRunnable>
-#include <QThreadPool>
-#include <QWaitCondition>
-
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdpageinfo.h"
@@ -16,6 +10,12 @@
 #include "ofd/model/ofdxmltemplatemanage.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/model/xmlnodeparse.h"
+
+#include <QAtomicInt>
+#include <QMutex>
+#include <QRunnable>
+#include <QThreadPool>
+#include <QWaitCondition>
 
 #include <string_view>
 #include <utility>

@@ -1,5 +1,4 @@
 #include "ofd/render/ofdpagescene.h"
-#include "ofd/render/ofdgraphicsimage.h"
 #include "common/logcategories.h"
 
 #include "ofd/model/ofdconvert.h"
@@ -15,6 +14,7 @@
 #include "ofd/render/ofdannotdata.h"
 #include "ofd/render/ofdgraphicsannot.h"
 #include "ofd/render/ofdgraphicscover.h"
+#include "ofd/render/ofdgraphicsimage.h"
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdpagesceneviewstate.h"
