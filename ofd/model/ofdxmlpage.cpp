@@ -1,5 +1,6 @@
 #include "ofd/model/ofdxmlpage.h"
 
+#include "common/workahead.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdpageinfo.h"
@@ -10,12 +11,6 @@
 #include "ofd/model/ofdxmltemplatemanage.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/model/xmlnodeparse.h"
-
-#include <QAtomicInt>
-#include <QMutex>
-#include <QRunnable>
-#include <QThreadPool>
-#include <QWaitCondition>
 
 #include <string_view>
 #include <utility>
@@ -153,48 +148,29 @@ QSharedPointer<OfdTemplateInfoGroup> OfdXmlPage::GetTemplateInfos() const
     return group;
 }
 
-// A part's XML read into its tree once: on a worker, or by the one who
-// wants the tree before the worker has begun.
-class XmlTreeAhead
+// A part's XML read into its tree ahead of the page's full parse.
+class XmlTreeAhead : public WorkAhead
 {
 public:
     explicit XmlTreeAhead(const QByteArray& bytes) : bytes(bytes) {}
 
-    void Run()
-    {
-        if (!started.testAndSetOrdered(0, 1))
-            return;
-        const QSharedPointer<XmlNode> read = XmlNode::FromData(bytes);
-        QMutexLocker lock(&mutex);
-        bytes = QByteArray();
-        tree = read;
-        done = true;
-        finished.wakeAll();
-    }
-
-    bool IsDone()
-    {
-        QMutexLocker lock(&mutex);
-        return done;
-    }
-
     QSharedPointer<XmlNode> Take()
     {
-        Run();
-        QMutexLocker lock(&mutex);
-        while (!done)
-            finished.wait(&mutex);
+        Wait();
         QSharedPointer<XmlNode> taken;
         taken.swap(tree);
         return taken;
     }
 
+protected:
+    void Work() override
+    {
+        tree = XmlNode::FromData(bytes);
+        bytes = QByteArray();
+    }
+
 private:
     QByteArray bytes;
-    QAtomicInt started;
-    QMutex mutex;
-    QWaitCondition finished;
-    bool done = false;
     QSharedPointer<XmlNode> tree;
 };
 
@@ -213,9 +189,8 @@ void OfdXmlPage::ParseXmlAhead()
     }
     if (bytes.isEmpty())
         return;
-    const QSharedPointer<XmlTreeAhead> ahead = QSharedPointer<XmlTreeAhead>::create(bytes);
-    treeAhead = ahead;
-    QThreadPool::globalInstance()->start(QRunnable::create([ahead]() { ahead->Run(); }));
+    treeAhead = QSharedPointer<XmlTreeAhead>::create(bytes);
+    WorkAhead::Start(treeAhead);
 }
 
 bool OfdXmlPage::IsReadingAhead() const

@@ -1,5 +1,6 @@
 #include "ofd/render/ofdgraphicsimage.h"
 #include "common/logcategories.h"
+#include "common/workahead.h"
 
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilereader.h"
@@ -8,14 +9,10 @@
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/qtimagehelper.h"
 
-#include <QAtomicInt>
 #include <QDebug>
 #include <QList>
 #include <QMutex>
 #include <QPainter>
-#include <QRunnable>
-#include <QThreadPool>
-#include <QWaitCondition>
 #include <QWeakPointer>
 
 #include <cmath>
@@ -27,7 +24,7 @@ const qint64 OfdGraphicsImage::MinDecodeAheadPixels = qint64(512) * 512;
 // the package, its size read from its header, then decoded at the size a
 // paint over `drawn` device pixels asks for. It is done once: by the worker,
 // or by a painter that wants it before the worker has begun.
-class OfdPictureAhead
+class OfdPictureAhead : public WorkAhead
 {
 public:
     OfdPictureAhead(const QSharedPointer<OfdTypeMultiMedia>& media, const OfdLaterEntry& source,
@@ -36,33 +33,20 @@ public:
     {
     }
 
-    // Does it here unless that has begun.
-    void Run();
-    // Waits until it is done (doing it here when it has not begun).
-    void Wait()
-    {
-        Run();
-        QMutexLocker lock(&mutex);
-        while (!done)
-            finished.wait(&mutex);
-    }
-    // After Wait: the size the header announces (invalid when it
-    // announces none) and the size decoded at.
+    // After Wait: the size the header announces; invalid when it announces
+    // none.
     QSize FullSize() const { return fullSize; }
-    QSize Size() const { return size; }
 
     const QWeakPointer<OfdTypeMultiMedia> media;
     const QSizeF drawn;
     const int alpha;
 
+protected:
+    void Work() override;
+
 private:
     OfdLaterEntry source;
-    QAtomicInt started;
-    QMutex mutex;
-    QWaitCondition finished;
-    bool done = false;
     QSize fullSize;
-    QSize size;
 };
 
 namespace {
@@ -138,7 +122,7 @@ public:
             }
             Lists().ahead.append(ahead);
         }
-        QThreadPool::globalInstance()->start(QRunnable::create([ahead]() { ahead->Run(); }));
+        WorkAhead::Start(ahead);
         return ahead;
     }
 
@@ -227,10 +211,8 @@ private:
 
 } // namespace
 
-void OfdPictureAhead::Run()
+void OfdPictureAhead::Work()
 {
-    if (!started.testAndSetOrdered(0, 1))
-        return;
     const QByteArray bytes = source.Read();
     source = OfdLaterEntry();
     const QSize full = QtImageHelper::AnnouncedSize(bytes);
@@ -240,12 +222,8 @@ void OfdPictureAhead::Run()
     QImage image;
     if (pixels > 0 && pixels <= OfdPageScene::MaxDecodedImagePixels)
         image = OfdGraphicsImage::DecodeForPainting(bytes, wanted, alpha, OfdPageScene::MaxDecodedImagePixels);
-    DecodedPictures::Finish(this, full, wanted, image);
-    QMutexLocker lock(&mutex);
     fullSize = full;
-    size = wanted;
-    done = true;
-    finished.wakeAll();
+    DecodedPictures::Finish(this, full, wanted, image);
 }
 
 OfdGraphicsImage::OfdGraphicsImage() = default;
