@@ -291,13 +291,9 @@ QByteArray OfdLaterEntry::Read() const
 {
     if (read || package.isNull())
         return bytes;
-    const char* packed = package.constData() + offset;
-    if (method == 0)
-        return QByteArray(packed, int(qMin(size, packedSize)));
     OfdFileReader::Inflater inflater;
-    QByteArray out(int(qMin(size, packedSize * maxDeflateRatio + 1024)), Qt::Uninitialized);
-    if (!inflater.Inflate(packed, packedSize, size, out))
-        qCDebug(lcModel) << "package entry is damaged:" << name;
+    QByteArray out = OfdFileReader::InflatePacked(package.constData() + offset, packedSize, size, method,
+                                                  inflater, name);
     if (out.capacity() > out.size() + 4096)
         out.squeeze();
     return out;
@@ -525,18 +521,23 @@ QByteArray OfdFileReader::InflateHeldEntry(int index)
         qCDebug(lcModel) << "package entry's data cannot be found:" << fileList[index];
         return emptyBytes;
     }
-    const char* packed = fileData.constData() + offset;
+    if (!inflater)
+        inflater = new Inflater;
+    return InflatePacked(fileData.constData() + offset, packedSize, size, method, *inflater, fileList[index]);
+}
+
+QByteArray OfdFileReader::InflatePacked(const char* packed, quint64 packedSize, quint64 size, int method,
+                                        Inflater& inflater, const QString& name)
+{
     if (method == 0)
         return QByteArray(packed, int(qMin(size, packedSize)));
     if (method != Z_DEFLATED) {
-        qCDebug(lcModel) << "package entry compressed with unknown method" << method << fileList[index];
+        qCDebug(lcModel) << "package entry compressed with unknown method" << method << name;
         return emptyBytes;
     }
-    if (!inflater)
-        inflater = new Inflater;
     QByteArray bytes(int(qMin(size, packedSize * maxDeflateRatio + 1024)), Qt::Uninitialized);
-    if (!inflater->Inflate(packed, packedSize, size, bytes))
-        qCDebug(lcModel) << "package entry is damaged:" << fileList[index];
+    if (!inflater.Inflate(packed, packedSize, size, bytes))
+        qCDebug(lcModel) << "package entry is damaged:" << name;
     return bytes;
 }
 

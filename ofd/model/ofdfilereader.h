@@ -149,6 +149,9 @@ private:
 
     class Inflater;
     friend class OfdLaterEntry;
+    // Bytes stored (method 0) or deflated at packed, at most size of them.
+    static QByteArray InflatePacked(const char* packed, quint64 packedSize, quint64 size, int method,
+                                    Inflater& inflater, const QString& name);
 
     QString fileName;
     QuaZip* zip = nullptr;

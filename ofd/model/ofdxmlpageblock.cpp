@@ -41,6 +41,16 @@ bool IsPlainObject(const QString& name, const QSharedPointer<XmlNode>& element)
     return true;
 }
 
+// Reads elements [from, to) into their objects.
+void ReadRange(const QList<QSharedPointer<OfdPageItem> >& items, const QList<QSharedPointer<XmlNode> >& elements,
+               int from, int to)
+{
+    for (int i = from; i < to; ++i) {
+        QSharedPointer<XmlNode> element = elements.at(i);
+        items.at(i)->ParseXml(element);
+    }
+}
+
 // A run of objects read by several threads: each takes the next few
 // objects until none are left (objects differ much in cost, so shares
 // made up front would leave some threads idle).
@@ -55,11 +65,7 @@ public:
     void Read()
     {
         for (int piece = next.fetchAndAddOrdered(1); piece < pieces; piece = next.fetchAndAddOrdered(1)) {
-            const int to = qMin(items.size(), (piece + 1) * PieceSize);
-            for (int i = piece * PieceSize; i < to; ++i) {
-                QSharedPointer<XmlNode> element = elements.at(i);
-                items.at(i)->ParseXml(element);
-            }
+            ReadRange(items, elements, piece * PieceSize, qMin(items.size(), (piece + 1) * PieceSize));
             QMutexLocker lock(&mutex);
             if (++read == pieces)
                 finished.wakeAll();
@@ -89,10 +95,7 @@ void ReadObjects(const QList<QSharedPointer<OfdPageItem> >& items, const QList<Q
 {
     const int helpers = qMin(items.size() / kObjectsPerThread, qMin(QThread::idealThreadCount(), kMaxObjectThreads)) - 1;
     if (helpers <= 0) {
-        for (int i = 0; i < items.size(); ++i) {
-            QSharedPointer<XmlNode> element = elements.at(i);
-            items.at(i)->ParseXml(element);
-        }
+        ReadRange(items, elements, 0, items.size());
         return;
     }
     const QSharedPointer<ObjectRun> run = QSharedPointer<ObjectRun>::create(items, elements);
