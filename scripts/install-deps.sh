@@ -13,6 +13,7 @@ packages=(
   desktop-file-utils shared-mime-info
   cups printer-driver-cups-pdf poppler-utils
   libxml2-utils
+  libjemalloc-dev
   ccache
   python3 openssl
 )
