@@ -56,19 +56,52 @@ void OfdGraphicsPath::DrawShading(QPainter* painter, const QPainterPath& shape,
 
 // ---- path building
 
-void OfdGraphicsPath::CreatePainterPath()
+QSharedPointer<QPainterPath> OfdGraphicsPath::BuildPath() const
 {
-    painterPath.reset(new QPainterPath);
+    QSharedPointer<QPainterPath> path(new QPainterPath);
     const OfdPageItemPath* item = GetPathItem();
     if (item != nullptr) {
-        for (QSharedPointer<OfdAbbreviatedDataItem> command : item->GetPathData().GetItems())
-            CreatePainterPathItem(command, painterPath);
+        const QList<QSharedPointer<OfdAbbreviatedDataItem> > commands = item->GetPathData().GetItems();
+        // Most commands add one element: the path is sized once.
+        path->reserve(commands.size());
+        for (QSharedPointer<OfdAbbreviatedDataItem> command : commands)
+            CreatePainterPathItem(command, path);
         // Only the standard's "Even-Odd" fills odd-even; "NonZero" as the
         // standard spells it, the older "NoneZero" and an absent Rule wind.
-        painterPath->setFillRule(item->IsEvenOddRule() ? Qt::OddEvenFill : Qt::WindingFill);
+        path->setFillRule(item->IsEvenOddRule() ? Qt::OddEvenFill : Qt::WindingFill);
     }
+    return path;
+}
+
+void OfdGraphicsPath::CreatePainterPath()
+{
+    painterPath = BuildPath();
+    ResetExtent();
+}
+
+void OfdGraphicsPath::ResetExtent()
+{
     const QRectF r = painterPath->controlPointRect();
     pathExtent.reset(new QRectF(r.x() - 2, r.y() - 2, r.width() + 4, r.height() + 4));
+}
+
+OfdPathsAhead::OfdPathsAhead(const QList<OfdGraphicsPath*>& items) : items(items) {}
+
+void OfdPathsAhead::Work()
+{
+    built.reserve(items.size());
+    for (const OfdGraphicsPath* item : items)
+        built.append(item->BuildPath());
+}
+
+void OfdPathsAhead::HandOver()
+{
+    Wait();
+    for (int i = 0; i < items.size() && i < built.size(); ++i) {
+        if (items[i]->painterPath.isNull())
+            items[i]->painterPath = built[i];
+    }
+    built.clear();
 }
 
 void OfdGraphicsPath::CreatePainterPathItem(QSharedPointer<OfdAbbreviatedDataItem>& command,
@@ -392,8 +425,12 @@ void OfdGraphicsPath::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
     const PaintStateScope state(painter, option);
     QTransform delta;
     ApplyPaintFrame(painter, IsDrawPattern(), firstPaint ? &delta : nullptr);
-    if (firstPaint)
-        CreatePainterPath();
+    if (firstPaint) {
+        // A path built ahead is the one the first paint would build.
+        if (painterPath.isNull())
+            painterPath = BuildPath();
+        ResetExtent();
+    }
     PaintItem(painter);
     DropDrawCache(*painterPath);
     if (firstPaint && !pathExtent.isNull()) {

@@ -1,6 +1,7 @@
 #ifndef OFDGRAPHICSPATH_H
 #define OFDGRAPHICSPATH_H
 
+#include "common/workahead.h"
 #include "ofd/render/ofdgraphicsitem.h"
 
 #include <QBrush>
@@ -40,6 +41,9 @@ public:
                      const QSharedPointer<OfdTypeFillColor>& color);
 
     void CreatePainterPath();
+    // The path of the object's data, touching nothing of the item: it may be
+    // built on another thread.
+    QSharedPointer<QPainterPath> BuildPath() const;
     // Appends one command (pixel numbers) to the path; a command with too few
     // numbers appends nothing.
     static void CreatePainterPathItem(QSharedPointer<OfdAbbreviatedDataItem>& command,
@@ -66,7 +70,11 @@ public:
     QSharedPointer<QBrush> GetBrush() const { return fillBrush; }
 
 private:
+    friend class OfdPathsAhead;
+
     OfdPageItemPath* GetPathItem() const;
+    // The extent the path's item coordinates give, before its first paint.
+    void ResetExtent();
     // Finds, once, the colours the outline and the fill are drawn with.
     void ResolveColors();
 
@@ -84,6 +92,24 @@ private:
     // The stroke as an area, for gradient outlines; made at the first such
     // stroke.
     QSharedPointer<QPainterPath> strokeOutline;
+};
+
+// The paths of a page's path items built on a worker while the page's text
+// is laid out; each item takes its own at HandOver, or builds it at its first
+// paint as before when it has none.
+class OfdPathsAhead : public WorkAhead
+{
+public:
+    explicit OfdPathsAhead(const QList<OfdGraphicsPath*>& items);
+    // Waits for the paths and gives every item that has none its own.
+    void HandOver();
+
+protected:
+    void Work() override;
+
+private:
+    const QList<OfdGraphicsPath*> items;
+    QVector<QSharedPointer<QPainterPath> > built;
 };
 
 #endif // OFDGRAPHICSPATH_H

@@ -16,6 +16,7 @@
 #include "ofd/render/ofdgraphicscover.h"
 #include "ofd/render/ofdgraphicsimage.h"
 #include "ofd/render/ofdgraphicsitem.h"
+#include "ofd/render/ofdgraphicspath.h"
 #include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdpagesceneviewstate.h"
 #include "ofd/render/pagelayerselectinfo.h"
@@ -78,6 +79,9 @@ QBrush OfdPageScene::GetHighlightBrush(int kind) const
 // ---- building
 
 namespace {
+
+// Pages with at least this many paths have them built ahead.
+const int PathsBuiltAhead = 64;
 
 // One side of the page in pixels as the scene uses it: not a number gives
 // 0, anything above the largest side that side.
@@ -232,8 +236,21 @@ void OfdPageScene::CreateSceneItem()
     // Text is laid out now, not at its first paint: search, copy and
     // extraction work on a page never drawn, and every item knows its
     // extent before the first paint.
+    // Pages of many paths have them built on a worker meanwhile.
+    QList<OfdGraphicsPath*> paths;
+    for (OfdGraphicsItem* item : qAsConst(sorted)) {
+        if (OfdGraphicsPath* path = qobject_cast<OfdGraphicsPath*>(item))
+            paths.append(path);
+    }
+    QSharedPointer<OfdPathsAhead> pathsAhead;
+    if (paths.size() >= PathsBuiltAhead && !texts.isEmpty()) {
+        pathsAhead = QSharedPointer<OfdPathsAhead>::create(paths);
+        WorkAhead::Start(pathsAhead);
+    }
     for (OfdGraphicsText* text : qAsConst(texts))
         text->LayOut();
+    if (!pathsAhead.isNull())
+        pathsAhead->HandOver();
     // Seal previews placed before the page was built go above its items.
     for (QGraphicsObject* placed : qAsConst(placedItems))
         removeItem(placed);

@@ -70,6 +70,8 @@ private slots:
     void penFromAttributes_data();
     void penFromAttributes();
     void objectAlphaDimsTheOutlineOnly();
+    void pathsBuiltAheadDrawAsAtPaint_data();
+    void pathsBuiltAheadDrawAsAtPaint();
     void miterLimitIsARatio_data();
     void miterLimitIsARatio();
     void layerDrawParamFollowsItsParent();
@@ -211,6 +213,57 @@ void TestOfdGraphicsPath::objectAlphaDimsTheOutlineOnly()
     QVERIFY(item.CreateQtBrush());
     QCOMPARE(item.GetPen()->color(), QColor(255, 0, 0, 50));
     QCOMPARE(item.GetBrush()->color(), QColor(0, 0, 255, 255));
+}
+
+void TestOfdGraphicsPath::pathsBuiltAheadDrawAsAtPaint_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("attrs");
+
+    QTest::newRow("stroked lines") << "M 2 2 L 40 5 L 20 30 C" << QString();
+    QTest::newRow("filled even-odd, arcs and curves")
+        << "M 5 5 L 45 5 L 45 45 C M 10 25 A 10 10 0 1 1 30 25 B 30 40 20 45 10 25 Q 15 15 25 20"
+        << "Fill=\"true\" Rule=\"Even-Odd\"";
+    QTest::newRow("no data") << QString() << "Fill=\"true\"";
+}
+
+// A path built on the worker draws, and bounds its item, as the one the
+// first paint builds; an item that already has its path keeps it.
+void TestOfdGraphicsPath::pathsBuiltAheadDrawAsAtPaint()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, attrs);
+    QSharedPointer<OfdFileManage> document;
+    const QSharedPointer<OfdPageItem> object = firstObject(
+        document, pathObject(data, attrs, QStringLiteral("<ofd:FillColor Value=\"0 128 255\"/>")));
+    OfdGraphicsPath atPaint;
+    OfdGraphicsPath ahead;
+    OfdGraphicsPath holding;
+    for (OfdGraphicsPath* item : {&atPaint, &ahead, &holding})
+        item->SetPageItem(object);
+    holding.CreatePainterPath();
+    const QSharedPointer<QPainterPath> held = holding.GetPainterPath();
+    const QSharedPointer<OfdPathsAhead> paths = QSharedPointer<OfdPathsAhead>::create(
+        QList<OfdGraphicsPath*>{&ahead, &holding});
+    WorkAhead::Start(paths);
+    paths->HandOver();
+    QVERIFY(ahead.GetPainterPath());
+    QCOMPARE(holding.GetPainterPath(), held);
+
+    auto draw = [](OfdGraphicsPath& item) {
+        QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(1.5, 1.5);
+        item.paint(&painter, nullptr, nullptr);
+        return image;
+    };
+    const QImage expected = draw(atPaint);
+    QCOMPARE(draw(ahead), expected);
+    QCOMPARE(draw(holding), expected);
+    QCOMPARE(ahead.boundingRect(), atPaint.boundingRect());
+    QCOMPARE(holding.boundingRect(), atPaint.boundingRect());
+    QCOMPARE(*ahead.GetPainterPath(), *atPaint.GetPainterPath());
 }
 
 void TestOfdGraphicsPath::miterLimitIsARatio_data()
