@@ -1,6 +1,7 @@
 #include "ofd/render/ofdpagerender.h"
 
 #include "common/logcategories.h"
+#include "common/workahead.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/render/ofdpagescene.h"
@@ -25,6 +26,35 @@ int ImageSide(double pixels)
         return MaxImageSide;
     return int(pixels);
 }
+
+// A white page image made on a worker while the page's scene is built: a
+// large image is fresh memory, and mapping and whitening it takes a few
+// milliseconds of their own.
+class BlankImageAhead : public WorkAhead
+{
+public:
+    explicit BlankImageAhead(const QSize& size) : size(size) {}
+
+    QImage Take()
+    {
+        Wait();
+        QImage taken;
+        taken.swap(image);
+        return taken;
+    }
+
+protected:
+    void Work() override
+    {
+        image = QtImageHelper::NewImage(size, QImage::Format_ARGB32_Premultiplied);
+        if (!image.isNull())
+            image.fill(Qt::white);
+    }
+
+private:
+    const QSize size;
+    QImage image;
+};
 
 int QuarterTurns(int rotation)
 {
@@ -111,13 +141,15 @@ QImage OfdPageRender::RenderImage(OfdPageScene& scene, double zoom, const QSize&
     if (size.isEmpty() || !(zoom > 0) || !std::isfinite(zoom))
         return QImage();
     scene.SetDrawZoom(zoom);
+    const QSharedPointer<BlankImageAhead> blank = QSharedPointer<BlankImageAhead>::create(size);
+    if (!scene.IsBuilt())
+        WorkAhead::Start(blank);
     scene.TryCreateScene(true);
-    QImage image = QtImageHelper::NewImage(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image = blank->Take();
     if (image.isNull()) {
         qCWarning(lcRender) << "no memory for a page image of" << size;
         return image;
     }
-    image.fill(Qt::white);
     QPainter painter(&image);
     // What a page view draws with.
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
