@@ -22,8 +22,8 @@ namespace {
 // composites deep in all.
 const int kMaxOuterGroups = 5;
 // Runs of at least this many plain objects are read on several threads.
-const int kObjectsPerThread = 512;
-const int kMaxObjectThreads = 4;
+const int kObjectsPerThread = 256;
+const int kMaxObjectThreads = 8;
 
 // An object whose element reads nothing but itself and the document's
 // resources: text and path objects with plain colours. Patterns and
