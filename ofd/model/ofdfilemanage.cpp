@@ -292,6 +292,15 @@ QList<QSharedPointer<OfdTypeFont> > OfdFileManage::GetDeclaredFonts()
     return fonts;
 }
 
+bool OfdFileManage::DeclaresMultiMedia()
+{
+    for (const QSharedPointer<OfdXmlRes>& res : resManage->GetResList()) {
+        if (!res.isNull() && res->HasMultiMedia())
+            return true;
+    }
+    return false;
+}
+
 QSharedPointer<OfdTypeDrawParam> OfdFileManage::GetDrawParam(int id, int pageId)
 {
     return resManage->GetDrawParam(id, pageId);

@@ -67,6 +67,7 @@ public:
     QSharedPointer<OfdTypeColorSpace> GetColorSpace(int id) override;
     QSharedPointer<OfdTypeFont> GetFont(const InputFontId& id) override;
     QList<QSharedPointer<OfdTypeFont> > GetDeclaredFonts() override;
+    bool DeclaresMultiMedia() override;
     QSharedPointer<OfdTypeDrawParam> GetDrawParam(int id, int pageId) override;
     QSharedPointer<OfdTypeMultiMedia> GetMultiMedia(int id, int pageId) override;
     QSharedPointer<XmlNode> GetCompositeGraphicUnit(int id, int pageId) override;

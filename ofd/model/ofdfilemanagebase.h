@@ -129,6 +129,8 @@ public:
     // Every font the resource parts declare, by ID, as GetFont answers.
     virtual QList<QSharedPointer<OfdTypeFont> > GetDeclaredFonts() = 0;
     virtual QSharedPointer<OfdTypeDrawParam> GetDrawParam(int id, int pageId) = 0;
+    // Whether a resource part declares a media file.
+    virtual bool DeclaresMultiMedia() = 0;
     // Media files are read by the object that needs them. Null when unknown.
     virtual QSharedPointer<OfdTypeMultiMedia> GetMultiMedia(int id, int pageId) = 0;
     // The CompositeGraphicUnit element as written; null when unknown.

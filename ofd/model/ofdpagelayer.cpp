@@ -36,6 +36,7 @@ void OfdXmlPageLayer::ParseXml(QSharedPointer<XmlNode>& element)
     pageBlock->SetParentLayer(current.toStrongRef());
     if (!itemLimit.isNull())
         pageBlock->SetItemLimit(itemLimit);
+    pageBlock->SetPictureWatch(pictureWatch);
     pageBlock->ParseXml(node, QSharedPointer<OfdGraphicsItemParent>());
 }
 

@@ -9,6 +9,7 @@
 
 class OfdFileManageBase;
 class OfdPageItemLimit;
+class OfdPictureWatch;
 class OfdPageItemManage;
 class OfdTemplateInfo;
 class OfdXmlPage;
@@ -42,6 +43,7 @@ public:
     QSharedPointer<OfdXmlPage> GetPage() const { return page.toStrongRef(); }
     // Objects of all layers of a page count against one limit.
     void SetItemLimit(const QSharedPointer<OfdPageItemLimit>& limit) { itemLimit = limit; }
+    void SetPictureWatch(OfdPictureWatch* watch) { pictureWatch = watch; }
 
     // Reads ID, DrawParam and Type ("Body" when absent) and parses the
     // layer's content into its block.
@@ -67,6 +69,7 @@ private:
     int id = 0;
     QSharedPointer<OfdXmlPageBlock> pageBlock;
     QSharedPointer<OfdPageItemLimit> itemLimit;
+    OfdPictureWatch* pictureWatch = nullptr;
 };
 
 // What a page's full parse yields: its area, its template references and its

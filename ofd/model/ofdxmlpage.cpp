@@ -271,6 +271,7 @@ void OfdXmlPage::ParsePageContent(const QSharedPointer<OfdXmlPageLayerGroup>& gr
         layer->SetCurrent(layer);
         layer->SetXmlPage(GetCurrent());
         layer->SetItemLimit(itemLimit);
+        layer->SetPictureWatch(pictureWatch);
         layer->ParseXml(child);
         group->AppendLayer(layer);
     }

@@ -12,6 +12,7 @@
 
 class OfdPageInfo;
 class OfdPageItemLimit;
+class OfdPictureWatch;
 class OfdPageItemManage;
 class OfdTemplateInfoGroup;
 class OfdXmlPageLayerGroup;
@@ -74,6 +75,9 @@ public:
 
     void ParseFullPage();
     bool IsFullParsed() const { return isFullParsed; }
+    // Told of the pictures of the page's layers as the full parse reads
+    // them; none by default. The watch must outlive the parses it sees.
+    void SetPictureWatch(OfdPictureWatch* watch) { pictureWatch = watch; }
     // Starts reading the page's XML into its tree on a worker thread when
     // it is not parsed yet; the next ParseFullPage takes the tree from
     // there (waiting for it, or reading it itself when the worker has not
@@ -122,6 +126,7 @@ private:
     QSharedPointer<OfdPageItemManage> pageItems;
     // One cap on the objects of all layers of the page.
     QSharedPointer<OfdPageItemLimit> itemLimit;
+    OfdPictureWatch* pictureWatch = nullptr;
     int contentHolders = 0;
 };
 

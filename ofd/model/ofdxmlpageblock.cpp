@@ -211,6 +211,8 @@ void OfdXmlPageBlock::ParseXml(QSharedPointer<XmlNode>& node,
             } else {
                 item->ParseXml(child);
                 AddGraphicUnit(item);
+                if (pictureWatch != nullptr && group.isNull() && name == QLatin1String("ImageObject"))
+                    pictureWatch->PictureRead(item);
             }
         }
     }

@@ -43,6 +43,17 @@ private:
     QWeakPointer<PageAnnotAppearance> pageAnnot;
 };
 
+// Told of a page's pictures as its objects are read, before the objects
+// after them are: whoever shows the page can start on a picture early.
+class OfdPictureWatch
+{
+public:
+    virtual ~OfdPictureWatch() = default;
+    // An "ImageObject" of a layer, outside any composite object, just read;
+    // on the thread that reads the page.
+    virtual void PictureRead(const QSharedPointer<OfdPageItem>& item) = 0;
+};
+
 // How many objects one page may make. Composite objects can refer to units
 // that refer to units again, several times at each level, so a small part
 // could otherwise expand into billions of objects. Every object and every
@@ -103,6 +114,8 @@ public:
     // a block left alone has a limit of its own.
     void SetItemLimit(const QSharedPointer<OfdPageItemLimit>& limit) { itemLimit = limit; }
     QSharedPointer<OfdPageItemLimit> GetItemLimit() const { return itemLimit; }
+    // Told of the block's pictures as they are read; none by default.
+    void SetPictureWatch(OfdPictureWatch* watch) { pictureWatch = watch; }
 
 private:
     QWeakPointer<OfdXmlPageBlock> current;
@@ -110,6 +123,7 @@ private:
     QSharedPointer<OfdFileManageBase> fileManage;
     QSharedPointer<OfdPageItemManage> pageItemManage;
     QSharedPointer<OfdPageItemLimit> itemLimit;
+    OfdPictureWatch* pictureWatch = nullptr;
     // The composite units being expanded, outermost first.
     QList<int> unitPath;
     bool cycleReported = false;

@@ -10,6 +10,7 @@
 #include "ofd/render/qtimagehelper.h"
 
 #include <QDebug>
+#include <QImageReader>
 #include <QList>
 #include <QMutex>
 #include <QPainter>
@@ -226,6 +227,27 @@ void OfdPictureAhead::Work()
     DecodedPictures::Finish(this, full, wanted, image);
 }
 
+namespace {
+
+class ReadersAhead : public WorkAhead
+{
+protected:
+    void Work() override
+    {
+        // Every reader's plugin is loaded to answer this.
+        QImageReader::supportedImageFormats();
+    }
+};
+
+} // namespace
+
+void OfdGraphicsImage::PrepareReaders()
+{
+    static QAtomicInt started;
+    if (started.testAndSetRelaxed(0, 1))
+        WorkAhead::Start(QSharedPointer<ReadersAhead>::create());
+}
+
 OfdGraphicsImage::OfdGraphicsImage() = default;
 OfdGraphicsImage::~OfdGraphicsImage()
 {
@@ -295,28 +317,46 @@ QImage OfdGraphicsImage::DecodeForPainting(const QByteArray& bytes, const QSize&
 
 void OfdGraphicsImage::DecodeAhead(double zoom)
 {
-    if (!image.isNull() || !ahead.isNull() || !(zoom > 0) || !std::isfinite(zoom) || !GetItemParents().isEmpty())
+    if (!image.isNull() || !ahead.isNull() || !GetItemParents().isEmpty())
         return;
     OfdPageItemImage* item = GetImageItem();
     const QSharedPointer<QTransform> ctm = GetCtmTransform();
     if (item == nullptr || ctm.isNull() || sceneTransform().type() > QTransform::TxTranslate)
         return;
-    const QSharedPointer<OfdTypeMultiMedia> media = item->GetMultiMedia();
-    if (media.isNull())
+    ahead = StartDecode(*item, *ctm, zoom);
+}
+
+void OfdGraphicsImage::DecodeAhead(const OfdPageItemImage& item, double zoom)
+{
+    if (!item.GetCTM().IsValidate())
         return;
+    QTransform ctm;
+    OfdConvert::ToQTransform(item.GetCTM(), ctm);
+    // The item the picture's object makes later finds it on its way.
+    StartDecode(item, ctm, zoom);
+}
+
+QSharedPointer<OfdPictureAhead> OfdGraphicsImage::StartDecode(const OfdPageItemImage& item, const QTransform& ctm,
+                                                              double zoom)
+{
+    if (!(zoom > 0) || !std::isfinite(zoom))
+        return QSharedPointer<OfdPictureAhead>();
+    const QSharedPointer<OfdTypeMultiMedia> media = item.GetMultiMedia();
+    if (media.isNull())
+        return QSharedPointer<OfdPictureAhead>();
     // What the first paint will work out from its painter: the object's
     // unit square through its CTM, at the zoom.
     const double unit = zoom * OfdConvert::PxOfOneMM;
-    const QSizeF drawn(unit * std::hypot(ctm->m11(), ctm->m12()), unit * std::hypot(ctm->m21(), ctm->m22()));
+    const QSizeF drawn(unit * std::hypot(ctm.m11(), ctm.m12()), unit * std::hypot(ctm.m21(), ctm.m22()));
     if (!std::isfinite(drawn.width()) || !std::isfinite(drawn.height())
         || drawn.width() * drawn.height() < double(MinDecodeAheadPixels))
-        return;
+        return QSharedPointer<OfdPictureAhead>();
     // A picture decoded before, at that size, is there already.
     const QSize known = DecodedPictures::KnownFullSize(media);
-    if (known.isValid() && DecodedPictures::IsKept(media, DecodeSize(known, drawn), item->GetAlpha()))
-        return;
-    ahead = DecodedPictures::Start(
-        QSharedPointer<OfdPictureAhead>::create(media, item->GetMultiMediaDataLater(), drawn, item->GetAlpha()));
+    if (known.isValid() && DecodedPictures::IsKept(media, DecodeSize(known, drawn), item.GetAlpha()))
+        return QSharedPointer<OfdPictureAhead>();
+    return DecodedPictures::Start(
+        QSharedPointer<OfdPictureAhead>::create(media, item.GetMultiMediaDataLater(), drawn, item.GetAlpha()));
 }
 
 bool OfdGraphicsImage::CreateImage(const QSize& size, qint64 maxPixels)

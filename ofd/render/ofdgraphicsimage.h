@@ -60,6 +60,13 @@ public:
     // MinDecodeAheadPixels is not worth a thread, and any other is decoded
     // at its paint.
     void DecodeAhead(double zoom);
+    // The same for a picture object as soon as it is read, before the page
+    // has items: the item it makes takes the picture on its way.
+    static void DecodeAhead(const OfdPageItemImage& item, double zoom);
+    // Loads the picture readers on a worker, once: a page of a document
+    // with pictures starts this as it is built, so that its first picture
+    // does not wait for them.
+    static void PrepareReaders();
     static const qint64 MinDecodeAheadPixels;
 
     // The size to decode an image of that full size at, for a paint that
@@ -71,6 +78,8 @@ protected:
     void BoundaryPainted(const QRectF& painted) override { paintedBoundary = painted; }
 
 private:
+    static QSharedPointer<OfdPictureAhead> StartDecode(const OfdPageItemImage& item, const QTransform& ctm,
+                                                       double zoom);
     OfdPageItemImage* GetImageItem() const;
     // Has an image at least as large as DecodeSize asks for that paint
     // (or the full one), within the page's share of decoded pixels (then

@@ -3,6 +3,7 @@
 
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdpageitem.h"
 #include "ofd/model/ofdparam.h"
 #include "ofd/model/ofdxmlannotation.h"
 #include "ofd/model/ofdxmlannotations.h"
@@ -82,6 +83,22 @@ namespace {
 
 // Pages with at least this many paths have them built ahead.
 const int PathsBuiltAhead = 64;
+
+// Starts decoding each large picture of the page as its object is read.
+class PicturesAhead : public OfdPictureWatch
+{
+public:
+    explicit PicturesAhead(double zoom) : zoom(zoom) {}
+
+    void PictureRead(const QSharedPointer<OfdPageItem>& item) override
+    {
+        if (const OfdPageItemImage* image = dynamic_cast<const OfdPageItemImage*>(item.data()))
+            OfdGraphicsImage::DecodeAhead(*image, zoom);
+    }
+
+private:
+    const double zoom;
+};
 
 // One side of the page in pixels as the scene uses it: not a number gives
 // 0, anything above the largest side that side.
@@ -169,6 +186,8 @@ void OfdPageScene::CreateSceneItem()
     // The page's and its templates' XML is read into trees on workers while
     // the faces of the document's fonts are loaded here; the templates'
     // trees go on while the page's own objects are made.
+    if (fileManage->DeclaresMultiMedia())
+        OfdGraphicsImage::PrepareReaders();
     page->ParseXmlAhead();
     QList<QSharedPointer<OfdXmlPage> > reading = {page};
     const QSharedPointer<OfdTemplateInfoGroup> templates = fileManage->GetTemplateInfos(pageId);
@@ -180,6 +199,14 @@ void OfdPageScene::CreateSceneItem()
                 reading.append(templatePage);
             }
         }
+    }
+    // Large pictures start decoding as soon as their objects are read, the
+    // rest of the objects read meanwhile.
+    const double zoom = drawZoom > 0 ? drawZoom : viewStatus.isNull() ? 0.0 : double(GetViewRate());
+    PicturesAhead pictures(zoom);
+    if (zoom > 0) {
+        for (const QSharedPointer<OfdXmlPage>& part : qAsConst(reading))
+            part->SetPictureWatch(&pictures);
     }
     OfdGraphicsText::PrepareFaces(fileManage->GetDeclaredFonts(), [&reading]() {
         for (const QSharedPointer<OfdXmlPage>& part : qAsConst(reading)) {
@@ -209,6 +236,8 @@ void OfdPageScene::CreateSceneItem()
             ParseTemplate(info);
         }
     }
+    for (const QSharedPointer<OfdXmlPage>& part : qAsConst(reading))
+        part->SetPictureWatch(nullptr);
     layerManage->CreateSeal(page);
     CreateAnnotation();
 
@@ -226,7 +255,6 @@ void OfdPageScene::CreateSceneItem()
     }
     // Large pictures are decoded on other threads while the text is laid
     // out.
-    const double zoom = drawZoom > 0 ? drawZoom : viewStatus.isNull() ? 0.0 : double(GetViewRate());
     if (zoom > 0) {
         for (OfdGraphicsItem* item : qAsConst(sorted)) {
             if (OfdGraphicsImage* image = qobject_cast<OfdGraphicsImage*>(item))

@@ -103,6 +103,7 @@ private slots:
     void stackingSlots();
     void layersAndBlocks();
     void largeLayersReadInOrder();
+    void pictureWatchSeesLayerPictures();
     void compositeObjects();
     void compositeNestingStopsAtSevenLevels();
     void compositeExpansionIsCapped();
@@ -570,6 +571,60 @@ void TestOfdPageContent::largeLayersReadInOrder()
     block->ParseXml(layerNode, QSharedPointer<OfdGraphicsItemParent>());
     QCOMPARE(ids(block->GetPageItemManage()->items), expected.mid(0, 1100));
     QCOMPARE(block->GetPageItemManage()->items.last()->GetBoundary().x(), 1100.0);
+}
+
+namespace {
+
+// Notes each picture it is told of.
+class NotingWatch : public OfdPictureWatch
+{
+public:
+    void PictureRead(const QSharedPointer<OfdPageItem>& item) override { seen << item->GetID(); }
+    QList<int> seen;
+};
+
+QString picture(int id)
+{
+    return QStringLiteral("<ofd:ImageObject ID=\"%1\" Boundary=\"0 0 10 10\" CTM=\"10 0 0 10 0 0\" "
+                          "ResourceID=\"5\"/>")
+        .arg(id);
+}
+
+} // namespace
+
+// Pictures of the page's layers, in blocks too, are told as they are read;
+// those inside composite objects are not (their size depends on the
+// composite), nor anything once the watch is taken away.
+void TestOfdPageContent::pictureWatchSeesLayerPictures()
+{
+    const QString res = units(unit(20, picture(21) + path(22)));
+    QString many;
+    for (int id = 100; id < 1400; ++id)
+        many += path(id);
+    QSharedPointer<OfdFileManage> document = OfdFixture::Open(OfdFixture::Package(
+        {content(layer(picture(1) + many + QStringLiteral("<ofd:PageBlock>") + picture(2)
+                       + QStringLiteral("</ofd:PageBlock>") + composite(20))
+                 + layer(picture(3)))},
+        res));
+    const QSharedPointer<OfdXmlPage> page = document->GetXmlPage(1);
+    QVERIFY(page);
+    NotingWatch watch;
+    page->SetPictureWatch(&watch);
+    page->ParseFullPage();
+    page->SetPictureWatch(nullptr);
+    QCOMPARE(watch.seen, (QList<int>{1, 2, 3}));
+    // Every object is still made, in order.
+    const QList<int> made = ids(page->GetPageItemManage()->items);
+    QCOMPARE(made.size(), 3 + 1300 + 2);
+    QCOMPARE(made.first(), 1);
+    QCOMPARE(made.last(), 3);
+
+    NotingWatch later;
+    page->SetPictureWatch(&later);
+    page->SetPictureWatch(nullptr);
+    page->LetGoContent();
+    page->ParseFullPage();
+    QVERIFY(later.seen.isEmpty());
 }
 
 void TestOfdPageContent::compositeObjects()
