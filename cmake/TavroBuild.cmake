@@ -62,11 +62,11 @@ function(tavro_executable name)
   target_link_libraries(${name} PRIVATE tavro_qt)
   if(A_TEST)
     target_precompile_headers(${name} REUSE_FROM tavro_pch_exe)
-  elseif(TAVRO_JEMALLOC_LIBRARY)
+  elseif(TAVRO_PROGRAM_ALLOCATOR)
     # The programs (and the bench tools, which measure what they do) take
     # the allocator and its settings; the tests keep the C library's.
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/common/allocatorsettings.c)
-    target_link_libraries(${name} PRIVATE ${TAVRO_JEMALLOC_LIBRARY})
+    target_link_libraries(${name} PRIVATE ${TAVRO_PROGRAM_ALLOCATOR})
   endif()
 endfunction()
 
