@@ -66,7 +66,11 @@ function(tavro_executable name)
     # The programs (and the bench tools, which measure what they do) take
     # the allocator and its settings; the tests keep the C library's.
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/common/allocatorsettings.c)
-    target_link_libraries(${name} PRIVATE ${TAVRO_PROGRAM_ALLOCATOR})
+    # Kept even where the linker drops libraries the program's own code
+    # calls nothing of: the allocator stands in for the C library's for
+    # every library the program loads.
+    target_link_libraries(${name} PRIVATE "-Wl,--push-state,--no-as-needed" ${TAVRO_PROGRAM_ALLOCATOR}
+                          "-Wl,--pop-state")
   endif()
 endfunction()
 
