@@ -4,4 +4,7 @@
  * for them: building a page allocates tens of thousands of small objects in
  * fresh memory, and mapping that memory 2 MB at a time costs far less than
  * a fault for every 4 KB. */
-const char* malloc_conf = "thp:always,metadata_thp:auto";
+/* Two arenas rather than four for every processor: each arena holds large
+ * pages of its own, and many half-used ones cost a window tens of megabytes
+ * for no speed. */
+const char* malloc_conf = "thp:always,metadata_thp:auto,narenas:2";
