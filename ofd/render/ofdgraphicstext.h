@@ -107,12 +107,10 @@ public:
     // one of them then finds its face loaded.
     static void PrepareFaces(const QList<QSharedPointer<OfdTypeFont> >& fonts, const std::function<bool()>& timeLeft);
     static constexpr int MaxPreparedFaces = 8;
-    // Makes the item's font now, as its layout would.
-    void PrepareFont()
-    {
-        if (fontUse == nullptr)
-            CreateQtFont();
-    }
+    // Makes the item's font now, as its layout would, and measures the
+    // glyphs of its characters that its layout will measure (those drawn
+    // in a stand-in face).
+    void PrepareFont();
     void LayOut();
     // True until LayOut (the scene's build, or the item's first paint).
     bool IsFirstPaint() const { return firstPaint; }
