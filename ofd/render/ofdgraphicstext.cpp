@@ -71,7 +71,22 @@ void AppendPositions(const QList<QSharedPointer<OfdGraphicsTextInfo> >& boxes,
     }
 }
 
-using GlyphRuns = QHash<uint, QList<QGlyphRun> >;
+// The shaped glyphs of one character, and the same again as plain data for
+// the batches (a glyph run hands out copies of its font and arrays).
+struct CharGlyphs
+{
+    struct Part
+    {
+        QRawFont font;
+        QVector<quint32> indexes;
+        QVector<QPointF> positions;
+    };
+    QList<QGlyphRun> runs;
+    QVector<Part> parts;
+    // No run carries flags (underline, right to left…) a batch would lose.
+    bool plain = true;
+};
+using GlyphRuns = QHash<uint, CharGlyphs>;
 
 // Whether the machine has a face of that very name, rather than drawing a
 // stand-in for it (QFontDatabase::hasFamily answers for the stand-in too).
@@ -134,6 +149,37 @@ struct GlyphWidths
     double inkRight = 0;
 };
 
+// Glyph widths are measured at this pixel size: at a text's own few pixels
+// they come rounded to whole pixels.
+const int MeasurePixels = 512;
+
+// A face at MeasurePixels and the widths of its glyphs there (in its
+// pixels), shared by every size of the face: a font of that size looks its
+// face up, and shapes its first characters, at a cost far above the
+// measure of a glyph.
+struct FaceMeasure
+{
+    QFont font;
+    QHash<uint, GlyphWidths> widths;
+};
+
+// The measure of the face of that font; null when too many faces are kept
+// already. Never destroyed, like the fonts.
+FaceMeasure* MeasureOfFace(const QFont& font)
+{
+    static auto* const byFace = new QHash<QString, FaceMeasure*>;
+    QFont large(font);
+    large.setPixelSize(MeasurePixels);
+    const QString key = large.key();
+    FaceMeasure* known = byFace->value(key);
+    if (known != nullptr || byFace->size() >= 1024)
+        return known;
+    known = new FaceMeasure;
+    known->font = large;
+    byFace->insert(key, known);
+    return known;
+}
+
 } // namespace
 
 // What every item of one font shares, by single character (or surrogate
@@ -143,13 +189,11 @@ struct OfdGraphicsText::FontTables
 {
     // Advances in the font's pixels.
     QHash<uint, double> advances;
-    // Widths of the glyphs drawn in a stand-in face, measured large.
-    QHash<uint, GlyphWidths> widths;
     // Shaped glyphs placed with the baseline at 0.
     GlyphRuns runs;
-    // The font at the size widths are measured at; made at the first
+    // The widths of the face's glyphs, measured large; found at the first
     // measure.
-    QSharedPointer<QFont> measured;
+    FaceMeasure* measure = nullptr;
 };
 
 OfdGraphicsText::Fit OfdGraphicsText::GlyphFit(double fileAdvance, double glyphAdvance, double inkLeft,
@@ -185,37 +229,47 @@ QString TextOfUnits(const QChar* units)
     return units[1].isNull() ? QString(units[0]) : QString(units, 2);
 }
 
-// The widths of a character's glyph in the font, measured at a large size:
-// at the font's own few pixels they come rounded to whole pixels. Cached in
-// the font's tables when it has them. units: one UTF-16 unit, or a
-// surrogate pair; made into a string only when the widths are not known yet.
+// The widths of a character's glyph in the font, measured at MeasurePixels
+// and scaled to the font's size. Cached by face (with the font's tables,
+// found there once). units: one UTF-16 unit, or a surrogate pair; made into
+// a string only when the widths are not known yet.
 GlyphWidths MeasureWidths(OfdGraphicsText::FontTables* tables, const QFont& font, uint key, const QChar* units)
 {
-    if (tables != nullptr) {
-        const auto it = tables->widths.constFind(key);
-        if (it != tables->widths.constEnd())
-            return it.value();
-    }
-    const QString text = TextOfUnits(units);
-    const int large = 512;
-    // The large font is made once per font: a font of its own for each
-    // character would look its face up again every time.
-    QSharedPointer<QFont> measured = tables != nullptr ? tables->measured : QSharedPointer<QFont>();
-    if (measured.isNull()) {
-        measured.reset(new QFont(font));
-        measured->setPixelSize(large);
+    FaceMeasure* measure = tables != nullptr ? tables->measure : nullptr;
+    if (measure == nullptr) {
+        measure = MeasureOfFace(font);
         if (tables != nullptr)
-            tables->measured = measured;
+            tables->measure = measure;
     }
-    const QFontMetricsF metrics(*measured);
-    const QRectF ink = metrics.boundingRect(text);
-    const double toFont = double(font.pixelSize()) / large;
+    const double toFont = double(font.pixelSize()) / MeasurePixels;
+    const GlyphWidths* known = nullptr;
+    if (measure != nullptr) {
+        const auto it = measure->widths.constFind(key);
+        if (it != measure->widths.constEnd())
+            known = &it.value();
+    }
+    GlyphWidths large;
+    if (known != nullptr) {
+        large = *known;
+    } else {
+        QFont own;
+        if (measure == nullptr) {
+            own = font;
+            own.setPixelSize(MeasurePixels);
+        }
+        const QFontMetricsF metrics(measure != nullptr ? measure->font : own);
+        const QString text = TextOfUnits(units);
+        const QRectF ink = metrics.boundingRect(text);
+        large.advance = metrics.horizontalAdvance(text);
+        large.inkLeft = ink.isEmpty() ? 0 : ink.left();
+        large.inkRight = ink.isEmpty() ? 0 : ink.right();
+        if (measure != nullptr)
+            measure->widths.insert(key, large);
+    }
     GlyphWidths widths;
-    widths.advance = metrics.horizontalAdvance(text) * toFont;
-    widths.inkLeft = ink.isEmpty() ? 0 : ink.left() * toFont;
-    widths.inkRight = ink.isEmpty() ? 0 : ink.right() * toFont;
-    if (tables != nullptr)
-        tables->widths.insert(key, widths);
+    widths.advance = large.advance * toFont;
+    widths.inkLeft = large.inkLeft * toFont;
+    widths.inkRight = large.inkRight * toFont;
     return widths;
 }
 
@@ -236,7 +290,7 @@ OfdGraphicsText::FontTables* TablesOfFont(const QString& key)
 
 // The shaped glyphs of one character (units: one UTF-16 unit, or a
 // surrogate pair; made into a string only when not shaped yet).
-const QList<QGlyphRun>& CharGlyphRuns(GlyphRuns& cache, const QFont& font, uint key, const QChar* units)
+const CharGlyphs& CharGlyphRuns(GlyphRuns& cache, const QFont& font, uint key, const QChar* units)
 {
     auto it = cache.find(key);
     if (it != cache.end())
@@ -246,29 +300,42 @@ const QList<QGlyphRun>& CharGlyphRuns(GlyphRuns& cache, const QFont& font, uint 
     layout.beginLayout();
     QTextLine line = layout.createLine();
     layout.endLayout();
-    QList<QGlyphRun> runs;
+    CharGlyphs made;
     if (line.isValid()) {
-        runs = layout.glyphRuns();
+        made.runs = layout.glyphRuns();
         const QPointF shift(0, -line.ascent());
-        for (QGlyphRun& run : runs) {
+        for (QGlyphRun& run : made.runs) {
             QVector<QPointF> positions = run.positions();
             for (QPointF& position : positions)
                 position += shift;
             run.setPositions(positions);
+            CharGlyphs::Part part;
+            part.font = run.rawFont();
+            part.indexes = run.glyphIndexes();
+            part.positions = positions;
+            const int count = qMin(part.indexes.size(), part.positions.size());
+            part.indexes.resize(count);
+            part.positions.resize(count);
+            made.parts.append(part);
+            if (run.flags() != 0)
+                made.plain = false;
         }
     }
-    return cache.insert(key, runs).value();
+    return cache.insert(key, made).value();
 }
 
 // Glyphs of several characters drawn in one painter call per face, under
-// one transform: each glyph placed so that the transform puts it where the
-// character's own transform would have.
+// one transform (the font's scaling, then the painter's): each glyph placed
+// where the character's own frame, a move by its origin, would have put it.
 class GlyphBatch
 {
 public:
-    explicit GlyphBatch(const QTransform& transform) : transform(transform)
+    // fontScale: the font's scaling in that transform.
+    GlyphBatch(const QTransform& transform, double fontScale) : transform(transform), fontScale(fontScale)
     {
-        toBatch = transform.inverted(&invertible);
+        // Only whether it inverts: a glyph's place is found without it.
+        const QTransform inverse = transform.inverted(&invertible);
+        Q_UNUSED(inverse)
     }
 
     // Whether the painter draws the font's glyphs under that transform (to
@@ -288,28 +355,26 @@ public:
         return transform.type() <= QTransform::TxScale && pixels > 0 && pixels < limit;
     }
 
-    // Adds the runs of one character drawn with that transform; false when
-    // they cannot join the batch (the caller draws them itself).
-    bool Add(const QList<QGlyphRun>& runs, const QTransform& own, QPainter* painter)
+    // Adds the glyphs of one character whose frame moves it to origin (text
+    // space); false when they cannot join the batch (the caller draws them
+    // itself).
+    bool Add(const CharGlyphs& glyphs, const QPointF& origin, QPainter* painter)
     {
-        if (!invertible)
+        if (!invertible || !glyphs.plain)
             return false;
-        for (const QGlyphRun& run : runs) {
-            if (run.flags() != 0)
-                return false;
-        }
-        const QTransform ownToBatch = own * toBatch;
-        for (const QGlyphRun& run : runs) {
-            const QRawFont runFont = run.rawFont();
-            if (!glyphs.isEmpty() && !(runFont == font))
+        // In the font's pixels, where the batch places its glyphs.
+        const QPointF offset = origin / fontScale;
+        for (const CharGlyphs::Part& part : glyphs.parts) {
+            if (!(part.font == font)) {
                 Flush(painter);
-            font = runFont;
-            const QVector<quint32> indexes = run.glyphIndexes();
-            const QVector<QPointF> runPositions = run.positions();
-            const int count = qMin(indexes.size(), runPositions.size());
+                font = part.font;
+            }
+            const int count = part.indexes.size();
+            const quint32* const partIndexes = part.indexes.constData();
+            const QPointF* const partPositions = part.positions.constData();
             for (int k = 0; k < count; ++k) {
-                glyphs.append(indexes.at(k));
-                positions.append(ownToBatch.map(runPositions.at(k)));
+                indexes.append(partIndexes[k]);
+                positions.append(partPositions[k] + offset);
             }
         }
         return true;
@@ -317,23 +382,23 @@ public:
 
     void Flush(QPainter* painter)
     {
-        if (glyphs.isEmpty())
+        if (indexes.isEmpty())
             return;
         QGlyphRun run;
         run.setRawFont(font);
-        run.setRawData(glyphs.constData(), positions.constData(), glyphs.size());
+        run.setRawData(indexes.constData(), positions.constData(), indexes.size());
         painter->setWorldTransform(transform);
         painter->drawGlyphRun(QPointF(0, 0), run);
-        glyphs.clear();
+        indexes.clear();
         positions.clear();
     }
 
 private:
     QTransform transform;
-    QTransform toBatch;
+    double fontScale;
     bool invertible = false;
     QRawFont font;
-    QVector<quint32> glyphs;
+    QVector<quint32> indexes;
     QVector<QPointF> positions;
 };
 
@@ -523,9 +588,10 @@ void OfdGraphicsText::PrepareFaces(const QList<QSharedPointer<OfdTypeFont> >& fo
     // Faces asked for before; only the thread that lays text out asks.
     static auto* const prepared = new QSet<QString>;
     int loaded = 0;
+    QList<QFont> standIns;
     for (const QSharedPointer<OfdTypeFont>& resource : fonts) {
         if (loaded >= MaxPreparedFaces || !timeLeft())
-            return;
+            break;
         // Embedded files are registered when a text first uses them.
         if (resource.isNull() || !resource->FontFile.isEmpty())
             continue;
@@ -539,8 +605,49 @@ void OfdGraphicsText::PrepareFaces(const QList<QSharedPointer<OfdTypeFont> >& fo
         // What makes a text's font: the face found, its file opened, its
         // stand-ins for missing characters listed.
         QFontMetricsF(font).ascent();
-        IsInstalledFamily(font.family());
+        if (!IsInstalledFamily(font.family()))
+            standIns.append(font);
         ++loaded;
+    }
+    // The glyphs of a stand-in face are measured large before they are
+    // drawn: that face too is found, and the shaping of the scripts most
+    // text uses is set up, a step at a time while there is time.
+    static const QChar samples[][2] = {{QChar(0x56fd), QChar()}, {QChar('A'), QChar()}, {QChar('0'), QChar()}};
+    for (const QFont& font : qAsConst(standIns)) {
+        for (const QChar* units : samples) {
+            if (!timeLeft())
+                return;
+            MeasureWidths(nullptr, font, units[0].unicode(), units);
+        }
+    }
+}
+
+void OfdGraphicsText::PrepareFont()
+{
+    if (fontUse == nullptr)
+        CreateQtFont();
+    if (fontUse == nullptr || !fontUse->standIn)
+        return;
+    const OfdPageItemText* item = GetTextItem();
+    if (item == nullptr || item->GetTextCodes().isNull())
+        return;
+    // Only where the layout measures every character it draws: text along
+    // a line, in an installed face (an embedded file's outlines are never
+    // measured, a symbol font's signs are other characters).
+    const QSharedPointer<OfdTypeFont> resource = item->GetFont();
+    if ((!resource.isNull() && !resource->FontFile.isEmpty()) || !SymbolFamilyOf(resource).isEmpty()
+        || item->GetSize() < 0 || item->GetCharDirection() != 0)
+        return;
+    const QString text = item->GetTextCodes()->GetText();
+    const int count = qMin(text.size(), int(MaxCharacters));
+    for (int i = 0; i < count; ++i) {
+        CharDraw draw;
+        draw.units[0] = text.at(i);
+        if (draw.units[0].isNull() || (draw.units[0].isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()))
+            continue;
+        if (draw.units[0].isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            draw.units[1] = text.at(i + 1);
+        MeasureWidths(fontUse->tables, *fontUse->font, draw.Key(), draw.units);
     }
 }
 
@@ -931,21 +1038,20 @@ void OfdGraphicsText::DrawCharacters(QPainter* painter)
     // one transform, each placed where its own frame would put it. A
     // painter call per character, each with a transform of its own, costs
     // the painter more than the glyphs' pixels.
-    GlyphBatch batch(fontScaling * base);
+    GlyphBatch batch(fontScaling * base, fontScale);
     const bool batchable = glyphRuns != nullptr && strokePen == nullptr && CharFrame().isIdentity()
                            && GlyphBatch::DrawsCachedGlyphs(font, fontScaling * painter->deviceTransform());
     const TextExtras* const more = GetTextExtrasIfAny();
     for (int i = 0; i < drawCount; ++i) {
         const CharDraw& draw = draws[i];
-        const QTransform frame = DrawFrame(i, draw);
         const QPainterPath* const outline = OutlineOf(draw);
         if (outline == nullptr && !draw.units[0].isNull() && batchable
             && (more == nullptr || i >= more->fits.size() || more->fits.at(i).scale == 1)
-            && batch.Add(CharGlyphRuns(*glyphRuns, font, draw.Key(), draw.units), fontScaling * frame * base,
-                         painter)) {
+            && batch.Add(CharGlyphRuns(*glyphRuns, font, draw.Key(), draw.units), draw.origin, painter)) {
             continue;
         }
         batch.Flush(painter);
+        const QTransform frame = DrawFrame(i, draw);
         if (outline != nullptr) {
             painter->setWorldTransform(outlineScaling * frame * base);
             if (fillBrush != nullptr)
@@ -955,7 +1061,7 @@ void OfdGraphicsText::DrawCharacters(QPainter* painter)
         } else if (!draw.units[0].isNull()) {
             painter->setWorldTransform(fontScaling * frame * base);
             if (glyphRuns != nullptr) {
-                for (const QGlyphRun& run : CharGlyphRuns(*glyphRuns, font, draw.Key(), draw.units))
+                for (const QGlyphRun& run : CharGlyphRuns(*glyphRuns, font, draw.Key(), draw.units).runs)
                     painter->drawGlyphRun(QPointF(0, 0), run);
             } else {
                 painter->drawText(QPointF(0, 0), draw.Text());
@@ -1085,8 +1191,9 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
         transforms->PrepareLookup(count);
     QVector<QPointF> positions;
     codes->GetCharPositions(transforms.data(), positions, count);
-    QVector<CharDraw> made;
-    made.reserve(positions.size());
+    // Made at the number of characters: most are drawn.
+    std::unique_ptr<CharDraw[]> made(positions.isEmpty() ? nullptr : new CharDraw[size_t(positions.size())]);
+    int madeCount = 0;
     // Index + 1 of each outline in the item's outlines.
     QHash<const QPainterPath*, quint32> outlineIndex;
 
@@ -1128,6 +1235,7 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
     else if (TextExtras* const more = GetTextExtrasIfAny())
         more->charFrame.reset();
     const QTransform& frameTurn = CharFrame();
+    const bool turned = !frameTurn.isIdentity();
     const QTransform toScene = delta != nullptr ? sceneTransform() : QTransform();
     bool anyBox = false;
     // Characters along a line (not turned) in a stand-in face are narrowed
@@ -1217,10 +1325,10 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
             }
             // One fit per character drawn, from the first one narrowed on.
             if (narrowed && fits.isEmpty())
-                fits.fill(Fit(), made.size());
+                fits.fill(Fit(), madeCount);
             if (narrowed || !fits.isEmpty())
                 fits.append(fit);
-            made.append(draw);
+            made[madeCount++] = draw;
         }
 
         if (delta == nullptr)
@@ -1231,7 +1339,8 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
             QRectF cell(fit.shift / hScale, -ascent, Advance(metrics, advances, draw) * fit.scale, height);
             if (outline != nullptr && !outline->isEmpty())
                 cell |= outlineScaling.mapRect(outline->boundingRect());
-            box = draw.Frame(frameTurn).mapRect(cell);
+            // Most characters are only moved by their frame.
+            box = turned ? draw.Frame(frameTurn).mapRect(cell) : cell.translated(draw.origin);
         }
         const QRectF sceneBox = toScene.mapRect(delta->mapRect(box));
         if (united != nullptr) {
@@ -1249,11 +1358,13 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
     }
     // Kept at their exact number: a page may hold many items of a few
     // characters each.
-    if (!made.isEmpty()) {
-        draws.reset(new CharDraw[size_t(made.size())]);
-        std::copy(made.cbegin(), made.cend(), draws.get());
-        drawCount = made.size();
+    if (madeCount == positions.size()) {
+        draws = std::move(made);
+    } else if (madeCount > 0) {
+        draws.reset(new CharDraw[size_t(madeCount)]);
+        std::copy(made.get(), made.get() + madeCount, draws.get());
     }
+    drawCount = madeCount;
     if (!fits.isEmpty())
         GetTextExtras().fits = fits;
 }
@@ -1279,9 +1390,11 @@ QTransform OfdGraphicsText::PaintFrameDelta()
 {
     // The frame is set up on a painter of its own: it depends on the
     // groups, Boundary and CTM only, never on the painter's transform. One
-    // painter per thread serves every item, its state saved and restored
-    // around each: a paint engine made per item cost more than the rest of
-    // the item's layout. Never destroyed, like the fonts.
+    // painter per thread serves every item, its transform and clip reset
+    // after each (what else an item sets there never moves the frame): a
+    // paint engine made per item cost more than the rest of the item's
+    // layout, and a saved state per item a good part of it. Never
+    // destroyed, like the fonts.
     struct Scratch
     {
         QImage image{1, 1, QImage::Format_ARGB32_Premultiplied};
@@ -1289,10 +1402,10 @@ QTransform OfdGraphicsText::PaintFrameDelta()
     };
     static thread_local Scratch* const scratch = new Scratch;
     QPainter& painter = scratch->painter;
-    painter.save();
     QTransform delta;
     ApplyPaintFrame(&painter, false, &delta);
-    painter.restore();
+    painter.resetTransform();
+    painter.setClipping(false);
     return delta;
 }
 

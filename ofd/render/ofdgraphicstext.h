@@ -104,15 +104,15 @@ public:
     // Loads the faces of installed fonts as a text of each would, one at a
     // time while timeLeft says there is time (the page waits for other
     // work meanwhile), at most MaxPreparedFaces: the first text laid out in
-    // one of them then finds its face loaded.
+    // one of them then finds its face loaded. Then, time left, the faces
+    // that glyphs drawn in a stand-in are measured in, and their shaping of
+    // Han, Latin and digits.
     static void PrepareFaces(const QList<QSharedPointer<OfdTypeFont> >& fonts, const std::function<bool()>& timeLeft);
     static constexpr int MaxPreparedFaces = 8;
-    // Makes the item's font now, as its layout would.
-    void PrepareFont()
-    {
-        if (fontUse == nullptr)
-            CreateQtFont();
-    }
+    // Makes the item's font now, as its layout would, and measures the
+    // glyphs of its characters that its layout will measure (those drawn
+    // in a stand-in face).
+    void PrepareFont();
     void LayOut();
     // True until LayOut (the scene's build, or the item's first paint).
     bool IsFirstPaint() const { return firstPaint; }

@@ -159,6 +159,8 @@ private slots:
     void standInLettersFitTheirAdvances();
     void narrowedOnlyWhereAStandInIsWider_data();
     void narrowedOnlyWhereAStandInIsWider();
+    void narrowedAtEverySize_data();
+    void narrowedAtEverySize();
     void everyCharacterRecordedAtFirstPaint();
     void charactersDrawAsTheyWouldAlone_data();
     void charactersDrawAsTheyWouldAlone();
@@ -579,6 +581,44 @@ void TestOfdGraphicsText::narrowedOnlyWhereAStandInIsWider()
         return y;
     };
     QVERIFY(qAbs(top(tight) - top(wide)) < 0.15);
+}
+
+void TestOfdGraphicsText::narrowedAtEverySize_data()
+{
+    QTest::addColumn<QString>("character");
+    // One object per size, laid out in this order; each gives the character
+    // (all its UTF-16 units) half its size as advance, far less than the
+    // stand-in's glyph.
+    QTest::addColumn<QList<double> >("sizes");
+    QTest::newRow("larger size first") << "m" << QList<double>{10, 5};
+    QTest::newRow("smaller size first") << "w" << QList<double>{4, 12};
+    QTest::newRow("sizes of one line's page") << "M" << QList<double>{8, 5, 4, 4.5};
+    QTest::newRow("character beyond the BMP") << QStringLiteral("𠀀") << QList<double>{10, 5};
+}
+
+void TestOfdGraphicsText::narrowedAtEverySize()
+{
+    // A stand-in face's glyphs are measured once for all its sizes: each
+    // size is narrowed to its own advance, whichever size was measured
+    // first.
+    QFETCH(QString, character);
+    QFETCH(QList<double>, sizes);
+    QString objects;
+    for (int k = 0; k < sizes.size(); ++k) {
+        objects += text(k + 1, QStringLiteral("Boundary=\"0 0 200 200\" Font=\"6\" Size=\"%1\"").arg(sizes[k]),
+                        code(10, 20 + 25 * k, character + QLatin1Char(' '),
+                             QString::number(sizes[k] / 2 / character.size())));
+    }
+    const TextPage page(objects);
+    for (int k = 0; k < sizes.size(); ++k) {
+        const QList<QSharedPointer<OfdGraphicsTextInfo> > boxes = page.Boxes(k + 1);
+        QVERIFY(!boxes.isEmpty());
+        // The cell is the glyph's advance, narrowed (in steps) to the file's.
+        const double advance = px(sizes[k] / 2);
+        const double width = boxes[0]->rect.width();
+        QVERIFY2(width > advance * 0.9 && width < advance * 1.03,
+                 qPrintable(QStringLiteral("size %1: %2 for %3").arg(sizes[k]).arg(width).arg(advance)));
+    }
 }
 
 void TestOfdGraphicsText::everyCharacterRecordedAtFirstPaint()
