@@ -93,7 +93,9 @@ private:
 // Reads the elements into their objects, a large run on several threads.
 void ReadObjects(const QList<QSharedPointer<OfdPageItem> >& items, const QList<QSharedPointer<XmlNode> >& elements)
 {
-    const int helpers = qMin(items.size() / kObjectsPerThread, qMin(QThread::idealThreadCount(), kMaxObjectThreads)) - 1;
+    // Asked once: the system answers from a file each time.
+    static const int processors = QThread::idealThreadCount();
+    const int helpers = qMin(items.size() / kObjectsPerThread, qMin(processors, kMaxObjectThreads)) - 1;
     if (helpers <= 0) {
         ReadRange(items, elements, 0, items.size());
         return;
