@@ -261,28 +261,66 @@ QByteArray OfdFileReader::GetFileContent(const QString& path)
     return bytes;
 }
 
+bool OfdFileReader::CanReadLater(int index, qint64 limit) const
+{
+    if (index < 0 || index >= entries.size() || !HoldsPackage() || !zip->isOpen())
+        return false;
+    const EntryRecord& entry = entries[index];
+    // Read later only as it would be now: within the size limit, not
+    // encrypted, from the package bytes, with a method this reader inflates.
+    // Anything else is read now, the usual way.
+    return entry.size > 0 && entry.size <= quint64(limit) && !entry.encrypted && entry.dataOffset >= 0
+           && quint64(entry.dataOffset) <= quint64(fileData.size())
+           && entry.packedSize <= quint64(fileData.size()) - quint64(entry.dataOffset)
+           && (entry.method == 0 || entry.method == Z_DEFLATED);
+}
+
+void OfdFileReader::SetLater(OfdLaterEntry& later, int index) const
+{
+    const EntryRecord& entry = entries[index];
+    later.package = fileData;
+    later.offset = quint64(entry.dataOffset);
+    later.packedSize = entry.packedSize;
+    later.size = entry.size;
+    later.method = entry.method;
+    later.name = fileList[index];
+}
+
 OfdLaterEntry OfdFileReader::GetFileContentLater(const QString& path)
 {
     OfdLaterEntry later;
     const int index = contentCache.contains(path) ? -1 : entryIndex.value(path, -1);
-    const EntryRecord* entry = index >= 0 ? &entries[index] : nullptr;
-    // The entry is read later only as it would be now: by its exact name,
-    // within the size limit, not encrypted, from the package bytes, with a
-    // method this reader inflates. Anything else is read now, the usual way.
-    if (entry != nullptr && HoldsPackage() && zip && zip->isOpen() && entry->size > 0
-        && entry->size <= quint64(maxEntrySize) && !entry->encrypted && entry->dataOffset >= 0
-        && quint64(entry->dataOffset) <= quint64(fileData.size())
-        && entry->packedSize <= quint64(fileData.size()) - quint64(entry->dataOffset)
-        && (entry->method == 0 || entry->method == Z_DEFLATED)) {
-        later.package = fileData;
-        later.offset = quint64(entry->dataOffset);
-        later.packedSize = entry->packedSize;
-        later.size = entry->size;
-        later.method = entry->method;
-        later.name = fileList[index];
+    if (CanReadLater(index, maxEntrySize)) {
+        SetLater(later, index);
         return later;
     }
     later.bytes = GetFileContent(path);
+    later.read = true;
+    return later;
+}
+
+OfdLaterEntry OfdFileReader::ReadXmlFileContentLater(const QString& path)
+{
+    OfdLaterEntry later;
+    int index = -1;
+    if (!path.isEmpty() && !refusedXmlParts.contains(path) && !contentCache.contains(path)) {
+        // The entry Lookup would read: the exact name when present (an
+        // empty one is read now, as Lookup then looks further); without
+        // it, the other spelling or the one alike but for case.
+        index = entryIndex.value(path, -1);
+        if (index < 0) {
+            const QString other = path.startsWith(QLatin1Char('/')) ? path.mid(1) : QLatin1Char('/') + path;
+            index = entryIndex.value(other, -1);
+            if (index < 0)
+                index = FindEntryIgnoringCase(path);
+        }
+    }
+    if (CanReadLater(index, qMin(MaxXmlPartSize, maxEntrySize))) {
+        SetLater(later, index);
+        later.xmlPart = true;
+        return later;
+    }
+    later.bytes = ReadXmlFileContent(path);
     later.read = true;
     return later;
 }
@@ -296,6 +334,11 @@ QByteArray OfdLaterEntry::Read() const
                                                   inflater, name);
     if (out.capacity() > out.size() + 4096)
         out.squeeze();
+    QString why;
+    if (xmlPart && !OfdFileReader::AttributesBounded(out, &why)) {
+        qCWarning(lcModel) << "XML part refused:" << name << why;
+        return QByteArray();
+    }
     return out;
 }
 

@@ -2,6 +2,7 @@
 #define OFDXMLPAGE_H
 
 #include "ofd/model/ofdfileparam.h"
+#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdxml.h"
 
 #include <QByteArray>
@@ -42,6 +43,11 @@ public:
     static QSharedPointer<OfdXmlPage> Create(const QSharedPointer<OfdFileManageBase>& document,
                                              const QSharedPointer<OfdPageInfo>& info,
                                              const QByteArray& bytes);
+    // The same with the content still to be read from the package: read by
+    // whichever parse first needs it (on a worker when read ahead).
+    static QSharedPointer<OfdXmlPage> Create(const QSharedPointer<OfdFileManageBase>& document,
+                                             const QSharedPointer<OfdPageInfo>& info,
+                                             const OfdLaterEntry& content);
 
     void SetCurrent(const QSharedPointer<OfdXmlPage>& self) { current = self; }
     QSharedPointer<OfdXmlPage> GetCurrent() const { return current.toStrongRef(); }
@@ -99,6 +105,8 @@ public:
     int GetContentHolders() const { return contentHolders; }
 
 private:
+    // The content bytes not read yet are read now.
+    void ReadContentLater();
     void ParsePageTemplate(const QSharedPointer<OfdXmlPageLayerGroup>& group,
                            QSharedPointer<XmlNode> node);
     void ParsePageContent(const QSharedPointer<OfdXmlPageLayerGroup>& group,
@@ -107,6 +115,8 @@ private:
     QWeakPointer<OfdXmlPage> current;
     QSharedPointer<OfdPageInfo> pageInfo;
     QByteArray contentData;
+    // The content bytes, not read yet (pages made with Create's entry).
+    OfdLaterEntry contentLater;
     // The content bytes were let go after the quick parse.
     bool contentReleased = false;
     // The tree being read by ParseXmlAhead, until ParseFullPage takes it.
