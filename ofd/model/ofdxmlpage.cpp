@@ -182,7 +182,7 @@ public:
 protected:
     void Work() override
     {
-        tree = XmlNode::FromData(content.Read());
+        tree = XmlNodeParse::ReadTree(content.Read());
         content = OfdLaterEntry();
     }
 

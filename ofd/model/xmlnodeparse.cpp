@@ -1,10 +1,15 @@
 #include "ofd/model/xmlnodeparse.h"
 #include "common/logcategories.h"
+#include "common/workahead.h"
 #include "ofd/model/xmlnode.h"
 
 #include <QDebug>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <vector>
 
 const char* const OfdNameSpaceUri = "http://www.ofdspec.org/2016";
 
@@ -15,6 +20,13 @@ OfdXmlStreamReader::OfdXmlStreamReader(const QByteArray& bytes)
     source.setData(bytes);
     source.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     setDevice(&source);
+    addExtraNamespaceDeclaration(QXmlStreamNamespaceDeclaration(
+        QStringLiteral("ofd"), QString::fromLatin1(OfdNameSpaceUri)));
+}
+
+OfdXmlStreamReader::OfdXmlStreamReader(QIODevice* device)
+{
+    setDevice(device);
     addExtraNamespaceDeclaration(QXmlStreamNamespaceDeclaration(
         QStringLiteral("ofd"), QString::fromLatin1(OfdNameSpaceUri)));
 }
@@ -89,7 +101,7 @@ void XmlNodeParse::Parse(QXmlStreamReader& reader, bool stopAtRootEnd, const QLi
             }
         }
     }
-    if (headerNode)
+    if (headerNode && numberTree)
         headerNode->ResetNodeId();
 }
 
@@ -209,4 +221,385 @@ QString XmlNodeParse::FormateXmlToPlainTxt(const QByteArray& bytes)
     if (!root)
         return QStringLiteral("");
     return root->CreateXmlToPlainTxt(true);
+}
+
+bool XmlNodeParse::ParsePiece(QIODevice* device)
+{
+    numberTree = false;
+    OfdXmlStreamReader reader(device);
+    Parse(reader, false, nullptr, false);
+    // The parse stops without a reader error past MaxDepth.
+    return !reader.hasError() && reader.tokenType() == QXmlStreamReader::EndDocument && headerNode;
+}
+
+namespace {
+
+// Elements as a light pass over a part's bytes finds them, down to
+// TrackedDepth; byte offsets into the part.
+struct ScannedElement
+{
+    int parent;
+    int depth;
+    // Position among the parent's child elements.
+    int index;
+    int start;
+    // Just past the start tag.
+    int contentStart;
+    // Just past the end tag (the start tag of an empty element).
+    int end;
+};
+
+const int TrackedDepth = 8;
+
+bool StartsWith(const char* p, const char* end, const char* word)
+{
+    const size_t length = strlen(word);
+    return size_t(end - p) >= length && memcmp(p, word, length) == 0;
+}
+
+// Just past the first marker at or after p; null when there is none.
+const char* SkipPast(const char* p, const char* end, const char* marker)
+{
+    const size_t length = strlen(marker);
+    const char* found = static_cast<const char*>(memmem(p, size_t(end - p), marker, length));
+    return found ? found + length : nullptr;
+}
+
+// The '>' that ends the start tag at p, past quoted attribute values; null
+// when the part ends first or a '<' stands outside a value.
+const char* TagEnd(const char* p, const char* end)
+{
+    const char* q = p + 1;
+    for (;;) {
+        const char* gt = static_cast<const char*>(memchr(q, '>', size_t(end - q)));
+        if (!gt)
+            return nullptr;
+        const char* dq = static_cast<const char*>(memchr(q, '"', size_t(gt - q)));
+        const char* sq = static_cast<const char*>(memchr(q, '\'', size_t(gt - q)));
+        bool past = false;
+        while (dq || sq) {
+            const char* quote = (!sq || (dq && dq < sq)) ? dq : sq;
+            if (memchr(q, '<', size_t(quote - q)))
+                return nullptr;
+            const char* close = static_cast<const char*>(memchr(quote + 1, *quote, size_t(end - quote - 1)));
+            if (!close)
+                return nullptr;
+            q = close + 1;
+            if (close > gt) {
+                // The '>' was in the value.
+                past = true;
+                break;
+            }
+            if (dq && dq < q)
+                dq = static_cast<const char*>(memchr(q, '"', size_t(gt - q)));
+            if (sq && sq < q)
+                sq = static_cast<const char*>(memchr(q, '\'', size_t(gt - q)));
+        }
+        if (past)
+            continue;
+        return memchr(q, '<', size_t(gt - q)) ? nullptr : gt;
+    }
+}
+
+// The part is UTF-8: every byte below 0x80 is the character it reads as,
+// so markup can be found byte by byte.
+bool IsUtf8Part(const char* p, const char* end)
+{
+    if (StartsWith(p, end, "\xEF\xBB\xBF"))
+        p += 3;
+    if (!StartsWith(p, end, "<?xml"))
+        return p < end && (*p == '<' || *p == ' ' || *p == '\t' || *p == '\r' || *p == '\n');
+    const char* close = SkipPast(p, end, "?>");
+    if (!close)
+        return false;
+    const QByteArray declaration(p, int(close - p));
+    if (declaration.contains('\0'))
+        return false;
+    const int at = declaration.indexOf("encoding");
+    if (at < 0)
+        return true;
+    int q = at + 8;
+    while (q < declaration.size() && (declaration[q] == ' ' || declaration[q] == '='))
+        ++q;
+    if (q >= declaration.size() || (declaration[q] != '"' && declaration[q] != '\''))
+        return false;
+    const int last = declaration.indexOf(declaration[q], q + 1);
+    return last > q && declaration.mid(q + 1, last - q - 1).toLower() == "utf-8";
+}
+
+// Every element of the part down to TrackedDepth, in document order; false
+// for anything unusual (a document type declaration, markup cut short, a
+// second root) or a part not read byte by byte.
+bool ScanElements(const QByteArray& bytes, std::vector<ScannedElement>& elements)
+{
+    const char* const begin = bytes.constData();
+    const char* const end = begin + bytes.size();
+    if (!IsUtf8Part(begin, end))
+        return false;
+    std::vector<int> open; // tracked index, -1 below TrackedDepth
+    std::vector<int> childCounts;
+    bool rootClosed = false;
+    const char* p = begin;
+    while (p < end) {
+        p = static_cast<const char*>(memchr(p, '<', size_t(end - p)));
+        if (!p)
+            break;
+        if (StartsWith(p, end, "<!--")) {
+            p = SkipPast(p + 4, end, "-->");
+        } else if (StartsWith(p, end, "<![CDATA[")) {
+            p = open.empty() ? nullptr : SkipPast(p + 9, end, "]]>");
+        } else if (StartsWith(p, end, "<?")) {
+            p = SkipPast(p + 2, end, "?>");
+        } else if (StartsWith(p, end, "<!")) {
+            return false;
+        } else if (StartsWith(p, end, "</")) {
+            const char* close = static_cast<const char*>(memchr(p, '>', size_t(end - p)));
+            if (!close || open.empty())
+                return false;
+            if (open.back() >= 0)
+                elements[size_t(open.back())].end = int(close + 1 - begin);
+            open.pop_back();
+            rootClosed = open.empty();
+            p = close + 1;
+        } else {
+            if (rootClosed)
+                return false;
+            const char* q = TagEnd(p, end);
+            if (!q)
+                return false;
+            const bool empty = q[-1] == '/';
+            const int depth = int(open.size());
+            int tracked = -1;
+            if (depth <= TrackedDepth && (open.empty() || open.back() >= 0)) {
+                ScannedElement element;
+                element.parent = open.empty() ? -1 : open.back();
+                element.depth = depth;
+                element.index = element.parent < 0 ? 0 : childCounts[size_t(element.parent)]++;
+                element.start = int(p - begin);
+                element.contentStart = int(q + 1 - begin);
+                element.end = empty ? element.contentStart : -1;
+                tracked = int(elements.size());
+                elements.push_back(element);
+                childCounts.push_back(0);
+            }
+            if (!empty)
+                open.push_back(tracked);
+            else
+                rootClosed = open.empty();
+            p = q + 1;
+        }
+        if (!p)
+            return false;
+    }
+    return rootClosed && !elements.empty();
+}
+
+// Several byte arrays read as one, none copied.
+class JoinedBytes : public QIODevice
+{
+public:
+    explicit JoinedBytes(const QVector<QByteArray>& parts) : parts(parts)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        qint64 done = 0;
+        while (done < maxSize && part < parts.size()) {
+            const QByteArray& from = parts.at(part);
+            const qint64 n = qMin(maxSize - done, qint64(from.size() - offset));
+            memcpy(data + done, from.constData() + offset, size_t(n));
+            done += n;
+            offset += int(n);
+            if (offset == from.size()) {
+                ++part;
+                offset = 0;
+            }
+        }
+        return done;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QVector<QByteArray> parts;
+    int part = 0;
+    int offset = 0;
+};
+
+// Part of bytes, not copied: bytes must outlive it.
+QByteArray Slice(const QByteArray& bytes, int from, int to)
+{
+    return QByteArray::fromRawData(bytes.constData() + from, to - from);
+}
+
+// One run of an element's children read apart.
+class TreePiece : public WorkAhead
+{
+public:
+    explicit TreePiece(const QVector<QByteArray>& parts) : parts(parts) {}
+
+    bool read = false;
+    QSharedPointer<XmlNode> tree;
+
+protected:
+    void Work() override
+    {
+        JoinedBytes device(parts);
+        XmlNodeParse parse;
+        read = parse.ParsePiece(&device);
+        tree = parse.DetachHeaderNode();
+        parts.clear();
+    }
+
+private:
+    QVector<QByteArray> parts;
+};
+
+// The node the path of child positions leads to from root; null when
+// there is none.
+XmlNode* Follow(XmlNode* node, const QVector<int>& path)
+{
+    for (int index : path) {
+        if (!node || index >= node->GetChildCount())
+            return nullptr;
+        node = node->GetChildren()[index].data();
+    }
+    return node;
+}
+
+QSharedPointer<XmlNode> ReadSplit(const QByteArray& bytes, int pieces)
+{
+    std::vector<ScannedElement> elements;
+    if (!ScanElements(bytes, elements))
+        return QSharedPointer<XmlNode>();
+    // The element to split: down from the root while one child holds most
+    // of the bytes.
+    int split = 0;
+    std::vector<int> children;
+    for (;;) {
+        children.clear();
+        for (int i = split + 1; i < int(elements.size()) && elements[size_t(i)].start < elements[size_t(split)].end; ++i) {
+            if (elements[size_t(i)].parent == split)
+                children.push_back(i);
+        }
+        if (children.empty())
+            return QSharedPointer<XmlNode>();
+        const ScannedElement& parent = elements[size_t(split)];
+        const int largest = *std::max_element(children.begin(), children.end(), [&](int a, int b) {
+            return elements[size_t(a)].end - elements[size_t(a)].start
+                   < elements[size_t(b)].end - elements[size_t(b)].start;
+        });
+        const ScannedElement& big = elements[size_t(largest)];
+        if (2 * qint64(big.end - big.start) <= qint64(parent.end - parent.contentStart)
+            || big.end == big.contentStart || big.depth >= TrackedDepth)
+            break;
+        split = largest;
+    }
+    if (children.size() < 2)
+        return QSharedPointer<XmlNode>();
+    pieces = qMin(pieces, int(children.size()));
+
+    // The ancestors' start tags, the root's first, and their end tags.
+    QVector<int> chain;
+    for (int e = split; e >= 0; e = elements[size_t(e)].parent)
+        chain.prepend(e);
+    const int rootStart = elements[0].start;
+    QByteArray opening = bytes.left(rootStart);
+    QByteArray closing;
+    for (int e : chain) {
+        const ScannedElement& element = elements[size_t(e)];
+        opening.append(bytes.constData() + element.start, element.contentStart - element.start);
+        int nameEnd = element.start + 1;
+        while (nameEnd < element.contentStart && !strchr(" \t\r\n/>", bytes[nameEnd]))
+            ++nameEnd;
+        closing.prepend(QByteArray("</") + bytes.mid(element.start + 1, nameEnd - element.start - 1) + '>');
+    }
+
+    // Runs of children of about equal bytes.
+    const int first = elements[size_t(children.front())].start;
+    const int last = elements[size_t(children.back())].end;
+    QVector<int> runStarts = {0};
+    for (int k = 1; k < pieces; ++k) {
+        const qint64 target = first + qint64(last - first) * k / pieces;
+        int c = runStarts.back() + 1;
+        while (c < int(children.size()) && elements[size_t(children[size_t(c)])].start < target)
+            ++c;
+        if (c < int(children.size()))
+            runStarts.append(c);
+    }
+    runStarts.append(int(children.size()));
+    // A run reaches to the next one's first child: what lies between
+    // children (text, comments) is read too, and a fault there found.
+    QVector<QSharedPointer<TreePiece> > read;
+    for (int r = 0; r + 1 < runStarts.size(); ++r) {
+        const int from = elements[size_t(children[size_t(runStarts[r])])].start;
+        const int to = runStarts[r + 1] < int(children.size())
+                           ? elements[size_t(children[size_t(runStarts[r + 1])])].start
+                           : last;
+        read.append(QSharedPointer<TreePiece>::create(QVector<QByteArray>{opening, Slice(bytes, from, to), closing}));
+        WorkAhead::Start(read.back());
+    }
+
+    // The rest of the part, with one empty element in place of the
+    // children: the split element's text is read as it is in the part.
+    JoinedBytes rest({Slice(bytes, 0, first), QByteArrayLiteral("<a/>"), Slice(bytes, last, bytes.size())});
+    XmlNodeParse outer;
+    bool fine = outer.ParsePiece(&rest);
+    const QSharedPointer<XmlNode> root = outer.DetachHeaderNode();
+    QVector<int> path;
+    for (int i = 1; i < chain.size(); ++i)
+        path.append(elements[size_t(chain[i])].index);
+    XmlNode* target = fine ? Follow(root.data(), path) : nullptr;
+    fine = target && target->GetChildCount() == 1;
+
+    QVector<QSharedPointer<XmlNode> > joined;
+    if (fine)
+        joined.reserve(int(children.size()));
+    const QVector<int> wrappers(chain.size() - 1, 0);
+    for (int r = 0; r < read.size(); ++r) {
+        // Every piece is waited for, so none outlives this call.
+        read[r]->Wait();
+        if (!fine)
+            continue;
+        XmlNode* wrapper = read[r]->read ? Follow(read[r]->tree.data(), wrappers) : nullptr;
+        if (!wrapper || wrapper->GetChildCount() != runStarts[r + 1] - runStarts[r]) {
+            fine = false;
+            continue;
+        }
+        for (const QSharedPointer<XmlNode>& child : wrapper->GetChildren())
+            joined.append(child);
+    }
+    if (!fine)
+        return QSharedPointer<XmlNode>();
+    const QSharedPointer<XmlNode> host = target->GetCurrent();
+    host->GetChildren()[0]->RemoveFromParent();
+    for (const QSharedPointer<XmlNode>& child : qAsConst(joined))
+        host->AddChild(child, false);
+    host->FitChildren();
+    root->ResetNodeId();
+    return root;
+}
+
+} // namespace
+
+QSharedPointer<XmlNode> XmlNodeParse::ReadTree(const QByteArray& bytes, qint64 splitFrom, int pieces,
+                                               bool* split)
+{
+    if (split)
+        *split = false;
+    if (pieces <= 0)
+        pieces = int(qBound<qint64>(2, bytes.size() / (SplitFrom / 2), MaxPieces));
+    pieces = qMin(pieces, qMax(2, QThreadPool::globalInstance()->maxThreadCount()));
+    if (bytes.size() >= splitFrom) {
+        const QSharedPointer<XmlNode> tree = ReadSplit(bytes, pieces);
+        if (tree) {
+            if (split)
+                *split = true;
+            return tree;
+        }
+    }
+    return XmlNode::FromData(bytes);
 }

@@ -26,6 +26,8 @@ class OfdXmlStreamReader : public QXmlStreamReader
 public:
     OfdXmlStreamReader();
     explicit OfdXmlStreamReader(const QByteArray& bytes);
+    // Reads the open device, which must outlive the reader.
+    explicit OfdXmlStreamReader(QIODevice* device);
     ~OfdXmlStreamReader();
 
 private:
@@ -53,7 +55,24 @@ public:
     void ParseXml(QByteArray& bytes, const QString& name);
     void ParseXml_obsolete(QXmlStreamReader& reader, bool stopAtRootEnd, const QString& name);
     QSharedPointer<XmlNode> DetachHeaderNode() const { return headerNode; }
+    // A piece read apart: not numbered, and it reads a whole document or
+    // nothing (false after any fault).
+    bool ParsePiece(QIODevice* device);
     void FillXmlNode(QXmlStreamReader& reader, XmlNode* node);
+
+    // The tree XmlNode::FromData(bytes) gives, node for node. A part of at
+    // least splitFrom bytes (UTF-8, without a document type declaration)
+    // whose bulk is the children of one element is read on up to pieces
+    // threads (0: as many as its size is worth): each run of those
+    // children with its ancestors' start tags around it, the rest of the
+    // part apart, and the children joined in order. Anything unusual, and
+    // any fault in any piece, reads the whole part on this thread instead.
+    // split, when given, tells whether the pieces were used.
+    static QSharedPointer<XmlNode> ReadTree(const QByteArray& bytes, qint64 splitFrom = SplitFrom,
+                                            int pieces = 0, bool* split = nullptr);
+    static constexpr qint64 SplitFrom = 256 * 1024;
+    // Most threads one part is read on.
+    static constexpr int MaxPieces = 4;
 
     // Parses and writes back in the program's output form; "" without a root.
     static QString FormateXml(const QByteArray& bytes);
@@ -76,6 +95,9 @@ private:
 
     QSharedPointer<XmlNode> headerNode;
     QString stopAtRootChild;
+    // The tree's node ids are set once it is read (a piece read apart is
+    // numbered once joined).
+    bool numberTree = true;
     // The shared strings, looked up by a QStringRef without making a string
     // of it: open addressing, null slots free, at most half full.
     QVector<QString> sharedSlots;
