@@ -540,7 +540,9 @@ QSharedPointer<XmlNode> ReadSplit(const QByteArray& bytes, int pieces)
                            ? elements[size_t(children[size_t(runStarts[r + 1])])].start
                            : last;
         read.append(QSharedPointer<TreePiece>::create(QVector<QByteArray>{opening, Slice(bytes, from, to), closing}));
-        WorkAhead::Start(read.back());
+        // The first is read here, once the rest of the part is.
+        if (r > 0)
+            WorkAhead::Start(read.back());
     }
 
     // The rest of the part, with one empty element in place of the
@@ -558,13 +560,15 @@ QSharedPointer<XmlNode> ReadSplit(const QByteArray& bytes, int pieces)
     QVector<QSharedPointer<XmlNode> > joined;
     if (fine)
         joined.reserve(int(children.size()));
-    const QVector<int> wrappers(chain.size() - 1, 0);
     for (int r = 0; r < read.size(); ++r) {
         // Every piece is waited for, so none outlives this call.
         read[r]->Wait();
         if (!fine)
             continue;
-        XmlNode* wrapper = read[r]->read ? Follow(read[r]->tree.data(), wrappers) : nullptr;
+        // Each ancestor's start tag holds only the next one.
+        XmlNode* wrapper = read[r]->read ? read[r]->tree.data() : nullptr;
+        for (int level = 1; wrapper && level < chain.size(); ++level)
+            wrapper = wrapper->GetChildCount() == 1 ? wrapper->GetChildren()[0].data() : nullptr;
         if (!wrapper || wrapper->GetChildCount() != runStarts[r + 1] - runStarts[r]) {
             fine = false;
             continue;
