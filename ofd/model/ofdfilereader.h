@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class QBuffer;
 class QIODevice;
 class QTextCodec;
@@ -28,6 +30,13 @@ public:
     // The entry's bytes, as the reader's GetFileContent gives them (or, for
     // an XML part, GetXmlFileContent).
     QByteArray Read() const;
+    // Told, as an entry is inflated, that the first available of its size
+    // bytes at data are there; they stay where they are, in the array Read
+    // returns.
+    using Arrival = std::function<void(const char* data, int size, int available)>;
+    // The same, telling arrived as the bytes come (not at all for bytes read
+    // already or stored).
+    QByteArray Read(const Arrival& arrived) const;
     // Read gives nothing: known without inflating anything.
     bool IsEmpty() const { return read || package.isNull() ? bytes.isEmpty() : size == 0; }
 
@@ -170,7 +179,8 @@ private:
     friend class OfdLaterEntry;
     // Bytes stored (method 0) or deflated at packed, at most size of them.
     static QByteArray InflatePacked(const char* packed, quint64 packedSize, quint64 size, int method,
-                                    Inflater& inflater, const QString& name);
+                                    Inflater& inflater, const QString& name,
+                                    const OfdLaterEntry::Arrival& arrived = OfdLaterEntry::Arrival());
 
     QString fileName;
     QuaZip* zip = nullptr;

@@ -182,7 +182,13 @@ public:
 protected:
     void Work() override
     {
-        tree = XmlNodeParse::ReadTree(content.Read());
+        // A large part is read on several threads while it is inflated.
+        XmlTreeGrowing growing;
+        const QByteArray bytes = content.Read([&growing](const char* data, int size, int available) {
+            if (size >= XmlNodeParse::SplitFrom)
+                growing.Arrived(data, size, available);
+        });
+        tree = growing.Finish(bytes);
         content = OfdLaterEntry();
     }
 

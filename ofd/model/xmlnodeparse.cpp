@@ -1,6 +1,7 @@
 #include "ofd/model/xmlnodeparse.h"
 #include "common/logcategories.h"
 #include "common/workahead.h"
+#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/xmlnode.h"
 
 #include <QDebug>
@@ -265,15 +266,15 @@ const char* SkipPast(const char* p, const char* end, const char* marker)
     return found ? found + length : nullptr;
 }
 
-// The '>' that ends the start tag at p, past quoted attribute values; null
-// when the part ends first or a '<' stands outside a value.
+// The '>' that ends the start tag at p, past quoted attribute values; end
+// when the bytes end first, null when a '<' stands outside a value.
 const char* TagEnd(const char* p, const char* end)
 {
     const char* q = p + 1;
     for (;;) {
         const char* gt = static_cast<const char*>(memchr(q, '>', size_t(end - q)));
         if (!gt)
-            return nullptr;
+            return memchr(q, '<', size_t(end - q)) ? nullptr : end;
         const char* dq = static_cast<const char*>(memchr(q, '"', size_t(gt - q)));
         const char* sq = static_cast<const char*>(memchr(q, '\'', size_t(gt - q)));
         bool past = false;
@@ -283,7 +284,7 @@ const char* TagEnd(const char* p, const char* end)
                 return nullptr;
             const char* close = static_cast<const char*>(memchr(quote + 1, *quote, size_t(end - quote - 1)));
             if (!close)
-                return nullptr;
+                return end;
             q = close + 1;
             if (close > gt) {
                 // The '>' was in the value.
@@ -327,46 +328,106 @@ bool IsUtf8Part(const char* p, const char* end)
     return last > q && declaration.mid(q + 1, last - q - 1).toLower() == "utf-8";
 }
 
-// Every element of the part down to TrackedDepth, in document order; false
-// for anything unusual (a document type declaration, markup cut short, a
-// second root) or a part not read byte by byte.
-bool ScanElements(const QByteArray& bytes, std::vector<ScannedElement>& elements)
+// Every element of a part down to TrackedDepth, in document order, found as
+// the part's bytes arrive: false for anything unusual (a document type
+// declaration, markup cut short, a second root) or a part not read byte by
+// byte.
+class ElementScan
 {
-    const char* const begin = bytes.constData();
-    const char* const end = begin + bytes.size();
-    if (!IsUtf8Part(begin, end))
+public:
+    // What the scan tells as it goes: a tracked element begun and ended.
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void Begun(int element) = 0;
+        virtual void Ended(int element) = 0;
+    };
+
+    std::vector<ScannedElement> elements;
+
+    // Scans on over the first available bytes at begin (more of them on
+    // each call, final on the last).
+    bool Scan(const char* begin, int available, bool final, Listener* listener = nullptr);
+    bool Complete() const { return !failed && rootClosed && !elements.empty(); }
+
+private:
+    bool Fail()
+    {
+        failed = true;
         return false;
+    }
+
     std::vector<int> open; // tracked index, -1 below TrackedDepth
     std::vector<int> childCounts;
     bool rootClosed = false;
-    const char* p = begin;
+    bool failed = false;
+    bool encodingChecked = false;
+    int offset = 0;
+};
+
+bool ElementScan::Scan(const char* begin, int available, bool final, Listener* listener)
+{
+    if (failed)
+        return false;
+    const char* const end = begin + available;
+    if (!encodingChecked) {
+        // The declaration is read whole before anything else.
+        const char* bom = StartsWith(begin, end, "\xEF\xBB\xBF") ? begin + 3 : begin;
+        if (!final && (available < 64 || (StartsWith(bom, end, "<?xml") && !SkipPast(bom, end, "?>"))))
+            return true;
+        if (!IsUtf8Part(begin, end))
+            return Fail();
+        encodingChecked = true;
+    }
+    const char* p = begin + offset;
+    // Markup not whole yet: scanned again once more bytes arrived.
+    auto later = [&]() {
+        offset = int(p - begin);
+        return final ? Fail() : true;
+    };
     while (p < end) {
-        p = static_cast<const char*>(memchr(p, '<', size_t(end - p)));
-        if (!p)
+        const char* lt = static_cast<const char*>(memchr(p, '<', size_t(end - p)));
+        if (!lt) {
+            p = end;
             break;
+        }
+        p = lt;
+        if (!final && end - p < 16)
+            return later();
+        const char* next = nullptr;
         if (StartsWith(p, end, "<!--")) {
-            p = SkipPast(p + 4, end, "-->");
+            next = SkipPast(p + 4, end, "-->");
         } else if (StartsWith(p, end, "<![CDATA[")) {
-            p = open.empty() ? nullptr : SkipPast(p + 9, end, "]]>");
+            if (open.empty())
+                return Fail();
+            next = SkipPast(p + 9, end, "]]>");
         } else if (StartsWith(p, end, "<?")) {
-            p = SkipPast(p + 2, end, "?>");
+            next = SkipPast(p + 2, end, "?>");
         } else if (StartsWith(p, end, "<!")) {
-            return false;
+            return Fail();
         } else if (StartsWith(p, end, "</")) {
             const char* close = static_cast<const char*>(memchr(p, '>', size_t(end - p)));
-            if (!close || open.empty())
-                return false;
-            if (open.back() >= 0)
-                elements[size_t(open.back())].end = int(close + 1 - begin);
+            if (!close)
+                return later();
+            if (open.empty())
+                return Fail();
+            const int ended = open.back();
+            if (ended >= 0)
+                elements[size_t(ended)].end = int(close + 1 - begin);
             open.pop_back();
             rootClosed = open.empty();
-            p = close + 1;
+            next = close + 1;
+            if (ended >= 0 && listener)
+                listener->Ended(ended);
         } else {
             if (rootClosed)
-                return false;
+                return Fail();
             const char* q = TagEnd(p, end);
             if (!q)
-                return false;
+                return Fail();
+            if (q == end)
+                return later();
             const bool empty = q[-1] == '/';
             const int depth = int(open.size());
             int tracked = -1;
@@ -386,12 +447,28 @@ bool ScanElements(const QByteArray& bytes, std::vector<ScannedElement>& elements
                 open.push_back(tracked);
             else
                 rootClosed = open.empty();
-            p = q + 1;
+            next = q + 1;
+            if (tracked >= 0 && listener) {
+                listener->Begun(tracked);
+                if (empty)
+                    listener->Ended(tracked);
+            }
         }
-        if (!p)
-            return false;
+        if (!next)
+            return later();
+        p = next;
     }
-    return rootClosed && !elements.empty();
+    offset = int(p - begin);
+    return final ? Complete() || Fail() : true;
+}
+
+bool ScanElements(const QByteArray& bytes, std::vector<ScannedElement>& elements)
+{
+    ElementScan scan;
+    if (!scan.Scan(bytes.constData(), bytes.size(), true))
+        return false;
+    elements.swap(scan.elements);
+    return true;
 }
 
 // Several byte arrays read as one, none copied.
@@ -470,6 +547,76 @@ XmlNode* Follow(XmlNode* node, const QVector<int>& path)
     return node;
 }
 
+// The ancestors' start tags around the children of element split, the
+// root's first, after the bytes before the root; and their end tags.
+void Wrapping(const char* data, const std::vector<ScannedElement>& elements, int split, QVector<int>& chain,
+              QByteArray& opening, QByteArray& closing)
+{
+    for (int e = split; e >= 0; e = elements[size_t(e)].parent)
+        chain.prepend(e);
+    opening = QByteArray(data, elements[0].start);
+    for (int e : chain) {
+        const ScannedElement& element = elements[size_t(e)];
+        opening.append(data + element.start, element.contentStart - element.start);
+        int nameEnd = element.start + 1;
+        while (nameEnd < element.contentStart && !strchr(" \t\r\n/>", data[nameEnd]))
+            ++nameEnd;
+        closing.prepend(QByteArray("</") + QByteArray(data + element.start + 1, nameEnd - element.start - 1) + '>');
+    }
+}
+
+// A run of children read apart, and how many it holds.
+struct Run
+{
+    QSharedPointer<TreePiece> piece;
+    int children;
+};
+
+// The tree of bytes from the runs of the children of the last element of
+// chain, [first, last) of bytes, and the rest of the part; null after any
+// fault. Every run is waited for, so none outlives the call.
+QSharedPointer<XmlNode> JoinRuns(const QByteArray& bytes, const std::vector<ScannedElement>& elements,
+                                 const QVector<int>& chain, int first, int last, const QVector<Run>& runs)
+{
+    // The rest of the part, with one empty element in place of the
+    // children: the split element's text is read as it is in the part.
+    JoinedBytes rest({Slice(bytes, 0, first), QByteArrayLiteral("<a/>"), Slice(bytes, last, bytes.size())});
+    XmlNodeParse outer;
+    bool fine = outer.ParsePiece(&rest);
+    const QSharedPointer<XmlNode> root = outer.DetachHeaderNode();
+    QVector<int> path;
+    for (int i = 1; i < chain.size(); ++i)
+        path.append(elements[size_t(chain[i])].index);
+    XmlNode* target = fine ? Follow(root.data(), path) : nullptr;
+    fine = target && target->GetChildCount() == 1;
+
+    QVector<QSharedPointer<XmlNode> > joined;
+    for (const Run& run : runs) {
+        run.piece->Wait();
+        if (!fine)
+            continue;
+        // Each ancestor's start tag holds only the next one.
+        XmlNode* wrapper = run.piece->read ? run.piece->tree.data() : nullptr;
+        for (int level = 1; wrapper && level < chain.size(); ++level)
+            wrapper = wrapper->GetChildCount() == 1 ? wrapper->GetChildren()[0].data() : nullptr;
+        if (!wrapper || wrapper->GetChildCount() != run.children) {
+            fine = false;
+            continue;
+        }
+        for (const QSharedPointer<XmlNode>& child : wrapper->GetChildren())
+            joined.append(child);
+    }
+    if (!fine)
+        return QSharedPointer<XmlNode>();
+    const QSharedPointer<XmlNode> host = target->GetCurrent();
+    host->GetChildren()[0]->RemoveFromParent();
+    for (const QSharedPointer<XmlNode>& child : qAsConst(joined))
+        host->AddChild(child, false);
+    host->FitChildren();
+    root->ResetNodeId();
+    return root;
+}
+
 QSharedPointer<XmlNode> ReadSplit(const QByteArray& bytes, int pieces)
 {
     std::vector<ScannedElement> elements;
@@ -501,22 +648,9 @@ QSharedPointer<XmlNode> ReadSplit(const QByteArray& bytes, int pieces)
     if (children.size() < 2)
         return QSharedPointer<XmlNode>();
     pieces = qMin(pieces, int(children.size()));
-
-    // The ancestors' start tags, the root's first, and their end tags.
     QVector<int> chain;
-    for (int e = split; e >= 0; e = elements[size_t(e)].parent)
-        chain.prepend(e);
-    const int rootStart = elements[0].start;
-    QByteArray opening = bytes.left(rootStart);
-    QByteArray closing;
-    for (int e : chain) {
-        const ScannedElement& element = elements[size_t(e)];
-        opening.append(bytes.constData() + element.start, element.contentStart - element.start);
-        int nameEnd = element.start + 1;
-        while (nameEnd < element.contentStart && !strchr(" \t\r\n/>", bytes[nameEnd]))
-            ++nameEnd;
-        closing.prepend(QByteArray("</") + bytes.mid(element.start + 1, nameEnd - element.start - 1) + '>');
-    }
+    QByteArray opening, closing;
+    Wrapping(bytes.constData(), elements, split, chain, opening, closing);
 
     // Runs of children of about equal bytes.
     const int first = elements[size_t(children.front())].start;
@@ -533,61 +667,157 @@ QSharedPointer<XmlNode> ReadSplit(const QByteArray& bytes, int pieces)
     runStarts.append(int(children.size()));
     // A run reaches to the next one's first child: what lies between
     // children (text, comments) is read too, and a fault there found.
-    QVector<QSharedPointer<TreePiece> > read;
+    QVector<Run> runs;
     for (int r = 0; r + 1 < runStarts.size(); ++r) {
         const int from = elements[size_t(children[size_t(runStarts[r])])].start;
         const int to = runStarts[r + 1] < int(children.size())
                            ? elements[size_t(children[size_t(runStarts[r + 1])])].start
                            : last;
-        read.append(QSharedPointer<TreePiece>::create(QVector<QByteArray>{opening, Slice(bytes, from, to), closing}));
+        runs.append({QSharedPointer<TreePiece>::create(QVector<QByteArray>{opening, Slice(bytes, from, to), closing}),
+                     runStarts[r + 1] - runStarts[r]});
         // The first is read here, once the rest of the part is.
         if (r > 0)
-            WorkAhead::Start(read.back());
+            WorkAhead::Start(runs.back().piece);
     }
+    return JoinRuns(bytes, elements, chain, first, last, runs);
+}
 
-    // The rest of the part, with one empty element in place of the
-    // children: the split element's text is read as it is in the part.
-    JoinedBytes rest({Slice(bytes, 0, first), QByteArrayLiteral("<a/>"), Slice(bytes, last, bytes.size())});
-    XmlNodeParse outer;
-    bool fine = outer.ParsePiece(&rest);
-    const QSharedPointer<XmlNode> root = outer.DetachHeaderNode();
-    QVector<int> path;
-    for (int i = 1; i < chain.size(); ++i)
-        path.append(elements[size_t(chain[i])].index);
-    XmlNode* target = fine ? Follow(root.data(), path) : nullptr;
-    fine = target && target->GetChildCount() == 1;
-
-    QVector<QSharedPointer<XmlNode> > joined;
-    if (fine)
-        joined.reserve(int(children.size()));
-    for (int r = 0; r < read.size(); ++r) {
-        // Every piece is waited for, so none outlives this call.
-        read[r]->Wait();
-        if (!fine)
-            continue;
-        // Each ancestor's start tag holds only the next one.
-        XmlNode* wrapper = read[r]->read ? read[r]->tree.data() : nullptr;
-        for (int level = 1; wrapper && level < chain.size(); ++level)
-            wrapper = wrapper->GetChildCount() == 1 ? wrapper->GetChildren()[0].data() : nullptr;
-        if (!wrapper || wrapper->GetChildCount() != runStarts[r + 1] - runStarts[r]) {
-            fine = false;
-            continue;
-        }
-        for (const QSharedPointer<XmlNode>& child : wrapper->GetChildren())
-            joined.append(child);
-    }
-    if (!fine)
-        return QSharedPointer<XmlNode>();
-    const QSharedPointer<XmlNode> host = target->GetCurrent();
-    host->GetChildren()[0]->RemoveFromParent();
-    for (const QSharedPointer<XmlNode>& child : qAsConst(joined))
-        host->AddChild(child, false);
-    host->FitChildren();
-    root->ResetNodeId();
-    return root;
+QByteArray Slice(const char* data, int from, int to)
+{
+    return QByteArray::fromRawData(data + from, to - from);
 }
 
 } // namespace
+
+class XmlTreeGrowing::Private : public ElementScan::Listener
+{
+public:
+    const char* data = nullptr;
+    int size = 0;
+    int pieceBytes = 0;
+    bool abandoned = false;
+    ElementScan scan;
+    // The start of each tracked element's first child.
+    std::vector<int> firstChild;
+    // The element split, -1 before one is; its ancestors' tags.
+    int split = -1;
+    QVector<int> chain;
+    QByteArray opening, closing;
+    // The run being gathered: where it starts, its first child's position.
+    int runStart = 0;
+    int runFirst = 0;
+    bool cutPending = false;
+    int children = 0;
+    int lastChildEnd = 0;
+    bool splitEnded = false;
+    QVector<Run> runs;
+
+    void Begun(int element) override
+    {
+        const ScannedElement& begun = scan.elements[size_t(element)];
+        firstChild.push_back(-1);
+        if (begun.parent >= 0 && begun.index == 0)
+            firstChild[size_t(begun.parent)] = begun.start;
+        if (begun.parent == split && split >= 0 && cutPending) {
+            Launch(begun.start, begun.index - runFirst);
+            runStart = begun.start;
+            runFirst = begun.index;
+            cutPending = false;
+        }
+    }
+
+    void Ended(int element) override
+    {
+        const ScannedElement& ended = scan.elements[size_t(element)];
+        if (split < 0 && ended.parent >= 0 && !abandoned
+            && scan.elements[size_t(ended.parent)].depth < TrackedDepth
+            && ended.end - firstChild[size_t(ended.parent)] >= pieceBytes) {
+            split = ended.parent;
+            Wrapping(data, scan.elements, split, chain, opening, closing);
+            runStart = firstChild[size_t(split)];
+        }
+        if (split < 0)
+            return;
+        if (ended.parent == split) {
+            children = ended.index + 1;
+            lastChildEnd = ended.end;
+            if (ended.end - runStart >= pieceBytes)
+                cutPending = true;
+        } else if (element == split) {
+            splitEnded = true;
+            if (children > runFirst)
+                Launch(lastChildEnd, children - runFirst);
+        }
+    }
+
+    // The run from runStart to, holding that many children, read on a
+    // worker; one whose attributes would cost the reader too much is not.
+    void Launch(int to, int count)
+    {
+        if (abandoned)
+            return;
+        const QByteArray run = Slice(data, runStart, to);
+        if (!OfdFileReader::AttributesBounded(run)) {
+            abandoned = true;
+            return;
+        }
+        runs.append({QSharedPointer<TreePiece>::create(QVector<QByteArray>{opening, run, closing}), count});
+        WorkAhead::Start(runs.back().piece);
+    }
+
+    void WaitForRuns()
+    {
+        for (const Run& run : qAsConst(runs))
+            run.piece->Wait();
+    }
+};
+
+XmlTreeGrowing::XmlTreeGrowing(int pieceBytes) : d(new Private)
+{
+    d->pieceBytes = pieceBytes;
+}
+
+XmlTreeGrowing::~XmlTreeGrowing()
+{
+    d->WaitForRuns();
+    delete d;
+}
+
+void XmlTreeGrowing::Arrived(const char* data, int size, int available)
+{
+    if (!d->data) {
+        d->data = data;
+        d->size = size;
+        if (d->pieceBytes <= 0)
+            d->pieceBytes = qMax(int(XmlNodeParse::SplitFrom / 4), size / XmlNodeParse::MaxPieces);
+    }
+    if (d->abandoned || data != d->data || available > d->size)
+        d->abandoned = true;
+    else if (!d->scan.Scan(data, available, false, d))
+        d->abandoned = true;
+}
+
+QSharedPointer<XmlNode> XmlTreeGrowing::Finish(const QByteArray& bytes, bool* split)
+{
+    if (split)
+        *split = false;
+    bool fine = !d->abandoned && d->data && bytes.constData() == d->data && bytes.size() <= d->size
+                && d->scan.Scan(d->data, bytes.size(), true, d) && !d->abandoned && d->split >= 0
+                && d->splitEnded;
+    QSharedPointer<XmlNode> tree;
+    if (fine)
+        tree = JoinRuns(bytes, d->scan.elements, d->chain, d->firstChild[size_t(d->split)], d->lastChildEnd,
+                        d->runs);
+    d->WaitForRuns();
+    d->runs.clear();
+    if (tree) {
+        if (split)
+            *split = true;
+        return tree;
+    }
+    return XmlNodeParse::ReadTree(bytes, XmlNodeParse::SplitFrom, 0, split);
+}
+
 
 QSharedPointer<XmlNode> XmlNodeParse::ReadTree(const QByteArray& bytes, qint64 splitFrom, int pieces,
                                                bool* split)

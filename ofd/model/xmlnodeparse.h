@@ -11,6 +11,34 @@
 
 class XmlNode;
 
+// ReadTree's tree of a part read while its bytes arrive (inflated on the
+// calling thread): once the children of one element reach a piece's worth
+// of bytes, each run of them is read on a worker as soon as its bytes are
+// there. What cannot be read so is read by ReadTree at the end.
+class XmlTreeGrowing
+{
+public:
+    // pieceBytes: the bytes of children a run gathers (0: as many as the
+    // part's size is worth).
+    explicit XmlTreeGrowing(int pieceBytes = 0);
+    // Waits for any run still being read.
+    ~XmlTreeGrowing();
+    XmlTreeGrowing(const XmlTreeGrowing&) = delete;
+    XmlTreeGrowing& operator=(const XmlTreeGrowing&) = delete;
+
+    // The first available of the size bytes at data are there and stay so,
+    // where they are, until Finish.
+    void Arrived(const char* data, int size, int available);
+    // ReadTree(bytes)'s tree: bytes are those that arrived, all of them
+    // (fewer when the part was damaged, none when it was refused). split,
+    // when given, tells whether runs were read apart.
+    QSharedPointer<XmlNode> Finish(const QByteArray& bytes, bool* split = nullptr);
+
+private:
+    class Private;
+    Private* d;
+};
+
 // The OFD namespace of GB/T 33190.
 extern const char* const OfdNameSpaceUri;
 

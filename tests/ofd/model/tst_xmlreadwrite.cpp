@@ -581,6 +581,22 @@ void TestXmlReadWrite::threadedReadGivesTheSameTree()
         QCOMPARE(describe(tree), expected);
         QCOMPARE(tree->CreateXml(true), XmlNode::FromData(xml)->CreateXml(true));
     }
+    // Read while its bytes arrive, a piece at a time, into the array that
+    // holds them all in the end.
+    for (int piece : {1, 7, 100, 4096}) {
+        QByteArray arriving(xml.size(), '\0');
+        XmlTreeGrowing growing(100);
+        for (int available = 0; available < xml.size();) {
+            const int more = qMin(piece, xml.size() - available);
+            memcpy(arriving.data() + available, xml.constData() + available, size_t(more));
+            available += more;
+            growing.Arrived(arriving.constData(), arriving.size(), available);
+        }
+        bool wasSplit = false;
+        const NodePtr tree = growing.Finish(arriving, &wasSplit);
+        QCOMPARE(wasSplit, split);
+        QCOMPARE(describe(tree), expected);
+    }
     // Small parts are read on one thread.
     bool wasSplit = true;
     XmlNodeParse::ReadTree(xml, xml.size() + 1, 4, &wasSplit);
