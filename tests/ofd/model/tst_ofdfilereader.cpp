@@ -242,6 +242,25 @@ void TestOfdFileReader::laterXmlReadsGiveWhatAReadGives()
         std::thread worker([&]() { read = later.Read(); });
         worker.join();
         QVERIFY2(read == c.expected, c.what);
+        // Told as they arrive, the bytes grow in place into those read.
+        QList<int> arrivals;
+        const char* at = nullptr;
+        int total = 0;
+        if (c.warnings > 1)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused")));
+        const QByteArray told = later.Read([&](const char* data, int size, int available) {
+            QVERIFY(!at || at == data);
+            at = data;
+            total = size;
+            arrivals << available;
+        });
+        QVERIFY2(told == c.expected, c.what);
+        if (!arrivals.isEmpty()) {
+            QCOMPARE(arrivals.last(), total);
+            QVERIFY(std::is_sorted(arrivals.begin(), arrivals.end()));
+        }
+        if (!told.isEmpty() && at)
+            QCOMPARE(at, told.constData());
     }
 }
 

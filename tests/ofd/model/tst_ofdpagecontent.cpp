@@ -6,6 +6,7 @@
 #include "ofd/model/ofdtypetextcode.h"
 #include "ofd/model/ofdtypeabbreviateddata.h"
 #include "ofd/model/xmlnode.h"
+#include "ofd/model/xmlnodeparse.h"
 #include "ofd/model/ofdparam.h"
 #include "ofd/model/ofdpagelayer.h"
 #include "ofd/model/ofdxmldocument.h"
@@ -726,6 +727,18 @@ void TestOfdPageContent::templateReadAhead_data()
     const QByteArray whole = OfdFixture::PageXml(content(layer(path(50) + path(51), QStringLiteral("Type=\"Background\""))));
     QTest::newRow("whole") << whole << QList<int>{50, 51} << 0;
     QTest::newRow("cut short") << whole.left(whole.indexOf("<ofd:PathObject ID=\"51\"") + 20) << QList<int>{50} << 0;
+    // Large enough to be read on several threads while it is inflated.
+    QString paths;
+    QList<int> all;
+    for (int id = 50; id < 3050; ++id) {
+        paths += path(id);
+        all << id;
+    }
+    const QByteArray large = OfdFixture::PageXml(content(layer(paths, QStringLiteral("Type=\"Background\""))));
+    QVERIFY(large.size() > XmlNodeParse::SplitFrom);
+    QTest::newRow("large") << large << all << 0;
+    QTest::newRow("large, cut short") << large.left(large.indexOf("<ofd:PathObject ID=\"2500\"") + 20)
+                                      << all.mid(0, 2450) << 0;
     QString attrs;
     for (int i = 0; i <= OfdFileReader::MaxAttributesPerElement; ++i)
         attrs += QStringLiteral(" a%1=\"1\"").arg(i);
