@@ -2,6 +2,7 @@
 
 #include "common/workahead.h"
 #include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdpagelayer.h"
@@ -68,15 +69,17 @@ QSharedPointer<OfdXmlPage> OfdXmlPage::Create(const QSharedPointer<OfdFileManage
                                               const OfdLaterEntry& content)
 {
     QSharedPointer<OfdXmlPage> page = Create(document, info, QByteArray());
-    page->contentLater = content;
+    page->contentLater.reset(new OfdLaterEntry(content));
     return page;
 }
 
 void OfdXmlPage::ReadContentLater()
 {
-    if (contentData.isEmpty() && !contentLater.IsEmpty())
-        contentData = contentLater.Read();
-    contentLater = OfdLaterEntry();
+    if (!contentLater)
+        return;
+    if (contentData.isEmpty())
+        contentData = contentLater->Read();
+    contentLater.reset();
 }
 
 void OfdXmlPage::SetPageInfo(const QSharedPointer<OfdPageInfo>& info, const QByteArray& bytes)
@@ -209,7 +212,9 @@ void OfdXmlPage::ParseXmlAhead()
             return;
         content = document->ReadXmlFileContentLater(pageInfo->contentPath);
     } else if (contentData.isEmpty()) {
-        std::swap(content, contentLater);
+        if (contentLater)
+            std::swap(content, *contentLater);
+        contentLater.reset();
     } else {
         content = OfdLaterEntry(contentData);
         contentData = QByteArray();

@@ -2,7 +2,6 @@
 #define OFDXMLPAGE_H
 
 #include "ofd/model/ofdfileparam.h"
-#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdxml.h"
 
 #include <QByteArray>
@@ -11,6 +10,9 @@
 #include <QSharedPointer>
 #include <QWeakPointer>
 
+#include <memory>
+
+class OfdLaterEntry;
 class OfdPageInfo;
 class OfdPageItemLimit;
 class OfdPageItemManage;
@@ -115,8 +117,9 @@ private:
     QWeakPointer<OfdXmlPage> current;
     QSharedPointer<OfdPageInfo> pageInfo;
     QByteArray contentData;
-    // The content bytes, not read yet (pages made with Create's entry).
-    OfdLaterEntry contentLater;
+    // The content bytes, not read yet (pages made with Create's entry; held
+    // apart, as most pages have none).
+    std::unique_ptr<OfdLaterEntry> contentLater;
     // The content bytes were let go after the quick parse.
     bool contentReleased = false;
     // The tree being read by ParseXmlAhead, until ParseFullPage takes it.

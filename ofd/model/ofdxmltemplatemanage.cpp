@@ -1,6 +1,7 @@
 #include "ofd/model/ofdxmltemplatemanage.h"
 
 #include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/ofdxmlpage.h"
