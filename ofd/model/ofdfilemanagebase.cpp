@@ -22,3 +22,9 @@ QByteArray OfdFileManageBase::ReadXmlFileContent(const QString& path)
     const QSharedPointer<OfdFileReader> reader = GetFileReader();
     return reader.isNull() ? QByteArray() : reader->ReadXmlFileContent(path);
 }
+
+OfdLaterEntry OfdFileManageBase::ReadXmlFileContentLater(const QString& path)
+{
+    const QSharedPointer<OfdFileReader> reader = GetFileReader();
+    return reader.isNull() ? OfdLaterEntry() : reader->ReadXmlFileContentLater(path);
+}

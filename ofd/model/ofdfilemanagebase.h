@@ -77,6 +77,8 @@ public:
     QByteArray GetXmlFileContent(const QString& path);
     // The same, not kept by the reader (OfdFileReader::ReadXmlFileContent).
     QByteArray ReadXmlFileContent(const QString& path);
+    // The same, read later on any thread (OfdFileReader::ReadXmlFileContentLater).
+    OfdLaterEntry ReadXmlFileContentLater(const QString& path);
 
     // ---- documents and pages
     // Documents of the package (children of the OFD.xml root); 0 before OFD.xml is read.

@@ -106,7 +106,9 @@ public:
 
     // Inflates packed into out, growing it up to size bytes; false when the
     // data is damaged (out then holds what came before the damage).
-    bool Inflate(const char* packed, quint64 packedSize, quint64 size, QByteArray& out)
+    // step, when given, is told the bytes inflated so far, a piece at a time.
+    bool Inflate(const char* packed, quint64 packedSize, quint64 size, QByteArray& out,
+                 const std::function<void(quint64 got)>& step = nullptr)
     {
         if (!ready || inflateReset(&stream) != Z_OK)
             return false;
@@ -117,10 +119,14 @@ public:
         while (got < size && rc == Z_OK) {
             if (got == quint64(out.size()))
                 out.resize(int(qMin(size, qMax<quint64>(got * 2, 0x10000))));
+            const quint64 room = quint64(out.size()) - got;
+            const quint64 piece = step ? qMin<quint64>(room, 0x10000) : room;
             stream.next_out = reinterpret_cast<Bytef*>(out.data() + got);
-            stream.avail_out = uInt(quint64(out.size()) - got);
+            stream.avail_out = uInt(piece);
             rc = inflate(&stream, Z_NO_FLUSH);
-            got = quint64(out.size()) - stream.avail_out;
+            got += piece - stream.avail_out;
+            if (step)
+                step(got);
         }
         out.resize(int(got));
         return rc == Z_OK || rc == Z_STREAM_END || (rc == Z_BUF_ERROR && got == size);
@@ -261,25 +267,37 @@ QByteArray OfdFileReader::GetFileContent(const QString& path)
     return bytes;
 }
 
+bool OfdFileReader::CanReadLater(int index, qint64 limit) const
+{
+    if (index < 0 || index >= entries.size() || !HoldsPackage() || !zip->isOpen())
+        return false;
+    const EntryRecord& entry = entries[index];
+    // Read later only as it would be now: within the size limit, not
+    // encrypted, from the package bytes, with a method this reader inflates.
+    // Anything else is read now, the usual way.
+    return entry.size > 0 && entry.size <= quint64(limit) && !entry.encrypted && entry.dataOffset >= 0
+           && quint64(entry.dataOffset) <= quint64(fileData.size())
+           && entry.packedSize <= quint64(fileData.size()) - quint64(entry.dataOffset)
+           && (entry.method == 0 || entry.method == Z_DEFLATED);
+}
+
+void OfdFileReader::SetLater(OfdLaterEntry& later, int index) const
+{
+    const EntryRecord& entry = entries[index];
+    later.package = fileData;
+    later.offset = quint64(entry.dataOffset);
+    later.packedSize = entry.packedSize;
+    later.size = entry.size;
+    later.method = entry.method;
+    later.name = fileList[index];
+}
+
 OfdLaterEntry OfdFileReader::GetFileContentLater(const QString& path)
 {
     OfdLaterEntry later;
     const int index = contentCache.contains(path) ? -1 : entryIndex.value(path, -1);
-    const EntryRecord* entry = index >= 0 ? &entries[index] : nullptr;
-    // The entry is read later only as it would be now: by its exact name,
-    // within the size limit, not encrypted, from the package bytes, with a
-    // method this reader inflates. Anything else is read now, the usual way.
-    if (entry != nullptr && HoldsPackage() && zip && zip->isOpen() && entry->size > 0
-        && entry->size <= quint64(maxEntrySize) && !entry->encrypted && entry->dataOffset >= 0
-        && quint64(entry->dataOffset) <= quint64(fileData.size())
-        && entry->packedSize <= quint64(fileData.size()) - quint64(entry->dataOffset)
-        && (entry->method == 0 || entry->method == Z_DEFLATED)) {
-        later.package = fileData;
-        later.offset = quint64(entry->dataOffset);
-        later.packedSize = entry->packedSize;
-        later.size = entry->size;
-        later.method = entry->method;
-        later.name = fileList[index];
+    if (CanReadLater(index, maxEntrySize)) {
+        SetLater(later, index);
         return later;
     }
     later.bytes = GetFileContent(path);
@@ -287,15 +305,52 @@ OfdLaterEntry OfdFileReader::GetFileContentLater(const QString& path)
     return later;
 }
 
+OfdLaterEntry OfdFileReader::ReadXmlFileContentLater(const QString& path)
+{
+    OfdLaterEntry later;
+    int index = -1;
+    if (!path.isEmpty() && !refusedXmlParts.contains(path) && !contentCache.contains(path)) {
+        // The entry Lookup would read: the exact name when present (an
+        // empty one is read now, as Lookup then looks further); without
+        // it, the other spelling or the one alike but for case.
+        index = entryIndex.value(path, -1);
+        if (index < 0) {
+            const QString other = path.startsWith(QLatin1Char('/')) ? path.mid(1) : QLatin1Char('/') + path;
+            index = entryIndex.value(other, -1);
+            if (index < 0)
+                index = FindEntryIgnoringCase(path);
+        }
+    }
+    if (CanReadLater(index, qMin(MaxXmlPartSize, maxEntrySize))) {
+        SetLater(later, index);
+        later.xmlPart = true;
+        return later;
+    }
+    later.bytes = ReadXmlFileContent(path);
+    later.read = true;
+    return later;
+}
+
 QByteArray OfdLaterEntry::Read() const
+{
+    return Read(Arrival());
+}
+
+QByteArray OfdLaterEntry::Read(const Arrival& arrived) const
 {
     if (read || package.isNull())
         return bytes;
     OfdFileReader::Inflater inflater;
     QByteArray out = OfdFileReader::InflatePacked(package.constData() + offset, packedSize, size, method,
-                                                  inflater, name);
-    if (out.capacity() > out.size() + 4096)
+                                                  inflater, name, arrived);
+    // Bytes told as they arrived stay where they are.
+    if (!arrived && out.capacity() > out.size() + 4096)
         out.squeeze();
+    QString why;
+    if (xmlPart && !OfdFileReader::AttributesBounded(out, &why)) {
+        qCWarning(lcModel) << "XML part refused:" << name << why;
+        return QByteArray();
+    }
     return out;
 }
 
@@ -527,7 +582,8 @@ QByteArray OfdFileReader::InflateHeldEntry(int index)
 }
 
 QByteArray OfdFileReader::InflatePacked(const char* packed, quint64 packedSize, quint64 size, int method,
-                                        Inflater& inflater, const QString& name)
+                                        Inflater& inflater, const QString& name,
+                                        const OfdLaterEntry::Arrival& arrived)
 {
     if (method == 0)
         return QByteArray(packed, int(qMin(size, packedSize)));
@@ -536,7 +592,14 @@ QByteArray OfdFileReader::InflatePacked(const char* packed, quint64 packedSize, 
         return emptyBytes;
     }
     QByteArray bytes(int(qMin(size, packedSize * maxDeflateRatio + 1024)), Qt::Uninitialized);
-    if (!inflater.Inflate(packed, packedSize, size, bytes))
+    // Told only when the array holds the whole entry from the start, so
+    // that it never moves.
+    std::function<void(quint64)> step;
+    if (arrived && quint64(bytes.size()) == size) {
+        const char* data = bytes.constData();
+        step = [&arrived, data, size](quint64 got) { arrived(data, int(size), int(got)); };
+    }
+    if (!inflater.Inflate(packed, packedSize, size, bytes, step))
         qCDebug(lcModel) << "package entry is damaged:" << name;
     return bytes;
 }

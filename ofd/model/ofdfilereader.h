@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class QBuffer;
 class QIODevice;
 class QTextCodec;
@@ -21,8 +23,22 @@ class XmlNode;
 class OfdLaterEntry
 {
 public:
-    // The entry's bytes, as the reader's GetFileContent gives them.
+    OfdLaterEntry() = default;
+    // Bytes read already.
+    explicit OfdLaterEntry(const QByteArray& given) : bytes(given), read(true) {}
+
+    // The entry's bytes, as the reader's GetFileContent gives them (or, for
+    // an XML part, GetXmlFileContent).
     QByteArray Read() const;
+    // Told, as an entry is inflated, that the first available of its size
+    // bytes at data are there; they stay where they are, in the array Read
+    // returns.
+    using Arrival = std::function<void(const char* data, int size, int available)>;
+    // The same, telling arrived as the bytes come (not at all for bytes read
+    // already or stored).
+    QByteArray Read(const Arrival& arrived) const;
+    // Read gives nothing: known without inflating anything.
+    bool IsEmpty() const { return read || package.isNull() ? bytes.isEmpty() : size == 0; }
 
 private:
     friend class OfdFileReader;
@@ -30,6 +46,8 @@ private:
     // hold the package's bytes).
     QByteArray bytes;
     bool read = false;
+    // An XML part whose attributes are still to be checked.
+    bool xmlPart = false;
     QByteArray package;
     quint64 offset = 0;
     quint64 packedSize = 0;
@@ -85,6 +103,12 @@ public:
     // still used): for parts read once and parsed, such as the content of
     // every page of a large package while it opens.
     QByteArray ReadXmlFileContent(const QString& path);
+    // What ReadXmlFileContent gives, to be read later on any thread: an
+    // entry found in the package bytes the reader holds, not cached and
+    // within the size limit, is inflated and checked by OfdLaterEntry::Read
+    // (a part refused there is not remembered as refused); any other
+    // answer is read now.
+    OfdLaterEntry ReadXmlFileContentLater(const QString& path);
     // Whether that request was refused as an XML part.
     bool IsXmlPartRefused(const QString& path) const { return refusedXmlParts.contains(path); }
     // One uncached lookup by every rule above; empty when nothing matches.
@@ -136,6 +160,10 @@ private:
     // An entry read as a file that is an XML part too large to cache.
     static bool IsUncachedXmlPart(const QString& path, qint64 size);
     bool HoldsPackage() const;
+    // The entry at index, when it can be inflated later from the package
+    // bytes the reader holds exactly as it would be now.
+    bool CanReadLater(int index, qint64 limit) const;
+    void SetLater(OfdLaterEntry& later, int index) const;
     QByteArray Lookup(const QString& path, qint64 limit, bool* refused);
     QByteArray XmlFileContent(const QString& path, bool keep);
     // The one entry equal to path but for letter case and a leading "/".
@@ -151,7 +179,8 @@ private:
     friend class OfdLaterEntry;
     // Bytes stored (method 0) or deflated at packed, at most size of them.
     static QByteArray InflatePacked(const char* packed, quint64 packedSize, quint64 size, int method,
-                                    Inflater& inflater, const QString& name);
+                                    Inflater& inflater, const QString& name,
+                                    const OfdLaterEntry::Arrival& arrived = OfdLaterEntry::Arrival());
 
     QString fileName;
     QuaZip* zip = nullptr;

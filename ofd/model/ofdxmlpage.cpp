@@ -2,6 +2,7 @@
 
 #include "common/workahead.h"
 #include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdpagelayer.h"
@@ -63,6 +64,24 @@ QSharedPointer<OfdXmlPage> OfdXmlPage::Create(const QSharedPointer<OfdFileManage
     return page;
 }
 
+QSharedPointer<OfdXmlPage> OfdXmlPage::Create(const QSharedPointer<OfdFileManageBase>& document,
+                                              const QSharedPointer<OfdPageInfo>& info,
+                                              const OfdLaterEntry& content)
+{
+    QSharedPointer<OfdXmlPage> page = Create(document, info, QByteArray());
+    page->contentLater.reset(new OfdLaterEntry(content));
+    return page;
+}
+
+void OfdXmlPage::ReadContentLater()
+{
+    if (!contentLater)
+        return;
+    if (contentData.isEmpty())
+        contentData = contentLater->Read();
+    contentLater.reset();
+}
+
 void OfdXmlPage::SetPageInfo(const QSharedPointer<OfdPageInfo>& info, const QByteArray& bytes)
 {
     pageInfo = info;
@@ -89,6 +108,7 @@ void OfdXmlPage::ParseInitPage(bool keepContent)
     if (isInitParsed)
         return;
     isInitParsed = true;
+    ReadContentLater();
     const QuickParse extent = QuickParseExtent(contentData);
     if (extent != QuickParse::None) {
         QList<QString> names = {OfdXmlName::Area, OfdXmlName::Template};
@@ -152,7 +172,7 @@ QSharedPointer<OfdTemplateInfoGroup> OfdXmlPage::GetTemplateInfos() const
 class XmlTreeAhead : public WorkAhead
 {
 public:
-    explicit XmlTreeAhead(const QByteArray& bytes) : bytes(bytes) {}
+    explicit XmlTreeAhead(const OfdLaterEntry& content) : content(content) {}
 
     QSharedPointer<XmlNode> Take()
     {
@@ -165,12 +185,18 @@ public:
 protected:
     void Work() override
     {
-        tree = XmlNode::FromData(bytes);
-        bytes = QByteArray();
+        // A large part is read on several threads while it is inflated.
+        XmlTreeGrowing growing;
+        const QByteArray bytes = content.Read([&growing](const char* data, int size, int available) {
+            if (size >= XmlNodeParse::SplitFrom)
+                growing.Arrived(data, size, available);
+        });
+        tree = growing.Finish(bytes);
+        content = OfdLaterEntry();
     }
 
 private:
-    QByteArray bytes;
+    OfdLaterEntry content;
     QSharedPointer<XmlNode> tree;
 };
 
@@ -178,18 +204,24 @@ void OfdXmlPage::ParseXmlAhead()
 {
     if (isFullParsed || !treeAhead.isNull())
         return;
-    QByteArray bytes;
+    // The bytes are inflated on the worker too when the package allows it.
+    OfdLaterEntry content;
     if (contentReleased) {
         const QSharedPointer<OfdFileManageBase> document = GetFileManage();
         if (document.isNull())
             return;
-        bytes = document->ReadXmlFileContent(pageInfo->contentPath);
+        content = document->ReadXmlFileContentLater(pageInfo->contentPath);
+    } else if (contentData.isEmpty()) {
+        if (contentLater)
+            std::swap(content, *contentLater);
+        contentLater.reset();
     } else {
-        bytes.swap(contentData);
+        content = OfdLaterEntry(contentData);
+        contentData = QByteArray();
     }
-    if (bytes.isEmpty())
+    if (content.IsEmpty())
         return;
-    treeAhead = QSharedPointer<XmlTreeAhead>::create(bytes);
+    treeAhead = QSharedPointer<XmlTreeAhead>::create(content);
     WorkAhead::Start(treeAhead);
 }
 
@@ -214,6 +246,8 @@ void OfdXmlPage::ParseFullPage()
             if (document.isNull())
                 return;
             contentData = document->ReadXmlFileContent(pageInfo->contentPath);
+        } else {
+            ReadContentLater();
         }
         // The tree and the objects are all that is needed from here on: the
         // bytes go as soon as the tree is read.

@@ -10,6 +10,9 @@
 #include <QSharedPointer>
 #include <QWeakPointer>
 
+#include <memory>
+
+class OfdLaterEntry;
 class OfdPageInfo;
 class OfdPageItemLimit;
 class OfdPictureWatch;
@@ -43,6 +46,11 @@ public:
     static QSharedPointer<OfdXmlPage> Create(const QSharedPointer<OfdFileManageBase>& document,
                                              const QSharedPointer<OfdPageInfo>& info,
                                              const QByteArray& bytes);
+    // The same with the content still to be read from the package: read by
+    // whichever parse first needs it (on a worker when read ahead).
+    static QSharedPointer<OfdXmlPage> Create(const QSharedPointer<OfdFileManageBase>& document,
+                                             const QSharedPointer<OfdPageInfo>& info,
+                                             const OfdLaterEntry& content);
 
     void SetCurrent(const QSharedPointer<OfdXmlPage>& self) { current = self; }
     QSharedPointer<OfdXmlPage> GetCurrent() const { return current.toStrongRef(); }
@@ -103,6 +111,8 @@ public:
     int GetContentHolders() const { return contentHolders; }
 
 private:
+    // The content bytes not read yet are read now.
+    void ReadContentLater();
     void ParsePageTemplate(const QSharedPointer<OfdXmlPageLayerGroup>& group,
                            QSharedPointer<XmlNode> node);
     void ParsePageContent(const QSharedPointer<OfdXmlPageLayerGroup>& group,
@@ -111,6 +121,9 @@ private:
     QWeakPointer<OfdXmlPage> current;
     QSharedPointer<OfdPageInfo> pageInfo;
     QByteArray contentData;
+    // The content bytes, not read yet (pages made with Create's entry; held
+    // apart, as most pages have none).
+    std::unique_ptr<OfdLaterEntry> contentLater;
     // The content bytes were let go after the quick parse.
     bool contentReleased = false;
     // The tree being read by ParseXmlAhead, until ParseFullPage takes it.

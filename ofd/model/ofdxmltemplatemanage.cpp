@@ -1,6 +1,7 @@
 #include "ofd/model/ofdxmltemplatemanage.h"
 
 #include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/ofdxmlpage.h"
@@ -81,8 +82,10 @@ QSharedPointer<OfdXmlPage> OfdXmlTemplateManage::CreateTemplatePage(int template
     if (document.isNull())
         return QSharedPointer<OfdXmlPage>();
     const QString path = document->GetTemplatePagePath(templateId);
-    const QByteArray bytes = path.isEmpty() ? QByteArray() : document->GetXmlFileContent(path);
-    if (bytes.isEmpty())
+    // Only whether the part holds anything is needed now: the bytes are
+    // inflated by the page's first parse, on a worker when it reads ahead.
+    const OfdLaterEntry content = path.isEmpty() ? OfdLaterEntry() : document->ReadXmlFileContentLater(path);
+    if (content.IsEmpty())
         return QSharedPointer<OfdXmlPage>();
 
     QSharedPointer<OfdPageInfo> info = QSharedPointer<OfdPageInfo>::create();
@@ -90,5 +93,5 @@ QSharedPointer<OfdXmlPage> OfdXmlTemplateManage::CreateTemplatePage(int template
     info->pageIndex = 0;
     info->pageId = QString::number(templateId);
     info->contentPath = path;
-    return OfdXmlPage::Create(document, info, bytes);
+    return OfdXmlPage::Create(document, info, content);
 }

@@ -53,9 +53,11 @@ private:
 };
 
 // The document's template pages by template ID, each made from its content
-// part on first request and kept, a failed one (unknown ID, missing or empty
-// part) as null so it is not tried again. Template pages are fully parsed
-// by the first scene that draws them.
+// part on first request and kept, a failed one (unknown ID, missing, empty or
+// oversized part) as null so it is not tried again. The part is inflated by
+// the page's first parse, not here: one found faulty only then (damaged,
+// too many attributes) gives a page without content. Template pages are
+// fully parsed by the first scene that draws them.
 class OfdXmlTemplateManage
 {
 public:

@@ -11,6 +11,34 @@
 
 class XmlNode;
 
+// ReadTree's tree of a part read while its bytes arrive (inflated on the
+// calling thread): once the children of one element reach a piece's worth
+// of bytes, each run of them is read on a worker as soon as its bytes are
+// there. What cannot be read so is read by ReadTree at the end.
+class XmlTreeGrowing
+{
+public:
+    // pieceBytes: the bytes of children a run gathers (0: as many as the
+    // part's size is worth).
+    explicit XmlTreeGrowing(int pieceBytes = 0);
+    // Waits for any run still being read.
+    ~XmlTreeGrowing();
+    XmlTreeGrowing(const XmlTreeGrowing&) = delete;
+    XmlTreeGrowing& operator=(const XmlTreeGrowing&) = delete;
+
+    // The first available of the size bytes at data are there and stay so,
+    // where they are, until Finish.
+    void Arrived(const char* data, int size, int available);
+    // ReadTree(bytes)'s tree: bytes are those that arrived, all of them
+    // (fewer when the part was damaged, none when it was refused). split,
+    // when given, tells whether runs were read apart.
+    QSharedPointer<XmlNode> Finish(const QByteArray& bytes, bool* split = nullptr);
+
+private:
+    class Private;
+    Private* d;
+};
+
 // The OFD namespace of GB/T 33190.
 extern const char* const OfdNameSpaceUri;
 
@@ -26,6 +54,8 @@ class OfdXmlStreamReader : public QXmlStreamReader
 public:
     OfdXmlStreamReader();
     explicit OfdXmlStreamReader(const QByteArray& bytes);
+    // Reads the open device, which must outlive the reader.
+    explicit OfdXmlStreamReader(QIODevice* device);
     ~OfdXmlStreamReader();
 
 private:
@@ -53,7 +83,24 @@ public:
     void ParseXml(QByteArray& bytes, const QString& name);
     void ParseXml_obsolete(QXmlStreamReader& reader, bool stopAtRootEnd, const QString& name);
     QSharedPointer<XmlNode> DetachHeaderNode() const { return headerNode; }
+    // A piece read apart: not numbered, and it reads a whole document or
+    // nothing (false after any fault).
+    bool ParsePiece(QIODevice* device);
     void FillXmlNode(QXmlStreamReader& reader, XmlNode* node);
+
+    // The tree XmlNode::FromData(bytes) gives, node for node. A part of at
+    // least splitFrom bytes (UTF-8, without a document type declaration)
+    // whose bulk is the children of one element is read on up to pieces
+    // threads (0: as many as its size is worth): each run of those
+    // children with its ancestors' start tags around it, the rest of the
+    // part apart, and the children joined in order. Anything unusual, and
+    // any fault in any piece, reads the whole part on this thread instead.
+    // split, when given, tells whether the pieces were used.
+    static QSharedPointer<XmlNode> ReadTree(const QByteArray& bytes, qint64 splitFrom = SplitFrom,
+                                            int pieces = 0, bool* split = nullptr);
+    static constexpr qint64 SplitFrom = 256 * 1024;
+    // Most threads one part is read on.
+    static constexpr int MaxPieces = 4;
 
     // Parses and writes back in the program's output form; "" without a root.
     static QString FormateXml(const QByteArray& bytes);
@@ -76,6 +123,9 @@ private:
 
     QSharedPointer<XmlNode> headerNode;
     QString stopAtRootChild;
+    // The tree's node ids are set once it is read (a piece read apart is
+    // numbered once joined).
+    bool numberTree = true;
     // The shared strings, looked up by a QStringRef without making a string
     // of it: open addressing, null slots free, at most half full.
     QVector<QString> sharedSlots;

@@ -37,6 +37,7 @@ private slots:
     void missingEntryIsCachedAndEmpty();
     void laterReadsGiveWhatAReadGives();
     void partsReadWithoutKeeping();
+    void laterXmlReadsGiveWhatAReadGives();
     void brokenInputsFailCleanly();
     void entryListKeepsDirectoriesInOrder();
     void oversizedEntryIsRefused();
@@ -174,6 +175,93 @@ void TestOfdFileReader::partsReadWithoutKeeping()
     reads = buffer.reads;
     QCOMPARE(reader.ReadXmlFileContent(path), page);
     QCOMPARE(buffer.reads, reads);
+}
+
+// An XML part read later, on another thread and after the reader is gone,
+// gives what ReadXmlFileContent gives: found by the same rules, refused by
+// the same limits (an oversized one at once, one of too many attributes
+// when it is read), or read at once where the reader answers otherwise.
+void TestOfdFileReader::laterXmlReadsGiveWhatAReadGives()
+{
+    QByteArray page = "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">";
+    for (int i = 0; i < 3000; ++i)
+        page += "<ofd:T ID=\"" + QByteArray::number(i) + "\"/>";
+    page += "</ofd:Page>";
+    QByteArray bomb = "<ofd:Page";
+    for (int i = 0; i < OfdFileReader::MaxAttributesPerElement + 1; ++i)
+        bomb += " a" + QByteArray::number(i) + "=\"1\"";
+    bomb += "/>";
+    const QByteArray package = ZipBuilder::Zip({{QStringLiteral("OFD.xml"), "<OFD/>"},
+                                                {QStringLiteral("Doc_0/Page.xml"), page},
+                                                {QStringLiteral("Doc_0/Empty.xml"), QByteArray()},
+                                                {QStringLiteral("/Doc_0/Empty.xml"), page},
+                                                {QStringLiteral("Doc_0/Bomb.xml"), bomb}});
+    struct Case
+    {
+        const char* what;
+        QString request;
+        bool throughDevice;
+        bool keptFirst;
+        qint64 maxEntrySize;
+        QByteArray expected;
+        // Known to give nothing before it is read.
+        bool knownEmpty;
+        // Refusals told (by the reader's read and the later one).
+        int warnings;
+    };
+    const qint64 usual = OfdFileReader::MaxEntrySize();
+    const QList<Case> cases = {
+        {"held package", QStringLiteral("Doc_0/Page.xml"), false, false, usual, page, false, 0},
+        {"request with slash", QStringLiteral("/Doc_0/Page.xml"), false, false, usual, page, false, 0},
+        {"other case", QStringLiteral("doc_0/PAGE.xml"), false, false, usual, page, false, 0},
+        {"empty entry, the slashed one holds it", QStringLiteral("Doc_0/Empty.xml"), false, false, usual, page, false, 0},
+        {"kept already", QStringLiteral("Doc_0/Page.xml"), false, true, usual, page, false, 0},
+        {"read through a device", QStringLiteral("Doc_0/Page.xml"), true, false, usual, page, false, 0},
+        {"no such part", QStringLiteral("Doc_0/None.xml"), false, false, usual, QByteArray(), true, 0},
+        {"too large", QStringLiteral("Doc_0/Page.xml"), false, false, 1000, QByteArray(), true, 1},
+        {"too many attributes", QStringLiteral("Doc_0/Bomb.xml"), false, false, usual, QByteArray(), false, 2},
+    };
+    for (const Case& c : cases) {
+        OfdFileReader::SetMaxEntrySize(c.maxEntrySize);
+        OfdLaterEntry later;
+        {
+            QBuffer buffer;
+            buffer.setData(package);
+            OfdFileReader reader;
+            QVERIFY2(c.throughDevice ? reader.OpenFromIo(&buffer) : reader.Open(package), c.what);
+            for (int i = 0; i < c.warnings; ++i)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused")));
+            if (c.keptFirst)
+                QCOMPARE(reader.GetXmlFileContent(c.request), c.expected);
+            later = reader.ReadXmlFileContentLater(c.request);
+            QVERIFY2(later.IsEmpty() == c.knownEmpty, c.what);
+            QVERIFY2(reader.ReadXmlFileContent(c.request) == c.expected, c.what);
+        }
+        OfdFileReader::SetMaxEntrySize(usual);
+        QByteArray read;
+        std::thread worker([&]() { read = later.Read(); });
+        worker.join();
+        QVERIFY2(read == c.expected, c.what);
+        // Told as they arrive, the bytes grow in place into those read.
+        QList<int> arrivals;
+        const char* at = nullptr;
+        int total = 0;
+        if (c.warnings > 1)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused")));
+        const QByteArray told = later.Read([&](const char* data, int size, int available) {
+            QVERIFY(!at || at == data);
+            at = data;
+            total = size;
+            arrivals << available;
+        });
+        QVERIFY2(told == c.expected, c.what);
+        if (!arrivals.isEmpty()) {
+            QCOMPARE(arrivals.last(), total);
+            QVERIFY(std::is_sorted(arrivals.begin(), arrivals.end()));
+        }
+        if (!told.isEmpty() && at)
+            QCOMPARE(at, told.constData());
+    }
 }
 
 void TestOfdFileReader::brokenInputsFailCleanly()

@@ -6,6 +6,7 @@
 #include "ofd/model/ofdtypetextcode.h"
 #include "ofd/model/ofdtypeabbreviateddata.h"
 #include "ofd/model/xmlnode.h"
+#include "ofd/model/xmlnodeparse.h"
 #include "ofd/model/ofdparam.h"
 #include "ofd/model/ofdpagelayer.h"
 #include "ofd/model/ofdxmldocument.h"
@@ -109,6 +110,8 @@ private slots:
     void compositeExpansionIsCapped();
     void patternCellsCountAgainstThePage();
     void templates();
+    void templateReadAhead_data();
+    void templateReadAhead();
     void templateInfoGroupOrder();
 };
 
@@ -769,6 +772,63 @@ void TestOfdPageContent::templates()
     QVERIFY(document->GetTemplatePage(6).isNull());
     QVERIFY(document->GetTemplatePage(5).isNull());
     QVERIFY(document->GetTemplatePage(5).isNull());
+}
+
+void TestOfdPageContent::templateReadAhead_data()
+{
+    QTest::addColumn<QByteArray>("part");
+    QTest::addColumn<QList<int> >("objects");
+    QTest::addColumn<int>("warnings");
+    const QByteArray whole = OfdFixture::PageXml(content(layer(path(50) + path(51), QStringLiteral("Type=\"Background\""))));
+    QTest::newRow("whole") << whole << QList<int>{50, 51} << 0;
+    QTest::newRow("cut short") << whole.left(whole.indexOf("<ofd:PathObject ID=\"51\"") + 20) << QList<int>{50} << 0;
+    // Large enough to be read on several threads while it is inflated.
+    QString paths;
+    QList<int> all;
+    for (int id = 50; id < 3050; ++id) {
+        paths += path(id);
+        all << id;
+    }
+    const QByteArray large = OfdFixture::PageXml(content(layer(paths, QStringLiteral("Type=\"Background\""))));
+    QVERIFY(large.size() > XmlNodeParse::SplitFrom);
+    QTest::newRow("large") << large << all << 0;
+    QTest::newRow("large, cut short") << large.left(large.indexOf("<ofd:PathObject ID=\"2500\"") + 20)
+                                      << all.mid(0, 2450) << 0;
+    QString attrs;
+    for (int i = 0; i <= OfdFileReader::MaxAttributesPerElement; ++i)
+        attrs += QStringLiteral(" a%1=\"1\"").arg(i);
+    QTest::newRow("too many attributes") << OfdFixture::PageXml(content(layer(path(50), attrs))) << QList<int>() << 2;
+}
+
+// A template page's content is read on the first parse that needs it, on a
+// worker when the scene reads it ahead, and gives the objects the plain
+// parse gives, whatever the part holds; pages naming the same template
+// share it, parsed once.
+void TestOfdPageContent::templateReadAhead()
+{
+    QFETCH(QByteArray, part);
+    QFETCH(QList<int>, objects);
+    QFETCH(int, warnings);
+    QMap<QString, QByteArray> entries = OfdFixture::Package(
+        {QStringLiteral("<ofd:Template TemplateID=\"4\"/>") + content(layer(path(1))),
+         QStringLiteral("<ofd:Template TemplateID=\"4\"/>") + content(layer(path(2)))},
+        QString(), QStringLiteral("<ofd:TemplatePage ID=\"4\" BaseLoc=\"Tpl_4.xml\"/>"));
+    entries[QStringLiteral("Doc_0/Tpl_4.xml")] = part;
+    for (int i = 0; i < warnings; ++i)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("XML part refused")));
+    for (bool ahead : {false, true}) {
+        QSharedPointer<OfdFileManage> document = OfdFixture::Open(entries);
+        const QSharedPointer<OfdXmlPage> tpl = document->GetTemplatePage(4);
+        QVERIFY(tpl);
+        for (int page = 0; page < 2; ++page) {
+            QCOMPARE(document->GetTemplatePage(4), tpl);
+            if (ahead)
+                tpl->ParseXmlAhead();
+            tpl->ParseFullPage();
+            QCOMPARE(ids(tpl->GetPageItemManage()->items), objects);
+        }
+        QCOMPARE(tpl->GetLayerGroupList().size(), objects.isEmpty() ? 0 : 1);
+    }
 }
 
 void TestOfdPageContent::templateInfoGroupOrder()

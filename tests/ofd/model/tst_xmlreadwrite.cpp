@@ -5,6 +5,7 @@
 #include "support/testpaths.h"
 
 #include <QTextCodec>
+#include <functional>
 #include <QtTest>
 
 using NodePtr = QSharedPointer<XmlNode>;
@@ -37,6 +38,80 @@ QStringList namespacesOf(const QByteArray& xml, bool ofdDeclared = false)
         return {QStringLiteral("error: ") + reader.errorString()};
     return elements;
 }
+
+// Every XML part of the sample packages that holds anything, with where it
+// is from; empty when the samples cannot be read.
+QList<QPair<QString, QByteArray> > sampleXmlParts()
+{
+    QList<QPair<QString, QByteArray> > parts;
+    if (!TestPaths::HasSamples())
+        return parts;
+    for (const QString& file : TestPaths::SampleOfdFiles()) {
+        OfdFileReader reader;
+        if (!reader.Open(file))
+            return {};
+        for (const QString& entry : reader.GetFilePathList()) {
+            const QByteArray bytes = entry.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive)
+                                         ? reader.GetFileContent(entry)
+                                         : QByteArray();
+            if (!bytes.isEmpty())
+                parts.append({file + QStringLiteral(" : ") + entry, bytes});
+        }
+    }
+    return parts;
+}
+
+// Everything a node keeps, one line a node in document order, with whether
+// it is linked to its parent and to itself as the parser links them.
+void describe(const NodePtr& node, QStringList& out)
+{
+    QString line = node->GetNodeId() + QLatin1Char(' ') + node->GetNameSpace() + QLatin1Char(':')
+                   + node->GetName() + QLatin1Char('{') + node->GetNameSpaceUrl() + QLatin1Char('}');
+    for (const NamePair& pair : node->Attributes())
+        line += QLatin1Char(' ') + pair.name + QStringLiteral("=[") + pair.value + QLatin1Char(']');
+    for (const QSharedPointer<NamePair>& pair : node->GetNameSpaceAttrs())
+        line += QStringLiteral(" xmlns:") + pair->name + QStringLiteral("=[") + pair->value + QLatin1Char(']');
+    if (!node->GetText().isNull())
+        line += QStringLiteral(" text=[") + node->GetText() + QLatin1Char(']');
+    if (node->GetCurrent() != node)
+        line += QStringLiteral(" (self link lost)");
+    out << line;
+    for (const NodePtr& child : node->GetChildren()) {
+        if (child->GetParent() != node)
+            out << QStringLiteral("(parent link lost)");
+        describe(child, out);
+    }
+}
+
+QStringList describe(const NodePtr& root)
+{
+    QStringList out;
+    if (root)
+        describe(root, out);
+    return out;
+}
+
+// n children of the layer of a page, made by child(i), between the given
+// start of the page and its end.
+QByteArray layerPage(const QByteArray& start, int n, const std::function<QByteArray(int)>& child,
+                     const QByteArray& end = "</ofd:Layer></ofd:Content></ofd:Page>")
+{
+    QByteArray xml = start;
+    for (int i = 0; i < n; ++i)
+        xml += child(i);
+    return xml + end;
+}
+
+const QByteArray pageStart = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                             "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Content>"
+                             "<ofd:Layer ID=\"1\">\r\n";
+
+QByteArray pathObject(int i)
+{
+    return "<ofd:PathObject ID=\"" + QByteArray::number(i + 2) + "\" Boundary=\"0 0 10 10\">"
+           "<ofd:AbbreviatedData>M 0 0 L " + QByteArray::number(i) + " 1 C</ofd:AbbreviatedData>"
+           "</ofd:PathObject>\r\n";
+}
 } // namespace
 
 class TestXmlReadWrite : public QObject
@@ -65,6 +140,9 @@ private slots:
     void goldenFiles_data();
     void goldenFiles();
     void everySamplePartRoundTrips();
+    void threadedReadGivesTheSameTree_data();
+    void threadedReadGivesTheSameTree();
+    void everySamplePartReadsAlikeOnThreads();
 };
 
 void TestXmlReadWrite::undeclaredOfdPrefixParses()
@@ -375,43 +453,169 @@ void TestXmlReadWrite::goldenFiles()
 void TestXmlReadWrite::everySamplePartRoundTrips()
 {
     QVERIFY2(TestPaths::HasSamples(), qPrintable(TestPaths::SamplesDir()));
+    const QList<QPair<QString, QByteArray> > samples = sampleXmlParts();
     int parts = 0;
-    for (const QString& file : TestPaths::SampleOfdFiles()) {
-        OfdFileReader reader;
-        QVERIFY2(reader.Open(file), qPrintable(file));
-        for (const QString& entry : reader.GetFilePathList()) {
-            if (!entry.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive))
-                continue;
-            const QByteArray bytes = reader.GetFileContent(entry);
-            if (bytes.isEmpty())
-                continue;
-            const QString where = file + QStringLiteral(" : ") + entry;
-            NodePtr root = XmlNode::FromData(bytes);
-            if (!root) {
-                // Only a part that is not XML at all may give no tree.
-                QXmlStreamReader check(bytes);
-                while (!check.atEnd())
-                    check.readNext();
-                QVERIFY2(check.hasError(), qPrintable(where));
-                continue;
-            }
-            // The written form is stable: reading it back and writing again
-            // changes nothing. A root outside any namespace gains the "ofd"
-            // declaration on its first trip, so compare from the second.
-            const QString once = root->CreateXml(true);
-            // Read as the program reads it (an undeclared "ofd" is the OFD
-            // namespace), the part is written so that any reader takes it.
-            if (!namespacesOf(bytes, true).value(0).startsWith(QStringLiteral("error")))
-                QVERIFY2(!namespacesOf(once.toUtf8()).value(0).startsWith(QStringLiteral("error")), qPrintable(where));
-            const QString twice = write(once.toUtf8());
-            if (root->IsHaveNameSpaceUrl())
-                QVERIFY2(once == twice, qPrintable(where));
-            else
-                QVERIFY2(twice == write(twice.toUtf8()), qPrintable(where));
-            ++parts;
+    for (const QPair<QString, QByteArray>& part : samples) {
+        const QString& where = part.first;
+        const QByteArray& bytes = part.second;
+        NodePtr root = XmlNode::FromData(bytes);
+        if (!root) {
+            // Only a part that is not XML at all may give no tree.
+            QXmlStreamReader check(bytes);
+            while (!check.atEnd())
+                check.readNext();
+            QVERIFY2(check.hasError(), qPrintable(where));
+            continue;
         }
+        // The written form is stable: reading it back and writing again
+        // changes nothing. A root outside any namespace gains the "ofd"
+        // declaration on its first trip, so compare from the second.
+        const QString once = root->CreateXml(true);
+        // Read as the program reads it (an undeclared "ofd" is the OFD
+        // namespace), the part is written so that any reader takes it.
+        if (!namespacesOf(bytes, true).value(0).startsWith(QStringLiteral("error")))
+            QVERIFY2(!namespacesOf(once.toUtf8()).value(0).startsWith(QStringLiteral("error")), qPrintable(where));
+        const QString twice = write(once.toUtf8());
+        if (root->IsHaveNameSpaceUrl())
+            QVERIFY2(once == twice, qPrintable(where));
+        else
+            QVERIFY2(twice == write(twice.toUtf8()), qPrintable(where));
+        ++parts;
     }
     QVERIFY(parts > 300);
+}
+
+void TestXmlReadWrite::threadedReadGivesTheSameTree_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("split");
+
+    QTest::newRow("plain layer") << layerPage(pageStart, 40, pathObject) << true;
+    QTest::newRow("namespaces declared on inner elements")
+        << layerPage("<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Content>"
+                     "<Layer xmlns=\"urn:default\" xmlns:y=\"urn:y\">",
+                     30,
+                     [](int i) -> QByteArray {
+                         if (i % 3 == 0)
+                             return "<x:Obj xmlns:x=\"urn:x" + QByteArray::number(i) + "\" x:A=\"1\"><x:In/></x:Obj>";
+                         if (i % 3 == 1)
+                             return "<y:Obj y:B=\"2\"><Plain/></y:Obj>";
+                         return "<ofd:Obj><z:Q xmlns:z=\"urn:z\"/></ofd:Obj>";
+                     },
+                     "</Layer></ofd:Content></ofd:Page>")
+        << true;
+    QTest::newRow("comments, CDATA and PIs between children")
+        << layerPage(pageStart, 30,
+                     [](int i) {
+                         return pathObject(i) + "<!-- <ofd:PathObject> - " + QByteArray::number(i)
+                                + " --><![CDATA[<b>]]]]><?pi <x> ?>";
+                     })
+        << true;
+    QTest::newRow("text before, between and after children")
+        << layerPage(pageStart + "lead &amp; more", 25, [](int i) { return "mid" + QByteArray::number(i) + pathObject(i); },
+                     "tail</ofd:Layer></ofd:Content></ofd:Page>")
+        << true;
+    QTest::newRow("text only after the children")
+        << layerPage(pageStart.left(pageStart.size() - 2), 25, pathObject, "tail</ofd:Layer></ofd:Content></ofd:Page>")
+        << true;
+    QTest::newRow("markup characters in attribute values")
+        << layerPage(pageStart, 25,
+                     [](int i) {
+                         return "<ofd:T V=\"a>b/>" + QByteArray::number(i) + "\" W='say \"x/>\"'>t&gt;&#x41;</ofd:T>";
+                     })
+        << true;
+    QTest::newRow("long multi-byte texts")
+        << layerPage(pageStart, 300,
+                     [](int i) {
+                         const QString text = QString(i % 7 + 1, QLatin1Char('a')) + QString(i % 150 + 1, QChar(0x8BC1));
+                         return "<ofd:T V=\"" + text.toUtf8() + "\">" + text.toUtf8() + "</ofd:T>\n";
+                     })
+        << true;
+    QTest::newRow("byte order mark, no declaration")
+        << layerPage("\xEF\xBB\xBF" + pageStart.mid(pageStart.indexOf("<ofd:Page")), 20, pathObject) << true;
+    QTest::newRow("the root's own children")
+        << layerPage("<a>", 20, [](int i) { return "<b i=\"" + QByteArray::number(i) + "\"/>"; }, "</a>") << true;
+
+    const QString text = QString::fromUtf8(layerPage(pageStart, 20, [](int i) {
+        return "<ofd:T>\xE8\xAF\x81\xE4\xB9\xA6 " + QByteArray::number(i) + "</ofd:T>";
+    }));
+    for (const char* encoding : {"GB18030", "UTF-16"}) {
+        QString declared = text;
+        declared.replace(QStringLiteral("UTF-8"), QString::fromLatin1(encoding));
+        QTest::newRow(encoding) << QTextCodec::codecForName(encoding)->fromUnicode(declared) << false;
+    }
+    const QByteArray whole = layerPage(pageStart, 20, pathObject);
+    QTest::newRow("cut short") << whole.left(whole.size() * 2 / 3) << false;
+    QTest::newRow("document type declaration")
+        << layerPage("<!DOCTYPE ofd:Page [<!ENTITY e \"entity\">]>\n" + pageStart.mid(pageStart.indexOf("<ofd:Page")),
+                     20, [](int i) { return "<ofd:T>&e;" + QByteArray::number(i) + "</ofd:T>"; })
+        << false;
+    QTest::newRow("mismatched end tag in one child")
+        << layerPage(pageStart, 20, [](int i) { return i == 11 ? QByteArray("<ofd:T></ofd:U>") : pathObject(i); })
+        << false;
+    QTest::newRow("undeclared prefix in one child")
+        << layerPage(pageStart, 20, [](int i) { return i == 15 ? QByteArray("<q:T/>") : pathObject(i); }) << false;
+    QTest::newRow("junk after the root") << layerPage(pageStart, 20, pathObject) + "<again/>" << false;
+    QTest::newRow("one child nested too deeply")
+        << layerPage(pageStart, 20,
+                     [](int i) {
+                         return i == 9 ? QByteArray("<n>").repeated(XmlNodeParse::MaxDepth) + QByteArray("</n>").repeated(XmlNodeParse::MaxDepth)
+                                       : pathObject(i);
+                     })
+        << false;
+}
+
+// Read in pieces on several threads, a part gives the tree the one-thread
+// read gives, node for node; a part that is unusual or faulty anywhere is
+// read on one thread.
+void TestXmlReadWrite::threadedReadGivesTheSameTree()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, split);
+    const QStringList expected = describe(XmlNode::FromData(xml));
+    QVERIFY(!expected.isEmpty());
+    for (int pieces : {2, 3, 4}) {
+        bool wasSplit = false;
+        const NodePtr tree = XmlNodeParse::ReadTree(xml, 0, pieces, &wasSplit);
+        QCOMPARE(wasSplit, split);
+        QCOMPARE(describe(tree), expected);
+        QCOMPARE(tree->CreateXml(true), XmlNode::FromData(xml)->CreateXml(true));
+    }
+    // Read while its bytes arrive, a piece at a time, into the array that
+    // holds them all in the end.
+    for (int piece : {1, 7, 100, 4096}) {
+        QByteArray arriving(xml.size(), '\0');
+        XmlTreeGrowing growing(100);
+        for (int available = 0; available < xml.size();) {
+            const int more = qMin(piece, xml.size() - available);
+            memcpy(arriving.data() + available, xml.constData() + available, size_t(more));
+            available += more;
+            growing.Arrived(arriving.constData(), arriving.size(), available);
+        }
+        bool wasSplit = false;
+        const NodePtr tree = growing.Finish(arriving, &wasSplit);
+        QCOMPARE(wasSplit, split);
+        QCOMPARE(describe(tree), expected);
+    }
+    // Small parts are read on one thread.
+    bool wasSplit = true;
+    XmlNodeParse::ReadTree(xml, xml.size() + 1, 4, &wasSplit);
+    QVERIFY(!wasSplit);
+}
+
+void TestXmlReadWrite::everySamplePartReadsAlikeOnThreads()
+{
+    QVERIFY2(TestPaths::HasSamples(), qPrintable(TestPaths::SamplesDir()));
+    const QList<QPair<QString, QByteArray> > samples = sampleXmlParts();
+    QVERIFY(!samples.isEmpty());
+    int split = 0;
+    for (const QPair<QString, QByteArray>& part : samples) {
+        bool wasSplit = false;
+        const QStringList threaded = describe(XmlNodeParse::ReadTree(part.second, 0, 3, &wasSplit));
+        QVERIFY2(threaded == describe(XmlNode::FromData(part.second)), qPrintable(part.first));
+        split += wasSplit ? 1 : 0;
+    }
+    QVERIFY(split > 100);
 }
 
 QTEST_MAIN(TestXmlReadWrite)
