@@ -406,8 +406,8 @@ void OfdPageItemPath::ParseXml(QSharedPointer<XmlNode>& element)
     for (const QSharedPointer<XmlNode>& child : node->GetChildren()) {
         const QString name = child->GetName();
         if (name == OfdXmlName::AbbreviatedData) {
+            // Reading gives the pixel numbers too.
             pathData.ParseXml(child);
-            pathData.ToValuesQt();
         } else if (name == OfdXmlName::FillColor) {
             fillColor = ParseColor(child);
         } else if (name == OfdXmlName::StrokeColor) {

@@ -97,14 +97,25 @@ void OfdTypeAbbreviatedData::ParseAbbreviatedData(const QString& text)
     // here first, so that its list is made once at its size.
     const QChar* const data = text.constData();
     const int size = text.size();
+    // The list of commands is sized once too: at most one per letter.
+    int letters = 0;
+    for (int k = 0; k < size; ++k) {
+        if (IsPathCmd(data[k]))
+            ++letters;
+    }
+    items.reserve(items.size() + letters);
     QVarLengthArray<double, 256> numbers;
     QSharedPointer<OfdAbbreviatedDataItem> current;
     const auto finish = [&]() {
         if (current.isNull())
             return;
+        // Both lists at once, each made at its size.
         current->values.reserve(int(numbers.size()));
-        for (double v : qAsConst(numbers))
+        current->valuesQt.reserve(int(numbers.size()));
+        for (double v : qAsConst(numbers)) {
             current->values.append(v);
+            current->valuesQt.append(OfdConvert::OfdMMToPixel(v));
+        }
         numbers.clear();
         items.append(current);
     };

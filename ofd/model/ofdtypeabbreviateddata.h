@@ -61,8 +61,9 @@ public:
 class OfdTypeAbbreviatedData
 {
 public:
-    // Appends the commands of the text; numbers before the first command are
-    // dropped, a token that is not a number reads 0.
+    // Appends the commands of the text, with their numbers in millimetres
+    // and in pixels; numbers before the first command are dropped, a token
+    // that is not a number reads 0.
     void ParseAbbreviatedData(const QString& text);
     void ParseXml(const QSharedPointer<XmlNode>& node);
     void ToValuesQt();

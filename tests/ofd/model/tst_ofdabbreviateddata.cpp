@@ -48,6 +48,13 @@ void TestOfdAbbreviatedData::commands()
     data.ParseAbbreviatedData(text);
     QCOMPARE(data.GetItems().size(), count);
     QCOMPARE(data.PathText(), written);
+    // Reading gives every command its pixel numbers too.
+    for (const QSharedPointer<OfdAbbreviatedDataItem>& item : data.GetItems()) {
+        QList<double> pixels;
+        for (double v : item->values)
+            pixels << OfdConvert::OfdMMToPixel(v);
+        QCOMPARE(item->valuesQt, pixels);
+    }
 }
 
 void TestOfdAbbreviatedData::numbers_data()
@@ -88,8 +95,10 @@ void TestOfdAbbreviatedData::pixelsAndTransform()
     data.ParseAbbreviatedData(QStringLiteral("M 25.4 0 L 1 2 C"));
     data.ParseAbbreviatedData(QStringLiteral("L 3")); // appended, not replacing
     QCOMPARE(data.GetItems().size(), 4);
-    data.ToValuesQt();
     const double px = OfdConvert::PxOfOneMM;
+    QCOMPARE(data.GetItems().at(0)->valuesQt, QList<double>({25.4 * px, 0}));
+    data.GetItems().at(0)->valuesQt.clear();
+    data.ToValuesQt();
     QCOMPARE(data.GetItems().at(0)->valuesQt, QList<double>({25.4 * px, 0}));
 
     // Pairs map as points; an odd last number stays.
