@@ -186,20 +186,8 @@ void OfdPageScene::CreateSceneItem()
     // The page's and its templates' XML is read into trees on workers while
     // the faces of the document's fonts are loaded here; the templates'
     // trees go on while the page's own objects are made.
-    if (fileManage->DeclaresMultiMedia())
-        OfdGraphicsImage::PrepareReaders();
-    page->ParseXmlAhead();
-    QList<QSharedPointer<OfdXmlPage> > reading = {page};
+    const QList<QSharedPointer<OfdXmlPage> > reading = ReadAhead(fileManage, pageId);
     const QSharedPointer<OfdTemplateInfoGroup> templates = fileManage->GetTemplateInfos(pageId);
-    if (!templates.isNull()) {
-        for (const QSharedPointer<OfdTemplateInfo>& info : templates->GetListTemplateInfo()) {
-            const QSharedPointer<OfdXmlPage> templatePage = fileManage->GetTemplatePage(info->templateId);
-            if (!templatePage.isNull()) {
-                templatePage->ParseXmlAhead();
-                reading.append(templatePage);
-            }
-        }
-    }
     // Large pictures start decoding as soon as their objects are read, the
     // rest of the objects read meanwhile.
     const double zoom = drawZoom > 0 ? drawZoom : viewStatus.isNull() ? 0.0 : double(GetViewRate());
@@ -284,6 +272,31 @@ void OfdPageScene::CreateSceneItem()
         removeItem(placed);
     for (QGraphicsObject* placed : qAsConst(placedItems))
         addItem(placed);
+}
+
+QList<QSharedPointer<OfdXmlPage> > OfdPageScene::ReadAhead(const QSharedPointer<OfdFileManageBase>& document,
+                                                           int pageId)
+{
+    QList<QSharedPointer<OfdXmlPage> > reading;
+    const QSharedPointer<OfdXmlPage> page = document.isNull() ? QSharedPointer<OfdXmlPage>()
+                                                              : document->GetXmlPage(pageId);
+    if (page.isNull())
+        return reading;
+    if (document->DeclaresMultiMedia())
+        OfdGraphicsImage::PrepareReaders();
+    page->ParseXmlAhead();
+    reading.append(page);
+    const QSharedPointer<OfdTemplateInfoGroup> templates = document->GetTemplateInfos(pageId);
+    if (!templates.isNull()) {
+        for (const QSharedPointer<OfdTemplateInfo>& info : templates->GetListTemplateInfo()) {
+            const QSharedPointer<OfdXmlPage> templatePage = document->GetTemplatePage(info->templateId);
+            if (!templatePage.isNull()) {
+                templatePage->ParseXmlAhead();
+                reading.append(templatePage);
+            }
+        }
+    }
+    return reading;
 }
 
 void OfdPageScene::ParseTemplate(const QSharedPointer<OfdTemplateInfo>& info)

@@ -102,6 +102,13 @@ public:
     void SetViewStatus(const QSharedPointer<OfdPageSceneViewState>& status);
 
     void TryCreateScene(bool build);
+    // Starts reading the XML of the page and of its templates into trees on
+    // workers (and loading the picture readers when the document has
+    // pictures): building the page's scene takes the trees from there.
+    // Returns the parts being read. Only for a page about to be built: a
+    // tree read ahead is held until its page is built.
+    static QList<QSharedPointer<OfdXmlPage> > ReadAhead(const QSharedPointer<OfdFileManageBase>& document,
+                                                        int pageId);
     bool IsBuilt() const { return built; }
     // The zoom the page will first be drawn at, when it is known before the
     // page is built (a page image): its large pictures then start decoding

@@ -40,6 +40,8 @@ QPixmap OfdToImage::GetPageImage(int index, float zoom)
         qCDebug(lcRender) << "no pixmap outside the GUI application's thread";
         return QPixmap();
     }
+    // The page's parts start reading while its scene is set up.
+    ReadPageAhead(index);
     const QSharedPointer<OfdPageScene> scene = OfdPageRender::CreateSceneAt(document, index, false);
     if (scene.isNull())
         return QPixmap();
@@ -48,8 +50,15 @@ QPixmap OfdToImage::GetPageImage(int index, float zoom)
 
 QImage OfdToImage::GetPageImageAtDpi(int index, double dpi, int rotation)
 {
+    ReadPageAhead(index);
     const QSharedPointer<OfdPageScene> scene = OfdPageRender::CreateSceneAt(document, index, false);
     return scene.isNull() ? QImage() : OfdPageRender::RenderImage(*scene, OfdRenderParam::AtDpi(dpi, rotation));
+}
+
+void OfdToImage::ReadPageAhead(int index)
+{
+    if (!document.isNull() && index >= 0 && index < document->GetPageCount())
+        OfdPageScene::ReadAhead(document, document->GetPageId(index));
 }
 
 QSharedPointer<OfdPageScene> OfdToImage::GetPageScene(int index)

@@ -46,6 +46,9 @@ public:
     static bool CanRender();
 
 private:
+    // For a page about to be drawn.
+    void ReadPageAhead(int index);
+
     QSharedPointer<OfdFileManage> document;
 };
 
