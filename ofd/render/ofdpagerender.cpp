@@ -177,8 +177,8 @@ QImage OfdPageRender::RenderImage(OfdPageScene& scene, const OfdRenderParam& par
 QImage OfdPageRender::RenderImage(const QSharedPointer<OfdFileManageBase>& document, int pageId,
                                   const OfdRenderParam& param)
 {
-    if (!document.isNull() && document->GetPageIndex(pageId) >= 0)
-        OfdPageScene::ReadAhead(document, pageId);
+    // The page's parts start reading while its scene is set up.
+    OfdPageScene::ReadAhead(document, pageId);
     const QSharedPointer<OfdPageScene> scene = CreateScene(document, pageId, false);
     return scene.isNull() ? QImage() : RenderImage(*scene, param);
 }

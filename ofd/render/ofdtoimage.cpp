@@ -40,25 +40,19 @@ QPixmap OfdToImage::GetPageImage(int index, float zoom)
         qCDebug(lcRender) << "no pixmap outside the GUI application's thread";
         return QPixmap();
     }
-    // The page's parts start reading while its scene is set up.
-    ReadPageAhead(index);
-    const QSharedPointer<OfdPageScene> scene = OfdPageRender::CreateSceneAt(document, index, false);
-    if (scene.isNull())
-        return QPixmap();
-    return QPixmap::fromImage(OfdPageRender::RenderImage(*scene, OfdRenderParam::AtZoom(zoom)));
+    return QPixmap::fromImage(RenderPage(index, OfdRenderParam::AtZoom(zoom)));
 }
 
 QImage OfdToImage::GetPageImageAtDpi(int index, double dpi, int rotation)
 {
-    ReadPageAhead(index);
-    const QSharedPointer<OfdPageScene> scene = OfdPageRender::CreateSceneAt(document, index, false);
-    return scene.isNull() ? QImage() : OfdPageRender::RenderImage(*scene, OfdRenderParam::AtDpi(dpi, rotation));
+    return RenderPage(index, OfdRenderParam::AtDpi(dpi, rotation));
 }
 
-void OfdToImage::ReadPageAhead(int index)
+QImage OfdToImage::RenderPage(int index, const OfdRenderParam& param)
 {
-    if (!document.isNull() && index >= 0 && index < document->GetPageCount())
-        OfdPageScene::ReadAhead(document, document->GetPageId(index));
+    if (document.isNull() || index < 0 || index >= document->GetPageCount())
+        return QImage();
+    return OfdPageRender::RenderImage(document, document->GetPageId(index), param);
 }
 
 QSharedPointer<OfdPageScene> OfdToImage::GetPageScene(int index)

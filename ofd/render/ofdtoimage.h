@@ -7,6 +7,7 @@
 
 class OfdFileManage;
 class OfdPageScene;
+class OfdRenderParam;
 
 // Renders the pages of an OFD package held as bytes, outside any document
 // tab, through the page-render entry (OfdPageRender): as pictures (seal
@@ -46,8 +47,7 @@ public:
     static bool CanRender();
 
 private:
-    // For a page about to be drawn.
-    void ReadPageAhead(int index);
+    QImage RenderPage(int index, const OfdRenderParam& param);
 
     QSharedPointer<OfdFileManage> document;
 };
