@@ -71,6 +71,15 @@ public:
         view->resize(1200, 800);
         view->show();
         QTest::qWait(50);
+        // The first page is built when it is first painted, which a loaded
+        // machine may not have done yet; a search before then waits for it.
+        if (opened) {
+            FormPageManage* container = view->GetPageManage();
+            built = QTest::qWaitFor([container] {
+                const QSharedPointer<OfdPageScene> scene = container->GetPageScene(0);
+                return !scene.isNull() && scene->IsBuilt();
+            }, 10000);
+        }
         QObject::connect(view.data(), &FormOfdView::signalCloseFile, [this](FormOfdView*) { ++closes; });
     }
 
@@ -121,6 +130,7 @@ public:
     RecordingHost host;
     QScopedPointer<FormOfdView> view;
     bool opened = false;
+    bool built = false;
     int closes = 0;
 };
 
@@ -292,6 +302,7 @@ void TestToolbarCommands::buttonsReachTheirCommands()
     QFETCH(QStringList, changes);
     Tab tab(textDocument);
     QVERIFY(tab.opened);
+    QVERIFY(tab.built);
     tab.chooseTab(toolbar);
     const QSharedPointer<OfdViewStatus> status = tab.view->GetOfdViewStatus();
     if (setup == QLatin1String("hand mode"))
