@@ -218,11 +218,13 @@ void FormOfdPage::SetPageMange(PageContainerCallback* container, OfdAnnotOpers* 
 
 void FormOfdPage::InitPageScene()
 {
-    if (scene.isNull()) {
+    const bool made = scene.isNull();
+    if (made) {
         // Deleted with its last holder: the tab's page group may keep it
         // after this widget is gone.
         scene = QSharedPointer<OfdPageScene>(new OfdPageScene);
     }
+    sceneLater = false;
     scene->SetFileMange(fileManage);
     scene->SetPageId(pageId);
     scene->SetViewStatus(viewStatus);
@@ -243,12 +245,39 @@ void FormOfdPage::InitPageScene()
             Qt::UniqueConnection);
     connect(scene.data(), &OfdPageScene::SignalDrawAnnotEnd, this, &FormOfdPage::OnSceneDrawAnnotEnd,
             Qt::UniqueConnection);
+    // The layer panel may have chosen before the scene was made.
+    if (made && !layerSelectInfo.isNull())
+        scene->SetPageLayerSelectInfo(layerSelectInfo);
+}
+
+OfdPageScene* FormOfdPage::SceneMade()
+{
+    if (scene.isNull() && sceneLater) {
+        InitPageScene();
+        scene->TryCreateScene(false);
+    }
+    return scene.data();
+}
+
+QSharedPointer<OfdPageScene> FormOfdPage::GetPageScene()
+{
+    SceneMade();
+    return scene;
 }
 
 void FormOfdPage::InitViewSize()
 {
-    InitPageScene();
-    scene->TryCreateScene(false);
+    if (scene.isNull()) {
+        // A scene, its index and its wiring cost more than the widget: a
+        // long document makes only those of the pages it shows.
+        sceneLater = true;
+        pageSize = fileManage.isNull()
+                       ? QSizeF()
+                       : OfdPageScene::PixelSizeOf(fileManage->GetPageArea(pageId, OFD_AreaType_PhysicalBox));
+    } else {
+        InitPageScene();
+        scene->TryCreateScene(false);
+    }
     SetFixedPixelSize(GetPageRealWidth(), GetPageRealHeight());
 }
 
@@ -261,7 +290,7 @@ void FormOfdPage::SetFixedPixelSize(double width, double height)
 
 void FormOfdPage::TryCreateScene(bool setScene)
 {
-    if (scene.isNull())
+    if (SceneMade() == nullptr)
         return;
     scene->TryCreateScene(setScene);
     if (setScene) {
@@ -322,7 +351,7 @@ bool FormOfdPage::ShowPageView(double newRate, double newDegree)
 void FormOfdPage::ShowPageViewByWidth(double width)
 {
     const double pageWidth = GetPageRealWidth();
-    if (scene.isNull() || pageWidth == 0)
+    if (pageWidth == 0)
         return;
     ShowPageView(width / pageWidth, degree);
 }
@@ -338,12 +367,12 @@ float FormOfdPage::GetVertIncrease(double newRate) const
 
 double FormOfdPage::GetPageRealWidth() const
 {
-    return scene.isNull() ? 0 : scene->GetPageWidthPixel();
+    return scene.isNull() ? pageSize.width() : scene->GetPageWidthPixel();
 }
 
 double FormOfdPage::GetPageRealHeight() const
 {
-    return scene.isNull() ? 0 : scene->GetPageHeightPixel();
+    return scene.isNull() ? pageSize.height() : scene->GetPageHeightPixel();
 }
 
 // ---- page image and text
@@ -378,7 +407,7 @@ bool FormOfdPage::IsTextLaidOut() const
 
 QString FormOfdPage::GetPageText()
 {
-    return scene.isNull() ? QString() : scene->GetPageText();
+    return SceneMade() == nullptr ? QString() : scene->GetPageText();
 }
 
 QString FormOfdPage::GetCopyText() const
@@ -390,7 +419,7 @@ QString FormOfdPage::GetCopyText() const
 
 bool FormOfdPage::SelectText(QRectF& screenRect)
 {
-    if (scene.isNull())
+    if (SceneMade() == nullptr)
         return false;
     // Maps through the view: a page the rectangle reaches is near the
     // viewport and has one, or gets one.
@@ -438,7 +467,10 @@ QRectF FormOfdPage::GetItemRect(int objectId) const
 
 void FormOfdPage::SearchText(const QString& text)
 {
-    if (scene.isNull())
+    // A scene not made yet has no hits to clear.
+    if (text.isEmpty() && scene.isNull())
+        return;
+    if (SceneMade() == nullptr)
         return;
     scene->SearchText(text);
     FinishWaitingSearch();
@@ -459,7 +491,7 @@ void FormOfdPage::ClearSearch()
 
 void FormOfdPage::ShowCustomTag(QList<QSharedPointer<OfdCustomTagPageRef> >& refs)
 {
-    if (scene.isNull())
+    if (SceneMade() == nullptr)
         return;
     QList<int> objectIds;
     for (const QSharedPointer<OfdCustomTagPageRef>& ref : qAsConst(refs)) {
@@ -548,7 +580,7 @@ void FormOfdPage::UpdateView()
 
 void FormOfdPage::ShowPageAllItem()
 {
-    if (scene.isNull())
+    if (SceneMade() == nullptr)
         return;
     BuildScene();
     scene->UpdateAllItem();
@@ -571,12 +603,12 @@ void FormOfdPage::EndAnnotDraw()
 
 QSharedPointer<OfdAnnotDataPage> FormOfdPage::CreateOfdAnnotData()
 {
-    return scene.isNull() ? QSharedPointer<OfdAnnotDataPage>() : scene->CreateOfdAnnotData();
+    return SceneMade() == nullptr ? QSharedPointer<OfdAnnotDataPage>() : scene->CreateOfdAnnotData();
 }
 
 void FormOfdPage::DealAnnotItemChanged(QSharedPointer<AnnotItemChangeInfo> change)
 {
-    if (!scene.isNull())
+    if (SceneMade() != nullptr)
         scene->DealAnnotItemChanged(change);
 }
 
@@ -591,7 +623,7 @@ void FormOfdPage::SetPageLayerSelectInfo(QSharedPointer<PageLayerSelectInfo> inf
 
 bool FormOfdPage::SaveToSvg(QByteArray& bytes)
 {
-    if (scene.isNull())
+    if (SceneMade() == nullptr)
         return false;
     BuildScene();
     return scene->SaveToSvg(bytes);
@@ -637,19 +669,19 @@ QSharedPointer<OfdPageId> FormOfdPage::ToPageId() const
 
 void FormOfdPage::AddSeal(QSharedPointer<OES_SealConfig> config)
 {
-    if (!scene.isNull())
+    if (SceneMade() != nullptr)
         OfdPageSealPreviews::AddSeal(scene.data(), config);
 }
 
 void FormOfdPage::DeleteSeal(QSharedPointer<NewSealEventInfo> event)
 {
-    if (!scene.isNull())
+    if (SceneMade() != nullptr)
         OfdPageSealPreviews::DeleteSeal(scene.data(), event);
 }
 
 void FormOfdPage::DealNewSealEvent(QSharedPointer<NewSealEventInfo> event)
 {
-    if (!scene.isNull())
+    if (SceneMade() != nullptr)
         OfdPageSealPreviews::DealNewSealEvent(scene.data(), event);
 }
 

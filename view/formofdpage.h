@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
+#include <QSizeF>
 #include <QSharedPointer>
 #include <QString>
 #include <QTransform>
@@ -49,8 +50,10 @@ class QResizeEvent;
 //
 // Setup order: construct, then SetPageType, SetFileMange and SetPageId (for
 // reading pages also SetPageMange, SetViewStatus and SetMergeIndex;
-// SetPageScene to reuse a scene), InitViewSize last. The scene holds no items
-// until ShowViewReal. Besides the page it may paint a selection frame and
+// SetPageScene to reuse a scene), InitViewSize last. InitViewSize takes the
+// page's size from the document; the scene itself is made when something
+// first needs it (a long document's pages mostly never do), and holds no
+// items until ShowViewReal. Besides the page it may paint a selection frame and
 // its page number, or a cover in the padding colour.
 class FormOfdPage : public QWidget, public OfdPageSceneCallback
 {
@@ -76,12 +79,16 @@ public:
     void SetViewStatus(const QSharedPointer<OfdViewStatus>& status) { viewStatus = status; }
 
     void SetPageScene(const QSharedPointer<OfdPageScene>& pageScene) { scene = pageScene; }
-    // Null before InitPageScene.
-    QSharedPointer<OfdPageScene> GetPageScene() const { return scene; }
+    // The page's scene, made now when InitViewSize left it for later; null
+    // before InitViewSize or InitPageScene.
+    QSharedPointer<OfdPageScene> GetPageScene();
+    // The scene only when it has been made.
+    QSharedPointer<OfdPageScene> GetMadePageScene() const { return scene; }
     // Makes the scene when there is none and wires it to this widget.
     void InitPageScene();
-    // The scene knows the page size (no items yet); the widget takes the
-    // page's pixel size at rate 1, unrotated.
+    // The widget takes the page's pixel size at rate 1, unrotated: from the
+    // scene when it has one, else from the document, the scene left to be
+    // made when first needed.
     void InitViewSize();
     void TryCreateScene(bool setScene);
     // Builds the scene's items (once) and shows the scene in the page's
@@ -260,6 +267,8 @@ private:
     // back in the event loop (it may be inside one of its own events).
     void DropView();
     void UpdateSurface();
+    // The scene, made first when InitViewSize left it for later.
+    OfdPageScene* SceneMade();
 
     int pageType = 0;
     bool coverFlag = false;
@@ -274,6 +283,10 @@ private:
     OfdAnnotOpers* annotOpers = nullptr;
     QSharedPointer<OfdFileManageBase> fileManage;
     QSharedPointer<OfdPageScene> scene;
+    // InitViewSize ran without a scene: the first use makes it.
+    bool sceneLater = false;
+    // Pixels at rate 1 while there is no scene.
+    QSizeF pageSize;
     QSharedPointer<OfdViewStatus> viewStatus;
     QSharedPointer<PageLayerSelectInfo> layerSelectInfo;
     QPointer<QGraphicsView> view;

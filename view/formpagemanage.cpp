@@ -196,7 +196,7 @@ int FormPageManage::GetPageIndex(FormOfdPage* page) const
 int FormPageManage::GetPageIndex(QSharedPointer<OfdPageScene> scene) const
 {
     for (int i = 0; i < pages.size(); ++i) {
-        if (pages.at(i)->GetPageScene() == scene)
+        if (pages.at(i)->GetMadePageScene() == scene)
             return i;
     }
     return -1;

@@ -117,14 +117,19 @@ double BoundedSide(double pixels)
 
 } // namespace
 
+QSizeF OfdPageScene::PixelSizeOf(const QRectF& pageArea)
+{
+    QRectF pixels = pageArea;
+    OfdConvert::OfdMMToPixel(pixels);
+    return QSizeF(BoundedSide(pixels.width()), BoundedSide(pixels.height()));
+}
+
 void OfdPageScene::TryCreateScene(bool build)
 {
     if (!(pageRect.width() > 0) || !(pageRect.height() > 0)) {
         if (!fileManage.isNull()) {
             pageArea = fileManage->GetPageArea(pageId, OFD_AreaType_PhysicalBox);
-            QRectF pixels = pageArea;
-            OfdConvert::OfdMMToPixel(pixels);
-            pageRect = QRectF(0, 0, BoundedSide(pixels.width()), BoundedSide(pixels.height()));
+            pageRect = QRectF(QPointF(0, 0), PixelSizeOf(pageArea));
         }
     }
     if (build && !built) {

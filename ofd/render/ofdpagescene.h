@@ -102,6 +102,10 @@ public:
     void SetViewStatus(const QSharedPointer<OfdPageSceneViewState>& status);
 
     void TryCreateScene(bool build);
+    // The page's pixel size at zoom 1 as TryCreateScene takes it from a
+    // physical box in millimetres: each side finite and at most
+    // MaxPageSidePixels, 0 when it is no positive number.
+    static QSizeF PixelSizeOf(const QRectF& pageArea);
     // Starts reading the XML of the page and of its templates into trees on
     // workers (and loading the picture readers when the document has
     // pictures): building the page's scene takes the trees from there.

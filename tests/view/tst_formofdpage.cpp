@@ -10,6 +10,8 @@
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/render/ofdpagescene.h"
+#include "ofd/render/ofdtextsearchmanage.h"
+#include "ofd/render/pagelayerselectinfo.h"
 #include "sign/ofdgraphicsnewseal.h"
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
@@ -97,6 +99,7 @@ private slots:
     void itemRectIsTheSameWithAndWithoutAView_data();
     void itemRectIsTheSameWithAndWithoutAView();
     void sceneKeptAfterItsPageGoesCallsNobody();
+    void sceneMadeWhenFirstNeeded();
 };
 
 void TestFormOfdPage::initTestCase()
@@ -399,6 +402,49 @@ void TestFormOfdPage::sceneKeptAfterItsPageGoesCallsNobody()
     SceneMouse::Send(kept.data(), QEvent::GraphicsSceneMousePress, SceneMouse::Mm(20, 50), Qt::LeftButton);
     SceneMouse::Send(kept.data(), QEvent::GraphicsSceneMouseRelease, SceneMouse::Mm(20, 50), Qt::LeftButton);
     QVERIFY(container.calls.isEmpty());
+}
+
+// A page widget is sized from the document alone; its scene is made when
+// something first asks for it, then sized, wired and given what was chosen
+// for the page before, as one made at once would be.
+void TestFormOfdPage::sceneMadeWhenFirstNeeded()
+{
+    // 100 x 60 mm: 377.95 x 226.77 pixels.
+    const QSharedPointer<OfdFileManage> document = TextPageFixture::Open({TextPageFixture::TwoLines()});
+    Container container;
+    const QSharedPointer<FormOfdPage> page = pageOf(document, PageViewType_Reading, &container);
+    QVERIFY(page->GetMadePageScene().isNull());
+    QCOMPARE(page->size(), QSize(377, 226));
+    QVERIFY(page->ShowPageView(1.5, 90));
+    QCOMPARE(page->size(), QSize(340, 566));
+    auto layers = QSharedPointer<PageLayerSelectInfo>::create();
+    layers->textChecked = true;
+    page->SetPageLayerSelectInfo(layers);
+    // Clearing marks that were never made makes nothing.
+    page->ClearSearch();
+    page->ClearCustomTag();
+    page->ClearSelectText();
+    QVERIFY(page->GetMadePageScene().isNull());
+
+    const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
+    QVERIFY(!scene.isNull());
+    QCOMPARE(page->GetMadePageScene(), scene);
+    QCOMPARE(page->GetPageScene(), scene);
+    QVERIFY(!scene->IsBuilt());
+    QCOMPARE(QSize(qRound(scene->GetPageWidthPixel()), qRound(scene->GetPageHeightPixel())), QSize(378, 227));
+    QCOMPARE(QSizeF(page->GetPageRealWidth(), page->GetPageRealHeight()),
+             QSizeF(scene->GetPageWidthPixel(), scene->GetPageHeightPixel()));
+    QCOMPARE(page->size(), QSize(340, 566));
+    QCOMPARE(scene->GetPageLayerSelectInfo(), layers);
+
+    // A search asked for before the page was ever shown marks it once built.
+    const QSharedPointer<FormOfdPage> searched = pageOf(document, PageViewType_Reading, &container);
+    searched->SearchText(QStringLiteral("hello"));
+    QVERIFY(!searched->GetMadePageScene().isNull());
+    searched->ShowViewReal();
+    const QSharedPointer<OfdTextSearchResult> hits = searched->GetPageScene()->GetSearchResult();
+    QVERIFY(!hits.isNull());
+    QCOMPARE(hits->items.size(), 1);
 }
 
 QTEST_MAIN(TestFormOfdPage)

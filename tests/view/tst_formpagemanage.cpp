@@ -214,14 +214,19 @@ void TestFormPageManage::fitRatesMeasureThePageAsTurned()
              status->GetPageViewRate());
 }
 
-// Pages that never came into view hold no items: a 40-page document opened
-// at its top and moved to page 20 has built page 20 only (page 1, far
-// away now, gave its items back).
+// Pages that never came into view hold no items, nor a scene: a 40-page
+// document opened at its top and moved to page 20 has built page 20 only
+// (page 1, far away now, gave its items back).
 void TestFormPageManage::onlyPagesInViewAreBuilt()
 {
     View view({View::AllPages(LongDocument(40))}, QSize(900, 600));
     QTRY_VERIFY(view.Page(0)->IsShown());
     QTRY_VERIFY(view.Settled());
+    // Nor have they a scene yet: finding the page of a scene makes none.
+    QCOMPARE(view.container->GetPageIndex(view.Page(0)->GetMadePageScene()), 0);
+    QVERIFY(view.Page(1)->GetMadePageScene().isNull());
+    QVERIFY(view.Page(39)->GetMadePageScene().isNull());
+    QCOMPARE(view.Page(39)->size(), view.Page(0)->size());
     QCOMPARE(BuiltPages(view), QList<int>{0});
 
     view.container->ScrollToPage(19, 0, 0);
