@@ -28,3 +28,10 @@ OfdLaterEntry OfdFileManageBase::ReadXmlFileContentLater(const QString& path)
     const QSharedPointer<OfdFileReader> reader = GetFileReader();
     return reader.isNull() ? OfdLaterEntry() : reader->ReadXmlFileContentLater(path);
 }
+
+void OfdFileManageBase::RememberRefused(const QString& path)
+{
+    const QSharedPointer<OfdFileReader> reader = GetFileReader();
+    if (!reader.isNull())
+        reader->RememberRefused(path);
+}

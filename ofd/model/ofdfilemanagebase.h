@@ -79,6 +79,8 @@ public:
     QByteArray ReadXmlFileContent(const QString& path);
     // The same, read later on any thread (OfdFileReader::ReadXmlFileContentLater).
     OfdLaterEntry ReadXmlFileContentLater(const QString& path);
+    // A part found refused when read later (OfdFileReader::RememberRefused).
+    void RememberRefused(const QString& path);
 
     // ---- documents and pages
     // Documents of the package (children of the OFD.xml root); 0 before OFD.xml is read.

@@ -336,8 +336,10 @@ QByteArray OfdLaterEntry::Read() const
     return Read(Arrival());
 }
 
-QByteArray OfdLaterEntry::Read(const Arrival& arrived) const
+QByteArray OfdLaterEntry::Read(const Arrival& arrived, bool* refused) const
 {
+    if (refused)
+        *refused = false;
     if (read || package.isNull())
         return bytes;
     OfdFileReader::Inflater inflater;
@@ -349,6 +351,8 @@ QByteArray OfdLaterEntry::Read(const Arrival& arrived) const
     QString why;
     if (xmlPart && !OfdFileReader::AttributesBounded(out, &why)) {
         qCWarning(lcModel) << "XML part refused:" << name << why;
+        if (refused)
+            *refused = true;
         return QByteArray();
     }
     return out;

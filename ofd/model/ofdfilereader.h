@@ -35,8 +35,9 @@ public:
     // returns.
     using Arrival = std::function<void(const char* data, int size, int available)>;
     // The same, telling arrived as the bytes come (not at all for bytes read
-    // already or stored).
-    QByteArray Read(const Arrival& arrived) const;
+    // already or stored); refused, when given, says whether an XML part was
+    // refused here.
+    QByteArray Read(const Arrival& arrived, bool* refused = nullptr) const;
     // Read gives nothing: known without inflating anything.
     bool IsEmpty() const { return read || package.isNull() ? bytes.isEmpty() : size == 0; }
 
@@ -106,11 +107,14 @@ public:
     // What ReadXmlFileContent gives, to be read later on any thread: an
     // entry found in the package bytes the reader holds, not cached and
     // within the size limit, is inflated and checked by OfdLaterEntry::Read
-    // (a part refused there is not remembered as refused); any other
-    // answer is read now.
+    // (a part refused there is remembered as refused only when the caller
+    // tells RememberRefused); any other answer is read now.
     OfdLaterEntry ReadXmlFileContentLater(const QString& path);
     // Whether that request was refused as an XML part.
     bool IsXmlPartRefused(const QString& path) const { return refusedXmlParts.contains(path); }
+    // What a request found refused when read later: from now on answered
+    // as a part refused here (empty, without a second warning).
+    void RememberRefused(const QString& path) { refusedXmlParts.insert(path); }
     // One uncached lookup by every rule above; empty when nothing matches.
     QByteArray GetFileContentFromZip(const QString& path);
     // One uncached lookup of exactly path.

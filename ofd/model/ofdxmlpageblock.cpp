@@ -1,5 +1,6 @@
 #include "ofd/model/ofdxmlpageblock.h"
 #include "common/logcategories.h"
+#include "common/workahead.h"
 
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdpagelayer.h"
@@ -9,13 +10,8 @@
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/ofdgraphicsitemparent.h"
 
-#include <QAtomicInt>
 #include <QDebug>
-#include <QMutex>
-#include <QRunnable>
 #include <QThread>
-#include <QThreadPool>
-#include <QWaitCondition>
 
 namespace {
 // A composite's group may have at most this many groups around it: seven
@@ -24,6 +20,7 @@ const int kMaxOuterGroups = 5;
 // Runs of at least this many plain objects are read on several threads.
 const int kObjectsPerThread = 256;
 const int kMaxObjectThreads = 8;
+const int kObjectPieceSize = 32;
 
 // An object whose element reads nothing but itself and the document's
 // resources: text and path objects with plain colours. Patterns and
@@ -51,45 +48,6 @@ void ReadRange(const QList<QSharedPointer<OfdPageItem> >& items, const QList<QSh
     }
 }
 
-// A run of objects read by several threads: each takes the next few
-// objects until none are left (objects differ much in cost, so shares
-// made up front would leave some threads idle).
-class ObjectRun
-{
-public:
-    ObjectRun(const QList<QSharedPointer<OfdPageItem> >& items, const QList<QSharedPointer<XmlNode> >& elements)
-        : items(items), elements(elements), pieces((items.size() + PieceSize - 1) / PieceSize)
-    {
-    }
-
-    void Read()
-    {
-        for (int piece = next.fetchAndAddOrdered(1); piece < pieces; piece = next.fetchAndAddOrdered(1)) {
-            ReadRange(items, elements, piece * PieceSize, qMin(items.size(), (piece + 1) * PieceSize));
-            QMutexLocker lock(&mutex);
-            if (++read == pieces)
-                finished.wakeAll();
-        }
-    }
-
-    void Wait()
-    {
-        QMutexLocker lock(&mutex);
-        while (read < pieces)
-            finished.wait(&mutex);
-    }
-
-private:
-    static const int PieceSize = 32;
-    const QList<QSharedPointer<OfdPageItem> > items;
-    const QList<QSharedPointer<XmlNode> > elements;
-    const int pieces;
-    QAtomicInt next;
-    QMutex mutex;
-    QWaitCondition finished;
-    int read = 0;
-};
-
 // Reads the elements into their objects, a large run on several threads.
 void ReadObjects(const QList<QSharedPointer<OfdPageItem> >& items, const QList<QSharedPointer<XmlNode> >& elements)
 {
@@ -100,11 +58,10 @@ void ReadObjects(const QList<QSharedPointer<OfdPageItem> >& items, const QList<Q
         ReadRange(items, elements, 0, items.size());
         return;
     }
-    const QSharedPointer<ObjectRun> run = QSharedPointer<ObjectRun>::create(items, elements);
-    for (int t = 0; t < helpers; ++t)
-        QThreadPool::globalInstance()->start(QRunnable::create([run]() { run->Read(); }));
-    run->Read();
-    run->Wait();
+    // Objects differ much in cost: each thread takes the next few objects
+    // until none are left.
+    RunInPieces(items.size(), kObjectPieceSize, helpers + 1,
+                [&items, &elements](int from, int to) { ReadRange(items, elements, from, to); });
 }
 } // namespace
 

@@ -4,20 +4,63 @@
 #include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdxmlpage.h"
 
+#include "common/workahead.h"
+#include "ofd/model/ofdfilereader.h"
+
+#include <QThread>
+#include <QVector>
+
+namespace {
+// Documents of at least this many pages read their pages' sizes on several
+// threads, this many pages at a time.
+const int kPagesPerThread = 32;
+const int kPagePieceSize = 8;
+const int kMaxPageThreads = 8;
+} // namespace
+
 void OfdXmlPageManage::ParsePageSize()
 {
     const QSharedPointer<OfdFileManageBase> document = fileManage.toStrongRef();
     if (document.isNull())
         return;
-    for (int i = 0; i < document->GetPageCount(); ++i) {
-        const QSharedPointer<OfdPageInfo> info = document->GetPageInfo(i);
-        // Read without the reader keeping them: the page keeps its boxes and
-        // template references and reads its content again when it is shown.
-        const QByteArray bytes =
-            info.isNull() ? QByteArray() : document->ReadXmlFileContent(info->contentPath);
-        const QSharedPointer<OfdXmlPage> page = OfdXmlPage::Create(document, info, bytes);
-        pages.append(page);
-        page->ParseInitPage(false);
+    // Read without the reader keeping them: the page keeps its boxes and
+    // template references and reads its content again when it is shown.
+    // Inflating and scanning every page's content is most of opening a
+    // long document, so it is spread over several threads.
+    const int count = document->GetPageCount();
+    QVector<QSharedPointer<OfdPageInfo> > infos(count);
+    QVector<OfdLaterEntry> contents(count);
+    pages.reserve(pages.size() + count);
+    const int first = pages.size();
+    for (int i = 0; i < count; ++i) {
+        infos[i] = document->GetPageInfo(i);
+        if (!infos[i].isNull())
+            contents[i] = document->ReadXmlFileContentLater(infos[i]->contentPath);
+        pages.append(OfdXmlPage::Create(document, infos[i], QByteArray()));
+    }
+    // Asked once: the system answers from a file each time.
+    static const int processors = QThread::idealThreadCount();
+    const int threads = count >= kPagesPerThread ? qMin(processors, kMaxPageThreads) : 1;
+    QVector<char> refused(count, 0);
+    // Each thread writes its own elements only.
+    const QList<QSharedPointer<OfdXmlPage> >& made = pages;
+    const QSharedPointer<OfdPageInfo>* const infoAt = infos.constData();
+    OfdLaterEntry* const contentAt = contents.data();
+    char* const refusedAt = refused.data();
+    RunInPieces(count, kPagePieceSize, threads, [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            bool no = false;
+            const QByteArray bytes = contentAt[i].Read(OfdLaterEntry::Arrival(), &no);
+            refusedAt[i] = no;
+            contentAt[i] = OfdLaterEntry();
+            const QSharedPointer<OfdXmlPage>& page = made.at(first + i);
+            page->SetPageInfo(infoAt[i], bytes);
+            page->ParseInitPage(false);
+        }
+    });
+    for (int i = 0; i < count; ++i) {
+        if (refused[i])
+            document->RememberRefused(infos[i]->contentPath);
     }
     CreatePageIdToIndex();
 }

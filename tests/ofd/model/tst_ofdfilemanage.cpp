@@ -94,6 +94,14 @@ QStringList unresolvedReferences(OfdFileManage& document)
     return missing;
 }
 
+int refusedWarnings = 0;
+
+void CountRefusals(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg && message.contains(QLatin1String("XML part refused")))
+        ++refusedWarnings;
+}
+
 } // namespace
 
 // Opening a document: OFD.xml, Document.xml, resources and signature list.
@@ -108,6 +116,7 @@ private slots:
     void idsCountPerObject();
     void partsOutliveTheirDocument();
     void oversizedXmlPartLeavesItsPageEmpty();
+    void longDocumentReadsEveryPageBox();
     void documentsOfOnePackageShareOneRootParse();
     void everySampleOpens_data();
     void everySampleOpens();
@@ -287,6 +296,52 @@ void TestOfdFileManage::oversizedXmlPartLeavesItsPageEmpty()
     QVERIFY(fresh.GetFileContent(bombPath).size() > OfdFileReader::MaxXmlPartSize);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too large")));
     QVERIFY(fresh.GetXmlFileContent(bombPath).isEmpty());
+}
+
+// A long document reads its pages' boxes on several threads: each page
+// gets its own, in order. A page whose part is refused keeps the document's
+// box and no content; it is warned about once, at the open, and the reader
+// knows the part as refused.
+void TestOfdFileManage::longDocumentReadsEveryPageBox()
+{
+    const int pages = 150;
+    const int refusedIndex = 57;
+    QByteArray many;
+    for (int i = 0; i < 200000; ++i)
+        many += " a" + QByteArray::number(i) + "=\"1\"";
+    QStringList inners;
+    for (int i = 0; i < pages; ++i) {
+        const QString area =
+            QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 %1 %2</ofd:PhysicalBox></ofd:Area>").arg(100 + i).arg(50 + i);
+        if (i == refusedIndex)
+            inners << area + QStringLiteral("<ofd:Content><ofd:Layer ID=\"2\"><ofd:PathObject ID=\"3\" Boundary=\"0 0 1 1\"")
+                          + QString::fromLatin1(many) + QStringLiteral("/></ofd:Layer></ofd:Content>");
+        else if (i % 10 == 9)
+            inners << QString();
+        else
+            inners << area + QStringLiteral("<ofd:Content/>");
+    }
+    const QByteArray package = ZipBuilder::ZipMap(OfdFixture::Package(inners));
+
+    refusedWarnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(CountRefusals);
+    bool ok = false;
+    const QSharedPointer<OfdFileManage> doc = OfdFixture::OpenPackage(package, 0, &ok);
+    QVERIFY(ok);
+    QCOMPARE(doc->GetPageCount(), pages);
+    for (int i = 0; i < pages; ++i) {
+        const QRectF box = i == refusedIndex || i % 10 == 9 ? QRectF(0, 0, 210, 297) : QRectF(0, 0, 100 + i, 50 + i);
+        QCOMPARE(doc->GetPageId(i), i + 1);
+        QCOMPARE(doc->GetPageArea(i + 1, OFD_AreaType_PhysicalBox), box);
+    }
+    const QString refusedPath = QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(refusedIndex);
+    QVERIFY(doc->GetFileReader()->IsXmlPartRefused(refusedPath));
+    const QSharedPointer<OfdXmlPage> page = doc->GetXmlPage(refusedIndex + 1);
+    QVERIFY(page);
+    page->ParseFullPage();
+    QVERIFY(page->GetLayerGroupList().isEmpty());
+    qInstallMessageHandler(previous);
+    QCOMPARE(refusedWarnings, 1);
 }
 
 // A package of many documents parses its OFD.xml once: every document opened
