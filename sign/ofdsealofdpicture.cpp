@@ -55,7 +55,8 @@ QImage RenderOfdSealPicture(const QByteArray& package)
         const QSharedPointer<OfdFileManage> document = pages.GetFileManage();
         QRectF area = document->GetPageArea(document->GetPageId(0), OFD_AreaType_PhysicalBox);
         OfdConvert::OfdMMToPixel(area);
-        picture = pages.GetPageImage(0, float(BoundedZoom(area))).toImage();
+        // Its own image, so the white is taken out in place.
+        picture = pages.GetPageImageAtZoom(0, float(BoundedZoom(area)));
         if (!picture.isNull())
             QtImageHelper::MakeTransparent(picture, QColor(Qt::white));
     }

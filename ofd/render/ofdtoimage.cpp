@@ -40,7 +40,12 @@ QPixmap OfdToImage::GetPageImage(int index, float zoom)
         qCDebug(lcRender) << "no pixmap outside the GUI application's thread";
         return QPixmap();
     }
-    return QPixmap::fromImage(RenderPage(index, OfdRenderParam::AtZoom(zoom)));
+    return QPixmap::fromImage(GetPageImageAtZoom(index, zoom));
+}
+
+QImage OfdToImage::GetPageImageAtZoom(int index, float zoom)
+{
+    return RenderPage(index, OfdRenderParam::AtZoom(zoom));
 }
 
 QImage OfdToImage::GetPageImageAtDpi(int index, double dpi, int rotation)

@@ -32,6 +32,9 @@ public:
     // a page without size or a zoom that is no positive number. Call only
     // where CanRender() holds.
     QPixmap GetPageImage(int index, float zoom);
+    // The same as an image of its own (no pixmap shares it), which needs no
+    // widget application.
+    QImage GetPageImageAtZoom(int index, float zoom);
     // The same as an image, at a resolution in dots per inch; rotation in
     // clockwise degrees (0, 90, 180, 270). Needs no widget application.
     QImage GetPageImageAtDpi(int index, double dpi, int rotation = 0);

@@ -20,9 +20,11 @@ bool IsNotNearWhite(QRgb pixel)
 template <typename F>
 void ForEachPixel(QImage& image, F change)
 {
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < width; ++x)
             line[x] = change(line[x]);
     }
 }
@@ -89,14 +91,26 @@ QImage QtImageHelper::NewImage(const QSize& size, QImage::Format format)
 
 void QtImageHelper::ToArgb32(QImage& image)
 {
+    // In place where the format allows (an unshared RGB32 image, as a page
+    // image is): a large picture is not copied into fresh memory.
     if (image.format() != QImage::Format_ARGB32)
-        image = image.convertToFormat(QImage::Format_ARGB32);
+        image.convertTo(QImage::Format_ARGB32);
 }
 
 QImage QtImageHelper::MakeTransparent(QImage& image, uchar red, uchar green, uchar blue)
 {
-    ToArgb32(image);
+    // An RGB32 or premultiplied image (a rendered page) is taken as ARGB32
+    // as it lies, even in memory it does not own, and each pixel converted
+    // here as a conversion would: a large picture is not copied.
+    const QImage::Format format = image.format();
+    const bool taken = (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied)
+                       && image.reinterpretAsFormat(QImage::Format_ARGB32);
+    if (!taken)
+        ToArgb32(image);
+    const bool premultiplied = taken && format == QImage::Format_ARGB32_Premultiplied;
+    const QRgb opaque = taken && format == QImage::Format_RGB32 ? 0xff000000 : 0;
     ForEachPixel(image, [=](QRgb p) {
+        p = premultiplied ? qUnpremultiply(p) : p | opaque;
         return (qRed(p) == red && qGreen(p) == green && qBlue(p) == blue) ? qRgba(red, green, blue, 0) : p;
     });
     return image;

@@ -36,6 +36,8 @@ private slots:
     void newImagesWorkAsAnyImage();
     void jpegDecodesAsTheReaderAlone_data();
     void jpegDecodesAsTheReaderAlone();
+    void whiteTakenOutAsAfterAConversion_data();
+    void whiteTakenOutAsAfterAConversion();
 };
 
 void TestQtImageHelper::decodeWithinLimits_data()
@@ -174,6 +176,60 @@ void TestQtImageHelper::jpegDecodesAsTheReaderAlone()
     QCOMPARE(result.image.size(), scaled);
     QCOMPARE(result.image.format(), expected.format());
     QCOMPARE(result.image, expected);
+}
+
+void TestQtImageHelper::whiteTakenOutAsAfterAConversion_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<bool>("ownMemory");
+    QTest::addColumn<bool>("shared");
+
+    QTest::newRow("rendered page, memory of its own") << QImage::Format_ARGB32_Premultiplied << true << false;
+    QTest::newRow("premultiplied, shared") << QImage::Format_ARGB32_Premultiplied << false << true;
+    QTest::newRow("RGB32") << QImage::Format_RGB32 << false << false;
+    QTest::newRow("RGB32, memory of its own, shared") << QImage::Format_RGB32 << true << true;
+    QTest::newRow("ARGB32") << QImage::Format_ARGB32 << false << false;
+    QTest::newRow("24-bit") << QImage::Format_RGB888 << false << false;
+}
+
+// Taking the white out of a picture gives, whatever its format, what taking
+// it out of the picture converted to ARGB32 gave: other pixels unchanged
+// (half-transparent ones too), white ones transparent. A copy held
+// elsewhere keeps its white.
+void TestQtImageHelper::whiteTakenOutAsAfterAConversion()
+{
+    QFETCH(QImage::Format, format);
+    QFETCH(bool, ownMemory);
+    QFETCH(bool, shared);
+
+    const QSize size(67, 41);
+    QImage image = ownMemory ? QtImageHelper::NewImage(size, format) : QImage(size, format);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(200, 40, 90));
+        painter.drawEllipse(QRectF(3.5, 2.5, 40, 30));
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(50, 5, 10, 10), QColor(20, 120, 250, 100));
+        painter.fillRect(QRect(50, 20, 10, 10), QColor(254, 255, 255));
+    }
+    QImage expected = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            if ((expected.pixel(x, y) & 0xffffff) == 0xffffff)
+                expected.setPixel(x, y, qRgba(255, 255, 255, 0));
+        }
+    }
+    const QImage before = image.copy();
+    const QImage copy = shared ? image : QImage();
+
+    const QImage result = QtImageHelper::MakeTransparent(image, QColor(Qt::white));
+    QCOMPARE(result.format(), QImage::Format_ARGB32);
+    QCOMPARE(result, expected);
+    QCOMPARE(image, expected);
+    if (shared)
+        QCOMPARE(copy, before);
 }
 
 QTEST_MAIN(TestQtImageHelper)
