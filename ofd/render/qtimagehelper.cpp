@@ -91,26 +91,27 @@ QImage QtImageHelper::NewImage(const QSize& size, QImage::Format format)
 
 void QtImageHelper::ToArgb32(QImage& image)
 {
-    // In place where the format allows (an unshared RGB32 image, as a page
-    // image is): a large picture is not copied into fresh memory.
-    if (image.format() != QImage::Format_ARGB32)
-        image.convertTo(QImage::Format_ARGB32);
+    const QImage::Format format = image.format();
+    if (format == QImage::Format_ARGB32)
+        return;
+    // RGB32 and premultiplied images (rendered pages, decoded pictures) are
+    // converted where they lie, even in memory the image does not own, each
+    // pixel as a conversion would: a large picture is not copied.
+    if ((format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied)
+        && image.reinterpretAsFormat(QImage::Format_ARGB32)) {
+        if (format == QImage::Format_RGB32)
+            ForEachPixel(image, [](QRgb p) { return p | 0xff000000; });
+        else
+            ForEachPixel(image, [](QRgb p) { return qUnpremultiply(p); });
+        return;
+    }
+    image = image.convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage QtImageHelper::MakeTransparent(QImage& image, uchar red, uchar green, uchar blue)
 {
-    // An RGB32 or premultiplied image (a rendered page) is taken as ARGB32
-    // as it lies, even in memory it does not own, and each pixel converted
-    // here as a conversion would: a large picture is not copied.
-    const QImage::Format format = image.format();
-    const bool taken = (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied)
-                       && image.reinterpretAsFormat(QImage::Format_ARGB32);
-    if (!taken)
-        ToArgb32(image);
-    const bool premultiplied = taken && format == QImage::Format_ARGB32_Premultiplied;
-    const QRgb opaque = taken && format == QImage::Format_RGB32 ? 0xff000000 : 0;
+    ToArgb32(image);
     ForEachPixel(image, [=](QRgb p) {
-        p = premultiplied ? qUnpremultiply(p) : p | opaque;
         return (qRed(p) == red && qGreen(p) == green && qBlue(p) == blue) ? qRgba(red, green, blue, 0) : p;
     });
     return image;
