@@ -36,7 +36,12 @@ QSharedPointer<XmlNode> OfdCreatorPage::GetPageLayerNode()
 {
     bool created = false;
     QSharedPointer<XmlNode> content = rootNode->GetOrCreateChildByName(QStringLiteral("Content"), created);
-    return content->GetOrCreateChildByName(QStringLiteral("Layer"), created);
+    QSharedPointer<XmlNode> layer = content->GetOrCreateChildByName(QStringLiteral("Layer"), created);
+    // A layer is an object of the document like those it holds: it needs an
+    // ID of its own, drawn before theirs.
+    if (created && creator)
+        layer->AddAttr(AttrId, creator->GetNewId());
+    return layer;
 }
 
 void OfdCreatorPage::AddImage(const QByteArray& data, const QString& format, const QPointF& position,

@@ -21,7 +21,8 @@ public:
 
     // Area/PhysicalBox "0 0 <width> <height>"; x and y are not used.
     void SetPageArea(const QRectF& rect);
-    // The first Layer of the first Content, each appended when missing.
+    // The first Layer of the first Content, each appended when missing; a
+    // new layer takes a new object ID.
     QSharedPointer<XmlNode> GetPageLayerNode();
     // One image resource of the document part (format "png" when empty) and
     // one ImageObject stretched over size at position.

@@ -10,6 +10,7 @@
 #include "support/ocrpackage.h"
 #include "support/ofdfixture.h"
 #include "support/scanfixture.h"
+#include "support/schemacheck.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -308,6 +309,7 @@ void TestOfdCreatorFromOcr::charactersThatCannotBePlacedAreLeftOut()
 
 // Source: page 1 holds an image, page 2 nothing, pages 3 and 4 an image
 // each. Answers come for pages 4, 3 and 1, the one for page 3 unusable.
+// Every part of the package follows the format's schema.
 void TestOfdCreatorFromOcr::everySourcePageComesOutInPageOrder_data()
 {
     QTest::addColumn<bool>("hanwang");
@@ -338,6 +340,8 @@ void TestOfdCreatorFromOcr::everySourcePageComesOutInPageOrder()
         package = creator.CreateOfd();
     }
 
+    const QStringList invalid = SchemaCheck::PackageErrors(package);
+    QVERIFY2(invalid.isEmpty(), qPrintable(invalid.join(QLatin1Char('\n'))));
     const QList<OcrPackage::Page> pages = OcrPackage::Read(package);
     QCOMPARE(pages.size(), 4);
     const QList<double> whole{0, 0, 210, 297};

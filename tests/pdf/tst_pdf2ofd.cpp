@@ -12,6 +12,7 @@
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
 #include "support/pdffixture.h"
+#include "support/schemacheck.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -147,6 +148,10 @@ void TestPdf2Ofd::scanBecomesFullPageImagesInMillimetres()
     QCOMPARE(converter.getOfdFileName(), QtHelper::RemoveFileExt(scan) + QStringLiteral(".ofd"));
     QCOMPARE(converter.getPdfFileName(), QStringLiteral("Scan"));
     QCOMPARE(Hash(scan), before);
+
+    // Every part written follows the format's schema.
+    const QStringList invalid = SchemaCheck::PackageErrors(package);
+    QVERIFY2(invalid.isEmpty(), qPrintable(invalid.join(QLatin1Char('\n'))));
 
     bool parsed = false;
     const QSharedPointer<OfdFileManage> document = OfdFixture::OpenPackage(package, 0, &parsed);

@@ -4,8 +4,23 @@
 #include "support/testpaths.h"
 
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+namespace {
+// The local name of the part's root element; empty when it is no XML.
+QString RootName(const QByteArray& part)
+{
+    QXmlStreamReader reader(part);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            return reader.name().toString();
+    }
+    return QString();
+}
+} // namespace
 
 QString SchemaCheck::Errors(const QByteArray& part, const QString& schema)
 {
@@ -33,6 +48,42 @@ QStringList SchemaCheck::PageAnnotErrors(const QByteArray& package)
         if (!part.contains("PageAnnot"))
             continue;
         const QString problems = Errors(part, QStringLiteral("Annotation.xsd"));
+        if (!problems.isEmpty())
+            errors << path + QStringLiteral(": ") + problems.trimmed();
+    }
+    return errors;
+}
+
+QStringList SchemaCheck::PackageErrors(const QByteArray& package)
+{
+    static const QHash<QString, QString> schemas{
+        {QStringLiteral("OFD"), QStringLiteral("OFD.xsd")},
+        {QStringLiteral("Document"), QStringLiteral("Document.xsd")},
+        {QStringLiteral("Page"), QStringLiteral("Page.xsd")},
+        {QStringLiteral("Res"), QStringLiteral("Res.xsd")},
+        {QStringLiteral("Annotations"), QStringLiteral("Annotations.xsd")},
+        {QStringLiteral("PageAnnot"), QStringLiteral("Annotation.xsd")},
+        {QStringLiteral("Attachments"), QStringLiteral("Attachments.xsd")},
+        {QStringLiteral("CustomTags"), QStringLiteral("CustomTags.xsd")},
+        {QStringLiteral("Extensions"), QStringLiteral("Extensions.xsd")},
+        {QStringLiteral("Signatures"), QStringLiteral("Signatures.xsd")},
+        {QStringLiteral("Signature"), QStringLiteral("Signature.xsd")},
+        {QStringLiteral("DocVersion"), QStringLiteral("Version.xsd")},
+    };
+    QStringList errors;
+    OfdFileReader reader;
+    if (!reader.Open(package))
+        return {QStringLiteral("the package does not open")};
+    for (const QString& path : reader.GetFilePathList()) {
+        if (!path.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+            continue;
+        const QByteArray part = reader.GetFileContent(path);
+        const QString root = RootName(part);
+        if (!schemas.contains(root)) {
+            errors << path + QStringLiteral(": no schema for the root \"") + root + QLatin1Char('"');
+            continue;
+        }
+        const QString problems = Errors(part, schemas.value(root));
         if (!problems.isEmpty())
             errors << path + QStringLiteral(": ") + problems.trimmed();
     }

@@ -15,6 +15,10 @@ public:
     // Every page annotation file of the package (the entries whose root is
     // PageAnnot) checked against "Annotation.xsd": one line per fault.
     static QStringList PageAnnotErrors(const QByteArray& package);
+    // Every XML part of the package checked against the schema of its root
+    // element (OFD, Document, Page, Res, ...): one line per fault; a part
+    // whose root has no schema is one too.
+    static QStringList PackageErrors(const QByteArray& package);
 };
 
 #endif // SCHEMACHECK_H

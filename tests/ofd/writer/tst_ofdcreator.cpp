@@ -138,12 +138,12 @@ void TestOfdCreator::imageOnlyPackageLayout()
                                     "Doc_0/PublicRes.xml",
                                     "Doc_0/DocumentRes.xml",
                                     "Doc_0/Res/image_2.png",
-                                    "Doc_0/Res/image_5.jpg",
+                                    "Doc_0/Res/image_6.jpg",
                                     "Doc_0/Pages/Page_1/Content.xml",
                                     "Doc_0/Pages/Page_2/Content.xml",
                                     "Doc_0/Document.xml"};
     QCOMPARE(reader.GetFilePathList(), entries);
-    QCOMPARE(MaxUnitId(reader), QStringLiteral("7"));
+    QCOMPARE(MaxUnitId(reader), QStringLiteral("9"));
     QCOMPARE(reader.GetFileContent(QStringLiteral("Doc_0/Res/image_2.png")),
              param->pages[0]->images[0]->data);
 
@@ -151,7 +151,7 @@ void TestOfdCreator::imageOnlyPackageLayout()
     OfdFileReader again;
     QVERIFY(again.Open(builder.CreateOfd(param)));
     QCOMPARE(again.GetFilePathList(), entries);
-    QCOMPARE(MaxUnitId(again), QStringLiteral("7"));
+    QCOMPARE(MaxUnitId(again), QStringLiteral("9"));
 }
 
 void TestOfdCreator::imageOnlyPackageReopensAndRenders()
@@ -163,14 +163,14 @@ void TestOfdCreator::imageOnlyPackageReopensAndRenders()
     QVERIFY(parsed);
     QCOMPARE(document->GetPageCount(), 2);
     QCOMPARE(document->GetPageId(0), 1);
-    QCOMPARE(document->GetPageId(1), 4);
-    QCOMPARE(document->GetPageArea(4, OFD_AreaType_PhysicalBox), QRectF(0, 0, 100, 100));
+    QCOMPARE(document->GetPageId(1), 5);
+    QCOMPARE(document->GetPageArea(5, OFD_AreaType_PhysicalBox), QRectF(0, 0, 100, 100));
 
     const QImage first = OfdPageRender::RenderImage(document, 1, PagePixels::Param());
     QCOMPARE(PagePixels::NameAt(first, 35, 30), QStringLiteral("red"));
     QCOMPARE(PagePixels::NameAt(first, 5, 5), QStringLiteral("white"));
     QCOMPARE(PagePixels::NameAt(first, 65, 30), QStringLiteral("white"));
-    const QImage second = OfdPageRender::RenderImage(document, 4, PagePixels::Param());
+    const QImage second = OfdPageRender::RenderImage(document, 5, PagePixels::Param());
     QCOMPARE(PagePixels::NameAt(second, 50, 55), QStringLiteral("blue"));
     QCOMPARE(PagePixels::NameAt(second, 10, 10), QStringLiteral("white"));
 }
@@ -215,7 +215,8 @@ void TestOfdCreator::ocrPartsMatchGoldenFiles()
     QCOMPARE(reader.GetFileContent(QStringLiteral("Doc_0/PublicRes.xml")), Golden("ocr-PublicRes.xml"));
     QCOMPARE(reader.GetFileContent(QStringLiteral("Doc_0/Pages/Page_1/Content.xml")),
              Golden("ocr-Page_1.xml"));
-    QCOMPARE(MaxUnitId(reader), QStringLiteral("7")); // pages 1 and 5, font 2, characters 3, 4, 6
+    // pages 1 and 6, font 2, layers 3 and 7, characters 4, 5 and 8
+    QCOMPARE(MaxUnitId(reader), QStringLiteral("9"));
 }
 
 void TestOfdCreator::pageEdgeCases()
