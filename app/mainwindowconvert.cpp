@@ -7,6 +7,7 @@
 #include "common/logcategories.h"
 #include "app/mainwindow.h"
 #include "common/qthelper.h"
+#include "ocr/ocrmessage.h"
 #include "ocr/ocroutputparam.h"
 #include "ocr/ofdcreatorfromocr.h"
 #include "ocr/rirareocr.h"
@@ -16,7 +17,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QMetaEnum>
 
 namespace {
 QString timeStamp()
@@ -104,9 +104,8 @@ void MainWindow::SetOcrPoll(int intervalMs, int maxPolls)
 void MainWindow::OnPostResult(QNetworkReply::NetworkError error, QSharedPointer<OcrOutputParam> output)
 {
     if (error != QNetworkReply::NoError) {
-        const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
         ViewMessage::Information(QStringLiteral("警告"),
-                                 QStringLiteral("网络调用出错！错误码: %1").arg(QString::fromLatin1(name)));
+                                 QStringLiteral("网络调用出错！") + OcrMessage::NetworkErrorReason(error));
         return;
     }
     const QByteArray bytes = output.isNull() ? QByteArray() : QByteArray::fromBase64(output->result.toLatin1());

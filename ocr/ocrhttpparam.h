@@ -88,6 +88,8 @@ struct Ocr_PostNetResult
 {
     QSharedPointer<OcrHttpParamIn> request;
     int error = 0;
+    // The HTTP status of the answer; 0 when none came.
+    int httpStatus = 0;
     QSharedPointer<OcrHttpParamOut> answer;
 };
 

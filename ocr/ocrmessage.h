@@ -1,6 +1,7 @@
 #ifndef OCRMESSAGE_H
 #define OCRMESSAGE_H
 
+#include <QNetworkReply>
 #include <QString>
 
 // The texts the OCR back ends give the user; the OCR command shows them
@@ -12,8 +13,12 @@ public:
     static QString NoImage() { return QStringLiteral("ofd文件中未包含图片！"); }
     static QString NotImageOnly() { return QStringLiteral("ofd文件不符合要求，不能ocr！"); }
     static QString Timeout() { return QStringLiteral("超时未返回！"); }
-    // errorName: the name of the reply's network error.
-    static QString NetworkError(const QString& errorName) { return QStringLiteral("网络错误：%1").arg(errorName); }
+    // "网络错误：" and why the reply failed; the HTTP status after it when
+    // the service answered with one (0: none).
+    static QString NetworkError(QNetworkReply::NetworkError error, int httpStatus = 0);
+    // Why a reply failed, in the user's words: connection refused, host not
+    // found, timed out, the service's own errors, ...
+    static QString NetworkErrorReason(QNetworkReply::NetworkError error);
 };
 
 #endif // OCRMESSAGE_H

@@ -52,7 +52,7 @@ bool OfdOcrManageHwHttp::IsOK(QString& err)
     }
     for (const QSharedPointer<Ocr_PostNetResult>& result : qAsConst(results)) {
         if (result->answer.isNull() && result->error != QNetworkReply::NoError) {
-            err = OcrMessage::NetworkError(GetNetError(QNetworkReply::NetworkError(result->error)));
+            err = OcrMessage::NetworkError(QNetworkReply::NetworkError(result->error), result->httpStatus);
             return false;
         }
         if (result->answer && result->answer->Error != 0) {
@@ -111,6 +111,7 @@ void OfdOcrManageHwHttp::DealPostReply(QNetworkReply* reply)
     const QSharedPointer<PostDataInfo> info = GetDataInfo(dataId);
     const double elapsed = info.isNull() ? 0 : QtHelper::GetTimespanMs(info->postTime);
     result->error = reply->error();
+    result->httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (result->error == QNetworkReply::NoError) {
         const QByteArray bytes = reply->readAll();
         result->answer = OcrHttpParamOut::FromJson(bytes);

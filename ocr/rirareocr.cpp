@@ -165,6 +165,7 @@ void RirareOcr::DealPostReply(QNetworkReply* reply)
         return;
     }
     result->error = reply->error();
+    result->httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     QByteArray bytes = reply->readAll();
     if (result->error == QNetworkReply::NoError) {
         const int nul = bytes.indexOf('\0');
@@ -191,7 +192,7 @@ bool RirareOcr::IsPostResultOK(QString& err)
     }
     for (const QSharedPointer<TZ_PostNetResult>& reply : qAsConst(replies)) {
         if (reply->error != QNetworkReply::NoError) {
-            err = OcrMessage::NetworkError(GetNetError(QNetworkReply::NetworkError(reply->error)));
+            err = OcrMessage::NetworkError(QNetworkReply::NetworkError(reply->error), reply->httpStatus);
             return false;
         }
     }

@@ -72,8 +72,8 @@ QString GetRirareUrl();
 // Forgets what "rirareurl.txt" held, so that the next GetRirareUrl reads it
 // again (tests).
 void ResetRirareUrl();
-// The name of the error's enumerator ("InternalServerError"); empty for a
-// value without a name.
+// The name of the error's enumerator ("InternalServerError"), for the log;
+// empty for a value without a name. The user reads OcrMessage's words.
 QString GetNetError(QNetworkReply::NetworkError error);
 
 #endif // RIRAREOCR_H

@@ -31,6 +31,8 @@ struct TZ_PostNetResult
 {
     QSharedPointer<TZ_HttpPostData> request;
     int error = 0;
+    // The HTTP status of the answer; 0 when none came.
+    int httpStatus = 0;
     QString body;
 };
 

@@ -306,7 +306,7 @@ void TestMainWindowConvert::serviceFailuresAreShown_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("network error by name")
         << int(QNetworkReply::TimeoutError) << true << onePagePackage()
-        << QStringLiteral("警告:网络调用出错！错误码: TimeoutError");
+        << QStringLiteral("警告:网络调用出错！连接服务器超时");
     QTest::newRow("service says no") << 0 << false << QByteArray() << QStringLiteral("处理出错:图片不清晰");
     QTest::newRow("success without a package") << 0 << true << QByteArray() << QStringLiteral("处理出错:图片不清晰");
 }

@@ -215,9 +215,14 @@ void TestOcrCommand::failuresLeaveTheSourceAsItWas_data()
     const QString failed = QStringLiteral("警告|OCR识别失败!");
     const LoopbackHttpServer::Response ok = LoopbackHttpServer::Reply(200, "{}");
     QTest::newRow("HTTP 500") << scan << LoopbackHttpServer::Reply(500, "busy") << 2000 << 2
-                              << QStringList{failed + "网络错误：InternalServerError"};
+                              << QStringList{failed + "网络错误：服务器内部错误（HTTP 500）"};
+    QTest::newRow("HTTP 413") << scan << LoopbackHttpServer::Reply(413, "too large") << 2000 << 2
+                              << QStringList{failed + "网络错误：服务器不接受此请求（HTTP 413）"};
     QTest::newRow("connection dropped") << scan << LoopbackHttpServer::Drop() << 2000 << 2
-                                        << QStringList{failed + "网络错误：RemoteHostClosedError"};
+                                        << QStringList{failed + "网络错误：服务器提前关闭了连接"};
+    // Status 0: nothing listens at the address.
+    QTest::newRow("no service listening") << scan << LoopbackHttpServer::Reply(0, QByteArray()) << 2000 << 0
+                                          << QStringList{failed + "网络错误：服务器拒绝连接，识别服务可能未启动"};
     QTest::newRow("silent service") << scan << LoopbackHttpServer::Silent() << 20 << 2
                                     << QStringList{failed + "超时未返回！"};
 
@@ -249,6 +254,11 @@ void TestOcrCommand::failuresLeaveTheSourceAsItWas()
     QVERIFY(server.Start());
     server.Route(servicePath, answer);
     AppConfig::inst()->OcrServerUrl_Tz = server.Url(QString::fromLatin1(servicePath));
+    if (answer.status == 0) {
+        LoopbackHttpServer gone;
+        QVERIFY(gone.Start());
+        AppConfig::inst()->OcrServerUrl_Tz = gone.Url(QString::fromLatin1(servicePath));
+    }
     const QString path = folder + QStringLiteral("/scan.ofd");
     QVERIFY(QtHelper::FileWriteAllByte(path, file));
     const QStringList dataBefore = filesIn(QtHelper::GetStanderPath());

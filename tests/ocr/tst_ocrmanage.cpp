@@ -3,6 +3,7 @@
 
 #include "common/appconfig.h"
 #include "common/qthelper.h"
+#include "ocr/ocrmessage.h"
 #include "ocr/ofdocrmanagebase.h"
 #include "ocr/ofdocrmanagetzhttp.h"
 #include "ocr/rirareocr.h"
@@ -15,8 +16,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaEnum>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -75,6 +79,9 @@ private slots:
     void repliesFindTheirPages();
     void lateRepliesOfAnEarlierRunDoNotCount();
     void pendingRepliesGoWithTheBackEnd();
+    void networkErrorsAreToldInChinese_data();
+    void networkErrorsAreToldInChinese();
+    void noNetworkErrorIsShownByItsName();
 
 private:
     QTemporaryDir folder;
@@ -246,6 +253,46 @@ void TestOcrManage::pendingRepliesGoWithTheBackEnd()
     QCOMPARE(error, QStringLiteral("超时未返回！"));
     ocr.reset();
     QTest::qWait(50);
+}
+
+// The user reads why a post failed in words of their own language, the
+// HTTP status after them when the service sent one.
+void TestOcrManage::networkErrorsAreToldInChinese_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("connection refused") << int(QNetworkReply::ConnectionRefusedError) << 0
+                                        << QStringLiteral("网络错误：服务器拒绝连接，识别服务可能未启动");
+    QTest::newRow("host not found") << int(QNetworkReply::HostNotFoundError) << 0
+                                    << QStringLiteral("网络错误：找不到服务器，请检查识别服务地址");
+    QTest::newRow("timed out") << int(QNetworkReply::TimeoutError) << 0 << QStringLiteral("网络错误：连接服务器超时");
+    QTest::newRow("404") << int(QNetworkReply::ContentNotFoundError) << 404
+                         << QStringLiteral("网络错误：服务器上没有此地址，请检查识别服务地址（HTTP 404）");
+    QTest::newRow("503") << int(QNetworkReply::ServiceUnavailableError) << 503
+                         << QStringLiteral("网络错误：服务暂时不可用（HTTP 503）");
+    QTest::newRow("a value Qt does not list") << 12345 << 0 << QStringLiteral("网络错误：未知的网络错误（12345）");
+}
+
+void TestOcrManage::networkErrorsAreToldInChinese()
+{
+    QFETCH(int, error);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QCOMPARE(OcrMessage::NetworkError(QNetworkReply::NetworkError(error), status), message);
+}
+
+// Every error of Qt's list has such words, none of them its English name.
+void TestOcrManage::noNetworkErrorIsShownByItsName()
+{
+    const QMetaEnum errors = QMetaEnum::fromType<QNetworkReply::NetworkError>();
+    for (int i = 0; i < errors.keyCount(); ++i) {
+        const QString name = QString::fromLatin1(errors.key(i));
+        const QString reason = OcrMessage::NetworkErrorReason(QNetworkReply::NetworkError(errors.value(i)));
+        QVERIFY2(!reason.contains(name, Qt::CaseInsensitive), qPrintable(name));
+        QVERIFY2(std::any_of(reason.cbegin(), reason.cend(), [](QChar c) { return c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff; }),
+                 qPrintable(name));
+    }
 }
 
 QTEST_MAIN(TestOcrManage)

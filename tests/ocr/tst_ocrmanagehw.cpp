@@ -295,9 +295,9 @@ void TestOcrManageHw::httpRun_data()
     QTest::newRow("an answer with Error 1") << QStringList{"text", "error", "text"} << false
                                             << QStringLiteral("引擎忙") << QStringList() << QString();
     QTest::newRow("HTTP 500") << QStringList{"text", "text", "500"} << false
-                              << QStringLiteral("网络错误：InternalServerError") << QStringList() << QString();
+                              << QStringLiteral("网络错误：服务器内部错误（HTTP 500）") << QStringList() << QString();
     QTest::newRow("connection dropped") << QStringList{"drop", "text", "text"} << false
-                                        << QStringLiteral("网络错误：RemoteHostClosedError") << QStringList()
+                                        << QStringLiteral("网络错误：服务器提前关闭了连接") << QStringList()
                                         << QString();
 }
 
