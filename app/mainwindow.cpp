@@ -292,8 +292,10 @@ bool MainWindow::ShowFileTab(const QString& fullPath)
 int MainWindow::GetTabIndexByFileName(const QString& fullPath) const
 {
     for (int i = 0; i < ui->tabWidget->count(); ++i) {
+        // A tab whose document came as bytes (a converted PDF, an OCR
+        // result) is no file's tab, whatever name it shows.
         FormOfdView* view = qobject_cast<FormOfdView*>(ui->tabWidget->widget(i));
-        if (view != nullptr && view->GetOfdFileName() == fullPath)
+        if (view != nullptr && view->GetDocumentFilePath() == fullPath)
             return i;
         PdfReadWidget* pdf = qobject_cast<PdfReadWidget*>(ui->tabWidget->widget(i));
         if (pdf != nullptr && pdf->getPdfFileName() == fullPath)

@@ -107,15 +107,18 @@ void MainWindow::RemoveTab(int index)
     if (index <= 0 || index >= ui->tabWidget->count() - 1)
         return;
     QWidget* page = ui->tabWidget->widget(index);
+    const bool wasCurrent = ui->tabWidget->currentIndex() == index;
     ui->tabWidget->removeTab(index);
     // Deleted once control is back in the event loop: whatever asked for
     // the close (a prompt's loop, a posted message) may still hold it.
     page->hide();
     page->deleteLater();
+    // A tab closed from behind (the source of an OCR result) leaves the
+    // tab in front where it is.
     const int count = ui->tabWidget->count();
     if (count < 3)
         ui->tabWidget->setCurrentIndex(0);
-    else
+    else if (wasCurrent)
         ui->tabWidget->setCurrentIndex(index > 1 ? index - 1 : index);
 }
 

@@ -18,7 +18,14 @@ OfdOcrManageBase::~OfdOcrManageBase() = default;
 
 bool OfdOcrManageBase::OcrFile(const QString& path, QString& err)
 {
-    Q_UNUSED(path)
+    // A file that does not read is no package: the back end says so.
+    return OcrPackage(path, QtHelper::FileReadAllByte(path), err);
+}
+
+bool OfdOcrManageBase::OcrPackage(const QString& name, const QByteArray& package, QString& err)
+{
+    Q_UNUSED(name)
+    Q_UNUSED(package)
     Q_UNUSED(err)
     return false;
 }
@@ -39,11 +46,11 @@ QByteArray OfdOcrManageBase::GetNewOfdFile()
     return QByteArray();
 }
 
-bool OfdOcrManageBase::ExtractImage(const QString& path, QString& err,
+bool OfdOcrManageBase::ExtractImage(const QString& name, const QByteArray& package, QString& err,
                                     QList<QSharedPointer<OcrHttpParamIn> >& requests)
 {
-    ofdFilePath = path;
-    const QSharedPointer<OfdImageExtractResult> extracted = ExtractPages(path, err, fileManage);
+    ofdFilePath = name;
+    const QSharedPointer<OfdImageExtractResult> extracted = ExtractPages(package, err, fileManage);
     if (extracted.isNull())
         return false;
     if (extracted->pages.isEmpty()) {
@@ -62,11 +69,11 @@ bool OfdOcrManageBase::ExtractImage(const QString& path, QString& err,
     return true;
 }
 
-QSharedPointer<OfdImageExtractResult> OfdOcrManageBase::ExtractPages(const QString& path, QString& err,
+QSharedPointer<OfdImageExtractResult> OfdOcrManageBase::ExtractPages(const QByteArray& package, QString& err,
                                                                      QSharedPointer<OfdFileManage>& document)
 {
     OfdImageExtract extract;
-    if (!extract.ParseOfd(path)) {
+    if (!extract.ParseOfd(package)) {
         err = OcrMessage::ParseFailed();
         return {};
     }

@@ -27,9 +27,9 @@ OfdOcrManageHwHttp::~OfdOcrManageHwHttp()
     network.reset();
 }
 
-bool OfdOcrManageHwHttp::OcrFile(const QString& path, QString& err)
+bool OfdOcrManageHwHttp::OcrPackage(const QString& name, const QByteArray& package, QString& err)
 {
-    if (!ExtractImage(path, err, requests)) {
+    if (!ExtractImage(name, package, err, requests)) {
         startFailed = true;
         return false;
     }

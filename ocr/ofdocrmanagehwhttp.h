@@ -29,7 +29,7 @@ public:
     // Replies still on their way are dropped unheard.
     ~OfdOcrManageHwHttp() override;
 
-    bool OcrFile(const QString& path, QString& err) override;
+    bool OcrPackage(const QString& name, const QByteArray& package, QString& err) override;
     // The start failed, or every request has its reply.
     bool IsOver() override;
     // "no image" before any reply; otherwise the first failure in order of

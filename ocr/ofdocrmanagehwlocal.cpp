@@ -45,9 +45,9 @@ OfdOcrManageHwLocal::~OfdOcrManageHwLocal()
     worker.wait();
 }
 
-bool OfdOcrManageHwLocal::OcrFile(const QString& path, QString& err)
+bool OfdOcrManageHwLocal::OcrPackage(const QString& name, const QByteArray& package, QString& err)
 {
-    if (!ExtractImage(path, err, requests)) {
+    if (!ExtractImage(name, package, err, requests)) {
         startFailed = true;
         return false;
     }

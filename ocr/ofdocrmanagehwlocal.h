@@ -19,8 +19,8 @@ public:
     explicit OfdOcrManageHwLocal(QObject* parent = nullptr);
     ~OfdOcrManageHwLocal() override;
 
-    // Reads the file into requests and starts the worker.
-    bool OcrFile(const QString& path, QString& err) override;
+    // Reads the package into requests and starts the worker.
+    bool OcrPackage(const QString& name, const QByteArray& package, QString& err) override;
     // The start failed, or every request has its answer.
     bool IsOver() override;
     // "no image" without requests; the message of the first failed answer.

@@ -12,10 +12,10 @@ OfdOcrManageTzHttp::OfdOcrManageTzHttp(QObject* parent)
 
 OfdOcrManageTzHttp::~OfdOcrManageTzHttp() = default;
 
-bool OfdOcrManageTzHttp::OcrFile(const QString& path, QString& err)
+bool OfdOcrManageTzHttp::OcrPackage(const QString& name, const QByteArray& package, QString& err)
 {
-    ofdFilePath = path;
-    return client->PostOfdFile(path, err);
+    ofdFilePath = name;
+    return client->PostOfdPackage(package, err);
 }
 
 bool OfdOcrManageTzHttp::IsOver()

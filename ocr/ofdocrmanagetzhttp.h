@@ -15,7 +15,7 @@ public:
     explicit OfdOcrManageTzHttp(QObject* parent = nullptr);
     ~OfdOcrManageTzHttp() override;
 
-    bool OcrFile(const QString& path, QString& err) override;
+    bool OcrPackage(const QString& name, const QByteArray& package, QString& err) override;
     bool IsOver() override;
     bool IsOK(QString& err) override;
     QByteArray GetNewOfdFile() override;

@@ -85,7 +85,12 @@ void RirareOcr::Init()
 
 bool RirareOcr::PostOfdFile(const QString& path, QString& err)
 {
-    const QSharedPointer<OfdImageExtractResult> extracted = OfdOcrManageBase::ExtractPages(path, err, fileManage);
+    return PostOfdPackage(QtHelper::FileReadAllByte(path), err);
+}
+
+bool RirareOcr::PostOfdPackage(const QByteArray& package, QString& err)
+{
+    const QSharedPointer<OfdImageExtractResult> extracted = OfdOcrManageBase::ExtractPages(package, err, fileManage);
     if (extracted.isNull())
         return false;
     const QList<QSharedPointer<TZ_HttpPostData> > requests = CreateHttpPostData(extracted);

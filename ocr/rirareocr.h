@@ -30,10 +30,12 @@ public:
 
     // Forgets the requests and replies of the previous run.
     virtual void Init();
-    // Reads the file and posts its page images. False with a message for the
-    // user when the file does not open, holds no image, or a page holds
-    // anything besides one image (then nothing is posted).
+    // PostOfdPackage of what the file holds now.
     virtual bool PostOfdFile(const QString& path, QString& err);
+    // Reads the package and posts its page images. False with a message for
+    // the user when the bytes are no package, hold no image, or a page holds
+    // anything besides one image (then nothing is posted).
+    virtual bool PostOfdPackage(const QByteArray& package, QString& err);
     // Every request has its reply (also when nothing was posted).
     virtual bool IsPostDone();
     // Done and no reply had a network error; the bodies are not judged here.

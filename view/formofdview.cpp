@@ -215,6 +215,7 @@ bool FormOfdView::OpenOfdFile(const QString& path)
         ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("打开文件失败！"));
         return false;
     }
+    openedFromFile = true;
     return OpenOfdFile(reader);
 }
 

@@ -158,6 +158,13 @@ public:
     QString GetOfdFileName() const { return openedPath; }
     // The path of the last successful save; empty before one.
     QString GetSavePath() const { return savePath; }
+    // The file that holds the tab's document: where it was last saved, else
+    // the file it was opened from; empty for a document that came as bytes
+    // (a converted PDF, an OCR result, a download) and was never saved.
+    QString GetDocumentFilePath() const;
+    // That file holds the document as the tab shows it: there is one, and
+    // nothing changed since it was opened or saved.
+    bool IsDocumentInFile() const;
     bool IsFileModify() const;
     // 0 without a reading view.
     int GetTotalPageCount() const;
@@ -299,6 +306,8 @@ private:
     FormAnnot* annotPanel = nullptr;
     FormPermissions* permissionsPanel = nullptr;
     QString openedPath;
+    // The document was read from the file at openedPath, not given as bytes.
+    bool openedFromFile = false;
     int busyDepth = 0;
     bool resizingThumbnail = false;
     bool thumbnailResizePending = false;

@@ -55,6 +55,18 @@ bool FormOfdView::IsFileModify() const
     return viewStatus->IsFileModify();
 }
 
+QString FormOfdView::GetDocumentFilePath() const
+{
+    if (!savePath.isEmpty())
+        return savePath;
+    return openedFromFile ? openedPath : QString();
+}
+
+bool FormOfdView::IsDocumentInFile() const
+{
+    return !GetDocumentFilePath().isEmpty() && !IsFileModify();
+}
+
 int FormOfdView::GetTotalPageCount() const
 {
     return pageManage != nullptr ? pageManage->GetPageCount() : 0;

@@ -40,6 +40,7 @@ class OfdFileManageBase;
 class OfdFileManageInfo;
 class OfdFileManageInfoGroup;
 class OfdGraphicsAnnot;
+class OfdMergeOutput;
 class OfdOcrManageBase;
 class OfdPageId;
 class OfdPageScene;
@@ -229,8 +230,11 @@ public:
     // The verification box: the overall message, then one line per
     // signature. Nothing without a document.
     void DealCheckSign();
-    // OCR of the document's file; the result opens in a new tab, this one
-    // closes. Refused while another long command of this container waits.
+    // OCR of the document as this container shows it (what a save would
+    // write, never a file re-read); the result opens in a new tab in front.
+    // This tab closes only when its file holds what it shows: one with
+    // changes, or with no file at all, stays. Refused while another long
+    // command of this container waits.
     void DealOfdOcr();
     // A text tab with the text of every page, after this tab.
     void DealExtractText();
@@ -285,6 +289,9 @@ public:
     // when the package was written; then the modified flag clears.
     // declined (when given): false unless the user turned the save down.
     bool SaveFile(const QString& path, bool* declined = nullptr);
+    // The package a save would write: the shown pages in display order,
+    // changes included. Nothing is written or asked.
+    QSharedPointer<OfdMergeOutput> MergeShownPages();
     // A PDF of page images, each PDF page of its page's size; true when written.
     bool SaveToPdf(const QString& path);
     bool SaveToPdfInner(const QString& path);

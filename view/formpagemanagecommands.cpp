@@ -13,13 +13,16 @@
 
 #include "common/appconfig.h"
 #include "common/qthelper.h"
+#include "ocr/ocrmessage.h"
 #include "ocr/ofdocrmanagetzhttp.h"
 #include "ofd/model/ofddesktopopen.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdxmlattachments.h"
+#include "ofd/writer/ofdmergemanage.h"
 #include "sign/ofdsignaturecheck.h"
 #include "sign/ofdxmlsignature.h"
 #include "view/formofdpage.h"
+#include "view/formofdview.h"
 #include "view/ofdpageid.h"
 #include "view/viewhost.h"
 #include "view/viewmessage.h"
@@ -258,9 +261,17 @@ void FormPageManage::DealOfdOcr()
     const BusyScope busy(this);
     const QString name = fileManage->GetFileFullName();
     const CommandWaits waits = commandWaits;
+    // The document as shown, changes included: the file of that name may
+    // hold something else, or there may be none (a converted PDF).
+    const QSharedPointer<OfdMergeOutput> shown = MergeShownPages();
+    if (!shown->success || shown->package.isEmpty()) {
+        qCDebug(lcView) << "ocr: the pages make no package:" << shown->errorDetail;
+        ShowOcrMessage(shown->errorText.isEmpty() ? OcrMessage::ParseFailed() : shown->errorText);
+        return;
+    }
     QSharedPointer<OfdOcrManageBase> ocr = ocrFactory ? ocrFactory() : GetOcrManage();
     QString error;
-    if (ocr.isNull() || !ocr->OcrFile(name, error)) {
+    if (ocr.isNull() || !ocr->OcrPackage(name, shown->package, error)) {
         ShowOcrMessage(error);
         return;
     }
@@ -294,11 +305,15 @@ void FormPageManage::DealOfdOcr()
         qCDebug(lcView) << "ocr: no main window for the result";
         return;
     }
-    // The tab closes only once the result has a tab of its own.
-    if (openOfd && host->OpenOfdFile(name, package, OfdFileType_OcrDoubleLayer, ofdView) && !alive.isNull())
-        host->PostCloseView(this);
+    // Nothing of this tab may go with it: it closes only when its file holds
+    // what it shows, and only once the result has a tab of its own.
+    const bool closeSource = ofdView != nullptr && ofdView->IsDocumentInFile();
     if (openText)
         host->ShowOfdText(name, package);
+    // Opened last, the searchable document is the tab in front.
+    if (openOfd && host->OpenOfdFile(name, package, OfdFileType_OcrDoubleLayer, ofdView) && closeSource
+        && !alive.isNull())
+        host->PostCloseView(this);
     // Pages the service read no text from are in the result as images:
     // searching them would find nothing, so the user is told which.
     if (!notice.isEmpty())

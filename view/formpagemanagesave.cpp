@@ -73,17 +73,7 @@ bool FormPageManage::SaveFile(const QString& path, bool* declined)
         return false;
     }
 
-    QSharedPointer<OfdMergeInput> input(new OfdMergeInput);
-    for (FormOfdPage* page : qAsConst(pages)) {
-        QSharedPointer<OfdMergeInputPage> entry(new OfdMergeInputPage);
-        entry->sourcePackage = page->GetOfdFileData();
-        entry->fileId = page->GetFileId();
-        entry->pageIndex = page->GetPageIndex();
-        input->pages.append(entry);
-    }
-    OfdMergeManage merge;
-    merge.SetCreatorCallback(this);
-    const QSharedPointer<OfdMergeOutput> output = merge.MergeFile(input);
+    const QSharedPointer<OfdMergeOutput> output = MergeShownPages();
     if (!output->success || output->package.isEmpty()) {
         qCDebug(lcView) << "save: merge failed, nothing written:" << output->errorDetail;
         ViewMessage::Information(TitleError, output->errorText.isEmpty() ? QStringLiteral("生成文件失败，未保存。")
@@ -101,6 +91,21 @@ bool FormPageManage::SaveFile(const QString& path, bool* declined)
     if (!output->noticeText.isEmpty())
         ViewMessage::Information(TitleTip, output->noticeText);
     return true;
+}
+
+QSharedPointer<OfdMergeOutput> FormPageManage::MergeShownPages()
+{
+    QSharedPointer<OfdMergeInput> input(new OfdMergeInput);
+    for (FormOfdPage* page : qAsConst(pages)) {
+        QSharedPointer<OfdMergeInputPage> entry(new OfdMergeInputPage);
+        entry->sourcePackage = page->GetOfdFileData();
+        entry->fileId = page->GetFileId();
+        entry->pageIndex = page->GetPageIndex();
+        input->pages.append(entry);
+    }
+    OfdMergeManage merge;
+    merge.SetCreatorCallback(this);
+    return merge.MergeFile(input);
 }
 
 bool FormPageManage::SaveToPdf(const QString& path)

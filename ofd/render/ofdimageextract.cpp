@@ -35,6 +35,23 @@ bool OfdImageExtract::ParseOfd(const QString& path)
         qCDebug(lcRender) << "image extraction: the file does not open:" << path;
         return false;
     }
+    ExtractDocument(reader);
+    return true;
+}
+
+bool OfdImageExtract::ParseOfd(const QByteArray& package)
+{
+    QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
+    if (!reader->Open(package)) {
+        qCDebug(lcRender) << "image extraction: the package does not open";
+        return false;
+    }
+    ExtractDocument(reader);
+    return true;
+}
+
+void OfdImageExtract::ExtractDocument(const QSharedPointer<OfdFileReader>& reader)
+{
     document = OfdFileManage::OpenDocument(reader, 0);
     const int count = document->GetPageCount();
     for (int i = 0; i < count; ++i) {
@@ -43,7 +60,6 @@ bool OfdImageExtract::ParseOfd(const QString& path)
             continue;
         ExtractPage(info->pageIndex, document->GetXmlPage(info->pageId.toInt()));
     }
-    return true;
 }
 
 void OfdImageExtract::ExtractPage(int pageIndex, const QSharedPointer<OfdXmlPage>& page)

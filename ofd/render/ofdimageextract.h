@@ -7,6 +7,7 @@
 #include <QString>
 
 class OfdFileManage;
+class OfdFileReader;
 class OfdPageItemManage;
 class OfdXmlPage;
 
@@ -56,11 +57,15 @@ public:
     // (the caller tells the user: "打开文件失败！"); a document that does not
     // parse adds nothing.
     bool ParseOfd(const QString& path);
+    // The same for a package held in memory (a document that has no file,
+    // or whose tab holds changes the file has not).
+    bool ParseOfd(const QByteArray& package);
     QSharedPointer<OfdImageExtractResult> GetResult() const { return result; }
     // The document of the last ParseOfd.
     QSharedPointer<OfdFileManage> GetFileManage() const { return document; }
 
 private:
+    void ExtractDocument(const QSharedPointer<OfdFileReader>& reader);
     void ExtractPage(int pageIndex, const QSharedPointer<OfdXmlPage>& page);
     void ExtractObjects(int pageIndex, const QSharedPointer<OfdPageItemManage>& objects);
 

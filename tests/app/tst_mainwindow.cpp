@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -601,17 +602,29 @@ void TestMainWindow::closeWaitsWhileTheTabIsBusy()
     QCOMPARE(window->TabCount(), 2);
 }
 
+// Closing the current tab makes its left neighbour current (the first
+// document tab when it was first); closing a tab behind it leaves the tab
+// in front where it is.
 void TestMainWindow::closedTabMakesItsNeighbourCurrent()
 {
     MainWindow window;
-    for (const char* name : {"a.ofd", "b.ofd", "c.ofd"})
+    for (const char* name : {"a.ofd", "b.ofd", "c.ofd", "d.ofd"})
         QVERIFY(window.OpenOfdFile(QString::fromLatin1(name), package(1), OfdFileType_Ofd, nullptr));
-    QWidget* second = window.TabWidgetAt(2);
+    QTabWidget* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    QWidget* third = window.TabWidgetAt(3);
+    // d, in front, goes: c.
+    window.on_tabWidget_tabCloseRequested(4);
+    QCOMPARE(window.TabCount(), 5);
+    QCOMPARE(window.GetCurOfdView(), third);
+    // a, behind, goes: still c.
     window.on_tabWidget_tabCloseRequested(1);
     QCOMPARE(window.TabCount(), 4);
-    QCOMPARE(window.GetCurOfdView(), second);
-    window.on_tabWidget_tabCloseRequested(2);
-    QCOMPARE(window.GetTabWidgetIndex(window.GetCurOfdView()), 1);
+    QCOMPARE(window.GetCurOfdView(), third);
+    // b, first and in front, goes: c, which took its place.
+    tabs->setCurrentIndex(1);
+    window.on_tabWidget_tabCloseRequested(1);
+    QCOMPARE(window.GetCurOfdView(), third);
+    QCOMPARE(window.GetTabWidgetIndex(third), 1);
     window.on_tabWidget_tabCloseRequested(1);
     QCOMPARE(window.TabCount(), 2);
     QVERIFY(window.GetCurOfdView() == nullptr);

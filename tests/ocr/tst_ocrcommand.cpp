@@ -1,7 +1,8 @@
 // The OCR command of a reading view with the real inference back end,
-// against a loopback stand-in for the service: the searchable result opens
-// in a tab of its own, and every failure says why and leaves the source
-// as it was.
+// against a loopback stand-in for the service: what is recognised is the
+// document as the view shows it, never the file of its name; the
+// searchable result opens in a tab of its own, every part of it valid; and
+// every failure says why and leaves the source as it was.
 
 #include "common/appconfig.h"
 #include "common/qthelper.h"
@@ -16,6 +17,7 @@
 #include "support/ofdfixture.h"
 #include "support/readingview.h"
 #include "support/scanfixture.h"
+#include "support/schemacheck.h"
 #include "view/formofdpage.h"
 #include "view/formpagemanage.h"
 #include "view/viewhost.h"
@@ -73,15 +75,16 @@ struct Messages
     QStringList shown;
 };
 
-// A reading view of the scan whose file is at `path` (the view reads its
-// pages from `viewBytes`, the OCR command the file).
+// A reading view of the scan `viewBytes` named `path`, showing the pages
+// placed (every page when empty). Whatever is at path is not its document.
 struct ScanView
 {
-    ScanView(const QByteArray& viewBytes, const QString& path, int polls)
+    ScanView(const QByteArray& viewBytes, const QString& path, int polls, const ReadingView::Placement& shown = {})
         : document(OfdFixture::OpenPackage(viewBytes))
     {
         document->GetFileReader()->SetFileName(path);
-        view.reset(new ReadingView({ReadingView::AllPages(document)}, QSize(600, 400)));
+        view.reset(new ReadingView({shown.isEmpty() ? ReadingView::AllPages(document) : ReadingView::Entry(document, shown)},
+                                   QSize(600, 400)));
         FormPageManage::CommandWaits waits;
         waits.stepMs = 5;
         waits.ocrPolls = polls;
@@ -122,6 +125,7 @@ private slots:
     void init();
     void scanBecomesASearchableTab_data();
     void scanBecomesASearchableTab();
+    void pagesAreRecognisedAsShown();
     void failuresLeaveTheSourceAsItWas_data();
     void failuresLeaveTheSourceAsItWas();
 
@@ -148,9 +152,11 @@ void TestOcrCommand::init()
     QVERIFY(QDir().mkpath(folder));
 }
 
-// Two scanned pages; the service answers the second page first. The result
-// opens as a double-layer tab next to this one, which closes; its pages are
-// the scans with the served text over them, and a served word is found.
+// Two scanned pages held only in the view (no file of the name exists); the
+// service answers the second page first. The result opens as a
+// double-layer tab next to this one; its pages are the scans with the
+// served text over them, every part follows the schema, and a served word
+// is found.
 void TestOcrCommand::scanBecomesASearchableTab_data()
 {
     QTest::addColumn<QStringList>("served");
@@ -177,7 +183,6 @@ void TestOcrCommand::scanBecomesASearchableTab()
     AppConfig::inst()->OcrServerUrl_Tz = server.Url(QString::fromLatin1(servicePath));
     const QByteArray scan = ScanFixture::Zip(pages);
     const QString path = folder + QStringLiteral("/scan.ofd");
-    QVERIFY(QtHelper::FileWriteAllByte(path, scan));
 
     Host host;
     Messages messages;
@@ -185,13 +190,16 @@ void TestOcrCommand::scanBecomesASearchableTab()
     view.Ocr();
 
     QCOMPARE(server.Requests().size(), 2);
-    QCOMPARE(host.calls, (QStringList{QStringLiteral("open %1 1").arg(path), "close"}));
+    // Without a tab of its own the view never asks to be closed.
+    QCOMPARE(host.calls, (QStringList{QStringLiteral("open %1 1").arg(path)}));
     QCOMPARE(messages.shown, notice.isEmpty() ? QStringList() : QStringList{notice});
     QCOMPARE(OcrPackage::PageTexts(host.opened), served);
     const QList<QList<double> > whole{{0, 0, 210, 297}};
     for (const OcrPackage::Page& page : OcrPackage::Read(host.opened))
         QCOMPARE(page.imageBoundaries, whole);
-    QCOMPARE(QtHelper::FileReadAllByte(path), scan);
+    const QStringList invalid = SchemaCheck::PackageErrors(host.opened);
+    QVERIFY2(invalid.isEmpty(), qPrintable(invalid.join(QLatin1Char('\n'))));
+    QVERIFY(!QFile::exists(path));
 
     ReadingView result({ReadingView::AllPages(OfdFixture::OpenPackage(host.opened))}, QSize(600, 400));
     result.container->DealTextSearch(QStringLiteral("玄黄"));
@@ -199,6 +207,40 @@ void TestOcrCommand::scanBecomesASearchableTab()
     QTRY_VERIFY(first->IsTextLaidOut());
     QVERIFY(!first->GetPageScene()->GetSearchResult().isNull());
     QCOMPARE(first->GetPageScene()->GetSearchResult()->items.size(), 1);
+}
+
+// Three pages of which the view shows the third and the first, in that
+// order, while an unrelated scan lies in the file of the document's name:
+// the shown pages are recognised, in the order shown, and the file is not
+// read or touched.
+void TestOcrCommand::pagesAreRecognisedAsShown()
+{
+    LoopbackHttpServer server;
+    QVERIFY(server.Start());
+    const QList<ScanFixture::Page> pages = ScanFixture::Pages(3, 300, 400);
+    const QList<ScanFixture::Page> unrelated = ScanFixture::Pages(2, 120, 160);
+    QHash<QByteArray, QString> texts{{pages[0].image, QStringLiteral("甲")}, {pages[1].image, QStringLiteral("乙")},
+                                     {pages[2].image, QStringLiteral("丙")}};
+    server.Route(servicePath, [&texts](const LoopbackHttpServer::Request& request) {
+        return LoopbackHttpServer::Reply(200, OcrService::InferenceReply(request.body, [&texts](const QByteArray& image) {
+                                             return texts.value(image, QStringLiteral("错"));
+                                         }));
+    });
+    AppConfig::inst()->OcrServerUrl_Tz = server.Url(QString::fromLatin1(servicePath));
+    const QString path = folder + QStringLiteral("/scan.ofd");
+    const QByteArray other = ScanFixture::Zip(unrelated);
+    QVERIFY(QtHelper::FileWriteAllByte(path, other));
+
+    Host host;
+    Messages messages;
+    ScanView view(ScanFixture::Zip(pages), path, 2000, {{2, 0}, {0, 1}});
+    view.Ocr();
+
+    QCOMPARE(messages.shown, QStringList());
+    QCOMPARE(server.Requests().size(), 2);
+    QCOMPARE(host.calls, (QStringList{QStringLiteral("open %1 1").arg(path)}));
+    QCOMPARE(OcrPackage::PageTexts(host.opened), (QStringList{QStringLiteral("丙"), QStringLiteral("甲")}));
+    QCOMPARE(QtHelper::FileReadAllByte(path), other);
 }
 
 // Each failure shows one box, "OCR识别失败!" and the back end's reason; no
@@ -238,8 +280,6 @@ void TestOcrCommand::failuresLeaveTheSourceAsItWas_data()
     textOnly[0].extraObjects = textObject();
     QTest::newRow("no image") << ScanFixture::Zip(textOnly) << ok << 2000 << 0
                               << QStringList{failed + "ofd文件中未包含图片！"};
-    QTest::newRow("not an OFD file") << QByteArray("just some text") << ok << 2000 << 0
-                                     << QStringList{failed + "解析ofd文件失败！"};
 }
 
 void TestOcrCommand::failuresLeaveTheSourceAsItWas()
@@ -265,7 +305,7 @@ void TestOcrCommand::failuresLeaveTheSourceAsItWas()
 
     Host host;
     Messages messages;
-    ScanView view(ScanFixture::Zip(ScanFixture::Pages(2)), path, polls);
+    ScanView view(file, path, polls);
     view.Ocr();
 
     QCOMPARE(messages.shown, shown);

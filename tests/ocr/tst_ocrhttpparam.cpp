@@ -1,13 +1,11 @@
 // The records the two Hanwang back ends share: their JSON form (the wire
-// format of the Hanwang service) and the requests made from an OFD file.
+// format of the Hanwang service) and the requests made from an OFD package.
 
 #include "ocr/ocrhttpparam.h"
 #include "ocr/ofdocrmanagebase.h"
 #include "support/scanfixture.h"
-#include "support/zipbuilder.h"
 
 #include <QJsonDocument>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -30,21 +28,12 @@ class TestOcrHttpParam : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void requestsTravelAsSortedIndentedJson();
     void answersAsRead_data();
     void answersAsRead();
-    void requestsFromAFile_data();
-    void requestsFromAFile();
-
-private:
-    QTemporaryDir folder;
+    void requestsFromAPackage_data();
+    void requestsFromAPackage();
 };
-
-void TestOcrHttpParam::initTestCase()
-{
-    QVERIFY(folder.isValid());
-}
 
 void TestOcrHttpParam::requestsTravelAsSortedIndentedJson()
 {
@@ -151,7 +140,7 @@ void TestOcrHttpParam::answersAsRead()
 
 // The page test comes before the test for images: a document of text pages
 // is "not fit", not "without images". On a failure the requests stay.
-void TestOcrHttpParam::requestsFromAFile_data()
+void TestOcrHttpParam::requestsFromAPackage_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("error");
@@ -179,19 +168,17 @@ void TestOcrHttpParam::requestsFromAFile_data()
     QTest::newRow("not a package") << QByteArray("plain") << QStringLiteral("解析ofd文件失败！") << QStringList();
 }
 
-void TestOcrHttpParam::requestsFromAFile()
+void TestOcrHttpParam::requestsFromAPackage()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, error);
     QFETCH(QStringList, types);
 
-    const QString path = folder.filePath(QStringLiteral("scan.ofd"));
-    QVERIFY(ZipBuilder::WriteFile(path, file));
     const QSharedPointer<OcrHttpParamIn> untouched = QSharedPointer<OcrHttpParamIn>::create();
     QList<QSharedPointer<OcrHttpParamIn> > requests{untouched};
     OfdOcrManageBase base;
     QString message;
-    QCOMPARE(base.ExtractImage(path, message, requests), error.isEmpty());
+    QCOMPARE(base.ExtractImage(QStringLiteral("scan.ofd"), file, message, requests), error.isEmpty());
     QCOMPARE(message, error);
     if (!error.isEmpty()) {
         QCOMPARE(requests, QList<QSharedPointer<OcrHttpParamIn> >{untouched});

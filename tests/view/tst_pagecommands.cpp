@@ -102,18 +102,13 @@ public:
         calls << QStringLiteral("ocr text %1 %2").arg(name, QString::fromUtf8(package));
     }
     void PostMessage(QSharedPointer<MsgInfo>) override {}
-    void PostCloseView(QWidget* view) override
-    {
-        calls << QStringLiteral("close");
-        closed = view;
-    }
+    void PostCloseView(QWidget*) override { calls << QStringLiteral("close"); }
     void UpdateTabName(FormOfdView*) override {}
     void SaveFile() override {}
     void ShowFirstView() override {}
 
     QStringList calls;
     QList<QString> texts;
-    QWidget* closed = nullptr;
     bool openSucceeds = true;
 };
 
@@ -122,9 +117,10 @@ public:
 class FakeOcr : public OfdOcrManageBase
 {
 public:
-    bool OcrFile(const QString& path, QString& err) override
+    bool OcrPackage(const QString& name, const QByteArray& package, QString& err) override
     {
-        started = path;
+        Q_UNUSED(name)
+        Q_UNUSED(package)
         if (!startError.isEmpty())
             err = startError;
         return startError.isEmpty();
@@ -145,7 +141,6 @@ public:
     }
     QByteArray GetNewOfdFile() override { return package; }
 
-    QString started;
     QString startError;
     QString resultError;
     QByteArray package = "PKG";
@@ -453,8 +448,9 @@ void TestPageCommands::verifyShowsOneLinePerSignature()
     QCOMPARE(messages.shown.last(), QStringLiteral("验证结果|文件中没有签章信息！"));
 }
 
-// A finished run: the new package opens in a tab of its own (and this tab
-// is asked to close), or its text is shown, or both.
+// A finished run: the new package opens in a tab of its own, or its text is
+// shown, or both, the new tab last so that it is in front. (This container
+// has no tab, so none is asked to close.)
 void TestPageCommands::ocrResultGoesWhereTheSettingsSay_data()
 {
     QTest::addColumn<bool>("openOfd");
@@ -465,10 +461,9 @@ void TestPageCommands::ocrResultGoesWhereTheSettingsSay_data()
     const QString name = QStringLiteral("scan.ofd");
     const QString open = QStringLiteral("open scan.ofd PKG 1");
     const QString text = QStringLiteral("ocr text scan.ofd PKG");
-    const QString close = QStringLiteral("close");
-    QTest::newRow("new tab") << true << false << true << QStringList{open, close};
+    QTest::newRow("new tab") << true << false << true << QStringList{open};
     QTest::newRow("text") << false << true << true << QStringList{text};
-    QTest::newRow("both") << true << true << true << QStringList{open, close, text};
+    QTest::newRow("both") << true << true << true << QStringList{text, open};
     QTest::newRow("neither: text") << false << false << true << QStringList{text};
     QTest::newRow("tab did not open: this one stays") << true << false << false << QStringList{open};
 }
@@ -497,8 +492,6 @@ void TestPageCommands::ocrResultGoesWhereTheSettingsSay()
     QVERIFY(ocr.ocr.isNull()); // gone with the command
     QCOMPARE(ocr.made, 1);
     QCOMPARE(host.calls, calls);
-    if (calls.contains(QStringLiteral("close")))
-        QCOMPARE(host.closed, static_cast<QWidget*>(ocr.view.container.get()));
     QVERIFY(messages.shown.isEmpty());
     QVERIFY(!ocr.view.container->IsBusy());
 }

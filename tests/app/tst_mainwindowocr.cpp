@@ -1,0 +1,276 @@
+// OCR from a document tab of the main window, against a loopback stand-in
+// for the inference service: what is recognised is the document the tab
+// holds, whatever file bears its name; the result comes to the front;
+// nothing of the source goes unasked; and each file keeps a tab of its own.
+
+#include "app/appfilerecord.h"
+#include "app/mainwindow.h"
+#include "common/appconfig.h"
+#include "common/appparam.h"
+#include "common/appresources.h"
+#include "common/fontmapping.h"
+#include "common/qthelper.h"
+#include "ocr/rirareocr.h"
+#include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/render/ofdimageextract.h"
+#include "organiser/formpagesmerge.h"
+#include "support/loopbackhttpserver.h"
+#include "support/modalanswers.h"
+#include "support/ocrpackage.h"
+#include "support/ocrservice.h"
+#include "support/pdffixture.h"
+#include "support/scanfixture.h"
+#include "view/formofdview.h"
+#include "view/formpagemanage.h"
+#include "view/maintoolbaraction.h"
+#include "view/viewmessage.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const QString servedText = QStringLiteral("天地玄黄");
+
+// The service reads every image as the same text and notes what it was sent.
+struct Service
+{
+    Service()
+    {
+        server.Start();
+        server.Route("/inference", [this](const LoopbackHttpServer::Request& request) {
+            return LoopbackHttpServer::Reply(200, OcrService::InferenceReply(request.body, [this](const QByteArray& image) {
+                                                 posted << image;
+                                                 return servedText;
+                                             }));
+        });
+    }
+    LoopbackHttpServer server;
+    QList<QByteArray> posted;
+};
+
+// The page images of a package, in no particular order.
+QList<QByteArray> PageImages(const QByteArray& package)
+{
+    QList<QByteArray> images;
+    OfdImageExtract extract;
+    if (extract.ParseOfd(package)) {
+        for (const auto& page : extract.GetResult()->pages) {
+            for (const auto& image : page->images)
+                images << image->data;
+        }
+    }
+    std::sort(images.begin(), images.end());
+    return images;
+}
+
+QByteArray TabPackage(FormOfdView* view)
+{
+    return view->GetFileManage()->GetCurFileData();
+}
+
+void Ocr(FormOfdView* view)
+{
+    view->GetPageManage()->DealAction(QSharedPointer<MainToolbarAction>::create(ActionType_Ocr));
+}
+
+} // namespace
+
+class TestMainWindowOcr : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void convertedScanIsRecognisedAndKept_data();
+    void convertedScanIsRecognisedAndKept();
+    void scanFromItsFile_data();
+    void scanFromItsFile();
+
+private:
+    // Waits until the window's deferred closes and messages are done.
+    void Settle();
+
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<Service> service;
+    QStringList messages;
+    QTemporaryDir folder;
+};
+
+void TestMainWindowOcr::initTestCase()
+{
+    for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        qunsetenv(name);
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("tst_mainwindowocr"));
+    FontMapping::Install();
+    AppResources::Init();
+    AppParam::Init();
+    FormPagesMerge::Install();
+    QVERIFY(folder.isValid());
+    // No address file of the working directory may win over the setting.
+    QVERIFY(QDir::setCurrent(folder.path()));
+}
+
+void TestMainWindowOcr::init()
+{
+    AppFileRecord::inst()->WaitForPendingSave();
+    ResetRirareUrl();
+    messages.clear();
+    ViewMessage::SetHook([this](const QString& title, const QString& text, bool) {
+        messages << title + QLatin1Char(':') + text;
+        return false;
+    });
+    window.reset(new MainWindow);
+    window->resize(1200, 900);
+    window->show();
+    // After the window has read the settings file.
+    service.reset(new Service);
+    AppConfig::inst()->OcrServerUrl_Tz = service->server.Url(QStringLiteral("/inference"));
+    AppConfig::inst()->OpenOcrOfd = true;
+    AppConfig::inst()->OpenOcrText = false;
+}
+
+void TestMainWindowOcr::cleanup()
+{
+    window.reset();
+    service.reset();
+    ViewMessage::SetHook(nullptr);
+}
+
+void TestMainWindowOcr::Settle()
+{
+    QTRY_VERIFY(!window->IsTimerRunning());
+}
+
+// A scanned PDF converted on opening lives only in its tab. Its pages are
+// what is recognised, whether no file of its OFD name exists or an
+// unrelated one does; the tab stays beside the result, which is in front;
+// and the file of that name, opened next, gets a tab of its own.
+void TestMainWindowOcr::convertedScanIsRecognisedAndKept_data()
+{
+    QTest::addColumn<bool>("unrelatedFile");
+    QTest::newRow("no file of that name") << false;
+    QTest::newRow("an unrelated file of that name beside it") << true;
+}
+
+void TestMainWindowOcr::convertedScanIsRecognisedAndKept()
+{
+    QFETCH(bool, unrelatedFile);
+    QTemporaryDir here;
+    const QString pdf = here.filePath(QStringLiteral("scan.pdf"));
+    QVERIFY(PdfFixture::WriteScanPdf(pdf, 2));
+    const QString ofd = here.filePath(QStringLiteral("scan.ofd"));
+    const QByteArray unrelated = ScanFixture::Zip(ScanFixture::Pages(1, 300, 400));
+    if (unrelatedFile)
+        QVERIFY(QtHelper::FileWriteAllByte(ofd, unrelated));
+
+    {
+        ModalAnswers answers;
+        answers.onModal = [](QWidget* modal) {
+            if (QMessageBox* box = qobject_cast<QMessageBox*>(modal))
+                box->button(QMessageBox::Yes)->click();
+        };
+        QVERIFY(window->OpenOfdFile(pdf, QByteArray(), OfdFileType_Ofd, nullptr));
+    }
+    QPointer<FormOfdView> converted = window->GetCurOfdView();
+    QVERIFY(converted);
+    QCOMPARE(converted->GetOfdFileName(), ofd);
+    QVERIFY(converted->GetDocumentFilePath().isEmpty());
+    const int convertedIndex = window->GetTabWidgetIndex(converted);
+    const int tabs = window->TabCount();
+    const QList<QByteArray> convertedImages = PageImages(TabPackage(converted));
+
+    Ocr(converted);
+    Settle();
+
+    QCOMPARE(messages, QStringList());
+    std::sort(service->posted.begin(), service->posted.end());
+    QCOMPARE(service->posted.size(), 2);
+    QCOMPARE(service->posted, convertedImages);
+    QVERIFY(converted);
+    QCOMPARE(window->GetTabWidgetIndex(converted), convertedIndex);
+    FormOfdView* result = window->GetCurOfdView();
+    QVERIFY(result != nullptr && result != converted);
+    QCOMPARE(result->GetOfdFileType(), OfdFileType_OcrDoubleLayer);
+    QCOMPARE(window->GetTabWidgetIndex(result), convertedIndex + 1);
+    QCOMPARE(window->TabCount(), tabs + 1);
+    QCOMPARE(OcrPackage::PageTexts(TabPackage(result)), QStringList({servedText, servedText}));
+
+    if (unrelatedFile) {
+        QCOMPARE(QtHelper::FileReadAllByte(ofd), unrelated);
+        QVERIFY(window->OpenOfdFile(ofd, QByteArray(), OfdFileType_Ofd, nullptr));
+        FormOfdView* file = window->GetCurOfdView();
+        QVERIFY(file != converted && file != result);
+        QCOMPARE(file->GetDocumentFilePath(), ofd);
+        QCOMPARE(file->GetTotalPageCount(), 1);
+    }
+}
+
+// A scan opened from its file, after another document: unchanged, its tab
+// gives way to the result; with an unsaved change it stays, and nothing is
+// asked. Either way the result is in front (not the other document), and
+// opening the scan again shows the scan.
+void TestMainWindowOcr::scanFromItsFile_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("unchanged: its tab closes") << false;
+    QTest::newRow("with an unsaved change: its tab stays") << true;
+}
+
+void TestMainWindowOcr::scanFromItsFile()
+{
+    QFETCH(bool, changed);
+    QTemporaryDir here;
+    const QString path = here.filePath(QStringLiteral("scan.ofd"));
+    const QByteArray scan = ScanFixture::Zip(ScanFixture::Pages(2));
+    QVERIFY(QtHelper::FileWriteAllByte(path, scan));
+    const QString other = here.filePath(QStringLiteral("other.ofd"));
+    QVERIFY(QtHelper::FileWriteAllByte(other, ScanFixture::Zip(ScanFixture::Pages(1))));
+    QVERIFY(window->OpenOfdFile(other, QByteArray(), OfdFileType_Ofd, nullptr));
+    QVERIFY(window->OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr));
+    QPointer<FormOfdView> source = window->GetCurOfdView();
+    QVERIFY(source);
+    if (changed)
+        source->GetOfdViewStatus()->SetFileModify(true);
+
+    // Whatever window would ask (to save the source, say) is noted and shut.
+    QStringList asked;
+    ModalAnswers answers;
+    answers.onModal = [&asked](QWidget* modal) {
+        asked << QString::fromLatin1(modal->metaObject()->className());
+        modal->close();
+    };
+    Ocr(source);
+    Settle();
+
+    QCOMPARE(asked, QStringList());
+    QCOMPARE(messages, QStringList());
+    QCOMPARE(service->posted.size(), 2);
+    FormOfdView* result = window->GetCurOfdView();
+    QVERIFY(result != nullptr && result != source);
+    QCOMPARE(result->GetOfdFileType(), OfdFileType_OcrDoubleLayer);
+    QCOMPARE(result->GetOfdFileName(), path);
+    if (changed)
+        QVERIFY(source);
+    else
+        QTRY_VERIFY(source.isNull());
+    QCOMPARE(QtHelper::FileReadAllByte(path), scan);
+
+    window->OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr);
+    FormOfdView* shown = window->GetCurOfdView();
+    QVERIFY(shown != result);
+    QCOMPARE(shown->GetOfdFileType(), OfdFileType_Ofd);
+    QCOMPARE(shown->GetDocumentFilePath(), path);
+    if (changed)
+        QCOMPARE(shown, source.data());
+}
+
+QTEST_MAIN(TestMainWindowOcr)
+#include "tst_mainwindowocr.moc"
