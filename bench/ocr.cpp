@@ -11,7 +11,8 @@
 //                        template this tool writes (HWOCR_STUB_TEMPLATE).
 // --pages N also runs a scan made here: N A4 pages of 1240 x 1754 pixels
 // (150 dpi) with lines of dark blocks. --out DIR writes each result as
-// DIR/<name>.ocr.ofd, and the made scan as DIR/scan-<N>.ofd.
+// DIR/<name>.ocr.ofd, and the made scan as DIR/scan-<N>.ofd. Relative paths
+// are taken from the folder the command started in.
 // One line per file:
 //   <file> TAB <pages> TAB <post ms> TAB <build ms> TAB <bytes in> TAB
 //   <bytes out> TAB <peak RSS KB>
@@ -19,7 +20,8 @@
 // the file, the requests, the service's or engine's side); build ms is the
 // searchable package's. Then
 //   files F, failed X, median build ms B
-// Exit 0 when every file ran, 1 when one failed, 2 for a usage error.
+// Exit 0 when every file ran (and its result was written), 1 when one
+// failed, 2 for a usage error.
 
 #include "bench/benchfigures.h"
 #include "bench/median.h"
@@ -167,6 +169,12 @@ int main(int argc, char** argv)
     qInstallMessageHandler(QuietDebug);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // The tool works in a folder of its own below: every path given is
+    // taken from where the command started, before it moves.
+    for (QString& file : options.files)
+        file = QFileInfo(file).absoluteFilePath();
+    if (!options.outDir.isEmpty())
+        options.outDir = QFileInfo(options.outDir).absoluteFilePath();
 
     QTemporaryDir work;
     if (!work.isValid()) {
@@ -226,12 +234,11 @@ int main(int argc, char** argv)
     int failed = 0;
     QList<double> buildTimes;
     for (const QString& file : qAsConst(options.files)) {
-        const QString path = QFileInfo(file).absoluteFilePath();
         QScopedPointer<OfdOcrManageBase> ocr(createBackEnd(options.backend));
         QString error;
         QElapsedTimer clock;
         clock.start();
-        bool ok = ocr->OcrFile(path, error);
+        bool ok = ocr->OcrFile(file, error);
         // As the command waits: ten minutes at most.
         while (ok && !ocr->IsOver() && clock.elapsed() < 600000)
             QtHelper::DelayAsyn(1);
@@ -251,11 +258,14 @@ int main(int argc, char** argv)
             err << file << ": " << (error.isEmpty() ? QStringLiteral("no package") : error) << '\n';
             continue;
         }
-        buildTimes << buildMs;
-        if (!options.outDir.isEmpty() && !ZipBuilder::WriteFile(options.outDir + '/' + resultName(file), package))
+        if (!options.outDir.isEmpty() && !ZipBuilder::WriteFile(options.outDir + '/' + resultName(file), package)) {
+            ++failed;
             err << "cannot write the result of " << file << '\n';
+            continue;
+        }
+        buildTimes << buildMs;
         out << file << '\t' << OfdHelper::GetOfdFileCount(package, 0) << '\t' << Ms(postMs) << '\t' << Ms(buildMs) << '\t'
-            << QFileInfo(path).size() << '\t' << package.size() << '\t' << PeakRssKb() << '\n';
+            << QFileInfo(file).size() << '\t' << package.size() << '\t' << PeakRssKb() << '\n';
         out.flush();
     }
     out << "files " << options.files.size() << ", failed " << failed << ", median build ms "
