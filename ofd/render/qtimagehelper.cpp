@@ -1,4 +1,5 @@
 #include "ofd/render/qtimagehelper.h"
+#include "ofd/render/jbig2decode.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -169,6 +170,10 @@ QByteArray QtImageHelper::ImageToBuffer(QImage& image)
 ImageDecodeResult QtImageHelper::DecodeWithinLimits(const QByteArray& bytes, const ImageDecodeLimits& limits,
                                                      const QSize& scaledSize)
 {
+    // Qt reads no JBIG2: a file says what it is, and a bare stream is what
+    // is left when no reader takes the bytes.
+    if (Jbig2Decode::IsFile(bytes))
+        return Jbig2Decode::Decode(bytes, limits);
     const ImageDecodeResult result = DecodeAs(bytes, limits, QByteArray(), scaledSize);
     if (result.status != ImageDecodeResult::NotReadable && result.status != ImageDecodeResult::NotDecoded)
         return result;
@@ -176,7 +181,12 @@ ImageDecodeResult QtImageHelper::DecodeWithinLimits(const QByteArray& bytes, con
     // which the reader's own choice takes. Asked for by name, the TGA reader
     // checks the file's footer, so other bytes are still refused.
     const ImageDecodeResult tga = DecodeAs(bytes, limits, QByteArrayLiteral("tga"), scaledSize);
-    return tga.status == ImageDecodeResult::NotReadable ? result : tga;
+    if (tga.status != ImageDecodeResult::NotReadable)
+        return tga;
+    if (result.status != ImageDecodeResult::NotReadable)
+        return result;
+    const ImageDecodeResult jbig2 = Jbig2Decode::Decode(bytes, limits);
+    return jbig2.status == ImageDecodeResult::NotReadable ? result : jbig2;
 }
 
 ImageDecodeResult QtImageHelper::DecodeAs(const QByteArray& bytes, const ImageDecodeLimits& limits,
@@ -244,8 +254,11 @@ QSize QtImageHelper::AnnouncedSize(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return QSize();
+    if (Jbig2Decode::IsFile(bytes))
+        return Jbig2Decode::AnnouncedSize(bytes);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return QImageReader(&buffer).size();
+    const QSize size = QImageReader(&buffer).size();
+    return size.isValid() ? size : Jbig2Decode::AnnouncedSize(bytes);
 }
