@@ -3,6 +3,8 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QMutex>
+#include <QVector>
 
 #include <climits>
 
@@ -44,11 +46,82 @@ struct Mapping
     size_t length;
 };
 
+// Page images are made and dropped one after another, mostly of one size.
+// Fresh memory costs a fault for every page of it at its first write (in a
+// virtual machine many times what writing it costs: about 10 ms for a page
+// image at 96 dpi, where writing it again takes a fraction of one), so the
+// memory of the last images dropped is kept, mapped, for the next ones.
+class KeptMappings
+{
+public:
+    // A kept mapping of at least that length and not much more; null when
+    // there is none.
+    static Mapping* Take(size_t length)
+    {
+        QMutexLocker lock(&Lists().mutex);
+        QVector<Mapping*>& kept = Lists().kept;
+        int best = -1;
+        for (int i = 0; i < kept.size(); ++i) {
+            const size_t have = kept.at(i)->length;
+            if (have >= length && have - length <= length / 2
+                && (best < 0 || have < kept.at(best)->length))
+                best = i;
+        }
+        if (best < 0)
+            return nullptr;
+        Mapping* mapping = kept.takeAt(best);
+        Lists().bytes -= mapping->length;
+        return mapping;
+    }
+
+    // Keeps it, or unmaps it when it is too large; the oldest kept go
+    // when there are too many.
+    static void Give(Mapping* mapping)
+    {
+        QVector<Mapping*> dropped;
+        {
+            QMutexLocker lock(&Lists().mutex);
+            if (mapping->length <= MaxBytes) {
+                QVector<Mapping*>& kept = Lists().kept;
+                kept.append(mapping);
+                Lists().bytes += mapping->length;
+                while (kept.size() > MaxMappings || Lists().bytes > MaxBytes) {
+                    Lists().bytes -= kept.first()->length;
+                    dropped.append(kept.takeFirst());
+                }
+            } else {
+                dropped.append(mapping);
+            }
+        }
+        for (Mapping* gone : qAsConst(dropped)) {
+            munmap(gone->start, gone->length);
+            delete gone;
+        }
+    }
+
+private:
+    // Two page images at 200 dpi.
+    static const int MaxMappings = 2;
+    static const size_t MaxBytes = size_t(40) * 1024 * 1024;
+
+    struct Storage
+    {
+        QMutex mutex;
+        QVector<Mapping*> kept;
+        size_t bytes = 0;
+    };
+
+    // Never destroyed: an image may be dropped while the program exits.
+    static Storage& Lists()
+    {
+        static Storage* storage = new Storage;
+        return *storage;
+    }
+};
+
 void Unmap(void* info)
 {
-    const Mapping* mapping = static_cast<Mapping*>(info);
-    munmap(mapping->start, mapping->length);
-    delete mapping;
+    KeptMappings::Give(static_cast<Mapping*>(info));
 }
 #endif
 
@@ -67,17 +140,24 @@ QImage QtImageHelper::NewImage(const QSize& size, QImage::Format format)
             // One large page more, so that the pixels can start on a large
             // page's boundary.
             const size_t length = size_t(bytes) + LargePage;
-            void* start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (start != MAP_FAILED) {
-                Mapping* mapping = new Mapping{start, length};
-                const quintptr aligned = (quintptr(start) + LargePage - 1) & ~quintptr(LargePage - 1);
-                // Only whole large pages: the rest stays in small ones, so
-                // that the image costs no more memory than its pixels.
-                const size_t whole = size_t(bytes) / LargePage * LargePage;
-                madvise(reinterpret_cast<void*>(aligned), whole, MADV_HUGEPAGE);
-                // Mapped now, at once, rather than at a fault for every
-                // page the first writes touch (kernels before 5.14 say no).
-                madvise(reinterpret_cast<void*>(aligned), size_t(bytes), PopulateWrite);
+            Mapping* mapping = KeptMappings::Take(length);
+            const bool fresh = mapping == nullptr;
+            if (fresh) {
+                void* start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                if (start != MAP_FAILED)
+                    mapping = new Mapping{start, length};
+            }
+            if (mapping != nullptr) {
+                const quintptr aligned = (quintptr(mapping->start) + LargePage - 1) & ~quintptr(LargePage - 1);
+                if (fresh) {
+                    // Only whole large pages: the rest stays in small ones,
+                    // so that the image costs no more memory than its pixels.
+                    const size_t whole = size_t(bytes) / LargePage * LargePage;
+                    madvise(reinterpret_cast<void*>(aligned), whole, MADV_HUGEPAGE);
+                    // Mapped now, at once, rather than at a fault for every
+                    // page the first writes touch (kernels before 5.14 say no).
+                    madvise(reinterpret_cast<void*>(aligned), size_t(bytes), PopulateWrite);
+                }
                 QImage image(reinterpret_cast<uchar*>(aligned), size.width(), size.height(), int(bytesPerLine),
                              format, Unmap, mapping);
                 if (!image.isNull())

@@ -37,6 +37,7 @@ private slots:
     void jbig2BlackOnWhite();
     void newImagesWorkAsAnyImage_data();
     void newImagesWorkAsAnyImage();
+    void droppedImagesLendTheirMemory();
     void jpegDecodesAsTheReaderAlone_data();
     void jpegDecodesAsTheReaderAlone();
     void whiteTakenOutAsAfterAConversion_data();
@@ -196,6 +197,32 @@ void TestQtImageHelper::newImagesWorkAsAnyImage()
     QCOMPARE(made, plain);
     QCOMPARE(made.convertToFormat(QImage::Format_ARGB32), plain.convertToFormat(QImage::Format_ARGB32));
     QCOMPARE(made.copy(QRect(1, 1, 10, 10)), plain.copy(QRect(1, 1, 10, 10)));
+}
+
+// The memory of a dropped image serves the next one of about its size, and
+// never one that is still held.
+void TestQtImageHelper::droppedImagesLendTheirMemory()
+{
+    // A size no other test makes.
+    const QSize page(801, 1131);
+    QImage first = QtImageHelper::NewImage(page, QImage::Format_ARGB32_Premultiplied);
+    first.fill(Qt::red);
+    const uchar* firstBits = first.constBits();
+    QImage second = QtImageHelper::NewImage(page, QImage::Format_ARGB32_Premultiplied);
+    QVERIFY(second.constBits() != firstBits);
+    second.fill(Qt::blue);
+    QCOMPARE(first.pixelColor(400, 600), QColor(Qt::red));
+
+    first = QImage();
+    QImage third = QtImageHelper::NewImage(page, QImage::Format_RGB32);
+    QCOMPARE(third.constBits(), firstBits);
+    // Kept, not given back and mapped anew (which would read zeros).
+    QCOMPARE(third.pixelColor(400, 600), QColor(Qt::red));
+    third.fill(Qt::green);
+    QCOMPARE(second.pixelColor(400, 600), QColor(Qt::blue));
+    third = QImage();
+    const QImage larger = QtImageHelper::NewImage(page * 2, QImage::Format_RGB32);
+    QVERIFY(larger.constBits() != firstBits);
 }
 
 void TestQtImageHelper::jpegDecodesAsTheReaderAlone_data()
