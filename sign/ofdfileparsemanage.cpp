@@ -138,7 +138,7 @@ void OfdFileParseManage::ParseDocBody(const QSharedPointer<XmlNode>& docBody, in
 
 void OfdFileParseManage::ParseDocument(const QSharedPointer<XmlNode>& docRoot, int docIndex)
 {
-    const QString documentPath = docRoot->GetText();
+    const QString documentPath = docRoot->GetText().trimmed();
     SetOfdFileType(documentPath, OfdFileDataType_Document, docIndex);
     const QSharedPointer<XmlNode> document = ParsePart(documentPath);
     if (document.isNull())
@@ -245,7 +245,7 @@ void OfdFileParseManage::ParseAttachments(const QString& path, int docIndex)
 
 void OfdFileParseManage::ParseSignatures(const QSharedPointer<XmlNode>& signatures, int docIndex)
 {
-    const QString listPath = signatures->GetText();
+    const QString listPath = signatures->GetText().trimmed();
     SetOfdFileType(listPath, OfdFileDataType_SignatureList, docIndex);
     int signatureIndex = 0;
     for (const QSharedPointer<XmlNode>& entry : Children(ParsePart(listPath), QStringLiteral("Signature"))) {

@@ -118,7 +118,7 @@ QString SignOfdFile::AddSignaturesPathToRoot(const QSharedPointer<OfdFileInfoDet
     if (docBody.isNull())
         return QString();
     if (const QSharedPointer<XmlNode> named = Find(tree, QStringLiteral("Signatures")))
-        return named->GetText();
+        return named->GetText().trimmed();
     const QSharedPointer<XmlNode> docRoot = Find(tree, QStringLiteral("DocRoot"));
     if (docRoot.isNull())
         return QString();

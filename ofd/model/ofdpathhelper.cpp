@@ -51,8 +51,12 @@ QString OfdPathHelper::CombinePath(QString& directory, const QString& name)
     return directory + kSlash + name;
 }
 
-QString OfdPathHelper::GetOfdFullPath(const QString& currentPath, const QString& reference)
+QString OfdPathHelper::GetOfdFullPath(const QString& currentPath, const QString& written)
 {
+    // A location is an URI: white space around it is layout of the XML
+    // ("<DocRoot>\n  Doc_0/Document.xml\n</DocRoot>"), not part of the
+    // name; spaces inside it are.
+    const QString reference = written.trimmed();
     if (IsStartWithRoot(reference))
         return reference.mid(1);
 
@@ -64,10 +68,10 @@ QString OfdPathHelper::GetOfdFullPath(const QString& currentPath, const QString&
     } else if (rest.startsWith(QLatin1String("./"))) {
         rest = rest.mid(2);
     }
-    if (currentPath.isEmpty())
+    QString part = currentPath.trimmed();
+    if (part.isEmpty())
         return rest;
 
-    QString part = currentPath;
     QString base = GetDirectory(part);
     if (up) {
         const int last = base.lastIndexOf(kSlash);
@@ -79,7 +83,7 @@ QString OfdPathHelper::GetOfdFullPath(const QString& currentPath, const QString&
 QString OfdPathHelper::GetOfdFullPath(const QString& currentPath, const QString& baseLocation,
                                       const QString& reference)
 {
-    if (baseLocation.isEmpty())
+    if (baseLocation.trimmed().isEmpty())
         return GetOfdFullPath(currentPath, reference);
     QString base = GetOfdFullPath(currentPath, baseLocation);
     if (!base.endsWith(kSlash))

@@ -22,10 +22,11 @@ public:
     // directory + "/" + name; a name starting with "/" stands alone.
     static QString CombinePath(QString& directory, const QString& name);
     // Package path of reference as written in the part at currentPath. Only
-    // one leading "./" or "../" is looked at.
+    // one leading "./" or "../" is looked at. White space around either
+    // (XML layout around a location) is not part of it.
     static QString GetOfdFullPath(const QString& currentPath, const QString& reference);
     // The same, with reference relative to baseLocation (itself relative to
-    // the part) when baseLocation is not empty.
+    // the part) when baseLocation is not blank.
     static QString GetOfdFullPath(const QString& currentPath, const QString& baseLocation,
                                   const QString& reference);
 };

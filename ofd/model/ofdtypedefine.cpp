@@ -294,7 +294,7 @@ void OfdTypeFont::ParseXml(const QSharedPointer<XmlNode>& node)
     Italic = node->GetAttr_Bool(OfdXmlName::Italic, false);
     const QSharedPointer<XmlNode> file = node->GetChildByName(OfdXmlName::FontFile);
     if (!file.isNull())
-        FontFile = file->GetText();
+        FontFile = file->GetText().trimmed();
 }
 
 // ---- OfdTypeMultiMedia
@@ -311,7 +311,7 @@ void OfdTypeMultiMedia::ParseXml(const QSharedPointer<XmlNode>& node)
     Format = node->GetAttr(OfdXmlName::Format);
     const QSharedPointer<XmlNode> file = node->GetChildByName(OfdXmlName::MediaFile);
     if (!file.isNull())
-        MediaFile = file->GetText();
+        MediaFile = file->GetText().trimmed();
 }
 
 QString OfdTypeMultiMedia::GetFileExt() const

@@ -26,7 +26,7 @@ QString OfdXml::GetOfdFullPath(const QString& reference) const
 
 QString OfdXml::GetOfdFullPath(const QString& baseLocation, const QString& reference) const
 {
-    if (reference.isEmpty())
+    if (reference.trimmed().isEmpty())
         return QString();
     return OfdPathHelper::GetOfdFullPath(currentFilePath, baseLocation, reference);
 }

@@ -281,6 +281,10 @@ QImage OfdGraphicsImage::DecodeImage(const QByteArray& bytes, const QSize& size,
         QtImageHelper::DecodeWithinLimits(bytes, ImageDecodeLimits(qMin(maxPixels, MaxImagePixels)), size);
     if (decoded.status == ImageDecodeResult::Refused)
         qCDebug(lcRender) << "image too large, not drawn:" << decoded.size;
+    else if (decoded.status == ImageDecodeResult::NotDecoded)
+        qCWarning(lcRender) << "image could not be decoded, not drawn:" << decoded.error;
+    else if (decoded.status == ImageDecodeResult::NotReadable && !bytes.isEmpty())
+        qCWarning(lcRender) << "image in a format not read here, not drawn:" << decoded.error;
     return decoded.image;
 }
 

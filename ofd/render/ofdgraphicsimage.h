@@ -36,8 +36,8 @@ public:
                QWidget* widget) override;
 
     // Decodes the resource at that size (the full size for an invalid one),
-    // with the object's Alpha; false (and no image) when it is missing, not
-    // a format Qt reads (JBIG2 among them) or too large.
+    // with the object's Alpha; false (and no image) when it is missing, too
+    // large, or in no format read here or broken (these two warned of).
     bool CreateImage(const QSize& size = QSize(), qint64 maxPixels = MaxImagePixels);
     void PaintImage(QPainter* painter);
 

@@ -1,7 +1,10 @@
 #include "ofd/render/qtimagehelper.h"
+#include "ofd/render/jbig2decode.h"
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QMutex>
+#include <QVector>
 
 #include <climits>
 
@@ -43,11 +46,82 @@ struct Mapping
     size_t length;
 };
 
+// Page images are made and dropped one after another, mostly of one size.
+// Fresh memory costs a fault for every page of it at its first write (in a
+// virtual machine many times what writing it costs: about 10 ms for a page
+// image at 96 dpi, where writing it again takes a fraction of one), so the
+// memory of the last images dropped is kept, mapped, for the next ones.
+class KeptMappings
+{
+public:
+    // A kept mapping of at least that length and not much more; null when
+    // there is none.
+    static Mapping* Take(size_t length)
+    {
+        QMutexLocker lock(&Lists().mutex);
+        QVector<Mapping*>& kept = Lists().kept;
+        int best = -1;
+        for (int i = 0; i < kept.size(); ++i) {
+            const size_t have = kept.at(i)->length;
+            if (have >= length && have - length <= length / 2
+                && (best < 0 || have < kept.at(best)->length))
+                best = i;
+        }
+        if (best < 0)
+            return nullptr;
+        Mapping* mapping = kept.takeAt(best);
+        Lists().bytes -= mapping->length;
+        return mapping;
+    }
+
+    // Keeps it, or unmaps it when it is too large; the oldest kept go
+    // when there are too many.
+    static void Give(Mapping* mapping)
+    {
+        QVector<Mapping*> dropped;
+        {
+            QMutexLocker lock(&Lists().mutex);
+            if (mapping->length <= MaxBytes) {
+                QVector<Mapping*>& kept = Lists().kept;
+                kept.append(mapping);
+                Lists().bytes += mapping->length;
+                while (kept.size() > MaxMappings || Lists().bytes > MaxBytes) {
+                    Lists().bytes -= kept.first()->length;
+                    dropped.append(kept.takeFirst());
+                }
+            } else {
+                dropped.append(mapping);
+            }
+        }
+        for (Mapping* gone : qAsConst(dropped)) {
+            munmap(gone->start, gone->length);
+            delete gone;
+        }
+    }
+
+private:
+    // Two page images at 200 dpi.
+    static const int MaxMappings = 2;
+    static const size_t MaxBytes = size_t(40) * 1024 * 1024;
+
+    struct Storage
+    {
+        QMutex mutex;
+        QVector<Mapping*> kept;
+        size_t bytes = 0;
+    };
+
+    // Never destroyed: an image may be dropped while the program exits.
+    static Storage& Lists()
+    {
+        static Storage* storage = new Storage;
+        return *storage;
+    }
+};
+
 void Unmap(void* info)
 {
-    const Mapping* mapping = static_cast<Mapping*>(info);
-    munmap(mapping->start, mapping->length);
-    delete mapping;
+    KeptMappings::Give(static_cast<Mapping*>(info));
 }
 #endif
 
@@ -66,17 +140,24 @@ QImage QtImageHelper::NewImage(const QSize& size, QImage::Format format)
             // One large page more, so that the pixels can start on a large
             // page's boundary.
             const size_t length = size_t(bytes) + LargePage;
-            void* start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (start != MAP_FAILED) {
-                Mapping* mapping = new Mapping{start, length};
-                const quintptr aligned = (quintptr(start) + LargePage - 1) & ~quintptr(LargePage - 1);
-                // Only whole large pages: the rest stays in small ones, so
-                // that the image costs no more memory than its pixels.
-                const size_t whole = size_t(bytes) / LargePage * LargePage;
-                madvise(reinterpret_cast<void*>(aligned), whole, MADV_HUGEPAGE);
-                // Mapped now, at once, rather than at a fault for every
-                // page the first writes touch (kernels before 5.14 say no).
-                madvise(reinterpret_cast<void*>(aligned), size_t(bytes), PopulateWrite);
+            Mapping* mapping = KeptMappings::Take(length);
+            const bool fresh = mapping == nullptr;
+            if (fresh) {
+                void* start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                if (start != MAP_FAILED)
+                    mapping = new Mapping{start, length};
+            }
+            if (mapping != nullptr) {
+                const quintptr aligned = (quintptr(mapping->start) + LargePage - 1) & ~quintptr(LargePage - 1);
+                if (fresh) {
+                    // Only whole large pages: the rest stays in small ones,
+                    // so that the image costs no more memory than its pixels.
+                    const size_t whole = size_t(bytes) / LargePage * LargePage;
+                    madvise(reinterpret_cast<void*>(aligned), whole, MADV_HUGEPAGE);
+                    // Mapped now, at once, rather than at a fault for every
+                    // page the first writes touch (kernels before 5.14 say no).
+                    madvise(reinterpret_cast<void*>(aligned), size_t(bytes), PopulateWrite);
+                }
                 QImage image(reinterpret_cast<uchar*>(aligned), size.width(), size.height(), int(bytesPerLine),
                              format, Unmap, mapping);
                 if (!image.isNull())
@@ -169,6 +250,10 @@ QByteArray QtImageHelper::ImageToBuffer(QImage& image)
 ImageDecodeResult QtImageHelper::DecodeWithinLimits(const QByteArray& bytes, const ImageDecodeLimits& limits,
                                                      const QSize& scaledSize)
 {
+    // Qt reads no JBIG2: a file says what it is, and a bare stream is what
+    // is left when no reader takes the bytes.
+    if (Jbig2Decode::IsFile(bytes))
+        return Jbig2Decode::Decode(bytes, limits);
     const ImageDecodeResult result = DecodeAs(bytes, limits, QByteArray(), scaledSize);
     if (result.status != ImageDecodeResult::NotReadable && result.status != ImageDecodeResult::NotDecoded)
         return result;
@@ -176,7 +261,12 @@ ImageDecodeResult QtImageHelper::DecodeWithinLimits(const QByteArray& bytes, con
     // which the reader's own choice takes. Asked for by name, the TGA reader
     // checks the file's footer, so other bytes are still refused.
     const ImageDecodeResult tga = DecodeAs(bytes, limits, QByteArrayLiteral("tga"), scaledSize);
-    return tga.status == ImageDecodeResult::NotReadable ? result : tga;
+    if (tga.status != ImageDecodeResult::NotReadable)
+        return tga;
+    if (result.status != ImageDecodeResult::NotReadable)
+        return result;
+    const ImageDecodeResult jbig2 = Jbig2Decode::Decode(bytes, limits);
+    return jbig2.status == ImageDecodeResult::NotReadable ? result : jbig2;
 }
 
 ImageDecodeResult QtImageHelper::DecodeAs(const QByteArray& bytes, const ImageDecodeLimits& limits,
@@ -244,8 +334,11 @@ QSize QtImageHelper::AnnouncedSize(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return QSize();
+    if (Jbig2Decode::IsFile(bytes))
+        return Jbig2Decode::AnnouncedSize(bytes);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return QImageReader(&buffer).size();
+    const QSize size = QImageReader(&buffer).size();
+    return size.isValid() ? size : Jbig2Decode::AnnouncedSize(bytes);
 }

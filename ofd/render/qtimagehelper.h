@@ -76,7 +76,8 @@ public:
     // not always right) within the limits; callers say what went wrong. The
     // limits apply to the size the header announces; with a valid scaled
     // size, a format whose reader scales while decoding (JPEG) is decoded at
-    // that size, any other whole.
+    // that size, any other whole. JBIG2, which Qt does not read, is decoded
+    // by Jbig2Decode.
     static ImageDecodeResult DecodeWithinLimits(const QByteArray& bytes, const ImageDecodeLimits& limits,
                                                 const QSize& scaledSize = QSize());
     // The size the image's header announces, nothing decoded; invalid when

@@ -6,6 +6,7 @@
 #include "sign/ofdfileparsemanage.h"
 #include "support/zipbuilder.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 typedef QList<ZipBuilder::Entry> Entries;
@@ -89,6 +90,24 @@ Entries Renamed(Entries entries, const QString& from, const QString& to)
     return entries;
 }
 
+// Every location written with line breaks and spaces around it, as XML
+// laid out by hand has it.
+Entries Spaced(Entries entries)
+{
+    const QRegularExpression text(
+        QStringLiteral("<ofd:(DocRoot|Signatures|DocumentRes|FontFile|BaseLoc|SignedValue)>([^<]*)</"));
+    const QRegularExpression attribute(QStringLiteral("BaseLoc=\"([^\"]*)\""));
+    for (ZipBuilder::Entry& entry : entries) {
+        if (!entry.first.endsWith(QLatin1String(".xml")))
+            continue;
+        QString xml = QString::fromUtf8(entry.second);
+        xml.replace(text, QStringLiteral("<ofd:\\1>\n  \\2\n</"));
+        xml.replace(attribute, QStringLiteral("BaseLoc=\" \\1&#10;\""));
+        entry.second = xml.toUtf8();
+    }
+    return entries;
+}
+
 // "path role", with "doc N", "page I id P box B" or "signature I seal S
 // value V" where they are set.
 QString Describe(const OfdFileInfoDetail& file)
@@ -139,6 +158,8 @@ void TestOfdFileParseManage::inventory_data()
     };
     QTest::newRow("every role of a signed package; a page without Area has the PageArea's box")
         << Signed() << signedFiles << 0;
+
+    QTest::newRow("white space around every location") << Spaced(Signed()) << signedFiles << 0;
 
     QStringList slash = signedFiles;
     slash[1] = "/Doc_0/Document.xml 2";

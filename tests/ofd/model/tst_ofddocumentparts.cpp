@@ -61,8 +61,10 @@ void TestOfdDocumentParts::rootChoosesDocBody_data()
     QTest::newRow("index past the bodies") << QStringList({"Doc_0/Document.xml"}) << 1 << false << "";
     QTest::newRow("dot slash") << QStringList({"./Doc_0/Document.xml"}) << 0 << true
                                << "Doc_0/Document.xml";
-    QTest::newRow("text kept as written") << QStringList({"Doc_0/Document.xml "}) << 0 << true
-                                          << "Doc_0/Document.xml ";
+    QTest::newRow("white space around the text") << QStringList({"\n  Doc_0/Document.xml \n"}) << 0 << true
+                                                 << "Doc_0/Document.xml";
+    QTest::newRow("inner space kept") << QStringList({"Doc 0/Document.xml"}) << 0 << true
+                                      << "Doc 0/Document.xml";
 }
 
 void TestOfdDocumentParts::rootChoosesDocBody()

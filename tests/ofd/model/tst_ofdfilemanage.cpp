@@ -3,6 +3,7 @@
 #include "ofd/model/ofdoutline.h"
 #include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdtypedefine.h"
+#include "ofd/model/ofdxmlannotations.h"
 #include "ofd/model/ofdxmldocument.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpermissions.h"
@@ -113,6 +114,7 @@ private slots:
     void opensAndAnswers();
     void openingFailures_data();
     void openingFailures();
+    void locationsWithWhiteSpaceAround();
     void idsCountPerObject();
     void partsOutliveTheirDocument();
     void oversizedXmlPartLeavesItsPageEmpty();
@@ -231,6 +233,52 @@ void TestOfdFileManage::openingFailures()
     // A document that did not open still answers every lookup.
     QVERIFY(doc->GetColorSpace(1));
     QCOMPARE(doc->GetTemplateIndex(3), pages ? 0 : -1);
+}
+
+// Locations are URIs, which the format's schema reads with the white space
+// around them collapsed: a package written with line breaks and spaces
+// around every location opens as the one without, inner spaces kept.
+void TestOfdFileManage::locationsWithWhiteSpaceAround()
+{
+    QMap<QString, QByteArray> entries = package();
+    entries[QStringLiteral("Doc_0/Document.xml")].replace(
+        "</ofd:Pages>", "</ofd:Pages><ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>");
+    entries[QStringLiteral("Doc_0/Annots/Annotations.xml")] =
+        "<ofd:Annotations xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Page PageID=\"1\">"
+        "<ofd:FileLoc>Page 0/Annotation.xml</ofd:FileLoc></ofd:Page></ofd:Annotations>";
+    entries[QStringLiteral("Doc_0/Annots/Page 0/Annotation.xml")] =
+        "<ofd:PageAnnot xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Annot ID=\"11\" Type=\"Link\">"
+        "<ofd:Appearance Boundary=\"0 0 10 10\"/></ofd:Annot></ofd:PageAnnot>";
+    const QRegularExpression text(QStringLiteral(
+        "<ofd:(DocRoot|PublicRes|DocumentRes|FontFile|MediaFile|Annotations|FileLoc)>([^<]*)</"));
+    const QRegularExpression attribute(QStringLiteral("BaseLoc=\"([^\"]*)\""));
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (!it.key().endsWith(QLatin1String(".xml")))
+            continue;
+        QString xml = QString::fromUtf8(it.value());
+        xml.replace(text, QStringLiteral("<ofd:\\1>\n    \\2\n  </"));
+        // A line break in an attribute is read as a space; written as a
+        // character reference it stays one.
+        xml.replace(attribute, QStringLiteral("BaseLoc=\"\n \\1&#10;\t\""));
+        it.value() = xml.toUtf8();
+    }
+    QVERIFY(entries.value(QStringLiteral("OFD.xml")).contains("<ofd:DocRoot>\n    Doc_0/Document.xml\n  </"));
+
+    bool ok = false;
+    const QSharedPointer<OfdFileManage> doc = OfdFixture::Open(entries, 0, &ok);
+    QVERIFY(ok);
+    QCOMPARE(doc->GetPageCount(), 2);
+    QCOMPARE(doc->GetPageInfo(1)->contentPath, QStringLiteral("Doc_0/Pages/Page_1/Content.xml"));
+    QCOMPARE(doc->GetTemplatePageData(3), kPage);
+    const QSharedPointer<OfdTypeFont> font = doc->GetFont(InputFontId(1));
+    QCOMPARE(font->FontFile, QStringLiteral("Doc_0/Res/font_1.ttf"));
+    QCOMPARE(font->fontData, QByteArray("FONT-1"));
+    QCOMPARE(doc->GetFont(InputFontId(1))->FontName, QStringLiteral("Public"));
+    QCOMPARE(doc->GetMultiMedia(7, 1)->MediaFile, QStringLiteral("Doc_0/Res/image_7.png"));
+    QCOMPARE(doc->GetMultiMedia(7, 1)->GetFileExt(), QStringLiteral("png"));
+    const QSharedPointer<OfdXmlAnnotationManage> annotations = doc->GetPageAnnotGroup(1);
+    QVERIFY(annotations);
+    QCOMPARE(annotations->GetAnnotations().size(), 1);
 }
 
 void TestOfdFileManage::idsCountPerObject()

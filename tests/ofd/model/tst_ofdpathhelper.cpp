@@ -36,6 +36,12 @@ void TestOfdPathHelper::resolve_data()
     QTest::newRow("part path with slash") << "/Doc_0/Document.xml" << "Res/a.png" << "Doc_0/Res/a.png";
     QTest::newRow("empty reference") << doc << "" << "Doc_0/";
     QTest::newRow("only one prefix looked at") << doc << "./../a.xml" << "Doc_0/../a.xml";
+    // White space around a location is the XML's layout; inside, it is
+    // part of the name.
+    QTest::newRow("line breaks around") << "" << "\n  Doc_0/Document.xml\n" << "Doc_0/Document.xml";
+    QTest::newRow("white space around, inner kept") << doc << "\t /Doc_0/Res/a b.png  " << "Doc_0/Res/a b.png";
+    QTest::newRow("white space before dot slash") << doc << " ./Res/a.png" << "Doc_0/Res/a.png";
+    QTest::newRow("part path with white space") << " Doc_0/Document.xml\n" << "Res/a.png" << "Doc_0/Res/a.png";
 }
 
 void TestOfdPathHelper::resolve()
@@ -57,6 +63,8 @@ void TestOfdPathHelper::resolveWithBaseLocation_data()
     QTest::newRow("no base") << "" << "font_1.ttf" << "Doc_0/font_1.ttf";
     QTest::newRow("absolute reference") << "Res" << "/Fonts/a.ttf" << "Fonts/a.ttf";
     QTest::newRow("dot dot reference") << "Res" << "../a.ttf" << "Doc_0/a.ttf";
+    QTest::newRow("white space around both") << "\n Res \n" << " font_1.ttf\n" << "Doc_0/Res/font_1.ttf";
+    QTest::newRow("blank base") << "  " << "font_1.ttf" << "Doc_0/font_1.ttf";
 }
 
 void TestOfdPathHelper::resolveWithBaseLocation()

@@ -11,6 +11,7 @@
 #include "ofd/render/ofdgraphicsimage.h"
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdpagescene.h"
+#include "support/jbig2fixture.h"
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
 
@@ -140,6 +141,8 @@ private slots:
     void strokeStyles();
     void imageStretchedOverCtm_data();
     void imageStretchedOverCtm();
+    void jbig2ImagesDrawn_data();
+    void jbig2ImagesDrawn();
     void undecodableImagesDrawNothing_data();
     void undecodableImagesDrawNothing();
     void decodedPicturesReused();
@@ -307,13 +310,50 @@ void TestOfdPageScene::imageStretchedOverCtm()
     QCOMPARE(PagePixels::NameAt(image, 50, 53), QStringLiteral("white"));
 }
 
+// Invoices store their QR code as JBIG2 ("GBIG2" or "JB2"), a whole file or
+// the bare segments.
+void TestOfdPageScene::jbig2ImagesDrawn_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("file") << "JB2" << Jbig2Fixture::Square(Jbig2Fixture::File);
+    QTest::newRow("embedded stream") << "GBIG2" << Jbig2Fixture::Square(Jbig2Fixture::EmbeddedOpen);
+}
+
+void TestOfdPageScene::jbig2ImagesDrawn()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, bytes);
+    const QString res = QStringLiteral("<ofd:MultiMedias><ofd:MultiMedia ID=\"20\" Type=\"Image\" "
+                                       "Format=\"%1\"><ofd:MediaFile>code.jb2</ofd:MediaFile>"
+                                       "</ofd:MultiMedia></ofd:MultiMedias>")
+                            .arg(format);
+    // Red under the picture: its white is drawn, as on paper.
+    const QString objects = filled(3, QStringLiteral("10 10 32 32"), square(0, 32))
+                            + QStringLiteral("<ofd:ImageObject ID=\"4\" Boundary=\"10 10 32 32\" "
+                                             "CTM=\"32 0 0 32 0 0\" ResourceID=\"20\"/>");
+    const auto document =
+        openPage(content(layer(objects)), res, {{QStringLiteral("Doc_0/Res/code.jb2"), bytes}});
+    const QImage image = OfdPageRender::RenderImage(document, 1, PagePixels::Param());
+
+    // 2 mm a pixel: the square covers 8 to 24 mm of the image.
+    QCOMPARE(PagePixels::NameAt(image, 10 + 16, 10 + 16), QStringLiteral("black"));
+    QCOMPARE(PagePixels::NameAt(image, 10 + 9, 10 + 23), QStringLiteral("black"));
+    QCOMPARE(PagePixels::NameAt(image, 10 + 4, 10 + 16), QStringLiteral("white"));
+    QCOMPARE(PagePixels::NameAt(image, 10 + 28, 10 + 28), QStringLiteral("white"));
+    QCOMPARE(PagePixels::NameAt(image, 5, 5), QStringLiteral("white"));
+}
+
 void TestOfdPageScene::undecodableImagesDrawNothing_data()
 {
     QTest::addColumn<QByteArray>("bytes");
 
     QTest::newRow("not an image") << QByteArray("this is text, not pixels");
-    // JBIG2 (invoices name it "GBIG2" or "JB2"): Qt has no reader for it.
-    QTest::newRow("JBIG2") << QByteArray("\x97JB2\r\n\x1a\n\x01\x00\x00\x00\x01", 13);
+    // A malformed JBIG2 stream is left undrawn.
+    QTest::newRow("JBIG2 file header alone") << QByteArray("\x97JB2\r\n\x1a\n\x01\x00\x00\x00\x01", 13);
+    QTest::newRow("JBIG2 cut short") << Jbig2Fixture::CutShort();
+    // 4 gigapixels.
+    QTest::newRow("JBIG2 page too large") << Jbig2Fixture::BlankPage(65536, 65536);
     // A header that asks for 3.6 gigabytes of pixels is refused unread.
     QTest::newRow("oversized image") << bmpHeader(40000, 30000);
 }

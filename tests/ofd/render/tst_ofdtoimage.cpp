@@ -13,6 +13,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -46,6 +49,8 @@ private slots:
     void imageSizeFollowsPageBoxAndZoom_data();
     void imageSizeFollowsPageBoxAndZoom();
     void samplePagesRenderAtTheirBoxes();
+    void invoiceQrCodesRead_data();
+    void invoiceQrCodesRead();
     void bytesThatAreNoPackageChangeNothing();
     void pagesOutOfRangeGiveNothing();
     void sceneIsPreparedForTheOrganiser();
@@ -106,6 +111,43 @@ void TestOfdToImage::samplePagesRenderAtTheirBoxes()
         QCOMPARE(image.size(), pixelSize(box.size(), 1.5f));
         QVERIFY(PagePixels::InkCount(image, QRectF(QPointF(0, 0), box.size()), OfdConvert::PxOfOneMM * 1.5) > 0);
     }
+}
+
+// Electronic invoices carry their QR code as a JBIG2 image: it is drawn
+// well enough for a reader to decode it from the page image.
+void TestOfdToImage::invoiceQrCodesRead_data()
+{
+    QTest::addColumn<QString>("sample");
+    QTest::newRow("file, GBIG2") << "ofdrw/converter/1.ofd";
+    QTest::newRow("file, GBIG2, another") << "ofdrw/layout/keyword2.ofd";
+    QTest::newRow("file, JB2") << "ofdrw/layout/no_page_container.ofd";
+}
+
+void TestOfdToImage::invoiceQrCodesRead()
+{
+    QFETCH(QString, sample);
+    QVERIFY2(TestPaths::HasSamples(), "the sample documents are needed");
+    const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    if (zbar.isEmpty())
+        QSKIP("zbarimg (zbar-tools) is not installed: scripts/install-deps.sh installs it");
+    QFile file(TestPaths::SampleFile(sample));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    OfdToImage pages;
+    QVERIFY(pages.ParseOfdData(file.readAll(), 0));
+    const QImage image = pages.GetPageImageAtDpi(0, 200);
+    QVERIFY(!image.isNull());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.png"));
+    QVERIFY(image.save(path));
+
+    QProcess reader;
+    reader.start(zbar, {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
+                        QStringLiteral("-Sqrcode.enable"), path});
+    QVERIFY(reader.waitForFinished(60000));
+    const QByteArray code = reader.readAllStandardOutput().trimmed();
+    QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+    // An invoice's code: format version, kind, code, number, amount, ...
+    QVERIFY2(code.startsWith("01,"), code.constData());
 }
 
 void TestOfdToImage::bytesThatAreNoPackageChangeNothing()

@@ -5,6 +5,7 @@
 // into them gives the reader's own pixels.
 
 #include "ofd/render/qtimagehelper.h"
+#include "support/jbig2fixture.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -32,8 +33,11 @@ class TestQtImageHelper : public QObject
 private slots:
     void decodeWithinLimits_data();
     void decodeWithinLimits();
+    void jbig2BlackOnWhite_data();
+    void jbig2BlackOnWhite();
     void newImagesWorkAsAnyImage_data();
     void newImagesWorkAsAnyImage();
+    void droppedImagesLendTheirMemory();
     void jpegDecodesAsTheReaderAlone_data();
     void jpegDecodesAsTheReaderAlone();
     void whiteTakenOutAsAfterAConversion_data();
@@ -68,7 +72,37 @@ void TestQtImageHelper::decodeWithinLimits_data()
             << QByteArray() << qint64(100) << 0 << required << ImageDecodeResult::NotReadable << QSize();
         QTest::addRow("pixels cut short, %s", policy)
             << headerOnly << qint64(100) << 0 << required << ImageDecodeResult::NotDecoded << QSize(3, 2);
+        // JBIG2, which Qt does not read: its page information segment
+        // tells the size before anything is decoded.
+        QTest::addRow("JBIG2 file, %s", policy) << Jbig2Fixture::Square(Jbig2Fixture::File) << qint64(256) << 16
+                                                << required << ImageDecodeResult::Decoded << QSize(16, 16);
+        QTest::addRow("JBIG2 stream, %s", policy)
+            << Jbig2Fixture::Square(Jbig2Fixture::Embedded) << qint64(256) << 16 << required
+            << ImageDecodeResult::Decoded << QSize(16, 16);
+        QTest::addRow("JBIG2 too many pixels, %s", policy)
+            << Jbig2Fixture::Square(Jbig2Fixture::Embedded) << qint64(255) << 0 << required
+            << ImageDecodeResult::Refused << QSize(16, 16);
+        QTest::addRow("JBIG2 page of 4 gigapixels, %s", policy)
+            << Jbig2Fixture::BlankPage(65536, 65536) << qint64(400000000) << 0 << required
+            << ImageDecodeResult::Refused << QSize(65536, 65536);
+        QTest::addRow("JBIG2 side too long, %s", policy)
+            << Jbig2Fixture::Square(Jbig2Fixture::File) << qint64(256) << 15 << required
+            << ImageDecodeResult::Refused << QSize(16, 16);
+        QTest::addRow("JBIG2 cut short, %s", policy) << Jbig2Fixture::CutShort() << qint64(256) << 0 << required
+                                                     << ImageDecodeResult::NotDecoded << QSize(16, 16);
+        QTest::addRow("JBIG2 file header alone, %s", policy)
+            << Jbig2Fixture::Square(Jbig2Fixture::File).left(13) << qint64(256) << 0 << required
+            << (required ? ImageDecodeResult::NotReadable : ImageDecodeResult::NotDecoded) << QSize();
     }
+    // Stopped: a malformed stream leaves the image undrawn, never hangs.
+    QTest::newRow("JBIG2 endless text region") << Jbig2Fixture::EndlessTextRegion() << qint64(256) << 0 << false
+                                               << ImageDecodeResult::NotDecoded << QSize();
+    // A page sent in stripes tells its height only at its end.
+    QTest::newRow("JBIG2 striped page") << Jbig2Fixture::Square(Jbig2Fixture::EmbeddedStriped) << qint64(256) << 0
+                                        << false << ImageDecodeResult::Decoded << QSize();
+    QTest::newRow("JBIG2 striped page, size required")
+        << Jbig2Fixture::Square(Jbig2Fixture::EmbeddedStriped) << qint64(256) << 0 << true
+        << ImageDecodeResult::NotReadable << QSize();
 }
 
 void TestQtImageHelper::decodeWithinLimits()
@@ -85,8 +119,40 @@ void TestQtImageHelper::decodeWithinLimits()
     QCOMPARE(result.status, status);
     QCOMPARE(result.size, size);
     QCOMPARE(result.image.isNull(), status != ImageDecodeResult::Decoded);
-    if (status == ImageDecodeResult::Decoded)
+    if (status == ImageDecodeResult::Decoded && size.isValid())
         QCOMPARE(result.image.size(), size);
+    QCOMPARE(QtImageHelper::AnnouncedSize(bytes), size);
+}
+
+// Every form JBIG2 comes in gives the same page: set bits black, the rest
+// white.
+void TestQtImageHelper::jbig2BlackOnWhite_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("file") << Jbig2Fixture::Square(Jbig2Fixture::File);
+    QTest::newRow("embedded stream") << Jbig2Fixture::Square(Jbig2Fixture::Embedded);
+    QTest::newRow("embedded, no end of page") << Jbig2Fixture::Square(Jbig2Fixture::EmbeddedOpen);
+    QTest::newRow("embedded, striped") << Jbig2Fixture::Square(Jbig2Fixture::EmbeddedStriped);
+}
+
+void TestQtImageHelper::jbig2BlackOnWhite()
+{
+    QFETCH(QByteArray, bytes);
+    const ImageDecodeResult result = QtImageHelper::DecodeWithinLimits(bytes, ImageDecodeLimits(1000));
+    QCOMPARE(result.status, ImageDecodeResult::Decoded);
+    const QImage image = result.image.convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(image.size(), QSize(16, 16));
+    int black = 0;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            const bool inSquare = Jbig2Fixture::SquareRect().contains(x, y);
+            QVERIFY2(pixel == (inSquare ? qRgb(0, 0, 0) : qRgb(255, 255, 255)),
+                     qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+            black += inSquare;
+        }
+    }
+    QCOMPARE(black, 64);
 }
 
 void TestQtImageHelper::newImagesWorkAsAnyImage_data()
@@ -131,6 +197,32 @@ void TestQtImageHelper::newImagesWorkAsAnyImage()
     QCOMPARE(made, plain);
     QCOMPARE(made.convertToFormat(QImage::Format_ARGB32), plain.convertToFormat(QImage::Format_ARGB32));
     QCOMPARE(made.copy(QRect(1, 1, 10, 10)), plain.copy(QRect(1, 1, 10, 10)));
+}
+
+// The memory of a dropped image serves the next one of about its size, and
+// never one that is still held.
+void TestQtImageHelper::droppedImagesLendTheirMemory()
+{
+    // A size no other test makes.
+    const QSize page(801, 1131);
+    QImage first = QtImageHelper::NewImage(page, QImage::Format_ARGB32_Premultiplied);
+    first.fill(Qt::red);
+    const uchar* firstBits = first.constBits();
+    QImage second = QtImageHelper::NewImage(page, QImage::Format_ARGB32_Premultiplied);
+    QVERIFY(second.constBits() != firstBits);
+    second.fill(Qt::blue);
+    QCOMPARE(first.pixelColor(400, 600), QColor(Qt::red));
+
+    first = QImage();
+    QImage third = QtImageHelper::NewImage(page, QImage::Format_RGB32);
+    QCOMPARE(third.constBits(), firstBits);
+    // Kept, not given back and mapped anew (which would read zeros).
+    QCOMPARE(third.pixelColor(400, 600), QColor(Qt::red));
+    third.fill(Qt::green);
+    QCOMPARE(second.pixelColor(400, 600), QColor(Qt::blue));
+    third = QImage();
+    const QImage larger = QtImageHelper::NewImage(page * 2, QImage::Format_RGB32);
+    QVERIFY(larger.constBits() != firstBits);
 }
 
 void TestQtImageHelper::jpegDecodesAsTheReaderAlone_data()
