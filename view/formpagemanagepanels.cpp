@@ -23,7 +23,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -192,9 +191,7 @@ void FormPageManage::SignSeal(FormOfdPage* page)
         return;
     }
 
-    const QString folder = QtHelper::GetStanderPath() + QStringLiteral("temp");
-    QDir().mkpath(folder);
-    const QString path = SignedFilePath(folder, QDateTime::currentDateTime());
+    const QString path = SignedFilePath(QtHelper::GetStanderTempPath(), QDateTime::currentDateTime());
     if (!QtHelper::FileWriteAllByte(path, signedPackage)) {
         ViewMessage::Warning(title, QStringLiteral("写入签章文件失败！%1").arg(path));
         return;
