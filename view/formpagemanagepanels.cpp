@@ -14,8 +14,10 @@
 #include "sign/oessealinfo.h"
 #include "sign/ofdgraphicsnewseal.h"
 #include "sign/ofdsignbase.h"
+#include "sign/ofdxmlsignature.h"
 #include "sign/signofdfilemanage.h"
 #include "view/formofdpage.h"
+#include "view/formofdview.h"
 #include "view/ofdpageid.h"
 #include "view/ofdxmlcustomtagpagerefgroup.h"
 #include "view/viewhost.h"
@@ -171,6 +173,14 @@ void FormPageManage::SignSeal(FormOfdPage* page)
     QString error;
     if (signer.isNull() || !signer->Init(error)) {
         ViewMessage::Warning(title, error.isEmpty() ? QStringLiteral("签章失败！") : error);
+        return;
+    }
+    // A new signature rewrites the signature list: earlier signatures that
+    // sign the list itself fail afterwards, which the user decides on.
+    const QSharedPointer<OfdXmlSignatureManage> signatures = OfdXmlSignatureManage::Of(fileManage);
+    if (signatures && !signatures->GetSignaturesCoveringList().isEmpty()
+        && !ViewMessage::Question(title, QStringLiteral("文档中已有签章保护签名列表，加盖新印章后原有签章将失效，是否继续？"))) {
+        qCDebug(lcView) << "sign: declined, earlier signatures cover the signature list";
         return;
     }
     SignOfdFileManage run;
