@@ -285,6 +285,10 @@ public:
     // when the package was written; then the modified flag clears.
     // declined (when given): false unless the user turned the save down.
     bool SaveFile(const QString& path, bool* declined = nullptr);
+    // Writes the package bytes over the path as they are (a document saved
+    // unchanged keeps its bytes, and so its signatures); true when written,
+    // then the modified flag clears.
+    bool SavePackage(const QString& path, const QByteArray& package);
     // A PDF of page images, each PDF page of its page's size; true when written.
     bool SaveToPdf(const QString& path);
     bool SaveToPdfInner(const QString& path);

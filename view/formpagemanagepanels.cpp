@@ -215,7 +215,7 @@ void FormPageManage::SignSeal(FormOfdPage* page)
     // tab goes only after the signed copy has a tab of its own, and later,
     // once the stack has unwound.
     const QPointer<FormPageManage> alive(this);
-    const bool opened = host->OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, ofdView);
+    const bool opened = host->OpenSignedOfdFile(path, ofdView != nullptr ? ofdView->GetUserFilePath() : QString(), ofdView);
     if (!host->IsUrlMode() || alive.isNull())
         return;
     if (opened)
