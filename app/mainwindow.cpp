@@ -160,8 +160,15 @@ bool MainWindow::OpenOfdFile(const QString& path, const QByteArray& bytes, EN_Of
     return OpenOfdFileInner(path, bytes, fileType, after);
 }
 
+bool MainWindow::OpenSignedOfdFile(const QString& path, const QString& signedFrom, FormOfdView* after)
+{
+    if (RefusesAnotherDocument(after))
+        return true;
+    return OpenOfdFileInner(path, QByteArray(), OfdFileType_Ofd, after, signedFrom);
+}
+
 bool MainWindow::OpenOfdFileInner(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
-                                  FormOfdView* after)
+                                  FormOfdView* after, const QString& signedFrom)
 {
     const QString full = QtHelper::GetFileFullPath(path);
     if (bytes.isEmpty()) {
@@ -181,6 +188,7 @@ bool MainWindow::OpenOfdFileInner(const QString& path, const QByteArray& bytes, 
     QScopedPointer<FormOfdView> view(new FormOfdView(this));
     view->SetOfdFileType(fileType);
     view->SetMainWnd(this);
+    view->SetSignedFrom(signedFrom);
     view->Init();
     bool opened = false;
     if (!bytes.isEmpty()) {

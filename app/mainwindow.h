@@ -65,6 +65,7 @@ public:
     // nothing was opened; the user has been told why.
     bool OpenOfdFile(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
                      FormOfdView* after) override;
+    bool OpenSignedOfdFile(const QString& path, const QString& signedFrom, FormOfdView* after) override;
     void OpenOfdFromDlg() override;
     void ShowOfdText(const QString& name, const QList<QString>& pageTexts, FormOfdView* after) override;
     void ShowOfdText(const QString& name, const QByteArray& package) override;
@@ -82,8 +83,9 @@ public:
     // nothing to open or the document did not open.
     bool PretreatOpenOfd(const QStringList& arguments);
 
+    // signedFrom: the tab holds a signed copy of that file (SetSignedFrom).
     bool OpenOfdFileInner(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
-                          FormOfdView* after);
+                          FormOfdView* after, const QString& signedFrom = QString());
     // A PDF that does not load is refused (the user told); one without text
     // may become an image-only OFD when the user agrees; any other opens in a
     // PDF tab.

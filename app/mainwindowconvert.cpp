@@ -120,7 +120,7 @@ bool MainWindow::OpenOcrPackage(const QString& baseName, const QByteArray& bytes
 {
     // A copy on disk beside the tab, in a folder of the user's own; the tab
     // holds the bytes, so a failed write loses nothing but is said.
-    const QString folder = QtHelper::GetStanderPath() + QStringLiteral("temp");
+    const QString folder = QtHelper::GetStanderTempPath();
     const QString path = folder + QLatin1Char('/') + baseName + QStringLiteral(".ofd");
     if (!QtHelper::FileCreatePath(folder) || !QtHelper::FileWriteAllByte(path, bytes))
         ViewMessage::Information(QStringLiteral("错误"), QStringLiteral("保存到文件失败!") + path);

@@ -1,4 +1,4 @@
-// tavro-bench-sign [--make-pages N] FILE.ofd...
+// tavro-bench-sign [--make-pages N] [--out DIR] FILE.ofd...
 // Signs each package with the seal library stand-in (liboes, with keys,
 // seals and a PIN made for the run in a temporary folder): a free seal on
 // its first page and a riding seal on the right edge of every page, two
@@ -6,17 +6,23 @@
 // signed package as the verify command does. One line per file:
 //   <file> TAB <pages> TAB <groups> TAB <sign ms per group> TAB <verify ms> TAB <bytes out>
 // then
-//   files F, failed X, median sign ms per group M
+//   files F, failed X, list signed L, median sign ms per group M
 // sign ms per group is the whole signing run (inventory, signature parts,
 // SM3 of every file, the library's signature, the archive) divided by the
-// groups; verify ms opens the signed package and checks every signature. A
-// file that does not open, has no pages, cannot be signed or whose
-// signatures do not all verify counts as failed; its reason goes to stderr.
+// groups; verify ms opens the signed package and checks every signature:
+// the new ones must pass, the earlier ones keep the result they had. A file
+// whose earlier signatures sign the signature list, which a new signature
+// rewrites, is not signed, as the user who declines the sign command's
+// question: its line reads "earlier signatures cover the signature list"
+// and it counts as list signed, not as failed. A file that does not open,
+// has no pages, cannot be signed or whose signatures do not verify so
+// counts as failed; its reason goes to stderr.
 // --make-pages N first signs an N-page document (40 lines of text, a ruled
-// table, a picture and a template per page). The library is
-// lib/KingGrid/liboes.so beside this program's bin/ folder. Exit 0 when
-// every file was signed and verified; 1 when one failed; 2 for a usage
-// error.
+// table, a picture and a template per page). --out DIR keeps each signed
+// copy in DIR as <name>-signed.ofd (<name>-signed-2.ofd ... when names
+// repeat). The library is lib/KingGrid/liboes.so beside this program's bin/
+// folder. Exit 0 when every file was signed and verified or is list
+// signed; 1 when one failed; 2 for a usage error.
 
 #include "bench/median.h"
 #include "bench/toolargs.h"
@@ -26,6 +32,7 @@
 #include "platform/oes/oesstandinmaker.h"
 #include "sign/dialogsealpin.h"
 #include "sign/ofdsignkg.h"
+#include "sign/ofdxmlsignature.h"
 #include "sign/oessealinfo.h"
 #include "sign/signofdfilemanage.h"
 #include "support/largedocument.h"
@@ -43,8 +50,36 @@ namespace {
 struct Options
 {
     int makePages = 0;
+    QString out;
     QStringList files;
 };
+
+enum Outcome {
+    Signed,
+    ListSigned,
+    Failed,
+};
+
+// "成功" or "失败" for every signature of the package, in list order.
+QStringList SignatureResults(const QSharedPointer<OfdFileManage>& document)
+{
+    QStringList results;
+    document->IsCheckSign();
+    if (const QSharedPointer<OfdXmlSignatureManage> list = OfdXmlSignatureManage::Of(document)) {
+        for (const QSharedPointer<OfdSignatureCheckInfo>& result : list->GetCheckResults())
+            results << result->resultText;
+    }
+    return results;
+}
+
+// A name in dir not yet taken: base-signed.ofd, base-signed-2.ofd, ...
+QString FreeName(const QString& dir, const QString& base)
+{
+    QString path = QDir(dir).filePath(base + QStringLiteral("-signed.ofd"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QDir(dir).filePath(QStringLiteral("%1-signed-%2.ofd").arg(base).arg(n));
+    return path;
+}
 
 QSharedPointer<OES_SealConfig> Config(const QSharedPointer<OES_SealInfoEx>& seal, int type)
 {
@@ -59,8 +94,8 @@ QSharedPointer<OES_SealConfig> Config(const QSharedPointer<OES_SealInfoEx>& seal
     return config;
 }
 
-bool SignOne(const QString& path, const QList<QSharedPointer<OES_SealInfoEx> >& seals, QTextStream& out,
-             QString& reason, double& msPerGroup)
+Outcome SignOne(const QString& path, const QList<QSharedPointer<OES_SealInfoEx> >& seals, const QString& outDir,
+                QTextStream& out, QString& reason, double& msPerGroup)
 {
     auto reader = QSharedPointer<OfdFileReader>::create();
     bool parsed = false;
@@ -69,9 +104,16 @@ bool SignOne(const QString& path, const QList<QSharedPointer<OES_SealInfoEx> >& 
         document = OfdFileManage::OpenDocument(reader, 0, &parsed);
     if (!parsed || document->GetPageCount() == 0) {
         reason = QStringLiteral("does not open, does not parse or has no pages");
-        return false;
+        return Failed;
     }
     const int pages = document->GetPageCount();
+    const QSharedPointer<OfdXmlSignatureManage> earlier = OfdXmlSignatureManage::Of(document);
+    if (earlier && !earlier->GetSignaturesCoveringList().isEmpty()) {
+        out << path << '\t' << pages << "\tearlier signatures cover the signature list\n";
+        out.flush();
+        return ListSigned;
+    }
+    const QStringList before = SignatureResults(document);
     const QList<QSharedPointer<OES_SealConfig> > configs{Config(seals.at(0), SealPositionType_Free),
                                                         Config(seals.at(1), SealPositionType_Right)};
     const int groups = SignOfdFileManage::ClassifySeal(configs).size();
@@ -81,7 +123,7 @@ bool SignOne(const QString& path, const QList<QSharedPointer<OES_SealInfoEx> >& 
     QString error;
     if (!signer->Init(error)) {
         reason = error;
-        return false;
+        return Failed;
     }
     SignOfdFileManage run;
     run.SetSigner(signer);
@@ -93,13 +135,12 @@ bool SignOne(const QString& path, const QList<QSharedPointer<OES_SealInfoEx> >& 
     const QByteArray signedPackage = run.GetSignedOfdFile();
 
     double verifyMs = 0;
-    EN_SignCheckResult verdict = SignCheckResult_NoSignature;
+    QStringList after;
     if (status == 0) {
         timer.restart();
         auto signedReader = QSharedPointer<OfdFileReader>::create();
         signedReader->Open(signedPackage);
-        const QSharedPointer<OfdFileManage> signedDocument = OfdFileManage::OpenDocument(signedReader, 0);
-        verdict = signedDocument->IsCheckSign();
+        after = SignatureResults(OfdFileManage::OpenDocument(signedReader, 0));
         verifyMs = timer.nsecsElapsed() / 1e6;
     }
     out << path << '\t' << pages << '\t' << groups << '\t' << QString::number(msPerGroup, 'f', 1) << '\t'
@@ -107,14 +148,24 @@ bool SignOne(const QString& path, const QList<QSharedPointer<OES_SealInfoEx> >& 
     out.flush();
     if (status != 0) {
         reason = QStringLiteral("not signed (status 0x%1): %2").arg(uint(status), 0, 16).arg(run.GetErrorText());
-        return false;
+        return Failed;
     }
-    if (verdict != SignCheckResult_Passed) {
-        reason = verdict == SignCheckResult_Failed ? QStringLiteral("the signed copy does not verify")
-                                                   : QStringLiteral("the signed copy has no signature");
-        return false;
+    QStringList expected = before;
+    for (int i = 0; i < groups; ++i)
+        expected << QStringLiteral("成功");
+    if (after != expected) {
+        reason = QStringLiteral("the signed copy's signatures read %1, not %2")
+                     .arg(after.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
+        return Failed;
     }
-    return true;
+    if (!outDir.isEmpty()) {
+        const QString kept = FreeName(outDir, QFileInfo(path).completeBaseName());
+        if (!QtHelper::FileWriteAllByte(kept, signedPackage)) {
+            reason = QStringLiteral("cannot write ") + kept;
+            return Failed;
+        }
+    }
+    return Signed;
 }
 
 } // namespace
@@ -122,10 +173,12 @@ bool SignOne(const QString& path, const QList<QSharedPointer<OES_SealInfoEx> >& 
 int main(int argc, char* argv[])
 {
     Options options;
-    ToolArgs args("usage: tavro-bench-sign [--make-pages N] FILE.ofd...\n"
+    ToolArgs args("usage: tavro-bench-sign [--make-pages N] [--out DIR] FILE.ofd...\n"
                   "Signs each file with the seal library stand-in and verifies it.\n"
-                  "  --make-pages N  first sign an N-page document\n");
+                  "  --make-pages N  first sign an N-page document\n"
+                  "  --out DIR       keep each signed copy in DIR\n");
     args.Count("--make-pages", 1, 100000, &options.makePages);
+    args.Text("--out", &options.out);
     const int parsed = args.Parse(argc, argv, 0, -1);
     if (parsed >= 0)
         return parsed;
@@ -138,6 +191,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (!MakeOutputFolder(options.out))
+        return 1;
 
     // The stand-in's keys, seals and PIN, made for this run only.
     QTemporaryDir temporary;
@@ -175,19 +230,26 @@ int main(int argc, char* argv[])
     }
 
     int failed = 0;
+    int listSigned = 0;
     QList<double> times;
     for (const QString& file : qAsConst(options.files)) {
         QString reason;
         double ms = 0;
-        if (SignOne(file, seals, out, reason, ms)) {
+        switch (SignOne(file, seals, options.out, out, reason, ms)) {
+        case Signed:
             times.append(ms);
-        } else {
+            break;
+        case ListSigned:
+            ++listSigned;
+            break;
+        case Failed:
             ++failed;
             err << file << ": " << reason << '\n';
             err.flush();
+            break;
         }
     }
-    out << "files " << options.files.size() << ", failed " << failed << ", median sign ms per group "
-        << QString::number(Median(times), 'f', 1) << '\n';
+    out << "files " << options.files.size() << ", failed " << failed << ", list signed " << listSigned
+        << ", median sign ms per group " << QString::number(Median(times), 'f', 1) << '\n';
     return failed == 0 ? 0 : 1;
 }

@@ -257,6 +257,15 @@ QString QtHelper::GetStanderPath()
     return folder + QLatin1Char('/');
 }
 
+QString QtHelper::GetStanderTempPath()
+{
+    const QString folder = GetStanderPath() + QStringLiteral("temp");
+    QDir().mkpath(folder);
+    if (IsInDataFolder(folder) && QFile::permissions(folder) != ownerOnlyFolder)
+        QFile::setPermissions(folder, ownerOnlyFolder);
+    return folder;
+}
+
 bool QtHelper::IsInDataFolder(const QString& path)
 {
     const QString folder = OwnDataFolder();

@@ -58,6 +58,10 @@ public:
     // the settings, the recent files, the log and copies of documents: once
     // it is the program's own (the names are set) it is kept owner-only.
     static QString GetStanderPath();
+    // Its folder "temp" (signed and recognised copies of documents), created
+    // when missing and, in the program's own data folder, owner-only like
+    // it. No "/" at the end.
+    static QString GetStanderTempPath();
     // The path lies in the program's own data folder.
     static bool IsInDataFolder(const QString& path);
     // Sets the organisation and application names the data folder derives from.

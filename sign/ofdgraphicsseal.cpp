@@ -10,6 +10,8 @@
 #include "sign/ofdxmlsignature.h"
 
 #include <QFont>
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QPen>
 
@@ -134,7 +136,7 @@ QSharedPointer<OfdSignatureCheckInfo> OfdGraphicsSeal::GetCheckInfo()
 
 void OfdGraphicsSeal::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
 {
-    ShowSealTip();
+    ShowSealTip(VisibleSceneArea(event->widget()), event->scenePos());
     OfdGraphicsItem::hoverEnterEvent(event);
 }
 
@@ -145,7 +147,7 @@ void OfdGraphicsSeal::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
     OfdGraphicsItem::hoverLeaveEvent(event);
 }
 
-void OfdGraphicsSeal::ShowSealTip()
+void OfdGraphicsSeal::ShowSealTip(const QRectF& area, const QPointF& pointer)
 {
     if (signature.isNull() || scene() == nullptr)
         return;
@@ -154,8 +156,27 @@ void OfdGraphicsSeal::ShowSealTip()
         scene()->addItem(tip);
     }
     tip->InitShow();
+    // The view may have scrolled since the last hover: placed anew.
+    tip->SetShowArea(area, pointer);
     tip->setVisible(true);
     tip->update();
+}
+
+QRectF OfdGraphicsSeal::VisibleSceneArea(QWidget* viewport)
+{
+    QGraphicsView* view = viewport == nullptr ? nullptr : qobject_cast<QGraphicsView*>(viewport->parentWidget());
+    if (view == nullptr || view->viewport() != viewport)
+        return QRectF();
+    QRect shown(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+    for (QWidget* outer = viewport->parentWidget(); outer != nullptr; outer = outer->parentWidget()) {
+        shown &= QRect(outer->mapToGlobal(QPoint(0, 0)), outer->size());
+        if (outer->isWindow())
+            break;
+    }
+    if (shown.isEmpty())
+        return QRectF();
+    const QRect local(viewport->mapFromGlobal(shown.topLeft()), shown.size());
+    return view->mapToScene(local).boundingRect();
 }
 
 OfdGraphicsSealTip* OfdGraphicsSeal::CreateVisualSealTip()

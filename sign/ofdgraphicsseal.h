@@ -41,8 +41,14 @@ public:
     // Picture pixels: all of it, or the Clip's share of it.
     QRectF GetSourceBoundary(const QSize& picture) const;
 
-    // Makes the tip on first use (into this item's scene) and shows it.
-    void ShowSealTip();
+    // Makes the tip on first use (into this item's scene) and shows it
+    // within area (scene coordinates: the part of the page in view), away
+    // from the pointer; an empty area: anywhere on the page.
+    void ShowSealTip(const QRectF& area = QRectF(), const QPointF& pointer = QPointF());
+    // The part of the scene that the view whose viewport is given shows on
+    // screen, after every enclosing widget's clip (a page of a scrolled
+    // document is partly out of sight); empty without a graphics view.
+    static QRectF VisibleSceneArea(QWidget* viewport);
     OfdGraphicsSealTip* GetSealTip() const { return tip; }
 
 protected:

@@ -95,9 +95,21 @@ void OfdGraphicsSealTip::InitShow()
     setScale(rate > 0 ? 1.0 / rate : 1.0);
 }
 
+void OfdGraphicsSealTip::SetShowArea(const QRectF& area, const QPointF& pointer)
+{
+    prepareGeometryChange();
+    showArea = area;
+    pointerPoint = pointer;
+    startPoint = originPoint;
+    tableRect = QRectF();
+}
+
 QRectF OfdGraphicsSealTip::boundingRect() const
 {
-    return tableRect.isEmpty() ? QRectF(0, 0, 2000, 2000) : tableRect;
+    if (!tableRect.isEmpty())
+        return tableRect;
+    // Not measured yet: wherever it may show, so that the first paint comes.
+    return showArea.isEmpty() ? QRectF(0, 0, 2000, 2000) : mapRectFromScene(showArea);
 }
 
 void OfdGraphicsSealTip::CalTipRect(QPainter* painter)
@@ -182,18 +194,27 @@ void OfdGraphicsSealTip::CalPosDelta(float& dx, float& dy) const
 {
     dx = 0;
     dy = 0;
-    if (scene() == nullptr)
+    if (scene() == nullptr || tableRect.isEmpty())
         return;
     const QRectF page = scene()->sceneRect();
-    const QPointF at = pos() + startPoint;
-    if (at.x() < 0)
-        dx = float(-at.x());
-    else if (at.x() + tableRect.width() > page.width())
-        dx = float(page.width() - (at.x() + tableRect.width()) - 5);
-    if (at.y() < 0)
-        dy = float(-at.y());
-    else if (at.y() + tableRect.height() > page.height())
-        dy = float(page.height() - (at.y() + tableRect.height()) - 5);
+    const QRectF area = showArea.isEmpty() ? page : showArea.intersected(page);
+    const QPointF pointer = showArea.isEmpty() ? mapToScene(originPoint) : pointerPoint;
+    // In scene coordinates, where the table is scaled to keep its screen size.
+    const qreal rate = scale() > 0 ? scale() : 1.0;
+    const QRectF table = mapRectToScene(tableRect);
+    const qreal margin = 5 * rate;
+    QPointF to = table.topLeft();
+    if (to.x() + table.width() > area.right() - margin)
+        to.setX(area.right() - margin - table.width());
+    if (to.x() < area.left())
+        to.setX(area.left());
+    // No room below: above the pointer.
+    if (to.y() + table.height() > area.bottom() - margin)
+        to.setY(pointer.y() - margin - table.height());
+    if (to.y() < area.top())
+        to.setY(area.top());
+    dx = float((to.x() - table.x()) / rate);
+    dy = float((to.y() - table.y()) / rate);
 }
 
 bool OfdGraphicsSealTip::AdjustPos()

@@ -45,7 +45,7 @@ extern const char* const sealTipFontName;
 
 // The table of a seal's verification details shown while the seal is
 // hovered: a header over rows of labels and values. It keeps its size on
-// screen whatever the zoom and stays inside the page.
+// screen whatever the zoom and stays inside the part of the page in view.
 class OfdGraphicsSealTip : public OfdGraphicsItem
 {
     Q_OBJECT
@@ -67,6 +67,11 @@ public:
 
     // Scales the tip by 1 / the page's zoom around its origin.
     void InitShow();
+    // Where the table may lie, in scene coordinates, and where the pointer
+    // is: below the start point as far as there is room, else above the
+    // pointer, as tooltips open. An empty area: the page, the pointer at the
+    // start point. Places the table anew at the next paint.
+    void SetShowArea(const QRectF& area, const QPointF& pointer);
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -75,7 +80,8 @@ public:
     void CalTipRect(QPainter* painter);
     // The measuring pass (measure) or the drawing pass.
     void DrawText(QPainter* painter, bool measure);
-    // How far the table must move to lie inside the page.
+    // How far the start point must move for the table to lie inside the
+    // show area (the page without one).
     void CalPosDelta(float& dx, float& dy) const;
     // Moves the start point by that; false when it stays.
     bool AdjustPos();
@@ -84,6 +90,9 @@ private:
     QRectF tableRect;
     QPointF originPoint;
     QPointF startPoint;
+    // Scene coordinates; empty: the page.
+    QRectF showArea;
+    QPointF pointerPoint;
     QString header;
     QList<QSharedPointer<TextPairInfo> > rows;
     QSharedPointer<SealTipRectManage> rectManage;

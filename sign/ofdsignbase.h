@@ -89,6 +89,11 @@ public:
     // False with a reason for the user in error.
     virtual bool Init(QString& error) = 0;
     virtual QSharedPointer<OES_SealInfoGroup> GetAllSeal() = 0;
+    // Gets ready to sign: asks the user for what the signer needs first (a
+    // seal library's PIN). 0 when it can sign; SignStatus_Cancelled when the
+    // user cancelled. The engine calls it before it takes the sign time, so
+    // that the time recorded is the time of signing, not of the question.
+    virtual int PrepareSign() { return 0; }
     // 0 and the text, or a non-zero status.
     virtual int GetSignMethod(QString& method) = 0;
     virtual int GetSignDateTime(QString& dateTime) = 0;

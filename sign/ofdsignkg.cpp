@@ -46,6 +46,13 @@ QSharedPointer<OES_SealInfoGroup> OfdSignKg::GetAllSeal()
     return group;
 }
 
+int OfdSignKg::PrepareSign()
+{
+    if (pin.isEmpty() && !DialogSealPin::AskPin(pin))
+        return SignStatus_Cancelled;
+    return SignStatus_OK;
+}
+
 int OfdSignKg::GetSignMethod(QString& method)
 {
     return binding->GetSignMethod(method);
@@ -80,7 +87,7 @@ int OfdSignKg::Sign(QSharedPointer<SignInfoInput> input, QByteArray& signedValue
     if (input.isNull())
         return SignStatus_UnknownSeal;
     if (input->pin.isEmpty()) {
-        if (pin.isEmpty() && !DialogSealPin::AskPin(pin))
+        if (PrepareSign() != SignStatus_OK)
             return SignStatus_Cancelled;
         input->pin = pin;
     }

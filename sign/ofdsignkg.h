@@ -20,6 +20,8 @@ public:
     bool Init(QString& error) override;
     // Asks the library anew on every call.
     QSharedPointer<OES_SealInfoGroup> GetAllSeal() override;
+    // Asks for the PIN unless this signer has it already.
+    int PrepareSign() override;
     int GetSignMethod(QString& method) override;
     int GetSignDateTime(QString& dateTime) override;
     // SignStatus_Cancelled, silently, when the user cancels the PIN.

@@ -7,6 +7,7 @@
 #include "ofd/model/ofdstampannotdetail.h"
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/xmlnode.h"
+#include "sign/ofdfileparsemanage.h"
 #include "sign/ofdgraphicsseal.h"
 #include "sign/ofdsignaturereference.h"
 #include "sign/ofdsignatureseal.h"
@@ -319,6 +320,23 @@ int OfdXmlSignatureManage::GetAllSignature(QList<QSharedPointer<OfdXmlSignature>
 {
     list.append(signatures);
     return list.size();
+}
+
+QList<QSharedPointer<OfdXmlSignature> > OfdXmlSignatureManage::GetSignaturesCoveringList() const
+{
+    QList<QSharedPointer<OfdXmlSignature> > covering;
+    for (const QSharedPointer<OfdXmlSignature>& signature : signatures) {
+        const QSharedPointer<OfdSignatureReferenceManage> references = signature->GetReferences();
+        if (references.isNull())
+            continue;
+        for (const QSharedPointer<OfdSignatureReference>& reference : references->GetReferences()) {
+            if (IsOfdFilePathEqual(reference->filePath, GetCurrentFilePath())) {
+                covering.append(signature);
+                break;
+            }
+        }
+    }
+    return covering;
 }
 
 EN_SignCheckResult OfdXmlSignatureManage::CheckSignatures()

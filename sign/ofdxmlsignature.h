@@ -148,6 +148,9 @@ public:
     // pageId <= 0); returns the list's size afterwards.
     int GetSignature(int pageId, QList<QSharedPointer<OfdXmlSignature> >& list) const override;
     int GetAllSignature(QList<QSharedPointer<OfdXmlSignature> >& list) const;
+    // The signatures that name this list among their references. A new
+    // signature has to rewrite the list, so each of them fails afterwards.
+    QList<QSharedPointer<OfdXmlSignature> > GetSignaturesCoveringList() const;
 
     void AppendStampDetails(int pageId, QList<QSharedPointer<OfdStampAnnotDetail> >& details) const override;
     void CreateSealItems(int pageId, QList<OfdGraphicsItem*>& items) const override;

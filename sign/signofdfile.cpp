@@ -340,10 +340,12 @@ bool SignOfdFile::CreateSignature(const QString& path, QByteArray& bytes, QStrin
     provider->AddAttr(QStringLiteral("ProviderName"), providerName);
     signedInfo->AddChild(QStringLiteral("SignatureMethod"), signInput->signMethod, true);
     signedInfo->AddChild(QStringLiteral("SignatureDateTime"), signInput->signDateTime, true);
+    // The seal file joins the package first, so that the references cover
+    // it; its Seal element comes last, after the stamps, as the schema orders
+    // the children of SignedInfo.
+    QString sealPath;
     if (!sealData.isEmpty()) {
-        const QString sealPath = OfdPathHelper::GetOfdFullPath(path, QStringLiteral("Seal.esl"));
-        signedInfo->AddChildByName(QStringLiteral("Seal"), true)
-            ->AddChild(QStringLiteral("BaseLoc"), OfdPathHelper::AddStartSlash(sealPath), true);
+        sealPath = OfdPathHelper::GetOfdFullPath(path, QStringLiteral("Seal.esl"));
         AddSealToFile(sealPath);
     }
     const QSharedPointer<XmlNode> references = signedInfo->AddChildByName(QStringLiteral("References"), true);
@@ -357,6 +359,9 @@ bool SignOfdFile::CreateSignature(const QString& path, QByteArray& bytes, QStrin
     }
     if (!CreateStampAnnot(signedInfo))
         return false;
+    if (!sealPath.isEmpty())
+        signedInfo->AddChildByName(QStringLiteral("Seal"), true)
+            ->AddChild(QStringLiteral("BaseLoc"), OfdPathHelper::AddStartSlash(sealPath), true);
     signedValuePath = OfdPathHelper::GetOfdFullPath(path, QStringLiteral("SignedValue.dat"));
     root->AddChild(QStringLiteral("SignedValue"), OfdPathHelper::AddStartSlash(signedValuePath), true);
     bytes = Serialise(root);
@@ -409,6 +414,11 @@ int SignOfdFile::SignFile()
         return Fail(SignStatus_BadPackage, QStringLiteral("签章失败！签名列表无法使用。"));
     signInput->docProperty = signaturePath;
 
+    // The PIN first: the time written into the signature part is then the
+    // time the library signs at, not the time the user was asked.
+    const int ready = signer->PrepareSign();
+    if (ready != SignStatus_OK)
+        return Fail(ready, ready == SignStatus_Cancelled ? QString() : signer->GetErrorText());
     signer->GetSignMethod(signInput->signMethod);
     signer->GetSignDateTime(signInput->signDateTime);
     signInput->sealId = GetSealId();

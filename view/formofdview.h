@@ -165,6 +165,12 @@ public:
     // That file holds the document as the tab shows it: there is one, and
     // nothing changed since it was opened or saved.
     bool IsDocumentInFile() const;
+    // The tab holds a signed copy (kept in the data folder) of the user's
+    // file at path: its first save proposes that file's folder.
+    void SetSignedFrom(const QString& path) { signedFromPath = path; }
+    // The user's own file behind the tab: where it was last saved, else the
+    // file it is a signed copy of, else the file it was opened from.
+    QString GetUserFilePath() const;
     bool IsFileModify() const;
     // 0 without a reading view.
     int GetTotalPageCount() const;
@@ -270,6 +276,9 @@ private:
     // Writes the tab to path through the organiser or the reading view.
     bool SaveToPath(const QString& path, bool* declined = nullptr);
     QString AskSaveFileName();
+    // The package bytes as read while the document was never changed; empty
+    // once it was (a save then goes through the merge engine).
+    QByteArray UnchangedPackage() const;
     // A save dialog for an export; the suffix is appended unless the name
     // ends in it (case-sensitive). Empty when cancelled or without pages.
     QString AskExportFileName(const QString& caption, const QString& filter, const QString& suffix);
@@ -281,6 +290,7 @@ private:
     EN_OfdFileType fileType = OfdFileType_Ofd;
     ViewHost* mainWnd = nullptr;
     QString savePath;
+    QString signedFromPath;
     QSharedPointer<OfdAnnotOpers> annotOpers;
     QList<OfdViewBase*> viewPages;
     OfdViewFile* viewFile = nullptr;

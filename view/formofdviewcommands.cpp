@@ -25,6 +25,7 @@
 #include "view/ofdviewbase.h"
 #include "view/viewhost.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -92,12 +93,30 @@ QString FormOfdView::GetSaveFileName()
     return AskSaveFileName();
 }
 
+QString FormOfdView::GetUserFilePath() const
+{
+    if (!savePath.isEmpty())
+        return savePath;
+    return signedFromPath.isEmpty() ? openedPath : signedFromPath;
+}
+
 QString FormOfdView::AskSaveFileName()
 {
     if (_lastExportPagePath.isEmpty())
         _lastExportPagePath = openedPath;
-    const QString proposed =
-        PagesMergeViewBase::GetExportDlgInitPath(_lastExportPagePath, QFileInfo(openedPath).fileName());
+    // Signed copies and recognised text live in the data folder, which is
+    // nobody's place to keep files: the dialog starts in the signed file's
+    // folder, else the last save's, else the opened file's, else home.
+    QString folderOf;
+    for (const QString& candidate : {signedFromPath, _lastExportPagePath, openedPath}) {
+        if (!candidate.isEmpty() && !QtHelper::IsInDataFolder(candidate)) {
+            folderOf = candidate;
+            break;
+        }
+    }
+    if (folderOf.isEmpty())
+        folderOf = QDir::home().filePath(QFileInfo(openedPath).fileName());
+    const QString proposed = PagesMergeViewBase::GetExportDlgInitPath(folderOf, QFileInfo(openedPath).fileName());
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存OFD文件"), proposed,
                                                 QStringLiteral("ofd(*.ofd)"));
     if (path.isEmpty())
@@ -301,13 +320,25 @@ bool FormOfdView::SaveAndUploadFile(const QString& path, bool* declined)
     return true;
 }
 
+QByteArray FormOfdView::UnchangedPackage() const
+{
+    if (viewStatus->IsFileEdited() || fileManage.isNull())
+        return QByteArray();
+    return fileManage->GetCurFileData();
+}
+
 bool FormOfdView::SaveToPath(const QString& path, bool* declined)
 {
     BusyScope busy(this);
-    // Once the organiser exists it holds the pages as the user arranged
-    // them, shown or not.
     bool saved = false;
-    if (pagesMerge != nullptr)
+    // A document never changed is written as it was read, byte for byte:
+    // its signatures stay valid, so nothing asks about them. Once the
+    // organiser exists it holds the pages as the user arranged them, shown
+    // or not.
+    const QByteArray unchanged = UnchangedPackage();
+    if (!unchanged.isEmpty() && pageManage != nullptr)
+        saved = pageManage->SavePackage(path, unchanged);
+    else if (pagesMerge != nullptr)
         saved = pagesMerge->PageSave(path);
     else if (pageManage != nullptr)
         saved = pageManage->SaveFile(path, declined);

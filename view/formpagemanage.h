@@ -292,6 +292,10 @@ public:
     // The package a save would write: the shown pages in display order,
     // changes included. Nothing is written or asked.
     QSharedPointer<OfdMergeOutput> MergeShownPages();
+    // Writes the package bytes over the path as they are (a document saved
+    // unchanged keeps its bytes, and so its signatures); true when written,
+    // then the modified flag clears.
+    bool SavePackage(const QString& path, const QByteArray& package);
     // A PDF of page images, each PDF page of its page's size; true when written.
     bool SaveToPdf(const QString& path);
     bool SaveToPdfInner(const QString& path);

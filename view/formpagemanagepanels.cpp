@@ -14,8 +14,10 @@
 #include "sign/oessealinfo.h"
 #include "sign/ofdgraphicsnewseal.h"
 #include "sign/ofdsignbase.h"
+#include "sign/ofdxmlsignature.h"
 #include "sign/signofdfilemanage.h"
 #include "view/formofdpage.h"
+#include "view/formofdview.h"
 #include "view/ofdpageid.h"
 #include "view/ofdxmlcustomtagpagerefgroup.h"
 #include "view/viewhost.h"
@@ -23,7 +25,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -174,6 +175,14 @@ void FormPageManage::SignSeal(FormOfdPage* page)
         ViewMessage::Warning(title, error.isEmpty() ? QStringLiteral("签章失败！") : error);
         return;
     }
+    // A new signature rewrites the signature list: earlier signatures that
+    // sign the list itself fail afterwards, which the user decides on.
+    const QSharedPointer<OfdXmlSignatureManage> signatures = OfdXmlSignatureManage::Of(fileManage);
+    if (signatures && !signatures->GetSignaturesCoveringList().isEmpty()
+        && !ViewMessage::Question(title, QStringLiteral("文档中已有签章保护签名列表，加盖新印章后原有签章将失效，是否继续？"))) {
+        qCDebug(lcView) << "sign: declined, earlier signatures cover the signature list";
+        return;
+    }
     SignOfdFileManage run;
     run.SetSigner(signer);
     run.SetFileReader(fileManage->GetFileReader());
@@ -192,9 +201,7 @@ void FormPageManage::SignSeal(FormOfdPage* page)
         return;
     }
 
-    const QString folder = QtHelper::GetStanderPath() + QStringLiteral("temp");
-    QDir().mkpath(folder);
-    const QString path = SignedFilePath(folder, QDateTime::currentDateTime());
+    const QString path = SignedFilePath(QtHelper::GetStanderTempPath(), QDateTime::currentDateTime());
     if (!QtHelper::FileWriteAllByte(path, signedPackage)) {
         ViewMessage::Warning(title, QStringLiteral("写入签章文件失败！%1").arg(path));
         return;
@@ -208,7 +215,7 @@ void FormPageManage::SignSeal(FormOfdPage* page)
     // tab goes only after the signed copy has a tab of its own, and later,
     // once the stack has unwound.
     const QPointer<FormPageManage> alive(this);
-    const bool opened = host->OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, ofdView);
+    const bool opened = host->OpenSignedOfdFile(path, ofdView != nullptr ? ofdView->GetUserFilePath() : QString(), ofdView);
     if (!host->IsUrlMode() || alive.isNull())
         return;
     if (opened)

@@ -80,16 +80,24 @@ bool FormPageManage::SaveFile(const QString& path, bool* declined)
                                                                    : output->errorText);
         return false;
     }
+    if (!SavePackage(path, output->package))
+        return false;
+    if (!output->noticeText.isEmpty())
+        ViewMessage::Information(TitleTip, output->noticeText);
+    return true;
+}
+
+bool FormPageManage::SavePackage(const QString& path, const QByteArray& package)
+{
+    _lastExportPagePath = path;
     QString reason;
-    if (!QtHelper::FileWriteAllByte(path, output->package, &reason)) {
+    if (!QtHelper::FileWriteAllByte(path, package, &reason)) {
         qCDebug(lcView) << "save: cannot write" << path << reason;
         ViewMessage::Information(TitleError, QStringLiteral("写入文件失败，未保存：%1\n%2").arg(path, reason));
         return false;
     }
     if (!viewStatus.isNull())
         viewStatus->SetFileModify(false);
-    if (!output->noticeText.isEmpty())
-        ViewMessage::Information(TitleTip, output->noticeText);
     return true;
 }
 

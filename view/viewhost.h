@@ -31,6 +31,14 @@ public:
     // document did not open; the host has told the user why.
     virtual bool OpenOfdFile(const QString& path, const QByteArray& bytes,
                              EN_OfdFileType fileType, FormOfdView* after) = 0;
+    // Opens a signed copy (the file at path) like OpenOfdFile; its tab
+    // proposes the folder of signedFrom, the user's file that was signed,
+    // when it is first saved.
+    virtual bool OpenSignedOfdFile(const QString& path, const QString& signedFrom, FormOfdView* after)
+    {
+        Q_UNUSED(signedFrom)
+        return OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, after);
+    }
     // Asks for a file with the open dialog and opens it.
     virtual void OpenOfdFromDlg() = 0;
     // A text tab with the page texts of a document, after its tab.

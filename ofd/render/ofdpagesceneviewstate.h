@@ -56,12 +56,17 @@ public:
     // Announces only a change (FileModifyChanged).
     void SetFileModify(bool modified)
     {
+        if (modified)
+            fileEdited = true;
         if (fileModify == modified)
             return;
         fileModify = modified;
         FileModifyChanged();
     }
     bool IsFileModify() const { return fileModify; }
+    // The user changed the document at some time since it was opened, saved
+    // since or not: the package as read is no longer what the tab shows.
+    bool IsFileEdited() const { return fileEdited; }
     virtual QBrush GetHighlightBrush(EN_SceneHighlight kind) const { return DefaultHighlightBrush(kind); }
 
     bool IsOfdViewType_Hand() const { return viewType == OfdViewType_Hand; }
@@ -94,6 +99,7 @@ protected:
     EN_OfdViewType viewType = OfdViewType_Text;
     double pageViewRate = 1.0;
     bool fileModify = false;
+    bool fileEdited = false;
 };
 
 #endif // OFDPAGESCENEVIEWSTATE_H

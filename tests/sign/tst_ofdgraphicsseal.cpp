@@ -17,9 +17,13 @@
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
 #include "support/sealfixture.h"
+#include "view/formofdpage.h"
 #include "view/ofdviewstatus.h"
 
+#include <QGraphicsView>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -106,6 +110,8 @@ private slots:
     void ridingSealSharesThePicture();
     void tipListsTheVerification_data();
     void tipListsTheVerification();
+    void tipStaysInView_data();
+    void tipStaysInView();
     void undecodablePictureDrawsAnEmptyFrame();
     void layerChoiceHidesTheSeal_data();
     void layerChoiceHidesTheSeal();
@@ -227,6 +233,68 @@ void TestOfdGraphicsSeal::tipListsTheVerification()
                                                                 .arg(table.y())
                                                                 .arg(table.width())
                                                                 .arg(table.height())));
+}
+
+void TestOfdGraphicsSeal::tipStaysInView_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("zoom 1") << 1.0;
+    QTest::newRow("zoom 2") << 2.0;
+}
+
+// A seal near the lower edge of the part of a long page that a scrolled
+// view shows: hovered, its tip opens above the pointer and lies wholly in
+// sight, not below the view's edge where only the page goes on.
+void TestOfdGraphicsSeal::tipStaysInView()
+{
+    QFETCH(double, zoom);
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(signedPackage(
+        *key, stripedPicture(), 1, QStringLiteral("<ofd:StampAnnot ID=\"1\" PageRef=\"1\" Boundary=\"80 200 40 40\"/>")));
+    QSharedPointer<OfdViewStatus> status(new OfdViewStatus);
+    status->SetPageViewRate(zoom);
+
+    // The page widget of a reading view at the zoom, in a scrolled area
+    // lower than the page.
+    auto* page = new FormOfdPage;
+    page->SetPageType(PageViewType_Reading);
+    page->SetFileMange(document);
+    page->SetPageId(1);
+    page->SetPageMange(nullptr, nullptr);
+    page->SetViewStatus(status);
+    page->InitViewSize();
+    page->ShowPageView(zoom, 0);
+    page->ShowViewReal();
+    QScrollArea area;
+    area.resize(900, 500);
+    area.setWidget(page);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    OfdGraphicsSeal* seal = sealItems(*page->GetPageScene()).first();
+    // The seal's lower quarter below the visible part.
+    const QRectF target = seal->GetTargetBoundary();
+    const int bottomInView = int((target.bottom() - target.height() / 4) * zoom);
+    area.verticalScrollBar()->setValue(bottomInView - area.viewport()->height());
+    QTest::qWait(20);
+
+    // The pointer comes onto the seal.
+    QGraphicsView* view = page->GetGraphicsView();
+    QVERIFY(view != nullptr);
+    const QPoint pointer = view->mapFromScene(target.center());
+    QMouseEvent move(QEvent::MouseMove, pointer, view->viewport()->mapToGlobal(pointer), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    OfdGraphicsSealTip* tip = seal->GetSealTip();
+    QVERIFY(tip != nullptr && tip->isVisible());
+    QTRY_VERIFY(!tip->GetTableRect().isEmpty());
+    const QRectF table = tip->mapRectToScene(tip->GetTableRect());
+    const QRectF visible = OfdGraphicsSeal::VisibleSceneArea(view->viewport());
+    const auto text = [](const QRectF& r) {
+        return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QVERIFY2(visible.contains(table), qPrintable(text(table) + QStringLiteral(" in ") + text(visible)));
+    QVERIFY2(table.bottom() <= target.center().y(), qPrintable(text(table)));
+    // It keeps its screen size.
+    QCOMPARE(tip->scale(), 1.0 / zoom);
 }
 
 void TestOfdGraphicsSeal::undecodablePictureDrawsAnEmptyFrame()

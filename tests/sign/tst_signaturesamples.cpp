@@ -35,6 +35,9 @@ struct SampleSignature
     int standard;
     const char* checks;
     const char* picture;
+    // Its references include the signature list, which a new signature
+    // rewrites.
+    bool coversList = false;
 };
 
 const char* const OtherKind =
@@ -46,20 +49,20 @@ const QList<SampleSignature>& sampleSignatures()
         // Invoices and seals of issuing authorities: all checks pass.
         {"ofdrw/converter/1.ofd", 0, 1, 2, "ok ok ok ok ok ok n/a", "ofd"},
         {"ofdrw/converter/SignScaleError.ofd", 0, 2, 2, "ok ok ok ok ok ok n/a", "ofd"},
-        {"ofdrw/converter/draw_param_ref.ofd", 0, 1, 2, "ok ok ok ok ok ok ok", "ofd"},
+        {"ofdrw/converter/draw_param_ref.ofd", 0, 1, 2, "ok ok ok ok ok ok ok", "ofd", true},
         {"ofdrw/layout/keyword2.ofd", 0, 1, 2, "ok ok ok ok ok ok n/a", "ofd"},
         {"ofdrw/sign/v4signed.ofd", 0, 1, 2, "ok ok ok ok ok ok n/a", "ofd"},
         // Document.xml was changed after signing.
         {"ofdrw/converter/发票示例.ofd", 0, 1, 2, "FAIL ok ok ok ok ok n/a", "ofd"},
         // Signed with a test seal inside its validity.
-        {"ofdrw/converter/V4RideRight.ofd", 0, 1, 2, "ok ok ok ok ok ok ok", "decoded"},
-        {"ofdrw/sign/allprotected.ofd", 0, 1, 2, "ok ok ok ok ok ok ok", "decoded"},
+        {"ofdrw/converter/V4RideRight.ofd", 0, 1, 2, "ok ok ok ok ok ok ok", "decoded", true},
+        {"ofdrw/sign/allprotected.ofd", 0, 1, 2, "ok ok ok ok ok ok ok", "decoded", true},
         // The second signature changed the signature list that the first signed.
-        {"ofdrw/converter/h.ofd", 0, 1, 2, "FAIL ok ok ok ok ok ok", "decoded"},
+        {"ofdrw/converter/h.ofd", 0, 1, 2, "FAIL ok ok ok ok ok ok", "decoded", true},
         {"ofdrw/converter/h.ofd", 1, 1, 2, "ok ok ok ok ok ok ok", "decoded"},
         // The same test seal used in 2026, years after it expired in 2022.
         {"easyofd-rust/ofdrw_gen/gen_14_digital_sign.ofd", 0, 1, 2, "ok ok FAIL ok FAIL ok ok",
-         "decoded"},
+         "decoded", true},
         {"ofdrw/reader/SESV4SignDoc.ofd", 0, 1, 2, "ok ok FAIL ok FAIL ok ok", "decoded"},
         // A keyed SM3 digest method; a data hash that does not match; a test
         // seal that lists no signer certificate. Its signing time is ISO text
@@ -67,9 +70,9 @@ const QList<SampleSignature>& sampleSignatures()
         {"ofdrw/converter/n.ofd", 0, 1021, 1, "unsupported FAIL FAIL ok ok FAIL ok", "decoded"},
         // CMS signatures and a bare SM2 signature: no seal, not verified here.
         {"ofdrw/converter/testImageNotFound.ofd", 0, 0, 0, OtherKind, "none"},
-        {"ofdrw/converter/testImageNotFound.ofd", 1, 0, 0, OtherKind, "none"},
+        {"ofdrw/converter/testImageNotFound.ofd", 1, 0, 0, OtherKind, "none", true},
         {"ofdrw/converter/testImageOverridePage.ofd", 0, 0, 0, OtherKind, "none"},
-        {"ofdrw/converter/testImageOverridePage.ofd", 1, 0, 0, OtherKind, "none"},
+        {"ofdrw/converter/testImageOverridePage.ofd", 1, 0, 0, OtherKind, "none", true},
         {"ofdrw/sign/DigitalSign.ofd", 0, 0, 0, OtherKind, "none"},
     };
     return list;
@@ -126,15 +129,17 @@ void TestSignatureSamples::signatures_data()
     QTest::addColumn<int>("standard");
     QTest::addColumn<QString>("checks");
     QTest::addColumn<QString>("picture");
+    QTest::addColumn<bool>("coversList");
     for (const SampleSignature& s : sampleSignatures()) {
         const QString file = QString::fromUtf8(s.file);
         QTest::newRow(qPrintable(QStringLiteral("%1 #%2").arg(file).arg(s.index)))
-            << file << s.index << s.pageId << s.standard << QString(s.checks) << QString(s.picture);
+            << file << s.index << s.pageId << s.standard << QString(s.checks) << QString(s.picture) << s.coversList;
     }
 }
 
 // Each record carries the page, position, seal, signer, time, standard and
-// result of its signature, and the checks come out as listed.
+// result of its signature, the checks come out as listed, and signatures
+// over the signature list are known as such.
 void TestSignatureSamples::signatures()
 {
     QFETCH(QString, file);
@@ -143,6 +148,7 @@ void TestSignatureSamples::signatures()
     QFETCH(int, standard);
     QFETCH(QString, checks);
     QFETCH(QString, picture);
+    QFETCH(bool, coversList);
 
     const QSharedPointer<OfdFileManage> doc = openSample(file);
     const QList<QSharedPointer<OfdSignatureCheckInfo> > results = checkSample(doc);
@@ -171,6 +177,7 @@ void TestSignatureSamples::signatures()
 
     QList<QSharedPointer<OfdXmlSignature> > signatures;
     OfdXmlSignatureManage::Of(doc)->GetAllSignature(signatures);
+    QCOMPARE(OfdXmlSignatureManage::Of(doc)->GetSignaturesCoveringList().contains(signatures.at(index)), coversList);
     const QSharedPointer<OfdSignatureSeal> seal = signatures.at(index)->GetSignatureSeal();
     const QSharedPointer<OfdSealImage> image =
         seal ? seal->GetImage() : QSharedPointer<OfdSealImage>();

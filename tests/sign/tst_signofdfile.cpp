@@ -9,7 +9,10 @@
 #include "sign/signofdfile.h"
 #include "sign/signofdfilemanage.h"
 #include "sign/sm3.h"
+#include "sign/ofdsignaturereference.h"
+#include "sign/ofdxmlsignature.h"
 #include "support/ofdfixture.h"
+#include "support/schemacheck.h"
 #include "support/zipbuilder.h"
 
 #include <QtTest>
@@ -29,13 +32,21 @@ public:
         method = QStringLiteral("1.2.156.10197.1.501");
         return 0;
     }
+    int PrepareSign() override
+    {
+        calls << QStringLiteral("prepare");
+        return prepareStatus;
+    }
+    // A later second at every call.
     int GetSignDateTime(QString& time) override
     {
-        time = QStringLiteral("2026-01-01 00:00:00");
+        calls << QStringLiteral("time");
+        time = QStringLiteral("2026-01-01 00:00:%1").arg(calls.count(QStringLiteral("time")), 2, 10, QLatin1Char('0'));
         return 0;
     }
     int Sign(QSharedPointer<SignInfoInput> input, QByteArray& value) override
     {
+        calls << QStringLiteral("sign");
         inputs << *input;
         if (failAt >= 0 && inputs.size() > failAt)
             return status;
@@ -46,6 +57,9 @@ public:
     QString GetErrorText() const override { return QStringLiteral("印章已过期"); }
 
     QList<SignInfoInput> inputs;
+    // prepare, time and sign, in the order called.
+    QStringList calls;
+    int prepareStatus = 0;
     // The call (from 0) from which Sign fails with status.
     int failAt = -1;
     int status = 0x0A000005;
@@ -182,6 +196,8 @@ private slots:
     void ridingStamps();
     void referencesCoverThePackage();
     void laterSignaturesCoverEarlierOnes();
+    void signatureFollowsTheSchema();
+    void signTimeIsTakenAfterThePin();
     void runsThatSignNothing_data();
     void runsThatSignNothing();
     void boxNumbers_data();
@@ -379,6 +395,80 @@ void TestSignOfdFile::laterSignaturesCoverEarlierOnes()
         QVERIFY2(references.contains(QStringLiteral("FileRef=/Doc_0/Signs/Sign_0/%1").arg(file)), file);
     QVERIFY(!references.contains(QStringLiteral("FileRef=/Doc_0/Signs/Signatures.xml")));
     QCOMPARE(references.last(), QStringLiteral("FileRef=/Doc_0/Signs/Sign_1/Seal.esl"));
+}
+
+// SignedInfo holds Provider, SignatureMethod, SignatureDateTime, References,
+// the stamps and Seal in the schema's order. The one value the schema does
+// not know is CheckMethod's: the SM3 object identifier where the schema
+// lists only MD5 and SHA1. Parts in the earlier order (Seal before
+// References) still read.
+void TestSignOfdFile::signatureFollowsTheSchema()
+{
+    const Run run = SignEntries(ThreePages(), {Seal("a", SealPositionType_Free, 2, 10, 20, 40, "SEAL"),
+                                               Seal("a", SealPositionType_Right, 0, 0, 100, 40, "SEAL")});
+    QCOMPARE(run.status, 0);
+    const QString path = QStringLiteral("Doc_0/Signs/Sign_0/Signature.xml");
+    const QByteArray part = run.File(path);
+    const QSharedPointer<XmlNode> root = run.Xml(path);
+    QVERIFY(root);
+    const QSharedPointer<XmlNode> signedInfo = root->GetChildByName(QStringLiteral("SignedInfo"));
+    QVERIFY(signedInfo);
+    QStringList children;
+    for (const QSharedPointer<XmlNode>& child : signedInfo->GetChildren())
+        children << child->GetName();
+    children.removeDuplicates();
+    QCOMPARE(children, QStringList({"Provider", "SignatureMethod", "SignatureDateTime", "References", "StampAnnot",
+                                    "Seal"}));
+    const QString errors = SchemaCheck::Errors(part, QStringLiteral("Signature.xsd"));
+    QVERIFY(errors.contains(QStringLiteral("CheckMethod")));
+    QByteArray known = part;
+    known.replace("CheckMethod=\"1.2.156.10197.1.401\"", "CheckMethod=\"SHA1\"");
+    QCOMPARE(SchemaCheck::Errors(known, QStringLiteral("Signature.xsd")), QString());
+
+    // The earlier order: Seal right after SignatureDateTime.
+    const int sealAt = part.indexOf("<ofd:Seal>");
+    const int sealEnd = part.indexOf("</ofd:Seal>") + int(qstrlen("</ofd:Seal>"));
+    QVERIFY(sealAt > 0 && sealEnd > sealAt);
+    QByteArray earlier = part;
+    const QByteArray seal = earlier.mid(sealAt, sealEnd - sealAt);
+    earlier.remove(sealAt, sealEnd - sealAt);
+    earlier.insert(earlier.indexOf("<ofd:References"), seal);
+    for (const QByteArray& bytes : {part, earlier}) {
+        OfdXmlSignature signature;
+        signature.SetCurrentFilePath(path);
+        QVERIFY(signature.PasrseXml(bytes));
+        QCOMPARE(signature.GetSignatureSealPath(), QStringLiteral("Doc_0/Signs/Sign_0/Seal.esl"));
+        QVERIFY(signature.GetReferences());
+        QCOMPARE(signature.GetReferences()->GetReferences().size(),
+                 Elements(run.Xml(path), "Reference", {}).size());
+        QList<QSharedPointer<OfdSignatureStampAnnot> > stamps;
+        QCOMPARE(signature.GetStampAnnot(0, stamps), 4);
+    }
+}
+
+// The PIN comes before the sign time, for every seal, and the time in the
+// signature part is the time the signer was given.
+void TestSignOfdFile::signTimeIsTakenAfterThePin()
+{
+    auto signer = QSharedPointer<FixedSigner>::create();
+    const Run run = SignEntries(ThreePages(), {Seal("a", SealPositionType_Free, 1), Seal("b", SealPositionType_Free, 2)},
+                                signer);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(signer->calls, QStringList({"prepare", "time", "sign", "prepare", "time", "sign"}));
+    QCOMPARE(signer->inputs.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QSharedPointer<XmlNode> part = run.Xml(QStringLiteral("Doc_0/Signs/Sign_%1/Signature.xml").arg(i));
+        QCOMPARE(Text(part, "SignatureDateTime"), signer->inputs.at(i).signDateTime);
+    }
+
+    // The PIN cancelled: no time taken, nothing signed, nothing said.
+    auto cancelled = QSharedPointer<FixedSigner>::create();
+    cancelled->prepareStatus = SignStatus_Cancelled;
+    const Run none = SignEntries(ThreePages(), {Seal("a", SealPositionType_Free, 1)}, cancelled);
+    QCOMPARE(none.status, int(SignStatus_Cancelled));
+    QCOMPARE(none.error, QString());
+    QVERIFY(none.package.isEmpty());
+    QCOMPARE(cancelled->calls, QStringList{"prepare"});
 }
 
 void TestSignOfdFile::runsThatSignNothing_data()

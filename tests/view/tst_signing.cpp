@@ -9,6 +9,7 @@
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/xmlnode.h"
+#include "ofd/render/ofdpagescene.h"
 #include "platform/oes/oesstandinmaker.h"
 #include "sign/dialogsealpin.h"
 #include "sign/ofdsignkg.h"
@@ -19,15 +20,22 @@
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
 #include "support/readingview.h"
+#include "support/modalanswers.h"
 #include "support/recordinghost.h"
+#include "support/scenemouse.h"
+#include "support/sealfixture.h"
 #include "support/zipbuilder.h"
 #include "view/formofdpage.h"
+#include "view/formofdview.h"
 #include "view/formpagemanage.h"
+#include "view/ofdviewstatus.h"
 #include "view/viewmessage.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -36,7 +44,8 @@ QString TempFolder()
     return QtHelper::GetStanderPath() + QStringLiteral("temp");
 }
 
-// The main window: notes the files it is asked to open.
+// The main window: notes the files it is asked to open, and for signed
+// copies the file they were signed from.
 class SigningHost : public RecordingHost
 {
 public:
@@ -45,8 +54,63 @@ public:
         opened << path;
         return true;
     }
+    bool OpenSignedOfdFile(const QString& path, const QString& from, FormOfdView* after) override
+    {
+        signedFrom << from;
+        return OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, after);
+    }
     QStringList opened;
+    QStringList signedFrom;
 };
+
+// A document tab as the main window makes one, opened on the file and shown.
+std::unique_ptr<FormOfdView> OpenTab(const QString& path, const QString& signedFrom = QString())
+{
+    std::unique_ptr<FormOfdView> tab(new FormOfdView);
+    tab->SetSignedFrom(signedFrom);
+    tab->Init();
+    if (!tab->OpenOfdFile(path))
+        return nullptr;
+    tab->resize(1000, 700);
+    tab->show();
+    QTest::qWait(50);
+    return tab;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Three pages with one earlier signature (stamped on page 1) over the
+// document's parts and, when coverList, over the signature list too.
+QByteArray EarlierSigned(const SealFixtureKey& key, bool coverList)
+{
+    QMap<QString, QByteArray> entries = SealFixture::Package(3);
+    const QString list = QStringLiteral("Doc_0/Signs/Signatures.xml");
+    QStringList references{"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml"};
+    // The list as it stands once it names the signature, then signed.
+    SealFixture::AddSignature(entries, key, references);
+    if (coverList) {
+        entries.remove(QStringLiteral("Doc_0/Signs/Sign_0/Signature.xml"));
+        entries.remove(QStringLiteral("Doc_0/Signs/Sign_0/SignedValue.dat"));
+        SealFixture::AddSignature(entries, key, references << list);
+    }
+    return ZipBuilder::ZipMap(entries);
+}
+
+QStringList ResultTexts(const QList<QSharedPointer<OfdSignatureCheckInfo> >& results)
+{
+    QStringList texts;
+    for (const QSharedPointer<OfdSignatureCheckInfo>& result : results)
+        texts << result->resultText;
+    return texts;
+}
+
+const QFileDevice::Permissions AnyoneElse = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                            | QFileDevice::ExeOther;
 
 // Three A4 pages with a little text, written to a file as a user's file.
 QByteArray ThreePages()
@@ -145,17 +209,25 @@ private slots:
     void unseenPreviewSignsWhereItWouldShow();
     void failingRunsWriteNothing_data();
     void failingRunsWriteNothing();
+    void signedCopyIsKeptByteForByte();
+    void earlierSignaturesOverTheList_data();
+    void earlierSignaturesOverTheList();
 
 private:
-    // Places the free seal and the riding seal and signs; the signed file's
-    // path, empty when none was written.
-    QString PlaceAndSign();
+    // Places the free seal and the riding seal on the pages of the
+    // container (of a view of the source file when null) and signs; the
+    // signed file's path, empty when none was written.
+    QString PlaceAndSign(FormPageManage* container = nullptr);
+    // The stand-in's seals the tests place: the free one, then the riding one.
+    QList<QSharedPointer<OES_SealInfoEx> > Seals();
 
     QScopedPointer<OesStandIn> standIn;
     QString source;
     QByteArray sourceBytes;
     QByteArray signedPackage;
     QString answer;
+    // The user's answer to every question.
+    bool yes = false;
     int pinRequests = 0;
     QStringList messages;
     QScopedPointer<SigningHost> host;
@@ -163,11 +235,13 @@ private:
 
 void TestSigning::initTestCase()
 {
+    // The data folder is the program's own, as in the program.
+    QtHelper::SetApplicationNames();
     FontMapping::Install();
     AppParam::Init();
     ViewMessage::SetHook([this](const QString& title, const QString& text, bool) {
         messages << title + QLatin1Char(':') + text;
-        return false;
+        return yes;
     });
     DialogSealPin::SetHook([this](QString& pin) {
         ++pinRequests;
@@ -182,6 +256,7 @@ void TestSigning::init()
     QVERIFY2(standIn->IsValid(), qPrintable(standIn->Error()));
     standIn->SelectSealLibrary();
     answer = standIn->Pin();
+    yes = false;
     pinRequests = 0;
     messages.clear();
     host.reset(new SigningHost);
@@ -197,7 +272,7 @@ void TestSigning::cleanup()
     standIn.reset();
 }
 
-QString TestSigning::PlaceAndSign()
+QList<QSharedPointer<OES_SealInfoEx> > TestSigning::Seals()
 {
     OfdSignKg lister;
     QString error;
@@ -208,13 +283,23 @@ QString TestSigning::PlaceAndSign()
     const QSharedPointer<OES_SealInfoEx> free = seals.value(ids.indexOf("tavro-2020-01"));
     const QSharedPointer<OES_SealInfoEx> riding = seals.value(ids.indexOf("tavro-2014-01"));
     if (free.isNull() || riding.isNull() || riding->width != 42)
-        return QString();
+        return {};
+    return {free, riding};
+}
 
-    const QSharedPointer<OfdFileManage> document = OfdFixture::OpenFile(source);
-    ReadingView view({ReadingView::AllPages(document)}, QSize(700, 500));
-    view.container->AddSeal(Placed(free, SealPositionType_Free, 2, 60, 80));
-    view.container->AddSeal(Placed(riding, SealPositionType_Right, 0, 0, 100));
-    view.container->SignSeal(view.Page(0));
+QString TestSigning::PlaceAndSign(FormPageManage* container)
+{
+    const QList<QSharedPointer<OES_SealInfoEx> > seals = Seals();
+    if (seals.isEmpty())
+        return QString();
+    std::unique_ptr<ReadingView> view;
+    if (container == nullptr) {
+        view.reset(new ReadingView({ReadingView::AllPages(OfdFixture::OpenFile(source))}, QSize(700, 500)));
+        container = view->container.get();
+    }
+    container->AddSeal(Placed(seals.at(0), SealPositionType_Free, 2, 60, 80));
+    container->AddSeal(Placed(seals.at(1), SealPositionType_Right, 0, 0, 100));
+    container->SignSeal(nullptr);
     return host->opened.value(0);
 }
 
@@ -371,6 +456,100 @@ void TestSigning::failingRunsWriteNothing()
     QFile original(source);
     QVERIFY(original.open(QIODevice::ReadOnly));
     QCOMPARE(original.readAll(), sourceBytes);
+}
+
+// The signed copy opens in a tab of its own, kept in the data folder. Saved
+// to a folder of the user's, it is the signed copy byte for byte, written
+// without the question about signatures, and verifies. Once the user draws
+// on it, a save asks as before, and turned down writes nothing.
+void TestSigning::signedCopyIsKeptByteForByte()
+{
+    std::unique_ptr<FormOfdView> original = OpenTab(source);
+    QVERIFY(original);
+    const QString signedCopy = PlaceAndSign(original->GetPageManage());
+    QVERIFY2(!signedCopy.isEmpty(), qPrintable(messages.join('\n')));
+    QCOMPARE(host->signedFrom, QStringList{source});
+    // The copies' folder is the user's alone.
+    QVERIFY(QtHelper::IsInDataFolder(signedCopy));
+    QCOMPARE(QFile::permissions(TempFolder()) & AnyoneElse, QFileDevice::Permissions());
+    const QByteArray signedBytes = ReadFile(signedCopy);
+
+    std::unique_ptr<FormOfdView> copy = OpenTab(signedCopy, host->signedFrom.first());
+    QVERIFY(copy);
+    QTemporaryDir elsewhere;
+    const QString kept = elsewhere.filePath(QStringLiteral("kept.ofd"));
+    {
+        ModalAnswers answers(kept);
+        QVERIFY(copy->SaveFile());
+        QCOMPARE(answers.dialogCount, 1);
+        // Proposed beside the file that was signed, not in the data folder.
+        QCOMPARE(QFileInfo(answers.proposed).absolutePath(), QFileInfo(source).absolutePath());
+    }
+    QCOMPARE(messages, QStringList());
+    QCOMPARE(copy->GetSavePath(), kept);
+    QVERIFY(ReadFile(kept) == signedBytes);
+    QCOMPARE(Verify(ReadFile(kept)), QStringLiteral("验证成功！"));
+    QString output;
+    QVERIFY2(CheckScript(kept, &output) == 0, qPrintable(output));
+
+    // A rectangle drawn on the first page.
+    copy->GetOfdViewStatus()->SetOfdViewType(OfdViewType_AnnotRect);
+    FormOfdPage* page = copy->GetPageManage()->GetOfdPageByIndex(0);
+    page->ShowViewReal();
+    OfdPageScene* scene = page->GetPageScene().data();
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMousePress, QPointF(100, 100), Qt::LeftButton);
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMouseMove, QPointF(160, 140), Qt::LeftButton);
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMouseRelease, QPointF(160, 140), Qt::LeftButton);
+    QVERIFY(copy->IsFileModify());
+    QVERIFY(!copy->SaveFile());
+    QCOMPARE(messages, QStringList{QStringLiteral("警告:保存后文档中的签章将失效，是否继续保存？")});
+    QVERIFY(ReadFile(kept) == signedBytes);
+    QVERIFY(copy->IsFileModify());
+}
+
+void TestSigning::earlierSignaturesOverTheList_data()
+{
+    QTest::addColumn<bool>("coverList");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QStringList>("results");
+    const QStringList question{QStringLiteral("警告:文档中已有签章保护签名列表，加盖新印章后原有签章将失效，是否继续？")};
+    QTest::newRow("over the list, no: nothing signed") << true << false << question << QStringList();
+    // The earlier signature then fails; the new ones hold.
+    QTest::newRow("over the list, yes: signed") << true << true << question
+                                                << QStringList{"失败", "成功", "成功"};
+    QTest::newRow("over the document only: nothing asked")
+        << false << false << QStringList() << QStringList{"成功", "成功", "成功"};
+}
+
+void TestSigning::earlierSignaturesOverTheList()
+{
+    QFETCH(bool, coverList);
+    QFETCH(bool, answer);
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, results);
+    SealFixtureKey key;
+    QVERIFY(key.IsValid());
+    const QByteArray earlier = EarlierSigned(key, coverList);
+    QList<QSharedPointer<OfdSignatureCheckInfo> > before;
+    QCOMPARE(Verify(earlier, &before), QStringLiteral("验证成功！"));
+    sourceBytes = earlier;
+    source = WriteTemp(standIn->Folder(), QStringLiteral("signed before.ofd"), earlier);
+    yes = answer;
+
+    const QString path = PlaceAndSign();
+    QCOMPARE(messages, asked);
+    if (results.isEmpty()) {
+        QVERIFY(path.isEmpty());
+        QCOMPARE(pinRequests, 0);
+        QVERIFY(QDir(TempFolder()).entryList(QDir::Files).isEmpty());
+        QVERIFY(ReadFile(source) == earlier);
+        return;
+    }
+    QVERIFY(!path.isEmpty());
+    QList<QSharedPointer<OfdSignatureCheckInfo> > after;
+    Verify(ReadFile(path), &after);
+    QCOMPARE(ResultTexts(after), results);
 }
 
 QTEST_MAIN(TestSigning)
