@@ -1,5 +1,8 @@
 # Build speed: ccache when present (set up so a fresh clone in another folder
-# still hits the cache) and one lean precompiled header shared by every target.
+# still hits the cache), one lean precompiled header shared by every library
+# and one with Qt Test for the tests, libraries compiled in batches of
+# sources (unity build), and tests compiled without optimisation and linked
+# by gold.
 
 find_program(TAVRO_CCACHE ccache)
 if(TAVRO_CCACHE)
@@ -16,9 +19,39 @@ endif()
 set(TAVRO_PCH_HEADERS
   <QString> <QByteArray> <QList> <QHash> <QMap> <QVector>
   <QSharedPointer> <QObject> <QDebug> <QRectF> <QColor> <QPainter>)
+# Every test includes Qt Test, the largest part of what a test compiles.
+set(TAVRO_TEST_PCH_HEADERS ${TAVRO_PCH_HEADERS} <QtTest>)
 
-# A library and an executable carry different position-independence flags,
-# so each kind gets its own header to reuse.
+# A library's sources are compiled in batches of eight, one compiler run per
+# batch: the headers every source includes are read once per batch, which
+# makes a cold build of the libraries several times cheaper. A source whose
+# file-local names (anonymous namespace, static) are spelled like another
+# file's of the same library does not compile in one batch with it; keep it
+# apart in its folder's CMakeLists:
+#   set_source_files_properties(file.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# -DTAVRO_UNITY_BUILD=OFF compiles every source on its own.
+option(TAVRO_UNITY_BUILD "Compile the libraries' sources in batches (unity build)" ON)
+set(TAVRO_UNITY_BUILD_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
+
+# The tests' own sources: no optimisation (the product code they test is
+# compiled in the libraries with the build's flags), so a test compiles in
+# half the time.
+set(TAVRO_TEST_COMPILE_OPTIONS "")
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  set(TAVRO_TEST_COMPILE_OPTIONS -O0)
+endif()
+# The tests are linked by gold where the compiler can use it: each test links
+# the static libraries it needs, and gold does that several times faster than
+# the default linker. The programs keep the default linker.
+set(TAVRO_TEST_LINK_OPTIONS "")
+include(CheckCXXSourceCompiles)
+set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=gold)
+check_cxx_source_compiles("int main() { return 0; }" TAVRO_HAVE_GOLD)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
+if(TAVRO_HAVE_GOLD)
+  set(TAVRO_TEST_LINK_OPTIONS -fuse-ld=gold)
+endif()
+
 # Writes the file only when its content changes: a new time stamp at every
 # configure would rebuild what depends on it.
 function(tavro_write_if_changed path content)
@@ -31,18 +64,20 @@ function(tavro_write_if_changed path content)
   file(WRITE ${path} "${content}")
 endfunction()
 
+# The precompiled headers are made by two object libraries that nothing
+# links: no helper program lands beside the programs in bin/. The tests'
+# header is compiled with their flags (Qt Test's, no optimisation).
 function(tavro_setup_pch)
-  tavro_write_if_changed(${CMAKE_BINARY_DIR}/pch/pch_lib.cpp "// precompiled header holder\n")
-  tavro_write_if_changed(${CMAKE_BINARY_DIR}/pch/pch_exe.cpp "int main() { return 0; }\n")
-  add_library(tavro_pch_lib STATIC ${CMAKE_BINARY_DIR}/pch/pch_lib.cpp)
+  tavro_write_if_changed(${CMAKE_BINARY_DIR}/pch/pch_holder.cpp "// precompiled header holder\n")
+  add_library(tavro_pch_lib OBJECT ${CMAKE_BINARY_DIR}/pch/pch_holder.cpp)
   target_link_libraries(tavro_pch_lib PRIVATE tavro_qt)
   target_precompile_headers(tavro_pch_lib PRIVATE ${TAVRO_PCH_HEADERS})
-  add_executable(tavro_pch_exe ${CMAKE_BINARY_DIR}/pch/pch_exe.cpp)
-  target_link_libraries(tavro_pch_exe PRIVATE tavro_qt)
   if(TARGET Qt5::Test)
-    target_link_libraries(tavro_pch_exe PRIVATE Qt5::Test)
+    add_library(tavro_pch_test OBJECT ${CMAKE_BINARY_DIR}/pch/pch_holder.cpp)
+    target_link_libraries(tavro_pch_test PRIVATE tavro_qt Qt5::Test)
+    target_compile_options(tavro_pch_test PRIVATE ${TAVRO_TEST_COMPILE_OPTIONS})
+    target_precompile_headers(tavro_pch_test PRIVATE ${TAVRO_TEST_PCH_HEADERS})
   endif()
-  target_precompile_headers(tavro_pch_exe PRIVATE ${TAVRO_PCH_HEADERS})
 endfunction()
 
 # tavro_library(name SOURCES ...): a static library of ours.
@@ -51,17 +86,34 @@ function(tavro_library name)
   add_library(${name} STATIC ${A_SOURCES})
   target_link_libraries(${name} PUBLIC tavro_qt)
   target_precompile_headers(${name} REUSE_FROM tavro_pch_lib)
+  if(TAVRO_UNITY_BUILD)
+    set_target_properties(${name} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVRO_UNITY_BUILD_BATCH_SIZE})
+    # A type of a file's anonymous namespace is one of its own classes'
+    # member: in a batch the file is an included one, which GCC would warn
+    # about as if it were a header.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
 endfunction()
 
 # tavro_executable(name [TEST] SOURCES ...): an executable of ours. Tests
-# share the executables' precompiled header (it carries Qt Test's flags);
-# the few program executables are thin and go without.
+# share the tests' precompiled header and flags; the few program executables
+# are thin and go without.
 function(tavro_executable name)
   cmake_parse_arguments(A "TEST" "" "SOURCES" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE tavro_qt)
   if(A_TEST)
-    target_precompile_headers(${name} REUSE_FROM tavro_pch_exe)
+    target_link_libraries(${name} PRIVATE Qt5::Test)
+    target_compile_options(${name} PRIVATE ${TAVRO_TEST_COMPILE_OPTIONS})
+    target_link_options(${name} PRIVATE ${TAVRO_TEST_LINK_OPTIONS})
+    target_precompile_headers(${name} REUSE_FROM tavro_pch_test)
+    # A test's moc output is included by its source, so the generated file
+    # that would collect it is empty: not worth loading the header for.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   elseif(TAVRO_PROGRAM_ALLOCATOR)
     # The programs (and the bench tools, which measure what they do) take
     # the allocator and its settings; the tests keep the C library's.
@@ -80,8 +132,10 @@ endfunction()
 # the OCR engine). The option goes through a response file because "$ORIGIN"
 # does not survive the escaping of link options on its way through the build
 # tool and the shell.
+function(tavro_write_runpath_to_lib)
+  tavro_write_if_changed(${CMAKE_BINARY_DIR}/runpath-to-lib.rsp "-Wl,-rpath,$ORIGIN/../lib\n")
+endfunction()
 function(tavro_runpath_to_lib target)
-  set(_rsp ${CMAKE_BINARY_DIR}/runpath-to-lib.rsp)
-  tavro_write_if_changed(${_rsp} "-Wl,-rpath,$ORIGIN/../lib\n")
-  target_link_options(${target} INTERFACE "@${_rsp}")
+  tavro_write_runpath_to_lib()
+  target_link_options(${target} INTERFACE "@${CMAKE_BINARY_DIR}/runpath-to-lib.rsp")
 endfunction()

@@ -9,6 +9,10 @@
 # TAVRO_FUZZ_BUILD_TYPE: the CMake build type (default RelWithDebInfo, for
 # fuzzing; "None" compiles without optimisation or debug information, the
 # quickest check that everything still builds).
+# TAVRO_FUZZ_LIBRARIES_FROM: an ordinary build folder (its libraries built)
+# whose libraries the harnesses link as they are: only the harnesses are
+# compiled, a check that they still build. Unset, every library is compiled
+# again for the fuzzer's coverage, as fuzzing needs.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${TAVRO_FUZZ_BUILD_DIR:-$root/build-fuzz}"
@@ -21,6 +25,9 @@ if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; t
 fi
 if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
   args=(-S "$root" -B "$build" -DCMAKE_BUILD_TYPE="$build_type" -DTAVRO_BUILD_FUZZ=ON)
+  if [ -n "${TAVRO_FUZZ_LIBRARIES_FROM:-}" ]; then
+    args+=(-DTAVRO_FUZZ_LIBRARIES_FROM="$TAVRO_FUZZ_LIBRARIES_FROM")
+  fi
   command -v ninja >/dev/null 2>&1 && args+=(-G Ninja)
   rm -f "$build/CMakeCache.txt"
   CC=clang CXX=clang++ cmake "${args[@]}" >/dev/null

@@ -22,11 +22,6 @@ namespace {
 const QString TitleError = QStringLiteral("错误");
 const QString TitleTip = QStringLiteral("提示");
 
-int QuarterTurns(int rotation)
-{
-    return ((rotation % 360 + 360) % 360) / 90;
-}
-
 // A PDF page of that size in millimetres, turned to landscape when wider
 // than tall, without margins.
 QPageLayout PdfPageLayout(double width, double height)
@@ -265,7 +260,7 @@ bool OfdPageExport::ExportPdf(const QList<QSharedPointer<OfdPageScene> >& scenes
         return false;
     }
     CheckedDevice device(file);
-    const int turns = QuarterTurns(rotation);
+    const int turns = OfdPageRender::QuarterTurns(rotation);
     // One canvas for every page of a size: a page image at this resolution
     // is tens of megabytes, and fresh memory of that size costs more to
     // fault in than the page costs to draw.

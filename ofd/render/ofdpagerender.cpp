@@ -56,11 +56,6 @@ private:
     QImage image;
 };
 
-int QuarterTurns(int rotation)
-{
-    return ((rotation % 360 + 360) % 360) / 90;
-}
-
 // Puts the layer choice on the scene for one drawing and takes it back.
 class LayerChoiceScope
 {
@@ -121,6 +116,11 @@ QSharedPointer<OfdPageScene> OfdPageRender::CreateSceneAt(const QSharedPointer<O
     if (document.isNull() || index < 0 || index >= document->GetPageCount())
         return QSharedPointer<OfdPageScene>();
     return CreateScene(document, document->GetPageId(index), build);
+}
+
+int OfdPageRender::QuarterTurns(int rotation)
+{
+    return ((rotation % 360 + 360) % 360) / 90;
 }
 
 double OfdPageRender::ImageZoom(const OfdPageScene& scene, const OfdRenderParam& param)

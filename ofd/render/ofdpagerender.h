@@ -69,6 +69,9 @@ public:
     // ratio kept, turned by param.rotation; param.zoom plays no part, the
     // painter's device sets the resolution.
     static void Render(OfdPageScene& scene, QPainter* painter, const QRectF& target, const OfdRenderParam& param);
+
+    // A rotation in degrees as whole quarter turns clockwise, 0 to 3.
+    static int QuarterTurns(int rotation);
 };
 
 #endif // OFDPAGERENDER_H

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QRegularExpression>
+#include <QLoggingCategory>
 #include <QtTest>
 
 namespace {
@@ -45,6 +46,9 @@ private slots:
 
 void TestHostilePages::initTestCase()
 {
+    // The messages this test expects are debug messages of the tavro.*
+    // categories, which are off unless asked for.
+    QLoggingCategory::setFilterRules(QStringLiteral("tavro.*.debug=true"));
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
 }
 

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QThread>
+#include <QLoggingCategory>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(EN_SignCheckState)
@@ -86,6 +87,9 @@ private:
 
 void TestOfdSignatureSeal::initTestCase()
 {
+    // The messages this test expects are debug messages of the tavro.*
+    // categories, which are off unless asked for.
+    QLoggingCategory::setFilterRules(QStringLiteral("tavro.*.debug=true"));
     key.reset(new SealFixtureKey);
     other.reset(new SealFixtureKey);
     rsa.reset(new SealFixtureKey(SealFixtureKey::Rsa));

@@ -396,7 +396,7 @@ void TestOfdSignedValue::samplePackagesVerify()
     QFETCH(QString, signDir);
     QFETCH(int, type);
     QFETCH(bool, valid);
-    QVERIFY2(TestPaths::HasSamples(), "the sample folder is missing");
+    TAVRO_REQUIRE_SAMPLES();
     OfdFileReader reader;
     QVERIFY(reader.Open(TestPaths::SampleFile(package)));
     const QByteArray signatureXml = reader.GetFileContent(signDir + "/Signature.xml");
@@ -438,7 +438,7 @@ void TestOfdSignedValue::looseSampleValuesVerify()
     QFETCH(QString, file);
     QFETCH(int, type);
     QFETCH(bool, valid);
-    QVERIFY2(TestPaths::HasSamples(), "the sample folder is missing");
+    TAVRO_REQUIRE_SAMPLES();
     const QByteArray data = QtHelper::FileReadAllByte(TestPaths::SampleFile(file));
     QVERIFY(!data.isEmpty());
     OfdSignedValue value;

@@ -118,7 +118,7 @@ private slots:
 
 void TestSignatureSamples::initTestCase()
 {
-    QVERIFY2(TestPaths::HasSamples(), "the sample folder is missing");
+    TAVRO_REQUIRE_SAMPLES();
 }
 
 void TestSignatureSamples::signatures_data()

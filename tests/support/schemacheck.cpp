@@ -3,6 +3,7 @@
 #include "ofd/model/ofdfilereader.h"
 #include "support/testpaths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
@@ -22,8 +23,30 @@ QString RootName(const QByteArray& part)
 }
 } // namespace
 
+namespace {
+// Empty when the schemas are there or may be missing; the fault else. Says
+// once that nothing is validated.
+QString MissingSchemas()
+{
+    if (TestPaths::HasSchemas())
+        return QString();
+    const QString missing =
+        QStringLiteral("no OFD schemas in %1 (set TAVRO_SCHEMA_DIR to the folder of the format's schemas)")
+            .arg(QDir::toNativeSeparators(TestPaths::SchemaDir()));
+    if (TestPaths::SamplesRequired())
+        return missing;
+    static bool told = false;
+    if (!told)
+        qInfo("%s: written parts are not validated", qPrintable(missing));
+    told = true;
+    return QString();
+}
+} // namespace
+
 QString SchemaCheck::Errors(const QByteArray& part, const QString& schema)
 {
+    if (!TestPaths::HasSchemas())
+        return MissingSchemas();
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("part.xml")));
     if (!file.open(QIODevice::WriteOnly) || file.write(part) != part.size())

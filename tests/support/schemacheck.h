@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
-// Validates package parts against the format's schemas with xmllint.
+// Validates package parts against the format's schemas with xmllint. Where
+// the schema folder is missing nothing is validated and the first check says
+// so in one line (where the samples are required, as in CI, every check
+// fails instead).
 class SchemaCheck
 {
 public:

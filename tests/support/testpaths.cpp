@@ -32,6 +32,19 @@ bool TestPaths::HasSamples()
     return !SampleOfdFiles().isEmpty();
 }
 
+QString TestPaths::MissingSamples()
+{
+    if (HasSamples())
+        return QString();
+    return QStringLiteral("no OFD samples in %1 (set TAVRO_SAMPLES_DIR to the folder of the public samples)")
+        .arg(QDir::toNativeSeparators(SamplesDir()));
+}
+
+bool TestPaths::SamplesRequired()
+{
+    return !qEnvironmentVariableIsEmpty("TAVRO_REQUIRE_SAMPLES");
+}
+
 QStringList TestPaths::SampleOfdFiles()
 {
     QStringList files;
@@ -53,7 +66,17 @@ QString TestPaths::SampleName(const QString& path)
     return QDir(SamplesDir()).relativeFilePath(path);
 }
 
+QString TestPaths::SchemaDir()
+{
+    return QDir::cleanPath(fromEnvOr("TAVRO_SCHEMA_DIR", TAVRO_SCHEMA_DIR_DEFAULT));
+}
+
 QString TestPaths::SchemaFile(const QString& name)
 {
-    return QDir(QDir::cleanPath(fromEnvOr("TAVRO_SCHEMA_DIR", TAVRO_SCHEMA_DIR_DEFAULT))).absoluteFilePath(name);
+    return QDir(SchemaDir()).absoluteFilePath(name);
+}
+
+bool TestPaths::HasSchemas()
+{
+    return QFileInfo(SchemaFile(QStringLiteral("OFD.xsd"))).isFile();
 }

@@ -12,10 +12,18 @@ public:
     // tests/data of the source tree.
     static QString DataDir();
     static QString DataFile(const QString& relative);
-    // The public sample files, read in place. Tests that use them must fail,
-    // not skip, when the folder is missing: check HasSamples() with QVERIFY2.
+    // The public sample files, read in place (TAVRO_SAMPLES_DIR, else
+    // ../shared/samples beside the source tree). A test that reads them
+    // starts with TAVRO_REQUIRE_SAMPLES().
     static QString SamplesDir();
     static bool HasSamples();
+    // Empty when the samples are there; else the one line a test that needs
+    // them is skipped with, naming the folder.
+    static QString MissingSamples();
+    // Set (TAVRO_REQUIRE_SAMPLES=1, as CI does) where the samples and
+    // schemas must be there: a test that needs them fails instead of
+    // skipping.
+    static bool SamplesRequired();
     // Every *.ofd under the samples folder, sorted, as absolute paths.
     static QStringList SampleOfdFiles();
     static QString SampleFile(const QString& relative);
@@ -23,8 +31,24 @@ public:
     // failures by.
     static QString SampleName(const QString& path);
     // The OFD format's XML schemas (OFD.xsd, Document.xsd, ...), read in
-    // place like the samples.
+    // place like the samples (TAVRO_SCHEMA_DIR, else ../shared/ofd-schema).
+    static QString SchemaDir();
     static QString SchemaFile(const QString& name);
+    static bool HasSchemas();
 };
+
+// Skips the test function (the row, in a test function with data; the whole
+// function, in its _data function; every test, in initTestCase) with one
+// line naming the samples folder when it holds no sample, or fails it where
+// the samples are required.
+#define TAVRO_REQUIRE_SAMPLES()                                                                              \
+    do {                                                                                                     \
+        const QString tavroMissingSamples = TestPaths::MissingSamples();                                     \
+        if (!tavroMissingSamples.isEmpty()) {                                                                \
+            if (TestPaths::SamplesRequired())                                                                \
+                QFAIL(qPrintable(tavroMissingSamples));                                                      \
+            QSKIP(qPrintable(tavroMissingSamples));                                                          \
+        }                                                                                                    \
+    } while (false)
 
 #endif // TESTPATHS_H

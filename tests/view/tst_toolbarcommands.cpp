@@ -422,7 +422,7 @@ void TestToolbarCommands::convertToPdfOfASample_data()
 void TestToolbarCommands::convertToPdfOfASample()
 {
     QFETCH(QString, sample);
-    QVERIFY2(TestPaths::HasSamples(), qPrintable(TestPaths::SamplesDir()));
+    TAVRO_REQUIRE_SAMPLES();
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
         QSKIP("pdfinfo (poppler-utils) is not installed: scripts/install-deps.sh installs it");
     Tab tab(TestPaths::SampleFile(sample));

@@ -327,7 +327,7 @@ void TestOfdAnnotations::appearancesOfAPageShareOneCap()
 
 void TestOfdAnnotations::samplesReadTheirAnnotations()
 {
-    QVERIFY2(TestPaths::HasSamples(), "sample documents missing");
+    TAVRO_REQUIRE_SAMPLES();
     // Sample, page ID, files of the page, annotations of the first file,
     // type of its first annotation and its appearance's object count.
     struct Case { const char* file; int pageId; int files; int annots; const char* type; int objects; };

@@ -143,7 +143,7 @@ void TestOfdAttachments::samplesCarryTheirFiles_data()
 
 void TestOfdAttachments::samplesCarryTheirFiles()
 {
-    QVERIFY2(TestPaths::HasSamples(), "sample documents missing");
+    TAVRO_REQUIRE_SAMPLES();
     QFETCH(QString, sample);
     QFETCH(int, id);
     QFETCH(QString, name);

@@ -168,7 +168,7 @@ void TestOfdCustomTag::invoiceCaptions()
 
 void TestOfdCustomTag::sampleInvoiceTags()
 {
-    QVERIFY2(TestPaths::HasSamples(), "sample documents missing");
+    TAVRO_REQUIRE_SAMPLES();
     const QSharedPointer<OfdFileManage> doc =
         OfdFixture::OpenFile(TestPaths::SampleFile(QStringLiteral("ofdrw/converter/draw_param_ref.ofd")));
     const QSharedPointer<OfdXmlCustomTagManage> tags = doc->GetCustomTags();

@@ -427,7 +427,7 @@ void TestOfdFileManage::everySampleOpens_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QStringList>("dangling");
-    QVERIFY2(TestPaths::HasSamples(), "the sample documents are missing");
+    TAVRO_REQUIRE_SAMPLES();
     // References the sample files themselves leave unresolved: IDs no resource
     // part defines.
     const QMap<QString, QStringList> known = {

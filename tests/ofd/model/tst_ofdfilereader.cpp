@@ -346,7 +346,7 @@ void TestOfdFileReader::gb18030EntryNamesOpen()
 
 void TestOfdFileReader::sampleWithGb18030NamesOpens()
 {
-    QVERIFY2(TestPaths::HasSamples(), qPrintable(TestPaths::SamplesDir()));
+    TAVRO_REQUIRE_SAMPLES();
     const QString name = QStringLiteral("Doc_0/Res/这是一个中文目录/数据文件.txt");
     for (const char* sample : {"ofdrw/reader/chineseDir_windows.ofd", "ofdrw/reader/chineseDir.ofd"}) {
         OfdFileReader reader;
@@ -358,7 +358,7 @@ void TestOfdFileReader::sampleWithGb18030NamesOpens()
 
 void TestOfdFileReader::everySampleOpens()
 {
-    QVERIFY2(TestPaths::HasSamples(), qPrintable(TestPaths::SamplesDir()));
+    TAVRO_REQUIRE_SAMPLES();
     for (const QString& file : TestPaths::SampleOfdFiles()) {
         OfdFileReader reader;
         QVERIFY2(reader.Open(file), qPrintable(file));

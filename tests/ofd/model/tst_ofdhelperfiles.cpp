@@ -24,7 +24,7 @@ private slots:
 void TestOfdHelperFiles::samplePageCounts_data()
 {
     QTest::addColumn<QString>("path");
-    QVERIFY2(TestPaths::HasSamples(), "sample documents missing");
+    TAVRO_REQUIRE_SAMPLES();
     for (const QString& path : TestPaths::SampleOfdFiles())
         QTest::newRow(qPrintable(TestPaths::SampleName(path))) << path;
 }

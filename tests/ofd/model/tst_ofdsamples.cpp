@@ -99,7 +99,7 @@ private slots:
 
 void TestOfdSamples::initTestCase()
 {
-    QVERIFY2(TestPaths::HasSamples(), "the public sample documents are missing");
+    TAVRO_REQUIRE_SAMPLES();
 }
 
 void TestOfdSamples::everyPageParses_data()

@@ -130,7 +130,7 @@ void TestOfdStampAnnotDetail::signedSamples_data()
 
 void TestOfdStampAnnotDetail::signedSamples()
 {
-    QVERIFY2(TestPaths::HasSamples(), "sample documents missing");
+    TAVRO_REQUIRE_SAMPLES();
     QFETCH(QString, sample);
     QFETCH(QStringList, records);
     const QSharedPointer<OfdFileManage> doc = OfdFixture::OpenFile(TestPaths::SampleFile(sample));

@@ -5,6 +5,7 @@
 #include "support/testpaths.h"
 
 #include <QTextCodec>
+#include <QLoggingCategory>
 #include <functional>
 #include <QtTest>
 
@@ -119,6 +120,7 @@ class TestXmlReadWrite : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void undeclaredOfdPrefixParses();
     void defaultNamespaceIsWrittenWithOfdPrefix();
     void namespacesAreDeclaredWhereTheyAreUsed_data();
@@ -144,6 +146,13 @@ private slots:
     void threadedReadGivesTheSameTree();
     void everySamplePartReadsAlikeOnThreads();
 };
+
+void TestXmlReadWrite::initTestCase()
+{
+    // The messages this test expects are debug messages of the tavro.*
+    // categories, which are off unless asked for.
+    QLoggingCategory::setFilterRules(QStringLiteral("tavro.*.debug=true"));
+}
 
 void TestXmlReadWrite::undeclaredOfdPrefixParses()
 {
@@ -452,7 +461,7 @@ void TestXmlReadWrite::goldenFiles()
 
 void TestXmlReadWrite::everySamplePartRoundTrips()
 {
-    QVERIFY2(TestPaths::HasSamples(), qPrintable(TestPaths::SamplesDir()));
+    TAVRO_REQUIRE_SAMPLES();
     const QList<QPair<QString, QByteArray> > samples = sampleXmlParts();
     int parts = 0;
     for (const QPair<QString, QByteArray>& part : samples) {
@@ -605,7 +614,7 @@ void TestXmlReadWrite::threadedReadGivesTheSameTree()
 
 void TestXmlReadWrite::everySamplePartReadsAlikeOnThreads()
 {
-    QVERIFY2(TestPaths::HasSamples(), qPrintable(TestPaths::SamplesDir()));
+    TAVRO_REQUIRE_SAMPLES();
     const QList<QPair<QString, QByteArray> > samples = sampleXmlParts();
     QVERIFY(!samples.isEmpty());
     int split = 0;

@@ -318,7 +318,7 @@ void TestEmbeddedFont::documentsWithSameFamilyKeepTheirFiles()
 
 void TestEmbeddedFont::sampleFontsLoad()
 {
-    QVERIFY2(TestPaths::HasSamples(), qPrintable("no samples in " + TestPaths::SamplesDir()));
+    TAVRO_REQUIRE_SAMPLES();
 
     QStringList failures;
     int loaded = 0;

@@ -8,6 +8,7 @@
 
 #include <QFontDatabase>
 #include <QRegularExpression>
+#include <QLoggingCategory>
 #include <QtTest>
 
 namespace {
@@ -58,11 +59,14 @@ private slots:
 
 void TestOfdEmbedFileManage::initTestCase()
 {
-    QVERIFY2(TestPaths::HasSamples(), qPrintable("no samples in " + TestPaths::SamplesDir()));
+    // The messages this test expects are debug messages of the tavro.*
+    // categories, which are off unless asked for.
+    QLoggingCategory::setFilterRules(QStringLiteral("tavro.*.debug=true"));
 }
 
 void TestOfdEmbedFileManage::ownFamilyRegisteredWhileDocumentLives()
 {
+    TAVRO_REQUIRE_SAMPLES();
     QVERIFY(!hasFamily(UniqueFamily));
     QSharedPointer<OfdFileManage> first = OfdFixture::OpenFile(TestPaths::SampleFile(UniqueSample));
     const QString family = first->GetFontFromEmbedFile(UniqueFont);
@@ -89,6 +93,7 @@ void TestOfdEmbedFileManage::ownFamilyRegisteredWhileDocumentLives()
 // Asking for a file's bytes first must not stand in for its family later.
 void TestOfdEmbedFileManage::bytesAskedFirstStillRegister()
 {
+    TAVRO_REQUIRE_SAMPLES();
     QVERIFY(!hasFamily(UniqueFamily));
     const QSharedPointer<OfdFileManage> document = OfdFixture::OpenFile(TestPaths::SampleFile(UniqueSample));
     QCOMPARE(document->GetFontFromEmbedFileData(UniqueFont), sampleEntry(UniqueSample, UniqueFont));
@@ -108,6 +113,9 @@ void TestOfdEmbedFileManage::familyNotItsOwn_data()
 void TestOfdEmbedFileManage::familyNotItsOwn()
 {
     QFETCH(QByteArray, font);
+    // The sample's row reads nothing without the samples.
+    if (font.isEmpty())
+        TAVRO_REQUIRE_SAMPLES();
     QVERIFY(!font.isEmpty());
     const QStringList before = QFontDatabase().families();
     const QSharedPointer<OfdFileManage> document =

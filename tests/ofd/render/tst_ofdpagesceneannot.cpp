@@ -498,7 +498,7 @@ void TestOfdPageSceneAnnot::svgReportsAnOutputThatCannotBeWritten()
 
 void TestOfdPageSceneAnnot::svgOfASamplePage()
 {
-    QVERIFY2(TestPaths::HasSamples(), "the public samples are missing");
+    TAVRO_REQUIRE_SAMPLES();
     const QSharedPointer<OfdFileManage> document =
         OfdFixture::OpenFile(TestPaths::SampleFile(QStringLiteral("ofdrw/converter/signout.ofd")));
     QSharedPointer<OfdPageScene> scene = sceneOf(document);

@@ -179,7 +179,7 @@ void TestOfdTextExtract::refusedBytes()
 // Chinese text of a real document, each line whole.
 void TestOfdTextExtract::chineseSample()
 {
-    QVERIFY2(TestPaths::HasSamples(), "the sample documents are needed");
+    TAVRO_REQUIRE_SAMPLES();
     QFile file(TestPaths::SampleFile(QStringLiteral("easyofd-rust/ofdrw_gen/gen_03_complex_text.ofd")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     OfdTextExtract extract;
@@ -195,7 +195,7 @@ void TestOfdTextExtract::chineseSample()
 void TestOfdTextExtract::everySampleWithTextGivesText_data()
 {
     QTest::addColumn<QString>("path");
-    QVERIFY2(TestPaths::HasSamples(), "the sample documents are needed");
+    TAVRO_REQUIRE_SAMPLES();
     for (const QString& path : TestPaths::SampleOfdFiles())
         QTest::newRow(qPrintable(TestPaths::SampleName(path))) << path;
 }

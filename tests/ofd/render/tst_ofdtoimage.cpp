@@ -98,7 +98,7 @@ void TestOfdToImage::imageSizeFollowsPageBoxAndZoom()
 // A package read from disk: every page at its own box, with ink.
 void TestOfdToImage::samplePagesRenderAtTheirBoxes()
 {
-    QVERIFY2(TestPaths::HasSamples(), "the sample documents are needed");
+    TAVRO_REQUIRE_SAMPLES();
     QFile file(TestPaths::SampleFile(QStringLiteral("ofdrw/converter/draw_param_ref.ofd")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     OfdToImage pages;

@@ -502,7 +502,7 @@ void TestPageSceneText::ctrlPressTogglesWithoutMoving()
 
 void TestPageSceneText::chineseSamplePageReadsInOrder()
 {
-    QVERIFY2(TestPaths::HasSamples(), "the sample documents are needed");
+    TAVRO_REQUIRE_SAMPLES();
     const QString path = TestPaths::SampleFile(QStringLiteral("easyofd-rust/ofdrw_gen/gen_03_complex_text.ofd"));
     QSharedPointer<OfdFileManage> document = OfdFixture::OpenFile(path);
     QVERIFY(!document.isNull());

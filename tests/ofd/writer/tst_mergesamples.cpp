@@ -205,7 +205,7 @@ private slots:
 void TestMergeSamples::savedSampleIsTheSameDocument_data()
 {
     QTest::addColumn<QString>("path");
-    QVERIFY2(TestPaths::HasSamples(), qPrintable(TestPaths::SamplesDir()));
+    TAVRO_REQUIRE_SAMPLES();
     for (const QString& path : TestPaths::SampleOfdFiles())
         QTest::newRow(qPrintable(TestPaths::SampleName(path))) << path;
 }

@@ -677,7 +677,7 @@ void TestOfdMerge::carriedFilesAreNamedApartAndOnce_data()
 // carried once for all of them.
 void TestOfdMerge::carriedFilesAreNamedApartAndOnce()
 {
-    QVERIFY2(TestPaths::HasSamples(), qPrintable(TestPaths::SamplesDir()));
+    TAVRO_REQUIRE_SAMPLES();
     QFETCH(QString, documentExtra);
     QFETCH(QString, docInfoExtra);
     QFETCH(Files, added);
