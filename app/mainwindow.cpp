@@ -244,20 +244,14 @@ void MainWindow::ShowOfdText(const QString& name, const QList<QString>& pageText
 
 void MainWindow::ShowOfdText(const QString& name, const QByteArray& package)
 {
-    OfdTextExtract extract;
-    extract.SetFileName(name);
-    if (!extract.ParseOfd(package)) {
+    QSharedPointer<OfdTextExtract> extract(new OfdTextExtract);
+    extract->SetFileName(name);
+    if (!extract->ParseOfd(package)) {
         ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("打开文件失败！"));
         return;
     }
-    // The result is held here: a loop over the pages of the call's result
-    // itself would read them after the result was freed.
-    const QSharedPointer<OfdTextExtractResult> text = extract.GetText();
-    QList<QString> pageTexts;
-    for (const QSharedPointer<OfdTextExtractPage>& page : qAsConst(text->pages))
-        pageTexts << page->text;
     FormTextView* view = new FormTextView(this);
-    view->SetText(name, pageTexts);
+    view->SetTextExtract(extract);
     InsertTab(view, ui->tabWidget->count() - 1, view->GetTabShowFileName());
 }
 

@@ -3,6 +3,7 @@
 #include "ui_formtextview.h"
 
 #include "common/qthelper.h"
+#include "ofd/render/ofdtextextract.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -23,9 +24,26 @@ FormTextView::~FormTextView()
 
 void FormTextView::SetText(const QString& name, const QList<QString>& texts)
 {
+    textExtract.clear();
     fileName = name;
     pageTexts = texts;
     ui->plainTextEdit->setPlainText(GetFileText());
+    extractedText = ui->plainTextEdit->toPlainText();
+}
+
+void FormTextView::SetTextExtract(QSharedPointer<OfdTextExtract> extract)
+{
+    textExtract = extract;
+    fileName = extract.isNull() ? QString() : extract->GetFileName();
+    pageTexts.clear();
+    // Taken once: the extractor lays every page out again on each call.
+    if (!extract.isNull()) {
+        const QSharedPointer<OfdTextExtractResult> text = extract->GetText();
+        for (const QSharedPointer<OfdTextExtractPage>& page : qAsConst(text->pages))
+            pageTexts << page->text;
+    }
+    ui->plainTextEdit->setPlainText(GetFileText());
+    extractedText = QString();
 }
 
 QString FormTextView::GetFileText() const
@@ -55,6 +73,8 @@ bool FormTextView::IsModify() const
     const QString text = ui->plainTextEdit->toPlainText();
     if (!savedText.isEmpty())
         return text != savedText;
+    if (!extractedText.isNull() && text == extractedText)
+        return false;
     return !text.trimmed().isEmpty();
 }
 

@@ -2,17 +2,20 @@
 #define FORMTEXTVIEW_H
 
 #include <QList>
+#include <QSharedPointer>
 #include <QString>
 #include <QWidget>
+
+class OfdTextExtract;
 
 namespace Ui {
 class FormTextView;
 }
 
-// A main-window tab with the plain text of an OFD document (extracted text or
-// an OCR result) in an editor, saved as a UTF-8 ".txt" file. The main window
-// fills it with SetText; for an OCR result it passes the extractor's file
-// name and page texts.
+// A main-window tab with the plain text of an OFD document in an editor,
+// saved as a UTF-8 ".txt" file. The main window fills it with SetText from
+// an open document's pages (text extraction) or with SetTextExtract from the
+// extractor of a package it holds no tab of (an OCR result).
 class FormTextView : public QWidget
 {
     Q_OBJECT
@@ -22,13 +25,17 @@ public:
 
     // fileName is the source document's path; shows the joined page texts.
     void SetText(const QString& fileName, const QList<QString>& pageTexts);
+    // Keeps the extractor, which names the source, and shows the joined
+    // text of its pages.
+    void SetTextExtract(QSharedPointer<OfdTextExtract> extract);
 
     // " 文本: " + the source's complete base name + " ".
     QString GetTabShowFileName() const;
     // The source's complete base name + ".txt".
     QString GetTxtFileName() const;
-    // Unsaved text in the editor; a tab never saved counts only when its
-    // text is not blank.
+    // Unsaved text in the editor. A tab never saved counts when its text is
+    // not blank, unless it still shows the text extracted from an open
+    // document, which can be had again: that tab has nothing to lose.
     bool IsModify() const;
     // Asks for a path on every save and writes the editor's text as UTF-8.
     // False when cancelled or when the write failed: the user has been told,
@@ -42,9 +49,13 @@ private:
     QString GetSaveFileName();
 
     Ui::FormTextView* ui;
+    QSharedPointer<OfdTextExtract> textExtract;
     QString fileName;
     QList<QString> pageTexts;
     QString savedText;
+    // The editor's text as SetText showed it; null for an extractor's text,
+    // which exists nowhere else.
+    QString extractedText;
 };
 
 #endif // FORMTEXTVIEW_H

@@ -1,4 +1,7 @@
+#include "ofd/render/ofdtextextract.h"
 #include "support/modalanswers.h"
+#include "support/textpagefixture.h"
+#include "support/zipbuilder.h"
 #include "view/formtextview.h"
 
 #include <QApplication>
@@ -21,6 +24,16 @@ void setEditorText(FormTextView& view, const QString& text)
     view.findChild<QPlainTextEdit*>(QStringLiteral("plainTextEdit"))->setPlainText(text);
 }
 
+// The extractor of a package of those pages, as an OCR result comes.
+QSharedPointer<OfdTextExtract> extractorOf(const QString& name, const QStringList& pageInners)
+{
+    QSharedPointer<OfdTextExtract> extract(new OfdTextExtract);
+    extract->SetFileName(name);
+    if (!extract->ParseOfd(ZipBuilder::ZipMap(TextPageFixture::Package(pageInners))))
+        return QSharedPointer<OfdTextExtract>();
+    return extract;
+}
+
 } // namespace
 
 class TestFormTextView : public QObject
@@ -32,6 +45,9 @@ private slots:
     void pageTextsJoin();
     void namesComeFromTheSource();
     void blankTextIsNotModified();
+    void extractorFillsTheTabAsPageTextsDo();
+    void modifiedOnlyWithSomethingToLose_data();
+    void modifiedOnlyWithSomethingToLose();
     void saveWritesUtf8AndMarksSaved();
     void cancelledSaveWritesNothing();
     void failedWriteIsReportedAndKeepsTheTabModified();
@@ -78,13 +94,80 @@ void TestFormTextView::blankTextIsNotModified()
     QVERIFY(view.IsModify());
 }
 
+// An OCR result's tab takes its name and text from the extractor it holds:
+// the same text a tab given those page texts shows.
+void TestFormTextView::extractorFillsTheTabAsPageTextsDo()
+{
+    const QSharedPointer<OfdTextExtract> extract = extractorOf(
+        QStringLiteral("/scans/invoice.2024.ofd"),
+        {QStringLiteral("<ofd:Content/>"), TextPageFixture::TwoLines(), QStringLiteral("<ofd:Content/>"),
+         TextPageFixture::TwoLines(false)});
+    QVERIFY(!extract.isNull());
+    QList<QString> pages;
+    const QSharedPointer<OfdTextExtractResult> text = extract->GetText();
+    for (const QSharedPointer<OfdTextExtractPage>& page : text->pages)
+        pages << page->text;
+    QCOMPARE(pages.size(), 4);
+    QVERIFY2(pages.at(1).contains(QStringLiteral("Hello World")), qPrintable(pages.at(1)));
+
+    FormTextView byExtractor;
+    byExtractor.SetTextExtract(extract);
+    FormTextView byTexts;
+    byTexts.SetText(QStringLiteral("/scans/invoice.2024.ofd"), pages);
+    QCOMPARE(editorText(byExtractor), editorText(byTexts));
+    QVERIFY(byExtractor.GetFileText().startsWith(pages.at(1)));
+    QCOMPARE(byExtractor.GetFileText(), byTexts.GetFileText());
+    QCOMPARE(byExtractor.GetTabShowFileName(), QStringLiteral(" 文本: invoice.2024 "));
+    QCOMPARE(byExtractor.GetTxtFileName(), QStringLiteral("invoice.2024.txt"));
+}
+
+// Text extracted from an open document can be extracted again: untouched,
+// its tab has nothing to lose. An OCR result's text is nowhere else.
+void TestFormTextView::modifiedOnlyWithSomethingToLose_data()
+{
+    QTest::addColumn<bool>("ocr");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("modified");
+    const QString none = QStringLiteral("<none>");
+    const QString restore = QStringLiteral("<restore>");
+    QTest::newRow("extracted, untouched") << false << none << false;
+    QTest::newRow("extracted, edited") << false << QStringLiteral("my notes") << true;
+    QTest::newRow("extracted, edited and restored") << false << restore << false;
+    QTest::newRow("extracted, emptied") << false << QString() << false;
+    QTest::newRow("OCR result, untouched") << true << none << true;
+    QTest::newRow("OCR result, edited") << true << QStringLiteral("my notes") << true;
+    QTest::newRow("OCR result, emptied") << true << QString() << false;
+}
+
+void TestFormTextView::modifiedOnlyWithSomethingToLose()
+{
+    QFETCH(bool, ocr);
+    QFETCH(QString, edit);
+    QFETCH(bool, modified);
+    FormTextView view;
+    if (ocr)
+        view.SetTextExtract(extractorOf(QStringLiteral("/tmp/scan.ofd"), {TextPageFixture::TwoLines()}));
+    else
+        view.SetText(QStringLiteral("/tmp/report.ofd"), {QStringLiteral("第一页"), QStringLiteral("page two")});
+    const QString shown = editorText(view);
+    QVERIFY(!shown.trimmed().isEmpty());
+    if (edit == QLatin1String("<restore>")) {
+        setEditorText(view, QStringLiteral("changed"));
+        setEditorText(view, shown);
+    } else if (edit != QLatin1String("<none>")) {
+        setEditorText(view, edit);
+    }
+    QCOMPARE(view.IsModify(), modified);
+}
+
 void TestFormTextView::saveWritesUtf8AndMarksSaved()
 {
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("报告.ofd"));
     const QString target = dir.filePath(QStringLiteral("out.txt"));
     FormTextView view;
-    view.SetText(source, {QStringLiteral("第一页 text"), QStringLiteral("第二页")});
+    view.SetText(source, {QStringLiteral("第一页")});
+    setEditorText(view, QStringLiteral("第一页 text\n\n第二页"));
     QVERIFY(view.IsModify());
 
     ModalAnswers answers(target);
@@ -112,6 +195,7 @@ void TestFormTextView::cancelledSaveWritesNothing()
     QTemporaryDir dir;
     FormTextView view;
     view.SetText(dir.filePath(QStringLiteral("a.ofd")), {QStringLiteral("text")});
+    setEditorText(view, QStringLiteral("text, edited"));
     ModalAnswers answers;
     QVERIFY(!view.SaveFile());
     QVERIFY(!answers.proposed.isEmpty());
@@ -128,6 +212,7 @@ void TestFormTextView::failedWriteIsReportedAndKeepsTheTabModified()
     QVERIFY(QDir().mkdir(target));
     FormTextView view;
     view.SetText(dir.filePath(QStringLiteral("a.ofd")), {QStringLiteral("text")});
+    setEditorText(view, QStringLiteral("text, edited"));
     ModalAnswers answers(target);
     QVERIFY(!view.SaveFile());
     // The box names the cause.
