@@ -6,6 +6,7 @@
 #include "app/singleapplication.h"
 #include "common/applog.h"
 #include "common/appparam.h"
+#include "common/filesizesignal.h"
 #include "common/fontmapping.h"
 #include "common/logcategories.h"
 #include "ofd/model/ofdconvert.h"
@@ -17,7 +18,6 @@
 #include <QTextCodec>
 #include <QTranslator>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -80,10 +80,9 @@ int AnswerOptions(int argc, char** argv)
 
 void AppPrepareProcess()
 {
-    // A write past the file size limit (ulimit -f) would end the process by
-    // this signal, and every other tab's unsaved work with it; ignored, the
-    // write fails and the save says why.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // A save past the file size limit fails and says why, instead of ending
+    // the process and every other tab's unsaved work with it.
+    IgnoreFileSizeSignal();
     // The font table must be in place before the first text is measured.
     FontMapping::Install();
     // Nothing here draws with OpenGL; loading the GL driver for the first
