@@ -28,7 +28,6 @@ void FormTextView::SetText(const QString& name, const QList<QString>& texts)
     fileName = name;
     pageTexts = texts;
     ui->plainTextEdit->setPlainText(GetFileText());
-    extractedText = ui->plainTextEdit->toPlainText();
 }
 
 void FormTextView::SetTextExtract(QSharedPointer<OfdTextExtract> extract)
@@ -43,7 +42,6 @@ void FormTextView::SetTextExtract(QSharedPointer<OfdTextExtract> extract)
             pageTexts << page->text;
     }
     ui->plainTextEdit->setPlainText(GetFileText());
-    extractedText = QString();
 }
 
 QString FormTextView::GetFileText() const
@@ -73,8 +71,6 @@ bool FormTextView::IsModify() const
     const QString text = ui->plainTextEdit->toPlainText();
     if (!savedText.isEmpty())
         return text != savedText;
-    if (!extractedText.isNull() && text == extractedText)
-        return false;
     return !text.trimmed().isEmpty();
 }
 

@@ -33,9 +33,8 @@ public:
     QString GetTabShowFileName() const;
     // The source's complete base name + ".txt".
     QString GetTxtFileName() const;
-    // Unsaved text in the editor. A tab never saved counts when its text is
-    // not blank, unless it still shows the text extracted from an open
-    // document, which can be had again: that tab has nothing to lose.
+    // Unsaved text in the editor; a tab never saved counts only when its
+    // text is not blank.
     bool IsModify() const;
     // Asks for a path on every save and writes the editor's text as UTF-8.
     // False when cancelled or when the write failed: the user has been told,
@@ -53,9 +52,6 @@ private:
     QString fileName;
     QList<QString> pageTexts;
     QString savedText;
-    // The editor's text as SetText showed it; null for an extractor's text,
-    // which exists nowhere else.
-    QString extractedText;
 };
 
 #endif // FORMTEXTVIEW_H

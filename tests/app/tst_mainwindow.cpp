@@ -157,8 +157,8 @@ private slots:
     void startPageListsNewestFirst();
     void savedAsFileOpensInItsOwnTab_data();
     void savedAsFileOpensInItsOwnTab();
-    void quittingAsksOnlyForTextWithSomethingToLose_data();
-    void quittingAsksOnlyForTextWithSomethingToLose();
+    void quittingAsksForUnsavedText_data();
+    void quittingAsksForUnsavedText();
     void saveOverTheFileSizeLimitFailsAndSaysWhy();
     // Last: the translations stay installed for the rest of the process.
     void qtOwnDialogsSpeakChinese();
@@ -798,22 +798,23 @@ void TestMainWindow::savedAsFileOpensInItsOwnTab()
     QCOMPARE(window->GetCurOfdView() == view, sameTab);
 }
 
-// Quitting asks about a text tab only when closing it loses something: not
-// for text extracted from an open document and left as it was.
-void TestMainWindow::quittingAsksOnlyForTextWithSomethingToLose_data()
+// Quitting asks about a text tab holding text never saved, extracted from
+// an open document or an OCR result, naming the ".txt" file; a tab emptied
+// by the user has nothing to keep.
+void TestMainWindow::quittingAsksForUnsavedText_data()
 {
     QTest::addColumn<bool>("ocr");
-    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("emptied");
     QTest::addColumn<QStringList>("asked");
-    QTest::newRow("extracted, untouched") << false << QString() << QStringList();
-    QTest::newRow("extracted, edited") << false << QStringLiteral("my note") << QStringList{"lines"};
-    QTest::newRow("OCR result, untouched") << true << QString() << QStringList{"scan"};
+    QTest::newRow("extracted") << false << false << QStringList{"lines"};
+    QTest::newRow("extracted, emptied") << false << true << QStringList();
+    QTest::newRow("OCR result") << true << false << QStringList{"scan"};
 }
 
-void TestMainWindow::quittingAsksOnlyForTextWithSomethingToLose()
+void TestMainWindow::quittingAsksForUnsavedText()
 {
     QFETCH(bool, ocr);
-    QFETCH(QString, typed);
+    QFETCH(bool, emptied);
     QFETCH(QStringList, asked);
     const QString path = folder.filePath(QStringLiteral("lines.ofd"));
     QVERIFY(ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(TextPageFixture::Package({TextPageFixture::TwoLines()}))));
@@ -830,9 +831,9 @@ void TestMainWindow::quittingAsksOnlyForTextWithSomethingToLose()
     QVERIFY(text != nullptr);
     QPlainTextEdit* editor = text->findChild<QPlainTextEdit*>(QStringLiteral("plainTextEdit"));
     QVERIFY2(editor->toPlainText().contains(QStringLiteral("Hello World")), qPrintable(editor->toPlainText()));
-    if (!typed.isEmpty()) {
-        editor->moveCursor(QTextCursor::End);
-        QTest::keyClicks(editor, typed);
+    if (emptied) {
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
     }
 
     PromptAnswers answers({NotSave}, QString());

@@ -46,8 +46,6 @@ private slots:
     void namesComeFromTheSource();
     void blankTextIsNotModified();
     void extractorFillsTheTabAsPageTextsDo();
-    void modifiedOnlyWithSomethingToLose_data();
-    void modifiedOnlyWithSomethingToLose();
     void saveWritesUtf8AndMarksSaved();
     void cancelledSaveWritesNothing();
     void failedWriteIsReportedAndKeepsTheTabModified();
@@ -119,45 +117,8 @@ void TestFormTextView::extractorFillsTheTabAsPageTextsDo()
     QCOMPARE(byExtractor.GetFileText(), byTexts.GetFileText());
     QCOMPARE(byExtractor.GetTabShowFileName(), QStringLiteral(" 文本: invoice.2024 "));
     QCOMPARE(byExtractor.GetTxtFileName(), QStringLiteral("invoice.2024.txt"));
-}
-
-// Text extracted from an open document can be extracted again: untouched,
-// its tab has nothing to lose. An OCR result's text is nowhere else.
-void TestFormTextView::modifiedOnlyWithSomethingToLose_data()
-{
-    QTest::addColumn<bool>("ocr");
-    QTest::addColumn<QString>("edit");
-    QTest::addColumn<bool>("modified");
-    const QString none = QStringLiteral("<none>");
-    const QString restore = QStringLiteral("<restore>");
-    QTest::newRow("extracted, untouched") << false << none << false;
-    QTest::newRow("extracted, edited") << false << QStringLiteral("my notes") << true;
-    QTest::newRow("extracted, edited and restored") << false << restore << false;
-    QTest::newRow("extracted, emptied") << false << QString() << false;
-    QTest::newRow("OCR result, untouched") << true << none << true;
-    QTest::newRow("OCR result, edited") << true << QStringLiteral("my notes") << true;
-    QTest::newRow("OCR result, emptied") << true << QString() << false;
-}
-
-void TestFormTextView::modifiedOnlyWithSomethingToLose()
-{
-    QFETCH(bool, ocr);
-    QFETCH(QString, edit);
-    QFETCH(bool, modified);
-    FormTextView view;
-    if (ocr)
-        view.SetTextExtract(extractorOf(QStringLiteral("/tmp/scan.ofd"), {TextPageFixture::TwoLines()}));
-    else
-        view.SetText(QStringLiteral("/tmp/report.ofd"), {QStringLiteral("第一页"), QStringLiteral("page two")});
-    const QString shown = editorText(view);
-    QVERIFY(!shown.trimmed().isEmpty());
-    if (edit == QLatin1String("<restore>")) {
-        setEditorText(view, QStringLiteral("changed"));
-        setEditorText(view, shown);
-    } else if (edit != QLatin1String("<none>")) {
-        setEditorText(view, edit);
-    }
-    QCOMPARE(view.IsModify(), modified);
+    // Never saved, as any text tab.
+    QVERIFY(byExtractor.IsModify());
 }
 
 void TestFormTextView::saveWritesUtf8AndMarksSaved()
@@ -166,8 +127,7 @@ void TestFormTextView::saveWritesUtf8AndMarksSaved()
     const QString source = dir.filePath(QStringLiteral("报告.ofd"));
     const QString target = dir.filePath(QStringLiteral("out.txt"));
     FormTextView view;
-    view.SetText(source, {QStringLiteral("第一页")});
-    setEditorText(view, QStringLiteral("第一页 text\n\n第二页"));
+    view.SetText(source, {QStringLiteral("第一页 text"), QStringLiteral("第二页")});
     QVERIFY(view.IsModify());
 
     ModalAnswers answers(target);
@@ -195,7 +155,6 @@ void TestFormTextView::cancelledSaveWritesNothing()
     QTemporaryDir dir;
     FormTextView view;
     view.SetText(dir.filePath(QStringLiteral("a.ofd")), {QStringLiteral("text")});
-    setEditorText(view, QStringLiteral("text, edited"));
     ModalAnswers answers;
     QVERIFY(!view.SaveFile());
     QVERIFY(!answers.proposed.isEmpty());
@@ -212,7 +171,6 @@ void TestFormTextView::failedWriteIsReportedAndKeepsTheTabModified()
     QVERIFY(QDir().mkdir(target));
     FormTextView view;
     view.SetText(dir.filePath(QStringLiteral("a.ofd")), {QStringLiteral("text")});
-    setEditorText(view, QStringLiteral("text, edited"));
     ModalAnswers answers(target);
     QVERIFY(!view.SaveFile());
     // The box names the cause.
