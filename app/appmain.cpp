@@ -6,6 +6,7 @@
 #include "app/singleapplication.h"
 #include "common/applog.h"
 #include "common/appparam.h"
+#include "common/filesizesignal.h"
 #include "common/fontmapping.h"
 #include "common/logcategories.h"
 #include "ofd/model/ofdconvert.h"
@@ -17,7 +18,6 @@
 #include <QTextCodec>
 #include <QTranslator>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -25,11 +25,29 @@ QString AppUsage()
 {
     return QStringLiteral(
                "Usage: %1 [FILE]\n"
-               "Opens FILE, an OFD document given as a path or a file:// URL, in a tab of the\n"
-               "running %1 window, or starts %1 with it.\n"
+               "Opens FILE, an OFD or PDF document given as a path or a file:// URL, in a tab\n"
+               "of the running %1 window, or starts %1 with it. FILE may also be a tavro://\n"
+               "address:\n"
+               "  tavro://https://host/doc.ofd&saveurl=https://host/upload\n"
+               "                 downloads the document (http or https) and opens it alone;\n"
+               "                 saving uploads it to the save address, and a successful\n"
+               "                 upload ends the program\n"
+               "  tavro:///path/doc.ofd\n"
+               "                 opens that local file (a percent-encoded path)\n"
                "\n"
                "  -h, --help     show this text and exit\n"
-               "  -v, --version  show the version and exit\n")
+               "  -v, --version  show the version and exit\n"
+               "\n"
+               "Exit codes:\n"
+               "  0  the window was closed; FILE was handed to the running window; a tavro://\n"
+               "     document was uploaded\n"
+               "  1  FILE did not open (also a tavro:// local path), or its download was\n"
+               "     cancelled\n"
+               "  2  an unknown option\n"
+               "  3  the tavro:// download failed (no answer, an error status, an empty body)\n"
+               "  4  the tavro:// download was no OFD document\n"
+               "  5  the window was closed after the last upload failed, was refused by the\n"
+               "     server, timed out or was cancelled\n")
         .arg(AppInfo::ProductName());
 }
 
@@ -62,10 +80,9 @@ int AnswerOptions(int argc, char** argv)
 
 void AppPrepareProcess()
 {
-    // A write past the file size limit (ulimit -f) would end the process by
-    // this signal, and every other tab's unsaved work with it; ignored, the
-    // write fails and the save says why.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // A save past the file size limit fails and says why, instead of ending
+    // the process and every other tab's unsaved work with it.
+    IgnoreFileSizeSignal();
     // The font table must be in place before the first text is measured.
     FontMapping::Install();
     // Nothing here draws with OpenGL; loading the GL driver for the first

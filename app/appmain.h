@@ -8,7 +8,8 @@
 // launch that handed its argument to the running instance, 1 when the
 // document named on the command line did not open, 2 for a usage error;
 // a "tavro://" document: 3 when its download failed, 4 when the download
-// was no document, 0 once its upload succeeded.
+// was no document, 0 once its upload succeeded, 5 when the window closed
+// after its last upload failed.
 int AppMain(int argc, char** argv);
 
 // The text of "tavro --help".

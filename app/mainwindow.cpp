@@ -20,6 +20,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QTabBar>
 #include <QUrl>
@@ -33,6 +34,17 @@ bool IsOpenableName(const QString& name)
 {
     return name.endsWith(QLatin1String(".ofd"), Qt::CaseInsensitive)
            || name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+}
+
+// One text for every path to the same file: "." and ".." taken out, and
+// symbolic links followed where the file exists. Empty stays empty.
+QString FileIdentity(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 } // namespace
 
@@ -252,20 +264,14 @@ void MainWindow::ShowOfdText(const QString& name, const QList<QString>& pageText
 
 void MainWindow::ShowOfdText(const QString& name, const QByteArray& package)
 {
-    OfdTextExtract extract;
-    extract.SetFileName(name);
-    if (!extract.ParseOfd(package)) {
+    QSharedPointer<OfdTextExtract> extract(new OfdTextExtract);
+    extract->SetFileName(name);
+    if (!extract->ParseOfd(package)) {
         ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("打开文件失败！"));
         return;
     }
-    // The result is held here: a loop over the pages of the call's result
-    // itself would read them after the result was freed.
-    const QSharedPointer<OfdTextExtractResult> text = extract.GetText();
-    QList<QString> pageTexts;
-    for (const QSharedPointer<OfdTextExtractPage>& page : qAsConst(text->pages))
-        pageTexts << page->text;
     FormTextView* view = new FormTextView(this);
-    view->SetText(name, pageTexts);
+    view->SetTextExtract(extract);
     InsertTab(view, ui->tabWidget->count() - 1, view->GetTabShowFileName());
 }
 
@@ -299,14 +305,17 @@ bool MainWindow::ShowFileTab(const QString& fullPath)
 
 int MainWindow::GetTabIndexByFileName(const QString& fullPath) const
 {
+    const QString wanted = FileIdentity(fullPath);
+    if (wanted.isEmpty())
+        return -1;
     for (int i = 0; i < ui->tabWidget->count(); ++i) {
         // A tab whose document came as bytes (a converted PDF, an OCR
         // result) is no file's tab, whatever name it shows.
         FormOfdView* view = qobject_cast<FormOfdView*>(ui->tabWidget->widget(i));
-        if (view != nullptr && view->GetDocumentFilePath() == fullPath)
+        if (view != nullptr && FileIdentity(view->GetDocumentFilePath()) == wanted)
             return i;
         PdfReadWidget* pdf = qobject_cast<PdfReadWidget*>(ui->tabWidget->widget(i));
-        if (pdf != nullptr && pdf->getPdfFileName() == fullPath)
+        if (pdf != nullptr && FileIdentity(pdf->getPdfFileName()) == wanted)
             return i;
     }
     return -1;

@@ -97,9 +97,9 @@ public:
 
     // ---- tabs
     bool ShowFileTab(const QString& fullPath);
-    // The first tab whose document is the file at exactly this path (read
-    // from it or saved to it; a tab of bytes bearing its name is not), or
-    // the PDF tab of it; -1 when none.
+    // The first tab whose document is the file at this path (read from it
+    // or saved to it, by whatever path; a tab of bytes bearing its name is
+    // not), or the PDF tab of it; -1 when none.
     int GetTabIndexByFileName(const QString& fullPath) const;
     // -1 when the widget is no tab page.
     int GetTabWidgetIndex(QWidget* widget) const;

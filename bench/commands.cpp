@@ -13,14 +13,13 @@
 // --make-pages N first writes an N-page document (40 lines of text, a ruled
 // table, a picture and a template per page) and times it too. --shots DIR
 // saves the verification box as DIR/<file base>-verify.png (DIR made when
-// missing). Exit 0 when every file opened and converted; 1 when one did not
-// (named on stderr); 2 for a usage error.
+// missing). Exit 0 when every file opened and converted and every file was
+// written; 1 when one was not (named on stderr); 2 for a usage error.
 
 #include "bench/benchapp.h"
 #include "bench/benchfigures.h"
 #include "bench/median.h"
 #include "bench/toolargs.h"
-#include "common/qthelper.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
 #include "support/largedocument.h"
@@ -48,17 +47,18 @@ struct Totals
     QList<double> pdfMs;
 };
 
-// The box as the command shows it, drawn into a file.
-void SaveBox(const QString& text, const QString& path)
+// The box as the command shows it, drawn into a file; false (the reason on
+// stderr) when the file was not written.
+bool SaveBox(const QString& text, const QString& path)
 {
     QMessageBox box(QMessageBox::Information, QStringLiteral("验证结果"), text, QMessageBox::Ok);
     box.show();
     QCoreApplication::processEvents();
-    if (!box.grab().save(path))
-        QTextStream(stderr) << "cannot write " << path << '\n';
+    return SaveOutputImage(box.grab().toImage(), path);
 }
 
-// False when the file did not open or its conversion failed.
+// False when the file did not open, its conversion failed or its box was
+// not written.
 bool RunFile(QTextStream& out, const QString& file, const QString& shotDir, Totals& totals)
 {
     ++totals.files;
@@ -111,8 +111,9 @@ bool RunFile(QTextStream& out, const QString& file, const QString& shotDir, Tota
         << Ms(verifyMs) << '\t' << verifyBox.count(QLatin1Char('\n')) + 1 << '\t' << Ms(pdfMs) << '\t'
         << (written ? QFileInfo(pdf).size() / 1024 : -1) << '\t' << PeakRssKb() << '\n';
     out.flush();
-    if (!shotDir.isEmpty())
-        SaveBox(verifyBox, QDir(shotDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral("-verify.png")));
+    if (!shotDir.isEmpty()
+        && !SaveBox(verifyBox, QDir(shotDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral("-verify.png"))))
+        return false;
     return written;
 }
 
@@ -140,10 +141,8 @@ int main(int argc, char** argv)
     QTemporaryDir made;
     if (makePages > 0) {
         const QString path = made.filePath(QStringLiteral("long-%1.ofd").arg(makePages));
-        if (!QtHelper::FileWriteAllByte(path, LargeDocument::Make(makePages))) {
-            QTextStream(stderr) << "cannot write " << path << '\n';
+        if (!WriteOutputFile(path, LargeDocument::Make(makePages)))
             return 1;
-        }
         files.prepend(path);
     }
     if (!MakeOutputFolder(shotDir))

@@ -95,7 +95,7 @@ void chooseTab(FormOfdView& view, const QString& word)
 bool grab(FormOfdView& view, const QString& file)
 {
     QtHelper::DelayAsyn(400);
-    return view.grab().save(file);
+    return SaveOutputImage(view.grab().toImage(), file);
 }
 
 // A tab on the screen, laid out; null when the file does not open.
@@ -134,7 +134,7 @@ bool shots(const QString& path, const QString& dir)
         ok = grab(*view, dir + QStringLiteral("/doctab-page%1.png").arg(i + 1)) && ok;
     }
     painter.end();
-    ok = pages.save(dir + QStringLiteral("/doctab-toolbars.png")) && ok;
+    ok = SaveOutputImage(pages, dir + QStringLiteral("/doctab-toolbars.png")) && ok;
 
     QTemporaryDir temp;
     const QString locked = temp.filePath(QStringLiteral("locked.ofd"));
@@ -142,9 +142,10 @@ bool shots(const QString& path, const QString& dir)
         "<ofd:Content><ofd:Layer ID=\"2\"><ofd:PathObject ID=\"3\" Boundary=\"30 30 150 80\" Fill=\"true\">"
         "<ofd:FillColor Value=\"239 111 12\"/><ofd:AbbreviatedData>M 0 0 L 150 0 L 150 80 L 0 80 C"
         "</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer></ofd:Content>");
-    ZipBuilder::WriteFile(locked, ZipBuilder::ZipMap(OfdFixture::Package(
-                                      {page}, QString(), QString(),
-                                      QStringLiteral("<ofd:Permissions><ofd:Edit>false</ofd:Edit></ofd:Permissions>"))));
+    if (!WriteOutputFile(locked, ZipBuilder::ZipMap(OfdFixture::Package(
+                                     {page}, QString(), QString(),
+                                     QStringLiteral("<ofd:Permissions><ofd:Edit>false</ofd:Edit></ofd:Permissions>")))))
+        return false;
     std::unique_ptr<FormOfdView> lockedView = openTab(locked);
     if (!lockedView)
         return false;

@@ -16,7 +16,6 @@
 
 #include <QBuffer>
 #include <QGuiApplication>
-#include <QFile>
 #include <QTextStream>
 
 #include <quazip/quazip.h>
@@ -366,11 +365,5 @@ int main(int argc, char* argv[])
             return 1;
         }
     }
-    QFile out(path);
-    if (!MakeFolderOf(path) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || out.write(package) != package.size()) {
-        QTextStream(stderr) << "cannot write " << path << "\n";
-        return 1;
-    }
-    return 0;
+    return MakeFolderOf(path) && WriteOutputFile(path, package) ? 0 : 1;
 }

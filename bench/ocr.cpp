@@ -25,6 +25,7 @@
 
 #include "bench/benchfigures.h"
 #include "bench/median.h"
+#include "bench/toolargs.h"
 #include "common/appconfig.h"
 #include "common/qthelper.h"
 #include "ocr/ofdocrmanagehwhttp.h"
@@ -35,7 +36,6 @@
 #include "support/loopbackhttpserver.h"
 #include "support/ocrservice.h"
 #include "support/scanfixture.h"
-#include "support/zipbuilder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -148,6 +148,7 @@ QString resultName(const QString& file)
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
@@ -194,10 +195,8 @@ int main(int argc, char** argv)
         }
         const QString folder = options.outDir.isEmpty() ? work.path() : options.outDir;
         const QString scan = QStringLiteral("%1/scan-%2.ofd").arg(folder).arg(options.pages);
-        if (!ZipBuilder::WriteFile(scan, ScanFixture::Zip(pages))) {
-            err << "cannot write " << scan << '\n';
+        if (!WriteOutputFile(scan, ScanFixture::Zip(pages)))
             return 1;
-        }
         options.files.prepend(scan);
     }
 
@@ -225,10 +224,8 @@ int main(int argc, char** argv)
     config->OcrServerUrl_Hw = server.Url(QStringLiteral("/imageocr"));
     config->TempDir = work.path();
     const QString templatePath = work.filePath(QStringLiteral("engine.json"));
-    if (!QtHelper::FileWriteAllByte(templatePath, engineTemplate(text))) {
-        err << "cannot write " << templatePath << '\n';
+    if (!WriteOutputFile(templatePath, engineTemplate(text)))
         return 1;
-    }
     qputenv("HWOCR_STUB_TEMPLATE", QFile::encodeName(templatePath));
 
     int failed = 0;
@@ -258,9 +255,8 @@ int main(int argc, char** argv)
             err << file << ": " << (error.isEmpty() ? QStringLiteral("no package") : error) << '\n';
             continue;
         }
-        if (!options.outDir.isEmpty() && !ZipBuilder::WriteFile(options.outDir + '/' + resultName(file), package)) {
+        if (!options.outDir.isEmpty() && !WriteOutputFile(options.outDir + '/' + resultName(file), package)) {
             ++failed;
-            err << "cannot write the result of " << file << '\n';
             continue;
         }
         buildTimes << buildMs;

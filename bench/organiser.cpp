@@ -30,7 +30,6 @@
 #include "bench/toolargs.h"
 #include "common/appparam.h"
 #include "common/fontmapping.h"
-#include "common/qthelper.h"
 #include "organiser/dragdatainfo.h"
 #include "organiser/formmergeitem.h"
 #include "organiser/formpagesmerge.h"
@@ -181,8 +180,18 @@ bool RunOne(const QString& path, const QString& outDir, const QString& exportTyp
 
     if (!exportType.isEmpty()) {
         const QString folder = QDir(outDir).filePath(QStringLiteral("export-") + QFileInfo(path).completeBaseName());
-        if (!ExportAll(*organiser, exportType, folder, figures)) {
-            reason = QStringLiteral("export failed");
+        // What the export would have told the user is the reason of a
+        // failure; nobody is there to close a box.
+        QStringList told;
+        ViewMessage::SetHook([&told](const QString&, const QString& text, bool question) {
+            if (!question)
+                told << text;
+            return true;
+        });
+        const bool exported = ExportAll(*organiser, exportType, folder, figures);
+        ViewMessage::SetHook(ViewMessage::Hook());
+        if (!exported) {
+            reason = QStringLiteral("export failed: ") + told.join(QStringLiteral("; "));
             return false;
         }
     }
@@ -257,10 +266,8 @@ int main(int argc, char* argv[])
         return 1;
     if (makePages > 0) {
         const QString made = QDir(temporary.path()).filePath(QStringLiteral("long-%1.ofd").arg(makePages));
-        if (!QtHelper::FileWriteAllByte(made, LargeDocument::Make(makePages))) {
-            err << "cannot write " << made << '\n';
+        if (!WriteOutputFile(made, LargeDocument::Make(makePages)))
             return 1;
-        }
         files.prepend(made);
     }
 

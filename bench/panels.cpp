@@ -18,8 +18,8 @@
 // highlighted in the reading view, the first attachment shown) and the
 // reading view as DIR/<file base>-view.png, and with the page content of
 // all pages switched off as -nobody.png; DIR is made when it is missing.
-// Exit 0 when every file opened; 1 when one did not (named on stderr); 2
-// for a usage error.
+// Exit 0 when every file opened and every picture was written; 1 when one
+// was not (named on stderr); 2 for a usage error.
 
 #include "bench/benchapp.h"
 #include "bench/benchfigures.h"
@@ -67,14 +67,15 @@ void WaitFor(Condition condition)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-void Shot(QWidget* panel, const QString& dir, const QString& base, const QString& name, QTextStream& err)
+// DIR/<base>-<name>.png of the widget when there is a DIR; written stays
+// true only while every picture was written.
+void Shot(QWidget* panel, const QString& dir, const QString& base, const QString& name, bool& written)
 {
     if (dir.isEmpty())
         return;
     panel->repaint();
     const QString path = QDir(dir).filePath(QStringLiteral("%1-%2.png").arg(base, name));
-    if (!panel->grab().save(path))
-        err << "cannot write " << path << '\n';
+    written = SaveOutputImage(panel->grab().toImage(), path) && written;
 }
 
 void Show(QWidget* panel)
@@ -100,10 +101,11 @@ struct Totals
     QList<double> scrollMs;
 };
 
-// False when the file does not open.
+// False when the file does not open or a picture was not written.
 bool RunFile(QTextStream& out, QTextStream& err, const QString& file, const QString& shots, Totals& totals)
 {
     ++totals.files;
+    bool written = true;
     const QString base = QFileInfo(file).completeBaseName();
     QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
     bool parsed = false;
@@ -157,7 +159,7 @@ bool RunFile(QTextStream& out, QTextStream& err, const QString& file, const QStr
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(third, &press);
     }
-    Shot(&leftBar, shots, base, QStringLiteral("thumbnails"), err);
+    Shot(&leftBar, shots, base, QStringLiteral("thumbnails"), written);
     QList<double> steps;
     QScrollBar* bar = thumbnails.GetScrollArea()->verticalScrollBar();
     while (bar->value() < bar->maximum()) {
@@ -179,7 +181,7 @@ bool RunFile(QTextStream& out, QTextStream& err, const QString& file, const QStr
     Show(&layers);
     if (QStandardItemModel* model = layers.GetModel())
         layers.GetTreeView()->expand(model->item(1)->child(0)->index());
-    Shot(&layers, shots, base, QStringLiteral("layers"), err);
+    Shot(&layers, shots, base, QStringLiteral("layers"), written);
     // The page content of all pages switched off, as a click on "所有 › 正文"
     // does, and on again.
     double layerApplyMs = 0;
@@ -193,10 +195,7 @@ bool RunFile(QTextStream& out, QTextStream& err, const QString& file, const QStr
         timer.restart();
         body->setCheckState(Qt::Unchecked);
         layerApplyMs = timer.nsecsElapsed() / 1e6;
-        if (!shots.isEmpty()) {
-            tab.container->repaint();
-            tab.container->grab().save(QDir(shots).filePath(base + QStringLiteral("-nobody.png")));
-        }
+        Shot(tab.container.get(), shots, base, QStringLiteral("nobody"), written);
         body->setCheckState(Qt::Checked);
     }
 
@@ -209,7 +208,7 @@ bool RunFile(QTextStream& out, QTextStream& err, const QString& file, const QStr
     Show(&outline);
     if (outline.GetTree() != nullptr && outline.GetTree()->model()->rowCount() > 0)
         outline.GetTree()->setCurrentIndex(outline.GetTree()->model()->index(0, 0));
-    Shot(&outline, shots, base, QStringLiteral("outline"), err);
+    Shot(&outline, shots, base, QStringLiteral("outline"), written);
 
     // Custom tags: the first element with data clicked.
     timer.restart();
@@ -249,7 +248,7 @@ bool RunFile(QTextStream& out, QTextStream& err, const QString& file, const QStr
             tags.TreeNodeClick(tree, chosen);
         }
     }
-    Shot(&tags, shots, base, QStringLiteral("customtags"), err);
+    Shot(&tags, shots, base, QStringLiteral("customtags"), written);
 
     // Attachments and permissions.
     FormOfdAttachment attachments;
@@ -261,23 +260,20 @@ bool RunFile(QTextStream& out, QTextStream& err, const QString& file, const QStr
         attachments.GetListWidget()->setCurrentRow(0);
         attachments.ListOfdFileItemSelect(attachments.GetListWidget()->item(0));
     }
-    Shot(&attachments, shots, base, QStringLiteral("attachments"), err);
+    Shot(&attachments, shots, base, QStringLiteral("attachments"), written);
     FormPermissions permissions;
     permissions.SetPermissionsData(document->GetPermissions());
     permissions.ShowPermissions();
     Show(&permissions);
-    Shot(&permissions, shots, base, QStringLiteral("permissions"), err);
-    if (!shots.isEmpty()) {
-        tab.container->repaint();
-        // The view where the thumbnail and the custom tag left it.
-        tab.container->grab().save(QDir(shots).filePath(base + QStringLiteral("-view.png")));
-    }
+    Shot(&permissions, shots, base, QStringLiteral("permissions"), written);
+    // The view where the thumbnail and the custom tag left it.
+    Shot(tab.container.get(), shots, base, QStringLiteral("view"), written);
 
     out << file << '\t' << document->GetPageCount() << '\t' << Ms(openMs) << '\t' << Ms(Median(steps)) << '\t'
         << built << '\t' << Ms(layersMs) << '\t' << Ms(layerApplyMs) << '\t' << Ms(outlineMs) << '\t'
         << Ms(tagsMs) << '\n';
     out.flush();
-    return true;
+    return written;
 }
 
 } // namespace
@@ -299,10 +295,10 @@ int main(int argc, char** argv)
     if (!MakeOutputFolder(shots))
         return 1;
     Totals totals;
-    bool allOpened = true;
+    bool allDone = true;
     for (const QString& file : args.Operands())
-        allOpened = RunFile(out, err, file, shots, totals) && allOpened;
+        allDone = RunFile(out, err, file, shots, totals) && allDone;
     out << "files " << totals.files << ", median thumbnails open ms " << Ms(Median(totals.openMs))
         << ", median thumbnail scroll ms " << Ms(Median(totals.scrollMs)) << '\n';
-    return allOpened ? 0 : 1;
+    return allDone ? 0 : 1;
 }

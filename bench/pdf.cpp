@@ -17,8 +17,8 @@
 #include "bench/benchapp.h"
 #include "bench/benchfigures.h"
 #include "bench/median.h"
+#include "bench/toolargs.h"
 #include "common/appresources.h"
-#include "common/qthelper.h"
 #include "pdf/imageitemdelegate.h"
 #include "pdf/pdf2ofd.h"
 #include "pdf/pdfimagelistview.h"
@@ -134,6 +134,7 @@ double ConvertMs(const QString& path, double dpi)
 
 int main(int argc, char* argv[])
 {
+    IgnoreFileSizeSignal();
     BenchApplication app(argc, argv);
     AppResources::Init();
     QTextStream out(stdout);
@@ -157,10 +158,8 @@ int main(int argc, char* argv[])
         for (int i = 0; i < options.makePages; ++i)
             pages << lines;
         const QString path = made.filePath(QStringLiteral("made-%1.pdf").arg(options.makePages));
-        if (!QtHelper::FileWriteAllByte(path, PdfFixture::TextPdf(pages))) {
-            err << "cannot write " << path << '\n';
+        if (!WriteOutputFile(path, PdfFixture::TextPdf(pages)))
             return 1;
-        }
         options.files.prepend(path);
     }
 

@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -78,7 +79,7 @@ bool shots(const QSharedPointer<OfdFileManageBase>& document, const QString& dir
     dialog.Init();
     dialog.show();
     QTest::qWait(300);
-    bool ok = dialog.grab().save(dir + QStringLiteral("/print-dialog.png"));
+    bool ok = SaveOutputImage(dialog.grab().toImage(), dir + QStringLiteral("/print-dialog.png"));
 
     const int count = dialog.GetPreviewCount();
     if (FormOfdPage* third = dialog.ShowPreviewPage(2))
@@ -90,7 +91,7 @@ bool shots(const QSharedPointer<OfdFileManageBase>& document, const QString& dir
     QScrollBar* bar = dialog.findChild<QScrollArea*>(QStringLiteral("scrollArea"))->verticalScrollBar();
     bar->setValue(count >= 3 ? dialog.GetPreviewRect(2).y() - 40 : 0);
     QTest::qWait(300);
-    ok = dialog.grab().save(dir + QStringLiteral("/print-dialog-selected.png")) && ok;
+    ok = SaveOutputImage(dialog.grab().toImage(), dir + QStringLiteral("/print-dialog-selected.png")) && ok;
     return ok;
 }
 
@@ -160,8 +161,12 @@ int main(int argc, char** argv)
     report(QStringLiteral("dialog open"), openMs);
     report(QStringLiteral("print to PDF per page"), printMs);
     QTextStream(stdout) << "PDF bytes\t" << QFileInfo(pdf).size() << '\n';
-    if (!QFileInfo(pdf).isFile()) {
-        QTextStream(stderr) << pdf << ": not written\n";
+    // The printer says nothing of a write that failed (no room, the file
+    // size limit): a PDF cut short lacks its end mark.
+    QFile printed(pdf);
+    if (!printed.open(QIODevice::ReadOnly) || printed.size() < 6 || !printed.seek(printed.size() - 8)
+        || !printed.read(8).contains("%%EOF")) {
+        QTextStream(stderr) << "cannot write " << pdf << ": missing or cut short\n";
         return 1;
     }
     if (!shotDir.isEmpty() && !shots(document, shotDir)) {

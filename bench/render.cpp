@@ -8,13 +8,15 @@
 //   files F, pages P, failed X, blank B, median render ms M, median open ms O,
 //   peak RSS KB R
 // A blank page has objects but no ink; a failed page could not be rendered
-// (a package that does not open counts as one failed page, index -1).
+// or its image not written (a package that does not open counts as one
+// failed page, index -1).
 // --repeat N renders every page N times and keeps the fastest; --pages N
 // only the first N pages of each file; --out DIR writes DIR/<name>-<page>.png,
 // <name> being the file's path below the folder all inputs share, without its
 // suffix and with "_" for "/" (made unique when two still meet); DIR is made
 // when it is missing. Exit 0 when every page rendered; 1 when a page failed
-// or a file did not open (each named on stderr); 2 for a usage error.
+// or a file did not open (each named on stderr, a write with its reason); 2
+// for a usage error.
 
 #include "bench/benchfigures.h"
 #include "bench/median.h"
@@ -204,8 +206,9 @@ void RunFile(QTextStream& out, QTextStream& err, const QString& file, const QStr
         const double ink = InkPercent(image);
         if (ink == 0 && CountObjects(document, pageId) > 0)
             ++totals.blank;
-        if (!options.outDir.isEmpty())
-            image.save(QDir(options.outDir).filePath(QStringLiteral("%1-%2.png").arg(imageName).arg(index)));
+        if (!options.outDir.isEmpty()
+            && !SaveOutputImage(image, QDir(options.outDir).filePath(QStringLiteral("%1-%2.png").arg(imageName).arg(index))))
+            ++totals.failed;
         out << file << '\t' << index << '\t' << Ms(openMs) << '\t' << Ms(best) << '\t'
             << QString::number(ink, 'f', 2) << '\n';
         out.flush();

@@ -127,10 +127,8 @@ int main(int argc, char* argv[])
 
     if (options.makePages > 0) {
         const QString made = QDir(options.outDir).filePath(QStringLiteral("long-%1.ofd").arg(options.makePages));
-        if (!QtHelper::FileWriteAllByte(made, LargeDocument::Make(options.makePages))) {
-            err << "cannot write " << made << '\n';
+        if (!WriteOutputFile(made, LargeDocument::Make(options.makePages)))
             return 1;
-        }
         // Saved into a folder of its own so the save does not overwrite its source.
         options.files.prepend(made);
         options.outDir = QDir(options.outDir).filePath(QStringLiteral("saved"));

@@ -46,11 +46,12 @@ int benchRecords(int rounds)
         }
     }
     const QString listPath = QDir(folder.path()).filePath(QStringLiteral("list.txt"));
+    bool written = true;
     {
         AppFileRecord full(listPath);
         for (const QString& file : files)
             full.AddFileRecord(file);
-        full.SaveToFileInner();
+        written = full.SaveToFileInner();
     }
 
     QList<double> load, add, save;
@@ -64,8 +65,12 @@ int benchRecords(int rounds)
         store.AddFileRecord(files.at(round % files.size()));
         add << timer.nsecsElapsed() / 1000.0;
         timer.start();
-        store.SaveToFileInner();
+        written = store.SaveToFileInner() && written;
         save << timer.nsecsElapsed() / 1000.0;
+    }
+    if (!written) {
+        QTextStream(stderr) << "cannot write " << listPath << '\n';
+        return 1;
     }
     out << "rounds " << rounds << ", median us: load " << Median(load) << ", add "
         << Median(add) << ", save " << Median(save) << Qt::endl;

@@ -26,7 +26,6 @@
 
 #include "bench/median.h"
 #include "bench/toolargs.h"
-#include "common/qthelper.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
 #include "platform/oes/oesstandinmaker.h"
@@ -222,10 +221,8 @@ int main(int argc, char* argv[])
 
     if (options.makePages > 0) {
         const QString made = temporary.filePath(QStringLiteral("long-%1.ofd").arg(options.makePages));
-        if (!QtHelper::FileWriteAllByte(made, LargeDocument::Make(options.makePages))) {
-            err << "cannot write " << made << '\n';
+        if (!WriteOutputFile(made, LargeDocument::Make(options.makePages)))
             return 1;
-        }
         options.files.prepend(made);
     }
 

@@ -13,8 +13,8 @@
 //   documents of 12 pages or more), DIR/bottombar-zoommax.png (the zoom slider
 //   at its right end) and DIR/about.png (the about box).
 // DIR is made when it is missing. A message the window would show goes to
-// stderr instead. Exit 0 when the document showed, 1 when it did not open,
-// 2 for a usage error.
+// stderr instead. Exit 0 when the document showed, 1 when it did not open
+// or a picture was not written, 2 for a usage error.
 
 #include "app/appaboutbj.h"
 #include "app/appfilerecord.h"
@@ -102,40 +102,42 @@ bool StartWindow(std::unique_ptr<MainWindow>& window, const QString& file, QText
     return painted;
 }
 
-void Save(const QPixmap& shot, const QString& dir, const QString& name, QTextStream& err)
+// written stays true only while every picture was written.
+void Save(const QPixmap& shot, const QString& dir, const QString& name, bool& written)
 {
-    const QString path = QDir(dir).filePath(name);
-    if (!shot.save(path))
-        err << "cannot write " << path << '\n';
+    written = SaveOutputImage(shot.toImage(), QDir(dir).filePath(name)) && written;
 }
 
-void SaveShots(MainWindow& window, const QString& dir, QTextStream& err)
+// False when a picture was not written (the reason on stderr).
+bool SaveShots(MainWindow& window, const QString& dir)
 {
+    bool written = true;
     // Settle the deferred messages: the bottom bar follows them.
     Settle(300);
-    Save(window.grab(), dir, QStringLiteral("document.png"), err);
+    Save(window.grab(), dir, QStringLiteral("document.png"), written);
     if (QWidget* bar = window.findChild<QWidget*>(QStringLiteral("bottomArea")))
-        Save(bar->grab(), dir, QStringLiteral("bottombar.png"), err);
+        Save(bar->grab(), dir, QStringLiteral("bottombar.png"), written);
     // The bar driven by hand: page 12 typed into the page field (documents
     // of 12 pages or more), then the zoom slider at its right end.
     if (window.GetCurOfdView()->GetTotalPageCount() >= 12) {
         window.PageNumEdit()->setText(QStringLiteral("12"));
         emit window.PageNumEdit()->editingFinished();
         Settle(300);
-        Save(window.grab(), dir, QStringLiteral("page12.png"), err);
+        Save(window.grab(), dir, QStringLiteral("page12.png"), written);
     }
     window.ZoomScrollBar()->setValue(window.ZoomScrollBar()->maximum());
     Settle(300);
     if (QWidget* bar = window.findChild<QWidget*>(QStringLiteral("bottomArea")))
-        Save(bar->grab(), dir, QStringLiteral("bottombar-zoommax.png"), err);
+        Save(bar->grab(), dir, QStringLiteral("bottombar-zoommax.png"), written);
     window.ShowFirstView();
     QCoreApplication::processEvents();
     Settle(300);
-    Save(window.grab(), dir, QStringLiteral("startpage.png"), err);
+    Save(window.grab(), dir, QStringLiteral("startpage.png"), written);
     AppAboutBj about;
     about.show();
     QCoreApplication::processEvents();
-    Save(about.grab(), dir, QStringLiteral("about.png"), err);
+    Save(about.grab(), dir, QStringLiteral("about.png"), written);
+    return written;
 }
 
 } // namespace
@@ -186,8 +188,8 @@ int main(int argc, char** argv)
     }
     const int pages = window->GetCurOfdView()->GetTotalPageCount();
     const double firstStartMs = sinceMain.nsecsElapsed() / 1e6;
-    if (!shotDir.isEmpty())
-        SaveShots(*window, shotDir, err);
+    if (!shotDir.isEmpty() && !SaveShots(*window, shotDir))
+        return 1;
     window.reset();
 
     QList<double> starts;

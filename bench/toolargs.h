@@ -1,9 +1,15 @@
 #ifndef BENCH_TOOLARGS_H
 #define BENCH_TOOLARGS_H
 
+#include "common/filesizesignal.h"
+
+#include <QBuffer>
+#include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QList>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -18,7 +24,10 @@
 //   a bad argument     the usage on standard error, exit 2
 // An option takes its value from the next argument; an argument that does
 // not begin with "-" is an operand (a file, a folder). Files that do not
-// open and runs with failures are the tool's own to report (exit 1).
+// open and runs with failures are the tool's own to report (exit 1); so is
+// a write that fails, also past the file size limit (ulimit -f), which would
+// otherwise end the tool by its signal: made first thing in every tool,
+// ToolArgs has that signal ignored.
 class ToolArgs
 {
 public:
@@ -26,6 +35,7 @@ public:
     explicit ToolArgs(const char* usage)
         : usage(QString::fromUtf8(usage))
     {
+        IgnoreFileSizeSignal();
     }
 
     void Flag(const char* name, bool* value)
@@ -152,6 +162,43 @@ inline bool MakeOutputFolder(const QString& dir)
 inline bool MakeFolderOf(const QString& file)
 {
     return MakeOutputFolder(QFileInfo(file).absolutePath());
+}
+
+// Writes the bytes to the file whole or not at all (an existing file stays
+// as it was); false, with "cannot write FILE: REASON" on standard error, when
+// it could not: no room, the file size limit, no permission.
+inline bool WriteOutputFile(const QString& file, const QByteArray& bytes)
+{
+    QSaveFile out(file);
+    // Unbuffered: a short write shows at once, not as a cut file in commit().
+    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // A write that stops at the limit is short but no error; the next one
+    // fails and says why.
+    for (qint64 done = 0; ok && done < bytes.size();) {
+        const qint64 count = out.write(bytes.constData() + done, bytes.size() - done);
+        ok = count > 0;
+        done += count;
+    }
+    if (ok && out.commit())
+        return true;
+    QTextStream(stderr) << "cannot write " << file << ": " << out.errorString() << '\n';
+    return false;
+}
+
+// A picture file in the format its suffix names (PNG when it names none we
+// write), through WriteOutputFile.
+inline bool SaveOutputImage(const QImage& image, const QString& file)
+{
+    QByteArray format = QFileInfo(file).suffix().toLower().toLatin1();
+    if (format != "jpg" && format != "jpeg" && format != "bmp")
+        format = "png";
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format.constData())) {
+        QTextStream(stderr) << "cannot write " << file << ": the picture does not encode\n";
+        return false;
+    }
+    return WriteOutputFile(file, bytes);
 }
 
 #endif // BENCH_TOOLARGS_H

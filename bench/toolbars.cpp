@@ -10,7 +10,7 @@
 // --runs N runs (default 20). With --shot DIR it also writes
 // DIR/home-toolbar.png (the Home page under its tab, with a panel header)
 // and DIR/text-tab.png, grabbed from the widgets once they are shown (DIR
-// made when missing). Exit 0 when it ran; 1 when a picture was not written;
+// made when missing). Exit 0 when it ran; 1 when a file was not written;
 // 2 for a usage error.
 
 #include "bench/median.h"
@@ -95,7 +95,7 @@ bool shots(const QString& dir)
     window.resize(1500, 200);
     window.show();
     QtHelper::DelayAsyn(300);
-    bool ok = window.grab().save(dir + QStringLiteral("/home-toolbar.png"));
+    bool ok = SaveOutputImage(window.grab().toImage(), dir + QStringLiteral("/home-toolbar.png"));
 
     FormTextView text;
     text.SetText(QStringLiteral("/tmp/报告.ofd"),
@@ -104,7 +104,7 @@ bool shots(const QString& dir)
     text.resize(837, 400);
     text.show();
     QtHelper::DelayAsyn(300);
-    ok = text.grab().save(dir + QStringLiteral("/text-tab.png")) && ok;
+    ok = SaveOutputImage(text.grab().toImage(), dir + QStringLiteral("/text-tab.png")) && ok;
     return ok;
 }
 
@@ -153,9 +153,16 @@ int main(int argc, char** argv)
     report(QStringLiteral("text tab IsModify"), timeRuns(runs, [&]() { text.IsModify(); }));
     QTemporaryDir dir;
     const QString joined = text.GetFileText();
+    const QString written = dir.filePath(QStringLiteral("a.txt"));
+    QString reason;
+    bool wrote = true;
     report(QStringLiteral("text tab write"), timeRuns(runs, [&]() {
-               QtHelper::FileWriteText(dir.filePath(QStringLiteral("a.txt")), joined);
+               wrote = QtHelper::FileWriteText(written, joined, &reason) && wrote;
            }));
+    if (!wrote) {
+        QTextStream(stderr) << "cannot write " << written << ": " << reason << '\n';
+        return 1;
+    }
 
     if (!shotDir.isEmpty() && !shots(shotDir)) {
         QTextStream(stderr) << "the pictures were not written to " << shotDir << '\n';

@@ -16,7 +16,6 @@
 #include "bench/median.h"
 #include "bench/toolargs.h"
 #include "common/appconfig.h"
-#include "common/qthelper.h"
 #include "support/loopbackhttpserver.h"
 
 #include <QCoreApplication>
@@ -54,10 +53,8 @@ int main(int argc, char** argv)
     server.Route("/up", LoopbackHttpServer::Reply(200, R"({"code":"+OK"})"));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("savetmp.ofd"));
-    if (!QtHelper::FileWriteAllByte(file, body)) {
-        QTextStream(stderr) << "cannot write " << file << '\n';
+    if (!WriteOutputFile(file, body))
         return 1;
-    }
 
     SilentUi ui;
     UrlDocumentTransfer transfer(&ui);

@@ -110,7 +110,7 @@ int main(int argc, char** argv)
             window->resize(1400, 900);
             window->show();
             QtHelper::DelayAsyn(300);
-            window->grab().save(shot);
+            allOk = SaveOutputImage(window->grab().toImage(), shot) && allOk;
         }
         timer.restart();
         window->SaveFile();

@@ -19,8 +19,9 @@
 // -2col.png. --write-long-document N FILE writes a text document of N pages
 // (Chinese and Latin lines, one embedded and one mapped font) and ends.
 // With TAVRO_BENCH_PHASES set, the open's phases go to stderr.
-// Missing folders are made. Exit 0 when every file opened; 1 when one did
-// not (named on stderr); 2 for a usage error.
+// Missing folders are made. Exit 0 when every file opened and every file
+// was written; 1 when one was not (named on stderr, a write with its
+// reason); 2 for a usage error.
 
 #include "bench/benchapp.h"
 #include "bench/paintwatch.h"
@@ -37,7 +38,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -99,20 +99,22 @@ double ZoomStep(ReadingView& tab, EN_ActionType type)
     return timer.nsecsElapsed() / 1e6;
 }
 
-void SaveShots(ReadingView& tab, const QString& dir, const QString& base, QTextStream& err)
+// False when a picture was not written (the reason on stderr).
+bool SaveShots(ReadingView& tab, const QString& dir, const QString& base)
 {
+    bool written = true;
     tab.container->MoveToPage(0, true);
     for (int columns = 1; columns <= 2; ++columns) {
         tab.Act(columns == 1 ? ActionType_OnePageContinuous : ActionType_TwoPagesContinuous);
         WaitFor([&tab]() { return tab.Settled(); });
         tab.container->repaint();
         const QString path = QDir(dir).filePath(QStringLiteral("%1-%2col.png").arg(base).arg(columns));
-        if (!tab.container->grab().save(path))
-            err << "cannot write " << path << '\n';
+        written = SaveOutputImage(tab.container->grab().toImage(), path) && written;
     }
+    return written;
 }
 
-// False when the file does not open.
+// False when the file does not open or a picture was not written.
 bool RunFile(QTextStream& out, QTextStream& err, const QString& file, const Options& options, Totals& totals)
 {
     ++totals.files;
@@ -186,9 +188,7 @@ bool RunFile(QTextStream& out, QTextStream& err, const QString& file, const Opti
     out << file << '\t' << document->GetPageCount() << '\t' << Ms(firstMs) << '\t' << Ms(Median(steps)) << '\t'
         << PeakRssKb() << '\t' << Ms(Median(zooms)) << '\n';
     out.flush();
-    if (!options.shotDir.isEmpty())
-        SaveShots(tab, options.shotDir, QFileInfo(file).completeBaseName(), err);
-    return true;
+    return options.shotDir.isEmpty() || SaveShots(tab, options.shotDir, QFileInfo(file).completeBaseName());
 }
 
 } // namespace
@@ -219,13 +219,11 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     if (options.longPages > 0) {
         const QByteArray package = LongTextDocument::Package(options.longPages);
-        QFile file(options.files.first());
-        if (package.isEmpty() || !MakeFolderOf(options.files.first())
-            || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(package) != package.size()) {
-            err << "cannot write " << options.files.first() << '\n';
+        if (package.isEmpty()) {
+            err << "cannot make the document\n";
             return 1;
         }
-        return 0;
+        return MakeFolderOf(options.files.first()) && WriteOutputFile(options.files.first(), package) ? 0 : 1;
     }
     if (!MakeOutputFolder(options.shotDir))
         return 1;

@@ -140,10 +140,7 @@ int main(int argc, char** argv)
         QTimer::singleShot(delay, &window, [&window, file]() {
             // The whole screen, so that where the window went shows too.
             const QPixmap pixmap = window.screen()->grabWindow(0);
-            const bool saved = pixmap.save(file);
-            if (!saved)
-                QTextStream(stderr) << "cannot write " << file << '\n';
-            QApplication::exit(saved ? 0 : 1);
+            QApplication::exit(SaveOutputImage(pixmap.toImage(), file) ? 0 : 1);
         });
     }
     return app.exec();

@@ -251,6 +251,9 @@ public:
     void ScrollToPage(int pageId, double left, double top, double zoom) override;
     // Through OfdDesktopOpen: never a program, and only once the user agreed.
     void OpenAttachFile(int attachId, bool newWindow) override;
+    // Asks the user, showing the whole address, before a link other than a
+    // web or mail address opens.
+    bool ConfirmOpenUri(const QString& uri) override;
     // The package paths of the document's attachments, in order.
     QList<QString> GetAttachmentFilePath() const;
     // The live scene of that document's page, for saving; null when none.

@@ -15,6 +15,7 @@
 #include "common/qthelper.h"
 #include "ocr/ocrmessage.h"
 #include "ocr/ofdocrmanagetzhttp.h"
+#include "ofd/model/ofdaction.h"
 #include "ofd/model/ofddesktopopen.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdxmlattachments.h"
@@ -419,6 +420,11 @@ void FormPageManage::OpenAttachFile(int attachId, bool newWindow)
     });
     if (result != OfdDesktopOpen::AttachOpen_Opened)
         qCDebug(lcView) << "attachment" << attachId << "not opened, result" << result;
+}
+
+bool FormPageManage::ConfirmOpenUri(const QString& uri)
+{
+    return ViewMessage::Question(QStringLiteral("提示"), OfdActionReact_URI::OpenQuestion(uri));
 }
 
 QList<QString> FormPageManage::GetAttachmentFilePath() const

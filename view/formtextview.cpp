@@ -3,6 +3,7 @@
 #include "ui_formtextview.h"
 
 #include "common/qthelper.h"
+#include "ofd/render/ofdtextextract.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -23,8 +24,23 @@ FormTextView::~FormTextView()
 
 void FormTextView::SetText(const QString& name, const QList<QString>& texts)
 {
+    textExtract.clear();
     fileName = name;
     pageTexts = texts;
+    ui->plainTextEdit->setPlainText(GetFileText());
+}
+
+void FormTextView::SetTextExtract(QSharedPointer<OfdTextExtract> extract)
+{
+    textExtract = extract;
+    fileName = extract.isNull() ? QString() : extract->GetFileName();
+    pageTexts.clear();
+    // Taken once: the extractor lays every page out again on each call.
+    if (!extract.isNull()) {
+        const QSharedPointer<OfdTextExtractResult> text = extract->GetText();
+        for (const QSharedPointer<OfdTextExtractPage>& page : qAsConst(text->pages))
+            pageTexts << page->text;
+    }
     ui->plainTextEdit->setPlainText(GetFileText());
 }
 

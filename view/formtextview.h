@@ -2,17 +2,20 @@
 #define FORMTEXTVIEW_H
 
 #include <QList>
+#include <QSharedPointer>
 #include <QString>
 #include <QWidget>
+
+class OfdTextExtract;
 
 namespace Ui {
 class FormTextView;
 }
 
-// A main-window tab with the plain text of an OFD document (extracted text or
-// an OCR result) in an editor, saved as a UTF-8 ".txt" file. The main window
-// fills it with SetText; for an OCR result it passes the extractor's file
-// name and page texts.
+// A main-window tab with the plain text of an OFD document in an editor,
+// saved as a UTF-8 ".txt" file. The main window fills it with SetText from
+// an open document's pages (text extraction) or with SetTextExtract from the
+// extractor of a package it holds no tab of (an OCR result).
 class FormTextView : public QWidget
 {
     Q_OBJECT
@@ -22,6 +25,9 @@ public:
 
     // fileName is the source document's path; shows the joined page texts.
     void SetText(const QString& fileName, const QList<QString>& pageTexts);
+    // Keeps the extractor, which names the source, and shows the joined
+    // text of its pages.
+    void SetTextExtract(QSharedPointer<OfdTextExtract> extract);
 
     // " 文本: " + the source's complete base name + " ".
     QString GetTabShowFileName() const;
@@ -42,6 +48,7 @@ private:
     QString GetSaveFileName();
 
     Ui::FormTextView* ui;
+    QSharedPointer<OfdTextExtract> textExtract;
     QString fileName;
     QList<QString> pageTexts;
     QString savedText;

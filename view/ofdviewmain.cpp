@@ -91,12 +91,15 @@ void OfdViewMain::InitView()
     // the list would show "1000%" and "6400%" as "1…%" and "6…%".
     ui->comboBoxPageZoom->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ui->comboBoxPageZoom->setMinimumWidth(ui->comboBoxPageZoom->sizeHint().width());
-    // The drop-down list too: its rows take the list's padding and font.
-    QAbstractItemView* list = ui->comboBoxPageZoom->view();
+    // The drop-down list too: its rows are drawn in the box's font (the
+    // list's own is the application's, often smaller), and the box's
+    // padding is its own alone (the QComboBox selector keeps it off the
+    // list, which would lose that much room for its rows).
+    const QFontMetrics rowFont(ui->comboBoxPageZoom->font());
     int widest = 0;
     for (const QString& entry : GetInitZoomValue())
-        widest = qMax(widest, list->fontMetrics().horizontalAdvance(entry));
-    list->setMinimumWidth(widest + ZoomListRowSlack);
+        widest = qMax(widest, rowFont.horizontalAdvance(entry));
+    ui->comboBoxPageZoom->view()->setMinimumWidth(widest + ZoomListRowSlack);
     connect(ui->comboBoxPageZoom, QOverload<int>::of(&QComboBox::activated), this,
             &OfdViewMain::OnPageZoomActivated);
 

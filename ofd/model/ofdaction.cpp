@@ -108,11 +108,21 @@ int OfdActionReact_URI::ClassifyUri(const QString& text)
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https")
         || scheme == QLatin1String("mailto"))
         return Uri_Open;
-    if (scheme == QLatin1String("file") && OfdDesktopOpen::IsLocalProgram(url.toLocalFile()))
-        return Uri_Refuse;
-    if (scheme.isEmpty() && OfdDesktopOpen::IsLocalProgram(url.path()))
-        return Uri_Refuse;
     return Uri_Ask;
+}
+
+QString OfdActionReact_URI::OpenQuestion(const QString& text)
+{
+    const QString address = text.trimmed();
+    const QUrl url(address, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    // The desktop may run what such an address names rather than show it.
+    const bool program = (scheme == QLatin1String("file") && OfdDesktopOpen::IsLocalProgram(url.toLocalFile()))
+        || (scheme.isEmpty() && OfdDesktopOpen::IsLocalProgram(url.path()));
+    const QString question = QStringLiteral("是否打开链接：%1？").arg(address);
+    if (!program)
+        return question;
+    return QStringLiteral("此链接指向本机的程序或脚本，打开它可能会运行它。") + QLatin1Char('\n') + question;
 }
 
 void OfdActionReact_URI::SetOpenUrlHook(const OpenUrlHook& hook)
@@ -122,18 +132,21 @@ void OfdActionReact_URI::SetOpenUrlHook(const OpenUrlHook& hook)
 
 void OfdActionReact_URI::DoAction(QSharedPointer<OfdActionEventInfo>, OfdActionCallback* callback)
 {
-    switch (ClassifyUri(uri)) {
+    // A copy: the question turns the event loop, and the document that
+    // holds this reaction may be closed meanwhile.
+    const QString address = uri;
+    switch (ClassifyUri(address)) {
     case Uri_Open:
         break;
     case Uri_Ask:
-        if (callback == nullptr || !callback->ConfirmOpenUri(uri))
+        if (callback == nullptr || !callback->ConfirmOpenUri(address))
             return;
         break;
     default:
-        qCDebug(lcModel) << "URI action refused:" << uri;
+        qCDebug(lcModel) << "URI action refused:" << address;
         return;
     }
-    openUrl(QUrl(uri.trimmed(), QUrl::TolerantMode));
+    openUrl(QUrl(address.trimmed(), QUrl::TolerantMode));
 }
 
 // ---- OfdActionReact_GotoA

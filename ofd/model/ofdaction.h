@@ -61,9 +61,10 @@ private:
     QSharedPointer<OfdActionReact_Dest> dest;
 };
 
-// Opens an address with the desktop. http, https and mailto open at once; any
-// other address is opened only when the callback confirms it after showing it
-// in full; a local program or launcher is never opened.
+// Opens an address with the desktop. http, https and mailto open at once;
+// any other address (another scheme, a local file, a program or script on
+// this machine) is opened only when the callback confirms it after showing
+// it in full.
 class OfdActionReact_URI : public OfdActionReact
 {
 public:
@@ -72,8 +73,12 @@ public:
     void ParseXml(QSharedPointer<XmlNode>& node) override;
     void DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback) override;
 
-    // What a click on that address may do (EN_UriDecision).
+    // What a click on that address may do (EN_UriDecision): refused only
+    // when there is no address to open.
     static int ClassifyUri(const QString& text);
+    // The question asked before that address opens: the whole address, and
+    // a warning when it names a program or script on this machine.
+    static QString OpenQuestion(const QString& text);
     // Who opens addresses; null restores the desktop. Tests watch with it.
     using OpenUrlHook = std::function<bool(const QUrl&)>;
     static void SetOpenUrlHook(const OpenUrlHook& hook);

@@ -104,6 +104,10 @@ void OfdPageScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
         SelectMouseMove(event);
         return;
     }
+    // A release the scene never saw (a question box the press opened took
+    // it) ends the press: a plain move must not drag the page.
+    if (mouseRecord->pressed && !(event->buttons() & Qt::LeftButton))
+        mouseRecord->pressed = false;
     if (mouseRecord->pressed) {
         if (viewStatus->IsOfdViewType_Text()) {
             SelectText(event);

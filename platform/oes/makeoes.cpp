@@ -6,6 +6,8 @@
 // lib/KingGrid/liboes.so beside bin/, for OESV2_HOME=<that lib folder>.
 #include "oesstandinmaker.h"
 
+#include "common/filesizesignal.h"
+
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -23,6 +25,7 @@ const char* const Usage =
 
 int main(int argc, char* argv[])
 {
+    IgnoreFileSizeSignal();
     QString folder;
     QString fault;
     for (int i = 1; i < argc; ++i) {

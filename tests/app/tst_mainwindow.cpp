@@ -13,6 +13,7 @@
 #include "organiser/formpagesmerge.h"
 #include "support/modalanswers.h"
 #include "support/ofdfixture.h"
+#include "support/textpagefixture.h"
 #include "support/zipbuilder.h"
 #include "view/formofdview.h"
 #include "view/formpagemanage.h"
@@ -25,11 +26,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -151,6 +155,10 @@ private slots:
     void quittingAsksForEachModifiedTab_data();
     void quittingAsksForEachModifiedTab();
     void startPageListsNewestFirst();
+    void savedAsFileOpensInItsOwnTab_data();
+    void savedAsFileOpensInItsOwnTab();
+    void quittingAsksForUnsavedText_data();
+    void quittingAsksForUnsavedText();
     void saveOverTheFileSizeLimitFailsAndSaysWhy();
     // Last: the translations stay installed for the rest of the process.
     void qtOwnDialogsSpeakChinese();
@@ -739,6 +747,99 @@ void TestMainWindow::startPageListsNewestFirst()
         names << row->GetFileRecord()->GetFileName();
     }
     QCOMPARE(names, (QStringList{"newer.ofd", "older.ofd"}));
+}
+
+// A tab saved under a new name is that file from then on: opening the file
+// brings the tab to the front, while the file it was read from opens anew.
+void TestMainWindow::savedAsFileOpensInItsOwnTab_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<bool>("sameTab");
+    QTest::newRow("the new name") << "renamed.ofd" << "renamed.ofd" << true;
+    QTest::newRow("the new name typed without .ofd") << "typed" << "typed.ofd" << true;
+    QTest::newRow("through a folder and back") << "sub/../back.ofd" << "back.ofd" << true;
+    QTest::newRow("through a link to the folder") << "link/linked.ofd" << "linked.ofd" << true;
+    QTest::newRow("the old name") << "renamed-too.ofd" << "source.ofd" << false;
+}
+
+void TestMainWindow::savedAsFileOpensInItsOwnTab()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, opened);
+    QFETCH(bool, sameTab);
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("sub")));
+    QFile::link(folder.path(), folder.filePath(QStringLiteral("link")));
+    QFile::remove(folder.filePath(opened));
+    std::unique_ptr<MainWindow> window = shownWindow();
+    QVERIFY(window->OpenOfdFile(writeDocument(QStringLiteral("source.ofd"), 2), QByteArray(), OfdFileType_Ofd,
+                                nullptr));
+    FormOfdView* view = window->GetCurOfdView();
+
+    // 文件, then 另存为, answered with the typed name.
+    QTabWidget* ribbon = view->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    QTest::mouseClick(ribbon->tabBar(), Qt::LeftButton, Qt::NoModifier, ribbon->tabBar()->tabRect(0).center());
+    QCOMPARE(ribbon->currentIndex(), 0);
+    {
+        ModalAnswers answers(folder.filePath(typed));
+        QTest::mouseClick(view->findChild<QToolButton*>(QStringLiteral("btnSaveAs")), Qt::LeftButton);
+        QCOMPARE(answers.dialogCount, 1);
+        QVERIFY(answers.messages.isEmpty());
+    }
+    if (sameTab)
+        QVERIFY(QFileInfo(folder.filePath(opened)).isFile());
+
+    // Then the file through the open dialog.
+    const int tabs = window->TabCount();
+    ModalAnswers answers(folder.filePath(opened));
+    window->OpenOfdFromDlg();
+    QCOMPARE(answers.dialogCount, 1);
+    QCOMPARE(window->TabCount(), sameTab ? tabs : tabs + 1);
+    QCOMPARE(window->GetCurOfdView() == view, sameTab);
+}
+
+// Quitting asks about a text tab holding text never saved, extracted from
+// an open document or an OCR result, naming the ".txt" file; a tab emptied
+// by the user has nothing to keep.
+void TestMainWindow::quittingAsksForUnsavedText_data()
+{
+    QTest::addColumn<bool>("ocr");
+    QTest::addColumn<bool>("emptied");
+    QTest::addColumn<QStringList>("asked");
+    QTest::newRow("extracted") << false << false << QStringList{"lines"};
+    QTest::newRow("extracted, emptied") << false << true << QStringList();
+    QTest::newRow("OCR result") << true << false << QStringList{"scan"};
+}
+
+void TestMainWindow::quittingAsksForUnsavedText()
+{
+    QFETCH(bool, ocr);
+    QFETCH(bool, emptied);
+    QFETCH(QStringList, asked);
+    const QString path = folder.filePath(QStringLiteral("lines.ofd"));
+    QVERIFY(ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(TextPageFixture::Package({TextPageFixture::TwoLines()}))));
+    std::unique_ptr<MainWindow> window = shownWindow();
+    if (ocr) {
+        window->ShowOfdText(folder.filePath(QStringLiteral("scan.ofd")), QtHelper::FileReadAllByte(path));
+    } else {
+        QVERIFY(window->OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr));
+        // 主页, then 提取文本.
+        QTest::mouseClick(window->GetCurOfdView()->findChild<QToolButton*>(QStringLiteral("btnExtractText")),
+                          Qt::LeftButton);
+    }
+    FormTextView* text = window->GetCurTextView();
+    QVERIFY(text != nullptr);
+    QPlainTextEdit* editor = text->findChild<QPlainTextEdit*>(QStringLiteral("plainTextEdit"));
+    QVERIFY2(editor->toPlainText().contains(QStringLiteral("Hello World")), qPrintable(editor->toPlainText()));
+    if (emptied) {
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+    }
+
+    PromptAnswers answers({NotSave}, QString());
+    QVERIFY(window->close());
+    QCOMPARE(answers.names, asked);
+    QCOMPARE(window->TabCount(), 2);
 }
 
 void TestMainWindow::saveOverTheFileSizeLimitFailsAndSaysWhy()

@@ -36,7 +36,7 @@ expect_file("${WORK_DIR}/out/again/scan-1.ocr.ofd")
 # A result that cannot be written (a folder stands where it would go).
 file(MAKE_DIRECTORY "${WORK_DIR}/out/blocked/scan-1.ocr.ofd")
 run("${WORK_DIR}/out" 1 --chars 50 --out blocked scan-1.ofd)
-if(NOT err MATCHES "cannot write the result of")
+if(NOT err MATCHES "cannot write [^\n]*blocked/scan-1\\.ocr\\.ofd: ")
   message(FATAL_ERROR "a failed write was not reported:\n${err}")
 endif()
 message(STATUS "tavro-bench-ocr resolves relative paths and reports failed writes")

@@ -6,6 +6,7 @@
 // with --url-file, writes it to FILE (the program's "rirareurl.txt"). Runs
 // until it is stopped. Exit 2 for a usage error, 1 when it cannot listen.
 
+#include "common/filesizesignal.h"
 #include "common/qthelper.h"
 #include "support/loopbackhttpserver.h"
 #include "support/ocrservice.h"
@@ -19,6 +20,7 @@ const char* const usage = "usage: tavro-ocr-stub-service [--port N] [--text T] [
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     int port = 0;

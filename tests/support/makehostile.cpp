@@ -4,6 +4,7 @@
 // verify-* ones for tavro-bench-verify); the JPEG background page also at
 // 96 dpi of a scanned A4 form. DIR is made when it is missing.
 
+#include "bench/toolargs.h"
 #include "support/hostilefixture.h"
 #include "support/zipbuilder.h"
 
@@ -16,6 +17,8 @@
 
 int main(int argc, char** argv)
 {
+    // A write past the file size limit fails and is named (WriteOutputFile).
+    IgnoreFileSizeSignal();
     // The tools' convention, read before the application object exists.
     const char* usage = "usage: tavro-make-hostile DIR\n"
                         "Writes the hostile packages for the render benchmark into DIR.\n";
@@ -71,10 +74,8 @@ int main(int argc, char** argv)
     };
     for (const auto& package : packages) {
         const QString path = dir.filePath(package.first + QStringLiteral(".ofd"));
-        if (!ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(package.second))) {
-            err << "cannot write " << path << '\n';
+        if (!WriteOutputFile(path, ZipBuilder::ZipMap(package.second)))
             return 1;
-        }
     }
     return 0;
 }

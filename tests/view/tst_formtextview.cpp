@@ -1,4 +1,7 @@
+#include "ofd/render/ofdtextextract.h"
 #include "support/modalanswers.h"
+#include "support/textpagefixture.h"
+#include "support/zipbuilder.h"
 #include "view/formtextview.h"
 
 #include <QApplication>
@@ -21,6 +24,16 @@ void setEditorText(FormTextView& view, const QString& text)
     view.findChild<QPlainTextEdit*>(QStringLiteral("plainTextEdit"))->setPlainText(text);
 }
 
+// The extractor of a package of those pages, as an OCR result comes.
+QSharedPointer<OfdTextExtract> extractorOf(const QString& name, const QStringList& pageInners)
+{
+    QSharedPointer<OfdTextExtract> extract(new OfdTextExtract);
+    extract->SetFileName(name);
+    if (!extract->ParseOfd(ZipBuilder::ZipMap(TextPageFixture::Package(pageInners))))
+        return QSharedPointer<OfdTextExtract>();
+    return extract;
+}
+
 } // namespace
 
 class TestFormTextView : public QObject
@@ -32,6 +45,7 @@ private slots:
     void pageTextsJoin();
     void namesComeFromTheSource();
     void blankTextIsNotModified();
+    void extractorFillsTheTabAsPageTextsDo();
     void saveWritesUtf8AndMarksSaved();
     void cancelledSaveWritesNothing();
     void failedWriteIsReportedAndKeepsTheTabModified();
@@ -76,6 +90,35 @@ void TestFormTextView::blankTextIsNotModified()
     QVERIFY(!view.IsModify());
     setEditorText(view, QStringLiteral("text"));
     QVERIFY(view.IsModify());
+}
+
+// An OCR result's tab takes its name and text from the extractor it holds:
+// the same text a tab given those page texts shows.
+void TestFormTextView::extractorFillsTheTabAsPageTextsDo()
+{
+    const QSharedPointer<OfdTextExtract> extract = extractorOf(
+        QStringLiteral("/scans/invoice.2024.ofd"),
+        {QStringLiteral("<ofd:Content/>"), TextPageFixture::TwoLines(), QStringLiteral("<ofd:Content/>"),
+         TextPageFixture::TwoLines(false)});
+    QVERIFY(!extract.isNull());
+    QList<QString> pages;
+    const QSharedPointer<OfdTextExtractResult> text = extract->GetText();
+    for (const QSharedPointer<OfdTextExtractPage>& page : text->pages)
+        pages << page->text;
+    QCOMPARE(pages.size(), 4);
+    QVERIFY2(pages.at(1).contains(QStringLiteral("Hello World")), qPrintable(pages.at(1)));
+
+    FormTextView byExtractor;
+    byExtractor.SetTextExtract(extract);
+    FormTextView byTexts;
+    byTexts.SetText(QStringLiteral("/scans/invoice.2024.ofd"), pages);
+    QCOMPARE(editorText(byExtractor), editorText(byTexts));
+    QVERIFY(byExtractor.GetFileText().startsWith(pages.at(1)));
+    QCOMPARE(byExtractor.GetFileText(), byTexts.GetFileText());
+    QCOMPARE(byExtractor.GetTabShowFileName(), QStringLiteral(" 文本: invoice.2024 "));
+    QCOMPARE(byExtractor.GetTxtFileName(), QStringLiteral("invoice.2024.txt"));
+    // Never saved, as any text tab.
+    QVERIFY(byExtractor.IsModify());
 }
 
 void TestFormTextView::saveWritesUtf8AndMarksSaved()

@@ -1,11 +1,16 @@
+#include "common/fontmapping.h"
 #include "support/recordinghost.h"
 #include "view/formofdview.h"
 #include "view/ofdviewmain.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStyle>
+#include <QTabWidget>
 #include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QtTest>
@@ -46,6 +51,36 @@ public:
     QList<QSharedPointer<MainToolbarAction> > actions;
 };
 
+// A row of a combo box's list as the list paints it (in the box's font) at
+// that size, not selected.
+QImage paintRow(QComboBox* combo, const QModelIndex& index, const QSize& size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QAbstractItemView* list = combo->view();
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+    option.rect = QRect(QPoint(0, 0), size);
+    option.decorationSize = list->iconSize();
+    option.font = combo->font();
+    list->itemDelegate()->paint(&painter, option, index);
+    return image;
+}
+
+// The rightmost column with a dark pixel (the text); -1 when none.
+int lastInkColumn(const QImage& image)
+{
+    for (int x = image.width() - 1; x >= 0; --x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) < 128)
+                return x;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestOfdViewMain : public QObject
@@ -53,6 +88,13 @@ class TestOfdViewMain : public QObject
     Q_OBJECT
 
 private slots:
+    // As the program starts on a desktop: "微软雅黑" is the CJK face, the
+    // application's own font a small 9 pt one (offscreen's is 12 pt).
+    void initTestCase()
+    {
+        FontMapping::Install();
+        QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    }
     void zoomValueFromText_data();
     void zoomValueFromText();
     void freshToolbarMirrorsANewTab();
@@ -115,10 +157,15 @@ void TestOfdViewMain::freshToolbarMirrorsANewTab()
 // without eliding it.
 void TestOfdViewMain::zoomComboShowsEveryEntryWhole()
 {
+    // In a ribbon with a style sheet of its own, as the document tab has it
+    // (made first: the toolbar goes first).
+    QTabWidget ribbon;
+    ribbon.setStyleSheet(QStringLiteral("QTabWidget { background-color: white; }"));
     HomeToolbar toolbar;
-    toolbar.page->resize(240, 90);
-    toolbar.page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(toolbar.page.data()));
+    ribbon.addTab(toolbar.page.data(), QStringLiteral("主页"));
+    ribbon.resize(240, 90);
+    ribbon.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ribbon));
     QComboBox* combo = toolbar.combo();
     const QFontMetrics metrics(combo->font());
     QStringList entries;
@@ -137,16 +184,23 @@ void TestOfdViewMain::zoomComboShowsEveryEntryWhole()
         QVERIFY2(metrics.elidedText(text, Qt::ElideRight, field.width()) == text,
                  qPrintable(QStringLiteral("%1 in %2 pixels").arg(text).arg(field.width())));
     }
-    // The open list: every row wider than its text and the row's padding.
+    // The open list: each row drawn at its width shows what the same row
+    // drawn three times as wide shows, so no entry is cut short.
     combo->showPopup();
     QAbstractItemView* list = combo->view();
     QTRY_VERIFY(list->isVisible());
-    const QFontMetrics listMetrics(list->font());
     for (int i = 0; i < combo->count(); ++i) {
-        const QRect row = list->visualRect(list->model()->index(i, 0));
-        const int text = listMetrics.horizontalAdvance(combo->itemText(i));
-        QVERIFY2(row.width() >= text + 30,
-                 qPrintable(QStringLiteral("%1: row %2, text %3").arg(combo->itemText(i)).arg(row.width()).arg(text)));
+        const QModelIndex index = list->model()->index(i, 0);
+        const QRect row = list->visualRect(index);
+        const QImage shown = paintRow(combo, index, QSize(list->viewport()->width(), row.height()));
+        const QImage whole = paintRow(combo, index, QSize(3 * list->viewport()->width(), row.height()));
+        const int textEnd = lastInkColumn(whole);
+        QVERIFY2(textEnd > 0 && textEnd < shown.width() - 1
+                     && shown.copy(0, 0, textEnd + 1, row.height()) == whole.copy(0, 0, textEnd + 1, row.height()),
+                 qPrintable(QStringLiteral("%1: list %2 wide, text to %3")
+                                .arg(combo->itemText(i))
+                                .arg(shown.width())
+                                .arg(textEnd)));
     }
     combo->hidePopup();
 }

@@ -3,14 +3,17 @@
 // long wait, text extraction, whole-document copy, attachments and Escape.
 
 #include "common/appconfig.h"
+#include "common/appparam.h"
 #include "ocr/ofdocrmanagebase.h"
 #include "ocr/ofdocrmanagetzhttp.h"
+#include "ofd/model/ofdaction.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofddesktopopen.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilemanageinfo.h"
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdxmlattachments.h"
+#include "support/modalanswers.h"
 #include "support/ofdfixture.h"
 #include "support/readingview.h"
 #include "support/scenemouse.h"
@@ -30,6 +33,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -59,6 +64,19 @@ QStringList NamedPageInners(int pages, const QList<int>& blank = QList<int>())
 QSharedPointer<OfdFileManageBase> NamedPages(int pages, const QList<int>& blank = QList<int>())
 {
     return TextPageFixture::Open(NamedPageInners(pages, blank));
+}
+
+// A 100 x 60 mm page with a blue square at 10..30 x 45..55 mm whose click
+// opens the address.
+QString LinkPage(const QString& uri)
+{
+    return QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 60</ofd:PhysicalBox></ofd:Area>"
+                          "<ofd:Content><ofd:Layer ID=\"2\"><ofd:PathObject ID=\"6\" Boundary=\"10 45 20 10\" "
+                          "Fill=\"true\" Stroke=\"false\"><ofd:FillColor Value=\"0 0 255\"/><ofd:Actions>"
+                          "<ofd:Action Event=\"CLICK\"><ofd:URI URI=\"%1\"/></ofd:Action></ofd:Actions>"
+                          "<ofd:AbbreviatedData>M 0 0 L 20 0 L 20 10 L 0 10 C</ofd:AbbreviatedData>"
+                          "</ofd:PathObject></ofd:Layer></ofd:Content>")
+        .arg(uri.toHtmlEscaped());
 }
 
 // Every box and question of the view; questions get `answer`.
@@ -204,6 +222,9 @@ private slots:
     void copyDocumentSkipsPagesWithoutText();
     void attachmentsOpenOnlyWithConsent_data();
     void attachmentsOpenOnlyWithConsent();
+    void linksAskBeforeAnythingButWebAndMail_data();
+    void linksAskBeforeAnythingButWebAndMail();
+    void pageStaysPutAfterTheLinkQuestion();
     void escapeLeavesFullScreen();
 };
 
@@ -214,6 +235,8 @@ void TestPageCommands::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("tst_pagecommands"));
     QFile::remove(AppConfig::ConfigFilePath());
+    // The cursors the pages show over links.
+    AppParam::Init();
 }
 
 void TestPageCommands::init()
@@ -678,6 +701,99 @@ void TestPageCommands::attachmentsOpenOnlyWithConsent()
         QCOMPARE(file.readAll(), QByteArray("attached"));
         QVERIFY(!copy.isExecutable());
     }
+}
+
+// A click in hand mode on a link: web and mail addresses open at once; any
+// other address opens only after the user said 是 to a question that shows
+// it whole, as written, and warns when it names a program on this machine.
+void TestPageCommands::linksAskBeforeAnythingButWebAndMail_data()
+{
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("warned");
+    QTest::addColumn<bool>("opened");
+
+    const QString file = QStringLiteral("file:///tmp/report <b>final</b>.pdf");
+    const QString ftp = QStringLiteral("ftp://example.com/pub/a.txt");
+    const QString custom = QStringLiteral("myapp://run?task=1&then=2");
+    const QString script = QStringLiteral("file:///tmp/setup.sh");
+    QTest::newRow("https opens") << QStringLiteral("https://example.com/a?b=1&c=2") << false << false << false << true;
+    QTest::newRow("http opens") << QStringLiteral("HTTP://example.com/") << false << false << false << true;
+    QTest::newRow("mailto opens") << QStringLiteral("mailto:someone@example.com") << false << false << false << true;
+    QTest::newRow("file, yes") << file << true << true << false << true;
+    QTest::newRow("file, no") << file << false << true << false << false;
+    QTest::newRow("ftp, yes") << ftp << true << true << false << true;
+    QTest::newRow("ftp, no") << ftp << false << true << false << false;
+    QTest::newRow("custom scheme, yes") << custom << true << true << false << true;
+    QTest::newRow("custom scheme, no") << custom << false << true << false << false;
+    QTest::newRow("script, yes") << script << true << true << true << true;
+    QTest::newRow("script, no") << script << false << true << true << false;
+    QTest::newRow("program path, no") << QStringLiteral("/bin/sh") << false << true << true << false;
+    QTest::newRow("no address") << QStringLiteral("  ") << true << false << false << false;
+}
+
+void TestPageCommands::linksAskBeforeAnythingButWebAndMail()
+{
+    QFETCH(QString, uri);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, warned);
+    QFETCH(bool, opened);
+
+    ReadingView view({ReadingView::AllPages(TextPageFixture::Open({LinkPage(uri)}))}, QSize(600, 400));
+    QTRY_VERIFY(view.Settled());
+    view.status->SetOfdViewType(OfdViewType_Hand);
+    QTRY_VERIFY(view.Page(0)->GetGraphicsView() != nullptr);
+    QGraphicsView* pageView = view.Page(0)->GetGraphicsView();
+
+    QList<QUrl> handed;
+    OfdActionReact_URI::SetOpenUrlHook([&handed](const QUrl& url) {
+        handed << url;
+        return true;
+    });
+    // The user at the real question box.
+    QStringList questions;
+    ModalAnswers answers;
+    answers.onModal = [&](QWidget* modal) {
+        QMessageBox* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr || !box->isVisible())
+            return;
+        questions << box->text();
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        box->button(answer ? QMessageBox::Yes : QMessageBox::No)->click();
+    };
+    QTest::mouseClick(pageView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      pageView->mapFromScene(SceneMouse::Mm(20, 50)));
+    OfdActionReact_URI::SetOpenUrlHook(nullptr);
+
+    QCOMPARE(questions.size(), asked ? 1 : 0);
+    if (asked) {
+        QVERIFY2(questions.first().contains(QStringLiteral("是否打开链接：") + uri.trimmed() + QStringLiteral("？")),
+                 qPrintable(questions.first()));
+        QCOMPARE(questions.first().contains(QStringLiteral("程序或脚本")), warned);
+    }
+    QCOMPARE(handed, opened ? QList<QUrl>{QUrl(uri.trimmed(), QUrl::TolerantMode)} : QList<QUrl>());
+}
+
+// The question box takes the release of the press that opened it: moving
+// the mouse afterwards, no button held, must not drag the page.
+void TestPageCommands::pageStaysPutAfterTheLinkQuestion()
+{
+    const QString page = LinkPage(QStringLiteral("ftp://example.com/a.txt"));
+    ReadingView view({ReadingView::AllPages(TextPageFixture::Open({page, page}))}, QSize(600, 150));
+    QTRY_VERIFY(view.Settled());
+    view.status->SetOfdViewType(OfdViewType_Hand);
+    view.Page(0)->ShowViewReal();
+    QGraphicsScene* scene = view.Page(0)->GetPageScene().data();
+    const int before = view.Bar()->value();
+    QVERIFY(before < view.Bar()->maximum());
+
+    ModalAnswers answers;
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMousePress, SceneMouse::Mm(20, 50), Qt::LeftButton);
+    QCOMPARE(answers.messages.size(), 1);
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMouseMove, SceneMouse::Mm(20, 5), Qt::NoButton);
+    QCOMPARE(view.Bar()->value(), before);
 }
 
 void TestPageCommands::escapeLeavesFullScreen()

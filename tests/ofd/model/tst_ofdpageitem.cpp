@@ -494,11 +494,10 @@ void TestOfdPageItem::uriDecision_data()
     QTest::newRow("custom scheme") << "myapp://run?x=1" << int(OfdActionReact_URI::Uri_Ask);
     QTest::newRow("ftp") << "ftp://example.com/file" << int(OfdActionReact_URI::Uri_Ask);
     QTest::newRow("local document") << "file:///tmp/report.pdf" << int(OfdActionReact_URI::Uri_Ask);
-    QTest::newRow("desktop launcher") << "file:///home/user/x.desktop"
-                                      << int(OfdActionReact_URI::Uri_Refuse);
-    QTest::newRow("shell script") << "file:///tmp/run.sh" << int(OfdActionReact_URI::Uri_Refuse);
-    QTest::newRow("executable") << "file:///bin/sh" << int(OfdActionReact_URI::Uri_Refuse);
-    QTest::newRow("plain executable path") << "/usr/bin/env" << int(OfdActionReact_URI::Uri_Refuse);
+    QTest::newRow("desktop launcher") << "file:///home/user/x.desktop" << int(OfdActionReact_URI::Uri_Ask);
+    QTest::newRow("shell script") << "file:///tmp/run.sh" << int(OfdActionReact_URI::Uri_Ask);
+    QTest::newRow("executable") << "file:///bin/sh" << int(OfdActionReact_URI::Uri_Ask);
+    QTest::newRow("plain executable path") << "/usr/bin/env" << int(OfdActionReact_URI::Uri_Ask);
     QTest::newRow("empty") << "" << int(OfdActionReact_URI::Uri_Refuse);
 }
 
@@ -524,12 +523,13 @@ void TestOfdPageItem::uriAction()
     RecordingCallback callback;
     item->DoAction(click(), &callback);
     QCOMPARE(opened, QList<QUrl>{QUrl("https://example.com/x")});
-    QCOMPARE(callback.calls, QStringList{"confirm myapp://run"});
+    QCOMPARE(callback.calls, (QStringList{"confirm myapp://run", "confirm file:///tmp/evil.desktop"}));
 
     callback.confirm = true;
     opened.clear();
     item->DoAction(click(), &callback);
-    QCOMPARE(opened, (QList<QUrl>{QUrl("https://example.com/x"), QUrl("myapp://run")}));
+    QCOMPARE(opened, (QList<QUrl>{QUrl("https://example.com/x"), QUrl("myapp://run"),
+                                  QUrl("file:///tmp/evil.desktop")}));
 
     // Without a view to ask, only the plain web address opens.
     opened.clear();

@@ -1,0 +1,48 @@
+# The tools that write files, run under a file size limit (ulimit -f) far
+# below what they write: each must end with exit 1 and name the file it
+# could not write, with the reason, on standard error; none may be ended by
+# the limit's signal (SIGXFSZ) with its work half written.
+#   -DBIN_DIR=<folder of the programs> -DWORK_DIR=<scratch folder>
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}/home")
+set(env ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen
+  HOME=${WORK_DIR}/home XDG_DATA_HOME=${WORK_DIR}/home/.local/share XDG_CONFIG_HOME=${WORK_DIR}/home/.config
+  XDG_CACHE_HOME=${WORK_DIR}/home/.cache)
+
+# A small document to read, written without a limit.
+execute_process(COMMAND ${env} "${BIN_DIR}/tavro-make-sample" "${WORK_DIR}/sample.ofd"
+  RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 300)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "tavro-make-sample: exit ${rc}\n${err}")
+endif()
+
+set(failures "")
+# limited(<tool> <what stderr must say> <arguments...>): runs the tool with a
+# limit of two blocks (1 or 2 KiB: the shell's block size).
+function(limited tool said)
+  execute_process(COMMAND ${env} sh -c "ulimit -f 2 && exec \"$0\" \"$@\"" "${BIN_DIR}/${tool}" ${ARGN}
+    WORKING_DIRECTORY "${WORK_DIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+  if(NOT rc STREQUAL "1")
+    string(APPEND failures "${tool} ${ARGN}: exit ${rc}, expected 1\n${err}\n")
+  elseif(NOT err MATCHES "${said}")
+    string(APPEND failures "${tool} ${ARGN}: stderr does not say \"${said}\":\n${err}\n")
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+# A file of the tool's own, written whole or not at all.
+limited(tavro-make-sample "cannot write made/made\\.ofd: File too large" made/made.ofd)
+limited(tavro-bench-view "cannot write long\\.ofd: File too large" --write-long-document 20 long.ofd)
+limited(tavro-make-hostile "cannot write hostile/[^:]*\\.ofd: File too large" hostile)
+# Pictures.
+limited(tavro-bench-render "cannot write render/sample-0\\.png: File too large" --out render sample.ofd)
+limited(tavro-bench-panels "cannot write shots/sample-[a-z]*\\.png: File too large" --shots shots sample.ofd)
+# The program's own save and print paths, as the tools drive them: the
+# program's message.
+limited(tavro-bench-save "saved/sample\\.ofd\n文件超过了系统允许的大小" --out saved sample.ofd)
+limited(tavro-bench-print "cannot write [^:]*out\\.pdf: missing or cut short" --pages 2 --runs 1)
+
+if(failures)
+  message(FATAL_ERROR "${failures}")
+endif()
