@@ -8,7 +8,6 @@
 #include "common/logcategories.h"
 #include "ofd/render/ofdpageexport.h"
 #include "ofd/render/ofdpagescene.h"
-#include "organiser/formmergeitem.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -23,11 +22,11 @@ OfdExportAsk& Ask()
     return exportAsk != nullptr ? *exportAsk : OfdExportAsk::Quiet();
 }
 
-QList<QSharedPointer<OfdPageScene> > ItemScenes(const QList<FormMergeItem*>& items)
+QList<QSharedPointer<OfdPageScene> > ItemScenes(const QList<FormPagesMerge::Page>& pages)
 {
     QList<QSharedPointer<OfdPageScene> > scenes;
-    for (FormMergeItem* item : items)
-        scenes.append(item->GetPageScene());
+    for (const FormPagesMerge::Page& page : pages)
+        scenes.append(page->scene);
     return scenes;
 }
 
@@ -43,32 +42,6 @@ void FormPagesMerge::SetExportAsk(OfdExportAsk* ask)
     exportAsk = ask;
 }
 
-QList<int> FormPagesMerge::GetSelectedPageIndexGroup() const
-{
-    QList<int> positions;
-    for (int i = 0; i < mergeItems.size(); ++i) {
-        if (mergeItems.at(i)->IsSelected())
-            positions.append(i);
-    }
-    return positions;
-}
-
-int FormPagesMerge::GetSelectedPageIndex() const
-{
-    const QList<int> positions = GetSelectedPageIndexGroup();
-    return positions.isEmpty() ? -1 : positions.first();
-}
-
-QList<FormMergeItem*> FormPagesMerge::GetPageItems(const QList<int>& positions) const
-{
-    QList<FormMergeItem*> items;
-    for (int position : positions) {
-        if (position >= 0 && position < mergeItems.size())
-            items.append(mergeItems.at(position));
-    }
-    return items;
-}
-
 QString FormPagesMerge::GetExportProposal() const
 {
     return GetExportDlgInitPath(_lastExportPagePath, initView.isNull() ? QString() : initView->fileName);
@@ -79,7 +52,7 @@ void FormPagesMerge::AddExtractPage()
     QPointer<DialogExportPage> dialog = new DialogExportPage(nullptr);
     dialog->SetExportType(EN_ExportType(_lastExportType));
     dialog->SetPageRangType(EN_PageRangType(_lastPageRangType));
-    dialog->SetTotalPageCount(mergeItems.size());
+    dialog->SetTotalPageCount(model.Count());
     dialog->SetSelectedPageIndex(GetSelectedPageIndexGroup());
     const QPointer<FormPagesMerge> alive(this);
     const bool accepted = exportDialogRunner ? exportDialogRunner(*dialog) : dialog->exec() == QDialog::Accepted;
@@ -103,7 +76,7 @@ void FormPagesMerge::DealPageExport(EN_ExportType type, const QList<int>& positi
 {
     if (type < ExportType_Pdf || type > ExportType_Bmp)
         return;
-    const QList<FormMergeItem*> items = GetPageItems(positions);
+    const QList<Page> items = GetPageItems(positions);
     // A file without pages is no use; nobody is asked to name one.
     if (items.isEmpty()) {
         Ask().Inform(QStringLiteral("错误"), QStringLiteral("没有可导出的页面。"));
@@ -132,14 +105,14 @@ QString FormPagesMerge::AskExportPath(const QString& caption, const QString& fil
     return _lastExportPagePath;
 }
 
-void FormPagesMerge::ExportPageToPdf(const QList<FormMergeItem*>& items)
+void FormPagesMerge::ExportPageToPdf(const QList<Page>& items)
 {
     const QString path = AskExportPath(QStringLiteral("将OFD转换为PDF"), QStringLiteral("PDF(*.pdf)"), QStringLiteral("pdf"));
     if (!path.isEmpty())
         ExportPageToPdfInner(path, items);
 }
 
-bool FormPagesMerge::ExportPageToPdfInner(const QString& path, const QList<FormMergeItem*>& items)
+bool FormPagesMerge::ExportPageToPdfInner(const QString& path, const QList<Page>& items)
 {
     OfdPageExport exporter(Ask());
     exporter.SetRotation(rotation);
@@ -149,14 +122,14 @@ bool FormPagesMerge::ExportPageToPdfInner(const QString& path, const QList<FormM
     return written;
 }
 
-void FormPagesMerge::ExportPageToTxt(const QList<FormMergeItem*>& items)
+void FormPagesMerge::ExportPageToTxt(const QList<Page>& items)
 {
     const QString path = AskExportPath(QStringLiteral("将OFD保存为文本"), QStringLiteral("文本(*.txt)"), QStringLiteral("txt"));
     if (!path.isEmpty())
         ExportPageToTxtInner(items, path);
 }
 
-bool FormPagesMerge::ExportPageToTxtInner(const QList<FormMergeItem*>& items, const QString& path)
+bool FormPagesMerge::ExportPageToTxtInner(const QList<Page>& items, const QString& path)
 {
     return OfdPageExport(Ask()).ExportText(ItemScenes(items), path);
 }
@@ -169,7 +142,7 @@ QString FormPagesMerge::GetImageSaveFile(const QString& proposed, EN_ExportType 
     return path.isEmpty() ? path : OfdPageExport::WithSuffix(path, QLatin1Char('.') + extension);
 }
 
-void FormPagesMerge::ExportPageToImage(EN_ExportType type, const QList<FormMergeItem*>& items)
+void FormPagesMerge::ExportPageToImage(EN_ExportType type, const QList<Page>& items)
 {
     const QPointer<FormPagesMerge> alive(this);
     QString path = GetImageSaveFile(GetExportProposal(), type);
@@ -179,7 +152,7 @@ void FormPagesMerge::ExportPageToImage(EN_ExportType type, const QList<FormMerge
     ExportPageToImageInner(path, GetImageExt(type), items);
 }
 
-int FormPagesMerge::ExportPageToImageInner(QString& path, const QString& ext, const QList<FormMergeItem*>& items)
+int FormPagesMerge::ExportPageToImageInner(QString& path, const QString& ext, const QList<Page>& items)
 {
     path = OfdPageExport::WithoutExtension(path);
     const QStringList names =
