@@ -198,6 +198,10 @@ void FormPagesMerge::ShowPageItem()
     qCDebug(lcOrganiser) << "ShowPageItem begin";
     AdjustPageSize();
     DelayMessage(PageMessageType_ShowVisible, pendingPages.size() + 50);
+    if (model.Count() != toldCount) {
+        toldCount = model.Count();
+        emit SignalPageCountChanged(this);
+    }
     qCDebug(lcOrganiser) << "ShowPageItem end";
 }
 

@@ -77,7 +77,7 @@ public:
     // ID; null when there is none.
     QSharedPointer<OfdPageScene> GetPageScene(int fileId, int pageId) override;
 
-    int GetPageCount() const { return model.Count(); }
+    int GetPageCount() const override { return model.Count(); }
     // The pages in grid order.
     QList<Page> GetPages() const { return model.Pages(); }
     // Null out of range.
@@ -255,6 +255,8 @@ private:
     int lineRow = -1;
     int lineSlot = 0;
     bool layingOut = false;
+    // The page count last told to the document tab.
+    int toldCount = -1;
 };
 
 #endif // FORMPAGESMERGE_H

@@ -159,7 +159,10 @@ public:
     // The path of the last successful save; empty before one.
     QString GetSavePath() const { return savePath; }
     bool IsFileModify() const;
-    // 0 without a reading view.
+    // True while the page organiser is in front of the reading view.
+    bool IsPagesMergeShown() const;
+    // The pages of the reading view, or of the organiser while it is in
+    // front; 0 without a reading view.
     int GetTotalPageCount() const;
     int GetCurShowPageIndex() const;
     // GetFileShowName of the save path (else the opened path), " 双层: "

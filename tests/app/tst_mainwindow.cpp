@@ -10,6 +10,8 @@
 #include "common/appresources.h"
 #include "common/fontmapping.h"
 #include "common/qthelper.h"
+#include "organiser/dialogfilemerge.h"
+#include "organiser/formmergeitem.h"
 #include "organiser/formpagesmerge.h"
 #include "support/modalanswers.h"
 #include "support/ofdfixture.h"
@@ -26,9 +28,13 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -137,6 +143,7 @@ private slots:
     void pageFieldJumps();
     void pageFieldKeepsItsPageBehindTheOrganiser();
     void bottomBarFollowsTheCurrentTab();
+    void organiserFitsTheWindowAndCountsItsPages();
     void zoomSliderEndsAtTheRateLimits();
     void zoomSliderStepsMoveTheRate_data();
     void zoomSliderStepsMoveTheRate();
@@ -160,6 +167,9 @@ private:
     void openTabs(MainWindow& window, const QStringList& names, const QStringList& modified);
     QStringList tabNames(const MainWindow& window) const;
     std::unique_ptr<MainWindow> shownWindow();
+    // A shown window of 1600 x 1000 with the files open, each in its Page
+    // tab (chosen with the mouse); their organisers, null when that fails.
+    std::unique_ptr<MainWindow> windowWithOrganisers(const QStringList& files, QList<FormPagesMerge*>& organisers);
     // A shown window with a 40-page document moved to page 20 through the
     // page field; null when that fails.
     std::unique_ptr<MainWindow> windowOnPage20Of40();
@@ -470,6 +480,92 @@ void TestMainWindow::bottomBarFollowsTheCurrentTab()
         QVERIFY(control->isHidden());
     QVERIFY(window->PageNumEdit()->text().isEmpty());
     QVERIFY(window->ScaleEdit()->text().isEmpty());
+}
+
+namespace {
+
+// Clicks the tab of that title in the bar.
+bool ClickTab(QTabWidget* tabs, const QString& title)
+{
+    QTabBar* bar = tabs->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        if (bar->tabText(i).trimmed() == title) {
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
+            return tabs->currentIndex() == i;
+        }
+    }
+    return false;
+}
+
+QTabWidget* ToolbarTabs(FormOfdView* view)
+{
+    return view->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+}
+
+} // namespace
+
+std::unique_ptr<MainWindow> TestMainWindow::windowWithOrganisers(const QStringList& files,
+                                                                 QList<FormPagesMerge*>& organisers)
+{
+    std::unique_ptr<MainWindow> window(new MainWindow);
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1600, 1000);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    for (const QString& file : files) {
+        if (!window->OpenOfdFile(file, QByteArray(), OfdFileType_Ofd, nullptr))
+            return nullptr;
+        FormOfdView* view = window->GetCurOfdView();
+        if (!ClickTab(ToolbarTabs(view), QStringLiteral("页面")))
+            return nullptr;
+        auto* organiser = qobject_cast<FormPagesMerge*>(view->GetPagesMerge());
+        if (organiser == nullptr || !QTest::qWaitFor([organiser] { return organiser->isVisible(); }))
+            return nullptr;
+        organisers << organiser;
+    }
+    return window;
+}
+
+// A4 pages in a window of 1600 x 1000: every column of the organiser is
+// whole, and the bottom bar counts the pages the organiser has.
+void TestMainWindow::organiserFitsTheWindowAndCountsItsPages()
+{
+    const QString six = writeDocument(QStringLiteral("six.ofd"), 6);
+    const QString three = writeDocument(QStringLiteral("three.ofd"), 3);
+    QList<FormPagesMerge*> organisers;
+    std::unique_ptr<MainWindow> window = windowWithOrganisers({six}, organisers);
+    QVERIFY(window);
+    FormPagesMerge* organiser = organisers.first();
+    QLineEdit* field = window->PageNumEdit();
+    QTRY_COMPARE(field->text(), QStringLiteral("1 / 6"));
+
+    QScrollArea* area = organiser->GetScrollArea();
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    const QList<FormMergeItem*> cells = organiser->GetVisiblePage();
+    QVERIFY(cells.size() >= 2);
+    for (FormMergeItem* cell : cells) {
+        const QRect inView(cell->mapTo(area->viewport(), QPoint(0, 0)), cell->size());
+        QVERIFY2(inView.left() >= 0 && inView.right() < area->viewport()->width(),
+                 qPrintable(QStringLiteral("page %1 at %2..%3 of %4")
+                                .arg(cell->GetIndexOfMergeFile() + 1)
+                                .arg(inView.left())
+                                .arg(inView.right())
+                                .arg(area->viewport()->width())));
+    }
+
+    // Pages inserted with the Page toolbar's button count at once, and
+    // still when the reader comes back.
+    PagesMergeViewBase::SetOfdFileChooser([three]() { return QStringList{three}; });
+    FormPagesMerge::SetInsertDialogRunner([](DialogFileMerge&) { return true; });
+    QTest::mouseClick(window->GetCurOfdView()->findChild<QToolButton*>(QStringLiteral("btnPageAddFile")),
+                      Qt::LeftButton);
+    PagesMergeViewBase::SetOfdFileChooser(nullptr);
+    FormPagesMerge::SetInsertDialogRunner(nullptr);
+    QCOMPARE(organiser->GetPageCount(), 9);
+    QTRY_COMPARE(field->text(), QStringLiteral("1 / 9"));
+    QVERIFY(ClickTab(ToolbarTabs(window->GetCurOfdView()), QStringLiteral("主页")));
+    QTRY_COMPARE(field->text(), QStringLiteral("1 / 9"));
 }
 
 void TestMainWindow::zoomSliderEndsAtTheRateLimits()
