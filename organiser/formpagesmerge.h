@@ -123,7 +123,8 @@ public:
 
     // Export. The chosen pages are written as shown (turned with the
     // grid), with their current content, in the order given; the document
-    // itself never changes. Every file goes through QSaveFile.
+    // itself never changes. Every file goes through QSaveFile, and the user
+    // is told where the files went.
     // Asks for the type and pages, then exports them; the choices are
     // remembered for the next export of any tab.
     void AddExtractPage();

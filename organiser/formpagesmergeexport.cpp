@@ -9,7 +9,9 @@
 #include "ofd/render/ofdpageexport.h"
 #include "ofd/render/ofdpagescene.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace {
@@ -29,6 +31,8 @@ QList<QSharedPointer<OfdPageScene> > ItemScenes(const QList<FormPagesMerge::Page
         scenes.append(page->scene);
     return scenes;
 }
+
+const QString TitleTip = QStringLiteral("提示");
 
 } // namespace
 
@@ -108,8 +112,8 @@ QString FormPagesMerge::AskExportPath(const QString& caption, const QString& fil
 void FormPagesMerge::ExportPageToPdf(const QList<Page>& items)
 {
     const QString path = AskExportPath(QStringLiteral("将OFD转换为PDF"), QStringLiteral("PDF(*.pdf)"), QStringLiteral("pdf"));
-    if (!path.isEmpty())
-        ExportPageToPdfInner(path, items);
+    if (!path.isEmpty() && ExportPageToPdfInner(path, items))
+        Ask().Inform(TitleTip, QStringLiteral("导出完成，文件已保存到：%1").arg(QDir::toNativeSeparators(path)));
 }
 
 bool FormPagesMerge::ExportPageToPdfInner(const QString& path, const QList<Page>& items)
@@ -125,8 +129,8 @@ bool FormPagesMerge::ExportPageToPdfInner(const QString& path, const QList<Page>
 void FormPagesMerge::ExportPageToTxt(const QList<Page>& items)
 {
     const QString path = AskExportPath(QStringLiteral("将OFD保存为文本"), QStringLiteral("文本(*.txt)"), QStringLiteral("txt"));
-    if (!path.isEmpty())
-        ExportPageToTxtInner(items, path);
+    if (!path.isEmpty() && ExportPageToTxtInner(items, path))
+        Ask().Inform(TitleTip, QStringLiteral("导出完成，文件已保存到：%1").arg(QDir::toNativeSeparators(path)));
 }
 
 bool FormPagesMerge::ExportPageToTxtInner(const QList<Page>& items, const QString& path)
@@ -149,7 +153,19 @@ void FormPagesMerge::ExportPageToImage(EN_ExportType type, const QList<Page>& it
     if (path.isEmpty() || !alive)
         return;
     _lastExportPagePath = path;
-    ExportPageToImageInner(path, GetImageExt(type), items);
+    const QString ext = GetImageExt(type);
+    if (ExportPageToImageInner(path, ext, items) != items.size())
+        return;
+    // path has lost its extension: the files are path_1.ext, path_2.ext, ...
+    const QStringList names = OfdPageExport::PageFileNames(QFileInfo(path).fileName() + QLatin1Char('_'),
+                                                           ext.toLower(), items.size(), 0);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    const QString text = names.size() == 1
+        ? QStringLiteral("导出完成，文件%1已保存到文件夹：%2").arg(names.first(), folder)
+        : QStringLiteral("导出完成，共%1个文件（%2 至 %3）已保存到文件夹：%4")
+              .arg(names.size())
+              .arg(names.first(), names.last(), folder);
+    Ask().Inform(TitleTip, text);
 }
 
 int FormPagesMerge::ExportPageToImageInner(QString& path, const QString& ext, const QList<Page>& items)

@@ -10,6 +10,7 @@
 #include "common/appresources.h"
 #include "common/fontmapping.h"
 #include "common/qthelper.h"
+#include "organiser/dialogexportpage.h"
 #include "organiser/dialogfilemerge.h"
 #include "organiser/formmergeitem.h"
 #include "organiser/formpagesmerge.h"
@@ -28,6 +29,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -144,6 +146,7 @@ private slots:
     void pageFieldKeepsItsPageBehindTheOrganiser();
     void bottomBarFollowsTheCurrentTab();
     void organiserFitsTheWindowAndCountsItsPages();
+    void organiserExportSaysWhereTheFilesWent();
     void zoomSliderEndsAtTheRateLimits();
     void zoomSliderStepsMoveTheRate_data();
     void zoomSliderStepsMoveTheRate();
@@ -566,6 +569,36 @@ void TestMainWindow::organiserFitsTheWindowAndCountsItsPages()
     QTRY_COMPARE(field->text(), QStringLiteral("1 / 9"));
     QVERIFY(ClickTab(ToolbarTabs(window->GetCurOfdView()), QStringLiteral("主页")));
     QTRY_COMPARE(field->text(), QStringLiteral("1 / 9"));
+}
+
+// The Page toolbar's 提取, its dialog answered with the mouse: when the
+// files are written the user is told where they went.
+void TestMainWindow::organiserExportSaysWhereTheFilesWent()
+{
+    FormPagesMerge::SetExportAsk(&ViewMessage::ExportAsk());
+    QList<FormPagesMerge*> organisers;
+    std::unique_ptr<MainWindow> window =
+        windowWithOrganisers({writeDocument(QStringLiteral("export.ofd"), 3)}, organisers);
+    QVERIFY(window);
+    QTemporaryDir out;
+    MessageLog log;
+    ModalAnswers answers(out.filePath(QStringLiteral("pages.png")));
+    answers.onModal = [](QWidget* modal) {
+        auto* dialog = qobject_cast<DialogExportPage*>(modal);
+        if (dialog == nullptr || !dialog->isVisible())
+            return;
+        for (QRadioButton* choice :
+             {dialog->GetByExportType(ExportType_Png), dialog->GetByPageRangeType(PageRangType_All)})
+            QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, QPoint(5, choice->height() / 2));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonOK")), Qt::LeftButton);
+    };
+    QTest::mouseClick(window->GetCurOfdView()->findChild<QToolButton*>(QStringLiteral("btnPageExtract")),
+                      Qt::LeftButton);
+    FormPagesMerge::SetExportAsk(nullptr);
+
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), (QStringList{"pages_1.png", "pages_2.png", "pages_3.png"}));
+    const QString told = QStringLiteral("提示:导出完成，共3个文件（pages_1.png 至 pages_3.png）已保存到文件夹：");
+    QCOMPARE(log.messages, QStringList{told + QDir::toNativeSeparators(out.path())});
 }
 
 void TestMainWindow::zoomSliderEndsAtTheRateLimits()

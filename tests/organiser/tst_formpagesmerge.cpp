@@ -1232,20 +1232,30 @@ void TestFormPagesMerge::exportNamesItsFiles_data()
     QTest::addColumn<QString>("remembered");
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QByteArray>("format");
+    // The pages typed into the dialog (all when empty) and what the user is
+    // told when the files are written, %1 standing for their folder.
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QString>("told");
     const QString pdf = QStringLiteral("将OFD转换为PDF");
     const QString image = QStringLiteral("将OFD保存为图片");
     QTest::newRow("PDF, extension as typed") << 0 << "report.PDF" << pdf << "report.PDF.pdf"
-                                             << QStringList{"report.PDF.pdf"} << QByteArray();
+                                             << QStringList{"report.PDF.pdf"} << QByteArray() << ""
+                                             << "导出完成，文件已保存到：%1/report.PDF.pdf";
     QTest::newRow("PDF, no extension") << 0 << "report" << pdf << "report.pdf" << QStringList{"report.pdf"}
-                                       << QByteArray();
+                                       << QByteArray() << "" << "导出完成，文件已保存到：%1/report.pdf";
     QTest::newRow("text") << 1 << "notes" << QStringLiteral("将OFD保存为文本") << "notes.txt"
-                          << QStringList{"notes.txt"} << QByteArray();
+                          << QStringList{"notes.txt"} << QByteArray() << ""
+                          << "导出完成，文件已保存到：%1/notes.txt";
     QTest::newRow("PNG") << 2 << "a.png" << image << "a.png" << QStringList{"a_1.png", "a_2.png"}
-                         << QByteArray("png");
+                         << QByteArray("png") << "" << "导出完成，共2个文件（a_1.png 至 a_2.png）已保存到文件夹：%1";
+    QTest::newRow("PNG of one page") << 2 << "a.png" << image << "a.png" << QStringList{"a_1.png"}
+                                     << QByteArray("png") << "2" << "导出完成，文件a_1.png已保存到文件夹：%1";
     QTest::newRow("JPG, no extension") << 3 << "shot" << image << "shot.jpg"
-                                       << QStringList{"shot_1.jpg", "shot_2.jpg"} << QByteArray("jpeg");
+                                       << QStringList{"shot_1.jpg", "shot_2.jpg"} << QByteArray("jpeg") << ""
+                                       << "导出完成，共2个文件（shot_1.jpg 至 shot_2.jpg）已保存到文件夹：%1";
     QTest::newRow("BMP, dots in the name") << 4 << "b.x.bmp" << image << "b.x.bmp"
-                                           << QStringList{"b.x_1.bmp", "b.x_2.bmp"} << QByteArray("bmp");
+                                           << QStringList{"b.x_1.bmp", "b.x_2.bmp"} << QByteArray("bmp") << ""
+                                           << "导出完成，共2个文件（b.x_1.bmp 至 b.x_2.bmp）已保存到文件夹：%1";
 }
 
 void TestFormPagesMerge::exportNamesItsFiles()
@@ -1256,13 +1266,15 @@ void TestFormPagesMerge::exportNamesItsFiles()
     QFETCH(QString, remembered);
     QFETCH(QStringList, files);
     QFETCH(QByteArray, format);
+    QFETCH(QString, range);
+    QFETCH(QString, told);
     Organiser org(WriteFile(dir, QStringLiteral("names.ofd"), TextPackage(2, QStringLiteral("N"))));
     ExportAsk ask;
     FormPagesMerge::SetExportAsk(&ask);
     QTemporaryDir out;
     _lastExportPagePath = out.filePath(QStringLiteral("last.ofd"));
     ModalAnswers answers(out.filePath(pick));
-    Extract(*org.view, EN_ExportType(type), QString());
+    Extract(*org.view, EN_ExportType(type), range);
 
     QCOMPARE(answers.dialogCount, 1);
     QCOMPARE(answers.caption, caption);
@@ -1271,7 +1283,7 @@ void TestFormPagesMerge::exportNamesItsFiles()
     QVERIFY2(QRegularExpression(QStringLiteral("^names_\\d{14}$")).match(QFileInfo(answers.proposed).fileName()).hasMatch(),
              qPrintable(answers.proposed));
     QCOMPARE(FilesIn(out.path()), files);
-    QCOMPARE(ask.said, QStringList());
+    QCOMPARE(ask.said, QStringList{told.arg(out.path())});
     QCOMPARE(_lastExportPagePath, out.filePath(remembered));
     QCOMPARE(_lastExportType, type);
     for (const QString& file : files) {
@@ -1320,7 +1332,10 @@ void TestFormPagesMerge::imagesFollowTheRangeAndTheTurn()
     }
     QCOMPARE(QImage(out.filePath(QStringLiteral("turned_1.png"))).size(),
              QImage(out.filePath(QStringLiteral("a_1.png"))).size().transposed());
-    QCOMPARE(ask.said, QStringList());
+    // Nothing failed: the user heard only where the files went.
+    QCOMPARE(ask.said.size(), 2);
+    for (const QString& said : qAsConst(ask.said))
+        QVERIFY2(said.startsWith(QStringLiteral("导出完成")), qPrintable(said));
 }
 
 void TestFormPagesMerge::textExportSeparatesPages()
@@ -1351,7 +1366,7 @@ void TestFormPagesMerge::pdfPagesAreNotCut()
         ModalAnswers answers(path);
         Extract(*org.view, ExportType_Pdf, QString());
     }
-    QCOMPARE(ask.said, QStringList());
+    QCOMPARE(ask.said, QStringList{QStringLiteral("导出完成，文件已保存到：") + path});
     // Each page of its own size, nothing cut, the text still there.
     QCOMPARE(SizedPagesPdfProblems(path, sizes), QString());
 }
@@ -1384,7 +1399,8 @@ void TestFormPagesMerge::failedExportsWriteNothing_data()
     QTest::newRow("no to overwriting") << 2 << "" << true << "a.png" << "a_2.png" << false << false
                                        << QStringList{overwrite} << QStringList{"a_2.png"};
     QTest::newRow("yes to overwriting") << 2 << "" << true << "a.png" << "a_2.png" << true << false
-                                        << QStringList{overwrite} << QStringList{"a_1.png", "a_2.png"};
+                                        << QStringList{overwrite, "导出完成，共2个文件（a_1.png 至 a_2.png）已保存到文件夹：%1"}
+                                        << QStringList{"a_1.png", "a_2.png"};
 }
 
 void TestFormPagesMerge::failedExportsWriteNothing()
