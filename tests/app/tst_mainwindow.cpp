@@ -14,7 +14,9 @@
 #include "organiser/dialogfilemerge.h"
 #include "organiser/formmergeitem.h"
 #include "organiser/formpagesmerge.h"
+#include "organiser/mergepageview.h"
 #include "support/modalanswers.h"
+#include "support/mousedrag.h"
 #include "support/ofdfixture.h"
 #include "support/zipbuilder.h"
 #include "view/formofdview.h"
@@ -146,6 +148,7 @@ private slots:
     void pageFieldKeepsItsPageBehindTheOrganiser();
     void bottomBarFollowsTheCurrentTab();
     void organiserFitsTheWindowAndCountsItsPages();
+    void pageDraggedOverATabDropsIntoItsOrganiser();
     void organiserExportSaysWhereTheFilesWent();
     void zoomSliderEndsAtTheRateLimits();
     void zoomSliderStepsMoveTheRate_data();
@@ -487,6 +490,16 @@ void TestMainWindow::bottomBarFollowsTheCurrentTab()
 
 namespace {
 
+// The document tabs of the window that shows the view.
+QTabWidget* DocumentTabs(FormOfdView* view)
+{
+    for (QWidget* up = view->parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(up))
+            return tabs;
+    }
+    return nullptr;
+}
+
 // Clicks the tab of that title in the bar.
 bool ClickTab(QTabWidget* tabs, const QString& title)
 {
@@ -503,6 +516,16 @@ bool ClickTab(QTabWidget* tabs, const QString& title)
 QTabWidget* ToolbarTabs(FormOfdView* view)
 {
     return view->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+}
+
+// Each page of the organiser as file:page, the file named without folder
+// and extension.
+QString PageOrder(const FormPagesMerge& organiser)
+{
+    QStringList pages;
+    for (const QSharedPointer<PageItemParam>& page : organiser.GetPages())
+        pages << QFileInfo(page->fileName).baseName() + QLatin1Char(':') + QString::number(page->pageIndex + 1);
+    return pages.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -569,6 +592,44 @@ void TestMainWindow::organiserFitsTheWindowAndCountsItsPages()
     QTRY_COMPARE(field->text(), QStringLiteral("1 / 9"));
     QVERIFY(ClickTab(ToolbarTabs(window->GetCurOfdView()), QStringLiteral("主页")));
     QTRY_COMPARE(field->text(), QStringLiteral("1 / 9"));
+}
+
+// A page dragged from one document's organiser rests on the header of the
+// other document's tab, which comes to the front, and is dropped into that
+// organiser: the mouse as a user moves it, through the real drag.
+void TestMainWindow::pageDraggedOverATabDropsIntoItsOrganiser()
+{
+    const QString target = writeDocument(QStringLiteral("target.ofd"), 3);
+    const QString source = writeDocument(QStringLiteral("source.ofd"), 2);
+    QList<FormPagesMerge*> organisers;
+    std::unique_ptr<MainWindow> window = windowWithOrganisers({target, source}, organisers);
+    QVERIFY(window);
+    FormPagesMerge* into = organisers.at(0);
+    FormPagesMerge* from = organisers.at(1);
+    QTabWidget* documents = DocumentTabs(window->GetCurOfdView());
+    QVERIFY(documents != nullptr);
+    int targetTab = -1;
+    for (int i = 0; i < documents->count(); ++i) {
+        auto* view = qobject_cast<FormOfdView*>(documents->widget(i));
+        if (view != nullptr && view->GetPagesMerge() == into)
+            targetTab = i;
+    }
+    QVERIFY(targetTab >= 0 && targetTab != documents->currentIndex());
+
+    MouseDrag drag;
+    QVERIFY(drag.Start(from->GetCell(1)->GetPageView(), QPoint(20, 20)));
+    // It rests on the target's tab, which comes to the front...
+    QTabBar* bar = documents->tabBar();
+    QVERIFY(!drag.MoveTo(bar, bar->tabRect(targetTab).center()));
+    QVERIFY(QTest::qWaitFor([&] { return documents->currentIndex() == targetTab; }, 5000));
+    // ...and is let go over the right half of its first page.
+    FormMergeItem* first = into->GetCell(0);
+    QVERIFY(first != nullptr && first->isVisible());
+    QVERIFY(drag.Drop(first, QPoint(first->width() * 3 / 4, first->height() / 2)));
+
+    QCOMPARE(PageOrder(*into), QStringLiteral("target:1 source:2 target:2 target:3"));
+    QCOMPARE(PageOrder(*from), QStringLiteral("source:1 source:2"));
+    QTRY_COMPARE(window->PageNumEdit()->text(), QStringLiteral("1 / 4"));
 }
 
 // The Page toolbar's 提取, its dialog answered with the mouse: when the
