@@ -818,7 +818,9 @@ void FormPagesMerge::DealViewPageAction(QSharedPointer<PageMergeAction> action)
 
 QSharedPointer<OfdPageScene> FormPagesMerge::GetPageScene(int fileId, int pageId)
 {
-    for (const Page& page : model.Pages()) {
+    // Asked once for every page a save writes.
+    for (int position = 0; position < model.Count(); ++position) {
+        const Page page = model.At(position);
         if (page->fileId == fileId && !page->scene.isNull() && page->scene->GetPageID() == pageId)
             return page->scene;
     }
