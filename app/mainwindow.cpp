@@ -11,6 +11,7 @@
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdhelper.h"
 #include "ofd/render/ofdtextextract.h"
+#include "organiser/dragdatainfo.h"
 #include "pdf/pdfreadwidget.h"
 #include "ui_mainwindow.h"
 #include "view/formofdview.h"
@@ -23,12 +24,16 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTabBar>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
 
 const QString startTabTitle = QStringLiteral("       开始       ");
 const int historyLimit = 20;
+// How long a dragged page rests on a tab's header before the tab comes to
+// the front.
+const int TabHoverMs = 600;
 
 bool IsOpenableName(const QString& name)
 {
@@ -82,6 +87,14 @@ MainWindow::MainWindow(QWidget* parent)
     SetBtnProperty();
     EnableOfdView(false);
     setAcceptDrops(true);
+    tabHoverTimer = new QTimer(this);
+    tabHoverTimer->setSingleShot(true);
+    tabHoverTimer->setInterval(TabHoverMs);
+    connect(tabHoverTimer, &QTimer::timeout, this, [this] {
+        if (tabHoverIndex >= 0 && tabHoverIndex < ui->tabWidget->count() - 1)
+            ui->tabWidget->setCurrentIndex(tabHoverIndex);
+        tabHoverIndex = -1;
+    });
 }
 
 MainWindow::~MainWindow()
@@ -371,6 +384,13 @@ void MainWindow::on_tabBarCurrentChanged(int index)
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
+    // A page of an organiser is never dropped on the window, but it may
+    // rest on a tab's header.
+    if (event->mimeData()->hasFormat(DragDataInfo::DataFormate)) {
+        event->accept();
+        HoverTabWithPage(event->pos());
+        return;
+    }
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.isEmpty() || !IsOpenableName(urls.first().fileName(QUrl::FullyDecoded))) {
         event->ignore();
@@ -379,8 +399,44 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
     event->acceptProposedAction();
 }
 
+void MainWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!event->mimeData()->hasFormat(DragDataInfo::DataFormate)) {
+        QMainWindow::dragMoveEvent(event);
+        return;
+    }
+    HoverTabWithPage(event->pos());
+    event->ignore();
+}
+
+void MainWindow::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    tabHoverTimer->stop();
+    tabHoverIndex = -1;
+    QMainWindow::dragLeaveEvent(event);
+}
+
+void MainWindow::HoverTabWithPage(const QPoint& windowPos)
+{
+    QTabBar* bar = ui->tabWidget->tabBar();
+    const QPoint at = bar->mapFrom(this, windowPos);
+    int index = bar->rect().contains(at) ? bar->tabAt(at) : -1;
+    // Not "+", which is a button, nor the tab in front.
+    if (index == ui->tabWidget->count() - 1 || index == ui->tabWidget->currentIndex())
+        index = -1;
+    if (index == tabHoverIndex)
+        return;
+    tabHoverIndex = index;
+    if (index < 0)
+        tabHoverTimer->stop();
+    else
+        tabHoverTimer->start();
+}
+
 void MainWindow::dropEvent(QDropEvent* event)
 {
+    tabHoverTimer->stop();
+    tabHoverIndex = -1;
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.isEmpty())
         return;

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+class QTimer;
+
 namespace Ui {
 class MainWindow;
 }
@@ -177,6 +179,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
@@ -218,6 +222,10 @@ private:
     void RemoveUploadCopy();
     // OCR results: written under the data folder's "temp" folder and opened.
     bool OpenOcrPackage(const QString& baseName, const QByteArray& bytes);
+    // A page dragged over a tab's header: that tab comes to the front when
+    // the drag rests on it for a moment, so the page can be dropped into
+    // its organiser.
+    void HoverTabWithPage(const QPoint& windowPos);
 
     Ui::MainWindow* ui;
     QList<int> tabHistory;
@@ -238,6 +246,8 @@ private:
     QSharedPointer<RirareOcr> ocrClient;
     int ocrPollMs = 100;
     int ocrPollLimit = 6000;
+    QTimer* tabHoverTimer = nullptr;
+    int tabHoverIndex = -1;
 };
 
 #endif // MAINWINDOW_H

@@ -82,15 +82,19 @@ struct Figures
     qint64 exportBytes = 0;
 };
 
-// The second page dragged over the middle and both edges of every
-// thumbnail in view; the median time of one move event.
+// The second page (or the only one) dragged over the middle and both edges
+// of every thumbnail in view; the median time of one move event.
 double DragMoveMedian(FormPagesMerge& organiser)
 {
+    // A document without pages has nothing to drag.
+    const int dragged = qMin(1, organiser.GetPageCount() - 1);
+    const QSharedPointer<PageItemParam> param = organiser.GetPage(dragged);
+    if (param.isNull())
+        return 0;
     QMimeData mime;
     DragDataInfo info;
-    const QSharedPointer<PageItemParam> param = organiser.GetMergeItems().value(1, organiser.GetMergeItems().first())->GetPageParam();
     info.SetFileName(param->fileName);
-    info.SetPageIndex(1);
+    info.SetPageIndex(dragged);
     info.SetPageIndexOrigin(param->pageIndex);
     info.SetSender(organiser.GetInstanceId());
     mime.setData(DragDataInfo::DataFormate, info.CreateData());
@@ -116,7 +120,7 @@ double DragMoveMedian(FormPagesMerge& organiser)
 // Every page exported as that type into the folder; the bytes written.
 bool ExportAll(FormPagesMerge& organiser, const QString& type, const QString& folder, Figures& figures)
 {
-    const QList<FormMergeItem*> items = organiser.GetMergeItems();
+    const QList<FormPagesMerge::Page> items = organiser.GetPages();
     QDir(folder).mkpath(QStringLiteral("."));
     QElapsedTimer clock;
     clock.start();
@@ -197,7 +201,7 @@ bool RunOne(const QString& path, const QString& outDir, const QString& exportTyp
     }
 
     clock.restart();
-    organiser->SelectedMergeItem(organiser->GetMergeItems().first(), false);
+    organiser->SelectedMergeItem(0, false);
     organiser->MoveSelectedPage(PageMergeAction_MoveLast);
     QApplication::processEvents();
     figures.move = Since(clock);

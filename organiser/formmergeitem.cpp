@@ -3,7 +3,6 @@
 
 #include "common/qthelper.h"
 #include "organiser/dragdatainfo.h"
-#include "organiser/formdropline.h"
 #include "organiser/formpagesmerge.h"
 #include "organiser/mergepageview.h"
 
@@ -18,6 +17,14 @@ FormMergeItem::FormMergeItem(QWidget* parent) : QWidget(parent), ui(new Ui::Form
 {
     ui->setupUi(this);
     setAcceptDrops(true);
+    pageView = new MergePageView(ui->widgetPage);
+    pageView->SetFormMergeItem(this);
+    ui->verticalLayoutPage->addWidget(pageView, 0, Qt::AlignCenter);
+    connect(pageView, &MergePageView::SignalMosueDown, this,
+            [this](MergePageView*, QMouseEvent* event) { OnPress(event, pageView->mapTo(this, event->pos())); });
+    connect(pageView, &MergePageView::SignalMosueMove, this, [this](MergePageView*, QMouseEvent* event) { OnMove(event); });
+    connect(pageView, &MergePageView::SignalMenuAction, this,
+            [this](MergePageView*, QSharedPointer<PageMenuInfo> info) { emit SignalMenuAction(this, info); });
 }
 
 FormMergeItem::~FormMergeItem()
@@ -28,77 +35,42 @@ FormMergeItem::~FormMergeItem()
 void FormMergeItem::SetPageParam(const QSharedPointer<PageItemParam>& param)
 {
     pageParam = param;
-    if (pageView == nullptr) {
-        pageView = new MergePageView(ui->widgetPage);
-        pageView->SetFormMergeItem(this);
-        ui->verticalLayoutPage->addWidget(pageView, 0, Qt::AlignCenter);
-        connect(pageView, &MergePageView::SignalMosueDown, this,
-                [this](MergePageView*, QMouseEvent* event) { OnPress(event, pageView->mapTo(this, event->pos())); });
-        connect(pageView, &MergePageView::SignalMosueMove, this, [this](MergePageView*, QMouseEvent* event) { OnMove(event); });
-        connect(pageView, &MergePageView::SignalMenuAction, this,
-                [this](MergePageView*, QSharedPointer<PageMenuInfo> info) { emit SignalMenuAction(this, info); });
-    }
+    // A press begun on the previous page drags nothing.
+    pressState = 0;
     pageView->SetScene(param.isNull() ? QSharedPointer<OfdPageScene>() : param->scene);
     pageView->SetPageZoomRate(zoom);
     ShowPageTip();
 }
 
-void FormMergeItem::SetMergeIndex(int index)
-{
-    if (pageParam.isNull())
-        return;
-    pageParam->mergeIndex = index;
-    ShowPageTip();
-}
-
 int FormMergeItem::GetPageID() const
 {
-    return pageView == nullptr ? 0 : pageView->GetPageID();
+    return pageView->GetPageID();
 }
 
 QSharedPointer<OfdPageScene> FormMergeItem::GetPageScene() const
 {
-    return pageView == nullptr ? QSharedPointer<OfdPageScene>() : pageView->GetPageScene();
-}
-
-QString FormMergeItem::GetPageText() const
-{
-    return pageView == nullptr ? QString() : pageView->GetPageText();
+    return pageView->GetPageScene();
 }
 
 void FormMergeItem::SetPageZoomRate(double newZoom)
 {
     zoom = newZoom;
-    if (pageView != nullptr)
-        pageView->SetPageZoomRate(zoom);
+    pageView->SetPageZoomRate(zoom);
 }
 
 void FormMergeItem::SetRotationDegree(int degrees)
 {
-    if (pageView != nullptr)
-        pageView->Rotate(degrees);
+    pageView->Rotate(degrees);
 }
 
 int FormMergeItem::GetRotationDegree() const
 {
-    return pageView == nullptr ? 0 : pageView->GetRotation();
-}
-
-QPixmap FormMergeItem::GetPageImage(double imageZoom)
-{
-    return pageView == nullptr ? QPixmap() : pageView->GetPageImage(float(imageZoom));
+    return pageView->GetRotation();
 }
 
 void FormMergeItem::OnPageVisible()
 {
-    if (pageView != nullptr)
-        pageView->ShowPageContent();
-}
-
-void FormMergeItem::ReleasePageImage()
-{
-    if (pageView != nullptr)
-        pageView->ReleasePageImage();
+    pageView->ShowPageContent();
 }
 
 void FormMergeItem::RequestRender()
@@ -120,20 +92,6 @@ bool FormMergeItem::IsPageInClipboard() const
     return pagesMerge != nullptr && pagesMerge->IsPageInClipboard();
 }
 
-FormMergeItem* FormMergeItem::Copy() const
-{
-    auto* copy = new FormMergeItem(pagesMerge != nullptr ? pagesMerge->GetContentWidget() : nullptr);
-    copy->hide();
-    copy->SetPagesMerge(pagesMerge);
-    auto param = QSharedPointer<PageItemParam>::create();
-    if (!pageParam.isNull())
-        *param = *pageParam;
-    copy->zoom = zoom;
-    copy->SetPageParam(param);
-    copy->adjustSize();
-    return copy;
-}
-
 QString FormMergeItem::GetNameText() const
 {
     return ui->labelName->text();
@@ -144,36 +102,54 @@ QString FormMergeItem::GetFileNameText() const
     return ui->labelFileName->text();
 }
 
+QString FormMergeItem::NameText(const PageItemParam& param)
+{
+    return QStringLiteral("第 %1 页").arg(param.mergeIndex + 1);
+}
+
+QString FormMergeItem::FileNameText(const PageItemParam& param)
+{
+    return QStringLiteral(" (文件:%1 第 %2 页)").arg(QtHelper::GetFileBaseName(param.fileName)).arg(param.pageIndex + 1);
+}
+
 void FormMergeItem::ShowPageTip()
 {
-    if (pageParam.isNull())
+    if (pageParam.isNull()) {
+        ui->labelName->clear();
+        ui->labelFileName->clear();
         return;
-    ui->labelName->setText(QStringLiteral("第 %1 页").arg(pageParam->mergeIndex + 1));
-    ui->labelFileName->setText(QStringLiteral(" (文件:%1 第 %2 页)")
-                                   .arg(QtHelper::GetFileBaseName(pageParam->fileName))
-                                   .arg(pageParam->pageIndex + 1));
+    }
+    ui->labelName->setText(NameText(*pageParam));
+    ui->labelFileName->setText(FileNameText(*pageParam));
 }
 
-void FormMergeItem::ShowLeftLine(bool show)
+FormMergeItem::Metrics FormMergeItem::GetMetrics() const
 {
-    if (leftLine)
-        leftLine->setVisible(show);
+    ui->labelName->ensurePolished();
+    ui->labelFileName->ensurePolished();
+    Metrics metrics;
+    metrics.nameFont = ui->labelName->font();
+    metrics.fileFont = ui->labelFileName->font();
+    // A label's height does not depend on its text.
+    const QFontMetrics name(metrics.nameFont);
+    const QFontMetrics file(metrics.fileFont);
+    metrics.labelHeight = qMax(name.boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, QStringLiteral("第")).height(),
+                               file.boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, QStringLiteral("第")).height());
+    return metrics;
 }
 
-void FormMergeItem::ShowRightLine(bool show)
+QSize FormMergeItem::CellSize(const QSize& pageView, const QString& name, const QString& fileName, const Metrics& metrics)
 {
-    if (rightLine)
-        rightLine->setVisible(show);
-}
-
-bool FormMergeItem::IsLeftLineVisible() const
-{
-    return leftLine && !leftLine->isHidden();
-}
-
-bool FormMergeItem::IsRightLineVisible() const
-{
-    return rightLine && !rightLine->isHidden();
+    // The form: 6 around everything; the page host at least 100 x 100 with
+    // 2 around it but below; the label row 3 in from the sides and 3 above
+    // the bottom, the two labels 5 apart between two 40-pixel spacers.
+    const int nameWidth = QFontMetrics(metrics.nameFont).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, name).width();
+    const int fileWidth =
+        QFontMetrics(metrics.fileFont).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, fileName).width();
+    const int pageWidth = qMax(100, pageView.width()) + 4;
+    const int labelsWidth = 3 + 40 + nameWidth + 5 + fileWidth + 40 + 3;
+    const int height = (qMax(100, pageView.height()) + 2) + (qMax(20, metrics.labelHeight) + 3);
+    return QSize(12 + qMax(pageWidth, labelsWidth), 12 + height);
 }
 
 void FormMergeItem::paintEvent(QPaintEvent* event)

@@ -1,12 +1,11 @@
 #ifndef FORMMERGEITEM_H
 #define FORMMERGEITEM_H
 
-#include "organiser/formdropline.h"
 #include "organiser/pagemergeparam.h"
 
+#include <QFont>
 #include <QPixmap>
 #include <QPoint>
-#include <QPointer>
 #include <QSharedPointer>
 #include <QWidget>
 
@@ -19,56 +18,61 @@ class MergePageView;
 class QMouseEvent;
 
 // One cell of the organiser's grid: the page picture, "第 n 页" for its
-// position and the file and page it comes from, a frame when selected, and
-// the drop lines on either side.
+// position and the file and page it comes from, and a frame when the page
+// is selected. The organiser keeps cells only for the rows near the view
+// and gives a cell another page when its row scrolls away; what the cell
+// shows (its page, selection and turn) is the organiser's, never its own.
 class FormMergeItem : public QWidget
 {
     Q_OBJECT
 public:
+    // What sizes a cell besides its page: the fonts of its labels and the
+    // height of their row.
+    struct Metrics
+    {
+        QFont nameFont;
+        QFont fileFont;
+        int labelHeight = 0;
+    };
+
     explicit FormMergeItem(QWidget* parent = nullptr);
     ~FormMergeItem() override;
 
     void SetPagesMerge(FormPagesMerge* merge) { pagesMerge = merge; }
+    // Shows that page (null: none; the picture goes with the page).
     void SetPageParam(const QSharedPointer<PageItemParam>& param);
     QSharedPointer<PageItemParam> GetPageParam() const { return pageParam; }
+    // Shows the page's position again after a renumbering.
+    void ShowPageTip();
 
-    void SetMergeIndex(int index);
     int GetIndexOfMergeFile() const { return pageParam.isNull() ? -1 : pageParam->mergeIndex; }
     int GetFileID() const { return pageParam.isNull() ? 0 : pageParam->fileId; }
     int GetPageID() const;
     QSharedPointer<OfdPageScene> GetPageScene() const;
-    QString GetPageText() const;
     MergePageView* GetPageView() const { return pageView; }
 
     void SetPageZoomRate(double zoom);
     void SetRotationDegree(int degrees);
     int GetRotationDegree() const;
-    QPixmap GetPageImage(double zoom);
-    // Builds the picture when the organiser sees this thumbnail.
+    // Builds the picture when the organiser sees this cell.
     void OnPageVisible();
-    void ReleasePageImage();
     // Asks the organiser for this page's picture.
     void RequestRender();
 
     void SetSelected(bool selected);
     bool IsSelected() const { return selected; }
     bool IsPageInClipboard() const;
-    // A new thumbnail of the same page, child of the same organiser.
-    FormMergeItem* Copy() const;
 
     QString GetNameText() const;
     QString GetFileNameText() const;
+    static QString NameText(const PageItemParam& param);
+    static QString FileNameText(const PageItemParam& param);
 
-    void SetLeftLine(FormDropLine* line) { leftLine = line; }
-    void SetRightLine(FormDropLine* line) { rightLine = line; }
-    void ShowLeftLine(bool show);
-    void ShowRightLine(bool show);
-    bool IsLeftLineVisible() const;
-    bool IsRightLineVisible() const;
-    bool IsLineVisbile() const { return IsLeftLineVisible() || IsRightLineVisible(); }
-    bool IsLeftLine(FormDropLine* line) const { return line != nullptr && leftLine == line; }
-    bool IsRightLine(FormDropLine* line) const { return line != nullptr && rightLine == line; }
-    bool IsContainLine(FormDropLine* line) const { return IsLeftLine(line) || IsRightLine(line); }
+    // This cell's fonts, as its style gives them.
+    Metrics GetMetrics() const;
+    // The size a cell takes for a page picture of that size and these
+    // labels: what its own layout asks for.
+    static QSize CellSize(const QSize& pageView, const QString& name, const QString& fileName, const Metrics& metrics);
 
     // Drags this page (position, file and page in it); returns when the
     // drag has ended.
@@ -88,7 +92,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void ShowPageTip();
     void OnPress(QMouseEvent* event, const QPoint& at);
     void OnMove(QMouseEvent* event);
 
@@ -101,8 +104,6 @@ private:
     // 1 while a left press may still begin a drag.
     int pressState = 0;
     QPoint pressPoint;
-    QPointer<FormDropLine> leftLine;
-    QPointer<FormDropLine> rightLine;
 };
 
 // The drag picture: every pixel brighter than near black half transparent.

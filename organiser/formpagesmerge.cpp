@@ -26,9 +26,12 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,26 +39,40 @@ FormPagesMerge::InsertDialogRunner insertDialogRunner;
 
 const QString TitleWarning = QStringLiteral("警告");
 
-// How far, in viewport heights, a thumbnail may lie outside the view and
-// keep its picture.
-const int KeepPicturesWithin = 2;
+// How far, in viewport heights, a row may lie outside the view and keep
+// its cells (and their pictures).
+const int KeepCellsWithin = 1;
 
 // The time one tick may spend on pictures of pages scrolled into view.
 const int RenderSliceMs = 12;
 
-bool AnySigned(const QList<FormMergeItem*>& items)
+bool AnySigned(const QList<FormPagesMerge::Page>& pages)
 {
     QSet<int> seen;
-    for (FormMergeItem* item : items) {
-        const QSharedPointer<PageItemParam> param = item->GetPageParam();
-        if (param.isNull() || param->fileManage.isNull() || seen.contains(param->fileId))
+    for (const FormPagesMerge::Page& page : pages) {
+        if (page->fileManage.isNull() || seen.contains(page->fileId))
             continue;
-        seen.insert(param->fileId);
+        seen.insert(page->fileId);
         QList<QSharedPointer<OfdXmlSignature> > signatures;
-        if (param->fileManage->GetSignature(0, signatures) > 0)
+        if (page->fileManage->GetSignature(0, signatures) > 0)
             return true;
     }
     return false;
+}
+
+// A new organiser page: unnumbered, unselected, unturned.
+FormPagesMerge::Page CreatePage(int fileId, const QString& fileName, const QByteArray& fileData,
+                                const QSharedPointer<OfdFileManageBase>& fileManage,
+                                const QSharedPointer<OfdPageScene>& scene, int pageIndex)
+{
+    auto page = FormPagesMerge::Page::create();
+    page->fileId = fileId;
+    page->fileName = fileName;
+    page->fileData = fileData;
+    page->fileManage = fileManage;
+    page->scene = scene;
+    page->pageIndex = pageIndex;
+    return page;
 }
 
 } // namespace
@@ -66,8 +83,7 @@ FormPagesMerge::FormPagesMerge(QWidget* parent)
 {
     ui->setupUi(this);
     // The frame and the grey ground as the form gives them, without style
-    // sheets that every thumbnail below would inherit: a thousand pages
-    // polished through them cost seconds.
+    // sheets that every cell below would inherit.
     ui->scrollArea->setStyleSheet(QStringLiteral("QScrollArea#scrollArea { border:1px solid rgb(226, 226, 226); }"));
     ui->scrollAreaWidgetContents->setStyleSheet(QString());
     ui->horizontalLayout->setContentsMargins(0, 0, 0, 0);
@@ -76,21 +92,23 @@ FormPagesMerge::FormPagesMerge(QWidget* parent)
     QtHelper::SetBackgroundcolor(ui->scrollArea, QColor(226, 226, 226));
     QtHelper::SetBackgroundcolor(ui->scrollAreaWidgetContents, QColor(226, 226, 226));
     QtHelper::LayoutClearChild(ui->verticalLayout);
+    // The grid sizes its content itself and places the cells of the rows
+    // near the view.
+    ui->scrollArea->setWidgetResizable(false);
+    ui->scrollArea->viewport()->installEventFilter(this);
     ui->scrollArea->verticalScrollBar()->setSingleStep(20);
     ui->scrollArea->horizontalScrollBar()->setSingleStep(20);
     ui->scrollArea->verticalScrollBar()->setStyleSheet(QtHelper::GetScrollBarVerticalQss());
     ui->scrollArea->horizontalScrollBar()->setStyleSheet(QtHelper::GetScrollBarhorizontalQss());
     connect(ui->scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &FormPagesMerge::VerticalScrollBarValueChanged);
+    dropLine = new FormDropLine(ui->scrollAreaWidgetContents);
     setAcceptDrops(true);
     timerId = startTimer(10, Qt::CoarseTimer);
 }
 
 FormPagesMerge::~FormPagesMerge()
 {
-    // Cut and set-aside thumbnails go with the clipboard, the grid's with
-    // the widget tree.
-    clipboard.reset();
     delete ui;
 }
 
@@ -109,89 +127,55 @@ QWidget* FormPagesMerge::GetContentWidget() const
     return ui->scrollAreaWidgetContents;
 }
 
-// ---- thumbnails
+// ---- pages
 
-FormMergeItem* FormPagesMerge::CreateMergeItem(const QSharedPointer<PageItemParam>& param)
+QList<FormPagesMerge::Page> FormPagesMerge::CreatPageView(const QSharedPointer<OfdPageMergeInitView>& init)
 {
-    auto* item = new FormMergeItem(ui->scrollAreaWidgetContents);
-    item->hide();
-    item->SetPagesMerge(this);
-    item->SetPageZoomRate(zoom);
-    item->SetPageParam(param);
-    item->adjustSize();
-    SetMergeItemSignal(item);
-    return item;
-}
-
-void FormPagesMerge::SetMergeItemSignal(FormMergeItem* item)
-{
-    connect(item, &FormMergeItem::SignalMosueDown, this, &FormPagesMerge::OnPageItemMouseDown,
-            Qt::UniqueConnection);
-    connect(item, &FormMergeItem::SignalMenuAction, this, &FormPagesMerge::OnPageItemMenuAction,
-            Qt::UniqueConnection);
-}
-
-QList<FormMergeItem*> FormPagesMerge::CreatPageView(const QSharedPointer<OfdPageMergeInitView>& init)
-{
-    QList<FormMergeItem*> items;
+    QList<Page> pages;
     if (init.isNull())
-        return items;
+        return pages;
     const int fileId = init->fileManage.isNull() ? 0 : init->fileManage->GetFileId();
-    for (int i = 0; i < init->pageScenes.size(); ++i) {
-        auto param = QSharedPointer<PageItemParam>::create();
-        param->fileId = fileId;
-        param->fileName = init->fileName;
-        param->fileData = init->fileData;
-        param->fileManage = init->fileManage;
-        param->scene = init->pageScenes.at(i);
-        param->pageIndex = i;
-        items.append(CreateMergeItem(param));
-    }
-    return items;
+    pages.reserve(init->pageScenes.size());
+    for (int i = 0; i < init->pageScenes.size(); ++i)
+        pages.append(CreatePage(fileId, init->fileName, init->fileData, init->fileManage, init->pageScenes.at(i), i));
+    return pages;
 }
 
-QList<FormMergeItem*> FormPagesMerge::CreatPageView(const QSharedPointer<FileRangeInfo>& range)
+QList<FormPagesMerge::Page> FormPagesMerge::CreatPageView(const QSharedPointer<FileRangeInfo>& range)
 {
-    QList<FormMergeItem*> items;
+    QList<Page> pages;
     if (range.isNull())
-        return items;
+        return pages;
     OfdToImage renderer;
     if (!renderer.ParseOfdData(range->fileData, 0)) {
         qCWarning(lcOrganiser) << "insert: not an OFD package" << range->filePath;
-        return items;
+        return pages;
     }
     for (int index : range->GetSelectedPageIndex()) {
         const QSharedPointer<OfdPageScene> scene = renderer.GetPageScene(index);
         if (scene.isNull())
             continue;
-        auto param = QSharedPointer<PageItemParam>::create();
-        param->fileId = renderer.GetFileId();
-        param->fileName = range->filePath;
-        param->fileData = range->fileData;
-        param->fileManage = renderer.GetFileManage();
-        param->scene = scene;
-        param->pageIndex = index;
-        items.append(CreateMergeItem(param));
+        pages.append(CreatePage(renderer.GetFileId(), range->filePath, range->fileData, renderer.GetFileManage(),
+                                scene, index));
     }
-    return items;
+    return pages;
 }
 
 void FormPagesMerge::SetInitView(QSharedPointer<OfdPageMergeInitView> init)
 {
     initView = init;
-    pendingItems = CreatPageView(init);
-    mergeItems.append(pendingItems);
+    pendingPages = CreatPageView(init);
+    model.Append(pendingPages);
     SetMergeIndex();
-    ShowPageItem(columnCount);
-    if (!mergeItems.isEmpty())
-        SelectedMergeItem(mergeItems.first(), false);
+    ShowPageItem();
+    if (model.Count() > 0)
+        SelectedMergeItem(0, false);
     initialised = true;
 }
 
 void FormPagesMerge::SetMergeIndex()
 {
-    for (int i = 0; i < mergeItems.size(); ++i)
-        mergeItems.at(i)->SetMergeIndex(i);
+    model.Renumber();
     if (initialised && !viewStatus.isNull())
         viewStatus->SetFileModify(true);
 }
@@ -199,147 +183,230 @@ void FormPagesMerge::SetMergeIndex()
 void FormPagesMerge::Changed()
 {
     SetMergeIndex();
-    ShowPageItem(columnCount);
+    ShowPageItem();
 }
 
-// ---- layout and lazy pictures
+// ---- the grid and its cells
 
-void FormPagesMerge::ClearLayout(QLayout* layout)
+QScrollArea* FormPagesMerge::GetScrollArea() const
 {
-    while (QLayoutItem* child = layout->takeAt(0)) {
-        if (QWidget* widget = child->widget()) {
-            // Thumbnails stay where they are until the new rows take them;
-            // lines wait hidden for the next layout.
-            if (auto* line = qobject_cast<FormDropLine*>(widget)) {
-                line->hide();
-                if (!linePool.contains(line))
-                    linePool.append(line);
-            }
-        } else if (QLayout* inner = child->layout()) {
-            ClearLayout(inner);
-        }
-        delete child;
-    }
+    return ui->scrollArea;
 }
 
-void FormPagesMerge::ShowPageItem(int columns)
+void FormPagesMerge::ShowPageItem()
 {
     qCDebug(lcOrganiser) << "ShowPageItem begin";
-    QScrollBar* bar = ui->scrollArea->verticalScrollBar();
-    const int scrollValue = bar->value();
-    scrollRender = false;
-    ui->scrollAreaWidgetContents->setUpdatesEnabled(false);
-
-    ClearLayout(ui->verticalLayout);
-    int lineCount = 0;
-    auto nextLine = [this, &lineCount]() {
-        if (lineCount == linePool.size())
-            linePool.append(new FormDropLine(ui->scrollAreaWidgetContents));
-        return linePool.at(lineCount++);
-    };
-    ui->verticalLayout->addSpacing(AppParam::PageFirstRowSpace);
-    for (int start = 0; start < mergeItems.size(); start += columns) {
-        auto* row = new QHBoxLayout();
-        row->setSpacing(0);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addSpacing(10);
-        row->addSpacerItem(new QSpacerItem(10, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        FormDropLine* line = nextLine();
-        row->addWidget(line);
-        const int end = qMin(start + columns, mergeItems.size());
-        for (int i = start; i < end; ++i) {
-            FormMergeItem* item = mergeItems.at(i);
-            item->SetLeftLine(line);
-            row->addWidget(item);
-            line = nextLine();
-            row->addWidget(line);
-            item->SetRightLine(line);
-            if (i + 1 < end)
-                row->addSpacing(AppParam::PageColumnSpace);
-        }
-        for (int missing = end - start; missing < columns; ++missing)
-            row->addSpacing(mergeItems.at(end - 1)->sizeHint().width() + AppParam::PageColumnSpace);
-        row->addSpacerItem(new QSpacerItem(10, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        row->addSpacing(10);
-        ui->verticalLayout->addLayout(row);
-        ui->verticalLayout->addSpacing(AppParam::PageRowSpace);
-    }
-    ui->verticalLayout->addStretch(1);
-    // Lines of rows that are gone.
-    while (linePool.size() > lineCount)
-        delete linePool.takeLast();
     AdjustPageSize();
-    ui->scrollAreaWidgetContents->setUpdatesEnabled(true);
-    DelayMessage(PageMessageType_ShowVisible, pendingItems.size() + 50);
-
-    ui->scrollAreaWidgetContents->adjustSize();
-    bar->setValue(scrollValue);
-    scrollRender = true;
+    DelayMessage(PageMessageType_ShowVisible, pendingPages.size() + 50);
+    if (model.Count() != toldCount) {
+        toldCount = model.Count();
+        emit SignalPageCountChanged(this);
+    }
     qCDebug(lcOrganiser) << "ShowPageItem end";
 }
 
 void FormPagesMerge::AdjustPageSize()
 {
-    for (FormMergeItem* item : qAsConst(mergeItems)) {
-        // Only a thumbnail whose picture changed size is sized again.
-        const QSize hint = item->sizeHint();
-        if (hint != item->minimumSize() || hint != item->maximumSize()) {
-            item->setMinimumSize(0, 0);
-            item->setMaximumSize(QtHelper::WidgetMaxSize);
-            item->adjustSize();
-            const QSize fresh = item->sizeHint();
-            if (fresh.width() > 0 && fresh.height() > 0)
-                item->setFixedSize(fresh);
-        }
-        if (item->isHidden())
-            item->show();
-    }
+    QScrollBar* bar = ui->scrollArea->verticalScrollBar();
+    const int scrollValue = bar->value();
+    scrollRender = false;
+    LayOutGrid();
+    bar->setValue(scrollValue);
+    scrollRender = true;
+    SyncCells();
 }
+
+void FormPagesMerge::LayOutGrid()
+{
+    // A drop line belongs to the gap it was shown in.
+    HideDragLine();
+    FormMergeItem* sample = TakeCell();
+    const FormMergeItem::Metrics metrics = sample->GetMetrics();
+    spareCells.append(sample);
+    QVector<QSize> sizes;
+    sizes.reserve(model.Count());
+    for (int position = 0; position < model.Count(); ++position) {
+        const Page page = model.At(position);
+        if (!page->scene.isNull())
+            page->scene->TryCreateScene(false);
+        const QSize view = MergePageView::ViewSize(page->scene, zoom, model.Rotation(position));
+        sizes.append(FormMergeItem::CellSize(view, FormMergeItem::NameText(*page), FormMergeItem::FileNameText(*page),
+                                             metrics));
+    }
+    PageGridGeometry::Spacing spacing;
+    spacing.line = dropLine->sizeHint().width();
+    spacing.lineMinHeight = dropLine->minimumHeight();
+    spacing.column = AppParam::PageColumnSpace;
+    spacing.firstRow = AppParam::PageFirstRowSpace;
+    spacing.row = AppParam::PageRowSpace;
+    // Room for the vertical scroll bar is kept whether it shows or not, so
+    // that its coming and going never changes the columns.
+    QScrollArea* area = ui->scrollArea;
+    const int fitWidth = area->width() - 2 * area->frameWidth() - area->verticalScrollBar()->sizeHint().width();
+    layingOut = true;
+    // The content's size may show or hide a scroll bar, and so change the
+    // view it is centred in: once more then.
+    for (int pass = 0; pass < 2; ++pass) {
+        const QSize viewport = area->viewport()->size();
+        geometry.Layout(sizes, columnCount, fitWidth, viewport.width(), spacing);
+        const QSize content = geometry.ContentSize();
+        ui->scrollAreaWidgetContents->resize(qMax(content.width(), viewport.width()),
+                                             qMax(content.height(), viewport.height()));
+        if (area->viewport()->size() == viewport)
+            break;
+    }
+    layingOut = false;
+}
+
+FormMergeItem* FormPagesMerge::TakeCell()
+{
+    if (!spareCells.isEmpty())
+        return spareCells.takeLast();
+    auto* cell = new FormMergeItem(ui->scrollAreaWidgetContents);
+    cell->hide();
+    cell->SetPagesMerge(this);
+    cell->SetPageZoomRate(zoom);
+    connect(cell, &FormMergeItem::SignalMosueDown, this, &FormPagesMerge::OnPageItemMouseDown);
+    connect(cell, &FormMergeItem::SignalMenuAction, this, &FormPagesMerge::OnPageItemMenuAction);
+    return cell;
+}
+
+void FormPagesMerge::ReleaseCell(FormMergeItem* cell)
+{
+    // Kept for another row, without this row's page: its picture and the
+    // page's scene go.
+    cell->hide();
+    cell->SetPageParam(Page());
+    cell->SetSelected(false);
+    spareCells.append(cell);
+}
+
+int FormPagesMerge::PositionOf(const FormMergeItem* cell) const
+{
+    return cell == nullptr ? -1 : model.IndexOf(cell->GetPageParam().data());
+}
+
+void FormPagesMerge::SyncCells()
+{
+    QScrollBar* bar = ui->scrollArea->verticalScrollBar();
+    const int height = qMax(1, ui->scrollArea->viewport()->height());
+    const int top = bar->value() - KeepCellsWithin * height;
+    const int bottom = bar->value() + height - 1 + KeepCellsWithin * height;
+    int firstRow = 0, lastRow = -1;
+    int first = 0, end = 0;
+    if (geometry.RowsIn(top, bottom, firstRow, lastRow)) {
+        first = geometry.FirstOfRow(firstRow);
+        end = geometry.EndOfRow(lastRow);
+    }
+    for (auto it = cells.begin(); it != cells.end();) {
+        const int position = model.IndexOf(it.key());
+        if (position < first || position >= end) {
+            ReleaseCell(it.value());
+            it = cells.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int position = first; position < end; ++position)
+        PlaceCell(position);
+}
+
+FormMergeItem* FormPagesMerge::PlaceCell(int position)
+{
+    const Page page = model.At(position);
+    FormMergeItem* cell = cells.value(page.data());
+    if (cell == nullptr) {
+        cell = TakeCell();
+        cell->SetRotationDegree(model.Rotation(position));
+        cell->SetPageParam(page);
+        cells.insert(page.data(), cell);
+    } else {
+        cell->SetRotationDegree(model.Rotation(position));
+        cell->ShowPageTip();
+    }
+    cell->SetSelected(model.IsSelected(position));
+    cell->setGeometry(geometry.CellRect(position));
+    cell->show();
+    return cell;
+}
+
+FormMergeItem* FormPagesMerge::GetCell(int position) const
+{
+    const Page page = model.At(position);
+    return page.isNull() ? nullptr : cells.value(page.data());
+}
+
+FormMergeItem* FormPagesMerge::ShowCell(int position)
+{
+    if (!model.Has(position))
+        return nullptr;
+    const QRect rect = geometry.CellRect(position);
+    ui->scrollArea->ensureVisible(rect.center().x(), rect.center().y(), rect.width() / 2, rect.height() / 2);
+    SyncCells();
+    // A view not shown yet scrolls nowhere; the cell is made all the same.
+    return PlaceCell(position);
+}
+
+QList<FormMergeItem*> FormPagesMerge::GetCells() const
+{
+    QList<QPair<int, FormMergeItem*> > ordered;
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        ordered.append(qMakePair(model.IndexOf(it.key()), it.value()));
+    std::sort(ordered.begin(), ordered.end(),
+              [](const QPair<int, FormMergeItem*>& a, const QPair<int, FormMergeItem*>& b) { return a.first < b.first; });
+    QList<FormMergeItem*> list;
+    for (const auto& entry : qAsConst(ordered))
+        list.append(entry.second);
+    return list;
+}
+
+bool FormPagesMerge::eventFilter(QObject* watched, QEvent* event)
+{
+    // A wider or narrower view may hold other columns, a taller one more
+    // rows.
+    if (watched == ui->scrollArea->viewport() && event->type() == QEvent::Resize && !layingOut) {
+        AdjustPageSize();
+        RequestRender();
+    }
+    return PagesMergeViewBase::eventFilter(watched, event);
+}
+
+// ---- lazy pictures
 
 QList<FormMergeItem*> FormPagesMerge::GetVisiblePage() const
 {
     QList<FormMergeItem*> visible;
     const int a = ui->scrollArea->verticalScrollBar()->value();
     const int b = a + ui->scrollArea->height() - 1;
-    if (a == b)
+    int firstRow = 0, lastRow = -1;
+    if (a == b || !geometry.RowsIn(a, b, firstRow, lastRow))
         return visible;
-    for (FormMergeItem* item : mergeItems) {
-        if (item->isHidden())
+    for (int position = geometry.FirstOfRow(firstRow); position < geometry.EndOfRow(lastRow); ++position) {
+        FormMergeItem* cell = GetCell(position);
+        if (cell == nullptr || cell->isHidden())
             continue;
-        const int top = item->y();
-        const int bottom = top + item->height();
+        const QRect rect = geometry.CellRect(position);
+        const int top = rect.y();
+        const int bottom = top + rect.height();
         if (a > bottom || b < top)
             continue;
         if (qMin(b, bottom) - qMax(top, a) > 0)
-            visible.append(item);
+            visible.append(cell);
     }
     return visible;
 }
 
 void FormPagesMerge::ShowVisiblePage()
 {
-    for (FormMergeItem* item : GetVisiblePage())
-        item->OnPageVisible();
-    ReleaseFarPages();
-}
-
-void FormPagesMerge::ReleaseFarPages()
-{
-    const int a = ui->scrollArea->verticalScrollBar()->value();
-    const int height = qMax(1, ui->scrollArea->height());
-    const int from = a - KeepPicturesWithin * height;
-    const int to = a + height + KeepPicturesWithin * height;
-    for (FormMergeItem* item : qAsConst(mergeItems)) {
-        if (item->y() + item->height() < from || item->y() > to)
-            item->ReleasePageImage();
-    }
+    for (FormMergeItem* cell : GetVisiblePage())
+        cell->OnPageVisible();
 }
 
 int FormPagesMerge::GetPageImageCount() const
 {
     int count = 0;
-    for (FormMergeItem* item : mergeItems) {
-        if (item->GetPageView() != nullptr && item->GetPageView()->HasPageImage())
+    for (FormMergeItem* cell : cells) {
+        if (cell->GetPageView()->HasPageImage())
             ++count;
     }
     return count;
@@ -352,7 +419,7 @@ void FormPagesMerge::VerticalScrollBarValueChanged(int)
     qCDebug(lcOrganiser) << "VerticalScrollBarValueChanged";
     // Scrolling stays smooth: pages come into view blank and get their
     // pictures on the next ticks, a slice of time each.
-    ReleaseFarPages();
+    SyncCells();
     RequestRender();
 }
 
@@ -365,12 +432,12 @@ void FormPagesMerge::RenderVisibleSlice()
 {
     QElapsedTimer clock;
     clock.start();
-    for (FormMergeItem* item : GetVisiblePage()) {
-        if (item->GetPageView()->HasPageImage())
+    for (FormMergeItem* cell : GetVisiblePage()) {
+        if (cell->GetPageView()->HasPageImage())
             continue;
         if (clock.elapsed() >= RenderSliceMs)
             return;
-        item->OnPageVisible();
+        cell->OnPageVisible();
     }
     renderWanted = false;
 }
@@ -419,10 +486,10 @@ bool FormPagesMerge::ProcessMessage(const QSharedPointer<PageMessageInfo>& messa
     if (message->type != PageMessageType_ShowVisible)
         return true;
     const QList<FormMergeItem*> visible = GetVisiblePage();
-    if (!pendingItems.isEmpty()) {
+    if (!pendingPages.isEmpty()) {
         bool anyPendingVisible = false;
-        for (FormMergeItem* item : qAsConst(pendingItems))
-            anyPendingVisible = anyPendingVisible || visible.contains(item);
+        for (FormMergeItem* cell : visible)
+            anyPendingVisible = anyPendingVisible || pendingPages.contains(cell->GetPageParam());
         if (!anyPendingVisible)
             return false;
     }
@@ -434,109 +501,58 @@ bool FormPagesMerge::ProcessMessage(const QSharedPointer<PageMessageInfo>& messa
 
 // ---- selection
 
-QList<FormMergeItem*> FormPagesMerge::GetSelectedItems() const
-{
-    QList<FormMergeItem*> selected;
-    for (FormMergeItem* item : mergeItems) {
-        if (item->IsSelected())
-            selected.append(item);
-    }
-    return selected;
-}
-
 void FormPagesMerge::OnPageItemMouseDown(FormMergeItem* item, QMouseEvent* event)
 {
     if (item == nullptr || event == nullptr || event->button() != Qt::LeftButton)
         return;
-    SelectedMergeItem(item, event->modifiers() & Qt::ControlModifier);
+    const int position = PositionOf(item);
+    if (position >= 0)
+        SelectedMergeItem(position, event->modifiers() & Qt::ControlModifier);
 }
 
-void FormPagesMerge::SelectedMergeItem(FormMergeItem* item, bool keepOthers)
+void FormPagesMerge::SelectedMergeItem(int position, bool keepOthers)
 {
-    item->SetSelected(true);
-    if (keepOthers)
-        return;
-    for (FormMergeItem* other : qAsConst(mergeItems)) {
-        if (other != item)
-            other->SetSelected(false);
-    }
+    model.Select(position, keepOthers);
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        it.value()->SetSelected(model.IsSelected(model.IndexOf(it.key())));
+}
+
+void FormPagesMerge::SetSelected(int position, bool selected)
+{
+    model.SetSelected(position, selected);
+    if (FormMergeItem* cell = GetCell(position))
+        cell->SetSelected(selected);
+}
+
+int FormPagesMerge::GetSelectedPageIndex() const
+{
+    const QList<int> positions = model.SelectedPositions();
+    return positions.isEmpty() ? -1 : positions.first();
 }
 
 // ---- moves, rotation, insertion
 
 void FormPagesMerge::MoveSelectedPage(int action)
 {
-    QList<int> positions;
-    for (int i = 0; i < mergeItems.size(); ++i) {
-        if (mergeItems.at(i)->IsSelected())
-            positions.append(i);
-    }
-    if (positions.isEmpty())
-        return;
-    const int count = mergeItems.size();
-    const bool contiguous = positions.last() - positions.first() + 1 == positions.size();
-    QList<FormMergeItem*> selected;
-    QList<FormMergeItem*> rest;
-    for (int i = 0; i < count; ++i)
-        (mergeItems.at(i)->IsSelected() ? selected : rest).append(mergeItems.at(i));
-    int at = 0;
-    switch (action) {
-    case PageMergeAction_MoveFirst:
-        if (positions.first() == 0 && contiguous)
-            return;
-        at = 0;
-        break;
-    case PageMergeAction_MoveUp:
-        if (positions.first() - 1 < 0 && contiguous)
-            return;
-        at = qMax(positions.first() - 1, 0);
-        break;
-    case PageMergeAction_MoveDown:
-        if (positions.last() == count - 1 && contiguous)
-            return;
-        at = positions.last() + 2 - selected.size();
-        break;
-    case PageMergeAction_MoveLast:
-        if (positions.last() == count - 1 && contiguous)
-            return;
-        at = rest.size();
-        break;
-    default:
-        return;
-    }
-    at = qBound(0, at, rest.size());
-    for (int i = 0; i < selected.size(); ++i)
-        rest.insert(at + i, selected.at(i));
-    mergeItems = rest;
-    Changed();
+    if (model.MoveSelection(action))
+        Changed();
 }
 
 void FormPagesMerge::RotationPage(int action)
 {
     rotation += action == PageMergeAction_RotateLeft ? -90 : 90;
     rotation = QtHelper::AdjustDegree(rotation);
-    for (FormMergeItem* item : qAsConst(mergeItems))
-        item->SetRotationDegree(rotation);
-    const int n = mergeItems.size();
+    model.SetAllRotations(rotation);
+    AdjustPageSize();
+    const int n = model.Count();
     DelayMessage(PageMessageType_AdjustSize, 2 * n + 50);
     DelayMessage(PageMessageType_AdjustSize, 3 * n + 350);
     DelayMessage(PageMessageType_ShowVisible, 3 * n + 360);
 }
 
-void FormPagesMerge::InsertPageToCurrent(const FileInsertInfo& info, const QList<FormMergeItem*>& items)
+void FormPagesMerge::InsertPageToCurrent(const FileInsertInfo& info, const QList<Page>& pages)
 {
-    const int count = mergeItems.size();
-    int at = count;
-    if (count > 0) {
-        if (info.side == 1)
-            at = (info.anchor < 0 || info.anchor >= count) ? count : info.anchor + 1;
-        else if (info.anchor >= count)
-            at = count;
-        else
-            at = info.anchor < 0 ? count - 1 : info.anchor;
-    }
-    for (int i = 0; i < items.size(); ++i)
-        mergeItems.insert(at + i, items.at(i));
+    model.Insert(info, pages);
 }
 
 void FormPagesMerge::AddFileToPage()
@@ -547,8 +563,7 @@ void FormPagesMerge::AddFileToPage()
     QPointer<DialogFileMerge> dialog = new DialogFileMerge(nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->AddFiles(files);
-    const QList<FormMergeItem*> selected = GetSelectedItems();
-    dialog->SetCurrentPageIndex(selected.isEmpty() ? -1 : selected.first()->GetIndexOfMergeFile());
+    dialog->SetCurrentPageIndex(GetSelectedPageIndex());
     const QPointer<FormPagesMerge> alive(this);
     const bool accepted = insertDialogRunner ? insertDialogRunner(*dialog) : dialog->exec() == QDialog::Accepted;
     if (!alive || dialog.isNull()) {
@@ -565,26 +580,26 @@ void FormPagesMerge::AddFileToPage()
 
 void FormPagesMerge::AddPagesFromFile(const FileInsertInfo& info, const QList<QSharedPointer<FileRangeInfo> >& ranges)
 {
-    QList<FormMergeItem*> items;
+    QList<Page> pages;
     QStringList failed;
     for (const QSharedPointer<FileRangeInfo>& range : ranges) {
         if (range.isNull())
             continue;
-        const QList<FormMergeItem*> made = CreatPageView(range);
+        const QList<Page> made = CreatPageView(range);
         // An empty choice of pages of a good file adds nothing quietly.
         OfdToImage probe;
         if (made.isEmpty() && !probe.ParseOfdData(range->fileData, 0))
             failed.append(range->filePath);
-        items.append(made);
+        pages.append(made);
     }
     if (!failed.isEmpty()) {
         QMessageBox::information(nullptr, TitleWarning,
                                  QStringLiteral("打开文件失败！") + QLatin1Char('\n') + failed.join(QLatin1Char('\n')));
     }
-    if (items.isEmpty())
+    if (pages.isEmpty())
         return;
-    pendingItems = items;
-    InsertPageToCurrent(info, items);
+    pendingPages = pages;
+    InsertPageToCurrent(info, pages);
     Changed();
 }
 
@@ -597,9 +612,18 @@ bool FormPagesMerge::IsPageInClipboard() const
 
 void FormPagesMerge::OnPageItemMenuAction(FormMergeItem* item, QSharedPointer<PageMenuInfo> menuInfo)
 {
-    if (item == nullptr || menuInfo.isNull() || !mergeItems.contains(item))
+    if (menuInfo.isNull())
         return;
-    switch (menuInfo->action) {
+    const int position = PositionOf(item);
+    if (position >= 0)
+        PageMenuAction(menuInfo->action, position);
+}
+
+void FormPagesMerge::PageMenuAction(int action, int position)
+{
+    if (!model.Has(position))
+        return;
+    switch (action) {
     case MenuActionType_Copy:
         CopySelectPage();
         break;
@@ -607,13 +631,13 @@ void FormPagesMerge::OnPageItemMenuAction(FormMergeItem* item, QSharedPointer<Pa
         CutSelectPage();
         break;
     case MenuActionType_PasteAfter:
-        PasteToCurPage(item, 1);
+        PasteToCurPage(position, 1);
         break;
     case MenuActionType_PasteBefore:
-        PasteToCurPage(item, 0);
+        PasteToCurPage(position, 0);
         break;
     case MenuActionType_PasteReplace:
-        PasteReplaceCurPage(item);
+        PasteReplaceCurPage(position);
         break;
     case MenuActionType_Delete:
         DeleteSelectPage();
@@ -623,81 +647,64 @@ void FormPagesMerge::OnPageItemMenuAction(FormMergeItem* item, QSharedPointer<Pa
     }
 }
 
-void FormPagesMerge::TakeOutOfGrid(FormMergeItem* item)
+void FormPagesMerge::TakeOutOfGrid(const QList<Page>& pages)
 {
-    mergeItems.removeOne(item);
-    pendingItems.removeOne(item);
-    item->hide();
-    item->SetSelected(false);
-    item->SetLeftLine(nullptr);
-    item->SetRightLine(nullptr);
-    item->setParent(nullptr);
+    model.Remove(pages);
+    for (const Page& page : pages)
+        pendingPages.removeOne(page);
 }
 
 void FormPagesMerge::CopySelectPage()
 {
-    const QList<FormMergeItem*> selected = GetSelectedItems();
+    const QList<Page> selected = model.SelectedPages();
     if (!selected.isEmpty())
         clipboard->SetPageItem(selected, MenuActionType_Copy);
 }
 
 void FormPagesMerge::CutSelectPage()
 {
-    const QList<FormMergeItem*> selected = GetSelectedItems();
+    const QList<Page> selected = model.SelectedPages();
     if (selected.isEmpty())
         return;
     clipboard->SetPageItem(selected, MenuActionType_Cut);
-    for (FormMergeItem* item : selected)
-        TakeOutOfGrid(item);
+    TakeOutOfGrid(selected);
     Changed();
 }
 
-void FormPagesMerge::PasteToCurPage(FormMergeItem* item, int side)
+void FormPagesMerge::PasteToCurPage(int position, int side)
 {
-    const QList<FormMergeItem*> copies = clipboard->GetCopyMergeItem();
+    const QList<Page> copies = clipboard->GetCopyMergeItem();
     if (copies.isEmpty())
         return;
-    for (FormMergeItem* copy : copies)
-        SetMergeItemSignal(copy);
-    pendingItems = copies;
+    pendingPages = copies;
     FileInsertInfo info;
     info.side = side;
-    info.anchor = mergeItems.indexOf(item);
+    info.anchor = position;
     InsertPageToCurrent(info, copies);
     Changed();
 }
 
-void FormPagesMerge::PasteReplaceCurPage(FormMergeItem* item)
+void FormPagesMerge::PasteReplaceCurPage(int position)
 {
-    const QList<FormMergeItem*> copies = clipboard->GetCopyMergeItem();
+    const QList<Page> copies = clipboard->GetCopyMergeItem();
     if (copies.isEmpty())
         return;
-    for (FormMergeItem* copy : copies)
-        SetMergeItemSignal(copy);
-    const int position = mergeItems.indexOf(item);
-    TakeOutOfGrid(item);
-    clipboard->AddDeleteItem(item);
-    pendingItems = copies;
+    TakeOutOfGrid({model.At(position)});
+    pendingPages = copies;
     FileInsertInfo info;
     info.side = 0;
-    info.anchor = position < mergeItems.size() ? position : mergeItems.size();
+    info.anchor = position < model.Count() ? position : model.Count();
     InsertPageToCurrent(info, copies);
     Changed();
 }
 
 void FormPagesMerge::DeleteSelectPage()
 {
-    const QList<FormMergeItem*> selected = GetSelectedItems();
+    // The clipboard keeps a copied page pastable.
+    const QList<Page> selected = model.SelectedPages();
     if (selected.isEmpty())
         return;
-    for (FormMergeItem* item : selected) {
-        TakeOutOfGrid(item);
-        // A copied page stays pastable until the organiser goes.
-        if (clipboard->Contains(item))
-            clipboard->AddDeleteItem(item);
-        else
-            item->deleteLater();
-    }
+    TakeOutOfGrid(selected);
     Changed();
 }
 
@@ -707,23 +714,23 @@ QSharedPointer<OfdFileManageInfoGroup> FormPagesMerge::GetFileManageGroup()
 {
     auto group = QSharedPointer<OfdFileManageInfoGroup>::create();
     QSet<OfdPageScene*> scenes;
-    for (int position = 0; position < mergeItems.size(); ++position) {
-        const QSharedPointer<PageItemParam> param = mergeItems.at(position)->GetPageParam();
-        if (param.isNull() || param->fileManage.isNull())
+    for (int position = 0; position < model.Count(); ++position) {
+        const Page page = model.At(position);
+        if (page->fileManage.isNull())
             continue;
-        QSharedPointer<OfdFileManageInfo> info = group->GetFileManageInfo(param->fileManage);
+        QSharedPointer<OfdFileManageInfo> info = group->GetFileManageInfo(page->fileManage);
         if (info.isNull()) {
             info = QSharedPointer<OfdFileManageInfo>::create();
-            info->SetFileManage(param->fileManage);
+            info->SetFileManage(page->fileManage);
             auto indexes = QSharedPointer<OfdPageIndexManage>::create();
-            indexes->SetPageCount(param->fileManage->GetPageCount());
+            indexes->SetPageCount(page->fileManage->GetPageCount());
             info->SetPageIndex(indexes);
             group->AddFileManageInfo(info);
         }
-        info->GetPageIndex()->AddPageIndex(param->pageIndex, position);
-        if (!param->scene.isNull() && !scenes.contains(param->scene.data())) {
-            scenes.insert(param->scene.data());
-            info->AddPageScene(param->scene);
+        info->GetPageIndex()->AddPageIndex(page->pageIndex, position);
+        if (!page->scene.isNull() && !scenes.contains(page->scene.data())) {
+            scenes.insert(page->scene.data());
+            info->AddPageScene(page->scene);
         }
     }
     return group;
@@ -731,7 +738,7 @@ QSharedPointer<OfdFileManageInfoGroup> FormPagesMerge::GetFileManageGroup()
 
 bool FormPagesMerge::PageSave(const QString& path)
 {
-    if (AnySigned(mergeItems)
+    if (AnySigned(model.Pages())
         && QMessageBox::question(nullptr, TitleWarning, QStringLiteral("保存后文档中的签章将失效，是否继续保存？"),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                != QMessageBox::Yes) {
@@ -748,14 +755,11 @@ bool FormPagesMerge::PageSave(const QString& path)
 bool FormPagesMerge::PageSaveInner(const QString& path)
 {
     auto input = QSharedPointer<OfdMergeInput>::create();
-    for (FormMergeItem* item : qAsConst(mergeItems)) {
-        const QSharedPointer<PageItemParam> param = item->GetPageParam();
-        if (param.isNull())
-            continue;
+    for (const Page& page : model.Pages()) {
         auto inputPage = QSharedPointer<OfdMergeInputPage>::create();
-        inputPage->sourcePackage = param->fileData;
-        inputPage->fileId = param->fileId;
-        inputPage->pageIndex = param->pageIndex;
+        inputPage->sourcePackage = page->fileData;
+        inputPage->fileId = page->fileId;
+        inputPage->pageIndex = page->pageIndex;
         input->pages.append(inputPage);
     }
     if (input->pages.isEmpty()) {
@@ -814,104 +818,98 @@ void FormPagesMerge::DealViewPageAction(QSharedPointer<PageMergeAction> action)
 
 QSharedPointer<OfdPageScene> FormPagesMerge::GetPageScene(int fileId, int pageId)
 {
-    for (FormMergeItem* item : qAsConst(mergeItems)) {
-        const QSharedPointer<PageItemParam> param = item->GetPageParam();
-        if (!param.isNull() && param->fileId == fileId && !param->scene.isNull()
-            && param->scene->GetPageID() == pageId)
-            return param->scene;
+    // Asked once for every page a save writes.
+    for (int position = 0; position < model.Count(); ++position) {
+        const Page page = model.At(position);
+        if (page->fileId == fileId && !page->scene.isNull() && page->scene->GetPageID() == pageId)
+            return page->scene;
     }
     return QSharedPointer<OfdPageScene>();
 }
 
 // ---- drag and drop
 
-FormMergeItem* FormPagesMerge::GetMergeItemAtPoint(const QPoint& point) const
+int FormPagesMerge::GetMergeItemAtPoint(const QPoint& point) const
 {
-    for (FormMergeItem* item : mergeItems) {
-        if (item->isVisible() && item->geometry().contains(point))
-            return item;
-    }
-    for (FormMergeItem* item : mergeItems) {
-        if (!item->isVisible())
-            continue;
-        const QRect r = item->geometry();
-        if (!(r.top() < point.y() && point.y() < r.top() + r.height() - 1))
-            continue;
-        if (qAbs(point.x() - r.left()) < 50 || qAbs(point.x() - (r.left() + r.width() - 1)) < 50)
-            return item;
-    }
-    return nullptr;
+    return geometry.CellAt(point, 50);
 }
 
 void FormPagesMerge::HideDragLine()
 {
-    for (FormMergeItem* item : qAsConst(mergeItems)) {
-        item->ShowLeftLine(false);
-        item->ShowRightLine(false);
-    }
+    lineRow = -1;
+    dropLine->hide();
 }
 
-FormMergeItem* FormPagesMerge::ShowDragLine(const QPoint& viewPoint)
+void FormPagesMerge::ShowLine(int position, bool before)
+{
+    lineRow = geometry.RowOf(position);
+    lineSlot = position - geometry.FirstOfRow(lineRow) + (before ? 0 : 1);
+    dropLine->setGeometry(geometry.LineRect(lineRow, lineSlot));
+    dropLine->show();
+    dropLine->raise();
+}
+
+int FormPagesMerge::ShowDragLine(const QPoint& viewPoint)
 {
     HideDragLine();
     const QPoint point(viewPoint.x() + ui->scrollArea->horizontalScrollBar()->value(),
                        viewPoint.y() + ui->scrollArea->verticalScrollBar()->value());
-    FormMergeItem* item = GetMergeItemAtPoint(point);
-    if (item == nullptr)
-        return nullptr;
-    const int left = item->x();
-    if (point.x() - left < left + item->width() - point.x())
-        item->ShowLeftLine(true);
-    else
-        item->ShowRightLine(true);
-    return item;
+    const int position = GetMergeItemAtPoint(point);
+    if (position < 0)
+        return -1;
+    const QRect rect = geometry.CellRect(position);
+    const int left = rect.x();
+    ShowLine(position, point.x() - left < left + rect.width() - point.x());
+    return position;
 }
 
-FormMergeItem* FormPagesMerge::GetDropMergeItem() const
+bool FormPagesMerge::IsLeftLineVisible(int position) const
 {
-    for (FormMergeItem* item : mergeItems) {
-        if (item->IsLineVisbile())
-            return item;
-    }
-    return nullptr;
+    return lineRow >= 0 && model.Has(position) && geometry.RowOf(position) == lineRow
+        && position - geometry.FirstOfRow(lineRow) == lineSlot;
+}
+
+bool FormPagesMerge::IsRightLineVisible(int position) const
+{
+    return lineRow >= 0 && model.Has(position) && geometry.RowOf(position) == lineRow
+        && position - geometry.FirstOfRow(lineRow) + 1 == lineSlot;
+}
+
+int FormPagesMerge::GetDropMergeItem() const
+{
+    if (lineRow < 0)
+        return -1;
+    const int first = geometry.FirstOfRow(lineRow);
+    return lineSlot == 0 ? first : first + lineSlot - 1;
 }
 
 bool FormPagesMerge::IsFromAnotherApp(const DragDataInfo& info) const
 {
     if (!info.GetSender().isEmpty() && info.GetSender() != instanceId)
         return true;
-    const int position = info.GetPageIndex();
-    if (position < 0 || position >= mergeItems.size())
-        return true;
-    const QSharedPointer<PageItemParam> param = mergeItems.at(position)->GetPageParam();
-    return param.isNull() || param->fileName != info.GetFileName() || param->mergeIndex != position
-        || param->pageIndex != info.GetPageIndexOrigin();
+    const Page page = model.At(info.GetPageIndex());
+    return page.isNull() || page->fileName != info.GetFileName() || page->mergeIndex != info.GetPageIndex()
+        || page->pageIndex != info.GetPageIndexOrigin();
 }
 
-bool FormPagesMerge::IsCanDrop(FormMergeItem* target, int from) const
+bool FormPagesMerge::IsCanDrop(int target, int from) const
 {
-    const int position = mergeItems.indexOf(target);
-    if (from == position)
+    if (from == target)
         return false;
-    if (target->IsRightLineVisible())
-        return from != position + 1;
-    if (target->IsLeftLineVisible())
-        return from != position - 1;
+    if (IsRightLineVisible(target))
+        return from != target + 1;
+    if (IsLeftLineVisible(target))
+        return from != target - 1;
     return true;
 }
 
 void FormPagesMerge::MovePage(int from, int to, bool before)
 {
-    if (from < 0 || from >= mergeItems.size() || to < 0 || to >= mergeItems.size() || from == to)
-        return;
-    FormMergeItem* moving = mergeItems.takeAt(from);
-    FormMergeItem* target = mergeItems.at(to > from ? to - 1 : to);
-    const int at = mergeItems.indexOf(target) + (before ? 0 : 1);
-    mergeItems.insert(at, moving);
-    Changed();
+    if (model.MovePage(from, to, before))
+        Changed();
 }
 
-void FormPagesMerge::InsertDragPage(const DragDataInfo& info, FormMergeItem* target)
+void FormPagesMerge::InsertDragPage(const DragDataInfo& info, int target)
 {
     auto range = QSharedPointer<FileRangeInfo>::create();
     range->filePath = info.GetFileName();
@@ -924,16 +922,16 @@ void FormPagesMerge::InsertDragPage(const DragDataInfo& info, FormMergeItem* tar
         QMessageBox::information(nullptr, TitleWarning, QStringLiteral("打开文件失败！") + QLatin1Char('\n') + info.GetFileName());
         return;
     }
-    const QList<FormMergeItem*> items = CreatPageView(range);
-    if (items.isEmpty()) {
+    const QList<Page> pages = CreatPageView(range);
+    if (pages.isEmpty()) {
         qCWarning(lcOrganiser) << "drop: no page" << info.GetPageIndexOrigin() << "in" << info.GetFileName();
         return;
     }
-    pendingItems = items;
+    pendingPages = pages;
     FileInsertInfo insert;
-    insert.side = target->IsLeftLineVisible() ? 0 : 1;
-    insert.anchor = mergeItems.indexOf(target);
-    InsertPageToCurrent(insert, items);
+    insert.side = IsLeftLineVisible(target) ? 0 : 1;
+    insert.anchor = target;
+    InsertPageToCurrent(insert, pages);
     Changed();
 }
 
@@ -974,8 +972,8 @@ bool FormPagesMerge::DealDragEvent(QDropEvent* event, bool drop)
     info.SetData(mime->data(DragDataInfo::DataFormate));
     const QPoint viewPoint = ui->scrollArea->viewport()->mapFrom(this, event->pos());
     if (!drop) {
-        FormMergeItem* target = ShowDragLine(viewPoint);
-        if (target == nullptr) {
+        const int target = ShowDragLine(viewPoint);
+        if (target < 0) {
             event->ignore();
             return false;
         }
@@ -987,8 +985,8 @@ bool FormPagesMerge::DealDragEvent(QDropEvent* event, bool drop)
         HideDragLine();
         return false;
     }
-    FormMergeItem* target = GetDropMergeItem();
-    if (target == nullptr) {
+    const int target = GetDropMergeItem();
+    if (target < 0) {
         event->ignore();
         return false;
     }
@@ -996,7 +994,7 @@ bool FormPagesMerge::DealDragEvent(QDropEvent* event, bool drop)
     if (IsFromAnotherApp(info))
         InsertDragPage(info, target);
     else if (IsCanDrop(target, info.GetPageIndex()))
-        MovePage(info.GetPageIndex(), mergeItems.indexOf(target), target->IsLeftLineVisible());
+        MovePage(info.GetPageIndex(), target, IsLeftLineVisible(target));
     HideDragLine();
     return true;
 }

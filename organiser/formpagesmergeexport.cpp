@@ -8,9 +8,10 @@
 #include "common/logcategories.h"
 #include "ofd/render/ofdpageexport.h"
 #include "ofd/render/ofdpagescene.h"
-#include "organiser/formmergeitem.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace {
@@ -23,13 +24,15 @@ OfdExportAsk& Ask()
     return exportAsk != nullptr ? *exportAsk : OfdExportAsk::Quiet();
 }
 
-QList<QSharedPointer<OfdPageScene> > ItemScenes(const QList<FormMergeItem*>& items)
+QList<QSharedPointer<OfdPageScene> > ItemScenes(const QList<FormPagesMerge::Page>& pages)
 {
     QList<QSharedPointer<OfdPageScene> > scenes;
-    for (FormMergeItem* item : items)
-        scenes.append(item->GetPageScene());
+    for (const FormPagesMerge::Page& page : pages)
+        scenes.append(page->scene);
     return scenes;
 }
+
+const QString TitleTip = QStringLiteral("提示");
 
 } // namespace
 
@@ -43,32 +46,6 @@ void FormPagesMerge::SetExportAsk(OfdExportAsk* ask)
     exportAsk = ask;
 }
 
-QList<int> FormPagesMerge::GetSelectedPageIndexGroup() const
-{
-    QList<int> positions;
-    for (int i = 0; i < mergeItems.size(); ++i) {
-        if (mergeItems.at(i)->IsSelected())
-            positions.append(i);
-    }
-    return positions;
-}
-
-int FormPagesMerge::GetSelectedPageIndex() const
-{
-    const QList<int> positions = GetSelectedPageIndexGroup();
-    return positions.isEmpty() ? -1 : positions.first();
-}
-
-QList<FormMergeItem*> FormPagesMerge::GetPageItems(const QList<int>& positions) const
-{
-    QList<FormMergeItem*> items;
-    for (int position : positions) {
-        if (position >= 0 && position < mergeItems.size())
-            items.append(mergeItems.at(position));
-    }
-    return items;
-}
-
 QString FormPagesMerge::GetExportProposal() const
 {
     return GetExportDlgInitPath(_lastExportPagePath, initView.isNull() ? QString() : initView->fileName);
@@ -79,7 +56,7 @@ void FormPagesMerge::AddExtractPage()
     QPointer<DialogExportPage> dialog = new DialogExportPage(nullptr);
     dialog->SetExportType(EN_ExportType(_lastExportType));
     dialog->SetPageRangType(EN_PageRangType(_lastPageRangType));
-    dialog->SetTotalPageCount(mergeItems.size());
+    dialog->SetTotalPageCount(model.Count());
     dialog->SetSelectedPageIndex(GetSelectedPageIndexGroup());
     const QPointer<FormPagesMerge> alive(this);
     const bool accepted = exportDialogRunner ? exportDialogRunner(*dialog) : dialog->exec() == QDialog::Accepted;
@@ -103,7 +80,7 @@ void FormPagesMerge::DealPageExport(EN_ExportType type, const QList<int>& positi
 {
     if (type < ExportType_Pdf || type > ExportType_Bmp)
         return;
-    const QList<FormMergeItem*> items = GetPageItems(positions);
+    const QList<Page> items = GetPageItems(positions);
     // A file without pages is no use; nobody is asked to name one.
     if (items.isEmpty()) {
         Ask().Inform(QStringLiteral("错误"), QStringLiteral("没有可导出的页面。"));
@@ -132,14 +109,14 @@ QString FormPagesMerge::AskExportPath(const QString& caption, const QString& fil
     return _lastExportPagePath;
 }
 
-void FormPagesMerge::ExportPageToPdf(const QList<FormMergeItem*>& items)
+void FormPagesMerge::ExportPageToPdf(const QList<Page>& items)
 {
     const QString path = AskExportPath(QStringLiteral("将OFD转换为PDF"), QStringLiteral("PDF(*.pdf)"), QStringLiteral("pdf"));
-    if (!path.isEmpty())
-        ExportPageToPdfInner(path, items);
+    if (!path.isEmpty() && ExportPageToPdfInner(path, items))
+        Ask().Inform(TitleTip, QStringLiteral("导出完成，文件已保存到：%1").arg(QDir::toNativeSeparators(path)));
 }
 
-bool FormPagesMerge::ExportPageToPdfInner(const QString& path, const QList<FormMergeItem*>& items)
+bool FormPagesMerge::ExportPageToPdfInner(const QString& path, const QList<Page>& items)
 {
     OfdPageExport exporter(Ask());
     exporter.SetRotation(rotation);
@@ -149,14 +126,14 @@ bool FormPagesMerge::ExportPageToPdfInner(const QString& path, const QList<FormM
     return written;
 }
 
-void FormPagesMerge::ExportPageToTxt(const QList<FormMergeItem*>& items)
+void FormPagesMerge::ExportPageToTxt(const QList<Page>& items)
 {
     const QString path = AskExportPath(QStringLiteral("将OFD保存为文本"), QStringLiteral("文本(*.txt)"), QStringLiteral("txt"));
-    if (!path.isEmpty())
-        ExportPageToTxtInner(items, path);
+    if (!path.isEmpty() && ExportPageToTxtInner(items, path))
+        Ask().Inform(TitleTip, QStringLiteral("导出完成，文件已保存到：%1").arg(QDir::toNativeSeparators(path)));
 }
 
-bool FormPagesMerge::ExportPageToTxtInner(const QList<FormMergeItem*>& items, const QString& path)
+bool FormPagesMerge::ExportPageToTxtInner(const QList<Page>& items, const QString& path)
 {
     return OfdPageExport(Ask()).ExportText(ItemScenes(items), path);
 }
@@ -169,17 +146,29 @@ QString FormPagesMerge::GetImageSaveFile(const QString& proposed, EN_ExportType 
     return path.isEmpty() ? path : OfdPageExport::WithSuffix(path, QLatin1Char('.') + extension);
 }
 
-void FormPagesMerge::ExportPageToImage(EN_ExportType type, const QList<FormMergeItem*>& items)
+void FormPagesMerge::ExportPageToImage(EN_ExportType type, const QList<Page>& items)
 {
     const QPointer<FormPagesMerge> alive(this);
     QString path = GetImageSaveFile(GetExportProposal(), type);
     if (path.isEmpty() || !alive)
         return;
     _lastExportPagePath = path;
-    ExportPageToImageInner(path, GetImageExt(type), items);
+    const QString ext = GetImageExt(type);
+    if (ExportPageToImageInner(path, ext, items) != items.size())
+        return;
+    // path has lost its extension: the files are path_1.ext, path_2.ext, ...
+    const QStringList names = OfdPageExport::PageFileNames(QFileInfo(path).fileName() + QLatin1Char('_'),
+                                                           ext.toLower(), items.size(), 0);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    const QString text = names.size() == 1
+        ? QStringLiteral("导出完成，文件%1已保存到文件夹：%2").arg(names.first(), folder)
+        : QStringLiteral("导出完成，共%1个文件（%2 至 %3）已保存到文件夹：%4")
+              .arg(names.size())
+              .arg(names.first(), names.last(), folder);
+    Ask().Inform(TitleTip, text);
 }
 
-int FormPagesMerge::ExportPageToImageInner(QString& path, const QString& ext, const QList<FormMergeItem*>& items)
+int FormPagesMerge::ExportPageToImageInner(QString& path, const QString& ext, const QList<Page>& items)
 {
     path = OfdPageExport::WithoutExtension(path);
     const QStringList names =

@@ -60,9 +60,15 @@ void MergePageView::ShowPageContent()
     update();
 }
 
-void MergePageView::ReleasePageImage()
+QSize MergePageView::ViewSize(const QSharedPointer<OfdPageScene>& pageScene, double zoom, int rotation)
 {
-    image = QImage();
+    double width = 210, height = 297;
+    if (!pageScene.isNull() && pageScene->GetPageWidthPixel() > 0 && pageScene->GetPageHeightPixel() > 0) {
+        width = pageScene->GetPageWidthPixel();
+        height = pageScene->GetPageHeightPixel();
+    }
+    const QSize size(qBound(1, int(width * zoom), 20000), qBound(1, int(height * zoom), 20000));
+    return rotation == 90 || rotation == 270 ? size.transposed() : size;
 }
 
 void MergePageView::SetPageZoomRate(double newZoom)
@@ -70,22 +76,14 @@ void MergePageView::SetPageZoomRate(double newZoom)
     if (newZoom != zoom)
         image = QImage();
     zoom = newZoom;
-    double width = 210, height = 297;
-    if (!scene.isNull() && scene->GetPageWidthPixel() > 0 && scene->GetPageHeightPixel() > 0) {
-        width = scene->GetPageWidthPixel();
-        height = scene->GetPageHeightPixel();
-    }
-    int w = qBound(1, int(width * zoom), 20000);
-    int h = qBound(1, int(height * zoom), 20000);
-    if (rotation == 90 || rotation == 270)
-        std::swap(w, h);
-    setFixedSize(w, h);
+    setFixedSize(ViewSize(scene, zoom, rotation));
 }
 
 void MergePageView::Rotate(int degrees)
 {
-    if (degrees != rotation)
-        image = QImage();
+    if (degrees == rotation)
+        return;
+    image = QImage();
     rotation = degrees;
     SetPageZoomRate(zoom);
     update();
@@ -163,10 +161,12 @@ void MergePageView::ShowContextMenu(QMouseEvent* event)
     QMenu menu;
     for (const auto& entry : entries)
         menu.addAction(entry.first)->setData(entry.second);
-    // The menu waits in its own loop; the thumbnail may go meanwhile.
+    // The menu waits in its own loop; meanwhile the cell may go, or show
+    // another page, and the choice is then for nothing.
     const QPointer<MergePageView> alive(this);
+    const QSharedPointer<PageItemParam> page = owner != nullptr ? owner->GetPageParam() : QSharedPointer<PageItemParam>();
     QAction* chosen = menu.exec(event->globalPos());
-    if (alive && chosen != nullptr)
+    if (alive && chosen != nullptr && owner != nullptr && owner->GetPageParam() == page)
         DealMenuAction(chosen);
 }
 

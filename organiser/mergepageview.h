@@ -15,9 +15,9 @@ class QMouseEvent;
 
 // The page picture of a thumbnail: the page's scene drawn at the
 // thumbnail's zoom and rotation. The picture is made only when the
-// organiser sees the thumbnail and given up again when it is far out of
-// view; the scene's items are built for the picture and dropped after it
-// unless somebody else needs them.
+// organiser sees the thumbnail and goes with the page when the cell is
+// given another; the scene's items are built for the picture and dropped
+// after it unless somebody else needs them.
 class MergePageView : public QWidget
 {
     Q_OBJECT
@@ -34,10 +34,10 @@ public:
     // Makes the picture if there is none.
     void ShowPageContent();
     bool HasPageImage() const { return !image.isNull(); }
-    // Gives the picture up; it is made again when next seen.
-    void ReleasePageImage();
 
     void SetPageZoomRate(double zoom);
+    // The view's size for that scene, zoom and turn.
+    static QSize ViewSize(const QSharedPointer<OfdPageScene>& pageScene, double zoom, int rotation);
     double GetPageZoomRate() const { return zoom; }
     void Rotate(int degrees);
     int GetRotation() const { return rotation; }

@@ -4,38 +4,30 @@
 #include "organiser/pagemergeparam.h"
 
 #include <QList>
+#include <QSharedPointer>
 
-class FormMergeItem;
-
-// The organiser's page clipboard. Copied thumbnails stay in the grid and
-// are never destroyed here; cut thumbnails are out of the grid and owned
-// here until the clipboard is next filled. Thumbnails taken out of the grid
-// while the clipboard may still need them wait on the deferred list, which
-// goes with the clipboard.
+// The organiser's page clipboard: the pages of the last copy or cut. Copied
+// pages are still in the grid; cut pages are held here alone until the
+// clipboard is next filled. A page deleted from the grid after it was
+// copied stays here, pastable, as long as the clipboard holds it.
 class PageItemOperatManage
 {
 public:
-    PageItemOperatManage() = default;
-    ~PageItemOperatManage();
-    PageItemOperatManage(const PageItemOperatManage&) = delete;
-    PageItemOperatManage& operator=(const PageItemOperatManage&) = delete;
+    using Page = QSharedPointer<PageItemParam>;
 
     bool IsEmpty() const { return items.isEmpty(); }
-    bool Contains(FormMergeItem* item) const { return items.contains(item); }
     int GetAction() const { return action; }
-    // Releases what a previous cut holds, then holds these.
-    void SetPageItem(const QList<FormMergeItem*>& newItems, EN_MenuActionType newAction);
-    // New thumbnails for the held pages, in clipboard order.
-    QList<FormMergeItem*> GetCopyMergeItem() const;
-    void AddDeleteItem(FormMergeItem* item);
-    // Destroys the thumbnails of a cut (those not on the deferred list) and
-    // empties the clipboard; false, changing nothing, for an empty clipboard
-    // or a copy.
+    // Lets go of what a previous cut holds, then holds these.
+    void SetPageItem(const QList<Page>& pages, EN_MenuActionType newAction);
+    // New records of the held pages, in clipboard order, for a paste: each
+    // paste makes pages of its own.
+    QList<Page> GetCopyMergeItem() const;
+    // Lets go of the pages of a cut and empties the clipboard; false,
+    // changing nothing, for an empty clipboard or a copy.
     bool TryDeletePageItems();
 
 private:
-    QList<FormMergeItem*> items;
-    QList<FormMergeItem*> deleteItems;
+    QList<Page> items;
     int action = MenuActionType_Copy;
 };
 

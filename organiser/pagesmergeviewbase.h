@@ -52,6 +52,8 @@ public:
     virtual bool PageSave(const QString& path) = 0;
     // Page toolbar commands 0 to 7.
     virtual void DealViewPageAction(QSharedPointer<PageMergeAction> action) = 0;
+    // The number of pages the document has here now.
+    virtual int GetPageCount() const = 0;
 
     // A proposed path for a save or export dialog: name (its last extension
     // removed) in the folder of lastPath when there is one, followed by the
@@ -59,6 +61,10 @@ public:
     static QString GetExportDlgInitPath(const QString& lastPath, const QString& name);
     // The same at that time.
     static QString GetExportDlgInitPath(const QString& lastPath, const QString& name, const QDateTime& time);
+
+signals:
+    // Pages were added or taken out.
+    void SignalPageCountChanged(PagesMergeViewBase* sender);
 
 private:
     static Creator creator;

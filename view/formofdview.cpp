@@ -660,6 +660,9 @@ void FormOfdView::ShowPagesMergeView()
             return;
         }
         pagesMerge->SetViewStatus(viewStatus);
+        // The bottom bar counts the organiser's pages while it is in front.
+        connect(pagesMerge, &PagesMergeViewBase::SignalPageCountChanged, this,
+                [this](PagesMergeViewBase*) { UpdateMainWnd(QSharedPointer<MainToolbarAction>()); });
         // In its place first: thumbnails made under their final parents
         // take the style sheets once, not again when the organiser moves.
         ui->stackedWidgetPage->addWidget(pagesMerge);
@@ -667,6 +670,12 @@ void FormOfdView::ShowPagesMergeView()
     }
     ui->areaBottom_Left->hide();
     ui->stackedWidgetPage->setCurrentWidget(pagesMerge);
+    UpdateMainWnd(QSharedPointer<MainToolbarAction>());
+}
+
+bool FormOfdView::IsPagesMergeShown() const
+{
+    return pagesMerge != nullptr && ui->stackedWidgetPage->currentWidget() == pagesMerge;
 }
 
 QSharedPointer<OfdPageMergeInitView> FormOfdView::CreateMergeInitView()
@@ -685,7 +694,7 @@ QSharedPointer<OfdPageMergeInitView> FormOfdView::CreateMergeInitView()
 
 void FormOfdView::ShowOfdPageView()
 {
-    if (pagesMerge != nullptr && ui->stackedWidgetPage->currentWidget() == pagesMerge) {
+    if (IsPagesMergeShown()) {
         const QSharedPointer<OfdFileManageInfoGroup> group = pagesMerge->GetFileManageGroup();
         if (pageManage != nullptr) {
             pageManage->SetFileMangeGroup(group);

@@ -172,7 +172,10 @@ public:
     // file it is a signed copy of, else the file it was opened from.
     QString GetUserFilePath() const;
     bool IsFileModify() const;
-    // 0 without a reading view.
+    // True while the page organiser is in front of the reading view.
+    bool IsPagesMergeShown() const;
+    // The pages of the reading view, or of the organiser while it is in
+    // front; 0 without a reading view.
     int GetTotalPageCount() const;
     int GetCurShowPageIndex() const;
     // GetFileShowName of the save path (else the opened path), " 双层: "

@@ -70,12 +70,19 @@ bool FormOfdView::IsDocumentInFile() const
 
 int FormOfdView::GetTotalPageCount() const
 {
+    // The organiser's pages become the document's when the reader returns.
+    if (IsPagesMergeShown())
+        return pagesMerge->GetPageCount();
     return pageManage != nullptr ? pageManage->GetPageCount() : 0;
 }
 
 int FormOfdView::GetCurShowPageIndex() const
 {
-    return pageManage != nullptr ? pageManage->GetCurShowPageIndex() : 0;
+    const int index = pageManage != nullptr ? pageManage->GetCurShowPageIndex() : 0;
+    // The page the reader left, as long as the organiser still has it.
+    if (IsPagesMergeShown())
+        return qBound(0, index, qMax(0, pagesMerge->GetPageCount() - 1));
+    return index;
 }
 
 QString FormOfdView::GetTabShowFileName() const

@@ -174,10 +174,12 @@ QByteArray RivUruded::SourceFileUncached(const QString& path) const
     return name.isEmpty() ? QByteArray() : reader->GetFileContentFromZip(name);
 }
 
-QByteArray RivUruded::SourceXml(const QString& path, bool* refused) const
+QByteArray RivUruded::SourceXml(const QString& path, bool* refused, bool keep) const
 {
     const QString name = EntryName(path);
-    const QByteArray bytes = name.isEmpty() ? QByteArray() : reader->GetXmlFileContent(name);
+    QByteArray bytes;
+    if (!name.isEmpty())
+        bytes = keep ? reader->GetXmlFileContent(name) : reader->ReadXmlFileContent(name);
     if (refused)
         *refused = !name.isEmpty() && reader->IsXmlPartRefused(name);
     return bytes;

@@ -206,7 +206,9 @@ private:
     QByteArray SourceFileUncached(const QString& path) const;
     // The same for an XML part, read through the reader's bounds for parts
     // (size, attributes): empty when missing or refused, refused then set.
-    QByteArray SourceXml(const QString& path, bool* refused = nullptr) const;
+    // A part read once (each page's content) is not kept in the reader's
+    // cache: a long document would otherwise be held there whole.
+    QByteArray SourceXml(const QString& path, bool* refused = nullptr, bool keep = true) const;
     // That entry's name as the package has it; empty when there is none or
     // more than one differ only in case.
     QString EntryName(const QString& path) const;

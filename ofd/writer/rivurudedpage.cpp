@@ -62,7 +62,7 @@ bool RivUruded::CreatePage()
         const QString path = infos.at(i)->contentPath;
         const int number = page->targetPosition + 1;
         bool refused = false;
-        const QByteArray bytes = SourceXml(path, &refused);
+        const QByteArray bytes = SourceXml(path, &refused, false);
         if (refused)
             return Fail(QStringLiteral("第%1页的内容过大或过于复杂，无法读取，未保存。").arg(number),
                         QStringLiteral("page content %1 refused by the reader's bounds").arg(path));

@@ -10,8 +10,13 @@
 #include "common/appresources.h"
 #include "common/fontmapping.h"
 #include "common/qthelper.h"
+#include "organiser/dialogexportpage.h"
+#include "organiser/dialogfilemerge.h"
+#include "organiser/formmergeitem.h"
 #include "organiser/formpagesmerge.h"
+#include "organiser/mergepageview.h"
 #include "support/modalanswers.h"
+#include "support/mousedrag.h"
 #include "support/ofdfixture.h"
 #include "support/textpagefixture.h"
 #include "support/zipbuilder.h"
@@ -28,6 +33,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -142,6 +149,9 @@ private slots:
     void pageFieldJumps();
     void pageFieldKeepsItsPageBehindTheOrganiser();
     void bottomBarFollowsTheCurrentTab();
+    void organiserFitsTheWindowAndCountsItsPages();
+    void pageDraggedOverATabDropsIntoItsOrganiser();
+    void organiserExportSaysWhereTheFilesWent();
     void zoomSliderEndsAtTheRateLimits();
     void zoomSliderStepsMoveTheRate_data();
     void zoomSliderStepsMoveTheRate();
@@ -169,6 +179,9 @@ private:
     void openTabs(MainWindow& window, const QStringList& names, const QStringList& modified);
     QStringList tabNames(const MainWindow& window) const;
     std::unique_ptr<MainWindow> shownWindow();
+    // A shown window of 1600 x 1000 with the files open, each in its Page
+    // tab (chosen with the mouse); their organisers, null when that fails.
+    std::unique_ptr<MainWindow> windowWithOrganisers(const QStringList& files, QList<FormPagesMerge*>& organisers);
     // A shown window with a 40-page document moved to page 20 through the
     // page field; null when that fails.
     std::unique_ptr<MainWindow> windowOnPage20Of40();
@@ -479,6 +492,180 @@ void TestMainWindow::bottomBarFollowsTheCurrentTab()
         QVERIFY(control->isHidden());
     QVERIFY(window->PageNumEdit()->text().isEmpty());
     QVERIFY(window->ScaleEdit()->text().isEmpty());
+}
+
+namespace {
+
+// The document tabs of the window that shows the view.
+QTabWidget* DocumentTabs(FormOfdView* view)
+{
+    for (QWidget* up = view->parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(up))
+            return tabs;
+    }
+    return nullptr;
+}
+
+// Clicks the tab of that title in the bar.
+bool ClickTab(QTabWidget* tabs, const QString& title)
+{
+    QTabBar* bar = tabs->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        if (bar->tabText(i).trimmed() == title) {
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
+            return tabs->currentIndex() == i;
+        }
+    }
+    return false;
+}
+
+QTabWidget* ToolbarTabs(FormOfdView* view)
+{
+    return view->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+}
+
+// Each page of the organiser as file:page, the file named without folder
+// and extension.
+QString PageOrder(const FormPagesMerge& organiser)
+{
+    QStringList pages;
+    for (const QSharedPointer<PageItemParam>& page : organiser.GetPages())
+        pages << QFileInfo(page->fileName).baseName() + QLatin1Char(':') + QString::number(page->pageIndex + 1);
+    return pages.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+std::unique_ptr<MainWindow> TestMainWindow::windowWithOrganisers(const QStringList& files,
+                                                                 QList<FormPagesMerge*>& organisers)
+{
+    std::unique_ptr<MainWindow> window(new MainWindow);
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1600, 1000);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    for (const QString& file : files) {
+        if (!window->OpenOfdFile(file, QByteArray(), OfdFileType_Ofd, nullptr))
+            return nullptr;
+        FormOfdView* view = window->GetCurOfdView();
+        if (!ClickTab(ToolbarTabs(view), QStringLiteral("页面")))
+            return nullptr;
+        auto* organiser = qobject_cast<FormPagesMerge*>(view->GetPagesMerge());
+        if (organiser == nullptr || !QTest::qWaitFor([organiser] { return organiser->isVisible(); }))
+            return nullptr;
+        organisers << organiser;
+    }
+    return window;
+}
+
+// A4 pages in a window of 1600 x 1000: every column of the organiser is
+// whole, and the bottom bar counts the pages the organiser has.
+void TestMainWindow::organiserFitsTheWindowAndCountsItsPages()
+{
+    const QString six = writeDocument(QStringLiteral("six.ofd"), 6);
+    const QString three = writeDocument(QStringLiteral("three.ofd"), 3);
+    QList<FormPagesMerge*> organisers;
+    std::unique_ptr<MainWindow> window = windowWithOrganisers({six}, organisers);
+    QVERIFY(window);
+    FormPagesMerge* organiser = organisers.first();
+    QLineEdit* field = window->PageNumEdit();
+    QTRY_COMPARE(field->text(), QStringLiteral("1 / 6"));
+
+    QScrollArea* area = organiser->GetScrollArea();
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    const QList<FormMergeItem*> cells = organiser->GetVisiblePage();
+    QVERIFY(cells.size() >= 2);
+    for (FormMergeItem* cell : cells) {
+        const QRect inView(cell->mapTo(area->viewport(), QPoint(0, 0)), cell->size());
+        QVERIFY2(inView.left() >= 0 && inView.right() < area->viewport()->width(),
+                 qPrintable(QStringLiteral("page %1 at %2..%3 of %4")
+                                .arg(cell->GetIndexOfMergeFile() + 1)
+                                .arg(inView.left())
+                                .arg(inView.right())
+                                .arg(area->viewport()->width())));
+    }
+
+    // Pages inserted with the Page toolbar's button count at once, and
+    // still when the reader comes back.
+    PagesMergeViewBase::SetOfdFileChooser([three]() { return QStringList{three}; });
+    FormPagesMerge::SetInsertDialogRunner([](DialogFileMerge&) { return true; });
+    QTest::mouseClick(window->GetCurOfdView()->findChild<QToolButton*>(QStringLiteral("btnPageAddFile")),
+                      Qt::LeftButton);
+    PagesMergeViewBase::SetOfdFileChooser(nullptr);
+    FormPagesMerge::SetInsertDialogRunner(nullptr);
+    QCOMPARE(organiser->GetPageCount(), 9);
+    QTRY_COMPARE(field->text(), QStringLiteral("1 / 9"));
+    QVERIFY(ClickTab(ToolbarTabs(window->GetCurOfdView()), QStringLiteral("主页")));
+    QTRY_COMPARE(field->text(), QStringLiteral("1 / 9"));
+}
+
+// A page dragged from one document's organiser rests on the header of the
+// other document's tab, which comes to the front, and is dropped into that
+// organiser: the mouse as a user moves it, through the real drag.
+void TestMainWindow::pageDraggedOverATabDropsIntoItsOrganiser()
+{
+    const QString target = writeDocument(QStringLiteral("target.ofd"), 3);
+    const QString source = writeDocument(QStringLiteral("source.ofd"), 2);
+    QList<FormPagesMerge*> organisers;
+    std::unique_ptr<MainWindow> window = windowWithOrganisers({target, source}, organisers);
+    QVERIFY(window);
+    FormPagesMerge* into = organisers.at(0);
+    FormPagesMerge* from = organisers.at(1);
+    QTabWidget* documents = DocumentTabs(window->GetCurOfdView());
+    QVERIFY(documents != nullptr);
+    int targetTab = -1;
+    for (int i = 0; i < documents->count(); ++i) {
+        auto* view = qobject_cast<FormOfdView*>(documents->widget(i));
+        if (view != nullptr && view->GetPagesMerge() == into)
+            targetTab = i;
+    }
+    QVERIFY(targetTab >= 0 && targetTab != documents->currentIndex());
+
+    MouseDrag drag;
+    QVERIFY(drag.Start(from->GetCell(1)->GetPageView(), QPoint(20, 20)));
+    // It rests on the target's tab, which comes to the front...
+    QTabBar* bar = documents->tabBar();
+    QVERIFY(!drag.MoveTo(bar, bar->tabRect(targetTab).center()));
+    QVERIFY(QTest::qWaitFor([&] { return documents->currentIndex() == targetTab; }, 5000));
+    // ...and is let go over the right half of its first page.
+    FormMergeItem* first = into->GetCell(0);
+    QVERIFY(first != nullptr && first->isVisible());
+    QVERIFY(drag.Drop(first, QPoint(first->width() * 3 / 4, first->height() / 2)));
+
+    QCOMPARE(PageOrder(*into), QStringLiteral("target:1 source:2 target:2 target:3"));
+    QCOMPARE(PageOrder(*from), QStringLiteral("source:1 source:2"));
+    QTRY_COMPARE(window->PageNumEdit()->text(), QStringLiteral("1 / 4"));
+}
+
+// The Page toolbar's 提取, its dialog answered with the mouse: when the
+// files are written the user is told where they went.
+void TestMainWindow::organiserExportSaysWhereTheFilesWent()
+{
+    FormPagesMerge::SetExportAsk(&ViewMessage::ExportAsk());
+    QList<FormPagesMerge*> organisers;
+    std::unique_ptr<MainWindow> window =
+        windowWithOrganisers({writeDocument(QStringLiteral("export.ofd"), 3)}, organisers);
+    QVERIFY(window);
+    QTemporaryDir out;
+    MessageLog log;
+    ModalAnswers answers(out.filePath(QStringLiteral("pages.png")));
+    answers.onModal = [](QWidget* modal) {
+        auto* dialog = qobject_cast<DialogExportPage*>(modal);
+        if (dialog == nullptr || !dialog->isVisible())
+            return;
+        for (QRadioButton* choice :
+             {dialog->GetByExportType(ExportType_Png), dialog->GetByPageRangeType(PageRangType_All)})
+            QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, QPoint(5, choice->height() / 2));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonOK")), Qt::LeftButton);
+    };
+    QTest::mouseClick(window->GetCurOfdView()->findChild<QToolButton*>(QStringLiteral("btnPageExtract")),
+                      Qt::LeftButton);
+    FormPagesMerge::SetExportAsk(nullptr);
+
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), (QStringList{"pages_1.png", "pages_2.png", "pages_3.png"}));
+    const QString told = QStringLiteral("提示:导出完成，共3个文件（pages_1.png 至 pages_3.png）已保存到文件夹：");
+    QCOMPARE(log.messages, QStringList{told + QDir::toNativeSeparators(out.path())});
 }
 
 void TestMainWindow::zoomSliderEndsAtTheRateLimits()

@@ -22,8 +22,10 @@
 #include "organiser/pageitemoperatmanage.h"
 #include "support/filesizelimit.h"
 #include "support/modalanswers.h"
+#include "support/mousedrag.h"
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
+#include "support/scenemouse.h"
 #include "support/sizedpages.h"
 #include "support/sizedpagespdf.h"
 #include "support/textpagefixture.h"
@@ -33,6 +35,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMenu>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QMimeData>
@@ -121,8 +124,7 @@ struct Organiser
     QString Order() const
     {
         QStringList tokens;
-        for (FormMergeItem* item : view->GetMergeItems()) {
-            const QSharedPointer<PageItemParam> param = item->GetPageParam();
+        for (const QSharedPointer<PageItemParam>& param : view->GetPages()) {
             const QString prefix = param->fileName == path ? QString() : QFileInfo(param->fileName).baseName() + ':';
             tokens << prefix + QString::number(param->pageIndex + 1);
         }
@@ -132,19 +134,28 @@ struct Organiser
     // Selects these 1-based positions alone.
     void Select(const QList<int>& positions)
     {
-        const QList<FormMergeItem*> items = view->GetMergeItems();
-        for (FormMergeItem* item : items)
-            item->SetSelected(false);
+        for (int i = 0; i < view->GetPageCount(); ++i)
+            view->SetSelected(i, false);
         for (int position : positions)
-            items.at(position - 1)->SetSelected(true);
+            view->SetSelected(position - 1, true);
     }
 
+    // The context menu of the cell at that 1-based position.
     void Menu(int action, int position)
     {
         auto info = QSharedPointer<PageMenuInfo>::create();
         info->action = action;
-        info->item = view->GetMergeItems().at(position - 1);
+        info->item = view->ShowCell(position - 1);
         view->OnPageItemMenuAction(info->item, info);
+    }
+
+    // The labels under the pages, each cell brought into view.
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int i = 0; i < view->GetPageCount(); ++i)
+            names << view->ShowCell(i)->GetNameText();
+        return names;
     }
 
     QString path;
@@ -154,8 +165,10 @@ struct Organiser
     std::unique_ptr<FormPagesMerge> view;
 };
 
-void PressOn(FormMergeItem* item, Qt::KeyboardModifiers modifiers)
+// A left click on the frame of the page's cell.
+void PressOn(FormPagesMerge& view, int position, Qt::KeyboardModifiers modifiers)
 {
+    FormMergeItem* item = view.ShowCell(position);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, modifiers);
     QApplication::sendEvent(item, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton, modifiers);
@@ -165,9 +178,18 @@ void PressOn(FormMergeItem* item, Qt::KeyboardModifiers modifiers)
 QList<int> SelectedPositions(const FormPagesMerge& view)
 {
     QList<int> positions;
-    for (FormMergeItem* item : view.GetSelectedItems())
-        positions << item->GetIndexOfMergeFile() + 1;
+    for (int position : view.GetSelectedPageIndexGroup())
+        positions << position + 1;
     return positions;
+}
+
+// "第 1 页" to "第 n 页".
+QStringList NumberedNames(int count)
+{
+    QStringList names;
+    for (int i = 1; i <= count; ++i)
+        names << QStringLiteral("第 %1 页").arg(i);
+    return names;
 }
 
 // Answers export questions as told and notes what was said, questions
@@ -232,6 +254,9 @@ private slots:
     void signedDocumentAsksBeforeSaving();
     void rotationShowsOnlyAndSavesTheSamePages();
     void picturesOnlyNearTheView();
+    void gridFitsItsWidth_data();
+    void gridFitsItsWidth();
+    void longGridKeepsItsStateOffTheCells();
     void leavingGivesTheGridOrder();
     void dropTargets_data();
     void dropTargets();
@@ -271,44 +296,54 @@ void TestFormPagesMerge::opensAsAGridWithTheFirstPageSelected()
 {
     Organiser three(WriteFile(dir, QStringLiteral("three.ofd"), TextPackage(3, QStringLiteral("A"))));
     Organiser four(WriteFile(dir, QStringLiteral("four.ofd"), TextPackage(4, QStringLiteral("A"))));
-    three.view->show();
-    four.view->show();
+    for (Organiser* org : {&three, &four}) {
+        org->view->resize(1800, 700);
+        org->view->show();
+    }
     QVERIFY(QTest::qWaitForWindowExposed(three.view.get()));
     QVERIFY(QTest::qWaitForWindowExposed(four.view.get()));
 
     QCOMPARE(three.view->GetPageCount(), 3);
     QCOMPARE(SelectedPositions(*three.view), QList<int>({1}));
     QVERIFY(!three.status->IsFileModify());
-    const QList<FormMergeItem*> items = three.view->GetMergeItems();
-    for (int i = 0; i < items.size(); ++i) {
-        QCOMPARE(items.at(i)->GetNameText(), QStringLiteral("第 %1 页").arg(i + 1));
-        QCOMPARE(items.at(i)->GetFileNameText(), QStringLiteral(" (文件:three 第 %1 页)").arg(i + 1));
-        QCOMPARE(items.at(i)->y(), items.first()->y());
+    const QList<FormMergeItem*> cells = three.view->GetCells();
+    QCOMPARE(cells.size(), 3);
+    for (int i = 0; i < cells.size(); ++i) {
+        QCOMPARE(cells.at(i)->GetNameText(), QStringLiteral("第 %1 页").arg(i + 1));
+        QCOMPARE(cells.at(i)->GetFileNameText(), QStringLiteral(" (文件:three 第 %1 页)").arg(i + 1));
+        QCOMPARE(cells.at(i)->y(), cells.first()->y());
+        QCOMPARE(cells.at(i)->IsSelected(), i == 0);
     }
     // The short row keeps the place of the missing fourth page: its pages
     // sit where those of a full row do.
+    QCOMPARE(four.view->GetColumnCount(), 4);
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(items.at(i)->x(), four.view->GetMergeItems().at(i)->x());
+        QCOMPARE(cells.at(i)->x(), four.view->GetCell(i)->x());
 }
 
 void TestFormPagesMerge::selectsWithTheLeftButtonAndCtrl()
 {
     Organiser org(WriteFile(dir, QStringLiteral("select.ofd"), TextPackage(4, QStringLiteral("A"))));
-    const QList<FormMergeItem*> items = org.view->GetMergeItems();
-    PressOn(items.at(2), Qt::NoModifier);
-    QCOMPARE(SelectedPositions(*org.view), QList<int>({3}));
-    PressOn(items.at(0), Qt::ControlModifier);
-    PressOn(items.at(3), Qt::ControlModifier);
-    QCOMPARE(SelectedPositions(*org.view), QList<int>({1, 3, 4}));
+    FormPagesMerge& view = *org.view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    PressOn(view, 2, Qt::NoModifier);
+    QCOMPARE(SelectedPositions(view), QList<int>({3}));
+    PressOn(view, 0, Qt::ControlModifier);
+    PressOn(view, 3, Qt::ControlModifier);
+    QCOMPARE(SelectedPositions(view), QList<int>({1, 3, 4}));
     // Ctrl on a selected page keeps it.
-    PressOn(items.at(3), Qt::ControlModifier);
-    QCOMPARE(SelectedPositions(*org.view), QList<int>({1, 3, 4}));
+    PressOn(view, 3, Qt::ControlModifier);
+    QCOMPARE(SelectedPositions(view), QList<int>({1, 3, 4}));
     // A right press selects nothing.
     QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-    QApplication::sendEvent(items.at(1), &right);
-    QCOMPARE(SelectedPositions(*org.view), QList<int>({1, 3, 4}));
-    PressOn(items.at(1), Qt::NoModifier);
-    QCOMPARE(SelectedPositions(*org.view), QList<int>({2}));
+    QApplication::sendEvent(view.ShowCell(1), &right);
+    QCOMPARE(SelectedPositions(view), QList<int>({1, 3, 4}));
+    PressOn(view, 1, Qt::NoModifier);
+    QCOMPARE(SelectedPositions(view), QList<int>({2}));
+    // The cells show the selection.
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(view.ShowCell(i)->IsSelected(), i == 1);
     QVERIFY(!org.status->IsFileModify());
 }
 
@@ -348,10 +383,8 @@ void TestFormPagesMerge::movesTheSelection()
     QCOMPARE(org.Order(), order);
     QCOMPARE(org.status->IsFileModify(), order != before);
     // The selection moves with its pages, and the labels follow the grid.
-    QCOMPARE(org.view->GetSelectedItems().size(), selected.size());
-    const QList<FormMergeItem*> items = org.view->GetMergeItems();
-    for (int i = 0; i < items.size(); ++i)
-        QCOMPARE(items.at(i)->GetNameText(), QStringLiteral("第 %1 页").arg(i + 1));
+    QCOMPARE(org.view->GetSelectedPageIndexGroup().size(), selected.size());
+    QCOMPARE(org.Names(), NumberedNames(pages));
 }
 
 void TestFormPagesMerge::insertsByTheInsertionRule_data()
@@ -443,7 +476,7 @@ void TestFormPagesMerge::clipboard()
         }
         const int at = positions.first();
         if (verb == QLatin1String("copy") || verb == QLatin1String("cut") || verb == QLatin1String("delete")) {
-            if (!org.view->GetMergeItems().at(at - 1)->IsSelected())
+            if (!org.view->IsSelected(at - 1))
                 org.Select({at});
         }
         const int action = verb == QLatin1String("copy")      ? MenuActionType_Copy
@@ -455,12 +488,15 @@ void TestFormPagesMerge::clipboard()
         org.Menu(action, at);
     }
     QCOMPARE(org.Order(), order);
-    // Every page in the grid is a page of its own, numbered in order.
-    const QList<FormMergeItem*> items = org.view->GetMergeItems();
-    for (int i = 0; i < items.size(); ++i) {
-        QCOMPARE(items.at(i)->GetIndexOfMergeFile(), i);
-        QCOMPARE(items.at(i)->parentWidget(), org.view->GetContentWidget());
-        QVERIFY(items.indexOf(items.at(i)) == i);
+    // Every page in the grid is a page of its own, numbered in order, and
+    // its cell shows it.
+    const QList<QSharedPointer<PageItemParam> > grid = org.view->GetPages();
+    for (int i = 0; i < grid.size(); ++i) {
+        QCOMPARE(grid.at(i)->mergeIndex, i);
+        QVERIFY(grid.indexOf(grid.at(i)) == i);
+        FormMergeItem* cell = org.view->ShowCell(i);
+        QCOMPARE(cell->GetPageParam(), grid.at(i));
+        QCOMPARE(cell->parentWidget(), org.view->GetContentWidget());
     }
     // The organiser goes with whatever its clipboard holds.
     org.view.reset();
@@ -469,7 +505,7 @@ void TestFormPagesMerge::clipboard()
 void TestFormPagesMerge::contextMenuOffersWhatApplies()
 {
     Organiser org(WriteFile(dir, QStringLiteral("menu.ofd"), TextPackage(3, QStringLiteral("A"))));
-    const QList<FormMergeItem*> items = org.view->GetMergeItems();
+    const QList<FormMergeItem*> items{org.view->ShowCell(0), org.view->ShowCell(1)};
     auto entries = [](FormMergeItem* item) {
         QStringList texts;
         for (const auto& entry : item->GetPageView()->GetMenuEntries())
@@ -699,7 +735,9 @@ void TestFormPagesMerge::signedDocumentAsksBeforeSaving()
 void TestFormPagesMerge::rotationShowsOnlyAndSavesTheSamePages()
 {
     Organiser org(WriteFile(dir, QStringLiteral("rotate.ofd"), TextPackage(3, QStringLiteral("A"))));
-    const QSize upright = org.view->GetMergeItems().first()->GetPageView()->size();
+    org.view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(org.view.get()));
+    const QSize upright = org.view->ShowCell(0)->GetPageView()->size();
     QVERIFY(upright.width() != upright.height());
     const QString plain = dir.filePath(QStringLiteral("rotate-plain.ofd"));
     QVERIFY(org.view->PageSave(plain));
@@ -708,9 +746,13 @@ void TestFormPagesMerge::rotationShowsOnlyAndSavesTheSamePages()
     command->action = PageMergeAction_RotateLeft;
     org.view->DealViewPageAction(command);
     QCOMPARE(org.view->GetRotation(), 270);
-    for (FormMergeItem* item : org.view->GetMergeItems()) {
-        QCOMPARE(item->GetRotationDegree(), 270);
-        QCOMPARE(item->GetPageView()->size(), upright.transposed());
+    for (int i = 0; i < org.view->GetPageCount(); ++i) {
+        QCOMPARE(org.view->GetPageRotation(i), 270);
+        FormMergeItem* cell = org.view->ShowCell(i);
+        QCOMPARE(cell->GetRotationDegree(), 270);
+        QCOMPARE(cell->GetPageView()->size(), upright.transposed());
+        // The turned page fits its cell.
+        QTRY_COMPARE(cell->size(), cell->sizeHint());
     }
     QVERIFY(!org.status->IsFileModify());
     const QString turned = dir.filePath(QStringLiteral("rotate-turned.ofd"));
@@ -725,11 +767,12 @@ void TestFormPagesMerge::rotationShowsOnlyAndSavesTheSamePages()
     range->fileData = ReadFile(other);
     range->pageCount = 1;
     org.view->AddPagesFromFile(FileInsertInfo(), {range});
-    QCOMPARE(org.view->GetMergeItems().last()->GetRotationDegree(), 0);
+    QCOMPARE(org.view->GetPageRotation(3), 0);
+    QCOMPARE(org.view->ShowCell(3)->GetRotationDegree(), 0);
     command->action = PageMergeAction_RotateRight;
     org.view->DealViewPageAction(command);
     QCOMPARE(org.view->GetRotation(), 360);
-    QCOMPARE(org.view->GetMergeItems().first()->GetPageView()->size(), upright);
+    QCOMPARE(org.view->ShowCell(0)->GetPageView()->size(), upright);
 }
 
 void TestFormPagesMerge::picturesOnlyNearTheView()
@@ -741,20 +784,178 @@ void TestFormPagesMerge::picturesOnlyNearTheView()
     const int first = org.view->GetPageImageCount();
     QVERIFY(first > 0);
     QVERIFY2(first < 40, qPrintable(QString::number(first)));
-    QVERIFY(org.view->GetMergeItems().first()->GetPageView()->HasPageImage());
+    QVERIFY(org.view->GetCell(0)->GetPageView()->HasPageImage());
+    // Cells only for the rows near the view: a few rows' worth, wherever
+    // the view is.
+    QVERIFY2(org.view->findChildren<FormMergeItem*>().size() < 30,
+             qPrintable(QString::number(org.view->findChildren<FormMergeItem*>().size())));
 
-    QScrollBar* bar = org.view->findChild<QScrollArea*>()->verticalScrollBar();
-    for (int value = 0; value <= bar->maximum(); value += bar->pageStep())
+    QScrollBar* bar = org.view->GetScrollArea()->verticalScrollBar();
+    for (int value = 0; value <= bar->maximum(); value += bar->pageStep()) {
         bar->setValue(value);
+        // Every page in view has a cell, placed where the grid has it.
+        for (FormMergeItem* cell : org.view->GetVisiblePage()) {
+            const int position = cell->GetIndexOfMergeFile();
+            QCOMPARE(cell->GetPageParam(), org.view->GetPage(position));
+            QCOMPARE(cell->geometry(), org.view->GetCellRect(position));
+            QCOMPARE(cell->GetNameText(), QStringLiteral("第 %1 页").arg(position + 1));
+        }
+    }
     bar->setValue(bar->maximum());
-    QTRY_VERIFY(org.view->GetMergeItems().last()->GetPageView()->HasPageImage());
-    QVERIFY(!org.view->GetMergeItems().first()->GetPageView()->HasPageImage());
+    const int last = org.view->GetPageCount() - 1;
+    QTRY_VERIFY(org.view->GetCell(last) != nullptr && org.view->GetCell(last)->GetPageView()->HasPageImage());
+    // The first rows' cells serve the rows in view now, and took no picture
+    // along.
+    QVERIFY(org.view->GetCell(0) == nullptr);
+    QVERIFY2(org.view->findChildren<FormMergeItem*>().size() < 30,
+             qPrintable(QString::number(org.view->findChildren<FormMergeItem*>().size())));
     QVERIFY2(org.view->GetPageImageCount() < 60, qPrintable(QString::number(org.view->GetPageImageCount())));
     // The scenes built for pictures let their items go again.
     int built = 0;
-    for (FormMergeItem* item : org.view->GetMergeItems())
-        built += item->GetPageScene()->IsBuilt() ? 1 : 0;
+    for (const QSharedPointer<PageItemParam>& page : org.view->GetPages())
+        built += page->scene->IsBuilt() ? 1 : 0;
     QCOMPARE(built, 0);
+}
+
+void TestFormPagesMerge::gridFitsItsWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("columns");
+    // One column wider than the view: it scrolls sideways.
+    QTest::addColumn<bool>("scrolls");
+    // A4 pages: a cell is about 410 pixels wide.
+    QTest::newRow("room for four") << 1800 << 4 << false;
+    QTest::newRow("a 1600 window's organiser") << 1560 << 3 << false;
+    QTest::newRow("two") << 1000 << 2 << false;
+    QTest::newRow("one") << 500 << 1 << false;
+    QTest::newRow("not even one") << 300 << 1 << true;
+}
+
+void TestFormPagesMerge::gridFitsItsWidth()
+{
+    QFETCH(int, width);
+    QFETCH(int, columns);
+    QFETCH(bool, scrolls);
+    const QList<QSizeF> a4 = QVector<QSizeF>(7, QSizeF(210, 297)).toList();
+    Organiser org(WriteFile(dir, QStringLiteral("fit.ofd"), SizedPages::Package(a4)));
+    // Shown narrow, then made as wide as the row says: the grid follows.
+    org.view->resize(2400, 900);
+    org.view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(org.view.get()));
+    QCOMPARE(org.view->GetColumnCount(), 4);
+    org.view->resize(width, 900);
+    QTRY_COMPARE(org.view->GetColumnCount(), columns);
+
+    QScrollArea* area = org.view->GetScrollArea();
+    QWidget* viewport = area->viewport();
+    QCOMPARE(area->horizontalScrollBar()->isVisible(), scrolls);
+    const QList<FormMergeItem*> cells = org.view->GetVisiblePage();
+    QVERIFY(!cells.isEmpty());
+    for (FormMergeItem* cell : cells) {
+        const int position = cell->GetIndexOfMergeFile();
+        // The cell's own layout has the room it asks for: no label cut.
+        QCOMPARE(cell->size(), cell->sizeHint());
+        // Whole in the view, or within the content the view scrolls over.
+        const QRect inView(cell->mapTo(viewport, QPoint(0, 0)), cell->size());
+        if (!scrolls)
+            QVERIFY2(inView.left() >= 0 && inView.right() < viewport->width(),
+                     qPrintable(QStringLiteral("page %1 at %2..%3 of %4")
+                                    .arg(position + 1).arg(inView.left()).arg(inView.right()).arg(viewport->width())));
+        else
+            QVERIFY(cell->geometry().left() >= 0 && cell->geometry().right() < org.view->GetContentWidget()->width());
+        // Cells of a row side by side, rows one under the other.
+        if (FormMergeItem* next = org.view->GetCell(position + 1)) {
+            if (position % columns + 1 < columns)
+                QVERIFY(next->x() > cell->geometry().right());
+            else
+                QVERIFY(next->y() > cell->geometry().bottom());
+        }
+    }
+}
+
+namespace {
+
+// A click with the left button on the picture of the page at position,
+// scrolled into view first.
+void ClickCell(FormPagesMerge& view, int position, Qt::KeyboardModifiers modifiers)
+{
+    MergePageView* picture = view.ShowCell(position)->GetPageView();
+    QTest::mouseClick(picture, Qt::LeftButton, modifiers, picture->rect().center());
+}
+
+// The page's context menu, opened with the right button, and its entry of
+// that text chosen with the keys; the entries offered.
+QStringList ChooseFromMenu(FormPagesMerge& view, int position, const QString& entry)
+{
+    QStringList offered;
+    QTimer::singleShot(0, [&offered, entry] {
+        QMenu* menu = nullptr;
+        if (!QTest::qWaitFor([&menu] { return (menu = SceneMouse::OpenMenu()) != nullptr; }))
+            return;
+        offered = SceneMouse::MenuTexts(menu);
+        for (QAction* action : menu->actions()) {
+            if (action->text() == entry)
+                menu->setActiveAction(action);
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    MergePageView* picture = view.ShowCell(position)->GetPageView();
+    QTest::mouseClick(picture, Qt::RightButton, Qt::NoModifier, picture->rect().center());
+    return offered;
+}
+
+// The first numbers of the organiser's order.
+QString Leading(const Organiser& org, int count)
+{
+    return org.Order().section(QLatin1Char(' '), 0, count - 1);
+}
+
+} // namespace
+
+// Two hundred pages: cells exist only near the view and serve other pages
+// as it scrolls, while the selection, the clipboard and drags belong to the
+// pages: made with the mouse and keys here and there, they hold wherever
+// the view goes.
+void TestFormPagesMerge::longGridKeepsItsStateOffTheCells()
+{
+    Organiser org(WriteFile(dir, QStringLiteral("two-hundred.ofd"), TextPackage(200, QStringLiteral("L"))));
+    FormPagesMerge& view = *org.view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QScrollBar* bar = view.GetScrollArea()->verticalScrollBar();
+
+    ClickCell(view, 1, Qt::NoModifier);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    QVERIFY(view.GetCell(1) == nullptr);
+    ClickCell(view, 199, Qt::ControlModifier);
+    QCOMPARE(SelectedPositions(view), QList<int>({2, 200}));
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    // Whichever cell shows the second page now shows it selected, and the
+    // cell that showed it before shows another page unselected.
+    QVERIFY(view.GetCell(1)->IsSelected());
+    QVERIFY(!view.GetCell(0)->IsSelected());
+    QVERIFY(!view.GetCell(2)->IsSelected());
+
+    // Cut down at the end, pasted at the top.
+    QCOMPARE(ChooseFromMenu(view, 199, QStringLiteral("剪切")), QStringList({"复制", "剪切", "删除"}));
+    QCOMPARE(view.GetPageCount(), 198);
+    QCOMPARE(ChooseFromMenu(view, 0, QStringLiteral("粘贴--本页之后")),
+             QStringList({"粘贴--本页之前", "粘贴--本页之后", "粘贴--替换本页"}));
+    QCOMPARE(Leading(org, 5), QStringLiteral("1 2 200 3 4"));
+    QCOMPARE(view.GetPageCount(), 200);
+    QCOMPARE(SelectedPositions(view), QList<int>());
+    QVERIFY(org.status->IsFileModify());
+
+    // The first page dragged onto the right half of the fourth.
+    MouseDrag drag;
+    QVERIFY(drag.Start(view.ShowCell(0)->GetPageView(), QPoint(20, 20)));
+    FormMergeItem* fourth = view.GetCell(3);
+    QVERIFY(drag.Drop(fourth, QPoint(fourth->width() * 3 / 4, fourth->height() / 2)));
+    QCOMPARE(Leading(org, 5), QStringLiteral("2 200 3 1 4"));
+    QCOMPARE(org.Names().mid(0, 5), NumberedNames(5));
+    // The last page, never in view since the paste, is where it belongs.
+    QCOMPARE(view.ShowCell(199)->GetFileNameText(), QStringLiteral(" (文件:two-hundred 第 199 页)"));
+    QCOMPARE(view.GetCell(199)->GetNameText(), QStringLiteral("第 200 页"));
 }
 
 void TestFormPagesMerge::leavingGivesTheGridOrder()
@@ -782,7 +983,7 @@ void TestFormPagesMerge::leavingGivesTheGridOrder()
              QSharedPointer<OfdFileManageBase>(org.document));
     QCOMPARE(group->GetFileManageInfoGroup().at(1)->GetPageScenes().size(), 3);
     // The pages the merge engine asks for by file id and page ID.
-    const QSharedPointer<OfdPageScene> scene = org.view->GetMergeItems().at(2)->GetPageScene();
+    const QSharedPointer<OfdPageScene> scene = org.view->GetPage(2)->scene;
     QCOMPARE(org.view->GetPageScene(org.document->GetFileId(), scene->GetPageID()), scene);
     QVERIFY(org.view->GetPageScene(org.document->GetFileId(), 999).isNull());
 }
@@ -866,7 +1067,7 @@ void TestFormPagesMerge::dropTargets()
     org.view->resize(1800, 1200);
     org.view->show();
     QVERIFY(QTest::qWaitForWindowExposed(org.view.get()));
-    FormMergeItem* target = org.view->GetMergeItems().at(over - 1);
+    FormMergeItem* target = org.view->GetCell(over - 1);
     const QRect box(target->mapTo(org.view.get(), QPoint(0, 0)), target->size());
     QPoint at = where == QLatin1String("left") ? QPoint(box.left() + box.width() / 4, box.center().y())
         : where == QLatin1String("right")      ? QPoint(box.right() - box.width() / 4, box.center().y())
@@ -885,17 +1086,15 @@ void TestFormPagesMerge::dropTargets()
         QDragLeaveEvent leave;
         QApplication::sendEvent(receiver, &leave);
         QCOMPARE(ShownDropLineColours(*org.view), QList<QColor>());
-        QVERIFY(org.view->GetDropMergeItem() == nullptr);
+        QCOMPARE(org.view->GetDropMergeItem(), -1);
     }
     QCOMPARE(org.Order(), QStringLiteral("1 2 3 4 5 6"));
     QCOMPARE(DragTo(*org.view, at, payload, true), accepted);
     QCOMPARE(org.Order(), order);
     QCOMPARE(org.status->IsFileModify(), accepted);
-    const QList<FormMergeItem*> items = org.view->GetMergeItems();
-    for (int i = 0; i < items.size(); ++i) {
-        QCOMPARE(items.at(i)->GetNameText(), QStringLiteral("第 %1 页").arg(i + 1));
-        QVERIFY(!items.at(i)->IsLineVisbile());
-    }
+    QCOMPARE(org.Names(), NumberedNames(pages));
+    for (int i = 0; i < pages; ++i)
+        QVERIFY(!org.view->IsLineVisible(i));
 }
 
 void TestFormPagesMerge::dragPayload_data()
@@ -943,7 +1142,7 @@ void TestFormPagesMerge::dragPayload()
         payload = Payload(dir.filePath(QStringLiteral("gone.ofd")), 0, 0, QStringLiteral("elsewhere"));
     else
         payload = Payload(other, 1, 1, QString()).left(6);
-    FormMergeItem* first = org.view->GetMergeItems().first();
+    FormMergeItem* first = org.view->GetCell(0);
     const QRect box(first->mapTo(org.view.get(), QPoint(0, 0)), first->size());
     ModalAnswers answers;
     QVERIFY(DragTo(*org.view, QPoint(box.right() - 10, box.center().y()), payload, true));
@@ -1033,20 +1232,30 @@ void TestFormPagesMerge::exportNamesItsFiles_data()
     QTest::addColumn<QString>("remembered");
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QByteArray>("format");
+    // The pages typed into the dialog (all when empty) and what the user is
+    // told when the files are written, %1 standing for their folder.
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QString>("told");
     const QString pdf = QStringLiteral("将OFD转换为PDF");
     const QString image = QStringLiteral("将OFD保存为图片");
     QTest::newRow("PDF, extension as typed") << 0 << "report.PDF" << pdf << "report.PDF.pdf"
-                                             << QStringList{"report.PDF.pdf"} << QByteArray();
+                                             << QStringList{"report.PDF.pdf"} << QByteArray() << ""
+                                             << "导出完成，文件已保存到：%1/report.PDF.pdf";
     QTest::newRow("PDF, no extension") << 0 << "report" << pdf << "report.pdf" << QStringList{"report.pdf"}
-                                       << QByteArray();
+                                       << QByteArray() << "" << "导出完成，文件已保存到：%1/report.pdf";
     QTest::newRow("text") << 1 << "notes" << QStringLiteral("将OFD保存为文本") << "notes.txt"
-                          << QStringList{"notes.txt"} << QByteArray();
+                          << QStringList{"notes.txt"} << QByteArray() << ""
+                          << "导出完成，文件已保存到：%1/notes.txt";
     QTest::newRow("PNG") << 2 << "a.png" << image << "a.png" << QStringList{"a_1.png", "a_2.png"}
-                         << QByteArray("png");
+                         << QByteArray("png") << "" << "导出完成，共2个文件（a_1.png 至 a_2.png）已保存到文件夹：%1";
+    QTest::newRow("PNG of one page") << 2 << "a.png" << image << "a.png" << QStringList{"a_1.png"}
+                                     << QByteArray("png") << "2" << "导出完成，文件a_1.png已保存到文件夹：%1";
     QTest::newRow("JPG, no extension") << 3 << "shot" << image << "shot.jpg"
-                                       << QStringList{"shot_1.jpg", "shot_2.jpg"} << QByteArray("jpeg");
+                                       << QStringList{"shot_1.jpg", "shot_2.jpg"} << QByteArray("jpeg") << ""
+                                       << "导出完成，共2个文件（shot_1.jpg 至 shot_2.jpg）已保存到文件夹：%1";
     QTest::newRow("BMP, dots in the name") << 4 << "b.x.bmp" << image << "b.x.bmp"
-                                           << QStringList{"b.x_1.bmp", "b.x_2.bmp"} << QByteArray("bmp");
+                                           << QStringList{"b.x_1.bmp", "b.x_2.bmp"} << QByteArray("bmp") << ""
+                                           << "导出完成，共2个文件（b.x_1.bmp 至 b.x_2.bmp）已保存到文件夹：%1";
 }
 
 void TestFormPagesMerge::exportNamesItsFiles()
@@ -1057,13 +1266,15 @@ void TestFormPagesMerge::exportNamesItsFiles()
     QFETCH(QString, remembered);
     QFETCH(QStringList, files);
     QFETCH(QByteArray, format);
+    QFETCH(QString, range);
+    QFETCH(QString, told);
     Organiser org(WriteFile(dir, QStringLiteral("names.ofd"), TextPackage(2, QStringLiteral("N"))));
     ExportAsk ask;
     FormPagesMerge::SetExportAsk(&ask);
     QTemporaryDir out;
     _lastExportPagePath = out.filePath(QStringLiteral("last.ofd"));
     ModalAnswers answers(out.filePath(pick));
-    Extract(*org.view, EN_ExportType(type), QString());
+    Extract(*org.view, EN_ExportType(type), range);
 
     QCOMPARE(answers.dialogCount, 1);
     QCOMPARE(answers.caption, caption);
@@ -1072,7 +1283,7 @@ void TestFormPagesMerge::exportNamesItsFiles()
     QVERIFY2(QRegularExpression(QStringLiteral("^names_\\d{14}$")).match(QFileInfo(answers.proposed).fileName()).hasMatch(),
              qPrintable(answers.proposed));
     QCOMPARE(FilesIn(out.path()), files);
-    QCOMPARE(ask.said, QStringList());
+    QCOMPARE(ask.said, QStringList{told.arg(out.path())});
     QCOMPARE(_lastExportPagePath, out.filePath(remembered));
     QCOMPARE(_lastExportType, type);
     for (const QString& file : files) {
@@ -1121,7 +1332,10 @@ void TestFormPagesMerge::imagesFollowTheRangeAndTheTurn()
     }
     QCOMPARE(QImage(out.filePath(QStringLiteral("turned_1.png"))).size(),
              QImage(out.filePath(QStringLiteral("a_1.png"))).size().transposed());
-    QCOMPARE(ask.said, QStringList());
+    // Nothing failed: the user heard only where the files went.
+    QCOMPARE(ask.said.size(), 2);
+    for (const QString& said : qAsConst(ask.said))
+        QVERIFY2(said.startsWith(QStringLiteral("导出完成")), qPrintable(said));
 }
 
 void TestFormPagesMerge::textExportSeparatesPages()
@@ -1130,8 +1344,8 @@ void TestFormPagesMerge::textExportSeparatesPages()
     QTemporaryDir out;
     ModalAnswers answers(out.filePath(QStringLiteral("t")));
     Extract(*org.view, ExportType_Txt, QStringLiteral("2-3"));
-    const QString second = org.view->GetMergeItems().at(1)->GetPageScene()->GetPageText();
-    const QString third = org.view->GetMergeItems().at(2)->GetPageScene()->GetPageText();
+    const QString second = org.view->GetPage(1)->scene->GetPageText();
+    const QString third = org.view->GetPage(2)->scene->GetPageText();
     QVERIFY(second.contains(QStringLiteral("Page 2")));
     QVERIFY(third.contains(QStringLiteral("Page 3")));
     // Separators count the exported pages.
@@ -1152,7 +1366,7 @@ void TestFormPagesMerge::pdfPagesAreNotCut()
         ModalAnswers answers(path);
         Extract(*org.view, ExportType_Pdf, QString());
     }
-    QCOMPARE(ask.said, QStringList());
+    QCOMPARE(ask.said, QStringList{QStringLiteral("导出完成，文件已保存到：") + path});
     // Each page of its own size, nothing cut, the text still there.
     QCOMPARE(SizedPagesPdfProblems(path, sizes), QString());
 }
@@ -1185,7 +1399,8 @@ void TestFormPagesMerge::failedExportsWriteNothing_data()
     QTest::newRow("no to overwriting") << 2 << "" << true << "a.png" << "a_2.png" << false << false
                                        << QStringList{overwrite} << QStringList{"a_2.png"};
     QTest::newRow("yes to overwriting") << 2 << "" << true << "a.png" << "a_2.png" << true << false
-                                        << QStringList{overwrite} << QStringList{"a_1.png", "a_2.png"};
+                                        << QStringList{overwrite, "导出完成，共2个文件（a_1.png 至 a_2.png）已保存到文件夹：%1"}
+                                        << QStringList{"a_1.png", "a_2.png"};
 }
 
 void TestFormPagesMerge::failedExportsWriteNothing()

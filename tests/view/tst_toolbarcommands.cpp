@@ -45,6 +45,7 @@ public:
     }
     bool PageSave(const QString&) override { return false; }
     void DealViewPageAction(QSharedPointer<PageMergeAction> action) override { actions << action->action; }
+    int GetPageCount() const override { return 0; }
 };
 
 QList<int> RecordingOrganiser::actions;
