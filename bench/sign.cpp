@@ -159,7 +159,7 @@ Outcome SignOne(const QString& path, const QList<QSharedPointer<OES_SealInfoEx> 
     }
     if (!outDir.isEmpty()) {
         const QString kept = FreeName(outDir, QFileInfo(path).completeBaseName());
-        if (!QtHelper::FileWriteAllByte(kept, signedPackage)) {
+        if (!WriteOutputFile(kept, signedPackage)) {
             reason = QStringLiteral("cannot write ") + kept;
             return Failed;
         }
