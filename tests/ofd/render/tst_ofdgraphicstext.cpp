@@ -149,6 +149,8 @@ private slots:
     void largeSizesScale_data();
     void largeSizesScale();
     void horizontalScale();
+    void enlargedByItsCtmAsAtItsSize_data();
+    void enlargedByItsCtmAsAtItsSize();
     void fillStrokeAndFonts_data();
     void fillStrokeAndFonts();
     void coloursAndSizesPastTheSharedOnes();
@@ -342,6 +344,38 @@ void TestOfdGraphicsText::horizontalScale()
     QCOMPARE(narrow.Ink(31, 80, 40, 101), 0);
     QVERIFY(narrow.Ink(20, 90, 28, 99) > 0);
     QVERIFY(narrow.Boxes(1).at(0)->rect.width() < normal.Boxes(1).at(0)->rect.width() * 0.6);
+}
+
+void TestOfdGraphicsText::enlargedByItsCtmAsAtItsSize_data()
+{
+    QTest::addColumn<int>("font");
+    QTest::newRow("Song stand-in") << 6;
+    QTest::newRow("Latin stand-in") << 7;
+    QTest::newRow("embedded file") << 5;
+}
+
+void TestOfdGraphicsText::enlargedByItsCtmAsAtItsSize()
+{
+    // Text set at size 1 and enlarged 12 times by its CTM, as some writers
+    // set all their text, is text of size 12: its glyphs come out as
+    // those of size 12, not as glyphs made for a few pixels and enlarged.
+    QFETCH(int, font);
+    const QString characters = QStringLiteral("、标题Mge");
+    const TextPage sized(text(1, QStringLiteral("Font=\"%1\" Size=\"12\"").arg(font), code(12, 48, characters, "18")));
+    const TextPage scaled(text(1, QStringLiteral("Font=\"%1\" Size=\"1\" CTM=\"12 0 0 12 0 0\"").arg(font),
+                               code(1, 4, characters, "1.5")));
+    // Darkness differing between the two, against the darkness of the ink.
+    qint64 ink = 0;
+    qint64 differing = 0;
+    for (int y = 0; y < sized.image.height(); ++y) {
+        for (int x = 0; x < sized.image.width(); ++x) {
+            const int expected = qGray(sized.image.pixel(x, y));
+            ink += 255 - expected;
+            differing += qAbs(expected - qGray(scaled.image.pixel(x, y)));
+        }
+    }
+    QVERIFY(sized.Ink(10, 30, 140, 55) > 0);
+    QVERIFY2(differing < ink / 50, qPrintable(QStringLiteral("%1 of %2").arg(differing).arg(ink)));
 }
 
 void TestOfdGraphicsText::fillStrokeAndFonts_data()
