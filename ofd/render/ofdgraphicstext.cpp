@@ -257,9 +257,19 @@ GlyphWidths MeasureWidths(OfdGraphicsText::FontTables* tables, const QFont& font
             own = font;
             own.setPixelSize(MeasurePixels);
         }
-        const QFontMetricsF metrics(measure != nullptr ? measure->font : own);
+        const QFont& face = measure != nullptr ? measure->font : own;
+        const QFontMetricsF metrics(face);
         const QString text = TextOfUnits(units);
-        const QRectF ink = metrics.boundingRect(text);
+        // A slanted face's ink is taken from its outline: the metrics of a
+        // face slanted for want of an italic one leave the slant out.
+        QRectF ink;
+        if (face.style() == QFont::StyleNormal) {
+            ink = metrics.boundingRect(text);
+        } else {
+            QPainterPath outline;
+            outline.addText(QPointF(0, 0), face, text);
+            ink = outline.boundingRect();
+        }
         large.advance = metrics.horizontalAdvance(text);
         large.inkLeft = ink.isEmpty() ? 0 : ink.left();
         large.inkRight = ink.isEmpty() ? 0 : ink.right();

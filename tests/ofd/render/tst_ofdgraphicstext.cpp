@@ -37,6 +37,7 @@ const QString Fonts = QStringLiteral(
     "<ofd:Font ID=\"10\" FontName=\"Wingdings\"/>"
     "<ofd:Font ID=\"11\" FontName=\"SymbolMT\" FamilyName=\"Symbol\"/>"
     "<ofd:Font ID=\"12\" FontName=\"Noto Serif CJK SC\"/>"
+    "<ofd:Font ID=\"13\" FontName=\"宋体\" Italic=\"true\"/>"
     "</ofd:Fonts>");
 
 QString glyphs(const QString& text)
@@ -163,6 +164,7 @@ private slots:
     void narrowedOnlyWhereAStandInIsWider();
     void narrowedAtEverySize_data();
     void narrowedAtEverySize();
+    void slantedLettersKeepTheirInkUnderBoxes();
     void everyCharacterRecordedAtFirstPaint();
     void charactersDrawAsTheyWouldAlone_data();
     void charactersDrawAsTheyWouldAlone();
@@ -653,6 +655,42 @@ void TestOfdGraphicsText::narrowedAtEverySize()
         QVERIFY2(width > advance * 0.9 && width < advance * 1.03,
                  qPrintable(QStringLiteral("size %1: %2 for %3").arg(sizes[k]).arg(width).arg(advance)));
     }
+}
+
+void TestOfdGraphicsText::slantedLettersKeepTheirInkUnderBoxes()
+{
+    // A line set in a slanted 宋体 (its stand-in has no italic face and is
+    // slanted), with half-width advances of 1.86 mm narrower than the
+    // stand-in's letters, and grey boxes over the spaces between its words
+    // drawn after it. Each word's last letter, narrowed to its advance,
+    // leans no further: the boxes take none of its ink.
+    const QString line = QStringLiteral("The road was straight, level, and monotonous. It seemed to stretch");
+    const int n = line.size();
+    const double advance = 1.86;
+    const double x0 = 2;
+    const QSizeF pageMM(x0 * 2 + n * advance, 10);
+    const double pxPerMM = 25;
+    QStringList deltas;
+    for (int i = 1; i < n; ++i)
+        deltas << QString::number(advance);
+    const QString object = text(1, QStringLiteral("Boundary=\"0 0 %1 10\" Font=\"13\" Size=\"3.687\"").arg(pageMM.width()),
+                                code(x0, 6, line, deltas.join(QLatin1Char(' '))));
+    QString boxes;
+    for (int k = 0; k < n; ++k) {
+        if (line.at(k) != QLatin1Char(' '))
+            continue;
+        boxes += QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2 0 %3 10\" Fill=\"true\" Stroke=\"false\">"
+                                "<ofd:FillColor Value=\"200 200 200\"/><ofd:AbbreviatedData>M 0 0 L %3 0 L %3 10 "
+                                "L 0 10 C</ofd:AbbreviatedData></ofd:PathObject>")
+                     .arg(100 + k)
+                     .arg(x0 + k * advance)
+                     .arg(advance);
+    }
+    const TextPage open(object, pageMM, pxPerMM);
+    const TextPage boxed(object + boxes, pageMM, pxPerMM);
+    const QRectF all(QPointF(0, 0), pageMM);
+    QVERIFY(PagePixels::DarkCount(open.image, all, pxPerMM) > 0);
+    QCOMPARE(PagePixels::DarkCount(boxed.image, all, pxPerMM), PagePixels::DarkCount(open.image, all, pxPerMM));
 }
 
 void TestOfdGraphicsText::everyCharacterRecordedAtFirstPaint()
