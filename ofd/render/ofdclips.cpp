@@ -149,7 +149,19 @@ void OfdClips::ParseAttr(const QSharedPointer<XmlNode>& node)
 {
     if (node.isNull())
         return;
+    transFlagWritten = !node->GetAttr(QStringLiteral("TransFlag")).isNull();
     transFlag = node->GetAttr_Bool(QStringLiteral("TransFlag"), true);
+}
+
+void OfdClips::ChooseUnflaggedSpace(const QRectF& box, const QTransform& ctm)
+{
+    if (transFlagWritten || !transFlag || box.isEmpty() || ctm.isIdentity())
+        return;
+    const QSharedPointer<QPainterPath> path = GetPainterPath();
+    if (path.isNull())
+        return;
+    if (!ctm.map(*path).intersects(box) && path->intersects(box))
+        transFlag = false;
 }
 
 void OfdClips::Parse(const QSharedPointer<XmlNode>& node)

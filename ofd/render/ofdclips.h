@@ -64,7 +64,8 @@ private:
 
 // A "Clips" element: each clip narrows the region in turn (the intersection
 // of the clips), applied before (TransFlag false) or after (true) the
-// object's CTM.
+// object's CTM. Without a TransFlag the clips are read after the CTM unless
+// only the other reading leaves some of the object (ChooseUnflaggedSpace).
 class OfdClips
 {
 public:
@@ -74,12 +75,18 @@ public:
     void Parse(const QSharedPointer<XmlNode>& node);
     void ParseAttr(const QSharedPointer<XmlNode>& node);
     bool GetTransFlag() const { return transFlag; }
+    // Clips without a written TransFlag: read before the object's CTM when,
+    // after it, they would leave nothing of the box the object's Boundary
+    // keeps (in the Boundary's space, pixels) while before it they keep
+    // some of it. Some writers give such clips in the Boundary's space.
+    void ChooseUnflaggedSpace(const QRectF& box, const QTransform& ctm);
     // Null when no clip has a path; a non-null result is kept.
     QSharedPointer<QPainterPath> GetPainterPath();
     QSharedPointer<QPainterPath> GetPainterPathInner() const;
 
 private:
     bool transFlag = true;
+    bool transFlagWritten = false;
     QList<QSharedPointer<OfdClip> > clips;
     QSharedPointer<QPainterPath> painterPath;
 };

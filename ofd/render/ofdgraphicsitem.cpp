@@ -186,10 +186,8 @@ void OfdGraphicsItem::SetCTMTransfer()
 {
     QRectF boundary;
     if (GetBoundary(boundary)) {
-        const QRectF written = pageItem->GetBoundary();
-        setTransform(QTransform::fromTranslate(OfdConvert::OfdMMToPixel(written.x()),
-                                               OfdConvert::OfdMMToPixel(written.y())),
-                     true);
+        const QPointF origin = BoundaryOrigin();
+        setTransform(QTransform::fromTranslate(origin.x(), origin.y()), true);
     }
     if (const QSharedPointer<QTransform> ctm = GetCtmTransform())
         setTransform(*ctm, true);
@@ -279,8 +277,7 @@ void OfdGraphicsItem::SetCurTransferAndClip(QPainter* painter, bool patternMode)
     if (!pageItem.isNull()) {
         // The object's coordinates start at the Boundary's origin as written,
         // whatever the box's size; only a box with an area clips.
-        const QRectF written = pageItem->GetBoundary();
-        const QPointF origin(OfdConvert::OfdMMToPixel(written.x()), OfdConvert::OfdMMToPixel(written.y()));
+        const QPointF origin = BoundaryOrigin();
         QRectF boundary;
         const bool hasArea = GetBoundary(boundary);
         if (hasArea)
@@ -289,10 +286,8 @@ void OfdGraphicsItem::SetCurTransferAndClip(QPainter* painter, bool patternMode)
             painter->setTransform(QTransform::fromTranslate(origin.x(), origin.y()), true);
         if (!patternMode)
             TryClip(painter, false);
-        if (hasArea) {
-            const QRectF local = boundary.translated(-origin);
-            painter->setClipRect(local.adjusted(-2, -2, 2, 2), Qt::IntersectClip);
-        }
+        if (hasArea)
+            painter->setClipRect(BoundaryClip(boundary), Qt::IntersectClip);
         if (const QSharedPointer<QTransform> ctm = GetCtmTransform())
             painter->setTransform(*ctm, true);
     }
@@ -300,6 +295,17 @@ void OfdGraphicsItem::SetCurTransferAndClip(QPainter* painter, bool patternMode)
         TryClip(painter);
     else
         TryClip(painter, true);
+}
+
+QPointF OfdGraphicsItem::BoundaryOrigin() const
+{
+    const QRectF written = pageItem->GetBoundary();
+    return QPointF(OfdConvert::OfdMMToPixel(written.x()), OfdConvert::OfdMMToPixel(written.y()));
+}
+
+QRectF OfdGraphicsItem::BoundaryClip(const QRectF& boundary) const
+{
+    return boundary.translated(-BoundaryOrigin()).adjusted(-2, -2, 2, 2);
 }
 
 QSharedPointer<OfdClips> OfdGraphicsItem::GetClips()
@@ -312,6 +318,10 @@ QSharedPointer<OfdClips> OfdGraphicsItem::GetClips()
             QSharedPointer<OfdClips>& clips = GetExtras().clips;
             clips.reset(new OfdClips);
             clips->Parse(node);
+            QRectF boundary;
+            const QSharedPointer<QTransform> ctm = GetCtmTransform();
+            if (!ctm.isNull() && GetBoundary(boundary))
+                clips->ChooseUnflaggedSpace(BoundaryClip(boundary), *ctm);
         }
     }
     return extras ? extras->clips : QSharedPointer<OfdClips>();

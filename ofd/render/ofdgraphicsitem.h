@@ -222,6 +222,12 @@ private:
 
     // Reads the object's Clips element at the first call; null without one.
     QSharedPointer<OfdClips> GetClips();
+    // Where the object's coordinates start: its Boundary's origin as
+    // written, in pixels. Needs a page object.
+    QPointF BoundaryOrigin() const;
+    // What the Boundary (pixels) leaves of the object in the Boundary's
+    // space: the box widened by 2 pixels on every side.
+    QRectF BoundaryClip(const QRectF& boundary) const;
 };
 
 #endif // OFDGRAPHICSITEM_H

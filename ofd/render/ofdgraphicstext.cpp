@@ -257,9 +257,19 @@ GlyphWidths MeasureWidths(OfdGraphicsText::FontTables* tables, const QFont& font
             own = font;
             own.setPixelSize(MeasurePixels);
         }
-        const QFontMetricsF metrics(measure != nullptr ? measure->font : own);
+        const QFont& face = measure != nullptr ? measure->font : own;
+        const QFontMetricsF metrics(face);
         const QString text = TextOfUnits(units);
-        const QRectF ink = metrics.boundingRect(text);
+        // A slanted face's ink is taken from its outline: the metrics of a
+        // face slanted for want of an italic one leave the slant out.
+        QRectF ink;
+        if (face.style() == QFont::StyleNormal) {
+            ink = metrics.boundingRect(text);
+        } else {
+            QPainterPath outline;
+            outline.addText(QPointF(0, 0), face, text);
+            ink = outline.boundingRect();
+        }
         large.advance = metrics.horizontalAdvance(text);
         large.inkLeft = ink.isEmpty() ? 0 : ink.left();
         large.inkRight = ink.isEmpty() ? 0 : ink.right();
@@ -532,17 +542,32 @@ struct LastFont
     QWeakPointer<OfdTypeFont> resource;
     bool withResource = false;
     double sizeMM = 0;
+    double ctmScale = 1;
     bool italic = false;
     int weight = 0;
     // One of the shared uses; null when none could be shared.
     const OfdGraphicsText::FontUse* use = nullptr;
 
-    bool Matches(const QSharedPointer<OfdTypeFont>& other, double size, bool otherItalic, int otherWeight) const
+    bool Matches(const QSharedPointer<OfdTypeFont>& other, double size, double otherCtmScale, bool otherItalic,
+                 int otherWeight) const
     {
         return use != nullptr && withResource == !other.isNull() && resource.toStrongRef() == other
-               && sizeMM == size && italic == otherItalic && weight == otherWeight;
+               && sizeMM == size && ctmScale == otherCtmScale && italic == otherItalic && weight == otherWeight;
     }
 };
+
+// How much the object's CTM enlarges the height of its text, across the
+// baseline (a text only narrowed or slanted keeps its height): 1 without a
+// CTM, or with one that flattens the text.
+double CtmScale(const OfdPageItem& item)
+{
+    const OfdTypeCTM& ctm = item.GetCTM();
+    if (!ctm.IsValidate())
+        return 1;
+    const double baseline = std::hypot(ctm.a(), ctm.b());
+    const double scale = std::fabs(ctm.a() * ctm.d() - ctm.b() * ctm.c()) / baseline;
+    return scale > 0 && std::isfinite(scale) ? scale : 1;
+}
 
 LastFont& TheLastFont()
 {
@@ -660,8 +685,9 @@ void OfdGraphicsText::CreateQtFont()
     const double sizeMM = std::fabs(double(item->GetSize()));
     if (!(sizeMM > 0) || !std::isfinite(sizeMM))
         return;
+    const double ctmScale = CtmScale(*item);
     LastFont& last = TheLastFont();
-    if (last.Matches(resource, sizeMM, item->IsItalic(), item->GetWeight())) {
+    if (last.Matches(resource, sizeMM, ctmScale, item->IsItalic(), item->GetWeight())) {
         fontUse = last.use;
         return;
     }
@@ -681,10 +707,12 @@ void OfdGraphicsText::CreateQtFont()
 
     // Fonts are sized in whole pixels, which stay the same on every paint
     // device (point sizes would follow each device's resolution); the
-    // painter scales the rest of the way to the exact size. Very large text
+    // painter scales the rest of the way to the exact size. The font is
+    // made at the size the CTM draws the text at: glyphs hinted for a few
+    // pixels and then enlarged come out bold and blocky. Very large text
     // is drawn with the font of 60 mm, scaled.
     const double pixels = OfdConvert::OfdMMToPixel(sizeMM);
-    const double fontPixels = OfdConvert::OfdMMToPixel(qMin(sizeMM, MaxFontSizeMM));
+    const double fontPixels = OfdConvert::OfdMMToPixel(qMin(sizeMM * ctmScale, MaxFontSizeMM));
     const int wholePixels = qMax(1, qRound(fontPixels));
     made->setPixelSize(wholePixels);
     FontUse use;
@@ -715,6 +743,7 @@ void OfdGraphicsText::CreateQtFont()
     last.resource = resource;
     last.withResource = !resource.isNull();
     last.sizeMM = sizeMM;
+    last.ctmScale = ctmScale;
     last.italic = item->IsItalic();
     last.weight = item->GetWeight();
     last.use = useShared ? fontUse : nullptr;

@@ -3,6 +3,7 @@
 // Boundaries place each path, its Rule fills it, TransFlag is read; and a
 // clipped object on a page shows only inside its region.
 
+#include "common/fontmapping.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/xmlnode.h"
@@ -59,6 +60,8 @@ private slots:
     void clippedObjectOnPage_data();
     void clippedObjectOnPage();
     void noPathMeansNoClip();
+    void unflaggedClipSpace_data();
+    void unflaggedClipSpace();
     void transFlag_data();
     void transFlag();
 };
@@ -134,6 +137,7 @@ void TestOfdClips::region()
 
 void TestOfdClips::initTestCase()
 {
+    FontMapping::Install();
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
 }
 
@@ -189,6 +193,59 @@ void TestOfdClips::noPathMeansNoClip()
     QVERIFY(narrowed->contains(px(5, 5)));
     QVERIFY(parse(clip(empty))->GetPainterPath().isNull());
     QVERIFY(parse(QString())->GetPainterPath().isNull());
+}
+
+void TestOfdClips::unflaggedClipSpace_data()
+{
+    QTest::addColumn<QString>("object");
+    // Page rectangles (mm) with red in them, and without any ink.
+    QTest::addColumn<QList<QRectF> >("red");
+    QTest::addColumn<QList<QRectF> >("clear");
+
+    // A red heading as one document writes it: text of size 1 enlarged by
+    // its CTM, clipped to its own Boundary box given in the Boundary's
+    // space. Read after the CTM the clip would land far below the glyphs.
+    const QString heading = QStringLiteral(
+        "<ofd:TextObject ID=\"3\" Boundary=\"43.575863 72.232971 137.932663 17.065025\" Font=\"1\" Size=\"1\" "
+        "CTM=\"12.337447 0 0 16.9296 -43.575863 207.810822\"><ofd:FillColor Value=\"255 0 0\"/>"
+        "<ofd:Clips %1><ofd:Clip><ofd:Area><ofd:Path><ofd:AbbreviatedData>M -12.3972 18.94 L 137.853 18.94 "
+        "L 137.853 -0.846491 L -12.3972 -0.846491 C</ofd:AbbreviatedData></ofd:Path></ofd:Area></ofd:Clip>"
+        "</ofd:Clips><ofd:TextCode X=\"3.6\" Y=\"-11.4\" DeltaX=\"1 1 1\">红色标题</ofd:TextCode>"
+        "</ofd:TextObject>");
+    const QRectF headingBox(43.6, 72.2, 137.9, 17.1);
+    QTest::newRow("text clipped in its Boundary's space, no TransFlag")
+        << heading.arg(QString()) << QList<QRectF>{headingBox} << QList<QRectF>{};
+    QTest::newRow("the same clip, TransFlag false")
+        << heading.arg(QStringLiteral("TransFlag=\"false\"")) << QList<QRectF>{headingBox} << QList<QRectF>{};
+    // Written so, the clip is read as written, and leaves nothing.
+    QTest::newRow("the same clip, TransFlag true")
+        << heading.arg(QStringLiteral("TransFlag=\"true\"")) << QList<QRectF>{} << QList<QRectF>{headingBox};
+
+    // A square of 80 mm drawn by a CTM scaling 8 times, clipped in its own
+    // space to its left half: before the CTM the clip would keep only a
+    // 5 mm strip.
+    const QString square = QStringLiteral(
+        "<ofd:PathObject ID=\"3\" Boundary=\"10 10 80 80\" CTM=\"8 0 0 8 0 0\" Fill=\"true\" Stroke=\"false\">"
+        "<ofd:FillColor Value=\"255 0 0\"/><ofd:Clips>%1</ofd:Clips>"
+        "<ofd:AbbreviatedData>%2</ofd:AbbreviatedData></ofd:PathObject>")
+                               .arg(clip(area(rect(0, 0, 5, 10))), rect(0, 0, 10, 10));
+    QTest::newRow("shape clipped in its own space, no TransFlag")
+        << square << QList<QRectF>{{20, 20, 28, 60}} << QList<QRectF>{{52, 10, 40, 80}};
+}
+
+void TestOfdClips::unflaggedClipSpace()
+{
+    QFETCH(QString, object);
+    QFETCH(QList<QRectF>, red);
+    QFETCH(QList<QRectF>, clear);
+    const QString fonts = QStringLiteral("<ofd:Fonts><ofd:Font ID=\"1\" FontName=\"宋体\"/></ofd:Fonts>");
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(OfdFixture::Package(
+        {QStringLiteral("<ofd:Content><ofd:Layer ID=\"2\">%1</ofd:Layer></ofd:Content>").arg(object)}, fonts));
+    const QImage page = OfdPageRender::RenderImage(document, 1, PagePixels::Param());
+    for (const QRectF& box : red)
+        QVERIFY2(PagePixels::HasColorIn(page, box, QStringLiteral("red")), "no red where the object is");
+    for (const QRectF& box : clear)
+        QCOMPARE(PagePixels::InkCount(page, box), 0);
 }
 
 void TestOfdClips::transFlag_data()

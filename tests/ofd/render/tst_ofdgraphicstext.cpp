@@ -37,6 +37,7 @@ const QString Fonts = QStringLiteral(
     "<ofd:Font ID=\"10\" FontName=\"Wingdings\"/>"
     "<ofd:Font ID=\"11\" FontName=\"SymbolMT\" FamilyName=\"Symbol\"/>"
     "<ofd:Font ID=\"12\" FontName=\"Noto Serif CJK SC\"/>"
+    "<ofd:Font ID=\"13\" FontName=\"宋体\" Italic=\"true\"/>"
     "</ofd:Fonts>");
 
 QString glyphs(const QString& text)
@@ -149,6 +150,8 @@ private slots:
     void largeSizesScale_data();
     void largeSizesScale();
     void horizontalScale();
+    void enlargedByItsCtmAsAtItsSize_data();
+    void enlargedByItsCtmAsAtItsSize();
     void fillStrokeAndFonts_data();
     void fillStrokeAndFonts();
     void coloursAndSizesPastTheSharedOnes();
@@ -161,6 +164,7 @@ private slots:
     void narrowedOnlyWhereAStandInIsWider();
     void narrowedAtEverySize_data();
     void narrowedAtEverySize();
+    void slantedLettersKeepTheirInkUnderBoxes();
     void everyCharacterRecordedAtFirstPaint();
     void charactersDrawAsTheyWouldAlone_data();
     void charactersDrawAsTheyWouldAlone();
@@ -342,6 +346,38 @@ void TestOfdGraphicsText::horizontalScale()
     QCOMPARE(narrow.Ink(31, 80, 40, 101), 0);
     QVERIFY(narrow.Ink(20, 90, 28, 99) > 0);
     QVERIFY(narrow.Boxes(1).at(0)->rect.width() < normal.Boxes(1).at(0)->rect.width() * 0.6);
+}
+
+void TestOfdGraphicsText::enlargedByItsCtmAsAtItsSize_data()
+{
+    QTest::addColumn<int>("font");
+    QTest::newRow("Song stand-in") << 6;
+    QTest::newRow("Latin stand-in") << 7;
+    QTest::newRow("embedded file") << 5;
+}
+
+void TestOfdGraphicsText::enlargedByItsCtmAsAtItsSize()
+{
+    // Text set at size 1 and enlarged 12 times by its CTM, as some writers
+    // set all their text, is text of size 12: its glyphs come out as
+    // those of size 12, not as glyphs made for a few pixels and enlarged.
+    QFETCH(int, font);
+    const QString characters = QStringLiteral("、标题Mge");
+    const TextPage sized(text(1, QStringLiteral("Font=\"%1\" Size=\"12\"").arg(font), code(12, 48, characters, "18")));
+    const TextPage scaled(text(1, QStringLiteral("Font=\"%1\" Size=\"1\" CTM=\"12 0 0 12 0 0\"").arg(font),
+                               code(1, 4, characters, "1.5")));
+    // Darkness differing between the two, against the darkness of the ink.
+    qint64 ink = 0;
+    qint64 differing = 0;
+    for (int y = 0; y < sized.image.height(); ++y) {
+        for (int x = 0; x < sized.image.width(); ++x) {
+            const int expected = qGray(sized.image.pixel(x, y));
+            ink += 255 - expected;
+            differing += qAbs(expected - qGray(scaled.image.pixel(x, y)));
+        }
+    }
+    QVERIFY(sized.Ink(10, 30, 140, 55) > 0);
+    QVERIFY2(differing < ink / 50, qPrintable(QStringLiteral("%1 of %2").arg(differing).arg(ink)));
 }
 
 void TestOfdGraphicsText::fillStrokeAndFonts_data()
@@ -619,6 +655,42 @@ void TestOfdGraphicsText::narrowedAtEverySize()
         QVERIFY2(width > advance * 0.9 && width < advance * 1.03,
                  qPrintable(QStringLiteral("size %1: %2 for %3").arg(sizes[k]).arg(width).arg(advance)));
     }
+}
+
+void TestOfdGraphicsText::slantedLettersKeepTheirInkUnderBoxes()
+{
+    // A line set in a slanted 宋体 (its stand-in has no italic face and is
+    // slanted), with half-width advances of 1.86 mm narrower than the
+    // stand-in's letters, and grey boxes over the spaces between its words
+    // drawn after it. Each word's last letter, narrowed to its advance,
+    // leans no further: the boxes take none of its ink.
+    const QString line = QStringLiteral("The road was straight, level, and monotonous. It seemed to stretch");
+    const int n = line.size();
+    const double advance = 1.86;
+    const double x0 = 2;
+    const QSizeF pageMM(x0 * 2 + n * advance, 10);
+    const double pxPerMM = 25;
+    QStringList deltas;
+    for (int i = 1; i < n; ++i)
+        deltas << QString::number(advance);
+    const QString object = text(1, QStringLiteral("Boundary=\"0 0 %1 10\" Font=\"13\" Size=\"3.687\"").arg(pageMM.width()),
+                                code(x0, 6, line, deltas.join(QLatin1Char(' '))));
+    QString boxes;
+    for (int k = 0; k < n; ++k) {
+        if (line.at(k) != QLatin1Char(' '))
+            continue;
+        boxes += QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2 0 %3 10\" Fill=\"true\" Stroke=\"false\">"
+                                "<ofd:FillColor Value=\"200 200 200\"/><ofd:AbbreviatedData>M 0 0 L %3 0 L %3 10 "
+                                "L 0 10 C</ofd:AbbreviatedData></ofd:PathObject>")
+                     .arg(100 + k)
+                     .arg(x0 + k * advance)
+                     .arg(advance);
+    }
+    const TextPage open(object, pageMM, pxPerMM);
+    const TextPage boxed(object + boxes, pageMM, pxPerMM);
+    const QRectF all(QPointF(0, 0), pageMM);
+    QVERIFY(PagePixels::DarkCount(open.image, all, pxPerMM) > 0);
+    QCOMPARE(PagePixels::DarkCount(boxed.image, all, pxPerMM), PagePixels::DarkCount(open.image, all, pxPerMM));
 }
 
 void TestOfdGraphicsText::everyCharacterRecordedAtFirstPaint()
