@@ -7,9 +7,12 @@
 #include "annot/ofdgraphicsannotlink.h"
 #include "annot/ofdgraphicsannotmarkup.h"
 #include "annot/ofdgraphicsannottext.h"
+#include "common/qthelper.h"
+#include "ofd/model/ofdaction.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/graphicsitemlayermanage.h"
+#include "ofd/render/ofdannotdata.h"
 #include "ofd/render/ofdpagescene.h"
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
@@ -20,12 +23,17 @@
 #include "support/zipbuilder.h"
 #include "view/formofdpage.h"
 #include "view/formpagemanage.h"
+#include "view/ofdpageid.h"
 #include "view/ofdviewstatus.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -59,7 +67,16 @@ public:
     int asked = 0;
 };
 
-// A reading view of two text pages that draws through its own selection set.
+QByteArray TextPages(int count)
+{
+    QStringList pages;
+    for (int i = 0; i < count; ++i)
+        pages << TextPageFixture::TwoLines();
+    return ZipBuilder::ZipMap(TextPageFixture::Package(pages));
+}
+
+// A reading view of text pages (two unless another package is given) that
+// draws through its own selection set.
 struct TextView
 {
     OfdAnnotOpers opers;
@@ -67,14 +84,56 @@ struct TextView
     std::unique_ptr<ReadingView> view;
     LinkAnswer links;
 
-    TextView()
+    explicit TextView(const QByteArray& package = TextPages(2), const QSize& size = QSize(900, 700),
+                      double rate = 0)
     {
-        document = OfdFixture::OpenPackage(
-            ZipBuilder::ZipMap(TextPageFixture::Package({TextPageFixture::TwoLines(), TextPageFixture::TwoLines()})));
-        view.reset(new ReadingView({ReadingView::AllPages(document)}, QSize(900, 700), &opers));
+        document = OfdFixture::OpenPackage(package);
+        view.reset(new ReadingView({ReadingView::AllPages(document)}, size, &opers));
         view->container->SetLinkParamCallback(&links);
+        if (rate > 0)
+            view->Act(ActionType_ZoomRate, rate);
+        QApplication::setActiveWindow(view->container.get());
     }
     OfdPageScene* Scene() const { return view->Page(0)->GetPageScene().data(); }
+
+    // ---- as the user works: the mouse on the first page's view, keys to it
+    QGraphicsView* PageView() const { return view->Page(0)->GetGraphicsView(); }
+    bool Ready() const { return view->Settled() && view->Page(0)->IsShown() && PageView() != nullptr; }
+    QPoint At(const QPointF& scenePoint) const { return PageView()->mapFromScene(scenePoint); }
+    void MouseDrag(EN_OfdViewType mode, const QPointF& from, const QPointF& to)
+    {
+        view->status->SetOfdViewType(mode);
+        QWidget* surface = view->Page(0)->viewport();
+        QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, At(from));
+        // Moves with the button held, as the window system sends them.
+        for (const QPointF& point : {(from + to) / 2, to}) {
+            QMouseEvent move(QEvent::MouseMove, At(point), surface->mapToGlobal(At(point)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(surface, &move);
+        }
+        QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, At(to));
+    }
+    void Click(const QPointF& scenePoint)
+    {
+        QTest::mouseClick(view->Page(0)->viewport(), Qt::LeftButton, Qt::NoModifier, At(scenePoint));
+    }
+    void Type(const QString& text)
+    {
+        for (const QChar c : text) {
+            if (c == QLatin1Char('\n'))
+                QTest::keyClick(PageView(), Qt::Key_Return);
+            else if (c == QLatin1Char('\t'))
+                QTest::keyClick(PageView(), Qt::Key_Tab);
+            else
+                QTest::sendKeyEvent(QTest::Click, PageView(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+    // What the first page's view shows of a scene rectangle.
+    QImage Shown(const QRectF& sceneRect) const
+    {
+        const QRect area = PageView()->mapFromScene(sceneRect).boundingRect();
+        return PageView()->viewport()->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    }
     void Drag(EN_OfdViewType mode, const QPointF& from, const QPointF& to)
     {
         view->status->SetOfdViewType(mode);
@@ -121,6 +180,8 @@ private slots:
     void linkDialogAnswers();
     void drawnOnATextPageAndReopened();
     void markupOverNoTextAndUnansweredLinksLeave();
+    void levelDragMarksTheTextItCrosses_data();
+    void levelDragMarksTheTextItCrosses();
 };
 
 void TestAnnotTextKinds::textLines_data()
@@ -379,6 +440,52 @@ void TestAnnotTextKinds::markupOverNoTextAndUnansweredLinksLeave()
     QVERIFY(page.Drawn().isEmpty());
     // No scene is left drawing: the next press starts a new annotation.
     QCOMPARE(page.Scene()->GetAnnotBeingDrawn(), nullptr);
+}
+
+// A drag held perfectly level along a line of text marks the characters it
+// passes over, for every kind of text markup.
+void TestAnnotTextKinds::levelDragMarksTheTextItCrosses_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("highlight") << int(OfdViewType_AnnotHighlight);
+    QTest::newRow("underline") << int(OfdViewType_AnnotUnderline);
+    QTest::newRow("squiggly") << int(OfdViewType_AnnotSquiggly);
+    QTest::newRow("strike-out") << int(OfdViewType_AnnotStrikeOut);
+}
+
+void TestAnnotTextKinds::levelDragMarksTheTextItCrosses()
+{
+    QFETCH(int, mode);
+    TextView page;
+    QTRY_VERIFY(page.Ready());
+    QTRY_VERIFY(page.view->Page(0)->IsTextLaidOut());
+    // Along "Hello" of "Hello World" (a character every 5 mm from 10 mm),
+    // through the middle of the line.
+    const QPoint from = page.At(SceneMouse::Mm(11, 14));
+    const QPoint to = page.At(SceneMouse::Mm(34, 14));
+    QCOMPARE(from.y(), to.y());
+    page.MouseDrag(EN_OfdViewType(mode), SceneMouse::Mm(11, 14), SceneMouse::Mm(34, 14));
+
+    QCOMPARE(page.Drawn().size(), 1);
+    OfdGraphicsAnnot* drawn = page.Drawn().first();
+    QList<QRectF> marked;
+    if (auto* highlight = qobject_cast<QGraphicsTextHighlight*>(drawn)) {
+        marked = highlight->GetTextRects();
+        QCOMPARE(marked.size(), 5);
+    } else {
+        marked = qobject_cast<QGraphicsAnnotTextLine*>(drawn)->GetRowRects();
+        QCOMPARE(marked.size(), 1);
+    }
+    // From H to o (whose box ends where its glyph does, before the next
+    // character's place), and nothing of the line below.
+    QRectF covered;
+    for (const QRectF& box : marked)
+        covered |= box;
+    QVERIFY2(qAbs(covered.left() - SceneMouse::Mm(10, 0).x()) < 1, qPrintable(QString::number(covered.left())));
+    QVERIFY2(covered.right() > SceneMouse::Mm(31, 0).x() && covered.right() <= SceneMouse::Mm(35, 0).x() + 1,
+             qPrintable(QString::number(covered.right())));
+    QVERIFY(covered.bottom() < SceneMouse::Mm(0, 30).y());
+    QVERIFY(drawn->GetXmlNode());
 }
 
 QTEST_MAIN(TestAnnotTextKinds)
