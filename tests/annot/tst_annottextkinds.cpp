@@ -154,6 +154,46 @@ struct TextView
     }
 };
 
+// How red each pixel is (red over green and blue): the typed text, apart
+// from the black and blue frames drawn around a box being typed in.
+QVector<int> Redness(const QImage& image)
+{
+    QVector<int> red;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            red.append(qMax(0, qRed(pixel) - qMax(qGreen(pixel), qBlue(pixel))));
+        }
+    }
+    return red;
+}
+
+// The share of red that differs between two images of the same size: 0 for
+// equal ones, about 1 or more where the red lies elsewhere. Text placed on
+// another device pixel is still the same text: the best of the shifts by up
+// to one pixel counts.
+double RedDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.width() < 3 || a.height() < 3)
+        return 1e9;
+    const QRect middle = a.rect().adjusted(1, 1, -1, -1);
+    const QVector<int> first = Redness(a.copy(middle));
+    double best = 1e9;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QVector<int> second = Redness(b.copy(middle.translated(dx, dy)));
+            double differ = 0;
+            double ink = 0;
+            for (int i = 0; i < first.size(); ++i) {
+                differ += qAbs(first[i] - second[i]);
+                ink += qMax(first[i], second[i]);
+            }
+            best = qMin(best, ink > 0 ? differ / ink : 0);
+        }
+    }
+    return best;
+}
+
 QString Integrity(const QByteArray& package)
 {
     QStringList problems;
@@ -182,6 +222,8 @@ private slots:
     void markupOverNoTextAndUnansweredLinksLeave();
     void levelDragMarksTheTextItCrosses_data();
     void levelDragMarksTheTextItCrosses();
+    void typedTextLooksTheSameReopened_data();
+    void typedTextLooksTheSameReopened();
 };
 
 void TestAnnotTextKinds::textLines_data()
@@ -486,6 +528,68 @@ void TestAnnotTextKinds::levelDragMarksTheTextItCrosses()
              qPrintable(QString::number(covered.right())));
     QVERIFY(covered.bottom() < SceneMouse::Mm(0, 30).y());
     QVERIFY(drawn->GetXmlNode());
+}
+
+// Text typed into a box is drawn as it is written: after saving and
+// opening again it shows the same pixels, in its font, spacing and lines.
+// The file names the login name as the creator.
+void TestAnnotTextKinds::typedTextLooksTheSameReopened_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::newRow("100%") << 1.0;
+    QTest::newRow("200%") << 2.0;
+}
+
+void TestAnnotTextKinds::typedTextLooksTheSameReopened()
+{
+    QFETCH(double, rate);
+    TextView page(TextPages(2), QSize(900, 700), rate);
+    QTRY_VERIFY(page.Ready());
+    const QRectF box(SceneMouse::Mm(35, 42), SceneMouse::Mm(95, 58));
+    page.MouseDrag(OfdViewType_AnnotTextBox, box.topLeft(), box.bottomRight());
+    QCOMPARE(page.view->status->GetOfdViewType(), OfdViewType_Text);
+    auto* typed = qobject_cast<OfdGraphicsAnnotText*>(page.Drawn().last());
+    QVERIFY(typed);
+    // Han characters, Latin letters some of which are wider than their
+    // column, a TAB and a second line.
+    const QString text = QStringLiteral("批注 Wm1\tx\n第二行 HWM.");
+    page.Type(text);
+    QCOMPARE(typed->GetText(), text);
+    // A click beside the box ends the typing: no caret is left.
+    page.Click(SceneMouse::Mm(97, 59));
+    QVERIFY(!typed->GetTextItem()->hasFocus());
+    // Inside the frames around the box.
+    const QRectF inside = box.adjusted(2, 2, -2, -2);
+    const QImage before = page.Shown(inside);
+
+    const QByteArray saved = page.Save();
+    QVERIFY(!saved.isEmpty());
+    TextView reopened(saved, QSize(900, 700), rate);
+    QTRY_VERIFY(reopened.Ready());
+    QTRY_VERIFY(reopened.view->Page(0)->IsTextLaidOut());
+    const QImage after = reopened.Shown(inside);
+    QCOMPARE(after.size(), before.size());
+    QVERIFY(RedDifference(before, QImage(before.size(), QImage::Format_RGB32)) > 0);
+    // Glyph edges are smoothed a little differently when the text is drawn
+    // from the file (about 0.25 here); another font or spacing gives about 0.9.
+    const double difference = RedDifference(before, after);
+    if (difference >= 0.45) {
+        before.save(QDir::temp().filePath(QStringLiteral("typed-before.png")));
+        after.save(QDir::temp().filePath(QStringLiteral("typed-after.png")));
+    }
+    QVERIFY2(difference < 0.45, qPrintable(QString::number(difference)));
+
+    // The panel lists the drawn box by the item's creator, the reopened one
+    // by the login name the file gives.
+    const QString login = QtHelper::GetLoginName();
+    QVERIFY(!login.isEmpty());
+    const QSharedPointer<XmlNode> annot = ReadingView::Scenes(reopened.document).first()->GetAnnotFromFile().first();
+    QCOMPARE(annot->GetAttr(QStringLiteral("Creator")), login);
+    const auto rows = [](TextView& view) {
+        return view.view->container->CreateOfdAnnotData(QSharedPointer<OfdPageId>())->GetPages().first()->GetItems();
+    };
+    QCOMPARE(rows(page).first()->GetAnnotCreator(), QStringLiteral("Administrator"));
+    QCOMPARE(rows(reopened).first()->GetAnnotCreator(), login);
 }
 
 QTEST_MAIN(TestAnnotTextKinds)
