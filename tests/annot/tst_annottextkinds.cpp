@@ -224,6 +224,9 @@ private slots:
     void levelDragMarksTheTextItCrosses();
     void typedTextLooksTheSameReopened_data();
     void typedTextLooksTheSameReopened();
+    void drawnLinkIsFollowedAsASavedOne_data();
+    void drawnLinkIsFollowedAsASavedOne();
+    void cleanup() { OfdActionReact_URI::SetOpenUrlHook(nullptr); }
 };
 
 void TestAnnotTextKinds::textLines_data()
@@ -590,6 +593,61 @@ void TestAnnotTextKinds::typedTextLooksTheSameReopened()
     };
     QCOMPARE(rows(page).first()->GetAnnotCreator(), QStringLiteral("Administrator"));
     QCOMPARE(rows(reopened).first()->GetAnnotCreator(), login);
+}
+
+// In hand mode a link drawn since the document was opened leads where it
+// points, as the same link does once saved and opened again.
+void TestAnnotTextKinds::drawnLinkIsFollowedAsASavedOne_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("uri");
+    QTest::newRow("a page") << int(AnnotLinkParam::Type_Page) << QString();
+    QTest::newRow("an address") << int(AnnotLinkParam::Type_Uri) << QStringLiteral("https://example.org/tavro");
+}
+
+void TestAnnotTextKinds::drawnLinkIsFollowedAsASavedOne()
+{
+    QFETCH(int, type);
+    QFETCH(QString, uri);
+    QStringList opened;
+    OfdActionReact_URI::SetOpenUrlHook([&opened](const QUrl& url) {
+        opened << url.toString();
+        return true;
+    });
+    const QSize size(900, 400);
+    TextView page(TextPages(6), size);
+    QTRY_VERIFY(page.Ready());
+    page.links.answer.reset(new AnnotLinkParam);
+    page.links.answer->ok = true;
+    page.links.answer->type = type;
+    page.links.answer->page = 3;
+    page.links.answer->uri = uri;
+    const QPointF inLink = SceneMouse::Mm(80, 10);
+    page.MouseDrag(OfdViewType_AnnotLink, SceneMouse::Mm(70, 5), SceneMouse::Mm(95, 15));
+    QCOMPARE(page.links.asked, 1);
+    QCOMPARE(page.Drawn().size(), 1);
+
+    auto follow = [&](TextView& view) {
+        opened.clear();
+        view.view->Bar()->setValue(0);
+        QTRY_VERIFY(view.Ready());
+        view.view->status->SetOfdViewType(OfdViewType_Hand);
+        view.Click(inLink);
+    };
+    auto arrived = [&](TextView& view) {
+        if (type == AnnotLinkParam::Type_Uri)
+            return opened == QStringList{uri};
+        return view.view->Bar()->value() == qMin(view.view->Page(3)->y(), view.view->Bar()->maximum());
+    };
+    follow(page);
+    QVERIFY(arrived(page));
+    QVERIFY(page.view->Bar()->value() > 0 || type == AnnotLinkParam::Type_Uri);
+
+    const QByteArray saved = page.Save();
+    QVERIFY(!saved.isEmpty());
+    TextView reopened(saved, size);
+    follow(reopened);
+    QVERIFY(arrived(reopened));
 }
 
 QTEST_MAIN(TestAnnotTextKinds)
