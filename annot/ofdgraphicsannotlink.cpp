@@ -1,5 +1,6 @@
 #include "annot/ofdgraphicsannotlink.h"
 
+#include "ofd/model/ofdaction.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/xmlnode.h"
@@ -58,12 +59,10 @@ void OfdGraphicsAnnotLink::paint(QPainter* painter, const QStyleOptionGraphicsIt
         painter->drawText(startPoint + QPointF(10, 20), GetAnnotLinkTip());
 }
 
-QSharedPointer<XmlNode> OfdGraphicsAnnotLink::GetXmlNode() const
+QSharedPointer<XmlNode> OfdGraphicsAnnotLink::ClickAction() const
 {
     if (target.isNull())
         return QSharedPointer<XmlNode>();
-    // The action the box leads to; the package writer maps the page and
-    // attachment IDs to the saved package's.
     QSharedPointer<XmlNode> kind;
     if (target->type == AnnotLinkParam::Type_Page) {
         const QSharedPointer<OfdFileManageBase> document =
@@ -86,6 +85,38 @@ QSharedPointer<XmlNode> OfdGraphicsAnnotLink::GetXmlNode() const
     } else {
         return QSharedPointer<XmlNode>();
     }
+    QSharedPointer<XmlNode> action = XmlNode::Create(QStringLiteral("Action"));
+    action->AddAttr(QStringLiteral("Event"), QStringLiteral("CLICK"));
+    action->AddChild(kind, false);
+    return action;
+}
+
+bool OfdGraphicsAnnotLink::HaveAction(QSharedPointer<OfdActionEventInfo> event) const
+{
+    return !event.isNull() && event->event == OfdActionEventInfo::Event_Click && IsAnnotVisible()
+           && !ClickAction().isNull();
+}
+
+void OfdGraphicsAnnotLink::DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback)
+{
+    QSharedPointer<XmlNode> node = ClickAction();
+    if (node.isNull())
+        return;
+    // Read back as a saved link's action is, so both go where they lead
+    // in the same way (the same checks on addresses, the same scrolling).
+    OfdAction action;
+    action.ParseXml(node);
+    if (action.HaveAction(event))
+        action.DoAction(event, callback);
+}
+
+QSharedPointer<XmlNode> OfdGraphicsAnnotLink::GetXmlNode() const
+{
+    // The action the box leads to; the package writer maps the page and
+    // attachment IDs to the saved package's.
+    const QSharedPointer<XmlNode> action = ClickAction();
+    if (action.isNull())
+        return QSharedPointer<XmlNode>();
 
     const QRectF box = GetBox().translated(pos());
     const QPointF topLeft = OfdConvert::OfdPixelToMM(box.topLeft());
@@ -101,9 +132,6 @@ QSharedPointer<XmlNode> OfdGraphicsAnnotLink::GetXmlNode() const
     object->AddAttr(QStringLiteral("Stroke"), QStringLiteral("false"));
     object->AddAttr(QStringLiteral("Fill"), QStringLiteral("false"));
     QSharedPointer<XmlNode> actions = XmlNode::Create(QStringLiteral("Actions"));
-    QSharedPointer<XmlNode> action = XmlNode::Create(QStringLiteral("Action"));
-    action->AddAttr(QStringLiteral("Event"), QStringLiteral("CLICK"));
-    action->AddChild(kind, false);
     actions->AddChild(action, false);
     object->AddChild(actions, false);
     QSharedPointer<XmlNode> data = XmlNode::Create(QStringLiteral("AbbreviatedData"));

@@ -8,7 +8,8 @@
 // At the release the view asks for the target; without one the box leaves
 // the page. It is written as an "Annot" of Type "Link" whose appearance
 // carries the click action, is never picked by the selection and never
-// moves.
+// moves. In hand mode a click on it runs that same action, as a click on a
+// saved link does.
 class OfdGraphicsAnnotLink : public OfdGraphicsAnnot
 {
     Q_OBJECT
@@ -21,12 +22,18 @@ public:
     void OnMouseRlease(QPointF point) override;
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    bool HaveAction(QSharedPointer<OfdActionEventInfo> event) const override;
+    void DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback) override;
 
     QString GetAnnotLinkTip() const;
     QSharedPointer<AnnotLinkParam> GetTarget() const { return target; }
     void SetTarget(const QSharedPointer<AnnotLinkParam>& value) { target = value; }
 
 private:
+    // The "Action" a click runs, in this document's page and attachment
+    // IDs; null without a target the document has.
+    QSharedPointer<XmlNode> ClickAction() const;
+
     QSharedPointer<AnnotLinkParam> target;
 };
 

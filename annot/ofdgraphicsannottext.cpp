@@ -3,13 +3,38 @@
 #include "common/qthelper.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/xmlnode.h"
+#include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdpagescene.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
+#include <QSyntaxHighlighter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
 
 // ---- lines
+
+QVector<int> OfdTextLine::Columns(const QString& line)
+{
+    QVector<int> columns;
+    columns.reserve(line.size());
+    int counter = 0;
+    for (const QChar unit : line) {
+        if (unit == QLatin1Char('\t')) {
+            columns.append(-1);
+            counter = (counter / 4 + 1) * 4;
+        } else {
+            columns.append(counter);
+            counter += unit.unicode() > 127 ? 2 : 1;
+        }
+    }
+    return columns;
+}
 
 void OfdTextLine::parse(QList<OfdTextLine>& lines, const QString& text, double lineHeight)
 {
@@ -24,19 +49,12 @@ void OfdTextLine::parse(QList<OfdTextLine>& lines, const QString& text, double l
             part.chop(1);
         OfdTextLine line;
         QList<int> columns;
-        int counter = 0;
-        for (const QChar unit : qAsConst(part)) {
-            if (unit.unicode() > 127) {
-                line.text += unit;
-                columns.append(counter);
-                counter += 2;
-            } else if (unit == QLatin1Char('\t')) {
-                counter = (counter / 4 + 1) * 4;
-            } else {
-                line.text += unit;
-                columns.append(counter);
-                counter += 1;
-            }
+        const QVector<int> all = Columns(part);
+        for (int i = 0; i < part.size(); ++i) {
+            if (all.at(i) < 0)
+                continue;
+            line.text += part.at(i);
+            columns.append(all.at(i));
         }
         // Runs of equal advances are written once with their count.
         QStringList runs;
@@ -54,6 +72,68 @@ void OfdTextLine::parse(QList<OfdTextLine>& lines, const QString& text, double l
     }
 }
 
+namespace {
+
+// Puts every character of a typing box where the saved annotation draws
+// it: at its columns, narrowed where the saved text's font narrows it, in
+// the written font and colour whatever was pasted.
+class WrittenLayout : public QSyntaxHighlighter
+{
+public:
+    WrittenLayout(QTextDocument* document, const QFont& font, double column, double right)
+        : QSyntaxHighlighter(document), font(font), column(column), right(right)
+    {
+    }
+
+protected:
+    void highlightBlock(const QString& text) override
+    {
+        const QVector<int> columns = OfdTextLine::Columns(text);
+        // The written characters: a surrogate pair is one, a TAB none.
+        QVector<int> starts;
+        for (int i = 0; i < text.size(); ++i) {
+            const bool pairTail = text.at(i).isLowSurrogate() && !starts.isEmpty() && starts.last() == i - 1
+                                  && text.at(i - 1).isHighSurrogate();
+            if (columns.at(i) >= 0 && !pairTail)
+                starts.append(i);
+        }
+        for (int k = 0; k < starts.size(); ++k) {
+            const int i = starts.at(k);
+            const int length = i + 1 < text.size() && text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()
+                                   ? 2
+                                   : 1;
+            const QString character = text.mid(i, length);
+            int own = 0;
+            for (const QChar unit : character)
+                own += unit.unicode() > 127 ? 2 : 1;
+            const int at = columns.at(i);
+            // The saved text gives a character room up to the next one on
+            // its line, the last one up to the box's right edge.
+            const double room = k + 1 < starts.size() ? (columns.at(starts.at(k + 1)) - at) * column : right - at * column;
+            QFont drawn = font;
+            const OfdGraphicsText::Fit fit = OfdGraphicsText::CharacterFit(font, character, room);
+            if (fit.scale != 1)
+                drawn.setStretch(qRound(fit.scale * 100));
+            // In the layout's 64ths of a pixel, so that roundings never add up.
+            const int from = qRound(at * column * 64);
+            const int to = qRound((at + own) * column * 64);
+            const double natural = QFontMetricsF(drawn).horizontalAdvance(character);
+            drawn.setLetterSpacing(QFont::AbsoluteSpacing, (to - from) / 64.0 - natural);
+            QTextCharFormat format;
+            format.setFont(drawn, QTextCharFormat::FontPropertiesAll);
+            format.setForeground(QColor(255, 0, 0));
+            setFormat(i, length, format);
+        }
+    }
+
+private:
+    QFont font;
+    double column;
+    double right;
+};
+
+} // namespace
+
 // ---- the typing box
 
 QGraphicsTextEdit::QGraphicsTextEdit(QGraphicsItem* parent) : QGraphicsTextItem(parent) {}
@@ -65,6 +145,56 @@ void QGraphicsTextEdit::SetTextSize(const QPointF& a, const QPointF& b)
     const QRectF box = QtHelper::ToRectF(a, b);
     prepareGeometryChange();
     frame = QRectF(0, 0, box.width(), box.height());
+}
+
+void QGraphicsTextEdit::FollowWrittenForm(const QFont& font, double columnWidth, double lineHeight, double indent,
+                                          double right)
+{
+    // Characters one by one, as the saved text draws them: no kerning, no
+    // ligature.
+    QFont base = font;
+    base.setKerning(false);
+    base.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(base);
+    QTextDocument* text = document();
+    // What is written is the plain text: pasted rich text would bring
+    // paragraphs of its own.
+    for (QObject* child : findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->metaObject()->indexOfProperty("acceptRichText") >= 0)
+            child->setProperty("acceptRichText", false);
+    }
+    QTextOption option = text->defaultTextOption();
+    option.setTabStopDistance(4 * columnWidth);
+    text->setDefaultTextOption(option);
+    QTextCursor cursor(text);
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat block;
+    block.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
+    cursor.mergeBlockFormat(block);
+    new WrittenLayout(text, base, columnWidth, right);
+
+    // A line of fixed height puts its baseline where the layout chooses:
+    // the top margin moves the first one a line below the top. The box is
+    // still empty and has no line to measure, so a copy with one line is.
+    QTextFrameFormat frame = text->rootFrame()->frameFormat();
+    frame.setMargin(0);
+    frame.setLeftMargin(indent);
+    QTextDocument probe;
+    probe.setDefaultFont(base);
+    probe.setDocumentMargin(0);
+    probe.setPlainText(QStringLiteral("M"));
+    QTextCursor all(&probe);
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(block);
+    const QTextBlock first = probe.firstBlock();
+    probe.documentLayout()->blockBoundingRect(first);
+    if (first.layout()->lineCount() > 0) {
+        const QTextLine line = first.layout()->lineAt(0);
+        frame.setTopMargin(lineHeight - (first.layout()->position().y() + line.y() + line.ascent()));
+    }
+    text->rootFrame()->setFrameFormat(frame);
+    // Setting up is not a step the user can undo.
+    text->clearUndoRedoStacks();
 }
 
 bool QGraphicsTextEdit::IsEmpty() const
@@ -104,6 +234,8 @@ void QGraphicsTextEdit::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 
 // ---- the annotation
 
+const QString OfdGraphicsAnnotText::FontName = QStringLiteral("宋体");
+
 void OfdGraphicsAnnotText::OnMouseMove(bool leftButton, QPointF point)
 {
     if (!leftButton)
@@ -133,13 +265,18 @@ QGraphicsTextEdit* OfdGraphicsAnnotText::CreateTextItem()
     auto* edit = new QGraphicsTextEdit(this);
     edit->SetAnnotText(this);
     edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextEditable);
-    QFont font = edit->font();
-    font.setFamily(font.defaultFamily());
-    edit->setFont(font);
     const QRectF box = GetBox();
     edit->setPos(box.topLeft());
     edit->SetTextSize(startPoint, endPoint);
     edit->setDefaultTextColor(Qt::red);
+    // Typed as it is written, the text looks the same once saved and
+    // opened again. Fonts are sized in whole pixels, as text drawn from a
+    // file is.
+    QFont font;
+    font.setFamily(FontName);
+    font.setPixelSize(qMax(1, qRound(OfdConvert::OfdMMToPixel(FontSize))));
+    edit->FollowWrittenForm(font, OfdConvert::OfdMMToPixel(LineHeight / 2), OfdConvert::OfdMMToPixel(LineHeight),
+                            OfdConvert::OfdMMToPixel(Indent), box.width());
     edit->setFocus(Qt::OtherFocusReason);
     return edit;
 }
@@ -192,7 +329,7 @@ QSharedPointer<XmlNode> OfdGraphicsAnnotText::GetXmlNode() const
     const QPointF a = OfdConvert::OfdPixelToMM(sceneOffset(startPoint));
     const QPointF b = OfdConvert::OfdPixelToMM(sceneOffset(endPoint));
     const double width = std::abs(a.x() - b.x());
-    const QRectF boundary(std::min(a.x(), b.x()) + 0.6, std::min(a.y(), b.y()), width, std::abs(a.y() - b.y()));
+    const QRectF boundary(std::min(a.x(), b.x()) + Indent, std::min(a.y(), b.y()), width, std::abs(a.y() - b.y()));
     QSharedPointer<XmlNode> appearance;
     QSharedPointer<XmlNode> root = CreateAnnotNode(boundary, appearance);
 
@@ -209,7 +346,7 @@ QSharedPointer<XmlNode> OfdGraphicsAnnotText::GetXmlNode() const
                         QStringLiteral("0 %1 %2 %3").arg(Num(i * LineHeight), Num(width), Num(LineHeight)));
         // A font name: the package writer makes it a font resource of that
         // name and puts the resource's ID here.
-        object->AddAttr(QStringLiteral("Font"), QStringLiteral("宋体"));
+        object->AddAttr(QStringLiteral("Font"), FontName);
         object->AddAttr(QStringLiteral("Size"), Num(FontSize));
         QSharedPointer<XmlNode> color = XmlNode::Create(QStringLiteral("FillColor"));
         color->AddAttr(QStringLiteral("Value"), QStringLiteral("255 0 0"));

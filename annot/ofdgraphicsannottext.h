@@ -4,6 +4,7 @@
 #include "ofd/render/ofdgraphicsannot.h"
 
 #include <QGraphicsTextItem>
+#include <QVector>
 
 class OfdGraphicsAnnotText;
 
@@ -16,10 +17,13 @@ public:
     QString deltaX;
 
     // Splits text at line feeds (a CR before a LF dropped, no line after a
-    // final LF, none for an empty text) and measures each line in columns:
-    // 2 for a character above 127, 1 for the others, a TAB to the next
-    // multiple of 4 (it is not written). A column is lineHeight / 2 mm.
+    // final LF, none for an empty text) and measures each line in columns
+    // (Columns). A column is lineHeight / 2 mm.
     static void parse(QList<OfdTextLine>& lines, const QString& text, double lineHeight);
+    // The column at which each UTF-16 unit of one line is written: 2
+    // columns for a unit above 127, 1 for the others; a TAB (-1, it is not
+    // written) moves on to the next multiple of 4.
+    static QVector<int> Columns(const QString& line);
 };
 
 // The typing box of a free-text annotation, a child item of it.
@@ -29,6 +33,13 @@ class QGraphicsTextEdit : public QGraphicsTextItem
 public:
     explicit QGraphicsTextEdit(QGraphicsItem* parent = nullptr);
     QGraphicsTextEdit(const QString& text, QGraphicsItem* parent = nullptr);
+
+    // Lays the text out as it is written and as the saved annotation is
+    // drawn: in that font (whole pixels), every character in its columns
+    // of columnWidth pixels (the last one of a line has room up to right),
+    // lines lineHeight pixels apart, the first baseline one line below the
+    // top and every line indented by indent pixels.
+    void FollowWrittenForm(const QFont& font, double columnWidth, double lineHeight, double indent, double right);
 
     void SetAnnotText(OfdGraphicsAnnotText* annot) { annotText = annot; }
     OfdGraphicsAnnotText* GetVisualItemAnnotText() const { return annotText; }
@@ -58,6 +69,10 @@ public:
     // Height of a written line, in millimetres.
     static constexpr double LineHeight = 3.598;
     static constexpr double FontSize = 3.175;
+    // How far right of the box the text is written, in millimetres.
+    static constexpr double Indent = 0.6;
+    // The font the text is written in.
+    static const QString FontName;
 
     int GetAnnotType() override { return AnnotType_Text; }
     QString GetTypeText() const override { return QStringLiteral("Stamp"); }

@@ -20,6 +20,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 const QString QtHelper::EmptyString;
 const QString QtHelper::TextSpace = QStringLiteral(" ");
@@ -480,6 +484,36 @@ bool QtHelper::IsByteArrayEqual(const QByteArray& a, const QByteArray& b)
 QString QtHelper::getUuid()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+}
+
+namespace {
+
+QString LookUpLoginName()
+{
+    // The account itself; the environment only when it has no entry.
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
+        && found->pw_name != nullptr && found->pw_name[0] != '\0')
+        return QString::fromLocal8Bit(found->pw_name);
+    for (const char* name : {"LOGNAME", "USER"}) {
+        const QString value = qEnvironmentVariable(name).trimmed();
+        if (!value.isEmpty())
+            return value;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString QtHelper::GetLoginName()
+{
+    // Looked up once: the account of a process does not change, and the
+    // look-up may ask a directory service.
+    static const QString name = LookUpLoginName();
+    return name;
 }
 
 void QtHelper::ZeroMemory(void* buffer, unsigned int length)

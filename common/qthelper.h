@@ -95,6 +95,9 @@ public:
     static bool IsDataEqual(const QByteArray& a, const QByteArray& b);
     static bool IsByteArrayEqual(const QByteArray& a, const QByteArray& b);
     static QString getUuid();
+    // The name the user logged in with (the account of the process); empty
+    // when the system knows none.
+    static QString GetLoginName();
     static void ZeroMemory(void* buffer, unsigned int length);
 
     // Geometry

@@ -141,6 +141,10 @@ unsigned int FramelessHelper::titleHeight() const
 bool FramelessHelper::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::Show:
+        if (WidgetData* data = d->widgetData.value(static_cast<QWidget*>(watched)))
+            data->placeBeforeShow();
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:

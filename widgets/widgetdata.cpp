@@ -1,10 +1,12 @@
 #include "widgets/widgetdata.h"
 #include "widgets/framelesshelper.h"
 
+#include <QApplication>
 #include <QHoverEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QRubberBand>
+#include <QScreen>
 
 WidgetData::WidgetData(FramelessHelperPrivate* options, QWidget* window)
     : borderWidth(options->borderWidth)
@@ -51,6 +53,31 @@ void WidgetData::updateRubberBandStatus()
     }
 }
 
+void WidgetData::placeBeforeShow()
+{
+    // Qt leaves a dialog's first place to the window manager on X11 and
+    // learns it from the manager's answer; some managers (openbox) never
+    // send that answer for a window without a frame, so Qt keeps (0, 0):
+    // its combo box lists then open at the screen's corner and the first
+    // drag jumps there. A place of our own is one Qt knows: centred over
+    // the window the dialog belongs to (else the active one), on its screen.
+    if (window == nullptr || !window->isWindow() || !window->inherits("QDialog") || window->testAttribute(Qt::WA_Moved))
+        return;
+    QWidget* over = window->parentWidget() != nullptr ? window->parentWidget()->window() : QApplication::activeWindow();
+    if (over == window || (over != nullptr && !over->isVisible()))
+        over = nullptr;
+    QScreen* screen = over != nullptr ? over->screen() : window->screen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect around = over != nullptr ? over->frameGeometry() : area;
+    QRect place(QPoint(), window->size());
+    place.moveCenter(around.center());
+    place.moveLeft(qMax(area.left(), qMin(place.left(), area.right() + 1 - place.width())));
+    place.moveTop(qMax(area.top(), qMin(place.top(), area.bottom() + 1 - place.height())));
+    window->move(place.topLeft());
+}
+
 void WidgetData::handleWidgetEvent(QEvent* event)
 {
     switch (event->type()) {
@@ -88,7 +115,9 @@ void WidgetData::handleMousePressEvent(QMouseEvent* event)
 
     const QRect frame = window->frameGeometry();
     pressPos.recalculate(event->globalPos(), frame, borderWidth, titleHeight);
-    dragOffset = event->globalPos() - frame.topLeft();
+    // From where the press lies in the window, not from the window's place
+    // as Qt knows it, so a drag never starts from a stale place.
+    dragOffset = event->pos() + (window->geometry().topLeft() - frame.topLeft());
 
     if (!rubberBand)
         return;

@@ -22,6 +22,8 @@ public:
     QWidget* widget() const;
     void updateRubberBandStatus();
     void handleWidgetEvent(QEvent* event);
+    // Before a window without a frame is first shown: places it itself.
+    void placeBeforeShow();
     // The window is going away: the destructor must not touch it.
     void forgetWidget();
 

@@ -287,8 +287,10 @@ QSharedPointer<XmlNode> OfdGraphicsAnnot::CreateAnnotNode(const QRectF& boundary
     root->AddAttr(QStringLiteral("Type"), GetTypeText());
     root->AddAttr(QStringLiteral("Subtype"), GetSubtypeText());
     root->AddAttr(QStringLiteral("ID"), QString::number(id));
-    // Readers of the format require both.
-    root->AddAttr(QStringLiteral("Creator"), creator);
+    // Readers of the format require both. The file names whoever drew it:
+    // the login name, the item's own creator when the system knows none.
+    const QString login = QtHelper::GetLoginName();
+    root->AddAttr(QStringLiteral("Creator"), login.isEmpty() ? creator : login);
     root->AddAttr(QStringLiteral("LastModDate"), created.date().toString(QStringLiteral("yyyy-MM-dd")));
     appearance = XmlNode::Create(QStringLiteral("Appearance"));
     appearance->AddAttr(QStringLiteral("Boundary"), QStringLiteral("%1 %2 %3 %4")

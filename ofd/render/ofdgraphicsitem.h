@@ -139,8 +139,10 @@ public:
     static void SharePen(QSharedPointer<QPen>& pen);
     static void ShareBrush(QSharedPointer<QBrush>& brush);
 
-    bool HaveAction(QSharedPointer<OfdActionEventInfo> event) const;
-    void DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback);
+    // The object's actions for a click in hand mode; items drawn in the
+    // view that lead somewhere answer with their own.
+    virtual bool HaveAction(QSharedPointer<OfdActionEventInfo> event) const;
+    virtual void DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback);
 
     // The Boundary as a path in the object's own space (before the CTM);
     // made once, then returned whatever the type.

@@ -283,6 +283,20 @@ GlyphWidths MeasureWidths(OfdGraphicsText::FontTables* tables, const QFont& font
     return widths;
 }
 
+} // namespace
+
+OfdGraphicsText::Fit OfdGraphicsText::CharacterFit(const QFont& font, const QString& character, double room)
+{
+    if (character.isEmpty() || character.size() > 2 || IsInstalledFamily(font.family()))
+        return Fit();
+    const QChar units[2] = {character.at(0), character.size() > 1 ? character.at(1) : QChar()};
+    const uint key = units[1].isNull() ? units[0].unicode() : QChar::surrogateToUcs4(units[0], units[1]);
+    const GlyphWidths widths = MeasureWidths(nullptr, font, key, units);
+    return GlyphFit(room, widths.advance, widths.inkLeft, widths.inkRight);
+}
+
+namespace {
+
 // The tables of a font by its key, null when there are too many fonts to keep.
 OfdGraphicsText::FontTables* TablesOfFont(const QString& key)
 {

@@ -136,6 +136,12 @@ public:
     // overprint); else the glyph narrowed so that its advance and its ink
     // lie within the file's advance.
     static Fit GlyphFit(double fileAdvance, double glyphAdvance, double inkLeft, double inkRight);
+    // The fit a text item gives one character (a UTF-16 unit or a surrogate
+    // pair) of a font sized in whole pixels when the file leaves it room
+    // pixels: only a family that is not installed under its own name (a
+    // stand-in) is narrowed. For text laid out elsewhere that must look as
+    // the same text drawn from a file does.
+    static Fit CharacterFit(const QFont& font, const QString& character, double room);
 
     // What the items of one font share (advances, shaped glyphs).
     struct FontTables;

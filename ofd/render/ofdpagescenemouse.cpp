@@ -26,6 +26,20 @@ namespace {
 // Scene pixels (zoom 1) within which a press picks a drawn annotation.
 const double PickDistance = 8;
 
+// The area a markup drag covers: the rectangle from the press to the mouse,
+// at least one pixel high and wide, so that a drag held perfectly level
+// along a line of text (a rectangle of no height meets no character) still
+// covers the characters it passes over.
+QRectF MarkupArea(const QRectF& dragged)
+{
+    QRectF area = dragged;
+    if (area.height() < 1)
+        area.adjust(0, -(1 - area.height()) / 2, 0, (1 - area.height()) / 2);
+    if (area.width() < 1)
+        area.adjust(-(1 - area.width()) / 2, 0, (1 - area.width()) / 2, 0);
+    return area;
+}
+
 bool IsPlacedItem(const QList<QGraphicsObject*>& placed, const QGraphicsItem* item)
 {
     for (const QGraphicsObject* one : placed) {
@@ -198,7 +212,7 @@ void OfdPageScene::DrawAnnotMove(QGraphicsSceneMouseEvent* event)
     // The item announces its own geometry change when it moves its points.
     if (OfdGraphicsAnnot::IsTextMarkup(annotBeingDrawn->GetAnnotType())) {
         mouseRecord->currentScenePos = event->scenePos();
-        QRectF area = mouseRecord->GetMoveRect();
+        QRectF area = MarkupArea(mouseRecord->GetMoveRect());
         QList<QRectF> boxes;
         GetTextRect(area, boxes);
         annotBeingDrawn->SetTextRect(boxes);

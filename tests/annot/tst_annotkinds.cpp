@@ -4,6 +4,7 @@
 
 #include "annot/ofdannotopers.h"
 #include "annot/ofdgraphicsannotshape.h"
+#include "common/qthelper.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/graphicsitemlayermanage.h"
@@ -284,7 +285,9 @@ void TestAnnotKinds::annotElement()
     for (const auto& attr : annot->Attributes())
         names << attr.name;
     QCOMPARE(names, (QStringList{"Type", "Subtype", "ID", "Creator", "LastModDate"}));
-    QCOMPARE(annot->GetAttr(QStringLiteral("Creator")), QStringLiteral("Administrator"));
+    // The file names the user who drew it; the item itself keeps its own creator.
+    QCOMPARE(annot->GetAttr(QStringLiteral("Creator")), QtHelper::GetLoginName());
+    QCOMPARE(item->GetCreator(), QStringLiteral("Administrator"));
     QCOMPARE(annot->GetAttr(QStringLiteral("LastModDate")), item->GetCreated().date().toString(Qt::ISODate));
     QCOMPARE(annot->GetAttr(QStringLiteral("ID")), QStringLiteral("7"));
     const QSharedPointer<XmlNode> object = Child(Child(annot, QStringLiteral("Appearance")), QStringLiteral("PathObject"));

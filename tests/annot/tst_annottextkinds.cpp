@@ -7,9 +7,12 @@
 #include "annot/ofdgraphicsannotlink.h"
 #include "annot/ofdgraphicsannotmarkup.h"
 #include "annot/ofdgraphicsannottext.h"
+#include "common/qthelper.h"
+#include "ofd/model/ofdaction.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/graphicsitemlayermanage.h"
+#include "ofd/render/ofdannotdata.h"
 #include "ofd/render/ofdpagescene.h"
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
@@ -20,12 +23,17 @@
 #include "support/zipbuilder.h"
 #include "view/formofdpage.h"
 #include "view/formpagemanage.h"
+#include "view/ofdpageid.h"
 #include "view/ofdviewstatus.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -59,7 +67,16 @@ public:
     int asked = 0;
 };
 
-// A reading view of two text pages that draws through its own selection set.
+QByteArray TextPages(int count)
+{
+    QStringList pages;
+    for (int i = 0; i < count; ++i)
+        pages << TextPageFixture::TwoLines();
+    return ZipBuilder::ZipMap(TextPageFixture::Package(pages));
+}
+
+// A reading view of text pages (two unless another package is given) that
+// draws through its own selection set.
 struct TextView
 {
     OfdAnnotOpers opers;
@@ -67,14 +84,56 @@ struct TextView
     std::unique_ptr<ReadingView> view;
     LinkAnswer links;
 
-    TextView()
+    explicit TextView(const QByteArray& package = TextPages(2), const QSize& size = QSize(900, 700),
+                      double rate = 0)
     {
-        document = OfdFixture::OpenPackage(
-            ZipBuilder::ZipMap(TextPageFixture::Package({TextPageFixture::TwoLines(), TextPageFixture::TwoLines()})));
-        view.reset(new ReadingView({ReadingView::AllPages(document)}, QSize(900, 700), &opers));
+        document = OfdFixture::OpenPackage(package);
+        view.reset(new ReadingView({ReadingView::AllPages(document)}, size, &opers));
         view->container->SetLinkParamCallback(&links);
+        if (rate > 0)
+            view->Act(ActionType_ZoomRate, rate);
+        QApplication::setActiveWindow(view->container.get());
     }
     OfdPageScene* Scene() const { return view->Page(0)->GetPageScene().data(); }
+
+    // ---- as the user works: the mouse on the first page's view, keys to it
+    QGraphicsView* PageView() const { return view->Page(0)->GetGraphicsView(); }
+    bool Ready() const { return view->Settled() && view->Page(0)->IsShown() && PageView() != nullptr; }
+    QPoint At(const QPointF& scenePoint) const { return PageView()->mapFromScene(scenePoint); }
+    void MouseDrag(EN_OfdViewType mode, const QPointF& from, const QPointF& to)
+    {
+        view->status->SetOfdViewType(mode);
+        QWidget* surface = view->Page(0)->viewport();
+        QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, At(from));
+        // Moves with the button held, as the window system sends them.
+        for (const QPointF& point : {(from + to) / 2, to}) {
+            QMouseEvent move(QEvent::MouseMove, At(point), surface->mapToGlobal(At(point)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(surface, &move);
+        }
+        QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, At(to));
+    }
+    void Click(const QPointF& scenePoint)
+    {
+        QTest::mouseClick(view->Page(0)->viewport(), Qt::LeftButton, Qt::NoModifier, At(scenePoint));
+    }
+    void Type(const QString& text)
+    {
+        for (const QChar c : text) {
+            if (c == QLatin1Char('\n'))
+                QTest::keyClick(PageView(), Qt::Key_Return);
+            else if (c == QLatin1Char('\t'))
+                QTest::keyClick(PageView(), Qt::Key_Tab);
+            else
+                QTest::sendKeyEvent(QTest::Click, PageView(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+    // What the first page's view shows of a scene rectangle.
+    QImage Shown(const QRectF& sceneRect) const
+    {
+        const QRect area = PageView()->mapFromScene(sceneRect).boundingRect();
+        return PageView()->viewport()->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    }
     void Drag(EN_OfdViewType mode, const QPointF& from, const QPointF& to)
     {
         view->status->SetOfdViewType(mode);
@@ -94,6 +153,46 @@ struct TextView
         return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
     }
 };
+
+// How red each pixel is (red over green and blue): the typed text, apart
+// from the black and blue frames drawn around a box being typed in.
+QVector<int> Redness(const QImage& image)
+{
+    QVector<int> red;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            red.append(qMax(0, qRed(pixel) - qMax(qGreen(pixel), qBlue(pixel))));
+        }
+    }
+    return red;
+}
+
+// The share of red that differs between two images of the same size: 0 for
+// equal ones, about 1 or more where the red lies elsewhere. Text placed on
+// another device pixel is still the same text: the best of the shifts by up
+// to one pixel counts.
+double RedDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.width() < 3 || a.height() < 3)
+        return 1e9;
+    const QRect middle = a.rect().adjusted(1, 1, -1, -1);
+    const QVector<int> first = Redness(a.copy(middle));
+    double best = 1e9;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QVector<int> second = Redness(b.copy(middle.translated(dx, dy)));
+            double differ = 0;
+            double ink = 0;
+            for (int i = 0; i < first.size(); ++i) {
+                differ += qAbs(first[i] - second[i]);
+                ink += qMax(first[i], second[i]);
+            }
+            best = qMin(best, ink > 0 ? differ / ink : 0);
+        }
+    }
+    return best;
+}
 
 QString Integrity(const QByteArray& package)
 {
@@ -121,6 +220,13 @@ private slots:
     void linkDialogAnswers();
     void drawnOnATextPageAndReopened();
     void markupOverNoTextAndUnansweredLinksLeave();
+    void levelDragMarksTheTextItCrosses_data();
+    void levelDragMarksTheTextItCrosses();
+    void typedTextLooksTheSameReopened_data();
+    void typedTextLooksTheSameReopened();
+    void drawnLinkIsFollowedAsASavedOne_data();
+    void drawnLinkIsFollowedAsASavedOne();
+    void cleanup() { OfdActionReact_URI::SetOpenUrlHook(nullptr); }
 };
 
 void TestAnnotTextKinds::textLines_data()
@@ -379,6 +485,169 @@ void TestAnnotTextKinds::markupOverNoTextAndUnansweredLinksLeave()
     QVERIFY(page.Drawn().isEmpty());
     // No scene is left drawing: the next press starts a new annotation.
     QCOMPARE(page.Scene()->GetAnnotBeingDrawn(), nullptr);
+}
+
+// A drag held perfectly level along a line of text marks the characters it
+// passes over, for every kind of text markup.
+void TestAnnotTextKinds::levelDragMarksTheTextItCrosses_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("highlight") << int(OfdViewType_AnnotHighlight);
+    QTest::newRow("underline") << int(OfdViewType_AnnotUnderline);
+    QTest::newRow("squiggly") << int(OfdViewType_AnnotSquiggly);
+    QTest::newRow("strike-out") << int(OfdViewType_AnnotStrikeOut);
+}
+
+void TestAnnotTextKinds::levelDragMarksTheTextItCrosses()
+{
+    QFETCH(int, mode);
+    TextView page;
+    QTRY_VERIFY(page.Ready());
+    QTRY_VERIFY(page.view->Page(0)->IsTextLaidOut());
+    // Along "Hello" of "Hello World" (a character every 5 mm from 10 mm),
+    // through the middle of the line.
+    const QPoint from = page.At(SceneMouse::Mm(11, 14));
+    const QPoint to = page.At(SceneMouse::Mm(34, 14));
+    QCOMPARE(from.y(), to.y());
+    page.MouseDrag(EN_OfdViewType(mode), SceneMouse::Mm(11, 14), SceneMouse::Mm(34, 14));
+
+    QCOMPARE(page.Drawn().size(), 1);
+    OfdGraphicsAnnot* drawn = page.Drawn().first();
+    QList<QRectF> marked;
+    if (auto* highlight = qobject_cast<QGraphicsTextHighlight*>(drawn)) {
+        marked = highlight->GetTextRects();
+        QCOMPARE(marked.size(), 5);
+    } else {
+        marked = qobject_cast<QGraphicsAnnotTextLine*>(drawn)->GetRowRects();
+        QCOMPARE(marked.size(), 1);
+    }
+    // From H to o (whose box ends where its glyph does, before the next
+    // character's place), and nothing of the line below.
+    QRectF covered;
+    for (const QRectF& box : marked)
+        covered |= box;
+    QVERIFY2(qAbs(covered.left() - SceneMouse::Mm(10, 0).x()) < 1, qPrintable(QString::number(covered.left())));
+    QVERIFY2(covered.right() > SceneMouse::Mm(31, 0).x() && covered.right() <= SceneMouse::Mm(35, 0).x() + 1,
+             qPrintable(QString::number(covered.right())));
+    QVERIFY(covered.bottom() < SceneMouse::Mm(0, 30).y());
+    QVERIFY(drawn->GetXmlNode());
+}
+
+// Text typed into a box is drawn as it is written: after saving and
+// opening again it shows the same pixels, in its font, spacing and lines.
+// The file names the login name as the creator.
+void TestAnnotTextKinds::typedTextLooksTheSameReopened_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::newRow("100%") << 1.0;
+    QTest::newRow("200%") << 2.0;
+}
+
+void TestAnnotTextKinds::typedTextLooksTheSameReopened()
+{
+    QFETCH(double, rate);
+    TextView page(TextPages(2), QSize(900, 700), rate);
+    QTRY_VERIFY(page.Ready());
+    const QRectF box(SceneMouse::Mm(35, 42), SceneMouse::Mm(95, 58));
+    page.MouseDrag(OfdViewType_AnnotTextBox, box.topLeft(), box.bottomRight());
+    QCOMPARE(page.view->status->GetOfdViewType(), OfdViewType_Text);
+    auto* typed = qobject_cast<OfdGraphicsAnnotText*>(page.Drawn().last());
+    QVERIFY(typed);
+    // Han characters, Latin letters some of which are wider than their
+    // column, a TAB and a second line.
+    const QString text = QStringLiteral("批注 Wm1\tx\n第二行 HWM.");
+    page.Type(text);
+    QCOMPARE(typed->GetText(), text);
+    // A click beside the box ends the typing: no caret is left.
+    page.Click(SceneMouse::Mm(97, 59));
+    QVERIFY(!typed->GetTextItem()->hasFocus());
+    // Inside the frames around the box.
+    const QRectF inside = box.adjusted(2, 2, -2, -2);
+    const QImage before = page.Shown(inside);
+
+    const QByteArray saved = page.Save();
+    QVERIFY(!saved.isEmpty());
+    TextView reopened(saved, QSize(900, 700), rate);
+    QTRY_VERIFY(reopened.Ready());
+    QTRY_VERIFY(reopened.view->Page(0)->IsTextLaidOut());
+    const QImage after = reopened.Shown(inside);
+    QCOMPARE(after.size(), before.size());
+    QVERIFY(RedDifference(before, QImage(before.size(), QImage::Format_RGB32)) > 0);
+    // Glyph edges are smoothed a little differently when the text is drawn
+    // from the file (about 0.25 here); another font or spacing gives about 0.9.
+    const double difference = RedDifference(before, after);
+    if (difference >= 0.45) {
+        before.save(QDir::temp().filePath(QStringLiteral("typed-before.png")));
+        after.save(QDir::temp().filePath(QStringLiteral("typed-after.png")));
+    }
+    QVERIFY2(difference < 0.45, qPrintable(QString::number(difference)));
+
+    // The panel lists the drawn box by the item's creator, the reopened one
+    // by the login name the file gives.
+    const QString login = QtHelper::GetLoginName();
+    QVERIFY(!login.isEmpty());
+    const QSharedPointer<XmlNode> annot = ReadingView::Scenes(reopened.document).first()->GetAnnotFromFile().first();
+    QCOMPARE(annot->GetAttr(QStringLiteral("Creator")), login);
+    const auto rows = [](TextView& view) {
+        return view.view->container->CreateOfdAnnotData(QSharedPointer<OfdPageId>())->GetPages().first()->GetItems();
+    };
+    QCOMPARE(rows(page).first()->GetAnnotCreator(), QStringLiteral("Administrator"));
+    QCOMPARE(rows(reopened).first()->GetAnnotCreator(), login);
+}
+
+// In hand mode a link drawn since the document was opened leads where it
+// points, as the same link does once saved and opened again.
+void TestAnnotTextKinds::drawnLinkIsFollowedAsASavedOne_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("uri");
+    QTest::newRow("a page") << int(AnnotLinkParam::Type_Page) << QString();
+    QTest::newRow("an address") << int(AnnotLinkParam::Type_Uri) << QStringLiteral("https://example.org/tavro");
+}
+
+void TestAnnotTextKinds::drawnLinkIsFollowedAsASavedOne()
+{
+    QFETCH(int, type);
+    QFETCH(QString, uri);
+    QStringList opened;
+    OfdActionReact_URI::SetOpenUrlHook([&opened](const QUrl& url) {
+        opened << url.toString();
+        return true;
+    });
+    const QSize size(900, 400);
+    TextView page(TextPages(6), size);
+    QTRY_VERIFY(page.Ready());
+    page.links.answer.reset(new AnnotLinkParam);
+    page.links.answer->ok = true;
+    page.links.answer->type = type;
+    page.links.answer->page = 3;
+    page.links.answer->uri = uri;
+    const QPointF inLink = SceneMouse::Mm(80, 10);
+    page.MouseDrag(OfdViewType_AnnotLink, SceneMouse::Mm(70, 5), SceneMouse::Mm(95, 15));
+    QCOMPARE(page.links.asked, 1);
+    QCOMPARE(page.Drawn().size(), 1);
+
+    auto follow = [&](TextView& view) {
+        opened.clear();
+        view.view->Bar()->setValue(0);
+        QTRY_VERIFY(view.Ready());
+        view.view->status->SetOfdViewType(OfdViewType_Hand);
+        view.Click(inLink);
+    };
+    auto arrived = [&](TextView& view) {
+        if (type == AnnotLinkParam::Type_Uri)
+            return opened == QStringList{uri};
+        return view.view->Bar()->value() == qMin(view.view->Page(3)->y(), view.view->Bar()->maximum());
+    };
+    follow(page);
+    QVERIFY(arrived(page));
+    QVERIFY(page.view->Bar()->value() > 0 || type == AnnotLinkParam::Type_Uri);
+
+    const QByteArray saved = page.Save();
+    QVERIFY(!saved.isEmpty());
+    TextView reopened(saved, size);
+    follow(reopened);
+    QVERIFY(arrived(reopened));
 }
 
 QTEST_MAIN(TestAnnotTextKinds)

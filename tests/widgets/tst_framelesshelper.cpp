@@ -2,6 +2,7 @@
 #include "widgets/framelesshelper.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <QtTest>
@@ -70,6 +71,7 @@ private slots:
     void classifier_data();
     void classifier();
     void titleDragMovesByTheOffset();
+    void dialogIsPlacedWhereQtKnowsIt();
     void edgeDragResizes_data();
     void edgeDragResizes();
     void shrinkingBelowMinimumKeepsOppositeEdge();
@@ -152,6 +154,45 @@ void TestFramelessHelper::titleDragMovesByTheOffset()
     helper->setWidgetMovable(false);
     drag(&window, QPoint(120, 15), QPoint(170, 45));
     QCOMPARE(window.geometry(), QRect(250, 180, 400, 300));
+}
+
+// Some window managers never tell Qt where they put a frameless dialog, so
+// Qt's place for it stays (0, 0) while it is shown elsewhere: its combo box
+// lists opened at the screen's corner and the first drag jumped there. The
+// helper places such a dialog itself, and a drag goes by where the press
+// lies in the window.
+void TestFramelessHelper::dialogIsPlacedWhereQtKnowsIt()
+{
+    TestWindow owner(QRect(300, 200, 800, 600));
+    QApplication::setActiveWindow(&owner);
+    QDialog dialog(nullptr, Qt::FramelessWindowHint);
+    dialog.resize(200, 100);
+    FramelessHelper::MakeMovable(&dialog, 50);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // Centred over the active window, and Qt knows it.
+    QCOMPARE(dialog.geometry(), QRect(600, 450, 200, 100));
+    QCOMPARE(dialog.mapToGlobal(QPoint(10, 60)), QPoint(610, 510));
+
+    // The window system reports the press where the dialog really is, 40
+    // and 30 pixels from where Qt has it: the dialog follows the pointer.
+    const QPoint local(20, 10);
+    const QPoint global = dialog.geometry().topLeft() + QPoint(40, 30) + local;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(local), QPointF(global), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(local + QPoint(5, 7)), QPointF(local + QPoint(5, 7)),
+                     QPointF(global + QPoint(5, 7)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &move);
+    QCOMPARE(dialog.pos(), QPoint(600 + 40 + 5, 450 + 30 + 7));
+
+    // A dialog placed by its owner keeps that place.
+    QDialog placed(nullptr, Qt::FramelessWindowHint);
+    placed.resize(200, 100);
+    placed.move(20, 30);
+    FramelessHelper::MakeMovable(&placed, 50);
+    placed.show();
+    QCOMPARE(placed.pos(), QPoint(20, 30));
 }
 
 void TestFramelessHelper::edgeDragResizes_data()
