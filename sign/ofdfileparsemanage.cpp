@@ -52,11 +52,9 @@ QList<QSharedPointer<OfdFileInfoDetail> > OfdFileParseManage::GetFileByType(EN_O
 
 QSharedPointer<OfdFileInfoDetail> OfdFileParseManage::GetOfdFile(const QString& path) const
 {
-    for (const QSharedPointer<OfdFileInfoDetail>& file : files) {
-        if (IsOfdFilePathEqual(file->path, path))
-            return file;
-    }
-    return QSharedPointer<OfdFileInfoDetail>();
+    // The records are the reader's entries in its order.
+    const int index = fileReader.isNull() ? -1 : fileReader->FindEntry(path);
+    return index >= 0 && index < files.size() ? files.at(index) : QSharedPointer<OfdFileInfoDetail>();
 }
 
 bool OfdFileParseManage::SetOfdFileType(const QString& path, EN_OfdFileDataType type, int docIndex)
@@ -104,10 +102,10 @@ void OfdFileParseManage::InitFileList()
         auto file = QSharedPointer<OfdFileInfoDetail>::create();
         file->path = path;
         file->content = fileReader->GetFileContent(path);
-        if (IsOfdFilePathEqual(path, OfdParam::File_OfdRoot))
-            file->fileType = OfdFileDataType_Root;
         files.append(file);
     }
+    if (const QSharedPointer<OfdFileInfoDetail> root = GetOfdFile(OfdParam::File_OfdRoot))
+        root->fileType = OfdFileDataType_Root;
 }
 
 bool OfdFileParseManage::ParseOfdRoot()

@@ -13,7 +13,9 @@ class XmlNode;
 // The inventory of a package for signing: one record per ZIP entry, in ZIP
 // order, with its bytes, tagged with its role by walking the references
 // from "OFD.xml" through each document. Files nothing references keep role
-// 0. A package without "OFD.xml" has an empty inventory.
+// 0. A package without "OFD.xml" has an empty inventory. A reference finds
+// the entry the reader's lookup finds for showing the document, its
+// case-folded fallback included.
 class OfdFileParseManage
 {
 public:
@@ -26,7 +28,7 @@ public:
     // Shared with the caller, who may change and extend them.
     QList<QSharedPointer<OfdFileInfoDetail> > GetAllFile() const { return files; }
     QList<QSharedPointer<OfdFileInfoDetail> > GetFileByType(EN_OfdFileDataType type) const;
-    // The first record whose path equals path by IsOfdFilePathEqual; null when none.
+    // The record of the entry the reader finds for path; null when none.
     QSharedPointer<OfdFileInfoDetail> GetOfdFile(const QString& path) const;
     // Sets role and document index of the record for path; false (with debug
     // lines) when the package has no such file.

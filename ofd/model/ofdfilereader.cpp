@@ -310,16 +310,9 @@ OfdLaterEntry OfdFileReader::ReadXmlFileContentLater(const QString& path)
     OfdLaterEntry later;
     int index = -1;
     if (!path.isEmpty() && !refusedXmlParts.contains(path) && !contentCache.contains(path)) {
-        // The entry Lookup would read: the exact name when present (an
-        // empty one is read now, as Lookup then looks further); without
-        // it, the other spelling or the one alike but for case.
-        index = entryIndex.value(path, -1);
-        if (index < 0) {
-            const QString other = path.startsWith(QLatin1Char('/')) ? path.mid(1) : QLatin1Char('/') + path;
-            index = entryIndex.value(other, -1);
-            if (index < 0)
-                index = FindEntryIgnoringCase(path);
-        }
+        // The entry Lookup would read (an empty exact one is read now, as
+        // Lookup then looks further).
+        index = FindEntry(path);
     }
     if (CanReadLater(index, qMin(MaxXmlPartSize, maxEntrySize))) {
         SetLater(later, index);
@@ -493,6 +486,16 @@ QByteArray OfdFileReader::GetFileContentFromZip(const QString& path)
 QByteArray OfdFileReader::GetFileContentInner(const QString& path)
 {
     return ReadEntry(entryIndex.value(path, -1), maxEntrySize, nullptr);
+}
+
+int OfdFileReader::FindEntry(const QString& path) const
+{
+    if (path.isEmpty())
+        return -1;
+    int index = entryIndex.value(path, -1);
+    if (index < 0)
+        index = entryIndex.value(path.startsWith(QLatin1Char('/')) ? path.mid(1) : QLatin1Char('/') + path, -1);
+    return index >= 0 ? index : FindEntryIgnoringCase(path);
 }
 
 QByteArray OfdFileReader::Lookup(const QString& path, qint64 limit, bool* refused)

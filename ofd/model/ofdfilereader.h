@@ -117,6 +117,10 @@ public:
     void RememberRefused(const QString& path) { refusedXmlParts.insert(path); }
     // One uncached lookup by every rule above; empty when nothing matches.
     QByteArray GetFileContentFromZip(const QString& path);
+    // The position in GetFilePathList of the entry a lookup of path finds
+    // by the rules above; -1 when none. (A lookup that finds the exact name
+    // empty goes on to the other spelling of the leading "/".)
+    int FindEntry(const QString& path) const;
     // One uncached lookup of exactly path.
     QByteArray GetFileContentInner(const QString& path);
 

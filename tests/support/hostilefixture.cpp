@@ -470,3 +470,12 @@ HostileFixture::Entries HostileFixture::NoPageArea()
         document.remove(from, to + int(strlen("</ofd:PageArea>")) - from);
     return entries;
 }
+
+HostileFixture::Entries HostileFixture::PagesStoredInCapitals()
+{
+    const Entries usual = OfdFixture::Package({Layer(Square(3)), Layer(Square(4, QStringLiteral("0 0 255")))});
+    Entries entries;
+    for (auto it = usual.cbegin(); it != usual.cend(); ++it)
+        entries[it.key().contains(QLatin1String("/Pages/")) ? it.key().toUpper() : it.key()] = it.value();
+    return entries;
+}

@@ -86,6 +86,12 @@ public:
     // square drawn with a draw parameter and a colour space, text in a font
     // by name and an image.
     static Entries OlderNamespace();
+
+    // ---- signing
+    // Two pages, the red square and a blue one, whose parts are stored in
+    // capitals ("DOC_0/PAGES/PAGE_0/CONTENT.XML") while Document.xml names
+    // them as usual.
+    static Entries PagesStoredInCapitals();
 };
 
 #endif // HOSTILEFIXTURE_H

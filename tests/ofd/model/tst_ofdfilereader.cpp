@@ -84,6 +84,7 @@ void TestOfdFileReader::lookupBySlashAndCase()
     QCOMPARE(QString::fromUtf8(reader.GetFileContent(request)), answer);
     QCOMPARE(QString::fromUtf8(reader.GetXmlFileContent(request)), answer);
     QCOMPARE(QString::fromUtf8(reader.ReadXmlFileContent(request)), answer);
+    QCOMPARE(reader.GetFilePath(reader.FindEntry(request)), answer);
 }
 
 void TestOfdFileReader::missingEntryIsCachedAndEmpty()

@@ -1,0 +1,166 @@
+// Packages that once made signing go wrong, the signing twin of the hostile
+// tables of rendering and saving: signing refused pages the reader finds.
+// Signing goes as the sign command does it, with the seal library stand-in,
+// and every signed copy is checked by tavro's verifier and by the
+// independent script.
+
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilereader.h"
+#include "ofd/model/xmlnode.h"
+#include "platform/oes/oesstandinmaker.h"
+#include "sign/dialogsealpin.h"
+#include "sign/ofdsignkg.h"
+#include "sign/ofdxmlsignature.h"
+#include "sign/oessealinfo.h"
+#include "sign/signofdfilemanage.h"
+#include "support/hostilefixture.h"
+#include "support/oesstandin.h"
+#include "support/ofdfixture.h"
+#include "support/zipbuilder.h"
+
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+struct SignRun
+{
+    int status = -1;
+    QString error;
+    QByteArray package;
+};
+
+// The independent check: exit code and what it printed.
+int CheckScript(const QString& file, QString* output)
+{
+    QProcess process;
+    process.start(QStringLiteral("python3"), {QStringLiteral(TAVRO_CHECK_SCRIPT), file});
+    if (!process.waitForFinished(120000))
+        return -1;
+    *output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    return process.exitCode();
+}
+
+// Each signature's result text ("成功" or "失败") as the verify command has them.
+QStringList Results(const QByteArray& package)
+{
+    const QSharedPointer<OfdFileManage> document = OfdFixture::OpenPackage(package);
+    document->IsCheckSign();
+    const QSharedPointer<OfdXmlSignatureManage> list = OfdXmlSignatureManage::Of(document);
+    QStringList texts;
+    if (!list)
+        return texts;
+    for (const QSharedPointer<OfdSignatureCheckInfo>& result : list->GetCheckResults())
+        texts << result->resultText;
+    return texts;
+}
+} // namespace
+
+class TestHostileSignatures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void signedCopyVerifies_data();
+    void signedCopyVerifies();
+
+private:
+    // A free seal of the stand-in on the first page, signed.
+    SignRun Sign(const QByteArray& package);
+
+    QScopedPointer<OesStandIn> standIn;
+    int pinRequests = 0;
+};
+
+void TestHostileSignatures::initTestCase()
+{
+    DialogSealPin::SetHook([this](QString& pin) {
+        ++pinRequests;
+        pin = standIn ? standIn->Pin() : QString();
+        return !pin.isEmpty();
+    });
+}
+
+void TestHostileSignatures::init()
+{
+    standIn.reset(new OesStandIn);
+    QVERIFY2(standIn->IsValid(), qPrintable(standIn->Error()));
+    pinRequests = 0;
+}
+
+void TestHostileSignatures::cleanup()
+{
+    standIn.reset();
+}
+
+SignRun TestHostileSignatures::Sign(const QByteArray& package)
+{
+    SignRun run;
+    auto signer = QSharedPointer<OfdSignKg>::create();
+    QString error;
+    if (!signer->Init(error)) {
+        run.error = error;
+        return run;
+    }
+    const QList<QSharedPointer<OES_SealInfoEx> > seals = signer->GetAllSeal()->seals;
+    auto config = QSharedPointer<OES_SealConfig>::create();
+    config->seal = seals.value(OesStandInMaker::SealIds().indexOf(QStringLiteral("tavro-2020-01")));
+    config->position = QSharedPointer<OES_SealPosition>::create();
+    config->position->type = SealPositionType_Free;
+    config->position->page = 1;
+    config->position->x = 60;
+    config->position->y = 80;
+    config->position->placed = true;
+    auto reader = QSharedPointer<OfdFileReader>::create();
+    reader->Open(package);
+    SignOfdFileManage manage;
+    manage.SetSigner(signer);
+    manage.SetFileReader(reader);
+    run.status = manage.SetSignInfo({config});
+    run.error = manage.GetErrorText();
+    run.package = manage.GetSignedOfdFile();
+    return run;
+}
+
+void TestHostileSignatures::signedCopyVerifies_data()
+{
+    QTest::addColumn<HostileFixture::Entries>("entries");
+    QTest::newRow("page parts stored in capitals") << HostileFixture::PagesStoredInCapitals();
+}
+
+// The signed copy verifies in both verifiers, with its stamp on the first
+// page, and carries every file of the source with its bytes (OFD.xml, which
+// now names the signature list, aside).
+void TestHostileSignatures::signedCopyVerifies()
+{
+    QFETCH(HostileFixture::Entries, entries);
+    const SignRun run = Sign(ZipBuilder::ZipMap(entries));
+    QVERIFY2(run.status == SignStatus_OK, qPrintable(run.error));
+    QCOMPARE(pinRequests, 1);
+
+    QCOMPARE(Results(run.package), QStringList{QStringLiteral("成功")});
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("signed.ofd"));
+    QVERIFY(ZipBuilder::WriteFile(path, run.package));
+    QString output;
+    QVERIFY2(CheckScript(path, &output) == 0, qPrintable(output));
+
+    OfdFileReader copy;
+    QVERIFY(copy.Open(run.package));
+    const QSharedPointer<XmlNode> signature =
+        XmlNode::FromData(copy.GetFileContent(QStringLiteral("Doc_0/Signs/Sign_0/Signature.xml")));
+    QVERIFY(signature);
+    QCOMPARE(signature->GetNodeByName(QStringLiteral("StampAnnot"), XmlNodeSearchLevel::CreateInfinity())
+                 ->GetAttr(QStringLiteral("PageRef")),
+             QStringLiteral("1"));
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (it.key() != QLatin1String("OFD.xml"))
+            QCOMPARE(copy.GetFileContentInner(it.key()), it.value());
+    }
+}
+
+QTEST_MAIN(TestHostileSignatures)
+#include "tst_hostilesignatures.moc"
