@@ -209,7 +209,8 @@ void OfdFileReader::GetAllZipInfo()
             break;
         const QByteArray raw(nameBuffer.constData(),
                              int(qMin<quint64>(info.size_filename, quint64(nameBuffer.size()))));
-        const QString name = (info.flag & UNZ_ENCODING_UTF8) ? QString::fromUtf8(raw)
+        // The whole name, a NUL in it included, in either encoding.
+        const QString name = (info.flag & UNZ_ENCODING_UTF8) ? QString::fromUtf8(raw.constData(), raw.size())
                                                               : entryNameCodec()->toUnicode(raw);
         EntryRecord entry;
         entry.directoryOffset = position.pos_in_zip_directory;

@@ -1,5 +1,6 @@
 // Packages that once made signing go wrong, the signing twin of the hostile
-// tables of rendering and saving: signing refused pages the reader finds.
+// tables of rendering and saving: signing wrote signatures its own copy did
+// not verify and refused pages the reader finds.
 // Signing goes as the sign command does it, with the seal library stand-in,
 // and every signed copy is checked by tavro's verifier and by the
 // independent script.
@@ -128,12 +129,14 @@ SignRun TestHostileSignatures::Sign(const QByteArray& package)
 void TestHostileSignatures::signedCopyVerifies_data()
 {
     QTest::addColumn<HostileFixture::Entries>("entries");
+    QTest::newRow("a folder entry holding 10 bytes") << HostileFixture::FolderEntryWithData(10);
+    QTest::newRow("an entry whose name holds a NUL") << HostileFixture::EntryNameWithNul();
     QTest::newRow("page parts stored in capitals") << HostileFixture::PagesStoredInCapitals();
 }
 
 // The signed copy verifies in both verifiers, with its stamp on the first
-// page, and carries every file of the source with its bytes (OFD.xml, which
-// now names the signature list, aside).
+// page, and carries every file of the source that a package can hold with
+// its bytes (OFD.xml, which now names the signature list, aside).
 void TestHostileSignatures::signedCopyVerifies()
 {
     QFETCH(HostileFixture::Entries, entries);
@@ -157,7 +160,8 @@ void TestHostileSignatures::signedCopyVerifies()
                  ->GetAttr(QStringLiteral("PageRef")),
              QStringLiteral("1"));
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-        if (it.key() != QLatin1String("OFD.xml"))
+        const bool file = !it.key().endsWith(QLatin1Char('/')) && !it.key().contains(QChar(0));
+        if (file && it.key() != QLatin1String("OFD.xml"))
             QCOMPARE(copy.GetFileContentInner(it.key()), it.value());
     }
 }

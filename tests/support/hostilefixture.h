@@ -88,6 +88,10 @@ public:
     static Entries OlderNamespace();
 
     // ---- signing
+    // The red square and a folder entry "Doc_0/Res/" holding `bytes` bytes.
+    static Entries FolderEntryWithData(int bytes);
+    // The red square and a file whose name holds a NUL.
+    static Entries EntryNameWithNul();
     // Two pages, the red square and a blue one, whose parts are stored in
     // capitals ("DOC_0/PAGES/PAGE_0/CONTENT.XML") while Document.xml names
     // them as usual.

@@ -41,6 +41,7 @@ private slots:
     void brokenInputsFailCleanly();
     void entryListKeepsDirectoriesInOrder();
     void oversizedEntryIsRefused();
+    void namesHoldingANulAreKeptWhole();
     void gb18030EntryNamesOpen();
     void sampleWithGb18030NamesOpens();
     void everySampleOpens();
@@ -327,6 +328,18 @@ void TestOfdFileReader::oversizedEntryIsRefused()
     QVERIFY(reader.GetFileContent(QStringLiteral("bomb.xml")).isEmpty());
     QCOMPARE(reader.GetFileContent(QStringLiteral("small.xml")).size(), 1024);
     OfdFileReader::SetMaxEntrySize(saved);
+}
+
+// A name is listed as stored, a NUL in it included, whatever its encoding.
+void TestOfdFileReader::namesHoldingANulAreKeptWhole()
+{
+    const QString name = QStringLiteral("Doc_0/Res/a") + QChar(0) + QStringLiteral("b.txt");
+    for (const char* codec : {"UTF-8", "GB18030"}) {
+        OfdFileReader reader;
+        QVERIFY(reader.Open(ZipBuilder::Zip({{QStringLiteral("OFD.xml"), "<OFD/>"}, {name, "x"}}, codec)));
+        QCOMPARE(reader.GetFilePath(1), name);
+        QCOMPARE(reader.GetFileContent(name), QByteArray("x"));
+    }
 }
 
 void TestOfdFileReader::gb18030EntryNamesOpen()
