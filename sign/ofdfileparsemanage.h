@@ -4,6 +4,7 @@
 #include "sign/ofdfileinfodetail.h"
 
 #include <QList>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 
@@ -13,9 +14,13 @@ class XmlNode;
 // The inventory of a package for signing: one record per ZIP entry, in ZIP
 // order, with its bytes, tagged with its role by walking the references
 // from "OFD.xml" through each document. Files nothing references keep role
-// 0. A package without "OFD.xml" has an empty inventory. A reference finds
-// the entry the reader's lookup finds for showing the document, its
-// case-folded fallback included.
+// 0. A package without "OFD.xml" has an empty inventory.
+//
+// Files are found and read as the reader finds and reads them for showing
+// the document: a reference finds the entry the reader's lookup finds (its
+// case-folded fallback included), the XML parts come through the reader's
+// bounds for parts and every other file through its entry size. A file the
+// reader refuses has no bytes here and is marked refused.
 class OfdFileParseManage
 {
 public:
@@ -52,11 +57,16 @@ private:
     void ParseSignatures(const QSharedPointer<XmlNode>& signatures, int docIndex);
     void ParseSignature(const QString& path, int docIndex);
     QSharedPointer<XmlNode> ParsePart(const QString& path) const;
+    // A file of that role is an XML part the reader parses.
+    static bool IsXmlPart(EN_OfdFileDataType type);
+    // Reads the bytes of file by the road its role takes, once.
+    void ReadContent(OfdFileInfoDetail& file);
 
     QSharedPointer<OfdFileReader> fileReader;
     QList<QSharedPointer<OfdFileInfoDetail> > files;
     // The PhysicalBox of the PageArea of the document being walked.
     QString defaultPhysicalBox;
+    QSet<const OfdFileInfoDetail*> readFiles;
 };
 
 // Package paths equal but for one leading "/" on either side and the letter

@@ -395,6 +395,14 @@ int SignOfdFile::SignFile()
     inventory.Parse();
     files.clear();
     for (const QSharedPointer<OfdFileInfoDetail>& file : inventory.GetAllFile()) {
+        // What the reader cannot show is not signed unseen.
+        if (file->refused) {
+            if (file->fileType == OfdFileDataType_PageContent)
+                return Fail(SignStatus_BadPackage,
+                            QStringLiteral("签章失败！第%1页的内容过大或过于复杂，无法读取。").arg(file->pageIndex + 1));
+            return Fail(SignStatus_BadPackage,
+                        QStringLiteral("签章失败！文件中的%1过大或过于复杂，无法读取。").arg(file->path));
+        }
         // A signature covers the files the signed copy carries and nothing
         // else: an entry the archive cannot hold under its name (a folder,
         // a name with a NUL) is left out of both.

@@ -181,6 +181,7 @@ bool OfdFileReader::OpenFromIo(QIODevice* device)
     foldedIndexMade = false;
     contentCache.clear();
     refusedXmlParts.clear();
+    refusedEntries.clear();
     checkedXmlParts.clear();
     packageRootTree.reset();
     packageRootTreeRead = false;
@@ -259,10 +260,23 @@ bool OfdFileReader::IsUncachedXmlPart(const QString& path, qint64 size)
 
 QByteArray OfdFileReader::GetFileContent(const QString& path)
 {
+    return GetFileContent(path, nullptr);
+}
+
+QByteArray OfdFileReader::GetFileContent(const QString& path, bool* refused)
+{
     auto it = contentCache.constFind(path);
-    if (it != contentCache.constEnd())
+    if (it != contentCache.constEnd()) {
+        if (refused)
+            *refused = refusedEntries.contains(path);
         return it.value();
-    const QByteArray bytes = Lookup(path, maxEntrySize, nullptr);
+    }
+    bool tooLarge = false;
+    const QByteArray bytes = Lookup(path, maxEntrySize, &tooLarge);
+    if (tooLarge)
+        refusedEntries.insert(path);
+    if (refused)
+        *refused = tooLarge;
     if (!IsUncachedXmlPart(path, bytes.size()))
         contentCache.insert(path, bytes);
     return bytes;

@@ -1,6 +1,7 @@
 // Packages that once made signing go wrong, the signing twin of the hostile
 // tables of rendering and saving: signing wrote signatures its own copy did
-// not verify and refused pages the reader finds.
+// not verify, read parts past the reader's bounds and refused pages the
+// reader finds.
 // Signing goes as the sign command does it, with the seal library stand-in,
 // and every signed copy is checked by tavro's verifier and by the
 // independent script.
@@ -67,6 +68,8 @@ private slots:
     void cleanup();
     void signedCopyVerifies_data();
     void signedCopyVerifies();
+    void entryTheReaderRefusesRefusesSigning_data();
+    void entryTheReaderRefusesRefusesSigning();
 
 private:
     // A free seal of the stand-in on the first page, signed.
@@ -74,6 +77,7 @@ private:
 
     QScopedPointer<OesStandIn> standIn;
     int pinRequests = 0;
+    const qint64 usualMaxEntrySize = OfdFileReader::MaxEntrySize();
 };
 
 void TestHostileSignatures::initTestCase()
@@ -95,6 +99,7 @@ void TestHostileSignatures::init()
 void TestHostileSignatures::cleanup()
 {
     standIn.reset();
+    OfdFileReader::SetMaxEntrySize(usualMaxEntrySize);
 }
 
 SignRun TestHostileSignatures::Sign(const QByteArray& package)
@@ -164,6 +169,39 @@ void TestHostileSignatures::signedCopyVerifies()
         if (file && it.key() != QLatin1String("OFD.xml"))
             QCOMPARE(copy.GetFileContentInner(it.key()), it.value());
     }
+}
+
+void TestHostileSignatures::entryTheReaderRefusesRefusesSigning_data()
+{
+    QTest::addColumn<HostileFixture::Entries>("entries");
+    QTest::addColumn<qint64>("maxEntrySize");
+    QTest::addColumn<QString>("error");
+    const qint64 usual = OfdFileReader::MaxEntrySize();
+    const QString page2 = QStringLiteral("签章失败！第2页的内容过大或过于复杂，无法读取。");
+    QTest::newRow("a page part past the XML part size")
+        << HostileFixture::LargeSecondPage(int(OfdFileReader::MaxXmlPartSize)) << usual << page2;
+    QTest::newRow("an element of 200,000 attributes") << HostileFixture::ManyAttributesOnSecondPage(200000)
+                                                      << usual << page2;
+    QTest::newRow("an attachment past the entry size")
+        << HostileFixture::SharedAttachmentFile(1, 64 * 1024) << qint64(32 * 1024)
+        << QStringLiteral("签章失败！文件中的Doc_0/Attachs/report.bin过大或过于复杂，无法读取。");
+}
+
+// An entry the reader refuses, it cannot show; signing it would sign what
+// nobody can see, at the cost the reader's bounds are there to spare. The
+// run stops before the PIN, says why and writes nothing.
+void TestHostileSignatures::entryTheReaderRefusesRefusesSigning()
+{
+    QFETCH(HostileFixture::Entries, entries);
+    QFETCH(qint64, maxEntrySize);
+    QFETCH(QString, error);
+    OfdFileReader::SetMaxEntrySize(maxEntrySize);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too large, refused|XML part refused")));
+    const SignRun run = Sign(ZipBuilder::ZipMap(entries));
+    QCOMPARE(run.status, int(SignStatus_BadPackage));
+    QCOMPARE(run.error, error);
+    QVERIFY(run.package.isEmpty());
+    QCOMPARE(pinRequests, 0);
 }
 
 QTEST_MAIN(TestHostileSignatures)

@@ -327,6 +327,12 @@ void TestOfdFileReader::oversizedEntryIsRefused()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too large")));
     QVERIFY(reader.GetFileContent(QStringLiteral("bomb.xml")).isEmpty());
     QCOMPARE(reader.GetFileContent(QStringLiteral("small.xml")).size(), 1024);
+    // Refused, also when asked again, unlike a small entry.
+    for (const char* name : {"bomb.xml", "bomb.xml", "small.xml"}) {
+        bool refused = false;
+        reader.GetFileContent(QLatin1String(name), &refused);
+        QCOMPARE(refused, qstrcmp(name, "bomb.xml") == 0);
+    }
     OfdFileReader::SetMaxEntrySize(saved);
 }
 
