@@ -395,6 +395,13 @@ int SignOfdFile::SignFile()
     inventory.Parse();
     files.clear();
     for (const QSharedPointer<OfdFileInfoDetail>& file : inventory.GetAllFile()) {
+        // A signature covers the files the signed copy carries and nothing
+        // else: an entry the archive cannot hold under its name (a folder,
+        // a name with a NUL) is left out of both.
+        if (!OfdFileWriter::IsEntryName(OfdPathHelper::RemoveStartSlash(file->path))) {
+            qCDebug(lcSign) << "not carried into the signed copy:" << file->path;
+            continue;
+        }
         // What the reader cannot show is not signed unseen.
         if (file->refused) {
             if (file->fileType == OfdFileDataType_PageContent)
@@ -403,13 +410,7 @@ int SignOfdFile::SignFile()
             return Fail(SignStatus_BadPackage,
                         QStringLiteral("签章失败！文件中的%1过大或过于复杂，无法读取。").arg(file->path));
         }
-        // A signature covers the files the signed copy carries and nothing
-        // else: an entry the archive cannot hold under its name (a folder,
-        // a name with a NUL) is left out of both.
-        if (OfdFileWriter::IsEntryName(OfdPathHelper::RemoveStartSlash(file->path)))
-            files.append(file);
-        else
-            qCDebug(lcSign) << "not carried into the signed copy:" << file->path;
+        files.append(file);
     }
 
     const QSharedPointer<OfdFileInfoDetail> root = GetOfdFile(OfdFileDataType_Root);
