@@ -153,6 +153,18 @@ QSharedPointer<Ans1BerNodeReader> Ans1BerNodeReader::GetNode(const QString& id)
     return QSharedPointer<Ans1BerNodeReader>();
 }
 
+bool Ans1BerNodeReader::IsDerHeader() const
+{
+    int lengthOctets = 0;
+    for (quint64 rest = valueLength; valueLength >= 0x80 && rest != 0; rest >>= 8)
+        ++lengthOctets;
+    const quint64 header = totalLength - valueLength;
+    const quint64 start = valueOffset - header;
+    // The short form of length 0 and the indefinite form are both two octets.
+    return header == quint64(2 + lengthOctets) && start + 1 < quint64(data.size())
+           && (lengthOctets > 0 || quint8(data.at(int(start) + 1)) == valueLength);
+}
+
 QByteArray Ans1BerNodeReader::slice(quint64 start, quint64 length) const
 {
     const quint64 size = quint64(data.size());

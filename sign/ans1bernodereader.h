@@ -83,6 +83,9 @@ public:
     // Of the universal class; with a tag, also of that tag number.
     bool IsUniversal() const { return tagClass == 0; }
     bool IsUniversal(int tag) const { return IsUniversal() && tagNumber == tag; }
+    bool IsConstructed() const { return constructed != 0; }
+    // The header is DER's: a definite length in the fewest octets.
+    bool IsDerHeader() const;
     quint64 GetTotalLength() const { return totalLength; }
     quint64 GetValueOffset() const { return valueOffset; }
     quint64 GetValueLength() const { return valueLength; }

@@ -16,6 +16,9 @@ public:
     // The package path as the ZIP entry names it; a folder entry ends in "/".
     QString path;
     QByteArray content;
+    // The reader refused the file (too large, or an XML part too costly to
+    // parse): its content is empty, and the package cannot be signed.
+    bool refused = false;
     // The DocBody through which the file was reached; -1 when never reached.
     int docIndex = -1;
     // Page content parts: the position among the Page elements, the page ID

@@ -52,11 +52,9 @@ QList<QSharedPointer<OfdFileInfoDetail> > OfdFileParseManage::GetFileByType(EN_O
 
 QSharedPointer<OfdFileInfoDetail> OfdFileParseManage::GetOfdFile(const QString& path) const
 {
-    for (const QSharedPointer<OfdFileInfoDetail>& file : files) {
-        if (IsOfdFilePathEqual(file->path, path))
-            return file;
-    }
-    return QSharedPointer<OfdFileInfoDetail>();
+    // The records are the reader's entries in its order.
+    const int index = fileReader.isNull() ? -1 : fileReader->FindEntry(path);
+    return index >= 0 && index < files.size() ? files.at(index) : QSharedPointer<OfdFileInfoDetail>();
 }
 
 bool OfdFileParseManage::SetOfdFileType(const QString& path, EN_OfdFileDataType type, int docIndex)
@@ -91,6 +89,8 @@ void OfdFileParseManage::Parse()
 {
     if (fileReader.isNull() || !ParseOfdRoot())
         return;
+    for (const QSharedPointer<OfdFileInfoDetail>& file : qAsConst(files))
+        ReadContent(*file);
     const int unset = GetUnsetTypeFileCount();
     if (unset != 0) {
         qCDebug(lcSign) << "*****Unset count:" << unset;
@@ -98,22 +98,50 @@ void OfdFileParseManage::Parse()
     }
 }
 
+bool OfdFileParseManage::IsXmlPart(EN_OfdFileDataType type)
+{
+    switch (type) {
+    case OfdFileDataType_None:
+    case OfdFileDataType_ResFile:
+    case OfdFileDataType_Attachment:
+    case OfdFileDataType_SignedValue:
+    case OfdFileDataType_Seal:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void OfdFileParseManage::ReadContent(OfdFileInfoDetail& file)
+{
+    if (readFiles.contains(&file))
+        return;
+    readFiles.insert(&file);
+    if (IsXmlPart(file.fileType)) {
+        file.content = fileReader->GetXmlFileContent(file.path);
+        file.refused = fileReader->IsXmlPartRefused(file.path);
+    } else {
+        file.content = fileReader->GetFileContent(file.path, &file.refused);
+    }
+}
+
 void OfdFileParseManage::InitFileList()
 {
+    // The bytes are read once the roles are known (ReadContent).
     for (const QString& path : fileReader->GetFilePathList()) {
         auto file = QSharedPointer<OfdFileInfoDetail>::create();
         file->path = path;
-        file->content = fileReader->GetFileContent(path);
-        if (IsOfdFilePathEqual(path, OfdParam::File_OfdRoot))
-            file->fileType = OfdFileDataType_Root;
         files.append(file);
     }
+    if (const QSharedPointer<OfdFileInfoDetail> root = GetOfdFile(OfdParam::File_OfdRoot))
+        root->fileType = OfdFileDataType_Root;
 }
 
 bool OfdFileParseManage::ParseOfdRoot()
 {
     const QByteArray content = fileReader->GetXmlFileContent(OfdParam::File_OfdRoot);
-    if (content.isEmpty())
+    // A root part the reader refuses is there all the same: its record says so.
+    if (content.isEmpty() && !fileReader->IsXmlPartRefused(OfdParam::File_OfdRoot))
         return false;
     InitFileList();
     const QSharedPointer<XmlNode> root = XmlNode::FromData(content);
@@ -192,6 +220,7 @@ void OfdFileParseManage::ParseDocument(const QSharedPointer<XmlNode>& docRoot, i
         bool ok = false;
         const int id = page->GetAttr_ID().toInt(&ok);
         file->pageId = ok ? id : 0;
+        ReadContent(*file);
         file->physicalBox = GetPagePhysicalBox(file->content);
     }
 }

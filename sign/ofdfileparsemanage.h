@@ -4,6 +4,7 @@
 #include "sign/ofdfileinfodetail.h"
 
 #include <QList>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 
@@ -14,6 +15,12 @@ class XmlNode;
 // order, with its bytes, tagged with its role by walking the references
 // from "OFD.xml" through each document. Files nothing references keep role
 // 0. A package without "OFD.xml" has an empty inventory.
+//
+// Files are found and read as the reader finds and reads them for showing
+// the document: a reference finds the entry the reader's lookup finds (its
+// case-folded fallback included), the XML parts come through the reader's
+// bounds for parts and every other file through its entry size. A file the
+// reader refuses has no bytes here and is marked refused.
 class OfdFileParseManage
 {
 public:
@@ -26,7 +33,7 @@ public:
     // Shared with the caller, who may change and extend them.
     QList<QSharedPointer<OfdFileInfoDetail> > GetAllFile() const { return files; }
     QList<QSharedPointer<OfdFileInfoDetail> > GetFileByType(EN_OfdFileDataType type) const;
-    // The first record whose path equals path by IsOfdFilePathEqual; null when none.
+    // The record of the entry the reader finds for path; null when none.
     QSharedPointer<OfdFileInfoDetail> GetOfdFile(const QString& path) const;
     // Sets role and document index of the record for path; false (with debug
     // lines) when the package has no such file.
@@ -50,11 +57,16 @@ private:
     void ParseSignatures(const QSharedPointer<XmlNode>& signatures, int docIndex);
     void ParseSignature(const QString& path, int docIndex);
     QSharedPointer<XmlNode> ParsePart(const QString& path) const;
+    // A file of that role is an XML part the reader parses.
+    static bool IsXmlPart(EN_OfdFileDataType type);
+    // Reads the bytes of file by the road its role takes, once.
+    void ReadContent(OfdFileInfoDetail& file);
 
     QSharedPointer<OfdFileReader> fileReader;
     QList<QSharedPointer<OfdFileInfoDetail> > files;
     // The PhysicalBox of the PageArea of the document being walked.
     QString defaultPhysicalBox;
+    QSet<const OfdFileInfoDetail*> readFiles;
 };
 
 // Package paths equal but for one leading "/" on either side and the letter

@@ -89,8 +89,8 @@ public:
     // match; Unsupported for a digest method other than SM3.
     EN_SignCheckState references = SignCheck_NotDone;
     // The signed value: data hash and SM2 signature; Unsupported when it is
-    // of neither seal standard; Missing when the part names none or the
-    // package does not hold it.
+    // of neither seal standard or names a signature algorithm other than
+    // SM2; Missing when the part names none or the package does not hold it.
     EN_SignCheckState signedValue = SignCheck_NotDone;
     OfdSealCheckInfo seal;
 

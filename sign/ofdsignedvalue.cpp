@@ -2,8 +2,30 @@
 
 #include "common/qthelper.h"
 #include "sign/asn1object.h"
+#include "sign/signatureparamdefine.h"
 #include "sign/sm2.h"
 #include "sign/sm3.h"
+
+#include <openssl/bn.h>
+#include <openssl/ecdsa.h>
+
+namespace {
+
+bool IsPrimitive(const QSharedPointer<Ans1BerNodeReader>& node, int tag)
+{
+    return node->IsUniversal(tag) && !node->IsConstructed();
+}
+
+bool IsEncodedAs(const ECDSA_SIG* sig, const QByteArray& der)
+{
+    unsigned char* encoded = nullptr;
+    const int length = i2d_ECDSA_SIG(sig, &encoded);
+    const bool same = length == der.size() && memcmp(encoded, der.constData(), size_t(length)) == 0;
+    OPENSSL_free(encoded);
+    return same;
+}
+
+} // namespace
 
 const QString OfdSignItemId_2014::ToSign = QStringLiteral("0.0*1.0");
 const QString OfdSignItemId_2014::Version = QStringLiteral("0.0*1.0*2.0");
@@ -145,22 +167,43 @@ bool OfdSignedValue::readAlgorithm()
     if (!value)
         return false;
     signatureAlgorithm = value->ToString();
+    otherAlgorithm = signatureAlgorithm != SignatureParamDefine::OID_SM2;
     return true;
 }
 
 bool OfdSignedValue::readSignature()
 {
-    const QSharedPointer<Asn1Object_BitString> value =
-        Asn1Object::CreateTyped<Asn1Object_BitString>(fields.signData);
-    if (!value)
+    // Unused bits would leave the signature no whole number of octets.
+    const QByteArray value = fields.signData->GetValuePart();
+    if (!IsPrimitive(fields.signData, Ans1BerNodeReader::TagBitString) || value.size() < 2 || value.at(0) != 0)
         return false;
-    signData = value->ToByteArray();
+    signData = value.mid(1);
     return true;
+}
+
+bool OfdSignedValue::isExactEnvelope() const
+{
+    const QSharedPointer<Ans1BerNodeReader> root = reader.GetHeader();
+    if (!root->IsUniversal(Ans1BerNodeReader::TagSequence) || !root->IsConstructed() || !root->IsDerHeader()
+        || root->GetTotalLength() != quint64(rawData.size()))
+        return false;
+    for (const QSharedPointer<Ans1BerNodeReader>& element : root->GetChildren()) {
+        if (!element->IsDerHeader())
+            return false;
+    }
+    if (!fields.toSign->IsUniversal(Ans1BerNodeReader::TagSequence) || !fields.toSign->IsConstructed())
+        return false;
+    // GB/T 38540-2020 puts the certificate and the algorithm beside TBS_Sign.
+    return signDataType != 2
+           || (IsPrimitive(fields.cert, Ans1BerNodeReader::TagOctetString)
+               && IsPrimitive(fields.signatureAlgorithm, Ans1BerNodeReader::TagObjectIdentifier));
 }
 
 bool OfdSignedValue::verify()
 {
-    return VerifySm2Signature(certificate.GetPublicKey(), toSignData, signData);
+    // Another algorithm is not checked as if it were SM2.
+    return !otherAlgorithm && isExactEnvelope()
+           && VerifySm2Signature(certificate.GetPublicKey(), toSignData, signData);
 }
 
 QByteArray OfdSignedValue::GetCertData() const
@@ -179,21 +222,27 @@ QString OfdSignedValue::GetSealSignTime() const
 
 QByteArray AdjustSignValue(const QByteArray& signature)
 {
-    if (signature.size() <= 64)
+    if (signature.size() == 64)
         return signature;
-    Ans1Reader der;
-    der.OpenData(signature);
-    const QSharedPointer<Ans1BerNodeReader> r = der.GetNode(QStringLiteral("0.0*1.0"));
-    const QSharedPointer<Ans1BerNodeReader> s = der.GetNode(QStringLiteral("0.0*1.1"));
-    if (!r || !s)
-        return signature;
-    auto to32 = [](const QByteArray& value) {
-        // DER puts 00 before a value whose top bit is set, and drops leading
-        // zero octets: both go to exactly 32 octets here.
-        return value.size() >= 32 ? value.right(32)
-                                  : QByteArray(32 - value.size(), '\0') + value;
-    };
-    return to32(r->GetValuePart()) + to32(s->GetValuePart());
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(signature.constData());
+    const unsigned char* const end = p + signature.size();
+    ECDSA_SIG* sig = d2i_ECDSA_SIG(nullptr, &p, long(signature.size()));
+    QByteArray rs;
+    const BIGNUM* r = nullptr;
+    const BIGNUM* s = nullptr;
+    if (sig)
+        ECDSA_SIG_get0(sig, &r, &s);
+    // The decoder refuses negative and needlessly long integers, but takes
+    // a length in the long form where the short one would do: only DER
+    // encodes back to the same octets. Nothing may follow the signature.
+    if (sig && p == end && BN_num_bytes(r) <= 32 && BN_num_bytes(s) <= 32 && IsEncodedAs(sig, signature)) {
+        rs.resize(64);
+        unsigned char* out = reinterpret_cast<unsigned char*>(rs.data());
+        BN_bn2binpad(r, out, 32);
+        BN_bn2binpad(s, out + 32, 32);
+    }
+    ECDSA_SIG_free(sig);
+    return rs;
 }
 
 bool VerifySm2Signature(const QByteArray& key, const QByteArray& message,

@@ -42,9 +42,14 @@ struct OfdSignItemId_2020
 // It verifies when its data hash equals the SM3 digest of the signature's
 // "Signature.xml" (given beforehand as base64 text) and its SM2 signature over
 // the complete DER encoding of TBS_Sign holds under the public key of the
-// signer certificate it carries. Fields read before a failing step stay
-// available (seal data, signing time), so a document changed after signing
-// still shows its seal while verification reports failure.
+// signer certificate it carries. What the signature does not cover is read
+// as exactly as a DER decoder would: the outer SEQUENCE and the elements
+// beside TBS_Sign must be of their kinds in DER form, nothing may follow the
+// value, the algorithm must be SM2 with SM3 and the signature a BIT STRING
+// without unused bits holding r || s or a DER SM2 signature. Fields read
+// before a failing step stay available (seal data, signing time), so a
+// document changed after signing still shows its seal while verification
+// reports failure.
 class OfdSignedValue
 {
 public:
@@ -71,6 +76,9 @@ public:
     // The data hash was read and equals the expected hash (whatever the
     // signature itself gives).
     bool IsDataHashOK() const { return dataHashOk; }
+    // The value names a signature algorithm other than SM2 with SM3, which
+    // this reader does not verify.
+    bool IsOtherAlgorithm() const { return otherAlgorithm; }
 
 private:
     bool parse2014();
@@ -86,6 +94,8 @@ private:
     bool readAlgorithm();
     bool readSignature();
     bool verify();
+    // The envelope the signature does not cover is exact DER.
+    bool isExactEnvelope() const;
 
     bool parseOk = false;
     QByteArray rawData;
@@ -96,6 +106,7 @@ private:
     int dataHashUnusedBits = 0;
     bool dataHashOk = false;
     QString signatureAlgorithm;
+    bool otherAlgorithm = false;
     QByteArray toSignData;
     QByteArray signData;
     int version = 0;
@@ -110,10 +121,11 @@ private:
     } fields;
 };
 
-// A signature as the 64 octets r || s: a value of 64 octets or fewer is taken
-// as r || s already; a longer one is read as a DER SEQUENCE of r and s, each
-// brought to 32 octets (its last 32, or left-padded with zeros). A longer value
-// without those two elements is returned unchanged.
+// A signature as the 64 octets r || s: a value of 64 octets is taken as
+// r || s already; any other is read as a DER SEQUENCE of r and s by
+// OpenSSL's DER decoder, which must take the whole value, each brought to 32
+// octets (left-padded with zeros). Empty for anything else, r or s longer
+// than 32 octets included.
 QByteArray AdjustSignValue(const QByteArray& signature);
 
 // signature (as stored: r || s, or DER) is an SM2 signature of message under

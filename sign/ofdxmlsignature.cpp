@@ -247,8 +247,10 @@ QSharedPointer<OfdSignatureCheckInfo> OfdXmlSignature::GetCheckInfo()
         info->signedValue = SignCheck_OK;
     else if (!signedValue)
         info->signedValue = SignCheck_Missing; // a broken signature, not another kind
+    else if (IsOtherKindOfValue() || signedValue->IsOtherAlgorithm())
+        info->signedValue = SignCheck_Unsupported;
     else
-        info->signedValue = IsOtherKindOfValue() ? SignCheck_Unsupported : SignCheck_Failed;
+        info->signedValue = SignCheck_Failed;
     info->seal = sealCheck;
     info->result = info->references == SignCheck_OK && info->signedValue == SignCheck_OK
                    && sealCheck.IsOK();

@@ -393,7 +393,25 @@ int SignOfdFile::SignFile()
     OfdFileParseManage inventory;
     inventory.SetFileReader(fileReader);
     inventory.Parse();
-    files = inventory.GetAllFile();
+    files.clear();
+    for (const QSharedPointer<OfdFileInfoDetail>& file : inventory.GetAllFile()) {
+        // A signature covers the files the signed copy carries and nothing
+        // else: an entry the archive cannot hold under its name (a folder,
+        // a name with a NUL) is left out of both.
+        if (!OfdFileWriter::IsEntryName(OfdPathHelper::RemoveStartSlash(file->path))) {
+            qCDebug(lcSign) << "not carried into the signed copy:" << file->path;
+            continue;
+        }
+        // What the reader cannot show is not signed unseen.
+        if (file->refused) {
+            if (file->fileType == OfdFileDataType_PageContent)
+                return Fail(SignStatus_BadPackage,
+                            QStringLiteral("签章失败！第%1页的内容过大或过于复杂，无法读取。").arg(file->pageIndex + 1));
+            return Fail(SignStatus_BadPackage,
+                        QStringLiteral("签章失败！文件中的%1过大或过于复杂，无法读取。").arg(file->path));
+        }
+        files.append(file);
+    }
 
     const QSharedPointer<OfdFileInfoDetail> root = GetOfdFile(OfdFileDataType_Root);
     if (root.isNull())
@@ -442,12 +460,7 @@ int SignOfdFile::SignFile()
 QByteArray SignOfdFile::GetSignedOfdFile() const
 {
     OfdFileWriter writer;
-    for (const QSharedPointer<OfdFileInfoDetail>& file : files) {
-        // A folder entry has no content, and the archive writer takes
-        // files only; readers find the folders by the files' names.
-        if (file->path.endsWith(QLatin1Char('/')))
-            continue;
+    for (const QSharedPointer<OfdFileInfoDetail>& file : files)
         writer.AddFile(QSharedPointer<OfdFileInfo>::create(file->path, file->content));
-    }
     return writer.GetZipData();
 }

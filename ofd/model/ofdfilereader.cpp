@@ -181,6 +181,7 @@ bool OfdFileReader::OpenFromIo(QIODevice* device)
     foldedIndexMade = false;
     contentCache.clear();
     refusedXmlParts.clear();
+    refusedEntries.clear();
     checkedXmlParts.clear();
     packageRootTree.reset();
     packageRootTreeRead = false;
@@ -209,7 +210,8 @@ void OfdFileReader::GetAllZipInfo()
             break;
         const QByteArray raw(nameBuffer.constData(),
                              int(qMin<quint64>(info.size_filename, quint64(nameBuffer.size()))));
-        const QString name = (info.flag & UNZ_ENCODING_UTF8) ? QString::fromUtf8(raw)
+        // The whole name, a NUL in it included, in either encoding.
+        const QString name = (info.flag & UNZ_ENCODING_UTF8) ? QString::fromUtf8(raw.constData(), raw.size())
                                                               : entryNameCodec()->toUnicode(raw);
         EntryRecord entry;
         entry.directoryOffset = position.pos_in_zip_directory;
@@ -258,10 +260,23 @@ bool OfdFileReader::IsUncachedXmlPart(const QString& path, qint64 size)
 
 QByteArray OfdFileReader::GetFileContent(const QString& path)
 {
+    return GetFileContent(path, nullptr);
+}
+
+QByteArray OfdFileReader::GetFileContent(const QString& path, bool* refused)
+{
     auto it = contentCache.constFind(path);
-    if (it != contentCache.constEnd())
+    if (it != contentCache.constEnd()) {
+        if (refused)
+            *refused = refusedEntries.contains(path);
         return it.value();
-    const QByteArray bytes = Lookup(path, maxEntrySize, nullptr);
+    }
+    bool tooLarge = false;
+    const QByteArray bytes = Lookup(path, maxEntrySize, &tooLarge);
+    if (tooLarge)
+        refusedEntries.insert(path);
+    if (refused)
+        *refused = tooLarge;
     if (!IsUncachedXmlPart(path, bytes.size()))
         contentCache.insert(path, bytes);
     return bytes;
@@ -310,16 +325,9 @@ OfdLaterEntry OfdFileReader::ReadXmlFileContentLater(const QString& path)
     OfdLaterEntry later;
     int index = -1;
     if (!path.isEmpty() && !refusedXmlParts.contains(path) && !contentCache.contains(path)) {
-        // The entry Lookup would read: the exact name when present (an
-        // empty one is read now, as Lookup then looks further); without
-        // it, the other spelling or the one alike but for case.
-        index = entryIndex.value(path, -1);
-        if (index < 0) {
-            const QString other = path.startsWith(QLatin1Char('/')) ? path.mid(1) : QLatin1Char('/') + path;
-            index = entryIndex.value(other, -1);
-            if (index < 0)
-                index = FindEntryIgnoringCase(path);
-        }
+        // The entry Lookup would read (an empty exact one is read now, as
+        // Lookup then looks further).
+        index = FindEntry(path);
     }
     if (CanReadLater(index, qMin(MaxXmlPartSize, maxEntrySize))) {
         SetLater(later, index);
@@ -493,6 +501,16 @@ QByteArray OfdFileReader::GetFileContentFromZip(const QString& path)
 QByteArray OfdFileReader::GetFileContentInner(const QString& path)
 {
     return ReadEntry(entryIndex.value(path, -1), maxEntrySize, nullptr);
+}
+
+int OfdFileReader::FindEntry(const QString& path) const
+{
+    if (path.isEmpty())
+        return -1;
+    int index = entryIndex.value(path, -1);
+    if (index < 0)
+        index = entryIndex.value(path.startsWith(QLatin1Char('/')) ? path.mid(1) : QLatin1Char('/') + path, -1);
+    return index >= 0 ? index : FindEntryIgnoringCase(path);
 }
 
 QByteArray OfdFileReader::Lookup(const QString& path, qint64 limit, bool* refused)

@@ -91,6 +91,8 @@ public:
 
     // Bytes of one entry, cached; empty when there is no such entry.
     QByteArray GetFileContent(const QString& path);
+    // The same; refused says whether the entry was refused for its size.
+    QByteArray GetFileContent(const QString& path, bool* refused);
     // What GetFileContent gives, to be read later on any thread: an entry
     // found by its exact name in the package bytes the reader holds is
     // inflated by OfdLaterEntry::Read; any other answer is read now.
@@ -117,6 +119,10 @@ public:
     void RememberRefused(const QString& path) { refusedXmlParts.insert(path); }
     // One uncached lookup by every rule above; empty when nothing matches.
     QByteArray GetFileContentFromZip(const QString& path);
+    // The position in GetFilePathList of the entry a lookup of path finds
+    // by the rules above; -1 when none. (A lookup that finds the exact name
+    // empty goes on to the other spelling of the leading "/".)
+    int FindEntry(const QString& path) const;
     // One uncached lookup of exactly path.
     QByteArray GetFileContentInner(const QString& path);
 
@@ -204,6 +210,8 @@ private:
     mutable bool foldedIndexMade = false;
     // Requests refused as XML parts; the bytes are not kept.
     QSet<QString> refusedXmlParts;
+    // Requests refused as files for their size.
+    QSet<QString> refusedEntries;
     // Cached requests whose bytes passed as an XML part.
     QSet<QString> checkedXmlParts;
     QSharedPointer<XmlNode> packageRootTree;

@@ -26,9 +26,12 @@ bool CopyData(QIODevice& in, QIODevice& out)
     return true;
 }
 
-bool IsPackageEntryName(const QString& name)
+} // namespace
+
+bool OfdFileWriter::IsEntryName(const QString& name)
 {
-    if (name.isEmpty() || name.contains(QLatin1Char('\\')))
+    // The archive would end a name at a NUL.
+    if (name.isEmpty() || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
         return false;
     const QStringList segments = name.split(QLatin1Char('/'));
     for (const QString& segment : segments) {
@@ -37,8 +40,6 @@ bool IsPackageEntryName(const QString& name)
     }
     return true;
 }
-
-} // namespace
 
 OfdFileWriter::OfdFileWriter()
     : zip(new QuaZip(&buffer))
@@ -74,7 +75,7 @@ bool OfdFileWriter::CompressFile(OfdFileInfo* file)
     const QuaZip::Mode mode = zip ? zip->getMode() : QuaZip::mdNotOpen;
     if (mode != QuaZip::mdCreate && mode != QuaZip::mdAppend && mode != QuaZip::mdAdd)
         return false;
-    if (!IsPackageEntryName(file->path) || written.contains(file->path)) {
+    if (!IsEntryName(file->path) || written.contains(file->path)) {
         qCDebug(lcWriter) << "zip: refused entry name" << file->path;
         return false;
     }

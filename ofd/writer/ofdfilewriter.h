@@ -25,12 +25,16 @@ public:
     void AddFile(const QList<QSharedPointer<OfdFileInfo> >& files);
 
     // Writes one entry; false when the archive is not open for writing, the
-    // entry name is no package path (empty, "\", an empty, "." or ".."
-    // segment, already written) or QuaZip reports an error.
+    // entry name is no package path (IsEntryName) or already written, or
+    // QuaZip reports an error.
     bool CompressFile(OfdFileInfo* file);
     // Writes every queued entry, closes the archive and returns its bytes;
     // empty bytes on any failure (later entries are then not written).
     QByteArray GetZipData();
+
+    // A name this writer stores (once AddFile took a leading "/" off): not
+    // empty, no "\" or NUL, no empty, "." or ".." segment (so no folder).
+    static bool IsEntryName(const QString& name);
 
 private:
     QList<QSharedPointer<OfdFileInfo> > files;

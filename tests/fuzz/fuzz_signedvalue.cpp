@@ -74,8 +74,10 @@ void run(const QByteArray& blob)
     value.GetSealSignTime();
     check(value.GetSignDataType() != 0 || !value.IsParseOK());
 
+    // r || s, or nothing at all.
     const QByteArray rs = AdjustSignValue(blob);
-    check(blob.size() <= 64 || rs == blob || rs.size() == 64);
+    check(rs.isEmpty() || rs.size() == 64);
+    check(blob.size() != 64 || rs == blob);
 }
 
 } // namespace

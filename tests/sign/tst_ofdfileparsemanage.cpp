@@ -1,6 +1,7 @@
 // The package inventory the signing rewrites a package from: every entry in
 // ZIP order with its bytes, and the roles and page and signature details
-// found by following the references from OFD.xml.
+// found by following the references from OFD.xml, each file found as the
+// reader finds it.
 
 #include "ofd/model/ofdfilereader.h"
 #include "sign/ofdfileparsemanage.h"
@@ -170,9 +171,23 @@ void TestOfdFileParseManage::inventory_data()
     upper[3] = "Doc_0/Res/Font_1.TTF 6";
     QTest::newRow("an extension in other letters")
         << Renamed(Signed(), "Doc_0/Res/Font_1.ttf", "Doc_0/Res/Font_1.TTF") << upper << 0;
+    // Found as the reader finds it for showing: by its case-folded name,
+    // when no other entry folds alike.
+    upper[3] = "Doc_0/res/Font_1.ttf 6";
+    QTest::newRow("other letters before the extension")
+        << Renamed(Signed(), "Doc_0/Res/Font_1.ttf", "Doc_0/res/Font_1.ttf") << upper << 0;
+    Entries twoAlike = Renamed(Signed(), "Doc_0/Res/Font_1.ttf", "Doc_0/res/Font_1.ttf");
+    twoAlike.insert(4, {"Doc_0/RES/Font_1.ttf", "font"});
     upper[3] = "Doc_0/res/Font_1.ttf 0";
-    QTest::newRow("other letters before the extension: no match")
-        << Renamed(Signed(), "Doc_0/Res/Font_1.ttf", "Doc_0/res/Font_1.ttf") << upper << 1;
+    upper.insert(4, "Doc_0/RES/Font_1.ttf 0");
+    QTest::newRow("two entries alike but for letter case: neither") << twoAlike << upper << 2;
+    QStringList capitals = signedFiles;
+    capitals[4] = "DOC_0/PAGES/PAGE_0/CONTENT.XML 5 page 0 id 1 box 0 0 210 297";
+    capitals[5] = "DOC_0/PAGES/PAGE_1/CONTENT.XML 5 page 1 id 2 box 0 0 100 50";
+    QTest::newRow("page parts stored in capitals")
+        << Renamed(Renamed(Signed(), "Doc_0/Pages/Page_0/Content.xml", "DOC_0/PAGES/PAGE_0/CONTENT.XML"),
+                   "Doc_0/Pages/Page_1/Content.xml", "DOC_0/PAGES/PAGE_1/CONTENT.XML")
+        << capitals << 0;
 
     Entries folder = Signed();
     folder.insert(1, {"Doc_0/", QByteArray()});

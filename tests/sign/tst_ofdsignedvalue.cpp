@@ -313,24 +313,33 @@ void TestOfdSignedValue::signingTimes()
 void TestOfdSignedValue::adjustSignValue_data()
 {
     QTest::addColumn<QByteArray>("signature");
-    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("expected"); // empty: no signature
     const QByteArray r = QByteArray(31, '\x11') + '\x81';
     const QByteArray highR = '\x91' + QByteArray(31, '\x22');
     const QByteArray s = QByteArray(32, '\x33');
     const QByteArray shortR = QByteArray(31, '\x44');
     typedef DerBuilder D;
+    const QByteArray der = D::Sequence({D::UnsignedInteger(r), D::UnsignedInteger(s)});
     QTest::newRow("r || s as it is") << r + s << r + s;
-    QTest::newRow("shorter is left alone") << s.left(40) << s.left(40);
-    QTest::newRow("DER, plain r and s")
-        << D::Sequence({D::UnsignedInteger(r), D::UnsignedInteger(s)}) << r + s;
-    QTest::newRow("DER, r of 33 octets")
-        << D::Sequence({D::UnsignedInteger(highR), D::UnsignedInteger(s)}) << highR + s;
-    QTest::newRow("DER, r of 31 octets")
-        << D::Sequence({D::UnsignedInteger(shortR), D::UnsignedInteger(s)})
-        << QByteArray(1, '\0') + shortR + s;
-    QTest::newRow("DER without s element") << D::Sequence({D::UnsignedInteger(highR + highR)})
-                                           << D::Sequence({D::UnsignedInteger(highR + highR)});
-    QTest::newRow("long, not DER") << QByteArray(70, 'x') << QByteArray(70, 'x');
+    QTest::newRow("DER, plain r and s") << der << r + s;
+    QTest::newRow("DER, r of 33 octets") << D::Sequence({D::UnsignedInteger(highR), D::UnsignedInteger(s)})
+                                         << highR + s;
+    QTest::newRow("DER, r of 31 octets") << D::Sequence({D::UnsignedInteger(shortR), D::UnsignedInteger(s)})
+                                         << QByteArray(1, '\0') + shortR + s;
+    // What only a lenient reader takes.
+    QTest::newRow("shorter, not DER") << s.left(40) << QByteArray();
+    QTest::newRow("longer, not DER") << QByteArray(70, 'x') << QByteArray();
+    QTest::newRow("DER without s element") << D::Sequence({D::UnsignedInteger(highR + highR)}) << QByteArray();
+    QTest::newRow("a byte after the DER") << der + '\0' << QByteArray();
+    QTest::newRow("SET for SEQUENCE") << '\x31' + der.mid(1) << QByteArray();
+    QTest::newRow("r with junk octets before it")
+        << D::Sequence({D::UnsignedInteger(QByteArray(2, '\x7f') + r), D::UnsignedInteger(s)}) << QByteArray();
+    QTest::newRow("r with a needless leading zero")
+        << D::Sequence({D::Tlv(0x02, '\0' + r), D::UnsignedInteger(s)}) << QByteArray();
+    QTest::newRow("r negative") << D::Sequence({D::Tlv(0x02, highR), D::UnsignedInteger(s)}) << QByteArray();
+    QTest::newRow("r's length in the long form")
+        << D::Sequence({QByteArray::fromHex("028120") + r, D::UnsignedInteger(s)}) << QByteArray();
+    QTest::newRow("r as OCTET STRING") << D::Sequence({D::OctetString(r), D::UnsignedInteger(s)}) << QByteArray();
 }
 
 void TestOfdSignedValue::adjustSignValue()

@@ -470,3 +470,26 @@ HostileFixture::Entries HostileFixture::NoPageArea()
         document.remove(from, to + int(strlen("</ofd:PageArea>")) - from);
     return entries;
 }
+
+HostileFixture::Entries HostileFixture::FolderEntryWithData(int bytes)
+{
+    Entries entries = OfdFixture::Package({Layer(Square(3))});
+    entries[QStringLiteral("Doc_0/Res/")] = QByteArray(bytes, 'x');
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::EntryNameWithNul()
+{
+    Entries entries = OfdFixture::Package({Layer(Square(3))});
+    entries[QStringLiteral("Doc_0/Res/a") + QChar(0) + QStringLiteral("b.txt")] = QByteArray("behind a NUL");
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::PagesStoredInCapitals()
+{
+    const Entries usual = OfdFixture::Package({Layer(Square(3)), Layer(Square(4, QStringLiteral("0 0 255")))});
+    Entries entries;
+    for (auto it = usual.cbegin(); it != usual.cend(); ++it)
+        entries[it.key().contains(QLatin1String("/Pages/")) ? it.key().toUpper() : it.key()] = it.value();
+    return entries;
+}

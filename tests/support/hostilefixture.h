@@ -86,6 +86,16 @@ public:
     // square drawn with a draw parameter and a colour space, text in a font
     // by name and an image.
     static Entries OlderNamespace();
+
+    // ---- signing
+    // The red square and a folder entry "Doc_0/Res/" holding `bytes` bytes.
+    static Entries FolderEntryWithData(int bytes);
+    // The red square and a file whose name holds a NUL.
+    static Entries EntryNameWithNul();
+    // Two pages, the red square and a blue one, whose parts are stored in
+    // capitals ("DOC_0/PAGES/PAGE_0/CONTENT.XML") while Document.xml names
+    // them as usual.
+    static Entries PagesStoredInCapitals();
 };
 
 #endif // HOSTILEFIXTURE_H

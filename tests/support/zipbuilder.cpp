@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QTextCodec>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -18,14 +19,26 @@ QByteArray ZipBuilder::Zip(const QList<Entry>& entries, const char* nameCodec)
         zip.setFileNameCodec(nameCodec);
     if (!zip.open(QuaZip::mdCreate))
         return QByteArray();
+    // The archive writer ends a name at a NUL: such names are written with
+    // a stand-in character and mended in the headers afterwards.
+    const QChar standIn(0x01);
+    QTextCodec* codec = QTextCodec::codecForName(nameCodec);
+    QList<QPair<QByteArray, QByteArray> > mend;
     for (const Entry& entry : entries) {
+        QString name = entry.first;
+        if (name.contains(QChar(0))) {
+            name.replace(QChar(0), standIn);
+            mend.append({codec->fromUnicode(name), codec->fromUnicode(entry.first)});
+        }
         QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)))
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)))
             return QByteArray();
         file.write(entry.second);
         file.close();
     }
     zip.close();
+    for (const auto& names : qAsConst(mend))
+        out.replace(names.first, names.second);
     return out;
 }
 

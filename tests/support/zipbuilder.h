@@ -15,6 +15,7 @@ public:
 
     // Entries in the given order. nameCodec: how names are encoded ("UTF-8"
     // with the ZIP's UTF-8 flag by default; any other codec without the flag).
+    // A name may hold a NUL.
     static QByteArray Zip(const QList<Entry>& entries, const char* nameCodec = "UTF-8");
     // Entries in name order.
     static QByteArray ZipMap(const QMap<QString, QByteArray>& entries);

@@ -41,6 +41,7 @@ private slots:
     void brokenInputsFailCleanly();
     void entryListKeepsDirectoriesInOrder();
     void oversizedEntryIsRefused();
+    void namesHoldingANulAreKeptWhole();
     void gb18030EntryNamesOpen();
     void sampleWithGb18030NamesOpens();
     void everySampleOpens();
@@ -84,6 +85,7 @@ void TestOfdFileReader::lookupBySlashAndCase()
     QCOMPARE(QString::fromUtf8(reader.GetFileContent(request)), answer);
     QCOMPARE(QString::fromUtf8(reader.GetXmlFileContent(request)), answer);
     QCOMPARE(QString::fromUtf8(reader.ReadXmlFileContent(request)), answer);
+    QCOMPARE(reader.GetFilePath(reader.FindEntry(request)), answer);
 }
 
 void TestOfdFileReader::missingEntryIsCachedAndEmpty()
@@ -325,7 +327,25 @@ void TestOfdFileReader::oversizedEntryIsRefused()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too large")));
     QVERIFY(reader.GetFileContent(QStringLiteral("bomb.xml")).isEmpty());
     QCOMPARE(reader.GetFileContent(QStringLiteral("small.xml")).size(), 1024);
+    // Refused, also when asked again, unlike a small entry.
+    for (const char* name : {"bomb.xml", "bomb.xml", "small.xml"}) {
+        bool refused = false;
+        reader.GetFileContent(QLatin1String(name), &refused);
+        QCOMPARE(refused, qstrcmp(name, "bomb.xml") == 0);
+    }
     OfdFileReader::SetMaxEntrySize(saved);
+}
+
+// A name is listed as stored, a NUL in it included, whatever its encoding.
+void TestOfdFileReader::namesHoldingANulAreKeptWhole()
+{
+    const QString name = QStringLiteral("Doc_0/Res/a") + QChar(0) + QStringLiteral("b.txt");
+    for (const char* codec : {"UTF-8", "GB18030"}) {
+        OfdFileReader reader;
+        QVERIFY(reader.Open(ZipBuilder::Zip({{QStringLiteral("OFD.xml"), "<OFD/>"}, {name, "x"}}, codec)));
+        QCOMPARE(reader.GetFilePath(1), name);
+        QCOMPARE(reader.GetFileContent(name), QByteArray("x"));
+    }
 }
 
 void TestOfdFileReader::gb18030EntryNamesOpen()

@@ -206,6 +206,9 @@ void TestOfdCreatorFile::zipRefusesNamesOutsideThePackage_data()
     QTest::newRow("empty segment") << "Doc_0//x";
     QTest::newRow("twice") << "OFD.xml";
     QTest::newRow("empty") << "";
+    QTest::newRow("a folder") << "Doc_0/Res/";
+    // The archive would store the name cut at the NUL.
+    QTest::newRow("a NUL") << QStringLiteral("Doc_0/a") + QChar(0) + QStringLiteral("b");
 }
 
 void TestOfdCreatorFile::zipRefusesNamesOutsideThePackage()
@@ -215,6 +218,7 @@ void TestOfdCreatorFile::zipRefusesNamesOutsideThePackage()
     writer.AddFile(QSharedPointer<OfdFileInfo>::create(QStringLiteral("OFD.xml"), QByteArray("a")));
     writer.AddFile(QSharedPointer<OfdFileInfo>::create(name, QByteArray("b")));
     QVERIFY(writer.GetZipData().isEmpty());
+    QCOMPARE(OfdFileWriter::IsEntryName(name), name == QLatin1String("OFD.xml"));
 }
 
 void TestOfdCreatorFile::emptyRootStillSerialises()

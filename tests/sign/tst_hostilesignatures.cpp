@@ -1,0 +1,403 @@
+// Packages and signed values that once made signing or verifying go wrong,
+// the signing twin of the hostile tables of rendering and saving: signing
+// wrote signatures its own copy did not verify, read parts past the reader's
+// bounds and refused pages the reader finds; verifying took signed values
+// that are not what they say. Signing goes as the sign command does it, with
+// the seal library stand-in, and every signed copy is checked by tavro's
+// verifier and by the independent script.
+
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilereader.h"
+#include "ofd/model/xmlnode.h"
+#include "platform/oes/oesstandinmaker.h"
+#include "sign/ans1bernodereader.h"
+#include "sign/dialogsealpin.h"
+#include "sign/ofdsignatureseal.h"
+#include "sign/ofdsignedvalue.h"
+#include "sign/ofdsignkg.h"
+#include "sign/ofdxmlsignature.h"
+#include "sign/oessealinfo.h"
+#include "sign/signofdfilemanage.h"
+#include "sign/sm3.h"
+#include "support/derbuilder.h"
+#include "support/hostilefixture.h"
+#include "support/oesstandin.h"
+#include "support/ofdfixture.h"
+#include "support/sealfixture.h"
+#include "support/testpaths.h"
+#include "support/zipbuilder.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+struct SignRun
+{
+    int status = -1;
+    QString error;
+    QByteArray package;
+};
+
+// The independent check: exit code and what it printed.
+int CheckScript(const QString& file, QString* output)
+{
+    QProcess process;
+    process.start(QStringLiteral("python3"), {QStringLiteral(TAVRO_CHECK_SCRIPT), file});
+    if (!process.waitForFinished(120000))
+        return -1;
+    *output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    return process.exitCode();
+}
+
+// Each signature's result text ("成功" or "失败") as the verify command has them.
+QStringList Results(const QByteArray& package,
+                    QList<QSharedPointer<OfdSignatureCheckInfo> >* records = nullptr)
+{
+    const QSharedPointer<OfdFileManage> document = OfdFixture::OpenPackage(package);
+    document->IsCheckSign();
+    const QSharedPointer<OfdXmlSignatureManage> list = OfdXmlSignatureManage::Of(document);
+    QStringList texts;
+    if (!list)
+        return texts;
+    for (const QSharedPointer<OfdSignatureCheckInfo>& result : list->GetCheckResults())
+        texts << result->resultText;
+    if (records)
+        *records = list->GetCheckResults();
+    return texts;
+}
+
+QString Hash(const QByteArray& bytes)
+{
+    return QString::fromLatin1(sm3_digest(bytes).toBase64());
+}
+
+// The parts of a signed value of GB/T 38540-2020 as they are encoded, to be
+// put together again, changed.
+struct ValueParts
+{
+    QByteArray toSign;
+    QByteArray cert;
+    QByteArray signature;
+
+    explicit ValueParts(const QByteArray& value)
+    {
+        Ans1Reader reader;
+        reader.OpenData(value);
+        toSign = reader.GetNode(OfdSignItemId_2020::ToSign)->GetDataTotal();
+        cert = reader.GetNode(OfdSignItemId_2020::Cert)->GetValuePart();
+        signature = reader.GetNode(OfdSignItemId_2020::SignData)->GetValuePart().mid(1);
+    }
+    QByteArray Wrap(const QByteArray& certElement, const QByteArray& algorithm, const QByteArray& signatureElement) const
+    {
+        return DerBuilder::Sequence({toSign, certElement, algorithm, signatureElement});
+    }
+    QByteArray Wrap() const { return Wrap(DerBuilder::OctetString(cert), Sm2(), DerBuilder::BitString(signature)); }
+    static QByteArray Sm2() { return DerBuilder::Oid(QStringLiteral("1.2.156.10197.1.501")); }
+};
+
+// A DER signature SEQUENCE { r, s } with r's element changed.
+QByteArray WithR(const QByteArray& der, const std::function<QByteArray(const QByteArray&)>& change)
+{
+    Ans1Reader reader;
+    reader.OpenData(der);
+    const QByteArray r = reader.GetNode(QStringLiteral("0.0*1.0"))->GetDataTotal();
+    const QByteArray s = reader.GetNode(QStringLiteral("0.0*1.1"))->GetDataTotal();
+    return DerBuilder::Sequence({change(r), s});
+}
+
+using ValueChange = std::function<QByteArray(const QByteArray&)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(ValueChange)
+
+class TestHostileSignatures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void signedCopyVerifies_data();
+    void signedCopyVerifies();
+    void entryTheReaderRefusesRefusesSigning_data();
+    void entryTheReaderRefusesRefusesSigning();
+    void valuesThatAreNotWhatTheySayFail_data();
+    void valuesThatAreNotWhatTheySayFail();
+    void oneBitVariantsOfSampleValuesFail_data();
+    void oneBitVariantsOfSampleValuesFail();
+
+private:
+    // A free seal of the stand-in on the first page, signed.
+    SignRun Sign(const QByteArray& package);
+
+    QScopedPointer<OesStandIn> standIn;
+    QScopedPointer<SealFixtureKey> key;
+    int pinRequests = 0;
+    const qint64 usualMaxEntrySize = OfdFileReader::MaxEntrySize();
+};
+
+void TestHostileSignatures::initTestCase()
+{
+    DialogSealPin::SetHook([this](QString& pin) {
+        ++pinRequests;
+        pin = standIn ? standIn->Pin() : QString();
+        return !pin.isEmpty();
+    });
+    key.reset(new SealFixtureKey);
+    QVERIFY(key->IsValid());
+}
+
+void TestHostileSignatures::init()
+{
+    standIn.reset(new OesStandIn);
+    QVERIFY2(standIn->IsValid(), qPrintable(standIn->Error()));
+    pinRequests = 0;
+}
+
+void TestHostileSignatures::cleanup()
+{
+    standIn.reset();
+    OfdFileReader::SetMaxEntrySize(usualMaxEntrySize);
+}
+
+SignRun TestHostileSignatures::Sign(const QByteArray& package)
+{
+    SignRun run;
+    auto signer = QSharedPointer<OfdSignKg>::create();
+    QString error;
+    if (!signer->Init(error)) {
+        run.error = error;
+        return run;
+    }
+    const QList<QSharedPointer<OES_SealInfoEx> > seals = signer->GetAllSeal()->seals;
+    auto config = QSharedPointer<OES_SealConfig>::create();
+    config->seal = seals.value(OesStandInMaker::SealIds().indexOf(QStringLiteral("tavro-2020-01")));
+    config->position = QSharedPointer<OES_SealPosition>::create();
+    config->position->type = SealPositionType_Free;
+    config->position->page = 1;
+    config->position->x = 60;
+    config->position->y = 80;
+    config->position->placed = true;
+    auto reader = QSharedPointer<OfdFileReader>::create();
+    reader->Open(package);
+    SignOfdFileManage manage;
+    manage.SetSigner(signer);
+    manage.SetFileReader(reader);
+    run.status = manage.SetSignInfo({config});
+    run.error = manage.GetErrorText();
+    run.package = manage.GetSignedOfdFile();
+    return run;
+}
+
+void TestHostileSignatures::signedCopyVerifies_data()
+{
+    QTest::addColumn<HostileFixture::Entries>("entries");
+    QTest::newRow("a folder entry holding 10 bytes") << HostileFixture::FolderEntryWithData(10);
+    QTest::newRow("an entry whose name holds a NUL") << HostileFixture::EntryNameWithNul();
+    QTest::newRow("page parts stored in capitals") << HostileFixture::PagesStoredInCapitals();
+}
+
+// The signed copy verifies in both verifiers, with its stamp on the first
+// page, and carries every file of the source that a package can hold with
+// its bytes (OFD.xml, which now names the signature list, aside).
+void TestHostileSignatures::signedCopyVerifies()
+{
+    QFETCH(HostileFixture::Entries, entries);
+    const SignRun run = Sign(ZipBuilder::ZipMap(entries));
+    QVERIFY2(run.status == SignStatus_OK, qPrintable(run.error));
+    QCOMPARE(pinRequests, 1);
+
+    QCOMPARE(Results(run.package), QStringList{QStringLiteral("成功")});
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("signed.ofd"));
+    QVERIFY(ZipBuilder::WriteFile(path, run.package));
+    QString output;
+    QVERIFY2(CheckScript(path, &output) == 0, qPrintable(output));
+
+    OfdFileReader copy;
+    QVERIFY(copy.Open(run.package));
+    const QSharedPointer<XmlNode> signature =
+        XmlNode::FromData(copy.GetFileContent(QStringLiteral("Doc_0/Signs/Sign_0/Signature.xml")));
+    QVERIFY(signature);
+    QCOMPARE(signature->GetNodeByName(QStringLiteral("StampAnnot"), XmlNodeSearchLevel::CreateInfinity())
+                 ->GetAttr(QStringLiteral("PageRef")),
+             QStringLiteral("1"));
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        const bool file = !it.key().endsWith(QLatin1Char('/')) && !it.key().contains(QChar(0));
+        if (file && it.key() != QLatin1String("OFD.xml"))
+            QCOMPARE(copy.GetFileContentInner(it.key()), it.value());
+    }
+}
+
+void TestHostileSignatures::entryTheReaderRefusesRefusesSigning_data()
+{
+    QTest::addColumn<HostileFixture::Entries>("entries");
+    QTest::addColumn<qint64>("maxEntrySize");
+    QTest::addColumn<QString>("error");
+    const qint64 usual = OfdFileReader::MaxEntrySize();
+    const QString page2 = QStringLiteral("签章失败！第2页的内容过大或过于复杂，无法读取。");
+    QTest::newRow("a page part past the XML part size")
+        << HostileFixture::LargeSecondPage(int(OfdFileReader::MaxXmlPartSize)) << usual << page2;
+    QTest::newRow("an element of 200,000 attributes") << HostileFixture::ManyAttributesOnSecondPage(200000)
+                                                      << usual << page2;
+    QTest::newRow("an attachment past the entry size")
+        << HostileFixture::SharedAttachmentFile(1, 64 * 1024) << qint64(32 * 1024)
+        << QStringLiteral("签章失败！文件中的Doc_0/Attachs/report.bin过大或过于复杂，无法读取。");
+}
+
+// An entry the reader refuses, it cannot show; signing it would sign what
+// nobody can see, at the cost the reader's bounds are there to spare. The
+// run stops before the PIN, says why and writes nothing.
+void TestHostileSignatures::entryTheReaderRefusesRefusesSigning()
+{
+    QFETCH(HostileFixture::Entries, entries);
+    QFETCH(qint64, maxEntrySize);
+    QFETCH(QString, error);
+    OfdFileReader::SetMaxEntrySize(maxEntrySize);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too large, refused|XML part refused")));
+    const SignRun run = Sign(ZipBuilder::ZipMap(entries));
+    QCOMPARE(run.status, int(SignStatus_BadPackage));
+    QCOMPARE(run.error, error);
+    QVERIFY(run.package.isEmpty());
+    QCOMPARE(pinRequests, 0);
+}
+
+void TestHostileSignatures::valuesThatAreNotWhatTheySayFail_data()
+{
+    QTest::addColumn<ValueChange>("change");
+    QTest::addColumn<int>("state");
+    typedef DerBuilder D;
+    const int failed = SignCheck_Failed;
+    QTest::newRow("as signed") << ValueChange([](const QByteArray& value) { return value; }) << int(SignCheck_OK);
+    QTest::newRow("put together again") << ValueChange([](const QByteArray& value) { return ValueParts(value).Wrap(); })
+                                        << int(SignCheck_OK);
+    for (const char tag : {'\x31', '\x10', '\x70', '\xb0'})
+        QTest::newRow(qPrintable(QStringLiteral("outer SEQUENCE tagged %1").arg(quint8(tag), 2, 16, QLatin1Char('0'))))
+            << ValueChange([tag](QByteArray value) { return value.replace(0, 1, QByteArray(1, tag)); }) << failed;
+    QTest::newRow("a byte after the value") << ValueChange([](const QByteArray& value) { return value + '\0'; })
+                                            << failed;
+    QTest::newRow("the outer length with a leading zero octet") << ValueChange([](const QByteArray& value) {
+        Ans1Reader reader;
+        reader.OpenData(value);
+        const QSharedPointer<Ans1BerNodeReader> root = reader.GetHeader();
+        const int header = int(root->GetTotalLength() - root->GetValueLength());
+        return QByteArray(1, '\x30') + char(0x80 + header - 1) + '\0' + value.mid(2);
+    }) << failed;
+    QTest::newRow("the certificate in a constructed OCTET STRING") << ValueChange([](const QByteArray& value) {
+        const ValueParts parts(value);
+        return parts.Wrap(D::Tlv(0x24, parts.cert), ValueParts::Sm2(), D::BitString(parts.signature));
+    }) << failed;
+    QTest::newRow("an RSA algorithm: not checked as SM2") << ValueChange([](const QByteArray& value) {
+        const ValueParts parts(value);
+        return parts.Wrap(D::OctetString(parts.cert), D::Oid(QStringLiteral("1.2.840.113549.1.1.11")),
+                          D::BitString(parts.signature));
+    }) << int(SignCheck_Unsupported);
+    QTest::newRow("unused bits in the signature") << ValueChange([](const QByteArray& value) {
+        const ValueParts parts(value);
+        return parts.Wrap(D::OctetString(parts.cert), ValueParts::Sm2(), D::BitString(parts.signature, 1));
+    }) << failed;
+    auto signature = [](const std::function<QByteArray(const QByteArray&)>& change) {
+        return ValueChange([change](const QByteArray& value) {
+            const ValueParts parts(value);
+            return parts.Wrap(D::OctetString(parts.cert), ValueParts::Sm2(), D::BitString(change(parts.signature)));
+        });
+    };
+    QTest::newRow("the signature in a SET") << signature([](QByteArray der) { return der.replace(0, 1, "\x31"); })
+                                            << failed;
+    QTest::newRow("the signature's length in the long form") << signature([](const QByteArray& der) {
+        return QByteArray("\x30\x81", 2) + der.mid(1);
+    }) << failed;
+    QTest::newRow("r as a BIT STRING") << signature([](const QByteArray& der) {
+        return WithR(der, [](QByteArray r) { return r.replace(0, 1, "\x03"); });
+    }) << failed;
+    QTest::newRow("r with junk octets before it") << signature([](const QByteArray& der) {
+        return WithR(der, [](const QByteArray& r) {
+            Ans1Reader reader;
+            reader.OpenData(r);
+            return D::UnsignedInteger(QByteArray("\x7f\x7f") + reader.GetHeader()->GetValuePart());
+        });
+    }) << failed;
+    QTest::newRow("a byte after the signature") << signature([](const QByteArray& der) { return der + '\0'; })
+                                                << failed;
+}
+
+// A signed package whose signed value is changed where its signature does
+// not reach: the content is the signed one, but the value is not the one
+// signed, and an exact verifier refuses it. So does tavro's.
+void TestHostileSignatures::valuesThatAreNotWhatTheySayFail()
+{
+    QFETCH(ValueChange, change);
+    QFETCH(int, state);
+    QMap<QString, QByteArray> entries = SealFixture::SignedPackage(*key);
+    QByteArray& value = entries[QString::fromLatin1(SealFixture::SignedValuePath)];
+    value = change(value);
+    QList<QSharedPointer<OfdSignatureCheckInfo> > records;
+    const QStringList results = Results(ZipBuilder::ZipMap(entries), &records);
+    QCOMPARE(results, QStringList{state == SignCheck_OK ? QStringLiteral("成功") : QStringLiteral("失败")});
+    QCOMPARE(int(records.first()->signedValue), state);
+    QCOMPARE(int(records.first()->references), int(SignCheck_OK));
+    QCOMPARE(records.first()->standard, 2);
+}
+
+void TestHostileSignatures::oneBitVariantsOfSampleValuesFail_data()
+{
+    QTest::addColumn<QString>("sample");
+    QTest::newRow("a tax invoice's (8,206 bytes)") << "ofdrw/converter/SignScaleError.ofd";
+    QTest::newRow("one of ofdrw's (17,726 bytes)") << "ofdrw/converter/V4RideRight.ofd";
+}
+
+// Every one-bit change of a sample's signed value outside the signed
+// structure, and a byte after it, leaves no valid signature: neither a
+// signed value that verifies under a signer the seal lists.
+void TestHostileSignatures::oneBitVariantsOfSampleValuesFail()
+{
+    QFETCH(QString, sample);
+    QVERIFY2(TestPaths::HasSamples(), "the sample folder is missing");
+    OfdFileReader reader;
+    QVERIFY(reader.Open(TestPaths::SampleFile(sample)));
+    const QByteArray signatureXml = reader.GetFileContent(QStringLiteral("Doc_0/Signs/Sign_0/Signature.xml"));
+    const QByteArray original = reader.GetFileContent(QStringLiteral("Doc_0/Signs/Sign_0/SignedValue.dat"));
+    QVERIFY(!signatureXml.isEmpty() && !original.isEmpty());
+    OfdSignatureSeal seal;
+    auto valid = [&](const QByteArray& value) {
+        OfdSignedValue signedValue;
+        signedValue.SetOriginDocDataHash(Hash(signatureXml));
+        signedValue.ParseData(value);
+        return signedValue.IsParseOK() && seal.CheckSignerListed(signedValue.GetCertData()) == SignCheck_OK;
+    };
+    {
+        OfdSignedValue signedValue;
+        signedValue.SetOriginDocDataHash(Hash(signatureXml));
+        signedValue.ParseData(original);
+        seal.ParseSeal(signedValue.GetSealData());
+    }
+    QVERIFY(valid(original));
+
+    Ans1Reader der;
+    der.OpenData(original);
+    const QSharedPointer<Ans1BerNodeReader> toSign = der.GetNode(OfdSignItemId_2020::ToSign);
+    const int signedFrom = int(toSign->GetValueOffset() + toSign->GetValueLength() - toSign->GetTotalLength());
+    const int signedTo = int(toSign->GetValueOffset() + toSign->GetValueLength());
+    QStringList found;
+    for (int at = 0; at < original.size(); ++at) {
+        if (at == signedFrom)
+            at = signedTo;
+        for (int bit = 0; bit < 8; ++bit) {
+            QByteArray variant = original;
+            variant[at] = char(variant.at(at) ^ (1 << bit));
+            if (valid(variant))
+                found << QStringLiteral("byte %1 bit %2").arg(at).arg(bit);
+        }
+    }
+    if (valid(original + '\0'))
+        found << QStringLiteral("a byte after the value");
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral(", "))));
+}
+
+QTEST_MAIN(TestHostileSignatures)
+#include "tst_hostilesignatures.moc"
