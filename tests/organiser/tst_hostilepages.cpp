@@ -8,6 +8,7 @@
 #include "ofd/model/ofdxmlannotations.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
+#include "ofd/render/ofdpageexport.h"
 #include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/ofdtoimage.h"
@@ -17,7 +18,12 @@
 
 #include <QApplication>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <poppler-qt5.h>
+
+#include <memory>
 
 namespace {
 
@@ -41,6 +47,8 @@ private slots:
     void annotationFileNamedOftenIsReadOnce();
     void partTooCostlyToParseIsRefused_data();
     void partTooCostlyToParseIsRefused();
+    void textOfUnplaceableMatrixExportsWithoutIt_data();
+    void textOfUnplaceableMatrixExportsWithoutIt();
 };
 
 void TestHostilePages::initTestCase()
@@ -173,6 +181,36 @@ void TestHostilePages::partTooCostlyToParseIsRefused()
     const QImage second = pages.GetPageImage(1, 1).toImage();
     QVERIFY(!second.isNull());
     QCOMPARE(PagePixels::InkCount(second, QRectF(0, 0, 200, 200), OfdConvert::PxOfOneMM), 0);
+}
+
+// A text object whose matrix puts its characters nowhere (no number), or
+// past any page, leaves them out of the PDF's text layer; the page is still
+// exported, with its other text and its drawing.
+void TestHostilePages::textOfUnplaceableMatrixExportsWithoutIt_data()
+{
+    QTest::addColumn<QString>("ctm");
+    QTest::newRow("no number for the offset") << "0 1 1 0 nan nan";
+    QTest::newRow("no number for the scale") << "nan 0 0 nan 0 0";
+    QTest::newRow("an infinite offset") << "1 0 0 1 inf 0";
+    QTest::newRow("a scale of 1e300") << "1e300 0 0 1e300 0 0";
+}
+
+void TestHostilePages::textOfUnplaceableMatrixExportsWithoutIt()
+{
+    QFETCH(QString, ctm);
+    OfdToImage pages;
+    QVERIFY(pages.ParseOfdData(ZipBuilder::ZipMap(HostileFixture::TextOfMatrix(ctm)), 0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.pdf"));
+    OfdPageExport exporter(OfdExportAsk::Quiet());
+    QVERIFY(exporter.ExportPdf({pages.GetPageScene(0)}, path));
+
+    std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
+    QVERIFY(pdf && pdf->numPages() == 1);
+    std::unique_ptr<Poppler::Page> page(pdf->page(0));
+    QVERIFY2(page->text(QRectF()).contains(QStringLiteral("World")), qPrintable(page->text(QRectF())));
+    const QImage image = page->renderToImage(72, 72);
+    QCOMPARE(PagePixels::NameAt(image, 20, 20, 72 / 25.4), QStringLiteral("red"));
 }
 
 QTEST_MAIN(TestHostilePages)

@@ -470,3 +470,15 @@ HostileFixture::Entries HostileFixture::NoPageArea()
         document.remove(from, to + int(strlen("</ofd:PageArea>")) - from);
     return entries;
 }
+
+HostileFixture::Entries HostileFixture::TextOfMatrix(const QString& ctm)
+{
+    return OfdFixture::Package(
+        {Layer(Square(3)
+               + QStringLiteral("<ofd:TextObject ID=\"4\" Boundary=\"10 40 80 10\" Font=\"5\" Size=\"6\" CTM=\"%1\">"
+                                "<ofd:TextCode X=\"0\" Y=\"7\" DeltaX=\"g 4 5\">Hello</ofd:TextCode></ofd:TextObject>"
+                                "<ofd:TextObject ID=\"5\" Boundary=\"10 60 80 10\" Font=\"5\" Size=\"6\">"
+                                "<ofd:TextCode X=\"0\" Y=\"7\" DeltaX=\"g 4 5\">World</ofd:TextCode></ofd:TextObject>")
+                     .arg(ctm))},
+        QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"/></ofd:Fonts>"));
+}

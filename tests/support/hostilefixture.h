@@ -69,6 +69,9 @@ public:
     // The red square on a page without an Area in a document without a
     // PageArea.
     static Entries NoPageArea();
+    // The red square, a text object of "Hello" drawn with that CTM (e.g.
+    // "0 1 1 0 nan nan") and one of "World" below it without a CTM.
+    static Entries TextOfMatrix(const QString& ctm);
 
     // A JPEG of that size with some structure (bands of colour and text).
     static QByteArray Jpeg(const QSize& pixels);

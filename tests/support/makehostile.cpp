@@ -68,6 +68,7 @@ int main(int argc, char** argv)
         {QStringLiteral("jpeg-claiming-20000-drawn-1e308"), HostileFixture::JpegClaimingHugeSize(20000, 0, QStringLiteral("1e308"))},
         {QStringLiteral("jpeg-claiming-20000-drawn-5m-3-times"), HostileFixture::JpegClaimingHugeSize(20000, 3, QStringLiteral("1"))},
         {QStringLiteral("no-page-area"), HostileFixture::NoPageArea()},
+        {QStringLiteral("text-ctm-nan"), HostileFixture::TextOfMatrix(QStringLiteral("0 1 1 0 nan nan"))},
     };
     for (const auto& package : packages) {
         const QString path = dir.filePath(package.first + QStringLiteral(".ofd"));
