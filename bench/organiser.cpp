@@ -89,7 +89,11 @@ double DragMoveMedian(FormPagesMerge& organiser)
 {
     QMimeData mime;
     DragDataInfo info;
-    const QSharedPointer<PageItemParam> param = organiser.GetMergeItems().value(1, organiser.GetMergeItems().first())->GetPageParam();
+    const QList<FormMergeItem*> items = organiser.GetMergeItems();
+    FormMergeItem* dragged = items.value(1, items.value(0));
+    const QSharedPointer<PageItemParam> param = dragged ? dragged->GetPageParam() : QSharedPointer<PageItemParam>();
+    if (param.isNull())
+        return 0;
     info.SetFileName(param->fileName);
     info.SetPageIndex(1);
     info.SetPageIndexOrigin(param->pageIndex);
@@ -158,6 +162,11 @@ bool RunOne(const QString& path, const QString& outDir, const QString& exportTyp
     auto* organiser = qobject_cast<FormPagesMerge*>(view->GetPagesMerge());
     if (organiser == nullptr) {
         reason = QStringLiteral("no organiser");
+        return false;
+    }
+    // Every step below works on a page.
+    if (organiser->GetMergeItems().isEmpty()) {
+        reason = QStringLiteral("no pages");
         return false;
     }
     while (!AllVisibleDrawn(*organiser) && Since(clock) < 60000)

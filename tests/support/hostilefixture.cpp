@@ -482,3 +482,15 @@ HostileFixture::Entries HostileFixture::TextOfMatrix(const QString& ctm)
                      .arg(ctm))},
         QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"/></ofd:Fonts>"));
 }
+
+HostileFixture::Entries HostileFixture::NoPackageRoot()
+{
+    Entries entries = OfdFixture::Package({Layer(Square(3))});
+    entries.remove(QStringLiteral("OFD.xml"));
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::NoPages()
+{
+    return OfdFixture::Package({});
+}

@@ -72,6 +72,10 @@ public:
     // The red square, a text object of "Hello" drawn with that CTM (e.g.
     // "0 1 1 0 nan nan") and one of "World" below it without a CTM.
     static Entries TextOfMatrix(const QString& ctm);
+    // The red square's package without its OFD.xml.
+    static Entries NoPackageRoot();
+    // A package whose document lists no page.
+    static Entries NoPages();
 
     // A JPEG of that size with some structure (bands of colour and text).
     static QByteArray Jpeg(const QSize& pixels);

@@ -69,6 +69,8 @@ int main(int argc, char** argv)
         {QStringLiteral("jpeg-claiming-20000-drawn-5m-3-times"), HostileFixture::JpegClaimingHugeSize(20000, 3, QStringLiteral("1"))},
         {QStringLiteral("no-page-area"), HostileFixture::NoPageArea()},
         {QStringLiteral("text-ctm-nan"), HostileFixture::TextOfMatrix(QStringLiteral("0 1 1 0 nan nan"))},
+        {QStringLiteral("no-package-root"), HostileFixture::NoPackageRoot()},
+        {QStringLiteral("no-pages"), HostileFixture::NoPages()},
     };
     for (const auto& package : packages) {
         const QString path = dir.filePath(package.first + QStringLiteral(".ofd"));
