@@ -8,6 +8,7 @@
 #include "ofd/model/ofdxmlannotations.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
+#include "ofd/model/ofdxmlresmanage.h"
 #include "ofd/render/ofdpageexport.h"
 #include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdpagescene.h"
@@ -49,6 +50,8 @@ private slots:
     void partTooCostlyToParseIsRefused();
     void textOfUnplaceableMatrixExportsWithoutIt_data();
     void textOfUnplaceableMatrixExportsWithoutIt();
+    void partNamedOftenIsParsedOnce_data();
+    void partNamedOftenIsParsedOnce();
 };
 
 void TestHostilePages::initTestCase()
@@ -211,6 +214,40 @@ void TestHostilePages::textOfUnplaceableMatrixExportsWithoutIt()
     QVERIFY2(page->text(QRectF()).contains(QStringLiteral("World")), qPrintable(page->text(QRectF())));
     const QImage image = page->renderToImage(72, 72);
     QCOMPARE(PagePixels::NameAt(image, 20, 20, 72 / 25.4), QStringLiteral("red"));
+}
+
+// One part named again and again (as public or document resources, or as
+// the content of many template IDs) is parsed and kept once: the page is
+// drawn from it as if it were named once.
+void TestHostilePages::partNamedOftenIsParsedOnce_data()
+{
+    QTest::addColumn<HostileFixture::Entries>("entries");
+    QTest::addColumn<int>("resourceParts");
+    QTest::newRow("a PublicRes part of 5,000 draw parameters named 2,000 times")
+        << HostileFixture::ResourcePartNamedOften(QStringLiteral("PublicRes"), 2000, 5000) << 1;
+    QTest::newRow("a DocumentRes part of 5,000 draw parameters named 2,000 times")
+        << HostileFixture::ResourcePartNamedOften(QStringLiteral("DocumentRes"), 2000, 5000) << 1;
+    QTest::newRow("a template part of 1,000 paths under 2,000 template IDs")
+        << HostileFixture::TemplatePartNamedOften(2000, 1000) << 0;
+}
+
+void TestHostilePages::partNamedOftenIsParsedOnce()
+{
+    QFETCH(HostileFixture::Entries, entries);
+    QFETCH(int, resourceParts);
+    OfdToImage pages;
+    QVERIFY(pages.ParseOfdData(ZipBuilder::ZipMap(entries), 0));
+    const QSharedPointer<OfdFileManage> document = pages.GetFileManage();
+    QCOMPARE(document->GetResManage()->GetResList().size(), resourceParts);
+    if (resourceParts == 0) {
+        // Every template ID of the part has the one template page.
+        QVERIFY(document->GetTemplatePage(100));
+        QCOMPARE(document->GetTemplatePage(2099), document->GetTemplatePage(100));
+    }
+    const QImage image = pages.GetPageImage(0, 1).toImage();
+    QCOMPARE(PagePixels::NameAt(image, 20, 20, OfdConvert::PxOfOneMM), QStringLiteral("red"));
+    if (resourceParts == 0)
+        QCOMPARE(PagePixels::NameAt(image, 110, 110, OfdConvert::PxOfOneMM), QStringLiteral("blue"));
 }
 
 QTEST_MAIN(TestHostilePages)

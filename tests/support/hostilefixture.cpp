@@ -494,3 +494,43 @@ HostileFixture::Entries HostileFixture::NoPages()
 {
     return OfdFixture::Package({});
 }
+
+HostileFixture::Entries HostileFixture::ResourcePartNamedOften(const QString& element, int times, int params)
+{
+    QString names;
+    names.reserve(times * 48);
+    for (int i = 0; i < times; ++i)
+        names += QStringLiteral("<ofd:%1>Shared.xml</ofd:%1>").arg(element);
+    QString square = Square(3);
+    square.replace(QStringLiteral("<ofd:FillColor Value=\"255 0 0\"/>"), QString());
+    square.replace(QStringLiteral("Stroke=\"false\""), QStringLiteral("Stroke=\"false\" DrawParam=\"1000\""));
+    Entries entries = OfdFixture::Package({Layer(square)}, QString(), names);
+    QString list;
+    list.reserve(params * 100);
+    for (int i = 0; i < params; ++i)
+        list += QStringLiteral("<ofd:DrawParam ID=\"%1\" LineWidth=\"0.5\"><ofd:FillColor Value=\"255 0 0\"/>"
+                               "</ofd:DrawParam>")
+                    .arg(1000 + i);
+    entries[QStringLiteral("Doc_0/Shared.xml")] =
+        OfdFixture::ResXml(QStringLiteral("<ofd:DrawParams>%1</ofd:DrawParams>").arg(list));
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::TemplatePartNamedOften(int times, int objects)
+{
+    QString templates;
+    QString references;
+    for (int i = 0; i < times; ++i) {
+        templates += QStringLiteral("<ofd:TemplatePage ID=\"%1\" BaseLoc=\"Tpls/Tpl_0/Content.xml\"/>").arg(100 + i);
+        references += QStringLiteral("<ofd:Template TemplateID=\"%1\" ZOrder=\"Background\"/>").arg(100 + i);
+    }
+    Entries entries = OfdFixture::Package({references + Layer(Square(3))}, QString(), templates);
+    QString paths;
+    paths.reserve(objects * 200);
+    for (int i = 0; i < objects; ++i)
+        paths += Square(1000000 + i, QStringLiteral("0 0 255")).replace(QStringLiteral("10 10 20 20"),
+                                                                          QStringLiteral("100 100 20 20"));
+    entries[QStringLiteral("Doc_0/Tpls/Tpl_0/Content.xml")] = OfdFixture::PageXml(
+        QStringLiteral("<ofd:Content><ofd:Layer ID=\"31\" Type=\"Background\">%1</ofd:Layer></ofd:Content>").arg(paths));
+    return entries;
+}

@@ -76,6 +76,13 @@ public:
     static Entries NoPackageRoot();
     // A package whose document lists no page.
     static Entries NoPages();
+    // The red square, filled by the first of `params` draw parameters of one
+    // resource part that Document.xml names `times` times as `element`
+    // ("PublicRes" or "DocumentRes").
+    static Entries ResourcePartNamedOften(const QString& element, int times, int params);
+    // The red square on a page over `times` template pages, each of its own
+    // ID but all of one content part of `objects` paths.
+    static Entries TemplatePartNamedOften(int times, int objects);
 
     // A JPEG of that size with some structure (bands of colour and text).
     static QByteArray Jpeg(const QSize& pixels);

@@ -71,6 +71,11 @@ int main(int argc, char** argv)
         {QStringLiteral("text-ctm-nan"), HostileFixture::TextOfMatrix(QStringLiteral("0 1 1 0 nan nan"))},
         {QStringLiteral("no-package-root"), HostileFixture::NoPackageRoot()},
         {QStringLiteral("no-pages"), HostileFixture::NoPages()},
+        {QStringLiteral("publicres-5000-params-named-2000-times"),
+         HostileFixture::ResourcePartNamedOften(QStringLiteral("PublicRes"), 2000, 5000)},
+        {QStringLiteral("documentres-5000-params-named-2000-times"),
+         HostileFixture::ResourcePartNamedOften(QStringLiteral("DocumentRes"), 2000, 5000)},
+        {QStringLiteral("template-of-1000-paths-named-2000-times"), HostileFixture::TemplatePartNamedOften(2000, 1000)},
     };
     for (const auto& package : packages) {
         const QString path = dir.filePath(package.first + QStringLiteral(".ofd"));

@@ -101,6 +101,11 @@ void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce_data()
     QTest::newRow("an image announcing 20,000 x 20,000 pixels drawn 5 m wide")
         << HostileFixture::JpegClaimingHugeSize(20000, 3, QStringLiteral("1e308"));
     QTest::newRow("no page area on the page or the document") << HostileFixture::NoPageArea();
+    QTest::newRow("a PublicRes part named 300 times")
+        << HostileFixture::ResourcePartNamedOften(QStringLiteral("PublicRes"), 300, 2000);
+    QTest::newRow("a DocumentRes part named 300 times")
+        << HostileFixture::ResourcePartNamedOften(QStringLiteral("DocumentRes"), 300, 2000);
+    QTest::newRow("a template part under 300 template IDs") << HostileFixture::TemplatePartNamedOften(300, 200);
 }
 
 void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce()
