@@ -265,7 +265,10 @@ bool RivUruded::CopyContentPart(const QByteArray& bytes, const QString& path, in
                     text += QStringLiteral(" xmlns:ofd=\"") + OfdCreatorParam::OFD_NameSpaceUrl + QLatin1Char('"');
             }
             text += attributes + QLatin1Char('>');
-            ++depth;
+            // Content nested deeper than the reader reads was never shown
+            // whole, and every reader of the copy would have to go as deep.
+            if (++depth > XmlNodeParse::MaxDepth)
+                return NestedTooDeeply(path);
         } else if (token == QXmlStreamReader::EndElement) {
             if (--depth == 0) {
                 // A page without an Area of its own gets one.

@@ -534,3 +534,104 @@ HostileFixture::Entries HostileFixture::TemplatePartNamedOften(int times, int ob
         QStringLiteral("<ofd:Content><ofd:Layer ID=\"31\" Type=\"Background\">%1</ofd:Layer></ofd:Content>").arg(paths));
     return entries;
 }
+
+namespace {
+
+// levels elements of that open and close tag around inner.
+QString Nested(const QString& open, const QString& close, int levels, const QString& inner)
+{
+    QString text;
+    text.reserve(levels * (open.size() + close.size()) + inner.size());
+    for (int i = 0; i < levels; ++i)
+        text += open;
+    text += inner;
+    for (int i = 0; i < levels; ++i)
+        text += close;
+    return text;
+}
+
+QString NestedBlocks(int levels, int squareId)
+{
+    return Nested(QStringLiteral("<ofd:PageBlock>"), QStringLiteral("</ofd:PageBlock>"), levels,
+                  Square(squareId, QStringLiteral("0 0 255")));
+}
+
+} // namespace
+
+QStringList HostileFixture::NestingPlaces()
+{
+    return {QStringLiteral("page"),      QStringLiteral("area"),       QStringLiteral("actions"),
+            QStringLiteral("template"),  QStringLiteral("composite"),  QStringLiteral("annotation"),
+            QStringLiteral("outline"),   QStringLiteral("tag"),        QStringLiteral("docinfo")};
+}
+
+HostileFixture::Entries HostileFixture::DeepNesting(const QString& place, int levels)
+{
+    const QString first = Layer(Square(3));
+    const QString unknown = QStringLiteral("<ofd:Extra>");
+    const QString unknownEnd = QStringLiteral("</ofd:Extra>");
+    if (place == QLatin1String("page"))
+        return OfdFixture::Package({first, Layer(NestedBlocks(levels, 5))});
+    if (place == QLatin1String("area")) {
+        return OfdFixture::Package(
+            {first, QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox>")
+                        + Nested(unknown, unknownEnd, levels, QString()) + QStringLiteral("</ofd:Area>")
+                        + Layer(Square(4))});
+    }
+    if (place == QLatin1String("actions"))
+        return DeepActionsOnSecondPage(levels);
+    if (place == QLatin1String("template")) {
+        Entries entries = OfdFixture::Package(
+            {first, QStringLiteral("<ofd:Template TemplateID=\"30\"/>") + Layer(Square(4))}, QString(),
+            QStringLiteral("<ofd:TemplatePage ID=\"30\" BaseLoc=\"Tpls/Tpl_0/Content.xml\"/>"));
+        entries[QStringLiteral("Doc_0/Tpls/Tpl_0/Content.xml")] = OfdFixture::PageXml(
+            QStringLiteral("<ofd:Content><ofd:Layer ID=\"31\">%1</ofd:Layer></ofd:Content>").arg(NestedBlocks(levels, 32)));
+        return entries;
+    }
+    if (place == QLatin1String("composite")) {
+        return OfdFixture::Package(
+            {first, Layer(QStringLiteral("<ofd:CompositeObject ID=\"4\" Boundary=\"0 0 100 100\" ResourceID=\"10\"/>"))},
+            QStringLiteral("<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID=\"10\" Width=\"100\" Height=\"100\">"
+                           "<ofd:Content>%1</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>")
+                .arg(NestedBlocks(levels, 11)));
+    }
+    if (place == QLatin1String("annotation")) {
+        Entries entries = Annotated(
+            QStringLiteral("<ofd:Page PageID=\"1\"><ofd:FileLoc>Page_0/Annot_0.xml</ofd:FileLoc></ofd:Page>"));
+        entries[QStringLiteral("Doc_0/Annots/Page_0/Annot_0.xml")] =
+            AnnotFile(QStringLiteral("<ofd:Annot ID=\"100\" Type=\"Stamp\"><ofd:Appearance Boundary=\"40 40 20 20\">%1"
+                                     "</ofd:Appearance></ofd:Annot>")
+                          .arg(NestedBlocks(levels, 101)));
+        return entries;
+    }
+    if (place == QLatin1String("outline")) {
+        return OfdFixture::Package(
+            {first, Layer(Square(4))}, QString(), QString(),
+            QStringLiteral("<ofd:Outlines>%1</ofd:Outlines>")
+                .arg(Nested(QStringLiteral("<ofd:OutlineElem Title=\"deeper\">"), QStringLiteral("</ofd:OutlineElem>"),
+                            levels, QString())));
+    }
+    if (place == QLatin1String("tag")) {
+        Entries entries = SquareWithList(QStringLiteral("CustomTags"), QStringLiteral("Tags/CustomTags.xml"),
+                                         QStringLiteral("<ofd:CustomTag NameSpace=\"urn:t%1\"><ofd:FileLoc>tag.xml"
+                                                        "</ofd:FileLoc></ofd:CustomTag>"),
+                                         1);
+        entries[QStringLiteral("Doc_0/Tags/tag.xml")] =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><t:Invoice xmlns:t=\"urn:t\">%1</t:Invoice>")
+                .arg(Nested(QStringLiteral("<t:Part>"), QStringLiteral("</t:Part>"), levels, QStringLiteral("x")))
+                .toUtf8();
+        return entries;
+    }
+    if (place == QLatin1String("docinfo")) {
+        Entries entries = OfdFixture::Package({first, Layer(Square(4))});
+        entries[QStringLiteral("OFD.xml")] =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD %1 Version=\"1.0\" DocType=\"OFD\">"
+                           "<ofd:DocBody><ofd:DocInfo><ofd:DocID>d0</ofd:DocID>%2</ofd:DocInfo>"
+                           "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>")
+                .arg(kNs, Nested(QStringLiteral("<ofd:CustomDatas>"), QStringLiteral("</ofd:CustomDatas>"), levels,
+                                 QString()))
+                .toUtf8();
+        return entries;
+    }
+    return Entries();
+}

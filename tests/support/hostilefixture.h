@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 // Small packages that make a reader spend without bound unless it stops
 // somewhere: thousands of objects on one spot, self-referencing composite
@@ -83,6 +84,17 @@ public:
     // The red square on a page over `times` template pages, each of its own
     // ID but all of one content part of `objects` paths.
     static Entries TemplatePartNamedOften(int times, int objects);
+
+    // `levels` elements nested in one place of a document of the red square
+    // (page 1) and a second page: "page" (page blocks on page 2), "area"
+    // and "actions" (page 2's), "template" (page blocks in the content of
+    // a template of page 2), "composite" (page blocks in a composite unit
+    // page 2 draws), "annotation" (page blocks in an annotation's
+    // appearance on page 1), "outline" (outline entries), "tag" (the
+    // elements of a custom tag file) or "docinfo" (OFD.xml's DocInfo).
+    static Entries DeepNesting(const QString& place, int levels);
+    // Names DeepNesting knows.
+    static QStringList NestingPlaces();
 
     // A JPEG of that size with some structure (bands of colour and text).
     static QByteArray Jpeg(const QSize& pixels);

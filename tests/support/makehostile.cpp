@@ -77,7 +77,10 @@ int main(int argc, char** argv)
          HostileFixture::ResourcePartNamedOften(QStringLiteral("DocumentRes"), 2000, 5000)},
         {QStringLiteral("template-of-1000-paths-named-2000-times"), HostileFixture::TemplatePartNamedOften(2000, 1000)},
     };
-    for (const auto& package : packages) {
+    QList<QPair<QString, HostileFixture::Entries> > all = packages;
+    for (const QString& place : HostileFixture::NestingPlaces())
+        all.append({QStringLiteral("save-nested-100000-") + place, HostileFixture::DeepNesting(place, 100000)});
+    for (const auto& package : qAsConst(all)) {
         const QString path = dir.filePath(package.first + QStringLiteral(".ofd"));
         if (!ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(package.second))) {
             err << "cannot write " << path << '\n';
