@@ -239,8 +239,10 @@ QSharedPointer<OfdTemplateInfoGroup> OfdFileManage::GetTemplateInfos(int pageId)
     const QSharedPointer<OfdTemplateInfoGroup> infos = page->GetTemplateInfos();
     if (infos.isNull())
         return infos;
+    // One look at the document's template pages for all of the page's.
+    const QHash<int, int> indexes = xmlDocument.isNull() ? QHash<int, int>() : xmlDocument->GetTemplateIndexes();
     for (const QSharedPointer<OfdTemplateInfo>& info : infos->GetListTemplateInfo())
-        info->index = GetTemplateIndex(info->templateId);
+        info->index = indexes.value(info->templateId, -1);
     // Keep the list in template-page order whichever call filled the positions.
     infos->Sort();
     return infos;
