@@ -163,6 +163,11 @@ bool RunOne(const QString& path, const QString& outDir, const QString& exportTyp
         reason = QStringLiteral("no organiser");
         return false;
     }
+    // Every step below works on a page.
+    if (organiser->GetMergeItems().isEmpty()) {
+        reason = QStringLiteral("no pages");
+        return false;
+    }
     while (!AllVisibleDrawn(*organiser) && Since(clock) < 60000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     organiser->repaint();

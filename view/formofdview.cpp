@@ -228,6 +228,14 @@ bool FormOfdView::OpenOfdFile(QSharedPointer<OfdFileReader> reader)
     document->SetFileReader(reader);
     if (!document->ParseFile())
         qCDebug(lcView) << "document tab: package parsed in part" << openedPath;
+    // A package without its OFD.xml, its document or any page has nothing
+    // to show: it is refused as other unreadable files are.
+    if (document->GetPageCount() <= 0) {
+        qCWarning(lcView) << "document tab: no page to show in" << reader->GetFileFullName();
+        fileManage.reset();
+        ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("打开文件失败！"));
+        return false;
+    }
 
     AddToFileMangeGroup(fileManage);
 

@@ -98,7 +98,9 @@ public:
     void SetOfdFileName(const QString& path) { openedPath = path; }
     // False, after telling the user, when the file is missing or no package.
     bool OpenOfdFile(const QString& path);
-    // A document that parses badly still gives a tab with what was read.
+    // A document that parses badly still gives a tab with what was read;
+    // one without any page (no OFD.xml, no document, no page listed) is
+    // refused after telling the user.
     bool OpenOfdFile(QSharedPointer<OfdFileReader> reader);
     void AddToFileMangeGroup(QSharedPointer<OfdFileManageBase> document);
 

@@ -19,6 +19,8 @@
 #include "ofd/render/embeddedfontmanage.h"
 #include "ofd/render/ofdembedfilemanage.h"
 
+#include <QSet>
+
 namespace {
 // Every document object made in the process, temporary ones included.
 int lastFileId = 0;
@@ -83,14 +85,7 @@ bool OfdFileManage::ParseFile()
     pageManage->SetOfdFileManage(GetCurrentPtr());
     pageManage->ParsePageSize();
 
-    for (const QString& path : xmlDocument->GetPublicResPath()) {
-        if (!path.isEmpty())
-            ParseRes(path, OfdResType_Public);
-    }
-    for (const QString& path : xmlDocument->GetDocumentResPath()) {
-        if (!path.isEmpty())
-            ParseRes(path, OfdResType_Document);
-    }
+    ParseResParts();
 
     templateManage = QSharedPointer<OfdXmlTemplateManage>::create();
     templateManage->SetOfdFileManage(GetCurrentPtr());
@@ -102,6 +97,35 @@ bool OfdFileManage::ParseFile()
 int OfdFileManage::ParsePageCount()
 {
     return ParseRootAndDocument() ? xmlDocument->GetPageCount() : 0;
+}
+
+void OfdFileManage::ParseResParts()
+{
+    if (xmlDocument.isNull() || fileReader.isNull())
+        return;
+    // A part named again, as public or document resources, by the same
+    // path or another spelling of it, is the part already read: each is
+    // parsed and kept once, where it is first named.
+    QSet<QString> named;
+    int repeats = 0;
+    const auto parseOnce = [&](const QString& path, EN_OfdResType type) {
+        if (path.isEmpty())
+            return;
+        const QString entry = fileReader->EntryName(path);
+        const QString key = entry.isEmpty() ? path : entry;
+        if (named.contains(key)) {
+            ++repeats;
+            return;
+        }
+        named.insert(key);
+        ParseRes(path, type);
+    };
+    for (const QString& path : xmlDocument->GetPublicResPath())
+        parseOnce(path, OfdResType_Public);
+    for (const QString& path : xmlDocument->GetDocumentResPath())
+        parseOnce(path, OfdResType_Document);
+    if (repeats > 0)
+        qCDebug(lcModel) << "resource parts named more than once:" << repeats << "repeats skipped";
 }
 
 bool OfdFileManage::ParseRes(const QString& path, EN_OfdResType type)
@@ -215,8 +239,10 @@ QSharedPointer<OfdTemplateInfoGroup> OfdFileManage::GetTemplateInfos(int pageId)
     const QSharedPointer<OfdTemplateInfoGroup> infos = page->GetTemplateInfos();
     if (infos.isNull())
         return infos;
+    // One look at the document's template pages for all of the page's.
+    const QHash<int, int> indexes = xmlDocument.isNull() ? QHash<int, int>() : xmlDocument->GetTemplateIndexes();
     for (const QSharedPointer<OfdTemplateInfo>& info : infos->GetListTemplateInfo())
-        info->index = GetTemplateIndex(info->templateId);
+        info->index = indexes.value(info->templateId, -1);
     // Keep the list in template-page order whichever call filled the positions.
     infos->Sort();
     return infos;

@@ -40,6 +40,9 @@ public:
     // The chosen document's page count, reading only OFD.xml and
     // Document.xml; 0 when they cannot be read. Needs only a reader.
     int ParsePageCount();
+    // Every resource part Document.xml names, public ones first, each
+    // parsed once however often it is named.
+    void ParseResParts();
     // One resource part; false (and not added) when the part is missing.
     bool ParseRes(const QString& path, EN_OfdResType type);
     void ParseSignatureManage();

@@ -117,6 +117,9 @@ public:
     // What a request found refused when read later: from now on answered
     // as a part refused here (empty, without a second warning).
     void RememberRefused(const QString& path) { refusedXmlParts.insert(path); }
+    // The stored name of the entry a lookup of path finds by the rules
+    // above (without reading it); empty when none matches.
+    QString EntryName(const QString& path) const;
     // One uncached lookup by every rule above; empty when nothing matches.
     QByteArray GetFileContentFromZip(const QString& path);
     // The position in GetFilePathList of the entry a lookup of path finds

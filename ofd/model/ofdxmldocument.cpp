@@ -125,6 +125,18 @@ int OfdXmlDocument::GetTemplateIndex(int templateId) const
     return -1;
 }
 
+QHash<int, int> OfdXmlDocument::GetTemplateIndexes() const
+{
+    QHash<int, int> indexes;
+    const QSharedPointer<XmlNode> common = GetNodeCommonData();
+    if (common.isNull())
+        return indexes;
+    const QList<QSharedPointer<XmlNode> > templates = common->GetAllChildByName(OfdXmlName::TemplatePage);
+    for (int i = templates.size() - 1; i >= 0; --i)
+        indexes.insert(OfdHelper::StringToInt(templates.at(i)->GetAttr_ID()), i);
+    return indexes;
+}
+
 namespace {
 
 // Depth first below node: the first TemplatePage whose ID reads as id.

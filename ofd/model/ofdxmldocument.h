@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QRectF>
+#include <QHash>
 #include <QString>
 
 class OfdOutline;
@@ -47,6 +48,8 @@ public:
     // Template pages: both lookups read the TemplatePage ID as a number, so
     // "03" and "3" name the same template.
     int GetTemplateIndex(int templateId) const;
+    // The same for every template ID at once (its first TemplatePage).
+    QHash<int, int> GetTemplateIndexes() const;
     QString GetTemplatePagePath(int templateId) const;
 
     // Text of the root itself or a direct child of that name, as a package

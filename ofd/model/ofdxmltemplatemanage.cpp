@@ -82,6 +82,13 @@ QSharedPointer<OfdXmlPage> OfdXmlTemplateManage::CreateTemplatePage(int template
     if (document.isNull())
         return QSharedPointer<OfdXmlPage>();
     const QString path = document->GetTemplatePagePath(templateId);
+    const QSharedPointer<OfdFileReader> reader = document->GetFileReader();
+    const QString entry = reader.isNull() ? QString() : reader->EntryName(path);
+    if (!entry.isEmpty()) {
+        const QSharedPointer<OfdXmlPage> made = partPages.value(entry);
+        if (!made.isNull())
+            return made;
+    }
     // Only whether the part holds anything is needed now: the bytes are
     // inflated by the page's first parse, on a worker when it reads ahead.
     const OfdLaterEntry content = path.isEmpty() ? OfdLaterEntry() : document->ReadXmlFileContentLater(path);
@@ -93,5 +100,8 @@ QSharedPointer<OfdXmlPage> OfdXmlTemplateManage::CreateTemplatePage(int template
     info->pageIndex = 0;
     info->pageId = QString::number(templateId);
     info->contentPath = path;
-    return OfdXmlPage::Create(document, info, content);
+    const QSharedPointer<OfdXmlPage> page = OfdXmlPage::Create(document, info, content);
+    if (!entry.isEmpty())
+        partPages.insert(entry, page);
+    return page;
 }

@@ -57,7 +57,8 @@ private:
 // oversized part) as null so it is not tried again. The part is inflated by
 // the page's first parse, not here: one found faulty only then (damaged,
 // too many attributes) gives a page without content. Template pages are
-// fully parsed by the first scene that draws them.
+// fully parsed by the first scene that draws them. Template IDs whose
+// TemplatePage elements name one content part share one template page.
 class OfdXmlTemplateManage
 {
 public:
@@ -68,6 +69,8 @@ public:
 private:
     QWeakPointer<OfdFileManageBase> fileManage;
     QHash<int, QSharedPointer<OfdXmlPage> > templatePages;
+    // By the package entry of their content part.
+    QHash<QString, QSharedPointer<OfdXmlPage> > partPages;
 };
 
 #endif // OFDXMLTEMPLATEMANAGE_H

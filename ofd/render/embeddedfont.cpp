@@ -89,6 +89,9 @@ FT_LibraryRec_* EmbeddedFont::FontLibrary()
 
 int EmbeddedFont::RoundPixelSize(float pixelSize)
 {
+    // A size of no number, or past any int, loads nothing.
+    if (!(std::fabs(pixelSize) < float(1 << 24)))
+        return -1;
     return int(std::floor(double(pixelSize) + 0.5));
 }
 

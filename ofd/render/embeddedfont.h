@@ -35,7 +35,8 @@ public:
     static bool InitFontLibrary();
     // The process-wide library; null until InitFontLibrary succeeded.
     static FT_LibraryRec_* FontLibrary();
-    // Pixel size as FreeType gets it: rounded half up (37.5 -> 38, 37.49 -> 37).
+    // Pixel size as FreeType gets it: rounded half up (37.5 -> 38, 37.49 -> 37);
+    // -1 for no number or a size past 2^24.
     static int RoundPixelSize(float pixelSize);
 
     // Opens face 0 of the file. The face keeps a reference to the bytes, so

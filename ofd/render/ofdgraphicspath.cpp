@@ -205,6 +205,11 @@ void OfdGraphicsPath::ArcTo(QPainterPath& path, double rx, double ry, double ang
     else if (sweep && delta < 0)
         delta += 2 * M_PI;
 
+    // Radii or points too large for their squares leave no arc to draw.
+    if (!std::isfinite(delta) || !std::isfinite(theta1) || !std::isfinite(cx) || !std::isfinite(cy)) {
+        path.lineTo(end);
+        return;
+    }
     const int segments = qMax(1, int(std::ceil(std::fabs(delta) / (M_PI / 2) - 1e-9)));
     const double step = delta / segments;
     const double t = 4.0 / 3.0 * std::tan(step / 4);

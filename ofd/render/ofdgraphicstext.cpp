@@ -922,9 +922,10 @@ QSharedPointer<QPen> OfdGraphicsText::CreateLayerPen(int colorType) const
     const QSharedPointer<OfdTypeFillColor> color = pageItem->GetDrawParamColor(colorType);
     if (color.isNull() || color->Value.size() < 3)
         return QSharedPointer<QPen>();
-    return QSharedPointer<QPen>(new QPen(QColor(qBound(0, int(color->Value[0]), 255),
-                                                qBound(0, int(color->Value[1]), 255),
-                                                qBound(0, int(color->Value[2]), 255),
+    // A component of no number is 0; one past the range its end.
+    const auto component = [](float value) { return value > 0 ? int(qMin(value, 255.0f)) : 0; };
+    return QSharedPointer<QPen>(new QPen(QColor(component(color->Value[0]), component(color->Value[1]),
+                                                component(color->Value[2]),
                                                 qBound(0, color->Alpha, 255))));
 }
 

@@ -17,10 +17,18 @@
 #include <QRawFont>
 #include <QSaveFile>
 
+#include <cmath>
+
 namespace {
 
 const QString TitleError = QStringLiteral("错误");
 const QString TitleTip = QStringLiteral("提示");
+
+bool IsFinite(const QRectF& box)
+{
+    return std::isfinite(box.x()) && std::isfinite(box.y()) && std::isfinite(box.width())
+           && std::isfinite(box.height());
+}
 
 // A PDF page of that size in millimetres, turned to landscape when wider
 // than tall, without margins.
@@ -107,7 +115,8 @@ void DrawHiddenText(QPainter& painter, OfdPageScene& scene, const QRectF& placed
         for (int i = 0; i < characters.size(); ++i) {
             const QChar character = characters.at(i)->character;
             const QRectF box = toPdf.mapRect(characters.at(i)->rect);
-            if (character.isNull() || box.width() <= 0 || box.height() <= 0)
+            // A character placed by a matrix of no number has nowhere to go.
+            if (character.isNull() || !(box.width() > 0) || !(box.height() > 0) || !IsFinite(box))
                 continue;
             double width = box.width();
             if (i + 1 < characters.size()) {
@@ -116,7 +125,8 @@ void DrawHiddenText(QPainter& painter, OfdPageScene& scene, const QRectF& placed
                 if (sameLine && next.left() > box.right() && next.left() - box.right() < 0.8 * box.height())
                     width = next.left() - box.left();
             }
-            font.setPixelSize(qMax(1, qRound(box.height())));
+            // Far past any page, a height would not fit the font's int.
+            font.setPixelSize(qRound(qBound(1.0, box.height(), 1e6)));
             const QFontMetricsF metrics(font, painter.device());
             const double advance = metrics.horizontalAdvance(character);
             if (advance <= 0)

@@ -26,6 +26,7 @@
 #include <QBuffer>
 #include <QDebug>
 #include <QPainter>
+#include <QSet>
 #include <QSvgGenerator>
 
 #include <algorithm>
@@ -219,6 +220,9 @@ void OfdPageScene::CreateSceneItem()
         page->HoldContent();
     }
     if (!templates.isNull()) {
+        // A template page named again (by the same ID or another of the
+        // same content part) would only draw its content over itself.
+        QSet<OfdXmlPage*> drawn;
         for (const QSharedPointer<OfdTemplateInfo>& info : templates->GetListTemplateInfo()) {
             // Each template may make as many objects as a page; a page that
             // names many of them stops once it holds that many.
@@ -226,7 +230,12 @@ void OfdPageScene::CreateSceneItem()
                 qCDebug(lcRender) << "page object limit reached, further templates skipped";
                 break;
             }
-            ParseTemplate(info);
+            const QSharedPointer<OfdXmlPage> templatePage =
+                info.isNull() ? QSharedPointer<OfdXmlPage>() : fileManage->GetTemplatePage(info->templateId);
+            if (templatePage.isNull() || drawn.contains(templatePage.data()))
+                continue;
+            drawn.insert(templatePage.data());
+            layerManage->ParsePage(templatePage, true);
         }
     }
     for (const QSharedPointer<OfdXmlPage>& part : qAsConst(reading))
@@ -295,22 +304,13 @@ QList<QSharedPointer<OfdXmlPage> > OfdPageScene::ReadAhead(const QSharedPointer<
     if (!templates.isNull()) {
         for (const QSharedPointer<OfdTemplateInfo>& info : templates->GetListTemplateInfo()) {
             const QSharedPointer<OfdXmlPage> templatePage = document->GetTemplatePage(info->templateId);
-            if (!templatePage.isNull()) {
+            if (!templatePage.isNull() && !reading.contains(templatePage)) {
                 templatePage->ParseXmlAhead();
                 reading.append(templatePage);
             }
         }
     }
     return reading;
-}
-
-void OfdPageScene::ParseTemplate(const QSharedPointer<OfdTemplateInfo>& info)
-{
-    if (info.isNull())
-        return;
-    const QSharedPointer<OfdXmlPage> templatePage = fileManage->GetTemplatePage(info->templateId);
-    if (!templatePage.isNull())
-        layerManage->ParsePage(templatePage, true);
 }
 
 void OfdPageScene::CreateAnnotation()

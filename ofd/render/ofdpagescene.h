@@ -312,7 +312,6 @@ private:
     void CreateSceneItem();
     // The page's parsed content is held from the build until the items go.
     void LetGoPageContent();
-    void ParseTemplate(const QSharedPointer<OfdTemplateInfo>& info);
     void CreateAnnotation();
     void VisualItemToHashGroup() const;
     void OnAllTextPaintOver();

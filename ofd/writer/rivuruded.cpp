@@ -119,14 +119,7 @@ bool RivUruded::OpenSource()
     if (!document->GetXmlRoot() || !xmlDocument || !xmlDocument->GetNodeHeader())
         return Fail(QStringLiteral("源文件无法解析，未保存。"),
                     QStringLiteral("source %1 does not parse").arg(file->fileId));
-    for (const QString& path : xmlDocument->GetPublicResPath()) {
-        if (!path.isEmpty())
-            document->ParseRes(path, OfdResType_Public);
-    }
-    for (const QString& path : xmlDocument->GetDocumentResPath()) {
-        if (!path.isEmpty())
-            document->ParseRes(path, OfdResType_Document);
-    }
+    document->ParseResParts();
     for (const QSharedPointer<OfdXmlRes>& res : document->GetResManage()->GetResList()) {
         QSharedPointer<OfdSourceResPart> part(new OfdSourceResPart);
         part->Index(res->GetCurrentFilePath(), res->GetNodeHeader());

@@ -223,7 +223,7 @@ private:
 
     QList<QSharedPointer<OfdSourceResPart> > documentRes;
     QHash<QString, QSharedPointer<OfdSourceResPart> > pageResParts;
-    // "<kind>:<part>#<id>" and "tpl#<id>" to new IDs.
+    // "<kind>:<part>#<id>", "tpl#<id>" and "tplpart#<entry>" to new IDs.
     QHash<QString, int> resourceIds;
     QList<QSharedPointer<PendingResource> > pendingResources;
     bool copyingResources = false;

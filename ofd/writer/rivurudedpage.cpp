@@ -125,6 +125,14 @@ int RivUruded::GetTemplateNewId(const QString& oldId)
     const QString path = document->GetTemplatePagePath(old);
     if (path.isEmpty())
         return 0;
+    // Template IDs of one content part share its one copy.
+    const QString entry = EntryName(path);
+    const QString partKey = QStringLiteral("tplpart#") + (entry.isEmpty() ? path : entry);
+    const int copied = resourceIds.value(partKey, 0);
+    if (copied > 0) {
+        resourceIds.insert(key, copied);
+        return copied;
+    }
     const QByteArray content = SourceXml(path);
     if (content.isEmpty()) {
         // Nothing of it was drawn (missing, or refused as too large or
@@ -151,6 +159,7 @@ int RivUruded::GetTemplateNewId(const QString& oldId)
         }
     }
     resourceIds.insert(key, copy->newId);
+    resourceIds.insert(partKey, copy->newId);
     templates.append(copy);
     return copy->newId;
 }

@@ -11,6 +11,7 @@
 #include "ofd/writer/ofdcreatorparam.h"
 
 #include <QDebug>
+#include <QSet>
 #include <QXmlStreamReader>
 
 namespace {
@@ -149,7 +150,9 @@ QList<QSharedPointer<OfdSourceResPart> > RivUruded::TakePageRes(const QByteArray
             part->Index(partPath, root);
             pageResParts.insert(partPath, part);
         }
-        parts.append(part);
+        // A part named again adds nothing.
+        if (!parts.contains(part))
+            parts.append(part);
     }
     return parts;
 }
@@ -174,6 +177,8 @@ bool RivUruded::CopyContentPart(const QByteArray& bytes, const QString& path, in
     // action begins in text; what goes before it and what goes last.
     int firstOther = -1;
     QString templates;
+    // The templates' new IDs: one named again is written once.
+    QSet<QString> templateIds;
     QString area;
     QString actions;
     QString rootPrefix;
@@ -207,6 +212,12 @@ bool RivUruded::CopyContentPart(const QByteArray& bytes, const QString& path, in
                         }
                     } else if (AdjustContent(node, scope, false) == KeepNode
                                && (name == NameTemplate || node->GetChildCount() > 0)) {
+                        if (name == NameTemplate) {
+                            const QString id = node->GetAttr(QStringLiteral("TemplateID"));
+                            if (templateIds.contains(id))
+                                continue;
+                            templateIds.insert(id);
+                        }
                         WriteElement(node, name == NameTemplate ? templates : actions);
                     }
                     continue;
@@ -254,7 +265,10 @@ bool RivUruded::CopyContentPart(const QByteArray& bytes, const QString& path, in
                     text += QStringLiteral(" xmlns:ofd=\"") + OfdCreatorParam::OFD_NameSpaceUrl + QLatin1Char('"');
             }
             text += attributes + QLatin1Char('>');
-            ++depth;
+            // Content nested deeper than the reader reads was never shown
+            // whole, and every reader of the copy would have to go as deep.
+            if (++depth > XmlNodeParse::MaxDepth)
+                return NestedTooDeeply(path);
         } else if (token == QXmlStreamReader::EndElement) {
             if (--depth == 0) {
                 // A page without an Area of its own gets one.

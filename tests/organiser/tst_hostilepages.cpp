@@ -8,6 +8,8 @@
 #include "ofd/model/ofdxmlannotations.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
+#include "ofd/model/ofdxmlresmanage.h"
+#include "ofd/render/ofdpageexport.h"
 #include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/ofdtoimage.h"
@@ -18,7 +20,12 @@
 #include <QApplication>
 #include <QRegularExpression>
 #include <QLoggingCategory>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <poppler-qt5.h>
+
+#include <memory>
 
 namespace {
 
@@ -42,6 +49,10 @@ private slots:
     void annotationFileNamedOftenIsReadOnce();
     void partTooCostlyToParseIsRefused_data();
     void partTooCostlyToParseIsRefused();
+    void textOfUnplaceableMatrixExportsWithoutIt_data();
+    void textOfUnplaceableMatrixExportsWithoutIt();
+    void partNamedOftenIsParsedOnce_data();
+    void partNamedOftenIsParsedOnce();
 };
 
 void TestHostilePages::initTestCase()
@@ -177,6 +188,70 @@ void TestHostilePages::partTooCostlyToParseIsRefused()
     const QImage second = pages.GetPageImage(1, 1).toImage();
     QVERIFY(!second.isNull());
     QCOMPARE(PagePixels::InkCount(second, QRectF(0, 0, 200, 200), OfdConvert::PxOfOneMM), 0);
+}
+
+// A text object whose matrix puts its characters nowhere (no number), or
+// past any page, leaves them out of the PDF's text layer; the page is still
+// exported, with its other text and its drawing.
+void TestHostilePages::textOfUnplaceableMatrixExportsWithoutIt_data()
+{
+    QTest::addColumn<QString>("ctm");
+    QTest::newRow("no number for the offset") << "0 1 1 0 nan nan";
+    QTest::newRow("no number for the scale") << "nan 0 0 nan 0 0";
+    QTest::newRow("an infinite offset") << "1 0 0 1 inf 0";
+    QTest::newRow("a scale of 1e300") << "1e300 0 0 1e300 0 0";
+}
+
+void TestHostilePages::textOfUnplaceableMatrixExportsWithoutIt()
+{
+    QFETCH(QString, ctm);
+    OfdToImage pages;
+    QVERIFY(pages.ParseOfdData(ZipBuilder::ZipMap(HostileFixture::TextOfMatrix(ctm)), 0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.pdf"));
+    OfdPageExport exporter(OfdExportAsk::Quiet());
+    QVERIFY(exporter.ExportPdf({pages.GetPageScene(0)}, path));
+
+    std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
+    QVERIFY(pdf && pdf->numPages() == 1);
+    std::unique_ptr<Poppler::Page> page(pdf->page(0));
+    QVERIFY2(page->text(QRectF()).contains(QStringLiteral("World")), qPrintable(page->text(QRectF())));
+    const QImage image = page->renderToImage(72, 72);
+    QCOMPARE(PagePixels::NameAt(image, 20, 20, 72 / 25.4), QStringLiteral("red"));
+}
+
+// One part named again and again (as public or document resources, or as
+// the content of many template IDs) is parsed and kept once: the page is
+// drawn from it as if it were named once.
+void TestHostilePages::partNamedOftenIsParsedOnce_data()
+{
+    QTest::addColumn<HostileFixture::Entries>("entries");
+    QTest::addColumn<int>("resourceParts");
+    QTest::newRow("a PublicRes part of 5,000 draw parameters named 2,000 times")
+        << HostileFixture::ResourcePartNamedOften(QStringLiteral("PublicRes"), 2000, 5000) << 1;
+    QTest::newRow("a DocumentRes part of 5,000 draw parameters named 2,000 times")
+        << HostileFixture::ResourcePartNamedOften(QStringLiteral("DocumentRes"), 2000, 5000) << 1;
+    QTest::newRow("a template part of 1,000 paths under 2,000 template IDs")
+        << HostileFixture::TemplatePartNamedOften(2000, 1000) << 0;
+}
+
+void TestHostilePages::partNamedOftenIsParsedOnce()
+{
+    QFETCH(HostileFixture::Entries, entries);
+    QFETCH(int, resourceParts);
+    OfdToImage pages;
+    QVERIFY(pages.ParseOfdData(ZipBuilder::ZipMap(entries), 0));
+    const QSharedPointer<OfdFileManage> document = pages.GetFileManage();
+    QCOMPARE(document->GetResManage()->GetResList().size(), resourceParts);
+    if (resourceParts == 0) {
+        // Every template ID of the part has the one template page.
+        QVERIFY(document->GetTemplatePage(100));
+        QCOMPARE(document->GetTemplatePage(2099), document->GetTemplatePage(100));
+    }
+    const QImage image = pages.GetPageImage(0, 1).toImage();
+    QCOMPARE(PagePixels::NameAt(image, 20, 20, OfdConvert::PxOfOneMM), QStringLiteral("red"));
+    if (resourceParts == 0)
+        QCOMPARE(PagePixels::NameAt(image, 110, 110, OfdConvert::PxOfOneMM), QStringLiteral("blue"));
 }
 
 QTEST_MAIN(TestHostilePages)

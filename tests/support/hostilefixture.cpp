@@ -493,3 +493,168 @@ HostileFixture::Entries HostileFixture::PagesStoredInCapitals()
         entries[it.key().contains(QLatin1String("/Pages/")) ? it.key().toUpper() : it.key()] = it.value();
     return entries;
 }
+
+HostileFixture::Entries HostileFixture::TextOfMatrix(const QString& ctm)
+{
+    return OfdFixture::Package(
+        {Layer(Square(3)
+               + QStringLiteral("<ofd:TextObject ID=\"4\" Boundary=\"10 40 80 10\" Font=\"5\" Size=\"6\" CTM=\"%1\">"
+                                "<ofd:TextCode X=\"0\" Y=\"7\" DeltaX=\"g 4 5\">Hello</ofd:TextCode></ofd:TextObject>"
+                                "<ofd:TextObject ID=\"5\" Boundary=\"10 60 80 10\" Font=\"5\" Size=\"6\">"
+                                "<ofd:TextCode X=\"0\" Y=\"7\" DeltaX=\"g 4 5\">World</ofd:TextCode></ofd:TextObject>")
+                     .arg(ctm))},
+        QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"/></ofd:Fonts>"));
+}
+
+HostileFixture::Entries HostileFixture::NoPackageRoot()
+{
+    Entries entries = OfdFixture::Package({Layer(Square(3))});
+    entries.remove(QStringLiteral("OFD.xml"));
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::NoPages()
+{
+    return OfdFixture::Package({});
+}
+
+HostileFixture::Entries HostileFixture::ResourcePartNamedOften(const QString& element, int times, int params)
+{
+    QString names;
+    names.reserve(times * 48);
+    for (int i = 0; i < times; ++i)
+        names += QStringLiteral("<ofd:%1>Shared.xml</ofd:%1>").arg(element);
+    QString square = Square(3);
+    square.replace(QStringLiteral("<ofd:FillColor Value=\"255 0 0\"/>"), QString());
+    square.replace(QStringLiteral("Stroke=\"false\""), QStringLiteral("Stroke=\"false\" DrawParam=\"1000\""));
+    Entries entries = OfdFixture::Package({Layer(square)}, QString(), names);
+    QString list;
+    list.reserve(params * 100);
+    for (int i = 0; i < params; ++i)
+        list += QStringLiteral("<ofd:DrawParam ID=\"%1\" LineWidth=\"0.5\"><ofd:FillColor Value=\"255 0 0\"/>"
+                               "</ofd:DrawParam>")
+                    .arg(1000 + i);
+    entries[QStringLiteral("Doc_0/Shared.xml")] =
+        OfdFixture::ResXml(QStringLiteral("<ofd:DrawParams>%1</ofd:DrawParams>").arg(list));
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::TemplatePartNamedOften(int times, int objects)
+{
+    QString templates;
+    QString references;
+    for (int i = 0; i < times; ++i) {
+        templates += QStringLiteral("<ofd:TemplatePage ID=\"%1\" BaseLoc=\"Tpls/Tpl_0/Content.xml\"/>").arg(100 + i);
+        references += QStringLiteral("<ofd:Template TemplateID=\"%1\" ZOrder=\"Background\"/>").arg(100 + i);
+    }
+    Entries entries = OfdFixture::Package({references + Layer(Square(3))}, QString(), templates);
+    QString paths;
+    paths.reserve(objects * 200);
+    for (int i = 0; i < objects; ++i)
+        paths += Square(1000000 + i, QStringLiteral("0 0 255")).replace(QStringLiteral("10 10 20 20"),
+                                                                          QStringLiteral("100 100 20 20"));
+    entries[QStringLiteral("Doc_0/Tpls/Tpl_0/Content.xml")] = OfdFixture::PageXml(
+        QStringLiteral("<ofd:Content><ofd:Layer ID=\"31\" Type=\"Background\">%1</ofd:Layer></ofd:Content>").arg(paths));
+    return entries;
+}
+
+namespace {
+
+// levels elements of that open and close tag around inner.
+QString Nested(const QString& open, const QString& close, int levels, const QString& inner)
+{
+    QString text;
+    text.reserve(levels * (open.size() + close.size()) + inner.size());
+    for (int i = 0; i < levels; ++i)
+        text += open;
+    text += inner;
+    for (int i = 0; i < levels; ++i)
+        text += close;
+    return text;
+}
+
+QString NestedBlocks(int levels, int squareId)
+{
+    return Nested(QStringLiteral("<ofd:PageBlock>"), QStringLiteral("</ofd:PageBlock>"), levels,
+                  Square(squareId, QStringLiteral("0 0 255")));
+}
+
+} // namespace
+
+QStringList HostileFixture::NestingPlaces()
+{
+    return {QStringLiteral("page"),      QStringLiteral("area"),       QStringLiteral("actions"),
+            QStringLiteral("template"),  QStringLiteral("composite"),  QStringLiteral("annotation"),
+            QStringLiteral("outline"),   QStringLiteral("tag"),        QStringLiteral("docinfo")};
+}
+
+HostileFixture::Entries HostileFixture::DeepNesting(const QString& place, int levels)
+{
+    const QString first = Layer(Square(3));
+    const QString unknown = QStringLiteral("<ofd:Extra>");
+    const QString unknownEnd = QStringLiteral("</ofd:Extra>");
+    if (place == QLatin1String("page"))
+        return OfdFixture::Package({first, Layer(NestedBlocks(levels, 5))});
+    if (place == QLatin1String("area")) {
+        return OfdFixture::Package(
+            {first, QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox>")
+                        + Nested(unknown, unknownEnd, levels, QString()) + QStringLiteral("</ofd:Area>")
+                        + Layer(Square(4))});
+    }
+    if (place == QLatin1String("actions"))
+        return DeepActionsOnSecondPage(levels);
+    if (place == QLatin1String("template")) {
+        Entries entries = OfdFixture::Package(
+            {first, QStringLiteral("<ofd:Template TemplateID=\"30\"/>") + Layer(Square(4))}, QString(),
+            QStringLiteral("<ofd:TemplatePage ID=\"30\" BaseLoc=\"Tpls/Tpl_0/Content.xml\"/>"));
+        entries[QStringLiteral("Doc_0/Tpls/Tpl_0/Content.xml")] = OfdFixture::PageXml(
+            QStringLiteral("<ofd:Content><ofd:Layer ID=\"31\">%1</ofd:Layer></ofd:Content>").arg(NestedBlocks(levels, 32)));
+        return entries;
+    }
+    if (place == QLatin1String("composite")) {
+        return OfdFixture::Package(
+            {first, Layer(QStringLiteral("<ofd:CompositeObject ID=\"4\" Boundary=\"0 0 100 100\" ResourceID=\"10\"/>"))},
+            QStringLiteral("<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID=\"10\" Width=\"100\" Height=\"100\">"
+                           "<ofd:Content>%1</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>")
+                .arg(NestedBlocks(levels, 11)));
+    }
+    if (place == QLatin1String("annotation")) {
+        Entries entries = Annotated(
+            QStringLiteral("<ofd:Page PageID=\"1\"><ofd:FileLoc>Page_0/Annot_0.xml</ofd:FileLoc></ofd:Page>"));
+        entries[QStringLiteral("Doc_0/Annots/Page_0/Annot_0.xml")] =
+            AnnotFile(QStringLiteral("<ofd:Annot ID=\"100\" Type=\"Stamp\"><ofd:Appearance Boundary=\"40 40 20 20\">%1"
+                                     "</ofd:Appearance></ofd:Annot>")
+                          .arg(NestedBlocks(levels, 101)));
+        return entries;
+    }
+    if (place == QLatin1String("outline")) {
+        return OfdFixture::Package(
+            {first, Layer(Square(4))}, QString(), QString(),
+            QStringLiteral("<ofd:Outlines>%1</ofd:Outlines>")
+                .arg(Nested(QStringLiteral("<ofd:OutlineElem Title=\"deeper\">"), QStringLiteral("</ofd:OutlineElem>"),
+                            levels, QString())));
+    }
+    if (place == QLatin1String("tag")) {
+        Entries entries = SquareWithList(QStringLiteral("CustomTags"), QStringLiteral("Tags/CustomTags.xml"),
+                                         QStringLiteral("<ofd:CustomTag NameSpace=\"urn:t%1\"><ofd:FileLoc>tag.xml"
+                                                        "</ofd:FileLoc></ofd:CustomTag>"),
+                                         1);
+        entries[QStringLiteral("Doc_0/Tags/tag.xml")] =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><t:Invoice xmlns:t=\"urn:t\">%1</t:Invoice>")
+                .arg(Nested(QStringLiteral("<t:Part>"), QStringLiteral("</t:Part>"), levels, QStringLiteral("x")))
+                .toUtf8();
+        return entries;
+    }
+    if (place == QLatin1String("docinfo")) {
+        Entries entries = OfdFixture::Package({first, Layer(Square(4))});
+        entries[QStringLiteral("OFD.xml")] =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD %1 Version=\"1.0\" DocType=\"OFD\">"
+                           "<ofd:DocBody><ofd:DocInfo><ofd:DocID>d0</ofd:DocID>%2</ofd:DocInfo>"
+                           "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>")
+                .arg(kNs, Nested(QStringLiteral("<ofd:CustomDatas>"), QStringLiteral("</ofd:CustomDatas>"), levels,
+                                 QString()))
+                .toUtf8();
+        return entries;
+    }
+    return Entries();
+}

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 // Small packages that make a reader spend without bound unless it stops
 // somewhere: thousands of objects on one spot, self-referencing composite
@@ -69,6 +70,31 @@ public:
     // The red square on a page without an Area in a document without a
     // PageArea.
     static Entries NoPageArea();
+    // The red square, a text object of "Hello" drawn with that CTM (e.g.
+    // "0 1 1 0 nan nan") and one of "World" below it without a CTM.
+    static Entries TextOfMatrix(const QString& ctm);
+    // The red square's package without its OFD.xml.
+    static Entries NoPackageRoot();
+    // A package whose document lists no page.
+    static Entries NoPages();
+    // The red square, filled by the first of `params` draw parameters of one
+    // resource part that Document.xml names `times` times as `element`
+    // ("PublicRes" or "DocumentRes").
+    static Entries ResourcePartNamedOften(const QString& element, int times, int params);
+    // The red square on a page over `times` template pages, each of its own
+    // ID but all of one content part of `objects` paths.
+    static Entries TemplatePartNamedOften(int times, int objects);
+
+    // `levels` elements nested in one place of a document of the red square
+    // (page 1) and a second page: "page" (page blocks on page 2), "area"
+    // and "actions" (page 2's), "template" (page blocks in the content of
+    // a template of page 2), "composite" (page blocks in a composite unit
+    // page 2 draws), "annotation" (page blocks in an annotation's
+    // appearance on page 1), "outline" (outline entries), "tag" (the
+    // elements of a custom tag file) or "docinfo" (OFD.xml's DocInfo).
+    static Entries DeepNesting(const QString& place, int levels);
+    // Names DeepNesting knows.
+    static QStringList NestingPlaces();
 
     // A JPEG of that size with some structure (bands of colour and text).
     static QByteArray Jpeg(const QSize& pixels);

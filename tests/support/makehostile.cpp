@@ -71,8 +71,19 @@ int main(int argc, char** argv)
         {QStringLiteral("jpeg-claiming-20000-drawn-1e308"), HostileFixture::JpegClaimingHugeSize(20000, 0, QStringLiteral("1e308"))},
         {QStringLiteral("jpeg-claiming-20000-drawn-5m-3-times"), HostileFixture::JpegClaimingHugeSize(20000, 3, QStringLiteral("1"))},
         {QStringLiteral("no-page-area"), HostileFixture::NoPageArea()},
+        {QStringLiteral("text-ctm-nan"), HostileFixture::TextOfMatrix(QStringLiteral("0 1 1 0 nan nan"))},
+        {QStringLiteral("no-package-root"), HostileFixture::NoPackageRoot()},
+        {QStringLiteral("no-pages"), HostileFixture::NoPages()},
+        {QStringLiteral("publicres-5000-params-named-2000-times"),
+         HostileFixture::ResourcePartNamedOften(QStringLiteral("PublicRes"), 2000, 5000)},
+        {QStringLiteral("documentres-5000-params-named-2000-times"),
+         HostileFixture::ResourcePartNamedOften(QStringLiteral("DocumentRes"), 2000, 5000)},
+        {QStringLiteral("template-of-1000-paths-named-2000-times"), HostileFixture::TemplatePartNamedOften(2000, 1000)},
     };
-    for (const auto& package : packages) {
+    QList<QPair<QString, HostileFixture::Entries> > all = packages;
+    for (const QString& place : HostileFixture::NestingPlaces())
+        all.append({QStringLiteral("save-nested-100000-") + place, HostileFixture::DeepNesting(place, 100000)});
+    for (const auto& package : qAsConst(all)) {
         const QString path = dir.filePath(package.first + QStringLiteral(".ofd"));
         if (!WriteOutputFile(path, ZipBuilder::ZipMap(package.second)))
             return 1;

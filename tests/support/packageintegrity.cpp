@@ -1,5 +1,7 @@
 #include "support/packageintegrity.h"
 
+#include "ofd/model/xmlnodeparse.h"
+
 #include <QBuffer>
 #include <QDomDocument>
 #include <QHash>
@@ -74,6 +76,38 @@ const QStringList DocumentOrder = {"CommonData", "Pages",     "Outlines",   "Per
 const QStringList CommonDataOrder = {"MaxUnitID", "PageArea", "PublicRes", "DocumentRes", "TemplatePage", "DefaultCS"};
 const QStringList AreaOrder = {"PhysicalBox", "ApplicationBox", "ContentBox", "BleedBox"};
 const QStringList PageOrder = {"Template", "PageRes", "Area", "Content", "Actions"};
+
+// Parts nested deeper than the program's reader reads are read as it reads
+// them: up to the first element past that depth. A DOM tree much deeper
+// would also be freed by recursion, off the stack.
+const int MaxDepth = XmlNodeParse::MaxDepth;
+
+// The text of bytes up to the first element past MaxDepth, with the elements
+// still open closed after it; a null string when no element is that deep.
+QString CutPastMaxDepth(const QByteArray& bytes)
+{
+    if (!bytes.contains('<'))
+        return QString();
+    const QString text = QString::fromUtf8(bytes);
+    QXmlStreamReader reader(text);
+    QStringList open;
+    while (!reader.atEnd()) {
+        const qint64 before = reader.characterOffset();
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (open.size() == MaxDepth) {
+                QString cut = text.left(int(before));
+                while (!open.isEmpty())
+                    cut += QStringLiteral("</") + open.takeLast() + QLatin1Char('>');
+                return cut;
+            }
+            open << reader.qualifiedName().toString();
+        } else if (token == QXmlStreamReader::EndElement) {
+            open.removeLast();
+        }
+    }
+    return QString();
+}
 
 QString LocalName(const QDomNode& node)
 {
@@ -162,9 +196,14 @@ QDomElement Checker::Parse(const QString& path, bool quiet)
         namespacesChecked.insert(path);
         CheckNamespaces(path);
     }
+    const QString cut = CutPastMaxDepth(entries.value(path));
+    if (!cut.isNull() && !quiet)
+        problems << QStringLiteral("part %1 nests deeper than %2 levels").arg(path).arg(MaxDepth);
     QDomDocument dom;
     QString error;
-    if (!dom.setContent(entries.value(path), true, &error)) {
+    const bool parsed = cut.isNull() ? dom.setContent(entries.value(path), true, &error)
+                                     : dom.setContent(cut, true, &error);
+    if (!parsed) {
         if (!quiet)
             problems << QStringLiteral("part %1 is not XML: %2").arg(path, error);
         return QDomElement();

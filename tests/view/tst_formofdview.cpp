@@ -12,6 +12,7 @@
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/ofdpagescene.h"
 #include "organiser/formpagesmerge.h"
+#include "support/hostilefixture.h"
 #include "support/itempath.h"
 #include "support/modalanswers.h"
 #include "support/ofdfixture.h"
@@ -43,6 +44,7 @@
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -184,6 +186,7 @@ private slots:
     void showNames_data();
     void showNames();
     void tabTitleMarksDoubleLayerResults();
+    void openingReportsMissingAndBrokenFiles_data();
     void openingReportsMissingAndBrokenFiles();
     void opensOnTheHomePageAtFullSize();
     void fullScreenTakesTheReadingViewOutAndBack();
@@ -257,25 +260,42 @@ void TestFormOfdView::tabTitleMarksDoubleLayerResults()
     QCOMPARE(ocr.button("btnOfdOcr")->maximumWidth(), 0);
 }
 
+// Files with nothing to show are refused with a message, and no reading
+// view is made for them.
+void TestFormOfdView::openingReportsMissingAndBrokenFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("isPackage");
+    QTest::newRow("missing") << QByteArray() << "警告:文件不存在！" << false;
+    QTest::newRow("not a package") << QByteArray("not a package") << "警告:打开文件失败！" << false;
+    QTest::newRow("a ZIP without OFD.xml") << ZipBuilder::ZipMap(HostileFixture::NoPackageRoot())
+                                           << "警告:打开文件失败！" << true;
+    QTest::newRow("a document without pages") << ZipBuilder::ZipMap(HostileFixture::NoPages())
+                                              << "警告:打开文件失败！" << true;
+}
+
 void TestFormOfdView::openingReportsMissingAndBrokenFiles()
 {
-    const QString broken = dir.filePath(QStringLiteral("broken.ofd"));
-    QFile file(broken);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("not a package");
-    file.close();
-
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QFETCH(bool, isPackage);
+    const QString path = dir.filePath(QStringLiteral("refused.ofd"));
+    QFile::remove(path);
+    if (!bytes.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    if (isPackage)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no page to show")));
     ModalAnswers answers;
-    FormOfdView missing;
-    missing.Init();
-    QVERIFY(!missing.OpenOfdFile(dir.filePath(QStringLiteral("none.ofd"))));
-    FormOfdView notAPackage;
-    notAPackage.Init();
-    QVERIFY(!notAPackage.OpenOfdFile(broken));
-    QCOMPARE(answers.messages,
-             QStringList({QStringLiteral("警告:文件不存在！"), QStringLiteral("警告:打开文件失败！")}));
-    QVERIFY(missing.GetPageManage() == nullptr);
-    QVERIFY(notAPackage.GetPageManage() == nullptr);
+    FormOfdView view;
+    view.Init();
+    QVERIFY(!view.OpenOfdFile(path));
+    QCOMPARE(answers.messages, QStringList{message});
+    QVERIFY(view.GetPageManage() == nullptr);
+    QVERIFY(view.GetFileManage().isNull());
 }
 
 void TestFormOfdView::opensOnTheHomePageAtFullSize()

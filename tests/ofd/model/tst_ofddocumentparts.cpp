@@ -142,6 +142,7 @@ void TestOfdDocumentParts::templateIdsCompareAsNumbers_data()
     QTest::newRow("leading zero") << 3 << 1 << "Doc_0/Tpls/Tpl_1/Content.xml";
     QTest::newRow("absolute BaseLoc") << 57 << 2 << "Doc_0/Tpls/Tpl_2/Content.xml";
     QTest::newRow("unknown") << 4 << -1 << "";
+    QTest::newRow("named again: the first") << 9 << 3 << "Doc_0/Tpls/Tpl_3/Content.xml";
 }
 
 void TestOfdDocumentParts::templateIdsCompareAsNumbers()
@@ -152,8 +153,11 @@ void TestOfdDocumentParts::templateIdsCompareAsNumbers()
     const QSharedPointer<OfdXmlDocument> doc = document(QStringLiteral(
         "<ofd:CommonData><ofd:TemplatePage ID=\"2\" BaseLoc=\"Tpls/Tpl_0/Content.xml\"/>"
         "<ofd:TemplatePage ID=\"03\" BaseLoc=\"Tpls/Tpl_1/Content.xml\"/>"
-        "<ofd:TemplatePage ID=\"57\" BaseLoc=\"/Doc_0/Tpls/Tpl_2/Content.xml\"/></ofd:CommonData>"));
+        "<ofd:TemplatePage ID=\"57\" BaseLoc=\"/Doc_0/Tpls/Tpl_2/Content.xml\"/>"
+        "<ofd:TemplatePage ID=\"9\" BaseLoc=\"Tpls/Tpl_3/Content.xml\"/>"
+        "<ofd:TemplatePage ID=\"9\" BaseLoc=\"Tpls/Tpl_4/Content.xml\"/></ofd:CommonData>"));
     QCOMPARE(doc->GetTemplateIndex(templateId), index);
+    QCOMPARE(doc->GetTemplateIndexes().value(templateId, -1), index);
     QCOMPARE(doc->GetTemplatePagePath(templateId), path);
 }
 

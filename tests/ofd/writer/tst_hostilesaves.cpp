@@ -87,6 +87,8 @@ private slots:
     void pageTheReaderRefusesRefusesTheSave_data();
     void pageTheReaderRefusesRefusesTheSave();
     void deeplyNestedActionsRefuseTheSave();
+    void deeplyNestedPartSavesOrIsRefused_data();
+    void deeplyNestedPartSavesOrIsRefused();
 };
 
 void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce_data()
@@ -101,6 +103,11 @@ void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce_data()
     QTest::newRow("an image announcing 20,000 x 20,000 pixels drawn 5 m wide")
         << HostileFixture::JpegClaimingHugeSize(20000, 3, QStringLiteral("1e308"));
     QTest::newRow("no page area on the page or the document") << HostileFixture::NoPageArea();
+    QTest::newRow("a PublicRes part named 300 times")
+        << HostileFixture::ResourcePartNamedOften(QStringLiteral("PublicRes"), 300, 2000);
+    QTest::newRow("a DocumentRes part named 300 times")
+        << HostileFixture::ResourcePartNamedOften(QStringLiteral("DocumentRes"), 300, 2000);
+    QTest::newRow("a template part under 300 template IDs") << HostileFixture::TemplatePartNamedOften(300, 200);
 }
 
 void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce()
@@ -186,6 +193,50 @@ void TestHostileSaves::deeplyNestedActionsRefuseTheSave()
     QVERIFY(!output->success);
     QVERIFY(output->package.isEmpty());
     QCOMPARE(output->errorText, QStringLiteral("第2页的内容无法解析，未保存。"));
+}
+
+// 100,000 elements nested in each place a save reads or writes: the save is
+// sound, or refused with its message, and never goes as deep as the bytes.
+void TestHostileSaves::deeplyNestedPartSavesOrIsRefused_data()
+{
+    QTest::addColumn<HostileFixture::Entries>("entries");
+    // The save's refusal; empty when it saves.
+    QTest::addColumn<QString>("refusal");
+    const QHash<QString, QString> refusals = {
+        {QStringLiteral("page"), QStringLiteral("第2页的内容无法解析，未保存。")},
+        {QStringLiteral("area"), QStringLiteral("第2页的内容无法解析，未保存。")},
+        {QStringLiteral("actions"), QStringLiteral("第2页的内容无法解析，未保存。")},
+        {QStringLiteral("template"), QStringLiteral("文件中的模板页无法解析，未保存。")},
+        // The reader stops in DocInfo before it finds the document.
+        {QStringLiteral("docinfo"), QStringLiteral("does not open")},
+    };
+    for (const QString& place : HostileFixture::NestingPlaces())
+        QTest::newRow(qPrintable(place)) << HostileFixture::DeepNesting(place, 100000) << refusals.value(place);
+}
+
+void TestHostileSaves::deeplyNestedPartSavesOrIsRefused()
+{
+    QFETCH(HostileFixture::Entries, entries);
+    QFETCH(QString, refusal);
+    const QByteArray source = ZipBuilder::ZipMap(entries);
+    if (refusal == QLatin1String("does not open")) {
+        QCOMPARE(OfdFixture::OpenPackage(source)->GetPageCount(), 0);
+        return;
+    }
+    if (!refusal.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("nests too deeply to copy")));
+    const QSharedPointer<OfdMergeOutput> output = SaveAllPages(source);
+    if (!refusal.isEmpty()) {
+        QVERIFY(!output->success);
+        QVERIFY(output->package.isEmpty());
+        QCOMPARE(output->errorText, refusal);
+        return;
+    }
+    const QString unsound = Unsound(source, *output);
+    QVERIFY2(unsound.isEmpty(), qPrintable(unsound));
+    const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
+    const QImage page = OfdPageRender::RenderImage(saved, saved->GetPageId(0), PagePixels::Param(2));
+    QCOMPARE(PagePixels::NameAt(page, 20, 20, 2), QStringLiteral("red"));
 }
 
 QTEST_MAIN(TestHostileSaves)
