@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTemporaryDir>
@@ -27,6 +28,7 @@ private slots:
     void caption();
     void outlineTreeFromTheFile();
     void outlineTreeHonoursFollowingEntries();
+    void outlineArrowsFoldAndUnfoldEntries();
     void clickOnAnOutlineEntryScrollsToItsPage_data();
     void clickOnAnOutlineEntryScrollsToItsPage();
     void leftBarFoldsAndOpens();
@@ -55,7 +57,9 @@ void TestPdfReadWidget::initTestCase()
 {
     QVERIFY(folder.isValid());
     const QList<PdfFixture::OutlineEntry> outline = {
-        {QStringLiteral("Intro"), 0, {{QStringLiteral("Scope"), 1, {}}, {QStringLiteral("Terms"), 2, {}}}},
+        {QStringLiteral("Intro"),
+         0,
+         {{QStringLiteral("Scope"), 1, {}}, {QStringLiteral("Terms"), 2, {{QStringLiteral("Glossary"), 3, {}}}}}},
         {QStringLiteral("Annex"), 2, {}},
     };
     QList<QStringList> pages;
@@ -123,6 +127,36 @@ void TestPdfReadWidget::outlineTreeHonoursFollowingEntries()
     QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("C"));
     tab.onGetDirectory({});
     QCOMPARE(tree->topLevelItemCount(), 0);
+}
+
+void TestPdfReadWidget::outlineArrowsFoldAndUnfoldEntries()
+{
+    PdfReadWidget tab;
+    tab.resize(1100, 800);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    QVERIFY(tab.openPdfFile(outlined));
+    QTreeWidget* tree = tab.outlineTree();
+    QTreeWidgetItem* intro = tree->topLevelItem(0);
+    QTreeWidgetItem* terms = intro->child(1);
+    QCOMPARE(terms->text(0), QStringLiteral("Terms"));
+    QVERIFY(!terms->isExpanded());
+    const int top = tab.pageList()->verticalScrollBar()->value();
+    // The arrow stands in the indentation left of an entry's text.
+    const auto arrow = [tree](QTreeWidgetItem* item) {
+        const QRect row = tree->visualItemRect(item);
+        return QPoint(row.left() - tree->indentation() / 2, row.center().y());
+    };
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, arrow(terms));
+    QVERIFY(terms->isExpanded());
+    QVERIFY(!tree->visualItemRect(terms->child(0)).isEmpty());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, arrow(intro));
+    QVERIFY(!intro->isExpanded());
+    QVERIFY(tree->visualItemRect(terms).isEmpty());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, arrow(intro));
+    QVERIFY(intro->isExpanded());
+    // An arrow only folds: the pages stay where they were.
+    QCOMPARE(tab.pageList()->verticalScrollBar()->value(), top);
 }
 
 void TestPdfReadWidget::clickOnAnOutlineEntryScrollsToItsPage_data()
