@@ -241,7 +241,7 @@ bool PdfReadWidget::Pdf2Ofd()
 
 void PdfReadWidget::updateScaledControl(double scale)
 {
-    delegate->setPdfScaled(scale);
+    ui->listView->setPageScale(scale);
 }
 
 void PdfReadWidget::setDirWidgetWidth(int width)
