@@ -264,7 +264,8 @@ void PdfImageListView::onCopySelecttext()
             }
         }
     }
-    QApplication::clipboard()->setText(parts.join(QStringLiteral("\r\n")), QClipboard::Clipboard);
+    // Linux line ends: pasted text keeps no stray carriage returns.
+    QApplication::clipboard()->setText(parts.join(QLatin1Char('\n')), QClipboard::Clipboard);
 }
 
 void PdfImageListView::setSelectTextStatus(int kind)
