@@ -81,7 +81,13 @@ MainWindow::MainWindow(QWidget* parent)
     zoomMapping.rateMax = 64;
     zoomMapping.rateMin = 0.01;
     connect(ui->horizontalScrollBarScale, &QScrollBar::valueChanged, this, &MainWindow::PageZoomScroll);
-    connect(ui->lineEditPageNum, &QLineEdit::editingFinished, this, &MainWindow::ScrollToPageNum);
+    connect(ui->lineEditPageNum, &QLineEdit::editingFinished, this, [this] {
+        if (ui->lineEditPageNum->text() == pageFieldShown)
+            return;
+        // Enter and the focus leaving both finish one edit.
+        pageFieldShown = ui->lineEditPageNum->text();
+        ScrollToPageNum();
+    });
 
     SetSizeAdjust();
     SetBtnProperty();

@@ -239,6 +239,12 @@ private:
     void WakeTimer();
     // False while the window itself moves the zoom slider.
     bool zoomSliderIsUser = true;
+    // The page field as the window last wrote it (a tab's page code). The
+    // field loses its focus when the tab changes, still holding the code of
+    // the tab left: it goes to a page only when it holds something else.
+    QString pageFieldShown;
+    void SetPageField(const QString& text);
+    static QString PageCode(int index, int count);
     QSharedPointer<UrlTransferUi> urlUi;
     UrlDocumentTransfer* urlTransfer = nullptr;
     // Set when a URL transfer ends the process; -1 otherwise.

@@ -194,14 +194,23 @@ void MainWindow::EnableOfdView(bool)
     ui->bottomArea_CenterWidget2->setVisible(view != nullptr);
     ui->bottomArea_CenterWidget3->setVisible(view != nullptr);
     if (view == nullptr) {
-        ui->lineEditPageNum->clear();
+        SetPageField(QString());
         ui->lineEditScale->clear();
         return;
     }
-    const int count = view->GetTotalPageCount();
-    ui->lineEditPageNum->setText(count > 0 ? QStringLiteral("%1 / %2").arg(view->GetCurShowPageIndex() + 1).arg(count)
-                                           : QStringLiteral("0 / 0"));
+    SetPageField(PageCode(view->GetCurShowPageIndex(), view->GetTotalPageCount()));
     ui->lineEditScale->setText(view->GetOfdViewStatus()->GetPageViewRateText());
+}
+
+void MainWindow::SetPageField(const QString& text)
+{
+    pageFieldShown = text;
+    ui->lineEditPageNum->setText(text);
+}
+
+QString MainWindow::PageCode(int index, int count)
+{
+    return count > 0 ? QStringLiteral("%1 / %2").arg(index + 1).arg(count) : QStringLiteral("0 / 0");
 }
 
 void MainWindow::ShowFromView(FormOfdView* view)

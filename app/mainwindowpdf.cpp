@@ -110,9 +110,7 @@ PdfReadWidget* MainWindow::GetCurPdfView() const
 
 void MainWindow::ShowPdfPageCode(PdfReadWidget* pdf)
 {
-    const int count = pdf->GetTotalPageCount();
-    ui->lineEditPageNum->setText(count > 0 ? QStringLiteral("%1 / %2").arg(pdf->GetCurShowPageIndex() + 1).arg(count)
-                                           : QStringLiteral("0 / 0"));
+    SetPageField(PageCode(pdf->GetCurShowPageIndex(), pdf->GetTotalPageCount()));
 }
 
 void MainWindow::onPdfAction(int type)

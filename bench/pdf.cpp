@@ -1,25 +1,30 @@
-// tavro-bench-pdf [--dpi D] [--make-pages N] FILE.pdf...
-// Opens each PDF as the PDF tab does (the tab built, the file loaded, the
-// outline and the text check done, the first pages painted), renders every
-// page through the PDF interface at D dpi (default 150), runs
-// `pdftoppm -r D` over the same pages, and converts the file to an
-// image-only OFD at D dpi. One line per file:
-//   <file> TAB <pages> TAB <open ms> TAB <render ms per page (median)> TAB
-//   <pdftoppm ms per page> TAB <ratio> TAB <convert ms> TAB <peak RSS KB>
-// then
-//   files F, median ratio R, median open ms O
-// pdftoppm renders all pages in one run; its figure is that run's time over
-// the page count (so it carries the process start once). The ratio is ours
-// over pdftoppm's. --make-pages N first writes an N-page text PDF (12 lines
-// a page) and measures it with the others. Exit 0 when every file ran; 1
-// when a file did not open or pdftoppm failed; 2 for a usage error.
+// tavro-bench-pdf [--dpi D[,D...]] [--rounds R] [--make-pages N] FILE.pdf...
+// Measures PDF rendering like for like against pdftoppm. For each file it
+// opens the PDF tab once (the tab built, the file loaded, the outline and
+// the text check done, the first screen painted), then, for each
+// resolution D (default 72, 150 and 300 dpi), runs R rounds (default 3),
+// each a whole run of `pdftoppm -r D FILE` and a whole run of ours (the
+// file loaded and every page rendered through the PDF interface at D dpi),
+// alternating which goes first. It then compares our page images with
+// pdftoppm's and converts the file to an image-only OFD at D dpi. One line
+// per file and resolution:
+//   <file> TAB <pages> TAB <dpi> TAB <open ms> TAB <ours ms> TAB
+//   <pdftoppm ms> TAB <ratio> TAB <differ> TAB <convert ms> TAB <peak RSS KB>
+// the run times being the medians of the rounds, the ratio ours over
+// pdftoppm's, and differ the largest mean difference of a page's pixels
+// from pdftoppm's (0 to 255 per channel; "size" when a page's size
+// differs). Then
+//   files F, median ratio M, worst ratio W, load L1 -> L2
+// with the one-minute load average before and after. --make-pages N first
+// writes an N-page text PDF (12 lines a page) and measures it with the
+// others. Exit 0 when every file ran; 1 when a file did not open or
+// pdftoppm failed; 2 for a usage error.
 
 #include "bench/benchapp.h"
 #include "bench/benchfigures.h"
 #include "bench/median.h"
 #include "bench/toolargs.h"
 #include "common/appresources.h"
-#include "pdf/imageitemdelegate.h"
 #include "pdf/pdf2ofd.h"
 #include "pdf/pdfimagelistview.h"
 #include "pdf/pdfreadwidget.h"
@@ -28,44 +33,25 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
-struct Options
-{
-    double dpi = 150;
-    int makePages = 0;
-    QStringList files;
-};
+const char usage[] = "usage: tavro-bench-pdf [--dpi D[,D...]] [--rounds R] [--make-pages N] FILE.pdf...\n"
+                     "Whole runs of our PDF rendering against pdftoppm -r D (default 72,150,300 dpi,\n"
+                     "3 rounds), the page images compared, and the conversion to OFD timed.\n";
 
-const char usage[] = "usage: tavro-bench-pdf [--dpi D] [--make-pages N] FILE.pdf...\n";
-
-// 1: run; 0: --help; -1: usage error.
-int ParseArgs(const QStringList& args, Options& options)
+QString LoadAverage()
 {
-    for (int i = 1; i < args.size(); ++i) {
-        const QString arg = args.at(i);
-        double value = 0;
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            return 0;
-        } else if (arg == QLatin1String("--dpi")) {
-            if (!NextNumber(args, i, 1, value) || value > 1200)
-                return -1;
-            options.dpi = value;
-        } else if (arg == QLatin1String("--make-pages")) {
-            if (!NextNumber(args, i, 1, value) || value > 100000)
-                return -1;
-            options.makePages = int(value);
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return -1;
-        } else {
-            options.files.append(arg);
-        }
-    }
-    return options.files.isEmpty() && options.makePages == 0 ? -1 : 1;
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
 }
 
 // The tab opened and its first screen painted; -1 when the file did not load.
@@ -84,38 +70,72 @@ double OpenAsTab(const QString& path, int& pages)
     return ms;
 }
 
-double RenderMedian(const QString& path, double dpi)
+// The file loaded and every page rendered; -1 when a page gave no image.
+double OurRun(const QString& path, double dpi)
 {
+    QElapsedTimer clock;
+    clock.start();
     QPdfium pdf;
     if (pdf.loadFile(path, QString()) != QPdfium::Success)
         return -1;
-    QList<double> times;
     for (int i = 0; i < pdf.pageCount(); ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        const QImage image = pdf.page(i).image(dpi / 72.0);
-        times.append(clock.nsecsElapsed() / 1e6);
-        if (image.isNull())
+        if (pdf.page(i).image(dpi / 72.0).isNull())
             return -1;
     }
-    return Median(times);
+    return clock.nsecsElapsed() / 1e6;
 }
 
-double PdftoppmPerPage(const QString& path, double dpi, int pages, QString& reason)
+// pdftoppm's whole run, its pages written under prefix; -1 when it failed.
+double PdftoppmRun(const QString& path, double dpi, const QString& prefix, QString& reason)
 {
-    QTemporaryDir out;
     QProcess process;
     QElapsedTimer clock;
     clock.start();
-    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), path,
-                                                out.filePath(QStringLiteral("page"))});
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
+    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), path, prefix});
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         reason = QStringLiteral("pdftoppm failed: ") + process.errorString() + QLatin1Char(' ')
                  + QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
         return -1;
     }
-    return clock.nsecsElapsed() / 1e6 / qMax(1, pages);
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// The mean difference of two images' colour channels (0 to 255); -1 when
+// their sizes differ.
+double MeanDifference(const QImage& ours, const QImage& theirs)
+{
+    if (ours.size() != theirs.size())
+        return -1;
+    const QImage a = ours.convertToFormat(QImage::Format_RGB888);
+    const QImage b = theirs.convertToFormat(QImage::Format_RGB888);
+    qint64 sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* p = a.constScanLine(y);
+        const uchar* q = b.constScanLine(y);
+        for (int x = 0; x < a.width() * 3; ++x)
+            sum += qAbs(int(p[x]) - int(q[x]));
+    }
+    return double(sum) / (qint64(a.width()) * a.height() * 3);
+}
+
+// The largest mean difference of a page from pdftoppm's file of it (named
+// prefix-N.ppm, N zero-padded to the page count's width); -1 when a size
+// differs or a file is missing.
+double LargestDifference(const QString& path, double dpi, const QString& prefix)
+{
+    QPdfium pdf;
+    if (pdf.loadFile(path, QString()) != QPdfium::Success)
+        return -1;
+    const int digits = QString::number(pdf.pageCount()).size();
+    double largest = 0;
+    for (int i = 0; i < pdf.pageCount(); ++i) {
+        const QImage theirs(prefix + QStringLiteral("-%1.ppm").arg(i + 1, digits, 10, QLatin1Char('0')));
+        const double difference = MeanDifference(pdf.page(i).image(dpi / 72.0), theirs);
+        if (difference < 0)
+            return -1;
+        largest = qMax(largest, difference);
+    }
+    return largest;
 }
 
 double ConvertMs(const QString& path, double dpi)
@@ -135,38 +155,51 @@ double ConvertMs(const QString& path, double dpi)
 int main(int argc, char* argv[])
 {
     IgnoreFileSizeSignal();
+    QString dpiList = QStringLiteral("72,150,300");
+    int rounds = 3;
+    int makePages = 0;
+    ToolArgs args(usage);
+    args.Text("--dpi", &dpiList);
+    args.Count("--rounds", 1, 100, &rounds);
+    args.Count("--make-pages", 1, 100000, &makePages);
+    const int parsed = args.Parse(argc, argv, 0, -1);
+    if (parsed >= 0)
+        return parsed;
+    QStringList files = args.Operands();
+    if (files.isEmpty() && makePages == 0)
+        return args.UsageError(QStringLiteral("no file given"));
+    QList<double> resolutions;
+    for (const QString& text : dpiList.split(QLatin1Char(','))) {
+        bool ok = false;
+        const double dpi = text.toDouble(&ok);
+        if (!ok || dpi < 1 || dpi > 1200)
+            return args.UsageError(QStringLiteral("bad value for --dpi: ") + dpiList);
+        resolutions << dpi;
+    }
+
     BenchApplication app(argc, argv);
     AppResources::Init();
     QTextStream out(stdout);
     QTextStream err(stderr);
-    Options options;
-    const int parsed = ParseArgs(app.arguments(), options);
-    if (parsed == 0) {
-        out << usage;
-        return 0;
-    }
-    if (parsed < 0) {
-        err << usage;
-        return 2;
-    }
+    const QString loadBefore = LoadAverage();
     QTemporaryDir made;
-    if (options.makePages > 0) {
+    if (makePages > 0) {
         QList<QStringList> pages;
         QStringList lines;
         for (int line = 0; line < 12; ++line)
             lines << QStringLiteral("Line %1 of a benchmark page with some words on it.").arg(line + 1);
-        for (int i = 0; i < options.makePages; ++i)
+        for (int i = 0; i < makePages; ++i)
             pages << lines;
-        const QString path = made.filePath(QStringLiteral("made-%1.pdf").arg(options.makePages));
+        const QString path = made.filePath(QStringLiteral("made-%1.pdf").arg(makePages));
         if (!WriteOutputFile(path, PdfFixture::TextPdf(pages)))
             return 1;
-        options.files.prepend(path);
+        files.prepend(path);
     }
 
     int failed = 0;
+    int measured = 0;
     QList<double> ratios;
-    QList<double> opens;
-    for (const QString& file : qAsConst(options.files)) {
+    for (const QString& file : qAsConst(files)) {
         int pages = 0;
         const double open = OpenAsTab(file, pages);
         if (open < 0) {
@@ -175,24 +208,53 @@ int main(int argc, char* argv[])
             ++failed;
             continue;
         }
-        const double render = RenderMedian(file, options.dpi);
-        QString reason;
-        const double poppler = PdftoppmPerPage(file, options.dpi, pages, reason);
-        if (poppler < 0) {
-            err << file << ": " << reason << '\n';
-            err.flush();
-            ++failed;
-            continue;
+        const int failedBefore = failed;
+        for (double dpi : qAsConst(resolutions)) {
+            QList<double> ours;
+            QList<double> theirs;
+            QString reason;
+            QTemporaryDir pageFiles;
+            const QString prefix = pageFiles.filePath(QStringLiteral("page"));
+            for (int round = 0; round < rounds && reason.isEmpty(); ++round) {
+                // Alternated: neither always runs on a cache the other warmed.
+                for (int turn = 0; turn < 2; ++turn) {
+                    if ((turn + round) % 2 == 0) {
+                        const double ms = PdftoppmRun(file, dpi, prefix, reason);
+                        if (ms < 0)
+                            break;
+                        theirs << ms;
+                    } else {
+                        const double ms = OurRun(file, dpi);
+                        if (ms < 0) {
+                            reason = QStringLiteral("a page did not render");
+                            break;
+                        }
+                        ours << ms;
+                    }
+                }
+            }
+            if (!reason.isEmpty()) {
+                err << file << ": " << reason << '\n';
+                err.flush();
+                ++failed;
+                continue;
+            }
+            const double ratio = Median(ours) / qMax(1e-3, Median(theirs));
+            const double difference = LargestDifference(file, dpi, prefix);
+            const double convert = ConvertMs(file, dpi);
+            out << file << '\t' << pages << '\t' << dpi << '\t' << Ms(open) << '\t' << Ms(Median(ours)) << '\t'
+                << Ms(Median(theirs)) << '\t' << QString::number(ratio, 'f', 2) << '\t'
+                << (difference < 0 ? QStringLiteral("size") : QString::number(difference, 'f', 2)) << '\t'
+                << Ms(convert) << '\t' << PeakRssKb() << '\n';
+            out.flush();
+            ratios << ratio;
         }
-        const double ratio = poppler > 0 ? render / poppler : 0;
-        const double convert = ConvertMs(file, options.dpi);
-        out << file << '\t' << pages << '\t' << Ms(open) << '\t' << Ms(render) << '\t' << Ms(poppler) << '\t'
-            << QString::number(ratio, 'f', 2) << '\t' << Ms(convert) << '\t' << PeakRssKb() << '\n';
-        out.flush();
-        ratios.append(ratio);
-        opens.append(open);
+        if (failed == failedBefore)
+            ++measured;
     }
-    out << "files " << ratios.size() << ", median ratio " << QString::number(Median(ratios), 'f', 2)
-        << ", median open ms " << Ms(Median(opens)) << '\n';
+    out << "files " << measured << ", median ratio " << QString::number(Median(ratios), 'f', 2)
+        << ", worst ratio "
+        << QString::number(ratios.isEmpty() ? 0 : *std::max_element(ratios.begin(), ratios.end()), 'f', 2)
+        << ", load " << loadBefore << " -> " << LoadAverage() << '\n';
     return failed > 0 ? 1 : 0;
 }

@@ -52,6 +52,35 @@ void PdfImageListView::setCusScrollTo(const QModelIndex& index, ScrollHint hint)
     QListView::scrollTo(index, hint);
 }
 
+void PdfImageListView::setPageScale(double scale)
+{
+    ImageItemDelegate* pages = pageDelegate();
+    if (pages == nullptr)
+        return;
+    const QPoint middle = viewport()->rect().center();
+    // The middle may fall between two pages: the nearest page above or
+    // below then holds the point.
+    QModelIndex row = indexAt(middle);
+    for (int step = 1; !row.isValid() && step <= 2 * spacing() + 1; ++step) {
+        row = indexAt(middle + QPoint(0, step));
+        if (!row.isValid())
+            row = indexAt(middle - QPoint(0, step));
+    }
+    const double before = pages->getPdfScaled();
+    const QPointF onPage = row.isValid() ? (middle - pageOrigin(visualRect(row))) / before : QPointF();
+    pages->setPdfScaled(scale);
+    if (!row.isValid())
+        return;
+    // Lay the rows out at the new size now, with the scroll bars' new ranges
+    // (a scroll bar that comes or goes changes the view's middle too).
+    doItemsLayout();
+    updateGeometries();
+    const QPointF now = pageOrigin(visualRect(row)) + onPage * pages->getPdfScaled();
+    const QPoint shift = (now - viewport()->rect().center()).toPoint();
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + shift.x());
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + shift.y());
+}
+
 void PdfImageListView::scrollTo(const QModelIndex&, ScrollHint)
 {
     // Clicks and current-index changes must not move the pages.
@@ -235,7 +264,8 @@ void PdfImageListView::onCopySelecttext()
             }
         }
     }
-    QApplication::clipboard()->setText(parts.join(QStringLiteral("\r\n")), QClipboard::Clipboard);
+    // Linux line ends: pasted text keeps no stray carriage returns.
+    QApplication::clipboard()->setText(parts.join(QLatin1Char('\n')), QClipboard::Clipboard);
 }
 
 void PdfImageListView::setSelectTextStatus(int kind)

@@ -34,6 +34,9 @@ public:
     void setToolBarType(int tool);
     int toolBarType() const { return tool; }
     void setCusScrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible);
+    // Gives the pages that scale (the delegate clamps it) and scrolls so
+    // that the point of the page under the middle of the view stays there.
+    void setPageScale(double scale);
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
     // Builds the text lines of that row's page; a negative row keeps the

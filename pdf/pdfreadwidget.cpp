@@ -12,6 +12,7 @@
 #include "pdf/pdfviewmain.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -236,12 +237,15 @@ bool PdfReadWidget::Pdf2Ofd()
         QMessageBox::warning(this, QStringLiteral("错误"), QStringLiteral("保存到文件失败!") + target);
         return false;
     }
+    // The new file is not opened: the user is told where it went.
+    QMessageBox::information(this, QStringLiteral("提示"),
+                             QStringLiteral("已转换为OFD文件：") + QDir::toNativeSeparators(target));
     return true;
 }
 
 void PdfReadWidget::updateScaledControl(double scale)
 {
-    delegate->setPdfScaled(scale);
+    ui->listView->setPageScale(scale);
 }
 
 void PdfReadWidget::setDirWidgetWidth(int width)

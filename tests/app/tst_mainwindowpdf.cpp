@@ -8,6 +8,8 @@
 #include "common/fontmapping.h"
 #include "common/qthelper.h"
 #include "organiser/formpagesmerge.h"
+#include "pdf/imageitemdelegate.h"
+#include "pdf/pdfimagelistview.h"
 #include "pdf/pdfreadwidget.h"
 #include "pdf/pdfviewfile.h"
 #include "support/modalanswers.h"
@@ -19,6 +21,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,6 +43,8 @@ private slots:
     void fileActions();
     void bottomBarNavigatesThePdf_data();
     void bottomBarNavigatesThePdf();
+    void tabSwitchKeepsThePdfWhereItWas_data();
+    void tabSwitchKeepsThePdfWhereItWas();
     void convertFromTheStartPage_data();
     void convertFromTheStartPage();
 
@@ -259,11 +266,73 @@ void TestMainWindowPdf::bottomBarNavigatesThePdf()
     if (!button.isEmpty()) {
         window->findChild<QPushButton*>(button)->click();
     } else {
-        window->PageNumEdit()->setText(typed);
-        window->ScrollToPageNum();
+        // Typed and confirmed as a user does.
+        window->PageNumEdit()->selectAll();
+        QTest::keyClicks(window->PageNumEdit(), typed);
+        QTest::keyClick(window->PageNumEdit(), Qt::Key_Return);
     }
     QTRY_COMPARE(pdf->GetCurShowPageIndex(), page - 1);
     QTRY_COMPARE(window->PageNumEdit()->text(), QStringLiteral("%1 / 5").arg(page));
+}
+
+void TestMainWindowPdf::tabSwitchKeepsThePdfWhereItWas_data()
+{
+    QTest::addColumn<bool>("ofdTab"); // else the start page
+    QTest::addColumn<int>("zoomIns");
+    QTest::newRow("start page") << false << 0;
+    QTest::newRow("OFD tab") << true << 0;
+    QTest::newRow("OFD tab, zoomed in") << true << 2;
+}
+
+void TestMainWindowPdf::tabSwitchKeepsThePdfWhereItWas()
+{
+    QFETCH(bool, ofdTab);
+    QFETCH(int, zoomIns);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    if (ofdTab) {
+        ModalAnswers answers;
+        int asked = 0;
+        AnswerQuestion(answers, true, &asked);
+        QVERIFY(window->OpenOfdFile(scanPdf, QByteArray(), OfdFileType_Ofd, nullptr));
+        QVERIFY(window->GetCurOfdView());
+    }
+    QVERIFY(window->OpenOfdFile(textPdf, QByteArray(), OfdFileType_Ofd, nullptr));
+    PdfReadWidget* pdf = window->GetCurPdfView();
+    QVERIFY(pdf);
+    for (int i = 0; i < zoomIns; ++i)
+        QTest::mouseClick(pdf->findChild<QToolButton*>(QStringLiteral("btnZoomIn")), Qt::LeftButton);
+    const double scale = pdf->pageDelegate()->getPdfScaled();
+    pdf->scrollToPage(3);
+    QTRY_COMPARE(pdf->GetCurShowPageIndex(), 3);
+    QScrollBar* bar = pdf->pageList()->verticalScrollBar();
+    const int top = bar->value();
+    QVERIFY(top > 0);
+
+    // On an OFD tab the page field is clicked into. Back on the PDF tab
+    // the focus goes to its pages as the tab's page is raised, before the
+    // window has written the tab's page code: the field loses its focus
+    // holding the other tab's page code.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTabWidget* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    const int pdfIndex = tabs->indexOf(pdf);
+    tabs->setCurrentIndex(ofdTab ? tabs->indexOf(window->TabWidgetAt(1)) : 0);
+    QVERIFY(tabs->currentWidget() != pdf);
+    if (ofdTab) { // the start page has no page field
+        QTest::mouseClick(window->PageNumEdit(), Qt::LeftButton);
+        QVERIFY(window->PageNumEdit()->hasFocus());
+    }
+    QStackedWidget* pages = tabs->findChild<QStackedWidget*>();
+    const QMetaObject::Connection raised =
+        connect(pages, &QStackedWidget::currentChanged, pdf, [pdf] { pdf->pageList()->setFocus(); });
+    tabs->setCurrentIndex(pdfIndex);
+    disconnect(raised);
+    QCOMPARE(window->GetCurPdfView(), pdf);
+    QVERIFY(!window->PageNumEdit()->hasFocus());
+    QCOMPARE(bar->value(), top);
+    QCOMPARE(pdf->pageDelegate()->getPdfScaled(), scale);
+    QTRY_COMPARE(window->PageNumEdit()->text(), QStringLiteral("4 / 5"));
 }
 
 void TestMainWindowPdf::convertFromTheStartPage_data()

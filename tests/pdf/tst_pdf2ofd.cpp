@@ -243,10 +243,13 @@ void TestPdf2Ofd::savingRoadWritesTheTarget()
     QCOMPARE(tab.Pdf2Ofd(), !written.isEmpty());
     QCOMPARE(answers.caption, QStringLiteral("将PDF转换为OFD"));
     QCOMPARE(answers.proposed, QtHelper::RemoveFileExt(scan));
-    QVERIFY(answers.messages.isEmpty());
     QCOMPARE(Hash(scan), before);
-    if (written.isEmpty())
+    if (written.isEmpty()) {
+        QVERIFY(answers.messages.isEmpty());
         return;
+    }
+    // Where the file went, once it is there.
+    QCOMPARE(answers.messages, QStringList{QStringLiteral("提示:已转换为OFD文件：") + folder.filePath(written)});
     bool parsed = false;
     const QSharedPointer<OfdFileManage> document =
         OfdFixture::OpenFile(folder.filePath(written), &parsed);

@@ -334,7 +334,9 @@ void TestPdfPageList::dragOverThreeLinesCopiesThreeParts()
     QApplication::clipboard()->clear();
     list->setFocus();
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
-    const QStringList parts = QApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+    const QString copied = QApplication::clipboard()->text();
+    QVERIFY2(!copied.contains(QLatin1Char('\r')), qPrintable(copied));
+    const QStringList parts = copied.split(QLatin1Char('\n'));
     QCOMPARE(parts.size(), 3);
     QVERIFY2(parts.at(0).size() > 2 && parts.at(0).size() < lineTexts.at(0).size()
                  && lineTexts.at(0).endsWith(parts.at(0)),

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTemporaryDir>
@@ -27,10 +28,13 @@ private slots:
     void caption();
     void outlineTreeFromTheFile();
     void outlineTreeHonoursFollowingEntries();
+    void outlineArrowsFoldAndUnfoldEntries();
     void clickOnAnOutlineEntryScrollsToItsPage_data();
     void clickOnAnOutlineEntryScrollsToItsPage();
     void leftBarFoldsAndOpens();
     void fitScales();
+    void zoomKeepsThePointAtTheMiddle_data();
+    void zoomKeepsThePointAtTheMiddle();
     void fullScreenAndEscape();
     void conversionButtonOnlyWithoutText_data();
     void conversionButtonOnlyWithoutText();
@@ -55,7 +59,9 @@ void TestPdfReadWidget::initTestCase()
 {
     QVERIFY(folder.isValid());
     const QList<PdfFixture::OutlineEntry> outline = {
-        {QStringLiteral("Intro"), 0, {{QStringLiteral("Scope"), 1, {}}, {QStringLiteral("Terms"), 2, {}}}},
+        {QStringLiteral("Intro"),
+         0,
+         {{QStringLiteral("Scope"), 1, {}}, {QStringLiteral("Terms"), 2, {{QStringLiteral("Glossary"), 3, {}}}}}},
         {QStringLiteral("Annex"), 2, {}},
     };
     QList<QStringList> pages;
@@ -123,6 +129,36 @@ void TestPdfReadWidget::outlineTreeHonoursFollowingEntries()
     QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("C"));
     tab.onGetDirectory({});
     QCOMPARE(tree->topLevelItemCount(), 0);
+}
+
+void TestPdfReadWidget::outlineArrowsFoldAndUnfoldEntries()
+{
+    PdfReadWidget tab;
+    tab.resize(1100, 800);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    QVERIFY(tab.openPdfFile(outlined));
+    QTreeWidget* tree = tab.outlineTree();
+    QTreeWidgetItem* intro = tree->topLevelItem(0);
+    QTreeWidgetItem* terms = intro->child(1);
+    QCOMPARE(terms->text(0), QStringLiteral("Terms"));
+    QVERIFY(!terms->isExpanded());
+    const int top = tab.pageList()->verticalScrollBar()->value();
+    // The arrow stands in the indentation left of an entry's text.
+    const auto arrow = [tree](QTreeWidgetItem* item) {
+        const QRect row = tree->visualItemRect(item);
+        return QPoint(row.left() - tree->indentation() / 2, row.center().y());
+    };
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, arrow(terms));
+    QVERIFY(terms->isExpanded());
+    QVERIFY(!tree->visualItemRect(terms->child(0)).isEmpty());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, arrow(intro));
+    QVERIFY(!intro->isExpanded());
+    QVERIFY(tree->visualItemRect(terms).isEmpty());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, arrow(intro));
+    QVERIFY(intro->isExpanded());
+    // An arrow only folds: the pages stay where they were.
+    QCOMPARE(tab.pageList()->verticalScrollBar()->value(), top);
 }
 
 void TestPdfReadWidget::clickOnAnOutlineEntryScrollsToItsPage_data()
@@ -195,6 +231,79 @@ void TestPdfReadWidget::fitScales()
     tab.viewMain()->on_btnSizeFitWidth_clicked();
     QCOMPARE(tab.viewMain()->currentZoomText(), QStringLiteral("163.4%"));
     QCOMPARE(tab.pageDelegate()->getPdfScaled(), 1000.0 / 612.0);
+}
+
+namespace {
+// The page under the middle of the page list and the point of it there, in
+// points from the page's top left.
+QPair<int, QPointF> MiddleOfTheView(PdfReadWidget& tab)
+{
+    PdfImageListView* list = tab.pageList();
+    const QPoint middle = list->viewport()->rect().center();
+    const QModelIndex row = list->indexAt(middle);
+    const QRect item = list->visualRect(row);
+    const ImageItemDelegate* pages = tab.pageDelegate();
+    const QPointF origin(item.left() + pages->pageOffsetFor(item.width()) + ImageItemDelegate::FrameMargin,
+                         item.top() + ImageItemDelegate::FrameMargin);
+    return {row.row(), (middle - origin) / pages->getPdfScaled()};
+}
+} // namespace
+
+void TestPdfReadWidget::zoomKeepsThePointAtTheMiddle_data()
+{
+    QTest::addColumn<QStringList>("before"); // ribbon buttons clicked first
+    QTest::addColumn<int>("page");           // then shown at the top
+    QTest::addColumn<QPoint>("scrolled");    // then scrolled by
+    QTest::addColumn<QString>("button");     // the zoom watched
+    QTest::newRow("in") << QStringList() << 4 << QPoint(0, 200) << "btnZoomIn";
+    QTest::newRow("out") << QStringList() << 4 << QPoint(0, 200) << "btnZoomOut";
+    QTest::newRow("fit width") << QStringList() << 4 << QPoint(0, 500) << "btnSizeFitWidth";
+    QTest::newRow("last page, in") << QStringList() << 11 << QPoint(0, 100) << "btnZoomIn";
+    QTest::newRow("wider than the view, scrolled right, out")
+        << QStringList{"btnZoomIn", "btnZoomIn", "btnZoomIn", "btnZoomIn"} << 4 << QPoint(200, 300) << "btnZoomOut";
+    // Here the point would need more room to the right than the page has.
+    QTest::newRow("near the right edge, out")
+        << QStringList{"btnZoomIn", "btnZoomIn", "btnZoomIn"} << 4 << QPoint(300, 300) << "btnZoomOut";
+    QTest::newRow("from the real size, back") << QStringList{"btnZoomIn", "btnZoomIn"} << 7 << QPoint(120, 40)
+                                              << "btnSizeReal";
+}
+
+void TestPdfReadWidget::zoomKeepsThePointAtTheMiddle()
+{
+    QFETCH(QStringList, before);
+    QFETCH(int, page);
+    QFETCH(QPoint, scrolled);
+    QFETCH(QString, button);
+    PdfReadWidget tab;
+    tab.resize(1100, 800);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    QVERIFY(tab.openPdfFile(outlined));
+    const auto click = [&tab](const QString& name) {
+        QToolButton* zoom = tab.findChild<QToolButton*>(name);
+        QVERIFY(zoom);
+        QTest::mouseClick(zoom, Qt::LeftButton);
+    };
+    for (const QString& name : before)
+        click(name);
+    tab.scrollToPage(page);
+    PdfImageListView* list = tab.pageList();
+    list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->value() + scrolled.x());
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() + scrolled.y());
+    const QPair<int, QPointF> was = MiddleOfTheView(tab);
+    const double scale = tab.pageDelegate()->getPdfScaled();
+    click(button);
+    QVERIFY(!qFuzzyCompare(tab.pageDelegate()->getPdfScaled(), scale));
+    const QPair<int, QPointF> now = MiddleOfTheView(tab);
+    QCOMPARE(now.first, was.first);
+    // Within a pixel at the new scale, unless the scroll bar stands at the
+    // end it would have to pass (a page narrower than the view is centred).
+    const QPointF moved = (now.second - was.second) * tab.pageDelegate()->getPdfScaled();
+    const auto held = [](qreal off, const QScrollBar* bar) {
+        return qAbs(off) <= 1 || bar->value() == (off < 0 ? bar->maximum() : bar->minimum());
+    };
+    QVERIFY2(held(moved.x(), list->horizontalScrollBar()) && held(moved.y(), list->verticalScrollBar()),
+             qPrintable(QStringLiteral("moved by %1, %2 px").arg(moved.x()).arg(moved.y())));
 }
 
 void TestPdfReadWidget::fullScreenAndEscape()
