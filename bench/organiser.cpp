@@ -164,7 +164,7 @@ bool RunOne(const QString& path, const QString& outDir, const QString& exportTyp
         return false;
     }
     // Every step below works on a page.
-    if (organiser->GetMergeItems().isEmpty()) {
+    if (organiser->GetPageCount() == 0) {
         reason = QStringLiteral("no pages");
         return false;
     }

@@ -357,7 +357,7 @@ void TestHostileSignatures::oneBitVariantsOfSampleValuesFail_data()
 void TestHostileSignatures::oneBitVariantsOfSampleValuesFail()
 {
     QFETCH(QString, sample);
-    QVERIFY2(TestPaths::HasSamples(), "the sample folder is missing");
+    TAVRO_REQUIRE_SAMPLES();
     OfdFileReader reader;
     QVERIFY(reader.Open(TestPaths::SampleFile(sample)));
     const QByteArray signatureXml = reader.GetFileContent(QStringLiteral("Doc_0/Signs/Sign_0/Signature.xml"));
