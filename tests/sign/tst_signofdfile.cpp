@@ -13,6 +13,7 @@
 #include "sign/ofdxmlsignature.h"
 #include "support/ofdfixture.h"
 #include "support/schemacheck.h"
+#include "support/testpaths.h"
 #include "support/zipbuilder.h"
 
 #include <QtTest>
@@ -419,11 +420,14 @@ void TestSignOfdFile::signatureFollowsTheSchema()
     children.removeDuplicates();
     QCOMPARE(children, QStringList({"Provider", "SignatureMethod", "SignatureDateTime", "References", "StampAnnot",
                                     "Seal"}));
-    const QString errors = SchemaCheck::Errors(part, QStringLiteral("Signature.xsd"));
-    QVERIFY(errors.contains(QStringLiteral("CheckMethod")));
-    QByteArray known = part;
-    known.replace("CheckMethod=\"1.2.156.10197.1.401\"", "CheckMethod=\"SHA1\"");
-    QCOMPARE(SchemaCheck::Errors(known, QStringLiteral("Signature.xsd")), QString());
+    // Without the schemas nothing is validated (the check says so once).
+    if (TestPaths::HasSchemas()) {
+        const QString errors = SchemaCheck::Errors(part, QStringLiteral("Signature.xsd"));
+        QVERIFY(errors.contains(QStringLiteral("CheckMethod")));
+        QByteArray known = part;
+        known.replace("CheckMethod=\"1.2.156.10197.1.401\"", "CheckMethod=\"SHA1\"");
+        QCOMPARE(SchemaCheck::Errors(known, QStringLiteral("Signature.xsd")), QString());
+    }
 
     // The earlier order: Seal right after SignatureDateTime.
     const int sealAt = part.indexOf("<ofd:Seal>");

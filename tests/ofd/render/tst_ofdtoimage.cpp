@@ -126,7 +126,7 @@ void TestOfdToImage::invoiceQrCodesRead_data()
 void TestOfdToImage::invoiceQrCodesRead()
 {
     QFETCH(QString, sample);
-    QVERIFY2(TestPaths::HasSamples(), "the sample documents are needed");
+    TAVRO_REQUIRE_SAMPLES();
     const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
     if (zbar.isEmpty())
         QSKIP("zbarimg (zbar-tools) is not installed: scripts/install-deps.sh installs it");
