@@ -170,14 +170,14 @@ void TestFormSealSelect::sealListAndPicture()
     QCOMPARE(rows, QStringList({"1: 样章单位", "2: 法人印章", "3: 个人签字"}));
     // The first seal is chosen and shown at most 200 pixels wide.
     QCOMPARE(dialog.GetSelectedSealInfo()->sealId, QStringLiteral("id001"));
-    const QPixmap* picture = dialog.findChild<QLabel*>("labelSealImage")->pixmap();
-    QVERIFY(picture != nullptr && !picture->isNull());
-    QCOMPARE(picture->size(), QSize(200, 200));
+    const QPixmap picture = dialog.findChild<QLabel*>("labelSealImage")->pixmap(Qt::ReturnByValue);
+    QVERIFY(!picture.isNull());
+    QCOMPARE(picture.size(), QSize(200, 200));
     // A click chooses another.
     const QRect third = list->visualRect(list->model()->index(2, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
     QCOMPARE(dialog.GetSelectedSealInfo()->sealId, QStringLiteral("id003"));
-    QCOMPARE(dialog.findChild<QLabel*>("labelSealImage")->pixmap()->size(), QSize(200, 66));
+    QCOMPARE(dialog.findChild<QLabel*>("labelSealImage")->pixmap(Qt::ReturnByValue).size(), QSize(200, 66));
 }
 
 void TestFormSealSelect::groupIdsNeverRepeat()
