@@ -532,14 +532,7 @@ QByteArray OfdFileReader::Lookup(const QString& path, qint64 limit, bool* refuse
 
 QString OfdFileReader::EntryName(const QString& path) const
 {
-    if (path.isEmpty())
-        return QString();
-    if (entryIndex.contains(path))
-        return path;
-    const QString other = path.startsWith(QLatin1Char('/')) ? path.mid(1) : QLatin1Char('/') + path;
-    if (entryIndex.contains(other))
-        return other;
-    return fileList.value(FindEntryIgnoringCase(path));
+    return fileList.value(FindEntry(path));
 }
 
 int OfdFileReader::FindEntryIgnoringCase(const QString& path) const

@@ -103,11 +103,6 @@ bool RivUruded::OpenSource()
     if (!reader->Open(file->sourcePackage))
         return Fail(QStringLiteral("源文件无法打开，未保存。"),
                     QStringLiteral("source %1 is no package").arg(file->fileId));
-    for (const QString& name : reader->GetFilePathList()) {
-        entryNames.insert(name);
-        const QString key = OfdPathHelper::RemoveStartSlash(name).toLower();
-        entriesIgnoringCase.insert(key, entriesIgnoringCase.contains(key) ? QString() : name);
-    }
     document.reset(new OfdFileManage);
     document->SetCurrentPtr(document);
     document->SetCurrentFileIndex(0);
@@ -147,12 +142,7 @@ bool RivUruded::CreateFile()
 
 QString RivUruded::EntryName(const QString& path) const
 {
-    const QString plain = OfdPathHelper::RemoveStartSlash(path);
-    if (entryNames.contains(plain))
-        return plain;
-    if (entryNames.contains(QLatin1Char('/') + plain))
-        return QLatin1Char('/') + plain;
-    return entriesIgnoringCase.value(plain.toLower());
+    return reader->EntryName(path);
 }
 
 QByteArray RivUruded::SourceFile(const QString& path) const

@@ -209,8 +209,8 @@ private:
     // A part read once (each page's content) is not kept in the reader's
     // cache: a long document would otherwise be held there whole.
     QByteArray SourceXml(const QString& path, bool* refused = nullptr, bool keep = true) const;
-    // That entry's name as the package has it; empty when there is none or
-    // more than one differ only in case.
+    // That entry's name as the package has it, by the reader's lookup rules;
+    // empty when there is none.
     QString EntryName(const QString& path) const;
 
     OfdCreator* creator = nullptr;
@@ -240,9 +240,6 @@ private:
     QSet<QString> usedNames;
     // "<folder>|<source entry>|<renumbered>" to the carried file's name.
     QHash<QString, QString> carriedNames;
-    QSet<QString> entryNames;
-    // Entry names by their lower-case form; empty for names shared that way.
-    QHash<QString, QString> entriesIgnoringCase;
 };
 
 #endif // RIVURUDED_H
