@@ -26,7 +26,6 @@
 #include <QBuffer>
 #include <QDebug>
 #include <QPainter>
-#include <QSet>
 #include <QSvgGenerator>
 
 #include <algorithm>
@@ -193,7 +192,6 @@ void OfdPageScene::CreateSceneItem()
     // the faces of the document's fonts are loaded here; the templates'
     // trees go on while the page's own objects are made.
     const QList<QSharedPointer<OfdXmlPage> > reading = ReadAhead(fileManage, pageId);
-    const QSharedPointer<OfdTemplateInfoGroup> templates = fileManage->GetTemplateInfos(pageId);
     // Large pictures start decoding as soon as their objects are read, the
     // rest of the objects read meanwhile.
     const double zoom = drawZoom > 0 ? drawZoom : viewStatus.isNull() ? 0.0 : double(GetViewRate());
@@ -219,24 +217,17 @@ void OfdPageScene::CreateSceneItem()
         heldPage = page;
         page->HoldContent();
     }
-    if (!templates.isNull()) {
-        // A template page named again (by the same ID or another of the
-        // same content part) would only draw its content over itself.
-        QSet<OfdXmlPage*> drawn;
-        for (const QSharedPointer<OfdTemplateInfo>& info : templates->GetListTemplateInfo()) {
-            // Each template may make as many objects as a page; a page that
-            // names many of them stops once it holds that many.
-            if (layerManage->GetItems().size() >= OfdPageItemLimit::MaxPageItems) {
-                qCDebug(lcRender) << "page object limit reached, further templates skipped";
-                break;
-            }
-            const QSharedPointer<OfdXmlPage> templatePage =
-                info.isNull() ? QSharedPointer<OfdXmlPage>() : fileManage->GetTemplatePage(info->templateId);
-            if (templatePage.isNull() || drawn.contains(templatePage.data()))
-                continue;
-            drawn.insert(templatePage.data());
-            layerManage->ParsePage(templatePage, true);
+    // After the page, reading holds each of its template pages once, in
+    // template order: one named again (by the same ID or another of the
+    // same content part) would only draw its content over itself.
+    for (int i = 1; i < reading.size(); ++i) {
+        // Each template may make as many objects as a page; a page that
+        // names many of them stops once it holds that many.
+        if (layerManage->GetItems().size() >= OfdPageItemLimit::MaxPageItems) {
+            qCDebug(lcRender) << "page object limit reached, further templates skipped";
+            break;
         }
+        layerManage->ParsePage(reading.at(i), true);
     }
     for (const QSharedPointer<OfdXmlPage>& part : qAsConst(reading))
         part->SetPictureWatch(nullptr);

@@ -109,7 +109,8 @@ public:
     // Starts reading the XML of the page and of its templates into trees on
     // workers (and loading the picture readers when the document has
     // pictures): building the page's scene takes the trees from there.
-    // Returns the parts being read. Only for a page about to be built: a
+    // Returns the parts being read: the page, then each of its template
+    // pages once, in template order. Only for a page about to be built: a
     // tree read ahead is held until its page is built.
     static QList<QSharedPointer<OfdXmlPage> > ReadAhead(const QSharedPointer<OfdFileManageBase>& document,
                                                         int pageId);
