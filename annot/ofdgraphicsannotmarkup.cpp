@@ -24,11 +24,6 @@ QRectF ToMM(const QRectF& r)
                   OfdConvert::OfdPixelToMM(r.height()));
 }
 
-QString Pt(const QPointF& p)
-{
-    return OfdGraphicsAnnot::Num(p.x()) + QLatin1Char(' ') + OfdGraphicsAnnot::Num(p.y());
-}
-
 } // namespace
 
 // ---- rows
@@ -131,7 +126,7 @@ QSharedPointer<XmlNode> QGraphicsTextHighlight::GetXmlNode() const
     for (const QRectF& r : qAsConst(mm)) {
         const QRectF rel = r.translated(-left, -top);
         paths << QStringLiteral("M %1 L %2 L %3 L %4 C")
-                     .arg(Pt(rel.topLeft()), Pt(rel.bottomLeft()), Pt(rel.bottomRight()), Pt(rel.topRight()));
+                     .arg(NumPoint(rel.topLeft()), NumPoint(rel.bottomLeft()), NumPoint(rel.bottomRight()), NumPoint(rel.topRight()));
     }
     QSharedPointer<XmlNode> data = XmlNode::Create(QStringLiteral("AbbreviatedData"));
     data->SetText(paths.join(QLatin1Char(' ')));
@@ -278,7 +273,7 @@ QSharedPointer<XmlNode> QGraphicsAnnotTextLine::GetXmlNode() const
         for (const QList<QPointF>& line : qAsConst(lines)) {
             QString path;
             for (int i = 0; i < line.size(); ++i)
-                path += (i == 0 ? QStringLiteral("M ") : QStringLiteral(" L ")) + Pt(line[i] - origin);
+                path += (i == 0 ? QStringLiteral("M ") : QStringLiteral(" L ")) + NumPoint(line[i] - origin);
             paths << path;
         }
         return paths.join(QLatin1Char(' '));

@@ -26,11 +26,6 @@ double LineWidthMM(const QPen& pen)
     return OfdConvert::OfdPixelToMM(pen.widthF());
 }
 
-QString Pt(const QPointF& p)
-{
-    return OfdGraphicsAnnot::Num(p.x()) + QLatin1Char(' ') + OfdGraphicsAnnot::Num(p.y());
-}
-
 } // namespace
 
 // ---- line
@@ -39,7 +34,7 @@ QSharedPointer<XmlNode> OfdGraphicsAnnotLine::GetXmlNode() const
 {
     const QList<QPointF> mm = ToMM(this, {startPoint, endPoint});
     return CreatePathAnnot(mm, Pen(), LineWidthMM(Pen()), [&](const QPointF& o) {
-        return QStringLiteral("M %1 L %2").arg(Pt(mm[0] - o), Pt(mm[1] - o));
+        return QStringLiteral("M %1 L %2").arg(NumPoint(mm[0] - o), NumPoint(mm[1] - o));
     });
 }
 
@@ -108,7 +103,7 @@ QSharedPointer<XmlNode> OfdGraphicsAnnotArrow::GetXmlNode() const
     const QList<QPointF> mm = ToMM(this, {startPoint, endPoint, wing1, wing2});
     return CreatePathAnnot(mm, Pen(), LineWidthMM(Pen()), [&](const QPointF& o) {
         return QStringLiteral("M %1 L %2 M %3 L %4 L %5")
-            .arg(Pt(mm[0] - o), Pt(mm[1] - o), Pt(mm[2] - o), Pt(mm[1] - o), Pt(mm[3] - o));
+            .arg(NumPoint(mm[0] - o), NumPoint(mm[1] - o), NumPoint(mm[2] - o), NumPoint(mm[1] - o), NumPoint(mm[3] - o));
     });
 }
 
@@ -162,7 +157,7 @@ QSharedPointer<XmlNode> OfdGraphicsAnnotRect::GetXmlNode() const
     return CreatePathAnnot(mm, Pen(), LineWidthMM(Pen()), [&](const QPointF& o) {
         const Corners c = RelativeCorners(mm, o);
         return QStringLiteral("M %1 L %2 L %3 L %4 C")
-            .arg(Pt({c.l, c.t}), Pt({c.l, c.b}), Pt({c.r, c.b}), Pt({c.r, c.t}));
+            .arg(NumPoint({c.l, c.t}), NumPoint({c.l, c.b}), NumPoint({c.r, c.b}), NumPoint({c.r, c.t}));
     });
 }
 

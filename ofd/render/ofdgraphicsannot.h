@@ -119,6 +119,8 @@ public:
 
     // Numbers of the saved XML: six significant digits, shortest form.
     static QString Num(double value) { return QString::number(value, 'g', 6); }
+    // A point as "x y" in those numbers.
+    static QString NumPoint(const QPointF& p) { return Num(p.x()) + QLatin1Char(' ') + Num(p.y()); }
     // The "Annot" element with Type, Subtype, ID, Creator and LastModDate
     // and its "Appearance"
     // with the Boundary (millimetres); the appearance is returned through
