@@ -21,7 +21,6 @@
 
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
-#include <QHBoxLayout>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -166,8 +165,7 @@ void FormPagesMerge::SetInitView(QSharedPointer<OfdPageMergeInitView> init)
     initView = init;
     pendingPages = CreatPageView(init);
     model.Append(pendingPages);
-    SetMergeIndex();
-    ShowPageItem();
+    Changed();
     if (model.Count() > 0)
         SelectedMergeItem(0, false);
     initialised = true;
@@ -552,7 +550,9 @@ void FormPagesMerge::RotationPage(int action)
 
 void FormPagesMerge::InsertPageToCurrent(const FileInsertInfo& info, const QList<Page>& pages)
 {
+    pendingPages = pages;
     model.Insert(info, pages);
+    Changed();
 }
 
 void FormPagesMerge::AddFileToPage()
@@ -598,9 +598,7 @@ void FormPagesMerge::AddPagesFromFile(const FileInsertInfo& info, const QList<QS
     }
     if (pages.isEmpty())
         return;
-    pendingPages = pages;
     InsertPageToCurrent(info, pages);
-    Changed();
 }
 
 // ---- context menu and clipboard
@@ -676,12 +674,10 @@ void FormPagesMerge::PasteToCurPage(int position, int side)
     const QList<Page> copies = clipboard->GetCopyMergeItem();
     if (copies.isEmpty())
         return;
-    pendingPages = copies;
     FileInsertInfo info;
     info.side = side;
     info.anchor = position;
     InsertPageToCurrent(info, copies);
-    Changed();
 }
 
 void FormPagesMerge::PasteReplaceCurPage(int position)
@@ -690,12 +686,10 @@ void FormPagesMerge::PasteReplaceCurPage(int position)
     if (copies.isEmpty())
         return;
     TakeOutOfGrid({model.At(position)});
-    pendingPages = copies;
     FileInsertInfo info;
     info.side = 0;
     info.anchor = position < model.Count() ? position : model.Count();
     InsertPageToCurrent(info, copies);
-    Changed();
 }
 
 void FormPagesMerge::DeleteSelectPage()
@@ -927,12 +921,10 @@ void FormPagesMerge::InsertDragPage(const DragDataInfo& info, int target)
         qCWarning(lcOrganiser) << "drop: no page" << info.GetPageIndexOrigin() << "in" << info.GetFileName();
         return;
     }
-    pendingPages = pages;
     FileInsertInfo insert;
     insert.side = IsLeftLineVisible(target) ? 0 : 1;
     insert.anchor = target;
     InsertPageToCurrent(insert, pages);
-    Changed();
 }
 
 void FormPagesMerge::dragEnterEvent(QDragEnterEvent* event)

@@ -112,7 +112,8 @@ public:
 
     void MoveSelectedPage(int action);
     void RotationPage(int action);
-    // Puts the pages in by the insertion rule, keeping their order.
+    // Puts the pages in by the insertion rule, keeping their order, as the
+    // pending pages; renumbers and lays out.
     void InsertPageToCurrent(const FileInsertInfo& info, const QList<Page>& pages);
     // Asks for files and a place, and inserts their pages.
     void AddFileToPage();

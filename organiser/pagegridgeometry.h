@@ -32,11 +32,9 @@ public:
     void Layout(const QVector<QSize>& sizes, int maxColumns, int fitWidth, int minWidth, const Spacing& spacing);
 
     int Columns() const { return columns; }
-    int Count() const { return cells.size(); }
     QSize ContentSize() const { return contentSize; }
     // Empty out of range.
     QRect CellRect(int position) const;
-    int RowCount() const { return rowTops.size(); }
     int RowOf(int position) const { return position / columns; }
     int FirstOfRow(int row) const { return row * columns; }
     // One past the last position of the row.
