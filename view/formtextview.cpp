@@ -32,16 +32,15 @@ void FormTextView::SetText(const QString& name, const QList<QString>& texts)
 
 void FormTextView::SetTextExtract(QSharedPointer<OfdTextExtract> extract)
 {
-    textExtract = extract;
-    fileName = extract.isNull() ? QString() : extract->GetFileName();
-    pageTexts.clear();
     // Taken once: the extractor lays every page out again on each call.
+    QList<QString> texts;
     if (!extract.isNull()) {
         const QSharedPointer<OfdTextExtractResult> text = extract->GetText();
         for (const QSharedPointer<OfdTextExtractPage>& page : qAsConst(text->pages))
-            pageTexts << page->text;
+            texts << page->text;
     }
-    ui->plainTextEdit->setPlainText(GetFileText());
+    SetText(extract.isNull() ? QString() : extract->GetFileName(), texts);
+    textExtract = extract;
 }
 
 QString FormTextView::GetFileText() const
