@@ -154,7 +154,6 @@ double ConvertMs(const QString& path, double dpi)
 
 int main(int argc, char* argv[])
 {
-    IgnoreFileSizeSignal();
     QString dpiList = QStringLiteral("72,150,300");
     int rounds = 3;
     int makePages = 0;

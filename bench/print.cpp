@@ -164,7 +164,7 @@ int main(int argc, char** argv)
     // The printer says nothing of a write that failed (no room, the file
     // size limit): a PDF cut short lacks its end mark.
     QFile printed(pdf);
-    if (!printed.open(QIODevice::ReadOnly) || printed.size() < 6 || !printed.seek(printed.size() - 8)
+    if (!printed.open(QIODevice::ReadOnly) || printed.size() < 8 || !printed.seek(printed.size() - 8)
         || !printed.read(8).contains("%%EOF")) {
         QTextStream(stderr) << "cannot write " << pdf << ": missing or cut short\n";
         return 1;

@@ -160,7 +160,7 @@ Outcome SignOne(const QString& path, const QList<QSharedPointer<OES_SealInfoEx> 
     if (!outDir.isEmpty()) {
         const QString kept = FreeName(outDir, QFileInfo(path).completeBaseName());
         if (!WriteOutputFile(kept, signedPackage)) {
-            reason = QStringLiteral("cannot write ") + kept;
+            reason = QStringLiteral("the signed copy was not kept");
             return Failed;
         }
     }
