@@ -110,9 +110,11 @@ public:
     // The maker's signature over the seal information verifies under the
     // maker certificate. Makers sign either the DER of SES_SealInfo or of the
     // SEQUENCE { SES_SealInfo, cert, signature algorithm }; both are taken.
-    // An SM2 maker key is checked with SM2; any other key by the algorithm
-    // the seal names (sha1WithRSA, sha256WithRSA, ...), Unsupported when
-    // OpenSSL cannot check that one. NotApplicable when the seal carries no
+    // An SM2 maker key is checked with SM2, its signature read as the signed
+    // value's is (the octets after the unused-bits octet, r and s as
+    // AdjustSignValue reads them); any other key by the algorithm the seal
+    // names (sha1WithRSA, sha256WithRSA, ...), Unsupported when OpenSSL
+    // cannot check that one. NotApplicable when the seal carries no
     // signature.
     EN_SignCheckState CheckMakerSignature() const;
     // The same with the maker certificate parsed already (GetMakerCertificate).

@@ -6,9 +6,6 @@
 #include "sign/sm2.h"
 #include "sign/sm3.h"
 
-#include <openssl/bn.h>
-#include <openssl/ecdsa.h>
-
 namespace {
 
 bool IsPrimitive(const QSharedPointer<Ans1BerNodeReader>& node, int tag)
@@ -16,13 +13,23 @@ bool IsPrimitive(const QSharedPointer<Ans1BerNodeReader>& node, int tag)
     return node->IsUniversal(tag) && !node->IsConstructed();
 }
 
-bool IsEncodedAs(const ECDSA_SIG* sig, const QByteArray& der)
+// One of r and s as 32 octets: the INTEGER's value octets read as an unsigned
+// big-endian number, whatever a sign octet or padding says; empty when the
+// element is not a primitive INTEGER in a DER header or its number needs more
+// than 32 octets.
+QByteArray SignatureNumber(const QSharedPointer<Ans1BerNodeReader>& element)
 {
-    unsigned char* encoded = nullptr;
-    const int length = i2d_ECDSA_SIG(sig, &encoded);
-    const bool same = length == der.size() && memcmp(encoded, der.constData(), size_t(length)) == 0;
-    OPENSSL_free(encoded);
-    return same;
+    const int Width = 32;
+    if (!IsPrimitive(element, Ans1BerNodeReader::TagInteger) || !element->IsDerHeader())
+        return QByteArray();
+    const QByteArray value = element->GetValuePart();
+    int first = 0;
+    while (first < value.size() && value.at(first) == 0)
+        ++first;
+    const int significant = value.size() - first;
+    if (value.isEmpty() || significant > Width)
+        return QByteArray();
+    return QByteArray(Width - significant, '\0') + value.mid(first);
 }
 
 } // namespace
@@ -167,15 +174,20 @@ bool OfdSignedValue::readAlgorithm()
     if (!value)
         return false;
     signatureAlgorithm = value->ToString();
-    otherAlgorithm = signatureAlgorithm != SignatureParamDefine::OID_SM2;
+    // A name some makers give an SM2 signature counts once the certificate
+    // shows an SM2 key (verify).
+    otherAlgorithm = signatureAlgorithm != SignatureParamDefine::OID_SM2
+                     && !SignatureParamDefine::IsSm2SignatureAlias(signatureAlgorithm);
     return true;
 }
 
 bool OfdSignedValue::readSignature()
 {
-    // Unused bits would leave the signature no whole number of octets.
+    // Makers write a count of unused bits (1, 2 and 3 are seen) over a
+    // signature of whole octets: the signature is the octets after it,
+    // whatever the count says.
     const QByteArray value = fields.signData->GetValuePart();
-    if (!IsPrimitive(fields.signData, Ans1BerNodeReader::TagBitString) || value.size() < 2 || value.at(0) != 0)
+    if (!IsPrimitive(fields.signData, Ans1BerNodeReader::TagBitString) || value.size() < 2)
         return false;
     signData = value.mid(1);
     return true;
@@ -201,6 +213,8 @@ bool OfdSignedValue::isExactEnvelope() const
 
 bool OfdSignedValue::verify()
 {
+    if (signatureAlgorithm != SignatureParamDefine::OID_SM2 && !certificate.IsSm2Key())
+        otherAlgorithm = true;
     // Another algorithm is not checked as if it were SM2.
     return !otherAlgorithm && isExactEnvelope()
            && VerifySm2Signature(certificate.GetPublicKey(), toSignData, signData);
@@ -224,25 +238,17 @@ QByteArray AdjustSignValue(const QByteArray& signature)
 {
     if (signature.size() == 64)
         return signature;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(signature.constData());
-    const unsigned char* const end = p + signature.size();
-    ECDSA_SIG* sig = d2i_ECDSA_SIG(nullptr, &p, long(signature.size()));
-    QByteArray rs;
-    const BIGNUM* r = nullptr;
-    const BIGNUM* s = nullptr;
-    if (sig)
-        ECDSA_SIG_get0(sig, &r, &s);
-    // The decoder refuses negative and needlessly long integers, but takes
-    // a length in the long form where the short one would do: only DER
-    // encodes back to the same octets. Nothing may follow the signature.
-    if (sig && p == end && BN_num_bytes(r) <= 32 && BN_num_bytes(s) <= 32 && IsEncodedAs(sig, signature)) {
-        rs.resize(64);
-        unsigned char* out = reinterpret_cast<unsigned char*>(rs.data());
-        BN_bn2binpad(r, out, 32);
-        BN_bn2binpad(s, out + 32, 32);
-    }
-    ECDSA_SIG_free(sig);
-    return rs;
+    Ans1Reader der;
+    der.OpenData(signature);
+    const QSharedPointer<Ans1BerNodeReader> root = der.GetHeader();
+    // Nothing may follow the SEQUENCE, and it holds r and s alone.
+    if (!der.IsDataOK() || !root->IsUniversal(Ans1BerNodeReader::TagSequence) || !root->IsConstructed()
+        || !root->IsDerHeader() || root->GetTotalLength() != quint64(signature.size())
+        || root->GetChildren().size() != 2)
+        return QByteArray();
+    const QByteArray r = SignatureNumber(root->GetChildren().at(0));
+    const QByteArray s = SignatureNumber(root->GetChildren().at(1));
+    return r.isEmpty() || s.isEmpty() ? QByteArray() : r + s;
 }
 
 bool VerifySm2Signature(const QByteArray& key, const QByteArray& message,

@@ -44,12 +44,14 @@ struct OfdSignItemId_2020
 // the complete DER encoding of TBS_Sign holds under the public key of the
 // signer certificate it carries. What the signature does not cover is read
 // as exactly as a DER decoder would: the outer SEQUENCE and the elements
-// beside TBS_Sign must be of their kinds in DER form, nothing may follow the
-// value, the algorithm must be SM2 with SM3 and the signature a BIT STRING
-// without unused bits holding r || s or a DER SM2 signature. Fields read
-// before a failing step stay available (seal data, signing time), so a
-// document changed after signing still shows its seal while verification
-// reports failure.
+// beside TBS_Sign must be of their kinds in DER form and nothing may follow
+// the value. Only where makers are seen to write valid signatures loosely is
+// more taken: the algorithm may be one of the other names they give SM2 with
+// SM3 when the certificate holds an SM2 key, the signature BIT STRING's
+// unused-bits octet is passed over, and r and s are read as AdjustSignValue
+// reads them. Fields read before a failing step stay available (seal data,
+// signing time), so a document changed after signing still shows its seal
+// while verification reports failure.
 class OfdSignedValue
 {
 public:
@@ -76,8 +78,9 @@ public:
     // The data hash was read and equals the expected hash (whatever the
     // signature itself gives).
     bool IsDataHashOK() const { return dataHashOk; }
-    // The value names a signature algorithm other than SM2 with SM3, which
-    // this reader does not verify.
+    // The value names a signature algorithm other than SM2 with SM3 (or one
+    // of its other names over a certificate without an SM2 key), which this
+    // reader does not verify.
     bool IsOtherAlgorithm() const { return otherAlgorithm; }
 
 private:
@@ -122,10 +125,12 @@ private:
 };
 
 // A signature as the 64 octets r || s: a value of 64 octets is taken as
-// r || s already; any other is read as a DER SEQUENCE of r and s by
-// OpenSSL's DER decoder, which must take the whole value, each brought to 32
-// octets (left-padded with zeros). Empty for anything else, r or s longer
-// than 32 octets included.
+// r || s already; any other must be a SEQUENCE of exactly the two INTEGERs r
+// and s, in DER headers, with nothing after it. Each INTEGER's octets are
+// read as an unsigned big-endian number, as makers mean them (32 octets with
+// the top bit set and no sign octet, or padded with zero octets), and may
+// need at most 32 octets once its leading zero octets are dropped; it is
+// left-padded to 32. Empty for anything else.
 QByteArray AdjustSignValue(const QByteArray& signature);
 
 // signature (as stored: r || s, or DER) is an SM2 signature of message under

@@ -7,3 +7,9 @@ bool SignatureParamDefine::IsSm3Method(const QString& method)
 {
     return method.toLower() == QLatin1String("sm3") || method == OID_SM3;
 }
+
+bool SignatureParamDefine::IsSm2SignatureAlias(const QString& oid)
+{
+    return oid == QLatin1String("1.2.156.10197.6.1.4.2.2") || oid == QLatin1String("1.2.156.10197.1.301")
+           || oid == QLatin1String("1.2.156.10197.1.301.1");
+}

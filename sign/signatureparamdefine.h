@@ -12,6 +12,11 @@ struct SignatureParamDefine
     static bool IsSm3Method(const QString& method);
     // SM2 with SM3 (the signature method of every seal signature).
     static const QString OID_SM2;
+    // What some makers write in OID_SM2's place over an SM2 signature with
+    // SM3: the signed-data type 1.2.156.10197.6.1.4.2.2, and the SM2
+    // algorithm 1.2.156.10197.1.301 or its signature scheme
+    // 1.2.156.10197.1.301.1. They say SM2 only when the signer's key is one.
+    static bool IsSm2SignatureAlias(const QString& oid);
 };
 
 #endif // SIGNATUREPARAMDEFINE_H

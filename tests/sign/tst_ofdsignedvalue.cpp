@@ -318,6 +318,8 @@ void TestOfdSignedValue::adjustSignValue_data()
     const QByteArray highR = '\x91' + QByteArray(31, '\x22');
     const QByteArray s = QByteArray(32, '\x33');
     const QByteArray shortR = QByteArray(31, '\x44');
+    // 33 octets without a leading zero: a number above 2^256.
+    const QByteArray longR = '\x01' + highR;
     typedef DerBuilder D;
     const QByteArray der = D::Sequence({D::UnsignedInteger(r), D::UnsignedInteger(s)});
     QTest::newRow("r || s as it is") << r + s << r + s;
@@ -326,20 +328,45 @@ void TestOfdSignedValue::adjustSignValue_data()
                                          << highR + s;
     QTest::newRow("DER, r of 31 octets") << D::Sequence({D::UnsignedInteger(shortR), D::UnsignedInteger(s)})
                                          << QByteArray(1, '\0') + shortR + s;
+    // As makers write them: r and s are unsigned numbers of up to 32 octets,
+    // whatever sign octet or padding their INTEGERs have.
+    QTest::newRow("r with a needless leading zero")
+        << D::Sequence({D::Tlv(0x02, '\0' + r), D::UnsignedInteger(s)}) << r + s;
+    QTest::newRow("r without its sign octet") << D::Sequence({D::Tlv(0x02, highR), D::UnsignedInteger(s)})
+                                              << highR + s;
+    QTest::newRow("s without its sign octet")
+        << D::Sequence({D::UnsignedInteger(r), D::Tlv(0x02, highR)}) << r + highR;
+    QTest::newRow("r of 31 octets in a field of 32")
+        << D::Sequence({D::Tlv(0x02, '\0' + shortR), D::UnsignedInteger(s)}) << QByteArray(1, '\0') + shortR + s;
+    QTest::newRow("r padded with eight zero octets")
+        << D::Sequence({D::Tlv(0x02, QByteArray(8, '\0') + highR), D::UnsignedInteger(s)}) << highR + s;
+    QTest::newRow("r zero") << D::Sequence({D::Tlv(0x02, QByteArray(1, '\0')), D::UnsignedInteger(s)})
+                            << QByteArray(32, '\0') + s;
     // What only a lenient reader takes.
     QTest::newRow("shorter, not DER") << s.left(40) << QByteArray();
     QTest::newRow("longer, not DER") << QByteArray(70, 'x') << QByteArray();
     QTest::newRow("DER without s element") << D::Sequence({D::UnsignedInteger(highR + highR)}) << QByteArray();
+    QTest::newRow("a third INTEGER")
+        << D::Sequence({D::UnsignedInteger(r), D::UnsignedInteger(s), D::Integer(1)}) << QByteArray();
     QTest::newRow("a byte after the DER") << der + '\0' << QByteArray();
     QTest::newRow("SET for SEQUENCE") << '\x31' + der.mid(1) << QByteArray();
+    QTest::newRow("SEQUENCE with the indefinite length")
+        << QByteArray::fromHex("3080") + der.mid(2) + QByteArray(2, '\0') << QByteArray();
     QTest::newRow("r with junk octets before it")
         << D::Sequence({D::UnsignedInteger(QByteArray(2, '\x7f') + r), D::UnsignedInteger(s)}) << QByteArray();
-    QTest::newRow("r with a needless leading zero")
-        << D::Sequence({D::Tlv(0x02, '\0' + r), D::UnsignedInteger(s)}) << QByteArray();
-    QTest::newRow("r negative") << D::Sequence({D::Tlv(0x02, highR), D::UnsignedInteger(s)}) << QByteArray();
+    QTest::newRow("r of 33 significant octets") << D::Sequence({D::Tlv(0x02, longR), D::UnsignedInteger(s)})
+                                                << QByteArray();
+    QTest::newRow("r of 33 significant octets after a zero")
+        << D::Sequence({D::Tlv(0x02, '\0' + longR), D::UnsignedInteger(s)}) << QByteArray();
+    QTest::newRow("s of 33 significant octets") << D::Sequence({D::UnsignedInteger(r), D::Tlv(0x02, longR)})
+                                                << QByteArray();
+    QTest::newRow("r empty") << D::Sequence({D::Tlv(0x02, QByteArray()), D::UnsignedInteger(s)}) << QByteArray();
     QTest::newRow("r's length in the long form")
         << D::Sequence({QByteArray::fromHex("028120") + r, D::UnsignedInteger(s)}) << QByteArray();
     QTest::newRow("r as OCTET STRING") << D::Sequence({D::OctetString(r), D::UnsignedInteger(s)}) << QByteArray();
+    QTest::newRow("r constructed") << D::Sequence({D::Tlv(0x22, D::OctetString(r)), D::UnsignedInteger(s)})
+                                   << QByteArray();
+    QTest::newRow("r context-tagged") << D::Sequence({D::Tlv(0x80, r), D::UnsignedInteger(s)}) << QByteArray();
 }
 
 void TestOfdSignedValue::adjustSignValue()
