@@ -167,6 +167,7 @@ private slots:
     void startPageListsNewestFirst();
     void savedAsFileOpensInItsOwnTab_data();
     void savedAsFileOpensInItsOwnTab();
+    void savedTabIsNamedAfterItsFile();
     void quittingAsksForUnsavedText_data();
     void quittingAsksForUnsavedText();
     void saveOverTheFileSizeLimitFailsAndSaysWhy();
@@ -983,6 +984,58 @@ void TestMainWindow::savedAsFileOpensInItsOwnTab()
     QCOMPARE(answers.dialogCount, 1);
     QCOMPARE(window->TabCount(), sameTab ? tabs : tabs + 1);
     QCOMPARE(window->GetCurOfdView() == view, sameTab);
+}
+
+// A tab saved under another name names that file wherever it names its
+// file: the close prompt, the next 另存为's proposal, the organiser's page
+// labels and a text tab made from it.
+void TestMainWindow::savedTabIsNamedAfterItsFile()
+{
+    QList<FormPagesMerge*> organisers;
+    std::unique_ptr<MainWindow> window = windowWithOrganisers({writeDocument(QStringLiteral("m1.ofd"), 2)}, organisers);
+    QVERIFY(window);
+    FormOfdView* view = window->GetCurOfdView();
+    view->GetOfdViewStatus()->SetFileModify(true);
+    QTemporaryDir elsewhere;
+    const QString m2 = elsewhere.filePath(QStringLiteral("m2.ofd"));
+    QVERIFY(ClickTab(ToolbarTabs(view), QStringLiteral("文件")));
+    QToolButton* saveAs = view->findChild<QToolButton*>(QStringLiteral("btnSaveAs"));
+    {
+        ModalAnswers answers(m2);
+        QTest::mouseClick(saveAs, Qt::LeftButton);
+        QCOMPARE(answers.dialogCount, 1);
+    }
+    QVERIFY(QFileInfo(m2).isFile());
+    QCOMPARE(view->GetTabShowFileName(), QStringLiteral(" m2 "));
+
+    // The next 另存为 starts at the new file.
+    {
+        ModalAnswers answers;
+        QTest::mouseClick(saveAs, Qt::LeftButton);
+        QCOMPARE(answers.dialogCount, 1);
+        QCOMPARE(QFileInfo(answers.proposed).absolutePath(), QFileInfo(m2).absolutePath());
+        QVERIFY2(QFileInfo(answers.proposed).fileName().startsWith(QStringLiteral("m2_")), qPrintable(answers.proposed));
+    }
+
+    // The organiser's labels.
+    QVERIFY(ClickTab(ToolbarTabs(view), QStringLiteral("页面")));
+    auto* organiser = qobject_cast<FormPagesMerge*>(view->GetPagesMerge());
+    QVERIFY(organiser != nullptr);
+    QTRY_VERIFY(!organiser->GetVisiblePage().isEmpty());
+    for (FormMergeItem* cell : organiser->GetVisiblePage())
+        QVERIFY2(cell->GetFileNameText().startsWith(QStringLiteral(" (文件:m2 第 ")), qPrintable(cell->GetFileNameText()));
+
+    // A text tab made from it.
+    QVERIFY(ClickTab(ToolbarTabs(view), QStringLiteral("主页")));
+    QTest::mouseClick(view->findChild<QToolButton*>(QStringLiteral("btnExtractText")), Qt::LeftButton);
+    QTRY_VERIFY(window->GetCurTextView() != nullptr);
+    QCOMPARE(window->GetCurTextView()->GetTabShowFileName(), QStringLiteral(" 文本: m2 "));
+
+    // The close prompt.
+    view->GetOfdViewStatus()->SetFileModify(true);
+    PromptAnswers answers({Cancel}, QString());
+    window->on_tabWidget_tabCloseRequested(window->GetTabWidgetIndex(view));
+    QCOMPARE(answers.names, QStringList{QStringLiteral("m2")});
 }
 
 // Quitting asks about a text tab holding text never saved, extracted from
