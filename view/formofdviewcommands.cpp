@@ -307,11 +307,14 @@ bool FormOfdView::SaveToChosenPath(bool alwaysAsk)
     const QString path = alwaysAsk ? AskSaveFileName() : GetSaveFileName();
     if (!busy.Alive() || path.isEmpty())
         return false;
-    if (!SaveToPath(path) || !busy.Alive())
+    ViewHost* host = Host();
+    if (host != nullptr && !host->MaySaveOver(this, path))
+        return false;
+    if (!busy.Alive() || !SaveToPath(path) || !busy.Alive())
         return false;
     ShowSavedFile(path);
-    if (ViewHost* host = Host())
-        host->UpdateTabName(this);
+    if (ViewHost* saved = Host())
+        saved->DocumentSaved(this);
     return true;
 }
 
