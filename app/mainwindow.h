@@ -218,6 +218,9 @@ private:
     // another would open. A tab opening its own successor (`after`: its
     // signed copy, its OCR result) is not refused: it closes once that opened.
     bool RefusesAnotherDocument(FormOfdView* after);
+    // The window holds documents, so it takes no URL document: true, the
+    // user told.
+    bool RefusesUrlDocument();
     // The save of a document with an upload address; false when the current
     // tab has none and saves as usual.
     bool SaveAndUploadCurrent();
