@@ -18,8 +18,12 @@ void OfdGraphicsAnnotLink::OnMouseRlease(QPointF point)
     if (!answer.isNull() && answer->ok && answer->IsValidate()) {
         prepareGeometryChange();
         target = answer;
+        // Only a link that goes into the file changes the document.
+        if (ownerScene != nullptr && !ownerScene->GetViewStatus().isNull() && !GetXmlNode().isNull())
+            ownerScene->GetViewStatus()->SetFileModify(true);
         return;
     }
+    // Cancelled: the box goes and the document is as it was.
     RemoveFromScene();
 }
 

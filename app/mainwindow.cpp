@@ -340,6 +340,20 @@ int MainWindow::GetTabIndexByFileName(const QString& fullPath) const
     return -1;
 }
 
+QList<FormOfdView*> MainWindow::OtherTabsOfFile(const FormOfdView* view, const QString& path) const
+{
+    QList<FormOfdView*> others;
+    const QString wanted = FileIdentity(path);
+    if (wanted.isEmpty())
+        return others;
+    for (int i = 0; i < ui->tabWidget->count(); ++i) {
+        FormOfdView* other = qobject_cast<FormOfdView*>(ui->tabWidget->widget(i));
+        if (other != nullptr && other != view && FileIdentity(other->GetDocumentFilePath()) == wanted)
+            others << other;
+    }
+    return others;
+}
+
 int MainWindow::GetTabWidgetIndex(QWidget* widget) const
 {
     return widget == nullptr ? -1 : ui->tabWidget->indexOf(widget);

@@ -76,6 +76,11 @@ public:
     // The window's timer runs while a message or a close waits.
     bool IsTimerRunning() const { return timerId != 0; }
     void UpdateTabName(FormOfdView* view) override;
+    // Asks before a tab writes over a file another tab holds.
+    bool MaySaveOver(FormOfdView* view, const QString& path) override;
+    // The saved tab alone holds its file: another tab that held it closes
+    // when it has no changes, else keeps them and lets go of the file.
+    void DocumentSaved(FormOfdView* view) override;
     void SaveFile() override;
     void ShowFirstView() override;
 
@@ -103,6 +108,8 @@ public:
     // or saved to it, by whatever path; a tab of bytes bearing its name is
     // not), or the PDF tab of it; -1 when none.
     int GetTabIndexByFileName(const QString& fullPath) const;
+    // The document tabs other than view that hold the file at path.
+    QList<FormOfdView*> OtherTabsOfFile(const FormOfdView* view, const QString& path) const;
     // -1 when the widget is no tab page.
     int GetTabWidgetIndex(QWidget* widget) const;
     FormOfdView* GetCurOfdView() const;
@@ -211,6 +218,9 @@ private:
     // another would open. A tab opening its own successor (`after`: its
     // signed copy, its OCR result) is not refused: it closes once that opened.
     bool RefusesAnotherDocument(FormOfdView* after);
+    // The window holds documents, so it takes no URL document: true, the
+    // user told.
+    bool RefusesUrlDocument();
     // The save of a document with an upload address; false when the current
     // tab has none and saves as usual.
     bool SaveAndUploadCurrent();

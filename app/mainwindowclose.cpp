@@ -7,9 +7,11 @@
 #include "ui_mainwindow.h"
 #include "view/formofdview.h"
 #include "view/formtextview.h"
+#include "view/viewmessage.h"
 
 #include <QCloseEvent>
 #include <QDebug>
+#include <QFileInfo>
 
 
 void MainWindow::SaveFile()
@@ -20,6 +22,38 @@ void MainWindow::SaveFile()
         view->SaveFile();
     else if (FormTextView* text = GetCurTextView())
         text->SaveFile();
+}
+
+bool MainWindow::MaySaveOver(FormOfdView* view, const QString& path)
+{
+    const QList<FormOfdView*> others = OtherTabsOfFile(view, path);
+    if (others.isEmpty())
+        return true;
+    bool changed = false;
+    for (FormOfdView* other : others)
+        changed = changed || other->IsFileModify();
+    const QString name = QFileInfo(path).fileName();
+    const QString question =
+        changed ? QStringLiteral("文件“%1”已在另一个标签页中打开，且该标签页有未保存的修改。继续保存将覆盖该文件，"
+                                 "该标签页的修改会保留，之后需另存为其他文件。是否继续保存？")
+                : QStringLiteral("文件“%1”已在另一个标签页中打开。继续保存将覆盖该文件，并关闭该标签页。是否继续保存？");
+    return ViewMessage::Question(QStringLiteral("警告"), question.arg(name));
+}
+
+void MainWindow::DocumentSaved(FormOfdView* view)
+{
+    for (FormOfdView* other : OtherTabsOfFile(view, view->GetDocumentFilePath())) {
+        // What it shows is no longer in any file: it holds none from now
+        // on, and its changes wait for a save under another name.
+        other->LetGoOfFile();
+        if (other->IsFileModify()) {
+            UpdateTabName(other);
+            continue;
+        }
+        bool busy = false;
+        TryCloseWidget(GetTabWidgetIndex(other), busy);
+    }
+    UpdateTabName(view);
 }
 
 void MainWindow::on_tabWidget_tabCloseRequested(int index)

@@ -27,6 +27,7 @@ UrlDocumentTransfer* MainWindow::UrlTransfer()
         urlTransfer->SetOpenDocument([this](const QString& name, const QByteArray& data) {
             return OpenOfdFile(name, data, OfdFileType_Ofd, nullptr);
         });
+        urlTransfer->SetRefuseDocument([this] { return RefusesUrlDocument(); });
         urlTransfer->SetEndProcess([this](int exitCode) { EndProcess(exitCode); });
     }
     return urlTransfer;
@@ -75,9 +76,15 @@ bool MainWindow::OpenUrlArgument(const QStringList& arguments)
 
 bool MainWindow::RefusesAnotherDocument(FormOfdView* after)
 {
+    return IsUrlMode() && after == nullptr && RefusesUrlDocument();
+}
+
+bool MainWindow::RefusesUrlDocument()
+{
     // The start page and "+" are always there: more tabs hold a document.
-    if (!IsUrlMode() || TabCount() <= 2 || after != nullptr)
+    if (TabCount() <= 2)
         return false;
+    UrlTransfer();
     urlUi->ShowMessage(QStringLiteral("警告"), QStringLiteral("已有文件打开，请保存当前文件后再打开另一个文件！"));
     return true;
 }

@@ -27,7 +27,6 @@ UrlDocumentArgs UrlDocumentArgs::ParseArgument(const QString& given)
     result.argument = arg;
 
     if (arg.startsWith(tavroScheme, Qt::CaseInsensitive)) {
-        result.urlMode = true;
         QString rest = arg.mid(tavroScheme.size());
         // At index 0 there is no download address in front of it, so the
         // whole rest is taken as a path.
@@ -40,9 +39,13 @@ UrlDocumentArgs UrlDocumentArgs::ParseArgument(const QString& given)
         }
         if (rest.startsWith(QLatin1String("http"), Qt::CaseInsensitive)) {
             result.kind = Kind::Download;
+            result.urlMode = true;
             result.downloadUrl = rest;
         } else {
+            // A local file opens as a plain argument does; only an upload
+            // address makes it a URL document.
             result.kind = Kind::LocalFile;
+            result.urlMode = !result.saveUrl.isEmpty();
             result.localPath = DecodePath(rest);
         }
         return result;

@@ -35,7 +35,8 @@ public:
     static QString RecordFilePath();
 
     Kind kind = Kind::None;
-    // A "tavro://" argument: the instance handles its document in URL mode.
+    // A "tavro://" argument that downloads its document or names an upload
+    // address: the instance handles that document in URL mode.
     bool urlMode = false;
     QString localPath;
     QString downloadUrl;

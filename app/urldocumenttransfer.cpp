@@ -48,6 +48,11 @@ void UrlDocumentTransfer::SetOpenDocument(OpenDocument open)
     openDocument = std::move(open);
 }
 
+void UrlDocumentTransfer::SetRefuseDocument(RefuseDocument refuse)
+{
+    refuseDocument = std::move(refuse);
+}
+
 void UrlDocumentTransfer::SetEndProcess(EndProcess end)
 {
     endProcess = std::move(end);
@@ -67,6 +72,10 @@ bool UrlDocumentTransfer::OpenArgument(const QStringList& args)
         qCDebug(lcApp) << "Argument record not written";
 
     if (parsed.urlMode) {
+        // Refused before anything of the window changes: its document keeps
+        // its addresses, and nothing is fetched only to be thrown away.
+        if (refuseDocument && refuseDocument())
+            return true;
         urlMode = true;
         downloadUrl = parsed.downloadUrl;
         saveUrl = parsed.saveUrl;

@@ -41,14 +41,21 @@ public:
     explicit UrlDocumentTransfer(UrlTransferUi* ui, QObject* parent = nullptr);
     ~UrlDocumentTransfer() override;
 
+    // Tells the user and answers true when the window takes no URL
+    // document now (it holds documents already).
+    using RefuseDocument = std::function<bool()>;
+
     void SetOpenDocument(OpenDocument open);
+    void SetRefuseDocument(RefuseDocument refuse);
     void SetEndProcess(EndProcess end);
     // Without activity for this long a transfer fails.
     void SetTransferTimeout(int ms);
 
     // The second process argument: a local path is opened, a "tavro://"
     // argument sets URL mode and the URLs anew and downloads its document.
-    // False for an empty argument and when nothing opened.
+    // A URL document the window refuses changes nothing and is not
+    // downloaded (true: the launch was handled). False for an empty
+    // argument and when nothing opened.
     bool OpenArgument(const QStringList& args);
 
     // Downloads the document into memory and opens it. A failed download
@@ -81,6 +88,7 @@ private:
 
     UrlTransferUi* ui;
     OpenDocument openDocument;
+    RefuseDocument refuseDocument;
     EndProcess endProcess;
     int transferTimeoutMs;
     bool urlMode = false;

@@ -6,6 +6,10 @@
 //                   from the reading view's scenes
 //   page tab back   leaving the organiser: the reading view is rebuilt
 //   UpdateFormView  the refresh of the six toolbar pages after a command
+//   tab save        writing the tab's document to a file of a temporary
+//                   folder
+//   saved read back the tab taking that file as its document: read back,
+//                   pages, organiser and panels made again, the view kept
 // One line each: <name> <file> TAB median TAB min TAB max (milliseconds),
 // over --runs N runs (default 10). With --shot DIR it also writes, for the
 // first FILE, DIR/doctab-home.png (after one "放大"), DIR/doctab-leftbar.png
@@ -248,8 +252,10 @@ int main(int argc, char** argv)
     if (!MakeOutputFolder(shotDir) || !MakeOutputFolder(panelDir))
         return 1;
 
+    QTemporaryDir saves;
+    const QString target = saves.filePath(QStringLiteral("saved.ofd"));
     for (const QString& file : files) {
-        QList<double> open, first, back, refresh;
+        QList<double> open, first, back, refresh, save, reread;
         for (int run = 0; run < runs; ++run) {
             std::unique_ptr<FormOfdView> view;
             open << elapsed([&]() { view = openTab(file); });
@@ -260,11 +266,20 @@ int main(int argc, char** argv)
             first << elapsed([&]() { chooseTab(*view, QStringLiteral("页面")); });
             back << elapsed([&]() { chooseTab(*view, QStringLiteral("主页")); });
             refresh << elapsed([&]() { view->UpdateFormView(); });
+            bool saved = false;
+            save << elapsed([&]() { saved = view->SaveAndUploadFile(target); });
+            if (!saved) {
+                QTextStream(stderr) << file << ": does not save\n";
+                return 1;
+            }
+            reread << elapsed([&]() { view->ShowSavedFile(target); });
         }
         report(QStringLiteral("tab open"), file, open);
         report(QStringLiteral("page tab first"), file, first);
         report(QStringLiteral("page tab back"), file, back);
         report(QStringLiteral("UpdateFormView"), file, refresh);
+        report(QStringLiteral("tab save"), file, save);
+        report(QStringLiteral("saved read back"), file, reread);
     }
     bool ok = true;
     if (!panelDir.isEmpty()) {

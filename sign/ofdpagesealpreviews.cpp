@@ -9,7 +9,8 @@ void OfdPageSealPreviews::AddSeal(OfdPageScene* scene, const QSharedPointer<OES_
 {
     if (scene == nullptr || config.isNull() || config->position.isNull())
         return;
-    if (config->position->type == SealPositionType_Keyword) {
+    // A keyword seal placed before (on a page shown again) stays where it is.
+    if (config->position->type == SealPositionType_Keyword && !config->position->placed) {
         const QList<QPointF> centres = scene->GetSearchTextSeal(config->position->searchText);
         const QList<QSharedPointer<OES_SealConfig> > configs = CreateSealConfig(config, centres);
         for (const QSharedPointer<OES_SealConfig>& one : configs)

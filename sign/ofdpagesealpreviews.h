@@ -18,9 +18,9 @@ class OfdPageScene;
 class OfdPageSealPreviews
 {
 public:
-    // One preview for the configuration; a keyword seal (type 5) one per
-    // occurrence of its keyword on the page (built and searched first),
-    // none when the keyword is not there.
+    // One preview for the configuration; a keyword seal (type 5) not yet
+    // placed one per occurrence of its keyword on the page (built and
+    // searched first), none when the keyword is not there.
     static void AddSeal(OfdPageScene* scene, const QSharedPointer<OES_SealConfig>& config);
     // One placed copy of the configuration per centre (scene pixels), the
     // seal centred there; none without a seal.

@@ -45,6 +45,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTimer>
 #include <QTimerEvent>
 
 const QByteArray LeftBarTypeName("LeftBarTypeName");
@@ -54,6 +55,8 @@ namespace {
 
 // Collapsed, the left area is the button column alone.
 const int LeftBarCollapsedWidth = 26;
+// How often a saved file waits to be read back while the reading view is busy.
+const int SavedFileRetryMs = 100;
 
 } // namespace
 
@@ -219,20 +222,29 @@ bool FormOfdView::OpenOfdFile(const QString& path)
     return OpenOfdFile(reader);
 }
 
-bool FormOfdView::OpenOfdFile(QSharedPointer<OfdFileReader> reader)
+QSharedPointer<OfdFileManageBase> FormOfdView::ReadDocument(QSharedPointer<OfdFileReader> reader) const
 {
     QSharedPointer<OfdFileManage> document = QSharedPointer<OfdFileManage>::create();
-    fileManage = document;
-    document->SetCurrentPtr(fileManage);
+    QSharedPointer<OfdFileManageBase> handle = document;
+    document->SetCurrentPtr(handle);
     document->SetCurrentFileIndex(0);
     document->SetFileReader(reader);
     if (!document->ParseFile())
-        qCDebug(lcView) << "document tab: package parsed in part" << openedPath;
+        qCDebug(lcView) << "document tab: package parsed in part" << reader->GetFileFullName();
     // A package without its OFD.xml, its document or any page has nothing
-    // to show: it is refused as other unreadable files are.
+    // to show.
     if (document->GetPageCount() <= 0) {
         qCWarning(lcView) << "document tab: no page to show in" << reader->GetFileFullName();
-        fileManage.reset();
+        return QSharedPointer<OfdFileManageBase>();
+    }
+    return handle;
+}
+
+bool FormOfdView::OpenOfdFile(QSharedPointer<OfdFileReader> reader)
+{
+    fileManage = ReadDocument(reader);
+    // Refused as other unreadable files are.
+    if (fileManage.isNull()) {
         ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("打开文件失败！"));
         return false;
     }
@@ -262,6 +274,83 @@ bool FormOfdView::OpenOfdFile(QSharedPointer<OfdFileReader> reader)
 
     HideLeftBar();
     return true;
+}
+
+void FormOfdView::ShowSavedFile(const QString& path)
+{
+    // Whatever happens below, the tab is that file now.
+    savePath = path;
+    openedPath = path;
+    openedFromFile = true;
+    signedFromPath.clear();
+    if (pageManage != nullptr && pageManage->IsBusy()) {
+        // A command of the reading view waits with its pages: they are made
+        // anew once it is over, unless the tab was saved elsewhere meanwhile.
+        QTimer::singleShot(SavedFileRetryMs, this, [this, path] {
+            if (savePath == path)
+                ShowSavedFile(path);
+        });
+        return;
+    }
+
+    auto reader = QSharedPointer<OfdFileReader>::create();
+    const QSharedPointer<OfdFileManageBase> document =
+        reader->Open(path) ? ReadDocument(reader) : QSharedPointer<OfdFileManageBase>();
+    if (document.isNull() || pageManage == nullptr) {
+        qCWarning(lcView) << "document tab: the saved file does not read back, the tab keeps what it showed" << path;
+        return;
+    }
+
+    // The items the selection holds go with the pages.
+    annotOpers->select(nullptr, false);
+    fileManage = document;
+    fileManageGroup = QSharedPointer<OfdFileManageInfoGroup>::create();
+    AddToFileMangeGroup(fileManage);
+    pageManage->ShowDocument(fileManage, fileManageGroup);
+    // The organiser holds the pages as they were before the save: one is
+    // made again from the file, in front when it was.
+    if (pagesMerge != nullptr) {
+        const bool shown = IsPagesMergeShown();
+        ui->stackedWidgetPage->removeWidget(pagesMerge);
+        pagesMerge->hide();
+        pagesMerge->deleteLater();
+        pagesMerge = nullptr;
+        if (shown)
+            ShowPagesMergeView();
+    }
+    RemakePanels();
+    if (viewMain)
+        viewMain->UpdateExportButtonStatus(Permissions()->exportable);
+    viewStatus->SetFileReread();
+}
+
+void FormOfdView::LetGoOfFile()
+{
+    savePath.clear();
+    openedFromFile = false;
+    signedFromPath.clear();
+}
+
+void FormOfdView::RemakePanels()
+{
+    const EN_LeftBarType shown = shownPanel;
+    for (int type = LeftBarType_Thumbnail; type <= LeftBarType_Permissions; ++type) {
+        QWidget* panel = qobject_cast<QWidget*>(GetLeftBarObj(EN_LeftBarType(type)));
+        if (panel == nullptr)
+            continue;
+        ui->stackedWidgetLeftBar->removeWidget(panel);
+        panel->hide();
+        panel->setParent(nullptr);
+        panel->deleteLater();
+        QWidget* fresh = CreatePanel(EN_LeftBarType(type));
+        ui->stackedWidgetLeftBar->addWidget(fresh);
+        fresh->setProperty(LeftBarTypeName.constData(), type);
+        fresh->show();
+    }
+    if (shown != LeftBarType_None)
+        ShowLeftBar(shown);
+    if (shown == LeftBarType_Thumbnail)
+        ResizeThumbnail();
 }
 
 void FormOfdView::AddToFileMangeGroup(QSharedPointer<OfdFileManageBase> document)

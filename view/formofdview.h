@@ -103,6 +103,17 @@ public:
     // refused after telling the user.
     bool OpenOfdFile(QSharedPointer<OfdFileReader> reader);
     void AddToFileMangeGroup(QSharedPointer<OfdFileManageBase> document);
+    // The file just saved at path is the tab's document from now on: it is
+    // read back, so that verification, seals, lists and every name come
+    // from what was written; the reader stays on the same page and place at
+    // the same zoom, with its panels and the seals placed for signing.
+    // A file that does not read back leaves the document shown as it was;
+    // a reading view that is busy takes the file once it is idle.
+    void ShowSavedFile(const QString& path);
+    // Another tab was saved over this tab's file while this one holds
+    // changes: it keeps them but holds that file no longer, and its next
+    // save asks where to.
+    void LetGoOfFile();
 
     // ---- left bar
     void ShowLeftBar(EN_LeftBarType type);
@@ -278,8 +289,13 @@ private:
     void ConnectClose(Panel* panel);
     // Asks for the path when told to or when the tab has none yet.
     bool SaveToChosenPath(bool alwaysAsk);
-    // Writes the tab to path through the organiser or the reading view.
+    // Writes the tab to path through the organiser or the reading view;
+    // the tab's document and names stay as they were.
     bool SaveToPath(const QString& path, bool* declined = nullptr);
+    // Null when the package has no page to show.
+    QSharedPointer<OfdFileManageBase> ReadDocument(QSharedPointer<OfdFileReader> reader) const;
+    // The side panels that exist are made again from the document.
+    void RemakePanels();
     QString AskSaveFileName();
     // The package bytes as read while the document was never changed; empty
     // once it was (a save then goes through the merge engine).

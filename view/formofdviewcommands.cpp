@@ -307,7 +307,15 @@ bool FormOfdView::SaveToChosenPath(bool alwaysAsk)
     const QString path = alwaysAsk ? AskSaveFileName() : GetSaveFileName();
     if (!busy.Alive() || path.isEmpty())
         return false;
-    return SaveToPath(path);
+    ViewHost* host = Host();
+    if (host != nullptr && !host->MaySaveOver(this, path))
+        return false;
+    if (!busy.Alive() || !SaveToPath(path) || !busy.Alive())
+        return false;
+    ShowSavedFile(path);
+    if (ViewHost* saved = Host())
+        saved->DocumentSaved(this);
+    return true;
 }
 
 bool FormOfdView::SaveAndUploadFile(const QString& path, bool* declined)
@@ -318,10 +326,8 @@ bool FormOfdView::SaveAndUploadFile(const QString& path, bool* declined)
         return false;
     // The temporary file is no home of the document: the tab keeps its
     // name, and a later save still asks where to put it.
-    const QString keptPath = savePath;
     if (!SaveToPath(path, declined))
         return false;
-    savePath = keptPath;
     if (ViewHost* host = Host())
         host->UpdateTabName(this);
     return true;
@@ -349,12 +355,7 @@ bool FormOfdView::SaveToPath(const QString& path, bool* declined)
         saved = pagesMerge->PageSave(path);
     else if (pageManage != nullptr)
         saved = pageManage->SaveFile(path, declined);
-    if (!busy.Alive() || !saved)
-        return false;
-    savePath = path;
-    if (ViewHost* host = Host())
-        host->UpdateTabName(this);
-    return true;
+    return busy.Alive() && saved;
 }
 
 QString FormOfdView::AskExportFileName(const QString& caption, const QString& filter, const QString& suffix)

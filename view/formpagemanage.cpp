@@ -7,6 +7,7 @@
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdfilemanageinfo.h"
 #include "ofd/render/ofdpagescene.h"
+#include "sign/oessealinfo.h"
 #include "view/formofdpage.h"
 #include "view/ofdpageid.h"
 #include "view/selectpagemanage.h"
@@ -93,6 +94,42 @@ void FormPageManage::ShowPages(bool recreate)
         DeletePages();
     }
     InitPages();
+}
+
+void FormPageManage::ShowDocument(QSharedPointer<OfdFileManageBase> document,
+                                  QSharedPointer<OfdFileManageInfoGroup> group)
+{
+    const int index = AdjustPageIndex(GetCurShowPageIndex());
+    FormOfdPage* current = GetOfdPageByIndex(index);
+    const int down = current != nullptr ? VerticalBar()->value() - current->y() : 0;
+    const int across = HorizontalBar()->value();
+    QList<QList<QSharedPointer<OES_SealConfig> > > seals;
+    for (FormOfdPage* page : qAsConst(pages)) {
+        const QSharedPointer<OES_SealConfigGroup> placed = page->GetSealConfigGroup();
+        seals.append(placed.isNull() ? QList<QSharedPointer<OES_SealConfig> >() : placed->configs);
+    }
+
+    ClearCustomTag();
+    fileManage = document;
+    fileManageGroup = group;
+    ShowPages(true);
+    ShowPageLayout(GetPageColumnCount());
+    if (!viewStatus.isNull())
+        ShowPageView(viewStatus->GetPageViewRate(), viewStatus->GetPageViewDegree());
+    for (int i = 0; i < seals.size() && i < pages.size(); ++i) {
+        for (const QSharedPointer<OES_SealConfig>& config : seals.at(i))
+            pages.at(i)->AddSeal(config);
+    }
+
+    if (pages.isEmpty())
+        return;
+    const int shown = AdjustPageIndex(index);
+    lastCurPageIndex = shown;
+    if (!viewStatus.isNull() && !viewStatus->IsPageViewSmooth())
+        ShowDiscretePage(shown, true);
+    ScrollToPage(shown, 0, down);
+    HorizontalBar()->setValue(across);
+    OnPageViewVary();
 }
 
 void FormPageManage::InitPages()

@@ -90,6 +90,12 @@ public:
     // PostedEventsFlushPages pages).
     void ShowPages(bool recreate);
     static constexpr int PostedEventsFlushPages = 64;
+    // The tab's document read afresh (from the file it was saved to): the
+    // pages are made anew from the group, and the view stays where the
+    // reader was, on the same page and place of it, at the tab's zoom,
+    // rotation and layout. Seal previews placed for signing stay on their
+    // pages; selected text and highlighted tags go.
+    void ShowDocument(QSharedPointer<OfdFileManageBase> document, QSharedPointer<OfdFileManageInfoGroup> group);
 
     // ---- pages and lookups
     int GetPageCount() const { return pages.size(); }

@@ -54,6 +54,17 @@ public:
     virtual void PostCloseView(QWidget* view) = 0;
     // Refreshes the tab title of a document tab (file name, "*" when modified).
     virtual void UpdateTabName(FormOfdView* view) = 0;
+    // Before a document tab writes over the file at path: false when the
+    // user would rather not, because another tab holds that file.
+    virtual bool MaySaveOver(FormOfdView* view, const QString& path)
+    {
+        Q_UNUSED(view)
+        Q_UNUSED(path)
+        return true;
+    }
+    // A document tab has saved to a file and now holds it: no other tab
+    // may hold that file any longer. Refreshes its title.
+    virtual void DocumentSaved(FormOfdView* view) { UpdateTabName(view); }
     // Saves the current tab (uploading it in URL mode).
     virtual void SaveFile() = 0;
     // Makes the start page current.

@@ -201,7 +201,10 @@ void OfdPageScene::DrawAnnotStart(QGraphicsSceneMouseEvent* event)
     annot->OnMouseDown(event->scenePos());
     annotBeingDrawn = annot;
     layerManage->AddNewAnnot(annot);
-    viewStatus->SetFileModify(true);
+    // A link box changes the document only once the user has given it a
+    // target that is written: it says so itself at its release.
+    if (annot->GetAnnotType() != AnnotType_Link)
+        viewStatus->SetFileModify(true);
     emit SignalAnnotChanged(this);
 }
 

@@ -67,6 +67,13 @@ public:
     // The user changed the document at some time since it was opened, saved
     // since or not: the package as read is no longer what the tab shows.
     bool IsFileEdited() const { return fileEdited; }
+    // The document was read afresh from the file just saved: the tab holds
+    // no change against the package it reads from.
+    void SetFileReread()
+    {
+        fileEdited = false;
+        SetFileModify(false);
+    }
     virtual QBrush GetHighlightBrush(EN_SceneHighlight kind) const { return DefaultHighlightBrush(kind); }
 
     bool IsOfdViewType_Hand() const { return viewType == OfdViewType_Hand; }

@@ -10,6 +10,7 @@
 #include "common/appresources.h"
 #include "common/fontmapping.h"
 #include "common/qthelper.h"
+#include "ofd/model/ofdfilemanage.h"
 #include "organiser/dialogexportpage.h"
 #include "organiser/dialogfilemerge.h"
 #include "organiser/formmergeitem.h"
@@ -167,6 +168,9 @@ private slots:
     void startPageListsNewestFirst();
     void savedAsFileOpensInItsOwnTab_data();
     void savedAsFileOpensInItsOwnTab();
+    void savedTabIsNamedAfterItsFile();
+    void savingOverAFileAnotherTabHolds_data();
+    void savingOverAFileAnotherTabHolds();
     void quittingAsksForUnsavedText_data();
     void quittingAsksForUnsavedText();
     void saveOverTheFileSizeLimitFailsAndSaysWhy();
@@ -983,6 +987,132 @@ void TestMainWindow::savedAsFileOpensInItsOwnTab()
     QCOMPARE(answers.dialogCount, 1);
     QCOMPARE(window->TabCount(), sameTab ? tabs : tabs + 1);
     QCOMPARE(window->GetCurOfdView() == view, sameTab);
+}
+
+// A tab saved under another name names that file wherever it names its
+// file: the close prompt, the next 另存为's proposal, the organiser's page
+// labels and a text tab made from it.
+void TestMainWindow::savedTabIsNamedAfterItsFile()
+{
+    QList<FormPagesMerge*> organisers;
+    std::unique_ptr<MainWindow> window = windowWithOrganisers({writeDocument(QStringLiteral("m1.ofd"), 2)}, organisers);
+    QVERIFY(window);
+    FormOfdView* view = window->GetCurOfdView();
+    view->GetOfdViewStatus()->SetFileModify(true);
+    QTemporaryDir elsewhere;
+    const QString m2 = elsewhere.filePath(QStringLiteral("m2.ofd"));
+    QVERIFY(ClickTab(ToolbarTabs(view), QStringLiteral("文件")));
+    QToolButton* saveAs = view->findChild<QToolButton*>(QStringLiteral("btnSaveAs"));
+    {
+        ModalAnswers answers(m2);
+        QTest::mouseClick(saveAs, Qt::LeftButton);
+        QCOMPARE(answers.dialogCount, 1);
+    }
+    QVERIFY(QFileInfo(m2).isFile());
+    QCOMPARE(view->GetTabShowFileName(), QStringLiteral(" m2 "));
+
+    // The next 另存为 starts at the new file.
+    {
+        ModalAnswers answers;
+        QTest::mouseClick(saveAs, Qt::LeftButton);
+        QCOMPARE(answers.dialogCount, 1);
+        QCOMPARE(QFileInfo(answers.proposed).absolutePath(), QFileInfo(m2).absolutePath());
+        QVERIFY2(QFileInfo(answers.proposed).fileName().startsWith(QStringLiteral("m2_")), qPrintable(answers.proposed));
+    }
+
+    // The organiser's labels.
+    QVERIFY(ClickTab(ToolbarTabs(view), QStringLiteral("页面")));
+    auto* organiser = qobject_cast<FormPagesMerge*>(view->GetPagesMerge());
+    QVERIFY(organiser != nullptr);
+    QTRY_VERIFY(!organiser->GetVisiblePage().isEmpty());
+    for (FormMergeItem* cell : organiser->GetVisiblePage())
+        QVERIFY2(cell->GetFileNameText().startsWith(QStringLiteral(" (文件:m2 第 ")), qPrintable(cell->GetFileNameText()));
+
+    // A text tab made from it.
+    QVERIFY(ClickTab(ToolbarTabs(view), QStringLiteral("主页")));
+    QTest::mouseClick(view->findChild<QToolButton*>(QStringLiteral("btnExtractText")), Qt::LeftButton);
+    QTRY_VERIFY(window->GetCurTextView() != nullptr);
+    QCOMPARE(window->GetCurTextView()->GetTabShowFileName(), QStringLiteral(" 文本: m2 "));
+
+    // The close prompt.
+    view->GetOfdViewStatus()->SetFileModify(true);
+    PromptAnswers answers({Cancel}, QString());
+    window->on_tabWidget_tabCloseRequested(window->GetTabWidgetIndex(view));
+    QCOMPARE(answers.names, QStringList{QStringLiteral("m2")});
+}
+
+// 另存为 onto a file another tab holds asks first. Agreed, one tab holds
+// the file afterwards: the other closes, or, when it has changes, keeps
+// them and no longer holds the file, so its next save asks where to.
+// Declined, nothing is written and both tabs stay as they were.
+void TestMainWindow::savingOverAFileAnotherTabHolds_data()
+{
+    QTest::addColumn<bool>("otherChanged");
+    QTest::addColumn<bool>("agree");
+    QTest::addColumn<QString>("question");
+    const QString unchanged =
+        QStringLiteral("警告:文件“held.ofd”已在另一个标签页中打开。继续保存将覆盖该文件，并关闭该标签页。是否继续保存？");
+    const QString changed = QStringLiteral(
+        "警告:文件“held.ofd”已在另一个标签页中打开，且该标签页有未保存的修改。继续保存将覆盖该文件，"
+        "该标签页的修改会保留，之后需另存为其他文件。是否继续保存？");
+    QTest::newRow("the other tab unchanged") << false << true << unchanged;
+    QTest::newRow("the other tab changed") << true << true << changed;
+    QTest::newRow("declined") << true << false << changed;
+}
+
+void TestMainWindow::savingOverAFileAnotherTabHolds()
+{
+    QFETCH(bool, otherChanged);
+    QFETCH(bool, agree);
+    QFETCH(QString, question);
+    const QString held = folder.filePath(QStringLiteral("held.ofd"));
+    QVERIFY(ZipBuilder::WriteFile(held, package(3)));
+    std::unique_ptr<MainWindow> window = shownWindow();
+    QVERIFY(window->OpenOfdFile(held, QByteArray(), OfdFileType_Ofd, nullptr));
+    QPointer<FormOfdView> other = window->GetCurOfdView();
+    other->GetOfdViewStatus()->SetFileModify(otherChanged);
+    QVERIFY(window->OpenOfdFile(writeDocument(QStringLiteral("saver.ofd"), 1), QByteArray(), OfdFileType_Ofd,
+                                nullptr));
+    FormOfdView* saver = window->GetCurOfdView();
+
+    QStringList asked;
+    ViewMessage::SetHook([&](const QString& title, const QString& text, bool) {
+        asked << title + QLatin1Char(':') + text;
+        return agree;
+    });
+    const std::unique_ptr<void, void (*)(void*)> unhook(&asked, [](void*) { ViewMessage::SetHook(nullptr); });
+    QVERIFY(ClickTab(ToolbarTabs(saver), QStringLiteral("文件")));
+    {
+        ModalAnswers answers(held);
+        QTest::mouseClick(saver->findChild<QToolButton*>(QStringLiteral("btnSaveAs")), Qt::LeftButton);
+        QCOMPARE(answers.dialogCount, 1);
+    }
+    QCOMPARE(asked, QStringList{question});
+    QCOMPARE(OfdFixture::OpenFile(held)->GetPageCount(), agree ? 1 : 3);
+    if (!agree) {
+        QCOMPARE(window->TabCount(), 4);
+        QVERIFY(saver->GetSavePath().isEmpty());
+        QCOMPARE(other->GetDocumentFilePath(), held);
+        QVERIFY(other->IsFileModify());
+        return;
+    }
+    QCOMPARE(saver->GetDocumentFilePath(), held);
+    QTRY_COMPARE(other.isNull(), !otherChanged);
+    QCOMPARE(window->TabCount(), otherChanged ? 4 : 3);
+
+    // Opening the file brings the saver to the front.
+    window->ShowFirstView();
+    QVERIFY(!window->OpenOfdFile(held, QByteArray(), OfdFileType_Ofd, nullptr));
+    QCOMPARE(window->GetCurOfdView(), saver);
+    if (otherChanged) {
+        // Its changes are there, for a file of the user's choosing.
+        QVERIFY(other->IsFileModify());
+        QVERIFY(other->GetDocumentFilePath().isEmpty());
+        ModalAnswers answers;
+        QVERIFY(!other->SaveFile());
+        QCOMPARE(answers.dialogCount, 1);
+        QCOMPARE(OfdFixture::OpenFile(held)->GetPageCount(), 1);
+    }
 }
 
 // Quitting asks about a text tab holding text never saved, extracted from

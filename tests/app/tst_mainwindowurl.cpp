@@ -100,6 +100,8 @@ private slots:
     void failedUploadKeepsTheTabModified_data();
     void failedUploadKeepsTheTabModified();
     void urlWindowHoldsOneDocument();
+    void refusedLaunchLeavesTheWindowAsItWas_data();
+    void refusedLaunchLeavesTheWindowAsItWas();
     void withoutUploadAddressSavesGoToDisk();
     void exitCodeSaysHowTheUrlWorkEnded_data();
     void exitCodeSaysHowTheUrlWorkEnded();
@@ -314,14 +316,16 @@ void TestMainWindowUrl::urlWindowHoldsOneDocument()
     openDownloaded(server->Url(QStringLiteral("/up")));
     server->Route("/b.ofd", LoopbackHttpServer::Reply(200, package));
 
-    // A second launch with another URL: downloaded, refused, and its
-    // addresses are now the window's.
+    // A second launch with another URL: refused before anything is fetched,
+    // and the document keeps its addresses.
+    server->ClearRequests();
     QVERIFY(window->PretreatOpenOfd(
         {QStringLiteral("tavro"), QStringLiteral("tavro://") + server->Url(QStringLiteral("/b.ofd"))}));
     const QString refused = QStringLiteral("警告:已有文件打开，请保存当前文件后再打开另一个文件！");
     QCOMPARE(messages, QStringList{refused});
     QCOMPARE(window->TabCount(), 3);
-    QVERIFY(window->UrlTransfer()->SaveUrl().isEmpty());
+    QVERIFY(server->Requests().isEmpty());
+    QCOMPARE(window->UrlTransfer()->SaveUrl(), server->Url(QStringLiteral("/up")));
     QCOMPARE(window->ExitCode(noExit), noExit);
 
     // Nor does a file from elsewhere open beside it.
@@ -337,6 +341,56 @@ void TestMainWindowUrl::urlWindowHoldsOneDocument()
     QVERIFY(window->OpenOfdFile(QStringLiteral("signed.ofd"), package, OfdFileType_Ofd, view));
     QCOMPARE(messages.size(), 2);
     QCOMPARE(window->TabCount(), 4);
+}
+
+// Launches into a window that holds a document of a local file. A
+// download is refused without being fetched, and the window stays as it
+// was: every later open still opens. A "tavro://" local path opens as a
+// plain argument does, beside the document.
+void TestMainWindowUrl::refusedLaunchLeavesTheWindowAsItWas_data()
+{
+    QTest::addColumn<QString>("launch");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("a download") << "tavro://DOWNLOAD" << true;
+    QTest::newRow("a download with an upload address") << "tavro://DOWNLOAD&saveurl=UPLOAD" << true;
+    QTest::newRow("a local path with an upload address") << "tavro://SECOND&saveurl=UPLOAD" << true;
+    QTest::newRow("a local path") << "tavro://SECOND" << false;
+    QTest::newRow("a local path in capitals") << "TAVRO://SECOND" << false;
+}
+
+void TestMainWindowUrl::refusedLaunchLeavesTheWindowAsItWas()
+{
+    QFETCH(QString, launch);
+    QFETCH(bool, refused);
+    QTemporaryDir files;
+    const QString first = files.filePath(QStringLiteral("第一.ofd"));
+    const QString second = files.filePath(QStringLiteral("第 二.ofd"));
+    const QString third = files.filePath(QStringLiteral("third.ofd"));
+    for (const QString& path : {first, second, third})
+        QVERIFY(ZipBuilder::WriteFile(path, package));
+    server->Route("/a.ofd", LoopbackHttpServer::Reply(200, package));
+    QVERIFY(window->OpenOfdFile(first, QByteArray(), OfdFileType_Ofd, nullptr));
+    launch.replace(QStringLiteral("DOWNLOAD"), server->Url(QStringLiteral("/a.ofd")));
+    launch.replace(QStringLiteral("UPLOAD"), server->Url(QStringLiteral("/up")));
+    launch.replace(QStringLiteral("SECOND"), QString::fromUtf8(QUrl::toPercentEncoding(second, "/")));
+
+    QVERIFY(window->PretreatOpenOfd({QStringLiteral("tavro"), launch}));
+    const QString refusal = QStringLiteral("警告:已有文件打开，请保存当前文件后再打开另一个文件！");
+    QCOMPARE(messages, refused ? QStringList{refusal} : QStringList());
+    QVERIFY(server->Requests().isEmpty());
+    QVERIFY(!window->IsUrlMode());
+    QCOMPARE(window->TabCount(), refused ? 3 : 4);
+    if (!refused)
+        QCOMPARE(window->GetCurOfdView()->GetDocumentFilePath(), second);
+
+    // The window opens what it is asked to, as before.
+    QVERIFY(window->OpenOfdFile(third, QByteArray(), OfdFileType_Ofd, nullptr));
+    // An open file's tab comes to the front.
+    QVERIFY(!window->PretreatOpenOfd({QStringLiteral("tavro"), first}));
+    QCOMPARE(window->GetCurOfdView()->GetDocumentFilePath(), first);
+    QCOMPARE(messages.size(), refused ? 1 : 0);
+    QCOMPARE(window->TabCount(), refused ? 4 : 5);
+    QCOMPARE(window->ExitCode(noExit), noExit);
 }
 
 void TestMainWindowUrl::withoutUploadAddressSavesGoToDisk()

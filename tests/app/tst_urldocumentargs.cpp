@@ -61,10 +61,14 @@ void TestUrlDocumentArgs::parsing_data()
     QTest::newRow("upload address keeps its whole query")
         << "tavro://http://a.example/a.ofd?k=1&saveurl=http://b.example/up?id=5&token=x=y" << Kind::Download << true
         << none << "http://a.example/a.ofd?k=1" << "http://b.example/up?id=5&token=x=y";
-    QTest::newRow("encoded local path in URL mode")
-        << "tavro:///nowhere/%E7%94%A8%E6%88%B7/a.ofd" << Kind::LocalFile << true << "/nowhere/用户/a.ofd" << none << none;
+    QTest::newRow("encoded local path, a plain file")
+        << "tavro:///nowhere/%E7%94%A8%E6%88%B7/a.ofd" << Kind::LocalFile << false << "/nowhere/用户/a.ofd" << none
+        << none;
+    QTest::newRow("local path with upload, in URL mode")
+        << "tavro:///nowhere/a%20b.ofd&saveurl=http://b.example/up" << Kind::LocalFile << true << "/nowhere/a b.ofd"
+        << none << "http://b.example/up";
     QTest::newRow("upload key first is part of a path")
-        << "tavro://&saveurl=http://b.example/up" << Kind::LocalFile << true << "&saveurl=http://b.example/up"
+        << "tavro://&saveurl=http://b.example/up" << Kind::LocalFile << false << "&saveurl=http://b.example/up"
         << none << none;
 }
 

@@ -2,14 +2,15 @@
 // document's permissions, the left bar, the switch to the page organiser and
 // back, saving, printing and outline jumps.
 
+#include "annot/dialogannotlink.h"
 #include "common/appparam.h"
 #include "common/fontmapping.h"
+#include "common/qthelper.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdfilemanageinfo.h"
 #include "ofd/model/ofdoutline.h"
-#include "ofd/render/ofdpagescene.h"
 #include "ofd/render/ofdpagescene.h"
 #include "organiser/formpagesmerge.h"
 #include "support/hostilefixture.h"
@@ -19,6 +20,7 @@
 #include "support/pagepixels.h"
 #include "support/paneldocument.h"
 #include "support/recordinghost.h"
+#include "support/scenemouse.h"
 #include "support/zipbuilder.h"
 #include "view/formofdattachment.h"
 #include "view/formofdcustomtag.h"
@@ -38,8 +40,10 @@
 #include "view/ofdviewpage.h"
 #include "view/ofdviewsign.h"
 #include "view/pagelayertreedata.h"
+#include "view/viewmessage.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
@@ -53,6 +57,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -206,6 +212,8 @@ private slots:
     void fileAndPageCommandsReachTheMainWindow();
     void saveAsksOnceButSaveAsAlways();
     void failedSaveKeepsPathAndTitle();
+    void linkBoxChangesTheDocumentOnlyWhenWritten_data();
+    void linkBoxChangesTheDocumentOnlyWhenWritten();
     void printingFollowsThePermissions_data();
     void printingFollowsThePermissions();
     void outlineJumpToAnXyzDestination_data();
@@ -728,6 +736,85 @@ void TestFormOfdView::failedSaveKeepsPathAndTitle()
     QVERIFY(tab.view->IsFileModify());
     QVERIFY(host.renamed.isEmpty());
     QVERIFY(QFileInfo(taken).isDir());
+}
+
+// A link box drawn on a clean signed tab, its dialog answered by the user:
+// closed with its × or given no target, the box goes and the document is
+// as it was, so a save keeps the file byte for byte without a word about
+// its signature. Only a link that is written changes the document.
+void TestFormOfdView::linkBoxChangesTheDocumentOnlyWhenWritten_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("closed with its ×") << "close" << false;
+    QTest::newRow("no address given") << "" << false;
+    QTest::newRow("an address given") << "https://example.org/tavro" << true;
+}
+
+void TestFormOfdView::linkBoxChangesTheDocumentOnlyWhenWritten()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, changed);
+    QMap<QString, QByteArray> entries = OfdFixture::Package({SmallPage(1)});
+    OfdFixture::AddSignature(entries, {1});
+    const QByteArray signedBytes = ZipBuilder::ZipMap(entries);
+    const QString path = dir.filePath(QStringLiteral("signed link.ofd"));
+    QVERIFY(ZipBuilder::WriteFile(path, signedBytes));
+    RecordingHost host;
+    QStringList asked;
+    ViewMessage::SetHook([&](const QString& title, const QString& text, bool) {
+        asked << title + QLatin1Char(':') + text;
+        return false;
+    });
+    const std::unique_ptr<void, void (*)(void*)> unhook(&asked, [](void*) { ViewMessage::SetHook(nullptr); });
+    Tab tab(path);
+    QVERIFY(tab.opened);
+
+    tab.chooseTab(QStringLiteral("注释"));
+    QTest::mouseClick(tab.button("btnAnnotLink"), Qt::LeftButton);
+    QCOMPARE(tab.view->GetOfdViewStatus()->GetOfdViewType(), OfdViewType_AnnotLink);
+    FormOfdPage* page = tab.view->GetPageManage()->GetOfdPageByIndex(0);
+    OfdPageScene* scene = page->GetPageScene().data();
+    int dialogs = 0;
+    {
+        ModalAnswers answers;
+        answers.onModal = [&](QWidget* modal) {
+            auto* dialog = qobject_cast<DialogAnnotLink*>(modal);
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            ++dialogs;
+            if (answer == QLatin1String("close")) {
+                dialog->findChild<QPushButton*>(QStringLiteral("pushButtonClose"))->click();
+                return;
+            }
+            dialog->findChild<QComboBox*>(QStringLiteral("comboBoxLinkAction"))->setCurrentIndex(1);
+            dialog->OnLinkActionChanged(1);
+            dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit"))->setText(answer);
+            dialog->findChild<QPushButton*>(QStringLiteral("pushButtonOK"))->click();
+        };
+        SceneMouse::Send(scene, QEvent::GraphicsSceneMousePress, QPointF(40, 40), Qt::LeftButton);
+        SceneMouse::Send(scene, QEvent::GraphicsSceneMouseMove, QPointF(120, 90), Qt::LeftButton);
+        SceneMouse::Send(scene, QEvent::GraphicsSceneMouseRelease, QPointF(120, 90), Qt::LeftButton);
+    }
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(scene->GetNewAnnot().size(), changed ? 1 : 0);
+    QCOMPARE(tab.view->IsFileModify(), changed);
+    QCOMPARE(tab.view->GetTabShowFileName().contains(QLatin1Char('*')), changed);
+
+    const QString target = dir.filePath(QStringLiteral("signed link kept.ofd"));
+    QFile::remove(target);
+    {
+        ModalAnswers answers(target);
+        QCOMPARE(tab.view->SaveFile(), !changed);
+    }
+    if (changed) {
+        // The question about the signature, turned down: nothing written.
+        QCOMPARE(asked, QStringList{QStringLiteral("警告:保存后文档中的签章将失效，是否继续保存？")});
+        QVERIFY(!QFileInfo::exists(target));
+    } else {
+        QCOMPARE(asked, QStringList());
+        QVERIFY(QtHelper::FileReadAllByte(target) == signedBytes);
+    }
 }
 
 void TestFormOfdView::printingFollowsThePermissions_data()

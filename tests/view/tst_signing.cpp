@@ -28,11 +28,15 @@
 #include "view/formofdpage.h"
 #include "view/formofdview.h"
 #include "view/formpagemanage.h"
+#include "view/maintoolbaraction.h"
 #include "view/ofdviewstatus.h"
 #include "view/viewmessage.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -210,6 +214,7 @@ private slots:
     void failingRunsWriteNothing_data();
     void failingRunsWriteNothing();
     void signedCopyIsKeptByteForByte();
+    void savedTabVerifiesWhatWasWritten();
     void earlierSignaturesOverTheList_data();
     void earlierSignaturesOverTheList();
 
@@ -491,6 +496,20 @@ void TestSigning::signedCopyIsKeptByteForByte()
     QCOMPARE(Verify(ReadFile(kept)), QStringLiteral("验证成功！"));
     QString output;
     QVERIFY2(CheckScript(kept, &output) == 0, qPrintable(output));
+    // The tab is the kept file now, and kept again under another name it
+    // still is the signed copy byte for byte.
+    const QString keptAgain = elsewhere.filePath(QStringLiteral("kept again.ofd"));
+    {
+        ModalAnswers answers(keptAgain);
+        QVERIFY(copy->OnSaveAsFile());
+        QCOMPARE(QFileInfo(answers.proposed).fileName().left(5), QStringLiteral("kept_"));
+    }
+    QCOMPARE(messages, QStringList());
+    QVERIFY(ReadFile(keptAgain) == signedBytes);
+    QTest::mouseClick(copy->findChild<QToolButton*>(QStringLiteral("btnCheckSign")), Qt::LeftButton);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith(QStringLiteral("验证结果:验证成功！")), qPrintable(messages.first()));
+    messages.clear();
 
     // A rectangle drawn on the first page.
     copy->GetOfdViewStatus()->SetOfdViewType(OfdViewType_AnnotRect);
@@ -505,6 +524,65 @@ void TestSigning::signedCopyIsKeptByteForByte()
     QCOMPARE(messages, QStringList{QStringLiteral("警告:保存后文档中的签章将失效，是否继续保存？")});
     QVERIFY(ReadFile(kept) == signedBytes);
     QVERIFY(copy->IsFileModify());
+}
+
+// A signed copy drawn on and saved under a new name, the user agreeing that
+// its signatures break: the tab is the file it was saved as. Its verify
+// command reads what was written and fails as every verifier does; the
+// reader stays on the page and zoom, and a seal placed for signing stays.
+void TestSigning::savedTabVerifiesWhatWasWritten()
+{
+    const QList<QSharedPointer<OES_SealInfoEx> > seals = Seals();
+    QVERIFY(!seals.isEmpty());
+    std::unique_ptr<FormOfdView> original = OpenTab(source);
+    QVERIFY(original);
+    const QString signedCopy = PlaceAndSign(original->GetPageManage());
+    QVERIFY2(!signedCopy.isEmpty(), qPrintable(messages.join('\n')));
+    std::unique_ptr<FormOfdView> copy = OpenTab(signedCopy, source);
+    QVERIFY(copy);
+    FormPageManage* pages = copy->GetPageManage();
+    copy->DealViewMainAction(QSharedPointer<MainToolbarAction>::create(ActionType_ZoomRate, 1.5));
+    auto toPage = QSharedPointer<MainToolbarAction>::create(ActionType_GotoPage);
+    toPage->param = 2;
+    copy->DealViewMainAction(toPage);
+    QCOMPARE(copy->GetCurShowPageIndex(), 1);
+    pages->AddSeal(Placed(seals.at(0), SealPositionType_Free, 3, 40, 40));
+    QCOMPARE(pages->GetOfdPageByIndex(2)->GetSealConfigGroup()->configs.size(), 1);
+    const int scrolled = pages->findChild<QScrollArea*>()->verticalScrollBar()->value();
+
+    copy->GetOfdViewStatus()->SetOfdViewType(OfdViewType_AnnotRect);
+    OfdPageScene* scene = pages->GetOfdPageByIndex(1)->GetPageScene().data();
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMousePress, QPointF(100, 100), Qt::LeftButton);
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMouseMove, QPointF(160, 140), Qt::LeftButton);
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMouseRelease, QPointF(160, 140), Qt::LeftButton);
+    QVERIFY(copy->IsFileModify());
+
+    QTemporaryDir elsewhere;
+    const QString saved = elsewhere.filePath(QStringLiteral("drawn on.ofd"));
+    yes = true;
+    {
+        ModalAnswers answers(saved);
+        QVERIFY(copy->OnSaveAsFile());
+    }
+    QCOMPARE(messages, QStringList{QStringLiteral("警告:保存后文档中的签章将失效，是否继续保存？")});
+    QCOMPARE(Verify(ReadFile(saved)), QStringLiteral("验证失败！"));
+    QVERIFY(ReadFile(signedCopy) != ReadFile(saved));
+
+    messages.clear();
+    QTest::mouseClick(copy->findChild<QToolButton*>(QStringLiteral("btnCheckSign")), Qt::LeftButton);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith(QStringLiteral("验证结果:验证失败！")), qPrintable(messages.first()));
+    QCOMPARE(copy->GetFileManage()->GetFileFullName(), saved);
+    QVERIFY(!copy->IsFileModify());
+
+    // The view where it was; the rectangle is the file's now.
+    QCOMPARE(copy->GetOfdViewStatus()->GetPageViewRate(), 1.5);
+    QCOMPARE(copy->GetCurShowPageIndex(), 1);
+    QCOMPARE(pages->findChild<QScrollArea*>()->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(pages->GetOfdPageByIndex(2)->GetSealConfigGroup()->configs.size(), 1);
+    const QSharedPointer<OfdPageScene> reread = pages->GetOfdPageByIndex(1)->GetPageScene();
+    QVERIFY(reread->GetNewAnnot().isEmpty());
+    QCOMPARE(reread->GetAnnotFromFile().size(), 1);
 }
 
 void TestSigning::earlierSignaturesOverTheList_data()
