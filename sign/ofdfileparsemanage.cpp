@@ -2,6 +2,7 @@
 
 #include "common/logcategories.h"
 #include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdnamedparts.h"
 #include "ofd/model/ofdparam.h"
 #include "ofd/model/ofdpathhelper.h"
 #include "ofd/model/xmlnode.h"
@@ -188,19 +189,22 @@ void OfdFileParseManage::ParseDocument(const QSharedPointer<XmlNode>& docRoot, i
     if (const QSharedPointer<XmlNode> commonData = Find(document, QStringLiteral("CommonData"))) {
         if (const QSharedPointer<XmlNode> box = Find(commonData, QStringLiteral("PhysicalBox")))
             defaultPhysicalBox = box->GetText();
-        for (const QSharedPointer<XmlNode>& child : commonData->GetChildren()) {
-            const QString name = child->GetName();
-            if (name == QLatin1String("DocumentRes") || name == QLatin1String("PublicRes")) {
+        // Public parts first, then the document's, and a part named again
+        // is the part already read: as the document is opened.
+        OfdNamedParts resParts(fileReader);
+        for (const EN_OfdFileDataType type : {OfdFileDataType_PublicRes, OfdFileDataType_DocumentRes}) {
+            const QString name =
+                type == OfdFileDataType_PublicRes ? QStringLiteral("PublicRes") : QStringLiteral("DocumentRes");
+            for (const QSharedPointer<XmlNode>& child : Children(commonData, name)) {
                 QString path = resolve(child->GetText());
-                SetOfdFileType(path,
-                               name == QLatin1String("DocumentRes") ? OfdFileDataType_DocumentRes
-                                                                     : OfdFileDataType_PublicRes,
-                               docIndex);
+                if (!resParts.IsFirstMention(path))
+                    continue;
+                SetOfdFileType(path, type, docIndex);
                 ParseRes(path, docIndex);
-            } else if (name == QLatin1String("TemplatePage")) {
-                SetOfdFileType(resolve(child->GetAttr_BaseLoc()), OfdFileDataType_TemplatePage, docIndex);
             }
         }
+        for (const QSharedPointer<XmlNode>& child : Children(commonData, QStringLiteral("TemplatePage")))
+            SetOfdFileType(resolve(child->GetAttr_BaseLoc()), OfdFileDataType_TemplatePage, docIndex);
     }
     if (const QSharedPointer<XmlNode> attachments = Find(document, QStringLiteral("Attachments"))) {
         const QString path = resolve(attachments->GetText());

@@ -16,6 +16,9 @@ class XmlNode;
 // from "OFD.xml" through each document. Files nothing references keep role
 // 0. A package without "OFD.xml" has an empty inventory.
 //
+// A resource part named more than once is walked once, where it is first
+// named, as the document model reads it.
+//
 // Files are found and read as the reader finds and reads them for showing
 // the document: a reference finds the entry the reader's lookup finds (its
 // case-folded fallback included), the XML parts come through the reader's

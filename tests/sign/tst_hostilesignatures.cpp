@@ -200,6 +200,9 @@ void TestHostileSignatures::signedCopyVerifies_data()
     QTest::newRow("a folder entry holding 10 bytes") << HostileFixture::FolderEntryWithData(10);
     QTest::newRow("an entry whose name holds a NUL") << HostileFixture::EntryNameWithNul();
     QTest::newRow("page parts stored in capitals") << HostileFixture::PagesStoredInCapitals();
+    // The inventory reads a resource part once, as the document is opened.
+    QTest::newRow("a PublicRes part named 300 times")
+        << HostileFixture::ResourcePartNamedOften(QStringLiteral("PublicRes"), 300, 2000);
 }
 
 // The signed copy verifies in both verifiers, with its stamp on the first

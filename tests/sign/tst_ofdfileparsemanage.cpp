@@ -225,6 +225,16 @@ void TestOfdFileParseManage::inventory_data()
 
     QTest::newRow("no OFD.xml: an empty inventory")
         << Renamed(Signed(), "OFD.xml", "ofd.xml.bak") << QStringList() << 0;
+
+    // A part named again is walked once, where it is first named, as the
+    // document is opened: public resource parts before the document's.
+    const QByteArray resource = "<ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes>";
+    QStringList publicFirst = signedFiles;
+    publicFirst[2] = "Doc_0/DocumentRes.xml 3";
+    QTest::newRow("a resource part named as the document's, as public, as the document's: a public part")
+        << Changed(Signed(), "Doc_0/Document.xml", resource,
+                   resource + "<ofd:PublicRes>/Doc_0/DocumentRes.xml</ofd:PublicRes>" + resource)
+        << publicFirst << 0;
 }
 
 void TestOfdFileParseManage::inventory()
