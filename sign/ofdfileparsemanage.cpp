@@ -281,9 +281,14 @@ void OfdFileParseManage::ParseSignatures(const QSharedPointer<XmlNode>& signatur
     const QString listPath = signatures->GetText().trimmed();
     SetOfdFileType(listPath, OfdFileDataType_SignatureList, docIndex);
     int signatureIndex = 0;
+    // A signature part named again is the signature already read, as the
+    // document is opened: it keeps the index of its first entry.
+    OfdNamedParts signatureParts(fileReader);
     for (const QSharedPointer<XmlNode>& entry : Children(ParsePart(listPath), QStringLiteral("Signature"))) {
         const int index = signatureIndex++;
         const QString path = OfdPathHelper::GetOfdFullPath(listPath, entry->GetAttr_BaseLoc());
+        if (!signatureParts.IsFirstMention(path))
+            continue;
         const QSharedPointer<OfdFileInfoDetail> file = GetOfdFile(path);
         if (file.isNull())
             continue;

@@ -16,8 +16,8 @@ class XmlNode;
 // from "OFD.xml" through each document. Files nothing references keep role
 // 0. A package without "OFD.xml" has an empty inventory.
 //
-// A resource part named more than once is walked once, where it is first
-// named, as the document model reads it.
+// A resource or signature part named more than once is walked once, where
+// it is first named, as the document model reads it.
 //
 // Files are found and read as the reader finds and reads them for showing
 // the document: a reference finds the entry the reader's lookup finds (its

@@ -235,6 +235,11 @@ void TestOfdFileParseManage::inventory_data()
         << Changed(Signed(), "Doc_0/Document.xml", resource,
                    resource + "<ofd:PublicRes>/Doc_0/DocumentRes.xml</ofd:PublicRes>" + resource)
         << publicFirst << 0;
+    const QByteArray entry = "<ofd:Signature ID=\"s2\" BaseLoc=\"/Doc_0/Signs/Sign_0/Signature.xml\"/>";
+    QTest::newRow("a signature part named by three entries: the index of the first")
+        << Changed(Signed(), "Doc_0/Signs/Signatures.xml", entry,
+                   entry + "<ofd:Signature ID=\"s3\" BaseLoc=\"Sign_0/Signature.xml\"/>" + entry)
+        << signedFiles << 0;
 }
 
 void TestOfdFileParseManage::inventory()

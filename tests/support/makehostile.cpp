@@ -6,6 +6,7 @@
 
 #include "bench/toolargs.h"
 #include "support/hostilefixture.h"
+#include "support/sealfixture.h"
 #include "support/zipbuilder.h"
 
 #include <QDir>
@@ -83,6 +84,17 @@ int main(int argc, char** argv)
     QList<QPair<QString, HostileFixture::Entries> > all = packages;
     for (const QString& place : HostileFixture::NestingPlaces())
         all.append({QStringLiteral("save-nested-100000-") + place, HostileFixture::DeepNesting(place, 100000)});
+    // Signature lists and the signing's inventory: one signature verified
+    // at full cost, named 10,000 times; more signatures than a document may
+    // list.
+    const SealFixtureKey key;
+    if (!key.IsValid()) {
+        err << "cannot make a signing key\n";
+        return 1;
+    }
+    all.append({QStringLiteral("verify-signature-named-10000-times"),
+                HostileFixture::SignatureNamedOften(SealFixture::SignedPackage(key), 10000)});
+    all.append({QStringLiteral("verify-1200-signatures"), HostileFixture::ManySignatures(1200)});
     for (const auto& package : qAsConst(all)) {
         const QString path = dir.filePath(package.first + QStringLiteral(".ofd"));
         if (!WriteOutputFile(path, ZipBuilder::ZipMap(package.second)))
