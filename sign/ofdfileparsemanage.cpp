@@ -58,6 +58,24 @@ QSharedPointer<OfdFileInfoDetail> OfdFileParseManage::GetOfdFile(const QString& 
     return index >= 0 && index < files.size() ? files.at(index) : QSharedPointer<OfdFileInfoDetail>();
 }
 
+bool OfdFileParseManage::IsKeptRole(EN_OfdFileDataType type)
+{
+    return type == OfdFileDataType_Root || type == OfdFileDataType_PageContent
+           || type == OfdFileDataType_SignatureList;
+}
+
+bool OfdFileParseManage::TakesRole(const OfdFileInfoDetail& file, EN_OfdFileDataType type)
+{
+    if (file.fileType == type || !IsKeptRole(file.fileType))
+        return true;
+    // The root is the root by its name, whatever else names it.
+    if (file.fileType != OfdFileDataType_Root && IsKeptRole(type))
+        return true;
+    qCDebug(lcSign) << "keeps its role" << int(file.fileType) << "though also named as" << int(type) << ":"
+                    << file.path;
+    return false;
+}
+
 bool OfdFileParseManage::SetOfdFileType(const QString& path, EN_OfdFileDataType type, int docIndex)
 {
     const QSharedPointer<OfdFileInfoDetail> file = GetOfdFile(path);
@@ -71,8 +89,10 @@ bool OfdFileParseManage::SetOfdFileType(const QString& path, EN_OfdFileDataType 
         }
         return false;
     }
-    file->fileType = type;
-    file->docIndex = docIndex;
+    if (TakesRole(*file, type)) {
+        file->fileType = type;
+        file->docIndex = docIndex;
+    }
     return true;
 }
 
@@ -216,7 +236,7 @@ void OfdFileParseManage::ParseDocument(const QSharedPointer<XmlNode>& docRoot, i
     for (const QSharedPointer<XmlNode>& page : Children(pages, QStringLiteral("Page"))) {
         const int index = pageIndex++;
         const QSharedPointer<OfdFileInfoDetail> file = GetOfdFile(resolve(page->GetAttr_BaseLoc()));
-        if (file.isNull())
+        if (file.isNull() || !TakesRole(*file, OfdFileDataType_PageContent))
             continue;
         file->fileType = OfdFileDataType_PageContent;
         file->docIndex = docIndex;
@@ -290,7 +310,7 @@ void OfdFileParseManage::ParseSignatures(const QSharedPointer<XmlNode>& signatur
         if (!signatureParts.IsFirstMention(path))
             continue;
         const QSharedPointer<OfdFileInfoDetail> file = GetOfdFile(path);
-        if (file.isNull())
+        if (file.isNull() || !TakesRole(*file, OfdFileDataType_Signature))
             continue;
         file->fileType = OfdFileDataType_Signature;
         file->docIndex = docIndex;

@@ -210,6 +210,9 @@ void TestHostileSignatures::signedCopyVerifies_data()
     // The inventory reads a resource part once, as the document is opened.
     QTest::newRow("a PublicRes part named 300 times")
         << HostileFixture::ResourcePartNamedOften(QStringLiteral("PublicRes"), 300, 2000);
+    // The root stays the root.
+    for (const QString& namer : HostileFixture::RootNamers())
+        QTest::newRow(qPrintable(QStringLiteral("OFD.xml named by: ") + namer)) << HostileFixture::RootNamedBy(namer);
 }
 
 // The signed copy verifies in both verifiers, with its stamp on the first

@@ -702,3 +702,34 @@ HostileFixture::Entries HostileFixture::ManySignatures(int count)
     return entries;
 }
 
+QStringList HostileFixture::RootNamers()
+{
+    return {QStringLiteral("attachment"), QStringLiteral("custom tag"), QStringLiteral("annotation"),
+            QStringLiteral("MediaFile"), QStringLiteral("FontFile")};
+}
+
+HostileFixture::Entries HostileFixture::RootNamedBy(const QString& namer)
+{
+    if (namer == QLatin1String("attachment"))
+        return SquareWithList(QStringLiteral("Attachments"), QStringLiteral("Attachs/Attachments.xml"),
+                              QStringLiteral("<ofd:Attachment ID=\"10%1\" Name=\"root\" Format=\"xml\">"
+                                             "<ofd:FileLoc>/OFD.xml</ofd:FileLoc></ofd:Attachment>"),
+                              1);
+    if (namer == QLatin1String("custom tag"))
+        return SquareWithList(QStringLiteral("CustomTags"), QStringLiteral("Tags/CustomTags.xml"),
+                              QStringLiteral("<ofd:CustomTag NameSpace=\"urn:t%1\"><ofd:FileLoc>/OFD.xml</ofd:FileLoc>"
+                                             "</ofd:CustomTag>"),
+                              1);
+    if (namer == QLatin1String("annotation"))
+        return Annotated(QStringLiteral("<ofd:Page PageID=\"1\"><ofd:FileLoc>/OFD.xml</ofd:FileLoc></ofd:Page>"));
+    if (namer == QLatin1String("MediaFile"))
+        return OfdFixture::Package({Layer(Square(3))},
+                                   QStringLiteral("<ofd:MultiMedias><ofd:MultiMedia ID=\"20\" Type=\"Image\">"
+                                                  "<ofd:MediaFile>/OFD.xml</ofd:MediaFile></ofd:MultiMedia>"
+                                                  "</ofd:MultiMedias>"));
+    if (namer == QLatin1String("FontFile"))
+        return OfdFixture::Package({Layer(Square(3))},
+                                   QStringLiteral("<ofd:Fonts><ofd:Font ID=\"21\" FontName=\"Root\">"
+                                                  "<ofd:FontFile>/OFD.xml</ofd:FontFile></ofd:Font></ofd:Fonts>"));
+    return Entries();
+}

@@ -132,6 +132,11 @@ public:
     // OfdFixture::AddSignature: nothing verifies), each signature a part of
     // its own with a stamp on page 1.
     static Entries ManySignatures(int count);
+    // The red square, whose package root is named "/OFD.xml" by one of
+    // RootNamers(): an attachment, a custom tag, an annotation file, a
+    // MediaFile or a FontFile.
+    static Entries RootNamedBy(const QString& namer);
+    static QStringList RootNamers();
 };
 
 #endif // HOSTILEFIXTURE_H
