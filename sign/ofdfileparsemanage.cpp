@@ -2,6 +2,7 @@
 
 #include "common/logcategories.h"
 #include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdnamedparts.h"
 #include "ofd/model/ofdparam.h"
 #include "ofd/model/ofdpathhelper.h"
 #include "ofd/model/xmlnode.h"
@@ -57,6 +58,24 @@ QSharedPointer<OfdFileInfoDetail> OfdFileParseManage::GetOfdFile(const QString& 
     return index >= 0 && index < files.size() ? files.at(index) : QSharedPointer<OfdFileInfoDetail>();
 }
 
+bool OfdFileParseManage::IsKeptRole(EN_OfdFileDataType type)
+{
+    return type == OfdFileDataType_Root || type == OfdFileDataType_PageContent
+           || type == OfdFileDataType_SignatureList;
+}
+
+bool OfdFileParseManage::TakesRole(const OfdFileInfoDetail& file, EN_OfdFileDataType type)
+{
+    if (file.fileType == type || !IsKeptRole(file.fileType))
+        return true;
+    // The root is the root by its name, whatever else names it.
+    if (file.fileType != OfdFileDataType_Root && IsKeptRole(type))
+        return true;
+    qCDebug(lcSign) << "keeps its role" << int(file.fileType) << "though also named as" << int(type) << ":"
+                    << file.path;
+    return false;
+}
+
 bool OfdFileParseManage::SetOfdFileType(const QString& path, EN_OfdFileDataType type, int docIndex)
 {
     const QSharedPointer<OfdFileInfoDetail> file = GetOfdFile(path);
@@ -70,8 +89,10 @@ bool OfdFileParseManage::SetOfdFileType(const QString& path, EN_OfdFileDataType 
         }
         return false;
     }
-    file->fileType = type;
-    file->docIndex = docIndex;
+    if (TakesRole(*file, type)) {
+        file->fileType = type;
+        file->docIndex = docIndex;
+    }
     return true;
 }
 
@@ -188,19 +209,22 @@ void OfdFileParseManage::ParseDocument(const QSharedPointer<XmlNode>& docRoot, i
     if (const QSharedPointer<XmlNode> commonData = Find(document, QStringLiteral("CommonData"))) {
         if (const QSharedPointer<XmlNode> box = Find(commonData, QStringLiteral("PhysicalBox")))
             defaultPhysicalBox = box->GetText();
-        for (const QSharedPointer<XmlNode>& child : commonData->GetChildren()) {
-            const QString name = child->GetName();
-            if (name == QLatin1String("DocumentRes") || name == QLatin1String("PublicRes")) {
+        // Public parts first, then the document's, and a part named again
+        // is the part already read: as the document is opened.
+        OfdNamedParts resParts(fileReader);
+        for (const EN_OfdFileDataType type : {OfdFileDataType_PublicRes, OfdFileDataType_DocumentRes}) {
+            const QString name =
+                type == OfdFileDataType_PublicRes ? QStringLiteral("PublicRes") : QStringLiteral("DocumentRes");
+            for (const QSharedPointer<XmlNode>& child : Children(commonData, name)) {
                 QString path = resolve(child->GetText());
-                SetOfdFileType(path,
-                               name == QLatin1String("DocumentRes") ? OfdFileDataType_DocumentRes
-                                                                     : OfdFileDataType_PublicRes,
-                               docIndex);
+                if (!resParts.IsFirstMention(path))
+                    continue;
+                SetOfdFileType(path, type, docIndex);
                 ParseRes(path, docIndex);
-            } else if (name == QLatin1String("TemplatePage")) {
-                SetOfdFileType(resolve(child->GetAttr_BaseLoc()), OfdFileDataType_TemplatePage, docIndex);
             }
         }
+        for (const QSharedPointer<XmlNode>& child : Children(commonData, QStringLiteral("TemplatePage")))
+            SetOfdFileType(resolve(child->GetAttr_BaseLoc()), OfdFileDataType_TemplatePage, docIndex);
     }
     if (const QSharedPointer<XmlNode> attachments = Find(document, QStringLiteral("Attachments"))) {
         const QString path = resolve(attachments->GetText());
@@ -212,7 +236,7 @@ void OfdFileParseManage::ParseDocument(const QSharedPointer<XmlNode>& docRoot, i
     for (const QSharedPointer<XmlNode>& page : Children(pages, QStringLiteral("Page"))) {
         const int index = pageIndex++;
         const QSharedPointer<OfdFileInfoDetail> file = GetOfdFile(resolve(page->GetAttr_BaseLoc()));
-        if (file.isNull())
+        if (file.isNull() || !TakesRole(*file, OfdFileDataType_PageContent))
             continue;
         file->fileType = OfdFileDataType_PageContent;
         file->docIndex = docIndex;
@@ -277,11 +301,16 @@ void OfdFileParseManage::ParseSignatures(const QSharedPointer<XmlNode>& signatur
     const QString listPath = signatures->GetText().trimmed();
     SetOfdFileType(listPath, OfdFileDataType_SignatureList, docIndex);
     int signatureIndex = 0;
+    // A signature part named again is the signature already read, as the
+    // document is opened: it keeps the index of its first entry.
+    OfdNamedParts signatureParts(fileReader);
     for (const QSharedPointer<XmlNode>& entry : Children(ParsePart(listPath), QStringLiteral("Signature"))) {
         const int index = signatureIndex++;
         const QString path = OfdPathHelper::GetOfdFullPath(listPath, entry->GetAttr_BaseLoc());
+        if (!signatureParts.IsFirstMention(path))
+            continue;
         const QSharedPointer<OfdFileInfoDetail> file = GetOfdFile(path);
-        if (file.isNull())
+        if (file.isNull() || !TakesRole(*file, OfdFileDataType_Signature))
             continue;
         file->fileType = OfdFileDataType_Signature;
         file->docIndex = docIndex;

@@ -16,6 +16,12 @@ class XmlNode;
 // from "OFD.xml" through each document. Files nothing references keep role
 // 0. A package without "OFD.xml" has an empty inventory.
 //
+// A resource or signature part named more than once is walked once, where
+// it is first named, as the document model reads it. The root, the pages
+// and the signature list, which the signing rewrites, stamps and extends,
+// keep their roles when an attachment, a resource, an annotation or a
+// signature names them too; otherwise the last naming gives a file its role.
+//
 // Files are found and read as the reader finds and reads them for showing
 // the document: a reference finds the entry the reader's lookup finds (its
 // case-folded fallback included), the XML parts come through the reader's
@@ -35,8 +41,9 @@ public:
     QList<QSharedPointer<OfdFileInfoDetail> > GetFileByType(EN_OfdFileDataType type) const;
     // The record of the entry the reader finds for path; null when none.
     QSharedPointer<OfdFileInfoDetail> GetOfdFile(const QString& path) const;
-    // Sets role and document index of the record for path; false (with debug
-    // lines) when the package has no such file.
+    // Sets role and document index of the record for path, unless it keeps
+    // its role (TakesRole); false (with debug lines) when the package has no
+    // such file.
     bool SetOfdFileType(const QString& path, EN_OfdFileDataType type, int docIndex);
     QByteArray GetFileContent(const QString& path) const;
     // The PhysicalBox of a page content part, else the document's PageArea.
@@ -59,6 +66,11 @@ private:
     QSharedPointer<XmlNode> ParsePart(const QString& path) const;
     // A file of that role is an XML part the reader parses.
     static bool IsXmlPart(EN_OfdFileDataType type);
+    // The roles the signing acts on, which another naming does not take.
+    static bool IsKeptRole(EN_OfdFileDataType type);
+    // Whether file may now be given type: not when that would take the
+    // root's role, or a kept role for another kind of file.
+    static bool TakesRole(const OfdFileInfoDetail& file, EN_OfdFileDataType type);
     // Reads the bytes of file by the road its role takes, once.
     void ReadContent(OfdFileInfoDetail& file);
 

@@ -4,6 +4,7 @@
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdhelper.h"
+#include "ofd/model/ofdnamedparts.h"
 #include "ofd/model/ofdstampannotdetail.h"
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/xmlnode.h"
@@ -298,6 +299,21 @@ void OfdXmlSignatureManage::ParseSignature(const QSharedPointer<XmlNode>& node, 
 {
     const QString id = node->GetAttr_ID();
     const QString path = GetOfdFullPath(node->GetAttr_BaseLoc());
+    if (namedParts.isNull()) {
+        const QSharedPointer<OfdFileManageBase> document = GetFileManage();
+        namedParts.reset(new OfdNamedParts(document ? document->GetFileReader() : QSharedPointer<OfdFileReader>()));
+    }
+    // The same part again adds nothing: the one signature is listed once.
+    if (!namedParts->IsFirstMention(path))
+        return;
+    if (signatures.size() >= MaxSignatures()) {
+        if (!unreadSignatures && namedParts->Exists(path)) {
+            unreadSignatures = true;
+            qCWarning(lcSign) << "signature list names more than" << MaxSignatures()
+                              << "signatures: the rest are not read";
+        }
+        return;
+    }
     const QByteArray bytes = GetXmlFileContent(path);
     if (bytes.isEmpty())
         return;
@@ -346,7 +362,8 @@ EN_SignCheckResult OfdXmlSignatureManage::CheckSignatures()
     checkResults.clear();
     if (signatures.isEmpty())
         return SignCheckResult_NoSignature;
-    bool ok = true;
+    // What was not read was not verified.
+    bool ok = !unreadSignatures;
     for (const QSharedPointer<OfdXmlSignature>& signature : signatures) {
         const QSharedPointer<OfdSignatureCheckInfo> info = signature->GetCheckInfo();
         checkResults.append(info);

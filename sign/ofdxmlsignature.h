@@ -7,9 +7,11 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QScopedPointer>
 #include <QSharedPointer>
 #include <QString>
 
+class OfdNamedParts;
 class OfdSignatureReferenceManage;
 class OfdSignatureSeal;
 class OfdSignedValue;
@@ -126,7 +128,10 @@ private:
 
 // The signature list of a document ("Signatures.xml") with its signatures in
 // list order. A Signature entry whose part is missing or empty is skipped
-// (its index is not reused).
+// (its index is not reused), and so is one naming a part an earlier entry
+// named: each signature part is read, verified and listed once, under its
+// first entry. Past MaxSignatures signatures the rest are left unread, and
+// the document cannot pass the whole-document check.
 class OfdXmlSignatureManage : public OfdXml, public OfdSignatureList
 {
 public:
@@ -141,8 +146,11 @@ public:
 
     // Set the document index, path and document first; false without a root.
     bool PasrseXml(QByteArray bytes) override;
-    // Reads the entry's part and appends it as signature `index`.
+    // Reads the entry's part and appends it as signature `index`, unless an
+    // earlier entry named the part or the list is full.
     void ParseSignature(const QSharedPointer<XmlNode>& node, int index);
+    // Entries past MaxSignatures named parts of the package left unread.
+    bool HasUnreadSignatures() const { return unreadSignatures; }
 
     // Appends the signatures with a stamp on that page (any stamp when
     // pageId <= 0); returns the list's size afterwards.
@@ -155,8 +163,9 @@ public:
     void AppendStampDetails(int pageId, QList<QSharedPointer<OfdStampAnnotDetail> >& details) const override;
     void CreateSealItems(int pageId, QList<OfdGraphicsItem*>& items) const override;
     // The whole-document check. Passed only when there is at least one
-    // signature and every signature passes all its checks (the result of
-    // its GetCheckInfo); failed otherwise, no signature without any.
+    // signature, every signature passes all its checks (the result of its
+    // GetCheckInfo) and none was left unread; failed otherwise, no
+    // signature without any.
     // Every signature is checked; the records are kept (GetCheckResults).
     EN_SignCheckResult CheckSignatures() override;
     // One record per signature, in list order, from the last check.
@@ -165,6 +174,9 @@ public:
 private:
     QList<QSharedPointer<OfdXmlSignature> > signatures;
     QList<QSharedPointer<OfdSignatureCheckInfo> > checkResults;
+    // The signature parts the entries named so far; made by the first.
+    QScopedPointer<OfdNamedParts> namedParts;
+    bool unreadSignatures = false;
 };
 
 #endif // OFDXMLSIGNATURE_H

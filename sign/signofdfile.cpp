@@ -3,6 +3,7 @@
 #include "common/logcategories.h"
 #include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdpathhelper.h"
+#include "ofd/model/ofdsignaturelist.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/writer/ofdcreatorparam.h"
 #include "ofd/writer/ofdfilewriter.h"
@@ -427,6 +428,15 @@ int SignOfdFile::SignFile()
         list = CreateSignaturesFile(listPath);
         files.append(list);
     }
+    // A signature past what a document may list would not be read back.
+    int signatures = 0;
+    for (const QSharedPointer<OfdFileInfoDetail>& file : qAsConst(files)) {
+        if (file->fileType == OfdFileDataType_Signature && file->docIndex == list->docIndex)
+            ++signatures;
+    }
+    if (signatures >= OfdSignatureList::MaxSignatures())
+        return Fail(SignStatus_BadPackage, QStringLiteral("签章失败！文件中已有%1个签章，不能再添加。")
+                                               .arg(OfdSignatureList::MaxSignatures()));
     const QString signaturePath = AddSignaturePathToSignatures(list);
     if (signaturePath.isEmpty())
         return Fail(SignStatus_BadPackage, QStringLiteral("签章失败！签名列表无法使用。"));

@@ -70,12 +70,6 @@ QString CheckSignLine(const OfdSignatureCheckInfo& info, int number)
     return parts.join(QLatin1Char(' '));
 }
 
-QList<QSharedPointer<OfdSignatureCheckInfo> > CheckResults(const QSharedPointer<OfdFileManageBase>& document)
-{
-    const QSharedPointer<OfdXmlSignatureManage> list = OfdXmlSignatureManage::Of(document);
-    return list.isNull() ? QList<QSharedPointer<OfdSignatureCheckInfo> >() : list->GetCheckResults();
-}
-
 // The verify command's first line.
 QString CheckSignHeadline(EN_SignCheckResult result)
 {
@@ -243,7 +237,12 @@ void FormPageManage::DealCheckSign()
     if (document.isNull())
         return;
     QStringList lines(CheckSignHeadline(document->IsCheckSign()));
-    const QList<QSharedPointer<OfdSignatureCheckInfo> > results = CheckResults(document);
+    const QSharedPointer<OfdXmlSignatureManage> list = OfdXmlSignatureManage::Of(document);
+    const QList<QSharedPointer<OfdSignatureCheckInfo> > results =
+        list ? list->GetCheckResults() : QList<QSharedPointer<OfdSignatureCheckInfo> >();
+    // As many were read as a document may list.
+    if (list && list->HasUnreadSignatures())
+        lines << QStringLiteral("文件列出的签章超过%1个，其余的签章没有读取，无法验证。").arg(results.size());
     for (int i = 0; i < results.size(); ++i)
         lines << CheckSignLine(*results.at(i), i + 1);
     ViewMessage::Information(QStringLiteral("验证结果"), lines.join(QLatin1Char('\n')));

@@ -2,6 +2,7 @@
 #include "common/logcategories.h"
 
 #include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdnamedparts.h"
 #include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdparam.h"
 #include "ofd/model/ofdsignaturelist.h"
@@ -103,29 +104,19 @@ void OfdFileManage::ParseResParts()
 {
     if (xmlDocument.isNull() || fileReader.isNull())
         return;
-    // A part named again, as public or document resources, by the same
-    // path or another spelling of it, is the part already read: each is
-    // parsed and kept once, where it is first named.
-    QSet<QString> named;
-    int repeats = 0;
-    const auto parseOnce = [&](const QString& path, EN_OfdResType type) {
-        if (path.isEmpty())
-            return;
-        const QString entry = fileReader->EntryName(path);
-        const QString key = entry.isEmpty() ? path : entry;
-        if (named.contains(key)) {
-            ++repeats;
-            return;
-        }
-        named.insert(key);
-        ParseRes(path, type);
-    };
-    for (const QString& path : xmlDocument->GetPublicResPath())
-        parseOnce(path, OfdResType_Public);
-    for (const QString& path : xmlDocument->GetDocumentResPath())
-        parseOnce(path, OfdResType_Document);
-    if (repeats > 0)
-        qCDebug(lcModel) << "resource parts named more than once:" << repeats << "repeats skipped";
+    // A part named again, as public or document resources, is the part
+    // already read.
+    OfdNamedParts named(fileReader);
+    for (const QString& path : xmlDocument->GetPublicResPath()) {
+        if (named.IsFirstMention(path))
+            ParseRes(path, OfdResType_Public);
+    }
+    for (const QString& path : xmlDocument->GetDocumentResPath()) {
+        if (named.IsFirstMention(path))
+            ParseRes(path, OfdResType_Document);
+    }
+    if (named.Repeats() > 0)
+        qCDebug(lcModel) << "resource parts named more than once:" << named.Repeats() << "repeats skipped";
 }
 
 bool OfdFileManage::ParseRes(const QString& path, EN_OfdResType type)

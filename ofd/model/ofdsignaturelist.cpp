@@ -10,7 +10,19 @@ OfdSignatureList::Maker& TheMaker()
     return maker;
 }
 
+int maxSignatures = 1000;
+
 } // namespace
+
+int OfdSignatureList::MaxSignatures()
+{
+    return maxSignatures;
+}
+
+void OfdSignatureList::SetMaxSignatures(int count)
+{
+    maxSignatures = count;
+}
 
 void OfdSignatureList::SetMaker(const Maker& maker)
 {

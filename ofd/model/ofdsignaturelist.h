@@ -37,6 +37,14 @@ public:
 
     virtual ~OfdSignatureList() {}
 
+    // Most signatures one document's list may hold (1000 unless set): each
+    // is read and verified while the document opens and shown in the verify
+    // command's list. Real documents carry a handful (each signature covers
+    // every earlier one); a list past this is a hostile package, and the
+    // signatures after the first this many are not read.
+    static int MaxSignatures();
+    static void SetMaxSignatures(int count);
+
     // Appends, in list order, the signatures with a stamp on the page of
     // that ID (any stamp when pageId <= 0); the list's size afterwards.
     virtual int GetSignature(int pageId, QList<QSharedPointer<OfdXmlSignature> >& list) const = 0;

@@ -4,6 +4,7 @@
 #include "common/logcategories.h"
 
 #include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdnamedparts.h"
 #include "ofd/model/ofdpathhelper.h"
 #include "ofd/model/ofdxmlannotation.h"
 #include "ofd/model/ofdxmlannotations.h"
@@ -29,9 +30,14 @@ void RivUruded::CreateSignature()
         return;
     }
     bool carried = false;
+    // A part named again is the signature already carried, as the reader
+    // lists it once.
+    OfdNamedParts named(reader);
     // In the source's list order: later signatures sign over earlier ones.
     for (const QSharedPointer<XmlNode>& entry : list->GetAllChildByName(QStringLiteral("Signature"))) {
         const QString path = OfdPathHelper::GetOfdFullPath(listPath, entry->GetAttr_BaseLoc().trimmed());
+        if (!named.IsFirstMention(path))
+            continue;
         const QSharedPointer<XmlNode> signature = XmlNode::FromData(SourceXml(path));
         const QSharedPointer<XmlNode> signedInfo =
             signature ? signature->GetChildByName(QStringLiteral("SignedInfo")) : QSharedPointer<XmlNode>();

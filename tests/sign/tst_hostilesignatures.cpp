@@ -8,6 +8,7 @@
 
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdsignaturelist.h"
 #include "ofd/model/xmlnode.h"
 #include "platform/oes/oesstandinmaker.h"
 #include "sign/ans1bernodereader.h"
@@ -130,6 +131,10 @@ private slots:
     void valuesThatAreNotWhatTheySayFail();
     void oneBitVariantsOfSampleValuesFail_data();
     void oneBitVariantsOfSampleValuesFail();
+    // Signature lists and the signing's inventory.
+    void signaturePartNamedOftenIsReadOnce();
+    void signaturesPastTheBoundAreLeftUnread_data();
+    void signaturesPastTheBoundAreLeftUnread();
 
 private:
     // A free seal of the stand-in on the first page, signed.
@@ -139,6 +144,7 @@ private:
     QScopedPointer<SealFixtureKey> key;
     int pinRequests = 0;
     const qint64 usualMaxEntrySize = OfdFileReader::MaxEntrySize();
+    const int usualMaxSignatures = OfdSignatureList::MaxSignatures();
 };
 
 void TestHostileSignatures::initTestCase()
@@ -163,6 +169,7 @@ void TestHostileSignatures::cleanup()
 {
     standIn.reset();
     OfdFileReader::SetMaxEntrySize(usualMaxEntrySize);
+    OfdSignatureList::SetMaxSignatures(usualMaxSignatures);
 }
 
 SignRun TestHostileSignatures::Sign(const QByteArray& package)
@@ -200,6 +207,12 @@ void TestHostileSignatures::signedCopyVerifies_data()
     QTest::newRow("a folder entry holding 10 bytes") << HostileFixture::FolderEntryWithData(10);
     QTest::newRow("an entry whose name holds a NUL") << HostileFixture::EntryNameWithNul();
     QTest::newRow("page parts stored in capitals") << HostileFixture::PagesStoredInCapitals();
+    // The inventory reads a resource part once, as the document is opened.
+    QTest::newRow("a PublicRes part named 300 times")
+        << HostileFixture::ResourcePartNamedOften(QStringLiteral("PublicRes"), 300, 2000);
+    // The root stays the root.
+    for (const QString& namer : HostileFixture::RootNamers())
+        QTest::newRow(qPrintable(QStringLiteral("OFD.xml named by: ") + namer)) << HostileFixture::RootNamedBy(namer);
 }
 
 // The signed copy verifies in both verifiers, with its stamp on the first
@@ -402,6 +415,59 @@ void TestHostileSignatures::oneBitVariantsOfSampleValuesFail()
     if (valid(original + '\0'))
         found << QStringLiteral("a byte after the value");
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral(", "))));
+}
+
+// One signature part named by 2,000 entries of the list is one signature:
+// read, verified, listed and stamped once, under its first entry. Signing
+// the package adds one more, and both verify.
+void TestHostileSignatures::signaturePartNamedOftenIsReadOnce()
+{
+    const QByteArray package =
+        ZipBuilder::ZipMap(HostileFixture::SignatureNamedOften(SealFixture::SignedPackage(*key), 2000));
+    QList<QSharedPointer<OfdSignatureCheckInfo> > records;
+    QCOMPARE(Results(package, &records), QStringList{QStringLiteral("成功")});
+    QCOMPARE(records.first()->signatureIndex, 0);
+    QCOMPARE(OfdFixture::OpenPackage(package)->GetAllStampAnnotDetail().size(), 1);
+
+    const SignRun run = Sign(package);
+    QVERIFY2(run.status == SignStatus_OK, qPrintable(run.error));
+    QCOMPARE(Results(run.package, &records), QStringList({QStringLiteral("成功"), QStringLiteral("成功")}));
+    QCOMPARE(records.last()->signatureIndex, 2000);
+}
+
+void TestHostileSignatures::signaturesPastTheBoundAreLeftUnread_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("as many as a document may list") << 4;
+    QTest::newRow("one more") << 5;
+}
+
+// A document lists at most MaxSignatures signatures: those past it are not
+// read, so the document cannot pass the check, and a new signature, which
+// would not be read back, is refused before the PIN.
+void TestHostileSignatures::signaturesPastTheBoundAreLeftUnread()
+{
+    QFETCH(int, count);
+    OfdSignatureList::SetMaxSignatures(4);
+    QMap<QString, QByteArray> entries = SealFixture::Package(1);
+    for (int i = 0; i < count; ++i)
+        SealFixture::AddSignature(entries, *key, {QStringLiteral("Doc_0/Document.xml")});
+    const QByteArray package = ZipBuilder::ZipMap(entries);
+    if (count > 4)
+        QTest::ignoreMessage(QtWarningMsg, "signature list names more than 4 signatures: the rest are not read");
+    const QSharedPointer<OfdFileManage> document = OfdFixture::OpenPackage(package);
+    const QSharedPointer<OfdXmlSignatureManage> list = OfdXmlSignatureManage::Of(document);
+    QList<QSharedPointer<OfdXmlSignature> > read;
+    QCOMPARE(list->GetAllSignature(read), 4);
+    QCOMPARE(list->HasUnreadSignatures(), count > 4);
+    QCOMPARE(document->IsCheckSign(), count > 4 ? SignCheckResult_Failed : SignCheckResult_Passed);
+    QCOMPARE(list->GetCheckResults().size(), 4);
+
+    const SignRun run = Sign(package);
+    QCOMPARE(run.status, int(SignStatus_BadPackage));
+    QCOMPARE(run.error, QStringLiteral("签章失败！文件中已有4个签章，不能再添加。"));
+    QVERIFY(run.package.isEmpty());
+    QCOMPARE(pinRequests, 0);
 }
 
 QTEST_MAIN(TestHostileSignatures)

@@ -225,6 +225,54 @@ void TestOfdFileParseManage::inventory_data()
 
     QTest::newRow("no OFD.xml: an empty inventory")
         << Renamed(Signed(), "OFD.xml", "ofd.xml.bak") << QStringList() << 0;
+
+    // A part named again is walked once, where it is first named, as the
+    // document is opened: public resource parts before the document's.
+    const QByteArray resource = "<ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes>";
+    QStringList publicFirst = signedFiles;
+    publicFirst[2] = "Doc_0/DocumentRes.xml 3";
+    QTest::newRow("a resource part named as the document's, as public, as the document's: a public part")
+        << Changed(Signed(), "Doc_0/Document.xml", resource,
+                   resource + "<ofd:PublicRes>/Doc_0/DocumentRes.xml</ofd:PublicRes>" + resource)
+        << publicFirst << 0;
+    const QByteArray entry = "<ofd:Signature ID=\"s2\" BaseLoc=\"/Doc_0/Signs/Sign_0/Signature.xml\"/>";
+    QTest::newRow("a signature part named by three entries: the index of the first")
+        << Changed(Signed(), "Doc_0/Signs/Signatures.xml", entry,
+                   entry + "<ofd:Signature ID=\"s3\" BaseLoc=\"Sign_0/Signature.xml\"/>" + entry)
+        << signedFiles << 0;
+
+    // The files the signing rewrites, stamps and extends keep their roles
+    // whatever else names them.
+    QStringList rootAsFont = signedFiles;
+    rootAsFont[3] = "Doc_0/Res/Font_1.ttf 0";
+    QTest::newRow("OFD.xml named as a font file")
+        << Changed(Signed(), "Doc_0/DocumentRes.xml", "Font_1.ttf", "/OFD.xml") << rootAsFont << 1;
+    // The signature part names another file as its seal file or signed
+    // value: its own keeps no role.
+    const QString signature = "Doc_0/Signs/Sign_0/Signature.xml";
+    const auto namedBySignature = [&](const QString& word, const QString& own, const QString& named, int ownLine) {
+        QStringList files = signedFiles;
+        files[7].replace(word + ' ' + own, word + ' ' + named);
+        files[ownLine] = own + " 0";
+        return files;
+    };
+    const QString seal = "Doc_0/Signs/Sign_0/Seal.esl";
+    const QString value = "Doc_0/Signs/Sign_0/SignedValue.dat";
+    const QString page = "Doc_0/Pages/Page_1/Content.xml";
+    const QString list = "Doc_0/Signs/Signatures.xml";
+    QTest::newRow("a page named as a seal file")
+        << Changed(Signed(), signature, ('/' + seal).toUtf8(), ('/' + page).toUtf8())
+        << namedBySignature("seal", seal, page, 9) << 1;
+    QTest::newRow("the signature list named as a signed value")
+        << Changed(Signed(), signature, ('/' + value).toUtf8(), ('/' + list).toUtf8())
+        << namedBySignature("value", value, list, 8) << 1;
+    QTest::newRow("OFD.xml named as a page and as a signature part")
+        << Changed(Changed(Signed(), "Doc_0/Document.xml", "BaseLoc=\"Pages/Page_1/Content.xml\"",
+                           "BaseLoc=\"/OFD.xml\""),
+                   "Doc_0/Signs/Signatures.xml", "</ofd:Signatures>",
+                   "<ofd:Signature ID=\"s3\" BaseLoc=\"/OFD.xml\"/></ofd:Signatures>")
+        << QStringList(signedFiles.mid(0, 5) + QStringList("Doc_0/Pages/Page_1/Content.xml 0") + signedFiles.mid(6))
+        << 1;
 }
 
 void TestOfdFileParseManage::inventory()

@@ -658,3 +658,78 @@ HostileFixture::Entries HostileFixture::DeepNesting(const QString& place, int le
     }
     return Entries();
 }
+
+HostileFixture::Entries HostileFixture::SignatureNamedOften(Entries signedPackage, int times)
+{
+    const QString spellings[] = {QStringLiteral("/Doc_0/Signs/Sign_0/Signature.xml"),
+                                 QStringLiteral("Sign_0/Signature.xml")};
+    QString list;
+    list.reserve(times * 64);
+    for (int i = 0; i < times; ++i)
+        list += QStringLiteral("<ofd:Signature ID=\"%1\" BaseLoc=\"%2\"/>").arg(i + 1).arg(spellings[i % 2]);
+    signedPackage[QStringLiteral("Doc_0/Signs/Signatures.xml")] =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signatures %1><ofd:MaxSignId>%2</ofd:MaxSignId>"
+                       "%3</ofd:Signatures>")
+            .arg(kNs)
+            .arg(times)
+            .arg(list)
+            .toUtf8();
+    return signedPackage;
+}
+
+HostileFixture::Entries HostileFixture::ManySignatures(int count)
+{
+    Entries entries = OfdFixture::Package({Layer(Square(3))});
+    OfdFixture::AddSignature(entries, {1});
+    const QString first = QStringLiteral("Doc_0/Signs/Sign_0/");
+    QString list;
+    for (int i = 0; i < count; ++i) {
+        const QString folder = QStringLiteral("Doc_0/Signs/Sign_%1/").arg(i);
+        for (const QString& name : {QStringLiteral("Signature.xml"), QStringLiteral("SignedValue.dat"),
+                                    QStringLiteral("Seal.esl")})
+            entries[folder + name] = entries.value(first + name);
+        list += QStringLiteral("<ofd:Signature ID=\"%1\" Type=\"Seal\" BaseLoc=\"Sign_%2/Signature.xml\"/>")
+                    .arg(i + 1)
+                    .arg(i);
+    }
+    entries[QStringLiteral("Doc_0/Signs/Signatures.xml")] =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signatures %1><ofd:MaxSignId>%2</ofd:MaxSignId>"
+                       "%3</ofd:Signatures>")
+            .arg(kNs)
+            .arg(count)
+            .arg(list)
+            .toUtf8();
+    return entries;
+}
+
+QStringList HostileFixture::RootNamers()
+{
+    return {QStringLiteral("attachment"), QStringLiteral("custom tag"), QStringLiteral("annotation"),
+            QStringLiteral("MediaFile"), QStringLiteral("FontFile")};
+}
+
+HostileFixture::Entries HostileFixture::RootNamedBy(const QString& namer)
+{
+    if (namer == QLatin1String("attachment"))
+        return SquareWithList(QStringLiteral("Attachments"), QStringLiteral("Attachs/Attachments.xml"),
+                              QStringLiteral("<ofd:Attachment ID=\"10%1\" Name=\"root\" Format=\"xml\">"
+                                             "<ofd:FileLoc>/OFD.xml</ofd:FileLoc></ofd:Attachment>"),
+                              1);
+    if (namer == QLatin1String("custom tag"))
+        return SquareWithList(QStringLiteral("CustomTags"), QStringLiteral("Tags/CustomTags.xml"),
+                              QStringLiteral("<ofd:CustomTag NameSpace=\"urn:t%1\"><ofd:FileLoc>/OFD.xml</ofd:FileLoc>"
+                                             "</ofd:CustomTag>"),
+                              1);
+    if (namer == QLatin1String("annotation"))
+        return Annotated(QStringLiteral("<ofd:Page PageID=\"1\"><ofd:FileLoc>/OFD.xml</ofd:FileLoc></ofd:Page>"));
+    if (namer == QLatin1String("MediaFile"))
+        return OfdFixture::Package({Layer(Square(3))},
+                                   QStringLiteral("<ofd:MultiMedias><ofd:MultiMedia ID=\"20\" Type=\"Image\">"
+                                                  "<ofd:MediaFile>/OFD.xml</ofd:MediaFile></ofd:MultiMedia>"
+                                                  "</ofd:MultiMedias>"));
+    if (namer == QLatin1String("FontFile"))
+        return OfdFixture::Package({Layer(Square(3))},
+                                   QStringLiteral("<ofd:Fonts><ofd:Font ID=\"21\" FontName=\"Root\">"
+                                                  "<ofd:FontFile>/OFD.xml</ofd:FontFile></ofd:Font></ofd:Fonts>"));
+    return Entries();
+}

@@ -122,6 +122,21 @@ public:
     // capitals ("DOC_0/PAGES/PAGE_0/CONTENT.XML") while Document.xml names
     // them as usual.
     static Entries PagesStoredInCapitals();
+
+    // ---- signature lists and the signing's inventory
+    // The signed package given, whose signature list names the signature
+    // part "Doc_0/Signs/Sign_0/Signature.xml" `times` times, by two
+    // spellings of its path in turn, each entry with an ID of its own.
+    static Entries SignatureNamedOften(Entries signedPackage, int times);
+    // The red square, signed for show `count` times (as
+    // OfdFixture::AddSignature: nothing verifies), each signature a part of
+    // its own with a stamp on page 1.
+    static Entries ManySignatures(int count);
+    // The red square, whose package root is named "/OFD.xml" by one of
+    // RootNamers(): an attachment, a custom tag, an annotation file, a
+    // MediaFile or a FontFile.
+    static Entries RootNamedBy(const QString& namer);
+    static QStringList RootNamers();
 };
 
 #endif // HOSTILEFIXTURE_H

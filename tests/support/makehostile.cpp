@@ -1,11 +1,13 @@
 // tavro-make-hostile DIR
 // Writes the packages of HostileFixture at full size into DIR, one per
 // cause, for tavro-bench-render (the save-* ones for tavro-bench-save, the
-// verify-* ones for tavro-bench-verify); the JPEG background page also at
+// verify-* ones for tavro-bench-verify, the sign-* ones for
+// tavro-bench-sign); the JPEG background page also at
 // 96 dpi of a scanned A4 form. DIR is made when it is missing.
 
 #include "bench/toolargs.h"
 #include "support/hostilefixture.h"
+#include "support/sealfixture.h"
 #include "support/zipbuilder.h"
 
 #include <QDir>
@@ -83,6 +85,20 @@ int main(int argc, char** argv)
     QList<QPair<QString, HostileFixture::Entries> > all = packages;
     for (const QString& place : HostileFixture::NestingPlaces())
         all.append({QStringLiteral("save-nested-100000-") + place, HostileFixture::DeepNesting(place, 100000)});
+    // Signature lists and the signing's inventory: one signature verified
+    // at full cost, named 10,000 times; more signatures than a document may
+    // list; the package root named as another kind of file.
+    const SealFixtureKey key;
+    if (!key.IsValid()) {
+        err << "cannot make a signing key\n";
+        return 1;
+    }
+    all.append({QStringLiteral("verify-signature-named-10000-times"),
+                HostileFixture::SignatureNamedOften(SealFixture::SignedPackage(key), 10000)});
+    all.append({QStringLiteral("verify-1200-signatures"), HostileFixture::ManySignatures(1200)});
+    for (const QString& namer : HostileFixture::RootNamers())
+        all.append({QStringLiteral("sign-root-named-by-") + QString(namer).replace(QLatin1Char(' '), QLatin1Char('-')),
+                    HostileFixture::RootNamedBy(namer)});
     for (const auto& package : qAsConst(all)) {
         const QString path = dir.filePath(package.first + QStringLiteral(".ofd"));
         if (!WriteOutputFile(path, ZipBuilder::ZipMap(package.second)))

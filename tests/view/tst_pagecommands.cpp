@@ -12,6 +12,7 @@
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilemanageinfo.h"
 #include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdsignaturelist.h"
 #include "ofd/model/ofdxmlattachments.h"
 #include "support/modalanswers.h"
 #include "support/ofdfixture.h"
@@ -194,6 +195,15 @@ struct OcrView
     int made = 0;
 };
 
+// Two pages, each signed by a signature of its own with its stamp on it.
+QMap<QString, QByteArray> TwoPagesSignedEach(const SealFixtureKey& key)
+{
+    QMap<QString, QByteArray> entries = SealFixture::Package(2);
+    SealFixture::AddSignature(entries, key, {"Doc_0/Pages/Page_0/Content.xml"}, SealFixtureOptions(), 1);
+    SealFixture::AddSignature(entries, key, {"Doc_0/Pages/Page_1/Content.xml"}, SealFixtureOptions(), 2);
+    return entries;
+}
+
 } // namespace
 
 class TestPageCommands : public QObject
@@ -213,6 +223,8 @@ private slots:
     void destinationTopFollowsTheZoom();
     void verifyShowsOneLinePerSignature_data();
     void verifyShowsOneLinePerSignature();
+    void verifyListsEachSignatureOnceAndTellsOfUnreadOnes_data();
+    void verifyListsEachSignatureOnceAndTellsOfUnreadOnes();
     void ocrResultGoesWhereTheSettingsSay_data();
     void ocrResultGoesWhereTheSettingsSay();
     void ocrFailuresShowOneMessage_data();
@@ -442,9 +454,7 @@ void TestPageCommands::verifyShowsOneLinePerSignature()
 
     SealFixtureKey key;
     QVERIFY(key.IsValid());
-    QMap<QString, QByteArray> entries = SealFixture::Package(2);
-    SealFixture::AddSignature(entries, key, {"Doc_0/Pages/Page_0/Content.xml"}, SealFixtureOptions(), 1);
-    SealFixture::AddSignature(entries, key, {"Doc_0/Pages/Page_1/Content.xml"}, SealFixtureOptions(), 2);
+    QMap<QString, QByteArray> entries = TwoPagesSignedEach(key);
     if (tampered) {
         const QString page = QStringLiteral("Doc_0/Pages/Page_1/Content.xml");
         entries[page] = SealFixture::ChangedOnce(entries.value(page), "L 100 0", "L 101 0");
@@ -469,6 +479,51 @@ void TestPageCommands::verifyShowsOneLinePerSignature()
     ReadingView plain({ReadingView::AllPages(NamedPages(1))}, QSize(600, 400));
     plain.Act(ActionType_VerifySign);
     QCOMPARE(messages.shown.last(), QStringLiteral("验证结果|文件中没有签章信息！"));
+}
+
+// A signature part the list names again is one signature, listed once; past
+// the signatures a document may list the check fails and says why.
+void TestPageCommands::verifyListsEachSignatureOnceAndTellsOfUnreadOnes_data()
+{
+    QTest::addColumn<int>("maxSignatures");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("the first signature named again")
+        << OfdSignatureList::MaxSignatures()
+        << QStringList{QStringLiteral("验证成功！"), QStringLiteral("1. 验证:成功"), QStringLiteral("2. 验证:成功")};
+    QTest::newRow("two signatures where one may be listed")
+        << 1
+        << QStringList{QStringLiteral("验证失败！"),
+                       QStringLiteral("文件列出的签章超过1个，其余的签章没有读取，无法验证。"),
+                       QStringLiteral("1. 验证:成功")};
+}
+
+void TestPageCommands::verifyListsEachSignatureOnceAndTellsOfUnreadOnes()
+{
+    QFETCH(int, maxSignatures);
+    QFETCH(QStringList, lines);
+    SealFixtureKey key;
+    QVERIFY(key.IsValid());
+    QMap<QString, QByteArray> entries = TwoPagesSignedEach(key);
+    QByteArray& list = entries["Doc_0/Signs/Signatures.xml"];
+    list.replace("</ofd:Signatures>", "<ofd:Signature ID=\"3\" BaseLoc=\"Sign_0/Signature.xml\"/></ofd:Signatures>");
+
+    const int usual = OfdSignatureList::MaxSignatures();
+    OfdSignatureList::SetMaxSignatures(maxSignatures);
+    if (maxSignatures < 2)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^signature list names more than")));
+    ReadingView view({ReadingView::AllPages(OfdFixture::Open(entries))}, QSize(600, 400));
+    OfdSignatureList::SetMaxSignatures(usual);
+    Messages messages;
+    view.Act(ActionType_VerifySign);
+
+    QCOMPARE(messages.shown.size(), 1);
+    QStringList shown = messages.shown.first().section(QLatin1Char('|'), 1).split(QLatin1Char('\n'));
+    // Each signature's line up to its result.
+    for (QString& line : shown) {
+        if (line.contains(QStringLiteral("验证:")))
+            line = line.section(QLatin1Char(' '), 0, 1);
+    }
+    QCOMPARE(shown, lines);
 }
 
 // A finished run: the new package opens in a tab of its own, or its text is

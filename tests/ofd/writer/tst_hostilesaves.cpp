@@ -108,6 +108,8 @@ void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce_data()
     QTest::newRow("a DocumentRes part named 300 times")
         << HostileFixture::ResourcePartNamedOften(QStringLiteral("DocumentRes"), 300, 2000);
     QTest::newRow("a template part under 300 template IDs") << HostileFixture::TemplatePartNamedOften(300, 200);
+    QTest::newRow("a signature part named 2,000 times")
+        << HostileFixture::SignatureNamedOften(HostileFixture::ManySignatures(1), 2000);
 }
 
 void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce()
