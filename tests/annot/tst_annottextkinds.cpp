@@ -20,6 +20,7 @@
 #include "support/schemacheck.h"
 #include "support/scenemouse.h"
 #include "support/textpagefixture.h"
+#include "support/viewmouse.h"
 #include "support/zipbuilder.h"
 #include "view/formofdpage.h"
 #include "view/formpagemanage.h"
@@ -99,24 +100,13 @@ struct TextView
     // ---- as the user works: the mouse on the first page's view, keys to it
     QGraphicsView* PageView() const { return view->Page(0)->GetGraphicsView(); }
     bool Ready() const { return view->Settled() && view->Page(0)->IsShown() && PageView() != nullptr; }
-    QPoint At(const QPointF& scenePoint) const { return PageView()->mapFromScene(scenePoint); }
+    QPoint At(const QPointF& scenePoint) const { return ViewMouse::At(PageView(), scenePoint); }
     void MouseDrag(EN_OfdViewType mode, const QPointF& from, const QPointF& to)
     {
         view->status->SetOfdViewType(mode);
-        QWidget* surface = view->Page(0)->viewport();
-        QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, At(from));
-        // Moves with the button held, as the window system sends them.
-        for (const QPointF& point : {(from + to) / 2, to}) {
-            QMouseEvent move(QEvent::MouseMove, At(point), surface->mapToGlobal(At(point)), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(surface, &move);
-        }
-        QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, At(to));
+        ViewMouse::Drag(PageView(), from, to);
     }
-    void Click(const QPointF& scenePoint)
-    {
-        QTest::mouseClick(view->Page(0)->viewport(), Qt::LeftButton, Qt::NoModifier, At(scenePoint));
-    }
+    void Click(const QPointF& scenePoint) { ViewMouse::Click(PageView(), scenePoint); }
     void Type(const QString& text)
     {
         for (const QChar c : text) {
@@ -222,6 +212,8 @@ private slots:
     void markupOverNoTextAndUnansweredLinksLeave();
     void levelDragMarksTheTextItCrosses_data();
     void levelDragMarksTheTextItCrosses();
+    void levelMarkIsPickedByItsCharacters_data();
+    void levelMarkIsPickedByItsCharacters();
     void typedTextLooksTheSameReopened_data();
     void typedTextLooksTheSameReopened();
     void drawnLinkIsFollowedAsASavedOne_data();
@@ -531,6 +523,47 @@ void TestAnnotTextKinds::levelDragMarksTheTextItCrosses()
              qPrintable(QString::number(covered.right())));
     QVERIFY(covered.bottom() < SceneMouse::Mm(0, 30).y());
     QVERIFY(drawn->GetXmlNode());
+}
+
+// A mark drawn by a level drag is picked with the select tool where its
+// characters are, and the delete button removes it, also once it has been
+// saved; a click off its characters leaves it alone.
+void TestAnnotTextKinds::levelMarkIsPickedByItsCharacters_data()
+{
+    levelDragMarksTheTextItCrosses_data();
+}
+
+void TestAnnotTextKinds::levelMarkIsPickedByItsCharacters()
+{
+    QFETCH(int, mode);
+    TextView page;
+    QTRY_VERIFY(page.Ready());
+    QTRY_VERIFY(page.view->Page(0)->IsTextLaidOut());
+    // Along "Hello", through the middle of the line.
+    page.MouseDrag(EN_OfdViewType(mode), SceneMouse::Mm(11, 14), SceneMouse::Mm(34, 14));
+    QCOMPARE(page.Drawn().size(), 1);
+    OfdGraphicsAnnot* mark = page.Drawn().first();
+    QCOMPARE(page.At(SceneMouse::Mm(11, 14)).y(), page.At(SceneMouse::Mm(34, 14)).y());
+    QVERIFY(!page.Save().isEmpty());
+
+    page.view->status->SetOfdViewType(OfdViewType_SelectAnnot);
+    // "World" of the same line, "Second line" below it, the page's blank
+    // corner: no mark there.
+    for (const QPointF& off : {SceneMouse::Mm(60, 14), SceneMouse::Mm(16, 34), SceneMouse::Mm(90, 55)}) {
+        page.Click(off);
+        QVERIFY2(!page.opers.isSelect(mark), qPrintable(QStringLiteral("%1 %2").arg(off.x()).arg(off.y())));
+    }
+    // Upon the "e" and the "H" of "Hello", above and below the drag's line.
+    for (const QPointF& on : {SceneMouse::Mm(16.5, 12.5), SceneMouse::Mm(11.5, 16)}) {
+        page.Click(SceneMouse::Mm(90, 55));
+        page.Click(on);
+        QVERIFY2(page.opers.isSelect(mark), qPrintable(QStringLiteral("%1 %2").arg(on.x()).arg(on.y())));
+    }
+    page.view->container->RemoveSelectedAnnot();
+    QVERIFY(page.Drawn().isEmpty());
+    const QByteArray saved = page.Save();
+    QVERIFY(!saved.isEmpty());
+    QVERIFY(ReadingView::Scenes(OfdFixture::OpenPackage(saved)).first()->GetAnnotFromFile().isEmpty());
 }
 
 // Text typed into a box is drawn as it is written: after saving and
