@@ -229,13 +229,17 @@ void TestAnnotTextKinds::textLines_data()
     QTest::newRow("abc") << "abc" << QStringList{"abc"} << QStringList{"g 2 1.799"};
     QTest::newRow("wide characters") << "中文" << QStringList{"中文"} << QStringList{"3.598"};
     QTest::newRow("mixed") << "ab中c" << QStringList{"ab中c"} << QStringList{"g 2 1.799 3.598"};
-    QTest::newRow("a tab is not written") << "a\tb" << QStringList{"ab"} << QStringList{"7.196"};
+    // A TAB is written as a space reaching to the next stop of 4 columns.
+    QTest::newRow("a tab is a space to the stop") << "a\tb" << QStringList{"a b"} << QStringList{"1.799 5.397"};
+    QTest::newRow("Latin, tab, tab") << "Latin\ttab" << QStringList{"Latin tab"}
+                                     << QStringList{"g 5 1.799 5.397 g 2 1.799"};
+    QTest::newRow("a tab at a stop") << "abcd\te" << QStringList{"abcd e"} << QStringList{"g 4 1.799 7.196"};
     QTest::newRow("CR LF and LF end lines") << "a\r\nb\n" << QStringList{"a", "b"} << QStringList{"", ""};
     QTest::newRow("a lone CR is a character") << "a\rb" << QStringList{"a\rb"} << QStringList{"g 2 1.799"};
     QTest::newRow("an empty line counts") << "a\n\nb" << QStringList{"a", "", "b"} << QStringList{"", "", ""};
     QTest::newRow("one character") << "x" << QStringList{"x"} << QStringList{""};
     QTest::newRow("empty text") << "" << QStringList() << QStringList();
-    QTest::newRow("tabs only") << "\t\t" << QStringList{""} << QStringList{""};
+    QTest::newRow("tabs only") << "\t\t" << QStringList{"  "} << QStringList{"7.196"};
 }
 
 void TestAnnotTextKinds::textLines()
@@ -567,7 +571,8 @@ void TestAnnotTextKinds::levelMarkIsPickedByItsCharacters()
 }
 
 // Text typed into a box is drawn as it is written: after saving and
-// opening again it shows the same pixels, in its font, spacing and lines.
+// opening again it shows the same pixels, in its font, spacing and lines,
+// and reads as it was typed.
 // The file names the login name as the creator.
 void TestAnnotTextKinds::typedTextLooksTheSameReopened_data()
 {
@@ -614,6 +619,10 @@ void TestAnnotTextKinds::typedTextLooksTheSameReopened()
         after.save(QDir::temp().filePath(QStringLiteral("typed-after.png")));
     }
     QVERIFY2(difference < 0.45, qPrintable(QString::number(difference)));
+    // Copied from the page, the text reads as typed: the TAB is there as a
+    // space, not lost between its neighbours.
+    const QString copied = reopened.Scene()->GetPageText();
+    QVERIFY2(copied.contains(QStringLiteral("Wm1 x")), qPrintable(copied));
 
     // The panel lists the drawn box by the item's creator, the reopened one
     // by the login name the file gives.
