@@ -6,6 +6,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -16,6 +17,24 @@ QRectF Union(const QList<QRectF>& rects)
     for (const QRectF& r : rects)
         out = out.isNull() ? r : out.united(r);
     return out;
+}
+
+// Scene pixels from p to the rectangle, 0 inside or on it.
+double DistanceToRect(const QPointF& p, const QRectF& r)
+{
+    const QRectF n = r.normalized();
+    const double dx = std::max({n.left() - p.x(), 0.0, p.x() - n.right()});
+    const double dy = std::max({n.top() - p.y(), 0.0, p.y() - n.bottom()});
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// From p to the nearest of the rectangles; 1e10 without any.
+double DistanceToRects(const QPointF& p, const QList<QRectF>& rects)
+{
+    double best = 1e10;
+    for (const QRectF& r : rects)
+        best = std::min(best, DistanceToRect(p, r));
+    return best;
 }
 
 QRectF ToMM(const QRectF& r)
@@ -76,7 +95,9 @@ void QGraphicsTextHighlight::EndAnnotDraw()
 
 double QGraphicsTextHighlight::GetDistance(const QPointF& point) const
 {
-    return GetBox().contains(point - pos()) ? 0 : 1e10;
+    // What the user sees is the yellow over the characters, not the drag:
+    // a drag held level spans no area at all.
+    return DistanceToRects(point - pos(), textRects);
 }
 
 QRectF QGraphicsTextHighlight::boundingRect() const
@@ -175,7 +196,15 @@ void QGraphicsAnnotTextLine::EndAnnotDraw()
 
 double QGraphicsAnnotTextLine::GetDistance(const QPointF& point) const
 {
-    return GetBox().contains(point - pos()) ? 0 : 1e10;
+    // The characters marked and the lines drawn under or through them,
+    // whatever the drag's height.
+    const QPointF p = point - pos();
+    double best = DistanceToRects(p, textRects);
+    QList<QPointF> points;
+    GetLinePoint(points);
+    for (int i = 0; i + 1 < points.size(); i += 2)
+        best = std::min(best, Distance(p, points[i], points[i + 1]));
+    return best;
 }
 
 QRectF QGraphicsAnnotTextLine::boundingRect() const

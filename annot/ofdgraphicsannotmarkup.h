@@ -34,7 +34,7 @@ public:
     QString GetSubtypeText() const override { return QStringLiteral("Highlight"); }
     // Null over no character.
     QSharedPointer<XmlNode> GetXmlNode() const override;
-    // 0 inside the dragged rectangle, else never picked.
+    // From the point to the nearest character box marked, 0 on one.
     double GetDistance(const QPointF& point) const override;
     void SetTextRect(QList<QRectF>& rects) override;
     // Over no character, the annotation leaves the page.
@@ -66,6 +66,7 @@ public:
     QString GetSubtypeText() const override;
     // Null over no character.
     QSharedPointer<XmlNode> GetXmlNode() const override;
+    // From the point to the nearest character box marked or line drawn.
     double GetDistance(const QPointF& point) const override;
     void SetTextRect(QList<QRectF>& rects) override;
     void EndAnnotDraw() override;

@@ -146,6 +146,7 @@ void OfdGraphicsAnnotPen::OnMouseDown(QPointF point)
 {
     prepareGeometryChange();
     AddPoint(point);
+    CreatePainterPath();
 }
 
 void OfdGraphicsAnnotPen::OnMouseMove(bool leftButton, QPointF point)
@@ -154,6 +155,7 @@ void OfdGraphicsAnnotPen::OnMouseMove(bool leftButton, QPointF point)
         return;
     prepareGeometryChange();
     AddPoint(point);
+    CreatePainterPath();
 }
 
 void OfdGraphicsAnnotPen::OnMouseRlease(QPointF point)
@@ -161,6 +163,7 @@ void OfdGraphicsAnnotPen::OnMouseRlease(QPointF point)
     prepareGeometryChange();
     AddPoint(point);
     strokes.append(QSharedPointer<ConsecutivePoint>::create());
+    CreatePainterPath();
 }
 
 void OfdGraphicsAnnotPen::EndAnnotDraw()
@@ -202,6 +205,7 @@ void OfdGraphicsAnnotPolyline::OnMouseDown(QPointF point)
     if (QSharedPointer<ConsecutivePoint> vertices = Vertices())
         vertices->RemoveLastTempPoint();
     AddPoint(point);
+    CreatePainterPath();
 }
 
 void OfdGraphicsAnnotPolyline::OnMouseMove(bool leftButton, QPointF point)
@@ -210,6 +214,7 @@ void OfdGraphicsAnnotPolyline::OnMouseMove(bool leftButton, QPointF point)
     prepareGeometryChange();
     if (QSharedPointer<ConsecutivePoint> vertices = Vertices())
         vertices->SetLastTempPoint(point);
+    CreatePainterPath();
 }
 
 void OfdGraphicsAnnotPolyline::OnMouseRlease(QPointF point)
@@ -217,6 +222,7 @@ void OfdGraphicsAnnotPolyline::OnMouseRlease(QPointF point)
     prepareGeometryChange();
     drawEnd = true;
     AddPoint(point);
+    CreatePainterPath();
 }
 
 void OfdGraphicsAnnotPolyline::EndAnnotDraw()
@@ -224,6 +230,7 @@ void OfdGraphicsAnnotPolyline::EndAnnotDraw()
     prepareGeometryChange();
     if (QSharedPointer<ConsecutivePoint> vertices = Vertices())
         vertices->RemoveLastTempPoint();
+    CreatePainterPath();
 }
 
 void OfdGraphicsAnnotPolyline::BuildOutline(QPainterPath& path) const
@@ -395,6 +402,29 @@ void OfdGraphicsAnnotCloud::CreatePathPoint(QList<QPointF>& out, const QList<QPo
         const QPointF to = points[(i + 1) % points.size()];
         CreatePathPoint(out, IsLineClockwise(centre, from, to), from, to, scallop);
     }
+}
+
+void OfdGraphicsAnnotCloud::EndAnnotDraw()
+{
+    OfdGraphicsAnnotPolyline::EndAnnotDraw();
+    const QSharedPointer<ConsecutivePoint> vertices = Vertices();
+    if (vertices.isNull() || vertices->PointCount() < 2) {
+        RemoveFromScene();
+        return;
+    }
+    if (vertices->PointCount() > 2)
+        return;
+    const QPointF a = vertices->first();
+    const QPointF b = vertices->last();
+    prepareGeometryChange();
+    QList<QPointF>& points = vertices->GetPoints();
+    points.clear();
+    // Corners in turn; a level or upright drag spans a rectangle of no
+    // height or width, whose repeated corners are dropped.
+    for (const QPointF& corner : {a, QPointF(b.x(), a.y()), b, QPointF(a.x(), b.y())})
+        vertices->Add(corner);
+    // The base's: the cloud's own overload builds from given points.
+    OfdGraphicsAnnotPoints::CreatePainterPath();
 }
 
 double OfdGraphicsAnnotCloud::GetDistance(const QPointF& point) const

@@ -47,7 +47,9 @@ public:
 
     void AddPoint(const QPointF& p);
     const QList<QSharedPointer<ConsecutivePoint> >& GetStrokes() const { return strokes; }
-    // Rebuilds the outline (and its bounds) from the strokes.
+    // Rebuilds the outline (and its bounds) from the strokes. Every change
+    // of the points does so at once, so that the scene repaints where the
+    // outline goes (the rubber band to the mouse), not only where it was.
     void CreatePainterPath() const;
 
 protected:
@@ -140,6 +142,10 @@ public:
     int GetAnnotType() override { return AnnotType_Cloud; }
     QString GetSubtypeText() const override { return QStringLiteral("Cloud"); }
     double GetDistance(const QPointF& point) const override;
+    // Two vertices enclose nothing: a cloud ended with two (one
+    // press-drag-release) becomes the rectangle they span, as it is then
+    // shown and saved. One that ended with a single vertex leaves the page.
+    void EndAnnotDraw() override;
 
     // The centre lies on the right of the way from p to q (y downwards).
     bool IsLineClockwise(const QPointF& centre, const QPointF& p, const QPointF& q) const;

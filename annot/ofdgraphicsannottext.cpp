@@ -26,7 +26,7 @@ QVector<int> OfdTextLine::Columns(const QString& line)
     int counter = 0;
     for (const QChar unit : line) {
         if (unit == QLatin1Char('\t')) {
-            columns.append(-1);
+            columns.append(counter);
             counter = (counter / 4 + 1) * 4;
         } else {
             columns.append(counter);
@@ -51,9 +51,9 @@ void OfdTextLine::parse(QList<OfdTextLine>& lines, const QString& text, double l
         QList<int> columns;
         const QVector<int> all = Columns(part);
         for (int i = 0; i < part.size(); ++i) {
-            if (all.at(i) < 0)
-                continue;
-            line.text += part.at(i);
+            // A text object places glyphs: a TAB has none, so it is written
+            // as a space reaching to the next tab stop.
+            line.text += part.at(i) == QLatin1Char('\t') ? QChar(QLatin1Char(' ')) : part.at(i);
             columns.append(all.at(i));
         }
         // Runs of equal advances are written once with their count.
@@ -89,16 +89,20 @@ protected:
     void highlightBlock(const QString& text) override
     {
         const QVector<int> columns = OfdTextLine::Columns(text);
-        // The written characters: a surrogate pair is one, a TAB none.
+        // The written characters: a surrogate pair is one.
         QVector<int> starts;
         for (int i = 0; i < text.size(); ++i) {
             const bool pairTail = text.at(i).isLowSurrogate() && !starts.isEmpty() && starts.last() == i - 1
                                   && text.at(i - 1).isHighSurrogate();
-            if (columns.at(i) >= 0 && !pairTail)
+            if (!pairTail)
                 starts.append(i);
         }
         for (int k = 0; k < starts.size(); ++k) {
             const int i = starts.at(k);
+            // A TAB reaches the next tab stop by itself: the layout's stops
+            // are the columns the space written for it reaches.
+            if (text.at(i) == QLatin1Char('\t'))
+                continue;
             const int length = i + 1 < text.size() && text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()
                                    ? 2
                                    : 1;

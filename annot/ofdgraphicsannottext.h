@@ -21,8 +21,8 @@ public:
     // (Columns). A column is lineHeight / 2 mm.
     static void parse(QList<OfdTextLine>& lines, const QString& text, double lineHeight);
     // The column at which each UTF-16 unit of one line is written: 2
-    // columns for a unit above 127, 1 for the others; a TAB (-1, it is not
-    // written) moves on to the next multiple of 4.
+    // columns for a unit above 127, 1 for the others; a TAB, written as a
+    // space, reaches on to the next multiple of 4.
     static QVector<int> Columns(const QString& line);
 };
 

@@ -732,6 +732,14 @@ QSharedPointer<OfdFileManageInfoGroup> FormPagesMerge::GetFileManageGroup()
 
 bool FormPagesMerge::PageSave(const QString& path)
 {
+    // A package without pages is no document: the user hears why, and
+    // nothing is asked or written.
+    if (model.Pages().isEmpty()) {
+        qCWarning(lcOrganiser) << "save: no pages, nothing written to" << path;
+        QMessageBox::information(nullptr, QStringLiteral("错误"), QStringLiteral("没有可保存的页面，未保存。"),
+                                 QMessageBox::Ok);
+        return false;
+    }
     if (AnySigned(model.Pages())
         && QMessageBox::question(nullptr, TitleWarning, QStringLiteral("保存后文档中的签章将失效，是否继续保存？"),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
@@ -755,12 +763,6 @@ bool FormPagesMerge::PageSaveInner(const QString& path)
         inputPage->fileId = page->fileId;
         inputPage->pageIndex = page->pageIndex;
         input->pages.append(inputPage);
-    }
-    if (input->pages.isEmpty()) {
-        qCWarning(lcOrganiser) << "save: no pages, nothing written to" << path;
-        QMessageBox::information(nullptr, QStringLiteral("错误"), QStringLiteral("保存到文件失败!"),
-                                 QMessageBox::Ok);
-        return false;
     }
     OfdMergeManage merge;
     merge.SetCreatorCallback(this);

@@ -36,9 +36,14 @@ void ImageItemDelegate::setPdfium(QPdfium* pdf)
         view->reset();
 }
 
+double ImageItemDelegate::ScaleInUse(double value)
+{
+    return value > MaxScale ? MaxScale : qMax(value, MinScale);
+}
+
 void ImageItemDelegate::setPdfScaled(double value)
 {
-    scale = value > MaxScale ? MaxScale : qMax(value, MinScale);
+    scale = ScaleInUse(value);
     if (QListView* view = listView())
         view->reset();
 }

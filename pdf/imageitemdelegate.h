@@ -43,6 +43,9 @@ public:
 
     // Not owned. Empties the cache and takes the page size from page 0.
     void setPdfium(QPdfium* document);
+    // The scale pages are drawn at for a wanted one: within MinScale ..
+    // MaxScale.
+    static double ScaleInUse(double scale);
     // Clamped to MinScale .. MaxScale. Cached images stay until re-rendered.
     void setPdfScaled(double scale);
     double getPdfScaled() const { return scale; }

@@ -170,13 +170,13 @@ void PdfReadWidget::scrollToPage(int index)
 double PdfReadWidget::getScaleFitWidth() const
 {
     const double width = delegate->getPageWidth();
-    return width > 0 ? (ui->listView->width() - 34) / width : 1.0;
+    return width > 0 ? ImageItemDelegate::ScaleInUse((ui->listView->width() - 34) / width) : 1.0;
 }
 
 double PdfReadWidget::getScaleFitHeight() const
 {
     const double height = delegate->getPageHeight();
-    return height > 0 ? (ui->listView->height() - 14) / height : 1.0;
+    return height > 0 ? ImageItemDelegate::ScaleInUse((ui->listView->height() - 14) / height) : 1.0;
 }
 
 double PdfReadWidget::getScaleFitSize() const

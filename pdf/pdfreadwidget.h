@@ -48,8 +48,9 @@ public:
     // page at the bottom; otherwise that page at the top.
     void scrollToPage(int index);
 
-    // Zoom that fits the page's width (height) into the page list; 1 when
-    // the document has no page size.
+    // Zoom that fits the page's width (height) into the page list, held to
+    // the zooms pages are drawn at (a page too wide to fit at the smallest
+    // does not fit); 1 when the document has no page size.
     double getScaleFitWidth() const;
     double getScaleFitHeight() const;
     double getScaleFitSize() const;

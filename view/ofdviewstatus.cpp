@@ -8,6 +8,8 @@
 #include <QCursor>
 #include <QWidget>
 
+#include <cmath>
+
 namespace {
 const double kMaxRate = 64.0;
 const double kMinRate = 0.01;
@@ -37,16 +39,28 @@ double OfdViewStatus::GetNextRate(QSharedPointer<MainToolbarAction> action) cons
         const double rate = pageViewRate - kRateStep;
         return rate <= kMinRate ? kMinRate : rate;
     }
+    // A rate no page can be drawn at (a zoom field that holds no number)
+    // keeps the zoom: the field would show it while the pages stay as they
+    // were.
     case ActionType_ZoomRate:
-        return action->value;
+        return action->value > 0 && std::isfinite(action->value) ? action->value : pageViewRate;
     case ActionType_ActualSize:
         return 1.0;
+    // A page too wide or too tall to fit within the zoom range is shown at
+    // the range's end.
     case ActionType_FitWidth:
     case ActionType_FitHeight:
-        return pageManage == nullptr ? pageViewRate : pageManage->CalScaleRate(action->type);
+        return pageManage == nullptr ? pageViewRate : InRange(pageManage->CalScaleRate(action->type));
     default:
         return pageViewRate;
     }
+}
+
+double OfdViewStatus::InRange(double rate) const
+{
+    if (!(rate > 0) || !std::isfinite(rate))
+        return pageViewRate;
+    return qBound(kMinRate, rate, kMaxRate);
 }
 
 int OfdViewStatus::GetNextRotationDegree(QSharedPointer<MainToolbarAction> action) const

@@ -51,7 +51,8 @@ public:
     void SetPageViewRate(double rate) { pageViewRate = rate; }
     // "NN%" with the fraction cut off.
     QString GetPageViewRateText() const;
-    // The rate the action asks for; changes nothing.
+    // The rate the action asks for (a fit within 1 % to 6400 %); changes
+    // nothing.
     double GetNextRate(QSharedPointer<MainToolbarAction> action) const;
 
     // Degrees clockwise: 0, 90, 180, 270 or 360.
@@ -98,6 +99,10 @@ protected:
     void FileModifyChanged() override { emit SignalFileModifyStat(this); }
 
 private:
+    // The rate held to the zoom range; the current rate for one that is no
+    // positive number.
+    double InRange(double rate) const;
+
     EN_OfdFileType fileType = OfdFileType_Ofd;
     int pageViewDegree = 0;
     bool pageViewSmooth = true;

@@ -12,11 +12,14 @@
 #include "support/readingview.h"
 #include "support/schemacheck.h"
 #include "support/scenemouse.h"
+#include "support/viewmouse.h"
 #include "support/zipbuilder.h"
 #include "view/formofdpage.h"
 #include "view/formpagemanage.h"
 #include "view/ofdviewstatus.h"
 
+#include <QApplication>
+#include <QGraphicsView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -79,6 +82,61 @@ QString Show(const Points& points)
     return out.join(QLatin1Char(' '));
 }
 
+// The package the view saves; what is wrong with it (it is not whole, its
+// annotations do not validate) goes to problems.
+QByteArray Saved(FormPageManage& container, QStringList& problems)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("saved.ofd"));
+    QFile file(path);
+    if (!container.SaveFile(path) || !file.open(QIODevice::ReadOnly)) {
+        problems << QStringLiteral("not saved");
+        return QByteArray();
+    }
+    const QByteArray bytes = file.readAll();
+    PackageIntegrity::Check(bytes, problems);
+    problems << SchemaCheck::PageAnnotErrors(bytes);
+    return bytes;
+}
+
+// A blank page in a reading view at 100 %, drawn on with the mouse on the
+// page's view.
+struct BlankView
+{
+    OfdAnnotOpers opers;
+    QSharedPointer<OfdFileManage> document;
+    std::unique_ptr<ReadingView> view;
+
+    explicit BlankView(const QByteArray& package = ZipBuilder::ZipMap(OfdFixture::Package({QString()})))
+    {
+        document = OfdFixture::OpenPackage(package);
+        view.reset(new ReadingView({ReadingView::AllPages(document)}, QSize(900, 700), &opers));
+        view->Act(ActionType_ZoomRate, 1.0);
+        QApplication::setActiveWindow(view->container.get());
+    }
+    OfdPageScene* Scene() const { return view->Page(0)->GetPageScene().data(); }
+    QGraphicsView* PageView() const { return view->Page(0)->GetGraphicsView(); }
+    bool Ready() const { return view->Settled() && view->Page(0)->IsShown() && PageView() != nullptr; }
+    const QList<OfdGraphicsAnnot*>& Drawn() const { return Scene()->GetLayerManage()->GetNewAnnots(); }
+    // The page's ink as shown: where it is red, and how much of it.
+    QPair<QRect, int> Red() const
+    {
+        const QImage shown = PageView()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QRect box;
+        int count = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb pixel = shown.pixel(x, y);
+                if (qRed(pixel) - qMax(qGreen(pixel), qBlue(pixel)) > 60) {
+                    box |= QRect(x, y, 1, 1);
+                    ++count;
+                }
+            }
+        }
+        return {box, count};
+    }
+};
+
 } // namespace
 
 class TestAnnotPointKinds : public QObject
@@ -95,6 +153,8 @@ private slots:
     void written();
     void freehandStrokes();
     void drawnOnThePageAndSaved();
+    void draggedCloudIsSavedAsShown_data();
+    void draggedCloudIsSavedAsShown();
 };
 
 void TestAnnotPointKinds::cloudScallops_data()
@@ -190,22 +250,30 @@ void TestAnnotPointKinds::written_data()
     QTest::addColumn<Points>("vertices");
     QTest::addColumn<QString>("boundary");
     QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("scallops"); // of a cloud
     const Points three{{100, 100}, {200, 100}, {200, 150}};
     const QString box = QStringLiteral("26.0615 26.0615 27.2521 14.0229");
-    QTest::newRow("polyline") << 7 << three << box << "M 0.396875 0.396875 L 26.8552 0.396875 L 26.8552 13.626";
-    QTest::newRow("polygon") << 8 << three << box << "M 0.396875 0.396875 L 26.8552 0.396875 L 26.8552 13.626 C";
+    QTest::newRow("polyline") << 7 << three << box << "M 0.396875 0.396875 L 26.8552 0.396875 L 26.8552 13.626" << 0;
+    QTest::newRow("polygon") << 8 << three << box << "M 0.396875 0.396875 L 26.8552 0.396875 L 26.8552 13.626 C"
+                             << 0;
     // The cloud's Boundary holds its scallops, not the vertices alone:
     // around the vertices only, the page would be drawn with the scallops
     // cut off.
-    QTest::newRow("cloud") << 9 << three << "25.0615 22.6802 31.6333 19.0921" << QString();
+    QTest::newRow("cloud") << 9 << three << "25.0615 22.6802 31.6333 19.0921" << QString() << 4 + 2 + 4;
     // A vertex clicked twice on one spot counts once.
     QTest::newRow("polyline, a vertex clicked twice")
         << 7 << Points{{100, 100}, {200, 100}, {200, 100}, {200, 150}} << box
-        << "M 0.396875 0.396875 L 26.8552 0.396875 L 26.8552 13.626";
+        << "M 0.396875 0.396875 L 26.8552 0.396875 L 26.8552 13.626" << 0;
     // Too few vertices to draw anything: nothing is written.
-    QTest::newRow("polyline of one vertex") << 7 << Points{{100, 100}} << QString() << QString();
-    QTest::newRow("polygon of two") << 8 << Points{{100, 100}, {200, 100}} << QString() << QString();
-    QTest::newRow("cloud of two") << 9 << Points{{100, 100}, {200, 100}} << QString() << QString();
+    QTest::newRow("polyline of one vertex") << 7 << Points{{100, 100}} << QString() << QString() << 0;
+    QTest::newRow("polygon of two") << 8 << Points{{100, 100}, {200, 100}} << QString() << QString() << 0;
+    QTest::newRow("cloud of one") << 9 << Points{{100, 100}} << QString() << QString() << 0;
+    // Two vertices of a cloud end as the rectangle they span, scallops
+    // outwards on its four sides; on one level, two sides of no height.
+    QTest::newRow("cloud of two") << 9 << Points{{100, 100}, {200, 150}} << "22.6802 22.6802 34.0146 20.7854"
+                                  << QString() << 4 + 2 + 4 + 2;
+    QTest::newRow("cloud of two on one level")
+        << 9 << Points{{100, 100}, {200, 100}} << "25.0615 22.6802 29.2521 7.55625" << QString() << 4 + 4 + 1;
 }
 
 void TestAnnotPointKinds::written()
@@ -214,6 +282,7 @@ void TestAnnotPointKinds::written()
     QFETCH(Points, vertices);
     QFETCH(QString, boundary);
     QFETCH(QString, path);
+    QFETCH(int, scallops);
     std::unique_ptr<OfdGraphicsAnnot> item = Clicks(kind, vertices);
     const QSharedPointer<XmlNode> annot = item->GetXmlNode();
     if (boundary.isNull()) {
@@ -229,7 +298,7 @@ void TestAnnotPointKinds::written()
         const QStringList parts = Path(annot).split(QLatin1Char(' '));
         QCOMPARE(parts.first(), QStringLiteral("M"));
         QCOMPARE(parts.last(), QStringLiteral("C"));
-        QCOMPARE(parts.count(QStringLiteral("B")), 4 + 2 + 4);
+        QCOMPARE(parts.count(QStringLiteral("B")), scallops);
         // Every point of the path, scallops included, lies in the Boundary.
         const QStringList size = boundary.split(QLatin1Char(' '));
         QList<double> numbers;
@@ -297,9 +366,14 @@ void TestAnnotPointKinds::drawnOnThePageAndSaved()
         click(QPointF(200, 100));
         doubleClick(QPointF(200, 150));
     }
-    // A freehand click shows nothing and leaves the page at once.
+    // A freehand click shows nothing and leaves the page at once; a cloud
+    // of one vertex shows a dot only, and leaves it too.
     view.status->SetOfdViewType(OfdViewType_AnnotPen);
     doubleClick(QPointF(400, 400));
+    view.status->SetOfdViewType(OfdViewType_AnnotCloud);
+    doubleClick(QPointF(450, 450));
+    QCOMPARE(scene->GetAnnotBeingDrawn(), nullptr);
+    view.status->SetOfdViewType(OfdViewType_AnnotPen);
     // A freehand stroke ended by a double-click stays.
     SceneMouse::Send(scene, QEvent::GraphicsSceneMousePress, QPointF(300, 300), Qt::LeftButton);
     for (int i = 1; i <= 5; ++i)
@@ -315,20 +389,91 @@ void TestAnnotPointKinds::drawnOnThePageAndSaved()
     auto* polyline = static_cast<OfdGraphicsAnnotPolyline*>(drawn.first());
     QCOMPARE(polyline->GetStrokes().first()->GetPointsWithTempPoint(), (Points{{100, 100}, {200, 100}, {200, 150}}));
 
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("points.ofd"));
-    QVERIFY(view.container->SaveFile(file));
-    QFile saved(file);
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    const QByteArray bytes = saved.readAll();
     QStringList problems;
-    QVERIFY2(PackageIntegrity::Check(bytes, problems), qPrintable(problems.join('\n')));
-    const QStringList invalid = SchemaCheck::PageAnnotErrors(bytes);
-    QVERIFY2(invalid.isEmpty(), qPrintable(invalid.join(QLatin1Char('\n'))));
+    const QByteArray bytes = Saved(*view.container, problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     const QList<QSharedPointer<XmlNode> > annots =
         ReadingView::Scenes(OfdFixture::OpenPackage(bytes)).first()->GetAnnotFromFile();
     QCOMPARE(annots.size(), 4);
     QCOMPARE(Path(annots.first()), QStringLiteral("M 0.396875 0.396875 L 26.8552 0.396875 L 26.8552 13.626"));
+}
+
+// A cloud drawn by one press-drag-release goes on with a rubber band to
+// the mouse; once the drawing ends, however it is ended, it shows the
+// rectangle its drag spans, and the file holds that cloud: it validates and
+// opens again looking the same.
+void TestAnnotPointKinds::draggedCloudIsSavedAsShown_data()
+{
+    QTest::addColumn<QPointF>("from");
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<bool>("byDoubleClick"); // else another tool is chosen
+    QTest::newRow("ended by a double-click where let go") << QPointF(100, 120) << QPointF(300, 220) << true;
+    QTest::newRow("ended by choosing the select tool") << QPointF(100, 120) << QPointF(300, 220) << false;
+    QTest::newRow("dragged up to the left") << QPointF(300, 220) << QPointF(100, 120) << false;
+    QTest::newRow("dragged level") << QPointF(100, 150) << QPointF(300, 150) << false;
+}
+
+void TestAnnotPointKinds::draggedCloudIsSavedAsShown()
+{
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    QFETCH(bool, byDoubleClick);
+    BlankView page;
+    QTRY_VERIFY(page.Ready());
+    page.view->status->SetOfdViewType(OfdViewType_AnnotCloud);
+    ViewMouse::Drag(page.PageView(), from, to);
+    QCOMPARE(page.Drawn().size(), 1);
+    OfdGraphicsAnnot* drawn = page.Drawn().first();
+    // Until the drawing ends, a rubber band follows the mouse: the page
+    // repaints where it goes, not only where the cloud was last painted.
+    QTRY_VERIFY(page.Red().second > 0);
+    const QPointF away = (from + to) / 2 + QPointF(0, 200);
+    ViewMouse::Move(page.PageView(), away);
+    QVERIFY(drawn->sceneBoundingRect().contains(away));
+    if (byDoubleClick) {
+        ViewMouse::DoubleClick(page.PageView(), to);
+    } else {
+        auto select = QSharedPointer<MainToolbarAction>::create(ActionType_AnnotMode);
+        select->param = OfdViewType_SelectAnnot;
+        page.view->container->DealAction(select);
+    }
+    QCOMPARE(page.Scene()->GetAnnotBeingDrawn(), nullptr);
+    QCOMPARE(page.Drawn(), QList<OfdGraphicsAnnot*>{drawn});
+    auto* cloud = qobject_cast<OfdGraphicsAnnotCloud*>(drawn);
+    QVERIFY(cloud);
+    // The corners in turn, from where the drag began; a level drag's
+    // rectangle has no height, so its corners meet.
+    const QPointF a = page.PageView()->mapToScene(ViewMouse::At(page.PageView(), from));
+    const QPointF b = page.PageView()->mapToScene(ViewMouse::At(page.PageView(), to));
+    const Points corners = a.y() == b.y() ? Points{a, b, a} : Points{a, {b.x(), a.y()}, b, {a.x(), b.y()}};
+    QCOMPARE(cloud->GetStrokes().last()->GetPointsWithTempPoint(), corners);
+    QTRY_VERIFY(page.Red().second > 0);
+    const QPair<QRect, int> shown = page.Red();
+
+    QStringList problems;
+    const QByteArray bytes = Saved(*page.view->container, problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    BlankView reopened(bytes);
+    QTRY_VERIFY(reopened.Ready());
+    const QList<QSharedPointer<XmlNode> > annots = reopened.Scene()->GetAnnotFromFile();
+    QCOMPARE(annots.size(), 1);
+    QCOMPARE(annots.first()->GetAttr(QStringLiteral("Subtype")), QStringLiteral("Cloud"));
+    QTRY_VERIFY(reopened.Red().second > 0);
+    const QPair<QRect, int> again = reopened.Red();
+    // Where the scallops lie, to a pixel, and as much red (the file's line
+    // is smoothed a little differently).
+    const QString where = QStringLiteral("shown %1,%2 %3x%4 (%5), reopened %6,%7 %8x%9 (%10)")
+                              .arg(shown.first.x()).arg(shown.first.y()).arg(shown.first.width())
+                              .arg(shown.first.height()).arg(shown.second).arg(again.first.x())
+                              .arg(again.first.y()).arg(again.first.width()).arg(again.first.height())
+                              .arg(again.second);
+    for (int i = 0; i < 4; ++i) {
+        const auto side = [i](const QRect& r) {
+            return QList<int>{r.left(), r.top(), r.right(), r.bottom()}.at(i);
+        };
+        QVERIFY2(qAbs(side(shown.first) - side(again.first)) <= 1, qPrintable(where));
+    }
+    QVERIFY2(qAbs(shown.second - again.second) <= shown.second / 5, qPrintable(where));
 }
 
 QTEST_MAIN(TestAnnotPointKinds)

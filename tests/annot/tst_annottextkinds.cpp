@@ -20,6 +20,7 @@
 #include "support/schemacheck.h"
 #include "support/scenemouse.h"
 #include "support/textpagefixture.h"
+#include "support/viewmouse.h"
 #include "support/zipbuilder.h"
 #include "view/formofdpage.h"
 #include "view/formpagemanage.h"
@@ -99,24 +100,13 @@ struct TextView
     // ---- as the user works: the mouse on the first page's view, keys to it
     QGraphicsView* PageView() const { return view->Page(0)->GetGraphicsView(); }
     bool Ready() const { return view->Settled() && view->Page(0)->IsShown() && PageView() != nullptr; }
-    QPoint At(const QPointF& scenePoint) const { return PageView()->mapFromScene(scenePoint); }
+    QPoint At(const QPointF& scenePoint) const { return ViewMouse::At(PageView(), scenePoint); }
     void MouseDrag(EN_OfdViewType mode, const QPointF& from, const QPointF& to)
     {
         view->status->SetOfdViewType(mode);
-        QWidget* surface = view->Page(0)->viewport();
-        QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, At(from));
-        // Moves with the button held, as the window system sends them.
-        for (const QPointF& point : {(from + to) / 2, to}) {
-            QMouseEvent move(QEvent::MouseMove, At(point), surface->mapToGlobal(At(point)), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(surface, &move);
-        }
-        QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, At(to));
+        ViewMouse::Drag(PageView(), from, to);
     }
-    void Click(const QPointF& scenePoint)
-    {
-        QTest::mouseClick(view->Page(0)->viewport(), Qt::LeftButton, Qt::NoModifier, At(scenePoint));
-    }
+    void Click(const QPointF& scenePoint) { ViewMouse::Click(PageView(), scenePoint); }
     void Type(const QString& text)
     {
         for (const QChar c : text) {
@@ -222,6 +212,8 @@ private slots:
     void markupOverNoTextAndUnansweredLinksLeave();
     void levelDragMarksTheTextItCrosses_data();
     void levelDragMarksTheTextItCrosses();
+    void levelMarkIsPickedByItsCharacters_data();
+    void levelMarkIsPickedByItsCharacters();
     void typedTextLooksTheSameReopened_data();
     void typedTextLooksTheSameReopened();
     void drawnLinkIsFollowedAsASavedOne_data();
@@ -237,13 +229,17 @@ void TestAnnotTextKinds::textLines_data()
     QTest::newRow("abc") << "abc" << QStringList{"abc"} << QStringList{"g 2 1.799"};
     QTest::newRow("wide characters") << "中文" << QStringList{"中文"} << QStringList{"3.598"};
     QTest::newRow("mixed") << "ab中c" << QStringList{"ab中c"} << QStringList{"g 2 1.799 3.598"};
-    QTest::newRow("a tab is not written") << "a\tb" << QStringList{"ab"} << QStringList{"7.196"};
+    // A TAB is written as a space reaching to the next stop of 4 columns.
+    QTest::newRow("a tab is a space to the stop") << "a\tb" << QStringList{"a b"} << QStringList{"1.799 5.397"};
+    QTest::newRow("Latin, tab, tab") << "Latin\ttab" << QStringList{"Latin tab"}
+                                     << QStringList{"g 5 1.799 5.397 g 2 1.799"};
+    QTest::newRow("a tab at a stop") << "abcd\te" << QStringList{"abcd e"} << QStringList{"g 4 1.799 7.196"};
     QTest::newRow("CR LF and LF end lines") << "a\r\nb\n" << QStringList{"a", "b"} << QStringList{"", ""};
     QTest::newRow("a lone CR is a character") << "a\rb" << QStringList{"a\rb"} << QStringList{"g 2 1.799"};
     QTest::newRow("an empty line counts") << "a\n\nb" << QStringList{"a", "", "b"} << QStringList{"", "", ""};
     QTest::newRow("one character") << "x" << QStringList{"x"} << QStringList{""};
     QTest::newRow("empty text") << "" << QStringList() << QStringList();
-    QTest::newRow("tabs only") << "\t\t" << QStringList{""} << QStringList{""};
+    QTest::newRow("tabs only") << "\t\t" << QStringList{"  "} << QStringList{"7.196"};
 }
 
 void TestAnnotTextKinds::textLines()
@@ -533,8 +529,50 @@ void TestAnnotTextKinds::levelDragMarksTheTextItCrosses()
     QVERIFY(drawn->GetXmlNode());
 }
 
+// A mark drawn by a level drag is picked with the select tool where its
+// characters are, and the delete button removes it, also once it has been
+// saved; a click off its characters leaves it alone.
+void TestAnnotTextKinds::levelMarkIsPickedByItsCharacters_data()
+{
+    levelDragMarksTheTextItCrosses_data();
+}
+
+void TestAnnotTextKinds::levelMarkIsPickedByItsCharacters()
+{
+    QFETCH(int, mode);
+    TextView page;
+    QTRY_VERIFY(page.Ready());
+    QTRY_VERIFY(page.view->Page(0)->IsTextLaidOut());
+    // Along "Hello", through the middle of the line.
+    page.MouseDrag(EN_OfdViewType(mode), SceneMouse::Mm(11, 14), SceneMouse::Mm(34, 14));
+    QCOMPARE(page.Drawn().size(), 1);
+    OfdGraphicsAnnot* mark = page.Drawn().first();
+    QCOMPARE(page.At(SceneMouse::Mm(11, 14)).y(), page.At(SceneMouse::Mm(34, 14)).y());
+    QVERIFY(!page.Save().isEmpty());
+
+    page.view->status->SetOfdViewType(OfdViewType_SelectAnnot);
+    // "World" of the same line, "Second line" below it, the page's blank
+    // corner: no mark there.
+    for (const QPointF& off : {SceneMouse::Mm(60, 14), SceneMouse::Mm(16, 34), SceneMouse::Mm(90, 55)}) {
+        page.Click(off);
+        QVERIFY2(!page.opers.isSelect(mark), qPrintable(QStringLiteral("%1 %2").arg(off.x()).arg(off.y())));
+    }
+    // Upon the "e" and the "H" of "Hello", above and below the drag's line.
+    for (const QPointF& on : {SceneMouse::Mm(16.5, 12.5), SceneMouse::Mm(11.5, 16)}) {
+        page.Click(SceneMouse::Mm(90, 55));
+        page.Click(on);
+        QVERIFY2(page.opers.isSelect(mark), qPrintable(QStringLiteral("%1 %2").arg(on.x()).arg(on.y())));
+    }
+    page.view->container->RemoveSelectedAnnot();
+    QVERIFY(page.Drawn().isEmpty());
+    const QByteArray saved = page.Save();
+    QVERIFY(!saved.isEmpty());
+    QVERIFY(ReadingView::Scenes(OfdFixture::OpenPackage(saved)).first()->GetAnnotFromFile().isEmpty());
+}
+
 // Text typed into a box is drawn as it is written: after saving and
-// opening again it shows the same pixels, in its font, spacing and lines.
+// opening again it shows the same pixels, in its font, spacing and lines,
+// and reads as it was typed.
 // The file names the login name as the creator.
 void TestAnnotTextKinds::typedTextLooksTheSameReopened_data()
 {
@@ -581,6 +619,10 @@ void TestAnnotTextKinds::typedTextLooksTheSameReopened()
         after.save(QDir::temp().filePath(QStringLiteral("typed-after.png")));
     }
     QVERIFY2(difference < 0.45, qPrintable(QString::number(difference)));
+    // Copied from the page, the text reads as typed: the TAB is there as a
+    // space, not lost between its neighbours.
+    const QString copied = reopened.Scene()->GetPageText();
+    QVERIFY2(copied.contains(QStringLiteral("Wm1 x")), qPrintable(copied));
 
     // The panel lists the drawn box by the item's creator, the reopened one
     // by the login name the file gives.

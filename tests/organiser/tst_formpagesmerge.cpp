@@ -669,13 +669,16 @@ void TestFormPagesMerge::savesPagesInGridOrder()
 void TestFormPagesMerge::failedSaveKeepsTheFile_data()
 {
     QTest::addColumn<QString>("cause");
-    QTest::newRow("no pages left") << "empty";
-    QTest::newRow("the file cannot be written") << "unwritable";
+    QTest::addColumn<QString>("message");
+    // Said before anything is asked or written.
+    QTest::newRow("no pages left") << "empty" << "错误:没有可保存的页面，未保存。";
+    QTest::newRow("the file cannot be written") << "unwritable" << "错误:保存到文件失败!";
 }
 
 void TestFormPagesMerge::failedSaveKeepsTheFile()
 {
     QFETCH(QString, cause);
+    QFETCH(QString, message);
     const QString path = WriteFile(dir, QStringLiteral("keep-%1.ofd").arg(cause), TextPackage(3, QStringLiteral("A")));
     Organiser org(path);
     org.Select({1});
@@ -701,7 +704,7 @@ void TestFormPagesMerge::failedSaveKeepsTheFile()
     QCOMPARE(ReadFile(path), before);
     QVERIFY(org.status->IsFileModify());
     QCOMPARE(answers.messages.size(), 1);
-    QVERIFY2(answers.messages.first().contains(QStringLiteral("失败")), qPrintable(answers.messages.first()));
+    QVERIFY2(answers.messages.first().startsWith(message), qPrintable(answers.messages.first()));
     // Nothing half-written is left beside it.
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("keep-%1*").arg(cause)}, QDir::Files | QDir::Hidden).size(), 1);
 }

@@ -33,6 +33,8 @@ private slots:
     void clickOnAnOutlineEntryScrollsToItsPage();
     void leftBarFoldsAndOpens();
     void fitScales();
+    void fitShowsTheZoomItUses_data();
+    void fitShowsTheZoomItUses();
     void zoomKeepsThePointAtTheMiddle_data();
     void zoomKeepsThePointAtTheMiddle();
     void fullScreenAndEscape();
@@ -231,6 +233,42 @@ void TestPdfReadWidget::fitScales()
     tab.viewMain()->on_btnSizeFitWidth_clicked();
     QCOMPARE(tab.viewMain()->currentZoomText(), QStringLiteral("163.4%"));
     QCOMPARE(tab.pageDelegate()->getPdfScaled(), 1000.0 / 612.0);
+}
+
+// A page that fits only below the smallest zoom, or only above the largest,
+// is drawn at that zoom, and the zoom box says so.
+void TestPdfReadWidget::fitShowsTheZoomItUses_data()
+{
+    QTest::addColumn<QSizeF>("page");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<double>("scale");
+    // In a page list of 1034 x 806: 1000 x 792 points of room.
+    QTest::newRow("wide page, fit width") << QSizeF(11000, 400) << "btnSizeFitWidth" << "10%" << 0.1;
+    QTest::newRow("wide page, fit height") << QSizeF(11000, 200) << "btnSizeFitHeight" << "300%" << 3.0;
+    QTest::newRow("tall page, fit height") << QSizeF(400, 11000) << "btnSizeFitHeight" << "10%" << 0.1;
+    QTest::newRow("narrow page, fit width") << QSizeF(200, 400) << "btnSizeFitWidth" << "300%" << 3.0;
+    QTest::newRow("letter, fit height") << QSizeF(612, 792) << "btnSizeFitHeight" << "100%" << 1.0;
+}
+
+void TestPdfReadWidget::fitShowsTheZoomItUses()
+{
+    QFETCH(QSizeF, page);
+    QFETCH(QString, button);
+    QFETCH(QString, label);
+    QFETCH(double, scale);
+    const QString file = Write(QStringLiteral("sized.pdf"), PdfFixture::TextPdf({{QStringLiteral("x")}}, {}, page));
+    PdfReadWidget tab;
+    QVERIFY(tab.openPdfFile(file));
+    tab.pageList()->resize(1034, 806);
+    auto* fit = tab.viewMain()->findChild<QAbstractButton*>(button);
+    QVERIFY(fit);
+    QTest::mouseClick(fit, Qt::LeftButton);
+    QCOMPARE(tab.pageDelegate()->getPdfScaled(), scale);
+    QCOMPARE(tab.viewMain()->currentZoomText(), label);
+    // Zooming in goes on from there.
+    tab.viewMain()->on_btnZoomIn_clicked();
+    QVERIFY(tab.pageDelegate()->getPdfScaled() >= scale);
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "support/readingview.h"
 #include "support/testannot.h"
 #include "support/textpagefixture.h"
+#include "support/zipbuilder.h"
 #include "view/formofdpage.h"
 #include "view/formpagemanage.h"
 #include "view/ofdviewstatus.h"
@@ -100,6 +101,8 @@ private slots:
     void readingPositionSurvives();
     void quarterTurnSwapsEveryPage();
     void fitRatesMeasureThePageAsTurned();
+    void fitsStayWithinTheZoomRange_data();
+    void fitsStayWithinTheZoomRange();
     void onlyPagesInViewAreBuilt();
     void farPageGivesBackItsItemsAndComesBackTheSame();
     void onlyPagesNearTheViewportHaveAGraphicsView_data();
@@ -212,6 +215,42 @@ void TestFormPageManage::fitRatesMeasureThePageAsTurned()
     view.container.reset();
     QCOMPARE(status->GetNextRate(QSharedPointer<MainToolbarAction>::create(ActionType_FitWidth)),
              status->GetPageViewRate());
+}
+
+// A page that would fit only below the smallest zoom or above the largest
+// is shown at that zoom, and the zoom shown is the one the page is drawn
+// at.
+void TestFormPageManage::fitsStayWithinTheZoomRange_data()
+{
+    QTest::addColumn<QSizeF>("page");
+    QTest::addColumn<int>("fit");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("very wide, fit width") << QSizeF(60000, 50) << int(ActionType_FitWidth) << 0.01 << "1%";
+    QTest::newRow("very tall, fit height") << QSizeF(50, 60000) << int(ActionType_FitHeight) << 0.01 << "1%";
+    QTest::newRow("tiny, fit width") << QSizeF(2, 2) << int(ActionType_FitWidth) << 64.0 << "6400%";
+    QTest::newRow("tiny, fit height") << QSizeF(2, 2) << int(ActionType_FitHeight) << 64.0 << "6400%";
+}
+
+void TestFormPageManage::fitsStayWithinTheZoomRange()
+{
+    QFETCH(QSizeF, page);
+    QFETCH(int, fit);
+    QFETCH(double, rate);
+    QFETCH(QString, text);
+    const QString inner = QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 %1 %2</ofd:PhysicalBox></ofd:Area>")
+                              .arg(page.width())
+                              .arg(page.height());
+    View view({View::AllPages(OfdFixture::OpenPackage(ZipBuilder::ZipMap(OfdFixture::Package({inner}))))},
+              QSize(1000, 700));
+    view.Act(EN_ActionType(fit));
+    QTRY_VERIFY(view.Settled());
+    QCOMPARE(view.status->GetPageViewRate(), rate);
+    QCOMPARE(view.status->GetPageViewRateText(), text);
+    QVERIFY(qAbs(view.Page(0)->width() - rate * view.Page(0)->GetPageRealWidth()) <= 1);
+    // Zooming in from there never makes the page smaller.
+    view.Act(ActionType_ZoomIn);
+    QVERIFY(view.status->GetPageViewRate() >= rate);
 }
 
 // Pages that never came into view hold no items, nor a scene: a 40-page

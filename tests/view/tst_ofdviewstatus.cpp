@@ -40,6 +40,7 @@ void TestOfdViewStatus::nextRate_data()
     QTest::newRow("zoom out at 0.1") << 0.1 << 4 << 0.0 << 0.01;
     QTest::newRow("zoom out at 0.05") << 0.05 << 4 << 0.0 << 0.01;
     QTest::newRow("rate without bounds") << 1.0 << 5 << 100.0 << 100.0;
+    QTest::newRow("a rate of no number keeps the zoom") << 1.5 << 5 << 0.0 << 1.5;
     QTest::newRow("actual size") << 3.0 << 6 << 0.0 << 1.0;
     QTest::newRow("fit width") << 1.0 << 7 << 0.0 << 1.5;
     QTest::newRow("fit height") << 1.0 << 8 << 0.0 << 0.75;

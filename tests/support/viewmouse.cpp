@@ -1,0 +1,55 @@
+#include "support/viewmouse.h"
+
+#include <QApplication>
+#include <QGraphicsView>
+#include <QMouseEvent>
+#include <QtTest>
+
+namespace {
+
+// A move event as the window system sends it, with the buttons held.
+void SendMove(QGraphicsView* view, const QPointF& scenePoint, Qt::MouseButtons held)
+{
+    QWidget* surface = view->viewport();
+    const QPoint at = ViewMouse::At(view, scenePoint);
+    QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, held, Qt::NoModifier);
+    QApplication::sendEvent(surface, &move);
+}
+
+} // namespace
+
+QPoint ViewMouse::At(QGraphicsView* view, const QPointF& scenePoint)
+{
+    return view->mapFromScene(scenePoint);
+}
+
+void ViewMouse::Drag(QGraphicsView* view, const QPointF& from, const QPointF& to)
+{
+    QWidget* surface = view->viewport();
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, At(view, from));
+    // QTest's moves carry no button.
+    for (const QPointF& point : {(from + to) / 2, to})
+        SendMove(view, point, Qt::LeftButton);
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, At(view, to));
+}
+
+void ViewMouse::Move(QGraphicsView* view, const QPointF& scenePoint)
+{
+    SendMove(view, scenePoint, Qt::NoButton);
+}
+
+void ViewMouse::Click(QGraphicsView* view, const QPointF& scenePoint)
+{
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, At(view, scenePoint));
+}
+
+void ViewMouse::DoubleClick(QGraphicsView* view, const QPointF& scenePoint)
+{
+    QWidget* surface = view->viewport();
+    const QPoint at = At(view, scenePoint);
+    Click(view, scenePoint);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, surface->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(surface, &twice);
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, at);
+}

@@ -1,0 +1,28 @@
+#ifndef VIEWMOUSE_H
+#define VIEWMOUSE_H
+
+#include <QPoint>
+#include <QPointF>
+
+class QGraphicsView;
+
+// The mouse on a graphics view's viewport as the window system sends it,
+// aimed at scene points: presses, moves with the button held, releases and
+// double-clicks, which the view turns into the scene's events.
+class ViewMouse
+{
+public:
+    // The viewport point that shows a scene point.
+    static QPoint At(QGraphicsView* view, const QPointF& scenePoint);
+    // Pressed at from, moved half way and on to to with the button held,
+    // let go there.
+    static void Drag(QGraphicsView* view, const QPointF& from, const QPointF& to);
+    // A move without a button.
+    static void Move(QGraphicsView* view, const QPointF& scenePoint);
+    static void Click(QGraphicsView* view, const QPointF& scenePoint);
+    // A click, then the second press the window system reports as a
+    // double-click, and its release.
+    static void DoubleClick(QGraphicsView* view, const QPointF& scenePoint);
+};
+
+#endif // VIEWMOUSE_H
