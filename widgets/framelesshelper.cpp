@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 FramelessHelper::FramelessHelper(QObject* parent)
     : QObject(parent)
@@ -18,6 +19,8 @@ FramelessHelper::~FramelessHelper()
     const QList<QWidget*> windows = d->widgetData.keys();
     for (QWidget* window : windows) {
         window->removeEventFilter(this);
+        if (QWindow* handle = window->windowHandle())
+            handle->removeEventFilter(this);
         delete d->widgetData.take(window);
     }
     delete d;
@@ -57,6 +60,8 @@ void FramelessHelper::removeFrom(QWidget* window)
     if (!data)
         return;
     window->removeEventFilter(this);
+    if (QWindow* handle = window->windowHandle())
+        handle->removeEventFilter(this);
     disconnect(window, &QObject::destroyed, this, nullptr);
     delete data;
 }
@@ -140,10 +145,29 @@ unsigned int FramelessHelper::titleHeight() const
 
 bool FramelessHelper::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!watched->isWidgetType()) {
+        // The native window of an attached window, watched from its show on.
+        if (event->type() == QEvent::Expose) {
+            for (WidgetData* data : qAsConst(d->widgetData)) {
+                if (data->widget()->windowHandle() == watched)
+                    data->handleWindowExposed();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::Show:
-        if (WidgetData* data = d->widgetData.value(static_cast<QWidget*>(watched)))
+        if (WidgetData* data = d->widgetData.value(static_cast<QWidget*>(watched))) {
             data->placeBeforeShow();
+            if (QWindow* handle = data->widget()->windowHandle())
+                handle->installEventFilter(this);
+        }
+        break;
+    case QEvent::ShowToParent:
+        // After the window's own show handling (a dialog may centre itself),
+        // before any answer of the window system.
+        if (WidgetData* data = d->widgetData.value(static_cast<QWidget*>(watched)))
+            data->rememberShownPlace();
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

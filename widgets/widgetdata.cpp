@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <QScreen>
+#include <QWindow>
 
 WidgetData::WidgetData(FramelessHelperPrivate* options, QWidget* window)
     : borderWidth(options->borderWidth)
@@ -55,12 +56,10 @@ void WidgetData::updateRubberBandStatus()
 
 void WidgetData::placeBeforeShow()
 {
-    // Qt leaves a dialog's first place to the window manager on X11 and
-    // learns it from the manager's answer; some managers (openbox) never
-    // send that answer for a window without a frame, so Qt keeps (0, 0):
-    // its combo box lists then open at the screen's corner and the first
-    // drag jumps there. A place of our own is one Qt knows: centred over
-    // the window the dialog belongs to (else the active one), on its screen.
+    // Centred over the window the dialog belongs to (else the active one),
+    // on its screen, unless its owner placed it. Qt asks the window system
+    // for this place; whether Qt then also knows it is checked at the first
+    // expose (handleWindowExposed).
     if (window == nullptr || !window->isWindow() || !window->inherits("QDialog") || window->testAttribute(Qt::WA_Moved))
         return;
     QWidget* over = window->parentWidget() != nullptr ? window->parentWidget()->window() : QApplication::activeWindow();
@@ -76,6 +75,35 @@ void WidgetData::placeBeforeShow()
     place.moveLeft(qMax(area.left(), qMin(place.left(), area.right() + 1 - place.width())));
     place.moveTop(qMax(area.top(), qMin(place.top(), area.bottom() + 1 - place.height())));
     window->move(place.topLeft());
+}
+
+void WidgetData::rememberShownPlace()
+{
+    // A window the window manager places tells Qt where it put it; only a
+    // place Qt asked for is checked.
+    shownPlacePending = window != nullptr && window->isWindow() && window->testAttribute(Qt::WA_Moved);
+    if (shownPlacePending)
+        shownPlace = window->pos();
+}
+
+void WidgetData::handleWindowExposed()
+{
+    // On X11 Qt learns where a window is from the ConfigureNotify for the
+    // move it asked for, and asks the server for the window's place on the
+    // screen only when it handles that event. A reparenting window manager
+    // such as openbox takes a new window into a frame made at the screen's
+    // corner and moves the frame to the asked-for place a few round trips
+    // later; when Qt handles the event in between, it takes the corner, and
+    // as the window never moved in the manager's view, nothing corrects it:
+    // combo box lists opened at the corner. By the first expose the manager
+    // has the window, so a place Qt no longer agrees with is asked for
+    // again; the manager answers that with where the window is.
+    if (!shownPlacePending || window == nullptr || window->windowHandle() == nullptr
+        || !window->windowHandle()->isExposed())
+        return;
+    shownPlacePending = false;
+    if (window->windowState() == Qt::WindowNoState && window->pos() != shownPlace)
+        window->move(shownPlace);
 }
 
 void WidgetData::handleWidgetEvent(QEvent* event)

@@ -24,6 +24,10 @@ public:
     void handleWidgetEvent(QEvent* event);
     // Before a window without a frame is first shown: places it itself.
     void placeBeforeShow();
+    // The window has been shown: the place Qt asked for is remembered, and
+    // checked once the window system first exposes the window.
+    void rememberShownPlace();
+    void handleWindowExposed();
     // The window is going away: the destructor must not touch it.
     void forgetWidget();
 
@@ -52,6 +56,10 @@ private:
     bool cursorChanged = false;
     bool titlePressed = false;
     Qt::WindowFlags savedWindowFlags;
+    // Where the window was asked to be when last shown; unset when its place
+    // was left to the window manager or has been checked since.
+    QPoint shownPlace;
+    bool shownPlacePending = false;
 };
 
 #endif // WIDGETDATA_H

@@ -1,0 +1,274 @@
+#include "support/windowmanagerdisplay.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QList>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+void EndProcess(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    // A stopped window manager would not see the TERM.
+    kill(pid, SIGCONT);
+    kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(pid, &status, WNOHANG) != 0)
+            return;
+        QThread::msleep(10);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+}
+}
+
+WindowManagerDisplay::~WindowManagerDisplay()
+{
+    if (connection != nullptr)
+        xcb_disconnect(connection);
+    EndProcess(openbox);
+    EndProcess(xvfb);
+}
+
+pid_t WindowManagerDisplay::Spawn(const QByteArray& program, const QList<QByteArray>& arguments,
+                                  const QByteArray& display, int keepOpen)
+{
+    // Everything the child needs is made before the fork: after it, only
+    // calls that are safe there.
+    QList<QByteArray> argumentStore = {program};
+    argumentStore += arguments;
+    QVector<char*> argv;
+    for (QByteArray& argument : argumentStore)
+        argv.append(argument.data());
+    argv.append(nullptr);
+    QList<QByteArray> environmentStore;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, "DISPLAY=", 8) != 0)
+            environmentStore.append(QByteArray(*entry));
+    }
+    if (!display.isEmpty())
+        environmentStore.append("DISPLAY=" + display);
+    QVector<char*> envp;
+    for (QByteArray& entry : environmentStore)
+        envp.append(entry.data());
+    envp.append(nullptr);
+
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    // The child ends with the test, however the test ends.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+    }
+    if (keepOpen >= 0)
+        fcntl(keepOpen, F_SETFD, 0);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+}
+
+bool WindowManagerDisplay::Start(int width, int height)
+{
+    const QString xvfbPath = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString openboxPath = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (xvfbPath.isEmpty() || openboxPath.isEmpty()) {
+        problem = QStringLiteral("needs Xvfb and openbox (scripts/install-deps.sh installs them)");
+        return false;
+    }
+
+    // The server picks a free display number and writes it to the pipe
+    // once it takes connections.
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+        problem = QStringLiteral("no pipe for Xvfb: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    xvfb = Spawn(QFile::encodeName(xvfbPath),
+                 {"-displayfd", QByteArray::number(pipeFds[1]), "-screen", "0",
+                  QByteArray::number(width) + 'x' + QByteArray::number(height) + "x24", "-nolisten", "tcp"},
+                 QByteArray(), pipeFds[1]);
+    close(pipeFds[1]);
+    QByteArray number;
+    QElapsedTimer timer;
+    timer.start();
+    while (!number.endsWith('\n') && timer.elapsed() < 20000) {
+        pollfd fd = {pipeFds[0], POLLIN, 0};
+        if (poll(&fd, 1, 200) <= 0)
+            continue;
+        char buffer[16];
+        const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        number.append(buffer, int(got));
+    }
+    close(pipeFds[0]);
+    if (!number.endsWith('\n')) {
+        problem = QStringLiteral("Xvfb did not start");
+        return false;
+    }
+    name = ':' + number.trimmed();
+
+    connection = xcb_connect(name.constData(), nullptr);
+    if (xcb_connection_has_error(connection) != 0) {
+        problem = QStringLiteral("cannot connect to Xvfb on %1").arg(QString::fromLatin1(name));
+        return false;
+    }
+    root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+
+    openbox = Spawn(QFile::encodeName(openboxPath), {"--sm-disable"}, name);
+    if (!WaitForWindowManager(20000)) {
+        problem = QStringLiteral("openbox did not start on %1").arg(QString::fromLatin1(name));
+        return false;
+    }
+    return true;
+}
+
+bool WindowManagerDisplay::WaitForWindowManager(int timeoutMs)
+{
+    // A window manager names its check window on the root window once it
+    // has taken the screen.
+    static const char atomName[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof atomName - 1, atomName), nullptr);
+    if (atom == nullptr)
+        return false;
+    const xcb_atom_t check = atom->atom;
+    free(atom);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        int status = 0;
+        if (waitpid(openbox, &status, WNOHANG) == openbox) {
+            openbox = -1;
+            return false;
+        }
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        const bool managed = reply != nullptr && xcb_get_property_value_length(reply) == 4;
+        free(reply);
+        if (managed)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+QString WindowManagerDisplay::Problem() const
+{
+    return problem;
+}
+
+void WindowManagerDisplay::UseForQt() const
+{
+    if (!problem.isEmpty() || name.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("DISPLAY", name);
+}
+
+QByteArray WindowManagerDisplay::Name() const
+{
+    return name;
+}
+
+pid_t WindowManagerDisplay::WindowManagerPid() const
+{
+    return openbox;
+}
+
+xcb_connection_t* WindowManagerDisplay::Connection() const
+{
+    return connection;
+}
+
+QRect WindowManagerDisplay::PlaceOnScreen(quint32 window) const
+{
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
+    QRect place;
+    if (geometry != nullptr && origin != nullptr)
+        place = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    free(geometry);
+    free(origin);
+    return place;
+}
+
+void WindowManagerDisplay::WatchFraming()
+{
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection))
+        free(event);
+}
+
+bool WindowManagerDisplay::CatchFraming(quint32 window, const QPoint& asked, QPoint* meanwhile, int timeoutMs)
+{
+    // The manager holds the server while it reparents, so the notice comes
+    // while it still does; a grab asked for now is granted as it lets go,
+    // before it can move the frame.
+    bool framed = false;
+    QElapsedTimer timer;
+    timer.start();
+    while (!framed && timer.elapsed() < timeoutMs) {
+        xcb_generic_event_t* event = xcb_poll_for_event(connection);
+        if (event == nullptr) {
+            pollfd fd = {xcb_get_file_descriptor(connection), POLLIN, 0};
+            poll(&fd, 1, 50);
+            continue;
+        }
+        if ((event->response_type & 0x7f) == XCB_REPARENT_NOTIFY)
+            framed = reinterpret_cast<xcb_reparent_notify_event_t*>(event)->window == window;
+        free(event);
+    }
+    if (!framed)
+        return false;
+    xcb_grab_server(connection);
+    const QPoint place = PlaceOnScreen(window).topLeft();
+    if (place == asked) {
+        xcb_ungrab_server(connection);
+        xcb_flush(connection);
+        return false;
+    }
+    // Stopped for sure before the server is let go.
+    kill(openbox, SIGSTOP);
+    int status = 0;
+    waitpid(openbox, &status, WUNTRACED);
+    windowManagerStopped = true;
+    xcb_ungrab_server(connection);
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    *meanwhile = place;
+    return true;
+}
+
+void WindowManagerDisplay::ResumeWindowManager()
+{
+    if (!windowManagerStopped)
+        return;
+    windowManagerStopped = false;
+    kill(openbox, SIGCONT);
+}
