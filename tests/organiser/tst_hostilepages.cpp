@@ -103,6 +103,9 @@ void TestHostilePages::pageEndsBoundedWithAWarning_data()
     QTest::newRow("6: a page of no number")
         << HostileFixture::PageOfBox(QStringLiteral("0 0 nan nan")) << 1.0f << "page side is not a number" << QPointF()
         << qint64(0);
+    QTest::newRow("a JBIG2 image announcing 2^31 - 1 pixels wide")
+        << HostileFixture::Jbig2ClaimingSize(0x7fffffff, 16) << 1.0f << "image too large, not drawn" << QPointF(20, 20)
+        << a4;
 }
 
 void TestHostilePages::pageEndsBoundedWithAWarning()

@@ -108,6 +108,8 @@ void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce_data()
     QTest::newRow("a DocumentRes part named 300 times")
         << HostileFixture::ResourcePartNamedOften(QStringLiteral("DocumentRes"), 300, 2000);
     QTest::newRow("a template part under 300 template IDs") << HostileFixture::TemplatePartNamedOften(300, 200);
+    QTest::newRow("a JBIG2 image announcing 2^31 - 1 pixels wide")
+        << HostileFixture::Jbig2ClaimingSize(0x7fffffff, 16);
 }
 
 void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce()
