@@ -52,9 +52,10 @@ QList<QSharedPointer<OfdPageScene> > PageScenes(const QList<FormOfdPage*>& pages
 
 } // namespace
 
-QSharedPointer<OfdPageScene> FormPageManage::GetPageScene(int fileId, int pageId)
+QSharedPointer<OfdPageScene> FormPageManage::GetListedPageScene(int position)
 {
-    return qAsConst(*this).GetPageScene(fileId, pageId);
+    FormOfdPage* page = GetOfdPageByIndex(position);
+    return page != nullptr ? page->GetPageScene() : QSharedPointer<OfdPageScene>();
 }
 
 bool FormPageManage::SaveFile(const QString& path, bool* declined)

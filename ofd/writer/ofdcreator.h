@@ -103,8 +103,9 @@ public:
 
     // ---- merge mode
     void SetCreatorCallback(IOfdCreatorCallback* callback) { creatorCallback = callback; }
-    // The callback's scene of that source page; null without a callback.
-    QSharedPointer<OfdPageScene> GetPageScene(int fileId, int pageId);
+    // The callback's scene of the page listed at that position of the
+    // input; null without a callback.
+    QSharedPointer<OfdPageScene> GetListedPageScene(int position);
     void SetFileInput(const QSharedPointer<OfdMergeFileManage>& input) { mergeInput = input; }
     // Why CreateFile gave no bytes: a message for the user and a detail for
     // the log; empty after a success.

@@ -110,6 +110,7 @@ void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce_data()
     QTest::newRow("a template part under 300 template IDs") << HostileFixture::TemplatePartNamedOften(300, 200);
     QTest::newRow("a JBIG2 image announcing 2^31 - 1 pixels wide")
         << HostileFixture::Jbig2ClaimingSize(0x7fffffff, 16);
+    QTest::newRow("two pages of one page ID") << HostileFixture::PagesOfOneId();
 }
 
 void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce()

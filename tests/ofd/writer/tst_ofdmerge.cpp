@@ -150,17 +150,17 @@ QByteArray BoxPackage(const QList<int>& widths, const QList<int>& annotated = {}
     return ZipBuilder::ZipMap(entries);
 }
 
-// Stands for a view showing pages: scenes by (file id, page ID).
+// Stands for a view showing pages: scenes by their place in the input.
 class SceneCallback : public IOfdCreatorCallback
 {
 public:
-    QSharedPointer<OfdPageScene> GetPageScene(int fileId, int pageId) override
+    QSharedPointer<OfdPageScene> GetListedPageScene(int position) override
     {
-        asked << qMakePair(fileId, pageId);
-        return scenes.value(qMakePair(fileId, pageId));
+        asked << position;
+        return scenes.value(position);
     }
-    QMap<QPair<int, int>, QSharedPointer<OfdPageScene> > scenes;
-    QList<QPair<int, int> > asked;
+    QMap<int, QSharedPointer<OfdPageScene> > scenes;
+    QList<int> asked;
 };
 
 } // namespace
@@ -875,7 +875,7 @@ void TestOfdMerge::liveScenesGiveTheAnnotationsAsShown()
     drawn->SetId(shown->CreateNextId());
     scene->GetLayerManage()->AddNewAnnot(drawn);
     SceneCallback callback;
-    callback.scenes.insert(qMakePair(shown->GetFileId(), 1), scene);
+    callback.scenes.insert(0, scene);
 
     const QSharedPointer<OfdMergeOutput> output =
         Merge({InputPage(package, shown->GetFileId(), 0), InputPage(package, shown->GetFileId(), 1)}, &callback);
