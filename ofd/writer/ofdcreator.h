@@ -34,7 +34,8 @@ public:
     QSharedPointer<XmlNode> content;
     QByteArray contentBytes;
     // contentBytes deflated by AddPage (which then empties them); the path
-    // is set when the package is zipped.
+    // is set when the package is zipped. Pages given one packed content
+    // share one part: the first of them in page order writes it.
     QSharedPointer<OfdFileInfo> packedContent;
     int targetPosition = 0;
     int newPageId = 0;

@@ -111,6 +111,9 @@ void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce_data()
     QTest::newRow("a JBIG2 image announcing 2^31 - 1 pixels wide")
         << HostileFixture::Jbig2ClaimingSize(0x7fffffff, 16);
     QTest::newRow("two pages of one page ID") << HostileFixture::PagesOfOneId();
+    // Every page is written, each under its own ID, naming the part's one
+    // copy.
+    QTest::newRow("a page part named by 120 pages") << HostileFixture::PagePartNamedOften(120, 2000);
 }
 
 void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce()
