@@ -188,6 +188,8 @@ private slots:
     void imageExportAsksOnceBeforeOverwriting();
     void textExportSeparatesPages();
     void drawnAnnotationsStayOnTheirPageWhenPagesShareAnId();
+    void exportsGiveEachPageBackOnceWritten_data();
+    void exportsGiveEachPageBackOnceWritten();
 };
 
 void TestFormPageManageSave::saveOverTheOpenedFileKeepsPagesAndDrawnAnnotations()
@@ -568,6 +570,48 @@ void TestFormPageManageSave::drawnAnnotationsStayOnTheirPageWhenPagesShareAnId()
     QCOMPARE(scenes.size(), 2);
     QCOMPARE(scenes[0]->GetAnnotFromFile().size(), 5);
     QCOMPARE(scenes[1]->GetAnnotFromFile().size(), 0);
+}
+
+void TestFormPageManageSave::exportsGiveEachPageBackOnceWritten_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("pdf") << "pdf";
+    QTest::newRow("png") << "png";
+    QTest::newRow("svg") << "svg";
+}
+
+// Each page is built for the export as it is written and given back after:
+// the pages out of view are not all held at once, however many there are
+// and however large their one content part is.
+void TestFormPageManageSave::exportsGiveEachPageBackOnceWritten()
+{
+    QFETCH(QString, format);
+    const int count = 40;
+    std::unique_ptr<ReadingView> view = Show({Open(ZipBuilder::ZipMap(HostileFixture::PagePartNamedOften(count, 200)))});
+    QCOMPARE(view->container->GetPageCount(), count);
+    const auto built = [&view, count]() {
+        int n = 0;
+        for (int i = 0; i < count; ++i)
+            n += view->Page(i)->GetPageScene()->IsBuilt() ? 1 : 0;
+        return n;
+    };
+    const int inView = built();
+    QVERIFY(inView < count);
+
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("pages.") + format);
+    Prompts prompts;
+    const int kept = AppConfig::inst()->PdfExportDpi;
+    AppConfig::inst()->PdfExportDpi = 72;
+    if (format == QLatin1String("pdf"))
+        QVERIFY(view->container->SaveToPdf(path));
+    else if (format == QLatin1String("png"))
+        QCOMPARE(view->container->SaveToImage(path, format, 0), count);
+    else
+        QCOMPARE(view->container->SaveToSvg(path), count);
+    AppConfig::inst()->PdfExportDpi = kept;
+    QVERIFY2(prompts.said.isEmpty(), qPrintable(prompts.Texts(Prompts::Message).join('\n')));
+    QCOMPARE(built(), inView);
 }
 
 QTEST_MAIN(TestFormPageManageSave)
