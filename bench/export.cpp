@@ -7,7 +7,8 @@
 //   <file> TAB <pages> TAB <median ms> TAB <min ms> TAB <max ms> TAB <median CPU ms> TAB <PDF KB> TAB <dpi> TAB <text found> TAB <peak RSS KB>
 // where the CPU time is the exporting thread's (a fairer figure on a busy
 // machine) and <text found> is the share of the document's characters (spaces
-// left out) that the PDF's own text gives back, in percent. --pdf keeps the
+// left out) that the PDF's own text gives back, in percent, and the peak RSS
+// is that of the exports (before the text is taken). --pdf keeps the
 // last PDF there. Exit 0 when every document opened and exported; 1 when
 // one did not (named on stderr); 2 for a usage error.
 
@@ -106,7 +107,6 @@ bool RunDocument(QTextStream& out, const QByteArray& package, const QString& nam
     });
     QList<double> ms;
     QList<double> cpuMs;
-    QStringList texts;
     bool written = true;
     for (int run = 0; run < runs && written; ++run) {
         // A fresh view each run: pages are drawn from scratch, as after opening.
@@ -117,8 +117,14 @@ bool RunDocument(QTextStream& out, const QByteArray& package, const QString& nam
         written = view.container->SaveToPdf(pdf);
         cpuMs << ThreadCpuMs() - cpuStart;
         ms << timer.nsecsElapsed() / 1e6;
-        if (texts.isEmpty())
-            texts = view.container->GetAllPageText();
+    }
+    // Noted before the document's text is taken for the comparison: that
+    // builds every page at once, which the export does not.
+    const long peakKb = PeakRssKb();
+    QStringList texts;
+    if (written) {
+        ReadingView view({ReadingView::AllPages(document)}, QSize(1280, 800));
+        texts = view.container->GetAllPageText();
     }
     ViewMessage::SetHook(ViewMessage::Hook());
     if (!written) {
@@ -128,7 +134,7 @@ bool RunDocument(QTextStream& out, const QByteArray& package, const QString& nam
     std::sort(ms.begin(), ms.end());
     out << name << '\t' << document->GetPageCount() << '\t' << Ms(Median(ms)) << '\t' << Ms(ms.first()) << '\t'
         << Ms(ms.last()) << '\t' << Ms(Median(cpuMs)) << '\t' << QFileInfo(pdf).size() / 1024 << '\t' << AppConfig::inst()->GetPdfExportDpi()
-        << '\t' << QString::number(TextFound(texts, pdf), 'f', 1) << '\t' << PeakRssKb() << '\n';
+        << '\t' << QString::number(TextFound(texts, pdf), 'f', 1) << '\t' << peakKb << '\n';
     out.flush();
     return true;
 }

@@ -812,15 +812,10 @@ void FormPagesMerge::DealViewPageAction(QSharedPointer<PageMergeAction> action)
     }
 }
 
-QSharedPointer<OfdPageScene> FormPagesMerge::GetPageScene(int fileId, int pageId)
+QSharedPointer<OfdPageScene> FormPagesMerge::GetListedPageScene(int position)
 {
-    // Asked once for every page a save writes.
-    for (int position = 0; position < model.Count(); ++position) {
-        const Page page = model.At(position);
-        if (page->fileId == fileId && !page->scene.isNull() && page->scene->GetPageID() == pageId)
-            return page->scene;
-    }
-    return QSharedPointer<OfdPageScene>();
+    const Page page = model.At(position);
+    return page.isNull() ? QSharedPointer<OfdPageScene>() : page->scene;
 }
 
 // ---- drag and drop

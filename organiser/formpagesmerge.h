@@ -73,9 +73,9 @@ public:
     // stays.
     bool PageSave(const QString& path) override;
     void DealViewPageAction(QSharedPointer<PageMergeAction> action) override;
-    // The scene of the first page with that document (file id) and page
-    // ID; null when there is none.
-    QSharedPointer<OfdPageScene> GetPageScene(int fileId, int pageId) override;
+    // The scene of the page at that place of the grid, for the merge engine
+    // while it saves the pages in grid order; null when it has none.
+    QSharedPointer<OfdPageScene> GetListedPageScene(int position) override;
 
     int GetPageCount() const override { return model.Count(); }
     // The pages in grid order.

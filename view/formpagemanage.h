@@ -262,8 +262,6 @@ public:
     bool ConfirmOpenUri(const QString& uri) override;
     // The package paths of the document's attachments, in order.
     QList<QString> GetAttachmentFilePath() const;
-    // The live scene of that document's page, for saving; null when none.
-    QSharedPointer<OfdPageScene> GetPageScene(int fileId, int pageId) const;
     OfdActionCallback* GetActionCallback() override { return this; }
     AnnotLinkParamCallback* GetLinkParamCallback() override;
     // Asks for a link box's target with the link dialog (modal).
@@ -287,8 +285,9 @@ public:
     // Who makes the OCR back end; null: GetOcrManage.
     void SetOcrManageFactory(const OcrManageFactory& factory) { ocrFactory = factory; }
 
-    // The same for the merge engine while it saves.
-    QSharedPointer<OfdPageScene> GetPageScene(int fileId, int pageId) override;
+    // The scene of the page at that place, for the merge engine while it
+    // saves the pages in display order; null out of range.
+    QSharedPointer<OfdPageScene> GetListedPageScene(int position) override;
 
     // ---- save and export
     // Every file goes through QSaveFile: a failed or refused write leaves the

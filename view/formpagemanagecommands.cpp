@@ -439,15 +439,6 @@ QList<QString> FormPageManage::GetAttachmentFilePath() const
     return paths;
 }
 
-QSharedPointer<OfdPageScene> FormPageManage::GetPageScene(int fileId, int pageId) const
-{
-    for (FormOfdPage* page : pages) {
-        if (page->GetFileId() == fileId && page->GetPageId() == pageId)
-            return page->GetPageScene();
-    }
-    return QSharedPointer<OfdPageScene>();
-}
-
 AnnotLinkParamCallback* FormPageManage::GetLinkParamCallback()
 {
     return linkParamSource != nullptr ? linkParamSource : this;

@@ -52,9 +52,10 @@ QList<QSharedPointer<OfdPageScene> > PageScenes(const QList<FormOfdPage*>& pages
 
 } // namespace
 
-QSharedPointer<OfdPageScene> FormPageManage::GetPageScene(int fileId, int pageId)
+QSharedPointer<OfdPageScene> FormPageManage::GetListedPageScene(int position)
 {
-    return qAsConst(*this).GetPageScene(fileId, pageId);
+    FormOfdPage* page = GetOfdPageByIndex(position);
+    return page != nullptr ? page->GetPageScene() : QSharedPointer<OfdPageScene>();
 }
 
 bool FormPageManage::SaveFile(const QString& path, bool* declined)
@@ -116,9 +117,11 @@ QSharedPointer<OfdMergeOutput> FormPageManage::MergeShownPages()
     return merge.MergeFile(input);
 }
 
+// The exporter builds each page it writes and gives it back once written:
+// pages built all at once beforehand would hold a long document (or one
+// whose pages all name one large part) whole while it is written.
 bool FormPageManage::SaveToPdf(const QString& path)
 {
-    ShowAllPagesReal();
     return SaveToPdfInner(path);
 }
 
@@ -133,10 +136,8 @@ int FormPageManage::SaveToImage(QString& path, const QString& format, int number
 {
     path = OfdPageExport::WithoutExtension(path);
     const QStringList names = OfdPageExport::PageFileNames(path, format.toLower(), pages.size(), numberOffset);
-    if (OfdPageExport::CanWriteImages(format)) {
-        ShowAllPagesReal();
+    if (OfdPageExport::CanWriteImages(format))
         ClearSearchAndSelect();
-    }
     return OfdPageExport(ViewMessage::ExportAsk()).ExportImages(PageScenes(pages), names, format);
 }
 
@@ -144,7 +145,6 @@ int FormPageManage::SaveToSvg(QString& path)
 {
     path = OfdPageExport::WithoutExtension(path);
     const QStringList names = OfdPageExport::PageFileNames(path, QStringLiteral("svg"), pages.size(), 0);
-    ShowAllPagesReal();
     return OfdPageExport(ViewMessage::ExportAsk()).ExportSvg(PageScenes(pages), names);
 }
 

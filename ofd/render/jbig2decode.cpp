@@ -266,6 +266,8 @@ const int ImmediateLosslessGenericRegion = 39;
 const int PageInformation = 48;
 const int EndOfFile = 51;
 const quint32 UnknownLength = 0xffffffff;
+// A page sent in stripes tells its height at the end.
+const quint32 UnknownHeight = 0xffffffff;
 
 struct SegmentHeader
 {
@@ -317,7 +319,11 @@ struct Framing
     bool jbig2 = false;
     // Every segment's header and data lie within the bytes.
     bool whole = false;
+    // The first page's size; invalid when its height is left open or a
+    // side is past MaxSide (then oversized).
     QSize page;
+    bool pageRead = false;
+    bool oversized = false;
 };
 
 Framing ReadFraming(const QByteArray& bytes)
@@ -340,10 +346,15 @@ Framing ReadFraming(const QByteArray& bytes)
         if (header.type != PageInformation)
             return;
         framing.jbig2 = true;
-        if (!framing.page.isValid() && header.dataLength >= 8 && dataAt + 8 <= size) {
+        if (!framing.pageRead && header.dataLength >= 8 && dataAt + 8 <= size) {
+            // jbig2dec decodes the first page only.
+            framing.pageRead = true;
             const quint32 width = ReadNumber(data + dataAt);
             const quint32 height = ReadNumber(data + dataAt + 4);
-            if (width <= quint32(INT32_MAX) && height <= quint32(INT32_MAX))
+            const quint32 maxSide = quint32(Jbig2Decode::MaxSide);
+            if (width > maxSide || (height != UnknownHeight && height > maxSide))
+                framing.oversized = true;
+            else if (height != UnknownHeight)
                 framing.page = QSize(int(width), int(height));
         }
     };
@@ -416,6 +427,11 @@ ImageDecodeResult Jbig2Decode::Decode(const QByteArray& bytes, const ImageDecode
     if (!framing.jbig2)
         return result;
     result.size = framing.page;
+    if (framing.oversized) {
+        result.status = ImageDecodeResult::Refused;
+        result.error = QStringLiteral("JBIG2 page side past %1 pixels").arg(MaxSide);
+        return result;
+    }
     if (!framing.whole) {
         result.status = ImageDecodeResult::NotDecoded;
         result.error = QStringLiteral("JBIG2 segments cut short");

@@ -294,10 +294,11 @@ QSize OfdGraphicsImage::DecodeSize(const QSize& full, const QSizeF& drawn)
         || !std::isfinite(drawn.width()) || !std::isfinite(drawn.height()))
         return full;
     QSize size = full;
-    // Halving as JPEG decoders do (rounding up) keeps their output exact.
+    // Halving as JPEG decoders do (rounding up) keeps their output exact;
+    // reckoned wide, as a header may announce any side an int holds.
     for (int shift = 1; shift <= 16; ++shift) {
-        const int divisor = 1 << shift;
-        const QSize half((full.width() + divisor - 1) / divisor, (full.height() + divisor - 1) / divisor);
+        const qint64 divisor = qint64(1) << shift;
+        const QSize half(int((full.width() + divisor - 1) / divisor), int((full.height() + divisor - 1) / divisor));
         if (half.width() < drawn.width() || half.height() < drawn.height())
             break;
         size = half;

@@ -84,9 +84,9 @@ QString OfdCreator::GetNewSignId()
     return QLatin1Char('s') + text;
 }
 
-QSharedPointer<OfdPageScene> OfdCreator::GetPageScene(int fileId, int pageId)
+QSharedPointer<OfdPageScene> OfdCreator::GetListedPageScene(int position)
 {
-    return creatorCallback ? creatorCallback->GetPageScene(fileId, pageId) : QSharedPointer<OfdPageScene>();
+    return creatorCallback ? creatorCallback->GetListedPageScene(position) : QSharedPointer<OfdPageScene>();
 }
 
 int OfdCreator::AddPage(const QSharedPointer<OfdPageInfoOfMerge>& page)

@@ -34,7 +34,8 @@ public:
     QSharedPointer<XmlNode> content;
     QByteArray contentBytes;
     // contentBytes deflated by AddPage (which then empties them); the path
-    // is set when the package is zipped.
+    // is set when the package is zipped. Pages given one packed content
+    // share one part: the first of them in page order writes it.
     QSharedPointer<OfdFileInfo> packedContent;
     int targetPosition = 0;
     int newPageId = 0;
@@ -103,8 +104,9 @@ public:
 
     // ---- merge mode
     void SetCreatorCallback(IOfdCreatorCallback* callback) { creatorCallback = callback; }
-    // The callback's scene of that source page; null without a callback.
-    QSharedPointer<OfdPageScene> GetPageScene(int fileId, int pageId);
+    // The callback's scene of the page listed at that position of the
+    // input; null without a callback.
+    QSharedPointer<OfdPageScene> GetListedPageScene(int position);
     void SetFileInput(const QSharedPointer<OfdMergeFileManage>& input) { mergeInput = input; }
     // Why CreateFile gave no bytes: a message for the user and a detail for
     // the log; empty after a success.

@@ -3,6 +3,8 @@
 #include "ofd/model/xmlnode.h"
 #include "ofd/writer/ofdcreator.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -194,10 +196,22 @@ QList<QSharedPointer<OfdFileInfo> > OfdCreatorDocument::GetFileInfo()
                         const QSharedPointer<OfdPageInfoOfMerge>& b) {
                          return a->targetPosition < b->targetPosition;
                      });
+    // Pages that share one content (the copy of one source part) name the
+    // part the first of them writes.
+    QHash<const OfdFileInfo*, QString> writtenParts;
     for (const QSharedPointer<OfdPageInfoOfMerge>& page : qAsConst(mergePages)) {
-        int index = 0;
-        const QSharedPointer<XmlNode> node = AddPage(QString::number(page->newPageId), index);
+        const QString id = QString::number(page->newPageId);
         if (page->packedContent) {
+            const QString baseLoc = writtenParts.value(page->packedContent.data());
+            if (!baseLoc.isEmpty()) {
+                AddPage(id, baseLoc);
+                continue;
+            }
+        }
+        int index = 0;
+        const QSharedPointer<XmlNode> node = AddPage(id, index);
+        if (page->packedContent) {
+            writtenParts.insert(page->packedContent.data(), node->GetAttr_BaseLoc());
             page->packedContent->path = GetFileFullPath(node->GetAttr_BaseLoc());
             files.append(page->packedContent);
             continue;

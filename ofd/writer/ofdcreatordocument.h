@@ -58,7 +58,8 @@ public:
     // a PageArea that nothing else gives.
     void NotePageBox(const QString& box);
 
-    // Template pages, then (merge) the pages in target order, then
+    // Template pages, then (merge) the pages in target order (each part
+    // once, however many pages share it), then
     // Document.xml itself with MaxUnitID drawn last, a PageArea (the
     // carried one, or the first page's box, or A4) and every element in the
     // format's order.

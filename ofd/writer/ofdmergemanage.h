@@ -10,14 +10,16 @@ class OfdCreator;
 class OfdPageScene;
 
 // What the merge asks of the saving widget: the live scene of a page it
-// shows (by the document's file id and the page's ID in its package), so
-// that annotations drawn or edited on screen are saved. A page without a
-// scene, or a merge without a callback, takes its annotations from the file.
+// listed, so that annotations drawn or edited on screen are saved with that
+// page. Asked by the page's 0-based position in the input the widget gave,
+// not by its page ID: a package may give several pages one ID, and each
+// keeps what was drawn on it. A page without a scene, or a merge without a
+// callback, takes its annotations from the file.
 class IOfdCreatorCallback
 {
 public:
     virtual ~IOfdCreatorCallback();
-    virtual QSharedPointer<OfdPageScene> GetPageScene(int fileId, int pageId) = 0;
+    virtual QSharedPointer<OfdPageScene> GetListedPageScene(int position) = 0;
 };
 
 // One page of the new package: the whole source package, the source's file

@@ -231,8 +231,11 @@ private:
     // Old page ID key to the first copy's new ID and object IDs.
     QHash<QString, int> pageIds;
     QHash<QString, QSharedPointer<OfdObjectIdMap> > pageObjects;
-    // The object IDs of each listed page, in input order.
+    // The object IDs of each listed page, in input order; pages of one
+    // content part share them.
     QList<QSharedPointer<OfdObjectIdMap> > listedPageObjects;
+    // By the package entry of the content part.
+    QHash<QString, QSharedPointer<OfdObjectIdMap> > partObjects;
     // Old attachment ID key to the new ID of the first that had it.
     QHash<QString, int> attachmentIds;
     // The Attachments element for Document.xml; null when none are carried.

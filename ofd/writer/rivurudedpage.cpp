@@ -37,6 +37,8 @@ bool RivUruded::CreatePage()
     // Every listed page first gets its new ID, so that destinations can be
     // renumbered while the content is copied.
     QList<QSharedPointer<OfdPageInfo> > infos;
+    // Each page's content part by its package entry.
+    QStringList parts;
     for (const QSharedPointer<OfdMergeFilePage>& page : qAsConst(file->pages)) {
         const QSharedPointer<OfdPageInfo> info = document->GetPageInfo(page->pageIndex);
         if (!info)
@@ -47,7 +49,16 @@ bool RivUruded::CreatePage()
         const QRectF box = document->GetPageArea(page->oldPageId, OFD_AreaType_PhysicalBox);
         if (box.width() > 0 && box.height() > 0)
             creator->GetDocument()->NotePageBox(BoxText(box));
-        const QSharedPointer<OfdObjectIdMap> objects(new OfdObjectIdMap);
+        // Pages that name one content part share its one copy, and so its
+        // objects' IDs.
+        const QString entry = EntryName(info->contentPath);
+        const QString part = entry.isEmpty() ? info->contentPath : entry;
+        parts.append(part);
+        QSharedPointer<OfdObjectIdMap> objects = partObjects.value(part);
+        if (!objects) {
+            objects.reset(new OfdObjectIdMap);
+            partObjects.insert(part, objects);
+        }
         const QString key = OfdObjectIdMap::Key(info->pageId);
         if (!pageIds.contains(key)) {
             pageIds.insert(key, page->newPageId);
@@ -57,10 +68,23 @@ bool RivUruded::CreatePage()
         infos.append(info);
     }
 
+    // Each content part is read, copied and packed once, however many pages
+    // name it: every page is written, each under its own ID, and those of
+    // one part name its one copy.
+    QHash<QString, QSharedPointer<OfdFileInfo> > copiedParts;
     for (int i = 0; i < file->pages.size(); ++i) {
         const QSharedPointer<OfdMergeFilePage> page = file->pages.at(i);
         const QString path = infos.at(i)->contentPath;
         const int number = page->targetPosition + 1;
+        const QString& part = parts.at(i);
+        QSharedPointer<OfdPageInfoOfMerge> record(new OfdPageInfoOfMerge);
+        record->targetPosition = page->targetPosition;
+        record->newPageId = page->newPageId;
+        if (const QSharedPointer<OfdFileInfo> copied = copiedParts.value(part)) {
+            record->packedContent = copied;
+            creator->AddPage(record);
+            continue;
+        }
         bool refused = false;
         const QByteArray bytes = SourceXml(path, &refused, false);
         if (refused)
@@ -69,13 +93,12 @@ bool RivUruded::CreatePage()
         if (bytes.isEmpty())
             return Fail(QStringLiteral("第%1页的内容缺失，未保存。").arg(number),
                         QStringLiteral("page content %1 is missing").arg(path));
-        QSharedPointer<OfdPageInfoOfMerge> record(new OfdPageInfoOfMerge);
         if (!CopyContentPart(bytes, path, page->oldPageId, listedPageObjects.at(i).data(), record->contentBytes))
             return Fail(QStringLiteral("第%1页的内容无法解析，未保存。").arg(number),
                         QStringLiteral("page content %1 does not parse").arg(path));
-        record->targetPosition = page->targetPosition;
-        record->newPageId = page->newPageId;
         creator->AddPage(record);
+        if (record->packedContent)
+            copiedParts.insert(part, record->packedContent);
     }
     return true;
 }

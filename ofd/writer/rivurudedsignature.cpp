@@ -91,10 +91,11 @@ void RivUruded::CreateAnnotation()
         if (page->newPageId == 0)
             continue;
         // The page as shown (edits and new annotations included) when the
-        // saving view has its scene, else as the file has it.
+        // saving view has its scene, else as the file has it. The scene is
+        // that of the page listed here: pages of one ID each keep their own.
         QList<QSharedPointer<XmlNode> > fromFile;
         QList<QSharedPointer<XmlNode> > drawn;
-        const QSharedPointer<OfdPageScene> scene = creator->GetPageScene(file->fileId, page->oldPageId);
+        const QSharedPointer<OfdPageScene> scene = creator->GetListedPageScene(page->targetPosition);
         if (scene) {
             fromFile = scene->GetOldAnnot();
             drawn = scene->GetNewAnnot();

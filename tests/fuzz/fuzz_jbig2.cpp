@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the JBIG2 decoding of images: as they are (a file
 // when they start with the file header, a bare stream of segments
 // otherwise) and behind a file header. Besides memory errors and hangs it
-// stops on a decoded image that breaks the limits or the size announced.
+// stops on a decoded image that breaks the limits or the size announced,
+// and on an announced side past the bound callers reckon with.
 
 #include "ofd/render/jbig2decode.h"
 
@@ -24,6 +25,8 @@ void run(const QByteArray& bytes)
 {
     const ImageDecodeLimits limits(qint64(512) * 512, 1024);
     const QSize announced = Jbig2Decode::AnnouncedSize(bytes);
+    check(!announced.isValid()
+          || (announced.width() <= Jbig2Decode::MaxSide && announced.height() <= Jbig2Decode::MaxSide));
     const ImageDecodeResult result = Jbig2Decode::Decode(bytes, limits);
     check(result.status != ImageDecodeResult::Decoded || !result.image.isNull());
     check(result.image.isNull() || result.status == ImageDecodeResult::Decoded);

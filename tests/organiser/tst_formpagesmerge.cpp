@@ -985,10 +985,11 @@ void TestFormPagesMerge::leavingGivesTheGridOrder()
     QCOMPARE(group->GetFileManageInfoGroup().at(1)->GetFileManage(),
              QSharedPointer<OfdFileManageBase>(org.document));
     QCOMPARE(group->GetFileManageInfoGroup().at(1)->GetPageScenes().size(), 3);
-    // The pages the merge engine asks for by file id and page ID.
-    const QSharedPointer<OfdPageScene> scene = org.view->GetPage(2)->scene;
-    QCOMPARE(org.view->GetPageScene(org.document->GetFileId(), scene->GetPageID()), scene);
-    QVERIFY(org.view->GetPageScene(org.document->GetFileId(), 999).isNull());
+    // The pages the merge engine asks for by their place in the grid, the
+    // pasted copy included.
+    QCOMPARE(org.view->GetListedPageScene(2), org.view->GetPage(2)->scene);
+    QCOMPARE(org.view->GetListedPageScene(5), org.view->GetPage(2)->scene);
+    QVERIFY(org.view->GetListedPageScene(6).isNull());
 }
 
 namespace {

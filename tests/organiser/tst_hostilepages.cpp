@@ -53,6 +53,7 @@ private slots:
     void textOfUnplaceableMatrixExportsWithoutIt();
     void partNamedOftenIsParsedOnce_data();
     void partNamedOftenIsParsedOnce();
+    void pagesNamingOnePartExportOneAtATime();
 };
 
 void TestHostilePages::initTestCase()
@@ -103,6 +104,9 @@ void TestHostilePages::pageEndsBoundedWithAWarning_data()
     QTest::newRow("6: a page of no number")
         << HostileFixture::PageOfBox(QStringLiteral("0 0 nan nan")) << 1.0f << "page side is not a number" << QPointF()
         << qint64(0);
+    QTest::newRow("a JBIG2 image announcing 2^31 - 1 pixels wide")
+        << HostileFixture::Jbig2ClaimingSize(0x7fffffff, 16) << 1.0f << "image too large, not drawn" << QPointF(20, 20)
+        << a4;
 }
 
 void TestHostilePages::pageEndsBoundedWithAWarning()
@@ -252,6 +256,30 @@ void TestHostilePages::partNamedOftenIsParsedOnce()
     QCOMPARE(PagePixels::NameAt(image, 20, 20, OfdConvert::PxOfOneMM), QStringLiteral("red"));
     if (resourceParts == 0)
         QCOMPARE(PagePixels::NameAt(image, 110, 110, OfdConvert::PxOfOneMM), QStringLiteral("blue"));
+}
+
+// Pages that all name one content part each draw it, and a PDF of them is
+// written a page at a time: each page is given back once written.
+void TestHostilePages::pagesNamingOnePartExportOneAtATime()
+{
+    OfdToImage pages;
+    QVERIFY(pages.ParseOfdData(ZipBuilder::ZipMap(HostileFixture::PagePartNamedOften(120, 300)), 0));
+    QCOMPARE(pages.GetPageCount(), 120);
+    QList<QSharedPointer<OfdPageScene> > scenes;
+    for (int i = 0; i < pages.GetPageCount(); ++i)
+        scenes << pages.GetPageScene(i);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pages.pdf"));
+    OfdPageExport exporter(OfdExportAsk::Quiet());
+    exporter.SetPdfDpi(72);
+    QVERIFY(exporter.ExportPdf(scenes, path));
+    for (const QSharedPointer<OfdPageScene>& scene : qAsConst(scenes))
+        QVERIFY(!scene->IsBuilt());
+
+    std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
+    QVERIFY(pdf && pdf->numPages() == 120);
+    std::unique_ptr<Poppler::Page> last(pdf->page(119));
+    QCOMPARE(PagePixels::NameAt(last->renderToImage(72, 72), 20, 20, 72 / 25.4), QStringLiteral("red"));
 }
 
 QTEST_MAIN(TestHostilePages)

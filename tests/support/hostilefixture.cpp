@@ -1,5 +1,6 @@
 #include "support/hostilefixture.h"
 
+#include "support/jbig2fixture.h"
 #include "support/ofdfixture.h"
 #include "support/textpagefixture.h"
 
@@ -732,4 +733,38 @@ HostileFixture::Entries HostileFixture::RootNamedBy(const QString& namer)
                                    QStringLiteral("<ofd:Fonts><ofd:Font ID=\"21\" FontName=\"Root\">"
                                                   "<ofd:FontFile>/OFD.xml</ofd:FontFile></ofd:Font></ofd:Fonts>"));
     return Entries();
+}
+
+HostileFixture::Entries HostileFixture::PagePartNamedOften(int pages, int objects)
+{
+    QString content = Square(3);
+    content.reserve(objects * 240);
+    for (int i = 0; i < objects; ++i)
+        content += Square(100 + i, QStringLiteral("0 0 255"))
+                       .replace(QStringLiteral("10 10 20 20"), QStringLiteral("%1 %2 2 2").arg(10 + i % 180).arg(100 + i / 180 % 180));
+    Entries entries = OfdFixture::Package({Layer(content)});
+    QString list;
+    for (int i = 0; i < pages; ++i)
+        list += QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_0/Content.xml\"/>").arg(i + 1);
+    QByteArray& document = entries[QStringLiteral("Doc_0/Document.xml")];
+    document.replace("<ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/>", list.toUtf8());
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::PagesOfOneId()
+{
+    Entries entries = OfdFixture::Package({Layer(Square(3)), Layer(Square(4))});
+    entries[QStringLiteral("Doc_0/Document.xml")].replace("<ofd:Page ID=\"2\"", "<ofd:Page ID=\"1\"");
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::Jbig2ClaimingSize(quint32 width, quint32 height)
+{
+    const QString res = QStringLiteral("<ofd:MultiMedias><ofd:MultiMedia ID=\"20\" Type=\"Image\" Format=\"GBIG2\">"
+                                       "<ofd:MediaFile>claim.jb2</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>");
+    const QString image = QStringLiteral("<ofd:ImageObject ID=\"5\" Boundary=\"100 100 50 50\" CTM=\"50 0 0 50 0 0\" "
+                                         "ResourceID=\"20\"/>");
+    Entries entries = OfdFixture::Package({Layer(image + Square(3))}, res);
+    entries[QStringLiteral("Doc_0/Res/claim.jb2")] = Jbig2Fixture::BlankPage(width, height);
+    return entries;
 }

@@ -137,6 +137,16 @@ public:
     // MediaFile or a FontFile.
     static Entries RootNamedBy(const QString& namer);
     static QStringList RootNamers();
+
+    // ---- pages that share what should be their own
+    // `pages` pages of their own IDs whose Page elements all name one
+    // content part: the red square and `objects` blue squares below it.
+    static Entries PagePartNamedOften(int pages, int objects);
+    // Two pages of one page ID, each the red square in a part of its own.
+    static Entries PagesOfOneId();
+    // The red square over a JBIG2 image (drawn 50 mm wide at 100, 100)
+    // whose page information announces width x height pixels.
+    static Entries Jbig2ClaimingSize(quint32 width, quint32 height);
 };
 
 #endif // HOSTILEFIXTURE_H

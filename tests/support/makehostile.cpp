@@ -99,6 +99,11 @@ int main(int argc, char** argv)
     for (const QString& namer : HostileFixture::RootNamers())
         all.append({QStringLiteral("sign-root-named-by-") + QString(namer).replace(QLatin1Char(' '), QLatin1Char('-')),
                     HostileFixture::RootNamedBy(namer)});
+    // Pages sharing one content part or one page ID; a JBIG2 header
+    // announcing a page no arithmetic on its size may take.
+    all.append({QStringLiteral("save-page-part-named-by-501-pages"), HostileFixture::PagePartNamedOften(501, 8700)});
+    all.append({QStringLiteral("save-two-pages-of-one-id"), HostileFixture::PagesOfOneId()});
+    all.append({QStringLiteral("jbig2-claiming-2147483647-wide"), HostileFixture::Jbig2ClaimingSize(0x7fffffff, 16)});
     for (const auto& package : qAsConst(all)) {
         const QString path = dir.filePath(package.first + QStringLiteral(".ofd"));
         if (!WriteOutputFile(path, ZipBuilder::ZipMap(package.second)))

@@ -425,10 +425,18 @@ void Checker::Run()
         if (!content.isNull())
             Walk(content, QStringLiteral("template object"), path, nullptr);
     }
+    // A content part several pages name holds one set of objects, on each
+    // of those pages.
+    QHash<QString, QString> firstPageOfPart;
     for (const QDomElement& page : Children(Child(document, QStringLiteral("Pages")), QStringLiteral("Page"))) {
         const QString id = page.attribute(QStringLiteral("ID")).trimmed();
         AddId(id, QStringLiteral("Page"), docPath);
         const QString path = Resolve(docPath, page.attribute(QStringLiteral("BaseLoc")));
+        if (firstPageOfPart.contains(path)) {
+            objectsOfPage[id] += objectsOfPage.value(firstPageOfPart.value(path));
+            continue;
+        }
+        firstPageOfPart.insert(path, id);
         const QDomElement content = Parse(path);
         if (content.isNull())
             continue;

@@ -7,7 +7,8 @@
 // Checks the IDs and references of a written OFD package, reading it with
 // Qt's DOM rather than the program's own model: within the first document
 // every ID of a page, template page, resource, page object, layer, block
-// and annotation is unique and at most MaxUnitID; every reference names an
+// and annotation is unique and at most MaxUnitID (a content part several
+// pages name is one set of objects, on each of them); every reference names an
 // element of the right kind (DrawParam, Relative, Font, ColorSpace,
 // DefaultCS, ResourceID, Substitution, ImageMask, Thumbnail, TemplateID,
 // page destinations anywhere, the annotation list's pages, signature stamp

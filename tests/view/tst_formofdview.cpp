@@ -611,7 +611,7 @@ void TestFormOfdView::pageTabShowsTheOrganiserAndTakesItsPagesBack()
     QVERIFY(!leftArea->isVisible());
     // The organiser shares the reading view's scenes.
     const QSharedPointer<OfdPageScene> firstScene = tab.view->GetPageManage()->GetPageScene(0);
-    QCOMPARE(organiser->GetPageScene(firstScene->GetFileId(), 1), firstScene);
+    QCOMPARE(organiser->GetListedPageScene(0), firstScene);
 
     tab.chooseTab(QStringLiteral("主页"));
     QCOMPARE(tab.pageArea()->currentWidget(), static_cast<QWidget*>(tab.view->GetPageManage()));

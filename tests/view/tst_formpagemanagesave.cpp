@@ -9,10 +9,14 @@
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdpagescene.h"
+#include "annot/ofdannotopers.h"
 #include "support/filesizelimit.h"
+#include "support/hostilefixture.h"
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
 #include "support/readingview.h"
+#include "support/scenemouse.h"
+#include "support/schemacheck.h"
 #include "support/testannot.h"
 #include "support/sizedpages.h"
 #include "support/sizedpagespdf.h"
@@ -183,6 +187,9 @@ private slots:
     void imageExportWritesOneFilePerPage();
     void imageExportAsksOnceBeforeOverwriting();
     void textExportSeparatesPages();
+    void drawnAnnotationsStayOnTheirPageWhenPagesShareAnId();
+    void exportsGiveEachPageBackOnceWritten_data();
+    void exportsGiveEachPageBackOnceWritten();
 };
 
 void TestFormPageManageSave::saveOverTheOpenedFileKeepsPagesAndDrawnAnnotations()
@@ -530,6 +537,81 @@ void TestFormPageManageSave::textExportSeparatesPages()
              texts[0] + QStringLiteral("\r\n------------第 1 页---------------\r\n") + QStringLiteral("\r\n") + texts[1]
                  + QStringLiteral("\r\n------------第 2 页---------------\r\n"));
     QVERIFY(texts[1].contains(QStringLiteral("Page 2")));
+}
+
+// Two pages of one page ID: what is drawn on the first is saved with the
+// first alone (the save gives each page an ID of its own).
+void TestFormPageManageSave::drawnAnnotationsStayOnTheirPageWhenPagesShareAnId()
+{
+    OfdAnnotOpers opers;
+    const QSharedPointer<OfdFileManageBase> document = Open(ZipBuilder::ZipMap(HostileFixture::PagesOfOneId()));
+    ReadingView view({ReadingView::AllPages(document)}, QSize(900, 700), &opers);
+    QCOMPARE(view.container->GetPageCount(), 2);
+    view.status->SetOfdViewType(OfdViewType_AnnotRect);
+    OfdPageScene* first = view.Page(0)->GetPageScene().data();
+    QVERIFY(first && first->IsBuilt());
+    for (int i = 0; i < 5; ++i) {
+        const QPointF from(100 + 40 * i, 300);
+        SceneMouse::Send(first, QEvent::GraphicsSceneMousePress, from, Qt::LeftButton);
+        SceneMouse::Send(first, QEvent::GraphicsSceneMouseMove, from + QPointF(30, 30), Qt::LeftButton);
+        SceneMouse::Send(first, QEvent::GraphicsSceneMouseRelease, from + QPointF(30, 30), Qt::LeftButton);
+    }
+    QCOMPARE(first->GetLayerManage()->GetNewAnnots().size(), 5);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("one-id.ofd"));
+    Prompts prompts;
+    QVERIFY(view.container->SaveFile(path));
+    const QByteArray saved = ReadFile(path);
+    QVERIFY2(Integrity(saved).isEmpty(), qPrintable(Integrity(saved)));
+    const QStringList invalid = SchemaCheck::PackageErrors(saved);
+    QVERIFY2(invalid.isEmpty(), qPrintable(invalid.join(QLatin1Char('\n'))));
+    const QList<QSharedPointer<OfdPageScene> > scenes = ReadingView::Scenes(Open(saved));
+    QCOMPARE(scenes.size(), 2);
+    QCOMPARE(scenes[0]->GetAnnotFromFile().size(), 5);
+    QCOMPARE(scenes[1]->GetAnnotFromFile().size(), 0);
+}
+
+void TestFormPageManageSave::exportsGiveEachPageBackOnceWritten_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("pdf") << "pdf";
+    QTest::newRow("png") << "png";
+    QTest::newRow("svg") << "svg";
+}
+
+// Each page is built for the export as it is written and given back after:
+// the pages out of view are not all held at once, however many there are
+// and however large their one content part is.
+void TestFormPageManageSave::exportsGiveEachPageBackOnceWritten()
+{
+    QFETCH(QString, format);
+    const int count = 40;
+    std::unique_ptr<ReadingView> view = Show({Open(ZipBuilder::ZipMap(HostileFixture::PagePartNamedOften(count, 200)))});
+    QCOMPARE(view->container->GetPageCount(), count);
+    const auto built = [&view, count]() {
+        int n = 0;
+        for (int i = 0; i < count; ++i)
+            n += view->Page(i)->GetPageScene()->IsBuilt() ? 1 : 0;
+        return n;
+    };
+    const int inView = built();
+    QVERIFY(inView < count);
+
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("pages.") + format);
+    Prompts prompts;
+    const int kept = AppConfig::inst()->PdfExportDpi;
+    AppConfig::inst()->PdfExportDpi = 72;
+    if (format == QLatin1String("pdf"))
+        QVERIFY(view->container->SaveToPdf(path));
+    else if (format == QLatin1String("png"))
+        QCOMPARE(view->container->SaveToImage(path, format, 0), count);
+    else
+        QCOMPARE(view->container->SaveToSvg(path), count);
+    AppConfig::inst()->PdfExportDpi = kept;
+    QVERIFY2(prompts.said.isEmpty(), qPrintable(prompts.Texts(Prompts::Message).join('\n')));
+    QCOMPARE(built(), inView);
 }
 
 QTEST_MAIN(TestFormPageManageSave)

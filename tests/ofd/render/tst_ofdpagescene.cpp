@@ -159,6 +159,8 @@ private slots:
     void releasedPageDrawsTheSameWhenShownAgain();
     void coverSize();
     void customTagHighlightsObjectItems();
+    void decodeSizeHalvesAnySide_data();
+    void decodeSizeHalvesAnySide();
 };
 
 void TestOfdPageScene::initTestCase()
@@ -354,6 +356,7 @@ void TestOfdPageScene::undecodableImagesDrawNothing_data()
     QTest::newRow("JBIG2 cut short") << Jbig2Fixture::CutShort();
     // 4 gigapixels.
     QTest::newRow("JBIG2 page too large") << Jbig2Fixture::BlankPage(65536, 65536);
+    QTest::newRow("JBIG2 page 2^31 - 1 pixels wide") << Jbig2Fixture::BlankPage(0x7fffffff, 16);
     // A header that asks for 3.6 gigabytes of pixels is refused unread.
     QTest::newRow("oversized image") << bmpHeader(40000, 30000);
 }
@@ -785,6 +788,27 @@ void TestOfdPageScene::customTagHighlightsObjectItems()
     scene.ClearCustomTag();
     for (OfdGraphicsItem* item : graphicsItems(scene))
         QVERIFY(!item->IsShowCustomTag());
+}
+
+// An image is decoded halved, as JPEG decodes, while it still covers the
+// paint; a side as long as an int holds halves like any other.
+void TestOfdPageScene::decodeSizeHalvesAnySide_data()
+{
+    QTest::addColumn<QSize>("full");
+    QTest::addColumn<QSizeF>("drawn");
+    QTest::addColumn<QSize>("decoded");
+    QTest::newRow("a photo drawn at an eighth") << QSize(4000, 3000) << QSizeF(500, 375) << QSize(500, 375);
+    QTest::newRow("halves rounded up") << QSize(4001, 3001) << QSizeF(500, 375) << QSize(501, 376);
+    QTest::newRow("drawn larger than it is") << QSize(40, 30) << QSizeF(500, 375) << QSize(40, 30);
+    QTest::newRow("2^31 - 1 wide") << QSize(INT_MAX, 16) << QSizeF(100, 1) << QSize(32768, 1);
+}
+
+void TestOfdPageScene::decodeSizeHalvesAnySide()
+{
+    QFETCH(QSize, full);
+    QFETCH(QSizeF, drawn);
+    QFETCH(QSize, decoded);
+    QCOMPARE(OfdGraphicsImage::DecodeSize(full, drawn), decoded);
 }
 
 QTEST_MAIN(TestOfdPageScene)

@@ -4,6 +4,7 @@
 // images made on memory of their own work as any image, and JPEG decoded
 // into them gives the reader's own pixels.
 
+#include "ofd/render/jbig2decode.h"
 #include "ofd/render/qtimagehelper.h"
 #include "support/jbig2fixture.h"
 
@@ -103,6 +104,20 @@ void TestQtImageHelper::decodeWithinLimits_data()
     QTest::newRow("JBIG2 striped page, size required")
         << Jbig2Fixture::Square(Jbig2Fixture::EmbeddedStriped) << qint64(256) << 0 << true
         << ImageDecodeResult::NotReadable << QSize();
+    // A side no arithmetic may take is refused unread, its size not handed
+    // on; the longest side taken still decodes.
+    for (bool required : {false, true}) {
+        const char* policy = required ? "size required" : "size not required";
+        QTest::addRow("JBIG2 page 2^31 - 1 wide, %s", policy)
+            << Jbig2Fixture::BlankPage(0x7fffffff, 16) << (qint64(1) << 20) << 0 << required
+            << ImageDecodeResult::Refused << QSize();
+        QTest::addRow("JBIG2 page 2^31 - 1 high, %s", policy)
+            << Jbig2Fixture::BlankPage(16, 0x7fffffff) << (qint64(1) << 20) << 0 << required
+            << ImageDecodeResult::Refused << QSize();
+        QTest::addRow("JBIG2 page of the longest side, %s", policy)
+            << Jbig2Fixture::BlankPage(Jbig2Decode::MaxSide, 1) << qint64(Jbig2Decode::MaxSide) << 0 << required
+            << ImageDecodeResult::Decoded << QSize(Jbig2Decode::MaxSide, 1);
+    }
 }
 
 void TestQtImageHelper::decodeWithinLimits()

@@ -110,6 +110,12 @@ void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce_data()
     QTest::newRow("a template part under 300 template IDs") << HostileFixture::TemplatePartNamedOften(300, 200);
     QTest::newRow("a signature part named 2,000 times")
         << HostileFixture::SignatureNamedOften(HostileFixture::ManySignatures(1), 2000);
+    QTest::newRow("a JBIG2 image announcing 2^31 - 1 pixels wide")
+        << HostileFixture::Jbig2ClaimingSize(0x7fffffff, 16);
+    QTest::newRow("two pages of one page ID") << HostileFixture::PagesOfOneId();
+    // Every page is written, each under its own ID, naming the part's one
+    // copy.
+    QTest::newRow("a page part named by 120 pages") << HostileFixture::PagePartNamedOften(120, 2000);
 }
 
 void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce()

@@ -1,6 +1,7 @@
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdoutline.h"
+#include "ofd/model/ofdxmlannotations.h"
 #include "ofd/model/ofdxmlattachments.h"
 #include "ofd/model/ofdxmlpermissions.h"
 #include "ofd/model/xmlnode.h"
@@ -10,9 +11,11 @@
 #include "ofd/writer/ofdmergemanage.h"
 #include "ofd/writer/xmlnodecopy.h"
 
+#include "support/hostilefixture.h"
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
 #include "support/pagepixels.h"
+#include "support/schemacheck.h"
 #include "support/testpaths.h"
 #include "support/testannot.h"
 #include "support/zipbuilder.h"
@@ -150,17 +153,17 @@ QByteArray BoxPackage(const QList<int>& widths, const QList<int>& annotated = {}
     return ZipBuilder::ZipMap(entries);
 }
 
-// Stands for a view showing pages: scenes by (file id, page ID).
+// Stands for a view showing pages: scenes by their place in the input.
 class SceneCallback : public IOfdCreatorCallback
 {
 public:
-    QSharedPointer<OfdPageScene> GetPageScene(int fileId, int pageId) override
+    QSharedPointer<OfdPageScene> GetListedPageScene(int position) override
     {
-        asked << qMakePair(fileId, pageId);
-        return scenes.value(qMakePair(fileId, pageId));
+        asked << position;
+        return scenes.value(position);
     }
-    QMap<QPair<int, int>, QSharedPointer<OfdPageScene> > scenes;
-    QList<QPair<int, int> > asked;
+    QMap<int, QSharedPointer<OfdPageScene> > scenes;
+    QList<int> asked;
 };
 
 } // namespace
@@ -171,7 +174,7 @@ class TestOfdMerge : public QObject
 
 private slots:
     void pagesKeepTheInputOrderAcrossSources();
-    void samePageTwiceGetsIdsOfItsOwn();
+    void samePageTwiceSharesOneCopyOfItsContent();
     void mergeRefusesWhatItCannotCopyWhole_data();
     void mergeRefusesWhatItCannotCopyWhole();
     void everyIdAndReferenceIsRenumbered();
@@ -189,6 +192,7 @@ private slots:
     void maxSignIdStaysAboveEverySignature_data();
     void maxSignIdStaysAboveEverySignature();
     void liveScenesGiveTheAnnotationsAsShown();
+    void pagesOfOnePartKeepTheirOwnAnnotations();
     void copiedElementsKeepTheirContent();
     void integrityCheckerFindsFaults_data();
     void integrityCheckerFindsFaults();
@@ -226,12 +230,19 @@ void TestOfdMerge::pagesKeepTheInputOrderAcrossSources()
                                  QStringLiteral("1:/Doc_0/Annots/Annotation2.xml")}));
 }
 
-void TestOfdMerge::samePageTwiceGetsIdsOfItsOwn()
+// A page listed twice is two pages of their own IDs that name one copy of
+// its content part.
+void TestOfdMerge::samePageTwiceSharesOneCopyOfItsContent()
 {
     const QByteArray source = BoxPackage({150}, {0});
     const QSharedPointer<OfdMergeOutput> output = MergePages(source, {0, 0});
     QVERIFY2(output->success, qPrintable(output->errorText));
     QVERIFY2(Integrity(output->package).isEmpty(), qPrintable(Integrity(output->package)));
+    const QList<QSharedPointer<XmlNode> > listed =
+        All(Part(output->package, QStringLiteral("Doc_0/Document.xml")), QStringLiteral("Page"));
+    QCOMPARE(listed.size(), 2);
+    QVERIFY(listed[0]->GetAttr_ID() != listed[1]->GetAttr_ID());
+    QCOMPARE(listed[1]->GetAttr_BaseLoc(), listed[0]->GetAttr_BaseLoc());
 
     const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
     QCOMPARE(saved->GetPageCount(), 2);
@@ -875,7 +886,7 @@ void TestOfdMerge::liveScenesGiveTheAnnotationsAsShown()
     drawn->SetId(shown->CreateNextId());
     scene->GetLayerManage()->AddNewAnnot(drawn);
     SceneCallback callback;
-    callback.scenes.insert(qMakePair(shown->GetFileId(), 1), scene);
+    callback.scenes.insert(0, scene);
 
     const QSharedPointer<OfdMergeOutput> output =
         Merge({InputPage(package, shown->GetFileId(), 0), InputPage(package, shown->GetFileId(), 1)}, &callback);
@@ -892,6 +903,54 @@ void TestOfdMerge::liveScenesGiveTheAnnotationsAsShown()
     QCOMPARE(All(Part(output->package, QStringLiteral("Doc_0/Annots/Annotation1.xml")), QStringLiteral("Annot")).size(), 1);
     // The displayed document is not touched.
     QCOMPARE(scene->GetOldAnnot().value(0)->GetAttr_ID(), QStringLiteral("50"));
+}
+
+// Pages that all name one content part are saved naming its one copy, and
+// what is drawn on one of them stays on that page.
+void TestOfdMerge::pagesOfOnePartKeepTheirOwnAnnotations()
+{
+    const QByteArray package = ZipBuilder::ZipMap(HostileFixture::PagePartNamedOften(3, 10));
+    const QSharedPointer<OfdFileManage> shown = OfdFixture::OpenPackage(package);
+    SceneCallback callback;
+    QList<QSharedPointer<OfdMergeInputPage> > input;
+    for (int i = 0; i < 3; ++i) {
+        QSharedPointer<OfdPageScene> scene(new OfdPageScene);
+        scene->SetFileMange(shown);
+        scene->SetPageId(shown->GetPageId(i));
+        scene->TryCreateScene(true);
+        callback.scenes.insert(i, scene);
+        input << InputPage(package, shown->GetFileId(), i);
+    }
+    TestAnnot* drawn = new TestAnnot;
+    drawn->SetId(shown->CreateNextId());
+    callback.scenes.value(1)->GetLayerManage()->AddNewAnnot(drawn);
+
+    const QSharedPointer<OfdMergeOutput> output = Merge(input, &callback);
+    QVERIFY2(output->success, qPrintable(output->errorText));
+    QVERIFY2(Integrity(output->package).isEmpty(), qPrintable(Integrity(output->package)));
+    QCOMPARE(callback.asked, (QList<int>{0, 1, 2}));
+    const QList<QSharedPointer<XmlNode> > listed =
+        All(Part(output->package, QStringLiteral("Doc_0/Document.xml")), QStringLiteral("Page"));
+    QCOMPARE(listed.size(), 3);
+    QCOMPARE(listed[1]->GetAttr_BaseLoc(), listed[0]->GetAttr_BaseLoc());
+    QCOMPARE(listed[2]->GetAttr_BaseLoc(), listed[0]->GetAttr_BaseLoc());
+    // The document and the one page part are as the schemas have them (the
+    // stand-in annotation is not).
+    const QList<QPair<QString, QString> > schemas = {{QStringLiteral("Doc_0/Document.xml"), QStringLiteral("Document.xsd")},
+                                                     {QStringLiteral("Doc_0/Pages/Page_0/Content.xml"), QStringLiteral("Page.xsd")}};
+    for (const QPair<QString, QString>& part : schemas) {
+        const QString errors = SchemaCheck::Errors(Entry(output->package, part.first), part.second);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    }
+
+    const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
+    QCOMPARE(saved->GetPageCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QSharedPointer<OfdXmlAnnotationManage> annotations = saved->GetPageAnnotGroup(saved->GetPageId(i));
+        QCOMPARE(annotations.isNull() ? 0 : annotations->AnnotationCount(), i == 1 ? 1 : 0);
+        const QImage image = OfdPageRender::RenderImage(saved, saved->GetPageId(i), PagePixels::Param(2));
+        QCOMPARE(PagePixels::NameAt(image, 20, 20, 2), QStringLiteral("red"));
+    }
 }
 
 void TestOfdMerge::copiedElementsKeepTheirContent()
