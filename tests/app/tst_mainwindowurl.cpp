@@ -109,6 +109,22 @@ void clickTabClose(MainWindow& window, int index)
     QTest::mouseClick(close, Qt::LeftButton);
 }
 
+// The document view's Page tab, which brings up its organiser.
+FormPagesMerge* showOrganiser(FormOfdView* view)
+{
+    QTabWidget* ribbon = view->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    for (int i = 0; i < ribbon->count(); ++i) {
+        if (ribbon->tabText(i).trimmed() == QStringLiteral("页面"))
+            ribbon->setCurrentIndex(i);
+    }
+    return qobject_cast<FormPagesMerge*>(view->GetPagesMerge());
+}
+
+QString uploadCopy()
+{
+    return QtHelper::GetStanderPath() + QStringLiteral("savetmp.ofd");
+}
+
 } // namespace
 
 class TestMainWindowUrl : public QObject
@@ -301,20 +317,26 @@ void TestMainWindowUrl::failedUploadKeepsTheTabModified_data()
 {
     QTest::addColumn<Response>("response");
     QTest::addColumn<bool>("agree");
+    QTest::addColumn<bool>("emptied");
     QTest::addColumn<QString>("message");
+    const Response accepted = LoopbackHttpServer::Reply(200, R"({"code":"+OK"})");
     QTest::newRow("refused by the server")
-        << LoopbackHttpServer::Reply(200, R"({"code":"-ERR"})") << true << QStringLiteral("提示:上传失败！");
-    QTest::newRow("server error") << LoopbackHttpServer::Reply(500, R"({"code":"+OK"})") << true
+        << LoopbackHttpServer::Reply(200, R"({"code":"-ERR"})") << true << false << QStringLiteral("提示:上传失败！");
+    QTest::newRow("server error") << LoopbackHttpServer::Reply(500, R"({"code":"+OK"})") << true << false
                                   << QStringLiteral("警告:上传失败：");
-    QTest::newRow("connection dropped") << LoopbackHttpServer::Drop() << true << QStringLiteral("警告:上传失败：");
-    QTest::newRow("user declines the destination") << LoopbackHttpServer::Reply(200, R"({"code":"+OK"})") << false
-                                                    << QString();
+    QTest::newRow("connection dropped") << LoopbackHttpServer::Drop() << true << false
+                                        << QStringLiteral("警告:上传失败：");
+    QTest::newRow("user declines the destination") << accepted << false << false << QString();
+    // Said before the destination is asked for, and once.
+    QTest::newRow("every page deleted in the organiser")
+        << accepted << true << true << QStringLiteral("错误:没有可保存的页面，未保存。");
 }
 
 void TestMainWindowUrl::failedUploadKeepsTheTabModified()
 {
     QFETCH(Response, response);
     QFETCH(bool, agree);
+    QFETCH(bool, emptied);
     QFETCH(QString, message);
 
     server->Route("/up", response);
@@ -322,10 +344,26 @@ void TestMainWindowUrl::failedUploadKeepsTheTabModified()
     FormOfdView* view = window->GetCurOfdView();
     view->GetOfdViewStatus()->SetFileModify(true);
     ui->agree = agree;
+    if (emptied) {
+        FormPagesMerge* organiser = showOrganiser(view);
+        QVERIFY(organiser != nullptr);
+        organiser->SetSelected(0, true);
+        organiser->PageMenuAction(MenuActionType_Delete, 0);
+        QCOMPARE(organiser->GetPageCount(), 0);
+    }
+    server->ClearRequests();
 
-    window->SaveFile();
+    {
+        // Boxes of the organiser itself are closed and noted too.
+        ModalAnswers answers;
+        window->SaveFile();
+        messages << answers.messages;
+    }
 
     QVERIFY(view->IsFileModify());
+    QCOMPARE(ui->destinations.size(), emptied ? 0 : 1);
+    if (emptied || !agree)
+        QVERIFY(server->Requests().isEmpty());
     QCOMPARE(window->TabCount(), 3);
     // The temporary file did not become the document's home.
     QVERIFY(view->GetSavePath().isEmpty());
