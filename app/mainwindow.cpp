@@ -112,7 +112,7 @@ MainWindow::~MainWindow()
         delete page;
     }
     // Quit during an upload: its copy of the document goes with the window.
-    if (IsUrlMode())
+    if (urlTransfer != nullptr)
         RemoveUploadCopy();
     delete ui;
 }
@@ -240,6 +240,11 @@ bool MainWindow::OpenOfdFileInner(const QString& path, const QByteArray& bytes, 
     FormOfdView* tab = view.take();
     InsertTab(tab, qMin(index, ui->tabWidget->count() - 1), tab->GetTabShowFileName());
     ConnectOfdView(tab);
+    lastOpenedTab = tab;
+    // The URL document's successor holds it too: its signed copy is what
+    // the user goes on with once the signed tab has closed.
+    if (IsUrlTab(after))
+        urlTabs.append(tab);
     UpdateRecentFileView();
     return true;
 }

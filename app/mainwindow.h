@@ -151,7 +151,11 @@ public:
     UrlDocumentTransfer* UrlTransfer();
     // Replaces the transfer dialogs (tests); before the first transfer.
     void SetUrlTransferUi(QSharedPointer<UrlTransferUi> ui);
+    // A tab holds the URL document: the one its "tavro://" argument opened
+    // or a successor of it. Once none does, the window is an ordinary one.
     bool IsUrlMode() const override;
+    // The tab holds the URL document (see IsUrlMode).
+    bool IsUrlTab(const FormOfdView* view) const;
     // The process's exit code: the one a URL transfer ended the process
     // with, else normalCode.
     int ExitCode(int normalCode) const;
@@ -221,9 +225,13 @@ private:
     // The window holds documents, so it takes no URL document: true, the
     // user told.
     bool RefusesUrlDocument();
-    // The save of a document with an upload address; false when the current
-    // tab has none and saves as usual.
-    bool SaveAndUploadCurrent();
+    // Saves the tab: a tab of the URL document with an upload address
+    // uploads, any other is written to its file. True once saved (sent).
+    bool SaveView(FormOfdView* view);
+    bool SaveAndUpload(FormOfdView* view);
+    // The window holds the URL document no more (its tabs closed, or the
+    // argument opened none): URL mode ends with its addresses.
+    void ReleaseUrlDocument();
     void EndProcess(int exitCode);
     void CloseForExit();
     // Where a save of a document with an upload address is written before
@@ -257,6 +265,12 @@ private:
     static QString PageCode(int index, int count);
     QSharedPointer<UrlTransferUi> urlUi;
     UrlDocumentTransfer* urlTransfer = nullptr;
+    // The tabs holding the URL document: the one its download or path
+    // opened and the successors opened from them (its signed copy, its OCR
+    // result). Only these upload their saves.
+    QList<QPointer<FormOfdView>> urlTabs;
+    // The tab OpenOfdFileInner made last.
+    QPointer<FormOfdView> lastOpenedTab;
     // Set when a URL transfer ends the process; -1 otherwise.
     int urlExitCode = -1;
     QSharedPointer<RirareOcr> ocrClient;

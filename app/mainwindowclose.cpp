@@ -16,10 +16,8 @@
 
 void MainWindow::SaveFile()
 {
-    if (SaveAndUploadCurrent())
-        return;
     if (FormOfdView* view = GetCurOfdView())
-        view->SaveFile();
+        SaveView(view);
     else if (FormTextView* text = GetCurTextView())
         text->SaveFile();
 }
@@ -102,9 +100,9 @@ void MainWindow::OnOfdFileClose(FormOfdView* view, int index, bool& cancelled)
             cancelled = true;
             return;
         }
-        // A save that did not happen (dialog cancelled, write failed) keeps
-        // the tab: closing it would lose the changes.
-        if (tip.IsSave() && (!view->SaveFile() || guard.isNull())) {
+        // A save that did not happen (dialog cancelled, write failed, upload
+        // refused) keeps the tab: closing it would lose the changes.
+        if (tip.IsSave() && (!SaveView(view) || guard.isNull())) {
             cancelled = true;
             return;
         }
@@ -147,6 +145,7 @@ void MainWindow::RemoveTab(int index)
     // the close (a prompt's loop, a posted message) may still hold it.
     page->hide();
     page->deleteLater();
+    ReleaseUrlDocument();
     // A tab closed from behind (the source of an OCR result) leaves the
     // tab in front where it is.
     const int count = ui->tabWidget->count();

@@ -1,6 +1,8 @@
 // The main window's URL documents: a "tavro://" argument downloads its
-// document into a tab, and saves of that document upload it. A URL-mode
-// process ends through the window's close path once its work is done.
+// document into a tab, and saves of that document upload it. The upload
+// address goes with the tabs that hold the document: once they are closed
+// the window is an ordinary one. A URL-mode process ends through the
+// window's close path once its work is done.
 
 #include "app/mainwindow.h"
 #include "app/urldocumenttransfer.h"
@@ -25,7 +27,14 @@ UrlDocumentTransfer* MainWindow::UrlTransfer()
             urlUi.reset(new UrlTransferDialogs(this));
         urlTransfer = new UrlDocumentTransfer(urlUi.data(), this);
         urlTransfer->SetOpenDocument([this](const QString& name, const QByteArray& data) {
-            return OpenOfdFile(name, data, OfdFileType_Ofd, nullptr);
+            lastOpenedTab.clear();
+            const bool opened = OpenOfdFile(name, data, OfdFileType_Ofd, nullptr);
+            // The tab made here holds the URL document; a refused open made
+            // none, and a "tavro://" path without an upload address opens as
+            // any file does.
+            if (opened && !lastOpenedTab.isNull() && urlTransfer->IsUrlMode())
+                urlTabs = {lastOpenedTab};
+            return opened;
         });
         urlTransfer->SetRefuseDocument([this] { return RefusesUrlDocument(); });
         urlTransfer->SetEndProcess([this](int exitCode) { EndProcess(exitCode); });
@@ -44,7 +53,37 @@ void MainWindow::SetUrlTransferUi(QSharedPointer<UrlTransferUi> ui)
 
 bool MainWindow::IsUrlMode() const
 {
-    return urlTransfer != nullptr && urlTransfer->IsUrlMode();
+    for (const QPointer<FormOfdView>& tab : urlTabs) {
+        if (IsUrlTab(tab))
+            return true;
+    }
+    return false;
+}
+
+bool MainWindow::IsUrlTab(const FormOfdView* view) const
+{
+    if (view == nullptr || urlTransfer == nullptr || !urlTransfer->IsUrlMode())
+        return false;
+    for (const QPointer<FormOfdView>& tab : urlTabs) {
+        // A tab taken out of the tab widget is on its way out.
+        if (tab.data() == view)
+            return GetTabWidgetIndex(tab.data()) >= 0;
+    }
+    return false;
+}
+
+void MainWindow::ReleaseUrlDocument()
+{
+    QList<QPointer<FormOfdView>> open;
+    for (const QPointer<FormOfdView>& tab : qAsConst(urlTabs)) {
+        if (IsUrlTab(tab))
+            open.append(tab);
+    }
+    urlTabs = open;
+    if (urlTabs.isEmpty() && urlTransfer != nullptr && urlTransfer->IsUrlMode()) {
+        qCDebug(lcApp) << "URL document closed: the window leaves URL mode";
+        urlTransfer->EndUrlMode();
+    }
 }
 
 int MainWindow::ExitCode(int normalCode) const
@@ -71,7 +110,12 @@ void MainWindow::RemoveUploadCopy()
 
 bool MainWindow::OpenUrlArgument(const QStringList& arguments)
 {
-    return UrlTransfer()->OpenArgument(arguments);
+    const bool handled = UrlTransfer()->OpenArgument(arguments);
+    // A download cancelled or refused, a path that did not open: no tab
+    // holds the document the argument named, and no later one gets its
+    // upload address.
+    ReleaseUrlDocument();
+    return handled;
 }
 
 bool MainWindow::RefusesAnotherDocument(FormOfdView* after)
@@ -89,22 +133,25 @@ bool MainWindow::RefusesUrlDocument()
     return true;
 }
 
-bool MainWindow::SaveAndUploadCurrent()
+bool MainWindow::SaveView(FormOfdView* view)
 {
-    FormOfdView* view = GetCurOfdView();
-    if (view == nullptr || !IsUrlMode() || urlTransfer->SaveUrl().isEmpty())
-        return false;
+    if (IsUrlTab(view) && !urlTransfer->SaveUrl().isEmpty())
+        return SaveAndUpload(view);
+    return view->SaveFile();
+}
 
+bool MainWindow::SaveAndUpload(FormOfdView* view)
+{
     QPointer<FormOfdView> guard(view);
     const bool wasModified = view->IsFileModify();
     const QString path = UploadCopyPath();
     bool declined = false;
     if (!view->SaveAndUploadFile(path, &declined)) {
-        // Turned down at the signed-document question: nothing failed.
+        // Turned down at a question or told why: nothing more to say.
         if (!guard.isNull() && !declined)
             urlUi->ShowMessage(QStringLiteral("错误"), QStringLiteral("保存到文件失败!"));
         RemoveUploadCopy();
-        return true;
+        return false;
     }
     // The document is saved only once the server has it: until then it
     // stays as modified as it was.
@@ -113,7 +160,7 @@ bool MainWindow::SaveAndUploadCurrent()
     RemoveUploadCopy();
     if (!uploaded && !guard.isNull() && wasModified)
         guard->GetOfdViewStatus()->SetFileModify(true);
-    return true;
+    return uploaded;
 }
 
 void MainWindow::EndProcess(int exitCode)

@@ -63,6 +63,14 @@ void UrlDocumentTransfer::SetTransferTimeout(int ms)
     transferTimeoutMs = ms;
 }
 
+void UrlDocumentTransfer::EndUrlMode()
+{
+    urlMode = false;
+    downloadUrl.clear();
+    saveUrl.clear();
+    agreedUploadUrl.clear();
+}
+
 bool UrlDocumentTransfer::OpenArgument(const QStringList& args)
 {
     const UrlDocumentArgs parsed = UrlDocumentArgs::Parse(args);

@@ -71,6 +71,10 @@ public:
     bool Upload(const QString& filePath, const QString& url);
 
     bool IsUrlMode() const { return urlMode; }
+    // The window no longer holds the URL document: its addresses are
+    // forgotten, and the next URL document's destination is asked anew.
+    // The outcome of the last upload stays for the exit code.
+    void EndUrlMode();
     // The last upload attempt did not reach the server, or the server
     // refused it; a later successful upload clears it.
     bool LastUploadFailed() const { return lastUploadFailed; }

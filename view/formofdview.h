@@ -227,8 +227,9 @@ public:
     // success the path becomes the save path and the title is refreshed.
     bool SaveFile();
     // The same without a dialog, for a document that came by URL. declined
-    // (when given) tells a save the user turned down at a question from one
-    // that failed; either way nothing was written.
+    // (when given) tells a save the user turned down at a question, or was
+    // told there is nothing to save, from one that failed; either way
+    // nothing was written.
     bool SaveAndUploadFile(const QString& path, bool* declined = nullptr);
     void ConvertToPdf();
     void ConvertToText();
@@ -292,6 +293,11 @@ private:
     // Writes the tab to path through the organiser or the reading view;
     // the tab's document and names stay as they were.
     bool SaveToPath(const QString& path, bool* declined = nullptr);
+    // A save goes through the organiser: it exists and the document changed.
+    bool SavesThroughOrganiser() const;
+    // That organiser holds no page: true, the user told, before anybody is
+    // asked for a name or a destination.
+    bool TellsNothingToSave();
     // Null when the package has no page to show.
     QSharedPointer<OfdFileManageBase> ReadDocument(QSharedPointer<OfdFileReader> reader) const;
     // The side panels that exist are made again from the document.

@@ -7,6 +7,7 @@
 #include "view/viewmessage.h"
 
 #include "annot/ofdannotopers.h"
+#include "common/logcategories.h"
 #include "common/qthelper.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanagebase.h"
@@ -304,6 +305,8 @@ bool FormOfdView::SaveFile()
 bool FormOfdView::SaveToChosenPath(bool alwaysAsk)
 {
     BusyScope busy(this);
+    if (TellsNothingToSave())
+        return false;
     const QString path = alwaysAsk ? AskSaveFileName() : GetSaveFileName();
     if (!busy.Alive() || path.isEmpty())
         return false;
@@ -324,6 +327,11 @@ bool FormOfdView::SaveAndUploadFile(const QString& path, bool* declined)
         *declined = false;
     if (path.isEmpty())
         return false;
+    if (TellsNothingToSave()) {
+        if (declined != nullptr)
+            *declined = true;
+        return false;
+    }
     // The temporary file is no home of the document: the tab keeps its
     // name, and a later save still asks where to put it.
     if (!SaveToPath(path, declined))
@@ -356,6 +364,22 @@ bool FormOfdView::SaveToPath(const QString& path, bool* declined)
     else if (pageManage != nullptr)
         saved = pageManage->SaveFile(path, declined);
     return busy.Alive() && saved;
+}
+
+bool FormOfdView::SavesThroughOrganiser() const
+{
+    // As SaveToPath chooses.
+    return pagesMerge != nullptr && (pageManage == nullptr || UnchangedPackage().isEmpty());
+}
+
+bool FormOfdView::TellsNothingToSave()
+{
+    if (!SavesThroughOrganiser() || pagesMerge->GetPageCount() > 0)
+        return false;
+    // Said once, here: the organiser's own check is not reached.
+    qCDebug(lcView) << "save: the organiser holds no page, nothing asked or written";
+    ViewMessage::Information(QStringLiteral("错误"), QStringLiteral("没有可保存的页面，未保存。"));
+    return true;
 }
 
 QString FormOfdView::AskExportFileName(const QString& caption, const QString& filter, const QString& suffix)

@@ -26,6 +26,7 @@
 #include "view/formtextview.h"
 #include "view/viewmessage.h"
 
+#include <QAbstractButton>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -153,6 +154,8 @@ private slots:
     void organiserFitsTheWindowAndCountsItsPages();
     void pageDraggedOverATabDropsIntoItsOrganiser();
     void organiserExportSaysWhereTheFilesWent();
+    void emptiedOrganiserSaysSoBeforeAskingForAName_data();
+    void emptiedOrganiserSaysSoBeforeAskingForAName();
     void zoomSliderEndsAtTheRateLimits();
     void zoomSliderStepsMoveTheRate_data();
     void zoomSliderStepsMoveTheRate();
@@ -644,6 +647,58 @@ void TestMainWindow::pageDraggedOverATabDropsIntoItsOrganiser()
 
 // The Page toolbar's 提取, its dialog answered with the mouse: when the
 // files are written the user is told where they went.
+// Every page deleted in the organiser: a save says there is nothing to save
+// before anything asks for a name, says it once and writes nothing.
+void TestMainWindow::emptiedOrganiserSaysSoBeforeAskingForAName_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("ribbonTab");
+    QTest::newRow("保存 in the title strip") << "btnFileSave" << "";
+    QTest::newRow("另存为") << "btnSaveAs" << "文件";
+    QTest::newRow("the organiser's own save") << "btnPageSave" << "页面";
+}
+
+void TestMainWindow::emptiedOrganiserSaysSoBeforeAskingForAName()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, ribbonTab);
+    const QString path = writeDocument(QStringLiteral("emptied.ofd"), 3);
+    const QByteArray before = QtHelper::FileReadAllByte(path);
+    QList<FormPagesMerge*> organisers;
+    std::unique_ptr<MainWindow> window = windowWithOrganisers({path}, organisers);
+    QVERIFY(window);
+    FormPagesMerge* organiser = organisers.first();
+    for (int i = 0; i < organiser->GetPageCount(); ++i)
+        organiser->SetSelected(i, true);
+    organiser->PageMenuAction(MenuActionType_Delete, 0);
+    QCOMPARE(organiser->GetPageCount(), 0);
+    FormOfdView* view = window->GetCurOfdView();
+    QVERIFY(view->IsFileModify());
+
+    // What the user meets, in order; a name is given when one is asked for.
+    const QString target = folder.filePath(QStringLiteral("emptied-named.ofd"));
+    QStringList met;
+    {
+        ModalAnswers answers(target);
+        answers.onModal = [&met](QWidget* modal) {
+            if (qobject_cast<QFileDialog*>(modal) != nullptr)
+                met << QStringLiteral("file dialog");
+            else if (auto* box = qobject_cast<QMessageBox*>(modal))
+                met << box->windowTitle() + QLatin1Char(':') + box->text();
+        };
+        if (!ribbonTab.isEmpty())
+            QVERIFY(ClickTab(ToolbarTabs(view), ribbonTab));
+        auto* clicked = window->findChild<QAbstractButton*>(button);
+        QVERIFY(clicked != nullptr);
+        QTest::mouseClick(clicked, Qt::LeftButton);
+    }
+    QCOMPARE(met, QStringList{QStringLiteral("错误:没有可保存的页面，未保存。")});
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(QtHelper::FileReadAllByte(path), before);
+    QVERIFY(view->IsFileModify());
+    QCOMPARE(window->TabCount(), 3);
+}
+
 void TestMainWindow::organiserExportSaysWhereTheFilesWent()
 {
     FormPagesMerge::SetExportAsk(&ViewMessage::ExportAsk());

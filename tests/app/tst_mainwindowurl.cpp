@@ -3,6 +3,7 @@
 // the URL work ended.
 
 #include "app/appfilerecord.h"
+#include "app/dialogclosetip.h"
 #include "common/applog.h"
 #include "app/mainwindow.h"
 #include "app/urldocumenttransfer.h"
@@ -19,6 +20,10 @@
 #include "view/formofdview.h"
 #include "view/viewmessage.h"
 
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <functional>
@@ -78,6 +83,43 @@ QByteArray onePagePackage()
 
 const int noExit = -100;
 
+// Answers each close prompt with the button of that name while it lives.
+struct ClosePromptAnswers
+{
+    explicit ClosePromptAnswers(const QString& button)
+    {
+        answers.onModal = [this, button](QWidget* modal) {
+            auto* tip = dynamic_cast<DialogCloseTip*>(modal);
+            if (tip == nullptr || !tip->isVisible())
+                return;
+            ++prompts;
+            tip->findChild<QPushButton*>(button)->click();
+        };
+    }
+    ModalAnswers answers;
+    int prompts = 0;
+};
+
+// Clicks the close button of the document tab at index, as the user does.
+void clickTabClose(MainWindow& window, int index)
+{
+    QTabBar* bar = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->tabBar();
+    auto* close = qobject_cast<QAbstractButton*>(bar->tabButton(index, QTabBar::RightSide));
+    QVERIFY(close != nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+}
+
+// The document view's Page tab, which brings up its organiser.
+FormPagesMerge* showOrganiser(FormOfdView* view)
+{
+    QTabWidget* ribbon = view->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    for (int i = 0; i < ribbon->count(); ++i) {
+        if (ribbon->tabText(i).trimmed() == QStringLiteral("页面"))
+            ribbon->setCurrentIndex(i);
+    }
+    return qobject_cast<FormPagesMerge*>(view->GetPagesMerge());
+}
+
 QString uploadCopy()
 {
     return QtHelper::GetStanderPath() + QStringLiteral("savetmp.ofd");
@@ -100,6 +142,10 @@ private slots:
     void failedUploadKeepsTheTabModified_data();
     void failedUploadKeepsTheTabModified();
     void urlWindowHoldsOneDocument();
+    void closedUrlDocumentLeavesAnOrdinaryWindow_data();
+    void closedUrlDocumentLeavesAnOrdinaryWindow();
+    void closePromptSaveUploads_data();
+    void closePromptSaveUploads();
     void refusedLaunchLeavesTheWindowAsItWas_data();
     void refusedLaunchLeavesTheWindowAsItWas();
     void withoutUploadAddressSavesGoToDisk();
@@ -205,7 +251,8 @@ void TestMainWindowUrl::downloadEndsWithItsMessageAndExitCode()
     const bool opened = window->PretreatOpenOfd({QStringLiteral("tavro"), QStringLiteral("tavro://") + url});
 
     QCOMPARE(opened, message.isEmpty());
-    QVERIFY(window->IsUrlMode());
+    // Only a document that opened holds the window in URL mode.
+    QCOMPARE(window->IsUrlMode(), message.isEmpty());
     QCOMPARE(window->ExitCode(noExit), exitCode);
     if (message.isEmpty()) {
         QVERIFY(messages.isEmpty());
@@ -270,20 +317,26 @@ void TestMainWindowUrl::failedUploadKeepsTheTabModified_data()
 {
     QTest::addColumn<Response>("response");
     QTest::addColumn<bool>("agree");
+    QTest::addColumn<bool>("emptied");
     QTest::addColumn<QString>("message");
+    const Response accepted = LoopbackHttpServer::Reply(200, R"({"code":"+OK"})");
     QTest::newRow("refused by the server")
-        << LoopbackHttpServer::Reply(200, R"({"code":"-ERR"})") << true << QStringLiteral("提示:上传失败！");
-    QTest::newRow("server error") << LoopbackHttpServer::Reply(500, R"({"code":"+OK"})") << true
+        << LoopbackHttpServer::Reply(200, R"({"code":"-ERR"})") << true << false << QStringLiteral("提示:上传失败！");
+    QTest::newRow("server error") << LoopbackHttpServer::Reply(500, R"({"code":"+OK"})") << true << false
                                   << QStringLiteral("警告:上传失败：");
-    QTest::newRow("connection dropped") << LoopbackHttpServer::Drop() << true << QStringLiteral("警告:上传失败：");
-    QTest::newRow("user declines the destination") << LoopbackHttpServer::Reply(200, R"({"code":"+OK"})") << false
-                                                    << QString();
+    QTest::newRow("connection dropped") << LoopbackHttpServer::Drop() << true << false
+                                        << QStringLiteral("警告:上传失败：");
+    QTest::newRow("user declines the destination") << accepted << false << false << QString();
+    // Said before the destination is asked for, and once.
+    QTest::newRow("every page deleted in the organiser")
+        << accepted << true << true << QStringLiteral("错误:没有可保存的页面，未保存。");
 }
 
 void TestMainWindowUrl::failedUploadKeepsTheTabModified()
 {
     QFETCH(Response, response);
     QFETCH(bool, agree);
+    QFETCH(bool, emptied);
     QFETCH(QString, message);
 
     server->Route("/up", response);
@@ -291,10 +344,26 @@ void TestMainWindowUrl::failedUploadKeepsTheTabModified()
     FormOfdView* view = window->GetCurOfdView();
     view->GetOfdViewStatus()->SetFileModify(true);
     ui->agree = agree;
+    if (emptied) {
+        FormPagesMerge* organiser = showOrganiser(view);
+        QVERIFY(organiser != nullptr);
+        organiser->SetSelected(0, true);
+        organiser->PageMenuAction(MenuActionType_Delete, 0);
+        QCOMPARE(organiser->GetPageCount(), 0);
+    }
+    server->ClearRequests();
 
-    window->SaveFile();
+    {
+        // Boxes of the organiser itself are closed and noted too.
+        ModalAnswers answers;
+        window->SaveFile();
+        messages << answers.messages;
+    }
 
     QVERIFY(view->IsFileModify());
+    QCOMPARE(ui->destinations.size(), emptied ? 0 : 1);
+    if (emptied || !agree)
+        QVERIFY(server->Requests().isEmpty());
     QCOMPARE(window->TabCount(), 3);
     // The temporary file did not become the document's home.
     QVERIFY(view->GetSavePath().isEmpty());
@@ -341,6 +410,165 @@ void TestMainWindowUrl::urlWindowHoldsOneDocument()
     QVERIFY(window->OpenOfdFile(QStringLiteral("signed.ofd"), package, OfdFileType_Ofd, view));
     QCOMPARE(messages.size(), 2);
     QCOMPARE(window->TabCount(), 4);
+
+    // Once the signed tab has gone, its copy holds the document: still
+    // alone in the window, and saved by upload.
+    FormOfdView* copy = window->GetCurOfdView();
+    QVERIFY(copy != view);
+    window->on_tabWidget_tabCloseRequested(window->GetTabWidgetIndex(view));
+    QCOMPARE(window->TabCount(), 3);
+    QVERIFY(window->IsUrlMode());
+    QVERIFY(window->IsUrlTab(copy));
+    QVERIFY(window->OpenOfdFile(QStringLiteral("/nowhere/other.ofd"), QByteArray(), OfdFileType_Ofd, nullptr));
+    QCOMPARE(messages.size(), 3);
+    QCOMPARE(messages.last(), refused);
+
+    // With the copy closed too the window holds nothing of it.
+    window->on_tabWidget_tabCloseRequested(window->GetTabWidgetIndex(copy));
+    QCOMPARE(window->TabCount(), 2);
+    QVERIFY(!window->IsUrlMode());
+    QVERIFY(window->UrlTransfer()->SaveUrl().isEmpty());
+}
+
+// After the URL document has left the window (its tab closed with or
+// without changes, or its download cancelled), the window is an ordinary
+// one: files opened by any road open beside each other and save to disk,
+// nothing goes to the server, and a later "tavro://" launch is taken.
+void TestMainWindowUrl::closedUrlDocumentLeavesAnOrdinaryWindow_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QString>("road");
+    QTest::newRow("unchanged tab closed, then 打开") << "unchanged" << "open button";
+    QTest::newRow("changes not saved at the prompt, then a hand-over") << "not saved" << "hand-over";
+    QTest::newRow("changes not saved at the prompt, then a drop") << "not saved" << "drop";
+    QTest::newRow("unchanged tab closed, then a drop") << "unchanged" << "drop";
+    QTest::newRow("download cancelled, then 打开") << "cancelled" << "open button";
+}
+
+void TestMainWindowUrl::closedUrlDocumentLeavesAnOrdinaryWindow()
+{
+    QFETCH(QString, ending);
+    QFETCH(QString, road);
+    // Were anything uploaded, the server would take it.
+    server->Route("/up", LoopbackHttpServer::Reply(200, R"({"code":"+OK"})"));
+    const QString launch =
+        QStringLiteral("tavro://") + server->Url(QStringLiteral("/a.ofd")) + QStringLiteral("&saveurl=") + server->Url(QStringLiteral("/up"));
+    if (ending == QLatin1String("cancelled")) {
+        server->Route("/a.ofd", LoopbackHttpServer::Silent());
+        ui->cancel = true;
+        QVERIFY(!window->PretreatOpenOfd({QStringLiteral("tavro"), launch}));
+        ui->cancel = false;
+    } else {
+        server->Route("/a.ofd", LoopbackHttpServer::Reply(200, package));
+        QVERIFY(window->PretreatOpenOfd({QStringLiteral("tavro"), launch}));
+        QCOMPARE(window->TabCount(), 3);
+        QVERIFY(window->IsUrlMode());
+        const bool changed = ending == QLatin1String("not saved");
+        window->GetCurOfdView()->GetOfdViewStatus()->SetFileModify(changed);
+        ClosePromptAnswers prompt(QStringLiteral("pushButtonNotSave"));
+        clickTabClose(*window, 1);
+        QCOMPARE(prompt.prompts, changed ? 1 : 0);
+    }
+    QCOMPARE(window->TabCount(), 2);
+    QVERIFY(!window->IsUrlMode());
+
+    QTemporaryDir files;
+    const QString mine = files.filePath(QStringLiteral("我的.ofd"));
+    const QString second = files.filePath(QStringLiteral("second.ofd"));
+    QVERIFY(ZipBuilder::WriteFile(mine, package));
+    QVERIFY(ZipBuilder::WriteFile(second, package));
+    server->ClearRequests();
+    if (road == QLatin1String("open button")) {
+        ModalAnswers answers(mine);
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnFileOpen")), Qt::LeftButton);
+        QCOMPARE(answers.dialogCount, 1);
+    } else if (road == QLatin1String("hand-over")) {
+        QVERIFY(window->PretreatOpenOfd({QStringLiteral("tavro"), mine}));
+    } else {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(mine)});
+        // The drop goes where the drag was taken.
+        QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &drop);
+    }
+    QCOMPARE(window->TabCount(), 3);
+    FormOfdView* view = window->GetCurOfdView();
+    QCOMPARE(view->GetDocumentFilePath(), mine);
+    // A second file opens beside it.
+    QVERIFY(window->PretreatOpenOfd({QStringLiteral("tavro"), second}));
+    QCOMPARE(window->TabCount(), 4);
+    QVERIFY(messages.isEmpty());
+
+    // 保存 in the title strip asks where on disk, and writes there.
+    const QString saved = files.filePath(QStringLiteral("我的 saved.ofd"));
+    window->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentWidget(view);
+    view->GetOfdViewStatus()->SetFileModify(true);
+    {
+        ModalAnswers answers(saved);
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnFileSave")), Qt::LeftButton);
+        QCOMPARE(answers.dialogCount, 1);
+        QVERIFY(answers.messages.isEmpty());
+    }
+    QVERIFY(QFileInfo(saved).isFile());
+    QVERIFY(!view->IsFileModify());
+    QVERIFY(ui->destinations.isEmpty());
+    QVERIFY(server->Requests().isEmpty());
+    QTest::qWait(0);
+    QCOMPARE(window->TabCount(), 4);
+    QCOMPARE(window->ExitCode(noExit), noExit);
+
+    // With those closed, a URL document is taken again.
+    clickTabClose(*window, 2);
+    clickTabClose(*window, 1);
+    QCOMPARE(window->TabCount(), 2);
+    server->Route("/a.ofd", LoopbackHttpServer::Reply(200, package));
+    QVERIFY(window->PretreatOpenOfd({QStringLiteral("tavro"), launch}));
+    QCOMPARE(window->TabCount(), 3);
+    QVERIFY(window->IsUrlMode());
+    QVERIFY(messages.isEmpty());
+}
+
+// The close prompt's 保存 saves the URL document as 保存 does: it is sent,
+// and the program ends once the server has it; a failed upload keeps the
+// tab, its changes and its upload address.
+void TestMainWindowUrl::closePromptSaveUploads_data()
+{
+    QTest::addColumn<Response>("response");
+    QTest::addColumn<bool>("uploaded");
+    QTest::newRow("the server takes it") << LoopbackHttpServer::Reply(200, R"({"code":"+OK"})") << true;
+    QTest::newRow("the server refuses it") << LoopbackHttpServer::Reply(200, R"({"code":"-ERR"})") << false;
+}
+
+void TestMainWindowUrl::closePromptSaveUploads()
+{
+    QFETCH(Response, response);
+    QFETCH(bool, uploaded);
+    server->Route("/up", response);
+    openDownloaded(server->Url(QStringLiteral("/up")));
+    FormOfdView* view = window->GetCurOfdView();
+    view->GetOfdViewStatus()->SetFileModify(true);
+    server->ClearRequests();
+
+    {
+        ClosePromptAnswers prompt(QStringLiteral("pushButtonSave"));
+        clickTabClose(*window, 1);
+        QCOMPARE(prompt.prompts, 1);
+        // No file dialog: the document goes to its upload address.
+        QCOMPARE(prompt.answers.dialogCount, 0);
+    }
+    QCOMPARE(server->Requests().size(), 1);
+    QCOMPARE(server->Requests().first().target, QByteArray("/up"));
+    QCOMPARE(window->TabCount(), uploaded ? 2 : 3);
+    QCOMPARE(window->IsUrlMode(), !uploaded);
+    if (!uploaded) {
+        QVERIFY(view->IsFileModify());
+        QVERIFY(window->IsUrlTab(view));
+    }
+    QTest::qWait(0);
+    QCOMPARE(window->ExitCode(noExit), uploaded ? UrlDocumentTransfer::ExitUploaded : noExit);
 }
 
 // Launches into a window that holds a document of a local file. A
