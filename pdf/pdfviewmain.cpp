@@ -2,6 +2,7 @@
 #include "ui_pdfviewmain.h"
 
 #include "common/viewconfig.h"
+#include "pdf/imageitemdelegate.h"
 #include "pdf/pdfreadwidget.h"
 
 #include <cmath>
@@ -146,30 +147,51 @@ void PdfViewMain::on_btnText_clicked()
 
 void PdfViewMain::on_comboBoxPageZoom_currentIndexChanged(int index)
 {
-    if (index >= 0 && index < zoomScales.size())
-        emit signalZoomChanged(zoomScales.at(index));
+    if (index < 0 || index >= zoomScales.size())
+        return;
+    // A preset the pages are not drawn at ("6.25%", "400%") gives the
+    // custom entry of the zoom they are drawn at, so that the box shows it.
+    const double inUse = ImageItemDelegate::ScaleInUse(zoomScales.at(index));
+    if (index > 0 && inUse != zoomScales.at(index)) {
+        z_setSelfDefineScale(inUse);
+        return;
+    }
+    emit signalZoomChanged(zoomScales.at(index));
+}
+
+int PdfViewMain::StepIndex(bool larger) const
+{
+    const int index = ui->comboBoxPageZoom->currentIndex();
+    if (index < 0 || index >= zoomScales.size())
+        return -1;
+    // Presets rise with their index; they are compared as they are drawn.
+    const double current = ImageItemDelegate::ScaleInUse(zoomScales.at(index));
+    if (larger) {
+        for (int i = 1; i < zoomScales.size(); ++i) {
+            if (ImageItemDelegate::ScaleInUse(zoomScales.at(i)) > current)
+                return i;
+        }
+    } else {
+        for (int i = zoomScales.size() - 1; i >= 1; --i) {
+            if (ImageItemDelegate::ScaleInUse(zoomScales.at(i)) < current)
+                return i;
+        }
+    }
+    return -1;
 }
 
 void PdfViewMain::on_btnZoomIn_clicked()
 {
-    int index = ui->comboBoxPageZoom->currentIndex();
-    if (index < 0 || index + 1 >= zoomScales.size())
-        return;
-    if (index == 0) {
-        index = z_findValue(zoomScales, zoomScales.first());
-        if (index + 1 >= zoomScales.size())
-            return;
-    }
-    SelectZoom(index + 1);
+    const int index = StepIndex(true);
+    if (index > 0)
+        SelectZoom(index);
 }
 
 void PdfViewMain::on_btnZoomOut_clicked()
 {
-    // From the custom entry there is no preset "below" to go to.
-    const int index = ui->comboBoxPageZoom->currentIndex();
-    if (index <= 1)
-        return;
-    SelectZoom(index - 1);
+    const int index = StepIndex(false);
+    if (index > 0)
+        SelectZoom(index);
 }
 
 void PdfViewMain::on_btnSizeReal_clicked()
@@ -191,6 +213,7 @@ void PdfViewMain::on_btnSizeFitHeight_clicked()
 
 void PdfViewMain::z_setSelfDefineScale(double s)
 {
+    s = ImageItemDelegate::ScaleInUse(s);
     zoomLabels[0] = ScaleLabel(s);
     zoomScales[0] = s;
     ui->comboBoxPageZoom->setItemText(0, zoomLabels.first());

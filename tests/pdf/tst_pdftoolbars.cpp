@@ -88,19 +88,27 @@ void TestPdfToolbars::customScaleLabel()
 }
 
 // Start: a preset index, or a custom scale (entry 0) when the index is 0.
+// The box shows the zoom pages are drawn at, and a step goes to the next
+// preset drawn larger or smaller than that; no end text: nothing happens.
 void TestPdfToolbars::zoomSteps_data()
 {
     QTest::addColumn<int>("startIndex");
     QTest::addColumn<double>("custom");
     QTest::addColumn<bool>("zoomIn");
-    QTest::addColumn<int>("endIndex");
-    QTest::newRow("in from 200%") << 9 << 0.0 << true << 10;
-    QTest::newRow("in from 400%: nothing") << 10 << 0.0 << true << 10;
-    QTest::newRow("out from 100%") << 6 << 0.0 << false << 5;
-    QTest::newRow("out from 6.25%: nothing") << 1 << 0.0 << false << 1;
-    QTest::newRow("in from custom 0.8333 to the preset after 75%") << 0 << 0.8333 << true << 6;
-    QTest::newRow("in from custom 3.5: nothing") << 0 << 3.5 << true << 0;
-    QTest::newRow("out from custom: nothing") << 0 << 0.8333 << false << 0;
+    QTest::addColumn<QString>("endText");
+    QTest::addColumn<double>("endScale");
+    QTest::newRow("in from 200% to 400%, drawn at 300%") << 9 << 0.0 << true << "300%" << 3.0;
+    QTest::newRow("in from 400%: nothing") << 10 << 0.0 << true << QString() << 0.0;
+    QTest::newRow("out from 400% to 200%") << 10 << 0.0 << false << "200%" << 2.0;
+    QTest::newRow("out from 100%") << 6 << 0.0 << false << "75%" << 0.75;
+    QTest::newRow("in from 6.25% to 12.5%") << 1 << 0.0 << true << "12.5%" << 0.125;
+    QTest::newRow("out from 12.5% to 6.25%, drawn at 10%") << 2 << 0.0 << false << "10%" << 0.1;
+    QTest::newRow("out from 6.25%: nothing") << 1 << 0.0 << false << QString() << 0.0;
+    QTest::newRow("in from custom 0.8333 to the preset after 75%") << 0 << 0.8333 << true << "100%" << 1.0;
+    QTest::newRow("in from custom 0.12 to 12.5%") << 0 << 0.12 << true << "12.5%" << 0.125;
+    QTest::newRow("in from custom 3.5, drawn at 300%: nothing") << 0 << 3.5 << true << QString() << 0.0;
+    QTest::newRow("out from custom 0.8333 to 75%") << 0 << 0.8333 << false << "75%" << 0.75;
+    QTest::newRow("out from custom 0.1: nothing") << 0 << 0.1 << false << QString() << 0.0;
 }
 
 void TestPdfToolbars::zoomSteps()
@@ -108,7 +116,8 @@ void TestPdfToolbars::zoomSteps()
     QFETCH(int, startIndex);
     QFETCH(double, custom);
     QFETCH(bool, zoomIn);
-    QFETCH(int, endIndex);
+    QFETCH(QString, endText);
+    QFETCH(double, endScale);
     PdfReadWidget tab;
     PdfViewMain* bar = tab.viewMain();
     QCOMPARE(bar->currentZoomIndex(), 6);
@@ -117,18 +126,24 @@ void TestPdfToolbars::zoomSteps()
         bar->z_setSelfDefineScale(custom);
     else
         bar->findChild<QComboBox*>(QStringLiteral("comboBoxPageZoom"))->setCurrentIndex(startIndex);
+    const QString startText = bar->currentZoomText();
+    const double startScale = tab.pageDelegate()->getPdfScaled();
     QSignalSpy zoom(bar, &PdfViewMain::signalZoomChanged);
     if (zoomIn)
         bar->on_btnZoomIn_clicked();
     else
         bar->on_btnZoomOut_clicked();
-    QCOMPARE(bar->currentZoomIndex(), endIndex);
-    QCOMPARE(zoom.count(), endIndex == startIndex ? 0 : 1);
-    if (!zoom.isEmpty()) {
-        QCOMPARE(zoom.first().first().toDouble(), bar->zoomScale(endIndex));
-        // The tab's pages follow, within what the page list allows.
-        QCOMPARE(tab.pageDelegate()->getPdfScaled(), qBound(0.1, bar->zoomScale(endIndex), 3.0));
+    if (endText.isNull()) {
+        QCOMPARE(zoom.count(), 0);
+        QCOMPARE(bar->currentZoomText(), startText);
+        QCOMPARE(tab.pageDelegate()->getPdfScaled(), startScale);
+        return;
     }
+    QCOMPARE(bar->currentZoomText(), endText);
+    // One zoom, the one the pages are drawn at.
+    QCOMPARE(zoom.count(), 1);
+    QCOMPARE(zoom.first().first().toDouble(), endScale);
+    QCOMPARE(tab.pageDelegate()->getPdfScaled(), endScale);
 }
 
 void TestPdfToolbars::nearestPreset_data()
