@@ -5,6 +5,9 @@
 #include "pdf/imageitemdelegate.h"
 #include "pdf/pdfreadwidget.h"
 
+#include <QKeyEvent>
+#include <QWheelEvent>
+
 #include <cmath>
 
 PdfViewMain::PdfViewMain(PdfReadWidget* parent)
@@ -72,6 +75,34 @@ void PdfViewMain::InitZoom()
     const QSignalBlocker blocker(ui->comboBoxPageZoom);
     ui->comboBoxPageZoom->addItems(zoomLabels);
     ui->comboBoxPageZoom->setCurrentIndex(z_findValue(zoomScales, 1.0));
+    ui->comboBoxPageZoom->installEventFilter(this);
+}
+
+bool PdfViewMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // The wheel and the arrow keys on the closed zoom box step as the zoom
+    // buttons do, up the list to a smaller zoom: stepping through the box's
+    // entries would go from the custom entry at its top to "6.25%", however
+    // large the custom zoom.
+    if (watched == ui->comboBoxPageZoom) {
+        int step = 0;
+        if (event->type() == QEvent::Wheel) {
+            const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+            step = delta > 0 ? -1 : delta < 0 ? 1 : 0;
+        } else if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)
+                step = key->key() == Qt::Key_Up ? -1 : key->key() == Qt::Key_Down ? 1 : 0;
+        }
+        if (step != 0) {
+            if (step > 0)
+                on_btnZoomIn_clicked();
+            else
+                on_btnZoomOut_clicked();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PdfViewMain::showButton(bool show)

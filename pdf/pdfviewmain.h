@@ -42,6 +42,9 @@ public:
     QString currentZoomText() const;
     double zoomScale(int index) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void signalSetDragMoveType();
     void signalSetArrowTool();

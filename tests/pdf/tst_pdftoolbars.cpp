@@ -7,7 +7,9 @@
 #include "pdf/pdfviewfile.h"
 #include "pdf/pdfviewmain.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QWheelEvent>
 #include <QToolButton>
 #include <QtTest>
 
@@ -21,6 +23,8 @@ private slots:
     void customScaleLabel();
     void zoomSteps_data();
     void zoomSteps();
+    void wheelAndKeysOnTheZoomBoxStep_data();
+    void wheelAndKeysOnTheZoomBoxStep();
     void nearestPreset_data();
     void nearestPreset();
     void toolsAreExclusive();
@@ -144,6 +148,52 @@ void TestPdfToolbars::zoomSteps()
     QCOMPARE(zoom.count(), 1);
     QCOMPARE(zoom.first().first().toDouble(), endScale);
     QCOMPARE(tab.pageDelegate()->getPdfScaled(), endScale);
+}
+
+// The wheel and the arrow keys on the closed zoom box take the steps of the
+// zoom buttons, down the list to a larger zoom, whichever entry is shown.
+void TestPdfToolbars::wheelAndKeysOnTheZoomBoxStep_data()
+{
+    QTest::addColumn<int>("startIndex");
+    QTest::addColumn<double>("custom");
+    QTest::addColumn<int>("input"); // a key, or 0 for the wheel
+    QTest::addColumn<int>("wheel"); // its angle
+    QTest::addColumn<QString>("endText");
+    QTest::newRow("wheel down from 200%") << 9 << 0.0 << 0 << -120 << "300%";
+    QTest::newRow("wheel down from 300%: nothing") << 10 << 0.0 << 0 << -120 << "300%";
+    QTest::newRow("wheel up from 300%") << 10 << 0.0 << 0 << 120 << "200%";
+    QTest::newRow("wheel down from a custom 83.33%") << 0 << 0.8333 << 0 << -120 << "100%";
+    QTest::newRow("key down from a custom 83.33%") << 0 << 0.8333 << int(Qt::Key_Down) << 0 << "100%";
+    QTest::newRow("key up from 12.5%") << 2 << 0.0 << int(Qt::Key_Up) << 0 << "10%";
+}
+
+void TestPdfToolbars::wheelAndKeysOnTheZoomBoxStep()
+{
+    QFETCH(int, startIndex);
+    QFETCH(double, custom);
+    QFETCH(int, input);
+    QFETCH(int, wheel);
+    QFETCH(QString, endText);
+    PdfReadWidget tab;
+    tab.show();
+    PdfViewMain* bar = tab.viewMain();
+    auto* box = bar->findChild<QComboBox*>(QStringLiteral("comboBoxPageZoom"));
+    QVERIFY(box);
+    if (startIndex == 0)
+        bar->z_setSelfDefineScale(custom);
+    else
+        box->setCurrentIndex(startIndex);
+    if (input == 0) {
+        const QPoint at = box->rect().center();
+        QWheelEvent turn(at, box->mapToGlobal(at), QPoint(), QPoint(0, wheel), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &turn);
+    } else {
+        QTest::keyClick(box, Qt::Key(input));
+    }
+    QCOMPARE(bar->currentZoomText(), endText);
+    // The entry shown is the zoom the pages are drawn at.
+    QCOMPARE(tab.pageDelegate()->getPdfScaled(), bar->zoomScale(bar->currentZoomIndex()));
 }
 
 void TestPdfToolbars::nearestPreset_data()
