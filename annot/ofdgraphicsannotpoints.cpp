@@ -228,9 +228,33 @@ void OfdGraphicsAnnotPolyline::OnMouseRlease(QPointF point)
 void OfdGraphicsAnnotPolyline::EndAnnotDraw()
 {
     prepareGeometryChange();
-    if (QSharedPointer<ConsecutivePoint> vertices = Vertices())
-        vertices->RemoveLastTempPoint();
-    CreatePainterPath();
+    const QSharedPointer<ConsecutivePoint> vertices = Vertices();
+    if (vertices.isNull()) {
+        RemoveFromScene();
+        return;
+    }
+    vertices->RemoveLastTempPoint();
+    // Two vertices of a kind that needs three enclose nothing: they are one
+    // press-drag-release, and become the rectangle they span.
+    if (vertices->PointCount() == 2 && MinimumPoints() > 2)
+        SpanRectangle(*vertices);
+    if (vertices->PointCount() < MinimumPoints()) {
+        RemoveFromScene();
+        return;
+    }
+    // The base's: the cloud's own overload builds from given points.
+    OfdGraphicsAnnotPoints::CreatePainterPath();
+}
+
+void OfdGraphicsAnnotPolyline::SpanRectangle(ConsecutivePoint& vertices)
+{
+    const QPointF a = vertices.first();
+    const QPointF b = vertices.last();
+    vertices.GetPoints().clear();
+    // Corners in turn; a level or upright drag spans a rectangle of no
+    // height or width, whose repeated corners are dropped.
+    for (const QPointF& corner : {a, QPointF(b.x(), a.y()), b, QPointF(a.x(), b.y())})
+        vertices.Add(corner);
 }
 
 void OfdGraphicsAnnotPolyline::BuildOutline(QPainterPath& path) const
@@ -402,29 +426,6 @@ void OfdGraphicsAnnotCloud::CreatePathPoint(QList<QPointF>& out, const QList<QPo
         const QPointF to = points[(i + 1) % points.size()];
         CreatePathPoint(out, IsLineClockwise(centre, from, to), from, to, scallop);
     }
-}
-
-void OfdGraphicsAnnotCloud::EndAnnotDraw()
-{
-    OfdGraphicsAnnotPolyline::EndAnnotDraw();
-    const QSharedPointer<ConsecutivePoint> vertices = Vertices();
-    if (vertices.isNull() || vertices->PointCount() < 2) {
-        RemoveFromScene();
-        return;
-    }
-    if (vertices->PointCount() > 2)
-        return;
-    const QPointF a = vertices->first();
-    const QPointF b = vertices->last();
-    prepareGeometryChange();
-    QList<QPointF>& points = vertices->GetPoints();
-    points.clear();
-    // Corners in turn; a level or upright drag spans a rectangle of no
-    // height or width, whose repeated corners are dropped.
-    for (const QPointF& corner : {a, QPointF(b.x(), a.y()), b, QPointF(a.x(), b.y())})
-        vertices->Add(corner);
-    // The base's: the cloud's own overload builds from given points.
-    OfdGraphicsAnnotPoints::CreatePainterPath();
 }
 
 double OfdGraphicsAnnotCloud::GetDistance(const QPointF& point) const

@@ -109,11 +109,19 @@ public:
     void OnMouseDown(QPointF point) override;
     void OnMouseMove(bool leftButton, QPointF point) override;
     void OnMouseRlease(QPointF point) override;
+    // What is on the page once the drawing ends is what is saved. A polygon
+    // or cloud ended with two vertices (one press-drag-release) becomes the
+    // rectangle they span; one left with fewer vertices than its kind
+    // writes (a polyline of one) leaves the page.
     void EndAnnotDraw() override;
 
 protected:
     void BuildOutline(QPainterPath& path) const override;
     void DrawHandles(QPainter* painter, const QList<QPointF>& points) override;
+
+private:
+    // The corners of the rectangle from the first vertex to the last.
+    static void SpanRectangle(ConsecutivePoint& vertices);
 };
 
 class OfdGraphicsAnnotPolygon : public OfdGraphicsAnnotPolyline
@@ -142,11 +150,6 @@ public:
     int GetAnnotType() override { return AnnotType_Cloud; }
     QString GetSubtypeText() const override { return QStringLiteral("Cloud"); }
     double GetDistance(const QPointF& point) const override;
-    // Two vertices enclose nothing: a cloud ended with two (one
-    // press-drag-release) becomes the rectangle they span, as it is then
-    // shown and saved. One that ended with a single vertex leaves the page.
-    void EndAnnotDraw() override;
-
     // The centre lies on the right of the way from p to q (y downwards).
     bool IsLineClockwise(const QPointF& centre, const QPointF& p, const QPointF& q) const;
     void DrawBezierCurve(bool reverse, QPainterPath* path, QPointF a, QPointF b) const;

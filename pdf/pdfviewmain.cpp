@@ -2,7 +2,11 @@
 #include "ui_pdfviewmain.h"
 
 #include "common/viewconfig.h"
+#include "pdf/imageitemdelegate.h"
 #include "pdf/pdfreadwidget.h"
+
+#include <QKeyEvent>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -71,6 +75,34 @@ void PdfViewMain::InitZoom()
     const QSignalBlocker blocker(ui->comboBoxPageZoom);
     ui->comboBoxPageZoom->addItems(zoomLabels);
     ui->comboBoxPageZoom->setCurrentIndex(z_findValue(zoomScales, 1.0));
+    ui->comboBoxPageZoom->installEventFilter(this);
+}
+
+bool PdfViewMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // The wheel and the arrow keys on the closed zoom box step as the zoom
+    // buttons do, up the list to a smaller zoom: stepping through the box's
+    // entries would go from the custom entry at its top to "6.25%", however
+    // large the custom zoom.
+    if (watched == ui->comboBoxPageZoom) {
+        int step = 0;
+        if (event->type() == QEvent::Wheel) {
+            const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+            step = delta > 0 ? -1 : delta < 0 ? 1 : 0;
+        } else if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)
+                step = key->key() == Qt::Key_Up ? -1 : key->key() == Qt::Key_Down ? 1 : 0;
+        }
+        if (step != 0) {
+            if (step > 0)
+                on_btnZoomIn_clicked();
+            else
+                on_btnZoomOut_clicked();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PdfViewMain::showButton(bool show)
@@ -146,30 +178,51 @@ void PdfViewMain::on_btnText_clicked()
 
 void PdfViewMain::on_comboBoxPageZoom_currentIndexChanged(int index)
 {
-    if (index >= 0 && index < zoomScales.size())
-        emit signalZoomChanged(zoomScales.at(index));
+    if (index < 0 || index >= zoomScales.size())
+        return;
+    // A preset the pages are not drawn at ("6.25%", "400%") gives the
+    // custom entry of the zoom they are drawn at, so that the box shows it.
+    const double inUse = ImageItemDelegate::ScaleInUse(zoomScales.at(index));
+    if (index > 0 && inUse != zoomScales.at(index)) {
+        z_setSelfDefineScale(inUse);
+        return;
+    }
+    emit signalZoomChanged(zoomScales.at(index));
+}
+
+int PdfViewMain::StepIndex(bool larger) const
+{
+    const int index = ui->comboBoxPageZoom->currentIndex();
+    if (index < 0 || index >= zoomScales.size())
+        return -1;
+    // Presets rise with their index; they are compared as they are drawn.
+    const double current = ImageItemDelegate::ScaleInUse(zoomScales.at(index));
+    if (larger) {
+        for (int i = 1; i < zoomScales.size(); ++i) {
+            if (ImageItemDelegate::ScaleInUse(zoomScales.at(i)) > current)
+                return i;
+        }
+    } else {
+        for (int i = zoomScales.size() - 1; i >= 1; --i) {
+            if (ImageItemDelegate::ScaleInUse(zoomScales.at(i)) < current)
+                return i;
+        }
+    }
+    return -1;
 }
 
 void PdfViewMain::on_btnZoomIn_clicked()
 {
-    int index = ui->comboBoxPageZoom->currentIndex();
-    if (index < 0 || index + 1 >= zoomScales.size())
-        return;
-    if (index == 0) {
-        index = z_findValue(zoomScales, zoomScales.first());
-        if (index + 1 >= zoomScales.size())
-            return;
-    }
-    SelectZoom(index + 1);
+    const int index = StepIndex(true);
+    if (index > 0)
+        SelectZoom(index);
 }
 
 void PdfViewMain::on_btnZoomOut_clicked()
 {
-    // From the custom entry there is no preset "below" to go to.
-    const int index = ui->comboBoxPageZoom->currentIndex();
-    if (index <= 1)
-        return;
-    SelectZoom(index - 1);
+    const int index = StepIndex(false);
+    if (index > 0)
+        SelectZoom(index);
 }
 
 void PdfViewMain::on_btnSizeReal_clicked()
@@ -191,6 +244,7 @@ void PdfViewMain::on_btnSizeFitHeight_clicked()
 
 void PdfViewMain::z_setSelfDefineScale(double s)
 {
+    s = ImageItemDelegate::ScaleInUse(s);
     zoomLabels[0] = ScaleLabel(s);
     zoomScales[0] = s;
     ui->comboBoxPageZoom->setItemText(0, zoomLabels.first());

@@ -15,7 +15,10 @@ class PdfReadWidget;
 // screen and conversion to OFD. It only emits; the tab acts.
 //
 // Zoom box entry 0 is the custom scale (real size and the fits rewrite it);
-// entries 1 to 10 are the presets from 6.25% to 400%.
+// entries 1 to 10 are the presets from 6.25% to 400%. The box shows the
+// zoom pages are drawn at: a preset outside that range ("6.25%", "400%")
+// selects the custom entry of the zoom it gives. Zooming in or out goes to
+// the next preset drawn larger or smaller than the zoom shown.
 class PdfViewMain : public QWidget
 {
     Q_OBJECT
@@ -24,7 +27,8 @@ public:
     ~PdfViewMain() override;
 
     void showButton(bool show);
-    // Makes s the custom entry, selects and applies it.
+    // Makes s, held to the zooms pages are drawn at, the custom entry,
+    // selects and applies it.
     void z_setSelfDefineScale(double s);
 
     // The preset (index 1 up) nearest to x, the first of equally near ones;
@@ -37,6 +41,9 @@ public:
     int currentZoomIndex() const;
     QString currentZoomText() const;
     double zoomScale(int index) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void signalSetDragMoveType();
@@ -62,6 +69,9 @@ private:
     void InitZoom();
     // Selects the entry and applies it even when it was already selected.
     void SelectZoom(int index);
+    // The first preset drawn larger (the last drawn smaller) than the zoom
+    // shown; -1 when there is none.
+    int StepIndex(bool larger) const;
 
     Ui::PdfViewMain* ui;
     PdfReadWidget* readWidget;

@@ -153,8 +153,8 @@ private slots:
     void written();
     void freehandStrokes();
     void drawnOnThePageAndSaved();
-    void draggedCloudIsSavedAsShown_data();
-    void draggedCloudIsSavedAsShown();
+    void endedAsShownIsSavedAsShown_data();
+    void endedAsShownIsSavedAsShown();
 };
 
 void TestAnnotPointKinds::cloudScallops_data()
@@ -266,10 +266,17 @@ void TestAnnotPointKinds::written_data()
         << "M 0.396875 0.396875 L 26.8552 0.396875 L 26.8552 13.626" << 0;
     // Too few vertices to draw anything: nothing is written.
     QTest::newRow("polyline of one vertex") << 7 << Points{{100, 100}} << QString() << QString() << 0;
-    QTest::newRow("polygon of two") << 8 << Points{{100, 100}, {200, 100}} << QString() << QString() << 0;
+    QTest::newRow("polygon of one") << 8 << Points{{100, 100}} << QString() << QString() << 0;
     QTest::newRow("cloud of one") << 9 << Points{{100, 100}} << QString() << QString() << 0;
-    // Two vertices of a cloud end as the rectangle they span, scallops
-    // outwards on its four sides; on one level, two sides of no height.
+    // Two vertices of a polygon or cloud end as the rectangle they span,
+    // a cloud's scallops outwards on its four sides; on one level, two
+    // sides of no height.
+    QTest::newRow("polygon of two") << 8 << Points{{100, 100}, {200, 150}} << box
+                                    << "M 0.396875 0.396875 L 26.8552 0.396875 L 26.8552 13.626 L 0.396875 13.626 C"
+                                    << 0;
+    QTest::newRow("polygon of two on one level")
+        << 8 << Points{{100, 100}, {200, 100}} << "26.0615 26.0615 27.2521 0.79375"
+        << "M 0.396875 0.396875 L 26.8552 0.396875 L 0.396875 0.396875 C" << 0;
     QTest::newRow("cloud of two") << 9 << Points{{100, 100}, {200, 150}} << "22.6802 22.6802 34.0146 20.7854"
                                   << QString() << 4 + 2 + 4 + 2;
     QTest::newRow("cloud of two on one level")
@@ -366,13 +373,16 @@ void TestAnnotPointKinds::drawnOnThePageAndSaved()
         click(QPointF(200, 100));
         doubleClick(QPointF(200, 150));
     }
-    // A freehand click shows nothing and leaves the page at once; a cloud
-    // of one vertex shows a dot only, and leaves it too.
+    // A freehand click shows nothing and leaves the page at once; a
+    // polyline, polygon or cloud of one vertex shows a dot only, and leaves
+    // it too.
     view.status->SetOfdViewType(OfdViewType_AnnotPen);
     doubleClick(QPointF(400, 400));
-    view.status->SetOfdViewType(OfdViewType_AnnotCloud);
-    doubleClick(QPointF(450, 450));
-    QCOMPARE(scene->GetAnnotBeingDrawn(), nullptr);
+    for (EN_OfdViewType mode : {OfdViewType_AnnotPolyline, OfdViewType_AnnotPolygon, OfdViewType_AnnotCloud}) {
+        view.status->SetOfdViewType(mode);
+        doubleClick(QPointF(450, 450));
+        QCOMPARE(scene->GetAnnotBeingDrawn(), nullptr);
+    }
     view.status->SetOfdViewType(OfdViewType_AnnotPen);
     // A freehand stroke ended by a double-click stays.
     SceneMouse::Send(scene, QEvent::GraphicsSceneMousePress, QPointF(300, 300), Qt::LeftButton);
@@ -398,34 +408,52 @@ void TestAnnotPointKinds::drawnOnThePageAndSaved()
     QCOMPARE(Path(annots.first()), QStringLiteral("M 0.396875 0.396875 L 26.8552 0.396875 L 26.8552 13.626"));
 }
 
-// A cloud drawn by one press-drag-release goes on with a rubber band to
-// the mouse; once the drawing ends, however it is ended, it shows the
-// rectangle its drag spans, and the file holds that cloud: it validates and
-// opens again looking the same.
-void TestAnnotPointKinds::draggedCloudIsSavedAsShown_data()
+// A polyline, polygon or cloud drawn by one press-drag-release, or by a
+// click, goes on with a rubber band to the mouse. Once the drawing ends,
+// however it is ended, the page shows what the file then holds: a polygon
+// or cloud the rectangle its drag spans, a polyline its line, and a drawing
+// of one vertex nothing. What is saved validates and opens again looking
+// the same.
+void TestAnnotPointKinds::endedAsShownIsSavedAsShown_data()
 {
+    QTest::addColumn<int>("mode");
     QTest::addColumn<QPointF>("from");
-    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<QPointF>("to"); // where let go; at from, a click
     QTest::addColumn<bool>("byDoubleClick"); // else another tool is chosen
-    QTest::newRow("ended by a double-click where let go") << QPointF(100, 120) << QPointF(300, 220) << true;
-    QTest::newRow("ended by choosing the select tool") << QPointF(100, 120) << QPointF(300, 220) << false;
-    QTest::newRow("dragged up to the left") << QPointF(300, 220) << QPointF(100, 120) << false;
-    QTest::newRow("dragged level") << QPointF(100, 150) << QPointF(300, 150) << false;
+    const int cloud = OfdViewType_AnnotCloud;
+    const int polygon = OfdViewType_AnnotPolygon;
+    const int polyline = OfdViewType_AnnotPolyline;
+    const QPointF a(100, 120), b(300, 220);
+    QTest::newRow("cloud, ended by a double-click where let go") << cloud << a << b << true;
+    QTest::newRow("cloud, ended by choosing the select tool") << cloud << a << b << false;
+    QTest::newRow("cloud, dragged up to the left") << cloud << b << a << false;
+    QTest::newRow("cloud, dragged level") << cloud << QPointF(100, 150) << QPointF(300, 150) << false;
+    QTest::newRow("polygon, ended by a double-click where let go") << polygon << a << b << true;
+    QTest::newRow("polygon, dragged up to the left") << polygon << b << a << false;
+    QTest::newRow("polyline, dragged: its line") << polyline << a << b << true;
+    QTest::newRow("polyline, a click ended by a double-click") << polyline << a << a << true;
+    QTest::newRow("polyline, a click ended by choosing the select tool") << polyline << a << a << false;
+    QTest::newRow("polygon, a click") << polygon << a << a << false;
+    QTest::newRow("cloud, a click") << cloud << a << a << true;
 }
 
-void TestAnnotPointKinds::draggedCloudIsSavedAsShown()
+void TestAnnotPointKinds::endedAsShownIsSavedAsShown()
 {
+    QFETCH(int, mode);
     QFETCH(QPointF, from);
     QFETCH(QPointF, to);
     QFETCH(bool, byDoubleClick);
     BlankView page;
     QTRY_VERIFY(page.Ready());
-    page.view->status->SetOfdViewType(OfdViewType_AnnotCloud);
-    ViewMouse::Drag(page.PageView(), from, to);
+    page.view->status->SetOfdViewType(EN_OfdViewType(mode));
+    if (from == to)
+        ViewMouse::Click(page.PageView(), from);
+    else
+        ViewMouse::Drag(page.PageView(), from, to);
     QCOMPARE(page.Drawn().size(), 1);
     OfdGraphicsAnnot* drawn = page.Drawn().first();
     // Until the drawing ends, a rubber band follows the mouse: the page
-    // repaints where it goes, not only where the cloud was last painted.
+    // repaints where it goes, not only where the drawing was last painted.
     QTRY_VERIFY(page.Red().second > 0);
     const QPointF away = (from + to) / 2 + QPointF(0, 200);
     ViewMouse::Move(page.PageView(), away);
@@ -438,30 +466,45 @@ void TestAnnotPointKinds::draggedCloudIsSavedAsShown()
         page.view->container->DealAction(select);
     }
     QCOMPARE(page.Scene()->GetAnnotBeingDrawn(), nullptr);
+
+    QStringList problems;
+    if (from == to) {
+        // A dot is no drawing: it leaves the page, and nothing is saved.
+        QCOMPARE(page.Drawn(), QList<OfdGraphicsAnnot*>());
+        QTRY_COMPARE(page.Red().second, 0);
+        const QByteArray bytes = Saved(*page.view->container, problems);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QCOMPARE(ReadingView::Scenes(OfdFixture::OpenPackage(bytes)).first()->GetAnnotFromFile().size(), 0);
+        return;
+    }
     QCOMPARE(page.Drawn(), QList<OfdGraphicsAnnot*>{drawn});
-    auto* cloud = qobject_cast<OfdGraphicsAnnotCloud*>(drawn);
-    QVERIFY(cloud);
-    // The corners in turn, from where the drag began; a level drag's
-    // rectangle has no height, so its corners meet.
-    const QPointF a = page.PageView()->mapToScene(ViewMouse::At(page.PageView(), from));
-    const QPointF b = page.PageView()->mapToScene(ViewMouse::At(page.PageView(), to));
-    const Points corners = a.y() == b.y() ? Points{a, b, a} : Points{a, {b.x(), a.y()}, b, {a.x(), b.y()}};
-    QCOMPARE(cloud->GetStrokes().last()->GetPointsWithTempPoint(), corners);
+    auto* points = qobject_cast<OfdGraphicsAnnotPolyline*>(drawn);
+    QVERIFY(points);
+    // A polyline keeps its two ends. A polygon or cloud has the corners in
+    // turn, from where the drag began; a level drag's rectangle has no
+    // height, so its corners meet.
+    const QPointF at = page.PageView()->mapToScene(ViewMouse::At(page.PageView(), from));
+    const QPointF end = page.PageView()->mapToScene(ViewMouse::At(page.PageView(), to));
+    Points corners{at, {end.x(), at.y()}, end, {at.x(), end.y()}};
+    if (mode == OfdViewType_AnnotPolyline)
+        corners = Points{at, end};
+    else if (at.y() == end.y())
+        corners = Points{at, end, at};
+    QCOMPARE(points->GetStrokes().last()->GetPointsWithTempPoint(), corners);
     QTRY_VERIFY(page.Red().second > 0);
     const QPair<QRect, int> shown = page.Red();
 
-    QStringList problems;
     const QByteArray bytes = Saved(*page.view->container, problems);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     BlankView reopened(bytes);
     QTRY_VERIFY(reopened.Ready());
     const QList<QSharedPointer<XmlNode> > annots = reopened.Scene()->GetAnnotFromFile();
     QCOMPARE(annots.size(), 1);
-    QCOMPARE(annots.first()->GetAttr(QStringLiteral("Subtype")), QStringLiteral("Cloud"));
+    QCOMPARE(annots.first()->GetAttr(QStringLiteral("Subtype")), drawn->GetSubtypeText());
     QTRY_VERIFY(reopened.Red().second > 0);
     const QPair<QRect, int> again = reopened.Red();
-    // Where the scallops lie, to a pixel, and as much red (the file's line
-    // is smoothed a little differently).
+    // Where the ink lies, to a pixel, and as much red (the file's line is
+    // smoothed a little differently).
     const QString where = QStringLiteral("shown %1,%2 %3x%4 (%5), reopened %6,%7 %8x%9 (%10)")
                               .arg(shown.first.x()).arg(shown.first.y()).arg(shown.first.width())
                               .arg(shown.first.height()).arg(shown.second).arg(again.first.x())

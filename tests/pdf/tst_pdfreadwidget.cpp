@@ -8,12 +8,15 @@
 #include "pdf/pdfviewmain.h"
 #include "support/pdffixture.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFile>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 
@@ -35,6 +38,8 @@ private slots:
     void fitScales();
     void fitShowsTheZoomItUses_data();
     void fitShowsTheZoomItUses();
+    void presetShowsTheZoomItUses_data();
+    void presetShowsTheZoomItUses();
     void zoomKeepsThePointAtTheMiddle_data();
     void zoomKeepsThePointAtTheMiddle();
     void fullScreenAndEscape();
@@ -269,6 +274,87 @@ void TestPdfReadWidget::fitShowsTheZoomItUses()
     // Zooming in goes on from there.
     tab.viewMain()->on_btnZoomIn_clicked();
     QVERIFY(tab.pageDelegate()->getPdfScaled() >= scale);
+}
+
+namespace {
+// The zoom box's list opened by a click on the box, and the entry of that
+// label clicked in it.
+bool ChooseZoom(PdfViewMain* bar, const QString& label)
+{
+    auto* box = bar->findChild<QComboBox*>(QStringLiteral("comboBoxPageZoom"));
+    if (box == nullptr)
+        return false;
+    QTest::mouseClick(box, Qt::LeftButton);
+    QAbstractItemView* list = box->view();
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }))
+        return false;
+    // The last entry of that label: the first may be the custom entry.
+    int row = -1;
+    for (int i = 0; i < box->count(); ++i) {
+        if (box->itemText(i) == label)
+            row = i;
+    }
+    if (row < 0)
+        return false;
+    // The entry's rectangle may reach past the list's narrow window.
+    const QRect entry = list->visualRect(box->model()->index(row, 0));
+    const QPoint at(entry.left() + qMin(entry.width(), list->viewport()->width()) / 2, entry.center().y());
+    // As the window system sends them, to the list's own window: a release
+    // sent to the list's widget straight is not taken for a choice.
+    QWindow* popup = list->window()->windowHandle();
+    const QPoint onPopup = popup->mapFromGlobal(list->viewport()->mapToGlobal(at));
+    QTest::mouseMove(popup, onPopup);
+    QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, onPopup);
+    return QTest::qWaitFor([list] { return !list->isVisible(); });
+}
+} // namespace
+
+// A preset outside the zooms pages are drawn at ("6.25%", "400%") shows
+// the zoom they are drawn at, once chosen in the box's list; the zoom
+// buttons step on from there to the neighbouring presets.
+void TestPdfReadWidget::presetShowsTheZoomItUses_data()
+{
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("zoomedIn");
+    QTest::addColumn<QString>("zoomedOut");
+    QTest::newRow("6.25%") << "6.25%" << "10%" << 0.1 << "12.5%" << "10%";
+    QTest::newRow("400%") << "400%" << "300%" << 3.0 << "300%" << "200%";
+    QTest::newRow("200%") << "200%" << "200%" << 2.0 << "300%" << "150%";
+}
+
+void TestPdfReadWidget::presetShowsTheZoomItUses()
+{
+    QFETCH(QString, preset);
+    QFETCH(QString, shown);
+    QFETCH(double, scale);
+    QFETCH(QString, zoomedIn);
+    QFETCH(QString, zoomedOut);
+    PdfReadWidget tab;
+    QVERIFY(tab.openPdfFile(outlined));
+    tab.resize(1200, 900);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    PdfViewMain* bar = tab.viewMain();
+    const auto drawnAt = [&tab] {
+        // The page list's rows, as high as a page at the zoom they are
+        // drawn at.
+        const int frame = 2 * ImageItemDelegate::FrameMargin;
+        return (tab.pageList()->visualRect(tab.pageModel()->index(0, 0)).height() - frame) /
+               tab.pageDelegate()->getPageHeight();
+    };
+    for (bool zoomIn : {true, false}) {
+        QVERIFY(ChooseZoom(bar, preset));
+        QCOMPARE(bar->currentZoomText(), shown);
+        QCOMPARE(tab.pageDelegate()->getPdfScaled(), scale);
+        QVERIFY(qAbs(drawnAt() - scale) * tab.pageDelegate()->getPageHeight() <= 1);
+        const QString button = zoomIn ? QStringLiteral("btnZoomIn") : QStringLiteral("btnZoomOut");
+        QTest::mouseClick(bar->findChild<QAbstractButton*>(button), Qt::LeftButton);
+        QCOMPARE(bar->currentZoomText(), zoomIn ? zoomedIn : zoomedOut);
+        // What the box shows is what the pages are drawn at.
+        QCOMPARE(tab.pageDelegate()->getPdfScaled(), bar->zoomScale(bar->currentZoomIndex()));
+    }
 }
 
 namespace {

@@ -7,7 +7,9 @@
 #include "pdf/pdfviewfile.h"
 #include "pdf/pdfviewmain.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QWheelEvent>
 #include <QToolButton>
 #include <QtTest>
 
@@ -21,6 +23,8 @@ private slots:
     void customScaleLabel();
     void zoomSteps_data();
     void zoomSteps();
+    void wheelAndKeysOnTheZoomBoxStep_data();
+    void wheelAndKeysOnTheZoomBoxStep();
     void nearestPreset_data();
     void nearestPreset();
     void toolsAreExclusive();
@@ -88,19 +92,27 @@ void TestPdfToolbars::customScaleLabel()
 }
 
 // Start: a preset index, or a custom scale (entry 0) when the index is 0.
+// The box shows the zoom pages are drawn at, and a step goes to the next
+// preset drawn larger or smaller than that; no end text: nothing happens.
 void TestPdfToolbars::zoomSteps_data()
 {
     QTest::addColumn<int>("startIndex");
     QTest::addColumn<double>("custom");
     QTest::addColumn<bool>("zoomIn");
-    QTest::addColumn<int>("endIndex");
-    QTest::newRow("in from 200%") << 9 << 0.0 << true << 10;
-    QTest::newRow("in from 400%: nothing") << 10 << 0.0 << true << 10;
-    QTest::newRow("out from 100%") << 6 << 0.0 << false << 5;
-    QTest::newRow("out from 6.25%: nothing") << 1 << 0.0 << false << 1;
-    QTest::newRow("in from custom 0.8333 to the preset after 75%") << 0 << 0.8333 << true << 6;
-    QTest::newRow("in from custom 3.5: nothing") << 0 << 3.5 << true << 0;
-    QTest::newRow("out from custom: nothing") << 0 << 0.8333 << false << 0;
+    QTest::addColumn<QString>("endText");
+    QTest::addColumn<double>("endScale");
+    QTest::newRow("in from 200% to 400%, drawn at 300%") << 9 << 0.0 << true << "300%" << 3.0;
+    QTest::newRow("in from 400%: nothing") << 10 << 0.0 << true << QString() << 0.0;
+    QTest::newRow("out from 400% to 200%") << 10 << 0.0 << false << "200%" << 2.0;
+    QTest::newRow("out from 100%") << 6 << 0.0 << false << "75%" << 0.75;
+    QTest::newRow("in from 6.25% to 12.5%") << 1 << 0.0 << true << "12.5%" << 0.125;
+    QTest::newRow("out from 12.5% to 6.25%, drawn at 10%") << 2 << 0.0 << false << "10%" << 0.1;
+    QTest::newRow("out from 6.25%: nothing") << 1 << 0.0 << false << QString() << 0.0;
+    QTest::newRow("in from custom 0.8333 to the preset after 75%") << 0 << 0.8333 << true << "100%" << 1.0;
+    QTest::newRow("in from custom 0.12 to 12.5%") << 0 << 0.12 << true << "12.5%" << 0.125;
+    QTest::newRow("in from custom 3.5, drawn at 300%: nothing") << 0 << 3.5 << true << QString() << 0.0;
+    QTest::newRow("out from custom 0.8333 to 75%") << 0 << 0.8333 << false << "75%" << 0.75;
+    QTest::newRow("out from custom 0.1: nothing") << 0 << 0.1 << false << QString() << 0.0;
 }
 
 void TestPdfToolbars::zoomSteps()
@@ -108,7 +120,8 @@ void TestPdfToolbars::zoomSteps()
     QFETCH(int, startIndex);
     QFETCH(double, custom);
     QFETCH(bool, zoomIn);
-    QFETCH(int, endIndex);
+    QFETCH(QString, endText);
+    QFETCH(double, endScale);
     PdfReadWidget tab;
     PdfViewMain* bar = tab.viewMain();
     QCOMPARE(bar->currentZoomIndex(), 6);
@@ -117,18 +130,70 @@ void TestPdfToolbars::zoomSteps()
         bar->z_setSelfDefineScale(custom);
     else
         bar->findChild<QComboBox*>(QStringLiteral("comboBoxPageZoom"))->setCurrentIndex(startIndex);
+    const QString startText = bar->currentZoomText();
+    const double startScale = tab.pageDelegate()->getPdfScaled();
     QSignalSpy zoom(bar, &PdfViewMain::signalZoomChanged);
     if (zoomIn)
         bar->on_btnZoomIn_clicked();
     else
         bar->on_btnZoomOut_clicked();
-    QCOMPARE(bar->currentZoomIndex(), endIndex);
-    QCOMPARE(zoom.count(), endIndex == startIndex ? 0 : 1);
-    if (!zoom.isEmpty()) {
-        QCOMPARE(zoom.first().first().toDouble(), bar->zoomScale(endIndex));
-        // The tab's pages follow, within what the page list allows.
-        QCOMPARE(tab.pageDelegate()->getPdfScaled(), qBound(0.1, bar->zoomScale(endIndex), 3.0));
+    if (endText.isNull()) {
+        QCOMPARE(zoom.count(), 0);
+        QCOMPARE(bar->currentZoomText(), startText);
+        QCOMPARE(tab.pageDelegate()->getPdfScaled(), startScale);
+        return;
     }
+    QCOMPARE(bar->currentZoomText(), endText);
+    // One zoom, the one the pages are drawn at.
+    QCOMPARE(zoom.count(), 1);
+    QCOMPARE(zoom.first().first().toDouble(), endScale);
+    QCOMPARE(tab.pageDelegate()->getPdfScaled(), endScale);
+}
+
+// The wheel and the arrow keys on the closed zoom box take the steps of the
+// zoom buttons, down the list to a larger zoom, whichever entry is shown.
+void TestPdfToolbars::wheelAndKeysOnTheZoomBoxStep_data()
+{
+    QTest::addColumn<int>("startIndex");
+    QTest::addColumn<double>("custom");
+    QTest::addColumn<int>("input"); // a key, or 0 for the wheel
+    QTest::addColumn<int>("wheel"); // its angle
+    QTest::addColumn<QString>("endText");
+    QTest::newRow("wheel down from 200%") << 9 << 0.0 << 0 << -120 << "300%";
+    QTest::newRow("wheel down from 300%: nothing") << 10 << 0.0 << 0 << -120 << "300%";
+    QTest::newRow("wheel up from 300%") << 10 << 0.0 << 0 << 120 << "200%";
+    QTest::newRow("wheel down from a custom 83.33%") << 0 << 0.8333 << 0 << -120 << "100%";
+    QTest::newRow("key down from a custom 83.33%") << 0 << 0.8333 << int(Qt::Key_Down) << 0 << "100%";
+    QTest::newRow("key up from 12.5%") << 2 << 0.0 << int(Qt::Key_Up) << 0 << "10%";
+}
+
+void TestPdfToolbars::wheelAndKeysOnTheZoomBoxStep()
+{
+    QFETCH(int, startIndex);
+    QFETCH(double, custom);
+    QFETCH(int, input);
+    QFETCH(int, wheel);
+    QFETCH(QString, endText);
+    PdfReadWidget tab;
+    tab.show();
+    PdfViewMain* bar = tab.viewMain();
+    auto* box = bar->findChild<QComboBox*>(QStringLiteral("comboBoxPageZoom"));
+    QVERIFY(box);
+    if (startIndex == 0)
+        bar->z_setSelfDefineScale(custom);
+    else
+        box->setCurrentIndex(startIndex);
+    if (input == 0) {
+        const QPoint at = box->rect().center();
+        QWheelEvent turn(at, box->mapToGlobal(at), QPoint(), QPoint(0, wheel), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &turn);
+    } else {
+        QTest::keyClick(box, Qt::Key(input));
+    }
+    QCOMPARE(bar->currentZoomText(), endText);
+    // The entry shown is the zoom the pages are drawn at.
+    QCOMPARE(tab.pageDelegate()->getPdfScaled(), bar->zoomScale(bar->currentZoomIndex()));
 }
 
 void TestPdfToolbars::nearestPreset_data()
