@@ -13,8 +13,6 @@
 #include "sign/signatureparamdefine.h"
 #include "sign/sm3.h"
 
-#include <algorithm>
-
 namespace {
 
 const QString StartSignId = QStringLiteral("s1");
@@ -208,14 +206,8 @@ QString SignOfdFile::GetNextSignId()
     return id;
 }
 
-QList<QSharedPointer<OfdFileInfoDetail> > SignOfdFile::GetOfdPageList() const
+QList<OfdPageDetail> SignOfdFile::GetOfdPageList() const
 {
-    QList<QSharedPointer<OfdFileInfoDetail> > pages;
-    for (const QSharedPointer<OfdFileInfoDetail>& file : files) {
-        if (file->fileType == OfdFileDataType_PageContent)
-            pages.append(file);
-    }
-    std::stable_sort(pages.begin(), pages.end(), SortOfdFilePage);
     return pages;
 }
 
@@ -251,7 +243,7 @@ void SignOfdFile::CreateStampAnnot_Free(const QSharedPointer<XmlNode>& signedInf
 
 void SignOfdFile::CreateStampAnnot_Ride(const QSharedPointer<XmlNode>& signedInfo,
                                        const QSharedPointer<OES_SealConfig>& config,
-                                       const QList<QSharedPointer<OfdFileInfoDetail> >& pages)
+                                       const QList<OfdPageDetail>& pages)
 {
     const int n = pages.size();
     if (n == 0)
@@ -263,7 +255,7 @@ void SignOfdFile::CreateStampAnnot_Ride(const QSharedPointer<XmlNode>& signedInf
     const double x = config->position->x;
     const double y = config->position->y;
     for (int i = 1; i <= n; ++i) {
-        const QRectF box = OfdHelper::PasrseRect(pages.at(i - 1)->physicalBox);
+        const QRectF box = OfdHelper::PasrseRect(pages.at(i - 1).physicalBox);
         const double PW = box.width();
         const double PH = box.height();
         QString boundary;
@@ -287,7 +279,7 @@ void SignOfdFile::CreateStampAnnot_Ride(const QSharedPointer<XmlNode>& signedInf
             break;
         }
         const QSharedPointer<XmlNode> stamp = signedInfo->AddChildByName(QStringLiteral("StampAnnot"), true);
-        stamp->AddAttr(QStringLiteral("PageRef"), QString::number(pages.at(i - 1)->pageId));
+        stamp->AddAttr(QStringLiteral("PageRef"), QString::number(pages.at(i - 1).pageId));
         stamp->AddAttr(QStringLiteral("ID"), GetNextSignId());
         stamp->AddAttr(QStringLiteral("Boundary"), boundary);
         stamp->AddAttr(QStringLiteral("Clip"), clip);
@@ -296,7 +288,6 @@ void SignOfdFile::CreateStampAnnot_Ride(const QSharedPointer<XmlNode>& signedInf
 
 bool SignOfdFile::CreateStampAnnot(const QSharedPointer<XmlNode>& signedInfo)
 {
-    const QList<QSharedPointer<OfdFileInfoDetail> > pages = GetOfdPageList();
     // Every seal must land on a page before any stamp is written: a seal
     // without its stamp would sign the document invisibly.
     for (const QSharedPointer<OES_SealConfig>& config : qAsConst(configs)) {
@@ -311,7 +302,7 @@ bool SignOfdFile::CreateStampAnnot(const QSharedPointer<XmlNode>& signedInfo)
         switch (config->position->type) {
         case SealPositionType_Free:
         case SealPositionType_Keyword:
-            CreateStampAnnot_Free(signedInfo, config, pages.at(config->position->page - 1)->pageId);
+            CreateStampAnnot_Free(signedInfo, config, pages.at(config->position->page - 1).pageId);
             break;
         case SealPositionType_Left:
         case SealPositionType_Top:
@@ -395,6 +386,8 @@ int SignOfdFile::SignFile()
     inventory.SetFileReader(fileReader);
     inventory.Parse();
     files.clear();
+    // The pages of the document shown, which the seals' page numbers count.
+    pages = inventory.GetPages(0);
     for (const QSharedPointer<OfdFileInfoDetail>& file : inventory.GetAllFile()) {
         // A signature covers the files the signed copy carries and nothing
         // else: an entry the archive cannot hold under its name (a folder,

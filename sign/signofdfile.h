@@ -61,9 +61,9 @@ public:
     void CreateStampAnnot_Free(const QSharedPointer<XmlNode>& signedInfo, const QSharedPointer<OES_SealConfig>& config,
                                int pageId);
     void CreateStampAnnot_Ride(const QSharedPointer<XmlNode>& signedInfo, const QSharedPointer<OES_SealConfig>& config,
-                               const QList<QSharedPointer<OfdFileInfoDetail> >& pages);
-    // Page content parts in page order.
-    QList<QSharedPointer<OfdFileInfoDetail> > GetOfdPageList() const;
+                               const QList<OfdPageDetail>& pages);
+    // The pages of the document, one per Page element, in order.
+    QList<OfdPageDetail> GetOfdPageList() const;
     QString GetSealId() const;
     QByteArray GetSealData() const;
     int CreateSignedValueData(const QSharedPointer<SignInfoInput>& input, QByteArray& value);
@@ -85,6 +85,7 @@ private:
     QSharedPointer<OfdFileReader> fileReader;
     QList<QSharedPointer<OES_SealConfig> > configs;
     QList<QSharedPointer<OfdFileInfoDetail> > files;
+    QList<OfdPageDetail> pages;
     QSharedPointer<XmlNode> signaturesRoot;
     QSharedPointer<OfdFileInfoDetail> signaturesFile;
     QSharedPointer<SignInfoInput> signInput;
