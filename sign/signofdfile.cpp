@@ -13,6 +13,8 @@
 #include "sign/signatureparamdefine.h"
 #include "sign/sm3.h"
 
+#include <QHash>
+
 namespace {
 
 const QString StartSignId = QStringLiteral("s1");
@@ -286,18 +288,48 @@ void SignOfdFile::CreateStampAnnot_Ride(const QSharedPointer<XmlNode>& signedInf
     }
 }
 
-bool SignOfdFile::CreateStampAnnot(const QSharedPointer<XmlNode>& signedInfo)
+bool SignOfdFile::SealsLandOnTheirPages()
 {
     // Every seal must land on a page before any stamp is written: a seal
-    // without its stamp would sign the document invisibly.
+    // without its stamp would sign the document invisibly. A stamp names
+    // its page by the page's ID: where another page has that ID too, it
+    // would show there as well.
+    auto sameId = [this](int page, int other) {
+        errorText = QStringLiteral("签章失败！第%1页与第%2页的页面标识相同，无法确定印章所在的页。")
+                        .arg(page + 1)
+                        .arg(other + 1);
+        return false;
+    };
     for (const QSharedPointer<OES_SealConfig>& config : qAsConst(configs)) {
         const int type = config->position->type;
         const int page = config->position->page;
-        if ((type == SealPositionType_Free || type == SealPositionType_Keyword) && (page < 1 || page > pages.size())) {
-            errorText = QStringLiteral("签章失败！印章所在的第%1页不存在。").arg(page);
-            return false;
+        if (type == SealPositionType_Free || type == SealPositionType_Keyword) {
+            if (page < 1 || page > pages.size()) {
+                errorText = QStringLiteral("签章失败！印章所在的第%1页不存在。").arg(page);
+                return false;
+            }
+            for (int i = 0; i < pages.size(); ++i) {
+                if (i != page - 1 && pages.at(i).pageId == pages.at(page - 1).pageId)
+                    return sameId(page - 1, i);
+            }
+        } else if (type >= SealPositionType_Left && type <= SealPositionType_Bottom) {
+            // A strip on every page.
+            QHash<int, int> pageOfId;
+            for (int i = 0; i < pages.size(); ++i) {
+                const auto seen = pageOfId.constFind(pages.at(i).pageId);
+                if (seen != pageOfId.constEnd())
+                    return sameId(seen.value(), i);
+                pageOfId.insert(pages.at(i).pageId, i);
+            }
         }
     }
+    return true;
+}
+
+bool SignOfdFile::CreateStampAnnot(const QSharedPointer<XmlNode>& signedInfo)
+{
+    if (!SealsLandOnTheirPages())
+        return false;
     for (const QSharedPointer<OES_SealConfig>& config : qAsConst(configs)) {
         switch (config->position->type) {
         case SealPositionType_Free:
@@ -434,6 +466,10 @@ int SignOfdFile::SignFile()
     if (signaturePath.isEmpty())
         return Fail(SignStatus_BadPackage, QStringLiteral("签章失败！签名列表无法使用。"));
     signInput->docProperty = signaturePath;
+
+    // A seal that cannot land is refused before the PIN is asked for.
+    if (!SealsLandOnTheirPages())
+        return Fail(SignStatus_NoPage, errorText);
 
     // The PIN first: the time written into the signature part is then the
     // time the library signs at, not the time the user was asked.

@@ -55,8 +55,11 @@ public:
     QString GetNextSignId();
     bool CreateSignature(const QString& path, QByteArray& bytes, QString& signedValuePath);
     void AddSealToFile(const QString& path);
-    // False, with a reason, for a free or keyword seal on a page the package
-    // does not have.
+    // False, with a reason, for a free or keyword seal on a page the
+    // document does not have, or for a seal on a page whose ID another page
+    // has too (a riding seal is on every page).
+    bool SealsLandOnTheirPages();
+    // False, with the reason above, writing no stamp.
     bool CreateStampAnnot(const QSharedPointer<XmlNode>& signedInfo);
     void CreateStampAnnot_Free(const QSharedPointer<XmlNode>& signedInfo, const QSharedPointer<OES_SealConfig>& config,
                                int pageId);

@@ -128,6 +128,8 @@ private slots:
     void signedCopyVerifies();
     void entryTheReaderRefusesRefusesSigning_data();
     void entryTheReaderRefusesRefusesSigning();
+    void pagesOfOneIdTakeNoSeal_data();
+    void pagesOfOneIdTakeNoSeal();
     void valuesThatAreNotWhatTheySayFail_data();
     void valuesThatAreNotWhatTheySayFail();
     void oneBitVariantsOfSampleValuesFail_data();
@@ -304,6 +306,32 @@ void TestHostileSignatures::entryTheReaderRefusesRefusesSigning()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too large, refused|XML part refused")));
     const SignRun run = Sign(ZipBuilder::ZipMap(entries));
     QCOMPARE(run.status, int(SignStatus_BadPackage));
+    QCOMPARE(run.error, error);
+    QVERIFY(run.package.isEmpty());
+    QCOMPARE(pinRequests, 0);
+}
+
+void TestHostileSignatures::pagesOfOneIdTakeNoSeal_data()
+{
+    QTest::addColumn<QList<int> >("pages");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("error");
+    const QString sameId = QStringLiteral("签章失败！第%1页与第%2页的页面标识相同，无法确定印章所在的页。");
+    QTest::newRow("a seal on page 2") << QList<int>{2} << int(SealPositionType_Free) << sameId.arg(2).arg(1);
+    QTest::newRow("a seal on page 1") << QList<int>{1} << int(SealPositionType_Free) << sameId.arg(1).arg(2);
+    QTest::newRow("a riding seal") << QList<int>{1} << int(SealPositionType_Right) << sameId.arg(1).arg(2);
+}
+
+// Two pages of one page ID: a stamp names its page by that ID, so a seal
+// placed on either would show on both, and a riding seal's strips each on
+// both. Such a seal is refused before the PIN is asked for.
+void TestHostileSignatures::pagesOfOneIdTakeNoSeal()
+{
+    QFETCH(QList<int>, pages);
+    QFETCH(int, type);
+    QFETCH(QString, error);
+    const SignRun run = Sign(ZipBuilder::ZipMap(HostileFixture::PagesOfOneId()), pages, type);
+    QCOMPARE(run.status, int(SignStatus_NoPage));
     QCOMPARE(run.error, error);
     QVERIFY(run.package.isEmpty());
     QCOMPARE(pinRequests, 0);

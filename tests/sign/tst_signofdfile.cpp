@@ -545,9 +545,9 @@ void TestSignOfdFile::runsThatSignNothing()
     QCOMPARE(run.status, status);
     QCOMPARE(run.error, error);
     QVERIFY(run.package.isEmpty());
-    // A seal that cannot land is found before anything is signed.
+    // A seal that cannot land is found before the PIN is asked for.
     if (status == SignStatus_NoPage)
-        QVERIFY(signer->inputs.isEmpty());
+        QCOMPARE(signer->calls, QStringList());
 }
 
 void TestSignOfdFile::boxNumbers_data()
