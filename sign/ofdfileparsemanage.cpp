@@ -36,17 +36,22 @@ bool IsOfdFilePathEqual(const QString& a, const QString& b)
            && left.midRef(dot).compare(right.midRef(dot), Qt::CaseInsensitive) == 0;
 }
 
-bool SortOfdFilePage(const QSharedPointer<OfdFileInfoDetail>& a, const QSharedPointer<OfdFileInfoDetail>& b)
-{
-    return a->pageIndex < b->pageIndex;
-}
-
 QList<QSharedPointer<OfdFileInfoDetail> > OfdFileParseManage::GetFileByType(EN_OfdFileDataType type) const
 {
     QList<QSharedPointer<OfdFileInfoDetail> > found;
     for (const QSharedPointer<OfdFileInfoDetail>& file : files) {
         if (file->fileType == type)
             found.append(file);
+    }
+    return found;
+}
+
+QList<OfdPageDetail> OfdFileParseManage::GetPages(int docIndex) const
+{
+    QList<OfdPageDetail> found;
+    for (const OfdPageDetail& page : pages) {
+        if (page.docIndex == docIndex)
+            found.append(page);
     }
     return found;
 }
@@ -231,21 +236,35 @@ void OfdFileParseManage::ParseDocument(const QSharedPointer<XmlNode>& docRoot, i
         SetOfdFileType(path, OfdFileDataType_AttachmentList, docIndex);
         ParseAttachments(path, docIndex);
     }
-    const QSharedPointer<XmlNode> pages = Find(document, QStringLiteral("Pages"));
+    // Every Page element is a page, whether its part is found or not and
+    // however many pages name it. A part named again is the part already
+    // read: its record keeps the first page's place and ID, and its box is
+    // read once.
+    OfdNamedParts pageParts(fileReader);
+    const QSharedPointer<XmlNode> pageList = Find(document, QStringLiteral("Pages"));
     int pageIndex = 0;
-    for (const QSharedPointer<XmlNode>& page : Children(pages, QStringLiteral("Page"))) {
-        const int index = pageIndex++;
-        const QSharedPointer<OfdFileInfoDetail> file = GetOfdFile(resolve(page->GetAttr_BaseLoc()));
-        if (file.isNull() || !TakesRole(*file, OfdFileDataType_PageContent))
-            continue;
-        file->fileType = OfdFileDataType_PageContent;
-        file->docIndex = docIndex;
-        file->pageIndex = index;
+    for (const QSharedPointer<XmlNode>& page : Children(pageList, QStringLiteral("Page"))) {
+        OfdPageDetail detail;
+        detail.docIndex = docIndex;
+        detail.pageIndex = pageIndex++;
         bool ok = false;
         const int id = page->GetAttr_ID().toInt(&ok);
-        file->pageId = ok ? id : 0;
-        ReadContent(*file);
-        file->physicalBox = GetPagePhysicalBox(file->content);
+        detail.pageId = ok ? id : 0;
+        detail.path = resolve(page->GetAttr_BaseLoc());
+        detail.physicalBox = defaultPhysicalBox;
+        const QSharedPointer<OfdFileInfoDetail> file = GetOfdFile(detail.path);
+        if (!file.isNull() && pageParts.IsFirstMention(detail.path)
+            && TakesRole(*file, OfdFileDataType_PageContent)) {
+            file->fileType = OfdFileDataType_PageContent;
+            file->docIndex = docIndex;
+            file->pageIndex = detail.pageIndex;
+            file->pageId = detail.pageId;
+            ReadContent(*file);
+            file->physicalBox = GetPagePhysicalBox(file->content);
+        }
+        if (!file.isNull() && file->fileType == OfdFileDataType_PageContent && file->docIndex == docIndex)
+            detail.physicalBox = file->physicalBox;
+        pages.append(detail);
     }
 }
 

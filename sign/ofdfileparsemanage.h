@@ -22,6 +22,10 @@ class XmlNode;
 // keep their roles when an attachment, a resource, an annotation or a
 // signature names them too; otherwise the last naming gives a file its role.
 //
+// Beside the records, each document's pages: one per Page element, in
+// order, whatever part it names. A content part several pages name has one
+// record, read once.
+//
 // Files are found and read as the reader finds and reads them for showing
 // the document: a reference finds the entry the reader's lookup finds (its
 // case-folded fallback included), the XML parts come through the reader's
@@ -39,6 +43,9 @@ public:
     // Shared with the caller, who may change and extend them.
     QList<QSharedPointer<OfdFileInfoDetail> > GetAllFile() const { return files; }
     QList<QSharedPointer<OfdFileInfoDetail> > GetFileByType(EN_OfdFileDataType type) const;
+    // The pages of the DocBody of that index, in the order of its Page
+    // elements.
+    QList<OfdPageDetail> GetPages(int docIndex) const;
     // The record of the entry the reader finds for path; null when none.
     QSharedPointer<OfdFileInfoDetail> GetOfdFile(const QString& path) const;
     // Sets role and document index of the record for path, unless it keeps
@@ -76,6 +83,7 @@ private:
 
     QSharedPointer<OfdFileReader> fileReader;
     QList<QSharedPointer<OfdFileInfoDetail> > files;
+    QList<OfdPageDetail> pages;
     // The PhysicalBox of the PageArea of the document being walked.
     QString defaultPhysicalBox;
     QSet<const OfdFileInfoDetail*> readFiles;
@@ -84,7 +92,5 @@ private:
 // Package paths equal but for one leading "/" on either side and the letter
 // case of an extension of at most four letters after the last ".".
 bool IsOfdFilePathEqual(const QString& a, const QString& b);
-// Pages in page order.
-bool SortOfdFilePage(const QSharedPointer<OfdFileInfoDetail>& a, const QSharedPointer<OfdFileInfoDetail>& b);
 
 #endif // OFDFILEPARSEMANAGE_H

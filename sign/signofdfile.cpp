@@ -13,7 +13,7 @@
 #include "sign/signatureparamdefine.h"
 #include "sign/sm3.h"
 
-#include <algorithm>
+#include <QHash>
 
 namespace {
 
@@ -208,14 +208,8 @@ QString SignOfdFile::GetNextSignId()
     return id;
 }
 
-QList<QSharedPointer<OfdFileInfoDetail> > SignOfdFile::GetOfdPageList() const
+QList<OfdPageDetail> SignOfdFile::GetOfdPageList() const
 {
-    QList<QSharedPointer<OfdFileInfoDetail> > pages;
-    for (const QSharedPointer<OfdFileInfoDetail>& file : files) {
-        if (file->fileType == OfdFileDataType_PageContent)
-            pages.append(file);
-    }
-    std::stable_sort(pages.begin(), pages.end(), SortOfdFilePage);
     return pages;
 }
 
@@ -251,7 +245,7 @@ void SignOfdFile::CreateStampAnnot_Free(const QSharedPointer<XmlNode>& signedInf
 
 void SignOfdFile::CreateStampAnnot_Ride(const QSharedPointer<XmlNode>& signedInfo,
                                        const QSharedPointer<OES_SealConfig>& config,
-                                       const QList<QSharedPointer<OfdFileInfoDetail> >& pages)
+                                       const QList<OfdPageDetail>& pages)
 {
     const int n = pages.size();
     if (n == 0)
@@ -263,7 +257,7 @@ void SignOfdFile::CreateStampAnnot_Ride(const QSharedPointer<XmlNode>& signedInf
     const double x = config->position->x;
     const double y = config->position->y;
     for (int i = 1; i <= n; ++i) {
-        const QRectF box = OfdHelper::PasrseRect(pages.at(i - 1)->physicalBox);
+        const QRectF box = OfdHelper::PasrseRect(pages.at(i - 1).physicalBox);
         const double PW = box.width();
         const double PH = box.height();
         QString boundary;
@@ -287,31 +281,60 @@ void SignOfdFile::CreateStampAnnot_Ride(const QSharedPointer<XmlNode>& signedInf
             break;
         }
         const QSharedPointer<XmlNode> stamp = signedInfo->AddChildByName(QStringLiteral("StampAnnot"), true);
-        stamp->AddAttr(QStringLiteral("PageRef"), QString::number(pages.at(i - 1)->pageId));
+        stamp->AddAttr(QStringLiteral("PageRef"), QString::number(pages.at(i - 1).pageId));
         stamp->AddAttr(QStringLiteral("ID"), GetNextSignId());
         stamp->AddAttr(QStringLiteral("Boundary"), boundary);
         stamp->AddAttr(QStringLiteral("Clip"), clip);
     }
 }
 
-bool SignOfdFile::CreateStampAnnot(const QSharedPointer<XmlNode>& signedInfo)
+bool SignOfdFile::SealsLandOnTheirPages()
 {
-    const QList<QSharedPointer<OfdFileInfoDetail> > pages = GetOfdPageList();
     // Every seal must land on a page before any stamp is written: a seal
-    // without its stamp would sign the document invisibly.
+    // without its stamp would sign the document invisibly. A stamp names
+    // its page by the page's ID: where another page has that ID too, it
+    // would show there as well.
+    auto sameId = [this](int page, int other) {
+        errorText = QStringLiteral("签章失败！第%1页与第%2页的页面标识相同，无法确定印章所在的页。")
+                        .arg(page + 1)
+                        .arg(other + 1);
+        return false;
+    };
     for (const QSharedPointer<OES_SealConfig>& config : qAsConst(configs)) {
         const int type = config->position->type;
         const int page = config->position->page;
-        if ((type == SealPositionType_Free || type == SealPositionType_Keyword) && (page < 1 || page > pages.size())) {
-            errorText = QStringLiteral("签章失败！印章所在的第%1页不存在。").arg(page);
-            return false;
+        if (type == SealPositionType_Free || type == SealPositionType_Keyword) {
+            if (page < 1 || page > pages.size()) {
+                errorText = QStringLiteral("签章失败！印章所在的第%1页不存在。").arg(page);
+                return false;
+            }
+            for (int i = 0; i < pages.size(); ++i) {
+                if (i != page - 1 && pages.at(i).pageId == pages.at(page - 1).pageId)
+                    return sameId(page - 1, i);
+            }
+        } else if (type >= SealPositionType_Left && type <= SealPositionType_Bottom) {
+            // A strip on every page.
+            QHash<int, int> pageOfId;
+            for (int i = 0; i < pages.size(); ++i) {
+                const auto seen = pageOfId.constFind(pages.at(i).pageId);
+                if (seen != pageOfId.constEnd())
+                    return sameId(seen.value(), i);
+                pageOfId.insert(pages.at(i).pageId, i);
+            }
         }
     }
+    return true;
+}
+
+bool SignOfdFile::CreateStampAnnot(const QSharedPointer<XmlNode>& signedInfo)
+{
+    if (!SealsLandOnTheirPages())
+        return false;
     for (const QSharedPointer<OES_SealConfig>& config : qAsConst(configs)) {
         switch (config->position->type) {
         case SealPositionType_Free:
         case SealPositionType_Keyword:
-            CreateStampAnnot_Free(signedInfo, config, pages.at(config->position->page - 1)->pageId);
+            CreateStampAnnot_Free(signedInfo, config, pages.at(config->position->page - 1).pageId);
             break;
         case SealPositionType_Left:
         case SealPositionType_Top:
@@ -395,6 +418,8 @@ int SignOfdFile::SignFile()
     inventory.SetFileReader(fileReader);
     inventory.Parse();
     files.clear();
+    // The pages of the document shown, which the seals' page numbers count.
+    pages = inventory.GetPages(0);
     for (const QSharedPointer<OfdFileInfoDetail>& file : inventory.GetAllFile()) {
         // A signature covers the files the signed copy carries and nothing
         // else: an entry the archive cannot hold under its name (a folder,
@@ -441,6 +466,10 @@ int SignOfdFile::SignFile()
     if (signaturePath.isEmpty())
         return Fail(SignStatus_BadPackage, QStringLiteral("签章失败！签名列表无法使用。"));
     signInput->docProperty = signaturePath;
+
+    // A seal that cannot land is refused before the PIN is asked for.
+    if (!SealsLandOnTheirPages())
+        return Fail(SignStatus_NoPage, errorText);
 
     // The PIN first: the time written into the signature part is then the
     // time the library signs at, not the time the user was asked.

@@ -55,15 +55,18 @@ public:
     QString GetNextSignId();
     bool CreateSignature(const QString& path, QByteArray& bytes, QString& signedValuePath);
     void AddSealToFile(const QString& path);
-    // False, with a reason, for a free or keyword seal on a page the package
-    // does not have.
+    // False, with a reason, for a free or keyword seal on a page the
+    // document does not have, or for a seal on a page whose ID another page
+    // has too (a riding seal is on every page).
+    bool SealsLandOnTheirPages();
+    // False, with the reason above, writing no stamp.
     bool CreateStampAnnot(const QSharedPointer<XmlNode>& signedInfo);
     void CreateStampAnnot_Free(const QSharedPointer<XmlNode>& signedInfo, const QSharedPointer<OES_SealConfig>& config,
                                int pageId);
     void CreateStampAnnot_Ride(const QSharedPointer<XmlNode>& signedInfo, const QSharedPointer<OES_SealConfig>& config,
-                               const QList<QSharedPointer<OfdFileInfoDetail> >& pages);
-    // Page content parts in page order.
-    QList<QSharedPointer<OfdFileInfoDetail> > GetOfdPageList() const;
+                               const QList<OfdPageDetail>& pages);
+    // The pages of the document, one per Page element, in order.
+    QList<OfdPageDetail> GetOfdPageList() const;
     QString GetSealId() const;
     QByteArray GetSealData() const;
     int CreateSignedValueData(const QSharedPointer<SignInfoInput>& input, QByteArray& value);
@@ -85,6 +88,7 @@ private:
     QSharedPointer<OfdFileReader> fileReader;
     QList<QSharedPointer<OES_SealConfig> > configs;
     QList<QSharedPointer<OfdFileInfoDetail> > files;
+    QList<OfdPageDetail> pages;
     QSharedPointer<XmlNode> signaturesRoot;
     QSharedPointer<OfdFileInfoDetail> signaturesFile;
     QSharedPointer<SignInfoInput> signInput;

@@ -10,6 +10,7 @@
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdsignaturelist.h"
 #include "ofd/model/xmlnode.h"
+#include "ofd/render/ofdgraphicsitem.h"
 #include "platform/oes/oesstandinmaker.h"
 #include "sign/ans1bernodereader.h"
 #include "sign/dialogsealpin.h"
@@ -127,6 +128,8 @@ private slots:
     void signedCopyVerifies();
     void entryTheReaderRefusesRefusesSigning_data();
     void entryTheReaderRefusesRefusesSigning();
+    void pagesOfOneIdTakeNoSeal_data();
+    void pagesOfOneIdTakeNoSeal();
     void valuesThatAreNotWhatTheySayFail_data();
     void valuesThatAreNotWhatTheySayFail();
     void oneBitVariantsOfSampleValuesFail_data();
@@ -137,8 +140,9 @@ private slots:
     void signaturesPastTheBoundAreLeftUnread();
 
 private:
-    // A free seal of the stand-in on the first page, signed.
-    SignRun Sign(const QByteArray& package);
+    // One seal of the stand-in, free on each of the pages given (from 1) or
+    // riding, signed.
+    SignRun Sign(const QByteArray& package, const QList<int>& pages = {1}, int type = SealPositionType_Free);
 
     QScopedPointer<OesStandIn> standIn;
     QScopedPointer<SealFixtureKey> key;
@@ -172,7 +176,7 @@ void TestHostileSignatures::cleanup()
     OfdSignatureList::SetMaxSignatures(usualMaxSignatures);
 }
 
-SignRun TestHostileSignatures::Sign(const QByteArray& package)
+SignRun TestHostileSignatures::Sign(const QByteArray& package, const QList<int>& pages, int type)
 {
     SignRun run;
     auto signer = QSharedPointer<OfdSignKg>::create();
@@ -182,20 +186,24 @@ SignRun TestHostileSignatures::Sign(const QByteArray& package)
         return run;
     }
     const QList<QSharedPointer<OES_SealInfoEx> > seals = signer->GetAllSeal()->seals;
-    auto config = QSharedPointer<OES_SealConfig>::create();
-    config->seal = seals.value(OesStandInMaker::SealIds().indexOf(QStringLiteral("tavro-2020-01")));
-    config->position = QSharedPointer<OES_SealPosition>::create();
-    config->position->type = SealPositionType_Free;
-    config->position->page = 1;
-    config->position->x = 60;
-    config->position->y = 80;
-    config->position->placed = true;
+    QList<QSharedPointer<OES_SealConfig> > configs;
+    for (const int page : pages) {
+        auto config = QSharedPointer<OES_SealConfig>::create();
+        config->seal = seals.value(OesStandInMaker::SealIds().indexOf(QStringLiteral("tavro-2020-01")));
+        config->position = QSharedPointer<OES_SealPosition>::create();
+        config->position->type = type;
+        config->position->page = page;
+        config->position->x = 60;
+        config->position->y = 80;
+        config->position->placed = true;
+        configs << config;
+    }
     auto reader = QSharedPointer<OfdFileReader>::create();
     reader->Open(package);
     SignOfdFileManage manage;
     manage.SetSigner(signer);
     manage.SetFileReader(reader);
-    run.status = manage.SetSignInfo({config});
+    run.status = manage.SetSignInfo(configs);
     run.error = manage.GetErrorText();
     run.package = manage.GetSignedOfdFile();
     return run;
@@ -204,24 +212,31 @@ SignRun TestHostileSignatures::Sign(const QByteArray& package)
 void TestHostileSignatures::signedCopyVerifies_data()
 {
     QTest::addColumn<HostileFixture::Entries>("entries");
-    QTest::newRow("a folder entry holding 10 bytes") << HostileFixture::FolderEntryWithData(10);
-    QTest::newRow("an entry whose name holds a NUL") << HostileFixture::EntryNameWithNul();
-    QTest::newRow("page parts stored in capitals") << HostileFixture::PagesStoredInCapitals();
+    QTest::addColumn<QList<int> >("pages");
+    QTest::newRow("a folder entry holding 10 bytes") << HostileFixture::FolderEntryWithData(10) << QList<int>{1};
+    QTest::newRow("an entry whose name holds a NUL") << HostileFixture::EntryNameWithNul() << QList<int>{1};
+    QTest::newRow("page parts stored in capitals") << HostileFixture::PagesStoredInCapitals() << QList<int>{1, 2};
     // The inventory reads a resource part once, as the document is opened.
     QTest::newRow("a PublicRes part named 300 times")
-        << HostileFixture::ResourcePartNamedOften(QStringLiteral("PublicRes"), 300, 2000);
+        << HostileFixture::ResourcePartNamedOften(QStringLiteral("PublicRes"), 300, 2000) << QList<int>{1};
     // The root stays the root.
     for (const QString& namer : HostileFixture::RootNamers())
-        QTest::newRow(qPrintable(QStringLiteral("OFD.xml named by: ") + namer)) << HostileFixture::RootNamedBy(namer);
+        QTest::newRow(qPrintable(QStringLiteral("OFD.xml named by: ") + namer))
+            << HostileFixture::RootNamedBy(namer) << QList<int>{1};
+    // Each page is a page of signing's, whatever part it names.
+    QTest::newRow("one content part named by 5 pages: seals on pages 1 and 4")
+        << HostileFixture::PagePartNamedOften(5, 20) << QList<int>{1, 4};
 }
 
-// The signed copy verifies in both verifiers, with its stamp on the first
-// page, and carries every file of the source that a package can hold with
+// The signed copy verifies in both verifiers, with its stamps on the pages
+// the seal was placed on (their page IDs are their numbers) and shown there
+// only, and carries every file of the source that a package can hold with
 // its bytes (OFD.xml, which now names the signature list, aside).
 void TestHostileSignatures::signedCopyVerifies()
 {
     QFETCH(HostileFixture::Entries, entries);
-    const SignRun run = Sign(ZipBuilder::ZipMap(entries));
+    QFETCH(QList<int>, pages);
+    const SignRun run = Sign(ZipBuilder::ZipMap(entries), pages);
     QVERIFY2(run.status == SignStatus_OK, qPrintable(run.error));
     QCOMPARE(pinRequests, 1);
 
@@ -237,9 +252,25 @@ void TestHostileSignatures::signedCopyVerifies()
     const QSharedPointer<XmlNode> signature =
         XmlNode::FromData(copy.GetFileContent(QStringLiteral("Doc_0/Signs/Sign_0/Signature.xml")));
     QVERIFY(signature);
-    QCOMPARE(signature->GetNodeByName(QStringLiteral("StampAnnot"), XmlNodeSearchLevel::CreateInfinity())
-                 ->GetAttr(QStringLiteral("PageRef")),
-             QStringLiteral("1"));
+    QStringList pageRefs;
+    for (const QSharedPointer<XmlNode>& stamp : signature->GetChildByName(QStringLiteral("SignedInfo"))
+                                                     ->GetAllChildByName(QStringLiteral("StampAnnot")))
+        pageRefs << stamp->GetAttr(QStringLiteral("PageRef"));
+    QStringList placed;
+    for (const int page : pages)
+        placed << QString::number(page);
+    QCOMPARE(pageRefs, placed);
+    // The page scenes draw the seal on those pages and no other.
+    const QSharedPointer<OfdFileManage> document = OfdFixture::OpenPackage(run.package);
+    QStringList shown;
+    for (int i = 0; i < document->GetPageCount(); ++i) {
+        QList<OfdGraphicsItem*> seals;
+        document->CreateSealItems(document->GetPageId(i), seals);
+        if (!seals.isEmpty())
+            shown << QString::number(i + 1);
+        qDeleteAll(seals);
+    }
+    QCOMPARE(shown, placed);
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         const bool file = !it.key().endsWith(QLatin1Char('/')) && !it.key().contains(QChar(0));
         if (file && it.key() != QLatin1String("OFD.xml"))
@@ -275,6 +306,32 @@ void TestHostileSignatures::entryTheReaderRefusesRefusesSigning()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too large, refused|XML part refused")));
     const SignRun run = Sign(ZipBuilder::ZipMap(entries));
     QCOMPARE(run.status, int(SignStatus_BadPackage));
+    QCOMPARE(run.error, error);
+    QVERIFY(run.package.isEmpty());
+    QCOMPARE(pinRequests, 0);
+}
+
+void TestHostileSignatures::pagesOfOneIdTakeNoSeal_data()
+{
+    QTest::addColumn<QList<int> >("pages");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("error");
+    const QString sameId = QStringLiteral("签章失败！第%1页与第%2页的页面标识相同，无法确定印章所在的页。");
+    QTest::newRow("a seal on page 2") << QList<int>{2} << int(SealPositionType_Free) << sameId.arg(2).arg(1);
+    QTest::newRow("a seal on page 1") << QList<int>{1} << int(SealPositionType_Free) << sameId.arg(1).arg(2);
+    QTest::newRow("a riding seal") << QList<int>{1} << int(SealPositionType_Right) << sameId.arg(1).arg(2);
+}
+
+// Two pages of one page ID: a stamp names its page by that ID, so a seal
+// placed on either would show on both, and a riding seal's strips each on
+// both. Such a seal is refused before the PIN is asked for.
+void TestHostileSignatures::pagesOfOneIdTakeNoSeal()
+{
+    QFETCH(QList<int>, pages);
+    QFETCH(int, type);
+    QFETCH(QString, error);
+    const SignRun run = Sign(ZipBuilder::ZipMap(HostileFixture::PagesOfOneId()), pages, type);
+    QCOMPARE(run.status, int(SignStatus_NoPage));
     QCOMPARE(run.error, error);
     QVERIFY(run.package.isEmpty());
     QCOMPARE(pinRequests, 0);

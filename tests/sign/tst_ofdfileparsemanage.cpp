@@ -125,6 +125,22 @@ QString Describe(const OfdFileInfoDetail& file)
     return text;
 }
 
+// The package read and walked as the signing does.
+struct Walked
+{
+    explicit Walked(const Entries& entries)
+        : reader(QSharedPointer<OfdFileReader>::create())
+    {
+        opened = reader->Open(ZipBuilder::Zip(entries));
+        inventory.SetFileReader(reader);
+        inventory.Parse();
+    }
+
+    QSharedPointer<OfdFileReader> reader;
+    OfdFileParseManage inventory;
+    bool opened = false;
+};
+
 } // namespace
 
 class TestOfdFileParseManage : public QObject
@@ -134,6 +150,8 @@ class TestOfdFileParseManage : public QObject
 private slots:
     void inventory_data();
     void inventory();
+    void pages_data();
+    void pages();
     void pathEquality_data();
     void pathEquality();
 };
@@ -215,6 +233,14 @@ void TestOfdFileParseManage::inventory_data()
                    "<ofd:Page ID=\"9\" BaseLoc=\"Pages/Gone/Content.xml\"/><ofd:Page ID=\"x\" ")
         << missingPage << 0;
 
+    QStringList shared = signedFiles;
+    shared[5] = "Doc_0/Pages/Page_1/Content.xml 0";
+    QTest::newRow("one page part named by three pages: the first page's place and ID")
+        << Changed(Signed(), "Doc_0/Document.xml", "<ofd:Page ID=\"2\" BaseLoc=\"Pages/Page_1/Content.xml\"/>",
+                   "<ofd:Page ID=\"2\" BaseLoc=\"Pages/Page_0/Content.xml\"/>"
+                   "<ofd:Page ID=\"3\" BaseLoc=\"/Doc_0/Pages/Page_0/Content.xml\"/>")
+        << shared << 1;
+
     Entries two = Changed(Signed(), "OFD.xml", "</ofd:OFD>", DocBody("Doc_1/Document.xml") + "</ofd:OFD>");
     two << ZipBuilder::Entry{"Doc_1/Document.xml", Document("<ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/>")}
         << ZipBuilder::Entry{"Doc_1/Pages/Page_0/Content.xml", Page("")};
@@ -280,18 +306,72 @@ void TestOfdFileParseManage::inventory()
     QFETCH(Entries, entries);
     QFETCH(QStringList, files);
     QFETCH(int, unset);
-    auto reader = QSharedPointer<OfdFileReader>::create();
-    QVERIFY(reader->Open(ZipBuilder::Zip(entries)));
-    OfdFileParseManage inventory;
-    inventory.SetFileReader(reader);
-    inventory.Parse();
+    const Walked walked(entries);
+    QVERIFY(walked.opened);
     QStringList got;
-    for (const QSharedPointer<OfdFileInfoDetail>& file : inventory.GetAllFile()) {
+    for (const QSharedPointer<OfdFileInfoDetail>& file : walked.inventory.GetAllFile()) {
         got << Describe(*file);
-        QCOMPARE(file->content, reader->GetFileContent(file->path));
+        QCOMPARE(file->content, walked.reader->GetFileContent(file->path));
     }
     QCOMPARE(got, files);
-    QCOMPARE(inventory.GetUnsetTypeFileCount(), unset);
+    QCOMPARE(walked.inventory.GetUnsetTypeFileCount(), unset);
+}
+
+void TestOfdFileParseManage::pages_data()
+{
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<int>("docIndex");
+    QTest::addColumn<QStringList>("pages");
+    const QByteArray pages = "<ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/>"
+                             "<ofd:Page ID=\"2\" BaseLoc=\"Pages/Page_1/Content.xml\"/>";
+    QTest::newRow("two pages") << Signed() << 0
+                               << QStringList{"0 id 1 box 0 0 210 297 Doc_0/Pages/Page_0/Content.xml",
+                                              "1 id 2 box 0 0 100 50 Doc_0/Pages/Page_1/Content.xml"};
+    QTest::newRow("one part named by three pages, by two spellings of its path")
+        << Changed(Signed(), "Doc_0/Document.xml", pages,
+                   "<ofd:Page ID=\"7\" BaseLoc=\"Pages/Page_1/Content.xml\"/>"
+                   "<ofd:Page ID=\"8\" BaseLoc=\"/Doc_0/Pages/Page_1/Content.xml\"/>"
+                   "<ofd:Page ID=\"9\" BaseLoc=\"Pages/Page_1/Content.xml\"/>")
+        << 0
+        << QStringList{"0 id 7 box 0 0 100 50 Doc_0/Pages/Page_1/Content.xml",
+                       "1 id 8 box 0 0 100 50 Doc_0/Pages/Page_1/Content.xml",
+                       "2 id 9 box 0 0 100 50 Doc_0/Pages/Page_1/Content.xml"};
+    // Pages the document lists all the same: the seals' page numbers count
+    // them.
+    QTest::newRow("a missing part, OFD.xml and an ID that is no number")
+        << Changed(Signed(), "Doc_0/Document.xml", pages,
+                   "<ofd:Page ID=\"1\" BaseLoc=\"Pages/Gone/Content.xml\"/>"
+                   "<ofd:Page ID=\"2\" BaseLoc=\"/OFD.xml\"/>"
+                   "<ofd:Page ID=\"x\" BaseLoc=\"Pages/Page_1/Content.xml\"/>")
+        << 0
+        << QStringList{"0 id 1 box 0 0 210 297 Doc_0/Pages/Gone/Content.xml", "1 id 2 box 0 0 210 297 OFD.xml",
+                       "2 id 0 box 0 0 100 50 Doc_0/Pages/Page_1/Content.xml"};
+    Entries two = Changed(Signed(), "OFD.xml", "</ofd:OFD>", DocBody("Doc_1/Document.xml") + "</ofd:OFD>");
+    two << ZipBuilder::Entry{"Doc_1/Document.xml", Document("<ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/>")}
+        << ZipBuilder::Entry{"Doc_1/Pages/Page_0/Content.xml", Page("0 0 50 50")};
+    QTest::newRow("two DocBody elements: the first's pages")
+        << two << 0
+        << QStringList{"0 id 1 box 0 0 210 297 Doc_0/Pages/Page_0/Content.xml",
+                       "1 id 2 box 0 0 100 50 Doc_0/Pages/Page_1/Content.xml"};
+    QTest::newRow("two DocBody elements: the second's pages")
+        << two << 1 << QStringList{"0 id 1 box 0 0 50 50 Doc_1/Pages/Page_0/Content.xml"};
+}
+
+// The pages signing places seals on: one per Page element of the document,
+// in order, each with its own ID and its part's box.
+void TestOfdFileParseManage::pages()
+{
+    QFETCH(Entries, entries);
+    QFETCH(int, docIndex);
+    QFETCH(QStringList, pages);
+    const Walked walked(entries);
+    QVERIFY(walked.opened);
+    QStringList got;
+    for (const OfdPageDetail& page : walked.inventory.GetPages(docIndex)) {
+        QCOMPARE(page.docIndex, docIndex);
+        got << QStringLiteral("%1 id %2 box %3 %4").arg(page.pageIndex).arg(page.pageId).arg(page.physicalBox, page.path);
+    }
+    QCOMPARE(got, pages);
 }
 
 void TestOfdFileParseManage::pathEquality_data()

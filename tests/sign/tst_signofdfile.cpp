@@ -310,32 +310,50 @@ void TestSignOfdFile::groups()
 
 void TestSignOfdFile::ridingStamps_data()
 {
+    QTest::addColumn<Entries>("entries");
     QTest::addColumn<int>("type");
     QTest::addColumn<QStringList>("stamps");
-    QTest::newRow("right edge") << int(SealPositionType_Right)
-                                << QStringList{"PageRef=1 Boundary=196 100 42 42 Clip=0 0 14 42",
-                                               "PageRef=2 Boundary=182 100 42 42 Clip=14 0 14 42",
-                                               "PageRef=3 Boundary=168 100 42 42 Clip=28 0 14 42"};
-    QTest::newRow("left edge") << int(SealPositionType_Left)
+    const QStringList right{"PageRef=1 Boundary=196 100 42 42 Clip=0 0 14 42",
+                            "PageRef=2 Boundary=182 100 42 42 Clip=14 0 14 42",
+                            "PageRef=3 Boundary=168 100 42 42 Clip=28 0 14 42"};
+    QTest::newRow("right edge") << ThreePages() << int(SealPositionType_Right) << right;
+    QTest::newRow("left edge") << ThreePages() << int(SealPositionType_Left)
                                << QStringList{"PageRef=1 Boundary=0 100 42 42 Clip=0 0 14 42",
                                               "PageRef=2 Boundary=-14 100 42 42 Clip=14 0 14 42",
                                               "PageRef=3 Boundary=-28 100 42 42 Clip=28 0 14 42"};
-    QTest::newRow("top edge") << int(SealPositionType_Top)
+    QTest::newRow("top edge") << ThreePages() << int(SealPositionType_Top)
                               << QStringList{"PageRef=1 Boundary=50 0 42 42 Clip=0 0 42 14",
                                              "PageRef=2 Boundary=50 -14 42 42 Clip=0 14 42 14",
                                              "PageRef=3 Boundary=50 -28 42 42 Clip=0 28 42 14"};
-    QTest::newRow("bottom edge") << int(SealPositionType_Bottom)
+    QTest::newRow("bottom edge") << ThreePages() << int(SealPositionType_Bottom)
                                  << QStringList{"PageRef=1 Boundary=50 283 42 42 Clip=0 0 42 14",
                                                 "PageRef=2 Boundary=50 269 42 42 Clip=0 14 42 14",
                                                 "PageRef=3 Boundary=50 255 42 42 Clip=0 28 42 14"};
+    // A strip for every page the document lists, and for no other.
+    Entries onePart = ThreePages();
+    QByteArray& document = onePart["Doc_0/Document.xml"];
+    document.replace("Pages/Page_1/Content.xml", "Pages/Page_0/Content.xml");
+    document.replace("Pages/Page_2/Content.xml", "Pages/Page_0/Content.xml");
+    QTest::newRow("right edge, the three pages of one content part") << onePart << int(SealPositionType_Right) << right;
+    // The seals' pages are those of the document shown, the first.
+    Entries twoDocuments = ThreePages();
+    twoDocuments["OFD.xml"] = OfdFixture::RootXml({"Doc_0/Document.xml", "Doc_1/Document.xml"});
+    const Entries first = ThreePages();
+    for (auto it = first.cbegin(); it != first.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String("Doc_0/")))
+            twoDocuments[QStringLiteral("Doc_1/") + it.key().mid(6)] = it.value();
+    }
+    QTest::newRow("right edge, a second document of three pages") << twoDocuments << int(SealPositionType_Right)
+                                                                  << right;
 }
 
 // A 42 x 42 mm riding seal at x 50, y 100 over three A4 pages.
 void TestSignOfdFile::ridingStamps()
 {
+    QFETCH(Entries, entries);
     QFETCH(int, type);
     QFETCH(QStringList, stamps);
-    const Run run = SignEntries(ThreePages(), {Seal("r", type, 0, 50, 100, 42)});
+    const Run run = SignEntries(entries, {Seal("r", type, 0, 50, 100, 42)});
     QCOMPARE(run.status, 0);
     QCOMPARE(Elements(run.Xml("Doc_0/Signs/Sign_0/Signature.xml"), "StampAnnot", {"PageRef", "Boundary", "Clip"}),
              stamps);
@@ -527,9 +545,9 @@ void TestSignOfdFile::runsThatSignNothing()
     QCOMPARE(run.status, status);
     QCOMPARE(run.error, error);
     QVERIFY(run.package.isEmpty());
-    // A seal that cannot land is found before anything is signed.
+    // A seal that cannot land is found before the PIN is asked for.
     if (status == SignStatus_NoPage)
-        QVERIFY(signer->inputs.isEmpty());
+        QCOMPARE(signer->calls, QStringList());
 }
 
 void TestSignOfdFile::boxNumbers_data()
