@@ -179,7 +179,9 @@ void FormPageManage::CreatePages(const QSharedPointer<OfdFileManageInfo>& info)
         page->SetFileMange(document);
         page->SetViewStatus(viewStatus);
         page->SetPageId(pageId);
-        const QSharedPointer<OfdPageScene> scene = info->GetPageScene(pageId);
+        // The scene of this place in the tab, not of this page ID: pages of
+        // one ID each keep their own.
+        const QSharedPointer<OfdPageScene> scene = info->GetPageSceneAt(index->position);
         if (!scene.isNull()) {
             page->SetPageScene(scene);
             scene->SetFormOfdPage(page, annotOpers);
