@@ -8,8 +8,8 @@
 // where the CPU time is the exporting thread's (a fairer figure on a busy
 // machine) and <text found> is the share of the document's characters (spaces
 // left out) that the PDF's own text gives back, in percent, and the peak RSS
-// is that of the exports (before the text is taken). --pdf keeps the
-// last PDF there. Exit 0 when every document opened and exported; 1 when
+// is that of the exports and of taking the document's text, both page by
+// page. --pdf keeps the last PDF there. Exit 0 when every document opened and exported; 1 when
 // one did not (named on stderr); 2 for a usage error.
 
 #include "bench/benchfigures.h"
@@ -118,9 +118,6 @@ bool RunDocument(QTextStream& out, const QByteArray& package, const QString& nam
         cpuMs << ThreadCpuMs() - cpuStart;
         ms << timer.nsecsElapsed() / 1e6;
     }
-    // Noted before the document's text is taken for the comparison: that
-    // builds every page at once, which the export does not.
-    const long peakKb = PeakRssKb();
     QStringList texts;
     if (written) {
         ReadingView view({ReadingView::AllPages(document)}, QSize(1280, 800));
@@ -131,6 +128,7 @@ bool RunDocument(QTextStream& out, const QByteArray& package, const QString& nam
         QTextStream(stderr) << name << ": " << said << '\n';
         return false;
     }
+    const long peakKb = PeakRssKb();
     std::sort(ms.begin(), ms.end());
     out << name << '\t' << document->GetPageCount() << '\t' << Ms(Median(ms)) << '\t' << Ms(ms.first()) << '\t'
         << Ms(ms.last()) << '\t' << Ms(Median(cpuMs)) << '\t' << QFileInfo(pdf).size() / 1024 << '\t' << AppConfig::inst()->GetPdfExportDpi()

@@ -707,7 +707,6 @@ void FormPagesMerge::DeleteSelectPage()
 QSharedPointer<OfdFileManageInfoGroup> FormPagesMerge::GetFileManageGroup()
 {
     auto group = QSharedPointer<OfdFileManageInfoGroup>::create();
-    QSet<OfdPageScene*> scenes;
     for (int position = 0; position < model.Count(); ++position) {
         const Page page = model.At(position);
         if (page->fileManage.isNull())
@@ -721,11 +720,10 @@ QSharedPointer<OfdFileManageInfoGroup> FormPagesMerge::GetFileManageGroup()
             info->SetPageIndex(indexes);
             group->AddFileManageInfo(info);
         }
+        // Each page takes back the scene of its own place: pages of one page
+        // ID keep theirs apart, and a copy shares the scene of its source.
         info->GetPageIndex()->AddPageIndex(page->pageIndex, position);
-        if (!page->scene.isNull() && !scenes.contains(page->scene.data())) {
-            scenes.insert(page->scene.data());
-            info->AddPageScene(page->scene);
-        }
+        info->AddPageScene(page->scene, position);
     }
     return group;
 }

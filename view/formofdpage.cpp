@@ -390,16 +390,6 @@ QPixmap FormOfdPage::GetPageImage(float scale)
     return QPixmap::fromImage(OfdPageRender::RenderImage(*scene, scale, size));
 }
 
-void FormOfdPage::ForceInitPaint()
-{
-    if (IsTextLaidOut())
-        return;
-    // Only the text's characters are wanted: laid out, nothing painted.
-    BuildScene();
-    if (!scene.isNull())
-        scene->LayOutText();
-}
-
 bool FormOfdPage::IsTextLaidOut() const
 {
     return scene.isNull() || scene->IsTextLaidOut();

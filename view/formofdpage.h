@@ -143,9 +143,6 @@ public:
     // once when it returns, so the page's text can be read. Null for a zoom
     // that is not a positive number.
     QPixmap GetPageImage(float scale);
-    // Paints the page's text once off-screen (building the page first) when
-    // some text item has not painted yet, so that its characters are known.
-    void ForceInitPaint();
     // True without a scene.
     bool IsTextLaidOut() const;
     // The page's text in reading order, and the selected text; empty

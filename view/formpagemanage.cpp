@@ -179,7 +179,9 @@ void FormPageManage::CreatePages(const QSharedPointer<OfdFileManageInfo>& info)
         page->SetFileMange(document);
         page->SetViewStatus(viewStatus);
         page->SetPageId(pageId);
-        const QSharedPointer<OfdPageScene> scene = info->GetPageScene(pageId);
+        // The scene of this place in the tab, not of this page ID: pages of
+        // one ID each keep their own.
+        const QSharedPointer<OfdPageScene> scene = info->GetPageSceneAt(index->position);
         if (!scene.isNull()) {
             page->SetPageScene(scene);
             scene->SetFormOfdPage(page, annotOpers);
@@ -194,8 +196,8 @@ void FormPageManage::CreatePages(const QSharedPointer<OfdFileManageInfo>& info)
 
 void FormPageManage::ConnectPage(FormOfdPage* page)
 {
-    // Queued: the copy may wait for the pages' text with the event loop
-    // running, which must not happen inside the page's own menu.
+    // Queued: the copy goes through every page (building those it needs),
+    // which is left until the page's own menu is done.
     connect(page, &FormOfdPage::SignalCopyDoc, this, [this](FormOfdPage*) { OnCopyDoc(); }, Qt::QueuedConnection);
     connect(page, &FormOfdPage::SignalSelectPageText, this, &FormPageManage::OnSelectPageText);
     connect(page, &FormOfdPage::SignalPageMousePress, this, [this](FormOfdPage*, QMouseEvent*) { ClearCustomTag(); });

@@ -244,11 +244,9 @@ public:
     void DealOfdOcr();
     // A text tab with the text of every page, after this tab.
     void DealExtractText();
-    // Every page's text in page order, once their text has painted or the
-    // wait ran out; empty when the container went during the wait.
+    // Every page's text in display order. A page is built for its text and
+    // given back once read, unless it was built already (as the exports do).
     QList<QString> GetAllPageText();
-    bool IsAllPageTextShow() const;
-    void ShowAllPagesReal();
     // Puts the non-empty page texts on the clipboard, "\r\n\r\n" between them.
     void OnCopyDoc();
     // A destination of an action or outline entry: the shown page of the
@@ -270,15 +268,14 @@ public:
     void SetLinkParamCallback(AnnotLinkParamCallback* source) { linkParamSource = source; }
 
     // ---- long commands
-    // A command is keeping the event loop running (OCR, the text wait):
+    // A command is keeping the event loop running (an OCR run):
     // the tab must not close or rebuild this container until it is false.
     bool IsBusy() const { return busyDepth > 0; }
     // How the long commands wait: rounds of stepMs, at most ocrPolls of them
-    // for an OCR run and textRounds for the pages' text.
+    // for an OCR run.
     struct CommandWaits {
         int stepMs = 100;
         int ocrPolls = 6000;
-        int textRounds = 100;
     };
     void SetCommandWaits(const CommandWaits& waits) { commandWaits = waits; }
     using OcrManageFactory = std::function<QSharedPointer<OfdOcrManageBase>()>;
@@ -313,12 +310,10 @@ public:
     int SaveToImage(QString& path, const QString& format, int numberOffset);
     // As images, as SVG.
     int SaveToSvg(QString& path);
-    // The page count; the file is written once every page has painted its
-    // text (at once, or by the timer).
+    // The pages' text, page by page (OfdPageExport::ExportText). The page
+    // count; 0 when the file could not be written.
     int SaveToText(QString& path);
-    // The page count; 0 when the file could not be written.
     int SaveToTextInner(const QString& path);
-    void DoSaveTextToFile();
 
     // ---- annotations, seals, layers, thumbnails and custom tags
     void DealAnnotAction(QSharedPointer<MainToolbarAction> action);
@@ -408,7 +403,6 @@ private:
     int layoutColumns = 0;
     QList<FormOfdPage*> pages;
     QList<QSharedPointer<MsgInfo> > messages;
-    QList<QString> pendingTextExports;
     DiscretePageManage discreteManage;
     QSharedPointer<SelectPageManage> selectManage;
     // The highlighted custom tag by page reference text.

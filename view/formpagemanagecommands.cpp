@@ -19,6 +19,7 @@
 #include "ofd/model/ofddesktopopen.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdxmlattachments.h"
+#include "ofd/render/ofdpageexport.h"
 #include "ofd/writer/ofdmergemanage.h"
 #include "sign/ofdsignaturecheck.h"
 #include "sign/ofdxmlsignature.h"
@@ -30,7 +31,6 @@
 
 #include <QClipboard>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -324,11 +324,8 @@ void FormPageManage::DealExtractText()
 {
     if (fileManage.isNull())
         return;
-    const QPointer<FormPageManage> alive(this);
     const QString name = fileManage->GetFileFullName();
     const QList<QString> texts = GetAllPageText();
-    if (alive.isNull())
-        return;
     if (ViewHost* host = ViewHost::Get())
         host->ShowOfdText(name, texts, ofdView);
     else
@@ -337,56 +334,15 @@ void FormPageManage::DealExtractText()
 
 QList<QString> FormPageManage::GetAllPageText()
 {
-    const QPointer<FormPageManage> alive(this);
-    const BusyScope busy(this);
-    const CommandWaits waits = commandWaits;
-    ShowAllPagesReal();
-    // Text items know their characters only once they have painted.
-    for (int round = 0; round < waits.textRounds && !IsAllPageTextShow(); ++round) {
-        QtHelper::DelayAsyn(waits.stepMs);
-        if (alive.isNull())
-            return QList<QString>();
-    }
-    QList<QString> texts;
-    for (FormOfdPage* page : qAsConst(pages))
-        texts.append(page->GetPageText());
-    // Every page was built for the text: those far from view go back once
-    // the command is over.
-    PostMessage(WndMsgType_PageViewVary, GetMessageExpire(WndMsgType_PageViewVary));
-    return texts;
-}
-
-bool FormPageManage::IsAllPageTextShow() const
-{
-    for (FormOfdPage* page : pages) {
-        if (!page->IsTextLaidOut())
-            return false;
-    }
-    return true;
-}
-
-void FormPageManage::ShowAllPagesReal()
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (FormOfdPage* page : qAsConst(pages)) {
-        page->BuildScene();
-        page->ForceInitPaint();
-    }
-    qCDebug(lcView) << "ForceInitPaint:" << timer.elapsed() / 1000.0;
-    // Pages far from view are given back again afterwards (and built again
-    // one by one when a command asks for a page's image).
-    PostMessage(WndMsgType_PageViewVary, GetMessageExpire(WndMsgType_PageViewVary));
+    // Page by page, as the exports go: the pages far from view are not all
+    // built at once for their text.
+    return OfdPageExport::PageTexts(GetPageSceneGroup());
 }
 
 void FormPageManage::OnCopyDoc()
 {
-    const QPointer<FormPageManage> alive(this);
-    const QList<QString> all = GetAllPageText();
-    if (alive.isNull())
-        return;
     QStringList texts;
-    for (const QString& text : all) {
+    for (const QString& text : GetAllPageText()) {
         if (!text.isEmpty())
             texts.append(text);
     }

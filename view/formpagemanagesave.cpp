@@ -150,27 +150,10 @@ int FormPageManage::SaveToSvg(QString& path)
 
 int FormPageManage::SaveToText(QString& path)
 {
-    ShowAllPagesReal();
-    if (IsAllPageTextShow())
-        SaveToTextInner(path);
-    else {
-        pendingTextExports.append(path);
-        WakeTimer();
-    }
-    return pages.size();
+    return SaveToTextInner(path);
 }
 
 int FormPageManage::SaveToTextInner(const QString& path)
 {
     return OfdPageExport(ViewMessage::ExportAsk()).ExportText(PageScenes(pages), path) ? pages.size() : 0;
-}
-
-void FormPageManage::DoSaveTextToFile()
-{
-    if (pendingTextExports.isEmpty() || !IsAllPageTextShow())
-        return;
-    const QList<QString> paths = pendingTextExports;
-    pendingTextExports.clear();
-    for (const QString& path : paths)
-        SaveToTextInner(path);
 }

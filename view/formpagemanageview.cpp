@@ -139,7 +139,7 @@ void FormPageManage::WakeTimer()
 
 bool FormPageManage::HasPendingWork() const
 {
-    return !messages.isEmpty() || !pendingTextExports.isEmpty() || !pendingKeywordSeals.isEmpty();
+    return !messages.isEmpty() || !pendingKeywordSeals.isEmpty();
 }
 
 int FormPageManage::GetMessageExpire(EN_WndMsgType type) const
@@ -164,7 +164,6 @@ void FormPageManage::timerEvent(QTimerEvent* event)
         return;
     }
     CheckTextSearchSeal();
-    DoSaveTextToFile();
     // First in, first out: a message not yet due holds back those behind it.
     while (!messages.isEmpty() && messages.first()->IsDue()) {
         const QSharedPointer<MsgInfo> msg = messages.takeFirst();

@@ -1,7 +1,5 @@
 #include "ofd/model/ofdfilemanageinfo.h"
 
-#include "ofd/render/ofdpagescene.h"
-
 // ---- OfdPageIndexManage
 
 void OfdPageIndexManage::AddPageIndex(int pageIndex, int position)
@@ -40,8 +38,11 @@ bool OfdPageIndexManage::IsEqual(const OfdPageIndexManage* other) const
 
 // ---- OfdFileManageInfo
 
-void OfdFileManageInfo::AddPageScene(const QSharedPointer<OfdPageScene>& scene)
+void OfdFileManageInfo::AddPageScene(const QSharedPointer<OfdPageScene>& scene, int position)
 {
+    if (scene.isNull())
+        return;
+    sceneAt.insert(position, scene);
     for (const QSharedPointer<OfdPageScene>& held : scenes) {
         if (held.data() == scene.data())
             return;
@@ -49,13 +50,9 @@ void OfdFileManageInfo::AddPageScene(const QSharedPointer<OfdPageScene>& scene)
     scenes.append(scene);
 }
 
-QSharedPointer<OfdPageScene> OfdFileManageInfo::GetPageScene(int pageId) const
+QSharedPointer<OfdPageScene> OfdFileManageInfo::GetPageSceneAt(int position) const
 {
-    for (const QSharedPointer<OfdPageScene>& scene : scenes) {
-        if (!scene.isNull() && scene->GetPageID() == pageId)
-            return scene;
-    }
-    return QSharedPointer<OfdPageScene>();
+    return sceneAt.value(position);
 }
 
 bool OfdFileManageInfo::IsEqual(const OfdFileManageInfo* other) const

@@ -1,6 +1,7 @@
 #ifndef OFDFILEMANAGEINFO_H
 #define OFDFILEMANAGEINFO_H
 
+#include <QHash>
 #include <QList>
 #include <QSharedPointer>
 
@@ -52,11 +53,15 @@ public:
     void SetPageIndex(const QSharedPointer<OfdPageIndexManage>& pages) { pageIndex = pages; }
     QSharedPointer<OfdPageIndexManage> GetPageIndex() const { return pageIndex; }
 
-    // A scene already in the list is not added again.
-    void AddPageScene(const QSharedPointer<OfdPageScene>& scene);
+    // The scene of the page shown at that position of the tab (the place
+    // its page index entry gives). A scene already in the list is not added
+    // again; it may be the scene of several positions (copies of a page).
+    void AddPageScene(const QSharedPointer<OfdPageScene>& scene, int position);
     QList<QSharedPointer<OfdPageScene> > GetPageScenes() const { return scenes; }
-    // The first scene of that page ID; null when none.
-    QSharedPointer<OfdPageScene> GetPageScene(int pageId) const;
+    // The scene added for that position; null when none. Found by place, not
+    // by page ID: a package may give several pages one ID, and each keeps
+    // its own scene.
+    QSharedPointer<OfdPageScene> GetPageSceneAt(int position) const;
 
     // The same document object and equal page sets; false when either has
     // no page set.
@@ -66,6 +71,7 @@ private:
     QSharedPointer<OfdFileManageBase> fileManage;
     QSharedPointer<OfdPageIndexManage> pageIndex;
     QList<QSharedPointer<OfdPageScene> > scenes;
+    QHash<int, QSharedPointer<OfdPageScene> > sceneAt;
 };
 
 // Which pages of which documents a tab shows, one entry per document. Two

@@ -399,15 +399,24 @@ int OfdPageExport::ExportSvg(const QList<QSharedPointer<OfdPageScene> >& scenes,
     return written;
 }
 
+QStringList OfdPageExport::PageTexts(const QList<QSharedPointer<OfdPageScene> >& scenes)
+{
+    QStringList texts;
+    for (const QSharedPointer<OfdPageScene>& scene : scenes) {
+        const BuiltForExport built(scene);
+        texts << (scene.isNull() ? QString() : scene->GetPageText());
+    }
+    return texts;
+}
+
 QString OfdPageExport::PagesText(const QList<QSharedPointer<OfdPageScene> >& scenes)
 {
+    const QStringList texts = PageTexts(scenes);
     QString text;
-    for (int i = 0; i < scenes.size(); ++i) {
+    for (int i = 0; i < texts.size(); ++i) {
         if (!text.isEmpty())
             text += QStringLiteral("\r\n");
-        const BuiltForExport built(scenes.at(i));
-        if (!scenes.at(i).isNull())
-            text += scenes.at(i)->GetPageText();
+        text += texts.at(i);
         text += QStringLiteral("\r\n------------第 %1 页---------------\r\n").arg(i + 1);
     }
     return text;

@@ -60,6 +60,10 @@ public:
 
     // The text ExportText writes.
     static QString PagesText(const QList<QSharedPointer<OfdPageScene> >& scenes);
+    // Each page's text in the order given (empty for a null scene). A page
+    // is built for its text and given back once read, as the exports do:
+    // the pages are not all held at once.
+    static QStringList PageTexts(const QList<QSharedPointer<OfdPageScene> >& scenes);
     // prefix1.ext, prefix2.ext, ... numbered from offset + 1.
     static QStringList PageFileNames(const QString& prefix, const QString& extension, int count, int offset);
     // The path without its file name's extension; a dot in a folder name is

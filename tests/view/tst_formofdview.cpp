@@ -11,6 +11,9 @@
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdfilemanageinfo.h"
 #include "ofd/model/ofdoutline.h"
+#include "ofd/model/ofdxmlannotation.h"
+#include "ofd/model/ofdxmlannotations.h"
+#include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdpagescene.h"
 #include "organiser/formpagesmerge.h"
 #include "support/hostilefixture.h"
@@ -21,6 +24,7 @@
 #include "support/paneldocument.h"
 #include "support/recordinghost.h"
 #include "support/scenemouse.h"
+#include "support/viewmouse.h"
 #include "support/zipbuilder.h"
 #include "view/formofdattachment.h"
 #include "view/formofdcustomtag.h"
@@ -208,6 +212,7 @@ private slots:
     void permissionsGateTheToolbars_data();
     void permissionsGateTheToolbars();
     void pageTabShowsTheOrganiserAndTakesItsPagesBack();
+    void pagesOfOneIdKeepTheirOwnScenesThroughTheOrganiser();
     void leavingForAnotherTabEndsAnnotationDrawing();
     void fileAndPageCommandsReachTheMainWindow();
     void saveAsksOnceButSaveAsAlways();
@@ -625,6 +630,51 @@ void TestFormOfdView::pageTabShowsTheOrganiserAndTakesItsPagesBack()
     // A second visit reuses the organiser.
     tab.chooseTab(QStringLiteral("页面"));
     QCOMPARE(tab.view->GetPagesMerge(), static_cast<PagesMergeViewBase*>(organiser));
+}
+
+// Two pages of one page ID: after the organiser and back, each page still
+// has a scene of its own, so rectangles drawn with the mouse on each show
+// and are saved on that page alone.
+void TestFormOfdView::pagesOfOneIdKeepTheirOwnScenesThroughTheOrganiser()
+{
+    const QString path = dir.filePath(QStringLiteral("one-id.ofd"));
+    ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(HostileFixture::PagesOfOneId()));
+    Tab tab(path);
+    QVERIFY(tab.opened);
+    tab.chooseTab(QStringLiteral("页面"));
+    QVERIFY(tab.view->GetPagesMerge() != nullptr);
+    tab.chooseTab(QStringLiteral("主页"));
+    FormPageManage* pages = tab.view->GetPageManage();
+    QCOMPARE(pages->GetPageCount(), 2);
+
+    tab.chooseTab(QStringLiteral("注释"));
+    QTest::mouseClick(tab.button("btnAnnotRect"), Qt::LeftButton);
+    const QList<int> drawn = {5, 2};
+    for (int index = 0; index < drawn.size(); ++index) {
+        pages->ScrollToPage(index, 0, 0);
+        FormOfdPage* page = pages->GetOfdPageByIndex(index);
+        QTRY_VERIFY(page->IsShown() && page->GetGraphicsView() != nullptr);
+        for (int i = 0; i < drawn.at(index); ++i) {
+            const QPointF from(100 + 40 * i, 300);
+            ViewMouse::Drag(page->GetGraphicsView(), from, from + QPointF(30, 30));
+        }
+    }
+    for (int index = 0; index < drawn.size(); ++index)
+        QCOMPARE(pages->GetPageScene(index)->GetLayerManage()->GetNewAnnots().size(), drawn.at(index));
+
+    const QString saved = dir.filePath(QStringLiteral("one-id-saved.ofd"));
+    ModalAnswers answers(saved);
+    tab.view->DealViewFileAction(QSharedPointer<MainToolbarAction>::create(ActionType_SaveAs));
+    QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(QLatin1Char('\n'))));
+    const QSharedPointer<OfdFileManage> reopened = OfdFixture::OpenFile(saved);
+    QCOMPARE(reopened->GetPageCount(), 2);
+    for (int index = 0; index < drawn.size(); ++index) {
+        const QSharedPointer<OfdXmlAnnotationManage> files = reopened->GetPageAnnotGroup(reopened->GetPageId(index));
+        int annots = 0;
+        for (int i = 0; files && i < files->AnnotationCount(); ++i)
+            annots += files->GetAnnotation(i)->GetPageAnnot().size();
+        QCOMPARE(annots, drawn.at(index));
+    }
 }
 
 void TestFormOfdView::leavingForAnotherTabEndsAnnotationDrawing()

@@ -578,11 +578,14 @@ void TestFormPageManageSave::exportsGiveEachPageBackOnceWritten_data()
     QTest::newRow("pdf") << "pdf";
     QTest::newRow("png") << "png";
     QTest::newRow("svg") << "svg";
+    QTest::newRow("txt") << "txt";
+    // What copying the document and extracting its text take.
+    QTest::newRow("every page's text") << "";
 }
 
-// Each page is built for the export as it is written and given back after:
-// the pages out of view are not all held at once, however many there are
-// and however large their one content part is.
+// Each page is built for the export (or for its text) as it is written and
+// given back after: the pages out of view are not all held at once, however
+// many there are and however large their one content part is.
 void TestFormPageManageSave::exportsGiveEachPageBackOnceWritten()
 {
     QFETCH(QString, format);
@@ -607,8 +610,12 @@ void TestFormPageManageSave::exportsGiveEachPageBackOnceWritten()
         QVERIFY(view->container->SaveToPdf(path));
     else if (format == QLatin1String("png"))
         QCOMPARE(view->container->SaveToImage(path, format, 0), count);
-    else
+    else if (format == QLatin1String("svg"))
         QCOMPARE(view->container->SaveToSvg(path), count);
+    else if (format == QLatin1String("txt"))
+        QCOMPARE(view->container->SaveToText(path), count);
+    else
+        QCOMPARE(view->container->GetAllPageText().size(), count);
     AppConfig::inst()->PdfExportDpi = kept;
     QVERIFY2(prompts.said.isEmpty(), qPrintable(prompts.Texts(Prompts::Message).join('\n')));
     QCOMPARE(built(), inView);

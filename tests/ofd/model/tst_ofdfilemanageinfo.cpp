@@ -49,7 +49,7 @@ private slots:
     void pageSetsCompareByPosition();
     void entriesNeedTheSameDocumentAndPageSets();
     void groupsIgnoreEntryOrder();
-    void scenesAreKeptOnceAndFoundByPageId();
+    void scenesAreKeptOnceAndFoundByPosition();
 };
 
 void TestOfdFileManageInfo::allPagesInOrder()
@@ -136,7 +136,9 @@ void TestOfdFileManageInfo::groupsIgnoreEntryOrder()
     QVERIFY(!onlyA.IsEqual(&tab));
 }
 
-void TestOfdFileManageInfo::scenesAreKeptOnceAndFoundByPageId()
+// Pages are given back their scenes by their place in the tab: two pages of
+// one page ID keep their own, and a copy of a page shares its source's.
+void TestOfdFileManageInfo::scenesAreKeptOnceAndFoundByPosition()
 {
     const QString page = QStringLiteral("<ofd:Content/>");
     const QSharedPointer<OfdFileManage> document = OfdFixture::Open(OfdFixture::Package({page, page}));
@@ -145,16 +147,19 @@ void TestOfdFileManageInfo::scenesAreKeptOnceAndFoundByPageId()
     first->SetPageId(1);
     QSharedPointer<OfdPageScene> second = QSharedPointer<OfdPageScene>::create();
     second->SetFileMange(document);
-    second->SetPageId(2);
+    second->SetPageId(1);
 
     OfdFileManageInfo entry;
-    entry.AddPageScene(first);
-    entry.AddPageScene(second);
-    entry.AddPageScene(first);
+    entry.AddPageScene(first, 0);
+    entry.AddPageScene(second, 1);
+    entry.AddPageScene(first, 2);
+    entry.AddPageScene(QSharedPointer<OfdPageScene>(), 3);
     QCOMPARE(entry.GetPageScenes().size(), 2);
-    QCOMPARE(entry.GetPageScene(2), second);
-    QCOMPARE(entry.GetPageScene(1), first);
-    QVERIFY(entry.GetPageScene(3).isNull());
+    QCOMPARE(entry.GetPageSceneAt(0), first);
+    QCOMPARE(entry.GetPageSceneAt(1), second);
+    QCOMPARE(entry.GetPageSceneAt(2), first);
+    QVERIFY(entry.GetPageSceneAt(3).isNull());
+    QVERIFY(entry.GetPageSceneAt(4).isNull());
 }
 
 QTEST_MAIN(TestOfdFileManageInfo)
