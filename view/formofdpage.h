@@ -73,6 +73,11 @@ public:
     // orders its pages by it.
     void SetMergeIndex(int index) { mergeIndex = index; }
     int GetMergeIndex() const { return mergeIndex; }
+    // The index in its document of the page this one shows. Pages are found
+    // by ID, and two pages of one ID would both name the first; without it
+    // the index goes by the ID.
+    void SetSourcePageIndex(int index) { sourcePageIndex = index; }
+    int GetSourcePageIndex() const { return sourcePageIndex >= 0 ? sourcePageIndex : GetPageIndex(); }
     // Reading pages: the page container (not owned) and the tab's
     // annotation selection set (not owned, handed to the scene).
     void SetPageMange(PageContainerCallback* container, OfdAnnotOpers* opers);
@@ -276,6 +281,7 @@ private:
     double degree = 0.0;
     int pageId = -1;
     int mergeIndex = -1;
+    int sourcePageIndex = -1;
     PageContainerCallback* pageManage = nullptr;
     OfdAnnotOpers* annotOpers = nullptr;
     QSharedPointer<OfdFileManageBase> fileManage;

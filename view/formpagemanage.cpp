@@ -187,6 +187,7 @@ void FormPageManage::CreatePages(const QSharedPointer<OfdFileManageInfo>& info)
             scene->SetFormOfdPage(page, annotOpers);
         }
         page->SetMergeIndex(index->position);
+        page->SetSourcePageIndex(index->pageIndex);
         page->InitViewSize();
         page->show();
         pages.append(page);

@@ -109,7 +109,8 @@ QSharedPointer<OfdMergeOutput> FormPageManage::MergeShownPages()
         QSharedPointer<OfdMergeInputPage> entry(new OfdMergeInputPage);
         entry->sourcePackage = page->GetOfdFileData();
         entry->fileId = page->GetFileId();
-        entry->pageIndex = page->GetPageIndex();
+        // Its own page, also where another page has the same ID.
+        entry->pageIndex = page->GetSourcePageIndex();
         input->pages.append(entry);
     }
     OfdMergeManage merge;

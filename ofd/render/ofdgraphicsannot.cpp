@@ -154,6 +154,32 @@ void SetEndPointStyle(QPainter* painter)
     painter->setBrush(QBrush(QColor(255, 255, 255)));
 }
 
+// The line ends and corners a pen draws, by the names the file gives them;
+// empty for the file's defaults (Butt, Miter).
+QString CapName(Qt::PenCapStyle cap)
+{
+    switch (cap) {
+    case Qt::RoundCap:
+        return QStringLiteral("Round");
+    case Qt::SquareCap:
+        return QStringLiteral("Square");
+    default:
+        return QString();
+    }
+}
+
+QString JoinName(Qt::PenJoinStyle join)
+{
+    switch (join) {
+    case Qt::RoundJoin:
+        return QStringLiteral("Round");
+    case Qt::BevelJoin:
+        return QStringLiteral("Bevel");
+    default:
+        return QString();
+    }
+}
+
 } // namespace
 
 void OfdGraphicsAnnot::DrawPoint(QPainter* painter, const QPointF& p)
@@ -331,6 +357,12 @@ QSharedPointer<XmlNode> OfdGraphicsAnnot::CreatePathAnnot(const QList<QPointF>& 
     object->AddAttr(QStringLiteral("Boundary"),
                     QStringLiteral("0 0 %1 %2").arg(Num(box.width()), Num(box.height())));
     object->AddAttr(QStringLiteral("LineWidth"), Num(OfdConvert::OfdPixelToMM(pen.widthF())));
+    // Drawn on the page with the pen's ends and corners, reopened with the
+    // same: the file's defaults would lengthen the ends and spike corners.
+    if (!CapName(pen.capStyle()).isEmpty())
+        object->AddAttr(QStringLiteral("Cap"), CapName(pen.capStyle()));
+    if (!JoinName(pen.joinStyle()).isEmpty())
+        object->AddAttr(QStringLiteral("Join"), JoinName(pen.joinStyle()));
     QSharedPointer<XmlNode> color = XmlNode::Create(QStringLiteral("StrokeColor"));
     const QColor c = pen.color();
     color->AddAttr(QStringLiteral("Value"), QStringLiteral("%1 %2 %3").arg(c.red()).arg(c.green()).arg(c.blue()));

@@ -474,8 +474,11 @@ OfdGraphicsAnnot* OfdPageScene::GetGraphicsAnnot(int id) const
 void OfdPageScene::RemoveNewAddAnnot(OfdGraphicsAnnot* annot)
 {
     annotEdited = true;
-    if (annot == annotBeingDrawn)
+    if (annot != nullptr && annot == annotBeingDrawn) {
         annotBeingDrawn = nullptr;
+        if (!viewStatus.isNull())
+            viewStatus->RestoreFileModify(modifiedBeforeDraw, editedBeforeDraw);
+    }
     if (annot != nullptr)
         layerManage->DeleteAnnotFromNewAdd(annot->GetId());
     emit SignalAnnotChanged(this);

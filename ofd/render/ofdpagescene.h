@@ -170,6 +170,8 @@ public:
     // The first annotation item of the scene with that id; null when none.
     OfdGraphicsAnnot* GetGraphicsAnnot(int id) const;
     // An annotation item leaves the page (OfdGraphicsAnnot::RemoveFromScene).
+    // One that goes while it is being drawn (a cancelled link box, a cloud
+    // of one click) leaves the document as it was before the press.
     void RemoveNewAddAnnot(OfdGraphicsAnnot* annot);
     // The page's items by stacking slot, with its annotation bookkeeping.
     QSharedPointer<GraphicsItemLayerManage> GetLayerManage() const { return layerManage; }
@@ -341,6 +343,10 @@ private:
     QHash<int, int> taggedObjects;
     QSharedPointer<OfdXmlAnnotationManage> annotParts;
     OfdGraphicsAnnot* annotBeingDrawn = nullptr;
+    // The document's flags when the drawing began: a drawing that leaves
+    // the page unfinished puts them back.
+    bool modifiedBeforeDraw = false;
+    bool editedBeforeDraw = false;
     QSharedPointer<PageLayerSelectInfo> layerSelectInfo;
     QSharedPointer<OfdTextSearchRecord> paintRecord;
 

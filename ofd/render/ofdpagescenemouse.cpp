@@ -195,6 +195,8 @@ void OfdPageScene::DrawAnnotStart(QGraphicsSceneMouseEvent* event)
     OfdGraphicsAnnot* annot = CreateAnnotItem(OfdGraphicsAnnot::ToAnnotType(viewStatus->GetOfdViewType()));
     if (annot == nullptr)
         return;
+    modifiedBeforeDraw = viewStatus->IsFileModify();
+    editedBeforeDraw = viewStatus->IsFileEdited();
     annot->SetOper(annotOpers);
     annot->SetId(fileManage.isNull() ? -1 : fileManage->CreateNextId());
     annot->SetOwnerScene(this);

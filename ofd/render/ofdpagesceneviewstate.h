@@ -64,6 +64,13 @@ public:
         FileModifyChanged();
     }
     bool IsFileModify() const { return fileModify; }
+    // Puts both flags back as they were before a change that came to
+    // nothing.
+    void RestoreFileModify(bool modified, bool edited)
+    {
+        SetFileModify(modified);
+        fileEdited = edited;
+    }
     // The user changed the document at some time since it was opened, saved
     // since or not: the package as read is no longer what the tab shows.
     bool IsFileEdited() const { return fileEdited; }

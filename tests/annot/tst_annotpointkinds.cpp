@@ -430,6 +430,10 @@ void TestAnnotPointKinds::endedAsShownIsSavedAsShown_data()
     QTest::newRow("cloud, dragged level") << cloud << QPointF(100, 150) << QPointF(300, 150) << false;
     QTest::newRow("polygon, ended by a double-click where let go") << polygon << a << b << true;
     QTest::newRow("polygon, dragged up to the left") << polygon << b << a << false;
+    // Its corners fold back on themselves: drawn with the page's bevelled
+    // corners and square ends, reopened with the same, not with the file's
+    // default mitres, which would run past both ends.
+    QTest::newRow("polygon, dragged level") << polygon << QPointF(100, 150) << QPointF(300, 150) << false;
     QTest::newRow("polyline, dragged: its line") << polyline << a << b << true;
     QTest::newRow("polyline, a click ended by a double-click") << polyline << a << a << true;
     QTest::newRow("polyline, a click ended by choosing the select tool") << polyline << a << a << false;

@@ -753,7 +753,7 @@ HostileFixture::Entries HostileFixture::PagePartNamedOften(int pages, int object
 
 HostileFixture::Entries HostileFixture::PagesOfOneId()
 {
-    Entries entries = OfdFixture::Package({Layer(Square(3)), Layer(Square(4))});
+    Entries entries = OfdFixture::Package({Layer(Square(3)), Layer(Square(4, QStringLiteral("0 0 255")))});
     entries[QStringLiteral("Doc_0/Document.xml")].replace("<ofd:Page ID=\"2\"", "<ofd:Page ID=\"1\"");
     return entries;
 }

@@ -142,7 +142,8 @@ public:
     // `pages` pages of their own IDs whose Page elements all name one
     // content part: the red square and `objects` blue squares below it.
     static Entries PagePartNamedOften(int pages, int objects);
-    // Two pages of one page ID, each the red square in a part of its own.
+    // Two pages of one page ID, each in a part of its own: a red square on
+    // page 1, a blue one on page 2.
     static Entries PagesOfOneId();
     // The red square over a JBIG2 image (drawn 50 mm wide at 100, 100)
     // whose page information announces width x height pixels.

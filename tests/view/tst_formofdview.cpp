@@ -185,6 +185,54 @@ public:
     bool opened = false;
 };
 
+// A signed one-page document open in a tab, the view's questions recorded
+// and turned down.
+class SignedTab
+{
+public:
+    SignedTab(const QTemporaryDir& dir, const QString& name)
+    {
+        QMap<QString, QByteArray> entries = OfdFixture::Package({SmallPage(1)});
+        OfdFixture::AddSignature(entries, {1});
+        bytes = ZipBuilder::ZipMap(entries);
+        const QString path = dir.filePath(name + QStringLiteral(".ofd"));
+        target = dir.filePath(name + QStringLiteral(" kept.ofd"));
+        ZipBuilder::WriteFile(path, bytes);
+        ViewMessage::SetHook([this](const QString& title, const QString& text, bool) {
+            asked << title + QLatin1Char(':') + text;
+            return false;
+        });
+        tab.reset(new Tab(path));
+    }
+    ~SignedTab() { ViewMessage::SetHook(nullptr); }
+
+    // What saving under a new name did: "kept" (the signed bytes written,
+    // nothing asked), "declined" (asked whether to break the signature,
+    // nothing written), else what happened.
+    QString Save()
+    {
+        QFile::remove(target);
+        asked.clear();
+        bool saved = false;
+        {
+            ModalAnswers answers(target);
+            saved = tab->view->SaveFile();
+        }
+        const bool written = QFileInfo::exists(target);
+        if (saved && asked.isEmpty() && QtHelper::FileReadAllByte(target) == bytes)
+            return QStringLiteral("kept");
+        if (!saved && !written && asked == QStringList{QStringLiteral("警告:保存后文档中的签章将失效，是否继续保存？")})
+            return QStringLiteral("declined");
+        return QStringLiteral("saved %1, written %2, asked: %3").arg(saved).arg(written).arg(asked.join(QLatin1Char('|')));
+    }
+
+    RecordingHost host;
+    QByteArray bytes;
+    QString target;
+    QStringList asked;
+    std::unique_ptr<Tab> tab;
+};
+
 } // namespace
 
 class TestFormOfdView : public QObject
@@ -219,6 +267,8 @@ private slots:
     void failedSaveKeepsPathAndTitle();
     void linkBoxChangesTheDocumentOnlyWhenWritten_data();
     void linkBoxChangesTheDocumentOnlyWhenWritten();
+    void drawingThatLeavesThePageChangesNothing_data();
+    void drawingThatLeavesThePageChangesNothing();
     void printingFollowsThePermissions_data();
     void printingFollowsThePermissions();
     void outlineJumpToAnXyzDestination_data();
@@ -805,19 +855,8 @@ void TestFormOfdView::linkBoxChangesTheDocumentOnlyWhenWritten()
 {
     QFETCH(QString, answer);
     QFETCH(bool, changed);
-    QMap<QString, QByteArray> entries = OfdFixture::Package({SmallPage(1)});
-    OfdFixture::AddSignature(entries, {1});
-    const QByteArray signedBytes = ZipBuilder::ZipMap(entries);
-    const QString path = dir.filePath(QStringLiteral("signed link.ofd"));
-    QVERIFY(ZipBuilder::WriteFile(path, signedBytes));
-    RecordingHost host;
-    QStringList asked;
-    ViewMessage::SetHook([&](const QString& title, const QString& text, bool) {
-        asked << title + QLatin1Char(':') + text;
-        return false;
-    });
-    const std::unique_ptr<void, void (*)(void*)> unhook(&asked, [](void*) { ViewMessage::SetHook(nullptr); });
-    Tab tab(path);
+    SignedTab signedTab(dir, QStringLiteral("signed link"));
+    Tab& tab = *signedTab.tab;
     QVERIFY(tab.opened);
 
     tab.chooseTab(QStringLiteral("注释"));
@@ -850,21 +889,67 @@ void TestFormOfdView::linkBoxChangesTheDocumentOnlyWhenWritten()
     QCOMPARE(scene->GetNewAnnot().size(), changed ? 1 : 0);
     QCOMPARE(tab.view->IsFileModify(), changed);
     QCOMPARE(tab.view->GetTabShowFileName().contains(QLatin1Char('*')), changed);
+    QCOMPARE(signedTab.Save(), QString(changed ? "declined" : "kept"));
+}
 
-    const QString target = dir.filePath(QStringLiteral("signed link kept.ofd"));
-    QFile::remove(target);
-    {
-        ModalAnswers answers(target);
-        QCOMPARE(tab.view->SaveFile(), !changed);
+void TestFormOfdView::drawingThatLeavesThePageChangesNothing_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<bool>("rectangleFirst");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("freehand click") << "btnAnnotPen" << "click" << false << false;
+    QTest::newRow("polyline of one click") << "btnAnnotPolyline" << "click" << false << false;
+    QTest::newRow("polygon of one click") << "btnAnnotPolygon" << "click" << false << false;
+    QTest::newRow("cloud of one click") << "btnAnnotCloud" << "click" << false << false;
+    QTest::newRow("highlight over no text") << "btnAnnotHighlight" << "drag" << false << false;
+    QTest::newRow("underline over no text") << "btnAnnotUnderline" << "drag" << false << false;
+    // What stays on the page changes the document, and what was changed
+    // before stays changed.
+    QTest::newRow("polyline of two clicks") << "btnAnnotPolyline" << "two clicks" << false << true;
+    QTest::newRow("rectangle") << "btnAnnotRect" << "drag" << false << true;
+    QTest::newRow("a cloud click after a rectangle") << "btnAnnotCloud" << "click" << true << true;
+}
+
+// A drawing that ends with nothing to keep leaves the page, and the
+// document as it was: no "*", and a save of a signed document writes its
+// bytes unchanged instead of asking to break its signature.
+void TestFormOfdView::drawingThatLeavesThePageChangesNothing()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, gesture);
+    QFETCH(bool, rectangleFirst);
+    QFETCH(bool, changed);
+    SignedTab signedTab(dir, QStringLiteral("signed drawing"));
+    Tab& tab = *signedTab.tab;
+    QVERIFY(tab.opened);
+    tab.chooseTab(QStringLiteral("注释"));
+    OfdPageScene* scene = tab.view->GetPageManage()->GetOfdPageByIndex(0)->GetPageScene().data();
+    auto press = [scene](const QPointF& from, const QPointF& to) {
+        SceneMouse::Send(scene, QEvent::GraphicsSceneMousePress, from, Qt::LeftButton);
+        if (from != to)
+            SceneMouse::Send(scene, QEvent::GraphicsSceneMouseMove, to, Qt::LeftButton);
+        SceneMouse::Send(scene, QEvent::GraphicsSceneMouseRelease, to, Qt::LeftButton);
+    };
+    if (rectangleFirst) {
+        QTest::mouseClick(tab.button("btnAnnotRect"), Qt::LeftButton);
+        press(QPointF(30, 150), QPointF(80, 190));
     }
-    if (changed) {
-        // The question about the signature, turned down: nothing written.
-        QCOMPARE(asked, QStringList{QStringLiteral("警告:保存后文档中的签章将失效，是否继续保存？")});
-        QVERIFY(!QFileInfo::exists(target));
+    QTest::mouseClick(tab.button(tool.toLatin1().constData()), Qt::LeftButton);
+    if (gesture == QLatin1String("drag")) {
+        press(QPointF(120, 150), QPointF(220, 190));
     } else {
-        QCOMPARE(asked, QStringList());
-        QVERIFY(QtHelper::FileReadAllByte(target) == signedBytes);
+        press(QPointF(120, 150), QPointF(120, 150));
+        if (gesture == QLatin1String("two clicks"))
+            press(QPointF(220, 190), QPointF(220, 190));
     }
+    // Choosing 选择 ends a drawing of clicks.
+    QTest::mouseClick(tab.button("btnAnnotSelect"), Qt::LeftButton);
+    QCOMPARE(scene->GetAnnotBeingDrawn(), nullptr);
+    QCOMPARE(scene->GetNewAnnot().size(), int(rectangleFirst) + (changed && !rectangleFirst ? 1 : 0));
+    QCOMPARE(tab.view->IsFileModify(), changed);
+    QCOMPARE(tab.view->GetTabShowFileName().contains(QLatin1Char('*')), changed);
+    QCOMPARE(signedTab.Save(), QString(changed ? "declined" : "kept"));
 }
 
 void TestFormOfdView::printingFollowsThePermissions_data()

@@ -8,12 +8,14 @@
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/graphicsitemlayermanage.h"
+#include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
 #include "annot/ofdannotopers.h"
 #include "support/filesizelimit.h"
 #include "support/hostilefixture.h"
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
+#include "support/pagepixels.h"
 #include "support/readingview.h"
 #include "support/scenemouse.h"
 #include "support/schemacheck.h"
@@ -566,10 +568,19 @@ void TestFormPageManageSave::drawnAnnotationsStayOnTheirPageWhenPagesShareAnId()
     QVERIFY2(Integrity(saved).isEmpty(), qPrintable(Integrity(saved)));
     const QStringList invalid = SchemaCheck::PackageErrors(saved);
     QVERIFY2(invalid.isEmpty(), qPrintable(invalid.join(QLatin1Char('\n'))));
-    const QList<QSharedPointer<OfdPageScene> > scenes = ReadingView::Scenes(Open(saved));
+    const QSharedPointer<OfdFileManageBase> reopened = Open(saved);
+    const QList<QSharedPointer<OfdPageScene> > scenes = ReadingView::Scenes(reopened);
     QCOMPARE(scenes.size(), 2);
     QCOMPARE(scenes[0]->GetAnnotFromFile().size(), 5);
     QCOMPARE(scenes[1]->GetAnnotFromFile().size(), 0);
+    // Each page is saved with its own content (the save gives them IDs of
+    // their own): page 2 keeps its blue square, never a copy of page 1.
+    QVERIFY(reopened->GetPageId(0) != reopened->GetPageId(1));
+    const QStringList colours{QStringLiteral("red"), QStringLiteral("blue")};
+    for (int i = 0; i < 2; ++i) {
+        const QImage page = OfdPageRender::RenderImage(reopened, reopened->GetPageId(i), PagePixels::Param(2));
+        QCOMPARE(PagePixels::NameAt(page, 20, 20, 2), colours[i]);
+    }
 }
 
 void TestFormPageManageSave::exportsGiveEachPageBackOnceWritten_data()
