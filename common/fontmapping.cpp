@@ -1,7 +1,11 @@
 #include "common/fontmapping.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -159,6 +163,135 @@ const QHash<uint, uint>* symbolFamilyTable(const QString& family)
     return nullptr;
 }
 
+// Names remembered by the lookups below, each with its answer; past this
+// many a name is looked up again every time.
+const int MaxRememberedNames = 4096;
+
+// A family name as the names producers write are compared with it: case
+// and spaces do not count ("TimesNewRoman" is "Times New Roman").
+QString Folded(const QString& name)
+{
+    QString folded = name.toCaseFolded();
+    folded.remove(QLatin1Char(' '));
+    return folded;
+}
+
+// The known family a name stands for: itself when Qt knows it, else the
+// table's name or the installed family it is when spaces and case do not
+// count; empty for none.
+QString KnownFamilyFor(const QString& name, const QStringList& installed)
+{
+    if (name.isEmpty())
+        return QString();
+    if (FontMapping::IsKnownFamily(name))
+        return name;
+    const QString folded = Folded(name);
+    for (const FontGroup& group : table()) {
+        for (const QString& known : group.names) {
+            if (Folded(known) == folded)
+                return known;
+        }
+    }
+    for (const QString& family : installed) {
+        if (Folded(family) == folded)
+            return family;
+    }
+    return QString();
+}
+
+struct StyleEnding
+{
+    QLatin1String word;
+    bool bold;
+    bool italic;
+};
+
+// The style words a name may end with, the longer before those they end
+// with.
+const StyleEnding StyleEndings[] = {
+    {QLatin1String("BoldItalic"), true, true}, {QLatin1String("BoldOblique"), true, true},
+    {QLatin1String("Bold"), true, false},      {QLatin1String("Italic"), false, true},
+    {QLatin1String("Oblique"), false, true},   {QLatin1String("Regular"), false, false},
+    {QLatin1String("Roman"), false, false},    {QLatin1String("Light"), false, false},
+};
+
+bool IsNameSeparator(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char(',') || c == QLatin1Char('-');
+}
+
+// Takes one ending off the name: a style word after a space, comma or
+// hyphen (its style added to face), or the PostScript "MT" or "PS". False
+// when the name has none.
+bool DropEnding(QString& name, FontMapping::NamedFace& face)
+{
+    for (const StyleEnding& ending : StyleEndings) {
+        const int at = name.size() - ending.word.size() - 1;
+        if (at < 1 || !IsNameSeparator(name.at(at)) || !name.endsWith(ending.word, Qt::CaseInsensitive))
+            continue;
+        name.truncate(at);
+        face.bold = face.bold || ending.bold;
+        face.italic = face.italic || ending.italic;
+        return true;
+    }
+    for (const QLatin1String ending : {QLatin1String("MT"), QLatin1String("PS")}) {
+        if (name.size() <= ending.size() || !name.endsWith(ending))
+            continue;
+        name.chop(ending.size());
+        while (!name.isEmpty() && IsNameSeparator(name.back()))
+            name.chop(1);
+        return true;
+    }
+    return false;
+}
+
+FontMapping::NamedFace ReadName(const QString& name)
+{
+    FontMapping::NamedFace plain;
+    plain.family = name;
+    if (name.isEmpty() || FontMapping::IsKnownFamily(name))
+        return plain;
+
+    static const QRegularExpression subsetPrefix(QStringLiteral("^[A-Z]{6}\\+"));
+    QString rest = name.trimmed();
+    rest.remove(subsetPrefix);
+    const QStringList installed = QFontDatabase().families();
+    FontMapping::NamedFace read;
+    do {
+        read.family = KnownFamilyFor(rest, installed);
+        if (!read.family.isEmpty())
+            return read;
+    } while (DropEnding(rest, read));
+    return plain;
+}
+
+// Answers per name, kept while there is room.
+template <typename Answer>
+class NameAnswers
+{
+public:
+    template <typename Ask>
+    Answer Get(const QString& name, Ask ask)
+    {
+        {
+            QMutexLocker lock(&mutex);
+            auto it = answers.constFind(name);
+            if (it != answers.constEnd())
+                return it.value();
+        }
+        // Asked unlocked: a lookup asks other names in turn.
+        const Answer answer = ask(name);
+        QMutexLocker lock(&mutex);
+        if (answers.size() < MaxRememberedNames)
+            answers.insert(name, answer);
+        return answer;
+    }
+
+private:
+    QMutex mutex;
+    QHash<QString, Answer> answers;
+};
+
 } // namespace
 
 void FontMapping::Install()
@@ -181,6 +314,22 @@ bool FontMapping::IsMappedName(const QString& family)
             return true;
     }
     return false;
+}
+
+bool FontMapping::IsKnownFamily(const QString& family)
+{
+    if (family.isEmpty())
+        return false;
+    static NameAnswers<bool> known;
+    return known.Get(family, [](const QString& name) {
+        return IsMappedName(name) || QFontDatabase().hasFamily(name);
+    });
+}
+
+FontMapping::NamedFace FontMapping::ReadFaceName(const QString& name)
+{
+    static NameAnswers<NamedFace> read;
+    return read.Get(name, ReadName);
 }
 
 QString FontMapping::FallbackFamily()

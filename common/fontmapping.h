@@ -23,6 +23,28 @@ public:
     // True when the table maps this family name (case-insensitive).
     static bool IsMappedName(const QString& family);
 
+    // True when Qt draws text of this family in a face chosen for it: the
+    // table maps the name, or a face of that name is installed or aliased.
+    // Asked once per name.
+    static bool IsKnownFamily(const QString& family);
+
+    // A font a document names without its file, as producers write the
+    // name: the family to ask Qt for and the style the name carries.
+    struct NamedFace
+    {
+        QString family;
+        bool bold = false;
+        bool italic = false;
+    };
+    // Reads "TimesNewRomanPS-BoldItalicMT", "Arial Bold", "微软雅黑,Bold" or
+    // "ABCDEE+KaiTi" as a known family and a style: a subset prefix of six
+    // capitals is dropped, then the PostScript endings "PS" and "MT" and
+    // style endings after a space, comma or hyphen ("Bold", "Italic",
+    // "BoldItalic", "Regular", "Light"…, any case), until what is left is a
+    // known family, compared without regard to case or spaces. A known name,
+    // and one with no known family in it, comes back as it is, plain.
+    static NamedFace ReadFaceName(const QString& name);
+
     // The family text is drawn in when an embedded font file cannot be used;
     // the table maps it to the Song face.
     static QString FallbackFamily();

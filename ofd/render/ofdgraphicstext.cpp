@@ -31,30 +31,16 @@ namespace {
 // Text larger than this is drawn with the font made for it and scaled.
 const double MaxFontSizeMM = 60;
 
-// Whether Qt can draw a family under that name: an installed family or one
-// the font mapping substitutes. Asked once per name.
-bool IsKnownFamily(const QString& family)
-{
-    static QHash<QString, bool> known;
-    if (family.isEmpty())
-        return false;
-    auto it = known.constFind(family);
-    if (it != known.constEnd())
-        return it.value();
-    const bool result = FontMapping::IsMappedName(family) || QFontDatabase().hasFamily(family);
-    known.insert(family, result);
-    return result;
-}
-
 // The symbol family ("Wingdings", "Symbol") a font resource names; empty
-// for any other font.
+// for any other font. Without the font's file "SymbolMT" is Symbol too.
 QString SymbolFamilyOf(const QSharedPointer<OfdTypeFont>& resource)
 {
     if (resource.isNull())
         return QString();
     for (const QString& name : {resource->FontName, resource->FamilyName}) {
-        if (FontMapping::IsSymbolFamily(name))
-            return name;
+        const QString family = resource->FontFile.isEmpty() ? FontMapping::ReadFaceName(name).family : name;
+        if (FontMapping::IsSymbolFamily(family))
+            return family;
     }
     return QString();
 }
@@ -607,15 +593,16 @@ const OfdGraphicsText::FontUse* SharedFontUse(const QString& key, const OfdGraph
 
 void OfdGraphicsText::SetInstalledFace(QFont& font, const OfdTypeFont& resource, bool italic, int weight)
 {
-    QString family = resource.FontName.isEmpty() ? resource.FamilyName : resource.FontName;
-    if (family.isEmpty())
-        family = FontMapping::FallbackFamily();
-    font.setFamily(family);
+    // A name such as "Arial-BoldMT" or "Times New Roman Italic" is its
+    // family drawn in its style, added to the resource's own.
+    const FontMapping::NamedFace named =
+        FontMapping::ReadFaceName(resource.FontName.isEmpty() ? resource.FamilyName : resource.FontName);
+    font.setFamily(named.family.isEmpty() ? FontMapping::FallbackFamily() : named.family);
     if (resource.Serif)
         font.setStyleHint(QFont::Serif, QFont::PreferDefault);
-    if (resource.Bold)
+    if (resource.Bold || named.bold)
         font.setWeight(75);
-    if (resource.Italic || italic)
+    if (resource.Italic || italic || named.italic)
         font.setStyle(QFont::StyleItalic);
     if (weight != 400)
         font.setWeight(OfdConvert::ToQtFontWeight(weight));
@@ -775,7 +762,7 @@ QString OfdGraphicsText::EmbedFileFamily(const QSharedPointer<OfdTypeFont>& reso
     // file cannot draw is drawn in the face the resource names, when there
     // is one, else in the fallback face.
     for (const QString& name : {resource->FontName, resource->FamilyName}) {
-        if (IsKnownFamily(name))
+        if (FontMapping::IsKnownFamily(name))
             return name;
     }
     return FontMapping::FallbackFamily();

@@ -35,6 +35,8 @@ private slots:
     void windowsNamesResolve();
     void hanFallbackIsSimplifiedChinese_data();
     void hanFallbackIsSimplifiedChinese();
+    void styledNamesReadAsFamilyAndStyle_data();
+    void styledNamesReadAsFamilyAndStyle();
     void symbolFontSigns_data();
     void symbolFontSigns();
 };
@@ -111,6 +113,77 @@ void TestFontMapping::hanFallbackIsSimplifiedChinese()
         QVERIFY2(coversChinese(used), qPrintable(used));
     }
     QVERIFY(han);
+}
+
+void TestFontMapping::styledNamesReadAsFamilyAndStyle_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    // The installed face the family and style are drawn in; empty for a
+    // name left as it is.
+    QTest::addColumn<QString>("face");
+
+    const QString serif = QStringLiteral("Liberation Serif");
+    const QString sans = QStringLiteral("Liberation Sans");
+    const QString hei = QStringLiteral("Noto Sans CJK SC");
+    QTest::newRow("PostScript name") << "TimesNewRomanPSMT" << "Times New Roman" << false << false << serif;
+    QTest::newRow("PostScript bold italic") << "TimesNewRomanPS-BoldItalicMT" << "Times New Roman" << true << true
+                                            << serif;
+    QTest::newRow("PostScript italic") << "TimesNewRomanPS-ItalicMT" << "Times New Roman" << false << true << serif;
+    QTest::newRow("style after a space") << "Times New Roman Italic" << "Times New Roman" << false << true << serif;
+    QTest::newRow("two style words") << "Times New Roman Bold Italic" << "Times New Roman" << true << true << serif;
+    QTest::newRow("Arial Bold") << "Arial Bold" << "Arial" << true << false << sans;
+    QTest::newRow("Arial-BoldMT") << "Arial-BoldMT" << "Arial" << true << false << sans;
+    QTest::newRow("ArialMT") << "ArialMT" << "Arial" << false << false << sans;
+    QTest::newRow("style after a comma, any case") << "Arial,italic" << "Arial" << false << true << sans;
+    QTest::newRow("-BoldItalic") << "Arial-BoldItalic" << "Arial" << true << true << sans;
+    QTest::newRow("-Regular") << "Arial-Regular" << "Arial" << false << false << sans;
+    QTest::newRow("-Light") << "Calibri-Light" << "Calibri" << false << false << sans;
+    QTest::newRow("family of two words") << "Arial Narrow Bold" << "Arial Narrow" << true << false
+                                         << "Liberation Sans Narrow";
+    QTest::newRow("Courier New") << "CourierNewPSMT" << "Courier New" << false << false << "Liberation Mono";
+    QTest::newRow("standard PostScript name") << "Times-Roman" << "Times" << false << false << serif;
+    QTest::newRow("oblique") << "Helvetica-Oblique" << "Helvetica" << false << true << sans;
+    QTest::newRow("微软雅黑,Bold") << QString::fromUtf8("微软雅黑,Bold") << QString::fromUtf8("微软雅黑") << true
+                                 << false << hei;
+    QTest::newRow("SimSun Bold") << "SimSun Bold" << "SimSun" << true << false << "Noto Serif CJK SC";
+    QTest::newRow("YaHei without spaces") << "MicrosoftYaHei-Bold" << "Microsoft YaHei" << true << false << hei;
+    QTest::newRow("subset prefix") << "ABCDEE+KaiTi" << "KaiTi" << false << false << "AR PL UKai CN";
+    QTest::newRow("subset prefix and style") << "QWERTY+SimHei,Bold" << "SimHei" << true << false << hei;
+    QTest::newRow("installed family") << "LiberationSerif-Italic" << serif << false << true << serif;
+
+    // Known as they stand, or with no known family in them: as they are.
+    for (const char* name : {"Times New Roman", "SimSun-ExtB", "Noto Serif CJK SC", "Arial Black",
+                             "MinionPro-Regular", "FZHTJW--GB1-0", "abcdee+KaiTi", "ABCDE+KaiTi", "Bold",
+                             "-Italic", "MT", ""})
+        QTest::newRow(name) << name << name << false << false << "";
+}
+
+void TestFontMapping::styledNamesReadAsFamilyAndStyle()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, family);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(QString, face);
+
+    const FontMapping::NamedFace read = FontMapping::ReadFaceName(name);
+    QCOMPARE(read.family, family);
+    QCOMPARE(read.bold, bold);
+    QCOMPARE(read.italic, italic);
+    if (face.isEmpty())
+        return;
+
+    QFont font(read.family);
+    font.setPixelSize(20);
+    font.setBold(read.bold);
+    font.setItalic(read.italic);
+    const QFontInfo info(font);
+    QCOMPARE(info.family(), face);
+    QCOMPARE(info.bold(), bold);
+    QCOMPARE(info.italic(), italic);
 }
 
 void TestFontMapping::symbolFontSigns_data()

@@ -26,7 +26,9 @@ int glyphOf(uint ucs4)
     return fonts.GetGlyphIndex(TextPageFixture::DejaVuPath(), TextPageFixture::DejaVu(), ucs4);
 }
 
-// Font 5 is DejaVu Sans embedded; the others name installed faces.
+// Font 5 is DejaVu Sans embedded; the others name installed faces, from
+// 14 on with their style in the name, each beside its family with the style
+// given by attributes.
 const QString Fonts = QStringLiteral(
     "<ofd:Fonts>"
     "<ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"><ofd:FontFile>dejavu.ttf</ofd:FontFile></ofd:Font>"
@@ -38,6 +40,18 @@ const QString Fonts = QStringLiteral(
     "<ofd:Font ID=\"11\" FontName=\"SymbolMT\" FamilyName=\"Symbol\"/>"
     "<ofd:Font ID=\"12\" FontName=\"Noto Serif CJK SC\"/>"
     "<ofd:Font ID=\"13\" FontName=\"宋体\" Italic=\"true\"/>"
+    "<ofd:Font ID=\"14\" FontName=\"TimesNewRomanPS-ItalicMT\"/>"
+    "<ofd:Font ID=\"15\" FontName=\"Times New Roman\" Italic=\"true\"/>"
+    "<ofd:Font ID=\"16\" FontName=\"Times New Roman\"/>"
+    "<ofd:Font ID=\"17\" FontName=\"Arial-BoldMT\"/>"
+    "<ofd:Font ID=\"18\" FontName=\"Arial\" Bold=\"true\"/>"
+    "<ofd:Font ID=\"19\" FamilyName=\"微软雅黑,Bold\"/>"
+    "<ofd:Font ID=\"20\" FontName=\"微软雅黑\" Bold=\"true\"/>"
+    "<ofd:Font ID=\"21\" FontName=\"微软雅黑\"/>"
+    "<ofd:Font ID=\"22\" FontName=\"ABCDEE+KaiTi\"/>"
+    "<ofd:Font ID=\"23\" FontName=\"Arial Italic\" Bold=\"true\"/>"
+    "<ofd:Font ID=\"24\" FontName=\"Arial\" Bold=\"true\" Italic=\"true\"/>"
+    "<ofd:Font ID=\"25\" FontName=\"SymbolMT\"/>"
     "</ofd:Fonts>");
 
 QString glyphs(const QString& text)
@@ -159,6 +173,8 @@ private slots:
     void chineseInAChineseFace();
     void symbolFontSigns_data();
     void symbolFontSigns();
+    void styledNameDrawsItsFamilyInItsStyle_data();
+    void styledNameDrawsItsFamilyInItsStyle();
     void standInLettersFitTheirAdvances();
     void narrowedOnlyWhereAStandInIsWider_data();
     void narrowedOnlyWhereAStandInIsWider();
@@ -498,6 +514,7 @@ void TestOfdGraphicsText::symbolFontSigns_data()
     QTest::newRow("Wingdings bullet") << 10 << QString(QChar(0xF06C)) << QString(QChar(0x25CF));
     QTest::newRow("Wingdings check mark") << 10 << QString(QChar(0xF0FC)) << QString(QChar(0x2713));
     QTest::newRow("Symbol bullet, named by family") << 11 << QString(QChar(0xF0B7)) << QString(QChar(0x2022));
+    QTest::newRow("Symbol bullet, PostScript name alone") << 25 << QString(QChar(0xF0B7)) << QString(QChar(0x2022));
 }
 
 void TestOfdGraphicsText::symbolFontSigns()
@@ -515,6 +532,64 @@ void TestOfdGraphicsText::symbolFontSigns()
     const QImage expected = page.image.copy(QRect(0, int(50 * scale), int(100 * scale), int(40 * scale)));
     QVERIFY(page.Ink(15, 0, 40, 40) > 20);
     QVERIFY(written == expected);
+}
+
+void TestOfdGraphicsText::styledNameDrawsItsFamilyInItsStyle_data()
+{
+    QTest::addColumn<int>("styled");
+    // The font that names the family and gives the style by attributes.
+    QTest::addColumn<int>("attributes");
+    // The font of the family without the style; 0 when there is no style.
+    QTest::addColumn<int>("plain");
+    QTest::addColumn<QString>("characters");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+
+    QTest::newRow("TimesNewRomanPS-ItalicMT") << 14 << 15 << 16 << "fxy" << "Liberation Serif" << false << true;
+    QTest::newRow("Arial-BoldMT") << 17 << 18 << 7 << "Hbq" << "Liberation Sans" << true << false;
+    QTest::newRow("微软雅黑,Bold as FamilyName")
+        << 19 << 20 << 21 << QString::fromUtf8("中文H") << "Noto Sans CJK SC" << true << false;
+    QTest::newRow("subset prefix") << 22 << 9 << 0 << QString::fromUtf8("中文H") << "AR PL UKai CN" << false
+                                   << false;
+    QTest::newRow("style of the name added to Bold") << 23 << 24 << 18 << "Hbq" << "Liberation Sans" << true << true;
+}
+
+void TestOfdGraphicsText::styledNameDrawsItsFamilyInItsStyle()
+{
+    QFETCH(int, styled);
+    QFETCH(int, attributes);
+    QFETCH(int, plain);
+    QFETCH(QString, characters);
+    QFETCH(QString, face);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+
+    // The same characters three times, 50 mm apart: in the styled name,
+    // in the family with the style's attributes, in the plain family.
+    QString objects;
+    const QList<int> fonts = {styled, attributes, plain};
+    for (int i = 0; i < fonts.size(); ++i) {
+        if (fonts.at(i) > 0)
+            objects += text(i + 1, QStringLiteral("Boundary=\"0 %1 200 40\" Font=\"%2\" Size=\"12\"")
+                                       .arg(50 * i)
+                                       .arg(fonts.at(i)),
+                            code(10, 25, characters, "20 20"));
+    }
+    const TextPage page(objects);
+    OfdGraphicsText* item = page.Text(1);
+    QVERIFY(item && item->GetFont());
+    const QFontInfo info(*item->GetFont());
+    QCOMPARE(info.family(), face);
+    QCOMPARE(info.bold(), bold);
+    QCOMPARE(info.italic(), italic);
+
+    const double scale = page.pxPerMM;
+    auto band = [&](int i) { return page.image.copy(QRect(0, int(50 * i * scale), int(200 * scale), int(40 * scale))); };
+    QVERIFY(page.Ink(5, 0, 80, 40) > 50);
+    QVERIFY(band(0) == band(1));
+    if (plain > 0)
+        QVERIFY(band(0) != band(2));
 }
 
 void TestOfdGraphicsText::standInLettersFitTheirAdvances()
