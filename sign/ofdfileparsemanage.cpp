@@ -211,12 +211,13 @@ void OfdFileParseManage::ParseDocument(const QSharedPointer<XmlNode>& docRoot, i
         SetOfdFileType(path, OfdFileDataType_CustomTagList, docIndex);
         ParseCustomTags(path, docIndex);
     }
+    // Public parts first, then the document's, then those pages name, and
+    // a part named again is the part already read: as the document is
+    // opened.
+    OfdNamedParts resParts(fileReader);
     if (const QSharedPointer<XmlNode> commonData = Find(document, QStringLiteral("CommonData"))) {
         if (const QSharedPointer<XmlNode> box = Find(commonData, QStringLiteral("PhysicalBox")))
             defaultPhysicalBox = box->GetText();
-        // Public parts first, then the document's, and a part named again
-        // is the part already read: as the document is opened.
-        OfdNamedParts resParts(fileReader);
         for (const EN_OfdFileDataType type : {OfdFileDataType_PublicRes, OfdFileDataType_DocumentRes}) {
             const QString name =
                 type == OfdFileDataType_PublicRes ? QStringLiteral("PublicRes") : QStringLiteral("DocumentRes");
@@ -228,8 +229,14 @@ void OfdFileParseManage::ParseDocument(const QSharedPointer<XmlNode>& docRoot, i
                 ParseRes(path, docIndex);
             }
         }
-        for (const QSharedPointer<XmlNode>& child : Children(commonData, QStringLiteral("TemplatePage")))
-            SetOfdFileType(resolve(child->GetAttr_BaseLoc()), OfdFileDataType_TemplatePage, docIndex);
+        for (const QSharedPointer<XmlNode>& child : Children(commonData, QStringLiteral("TemplatePage"))) {
+            const QString path = resolve(child->GetAttr_BaseLoc());
+            if (!SetOfdFileType(path, OfdFileDataType_TemplatePage, docIndex))
+                continue;
+            const QByteArray content = fileReader->GetXmlFileContent(path);
+            if (content.contains("PageRes"))
+                ParsePageRes(path, XmlNode::FromData(content, QStringLiteral("PageRes")), resParts, docIndex);
+        }
     }
     if (const QSharedPointer<XmlNode> attachments = Find(document, QStringLiteral("Attachments"))) {
         const QString path = resolve(attachments->GetText());
@@ -260,7 +267,10 @@ void OfdFileParseManage::ParseDocument(const QSharedPointer<XmlNode>& docRoot, i
             file->pageIndex = detail.pageIndex;
             file->pageId = detail.pageId;
             ReadContent(*file);
-            file->physicalBox = GetPagePhysicalBox(file->content);
+            const QSharedPointer<XmlNode> top =
+                XmlNode::FromData(file->content, QStringLiteral("Area"), QStringLiteral("PageRes"));
+            file->physicalBox = PhysicalBoxOf(top);
+            ParsePageRes(detail.path, top, resParts, docIndex);
         }
         if (!file.isNull() && file->fileType == OfdFileDataType_PageContent && file->docIndex == docIndex)
             detail.physicalBox = file->physicalBox;
@@ -288,6 +298,20 @@ void OfdFileParseManage::ParseRes(QString& path, int docIndex)
         tagFirst(media, QStringLiteral("MediaFile"));
     for (const QSharedPointer<XmlNode>& font : Children(Find(res, QStringLiteral("Fonts")), QStringLiteral("Font")))
         tagFirst(font, QStringLiteral("FontFile"));
+}
+
+void OfdFileParseManage::ParsePageRes(const QString& contentPath, const QSharedPointer<XmlNode>& content,
+                                      OfdNamedParts& resParts, int docIndex)
+{
+    for (const QSharedPointer<XmlNode>& child : Children(content, QStringLiteral("PageRes"))) {
+        const QString written = child->GetText().trimmed();
+        QString path = OfdPathHelper::GetOfdFullPath(contentPath, written);
+        if (written.isEmpty() || !resParts.IsFirstMention(path))
+            continue;
+        // A page's own resource part is a resource part like the document's.
+        SetOfdFileType(path, OfdFileDataType_DocumentRes, docIndex);
+        ParseRes(path, docIndex);
+    }
 }
 
 void OfdFileParseManage::ParseAnnotations(const QString& path, int docIndex)
@@ -363,7 +387,11 @@ void OfdFileParseManage::ParseSignature(const QString& path, int docIndex)
 
 QString OfdFileParseManage::GetPagePhysicalBox(const QByteArray& content) const
 {
-    const QSharedPointer<XmlNode> page = XmlNode::FromData(content, QStringLiteral("Area"));
+    return PhysicalBoxOf(XmlNode::FromData(content, QStringLiteral("Area")));
+}
+
+QString OfdFileParseManage::PhysicalBoxOf(const QSharedPointer<XmlNode>& page) const
+{
     const QSharedPointer<XmlNode> box = Find(Find(page, QStringLiteral("Area")), QStringLiteral("PhysicalBox"));
     return box.isNull() ? defaultPhysicalBox : box->GetText();
 }

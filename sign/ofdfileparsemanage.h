@@ -9,12 +9,16 @@
 #include <QString>
 
 class OfdFileReader;
+class OfdNamedParts;
 class XmlNode;
 
 // The inventory of a package for signing: one record per ZIP entry, in ZIP
 // order, with its bytes, tagged with its role by walking the references
 // from "OFD.xml" through each document. Files nothing references keep role
 // 0. A package without "OFD.xml" has an empty inventory.
+//
+// The resource parts a page or template page names itself (PageRes) are
+// walked like the document's and take the document resource role.
 //
 // A resource or signature part named more than once is walked once, where
 // it is first named, as the document model reads it. The root, the pages
@@ -65,12 +69,18 @@ private:
     void ParseDocument(const QSharedPointer<XmlNode>& docRoot, int docIndex);
     // path becomes the folder the resource part's files are named from.
     void ParseRes(QString& path, int docIndex);
+    // The resource parts a page or template content part names itself
+    // (content: its tree with at least the root's PageRes children).
+    void ParsePageRes(const QString& contentPath, const QSharedPointer<XmlNode>& content, OfdNamedParts& resParts,
+                      int docIndex);
     void ParseAnnotations(const QString& path, int docIndex);
     void ParseCustomTags(const QString& path, int docIndex);
     void ParseAttachments(const QString& path, int docIndex);
     void ParseSignatures(const QSharedPointer<XmlNode>& signatures, int docIndex);
     void ParseSignature(const QString& path, int docIndex);
     QSharedPointer<XmlNode> ParsePart(const QString& path) const;
+    // The PhysicalBox of a page's tree, else the document's PageArea's.
+    QString PhysicalBoxOf(const QSharedPointer<XmlNode>& page) const;
     // A file of that role is an XML part the reader parses.
     static bool IsXmlPart(EN_OfdFileDataType type);
     // The roles the signing acts on, which another naming does not take.

@@ -136,6 +136,7 @@ void OfdSpecialColor_Pattern::ParseCellContent(QSharedPointer<XmlNode>& cell)
     QSharedPointer<OfdXmlPageBlock> block = QSharedPointer<OfdXmlPageBlock>::create();
     block->SetCurrent(block);
     block->SetFileManage(GetFileManage());
+    block->SetPageRes(pageRes);
     if (!itemLimit.isNull())
         block->SetItemLimit(itemLimit);
     ++cellNesting;

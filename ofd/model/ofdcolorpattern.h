@@ -13,6 +13,7 @@ class OfdGraphicsItem;
 class OfdPageItemLimit;
 class OfdPageItemManage;
 class OfdTypeCTM;
+class OfdXmlResManage;
 class QPainter;
 class XmlNode;
 
@@ -29,9 +30,13 @@ public:
 
     void SetFileManage(const QSharedPointer<OfdFileManageBase>& document) { fileManage = document; }
     QSharedPointer<OfdFileManageBase> GetFileManage() const { return fileManage.toStrongRef(); }
+    // The resources of the page the colour is on when it names parts of its
+    // own (OfdPageItem::GetPageRes); null: the document's alone.
+    void SetPageRes(const QSharedPointer<OfdXmlResManage>& resources) { pageRes = resources; }
 
 protected:
     QWeakPointer<OfdFileManageBase> fileManage;
+    QSharedPointer<OfdXmlResManage> pageRes;
 };
 
 // A tiling pattern: the "CellContent" of the colour's "Pattern" child,

@@ -5,6 +5,7 @@
 #include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/ofdxmlname.h"
+#include "ofd/model/ofdxmlresmanage.h"
 #include "ofd/model/xmlnode.h"
 
 #include <QLineF>
@@ -158,7 +159,9 @@ void OfdSpecialColor_Shading::ParseSegments(const QSharedPointer<XmlNode>& shadi
         OfdHelper::ParseColorValue(colorNode->GetAttr(OfdXmlName::Value), color.Value);
         color.Alpha = qBound(0, colorNode->GetAttr_Int(OfdXmlName::Alpha, 255), 255) * qBound(0, alpha, 255) / 255;
         QSharedPointer<OfdTypeColorSpace> space;
-        if (!document.isNull())
+        if (!pageRes.isNull())
+            space = pageRes->GetColorSpace(color.ColorSpace);
+        if (space.isNull() && !document.isNull())
             space = document->GetColorSpace(color.ColorSpace);
         stops.append(QGradientStop(qBound(0.0, position, 1.0),
                                    OfdHelper::CreateQColor(color, space.isNull() ? rgb : *space)));

@@ -333,6 +333,54 @@ QSharedPointer<XmlNode> OfdFileManage::GetCompositeGraphicUnit(int id, int pageI
     return resManage->GetCompositeGraphicUnit(id, pageId);
 }
 
+QSharedPointer<OfdXmlResManage> OfdFileManage::GetPageResManage(const QStringList& paths)
+{
+    if (paths.isEmpty() || fileReader.isNull())
+        return QSharedPointer<OfdXmlResManage>();
+    QMutexLocker lock(&pageResLock);
+    OfdNamedParts named(fileReader);
+    QList<QSharedPointer<OfdXmlRes> > own;
+    QString key;
+    for (const QString& path : paths) {
+        if (!named.IsFirstMention(path))
+            continue;
+        const QString entry = fileReader->EntryName(path);
+        if (entry.isEmpty()) {
+            qCDebug(lcModel) << "page resource part missing:" << path;
+            continue;
+        }
+        const auto known = pageResParts.constFind(entry);
+        QSharedPointer<OfdXmlRes> part;
+        if (known != pageResParts.constEnd()) {
+            part = known.value();
+        } else {
+            part = QSharedPointer<OfdXmlRes>::create();
+            part->SetResType(OfdResType_Page);
+            const QByteArray bytes = GetXmlFileContent(entry);
+            if (bytes.isEmpty() || !part->ParseInDocument(GetCurrentPtr(), GetCurrentFileIndex(), entry, bytes)) {
+                qCDebug(lcModel) << "page resource part unreadable:" << entry;
+                part.reset();
+            }
+            pageResParts.insert(entry, part);
+        }
+        if (part.isNull())
+            continue;
+        own.append(part);
+        key += entry + QLatin1Char('\n');
+    }
+    if (own.isEmpty())
+        return QSharedPointer<OfdXmlResManage>();
+    QSharedPointer<OfdXmlResManage>& manage = pageResManages[key];
+    if (manage.isNull()) {
+        manage = QSharedPointer<OfdXmlResManage>::create();
+        for (const QSharedPointer<OfdXmlRes>& part : qAsConst(own))
+            manage->AddRes(part);
+        for (const QSharedPointer<OfdXmlRes>& part : resManage->GetResList())
+            manage->AddRes(part);
+    }
+    return manage;
+}
+
 int OfdFileManage::GetSignature(int pageId, QList<QSharedPointer<OfdXmlSignature> >& list)
 {
     return signatureManage.isNull() ? 0 : signatureManage->GetSignature(pageId, list);

@@ -4,12 +4,16 @@
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdfileparam.h"
 
+#include <QHash>
+#include <QMutex>
+
 class OfdEmbedFileManage;
 class OfdXmlAnnotations;
 class OfdXmlAttachments;
 class OfdXml;
 class OfdXmlDocument;
 class OfdXmlPageManage;
+class OfdXmlRes;
 class OfdXmlResManage;
 class OfdXmlRoot;
 class OfdSignatureList;
@@ -74,6 +78,7 @@ public:
     QSharedPointer<OfdTypeDrawParam> GetDrawParam(int id, int pageId) override;
     QSharedPointer<OfdTypeMultiMedia> GetMultiMedia(int id, int pageId) override;
     QSharedPointer<XmlNode> GetCompositeGraphicUnit(int id, int pageId) override;
+    QSharedPointer<OfdXmlResManage> GetPageResManage(const QStringList& paths) override;
     int GetSignature(int pageId, QList<QSharedPointer<OfdXmlSignature> >& list) override;
     QList<QSharedPointer<OfdStampAnnotDetail> > GetStampAnnotDetail(int pageId) override;
     QList<QSharedPointer<OfdStampAnnotDetail> > GetAllStampAnnotDetail() override;
@@ -116,6 +121,12 @@ private:
     bool pageAreaDefaulted = false;
     QSharedPointer<OfdXmlTemplateManage> templateManage;
     QSharedPointer<OfdXmlResManage> resManage;
+    // The resource parts pages name themselves, by package entry (null for
+    // one that could not be read), and the managers made of them, by the
+    // entries a page names; locked, whichever thread reads a page.
+    QHash<QString, QSharedPointer<OfdXmlRes> > pageResParts;
+    QHash<QString, QSharedPointer<OfdXmlResManage> > pageResManages;
+    QMutex pageResLock;
     // Null when OFD.xml names no signature list.
     QSharedPointer<OfdSignatureList> signatureManage;
     // The last list GetCustomTags read.

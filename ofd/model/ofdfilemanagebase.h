@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QWeakPointer>
 
 class EmbeddedFontManage;
@@ -30,6 +31,7 @@ class OfdXmlAnnotationManage;
 class OfdXmlCustomTagManage;
 class OfdXmlPage;
 class OfdXmlPermissions;
+class OfdXmlResManage;
 class OfdXmlSignature;
 class XmlNode;
 
@@ -123,8 +125,8 @@ public:
 
     // ---- resources: the first resource part (public parts first, then
     // document parts, in Document.xml order) that defines the ID answers.
-    // pageId names the referring page; page-level resources are not read, so
-    // it does not change the answer.
+    // pageId names the referring page and does not change the answer: the
+    // resources a page names itself are asked through GetPageResManage.
     // Never null: the document's default colour space (ID 0, RGB, 8 bits)
     // when no resource has the ID.
     virtual QSharedPointer<OfdTypeColorSpace> GetColorSpace(int id) = 0;
@@ -139,6 +141,13 @@ public:
     virtual QSharedPointer<OfdTypeMultiMedia> GetMultiMedia(int id, int pageId) = 0;
     // The CompositeGraphicUnit element as written; null when unknown.
     virtual QSharedPointer<XmlNode> GetCompositeGraphicUnit(int id, int pageId) = 0;
+    // The resources as a page that names resource parts of its own sees
+    // them (paths: package paths, in the order of its PageRes elements):
+    // those parts first, then the document's. Each part is read once per
+    // document; one that is missing, refused, does not parse or is named
+    // again adds nothing. Null when no part is left: the page sees the
+    // document's resources alone.
+    virtual QSharedPointer<OfdXmlResManage> GetPageResManage(const QStringList& paths) = 0;
 
     // ---- signatures
     // Appends, in signature-list order, the signatures with a stamp on the

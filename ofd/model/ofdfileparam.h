@@ -19,6 +19,8 @@ enum EN_OfdPageType {
 enum EN_OfdResType {
     OfdResType_Public = 0,
     OfdResType_Document = 1,
+    // A part a page names itself (its PageRes).
+    OfdResType_Page = 2,
 };
 
 // Stacking slots of a page scene, 0 on top and 6 at the bottom. Page and

@@ -10,6 +10,7 @@
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/model/ofdxmlres.h"
+#include "ofd/model/ofdxmlresmanage.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/ofdgraphicsitemparent.h"
 
@@ -97,6 +98,11 @@ QSharedPointer<OfdFileManageBase> OfdPageItem::GetFileManage() const
 void OfdPageItem::SetPageBlock(const QSharedPointer<OfdXmlPageBlock>& block)
 {
     wiring->pageBlock = block;
+}
+
+void OfdPageItem::SetPageRes(const QSharedPointer<OfdXmlResManage>& resources)
+{
+    wiring->pageRes = resources;
 }
 
 QSharedPointer<OfdXmlPageBlock> OfdPageItem::GetPageBlock() const
@@ -189,7 +195,9 @@ QSharedPointer<OfdTypeDrawParam> OfdPageItem::GetDrawParam() const
     const QSharedPointer<OfdFileManageBase> document = GetFileManage();
     if (drawParamId.isEmpty() || document.isNull())
         return QSharedPointer<OfdTypeDrawParam>();
-    return document->GetDrawParam(drawParamId.toInt(), GetPageRefId());
+    const QSharedPointer<OfdXmlResManage>& pageRes = wiring->pageRes;
+    return pageRes.isNull() ? document->GetDrawParam(drawParamId.toInt(), GetPageRefId())
+                            : pageRes->GetDrawParam(drawParamId.toInt(), GetPageRefId());
 }
 
 QSharedPointer<OfdTypeFillColor> OfdPageItem::GetDrawParamColor(int type) const
@@ -207,7 +215,12 @@ QSharedPointer<OfdTypeFillColor> OfdPageItem::GetDrawParamColor(int type) const
 QSharedPointer<OfdTypeColorSpace> OfdPageItem::GetColorSpace(int spaceId) const
 {
     const QSharedPointer<OfdFileManageBase> document = GetFileManage();
-    return document.isNull() ? QSharedPointer<OfdTypeColorSpace>() : document->GetColorSpace(spaceId);
+    if (document.isNull())
+        return QSharedPointer<OfdTypeColorSpace>();
+    const QSharedPointer<OfdTypeColorSpace> own =
+        wiring->pageRes.isNull() ? QSharedPointer<OfdTypeColorSpace>() : wiring->pageRes->GetColorSpace(spaceId);
+    // Without one the document's default answers.
+    return own.isNull() ? document->GetColorSpace(spaceId) : own;
 }
 
 bool OfdPageItem::HaveAction(QSharedPointer<OfdActionEventInfo> event) const
@@ -361,7 +374,8 @@ QSharedPointer<OfdTypeFont> OfdPageItemText::GetFont() const
     const QSharedPointer<OfdFileManageBase> document = GetFileManage();
     if (font == 0 || document.isNull())
         return QSharedPointer<OfdTypeFont>();
-    return document->GetFont(InputFontId(font));
+    const QSharedPointer<OfdXmlResManage> pageRes = GetPageRes();
+    return pageRes.isNull() ? document->GetFont(InputFontId(font)) : pageRes->GetFont(InputFontId(font));
 }
 
 QString OfdPageItemText::GetParentDrawParam() const
@@ -452,8 +466,11 @@ void OfdPageItemImage::ParseXml(QSharedPointer<XmlNode>& element)
 QSharedPointer<OfdTypeMultiMedia> OfdPageItemImage::GetMultiMedia() const
 {
     const QSharedPointer<OfdFileManageBase> document = GetFileManage();
-    return document.isNull() ? QSharedPointer<OfdTypeMultiMedia>()
-                             : document->GetMultiMedia(resourceId, GetPageRefId());
+    if (document.isNull())
+        return QSharedPointer<OfdTypeMultiMedia>();
+    const QSharedPointer<OfdXmlResManage> pageRes = GetPageRes();
+    return pageRes.isNull() ? document->GetMultiMedia(resourceId, GetPageRefId())
+                            : pageRes->GetMultiMedia(resourceId, GetPageRefId());
 }
 
 QByteArray OfdPageItemImage::GetMultiMediaData() const

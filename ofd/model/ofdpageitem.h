@@ -26,6 +26,7 @@ class OfdTypeCGTransformManage;
 class OfdTypeTextCodeManage;
 class OfdXmlPageBlock;
 class OfdXmlPageLayer;
+class OfdXmlResManage;
 class XmlNode;
 
 // One drawable element of page content ("TextObject", "PathObject",
@@ -74,8 +75,12 @@ public:
     // top of a layer.
     void SetGraphicsItemParent(const QSharedPointer<OfdGraphicsItemParent>& group);
     QSharedPointer<OfdGraphicsItemParent> GetGraphicsItemParent() const { return wiring->graphicsParent; }
-    // Takes other's page type, document, block and group at once: the
-    // objects of one block share them instead of a copy each.
+    // The resources of the object's page when the page names resource parts
+    // of its own (OfdXmlPage::GetPageRes); null: the document's alone.
+    void SetPageRes(const QSharedPointer<OfdXmlResManage>& resources);
+    QSharedPointer<OfdXmlResManage> GetPageRes() const { return wiring->pageRes; }
+    // Takes other's page type, document, block, group and resources at
+    // once: the objects of one block share them instead of a copy each.
     void ShareWiring(const OfdPageItem& other) { wiring = other.wiring; }
 
     // ---- what the element says
@@ -146,6 +151,7 @@ protected:
         QWeakPointer<OfdXmlPageBlock> pageBlock;
         QWeakPointer<OfdFileManageBase> fileManage;
         QSharedPointer<OfdGraphicsItemParent> graphicsParent;
+        QSharedPointer<OfdXmlResManage> pageRes;
     };
     // Nothing wired yet: one record every new object starts from, copied by
     // its first setter (most objects take another's wiring instead).

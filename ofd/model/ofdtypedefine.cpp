@@ -157,6 +157,8 @@ void OfdTypeFillColor::ParseXml(const QSharedPointer<XmlNode>& node)
             QSharedPointer<OfdSpecialColor_Pattern>::create();
         tiling->SetFileManage(owner.isNull() ? QSharedPointer<OfdFileManageBase>()
                                              : owner->GetFileManage());
+        if (!owner.isNull())
+            tiling->SetPageRes(owner->GetPageRes());
         const QSharedPointer<OfdXmlPageBlock> block =
             owner.isNull() ? QSharedPointer<OfdXmlPageBlock>() : owner->GetPageBlock();
         if (!block.isNull())
@@ -169,6 +171,8 @@ void OfdTypeFillColor::ParseXml(const QSharedPointer<XmlNode>& node)
         QSharedPointer<OfdSpecialColor_Shading> gradient = QSharedPointer<OfdSpecialColor_Shading>::create();
         gradient->SetFileManage(owner.isNull() ? QSharedPointer<OfdFileManageBase>()
                                                : owner->GetFileManage());
+        if (!owner.isNull())
+            gradient->SetPageRes(owner->GetPageRes());
         QSharedPointer<XmlNode> element = node;
         gradient->ParseXml(element);
         shading = gradient;

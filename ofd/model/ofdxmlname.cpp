@@ -19,6 +19,7 @@ OFD_XML_NAME(PhysicalBox);
 OFD_XML_NAME(CTM);
 OFD_XML_NAME(Template);
 OFD_XML_NAME(Content);
+OFD_XML_NAME(PageRes);
 OFD_XML_NAME(Layer);
 OFD_XML_NAME(TextObject);
 OFD_XML_NAME(PathObject);

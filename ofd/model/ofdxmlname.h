@@ -27,6 +27,7 @@ public:
     static const QString CTM;
     static const QString Template;
     static const QString Content;
+    static const QString PageRes;
     static const QString Layer;
     static const QString TextObject;
     static const QString PathObject;

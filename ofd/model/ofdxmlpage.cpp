@@ -7,6 +7,7 @@
 #include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdpagelayer.h"
 #include "ofd/model/ofdparam.h"
+#include "ofd/model/ofdpathhelper.h"
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/model/ofdxmltemplatemanage.h"
@@ -255,6 +256,9 @@ void OfdXmlPage::ParseFullPage()
             return;
     }
 
+    // The objects look their resources up as they are read: the page's own
+    // resource parts are known first, wherever the page names them.
+    ReadPageRes();
     QSharedPointer<OfdXmlPageLayerGroup> group = QSharedPointer<OfdXmlPageLayerGroup>::create();
     layerGroups.append(group);
     for (QSharedPointer<XmlNode> child : nodeHeader->GetChildren()) {
@@ -272,6 +276,23 @@ void OfdXmlPage::ParseFullPage()
     pageItems = group->GetPageItemManage();
 }
 
+void OfdXmlPage::ReadPageRes()
+{
+    pageRes.reset();
+    if (pageInfo.isNull())
+        return;
+    QStringList paths;
+    for (const QSharedPointer<XmlNode>& child : nodeHeader->GetChildren()) {
+        const QString written = child->GetName() == OfdXmlName::PageRes ? child->GetText().trimmed() : QString();
+        if (!written.isEmpty())
+            paths.append(OfdPathHelper::GetOfdFullPath(pageInfo->contentPath, written));
+    }
+    const QSharedPointer<OfdFileManageBase> document = paths.isEmpty() ? QSharedPointer<OfdFileManageBase>()
+                                                                       : GetFileManage();
+    if (!document.isNull())
+        pageRes = document->GetPageResManage(paths);
+}
+
 void OfdXmlPage::LetGoContent()
 {
     if (contentHolders > 0)
@@ -279,6 +300,7 @@ void OfdXmlPage::LetGoContent()
     if (contentHolders > 0 || !isFullParsed || !contentReleased)
         return;
     layerGroups.clear();
+    pageRes.reset();
     pageItems = QSharedPointer<OfdPageItemManage>::create();
     itemLimit.reset();
     nodeHeader.reset();

@@ -19,6 +19,7 @@ class OfdPictureWatch;
 class OfdPageItemManage;
 class OfdTemplateInfoGroup;
 class OfdXmlPageLayerGroup;
+class OfdXmlResManage;
 class XmlNode;
 class XmlTreeAhead;
 
@@ -93,6 +94,11 @@ public:
     void ParseXmlAhead();
     // A tree read ahead is not read yet.
     bool IsReadingAhead() const;
+    // The resources the page's objects see when the page names resource
+    // parts of its own (its PageRes elements): those parts, then the
+    // document's. Null before the full parse and when the page names none
+    // that could be read: its objects see the document's resources.
+    QSharedPointer<OfdXmlResManage> GetPageRes() const { return pageRes; }
     // Empty before the full parse and for content that does not parse.
     QList<QSharedPointer<OfdXmlPageLayerGroup> > GetLayerGroupList() const { return layerGroups; }
     // All the page's objects, layer after layer; empty (never null) before
@@ -113,6 +119,8 @@ public:
 private:
     // The content bytes not read yet are read now.
     void ReadContentLater();
+    // The resource parts the full tree's PageRes elements name.
+    void ReadPageRes();
     void ParsePageTemplate(const QSharedPointer<OfdXmlPageLayerGroup>& group,
                            QSharedPointer<XmlNode> node);
     void ParsePageContent(const QSharedPointer<OfdXmlPageLayerGroup>& group,
@@ -136,6 +144,7 @@ private:
     bool isInitParsed = false;
     bool isFullParsed = false;
     QList<QSharedPointer<OfdXmlPageLayerGroup> > layerGroups;
+    QSharedPointer<OfdXmlResManage> pageRes;
     QSharedPointer<OfdPageItemManage> pageItems;
     // One cap on the objects of all layers of the page.
     QSharedPointer<OfdPageItemLimit> itemLimit;

@@ -7,6 +7,8 @@
 #include "ofd/model/ofdpageitem.h"
 #include "ofd/model/ofdxmlannotation.h"
 #include "ofd/model/ofdxmlname.h"
+#include "ofd/model/ofdxmlpage.h"
+#include "ofd/model/ofdxmlresmanage.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/ofdgraphicsitemparent.h"
 
@@ -99,6 +101,7 @@ void OfdXmlPageBlock::ParseXml(QSharedPointer<XmlNode>& node,
         return;
     const int pageType = GetPageType();
     const QSharedPointer<OfdFileManageBase> document = GetFileManage();
+    const QSharedPointer<OfdXmlResManage> resources = GetPageRes();
     const QSharedPointer<OfdXmlPageBlock> self = GetCurrent();
     // The first object made here is wired; the others share its wiring.
     QSharedPointer<OfdPageItem> wired;
@@ -137,7 +140,9 @@ void OfdXmlPageBlock::ParseXml(QSharedPointer<XmlNode>& node,
                 cycleReported = true;
                 continue;
             }
-            const QSharedPointer<XmlNode> unit = document->GetCompositeGraphicUnit(unitId, 0);
+            const QSharedPointer<XmlNode> unit = resources.isNull()
+                                                     ? document->GetCompositeGraphicUnit(unitId, 0)
+                                                     : resources->GetCompositeGraphicUnit(unitId, 0);
             if (unit.isNull())
                 continue;
             QSharedPointer<XmlNode> content = unit->GetChildByName(OfdXmlName::Content);
@@ -160,6 +165,7 @@ void OfdXmlPageBlock::ParseXml(QSharedPointer<XmlNode>& node,
                 item->SetFileManage(document);
                 item->SetPageBlock(self);
                 item->SetGraphicsItemParent(group);
+                item->SetPageRes(resources);
                 wired = item;
             } else {
                 item->ShareWiring(*wired);
@@ -218,6 +224,15 @@ QSharedPointer<OfdFileManageBase> OfdXmlPageBlock::GetFileManage() const
         return layer->GetFileManage();
     const QSharedPointer<PageAnnotAppearance> appearance = GetParentAnnot();
     return appearance.isNull() ? QSharedPointer<OfdFileManageBase>() : appearance->GetFileManage();
+}
+
+QSharedPointer<OfdXmlResManage> OfdXmlPageBlock::GetPageRes() const
+{
+    if (!pageRes.isNull())
+        return pageRes;
+    const QSharedPointer<OfdXmlPageLayer> layer = GetParentLayer();
+    const QSharedPointer<OfdXmlPage> page = layer.isNull() ? QSharedPointer<OfdXmlPage>() : layer->GetPage();
+    return page.isNull() ? QSharedPointer<OfdXmlResManage>() : page->GetPageRes();
 }
 
 int OfdXmlPageBlock::GetPageType() const

@@ -10,6 +10,7 @@ class OfdFileManageBase;
 class OfdGraphicsItemParent;
 class OfdPageItem;
 class OfdXmlPageLayer;
+class OfdXmlResManage;
 class PageAnnotAppearance;
 class XmlNode;
 
@@ -106,6 +107,11 @@ public:
     // else the owning appearance's.
     void SetFileManage(const QSharedPointer<OfdFileManageBase>& document) { fileManage = document; }
     QSharedPointer<OfdFileManageBase> GetFileManage() const;
+    // The resources the block's objects see: those given directly (pattern
+    // cells, as their page has them), else the owning layer's page's
+    // (OfdXmlPage::GetPageRes); null: the document's alone.
+    void SetPageRes(const QSharedPointer<OfdXmlResManage>& resources) { pageRes = resources; }
+    QSharedPointer<OfdXmlResManage> GetPageRes() const;
     // The owning layer's page type and page ID; 0 without a layer.
     int GetPageType() const;
     int GetPageRefId() const;
@@ -121,6 +127,7 @@ private:
     QWeakPointer<OfdXmlPageBlock> current;
     QSharedPointer<PageBlockParent> parent;
     QSharedPointer<OfdFileManageBase> fileManage;
+    QSharedPointer<OfdXmlResManage> pageRes;
     QSharedPointer<OfdPageItemManage> pageItemManage;
     QSharedPointer<OfdPageItemLimit> itemLimit;
     OfdPictureWatch* pictureWatch = nullptr;

@@ -5,9 +5,11 @@
 
 #include <QMutex>
 
-// The resource parts of a document in reading order (public parts first);
-// the first part that defines an ID answers. pageId is the referring page,
-// which does not change the answer: page-level resources are not read.
+// Resource parts in reading order; the first part that defines an ID
+// answers. The document's manager holds its public parts, then its document
+// parts; a page that names resource parts of its own sees a manager of its
+// own, with those parts before the document's. pageId is the referring page,
+// which does not change the answer: the manager asked is the page's.
 class OfdXmlResManage
 {
 public:

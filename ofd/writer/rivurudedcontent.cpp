@@ -161,8 +161,9 @@ int RivUruded::MapResource(EN_OfdResKind kind, const QString& idText, const Cont
 QSharedPointer<XmlNode> RivUruded::FindResource(EN_OfdResKind kind, int id, const ContentScope& scope,
                                                 QSharedPointer<OfdSourceResPart>& part) const
 {
-    // The document's parts answer first, as they do for the reader.
-    for (const QList<QSharedPointer<OfdSourceResPart> >* parts : {&documentRes, &scope.pageRes}) {
+    // The page's own parts answer first, then the document's, as they do
+    // for the reader.
+    for (const QList<QSharedPointer<OfdSourceResPart> >* parts : {&scope.pageRes, &documentRes}) {
         for (const QSharedPointer<OfdSourceResPart>& candidate : *parts) {
             const QSharedPointer<XmlNode> element = candidate->Find(kind, id);
             if (element) {

@@ -139,8 +139,8 @@ QList<QSharedPointer<OfdSourceResPart> > RivUruded::TakePageRes(const QByteArray
         const QString partPath = OfdPathHelper::GetOfdFullPath(path, reader.readElementText().trimmed());
         QSharedPointer<OfdSourceResPart> part = pageResParts.value(partPath);
         if (!part) {
-            // The reader does not read page resources: one that is missing or
-            // broken only leaves its references out, as they were on screen.
+            // One that is missing or broken only leaves its references to
+            // the document's parts, as the reader does.
             const QSharedPointer<XmlNode> root = XmlNode::FromData(SourceXml(partPath));
             if (!root) {
                 qCDebug(lcWriter) << "merge: page resources" << partPath << "missing or broken";

@@ -25,6 +25,8 @@
 #include "support/mousedrag.h"
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
+#include "support/pagepixels.h"
+#include "support/pageresfixture.h"
 #include "support/scenemouse.h"
 #include "support/sizedpages.h"
 #include "support/sizedpagespdf.h"
@@ -249,6 +251,7 @@ private slots:
     void insertDialog();
     void insertDialogTableEdits();
     void savesPagesInGridOrder();
+    void pageResourcesShowAndSave();
     void failedSaveKeepsTheFile_data();
     void failedSaveKeepsTheFile();
     void signedDocumentAsksBeforeSaving();
@@ -664,6 +667,43 @@ void TestFormPagesMerge::savesPagesInGridOrder()
     QCOMPARE(PackageTexts(saved), QStringLiteral("B2 A2 A3 A1"));
     QStringList problems;
     QVERIFY2(PackageIntegrity::Check(saved, problems), qPrintable(problems.join('\n')));
+}
+
+// The thumbnails show what the resources a page names itself draw, and a
+// save of the pages in another order keeps each picture and text with its
+// page.
+void TestFormPagesMerge::pageResourcesShowAndSave()
+{
+    Organiser org(WriteFile(dir, QStringLiteral("own.ofd"), PageResFixture::Zip()));
+    org.view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(org.view.get()));
+    const QPointF picture = PageResFixture::PictureBox().center();
+    const QStringList colours = {QStringLiteral("red"), QStringLiteral("blue")};
+    for (int i = 0; i < 2; ++i) {
+        MergePageView* page = org.view->ShowCell(i)->GetPageView();
+        QTRY_VERIFY(page->HasPageImage());
+        const QImage shown = page->grab().toImage();
+        QCOMPARE(PagePixels::ColorName(shown.pixelColor(int(shown.width() * picture.x() / 100),
+                                                        int(shown.height() * picture.y() / 60))),
+                 colours[i]);
+    }
+
+    org.Select({1});
+    auto command = QSharedPointer<PageMergeAction>::create();
+    command->action = PageMergeAction_MoveLast;
+    org.view->DealViewPageAction(command);
+    QCOMPARE(org.Order(), QStringLiteral("2 1"));
+    const QString target = dir.filePath(QStringLiteral("own saved.ofd"));
+    QVERIFY(org.view->PageSave(target));
+    const QByteArray saved = ReadFile(target);
+    QStringList problems;
+    QVERIFY2(PackageIntegrity::Check(saved, problems), qPrintable(problems.join('\n')));
+    QCOMPARE(PackageTexts(saved), QStringLiteral(" Own"));
+    const QSharedPointer<OfdFileManage> reopened = OfdFixture::OpenPackage(saved);
+    for (int i = 0; i < 2; ++i) {
+        const QImage image = OfdPageRender::RenderImage(reopened, reopened->GetPageId(i), PagePixels::Param());
+        QCOMPARE(PagePixels::NameAt(image, picture.x(), picture.y()), colours[1 - i]);
+    }
 }
 
 void TestFormPagesMerge::failedSaveKeepsTheFile_data()

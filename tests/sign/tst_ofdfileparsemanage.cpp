@@ -5,6 +5,7 @@
 
 #include "ofd/model/ofdfilereader.h"
 #include "sign/ofdfileparsemanage.h"
+#include "support/pageresfixture.h"
 #include "support/zipbuilder.h"
 
 #include <QRegularExpression>
@@ -107,6 +108,15 @@ Entries Spaced(Entries entries)
         entry.second = xml.toUtf8();
     }
     return entries;
+}
+
+// The entries in the order of their names.
+Entries Listed(const QMap<QString, QByteArray>& entries)
+{
+    Entries listed;
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
+        listed << ZipBuilder::Entry{it.key(), it.value()};
+    return listed;
 }
 
 // "path role", with "doc N", "page I id P box B" or "signature I seal S
@@ -299,6 +309,41 @@ void TestOfdFileParseManage::inventory_data()
                    "<ofd:Signature ID=\"s3\" BaseLoc=\"/OFD.xml\"/></ofd:Signatures>")
         << QStringList(signedFiles.mid(0, 5) + QStringList("Doc_0/Pages/Page_1/Content.xml 0") + signedFiles.mid(6))
         << 1;
+    // The resource parts a page or a template page names itself are
+    // resource parts like the document's, named again or not.
+    const QStringList pageResFiles{
+        "Doc_0/Document.xml 2",
+        "Doc_0/Pages/Page_0/Content.xml 5 page 0 id 1 box 0 0 100 60",
+        "Doc_0/Pages/Page_0/PageRes.xml 4",
+        "Doc_0/Pages/Page_0/Res/font_6.ttf 6",
+        "Doc_0/Pages/Page_0/Res/image_5.png 6",
+        "Doc_0/Pages/Page_1/Content.xml 5 page 1 id 2 box 0 0 100 60",
+        "Doc_0/Res.xml 4",
+        "Doc_0/Res/image_5.png 6",
+        "OFD.xml 1",
+    };
+    QTest::newRow("a page's own resource part and its files") << Listed(PageResFixture::Package()) << pageResFiles << 0;
+    QMap<QString, QByteArray> withTemplate = PageResFixture::Package(2);
+    withTemplate["Doc_0/Document.xml"].replace("</ofd:CommonData>",
+                                               "<ofd:TemplatePage ID=\"9\" BaseLoc=\"Tpls/T.xml\"/></ofd:CommonData>");
+    withTemplate["Doc_0/Tpls/T.xml"] = Page("").replace("<ofd:Content>", "<ofd:PageRes>TRes.xml</ofd:PageRes>"
+                                                                        "<ofd:PageRes>../Pages/Page_0/PageRes.xml"
+                                                                        "</ofd:PageRes><ofd:Content>");
+    withTemplate["Doc_0/Tpls/TRes.xml"] = withTemplate.value(PageResFixture::PartPath);
+    withTemplate["Doc_0/Tpls/Res/font_6.ttf"] = "font";
+    QStringList withTemplateFiles = pageResFiles;
+    withTemplateFiles.insert(8, "Doc_0/Tpls/Res/font_6.ttf 6");
+    withTemplateFiles.insert(9, "Doc_0/Tpls/T.xml 10");
+    withTemplateFiles.insert(10, "Doc_0/Tpls/TRes.xml 4");
+    QTest::newRow("a page naming its part twice, a template page naming one of its own and the page's")
+        << Listed(withTemplate) << withTemplateFiles << 0;
+    QMap<QString, QByteArray> missing = PageResFixture::Package();
+    missing.remove(PageResFixture::PartPath);
+    QStringList missingFiles = pageResFiles;
+    missingFiles.removeAt(2);
+    missingFiles[2] = "Doc_0/Pages/Page_0/Res/font_6.ttf 0";
+    missingFiles[3] = "Doc_0/Pages/Page_0/Res/image_5.png 0";
+    QTest::newRow("a missing page resource part") << Listed(missing) << missingFiles << 2;
 }
 
 void TestOfdFileParseManage::inventory()

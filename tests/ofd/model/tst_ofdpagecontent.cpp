@@ -12,10 +12,14 @@
 #include "ofd/model/ofdxmldocument.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
+#include "ofd/model/ofdxmlresmanage.h"
 #include "ofd/model/ofdxmltemplatemanage.h"
+#include "ofd/model/ofdcolorpattern.h"
 #include "ofd/render/ofdgraphicsitemparent.h"
 #include "support/ofdfixture.h"
+#include "support/pagepixels.h"
 
+#include <QPainter>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -79,6 +83,56 @@ QList<int> ids(const QList<QSharedPointer<OfdPageItem> >& items)
     return result;
 }
 
+
+// The resource of that kind the first object of the fully parsed page
+// uses, in a word: a font's name, a picture's file, a line width, a colour
+// space's type, the objects a composite unit makes, the font of a pattern
+// cell's text, the colour a gradient paints.
+QString resourceSeen(const QString& kind, const QSharedPointer<OfdXmlPage>& page)
+{
+    if (page.isNull())
+        return QStringLiteral("no page");
+    page->ParseFullPage();
+    const QList<QSharedPointer<OfdPageItem> > items = page->GetPageItemManage()->items;
+    if (kind == QLatin1String("composite unit"))
+        return QString::number(items.size());
+    if (items.isEmpty())
+        return QStringLiteral("no object");
+    const QSharedPointer<OfdPageItem> item = items.first();
+    const auto text = item.dynamicCast<OfdPageItemText>();
+    const auto path = item.dynamicCast<OfdPageItemPath>();
+    const auto image = item.dynamicCast<OfdPageItemImage>();
+    if (kind == QLatin1String("font") && text)
+        return text->GetFont() ? text->GetFont()->FontName : QStringLiteral("none");
+    if (kind == QLatin1String("image") && image)
+        return image->GetMultiMedia() ? image->GetMultiMedia()->MediaFile : QStringLiteral("none");
+    if (kind == QLatin1String("draw parameter") && path)
+        return QString::number(path->GetLineWidth());
+    if (kind == QLatin1String("colour space") && path)
+        return path->GetFillColorSpace() ? path->GetFillColorSpace()->Type : QStringLiteral("none");
+    if (kind == QLatin1String("pattern cell") && path && path->GetFillColor()) {
+        const auto pattern = path->GetFillColor()->GetPattern().dynamicCast<OfdSpecialColor_Pattern>();
+        const auto cell = pattern && pattern->GetCellObjects() && !pattern->GetCellObjects()->items.isEmpty()
+                              ? pattern->GetCellObjects()->items.first().dynamicCast<OfdPageItemText>()
+                              : QSharedPointer<OfdPageItemText>();
+        return cell && cell->GetFont() ? cell->GetFont()->FontName : QStringLiteral("none");
+    }
+    if (kind == QLatin1String("shading") && path && path->GetFillColor()) {
+        QImage drawn(20, 20, QImage::Format_ARGB32);
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        path->GetFillColor()->DrawShading(&painter, QRectF(0, 0, 20, 20), QRectF(0, 0, 20, 20));
+        painter.end();
+        return PagePixels::ColorName(drawn.pixelColor(10, 10));
+    }
+    return QStringLiteral("not a ") + kind;
+}
+
+QString pageResPart()
+{
+    return QStringLiteral("<ofd:PageRes>PageRes.xml</ofd:PageRes>");
+}
+
 } // namespace
 
 class TestOfdPageContent : public QObject
@@ -113,6 +167,11 @@ private slots:
     void templateReadAhead_data();
     void templateReadAhead();
     void templateInfoGroupOrder();
+    void pageResourcesAnswerFirst_data();
+    void pageResourcesAnswerFirst();
+    void unreadablePageResourcesLeaveTheDocuments_data();
+    void unreadablePageResourcesLeaveTheDocuments();
+    void templatePageNamesItsOwnResources();
 };
 
 void TestOfdPageContent::quickParseThenFullParse()
@@ -850,6 +909,143 @@ void TestOfdPageContent::templateInfoGroupOrder()
     again->templateId = 12;
     QVERIFY(!group.AddIfNotExist(again));
     QCOMPARE(group.GetCount(), 3);
+}
+
+void TestOfdPageContent::pageResourcesAnswerFirst_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("pageRes");
+    QTest::addColumn<QString>("documentRes");
+    QTest::addColumn<QString>("onOwnPage");
+    QTest::addColumn<QString>("elsewhere");
+
+    const QString font = QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"%1\"/></ofd:Fonts>");
+    const QString spaces = QStringLiteral("<ofd:ColorSpaces><ofd:ColorSpace ID=\"5\" Type=\"%1\"/></ofd:ColorSpaces>");
+    const QString filled = QStringLiteral("<ofd:PathObject ID=\"20\" Boundary=\"0 0 10 10\" Fill=\"true\">%1"
+                                          "<ofd:AbbreviatedData>M 0 0 L 10 0 L 10 10 C</ofd:AbbreviatedData>"
+                                          "</ofd:PathObject>");
+    QTest::newRow("font") << "font"
+                          << "<ofd:TextObject ID=\"20\" Boundary=\"0 0 10 10\" Font=\"5\" Size=\"3\">"
+                             "<ofd:TextCode X=\"0\" Y=\"3\">A</ofd:TextCode></ofd:TextObject>"
+                          << font.arg("Page") << font.arg("Document") << "Page" << "Document";
+    // The page's part resolves its files from its own folder and BaseLoc.
+    const QString media = QStringLiteral("<ofd:MultiMedias><ofd:MultiMedia ID=\"5\" Type=\"Image\">"
+                                         "<ofd:MediaFile>a.png</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>");
+    QTest::newRow("image") << "image"
+                           << "<ofd:ImageObject ID=\"20\" ResourceID=\"5\" Boundary=\"0 0 10 10\" CTM=\"10 0 0 10 0 0\"/>"
+                           << media << media << "Doc_0/Pages/Page_0/Res/a.png" << "Doc_0/Res/a.png";
+    // The page's parameter takes what it leaves out from the document's
+    // parameter it names as its parent.
+    QTest::newRow("draw parameter")
+        << "draw parameter" << filled.arg(QString()).replace("Fill=\"true\"", "DrawParam=\"5\"")
+        << "<ofd:DrawParams><ofd:DrawParam ID=\"5\" Relative=\"9\"/></ofd:DrawParams>"
+        << "<ofd:DrawParams><ofd:DrawParam ID=\"5\" LineWidth=\"1\"/><ofd:DrawParam ID=\"9\" LineWidth=\"2\"/>"
+           "</ofd:DrawParams>"
+        << "2" << "1";
+    QTest::newRow("colour space") << "colour space" << filled.arg("<ofd:FillColor ColorSpace=\"5\" Value=\"0\"/>")
+                                  << spaces.arg("GRAY") << spaces.arg("CMYK") << "GRAY" << "CMYK";
+    const QString unitOf = QStringLiteral("<ofd:CompositeGraphicUnits>%1</ofd:CompositeGraphicUnits>");
+    QTest::newRow("composite unit") << "composite unit" << composite(5)
+                                    << unitOf.arg(unit(5, path(30) + path(31))) << unitOf.arg(unit(5, path(32)))
+                                    << "2" << "1";
+    QTest::newRow("pattern cell")
+        << "pattern cell"
+        << filled.arg("<ofd:FillColor><ofd:Pattern Width=\"5\" Height=\"5\"><ofd:CellContent>"
+                      "<ofd:TextObject ID=\"21\" Boundary=\"0 0 5 5\" Font=\"5\" Size=\"3\">"
+                      "<ofd:TextCode X=\"0\" Y=\"3\">A</ofd:TextCode></ofd:TextObject>"
+                      "</ofd:CellContent></ofd:Pattern></ofd:FillColor>")
+        << font.arg("Page") << font.arg("Document") << "Page" << "Document";
+    QTest::newRow("shading")
+        << "shading"
+        << filled.arg("<ofd:FillColor ColorSpace=\"5\"><ofd:AxialShd StartPoint=\"0 0\" EndPoint=\"10 0\">"
+                      "<ofd:Segment Position=\"0\"><ofd:Color Value=\"0 255 0\"/></ofd:Segment>"
+                      "<ofd:Segment Position=\"1\"><ofd:Color Value=\"0 255 0\"/></ofd:Segment>"
+                      "</ofd:AxialShd></ofd:FillColor>")
+        << spaces.arg("GRAY") << spaces.arg("RGB") << "black" << "green";
+}
+
+void TestOfdPageContent::pageResourcesAnswerFirst()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, object);
+    QFETCH(QString, pageRes);
+    QFETCH(QString, documentRes);
+    QFETCH(QString, onOwnPage);
+    QFETCH(QString, elsewhere);
+    // Pages 1 and 3 name the part, page 2 does not; every page's object
+    // names the same ID, which both parts declare.
+    const QString page = content(layer(object, QStringLiteral("ID=\"10\"")));
+    QMap<QString, QByteArray> entries =
+        OfdFixture::Package({pageResPart() + page, page, pageResPart() + page}, documentRes);
+    entries[QStringLiteral("Doc_0/Pages/Page_0/PageRes.xml")] = OfdFixture::ResXml(pageRes);
+    entries[QStringLiteral("Doc_0/Pages/Page_2/PageRes.xml")] = OfdFixture::ResXml(pageRes);
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(entries);
+
+    QCOMPARE(resourceSeen(kind, document->GetXmlPage(1)), onOwnPage);
+    QCOMPARE(resourceSeen(kind, document->GetXmlPage(2)), elsewhere);
+    QCOMPARE(resourceSeen(kind, document->GetXmlPage(3)), onOwnPage.replace("Page_0", "Page_2"));
+    // The document's own lookups know nothing of a page's parts.
+    QVERIFY(document->GetXmlPage(2)->GetPageRes().isNull());
+    QCOMPARE(document->GetXmlPage(1)->GetPageRes()->GetResList().size(), 2);
+}
+
+void TestOfdPageContent::unreadablePageResourcesLeaveTheDocuments_data()
+{
+    QTest::addColumn<QString>("elements");
+    QTest::addColumn<QByteArray>("part");
+    QTest::addColumn<QString>("seen");
+    QTest::addColumn<int>("ownParts");
+
+    const QByteArray good = OfdFixture::ResXml(QStringLiteral(
+        "<ofd:MultiMedias><ofd:MultiMedia ID=\"5\" Type=\"Image\"><ofd:MediaFile>a.png</ofd:MediaFile>"
+        "</ofd:MultiMedia></ofd:MultiMedias>"));
+    const QString own = QStringLiteral("Doc_0/Pages/Page_0/Res/a.png");
+    const QString documents = QStringLiteral("Doc_0/Res/a.png");
+    QTest::newRow("missing") << pageResPart() << QByteArray() << documents << 0;
+    QTest::newRow("not XML") << pageResPart() << QByteArray("<ofd:Res BaseLoc=") << documents << 0;
+    QTest::newRow("empty reference") << "<ofd:PageRes> </ofd:PageRes>" << good << documents << 0;
+    QTest::newRow("the page's own content") << "<ofd:PageRes>Content.xml</ofd:PageRes>" << good << documents << 1;
+    QTest::newRow("named thrice, spelt two ways")
+        << pageResPart() + pageResPart() + "<ofd:PageRes>/Doc_0/Pages/Page_0/PageRes.xml</ofd:PageRes>" << good
+        << own << 1;
+    QTest::newRow("a missing one first") << "<ofd:PageRes>Gone.xml</ofd:PageRes>" + pageResPart() << good << own << 1;
+}
+
+void TestOfdPageContent::unreadablePageResourcesLeaveTheDocuments()
+{
+    QFETCH(QString, elements);
+    QFETCH(QByteArray, part);
+    QFETCH(QString, seen);
+    QFETCH(int, ownParts);
+    QMap<QString, QByteArray> entries = OfdFixture::Package(
+        {elements
+         + content(layer(QStringLiteral("<ofd:ImageObject ID=\"20\" ResourceID=\"5\" Boundary=\"0 0 10 10\"/>")))},
+        QStringLiteral("<ofd:MultiMedias><ofd:MultiMedia ID=\"5\" Type=\"Image\"><ofd:MediaFile>a.png"
+                       "</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>"));
+    if (!part.isEmpty())
+        entries[QStringLiteral("Doc_0/Pages/Page_0/PageRes.xml")] = part;
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(entries);
+    const QSharedPointer<OfdXmlPage> page = document->GetXmlPage(1);
+    QCOMPARE(resourceSeen(QStringLiteral("image"), page), seen);
+    const QSharedPointer<OfdXmlResManage> resources = page->GetPageRes();
+    QCOMPARE(resources.isNull() ? 0 : resources->GetResList().size() - 1, ownParts);
+}
+
+void TestOfdPageContent::templatePageNamesItsOwnResources()
+{
+    const QString picture = QStringLiteral("<ofd:ImageObject ID=\"%1\" ResourceID=\"5\" Boundary=\"0 0 10 10\"/>");
+    const QString media = QStringLiteral("<ofd:MultiMedias><ofd:MultiMedia ID=\"5\" Type=\"Image\">"
+                                         "<ofd:MediaFile>a.png</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>");
+    QMap<QString, QByteArray> entries =
+        OfdFixture::Package({QStringLiteral("<ofd:Template TemplateID=\"4\"/>") + content(layer(picture.arg(20)))},
+                            media, QStringLiteral("<ofd:TemplatePage ID=\"4\" BaseLoc=\"Tpls/Tpl_4.xml\"/>"));
+    entries[QStringLiteral("Doc_0/Tpls/Tpl_4.xml")] =
+        OfdFixture::PageXml(QStringLiteral("<ofd:PageRes>TplRes.xml</ofd:PageRes>") + content(layer(picture.arg(21))));
+    entries[QStringLiteral("Doc_0/Tpls/TplRes.xml")] = OfdFixture::ResXml(media);
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(entries);
+    QCOMPARE(resourceSeen(QStringLiteral("image"), document->GetTemplatePage(4)), QStringLiteral("Doc_0/Tpls/Res/a.png"));
+    QCOMPARE(resourceSeen(QStringLiteral("image"), document->GetXmlPage(1)), QStringLiteral("Doc_0/Res/a.png"));
 }
 
 QTEST_MAIN(TestOfdPageContent)

@@ -15,6 +15,7 @@
 #include "ofd/render/ofdtextsearchmanage.h"
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
+#include "support/pageresfixture.h"
 #include "support/testpaths.h"
 #include "support/textpagefixture.h"
 #include "support/zipbuilder.h"
@@ -63,6 +64,7 @@ private slots:
     void everyPageInReadingOrder();
     void pagesOutOfRangeAreEmpty();
     void textAndSearchPaintNothing();
+    void pageResourcesGiveTheirText();
     void refusedBytes_data();
     void refusedBytes();
     void chineseSample();
@@ -151,6 +153,28 @@ void TestOfdTextExtract::pagesOutOfRangeAreEmpty()
         QCOMPARE(page->pageIndex, index);
         QVERIFY(page->text.isEmpty());
     }
+}
+
+// Text set in a font only its page declares is the page's text, found by
+// a search where it is drawn.
+void TestOfdTextExtract::pageResourcesGiveTheirText()
+{
+    OfdTextExtract extract;
+    QVERIFY(extract.ParseOfd(PageResFixture::Zip()));
+    const QSharedPointer<OfdTextExtractResult> result = extract.GetText();
+    QCOMPARE(result->pages.size(), 2);
+    QCOMPARE(result->pages.at(0)->text, QStringLiteral("Own"));
+    QCOMPARE(result->pages.at(1)->text, QString());
+
+    const QSharedPointer<OfdPageScene> scene =
+        OfdPageRender::CreateSceneAt(OfdFixture::OpenPackage(PageResFixture::Zip()), 0);
+    scene->SearchText(QStringLiteral("own"));
+    QVERIFY(scene->GetSearchResult());
+    QCOMPARE(scene->GetSearchResult()->items.size(), 1);
+    QRectF hitBox;
+    for (const QSharedPointer<OfdGraphicsTextInfo>& box : scene->GetSearchResult()->items.first()->hitBoxes)
+        hitBox |= box->sceneRect;
+    QVERIFY(PageResFixture::TextBox().contains(OfdConvert::OfdPixelToMM2(hitBox)));
 }
 
 void TestOfdTextExtract::refusedBytes_data()

@@ -4,10 +4,13 @@
 
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
+#include "ofd/render/ofdpageexport.h"
+#include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/ofdtoimage.h"
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
+#include "support/pageresfixture.h"
 #include "support/testpaths.h"
 #include "support/zipbuilder.h"
 
@@ -54,6 +57,8 @@ private slots:
     void bytesThatAreNoPackageChangeNothing();
     void pagesOutOfRangeGiveNothing();
     void sceneIsPreparedForTheOrganiser();
+    void pageResourcesDrawOnTheirPageOnly_data();
+    void pageResourcesDrawOnTheirPageOnly();
 };
 
 void TestOfdToImage::initTestCase()
@@ -202,6 +207,41 @@ void TestOfdToImage::sceneIsPreparedForTheOrganiser()
     QVERIFY(scene->GetFormOfdPage() == nullptr);
     scene->TryCreateScene(true);
     QCOMPARE(PagePixels::NameAt(OfdPageRender::RenderImage(*scene, PagePixels::Param()), 15, 65), QStringLiteral("blue"));
+}
+
+void TestOfdToImage::pageResourcesDrawOnTheirPageOnly_data()
+{
+    QTest::addColumn<double>("pxPerMM");
+    QTest::newRow("about 100 %") << 4.0;
+    QTest::newRow("about 200 %") << 8.0;
+}
+
+// The first page's picture and text come from the resources it names
+// itself; the second page's picture of the same ID is the document's. The
+// page images, and the image files an export writes, show both.
+void TestOfdToImage::pageResourcesDrawOnTheirPageOnly()
+{
+    QFETCH(double, pxPerMM);
+    OfdToImage pages;
+    QVERIFY(pages.ParseOfdData(PageResFixture::Zip(), 0));
+    const QPointF picture = PageResFixture::PictureBox().center();
+    const QStringList colours = {QStringLiteral("red"), QStringLiteral("blue")};
+    const QImage first = OfdPageRender::RenderImage(pages.GetFileManage(), 1, PagePixels::Param(pxPerMM));
+    QCOMPARE(PagePixels::NameAt(first, picture.x(), picture.y(), pxPerMM), colours[0]);
+    QVERIFY(PagePixels::DarkCount(first, PageResFixture::TextBox(), pxPerMM) > 0);
+    const QImage second = OfdPageRender::RenderImage(pages.GetFileManage(), 2, PagePixels::Param(pxPerMM));
+    QCOMPARE(PagePixels::NameAt(second, picture.x(), picture.y(), pxPerMM), colours[1]);
+
+    QTemporaryDir dir;
+    const QStringList names = {dir.filePath(QStringLiteral("1.png")), dir.filePath(QStringLiteral("2.png"))};
+    QCOMPARE(OfdPageExport(OfdExportAsk::Quiet()).ExportImages({pages.GetPageScene(0), pages.GetPageScene(1)}, names,
+                                                              QStringLiteral("png")),
+             2);
+    for (int i = 0; i < 2; ++i) {
+        const QImage exported(names[i]);
+        const double scale = exported.width() / 100.0;
+        QCOMPARE(PagePixels::NameAt(exported, picture.x(), picture.y(), scale), colours[i]);
+    }
 }
 
 QTEST_MAIN(TestOfdToImage)

@@ -15,6 +15,7 @@
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
 #include "support/pagepixels.h"
+#include "support/pageresfixture.h"
 #include "support/schemacheck.h"
 #include "support/testpaths.h"
 #include "support/testannot.h"
@@ -179,6 +180,7 @@ private slots:
     void mergeRefusesWhatItCannotCopyWhole();
     void everyIdAndReferenceIsRenumbered();
     void resourcesKeepEveryAttributeAndFile();
+    void pageResourcesAreSavedAsShown();
     void fontsOfTwoSources_data();
     void fontsOfTwoSources();
     void documentContentGoesWithAOneSourceSave();
@@ -380,6 +382,33 @@ void TestOfdMerge::everyIdAndReferenceIsRenumbered()
     // The template keeps its stacking attribute.
     QCOMPARE(All(document, QStringLiteral("TemplatePage")).value(0)->GetAttr(QStringLiteral("ZOrder")),
              QStringLiteral("Background"));
+}
+
+// A page's own resources move to the document's, where an ID the page
+// shares with the document's resources becomes two: the saved copy shows
+// every page as the source does and is as the schemas have it.
+void TestOfdMerge::pageResourcesAreSavedAsShown()
+{
+    const QByteArray source = PageResFixture::Zip();
+    const QSharedPointer<OfdMergeOutput> output = MergePages(source, {0, 1});
+    QVERIFY2(output->success, qPrintable(output->errorText));
+    QVERIFY2(Integrity(output->package).isEmpty(), qPrintable(Integrity(output->package)));
+    const QStringList errors = SchemaCheck::PackageErrors(output->package);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+    QVERIFY(All(Part(output->package, QStringLiteral("Doc_0/Pages/Page_0/Content.xml")), QStringLiteral("PageRes"))
+                .isEmpty());
+
+    const QSharedPointer<OfdFileManage> original = OfdFixture::OpenPackage(source);
+    const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
+    QCOMPARE(saved->GetPageCount(), 2);
+    const QPointF picture = PageResFixture::PictureBox().center();
+    const QStringList colours = {QStringLiteral("red"), QStringLiteral("blue")};
+    for (int i = 0; i < 2; ++i) {
+        const QImage shown = OfdPageRender::RenderImage(original, original->GetPageId(i), PagePixels::Param());
+        const QImage copy = OfdPageRender::RenderImage(saved, saved->GetPageId(i), PagePixels::Param());
+        QCOMPARE(PagePixels::NameAt(copy, picture.x(), picture.y()), colours[i]);
+        QCOMPARE(copy, shown);
+    }
 }
 
 void TestOfdMerge::resourcesKeepEveryAttributeAndFile()
