@@ -95,6 +95,17 @@ void FormFirstPage::SetFileItemSelected(QTreeWidgetItem* item)
     shown->ShowRecordView();
 }
 
+void FormFirstPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Opening or removing files meanwhile, or marking favourites in the
+    // other list, may have changed what the list shown should hold.
+    for (FormRecentOpen* list : {recentList, favoriteList}) {
+        if (list->isVisibleTo(this))
+            list->ShowRecordViewIfChanged();
+    }
+}
+
 void FormFirstPage::treeWidget_ItemClicked(QTreeWidgetItem* item, int column)
 {
     SetFileItemSelected(item);

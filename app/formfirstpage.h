@@ -36,6 +36,11 @@ public:
 public slots:
     void treeWidget_ItemClicked(QTreeWidgetItem* item, int column);
 
+protected:
+    // Whenever the page comes into view it shows the list as the store has
+    // it now.
+    void showEvent(QShowEvent* event) override;
+
 private:
     Ui::FormFirstPage* ui;
     FileRecentOpen* recentEntry = nullptr;

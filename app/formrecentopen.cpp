@@ -5,6 +5,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 FormRecentOpen::FormRecentOpen(QWidget* parent)
     : QWidget(parent)
 {
@@ -27,15 +29,31 @@ FormRecentOpen::FormRecentOpen(QWidget* parent)
     ShowRecordView();
 }
 
+QList<QSharedPointer<AppFileRecordItem>> FormRecentOpen::ListedRecords() const
+{
+    QList<QSharedPointer<AppFileRecordItem>> records = AppFileRecord::inst()->GetItems();
+    if (formType == FileRecordFavorite) {
+        records.erase(std::remove_if(records.begin(), records.end(),
+                                     [](const QSharedPointer<AppFileRecordItem>& record) {
+                                         return !record->IsFavorite();
+                                     }),
+                      records.end());
+    }
+    return records;
+}
+
 void FormRecentOpen::ShowRecordView()
 {
     tree->clear();
-    const QList<QSharedPointer<AppFileRecordItem>> records = AppFileRecord::inst()->GetItems();
-    for (const QSharedPointer<AppFileRecordItem>& record : records) {
-        if (formType == FileRecordFavorite && !record->IsFavorite())
-            continue;
+    shownRecords = ListedRecords();
+    for (const QSharedPointer<AppFileRecordItem>& record : qAsConst(shownRecords))
         AddRecordItem(record);
-    }
+}
+
+void FormRecentOpen::ShowRecordViewIfChanged()
+{
+    if (ListedRecords() != shownRecords)
+        ShowRecordView();
 }
 
 void FormRecentOpen::AddRecordItem(QSharedPointer<AppFileRecordItem> record)

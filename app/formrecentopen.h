@@ -22,6 +22,9 @@ public:
     void SetFormType(EN_FileRecordItemType type) { formType = type; }
     EN_FileRecordItemType GetFormType() const { return formType; }
     void ShowRecordView();
+    // Rebuilds the rows only when the store's records for this list differ
+    // from the rows shown (other records, or in another order).
+    void ShowRecordViewIfChanged();
     void AddRecordItem(QSharedPointer<AppFileRecordItem> record);
     void treeWidget_ItemClicked(QTreeWidgetItem* item, int column);
     // Takes the row's file out of the store (and so out of both lists).
@@ -31,8 +34,12 @@ public:
     QTreeWidget* Tree() const { return tree; }
 
 private:
+    // The store's records this list shows, in order.
+    QList<QSharedPointer<AppFileRecordItem>> ListedRecords() const;
+
     QTreeWidget* tree;
     EN_FileRecordItemType formType = FileRecordRecent;
+    QList<QSharedPointer<AppFileRecordItem>> shownRecords;
 };
 
 #endif // FORMRECENTOPEN_H

@@ -202,15 +202,9 @@ bool MainWindow::OpenOfdFileInner(const QString& path, const QByteArray& bytes, 
                                   FormOfdView* after, const QString& signedFrom)
 {
     const QString full = QtHelper::GetFileFullPath(path);
-    if (bytes.isEmpty()) {
-        // Recorded before the open, also when it then fails: the user asked
-        // for this file now.
-        AppFileRecord::inst()->AddFileRecord(full);
-        AppFileRecord::inst()->SaveToFile();
-        if (ShowFileTab(full)) {
-            UpdateRecentFileView();
-            return false;
-        }
+    if (bytes.isEmpty() && ShowFileTab(full)) {
+        RecordOpenedFile(full);
+        return false;
     }
 
     const int index = InsertIndex(after);
@@ -245,7 +239,12 @@ bool MainWindow::OpenOfdFileInner(const QString& path, const QByteArray& bytes, 
     // the user goes on with once the signed tab has closed.
     if (IsUrlTab(after))
         urlTabs.append(tab);
-    UpdateRecentFileView();
+    // Only a file that opened is remembered: one that failed would only
+    // fail again from the list.
+    if (bytes.isEmpty())
+        RecordOpenedFile(full);
+    else
+        UpdateRecentFileView();
     return true;
 }
 
@@ -314,6 +313,13 @@ void MainWindow::ShowFirstView()
 void MainWindow::UpdateRecentFileView()
 {
     firstPage->UpdateRecentFileView();
+}
+
+void MainWindow::RecordOpenedFile(const QString& fullPath)
+{
+    AppFileRecord::inst()->AddFileRecord(fullPath);
+    AppFileRecord::inst()->SaveToFile();
+    UpdateRecentFileView();
 }
 
 // ---------------------------------------------------------------- tabs

@@ -61,10 +61,11 @@ public:
     ~MainWindow() override;
 
     // ---- opening (ViewHost)
-    // path + empty bytes opens the file (recorded in the recent list; a tab
-    // already showing it becomes current and the result is false); bytes open
-    // a package named path without touching the recent list. False when
-    // nothing was opened; the user has been told why.
+    // path + empty bytes opens the file (recorded in the recent list once it
+    // opened; a tab already showing it becomes current, is recorded again
+    // and the result is false); bytes open a package named path without
+    // touching the recent list. False when nothing was opened; the user has
+    // been told why, and a file that did not open is not recorded.
     bool OpenOfdFile(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
                      FormOfdView* after) override;
     bool OpenSignedOfdFile(const QString& path, const QString& signedFrom, FormOfdView* after) override;
@@ -117,6 +118,9 @@ public:
     PdfReadWidget* GetCurPdfView() const;
     FormFirstPage* GetFirstPage() const { return firstPage; }
     void UpdateRecentFileView();
+    // A file opened from disk (full path) goes to the top of the recent
+    // list, which is saved and shown.
+    void RecordOpenedFile(const QString& fullPath);
     // The tabs in order, start page and "+" included.
     int TabCount() const;
     QWidget* TabWidgetAt(int index) const;

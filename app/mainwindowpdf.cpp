@@ -79,13 +79,9 @@ bool MainWindow::OpenConvertedPdf(Pdf2ofd& converter)
 bool MainWindow::OpenPdfFileInner(const QString& path, const QByteArray& bytes)
 {
     const QString full = QtHelper::GetFileFullPath(path);
-    if (bytes.isEmpty()) {
-        AppFileRecord::inst()->AddFileRecord(full);
-        AppFileRecord::inst()->SaveToFile();
-        if (ShowFileTab(full)) {
-            UpdateRecentFileView();
-            return false;
-        }
+    if (bytes.isEmpty() && ShowFileTab(full)) {
+        RecordOpenedFile(full);
+        return false;
     }
     QScopedPointer<PdfReadWidget> pdf(new PdfReadWidget(this));
     // The file may have changed since it was checked.
@@ -100,6 +96,8 @@ bool MainWindow::OpenPdfFileInner(const QString& path, const QByteArray& bytes)
             ShowPdfPageCode(current);
     });
     InsertTab(tab, ui->tabWidget->count() - 1, tab->GetFileShowName());
+    if (bytes.isEmpty())
+        RecordOpenedFile(full);
     return true;
 }
 

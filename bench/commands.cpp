@@ -1,14 +1,16 @@
 // tavro-bench-commands [--shots DIR] [--make-pages N] FILE.ofd...
 // Opens each package as a document tab does (offscreen unless a platform is
-// set, the reading view 1280 x 800 pixels, one page a row) and times three
+// set, the reading view 1280 x 800 pixels, one page a row) and times four
 // reading-view commands: text extraction ("提取文本", the text of every page,
 // building the pages nothing has shown yet), verification ("验章", the
-// check of every signature and the text of the result box) and conversion
+// check of every signature and the text of the result box), conversion
 // to PDF ("转为PDF" once its save dialog is answered: every page drawn and
-// written into a PDF in a temporary folder). One line per file:
-//   <file> TAB <pages> TAB <extract ms> TAB <characters> TAB <verify ms> TAB <box lines> TAB <pdf ms> TAB <pdf KB> TAB <peak RSS KB>
+// written into a PDF in a temporary folder) and a search from the search
+// field for a word that is nowhere (every page read for it, the "未找到"
+// box noted). One line per file:
+//   <file> TAB <pages> TAB <extract ms> TAB <characters> TAB <verify ms> TAB <box lines> TAB <pdf ms> TAB <pdf KB> TAB <search ms> TAB <peak RSS KB>
 // then
-//   files F, median extract ms E, median verify ms V, median pdf ms P, peak RSS KB R
+//   files F, median extract ms E, median verify ms V, median pdf ms P, median search ms S, peak RSS KB R
 // A package that does not open shows pages -1; a failed PDF shows pdf KB -1.
 // --make-pages N first writes an N-page document (40 lines of text, a ruled
 // table, a picture and a template per page) and times it too. --shots DIR
@@ -45,6 +47,7 @@ struct Totals
     QList<double> extractMs;
     QList<double> verifyMs;
     QList<double> pdfMs;
+    QList<double> searchMs;
 };
 
 // The box as the command shows it, drawn into a file; false (the reason on
@@ -69,7 +72,7 @@ bool RunFile(QTextStream& out, const QString& file, const QString& shotDir, Tota
         document = OfdFileManage::OpenDocument(reader, 0, &parsed);
     if (!parsed || document->GetPageCount() <= 0) {
         QTextStream(stderr) << file << ": does not open or has no pages\n";
-        out << file << "\t-1\t-\t-\t-\t-\t-\t-\t" << PeakRssKb() << '\n';
+        out << file << "\t-1\t-\t-\t-\t-\t-\t-\t-\t" << PeakRssKb() << '\n';
         out.flush();
         return false;
     }
@@ -100,16 +103,23 @@ bool RunFile(QTextStream& out, const QString& file, const QString& shotDir, Tota
     timer.restart();
     const bool written = tab.container->SaveToPdf(pdf);
     const double pdfMs = timer.nsecsElapsed() / 1e6;
-    ViewMessage::SetHook(ViewMessage::Hook());
     if (!written)
         QTextStream(stderr) << file << ": " << box << '\n';
+
+    auto search = QSharedPointer<MainToolbarAction>::create(ActionType_SearchText);
+    search->text = QStringLiteral("不在此文件中-tavro");
+    timer.restart();
+    tab.container->DealAction(search);
+    const double searchMs = timer.nsecsElapsed() / 1e6;
+    ViewMessage::SetHook(ViewMessage::Hook());
 
     totals.extractMs.append(extractMs);
     totals.verifyMs.append(verifyMs);
     totals.pdfMs.append(pdfMs);
+    totals.searchMs.append(searchMs);
     out << file << '\t' << document->GetPageCount() << '\t' << Ms(extractMs) << '\t' << characters << '\t'
         << Ms(verifyMs) << '\t' << verifyBox.count(QLatin1Char('\n')) + 1 << '\t' << Ms(pdfMs) << '\t'
-        << (written ? QFileInfo(pdf).size() / 1024 : -1) << '\t' << PeakRssKb() << '\n';
+        << (written ? QFileInfo(pdf).size() / 1024 : -1) << '\t' << Ms(searchMs) << '\t' << PeakRssKb() << '\n';
     out.flush();
     if (!shotDir.isEmpty()
         && !SaveBox(verifyBox, QDir(shotDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral("-verify.png"))))
@@ -124,7 +134,7 @@ int main(int argc, char** argv)
     QString shotDir;
     int makePages = 0;
     ToolArgs args("usage: tavro-bench-commands [--shots DIR] [--make-pages N] FILE.ofd...\n"
-                  "Times text extraction, verification and conversion to PDF in the reading view.\n"
+                  "Times text extraction, verification, conversion to PDF and a search in the reading view.\n"
                   "  --shots DIR       save each file's verification box as a picture\n"
                   "  --make-pages N    first write an N-page document and time it too\n");
     args.Text("--shots", &shotDir);
@@ -153,6 +163,6 @@ int main(int argc, char** argv)
         allOk = RunFile(out, file, shotDir, totals) && allOk;
     out << "files " << totals.files << ", median extract ms " << Ms(Median(totals.extractMs))
         << ", median verify ms " << Ms(Median(totals.verifyMs)) << ", median pdf ms " << Ms(Median(totals.pdfMs))
-        << ", peak RSS KB " << PeakRssKb() << '\n';
+        << ", median search ms " << Ms(Median(totals.searchMs)) << ", peak RSS KB " << PeakRssKb() << '\n';
     return allOk ? 0 : 1;
 }

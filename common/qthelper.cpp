@@ -1,5 +1,6 @@
 #include "common/qthelper.h"
 #include "common/appresources.h"
+#include "common/logcategories.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -650,7 +651,28 @@ QString QtHelper::GetScrollBarhorizontalQss()
     return GetFileAllText(QStringLiteral(":/res/qss/scrollbar-horizontal.qss"));
 }
 
-void QtHelper::OpenFileBySysApp(const QString& path)
+bool QtHelper::OpenFileBySysApp(const QString& path)
 {
-    QProcess::execute(QStringLiteral("xdg-open"), QStringList() << path);
+    QProcess* opener = new QProcess;
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->start(QStringLiteral("xdg-open"), QStringList() << path);
+    if (!opener->waitForStarted()) {
+        qCWarning(lcCommon) << "xdg-open did not start:" << opener->errorString();
+        delete opener;
+        return false;
+    }
+    // Desktops hand the file to their own opener and xdg-open ends at once
+    // with its verdict; without one, xdg-open runs the application itself
+    // and ends with it.
+    if (opener->waitForFinished(SysAppHandOverMs)) {
+        const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+        if (!opened)
+            qCWarning(lcCommon) << "xdg-open failed with exit code" << opener->exitCode() << "for" << path;
+        delete opener;
+        return opened;
+    }
+    QObject::connect(opener, static_cast<void (QProcess::*)(int, QProcess::ExitStatus)>(&QProcess::finished),
+                     opener, &QObject::deleteLater);
+    return true;
 }

@@ -120,8 +120,13 @@ public:
     static void WidgetReplaceStyle(QWidget& widget, const QString& from, const QString& to);
     static QString GetScrollBarVerticalQss();
     static QString GetScrollBarhorizontalQss();
-    // Hands the file to the desktop's default application (xdg-open, no shell).
-    static void OpenFileBySysApp(const QString& path);
+    // Hands the file to the desktop's default application (xdg-open, no
+    // shell). False when the desktop could not open it: no xdg-open, or
+    // xdg-open reported a failure. An opener still running after
+    // SysAppHandOverMs (a desktop that runs the application under xdg-open)
+    // counts as opened and is left to run.
+    static bool OpenFileBySysApp(const QString& path);
+    static const int SysAppHandOverMs = 5000;
 };
 
 QRectF GetMaxRectF();

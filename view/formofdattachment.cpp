@@ -133,14 +133,26 @@ int FormOfdAttachment::OpenAttachment(int index)
     const QSharedPointer<OfdAttachmentInfo> info = GetAttachment(index);
     if (info.isNull())
         return OfdDesktopOpen::AttachOpen_NotFound;
+    return OpenAttachFile(fileManage.toStrongRef(), info->GetId());
+}
+
+int FormOfdAttachment::OpenAttachFile(const QSharedPointer<OfdFileManageBase>& document, int attachId)
+{
     // The question keeps the event loop running: the document is held here
-    // for the whole call, whatever happens to the panel meanwhile.
-    const QSharedPointer<OfdFileManageBase> document = fileManage.toStrongRef();
-    const int result = OfdDesktopOpen::OpenAttachFile(document, info->GetId(), [](const QString& question) {
+    // for the whole call, whatever happens to its panel or view meanwhile.
+    const QSharedPointer<OfdFileManageBase> held = document;
+    const int result = OfdDesktopOpen::OpenAttachFile(held, attachId, [](const QString& question) {
         return ViewMessage::Question(QtHelper::fromString("提示"), question);
     });
-    if (result != OfdDesktopOpen::AttachOpen_Opened)
-        qCDebug(lcView) << "attachment" << info->GetFileLoc() << "not opened, result" << result;
+    if (result == OfdDesktopOpen::AttachOpen_Opened)
+        return result;
+    qCDebug(lcView) << "attachment" << attachId << "not opened, result" << result;
+    if (result == OfdDesktopOpen::AttachOpen_WriteFailed || result == OfdDesktopOpen::AttachOpen_OpenFailed) {
+        const QSharedPointer<OfdAttachmentInfo> info = held->GetAttachmentInfo(attachId);
+        const QString name = info.isNull() ? QString() : QtHelper::GetFileName(info->GetFileLoc());
+        ViewMessage::Information(QtHelper::fromString("警告"),
+                                 QtHelper::fromString("打开附件“%1”失败！").arg(name));
+    }
     return result;
 }
 

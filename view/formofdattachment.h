@@ -40,9 +40,14 @@ public:
 
     // The attachment at that place in the group (a row's data); null outside the list.
     QSharedPointer<OfdAttachmentInfo> GetAttachment(int index) const;
-    // Through OfdDesktopOpen: never a program, only after the user agreed.
-    // OfdDesktopOpen::EN_AttachOpenResult.
+    // Through OpenAttachFile below. OfdDesktopOpen::EN_AttachOpenResult.
     int OpenAttachment(int index);
+    // Opens the document's attachment of that ID with the desktop, as every
+    // road of the view does: through OfdDesktopOpen (never a program), only
+    // after the user agreed, and the user is told when the copy could not
+    // be written or the desktop could not open it.
+    // OfdDesktopOpen::EN_AttachOpenResult.
+    static int OpenAttachFile(const QSharedPointer<OfdFileManageBase>& document, int attachId);
     // The name a saved copy gets: the last segment of the attachment's path.
     QString GetSaveFileName(int index) const;
     // Writes the attachment into the folder under GetSaveFileName (whole or

@@ -446,8 +446,15 @@ QRectF FormOfdPage::GetItemRect(int objectId) const
     const QRectF rect = scene->GetItemRect(objectId);
     if (rect.isEmpty())
         return QRectF();
+    return MapFromScene(rect);
+}
+
+QRectF FormOfdPage::MapFromScene(const QRectF& rect) const
+{
     if (!view.isNull())
         return QRectF(view->mapFromScene(rect).boundingRect());
+    if (scene.isNull())
+        return QRectF();
     // No view: the page's rectangle at the rate and turn, moved to the
     // widget's corner, as the view would show it.
     const QTransform turn = transform();
@@ -464,6 +471,16 @@ void FormOfdPage::SearchText(const QString& text)
         return;
     scene->SearchText(text);
     FinishWaitingSearch();
+}
+
+QList<QRectF> FormOfdPage::FindText(const QString& text)
+{
+    QList<QRectF> rects;
+    if (text.isEmpty() || SceneMade() == nullptr)
+        return rects;
+    for (const QRectF& rect : scene->FindTextRects(text))
+        rects.append(MapFromScene(rect));
+    return rects;
 }
 
 void FormOfdPage::FinishWaitingSearch()

@@ -165,8 +165,15 @@ public:
     // The first item of that page-object ID, in this widget's coordinates
     // (whole pixels); empty when none.
     QRectF GetItemRect(int objectId) const;
+    // A scene rectangle in this widget's coordinates (whole pixels), as the
+    // page shows it at its rate and turn.
+    QRectF MapFromScene(const QRectF& rect) const;
     // An empty text clears the hits.
     void SearchText(const QString& text);
+    // The occurrences of the text on the page in reading order, in this
+    // widget's coordinates, without changing the hits shown; a page not yet
+    // built is built for this and given back (OfdPageScene::FindTextRects).
+    QList<QRectF> FindText(const QString& text);
     void ClearSearch();
     // Highlights the objects whose IDs the references list (every run of
     // digits in their object-ID texts is one ID).

@@ -57,7 +57,24 @@ QRectF CentredTarget(const QSizeF& page, const QSizeF& paper)
     return QRectF(QPointF((paper.width() - fitted.width()) / 2, (paper.height() - fitted.height()) / 2), fitted);
 }
 
+FormOfdPrint::PrinterList& printerList()
+{
+    static FormOfdPrint::PrinterList list;
+    return list;
+}
+
+QStringList InstalledPrinters()
+{
+    const FormOfdPrint::PrinterList& list = printerList();
+    return list ? list() : QPrinterInfo::availablePrinterNames();
+}
+
 } // namespace
+
+void FormOfdPrint::SetPrinterList(const PrinterList& list)
+{
+    printerList() = list;
+}
 
 FormOfdPrint::FormOfdPrint(QWidget* parent)
     : QDialog(parent),
@@ -236,7 +253,7 @@ bool FormOfdPrint::eventFilter(QObject* watched, QEvent* event)
 
 void FormOfdPrint::InitPrinters()
 {
-    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    const QStringList printers = InstalledPrinters();
     ui->comboBoxPrinterName->addItems(printers);
     int current = -1;
     if (!_printerName.isEmpty())
@@ -375,8 +392,11 @@ int FormOfdPrint::CopiesToPrint()
 void FormOfdPrint::PrintOfd()
 {
     const QString chosen = ui->comboBoxPrinterName->currentText();
-    if (chosen.isEmpty() && outputFileName.isEmpty())
+    if (chosen.isEmpty() && outputFileName.isEmpty()) {
+        qCDebug(lcView) << "print: no printer installed";
+        ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("没有可用的打印机，无法打印！"));
         return;
+    }
     QHash<int, int> pages;
     GetPageToPrint(pages);
     if (pages.isEmpty())
@@ -389,9 +409,15 @@ void FormOfdPrint::PrintOfd()
 
     QPrinter printer(QPrinter::ScreenResolution);
     if (outputFileName.isEmpty()) {
+        // A printer removed since the dialog listed it leaves the printer
+        // as it was made, on the default printer or on none.
         printer.setPrinterName(chosen);
-        if (printer.printerName().isEmpty())
+        if (printer.printerName() != chosen) {
+            qCWarning(lcView) << "print: printer no longer installed:" << chosen;
+            ViewMessage::Information(QStringLiteral("错误"),
+                                     QStringLiteral("无法使用打印机“%1”，打印失败！").arg(chosen));
             return;
+        }
         _printerName = printer.printerName();
     } else {
         printer.setOutputFormat(QPrinter::PdfFormat);

@@ -9,7 +9,10 @@
 #include <QRect>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+
+#include <functional>
 
 namespace Ui {
 class FormOfdPrint;
@@ -92,6 +95,13 @@ public:
 
     // More copies than this are printed only after the user agreed.
     static const int LargeCopyCount = 100;
+
+    // The names of the installed printers, as the printer box lists them.
+    using PrinterList = std::function<QStringList()>;
+    // Where the dialogs made from now on take the installed printers from
+    // (tests stand in for a machine's printers with it); null: the print
+    // system's list.
+    static void SetPrinterList(const PrinterList& list);
 
 public slots:
     void VerticalScrollBarValueChanged(int value);

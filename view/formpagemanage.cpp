@@ -501,6 +501,7 @@ void FormPageManage::DeletePages()
 {
     if (!selectManage.isNull())
         selectManage->ClearAllSelectText();
+    ForgetSearchHit();
     // A page may be inside one of its own signals or a deferred call: it
     // goes once control is back in the event loop.
     for (FormOfdPage* page : qAsConst(pages)) {

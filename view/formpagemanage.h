@@ -216,8 +216,21 @@ public:
     void ClearSelect();
     void ClearSearch();
     void ClearSearchAndSelect();
+    // Marks the text's hits on every page, where they are (an empty text
+    // clears them); the view stays.
     void DealTextSearch(const QString& text);
+    // The search field's command: marks the hits as above and brings the
+    // first hit at or after the current page into view; the same text again
+    // goes on to the next hit, after the last one back to the first. With
+    // no hit anywhere the user is told "未找到".
     void DealTextSearch(QSharedPointer<MainToolbarAction> action);
+    // Brings the next hit of the searched text into view (the first at or
+    // after the current page when again is false); false when there is none.
+    bool GoToSearchHit(bool again);
+    // The page position and the place among its hits of the hit the search
+    // field went to last; -1, -1 before any.
+    int GetSearchHitPage() const { return searchHitPage; }
+    int GetSearchHitIndex() const { return searchHitIndex; }
     void DealOfdViewTypeChange(EN_OfdViewType oldType, EN_OfdViewType newType);
 
     // ---- commands and callbacks
@@ -388,6 +401,10 @@ private:
     PageArrangement CurrentArrangement() const;
     QScrollBar* VerticalBar() const;
     QScrollBar* HorizontalBar() const;
+    // Scrolls as little as brings the rectangle (in the page's widget
+    // coordinates) wholly into view; a row at a time, its row first.
+    void ShowPageRect(int index, const QRectF& rect);
+    void ForgetSearchHit();
     // Marks the container busy for its life; safe when the container goes first.
     class BusyScope;
 
@@ -409,6 +426,10 @@ private:
     QHash<QString, QSharedPointer<OfdXmlCustomTagPageRefGroup> > customTagGroups;
     // Keyword seals waiting for every page's text.
     QList<QSharedPointer<OES_SealConfig> > pendingKeywordSeals;
+    // The search field's text and the hit it went to last.
+    QString searchQuery;
+    int searchHitPage = -1;
+    int searchHitIndex = -1;
     int timerId = 0;
     int busyDepth = 0;
     mutable int lastCurPageIndex = 0;

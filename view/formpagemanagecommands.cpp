@@ -16,13 +16,13 @@
 #include "ocr/ocrmessage.h"
 #include "ocr/ofdocrmanagetzhttp.h"
 #include "ofd/model/ofdaction.h"
-#include "ofd/model/ofddesktopopen.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdxmlattachments.h"
 #include "ofd/render/ofdpageexport.h"
 #include "ofd/writer/ofdmergemanage.h"
 #include "sign/ofdsignaturecheck.h"
 #include "sign/ofdxmlsignature.h"
+#include "view/formofdattachment.h"
 #include "view/formofdpage.h"
 #include "view/formofdview.h"
 #include "view/ofdpageid.h"
@@ -367,14 +367,7 @@ void FormPageManage::ScrollToPage(int pageId, double left, double top, double zo
 void FormPageManage::OpenAttachFile(int attachId, bool newWindow)
 {
     Q_UNUSED(newWindow)
-    // A copy: the question keeps the event loop running, and the container
-    // may go meanwhile.
-    const QSharedPointer<OfdFileManageBase> document = fileManage;
-    const int result = OfdDesktopOpen::OpenAttachFile(document, attachId, [](const QString& question) {
-        return ViewMessage::Question(QStringLiteral("提示"), question);
-    });
-    if (result != OfdDesktopOpen::AttachOpen_Opened)
-        qCDebug(lcView) << "attachment" << attachId << "not opened, result" << result;
+    FormOfdAttachment::OpenAttachFile(fileManage, attachId);
 }
 
 bool FormPageManage::ConfirmOpenUri(const QString& uri)

@@ -8,12 +8,28 @@
 #include "common/appparam.h"
 #include "view/formofdpage.h"
 #include "view/selectpagemanage.h"
+#include "view/viewmessage.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <QTimerEvent>
 
 #include <algorithm>
+
+namespace {
+
+// The busy cursor for as long as it lives.
+class WaitCursor
+{
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
 
 double GetPageToViewRate(FormOfdPage* page, double top, double bottom)
 {
@@ -316,6 +332,7 @@ void FormPageManage::ClearSelect()
 
 void FormPageManage::ClearSearch()
 {
+    ForgetSearchHit();
     for (FormOfdPage* page : pages)
         page->ClearSearch();
 }
@@ -328,14 +345,87 @@ void FormPageManage::ClearSearchAndSelect()
 
 void FormPageManage::DealTextSearch(const QString& text)
 {
+    ForgetSearchHit();
     for (FormOfdPage* page : pages)
         page->SearchText(text);
 }
 
 void FormPageManage::DealTextSearch(QSharedPointer<MainToolbarAction> action)
 {
-    if (!action.isNull())
-        DealTextSearch(action->text);
+    if (action.isNull())
+        return;
+    const QString text = action->text;
+    const bool again = !text.isEmpty() && text == searchQuery && searchHitPage >= 0;
+    if (!again) {
+        DealTextSearch(text);
+        searchQuery = text;
+    }
+    if (text.isEmpty() || pages.isEmpty())
+        return;
+    if (!GoToSearchHit(again))
+        ViewMessage::Information(QStringLiteral("提示"), QStringLiteral("未找到“%1”！").arg(text));
+}
+
+void FormPageManage::ForgetSearchHit()
+{
+    searchQuery.clear();
+    searchHitPage = -1;
+    searchHitIndex = -1;
+}
+
+bool FormPageManage::GoToSearchHit(bool again)
+{
+    if (searchQuery.isEmpty() || pages.isEmpty())
+        return false;
+    again = again && searchHitPage >= 0 && searchHitPage < pages.size();
+    const int start = again ? searchHitPage : qMax(0, GetCurShowPageIndex());
+    const int firstHit = again ? searchHitIndex + 1 : 0;
+    // Page by page from the start, round the end back to the start page,
+    // whose hits before the last one come last.
+    const int steps = pages.size() + (firstHit > 0 ? 1 : 0);
+    // Pages never shown are built to be read: a long document takes a while.
+    const WaitCursor waiting;
+    for (int step = 0; step < steps; ++step) {
+        const int index = (start + step) % pages.size();
+        const QList<QRectF> hits = pages.at(index)->FindText(searchQuery);
+        const int hit = step == 0 ? firstHit : 0;
+        if (hit < hits.size()) {
+            searchHitPage = index;
+            searchHitIndex = hit;
+            ShowPageRect(index, hits.at(hit));
+            return true;
+        }
+    }
+    searchHitPage = -1;
+    searchHitIndex = -1;
+    return false;
+}
+
+void FormPageManage::ShowPageRect(int index, const QRectF& rect)
+{
+    FormOfdPage* page = GetOfdPageByIndex(index);
+    if (page == nullptr)
+        return;
+    const bool rows = !viewStatus.isNull() && !viewStatus->IsPageViewSmooth();
+    if (rows && discreteManage.GetStartPageIndex(index) != viewStatus->GetDiscreteStartPage())
+        MoveToPage(index, true);
+    const QRect target = rect.toAlignedRect().translated(page->pos());
+    const QSize room = ui->scrollArea->viewport()->size();
+    QScrollBar* vertical = VerticalBar();
+    QScrollBar* horizontal = HorizontalBar();
+    // Already wholly in view: the view stays.
+    if (target.top() < vertical->value() || target.bottom() >= vertical->value() + room.height()) {
+        // A third of the way down the view, the lines before it showing.
+        int top = target.top() - room.height() / 3;
+        if (rows) {
+            // Within the row's page: scrolling past it would turn the row.
+            top = qMin(top, page->y() + page->height() + AppParam::DiscretePagePadding - room.height());
+            top = qMax(top, page->y() - AppParam::DiscretePagePadding);
+        }
+        ScrollToPage(index, 0, top - page->y());
+    }
+    if (target.left() < horizontal->value() || target.right() >= horizontal->value() + room.width())
+        horizontal->setValue(target.center().x() - room.width() / 2);
 }
 
 void FormPageManage::DealOfdViewTypeChange(EN_OfdViewType oldType, EN_OfdViewType newType)

@@ -62,7 +62,12 @@ QList<QToolButton*> OfdViewMain::ToolButtons() const
 
 void OfdViewMain::InitView()
 {
-    connect(ui->searchText, &QLineEdit::editingFinished, this, &OfdViewMain::DealSearchText);
+    // Return gives returnPressed, then editingFinished: the search runs once.
+    connect(ui->searchText, &QLineEdit::returnPressed, this, &OfdViewMain::DealSearchText);
+    connect(ui->searchText, &QLineEdit::editingFinished, this, [this] {
+        if (ui->searchText->text().trimmed() != searchedText)
+            DealSearchText();
+    });
     connect(ui->btnTextSearch, &QToolButton::clicked, this, &OfdViewMain::DealSearchText);
 
     SetBtnProperty();
@@ -171,6 +176,7 @@ void OfdViewMain::DealSearchText()
 {
     auto action = QSharedPointer<MainToolbarAction>::create(ActionType_SearchText);
     action->text = ui->searchText->text().trimmed();
+    searchedText = action->text;
     emit signalAction(action);
 }
 

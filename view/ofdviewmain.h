@@ -47,7 +47,10 @@ public:
     // Issues the command of a tool button (its "ActionType" property); a
     // disabled button issues nothing.
     void DealBtnClick(QToolButton* button);
-    // Issues a search for the trimmed search text, also when it is empty.
+    // Issues a search for the trimmed search text, also when it is empty:
+    // Return and "查找" always do (the same text again goes to the next
+    // hit); leaving the field does only when its text is not the one last
+    // searched for.
     void DealSearchText();
 
 signals:
@@ -67,6 +70,8 @@ private:
     Ui::OfdViewMain* ui;
     WndButtonGroup buttonGroup;
     bool comboHasRateItem = false;
+    // The trimmed text of the last search issued.
+    QString searchedText;
     bool exportAllowed = true;
 };
 

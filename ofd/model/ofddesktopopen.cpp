@@ -18,13 +18,10 @@ OfdDesktopOpen::OpenFileHook& openFileHook()
     return hook;
 }
 
-void openFile(const QString& path)
+bool openFile(const QString& path)
 {
     const OfdDesktopOpen::OpenFileHook& hook = openFileHook();
-    if (hook)
-        hook(path);
-    else
-        QtHelper::OpenFileBySysApp(path);
+    return hook ? hook(path) : QtHelper::OpenFileBySysApp(path);
 }
 
 } // namespace
@@ -99,7 +96,10 @@ int OfdDesktopOpen::OpenAttachFile(const QSharedPointer<OfdFileManageBase>& docu
         QFile::remove(written);
         return AttachOpen_Refused;
     }
-    openFile(written);
+    if (!openFile(written)) {
+        qCDebug(lcModel) << "attachment not opened, the desktop could not open:" << written;
+        return AttachOpen_OpenFailed;
+    }
     return AttachOpen_Opened;
 }
 

@@ -25,14 +25,17 @@ public:
         // The user said no (or nobody could be asked).
         AttachOpen_Declined = 3,
         // The temporary copy could not be written.
-        AttachOpen_WriteFailed = 4
+        AttachOpen_WriteFailed = 4,
+        // The desktop could not open the copy (no opener, or it failed).
+        AttachOpen_OpenFailed = 5
     };
 
     // Asked before an attachment is opened, with the question to show; true
     // opens it.
     using ConfirmHook = std::function<bool(const QString& question)>;
-    // Who hands a file to the desktop; tests watch with it.
-    using OpenFileHook = std::function<void(const QString& path)>;
+    // Who hands a file to the desktop; tests watch with it. True when the
+    // desktop opened the file.
+    using OpenFileHook = std::function<bool(const QString& path)>;
 
     // A file name the desktop would run rather than show, by its extension.
     static bool IsProgramName(const QString& name);
@@ -46,7 +49,8 @@ public:
     // Opens the document's attachment of that ID with the desktop's default
     // application: refuses programs, asks confirm (null: declined), writes a
     // copy into the process's private temporary folder under the attachment
-    // file's base name and hands that copy over. EN_AttachOpenResult; path,
+    // file's base name and hands that copy over (AttachOpen_OpenFailed when
+    // the desktop could not open it). EN_AttachOpenResult; path,
     // when given, receives the copy's path once it is written.
     static int OpenAttachFile(const QSharedPointer<OfdFileManageBase>& document, int attachId,
                               const ConfirmHook& confirm, QString* path = nullptr);

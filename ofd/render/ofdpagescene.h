@@ -267,6 +267,12 @@ public:
     QString GetSearchText() const { return searchText; }
     // The last search's hits; null for an empty query or before any search.
     QSharedPointer<OfdTextSearchResult> GetSearchResult() const { return searchResult; }
+    // The scene rectangles of the occurrences of the text, in the search's
+    // order, without changing the highlighted hits. A page that is not
+    // built is built for this and given back once read (when nothing the
+    // user made holds it), as the exports do; its search text stays, so its
+    // hits show once it is built again. Nothing is painted.
+    QList<QRectF> FindTextRects(const QString& text);
 
     // ---- items the user places on the page (seal previews)
     // The signing layer makes them and knows what they are

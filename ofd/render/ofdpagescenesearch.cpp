@@ -79,6 +79,29 @@ void OfdPageScene::SearchTextInner(const QString& text)
     }
 }
 
+QList<QRectF> OfdPageScene::FindTextRects(const QString& text)
+{
+    QList<QRectF> rects;
+    if (text.isEmpty())
+        return rects;
+    const bool wasBuilt = built;
+    LayOutText();
+    if (searchManage.isNull())
+        InitTextSearch();
+    const QSharedPointer<OfdTextSearchResult> found = searchManage->GetSearch(text);
+    if (!found.isNull()) {
+        for (const QSharedPointer<OfdTextSearchResultItem>& hit : qAsConst(found->items)) {
+            QRectF rect;
+            for (const QSharedPointer<OfdGraphicsTextInfo>& box : qAsConst(hit->hitBoxes))
+                rect |= box->sceneRect;
+            rects.append(rect);
+        }
+    }
+    if (!wasBuilt && IsReleasable())
+        ReleaseItems();
+    return rects;
+}
+
 // ---- items placed on the page
 
 QList<QPointF> OfdPageScene::GetSearchTextSeal(const QString& text)

@@ -169,6 +169,7 @@ private slots:
     void quittingAsksForEachModifiedTab_data();
     void quittingAsksForEachModifiedTab();
     void startPageListsNewestFirst();
+    void startPageShowsTheListAsItIs();
     void savedAsFileOpensInItsOwnTab_data();
     void savedAsFileOpensInItsOwnTab();
     void savedTabIsNamedAfterItsFile();
@@ -374,11 +375,20 @@ void TestMainWindow::failedOpenAddsNoTab_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message");
+    const QString junk = folder.filePath(QStringLiteral("junk.ofd"));
+    QVERIFY(QtHelper::FileWriteAllByte(junk, "not a zip"));
+    const QString cut = folder.filePath(QStringLiteral("cut.ofd"));
+    const QByteArray whole = package(2);
+    QVERIFY(QtHelper::FileWriteAllByte(cut, whole.left(whole.size() / 2)));
     QTest::newRow("missing file") << folder.filePath("missing.ofd") << QByteArray() << "警告:文件不存在！";
+    QTest::newRow("file that is no package") << junk << QByteArray() << "警告:打开文件失败！";
+    QTest::newRow("truncated package") << cut << QByteArray() << "警告:打开文件失败！";
     QTest::newRow("bytes that are no package") << "x.ofd" << QByteArray("not a zip") << "警告:打开文件失败！";
     QTest::newRow("missing PDF") << folder.filePath("paper.PDF") << QByteArray() << "警告:打开文件失败！";
 }
 
+// A file that did not open is not remembered: neither the recent list, nor
+// its file, nor the start page has it.
 void TestMainWindow::failedOpenAddsNoTab()
 {
     QFETCH(QString, path);
@@ -391,6 +401,13 @@ void TestMainWindow::failedOpenAddsNoTab()
     QVERIFY(!window.OpenOfdFile(path, bytes, OfdFileType_Ofd, nullptr));
     QCOMPARE(window.TabCount(), 2);
     QCOMPARE(answers.messages, QStringList{message});
+
+    AppFileRecord* store = AppFileRecord::inst();
+    QVERIFY(store->GetItems().isEmpty());
+    store->WaitForPendingSave();
+    QVERIFY(!QtHelper::FileReadAllByte(store->FilePath()).contains(QFileInfo(path).fileName().toUtf8()));
+    window.ShowFirstView();
+    QCOMPARE(window.GetFirstPage()->RecentList()->Tree()->topLevelItemCount(), 0);
 }
 
 void TestMainWindow::plusTabReturnsToTheLastTab()
@@ -976,6 +993,28 @@ void TestMainWindow::quittingAsksForEachModifiedTab()
     QCOMPARE(closed, left.isEmpty());
     QCOMPARE(window->isVisible(), !closed);
     QCOMPARE(tabNames(*window), left);
+}
+
+// The start page shows the store's list whenever it comes into view,
+// whatever changed it meanwhile.
+void TestMainWindow::startPageShowsTheListAsItIs()
+{
+    const QString opened = writeDocument(QStringLiteral("opened.ofd"), 1);
+    const QString other = writeDocument(QStringLiteral("other.ofd"), 1);
+    std::unique_ptr<MainWindow> window = shownWindow();
+    QVERIFY(window->OpenOfdFile(opened, QByteArray(), OfdFileType_Ofd, nullptr));
+    QTreeWidget* rows = window->GetFirstPage()->RecentList()->Tree();
+    QCOMPARE(rows->topLevelItemCount(), 1);
+    QVERIFY(!window->GetFirstPage()->isVisible());
+    AppFileRecord::inst()->AddFileRecord(other);
+    window->ShowFirstView();
+    QVERIFY(window->GetFirstPage()->isVisible());
+    QStringList names;
+    for (int i = 0; i < rows->topLevelItemCount(); ++i)
+        names << qobject_cast<FormRecentOpenItem*>(rows->itemWidget(rows->topLevelItem(i), 0))
+                     ->GetFileRecord()
+                     ->GetFileName();
+    QCOMPARE(names, (QStringList{"other.ofd", "opened.ofd"}));
 }
 
 void TestMainWindow::startPageListsNewestFirst()

@@ -154,6 +154,7 @@ void TestMainWindowPdf::openingRoad()
         path = folder.filePath(QStringLiteral("missing.pdf"));
     const QByteArray before = Hash(path);
 
+    AppFileRecord::inst()->RemoveFileRecord(path);
     ModalAnswers answers;
     int asked = 0;
     AnswerQuestion(answers, answerYes, &asked);
@@ -161,6 +162,10 @@ void TestMainWindowPdf::openingRoad()
     QCOMPARE(opened, !tab.isEmpty());
     QCOMPARE(asked, questions);
     QCOMPARE(Hash(path), before);
+    // Only a PDF that opened as itself is remembered (a converted one is
+    // an OFD of no file).
+    QCOMPARE(!AppFileRecord::inst()->GetItem(QFileInfo(path).absoluteFilePath()).isNull(),
+             tab == QLatin1String("pdf"));
     if (tab.isEmpty()) {
         QCOMPARE(window->TabCount(), 2);
         QCOMPARE(messages, QStringList{QStringLiteral("警告:打开文件失败！")});

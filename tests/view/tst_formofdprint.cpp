@@ -299,6 +299,7 @@ private slots:
     void pagesToPrint();
     void collationAndPageNumberControls();
 
+    void withoutAPrinterNothingIsPrinted_data();
     void withoutAPrinterNothingIsPrinted();
     void printedPagesComeInOrder_data();
     void printedPagesComeInOrder();
@@ -571,17 +572,42 @@ void TestFormOfdPrint::collationAndPageNumberControls()
 
 // ---- printing
 
+// The dialog's list of installed printers stands in for the machine's: none
+// at all, or one that has gone since it was listed. The scheduler's own
+// queue, when it runs, is the default printer meanwhile: nothing may fall
+// back on it.
+void TestFormOfdPrint::withoutAPrinterNothingIsPrinted_data()
+{
+    QTest::addColumn<QStringList>("printers");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no printer installed") << QStringList() << QString::fromUtf8("警告:没有可用的打印机，无法打印！");
+    QTest::newRow("the listed printer is gone")
+        << QStringList{QStringLiteral("tavro-gone")} << QString::fromUtf8("错误:无法使用打印机“tavro-gone”，打印失败！");
+}
+
 void TestFormOfdPrint::withoutAPrinterNothingIsPrinted()
 {
-    // Runs before any queue exists: the scheduler, when there is one, has
-    // no printer yet.
-    QVERIFY(QPrinterInfo::availablePrinterNames().isEmpty());
+    QFETCH(QStringList, printers);
+    QFETCH(QString, message);
+    MakeOrderQueue();
+    if (cupsRunning)
+        QVERIFY(cups.SetDefault(queueForOrder));
+    const int jobs = cupsRunning ? cups.Pdfs(queueForOrder).size() : 0;
+    FormOfdPrint::SetPrinterList([printers] { return printers; });
+    const std::unique_ptr<void, void (*)(void*)> restore(&printers,
+                                                         [](void*) { FormOfdPrint::SetPrinterList(nullptr); });
+    _printerName.clear();
     Prompts prompts;
     Dialog d(Document(2));
-    QCOMPARE(d.Find<QComboBox>("comboBoxPrinterName")->count(), 0);
+    QCOMPARE(d.Find<QComboBox>("comboBoxPrinterName")->count(), printers.size());
     d.Print();
-    QVERIFY(prompts.messages.isEmpty());
-    QVERIFY(!cupsRunning || cups.WaitIdle(JobTimeoutMs));
+    QCOMPARE(prompts.messages, QStringList{message});
+    QVERIFY(prompts.questions.isEmpty());
+    QVERIFY(d.dialog->isVisible());
+    if (cupsRunning) {
+        QVERIFY(cups.WaitIdle(JobTimeoutMs));
+        QCOMPARE(cups.Pdfs(queueForOrder).size(), jobs);
+    }
     QVERIFY(_printerName.isEmpty());
 }
 

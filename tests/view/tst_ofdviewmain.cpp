@@ -307,6 +307,21 @@ void TestOfdViewMain::searchEmitsTrimmedTextFromEveryRoad()
     QCOMPARE(toolbar.actions.size(), 2);
     QCOMPARE(toolbar.actions.at(1)->type, ActionType_SearchText);
     QCOMPARE(toolbar.actions.at(1)->text, QString());
+
+    // Leaving the field searches only a text not searched for yet: the
+    // same text again would go on to the next hit.
+    emit search->editingFinished();
+    QCOMPARE(toolbar.actions.size(), 2);
+    search->setText(QStringLiteral("report "));
+    emit search->editingFinished();
+    QCOMPARE(toolbar.actions.size(), 3);
+    QCOMPARE(toolbar.actions.at(2)->text, QStringLiteral("report"));
+    emit search->editingFinished();
+    QCOMPARE(toolbar.actions.size(), 3);
+    // Return and "查找" search again all the same.
+    QTest::keyClick(search, Qt::Key_Return);
+    QTest::mouseClick(toolbar.button("btnTextSearch"), Qt::LeftButton);
+    QCOMPARE(toolbar.actions.size(), 5);
 }
 
 void TestOfdViewMain::checkedButtonsFollowTheViewState()

@@ -703,25 +703,33 @@ void TestPageCommands::copyDocumentSkipsPagesWithoutText()
 }
 
 // An attachment opens through the desktop only once the user agreed, as a
-// copy under its own base name; programs are never offered.
+// copy under its own base name; programs are never offered. A desktop that
+// cannot open the copy is reported.
 void TestPageCommands::attachmentsOpenOnlyWithConsent_data()
 {
     QTest::addColumn<QString>("fileLoc");
     QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("desktopOpens");
     QTest::addColumn<int>("questions");
     QTest::addColumn<bool>("opened");
+    QTest::addColumn<QString>("told");
 
-    QTest::newRow("agreed") << QStringLiteral("data.txt") << true << 1 << true;
-    QTest::newRow("declined") << QStringLiteral("data.txt") << false << 1 << false;
-    QTest::newRow("program") << QStringLiteral("setup.sh") << true << 0 << false;
+    QTest::newRow("agreed") << QStringLiteral("data.txt") << true << true << 1 << true << QString();
+    QTest::newRow("declined") << QStringLiteral("data.txt") << false << true << 1 << false << QString();
+    QTest::newRow("program") << QStringLiteral("setup.sh") << true << true << 0 << false << QString();
+    QTest::newRow("agreed, the desktop cannot open it")
+        << QStringLiteral("data.txt") << true << false << 1 << true
+        << QString::fromUtf8("警告|打开附件“data.txt”失败！");
 }
 
 void TestPageCommands::attachmentsOpenOnlyWithConsent()
 {
     QFETCH(QString, fileLoc);
     QFETCH(bool, answer);
+    QFETCH(bool, desktopOpens);
     QFETCH(int, questions);
     QFETCH(bool, opened);
+    QFETCH(QString, told);
 
     QMap<QString, QByteArray> entries =
         OfdFixture::Package(NamedPageInners(1), QString(), QString(),
@@ -739,7 +747,10 @@ void TestPageCommands::attachmentsOpenOnlyWithConsent()
     QCOMPARE(view.container->GetAttachmentFilePath(), QList<QString>{stored});
 
     QStringList handed;
-    OfdDesktopOpen::SetOpenFileHook([&handed](const QString& path) { handed << path; });
+    OfdDesktopOpen::SetOpenFileHook([&handed, desktopOpens](const QString& path) {
+        handed << path;
+        return desktopOpens;
+    });
     Messages messages;
     messages.answer = answer;
     view.container->OpenAttachFile(7, true);
@@ -747,6 +758,9 @@ void TestPageCommands::attachmentsOpenOnlyWithConsent()
     OfdDesktopOpen::SetOpenFileHook(OfdDesktopOpen::OpenFileHook());
 
     QCOMPARE(messages.questions, questions);
+    QCOMPARE(messages.shown.size() - messages.questions, told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty())
+        QCOMPARE(messages.shown.last(), told);
     QCOMPARE(handed.size(), opened ? 1 : 0);
     if (opened) {
         const QFileInfo copy(handed.first());

@@ -35,6 +35,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 QString HeaderText(QWidget* panel)
@@ -64,7 +67,13 @@ struct Answers
 
 struct DesktopWatch
 {
-    DesktopWatch() { OfdDesktopOpen::SetOpenFileHook([this](const QString& path) { opened << path; }); }
+    DesktopWatch()
+    {
+        OfdDesktopOpen::SetOpenFileHook([this](const QString& path) {
+            opened << path;
+            return true;
+        });
+    }
     ~DesktopWatch() { OfdDesktopOpen::SetOpenFileHook(OfdDesktopOpen::OpenFileHook()); }
     QStringList opened;
 };
@@ -141,6 +150,8 @@ private slots:
     void attachmentsListAndText();
     void attachmentWithoutList();
     void attachmentOpensOnlyWithConsent();
+    void attachmentTheDesktopCannotOpenIsReported_data();
+    void attachmentTheDesktopCannotOpenIsReported();
     void attachmentSavesIntoTheChosenFolder();
     void attachmentSaveFailsWithoutDamage();
     void outlineTree();
@@ -287,6 +298,48 @@ void TestSidePanels::attachmentOpensOnlyWithConsent()
     QCOMPARE(QFileInfo(desktop.opened.first()).fileName(), QStringLiteral("data.xml"));
     QCOMPARE(QtHelper::FileReadAllByte(desktop.opened.first()),
              attachments.document->GetFileContent(attachments.group->GetAttachments()[1]->GetFileLoc()));
+}
+
+// The desktop's own opener, xdg-open, found through a PATH of the test's
+// own: missing, failing, or opening the copy.
+void TestSidePanels::attachmentTheDesktopCannotOpenIsReported_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QStringList>("told");
+    const QStringList failed{QString::fromUtf8("警告|打开附件“data.xml”失败！")};
+    QTest::newRow("no xdg-open") << QString() << int(OfdDesktopOpen::AttachOpen_OpenFailed) << failed;
+    QTest::newRow("xdg-open fails") << QStringLiteral("exit 4") << int(OfdDesktopOpen::AttachOpen_OpenFailed)
+                                    << failed;
+    QTest::newRow("xdg-open opens it") << QStringLiteral("printf '%s' \"$1\" > \"${0%/*}/handed\"")
+                                       << int(OfdDesktopOpen::AttachOpen_Opened) << QStringList();
+}
+
+void TestSidePanels::attachmentTheDesktopCannotOpenIsReported()
+{
+    QFETCH(QString, opener);
+    QFETCH(int, result);
+    QFETCH(QStringList, told);
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    if (!opener.isEmpty()) {
+        const QString script = bin.filePath(QStringLiteral("xdg-open"));
+        QVERIFY(QtHelper::FileWriteAllByte(script, ("#!/bin/sh\n" + opener + "\n").toUtf8()));
+        QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    const std::unique_ptr<void, std::function<void(void*)> > restore(&bin, [path](void*) { qputenv("PATH", path); });
+
+    AttachmentPanel attachments(PanelDocument::Entries());
+    Answers yes(true);
+    QCOMPARE(attachments.panel.OpenAttachment(1), result);
+    QCOMPARE(yes.asked.size(), 1 + told.size());
+    QCOMPARE(yes.asked.mid(1), told);
+    if (result == OfdDesktopOpen::AttachOpen_Opened) {
+        const QString handed = QString::fromUtf8(QtHelper::FileReadAllByte(bin.filePath(QStringLiteral("handed"))));
+        QCOMPARE(QFileInfo(handed).fileName(), QStringLiteral("data.xml"));
+    }
 }
 
 void TestSidePanels::attachmentSavesIntoTheChosenFolder()

@@ -5,6 +5,7 @@
 
 #include "common/appparam.h"
 #include "common/fontmapping.h"
+#include "ofd/render/boundingrectmanage.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/ofdtextsearchmanage.h"
 #include "organiser/pagesmergeviewbase.h"
@@ -13,6 +14,7 @@
 #include "support/testpaths.h"
 #include "support/textpagefixture.h"
 #include "support/zipbuilder.h"
+#include "view/formofdpage.h"
 #include "view/formofdview.h"
 #include "view/formpagemanage.h"
 #include "view/ofdviewbase.h"
@@ -21,6 +23,8 @@
 #include <QImageWriter>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QSvgRenderer>
@@ -56,6 +60,23 @@ QString WriteTextPackage(const QString& path, int pages)
     QStringList inners;
     for (int i = 0; i < pages; ++i)
         inners << TextPageFixture::TwoLines();
+    ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(TextPageFixture::Package(inners)));
+    return path;
+}
+
+// Seven tall pages (100 x 200 mm); the first three say "Loudi" twice, near
+// their top and near their bottom, the others something else.
+QString WriteSearchPackage(const QString& path)
+{
+    QStringList inners;
+    for (int i = 0; i < 7; ++i) {
+        const QString word = i < 3 ? QStringLiteral("Loudi") : QStringLiteral("Other");
+        inners << QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 200</ofd:PhysicalBox></ofd:Area>"
+                                 "<ofd:Content><ofd:Layer ID=\"2\">")
+                      + TextPageFixture::Line(3, 20, word + QStringLiteral(" east"))
+                      + TextPageFixture::Line(4, 170, word + QStringLiteral(" west"))
+                      + QStringLiteral("</ofd:Layer></ofd:Content>");
+    }
     ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(TextPageFixture::Package(inners)));
     return path;
 }
@@ -206,6 +227,8 @@ private slots:
     void convertWritesFilesThatOpen();
     void convertToPdfOfASample_data();
     void convertToPdfOfASample();
+    void searchFieldGoesFromHitToHit_data();
+    void searchFieldGoesFromHitToHit();
 
 private:
     QTemporaryDir dir;
@@ -455,6 +478,90 @@ void TestToolbarCommands::convertToPdfOfASample()
             missing += c;
     }
     QVERIFY2(missing.isEmpty(), qPrintable(missing + QStringLiteral(" / ") + text));
+}
+
+
+// The search field as the user works it, from page 5 of 7 while the word is
+// on pages 1 to 3 only: Return brings the first hit into view (round the
+// end), each Return or "查找" the next one, back to the first after the
+// last; a word that is nowhere is said to be so and the view stays.
+void TestToolbarCommands::searchFieldGoesFromHitToHit_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("continuous, 100 %") << int(ActionType_OnePageContinuous) << 1.0;
+    QTest::newRow("continuous, 200 %") << int(ActionType_OnePageContinuous) << 2.0;
+    QTest::newRow("a page at a time, 200 %") << int(ActionType_OnePageDiscrete) << 2.0;
+}
+
+void TestToolbarCommands::searchFieldGoesFromHitToHit()
+{
+    QFETCH(int, layout);
+    QFETCH(double, zoom);
+    Tab tab(WriteSearchPackage(dir.filePath(QStringLiteral("seven.ofd"))));
+    QVERIFY(tab.opened);
+    QVERIFY(tab.built);
+    tab.view->DealViewMainAction(QSharedPointer<MainToolbarAction>::create(EN_ActionType(layout)));
+    tab.view->DealViewMainAction(QSharedPointer<MainToolbarAction>::create(ActionType_ZoomRate, zoom));
+    FormPageManage* container = tab.view->GetPageManage();
+    container->MoveToPage(4, true);
+    QTRY_COMPARE(container->GetCurShowPageIndex(), 4);
+    QScrollArea* area = container->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    QVERIFY(area != nullptr);
+
+    // The hit the page marks, wholly inside the visible part of the view.
+    const auto hitInView = [container, area](int position, int hit) {
+        FormOfdPage* page = container->GetOfdPageByIndex(position);
+        const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
+        if (!QTest::qWaitFor([scene] { return !scene->GetSearchResult().isNull(); }, 5000))
+            return QStringLiteral("page %1 marks no hits").arg(position + 1);
+        const QList<QSharedPointer<OfdTextSearchResultItem> > items = scene->GetSearchResult()->items;
+        if (items.size() != 2)
+            return QStringLiteral("page %1 marks %2 hits").arg(position + 1).arg(items.size());
+        QRectF box;
+        for (const QSharedPointer<OfdGraphicsTextInfo>& character : items.at(hit)->hitBoxes)
+            box |= character->sceneRect;
+        const QRect shown(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value(),
+                          area->viewport()->width(), area->viewport()->height());
+        const QRect at = page->MapFromScene(box).toAlignedRect().translated(page->pos());
+        if (!shown.contains(at))
+            return QStringLiteral("hit %1 of page %2 at (%3, %4) is outside the view (%5, %6, %7 x %8)")
+                .arg(hit + 1).arg(position + 1).arg(at.x()).arg(at.y())
+                .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height());
+        return QString();
+    };
+
+    tab.chooseTab(QStringLiteral("主页"));
+    QLineEdit* field = tab.view->findChild<QLineEdit*>(QStringLiteral("searchText"));
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("Loudi"));
+    const QList<QPair<int, int> > hits = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {0, 0}};
+    for (const QPair<int, int>& hit : hits) {
+        QTest::keyClick(field, Qt::Key_Return);
+        const QString fault = hitInView(hit.first, hit.second);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(container->GetSearchHitPage(), hit.first);
+        QCOMPARE(container->GetSearchHitIndex(), hit.second);
+    }
+    QTest::mouseClick(tab.button(QStringLiteral("btnTextSearch")), Qt::LeftButton);
+    const QString fault = hitInView(0, 1);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(container->GetSearchHitPage(), 0);
+    QCOMPARE(container->GetSearchHitIndex(), 1);
+    // Leaving the field searches nothing anew.
+    container->TakeFocus();
+    QCOMPARE(container->GetSearchHitIndex(), 1);
+
+    // A word that is nowhere: said so, and the view stays where it is.
+    const int scroll = area->verticalScrollBar()->value();
+    ModalAnswers answers;
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Changsha"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_COMPARE(answers.messages, QStringList{QString::fromUtf8("提示:未找到“Changsha”！")});
+    QCOMPARE(area->verticalScrollBar()->value(), scroll);
+    QCOMPARE(container->GetSearchHitPage(), -1);
 }
 
 QTEST_MAIN(TestToolbarCommands)

@@ -41,7 +41,10 @@ struct DesktopWatch
 {
     DesktopWatch()
     {
-        OfdDesktopOpen::SetOpenFileHook([this](const QString& path) { opened << path; });
+        OfdDesktopOpen::SetOpenFileHook([this](const QString& path) {
+            opened << path;
+            return true;
+        });
     }
     ~DesktopWatch() { OfdDesktopOpen::SetOpenFileHook(OfdDesktopOpen::OpenFileHook()); }
     QStringList opened;
