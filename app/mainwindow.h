@@ -204,9 +204,13 @@ private:
     int InsertIndex(FormOfdView* after) const;
     void ConnectOfdView(FormOfdView* view);
     void RemoveTab(int index);
-    void OnOfdFileClose(FormOfdView* view, int index, bool& cancelled);
-    void OnOfdTextClose(FormTextView* view, int index, bool& cancelled);
-    void OnPdfFileClose(PdfReadWidget* pdf, int index, bool& cancelled);
+    // Asks about the tab's unsaved changes and saves them when the user
+    // says so; nothing is closed. False when the tab must stay: "取消", a
+    // save that did not happen, or a command of the tab still running (its
+    // close is then retried by the timer).
+    bool ConfirmClose(QWidget* page);
+    bool ConfirmOfdClose(FormOfdView* view);
+    bool ConfirmTextClose(FormTextView* view);
     // The bottom bar for a PDF tab: page navigation only.
     void EnablePdfView(PdfReadWidget* pdf);
     void ShowPdfPageCode(PdfReadWidget* pdf);
