@@ -216,7 +216,16 @@ void FormPageManage::SignSeal(FormOfdPage* page)
     // once the stack has unwound.
     const QPointer<FormPageManage> alive(this);
     const bool opened = host->OpenSignedOfdFile(path, ofdView != nullptr ? ofdView->GetUserFilePath() : QString(), ofdView);
-    if (!host->IsUrlMode() || alive.isNull())
+    if (alive.isNull())
+        return;
+    // The seals are in the signed copy now: left here, the next signing
+    // would put them on the document a second time. A copy that did not
+    // open keeps them, for the user to sign again.
+    if (opened) {
+        for (FormOfdPage* each : qAsConst(pages))
+            each->RemoveSeals(configs);
+    }
+    if (!host->IsUrlMode())
         return;
     if (opened)
         host->PostCloseView(this);
