@@ -90,9 +90,10 @@ public:
     // nothing to open or the document did not open.
     bool PretreatOpenOfd(const QStringList& arguments);
 
-    // signedFrom: the tab holds a signed copy of that file (SetSignedFrom).
+    // signedCopy: the tab holds a signed copy of the file at signedFrom
+    // (SetSignedFrom).
     bool OpenOfdFileInner(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
-                          FormOfdView* after, const QString& signedFrom = QString());
+                          FormOfdView* after, bool signedCopy = false, const QString& signedFrom = QString());
     // A PDF that does not load is refused (the user told); one without text
     // may become an image-only OFD when the user agrees; any other opens in a
     // PDF tab.
