@@ -227,9 +227,13 @@ void FormPageManage::SignSeal(FormOfdPage* page)
     }
     if (!host->IsUrlMode())
         return;
-    if (opened)
+    if (opened) {
+        // The copy holds the whole package this tab read: a tab never edited
+        // (a signed copy not yet sent) leaves nothing to ask about.
+        if (!viewStatus.isNull() && !viewStatus->IsFileEdited())
+            viewStatus->SetFileModify(false);
         host->PostCloseView(this);
-    else
+    } else
         qCDebug(lcView) << "sign: the signed file did not open; the document tab stays open";
 }
 

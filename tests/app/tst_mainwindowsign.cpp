@@ -70,9 +70,10 @@ private slots:
     void signedUrlCopyIsUploadedOrSaysSo();
 
 private:
-    // Signs the current tab's document with a seal on page 1 through the
-    // preview's menu; the tab of the signed copy, null when none opened.
-    FormOfdView* signCurrentTab();
+    // Signs the current tab's document with a seal at x, y millimetres on
+    // page 1 through the preview's menu; the tab of the signed copy, null
+    // when none opened.
+    FormOfdView* signCurrentTab(double x = 20, double y = 30);
     // The title strip's close button, or the copy's own: its tab's close
     // button, or 关闭 on its File page.
     void closeBy(const QString& road, FormOfdView* copy);
@@ -122,7 +123,7 @@ void TestMainWindowSign::cleanup()
     standIn.reset();
 }
 
-FormOfdView* TestMainWindowSign::signCurrentTab()
+FormOfdView* TestMainWindowSign::signCurrentTab(double x, double y)
 {
     FormOfdView* source = window->GetCurOfdView();
     const QList<QSharedPointer<OES_SealInfoEx> > seals = SigningByHand::Seals();
@@ -132,7 +133,7 @@ FormOfdView* TestMainWindowSign::signCurrentTab()
     FormOfdPage* first = pages->GetOfdPageByIndex(0);
     if (!QTest::qWaitFor([first] { return first->IsShown() && first->GetGraphicsView() != nullptr; }))
         return nullptr;
-    pages->AddSeal(SigningByHand::Placed(seals.at(0), SealPositionType_Free, 1, 20, 30));
+    pages->AddSeal(SigningByHand::Placed(seals.at(0), SealPositionType_Free, 1, x, y));
     if (!SigningByHand::SignFromMenu(first, 0))
         return nullptr;
     FormOfdView* copy = window->GetCurOfdView();
@@ -229,24 +230,29 @@ void TestMainWindowSign::signedCopyAsksBeforeItCloses()
 // program ends with 0. An upload the server refuses keeps the window and
 // the copy as it was: closed then without a save the program ends with 5;
 // saved again, the copy is sent unchanged once more. "不保存" sends nothing
-// and ends with 0, the window closed.
+// and ends with 0, the window closed. A copy signed again gives its place
+// to the new copy without a question: all it held is in the new one.
 void TestMainWindowSign::signedUrlCopyIsUploadedOrSaysSo_data()
 {
+    QTest::addColumn<int>("signings");
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("then");
     QTest::addColumn<int>("uploads");
     QTest::addColumn<int>("exitCode");
     const QByteArray taken = R"({"code":"+OK"})";
     const QByteArray refused = R"({"code":"-ERR"})";
-    QTest::newRow("save, the server takes it") << taken << QString() << 1 << UrlDocumentTransfer::ExitUploaded;
+    QTest::newRow("save, the server takes it") << 1 << taken << QString() << 1 << UrlDocumentTransfer::ExitUploaded;
     QTest::newRow("save refused, then closed without a save")
-        << refused << NotSave << 1 << UrlDocumentTransfer::ExitUploadFailed;
-    QTest::newRow("save refused, then saved again") << refused << Save << 2 << UrlDocumentTransfer::ExitUploaded;
-    QTest::newRow("do not save") << QByteArray() << QString() << 0 << 0;
+        << 1 << refused << NotSave << 1 << UrlDocumentTransfer::ExitUploadFailed;
+    QTest::newRow("save refused, then saved again")
+        << 1 << refused << Save << 2 << UrlDocumentTransfer::ExitUploaded;
+    QTest::newRow("do not save") << 1 << QByteArray() << QString() << 0 << 0;
+    QTest::newRow("signed twice, save") << 2 << taken << QString() << 1 << UrlDocumentTransfer::ExitUploaded;
 }
 
 void TestMainWindowSign::signedUrlCopyIsUploadedOrSaysSo()
 {
+    QFETCH(int, signings);
     QFETCH(QByteArray, reply);
     QFETCH(QString, then);
     QFETCH(int, uploads);
@@ -262,12 +268,19 @@ void TestMainWindowSign::signedUrlCopyIsUploadedOrSaysSo()
     const QString launch = QStringLiteral("tavro://") + server.Url(QStringLiteral("/a.ofd")) + QStringLiteral("&saveurl=")
                            + server.Url(QStringLiteral("/up"));
     QVERIFY(window->PretreatOpenOfd({QStringLiteral("tavro"), launch}));
-    QPointer<FormOfdView> copy = signCurrentTab();
-    QVERIFY2(copy, qPrintable(messages.join(QLatin1Char('\n'))));
-    const QByteArray signedBytes = QtHelper::FileReadAllByte(copy->GetOfdFileName());
-    // The copy takes the place of the document it was signed from.
-    QTRY_COMPARE(window->TabCount(), 3);
+    QPointer<FormOfdView> copy;
+    for (int round = 0; round < signings; ++round) {
+        ClosePrompts none({Cancel});
+        copy = signCurrentTab(20 + 80 * round, 30);
+        QVERIFY2(copy, qPrintable(messages.join(QLatin1Char('\n'))));
+        // The copy takes the place of the document it was signed from.
+        QTRY_COMPARE(window->TabCount(), 3);
+        QCOMPARE(none.Prompts(), 0);
+    }
     QVERIFY(window->IsUrlTab(copy));
+    const QByteArray signedBytes = QtHelper::FileReadAllByte(copy->GetOfdFileName());
+    QList<QSharedPointer<OfdXmlSignature> > signatures;
+    QCOMPARE(OfdFixture::OpenPackage(signedBytes)->GetSignature(0, signatures), signings);
     server.ClearRequests();
 
     {
