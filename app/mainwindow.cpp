@@ -195,11 +195,11 @@ bool MainWindow::OpenSignedOfdFile(const QString& path, const QString& signedFro
 {
     if (RefusesAnotherDocument(after))
         return true;
-    return OpenOfdFileInner(path, QByteArray(), OfdFileType_Ofd, after, signedFrom);
+    return OpenOfdFileInner(path, QByteArray(), OfdFileType_Ofd, after, true, signedFrom);
 }
 
 bool MainWindow::OpenOfdFileInner(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
-                                  FormOfdView* after, const QString& signedFrom)
+                                  FormOfdView* after, bool signedCopy, const QString& signedFrom)
 {
     const QString full = QtHelper::GetFileFullPath(path);
     if (bytes.isEmpty() && ShowFileTab(full)) {
@@ -213,7 +213,8 @@ bool MainWindow::OpenOfdFileInner(const QString& path, const QByteArray& bytes, 
     QScopedPointer<FormOfdView> view(new FormOfdView(this));
     view->SetOfdFileType(fileType);
     view->SetMainWnd(this);
-    view->SetSignedFrom(signedFrom);
+    if (signedCopy)
+        view->SetSignedFrom(signedFrom);
     view->Init();
     bool opened = false;
     if (!bytes.isEmpty()) {

@@ -91,9 +91,10 @@ public:
     // nothing to open or the document did not open.
     bool PretreatOpenOfd(const QStringList& arguments);
 
-    // signedFrom: the tab holds a signed copy of that file (SetSignedFrom).
+    // signedCopy: the tab holds a signed copy of the file at signedFrom
+    // (SetSignedFrom).
     bool OpenOfdFileInner(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
-                          FormOfdView* after, const QString& signedFrom = QString());
+                          FormOfdView* after, bool signedCopy = false, const QString& signedFrom = QString());
     // A PDF that does not load is refused (the user told); one without text
     // may become an image-only OFD when the user agrees; any other opens in a
     // PDF tab.
@@ -208,9 +209,13 @@ private:
     int InsertIndex(FormOfdView* after) const;
     void ConnectOfdView(FormOfdView* view);
     void RemoveTab(int index);
-    void OnOfdFileClose(FormOfdView* view, int index, bool& cancelled);
-    void OnOfdTextClose(FormTextView* view, int index, bool& cancelled);
-    void OnPdfFileClose(PdfReadWidget* pdf, int index, bool& cancelled);
+    // Asks about the tab's unsaved changes and saves them when the user
+    // says so; nothing is closed. False when the tab must stay: "取消", a
+    // save that did not happen, or a command of the tab still running (its
+    // close is then retried by the timer).
+    bool ConfirmClose(QWidget* page);
+    bool ConfirmOfdClose(FormOfdView* view);
+    bool ConfirmTextClose(FormTextView* view);
     // The bottom bar for a PDF tab: page navigation only.
     void EnablePdfView(PdfReadWidget* pdf);
     void ShowPdfPageCode(PdfReadWidget* pdf);

@@ -69,69 +69,63 @@ void MainWindow::CloseOfdFile(FormOfdView* view)
 
 void MainWindow::TryCloseWidget(int index, bool& cancelled)
 {
-    cancelled = false;
-    QWidget* widget = ui->tabWidget->widget(index);
-    if (FormOfdView* view = qobject_cast<FormOfdView*>(widget))
-        OnOfdFileClose(view, index, cancelled);
-    else if (FormTextView* text = qobject_cast<FormTextView*>(widget))
-        OnOfdTextClose(text, index, cancelled);
-    else if (PdfReadWidget* pdf = qobject_cast<PdfReadWidget*>(widget))
-        OnPdfFileClose(pdf, index, cancelled);
+    QPointer<QWidget> page = ui->tabWidget->widget(index);
+    cancelled = page.isNull() ? false : !ConfirmClose(page);
+    if (!cancelled && !page.isNull())
+        RemoveTab(GetTabWidgetIndex(page));
 }
 
-void MainWindow::OnOfdFileClose(FormOfdView* view, int index, bool& cancelled)
+bool MainWindow::ConfirmClose(QWidget* page)
 {
-    cancelled = false;
+    if (FormOfdView* view = qobject_cast<FormOfdView*>(page))
+        return ConfirmOfdClose(view);
+    if (FormTextView* text = qobject_cast<FormTextView*>(page))
+        return ConfirmTextClose(text);
+    // A PDF tab, the start page and "+" ask nothing.
+    return true;
+}
+
+bool MainWindow::ConfirmOfdClose(FormOfdView* view)
+{
     // A command of the tab is running (a wait, a dialog): deleting the tab
     // now would pull it from under that command. Try again next tick.
     if (view->IsBusy()) {
         PostCloseView(view);
-        cancelled = true;
-        return;
+        return false;
     }
+    if (!view->IsFileModify())
+        return true;
     QPointer<FormOfdView> guard(view);
-    if (view->IsFileModify()) {
-        DialogCloseTip tip;
-        tip.SetFileName(QtHelper::GetFileBaseName(view->GetOfdFileName()));
-        tip.exec();
-        if (guard.isNull())
-            return;
-        if (tip.IsCancel()) {
-            cancelled = true;
-            return;
-        }
-        // A save that did not happen (dialog cancelled, write failed, upload
-        // refused) keeps the tab: closing it would lose the changes.
-        if (tip.IsSave() && (!SaveView(view) || guard.isNull())) {
-            cancelled = true;
-            return;
-        }
-        if (view->IsBusy()) {
-            PostCloseView(view);
-            cancelled = true;
-            return;
-        }
+    DialogCloseTip tip;
+    tip.SetFileName(QtHelper::GetFileBaseName(view->GetOfdFileName()));
+    tip.exec();
+    if (guard.isNull())
+        return true;
+    if (tip.IsCancel())
+        return false;
+    // A save that did not happen (dialog cancelled, write failed, upload
+    // refused) keeps the tab: closing it would lose the changes.
+    if (tip.IsSave() && (!SaveView(view) || guard.isNull()))
+        return false;
+    if (view->IsBusy()) {
+        PostCloseView(view);
+        return false;
     }
-    RemoveTab(GetTabWidgetIndex(view));
+    return true;
 }
 
-void MainWindow::OnOfdTextClose(FormTextView* view, int index, bool& cancelled)
+bool MainWindow::ConfirmTextClose(FormTextView* view)
 {
-    cancelled = false;
+    if (!view->IsModify())
+        return true;
     QPointer<FormTextView> guard(view);
-    if (view->IsModify()) {
-        DialogCloseTip tip;
-        tip.SetFileName(QtHelper::GetFileBaseName(view->GetTxtFileName()));
-        tip.SetTip(QStringLiteral("是否保存文本文件？"));
-        tip.exec();
-        if (guard.isNull())
-            return;
-        if (tip.IsCancel() || (tip.IsSave() && (!view->SaveFile() || guard.isNull()))) {
-            cancelled = true;
-            return;
-        }
-    }
-    RemoveTab(GetTabWidgetIndex(view));
+    DialogCloseTip tip;
+    tip.SetFileName(QtHelper::GetFileBaseName(view->GetTxtFileName()));
+    tip.SetTip(QStringLiteral("是否保存文本文件？"));
+    tip.exec();
+    if (guard.isNull())
+        return true;
+    return !tip.IsCancel() && !(tip.IsSave() && (!view->SaveFile() || guard.isNull()));
 }
 
 void MainWindow::RemoveTab(int index)
@@ -160,15 +154,18 @@ void MainWindow::closeEvent(QCloseEvent* event)
     QList<QPointer<QWidget>> pages;
     for (int i = 0; i < ui->tabWidget->count(); ++i)
         pages << ui->tabWidget->widget(i);
+    // Every tab is asked about before any closes: a "取消" (or a save that
+    // did not happen) leaves the window and every tab as they were, the
+    // tabs without changes too.
     for (const QPointer<QWidget>& page : pages) {
-        if (page.isNull())
-            continue;
-        bool cancelled = false;
-        TryCloseWidget(GetTabWidgetIndex(page), cancelled);
-        if (cancelled) {
+        if (!page.isNull() && !ConfirmClose(page)) {
             event->ignore();
             return;
         }
+    }
+    for (const QPointer<QWidget>& page : pages) {
+        if (!page.isNull())
+            RemoveTab(GetTabWidgetIndex(page));
     }
     event->accept();
 }

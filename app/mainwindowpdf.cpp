@@ -130,12 +130,6 @@ void MainWindow::onPdfAction(int type)
     }
 }
 
-void MainWindow::OnPdfFileClose(PdfReadWidget* pdf, int, bool& cancelled)
-{
-    cancelled = false;
-    RemoveTab(GetTabWidgetIndex(pdf));
-}
-
 void MainWindow::EnablePdfView(PdfReadWidget* pdf)
 {
     const QList<QWidget*> shown = {ui->btnPageFirst, ui->btnPageUp, ui->btnPageDown, ui->btnPageBottom,

@@ -144,6 +144,7 @@ bool MainWindow::SaveAndUpload(FormOfdView* view)
 {
     QPointer<FormOfdView> guard(view);
     const bool wasModified = view->IsFileModify();
+    const bool wasEdited = view->GetOfdViewStatus()->IsFileEdited();
     const QString path = UploadCopyPath();
     bool declined = false;
     if (!view->SaveAndUploadFile(path, &declined)) {
@@ -158,8 +159,10 @@ bool MainWindow::SaveAndUpload(FormOfdView* view)
     const bool uploaded = urlTransfer->Upload(path);
     // The copy was for the server alone; it does not stay behind.
     RemoveUploadCopy();
+    // A document never edited (a signed copy) stays so: its next save
+    // still writes it unchanged, its signatures intact.
     if (!uploaded && !guard.isNull() && wasModified)
-        guard->GetOfdViewStatus()->SetFileModify(true);
+        guard->GetOfdViewStatus()->RestoreFileModify(true, wasEdited);
     return uploaded;
 }
 

@@ -105,3 +105,11 @@ void OfdPageSealPreviews::DeleteSealItem(OfdPageScene* scene, OfdGraphicsNewSeal
     if (scene != nullptr)
         scene->RemovePlacedItem(preview);
 }
+
+void OfdPageSealPreviews::RemoveSeals(OfdPageScene* scene, const QList<QSharedPointer<OES_SealConfig> >& configs)
+{
+    for (OfdGraphicsNewSeal* preview : GetSealPreviews(scene)) {
+        if (configs.contains(preview->GetSealConfig()))
+            DeleteSealItem(scene, preview);
+    }
+}

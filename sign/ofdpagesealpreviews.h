@@ -35,6 +35,9 @@ public:
     // A group (3) or all-deletion (4) on this page; others do nothing.
     static void DeleteSeal(OfdPageScene* scene, const QSharedPointer<NewSealEventInfo>& event);
     static void DeleteSealItem(OfdPageScene* scene, OfdGraphicsNewSeal* preview);
+    // The previews of these configurations leave the page (they were signed);
+    // the others stay.
+    static void RemoveSeals(OfdPageScene* scene, const QList<QSharedPointer<OES_SealConfig> >& configs);
 
 private:
     static void AddSealInner(OfdPageScene* scene, const QSharedPointer<OES_SealConfig>& config);

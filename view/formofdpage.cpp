@@ -692,6 +692,12 @@ void FormOfdPage::DealNewSealEvent(QSharedPointer<NewSealEventInfo> event)
         OfdPageSealPreviews::DealNewSealEvent(scene.data(), event);
 }
 
+void FormOfdPage::RemoveSeals(const QList<QSharedPointer<OES_SealConfig> >& configs)
+{
+    if (!scene.isNull())
+        OfdPageSealPreviews::RemoveSeals(scene.data(), configs);
+}
+
 QSharedPointer<OES_SealConfigGroup> FormOfdPage::GetSealConfigGroup() const
 {
     return scene.isNull() ? QSharedPointer<OES_SealConfigGroup>() : OfdPageSealPreviews::GetSealConfigGroup(scene.data());

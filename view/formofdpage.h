@@ -217,6 +217,8 @@ public:
     void DealNewSealEvent(QSharedPointer<NewSealEventInfo> event);
     // The page's unsigned seals in placement order; null without a scene.
     QSharedPointer<OES_SealConfigGroup> GetSealConfigGroup() const;
+    // The previews of these configurations leave the page: they were signed.
+    void RemoveSeals(const QList<QSharedPointer<OES_SealConfig> >& configs);
 
     // Identity, through the document.
     int GetFileId() const;

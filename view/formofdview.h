@@ -179,8 +179,10 @@ public:
     // nothing changed since it was opened or saved.
     bool IsDocumentInFile() const;
     // The tab holds a signed copy (kept in the data folder) of the user's
-    // file at path: its first save proposes that file's folder.
-    void SetSignedFrom(const QString& path) { signedFromPath = path; }
+    // file at path: its first save proposes that file's folder. Until the
+    // user saves it, the copy counts as unsaved (closing it asks); a save
+    // still writes it byte for byte, its signatures intact.
+    void SetSignedFrom(const QString& path);
     // The user's own file behind the tab: where it was last saved, else the
     // file it is a signed copy of, else the file it was opened from.
     QString GetUserFilePath() const;

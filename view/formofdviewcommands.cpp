@@ -101,6 +101,12 @@ QString FormOfdView::GetSaveFileName()
     return AskSaveFileName();
 }
 
+void FormOfdView::SetSignedFrom(const QString& path)
+{
+    signedFromPath = path;
+    viewStatus->SetFileUnsaved();
+}
+
 QString FormOfdView::GetUserFilePath() const
 {
     if (!savePath.isEmpty())

@@ -216,11 +216,24 @@ void FormPageManage::SignSeal(FormOfdPage* page)
     // once the stack has unwound.
     const QPointer<FormPageManage> alive(this);
     const bool opened = host->OpenSignedOfdFile(path, ofdView != nullptr ? ofdView->GetUserFilePath() : QString(), ofdView);
-    if (!host->IsUrlMode() || alive.isNull())
+    if (alive.isNull())
         return;
-    if (opened)
+    // The seals are in the signed copy now: left here, the next signing
+    // would put them on the document a second time. A copy that did not
+    // open keeps them, for the user to sign again.
+    if (opened) {
+        for (FormOfdPage* each : qAsConst(pages))
+            each->RemoveSeals(configs);
+    }
+    if (!host->IsUrlMode())
+        return;
+    if (opened) {
+        // The copy holds the whole package this tab read: a tab never edited
+        // (a signed copy not yet sent) leaves nothing to ask about.
+        if (!viewStatus.isNull() && !viewStatus->IsFileEdited())
+            viewStatus->SetFileModify(false);
         host->PostCloseView(this);
-    else
+    } else
         qCDebug(lcView) << "sign: the signed file did not open; the document tab stays open";
 }
 

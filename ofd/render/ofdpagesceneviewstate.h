@@ -71,6 +71,10 @@ public:
         SetFileModify(modified);
         fileEdited = edited;
     }
+    // The document is in no file of the user's yet (a signed copy kept in
+    // the data folder): it counts as modified until it is saved, though the
+    // package as read is still what the tab shows, and is what a save writes.
+    void SetFileUnsaved() { RestoreFileModify(true, fileEdited); }
     // The user changed the document at some time since it was opened, saved
     // since or not: the package as read is no longer what the tab shows.
     bool IsFileEdited() const { return fileEdited; }

@@ -11,16 +11,21 @@
 #include "common/fontmapping.h"
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanage.h"
+#include "ofd/render/graphicsitemlayermanage.h"
+#include "ofd/render/ofdpagescene.h"
 #include "organiser/dialogexportpage.h"
 #include "organiser/dialogfilemerge.h"
 #include "organiser/formmergeitem.h"
 #include "organiser/formpagesmerge.h"
 #include "organiser/mergepageview.h"
+#include "support/closeprompts.h"
 #include "support/modalanswers.h"
 #include "support/mousedrag.h"
 #include "support/ofdfixture.h"
 #include "support/textpagefixture.h"
+#include "support/viewmouse.h"
 #include "support/zipbuilder.h"
+#include "view/formofdpage.h"
 #include "view/formofdview.h"
 #include "view/formpagemanage.h"
 #include "view/formtextview.h"
@@ -99,32 +104,9 @@ struct MessageLog
     std::function<void()> onMessage;
 };
 
-// Plays the user at the save prompts: presses the given buttons, one per
-// prompt, noting the file name each prompt shows; a save dialog gets the
-// pick (cancelled when empty) and message boxes are closed.
-struct PromptAnswers
-{
-    PromptAnswers(const QStringList& buttons, const QString& pick)
-        : answers(pick)
-        , buttons(buttons)
-    {
-        answers.onModal = [this](QWidget* modal) {
-            DialogCloseTip* tip = dynamic_cast<DialogCloseTip*>(modal);
-            if (tip == nullptr || !tip->isVisible())
-                return;
-            names << tip->findChild<QLabel*>(QStringLiteral("labelFileName"))->text();
-            const QString button = this->buttons.value(names.size() - 1, QStringLiteral("pushButtonCancel"));
-            tip->findChild<QPushButton*>(button)->click();
-        };
-    }
-    ModalAnswers answers;
-    QStringList buttons;
-    QStringList names;
-};
-
-const QString Save = QStringLiteral("pushButtonSave");
-const QString NotSave = QStringLiteral("pushButtonNotSave");
-const QString Cancel = QStringLiteral("pushButtonCancel");
+const QString Save = ClosePrompts::Save();
+const QString NotSave = ClosePrompts::NotSave();
+const QString Cancel = ClosePrompts::Cancel();
 } // namespace
 
 class TestMainWindow : public QObject
@@ -168,6 +150,8 @@ private slots:
     void closingAModifiedTabAsks();
     void quittingAsksForEachModifiedTab_data();
     void quittingAsksForEachModifiedTab();
+    void cancelledQuitKeepsEveryTab_data();
+    void cancelledQuitKeepsEveryTab();
     void startPageListsNewestFirst();
     void startPageShowsTheListAsItIs();
     void savedAsFileOpensInItsOwnTab_data();
@@ -950,7 +934,7 @@ void TestMainWindow::closingAModifiedTabAsks()
     openTabs(window, {QStringLiteral("季度报告.v2.ofd")}, {QStringLiteral("季度报告.v2.ofd")});
     QPointer<FormOfdView> view = window.GetCurOfdView();
 
-    PromptAnswers answers({button}, pick);
+    ClosePrompts answers({button}, pick);
     window.on_tabWidget_tabCloseRequested(1);
     QCOMPARE(answers.names, QStringList{QStringLiteral("季度报告.v2")});
     QCOMPARE(window.TabCount(), tabStays ? 3 : 2);
@@ -963,6 +947,9 @@ void TestMainWindow::closingAModifiedTabAsks()
     QCOMPARE(QFileInfo(pick).isFile() && QFileInfo(pick).size() > 0, written);
 }
 
+// Every modified tab is asked about, in tab order, before any tab closes:
+// a cancel at any prompt leaves every tab, the unchanged ones and those the
+// user would not have saved too.
 void TestMainWindow::quittingAsksForEachModifiedTab_data()
 {
     QTest::addColumn<QStringList>("buttons");
@@ -973,9 +960,11 @@ void TestMainWindow::quittingAsksForEachModifiedTab_data()
     QTest::newRow("do not save both") << QStringList{NotSave, NotSave} << QString() << QStringList{"甲", "丙"}
                                       << QStringList();
     QTest::newRow("cancel at the second") << QStringList{NotSave, Cancel} << QString() << QStringList{"甲", "丙"}
-                                          << QStringList{"丙.ofd"};
+                                          << all;
     QTest::newRow("cancel at the first") << QStringList{Cancel} << QString() << QStringList{"甲"} << all;
     QTest::newRow("save cancelled at the first") << QStringList{Save} << QString() << QStringList{"甲"} << all;
+    QTest::newRow("save cancelled at the second") << QStringList{NotSave, Save} << QString()
+                                                  << QStringList{"甲", "丙"} << all;
 }
 
 void TestMainWindow::quittingAsksForEachModifiedTab()
@@ -985,14 +974,66 @@ void TestMainWindow::quittingAsksForEachModifiedTab()
     QFETCH(QStringList, asked);
     QFETCH(QStringList, left);
     std::unique_ptr<MainWindow> window = shownWindow();
-    openTabs(*window, {"甲.ofd", "乙.ofd", "丙.ofd"}, {"甲.ofd", "丙.ofd"});
+    const QStringList all{"甲.ofd", "乙.ofd", "丙.ofd"};
+    openTabs(*window, all, {"甲.ofd", "丙.ofd"});
 
-    PromptAnswers answers(buttons, pick);
+    ClosePrompts answers(buttons, pick);
+    QList<QStringList> shown;
+    answers.onPrompt = [&] { shown << tabNames(*window); };
     const bool closed = window->close();
     QCOMPARE(answers.names, asked);
+    // While the user is asked, every tab is still there.
+    for (const QStringList& tabs : qAsConst(shown))
+        QCOMPARE(tabs, all);
     QCOMPARE(closed, left.isEmpty());
     QCOMPARE(window->isVisible(), !closed);
     QCOMPARE(tabNames(*window), left);
+    if (!closed) {
+        // What was not saved is still marked changed.
+        for (int i = 1; i <= 3; ++i)
+            QCOMPARE(qobject_cast<FormOfdView*>(window->TabWidgetAt(i))->IsFileModify(), i != 2);
+    }
+}
+
+// As the user does it: A unchanged, a rectangle drawn with the mouse on B,
+// the title strip's close button. B's prompt comes up with A's tab still
+// there; "取消", or a save whose dialog is cancelled, leaves the window
+// with both tabs as they were, B still drawn on and in front.
+void TestMainWindow::cancelledQuitKeepsEveryTab_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("cancel") << Cancel;
+    QTest::newRow("save, dialog cancelled") << Save;
+}
+
+void TestMainWindow::cancelledQuitKeepsEveryTab()
+{
+    QFETCH(QString, button);
+    std::unique_ptr<MainWindow> window = shownWindow();
+    openTabs(*window, {"A.ofd", "B.ofd"}, {});
+    FormOfdView* b = window->GetCurOfdView();
+    QTabWidget* ribbon = b->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    for (int i = 0; i < ribbon->count(); ++i) {
+        if (ribbon->tabText(i).trimmed() == QStringLiteral("注释"))
+            ribbon->setCurrentIndex(i);
+    }
+    QTest::mouseClick(b->findChild<QToolButton*>(QStringLiteral("btnAnnotRect")), Qt::LeftButton);
+    FormOfdPage* page = b->GetPageManage()->GetOfdPageByIndex(0);
+    QTRY_VERIFY(page->IsShown() && page->GetGraphicsView() != nullptr);
+    ViewMouse::Drag(page->GetGraphicsView(), QPointF(100, 300), QPointF(180, 360));
+    QVERIFY(b->IsFileModify());
+
+    ClosePrompts answers({button}, QString());
+    QStringList shown;
+    answers.onPrompt = [&] { shown = tabNames(*window); };
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnClose")), Qt::LeftButton);
+    QCOMPARE(answers.names, QStringList{"B"});
+    QCOMPARE(shown, (QStringList{"A.ofd", "B.ofd"}));
+    QVERIFY(window->isVisible());
+    QCOMPARE(tabNames(*window), (QStringList{"A.ofd", "B.ofd"}));
+    QCOMPARE(window->GetCurOfdView(), b);
+    QVERIFY(b->IsFileModify());
+    QCOMPARE(page->GetPageScene()->GetLayerManage()->GetNewAnnots().size(), 1);
 }
 
 // The start page shows the store's list whenever it comes into view,
@@ -1130,7 +1171,7 @@ void TestMainWindow::savedTabIsNamedAfterItsFile()
 
     // The close prompt.
     view->GetOfdViewStatus()->SetFileModify(true);
-    PromptAnswers answers({Cancel}, QString());
+    ClosePrompts answers({Cancel}, QString());
     window->on_tabWidget_tabCloseRequested(window->GetTabWidgetIndex(view));
     QCOMPARE(answers.names, QStringList{QStringLiteral("m2")});
 }
@@ -1247,7 +1288,7 @@ void TestMainWindow::quittingAsksForUnsavedText()
         QTest::keyClick(editor, Qt::Key_Delete);
     }
 
-    PromptAnswers answers({NotSave}, QString());
+    ClosePrompts answers({NotSave}, QString());
     QVERIFY(window->close());
     QCOMPARE(answers.names, asked);
     QCOMPARE(window->TabCount(), 2);

@@ -13,6 +13,7 @@
 #include "common/fontmapping.h"
 #include "common/qthelper.h"
 #include "organiser/formpagesmerge.h"
+#include "support/closeprompts.h"
 #include "support/loopbackhttpserver.h"
 #include "support/modalanswers.h"
 #include "support/ofdfixture.h"
@@ -82,23 +83,6 @@ QByteArray onePagePackage()
 }
 
 const int noExit = -100;
-
-// Answers each close prompt with the button of that name while it lives.
-struct ClosePromptAnswers
-{
-    explicit ClosePromptAnswers(const QString& button)
-    {
-        answers.onModal = [this, button](QWidget* modal) {
-            auto* tip = dynamic_cast<DialogCloseTip*>(modal);
-            if (tip == nullptr || !tip->isVisible())
-                return;
-            ++prompts;
-            tip->findChild<QPushButton*>(button)->click();
-        };
-    }
-    ModalAnswers answers;
-    int prompts = 0;
-};
 
 // Clicks the close button of the document tab at index, as the user does.
 void clickTabClose(MainWindow& window, int index)
@@ -465,9 +449,9 @@ void TestMainWindowUrl::closedUrlDocumentLeavesAnOrdinaryWindow()
         QVERIFY(window->IsUrlMode());
         const bool changed = ending == QLatin1String("not saved");
         window->GetCurOfdView()->GetOfdViewStatus()->SetFileModify(changed);
-        ClosePromptAnswers prompt(QStringLiteral("pushButtonNotSave"));
+        ClosePrompts prompt({ClosePrompts::NotSave()});
         clickTabClose(*window, 1);
-        QCOMPARE(prompt.prompts, changed ? 1 : 0);
+        QCOMPARE(prompt.Prompts(), changed ? 1 : 0);
     }
     QCOMPARE(window->TabCount(), 2);
     QVERIFY(!window->IsUrlMode());
@@ -553,9 +537,9 @@ void TestMainWindowUrl::closePromptSaveUploads()
     server->ClearRequests();
 
     {
-        ClosePromptAnswers prompt(QStringLiteral("pushButtonSave"));
+        ClosePrompts prompt({ClosePrompts::Save()});
         clickTabClose(*window, 1);
-        QCOMPARE(prompt.prompts, 1);
+        QCOMPARE(prompt.Prompts(), 1);
         // No file dialog: the document goes to its upload address.
         QCOMPARE(prompt.answers.dialogCount, 0);
     }

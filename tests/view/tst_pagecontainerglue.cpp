@@ -325,6 +325,9 @@ void TestPageContainerGlue::signing()
     view.container->SignSeal(view.Page(0));
     QCOMPARE(messages, expectedMessages);
     QCOMPARE(host.events, events);
+    // The seals signed into a copy that opened leave the page; any other
+    // outcome keeps them for another try.
+    QCOMPARE(SealCounts(view), written && opens ? QStringLiteral("0 0 0 0 0") : QStringLiteral("1 0 0 0 0"));
     const QStringList files = QDir(TempFolder()).entryList(QDir::Files);
     QCOMPARE(files.size(), written ? 1 : 0);
     if (!written)
@@ -338,8 +341,6 @@ void TestPageContainerGlue::signing()
     QVERIFY(file.readAll().startsWith("signed "));
     if (events.contains(QStringLiteral("close")))
         QCOMPARE(host.closed, QList<QWidget*>{view.container.get()});
-    // The placed seals stay for another try.
-    QCOMPARE(SealCounts(view), QStringLiteral("1 0 0 0 0"));
 }
 
 // Signing twice in a row (within one second or not) keeps both files.
@@ -347,9 +348,10 @@ void TestPageContainerGlue::twoSigningsKeepBothFiles()
 {
     SigningHost host;
     ReadingView view({ReadingView::AllPages(PanelDocument::Open())}, QSize(600, 300));
-    view.container->AddSeal(Seal(SealPositionType_Free, 1));
-    view.container->SignSeal(nullptr);
-    view.container->SignSeal(nullptr);
+    for (int round = 0; round < 2; ++round) {
+        view.container->AddSeal(Seal(SealPositionType_Free, 1));
+        view.container->SignSeal(nullptr);
+    }
     QCOMPARE(host.opened.size(), 2);
     QVERIFY(host.opened.at(0) != host.opened.at(1));
     QStringList contents;

@@ -10,7 +10,6 @@
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/ofdpagescene.h"
-#include "platform/oes/oesstandinmaker.h"
 #include "sign/dialogsealpin.h"
 #include "sign/ofdsignkg.h"
 #include "sign/ofdxmlsignature.h"
@@ -24,6 +23,7 @@
 #include "support/recordinghost.h"
 #include "support/scenemouse.h"
 #include "support/sealfixture.h"
+#include "support/signingbyhand.h"
 #include "support/zipbuilder.h"
 #include "view/formofdpage.h"
 #include "view/formofdview.h"
@@ -67,11 +67,13 @@ public:
     QStringList signedFrom;
 };
 
-// A document tab as the main window makes one, opened on the file and shown.
+// A document tab as the main window makes one, opened on the file and shown;
+// with signedFrom, the tab of a signed copy of that file.
 std::unique_ptr<FormOfdView> OpenTab(const QString& path, const QString& signedFrom = QString())
 {
     std::unique_ptr<FormOfdView> tab(new FormOfdView);
-    tab->SetSignedFrom(signedFrom);
+    if (!signedFrom.isEmpty())
+        tab->SetSignedFrom(signedFrom);
     tab->Init();
     if (!tab->OpenOfdFile(path))
         return nullptr;
@@ -116,6 +118,26 @@ const QFileDevice::Permissions AnyoneElse = QFileDevice::ReadGroup | QFileDevice
                                             | QFileDevice::ReadOther | QFileDevice::WriteOther
                                             | QFileDevice::ExeOther;
 
+// The stamps of every signature of the package, "PageRef | Boundary",
+// signature by signature.
+QStringList Stamps(const QByteArray& package)
+{
+    OfdFileReader reader;
+    QStringList stamps;
+    if (!reader.Open(package))
+        return stamps;
+    for (int i = 0; i < 20; ++i) {
+        const QSharedPointer<XmlNode> signature = XmlNode::FromData(
+            reader.GetFileContent(QStringLiteral("Doc_0/Signs/Sign_%1/Signature.xml").arg(i)));
+        if (!signature)
+            continue;
+        for (const QSharedPointer<XmlNode>& stamp :
+             signature->GetChildByName(QStringLiteral("SignedInfo"))->GetAllChildByName(QStringLiteral("StampAnnot")))
+            stamps << stamp->GetAttr("PageRef") + " | " + stamp->GetAttr("Boundary");
+    }
+    return stamps;
+}
+
 // Three A4 pages with a little text, written to a file as a user's file.
 QByteArray ThreePages()
 {
@@ -127,20 +149,6 @@ QByteArray ThreePages()
                      .arg(10 * i)
                      .arg(10 * i + 1);
     return ZipBuilder::ZipMap(OfdFixture::Package(pages, QString(), QStringLiteral("<ofd:MaxUnitID>40</ofd:MaxUnitID>")));
-}
-
-QSharedPointer<OES_SealConfig> Placed(const QSharedPointer<OES_SealInfoEx>& seal, int type, int page, double x,
-                                      double y)
-{
-    auto config = QSharedPointer<OES_SealConfig>::create();
-    config->seal = seal;
-    config->position = QSharedPointer<OES_SealPosition>::create();
-    config->position->type = type;
-    config->position->page = page;
-    config->position->x = x;
-    config->position->y = y;
-    config->position->placed = true;
-    return config;
 }
 
 // The independent check: exit code and what it printed.
@@ -217,14 +225,14 @@ private slots:
     void savedTabVerifiesWhatWasWritten();
     void earlierSignaturesOverTheList_data();
     void earlierSignaturesOverTheList();
+    void eachSealIsSignedOnce_data();
+    void eachSealIsSignedOnce();
 
 private:
     // Places the free seal and the riding seal on the pages of the
     // container (of a view of the source file when null) and signs; the
     // signed file's path, empty when none was written.
     QString PlaceAndSign(FormPageManage* container = nullptr);
-    // The stand-in's seals the tests place: the free one, then the riding one.
-    QList<QSharedPointer<OES_SealInfoEx> > Seals();
 
     QScopedPointer<OesStandIn> standIn;
     QString source;
@@ -277,24 +285,9 @@ void TestSigning::cleanup()
     standIn.reset();
 }
 
-QList<QSharedPointer<OES_SealInfoEx> > TestSigning::Seals()
-{
-    OfdSignKg lister;
-    QString error;
-    if (!lister.Init(error))
-        qWarning() << error;
-    const QList<QSharedPointer<OES_SealInfoEx> > seals = lister.GetAllSeal()->seals;
-    const QStringList ids = OesStandInMaker::SealIds();
-    const QSharedPointer<OES_SealInfoEx> free = seals.value(ids.indexOf("tavro-2020-01"));
-    const QSharedPointer<OES_SealInfoEx> riding = seals.value(ids.indexOf("tavro-2014-01"));
-    if (free.isNull() || riding.isNull() || riding->width != 42)
-        return {};
-    return {free, riding};
-}
-
 QString TestSigning::PlaceAndSign(FormPageManage* container)
 {
-    const QList<QSharedPointer<OES_SealInfoEx> > seals = Seals();
+    const QList<QSharedPointer<OES_SealInfoEx> > seals = SigningByHand::Seals();
     if (seals.isEmpty())
         return QString();
     std::unique_ptr<ReadingView> view;
@@ -302,8 +295,8 @@ QString TestSigning::PlaceAndSign(FormPageManage* container)
         view.reset(new ReadingView({ReadingView::AllPages(OfdFixture::OpenFile(source))}, QSize(700, 500)));
         container = view->container.get();
     }
-    container->AddSeal(Placed(seals.at(0), SealPositionType_Free, 2, 60, 80));
-    container->AddSeal(Placed(seals.at(1), SealPositionType_Right, 0, 0, 100));
+    container->AddSeal(SigningByHand::Placed(seals.at(0), SealPositionType_Free, 2, 60, 80));
+    container->AddSeal(SigningByHand::Placed(seals.at(1), SealPositionType_Right, 0, 0, 100));
     container->SignSeal(nullptr);
     return host->opened.value(0);
 }
@@ -406,7 +399,7 @@ void TestSigning::unseenPreviewSignsWhereItWouldShow()
     const QSharedPointer<OES_SealInfoEx> seal = lister.GetAllSeal()->seals.first();
     const QSharedPointer<OfdFileManage> document = OfdFixture::OpenFile(source);
     ReadingView view({ReadingView::AllPages(document)}, QSize(700, 500));
-    const QSharedPointer<OES_SealConfig> config = Placed(seal, SealPositionType_Free, 3, 0, 0);
+    const QSharedPointer<OES_SealConfig> config = SigningByHand::Placed(seal, SealPositionType_Free, 3, 0, 0);
     config->position->placed = false;
     view.container->AddSeal(config);
     view.container->SignSeal(nullptr);
@@ -444,7 +437,7 @@ void TestSigning::failingRunsWriteNothing()
         ReadingView view({ReadingView::AllPages(document)}, QSize(700, 500));
         auto seal = QSharedPointer<OES_SealInfoEx>::create();
         seal->width = seal->height = 40;
-        view.container->AddSeal(Placed(seal, SealPositionType_Free, 1, 10, 10));
+        view.container->AddSeal(SigningByHand::Placed(seal, SealPositionType_Free, 1, 10, 10));
         messages.clear();
         view.container->SignSeal(nullptr);
         QCOMPARE(messages.size(), 1);
@@ -532,7 +525,7 @@ void TestSigning::signedCopyIsKeptByteForByte()
 // reader stays on the page and zoom, and a seal placed for signing stays.
 void TestSigning::savedTabVerifiesWhatWasWritten()
 {
-    const QList<QSharedPointer<OES_SealInfoEx> > seals = Seals();
+    const QList<QSharedPointer<OES_SealInfoEx> > seals = SigningByHand::Seals();
     QVERIFY(!seals.isEmpty());
     std::unique_ptr<FormOfdView> original = OpenTab(source);
     QVERIFY(original);
@@ -546,7 +539,7 @@ void TestSigning::savedTabVerifiesWhatWasWritten()
     toPage->param = 2;
     copy->DealViewMainAction(toPage);
     QCOMPARE(copy->GetCurShowPageIndex(), 1);
-    pages->AddSeal(Placed(seals.at(0), SealPositionType_Free, 3, 40, 40));
+    pages->AddSeal(SigningByHand::Placed(seals.at(0), SealPositionType_Free, 3, 40, 40));
     QCOMPARE(pages->GetOfdPageByIndex(2)->GetSealConfigGroup()->configs.size(), 1);
     const int scrolled = pages->findChild<QScrollArea*>()->verticalScrollBar()->value();
 
@@ -628,6 +621,90 @@ void TestSigning::earlierSignaturesOverTheList()
     QList<QSharedPointer<OfdSignatureCheckInfo> > after;
     Verify(ReadFile(path), &after);
     QCOMPARE(ResultTexts(after), results);
+}
+
+// Signing twice from one tab, through the preview's menu: the previews a
+// signed copy took leave the tab, so the second copy carries the second
+// seal alone. A run that signs nothing (a wrong PIN, the PIN cancelled, the
+// question about earlier signatures turned down) keeps the preview, and
+// the next run signs it once.
+void TestSigning::eachSealIsSignedOnce_data()
+{
+    QTest::addColumn<QString>("firstTry");
+    QTest::addColumn<QStringList>("firstMessages");
+    const QString question = QStringLiteral("警告:文档中已有签章保护签名列表，加盖新印章后原有签章将失效，是否继续？");
+    QTest::newRow("signed at the first try") << QString() << QStringList();
+    QTest::newRow("a wrong PIN first") << "wrong PIN" << QStringList{"警告:签章失败！口令错误"};
+    QTest::newRow("the PIN cancelled first") << "PIN cancelled" << QStringList();
+    QTest::newRow("earlier signatures kept first") << "question declined" << QStringList{question};
+}
+
+void TestSigning::eachSealIsSignedOnce()
+{
+    QFETCH(QString, firstTry);
+    QFETCH(QStringList, firstMessages);
+    const QList<QSharedPointer<OES_SealInfoEx> > seals = SigningByHand::Seals();
+    QVERIFY(!seals.isEmpty());
+    QStringList earlier;
+    if (firstTry == QLatin1String("question declined")) {
+        SealFixtureKey key;
+        QVERIFY(key.IsValid());
+        source = WriteTemp(standIn->Folder(), QStringLiteral("signed before.ofd"), EarlierSigned(key, true));
+        earlier << QStringLiteral("1 | 100 50 40 40");
+    }
+    std::unique_ptr<FormOfdView> tab = OpenTab(source);
+    QVERIFY(tab);
+    FormPageManage* pages = tab->GetPageManage();
+    FormOfdPage* first = pages->GetOfdPageByIndex(0);
+    QTRY_VERIFY(first->IsShown() && first->GetGraphicsView() != nullptr);
+
+    pages->AddSeal(SigningByHand::Placed(seals.at(0), SealPositionType_Free, 1, 20, 30));
+    const QString sealA = QStringLiteral("1 | 20 30 %1 %2").arg(seals.at(0)->width).arg(seals.at(0)->height);
+    if (!firstTry.isEmpty()) {
+        answer = firstTry == QLatin1String("wrong PIN") ? QStringLiteral("000000")
+                 : firstTry == QLatin1String("PIN cancelled") ? QString()
+                                                              : standIn->Pin();
+        QVERIFY(SigningByHand::SignFromMenu(first, 0));
+        QCOMPARE(messages, firstMessages);
+        QVERIFY(host->opened.isEmpty());
+        QVERIFY(QDir(TempFolder()).entryList(QDir::Files).isEmpty());
+        QCOMPARE(SigningByHand::PreviewCounts(pages), QStringLiteral("1 0 0"));
+        answer = standIn->Pin();
+        messages.clear();
+    }
+    // The earlier signatures' question is answered yes from here on.
+    yes = true;
+    QVERIFY(SigningByHand::SignFromMenu(first, 0));
+    QCOMPARE(host->opened.size(), 1);
+    QCOMPARE(SigningByHand::PreviewCounts(pages), QStringLiteral("0 0 0"));
+    const QByteArray firstCopy = ReadFile(host->opened.at(0));
+    QCOMPARE(Stamps(firstCopy), QStringList(earlier) << sealA);
+
+    // A riding seal placed next, signed the same way: the second copy
+    // carries it, and the free seal no more.
+    pages->AddSeal(SigningByHand::Placed(seals.at(1), SealPositionType_Right, 0, 0, 100));
+    QCOMPARE(SigningByHand::PreviewCounts(pages), QStringLiteral("1 0 0"));
+    QVERIFY(SigningByHand::SignFromMenu(first, 0));
+    QCOMPARE(host->opened.size(), 2);
+    QCOMPARE(SigningByHand::PreviewCounts(pages), QStringLiteral("0 0 0"));
+    const QByteArray secondCopy = ReadFile(host->opened.at(1));
+    QCOMPARE(Stamps(secondCopy),
+             QStringList(earlier) << "1 | 196 100 42 42" << "2 | 182 100 42 42" << "3 | 168 100 42 42");
+    QCOMPARE(pinRequests, firstTry.isEmpty() || firstTry == QLatin1String("question declined") ? 2 : 3);
+
+    // Both copies verify: the earlier signature over the list fails in
+    // them, as it does whenever a seal is added; the new ones hold.
+    for (const QByteArray& copy : {firstCopy, secondCopy}) {
+        QList<QSharedPointer<OfdSignatureCheckInfo> > results;
+        Verify(copy, &results);
+        const QStringList expected = earlier.isEmpty() ? QStringList{"成功"} : QStringList{"失败", "成功"};
+        QCOMPARE(ResultTexts(results), expected);
+    }
+    if (earlier.isEmpty()) {
+        QString output;
+        QVERIFY2(CheckScript(host->opened.at(1), &output) == 0, qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("signatures 1, problems 0")), qPrintable(output));
+    }
 }
 
 QTEST_MAIN(TestSigning)
