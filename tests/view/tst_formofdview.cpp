@@ -322,6 +322,8 @@ private slots:
     void tabIsBusyWhileACommandWaits();
     void savedAnnotationsShowWhereTheyWere_data();
     void savedAnnotationsShowWhereTheyWere();
+    void drawingInProgressIsSavedAsShown_data();
+    void drawingInProgressIsSavedAsShown();
 
 private:
     QTemporaryDir dir;
@@ -1191,6 +1193,96 @@ void TestFormOfdView::savedAnnotationsShowWhereTheyWere()
     QTRY_VERIFY(PagePixels::FindRed(Shown(pages)).count > 0);
     const QString differs = PagePixels::RedDiffers(drawn, PagePixels::FindRed(Shown(pages)), 2);
     QVERIFY2(differs.isEmpty(), qPrintable(differs));
+}
+
+// A cloud or polygon of one press-drag-release, or a polyline of three
+// clicks, still being drawn when the user saves: every road that saves
+// (the tab's save, the organiser's, the upload's) ends it first, as
+// choosing another tool does, and writes what the page then shows.
+void TestFormOfdView::drawingInProgressIsSavedAsShown_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("zoom");
+    QTest::addColumn<QString>("written"); // Subtype and the path's commands
+    const QString cloud = QStringLiteral("Cloud:M B B B B B B B B B B B B B B B B C");
+    const QString rectangle = QStringLiteral("Polygon:M L L L C");
+    const QString polyline = QStringLiteral("Polyline:M L L");
+    QTest::newRow("cloud, save, 100%") << "btnAnnotCloud" << "save" << "100" << cloud;
+    QTest::newRow("cloud, save, 200%") << "btnAnnotCloud" << "save" << "200" << cloud;
+    QTest::newRow("polygon, save, 200%") << "btnAnnotPolygon" << "save" << "200" << rectangle;
+    QTest::newRow("polyline, save, 100%") << "btnAnnotPolyline" << "save" << "100" << polyline;
+    QTest::newRow("cloud, organiser, 200%") << "btnAnnotCloud" << "organiser" << "200" << cloud;
+    QTest::newRow("polyline, organiser, 100%") << "btnAnnotPolyline" << "organiser" << "100" << polyline;
+    QTest::newRow("polygon, upload, 100%") << "btnAnnotPolygon" << "upload" << "100" << rectangle;
+    QTest::newRow("polyline, upload, 200%") << "btnAnnotPolyline" << "upload" << "200" << polyline;
+}
+
+void TestFormOfdView::drawingInProgressIsSavedAsShown()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, road);
+    QFETCH(QString, zoom);
+    QFETCH(QString, written);
+    const QString path = dir.filePath(QStringLiteral("in progress.ofd"));
+    ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(OfdFixture::Package({QString()})));
+    RecordingHost host;
+    Tab tab(path);
+    QVERIFY(tab.opened);
+    FormPageManage* pages = tab.view->GetPageManage();
+    TypeZoom(tab, zoom);
+    // The top of the page in view.
+    pages->findChild<QScrollArea*>()->verticalScrollBar()->setValue(0);
+    tab.chooseTab(QStringLiteral("注释"));
+    QTest::mouseClick(tab.button(tool.toLatin1().constData()), Qt::LeftButton);
+    FormOfdPage* page = pages->GetOfdPageByIndex(0);
+    QTRY_VERIFY(page->IsShown() && page->GetGraphicsView() != nullptr);
+    QGraphicsView* view = page->GetGraphicsView();
+    const QPointF a(60, 60), b(180, 140), c(60, 160);
+    if (tool == QLatin1String("btnAnnotPolyline")) {
+        for (const QPointF& p : {a, b, c})
+            ViewMouse::Click(view, p);
+    } else {
+        ViewMouse::Drag(view, a, b);
+    }
+    const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
+    QVERIFY(scene->GetAnnotBeingDrawn() != nullptr);
+    QVERIFY(tab.view->IsFileModify());
+
+    const QString target = dir.filePath(QStringLiteral("in progress saved.ofd"));
+    QFile::remove(target);
+    bool saved = false;
+    {
+        ModalAnswers answers(target);
+        // The title strip's 保存 and the close prompts' save the tab so; 另存为
+        // is on the File page, and going there ends the drawing already.
+        if (road == QLatin1String("save")) {
+            saved = tab.view->SaveFile();
+        } else if (road == QLatin1String("organiser")) {
+            tab.chooseTab(QStringLiteral("页面"));
+            QVERIFY(tab.view->IsPagesMergeShown());
+            saved = tab.view->SaveFile();
+        } else {
+            saved = tab.view->SaveAndUploadFile(target);
+        }
+        QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(QLatin1Char('\n'))));
+    }
+    QVERIFY(saved);
+    QCOMPARE(scene->GetAnnotBeingDrawn(), nullptr);
+    QVERIFY(!tab.view->IsFileModify());
+    const QString annot = SavedAnnot(target);
+    QString commands = annot.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':');
+    commands += annot.section(QLatin1Char(':'), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts)
+                    .filter(QRegularExpression(QStringLiteral("^[A-Z]$")))
+                    .join(QLatin1Char(' '));
+    QCOMPARE(commands, written);
+    // Still on the page: drawn there (the upload's copy is no home of the
+    // document) or read back from the file.
+    if (road == QLatin1String("organiser"))
+        tab.chooseTab(QStringLiteral("主页"));
+    const QSharedPointer<OfdPageScene> shown = pages->GetPageScene(0);
+    QTRY_COMPARE(shown->GetLayerManage()->GetNewAnnots().size() + shown->GetAnnotFromFile().size(), 1);
+    QTRY_VERIFY(PagePixels::FindRed(Shown(pages)).count > 0);
 }
 
 QTEST_MAIN(TestFormOfdView)
