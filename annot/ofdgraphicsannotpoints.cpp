@@ -177,13 +177,16 @@ void OfdGraphicsAnnotPen::EndAnnotDraw()
 
 void OfdGraphicsAnnotPen::BuildOutline(QPainterPath& path) const
 {
+    // Straight through every point the mouse gave, as the stroke is written:
+    // it shows the same while drawn, once ended and when opened again, and
+    // a quick flick of two points shows at once.
     for (const QSharedPointer<ConsecutivePoint>& stroke : strokes) {
         const QList<QPointF>& p = stroke->GetPoints();
-        if (p.isEmpty())
+        if (p.size() < MinimumPoints())
             continue;
         path.moveTo(p[0]);
-        for (int i = 1; i + 2 < p.size(); i += 3)
-            path.cubicTo(p[i], p[i + 1], p[i + 2]);
+        for (int i = 1; i < p.size(); ++i)
+            path.lineTo(p[i]);
     }
 }
 

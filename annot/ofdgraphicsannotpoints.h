@@ -76,7 +76,8 @@ protected:
     mutable QSharedPointer<QRectF> outlineBounds;
 };
 
-// Freehand: each press-drag-release adds a stroke, drawn smoothed.
+// Freehand: each press-drag-release adds a stroke, drawn straight from
+// point to point.
 class OfdGraphicsAnnotPen : public OfdGraphicsAnnotPoints
 {
     Q_OBJECT

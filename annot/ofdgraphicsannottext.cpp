@@ -19,7 +19,7 @@
 
 // ---- lines
 
-QVector<int> OfdTextLine::Columns(const QString& line)
+QVector<int> OfdTextLine::Columns(const QString& line, int* end)
 {
     QVector<int> columns;
     columns.reserve(line.size());
@@ -33,6 +33,8 @@ QVector<int> OfdTextLine::Columns(const QString& line)
             counter += unit.unicode() > 127 ? 2 : 1;
         }
     }
+    if (end != nullptr)
+        *end = counter;
     return columns;
 }
 
@@ -72,7 +74,33 @@ void OfdTextLine::parse(QList<OfdTextLine>& lines, const QString& text, double l
     }
 }
 
+int OfdTextLine::WidestLine(const QString& text, int* lineCount)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    // As parse splits: a line feed at the very end starts no line.
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    int widest = 0;
+    for (QString line : qAsConst(lines)) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        int end = 0;
+        Columns(line, &end);
+        widest = qMax(widest, end);
+    }
+    if (lineCount != nullptr)
+        *lineCount = lines.size();
+    return widest;
+}
+
 namespace {
+
+// The width a box needs for lines of so many columns: the text begins one
+// indent into it, and ends as far from its right edge.
+double BoxWidth(int columns, double column, double indent)
+{
+    return columns * column + 2 * indent;
+}
 
 // Puts every character of a typing box where the saved annotation draws
 // it: at its columns, narrowed where the saved text's font narrows it, in
@@ -80,14 +108,39 @@ namespace {
 class WrittenLayout : public QSyntaxHighlighter
 {
 public:
-    WrittenLayout(QTextDocument* document, const QFont& font, double column, double right)
-        : QSyntaxHighlighter(document), font(font), column(column), right(right)
+    WrittenLayout(QTextDocument* document, const QFont& font, double column, double indent, double least)
+        : QSyntaxHighlighter(document), font(font), column(column), indent(indent), least(least)
     {
+    }
+
+    // The box's width for the text as it stands: as made, or as wide as
+    // its widest line needs. Known while a change is laid out, so the
+    // lines changed are laid out once, for the width the change gives.
+    double Right()
+    {
+        const int revision = document()->revision();
+        if (revision != rightRevision) {
+            rightRevision = revision;
+            right = qMax(least, BoxWidth(OfdTextLine::WidestLine(document()->toPlainText()), column, indent));
+        }
+        return right;
+    }
+
+    void Follow()
+    {
+        const int key = WidthKey(Right());
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+            if (block.userState() != key)
+                rehighlightBlock(block);
+        }
     }
 
 protected:
     void highlightBlock(const QString& text) override
     {
+        // Each line notes the width it was laid out for.
+        const double right = Right();
+        setCurrentBlockState(WidthKey(right));
         const QVector<int> columns = OfdTextLine::Columns(text);
         // The written characters: a surrogate pair is one.
         QVector<int> starts;
@@ -131,9 +184,14 @@ protected:
     }
 
 private:
+    static int WidthKey(double width) { return qRound(width * 64); }
+
     QFont font;
     double column;
-    double right;
+    double indent;
+    double least;
+    int rightRevision = -1;
+    double right = 0;
 };
 
 } // namespace
@@ -152,7 +210,7 @@ void QGraphicsTextEdit::SetTextSize(const QPointF& a, const QPointF& b)
 }
 
 void QGraphicsTextEdit::FollowWrittenForm(const QFont& font, double columnWidth, double lineHeight, double indent,
-                                          double right)
+                                          double least)
 {
     // Characters one by one, as the saved text draws them: no kerning, no
     // ligature.
@@ -175,7 +233,7 @@ void QGraphicsTextEdit::FollowWrittenForm(const QFont& font, double columnWidth,
     QTextBlockFormat block;
     block.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
     cursor.mergeBlockFormat(block);
-    new WrittenLayout(text, base, columnWidth, right);
+    writtenLayout = new WrittenLayout(text, base, columnWidth, indent, least);
 
     // A line of fixed height puts its baseline where the layout chooses:
     // the top margin moves the first one a line below the top. The box is
@@ -199,6 +257,12 @@ void QGraphicsTextEdit::FollowWrittenForm(const QFont& font, double columnWidth,
     text->rootFrame()->setFrameFormat(frame);
     // Setting up is not a step the user can undo.
     text->clearUndoRedoStacks();
+}
+
+void QGraphicsTextEdit::FollowWidth()
+{
+    if (writtenLayout != nullptr)
+        static_cast<WrittenLayout*>(writtenLayout)->Follow();
 }
 
 bool QGraphicsTextEdit::IsEmpty() const
@@ -253,6 +317,24 @@ void OfdGraphicsAnnotText::OnMouseRlease(QPointF point)
     prepareGeometryChange();
     endPoint = point;
     drawEnd = true;
+    const QRectF dragged = GetBox();
+    madeSize = dragged.size();
+    if (dragged.width() < ClickDistance && dragged.height() < ClickDistance) {
+        // A click: a box of one line where the user clicked, inside the
+        // page as far as it goes.
+        const double column = OfdConvert::OfdMMToPixel(LineHeight / 2);
+        madeSize = QSizeF(BoxWidth(ClickColumns, column, OfdConvert::OfdMMToPixel(Indent)), TextSize().height());
+        QRectF box(startPoint, madeSize);
+        if (ownerScene != nullptr) {
+            const QRectF page = ownerScene->sceneRect();
+            box.moveRight(qMin(box.right(), page.right()));
+            box.moveBottom(qMin(box.bottom(), page.bottom()));
+            box.moveLeft(qMax(box.left(), page.left()));
+            box.moveTop(qMax(box.top(), page.top()));
+        }
+        startPoint = box.topLeft();
+        endPoint = box.bottomRight();
+    }
     EnableTextInput();
 }
 
@@ -262,6 +344,8 @@ void OfdGraphicsAnnotText::EnableTextInput()
         return;
     // A child item: the scene owns it with the annotation.
     textItem = CreateTextItem();
+    // A line high at least, to show the caret.
+    FitToText();
 }
 
 QGraphicsTextEdit* OfdGraphicsAnnotText::CreateTextItem()
@@ -282,7 +366,35 @@ QGraphicsTextEdit* OfdGraphicsAnnotText::CreateTextItem()
     edit->FollowWrittenForm(font, OfdConvert::OfdMMToPixel(LineHeight / 2), OfdConvert::OfdMMToPixel(LineHeight),
                             OfdConvert::OfdMMToPixel(Indent), box.width());
     edit->setFocus(Qt::OtherFocusReason);
+    connect(edit->document(), &QTextDocument::contentsChanged, this, &OfdGraphicsAnnotText::FitToText);
     return edit;
+}
+
+QSizeF OfdGraphicsAnnotText::TextSize() const
+{
+    int lines = 1;
+    const int columns = OfdTextLine::WidestLine(GetText(), &lines);
+    // As wide as the typing box's layout makes it; below the last line's
+    // baseline its descenders need a quarter of a line.
+    const double width = BoxWidth(columns, OfdConvert::OfdMMToPixel(LineHeight / 2), OfdConvert::OfdMMToPixel(Indent));
+    const double height = (lines + 0.25) * OfdConvert::OfdMMToPixel(LineHeight);
+    return QSizeF(width, height);
+}
+
+void OfdGraphicsAnnotText::FitToText()
+{
+    if (textItem == nullptr)
+        return;
+    const QRectF box = GetBox();
+    const QSizeF needed = TextSize();
+    const QSizeF size(qMax(madeSize.width(), needed.width()), qMax(madeSize.height(), needed.height()));
+    if (qFuzzyCompare(box.width(), size.width()) && qFuzzyCompare(box.height(), size.height()))
+        return;
+    prepareGeometryChange();
+    startPoint = box.topLeft();
+    endPoint = box.topLeft() + QPointF(size.width(), size.height());
+    textItem->SetTextSize(startPoint, endPoint);
+    textItem->FollowWidth();
 }
 
 QString OfdGraphicsAnnotText::GetText() const

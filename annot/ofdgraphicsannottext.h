@@ -4,9 +4,11 @@
 #include "ofd/render/ofdgraphicsannot.h"
 
 #include <QGraphicsTextItem>
+#include <QSizeF>
 #include <QVector>
 
 class OfdGraphicsAnnotText;
+class QSyntaxHighlighter;
 
 // One line of typed text as written to the document: the characters that
 // are written and their advances (DeltaX syntax).
@@ -22,8 +24,12 @@ public:
     static void parse(QList<OfdTextLine>& lines, const QString& text, double lineHeight);
     // The column at which each UTF-16 unit of one line is written: 2
     // columns for a unit above 127, 1 for the others; a TAB, written as a
-    // space, reaches on to the next multiple of 4.
-    static QVector<int> Columns(const QString& line);
+    // space, reaches on to the next multiple of 4. With end, also the
+    // column after the line's last character.
+    static QVector<int> Columns(const QString& line, int* end = nullptr);
+    // The columns of the widest line of a text split as parse splits it;
+    // with lineCount, also how many lines it has (one at least).
+    static int WidestLine(const QString& text, int* lineCount = nullptr);
 };
 
 // The typing box of a free-text annotation, a child item of it.
@@ -36,10 +42,14 @@ public:
 
     // Lays the text out as it is written and as the saved annotation is
     // drawn: in that font (whole pixels), every character in its columns
-    // of columnWidth pixels (the last one of a line has room up to right),
-    // lines lineHeight pixels apart, the first baseline one line below the
-    // top and every line indented by indent pixels.
-    void FollowWrittenForm(const QFont& font, double columnWidth, double lineHeight, double indent, double right);
+    // of columnWidth pixels (the last one of a line has room up to the
+    // box's right edge, least pixels from its left edge or as far as the
+    // widest line needs), lines lineHeight pixels apart, the first
+    // baseline one line below the top and every line indented by indent
+    // pixels.
+    void FollowWrittenForm(const QFont& font, double columnWidth, double lineHeight, double indent, double least);
+    // Lays out again the lines laid out while the box had another width.
+    void FollowWidth();
 
     void SetAnnotText(OfdGraphicsAnnotText* annot) { annotText = annot; }
     OfdGraphicsAnnotText* GetVisualItemAnnotText() const { return annotText; }
@@ -58,10 +68,13 @@ protected:
 private:
     OfdGraphicsAnnotText* annotText = nullptr;
     QRectF frame;
+    // Made by FollowWrittenForm; a child of the document.
+    QSyntaxHighlighter* writtenLayout = nullptr;
 };
 
-// Typed text in a box dragged on the page; the typing box opens at the
-// release and takes the keyboard.
+// Typed text in a box dragged on the page, or put where the user clicked;
+// the typing box opens at the release and takes the keyboard. The box
+// grows to hold what is typed, and shrinks back as far as it was made.
 class OfdGraphicsAnnotText : public OfdGraphicsAnnot
 {
     Q_OBJECT
@@ -73,6 +86,12 @@ public:
     static constexpr double Indent = 0.6;
     // The font the text is written in.
     static const QString FontName;
+    // A box made by a click, not a drag: so many columns wide, one line
+    // high.
+    static constexpr int ClickColumns = 16;
+    // A press and release closer than this (scene pixels) in both
+    // directions is a click.
+    static constexpr double ClickDistance = 4;
 
     int GetAnnotType() override { return AnnotType_Text; }
     QString GetTypeText() const override { return QStringLiteral("Stamp"); }
@@ -91,9 +110,19 @@ public:
     QString GetText() const;
     // Selects the annotation when its scene is in annotation-select mode.
     void Select(bool additive);
+    // The size the box needs to hold the text typed so far, in scene
+    // pixels: the longest line's columns and the text's lines, a line at
+    // least.
+    QSizeF TextSize() const;
 
 private:
+    // Sizes the box to the larger of what it was made and what its text
+    // needs, its top-left corner where it is.
+    void FitToText();
+
     QGraphicsTextEdit* textItem = nullptr;
+    // The box as made: as dragged, or the size a click gives.
+    QSizeF madeSize;
 };
 
 #endif // OFDGRAPHICSANNOTTEXT_H

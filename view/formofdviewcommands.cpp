@@ -357,6 +357,13 @@ QByteArray FormOfdView::UnchangedPackage() const
 bool FormOfdView::SaveToPath(const QString& path, bool* declined)
 {
     BusyScope busy(this);
+    // Every save, whatever asked for it, first ends a drawing still in
+    // progress as choosing another tool does: what is written is what the
+    // page shows (a cloud of one drag its rectangle, a polyline the
+    // vertices clicked), and a drawing that leaves the page at its end
+    // leaves the document as it was.
+    if (pageManage != nullptr)
+        pageManage->EndAnnotDraw();
     bool saved = false;
     // A document never changed is written as it was read, byte for byte:
     // its signatures stay valid, so nothing asks about them. Once the

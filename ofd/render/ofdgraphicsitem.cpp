@@ -267,9 +267,19 @@ QRectF OfdGraphicsItem::ExtentOrBoundary(const QRectF* extent) const
     if (extent != nullptr)
         return *extent;
     QRectF boundary;
-    if (const_cast<OfdGraphicsItem*>(this)->GetBoundary(boundary))
+    if (!const_cast<OfdGraphicsItem*>(this)->GetBoundary(boundary))
+        return QtHelper::MaxRectF;
+    // The Boundary lies in the frame of the groups around the object (an
+    // annotation's appearance, a composite object), which the paint applies
+    // to the painter, not to the item: before the first paint the item is
+    // where they put it, or a view showing that place but not the page's
+    // corner would never paint it.
+    if (parents.isEmpty())
         return boundary;
-    return QtHelper::MaxRectF;
+    QTransform frame;
+    for (const QSharedPointer<OfdGraphicsItemParent>& parent : parents)
+        parent->CombineFrame(frame);
+    return frame.mapRect(boundary);
 }
 
 void OfdGraphicsItem::SetCurTransferAndClip(QPainter* painter, bool patternMode)

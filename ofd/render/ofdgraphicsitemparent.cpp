@@ -29,9 +29,16 @@ void OfdGraphicsItemParent::TranslateAndClip(QPainter* painter, const QRectF& bo
     painter->setClipRect(QRectF(0, 0, boundary.width(), boundary.height()), Qt::IntersectClip);
 }
 
-void OfdGraphicsItemParent::TranslateItem(OfdGraphicsItem* item, const QRectF& boundary)
+void OfdGraphicsItemParent::TranslateFrame(QTransform& frame, const QRectF& boundary)
 {
-    item->setTransform(QTransform::fromTranslate(boundary.x(), boundary.y()), true);
+    frame = QTransform::fromTranslate(boundary.x(), boundary.y()) * frame;
+}
+
+void OfdGraphicsItemParent::Transfer(OfdGraphicsItem* item)
+{
+    QTransform frame;
+    CombineFrame(frame);
+    item->setTransform(frame, true);
 }
 
 OfdGraphicsItemParentCompositeObject::OfdGraphicsItemParentCompositeObject() = default;
@@ -42,16 +49,16 @@ int OfdGraphicsItemParentCompositeObject::GetVisualLayer()
     return GraphicsLayer_PageBody;
 }
 
-void OfdGraphicsItemParentCompositeObject::Transfer(OfdGraphicsItem* item)
+void OfdGraphicsItemParentCompositeObject::CombineFrame(QTransform& frame)
 {
     if (!outerGroup.isNull())
-        outerGroup->Transfer(item);
+        outerGroup->CombineFrame(frame);
     QRectF boundary;
     if (GetAppearanceBoundary(boundary))
-        TranslateItem(item, boundary);
+        TranslateFrame(frame, boundary);
     QTransform ctm;
     if (GetCTMTransform(ctm))
-        item->setTransform(ctm, true);
+        frame = ctm * frame;
 }
 
 void OfdGraphicsItemParentCompositeObject::SetPainterProperty(QPainter* painter)
@@ -126,13 +133,13 @@ int OfdGraphicsItemParentAnnot::GetVisualLayer()
     return highlight ? GraphicsLayer_PageForeground : GraphicsLayer_PageBody;
 }
 
-void OfdGraphicsItemParentAnnot::Transfer(OfdGraphicsItem* item)
+void OfdGraphicsItemParentAnnot::CombineFrame(QTransform& frame)
 {
     if (!outerGroup.isNull())
-        outerGroup->Transfer(item);
+        outerGroup->CombineFrame(frame);
     QRectF boundary;
     if (GetAppearanceBoundary(boundary))
-        TranslateItem(item, boundary);
+        TranslateFrame(frame, boundary);
 }
 
 void OfdGraphicsItemParentAnnot::SetPainterProperty(QPainter* painter)

@@ -22,9 +22,13 @@ public:
 
     // The stacking slot (EN_GraphicsLayerIndex) of the group's items.
     virtual int GetVisualLayer() = 0;
-    // Combines the container's Boundary offset into the item transform of an
-    // item that draws in its own coordinates (outer groups first).
-    virtual void Transfer(OfdGraphicsItem* item) = 0;
+    // Combines the container's frame (CombineFrame) into the item transform
+    // of an item that draws in its own coordinates.
+    void Transfer(OfdGraphicsItem* item);
+    // Combines the container's frame, the offset to its Boundary origin and
+    // its CTM (outer groups first), into a transform of the item's
+    // coordinates: what SetPainterTransferAndClip does to the painter.
+    virtual void CombineFrame(QTransform& frame) = 0;
     virtual void SetPainterProperty(QPainter* painter) = 0;
     // Translates the painter by the container's Boundary origin and clips to
     // its size (outer groups first).
@@ -44,8 +48,8 @@ public:
 protected:
     // Applies a Boundary in pixels: translation to its origin, clip to its size.
     static void TranslateAndClip(QPainter* painter, const QRectF& boundary);
-    // Combines a translation to the Boundary's origin into the item transform.
-    static void TranslateItem(OfdGraphicsItem* item, const QRectF& boundary);
+    // Combines a translation to the Boundary's origin into a frame.
+    static void TranslateFrame(QTransform& frame, const QRectF& boundary);
 
     QSharedPointer<OfdGraphicsItemParent> outerGroup;
 };
@@ -67,7 +71,7 @@ public:
     QSharedPointer<XmlNode> GetXmlNode() const { return node; }
 
     int GetVisualLayer() override;
-    void Transfer(OfdGraphicsItem* item) override;
+    void CombineFrame(QTransform& frame) override;
     void SetPainterProperty(QPainter* painter) override;
     void SetPainterTransferAndClip(QPainter* painter) override;
 
@@ -108,7 +112,7 @@ public:
 
     // 1 (with the page's Foreground) for highlights, else 3.
     int GetVisualLayer() override;
-    void Transfer(OfdGraphicsItem* item) override;
+    void CombineFrame(QTransform& frame) override;
     // Highlights are multiplied into what lies below them.
     void SetPainterProperty(QPainter* painter) override;
     void SetPainterTransferAndClip(QPainter* painter) override;

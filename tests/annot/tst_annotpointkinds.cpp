@@ -9,6 +9,7 @@
 #include "ofd/render/ofdpagescene.h"
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
+#include "support/pagepixels.h"
 #include "support/readingview.h"
 #include "support/schemacheck.h"
 #include "support/scenemouse.h"
@@ -107,11 +108,12 @@ struct BlankView
     QSharedPointer<OfdFileManage> document;
     std::unique_ptr<ReadingView> view;
 
-    explicit BlankView(const QByteArray& package = ZipBuilder::ZipMap(OfdFixture::Package({QString()})))
+    explicit BlankView(const QByteArray& package = ZipBuilder::ZipMap(OfdFixture::Package({QString()})),
+                       double rate = 1.0)
     {
         document = OfdFixture::OpenPackage(package);
         view.reset(new ReadingView({ReadingView::AllPages(document)}, QSize(900, 700), &opers));
-        view->Act(ActionType_ZoomRate, 1.0);
+        view->Act(ActionType_ZoomRate, rate);
         QApplication::setActiveWindow(view->container.get());
     }
     OfdPageScene* Scene() const { return view->Page(0)->GetPageScene().data(); }
@@ -119,21 +121,26 @@ struct BlankView
     bool Ready() const { return view->Settled() && view->Page(0)->IsShown() && PageView() != nullptr; }
     const QList<OfdGraphicsAnnot*>& Drawn() const { return Scene()->GetLayerManage()->GetNewAnnots(); }
     // The page's ink as shown: where it is red, and how much of it.
-    QPair<QRect, int> Red() const
+    QImage Shown() const { return PageView()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    PagePixels::RedInk Red() const { return PagePixels::FindRed(Shown()); }
+    // The scene points that show no red within two pixels.
+    Points Unmarked(const Points& scenePoints) const
     {
-        const QImage shown = PageView()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QRect box;
-        int count = 0;
-        for (int y = 0; y < shown.height(); ++y) {
-            for (int x = 0; x < shown.width(); ++x) {
-                const QRgb pixel = shown.pixel(x, y);
-                if (qRed(pixel) - qMax(qGreen(pixel), qBlue(pixel)) > 60) {
-                    box |= QRect(x, y, 1, 1);
-                    ++count;
+        const QImage shown = Shown();
+        Points missed;
+        for (const QPointF& p : scenePoints) {
+            const QPoint at = ViewMouse::At(PageView(), p);
+            bool found = false;
+            for (int dy = -2; dy <= 2 && !found; ++dy) {
+                for (int dx = -2; dx <= 2 && !found; ++dx) {
+                    const QPoint q = at + QPoint(dx, dy);
+                    found = shown.rect().contains(q) && PagePixels::IsRed(shown.pixel(q));
                 }
             }
+            if (!found)
+                missed << p;
         }
-        return {box, count};
+        return missed;
     }
 };
 
@@ -152,6 +159,8 @@ private slots:
     void written_data();
     void written();
     void freehandStrokes();
+    void freehandShowsWhatItWrites_data();
+    void freehandShowsWhatItWrites();
     void drawnOnThePageAndSaved();
     void endedAsShownIsSavedAsShown_data();
     void endedAsShownIsSavedAsShown();
@@ -349,6 +358,62 @@ void TestAnnotPointKinds::freehandStrokes()
     QVERIFY(!click->GetXmlNode());
 }
 
+// A freehand stroke is drawn through every point the mouse gave, straight
+// from one to the next, as the file holds it: while it is drawn (a quick
+// flick of two or three points too), once it is ended, and opened again.
+void TestAnnotPointKinds::freehandShowsWhatItWrites_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<Points>("stroke");
+    Points zigzag;
+    for (int i = 0; i <= 8; ++i)
+        zigzag << QPointF(100 + 25 * i, i % 2 == 0 ? 200 : 240);
+    const Points flick{{150, 400}, {190, 430}};
+    const Points flickOfThree{{150, 400}, {170, 420}, {200, 425}};
+    for (double rate : {1.0, 2.0}) {
+        const QByteArray zoom = QByteArray::number(rate * 100) + "%";
+        QTest::newRow("zigzag, " + zoom) << rate << zigzag;
+        QTest::newRow("flick of two points, " + zoom) << rate << flick;
+        QTest::newRow("flick of three points, " + zoom) << rate << flickOfThree;
+    }
+}
+
+void TestAnnotPointKinds::freehandShowsWhatItWrites()
+{
+    QFETCH(double, rate);
+    QFETCH(Points, stroke);
+    BlankView page(ZipBuilder::ZipMap(OfdFixture::Package({QString()})), rate);
+    QTRY_VERIFY(page.Ready());
+    page.view->status->SetOfdViewType(OfdViewType_AnnotPen);
+    ViewMouse::Press(page.PageView(), stroke.first());
+    for (int i = 1; i < stroke.size(); ++i)
+        ViewMouse::MoveHeld(page.PageView(), stroke.at(i));
+    // Still held.
+    QTRY_COMPARE(page.Unmarked(stroke), Points());
+    ViewMouse::Release(page.PageView(), stroke.last());
+    QTRY_COMPARE(page.Unmarked(stroke), Points());
+    auto select = QSharedPointer<MainToolbarAction>::create(ActionType_AnnotMode);
+    select->param = OfdViewType_SelectAnnot;
+    page.view->container->DealAction(select);
+    QCOMPARE(page.Scene()->GetAnnotBeingDrawn(), nullptr);
+    QCOMPARE(page.Drawn().size(), 1);
+    QTRY_COMPARE(page.Unmarked(stroke), Points());
+    const PagePixels::RedInk shown = page.Red();
+
+    QStringList problems;
+    const QByteArray bytes = Saved(*page.view->container, problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    // One straight segment to each further point.
+    const QList<QSharedPointer<XmlNode> > annots = ReadingView::Scenes(OfdFixture::OpenPackage(bytes)).first()->GetAnnotFromFile();
+    QCOMPARE(annots.size(), 1);
+    QCOMPARE(Path(annots.first()).count(QLatin1Char('L')), stroke.size() - 1);
+    BlankView reopened(bytes, rate);
+    QTRY_VERIFY(reopened.Ready());
+    QTRY_COMPARE(reopened.Unmarked(stroke), Points());
+    const QString differs = PagePixels::RedDiffers(shown, reopened.Red());
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+}
+
 void TestAnnotPointKinds::drawnOnThePageAndSaved()
 {
     OfdAnnotOpers opers;
@@ -458,7 +523,7 @@ void TestAnnotPointKinds::endedAsShownIsSavedAsShown()
     OfdGraphicsAnnot* drawn = page.Drawn().first();
     // Until the drawing ends, a rubber band follows the mouse: the page
     // repaints where it goes, not only where the drawing was last painted.
-    QTRY_VERIFY(page.Red().second > 0);
+    QTRY_VERIFY(page.Red().count > 0);
     const QPointF away = (from + to) / 2 + QPointF(0, 200);
     ViewMouse::Move(page.PageView(), away);
     QVERIFY(drawn->sceneBoundingRect().contains(away));
@@ -475,7 +540,7 @@ void TestAnnotPointKinds::endedAsShownIsSavedAsShown()
     if (from == to) {
         // A dot is no drawing: it leaves the page, and nothing is saved.
         QCOMPARE(page.Drawn(), QList<OfdGraphicsAnnot*>());
-        QTRY_COMPARE(page.Red().second, 0);
+        QTRY_COMPARE(page.Red().count, 0);
         const QByteArray bytes = Saved(*page.view->container, problems);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
         QCOMPARE(ReadingView::Scenes(OfdFixture::OpenPackage(bytes)).first()->GetAnnotFromFile().size(), 0);
@@ -495,8 +560,8 @@ void TestAnnotPointKinds::endedAsShownIsSavedAsShown()
     else if (at.y() == end.y())
         corners = Points{at, end, at};
     QCOMPARE(points->GetStrokes().last()->GetPointsWithTempPoint(), corners);
-    QTRY_VERIFY(page.Red().second > 0);
-    const QPair<QRect, int> shown = page.Red();
+    QTRY_VERIFY(page.Red().count > 0);
+    const PagePixels::RedInk shown = page.Red();
 
     const QByteArray bytes = Saved(*page.view->container, problems);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
@@ -505,22 +570,11 @@ void TestAnnotPointKinds::endedAsShownIsSavedAsShown()
     const QList<QSharedPointer<XmlNode> > annots = reopened.Scene()->GetAnnotFromFile();
     QCOMPARE(annots.size(), 1);
     QCOMPARE(annots.first()->GetAttr(QStringLiteral("Subtype")), drawn->GetSubtypeText());
-    QTRY_VERIFY(reopened.Red().second > 0);
-    const QPair<QRect, int> again = reopened.Red();
+    QTRY_VERIFY(reopened.Red().count > 0);
     // Where the ink lies, to a pixel, and as much red (the file's line is
     // smoothed a little differently).
-    const QString where = QStringLiteral("shown %1,%2 %3x%4 (%5), reopened %6,%7 %8x%9 (%10)")
-                              .arg(shown.first.x()).arg(shown.first.y()).arg(shown.first.width())
-                              .arg(shown.first.height()).arg(shown.second).arg(again.first.x())
-                              .arg(again.first.y()).arg(again.first.width()).arg(again.first.height())
-                              .arg(again.second);
-    for (int i = 0; i < 4; ++i) {
-        const auto side = [i](const QRect& r) {
-            return QList<int>{r.left(), r.top(), r.right(), r.bottom()}.at(i);
-        };
-        QVERIFY2(qAbs(side(shown.first) - side(again.first)) <= 1, qPrintable(where));
-    }
-    QVERIFY2(qAbs(shown.second - again.second) <= shown.second / 5, qPrintable(where));
+    const QString differs = PagePixels::RedDiffers(shown, reopened.Red());
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
 QTEST_MAIN(TestAnnotPointKinds)

@@ -572,32 +572,67 @@ void TestAnnotTextKinds::levelMarkIsPickedByItsCharacters()
 
 // Text typed into a box is drawn as it is written: after saving and
 // opening again it shows the same pixels, in its font, spacing and lines,
-// and reads as it was typed.
+// where it was, and reads as it was typed. A box made by a click instead
+// of a drag opens at a default size where the user clicked and grows with
+// what is typed; a dragged box keeps its size while its text fits.
 // The file names the login name as the creator.
 void TestAnnotTextKinds::typedTextLooksTheSameReopened_data()
 {
     QTest::addColumn<double>("rate");
-    QTest::newRow("100%") << 1.0;
-    QTest::newRow("200%") << 2.0;
+    QTest::addColumn<bool>("byClick");
+    QTest::newRow("dragged, 100%") << 1.0 << false;
+    QTest::newRow("dragged, 200%") << 2.0 << false;
+    QTest::newRow("clicked, 100%") << 1.0 << true;
+    QTest::newRow("clicked, 200%") << 2.0 << true;
 }
 
 void TestAnnotTextKinds::typedTextLooksTheSameReopened()
 {
     QFETCH(double, rate);
+    QFETCH(bool, byClick);
     TextView page(TextPages(2), QSize(900, 700), rate);
     QTRY_VERIFY(page.Ready());
-    const QRectF box(SceneMouse::Mm(35, 42), SceneMouse::Mm(95, 58));
-    page.MouseDrag(OfdViewType_AnnotTextBox, box.topLeft(), box.bottomRight());
+    const QRectF dragged(SceneMouse::Mm(35, 42), SceneMouse::Mm(95, 58));
+    // Where the mouse lands: the view's pixel nearest the scene point.
+    const QPointF at = page.PageView()->mapToScene(page.At(dragged.topLeft()));
+    if (byClick) {
+        page.view->status->SetOfdViewType(OfdViewType_AnnotTextBox);
+        page.Click(dragged.topLeft());
+    } else {
+        page.MouseDrag(OfdViewType_AnnotTextBox, dragged.topLeft(), dragged.bottomRight());
+    }
     QCOMPARE(page.view->status->GetOfdViewType(), OfdViewType_Text);
     auto* typed = qobject_cast<OfdGraphicsAnnotText*>(page.Drawn().last());
     QVERIFY(typed);
+    // A click gives a box of a line, some columns wide, at the click.
+    const double column = SceneMouse::Mm(OfdGraphicsAnnotText::LineHeight / 2, 0).x();
+    const double line = SceneMouse::Mm(0, OfdGraphicsAnnotText::LineHeight).y();
+    const QRectF made = typed->GetBox();
+    QVERIFY2(qAbs(made.left() - at.x()) < 1 && qAbs(made.top() - at.y()) < 1, qPrintable(QString("%1 %2").arg(made.left()).arg(made.top())));
+    if (byClick) {
+        QVERIFY2(made.width() > 10 * column && made.height() > line && made.height() < 2 * line,
+                 qPrintable(QString("%1 x %2").arg(made.width()).arg(made.height())));
+        QCOMPARE(typed->GetTextItem()->boundingRect().size(), made.size());
+    }
     // Han characters, Latin letters some of which are wider than their
-    // column, a TAB and a second line.
-    const QString text = QStringLiteral("批注 Wm1\tx\n第二行 HWM.");
+    // column, a TAB and a second line; the first line is wider than a
+    // clicked box, not than the dragged one.
+    const QString text = QStringLiteral("批注 Wm1\tx 宽度超过默认\n第二行 HWM.");
     page.Type(text);
     QCOMPARE(typed->GetText(), text);
+    const QRectF box = typed->GetBox();
+    if (byClick) {
+        // The box grew with the text: 26 columns of the first line, and two
+        // lines.
+        QCOMPARE(box.topLeft(), made.topLeft());
+        QVERIFY2(box.width() > 26 * column && box.width() < 28 * column, qPrintable(QString::number(box.width())));
+        QVERIFY2(box.height() > 2 * line && box.height() < 3 * line, qPrintable(QString::number(box.height())));
+        QCOMPARE(typed->GetTextItem()->boundingRect().size(), box.size());
+    } else {
+        QCOMPARE(box, made);
+    }
     // A click beside the box ends the typing: no caret is left.
-    page.Click(SceneMouse::Mm(97, 59));
+    page.Click(box.bottomRight() + QPointF(8, 8));
     QVERIFY(!typed->GetTextItem()->hasFocus());
     // Inside the frames around the box.
     const QRectF inside = box.adjusted(2, 2, -2, -2);
@@ -605,6 +640,17 @@ void TestAnnotTextKinds::typedTextLooksTheSameReopened()
 
     const QByteArray saved = page.Save();
     QVERIFY(!saved.isEmpty());
+    // Written where it was shown, at its size.
+    const QSharedPointer<XmlNode> written =
+        ReadingView::Scenes(OfdFixture::OpenPackage(saved)).first()->GetAnnotFromFile().first();
+    const QStringList boundary = Appearance(written)->GetAttr(QStringLiteral("Boundary")).split(QLatin1Char(' '));
+    QCOMPARE(boundary.size(), 4);
+    const QPointF corner = SceneMouse::Mm(boundary[0].toDouble() - OfdGraphicsAnnotText::Indent, boundary[1].toDouble());
+    const QPointF extent = SceneMouse::Mm(boundary[2].toDouble(), boundary[3].toDouble());
+    const QRectF writtenBox(corner, QSizeF(extent.x(), extent.y()));
+    QVERIFY2(qAbs(writtenBox.left() - box.left()) < 0.1 && qAbs(writtenBox.top() - box.top()) < 0.1 &&
+                 qAbs(writtenBox.width() - box.width()) < 0.1 && qAbs(writtenBox.height() - box.height()) < 0.1,
+             qPrintable(boundary.join(QLatin1Char(' '))));
     TextView reopened(saved, QSize(900, 700), rate);
     QTRY_VERIFY(reopened.Ready());
     QTRY_VERIFY(reopened.view->Page(0)->IsTextLaidOut());

@@ -11,6 +11,8 @@
 #include "common/fontmapping.h"
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdxmlannotation.h"
+#include "ofd/model/ofdxmlannotations.h"
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdpagescene.h"
 #include "organiser/dialogexportpage.h"
@@ -157,6 +159,8 @@ private slots:
     void savedAsFileOpensInItsOwnTab_data();
     void savedAsFileOpensInItsOwnTab();
     void savedTabIsNamedAfterItsFile();
+    void drawingInProgressIsSavedFromTheWindow_data();
+    void drawingInProgressIsSavedFromTheWindow();
     void savingOverAFileAnotherTabHolds_data();
     void savingOverAFileAnotherTabHolds();
     void quittingAsksForUnsavedText_data();
@@ -1174,6 +1178,56 @@ void TestMainWindow::savedTabIsNamedAfterItsFile()
     ClosePrompts answers({Cancel}, QString());
     window->on_tabWidget_tabCloseRequested(window->GetTabWidgetIndex(view));
     QCOMPARE(answers.names, QStringList{QStringLiteral("m2")});
+}
+
+// A cloud of one press-drag-release still being drawn when the user saves
+// from the title strip, or answers 保存 at the close or quit prompt, is
+// ended first, as choosing another tool does, and written as the page then
+// shows it: the rectangle its drag spans, scalloped.
+void TestMainWindow::drawingInProgressIsSavedFromTheWindow_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("title strip") << "title strip";
+    QTest::newRow("close prompt") << "close prompt";
+    QTest::newRow("quit prompt") << "quit prompt";
+}
+
+void TestMainWindow::drawingInProgressIsSavedFromTheWindow()
+{
+    QFETCH(QString, road);
+    const QString target = folder.filePath(QStringLiteral("cloud saved.ofd"));
+    QFile::remove(target);
+    std::unique_ptr<MainWindow> window = shownWindow();
+    openTabs(*window, {QStringLiteral("cloud.ofd")}, {});
+    FormOfdView* view = window->GetCurOfdView();
+    QVERIFY(ClickTab(ToolbarTabs(view), QStringLiteral("注释")));
+    QTest::mouseClick(view->findChild<QToolButton*>(QStringLiteral("btnAnnotCloud")), Qt::LeftButton);
+    FormOfdPage* page = view->GetPageManage()->GetOfdPageByIndex(0);
+    QTRY_VERIFY(page->IsShown() && page->GetGraphicsView() != nullptr);
+    ViewMouse::Drag(page->GetGraphicsView(), QPointF(60, 60), QPointF(180, 140));
+    QVERIFY(page->GetPageScene()->GetAnnotBeingDrawn() != nullptr);
+    QVERIFY(view->IsFileModify());
+
+    ClosePrompts answers({Save}, target);
+    if (road == QLatin1String("title strip"))
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnFileSave")), Qt::LeftButton);
+    else if (road == QLatin1String("close prompt"))
+        window->on_tabWidget_tabCloseRequested(window->GetTabWidgetIndex(view));
+    else
+        QVERIFY(window->close());
+    QCOMPARE(answers.names.size(), road == QLatin1String("title strip") ? 0 : 1);
+    QVERIFY2(answers.answers.messages.isEmpty(), qPrintable(answers.answers.messages.join(QLatin1Char('\n'))));
+
+    const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenFile(target);
+    QVERIFY(saved);
+    const QSharedPointer<OfdXmlAnnotationManage> files = saved->GetPageAnnotGroup(saved->GetPageId(0));
+    QVERIFY(files);
+    QStringList kinds;
+    for (int i = 0; i < files->AnnotationCount(); ++i) {
+        for (const QSharedPointer<PageAnnot>& annot : files->GetAnnotation(i)->GetPageAnnot())
+            kinds << annot->GetSubtype();
+    }
+    QCOMPARE(kinds, QStringList{QStringLiteral("Cloud")});
 }
 
 // 另存为 onto a file another tab holds asks first. Agreed, one tab holds

@@ -87,3 +87,38 @@ int PagePixels::DarkCount(const QImage& image, const QRectF& mm, double pxPerMM)
     return CountIn(image, mm, pxPerMM,
                    [](QRgb pixel) { return qRed(pixel) < 100 && qGreen(pixel) < 100 && qBlue(pixel) < 100; });
 }
+
+PagePixels::RedInk PagePixels::FindRed(const QImage& image)
+{
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    RedInk ink;
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (IsRed(pixels.pixel(x, y))) {
+                ink.box |= QRect(x, y, 1, 1);
+                ++ink.count;
+            }
+        }
+    }
+    return ink;
+}
+
+QString PagePixels::RedDiffers(const RedInk& a, const RedInk& b, int pixels)
+{
+    const QList<int> one{a.box.left(), a.box.top(), a.box.right(), a.box.bottom()};
+    const QList<int> two{b.box.left(), b.box.top(), b.box.right(), b.box.bottom()};
+    bool same = std::abs(a.count - b.count) <= a.count / 5;
+    for (int i = 0; i < 4; ++i)
+        same = same && std::abs(one[i] - two[i]) <= pixels;
+    if (same)
+        return QString();
+    const auto show = [](const RedInk& ink) {
+        return QStringLiteral("%1,%2 %3x%4 (%5)")
+            .arg(ink.box.x())
+            .arg(ink.box.y())
+            .arg(ink.box.width())
+            .arg(ink.box.height())
+            .arg(ink.count);
+    };
+    return QStringLiteral("red at %1, then at %2").arg(show(a), show(b));
+}

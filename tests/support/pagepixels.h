@@ -30,6 +30,19 @@ public:
     // Pixels darker than (100, 100, 100) in every channel: text, not the
     // coloured marks around it.
     static int DarkCount(const QImage& image, const QRectF& mm, double pxPerMM = 4);
+
+    // Where a screen image (any size) is red, as drawn annotations are,
+    // and how many pixels.
+    struct RedInk
+    {
+        QRect box;
+        int count = 0;
+    };
+    static bool IsRed(QRgb pixel) { return qRed(pixel) - qMax(qGreen(pixel), qBlue(pixel)) > 60; }
+    static RedInk FindRed(const QImage& image);
+    // Empty when b lies where a does, to the pixels given on every side,
+    // with as much red to a fifth; else both, for a failure message.
+    static QString RedDiffers(const RedInk& a, const RedInk& b, int pixels = 1);
 };
 
 #endif // PAGEPIXELS_H

@@ -25,17 +25,31 @@ QPoint ViewMouse::At(QGraphicsView* view, const QPointF& scenePoint)
 
 void ViewMouse::Drag(QGraphicsView* view, const QPointF& from, const QPointF& to)
 {
-    QWidget* surface = view->viewport();
-    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, At(view, from));
-    // QTest's moves carry no button.
+    Press(view, from);
     for (const QPointF& point : {(from + to) / 2, to})
-        SendMove(view, point, Qt::LeftButton);
-    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, At(view, to));
+        MoveHeld(view, point);
+    Release(view, to);
 }
 
 void ViewMouse::Move(QGraphicsView* view, const QPointF& scenePoint)
 {
     SendMove(view, scenePoint, Qt::NoButton);
+}
+
+void ViewMouse::Press(QGraphicsView* view, const QPointF& scenePoint)
+{
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, At(view, scenePoint));
+}
+
+void ViewMouse::MoveHeld(QGraphicsView* view, const QPointF& scenePoint)
+{
+    // QTest's moves carry no button.
+    SendMove(view, scenePoint, Qt::LeftButton);
+}
+
+void ViewMouse::Release(QGraphicsView* view, const QPointF& scenePoint)
+{
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, At(view, scenePoint));
 }
 
 void ViewMouse::Click(QGraphicsView* view, const QPointF& scenePoint)

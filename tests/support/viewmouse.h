@@ -19,6 +19,11 @@ public:
     static void Drag(QGraphicsView* view, const QPointF& from, const QPointF& to);
     // A move without a button.
     static void Move(QGraphicsView* view, const QPointF& scenePoint);
+    // The steps of a drag, for strokes through many points: the press, a
+    // move with the button held, the release.
+    static void Press(QGraphicsView* view, const QPointF& scenePoint);
+    static void MoveHeld(QGraphicsView* view, const QPointF& scenePoint);
+    static void Release(QGraphicsView* view, const QPointF& scenePoint);
     static void Click(QGraphicsView* view, const QPointF& scenePoint);
     // A click, then the second press the window system reports as a
     // double-click, and its release.

@@ -13,6 +13,7 @@
 #include "ofd/model/ofdoutline.h"
 #include "ofd/model/ofdxmlannotation.h"
 #include "ofd/model/ofdxmlannotations.h"
+#include "ofd/model/xmlnode.h"
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdpagescene.h"
 #include "organiser/formpagesmerge.h"
@@ -47,6 +48,7 @@
 #include "view/viewmessage.h"
 
 #include <QComboBox>
+#include <QGraphicsView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -233,6 +235,50 @@ public:
     std::unique_ptr<Tab> tab;
 };
 
+// What the reading view shows: the part of its pages inside its scroll
+// area, as the screen has it.
+QWidget* ShownArea(FormPageManage* pages)
+{
+    return pages->findChild<QScrollArea*>()->viewport();
+}
+
+QImage Shown(FormPageManage* pages)
+{
+    return ShownArea(pages)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The page point shown at a point of the reading view's scroll area.
+QPointF SceneAt(FormPageManage* pages, FormOfdPage* page, const QPoint& shownAt)
+{
+    QGraphicsView* view = page->GetGraphicsView();
+    return view->mapToScene(view->viewport()->mapFrom(ShownArea(pages), shownAt));
+}
+
+// Picks a zoom of the Home page's zoom box by typing its first digits, as
+// the user does.
+void TypeZoom(Tab& tab, const QString& percent)
+{
+    QTest::keyClicks(tab.find<QComboBox>("comboBoxPageZoom"), percent);
+}
+
+// The path data of the only annotation of the saved file's first page, with
+// its Subtype before it.
+QString SavedAnnot(const QString& path)
+{
+    const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenFile(path);
+    if (saved.isNull())
+        return QStringLiteral("no file");
+    const QSharedPointer<OfdXmlAnnotationManage> files = saved->GetPageAnnotGroup(saved->GetPageId(0));
+    QList<QSharedPointer<PageAnnot> > annots;
+    for (int i = 0; files && i < files->AnnotationCount(); ++i)
+        annots += files->GetAnnotation(i)->GetPageAnnot();
+    if (annots.size() != 1)
+        return QStringLiteral("%1 annotations").arg(annots.size());
+    const QSharedPointer<XmlNode> data = annots.first()->GetCurXmlNode()->GetNodeByName(
+        QStringLiteral("AbbreviatedData"), XmlNodeSearchLevel::CreateInfinity());
+    return annots.first()->GetSubtype() + QLatin1Char(':') + (data.isNull() ? QString() : data->GetText());
+}
+
 } // namespace
 
 class TestFormOfdView : public QObject
@@ -274,6 +320,10 @@ private slots:
     void outlineJumpToAnXyzDestination_data();
     void outlineJumpToAnXyzDestination();
     void tabIsBusyWhileACommandWaits();
+    void savedAnnotationsShowWhereTheyWere_data();
+    void savedAnnotationsShowWhereTheyWere();
+    void drawingInProgressIsSavedAsShown_data();
+    void drawingInProgressIsSavedAsShown();
 
 private:
     QTemporaryDir dir;
@@ -1066,6 +1116,173 @@ void TestFormOfdView::tabIsBusyWhileACommandWaits()
     tab.view.take();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(guard.isNull());
+}
+
+
+// After a save the tab shows the file it wrote: the annotations drawn are
+// on the page where they were, at the zoom, turn and page layout in use,
+// also where the page's corner is out of view.
+void TestFormOfdView::savedAnnotationsShowWhereTheyWere_data()
+{
+    QTest::addColumn<QString>("zoom");
+    QTest::addColumn<QString>("layout"); // a button of the Home page
+    QTest::addColumn<int>("turns");      // clockwise
+    QTest::newRow("100%, scrolled down") << "100" << "btnPageSingle_Smooth" << 0;
+    QTest::newRow("200%") << "200" << "btnPageSingle_Smooth" << 0;
+    QTest::newRow("200%, turned") << "200" << "btnPageSingle_Smooth" << 1;
+    QTest::newRow("200%, two pages a row") << "200" << "btnPageDouble_Smooth" << 0;
+    QTest::newRow("200%, one page at a time") << "200" << "btnPageSingle" << 0;
+    QTest::newRow("150%, two pages at a time, upside down") << "150" << "btnPageDouble" << 2;
+}
+
+void TestFormOfdView::savedAnnotationsShowWhereTheyWere()
+{
+    QFETCH(QString, zoom);
+    QFETCH(QString, layout);
+    QFETCH(int, turns);
+    const QString path = dir.filePath(QStringLiteral("read back.ofd"));
+    ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(OfdFixture::Package({QString(), QString()})));
+    RecordingHost host;
+    Tab tab(path);
+    QVERIFY(tab.opened);
+    FormPageManage* pages = tab.view->GetPageManage();
+    QTest::mouseClick(tab.button(layout.toLatin1().constData()), Qt::LeftButton);
+    TypeZoom(tab, zoom);
+    QCOMPARE(tab.view->GetOfdViewStatus()->GetPageViewRate(), zoom.toDouble() / 100);
+    for (int i = 0; i < turns; ++i)
+        QTest::mouseClick(tab.button("btnClockwise"), Qt::LeftButton);
+    // A third into the first page both ways: its corner is out of view.
+    FormOfdPage* page = pages->GetOfdPageByIndex(0);
+    QTRY_VERIFY(page->IsShown() && page->GetGraphicsView() != nullptr);
+    QScrollArea* area = pages->findChild<QScrollArea*>();
+    const QPoint corner = page->mapTo(area->widget(), QPoint(0, 0));
+    area->verticalScrollBar()->setValue(corner.y() + page->height() / 3);
+    area->horizontalScrollBar()->setValue(corner.x() + page->width() / 3);
+    QTest::qWait(50);
+    page = pages->GetOfdPageByIndex(0);
+    QTRY_VERIFY(page->IsShown() && page->GetGraphicsView() != nullptr);
+    const QPointF from = SceneAt(pages, page, ShownArea(pages)->rect().center());
+    const QRectF sheet = page->GetPageScene()->sceneRect();
+    QVERIFY2(sheet.adjusted(0, 0, -80, -60).contains(from), qPrintable(QStringLiteral("%1 %2").arg(from.x()).arg(from.y())));
+    for (const QPointF& sheetCorner : {sheet.topLeft(), sheet.topRight(), sheet.bottomLeft(), sheet.bottomRight()}) {
+        QGraphicsView* view = page->GetGraphicsView();
+        const QPoint at = view->viewport()->mapTo(ShownArea(pages), view->mapFromScene(sheetCorner));
+        QVERIFY(!ShownArea(pages)->rect().contains(at));
+    }
+
+    tab.chooseTab(QStringLiteral("注释"));
+    QTest::mouseClick(tab.button("btnAnnotRect"), Qt::LeftButton);
+    ViewMouse::Drag(page->GetGraphicsView(), from, from + QPointF(60, 40));
+    QTRY_VERIFY(PagePixels::FindRed(Shown(pages)).count > 0);
+    const PagePixels::RedInk drawn = PagePixels::FindRed(Shown(pages));
+
+    const QString target = dir.filePath(QStringLiteral("read back saved.ofd"));
+    QFile::remove(target);
+    tab.chooseTab(QStringLiteral("文件"));
+    {
+        ModalAnswers answers(target);
+        QTest::mouseClick(tab.button("btnSaveAs"), Qt::LeftButton);
+        QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(QLatin1Char('\n'))));
+    }
+    QCOMPARE(tab.view->GetSavePath(), target);
+    QVERIFY(SavedAnnot(target).startsWith(QStringLiteral("Rectangle:")));
+    // The page is the file's now, its rectangle one of the file's.
+    const QSharedPointer<OfdPageScene> scene = pages->GetPageScene(0);
+    QTRY_COMPARE(scene->GetAnnotFromFile().size(), 1);
+    QVERIFY(scene->GetLayerManage()->GetNewAnnots().isEmpty());
+    QTRY_VERIFY(PagePixels::FindRed(Shown(pages)).count > 0);
+    const QString differs = PagePixels::RedDiffers(drawn, PagePixels::FindRed(Shown(pages)), 2);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+}
+
+// A cloud or polygon of one press-drag-release, or a polyline of three
+// clicks, still being drawn when the user saves: every road that saves
+// (the tab's save, the organiser's, the upload's) ends it first, as
+// choosing another tool does, and writes what the page then shows.
+void TestFormOfdView::drawingInProgressIsSavedAsShown_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("zoom");
+    QTest::addColumn<QString>("written"); // Subtype and the path's commands
+    const QString cloud = QStringLiteral("Cloud:M B B B B B B B B B B B B B B B B C");
+    const QString rectangle = QStringLiteral("Polygon:M L L L C");
+    const QString polyline = QStringLiteral("Polyline:M L L");
+    QTest::newRow("cloud, save, 100%") << "btnAnnotCloud" << "save" << "100" << cloud;
+    QTest::newRow("cloud, save, 200%") << "btnAnnotCloud" << "save" << "200" << cloud;
+    QTest::newRow("polygon, save, 200%") << "btnAnnotPolygon" << "save" << "200" << rectangle;
+    QTest::newRow("polyline, save, 100%") << "btnAnnotPolyline" << "save" << "100" << polyline;
+    QTest::newRow("cloud, organiser, 200%") << "btnAnnotCloud" << "organiser" << "200" << cloud;
+    QTest::newRow("polyline, organiser, 100%") << "btnAnnotPolyline" << "organiser" << "100" << polyline;
+    QTest::newRow("polygon, upload, 100%") << "btnAnnotPolygon" << "upload" << "100" << rectangle;
+    QTest::newRow("polyline, upload, 200%") << "btnAnnotPolyline" << "upload" << "200" << polyline;
+}
+
+void TestFormOfdView::drawingInProgressIsSavedAsShown()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, road);
+    QFETCH(QString, zoom);
+    QFETCH(QString, written);
+    const QString path = dir.filePath(QStringLiteral("in progress.ofd"));
+    ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(OfdFixture::Package({QString()})));
+    RecordingHost host;
+    Tab tab(path);
+    QVERIFY(tab.opened);
+    FormPageManage* pages = tab.view->GetPageManage();
+    TypeZoom(tab, zoom);
+    // The top of the page in view.
+    pages->findChild<QScrollArea*>()->verticalScrollBar()->setValue(0);
+    tab.chooseTab(QStringLiteral("注释"));
+    QTest::mouseClick(tab.button(tool.toLatin1().constData()), Qt::LeftButton);
+    FormOfdPage* page = pages->GetOfdPageByIndex(0);
+    QTRY_VERIFY(page->IsShown() && page->GetGraphicsView() != nullptr);
+    QGraphicsView* view = page->GetGraphicsView();
+    const QPointF a(60, 60), b(180, 140), c(60, 160);
+    if (tool == QLatin1String("btnAnnotPolyline")) {
+        for (const QPointF& p : {a, b, c})
+            ViewMouse::Click(view, p);
+    } else {
+        ViewMouse::Drag(view, a, b);
+    }
+    const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
+    QVERIFY(scene->GetAnnotBeingDrawn() != nullptr);
+    QVERIFY(tab.view->IsFileModify());
+
+    const QString target = dir.filePath(QStringLiteral("in progress saved.ofd"));
+    QFile::remove(target);
+    bool saved = false;
+    {
+        ModalAnswers answers(target);
+        // The title strip's 保存 and the close prompts' save the tab so; 另存为
+        // is on the File page, and going there ends the drawing already.
+        if (road == QLatin1String("save")) {
+            saved = tab.view->SaveFile();
+        } else if (road == QLatin1String("organiser")) {
+            tab.chooseTab(QStringLiteral("页面"));
+            QVERIFY(tab.view->IsPagesMergeShown());
+            saved = tab.view->SaveFile();
+        } else {
+            saved = tab.view->SaveAndUploadFile(target);
+        }
+        QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(QLatin1Char('\n'))));
+    }
+    QVERIFY(saved);
+    QCOMPARE(scene->GetAnnotBeingDrawn(), nullptr);
+    QVERIFY(!tab.view->IsFileModify());
+    const QString annot = SavedAnnot(target);
+    QString commands = annot.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':');
+    commands += annot.section(QLatin1Char(':'), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts)
+                    .filter(QRegularExpression(QStringLiteral("^[A-Z]$")))
+                    .join(QLatin1Char(' '));
+    QCOMPARE(commands, written);
+    // Still on the page: drawn there (the upload's copy is no home of the
+    // document) or read back from the file.
+    if (road == QLatin1String("organiser"))
+        tab.chooseTab(QStringLiteral("主页"));
+    const QSharedPointer<OfdPageScene> shown = pages->GetPageScene(0);
+    QTRY_COMPARE(shown->GetLayerManage()->GetNewAnnots().size() + shown->GetAnnotFromFile().size(), 1);
+    QTRY_VERIFY(PagePixels::FindRed(Shown(pages)).count > 0);
 }
 
 QTEST_MAIN(TestFormOfdView)
