@@ -96,6 +96,22 @@ int main(int argc, char** argv)
     all.append({QStringLiteral("verify-signature-named-10000-times"),
                 HostileFixture::SignatureNamedOften(SealFixture::SignedPackage(key), 10000)});
     all.append({QStringLiteral("verify-1200-signatures"), HostileFixture::ManySignatures(1200)});
+    // Signatures whose seal pictures are stored as OFD, one picture for all
+    // or one each; the same with a PNG picture, for comparison.
+    SealFixtureSealOptions ofdSeal;
+    ofdSeal.pictureType = QStringLiteral("ofd");
+    ofdSeal.picture = HostileFixture::OfdSealPicture();
+    const QByteArray oneOfdSeal = SealFixture::Seal(ofdSeal, key);
+    QList<QByteArray> ofdSeals;
+    for (int i = 0; i < 999; ++i) {
+        ofdSeal.picture = HostileFixture::OfdSealPicture(i);
+        ofdSeals << SealFixture::Seal(ofdSeal, key);
+    }
+    all.append({QStringLiteral("seal-ofd-picture-200-signatures"), HostileFixture::ManySealedSignatures(200, {oneOfdSeal})});
+    all.append({QStringLiteral("seal-ofd-picture-999-signatures"), HostileFixture::ManySealedSignatures(999, {oneOfdSeal})});
+    all.append({QStringLiteral("seal-ofd-pictures-999-distinct"), HostileFixture::ManySealedSignatures(999, ofdSeals)});
+    all.append({QStringLiteral("seal-png-picture-200-signatures"),
+                HostileFixture::ManySealedSignatures(200, {SealFixture::Seal(2, key)})});
     for (const QString& namer : HostileFixture::RootNamers())
         all.append({QStringLiteral("sign-root-named-by-") + QString(namer).replace(QLatin1Char(' '), QLatin1Char('-')),
                     HostileFixture::RootNamedBy(namer)});
