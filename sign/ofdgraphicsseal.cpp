@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include <cmath>
+
 namespace {
 
 const QColor OkColor(0, 128, 0);
@@ -48,13 +50,15 @@ QRectF OfdGraphicsSeal::GetTargetBoundary() const
     if (targetRect.isNull()) {
         QRectF target;
         if (!stamp.isNull()) {
-            const QRectF boundary = OfdHelper::PasrseRect(stamp->Boundary);
+            QRectF boundary = OfdHelper::PasrseRect(stamp->Boundary);
             target = boundary;
             if (!stamp->Clip.isEmpty()) {
                 const QRectF clip = OfdHelper::PasrseRect(stamp->Clip).translated(boundary.topLeft());
                 target = boundary.intersected(clip);
             }
             OfdConvert::OfdMMToPixel(target);
+            OfdConvert::OfdMMToPixel(boundary);
+            boundarySize = boundary.size();
         }
         targetRect.reset(new QRectF(target));
     }
@@ -63,21 +67,33 @@ QRectF OfdGraphicsSeal::GetTargetBoundary() const
 
 QRectF OfdGraphicsSeal::GetSourceBoundary(const QSize& picture) const
 {
-    if (sourceRect.isNull()) {
-        QRectF source(QPointF(0, 0), QSizeF(picture));
+    if (sourceShare.isNull()) {
+        QRectF share(0, 0, 1, 1);
         if (!stamp.isNull() && !stamp->Clip.isEmpty()) {
             const QRectF boundary = OfdHelper::PasrseRect(stamp->Boundary);
             const QRectF clip = OfdHelper::PasrseRect(stamp->Clip);
             // A Boundary without area gives no scale: the whole picture.
             if (boundary.width() > 0 && boundary.height() > 0) {
-                const double sx = picture.width() / boundary.width();
-                const double sy = picture.height() / boundary.height();
-                source = QRectF(clip.x() * sx, clip.y() * sy, clip.width() * sx, clip.height() * sy);
+                share = QRectF(clip.x() / boundary.width(), clip.y() / boundary.height(),
+                               clip.width() / boundary.width(), clip.height() / boundary.height());
             }
         }
-        sourceRect.reset(new QRectF(source));
+        sourceShare.reset(new QRectF(share));
     }
-    return *sourceRect;
+    // The picture is drawn at the size it is shown: its pixels vary.
+    const double width = picture.width();
+    const double height = picture.height();
+    return QRectF(sourceShare->x() * width, sourceShare->y() * height, sourceShare->width() * width,
+                  sourceShare->height() * height);
+}
+
+QSizeF OfdGraphicsSeal::GetShownPictureSize(const QTransform& toDevice) const
+{
+    GetTargetBoundary();
+    // The lengths of the Boundary's sides on the device, whatever the view's
+    // rotation.
+    return QSizeF(boundarySize.width() * std::hypot(toDevice.m11(), toDevice.m12()),
+                  boundarySize.height() * std::hypot(toDevice.m21(), toDevice.m22()));
 }
 
 QRectF OfdGraphicsSeal::boundingRect() const
@@ -94,7 +110,7 @@ void OfdGraphicsSeal::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
     const QSharedPointer<OfdSignatureSeal> seal = signature->GetSignatureSeal();
     const QSharedPointer<OfdSealImage> picture = seal.isNull() ? QSharedPointer<OfdSealImage>() : seal->GetImage();
     const QRectF target = GetTargetBoundary();
-    const QImage image = picture.isNull() ? QImage() : picture->Image();
+    const QImage image = picture.isNull() ? QImage() : picture->Image(GetShownPictureSize(painter->deviceTransform()));
     if (image.isNull()) {
         PaintEmptyFrame(painter, target);
         return;

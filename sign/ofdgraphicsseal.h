@@ -6,6 +6,9 @@
 #include <QRectF>
 #include <QSharedPointer>
 #include <QSize>
+#include <QSizeF>
+
+class QTransform;
 
 class OfdGraphicsSealTip;
 class OfdSignatureCheckInfo;
@@ -40,6 +43,9 @@ public:
     QRectF GetTargetBoundary() const;
     // Picture pixels: all of it, or the Clip's share of it.
     QRectF GetSourceBoundary(const QSize& picture) const;
+    // Device pixels the whole picture covers (the Boundary) under that
+    // transformation from scene coordinates.
+    QSizeF GetShownPictureSize(const QTransform& toDevice) const;
 
     // Makes the tip on first use (into this item's scene) and shows it
     // within area (scene coordinates: the part of the page in view), away
@@ -64,7 +70,10 @@ private:
     QSharedPointer<OfdXmlSignature> signature;
     QSharedPointer<OfdSignatureStampAnnot> stamp;
     mutable QSharedPointer<QRectF> targetRect;
-    mutable QSharedPointer<QRectF> sourceRect;
+    // Scene pixels of the Boundary, as the picture covers it.
+    mutable QSizeF boundarySize;
+    // The source as a share of the picture (1 x 1 for all of it).
+    mutable QSharedPointer<QRectF> sourceShare;
     QSharedPointer<OfdSignatureCheckInfo> checkInfo;
     OfdGraphicsSealTip* tip = nullptr;
 };

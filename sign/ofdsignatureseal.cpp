@@ -4,11 +4,14 @@
 #include "ofd/render/ofdtoimage.h"
 #include "ofd/render/qtimagehelper.h"
 #include "sign/asn1object.h"
+#include "sign/ofdsealpicturemanage.h"
 #include "sign/ofdsignedvalue.h"
 #include "sign/signatureparamdefine.h"
 #include "sign/sm3.h"
 
 #include <QDebug>
+
+#include <cmath>
 
 namespace {
 
@@ -69,24 +72,44 @@ bool isDigestEntry(const QSharedPointer<Ans1BerNodeReader>& entry)
 
 QImage OfdSealImage::Image()
 {
-    if (!decoded) {
-        // A picture stored as OFD renders on the widget application's
-        // thread only: asked for elsewhere it is not kept as missing, so
-        // that the next paint there still draws it.
-        if (isZipPackage(data) && !OfdToImage::CanRender())
-            return QImage();
-        decoded = true;
-        image = DecodePicture(data);
+    return Image(QSizeF());
+}
+
+QImage OfdSealImage::Image(const QSizeF& shown)
+{
+    // A raster picture is held at its own size; one stored as OFD at twice
+    // the size it is shown, in whole pixels: drawn onto the page at a
+    // fraction of a pixel, a picture of the very size shown looks soft, one
+    // of twice that size as sharp as the page around it.
+    // (Rounded up past a hundredth: a size computed through millimetres is
+    // a hair above the whole number it stands for.)
+    QSize size;
+    if (isZipPackage(data) && shown.width() > 0 && shown.height() > 0) {
+        auto side = [](double shownSide) {
+            return qMax(1, int(std::ceil(qMin(2 * shownSide, double(MaxPictureSide)) - 0.01)));
+        };
+        size = QSize(side(shown.width()), side(shown.height()));
     }
+    if (key.isEmpty())
+        key = OfdSealPictureManage::KeyOf(data);
+    bool made = true;
+    const QImage image = OfdSealPictureManage::Instance().Picture(key, size, [this, size, &made](bool* notHere) {
+        const QImage decodedImage = DecodePicture(data, size, notHere);
+        made = !*notHere;
+        return decodedImage;
+    });
+    decoded = decoded || made;
     return image;
 }
 
-QImage OfdSealImage::DecodePicture(const QByteArray& data)
+QImage OfdSealImage::DecodePicture(const QByteArray& data, const QSize& shown, bool* notHere)
 {
+    if (notHere)
+        *notHere = false;
     // Makers label pictures loosely (PNG bytes typed "ofd", packages typed
     // "PNG"): the bytes decide.
     if (isZipPackage(data))
-        return RenderOfdSealPicture(data);
+        return RenderOfdSealPicture(data, shown, notHere);
     if (data.isEmpty())
         return QImage();
     const ImageDecodeResult decoded =

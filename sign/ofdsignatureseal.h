@@ -9,11 +9,12 @@
 #include <QDateTime>
 #include <QImage>
 #include <QSharedPointer>
+#include <QSize>
 #include <QString>
 
 class Asn1Object;
 
-// The picture of a seal, as stored and decoded.
+// The picture of a seal, as stored, and its decoded forms.
 class OfdSealImage
 {
 public:
@@ -29,32 +30,45 @@ public:
     int height = 0;
     QByteArray data;
 
-    // The decoded picture, null when it does not decode. Decoded on the first
-    // call (the first paint of a stamp) and kept: opening and verifying a
-    // document need the seal's data, not its picture, and a picture stored
-    // as OFD costs a page render.
+    // The picture at its own size: a raster picture as it decodes, one
+    // stored as OFD at five times its page's size (less where the limits
+    // above ask). Null when it does not decode.
     QImage Image();
+    // The picture for drawing the whole of it `shown` device pixels large:
+    // one stored as OFD is rendered at twice that size (never larger than
+    // its own size above), a raster picture is at its own size; an empty
+    // size asks for the own size. Decoded on the first call (the first paint of a
+    // stamp): opening and verifying a document need the seal's data, not its
+    // picture. The decoded pictures are the process's, shared by every seal
+    // of the same picture bytes and held within a budget
+    // (OfdSealPictureManage), not kept here.
+    QImage Image(const QSizeF& shown);
+    // A picture has been made for this seal: false until it was asked for
+    // where it can be made.
     bool IsDecoded() const { return decoded; }
 
     // Decoded by content, whatever the type text says: a ZIP archive is a
-    // one-page OFD package, rendered by RenderOfdSealPicture; anything else
-    // goes to the image decoder (PNG, JPEG, BMP, GIF, ...). Null for
-    // undecodable data or a picture whose size is not known before decoding
-    // or passes the limits above.
-    static QImage DecodePicture(const QByteArray& data);
+    // one-page OFD package, rendered by RenderOfdSealPicture at that size;
+    // anything else goes to the image decoder (PNG, JPEG, BMP, GIF, ...) at
+    // its own size. Null for undecodable data or a picture whose size is
+    // not known before decoding or passes the limits above; notHere as
+    // RenderOfdSealPicture sets it.
+    static QImage DecodePicture(const QByteArray& data, const QSize& shown = QSize(), bool* notHere = nullptr);
 
 private:
-    QImage image;
+    // The picture's key among the process's pictures, made once.
+    QByteArray key;
     bool decoded = false;
 };
 
-// The picture of a seal stored as a one-page OFD package: its first page at
-// zoom 5 (less when that would pass the picture limits above) with pure
-// white made transparent. Null when the package has no page, inside another
-// seal picture, and where no page widget can be made (no widget
-// application, or another thread): such a seal shows no picture while its
-// verification is unaffected.
-QImage RenderOfdSealPicture(const QByteArray& package);
+// The picture of a seal stored as a one-page OFD package: its first page,
+// fitted to cover `shown` pixels (an empty size: at zoom 5), never larger
+// than at zoom 5 nor than the picture limits above, with pure white made
+// transparent. Null when the package has no page, inside another seal
+// picture, and where no page widget can be made (no widget application, or
+// another thread): such a seal shows no picture while its verification is
+// unaffected. The last two set notHere (the picture may be made elsewhere).
+QImage RenderOfdSealPicture(const QByteArray& package, const QSize& shown = QSize(), bool* notHere = nullptr);
 
 // An electronic seal (SESeal of GM/T 0031-2014 or GB/T 38540-2020): its
 // properties, its picture, and the checks that bind a signature to it.

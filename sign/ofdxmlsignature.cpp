@@ -82,6 +82,7 @@ void OfdXmlSignature::ParseSignedInfo(const QSharedPointer<XmlNode>& node)
             references = QSharedPointer<OfdSignatureReferenceManage>::create();
             references->SetFileManage(GetFileManage());
             references->SetXmlSignature(this);
+            references->SetDigests(referenceDigests);
             references->ParseXml(child);
         } else if (name == OfdXmlName::StampAnnot) {
             ParseStampAnnot(child);
@@ -280,7 +281,11 @@ bool OfdXmlSignature::IsShowInPage(int pageId) const
 
 // ---- OfdXmlSignatureManage
 
-OfdXmlSignatureManage::OfdXmlSignatureManage() = default;
+OfdXmlSignatureManage::OfdXmlSignatureManage()
+    : referenceDigests(QSharedPointer<OfdReferenceDigests>::create())
+{
+}
+
 OfdXmlSignatureManage::~OfdXmlSignatureManage() = default;
 
 bool OfdXmlSignatureManage::PasrseXml(QByteArray bytes)
@@ -320,6 +325,7 @@ void OfdXmlSignatureManage::ParseSignature(const QSharedPointer<XmlNode>& node, 
     QSharedPointer<OfdXmlSignature> signature = QSharedPointer<OfdXmlSignature>::create();
     signature->SetSignatureIndex(index);
     signature->SetSignatureId(id);
+    signature->SetReferenceDigests(referenceDigests);
     ParseChildPart(*signature, path, bytes);
     signatures.append(signature);
 }

@@ -12,6 +12,7 @@
 #include <QString>
 
 class OfdNamedParts;
+class OfdReferenceDigests;
 class OfdSignatureReferenceManage;
 class OfdSignatureSeal;
 class OfdSignedValue;
@@ -68,6 +69,10 @@ public:
 
     // Null without a References element.
     QSharedPointer<OfdSignatureReferenceManage> GetReferences() const { return references; }
+    // Where the references' digests come from, set before parsing: those
+    // of the signature's list, so that an entry the list's signatures name
+    // is digested once. Unset: the references' own.
+    void SetReferenceDigests(const QSharedPointer<OfdReferenceDigests>& digests) { referenceDigests = digests; }
     // The seal shown: the seal file when the part names one, else the seal
     // inside the signed value; null when none parsed.
     QSharedPointer<OfdSignatureSeal> GetSignatureSeal() const { return seal; }
@@ -118,6 +123,7 @@ private:
     QString signatureMethod;
     QString signatureDateTime;
     QSharedPointer<OfdSignatureReferenceManage> references;
+    QSharedPointer<OfdReferenceDigests> referenceDigests;
     QList<QSharedPointer<OfdSignatureStampAnnot> > stamps;
     QString sealPath;
     QSharedPointer<OfdSignatureSeal> seal;
@@ -151,6 +157,9 @@ public:
     void ParseSignature(const QSharedPointer<XmlNode>& node, int index);
     // Entries past MaxSignatures named parts of the package left unread.
     bool HasUnreadSignatures() const { return unreadSignatures; }
+    // The digests of the entries its signatures' references name, each
+    // made once for all of them.
+    QSharedPointer<OfdReferenceDigests> GetReferenceDigests() const { return referenceDigests; }
 
     // Appends the signatures with a stamp on that page (any stamp when
     // pageId <= 0); returns the list's size afterwards.
@@ -176,6 +185,7 @@ private:
     QList<QSharedPointer<OfdSignatureCheckInfo> > checkResults;
     // The signature parts the entries named so far; made by the first.
     QScopedPointer<OfdNamedParts> namedParts;
+    QSharedPointer<OfdReferenceDigests> referenceDigests;
     bool unreadSignatures = false;
 };
 

@@ -179,7 +179,8 @@ bool OfdFileReader::OpenFromIo(QIODevice* device)
     entryIndex.clear();
     foldedIndex.clear();
     foldedIndexMade = false;
-    contentCache.clear();
+    entryCache.clear();
+    cachedBytes = 0;
     refusedXmlParts.clear();
     refusedEntries.clear();
     checkedXmlParts.clear();
@@ -253,9 +254,34 @@ QByteArray OfdFileReader::GetCurFileData() const
     return file.readAll();
 }
 
-bool OfdFileReader::IsUncachedXmlPart(const QString& path, qint64 size)
+bool OfdFileReader::IsUncachedEntry(const QString& name, qint64 size)
 {
-    return size > MaxCachedXmlPartSize && path.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive);
+    return size > MaxCachedEntrySize
+           || (size > MaxCachedXmlPartSize && name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive));
+}
+
+void OfdFileReader::Keep(int index, const QByteArray& bytes)
+{
+    // Empty answers are not kept: the lookup of an empty entry goes on to
+    // the other spelling of the leading "/", which is known only by looking.
+    if (index < 0 || index >= fileList.size() || bytes.isEmpty() || IsUncachedEntry(fileList[index], bytes.size()))
+        return;
+    auto it = entryCache.find(index);
+    if (it != entryCache.end()) {
+        cachedBytes -= it.value().size();
+        it.value() = bytes;
+    } else {
+        entryCache.insert(index, bytes);
+    }
+    cachedBytes += bytes.size();
+}
+
+const QByteArray* OfdFileReader::HeldAnswer(const QString& path) const
+{
+    // The entry a lookup finds, held: its bytes are the answer, whatever
+    // the spelling of the request.
+    auto it = entryCache.constFind(FindEntry(path));
+    return it == entryCache.constEnd() ? nullptr : &it.value();
 }
 
 QByteArray OfdFileReader::GetFileContent(const QString& path)
@@ -265,20 +291,25 @@ QByteArray OfdFileReader::GetFileContent(const QString& path)
 
 QByteArray OfdFileReader::GetFileContent(const QString& path, bool* refused)
 {
-    auto it = contentCache.constFind(path);
-    if (it != contentCache.constEnd()) {
+    if (refused)
+        *refused = false;
+    // A lookup stops at an entry refused for its size.
+    const int found = FindEntry(path);
+    if (refusedEntries.contains(found)) {
         if (refused)
-            *refused = refusedEntries.contains(path);
-        return it.value();
+            *refused = true;
+        return emptyBytes;
     }
+    if (const QByteArray* held = HeldAnswer(path))
+        return *held;
     bool tooLarge = false;
-    const QByteArray bytes = Lookup(path, maxEntrySize, &tooLarge);
+    int read = -1;
+    const QByteArray bytes = Lookup(path, maxEntrySize, &tooLarge, &read);
     if (tooLarge)
-        refusedEntries.insert(path);
+        refusedEntries.insert(read);
     if (refused)
         *refused = tooLarge;
-    if (!IsUncachedXmlPart(path, bytes.size()))
-        contentCache.insert(path, bytes);
+    Keep(read, bytes);
     return bytes;
 }
 
@@ -310,7 +341,7 @@ void OfdFileReader::SetLater(OfdLaterEntry& later, int index) const
 OfdLaterEntry OfdFileReader::GetFileContentLater(const QString& path)
 {
     OfdLaterEntry later;
-    const int index = contentCache.contains(path) ? -1 : entryIndex.value(path, -1);
+    const int index = HeldAnswer(path) ? -1 : entryIndex.value(path, -1);
     if (CanReadLater(index, maxEntrySize)) {
         SetLater(later, index);
         return later;
@@ -324,7 +355,7 @@ OfdLaterEntry OfdFileReader::ReadXmlFileContentLater(const QString& path)
 {
     OfdLaterEntry later;
     int index = -1;
-    if (!path.isEmpty() && !refusedXmlParts.contains(path) && !contentCache.contains(path)) {
+    if (!path.isEmpty() && !refusedXmlParts.contains(path) && !HeldAnswer(path)) {
         // The entry Lookup would read (an empty exact one is read now, as
         // Lookup then looks further).
         index = FindEntry(path);
@@ -380,17 +411,18 @@ QByteArray OfdFileReader::XmlFileContent(const QString& path, bool keep)
 {
     if (refusedXmlParts.contains(path))
         return emptyBytes;
-    auto it = contentCache.constFind(path);
-    if (it != contentCache.constEnd()) {
-        // Cached by a read as a file: checked here once.
+    if (const QByteArray* held = HeldAnswer(path)) {
+        // Held from a read as a file, or by another spelling: checked here
+        // once.
+        const int found = FindEntry(path);
         QString why;
-        if (it.value().size() > MaxXmlPartSize)
-            qCWarning(lcModel) << "XML part too large, refused:" << path << it.value().size();
-        else if (!checkedXmlParts.contains(path) && !AttributesBounded(it.value(), &why))
+        if (held->size() > MaxXmlPartSize)
+            qCWarning(lcModel) << "XML part too large, refused:" << path << held->size();
+        else if (!checkedXmlParts.contains(found) && !AttributesBounded(*held, &why))
             qCWarning(lcModel) << "XML part refused:" << path << why;
         else {
-            checkedXmlParts.insert(path);
-            return it.value();
+            checkedXmlParts.insert(found);
+            return *held;
         }
         refusedXmlParts.insert(path);
         return emptyBytes;
@@ -398,7 +430,8 @@ QByteArray OfdFileReader::XmlFileContent(const QString& path, bool keep)
     // A refused part is not cached: read as a file, the same entry may
     // still be wanted whole.
     bool refused = false;
-    const QByteArray bytes = Lookup(path, qMin(MaxXmlPartSize, maxEntrySize), &refused);
+    int read = -1;
+    const QByteArray bytes = Lookup(path, qMin(MaxXmlPartSize, maxEntrySize), &refused, &read);
     QString why;
     if (!refused && !AttributesBounded(bytes, &why)) {
         qCWarning(lcModel) << "XML part refused:" << path << why;
@@ -409,8 +442,8 @@ QByteArray OfdFileReader::XmlFileContent(const QString& path, bool keep)
         return emptyBytes;
     }
     if (keep && bytes.size() <= MaxCachedXmlPartSize) {
-        contentCache.insert(path, bytes);
-        checkedXmlParts.insert(path);
+        Keep(read, bytes);
+        checkedXmlParts.insert(read);
     }
     return bytes;
 }
@@ -513,21 +546,30 @@ int OfdFileReader::FindEntry(const QString& path) const
     return index >= 0 ? index : FindEntryIgnoringCase(path);
 }
 
-QByteArray OfdFileReader::Lookup(const QString& path, qint64 limit, bool* refused)
+QByteArray OfdFileReader::Lookup(const QString& path, qint64 limit, bool* refused, int* found)
 {
+    int unused = -1;
+    int& index = found ? *found : unused;
+    index = -1;
     if (path.isEmpty())
         return QByteArray();
     const int exact = entryIndex.value(path, -1);
     const QByteArray bytes = ReadEntry(exact, limit, refused);
+    index = exact;
     if (!bytes.isEmpty() || (refused && *refused))
         return bytes;
     const QString other = path.startsWith(QLatin1Char('/')) ? path.mid(1) : QLatin1Char('/') + path;
     const int slashed = entryIndex.value(other, -1);
-    if (slashed >= 0 || exact >= 0)
-        return slashed >= 0 ? ReadEntry(slashed, limit, refused) : bytes;
+    if (slashed >= 0) {
+        index = slashed;
+        return ReadEntry(slashed, limit, refused);
+    }
+    if (exact >= 0)
+        return bytes;
     // Packages made on case-insensitive file systems name their parts in
     // another case than they store them.
-    return ReadEntry(FindEntryIgnoringCase(path), limit, refused);
+    index = FindEntryIgnoringCase(path);
+    return ReadEntry(index, limit, refused);
 }
 
 QString OfdFileReader::EntryName(const QString& path) const

@@ -62,11 +62,14 @@ private:
 // Entries are looked up by package path: the exact name first, then with the
 // leading "/" removed or added, then the one entry whose name differs only in
 // letter case (none when several do). The entry index is built once at open.
-// Every answer, empty ones included, is cached per request string for the
-// reader's lifetime, except XML parts larger than MaxCachedXmlPartSize: their
-// callers parse them once and keep the tree, so they are inflated again on a
-// later request rather than held twice. Entries larger than MaxEntrySize()
-// are refused, XML parts larger than MaxXmlPartSize.
+// The bytes read are cached by the entry found, whatever the spelling of the
+// request, for the reader's lifetime, except XML parts larger than
+// MaxCachedXmlPartSize (their callers parse them once and keep the tree) and
+// any entry larger than MaxCachedEntrySize (an image, a font or an
+// attachment that large is kept by whoever uses it, or read once): those
+// are inflated again on a later request rather than held twice. Entries
+// larger than MaxEntrySize() are refused, XML parts larger than
+// MaxXmlPartSize.
 class OfdFileReader
 {
 public:
@@ -153,6 +156,10 @@ public:
     static bool AttributesBounded(const QByteArray& bytes, QString* why = nullptr);
     // Largest XML part kept in the cache.
     static constexpr qint64 MaxCachedXmlPartSize = qint64(1) * 1024 * 1024;
+    // Largest entry of any other kind kept in the cache.
+    static constexpr qint64 MaxCachedEntrySize = qint64(16) * 1024 * 1024;
+    // Bytes the cache holds now.
+    qint64 CachedBytes() const { return cachedBytes; }
 
 private:
     // Where an entry lies in the central directory, its sizes and, when the
@@ -170,14 +177,21 @@ private:
     };
 
     void GetAllZipInfo();
-    // An entry read as a file that is an XML part too large to cache.
-    static bool IsUncachedXmlPart(const QString& path, qint64 size);
+    // An entry too large to cache (by its stored name and size).
+    static bool IsUncachedEntry(const QString& name, qint64 size);
+    // Caches the bytes read of the entry at index, unless it is too large
+    // or they are empty.
+    void Keep(int index, const QByteArray& bytes);
+    // The cached bytes of the entry a lookup of path finds; null when they
+    // are not cached.
+    const QByteArray* HeldAnswer(const QString& path) const;
     bool HoldsPackage() const;
     // The entry at index, when it can be inflated later from the package
     // bytes the reader holds exactly as it would be now.
     bool CanReadLater(int index, qint64 limit) const;
     void SetLater(OfdLaterEntry& later, int index) const;
-    QByteArray Lookup(const QString& path, qint64 limit, bool* refused);
+    // found: the position of the entry the answer came from (-1: none).
+    QByteArray Lookup(const QString& path, qint64 limit, bool* refused, int* found = nullptr);
     QByteArray XmlFileContent(const QString& path, bool keep);
     // The one entry equal to path but for letter case and a leading "/".
     int FindEntryIgnoringCase(const QString& path) const;
@@ -202,7 +216,9 @@ private:
     QBuffer* buffer = nullptr;
     // One inflate stream reused for every entry.
     Inflater* inflater = nullptr;
-    QHash<QString, QByteArray> contentCache;
+    // Bytes read, by the entry's position.
+    QHash<int, QByteArray> entryCache;
+    qint64 cachedBytes = 0;
     // Parallel to fileList.
     QVector<EntryRecord> entries;
     // Exact name to position; a name stored twice answers with the later entry.
@@ -213,10 +229,10 @@ private:
     mutable bool foldedIndexMade = false;
     // Requests refused as XML parts; the bytes are not kept.
     QSet<QString> refusedXmlParts;
-    // Requests refused as files for their size.
-    QSet<QString> refusedEntries;
-    // Cached requests whose bytes passed as an XML part.
-    QSet<QString> checkedXmlParts;
+    // Entries refused as files for their size, by position.
+    QSet<int> refusedEntries;
+    // Cached entries whose bytes passed as an XML part, by position.
+    QSet<int> checkedXmlParts;
     QSharedPointer<XmlNode> packageRootTree;
     bool packageRootTreeRead = false;
 

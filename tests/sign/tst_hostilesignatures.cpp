@@ -15,6 +15,7 @@
 #include "sign/ans1bernodereader.h"
 #include "sign/dialogsealpin.h"
 #include "sign/ofdsignatureseal.h"
+#include "sign/ofdsignaturereference.h"
 #include "sign/ofdsignedvalue.h"
 #include "sign/ofdsignkg.h"
 #include "sign/ofdxmlsignature.h"
@@ -138,6 +139,8 @@ private slots:
     void signaturePartNamedOftenIsReadOnce();
     void signaturesPastTheBoundAreLeftUnread_data();
     void signaturesPastTheBoundAreLeftUnread();
+    void entryNamedOftenIsDigestedOnce_data();
+    void entryNamedOftenIsDigestedOnce();
 
 private:
     // One seal of the stand-in, free on each of the pages given (from 1) or
@@ -525,6 +528,50 @@ void TestHostileSignatures::signaturesPastTheBoundAreLeftUnread()
     QCOMPARE(run.error, QStringLiteral("签章失败！文件中已有4个签章，不能再添加。"));
     QVERIFY(run.package.isEmpty());
     QCOMPARE(pinRequests, 0);
+}
+
+void TestHostileSignatures::entryNamedOftenIsDigestedOnce_data()
+{
+    QTest::addColumn<int>("signatures");
+    QTest::addColumn<int>("names");
+    QTest::addColumn<int>("spellings");
+    QTest::addColumn<bool>("tampered");
+    QTest::newRow("named by 200 references") << 1 << 200 << 1 << false;
+    QTest::newRow("named in 40 letter cases") << 1 << 40 << 40 << false;
+    QTest::newRow("named once by 50 signatures") << 50 << 1 << 1 << false;
+    QTest::newRow("tampered, named 20 times in 5 letter cases by 3 signatures") << 3 << 20 << 5 << true;
+}
+
+// An entry that many references name, however they spell it, is read and
+// digested once for every one of them, and an entry too large to keep is
+// not kept by the reader; a change to it still fails every reference.
+void TestHostileSignatures::entryNamedOftenIsDigestedOnce()
+{
+    QFETCH(int, signatures);
+    QFETCH(int, names);
+    QFETCH(int, spellings);
+    QFETCH(bool, tampered);
+    const QString entry = QLatin1String(SealFixture::LargeEntryPath);
+    QMap<QString, QByteArray> entries = SealFixture::LargeEntryNamedOften(
+        *key, int(OfdFileReader::MaxCachedEntrySize) + 1, signatures, names,
+        OfdFixture::LetterCaseSpellings(QLatin1Char('/') + entry, spellings));
+    if (tampered)
+        entries[entry][1000] = 'x';
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(entries);
+    QCOMPARE(document->IsCheckSign(), tampered ? SignCheckResult_Failed : SignCheckResult_Passed);
+    const QSharedPointer<OfdXmlSignatureManage> list = OfdXmlSignatureManage::Of(document);
+    QCOMPARE(list->GetCheckResults().size(), signatures);
+    QCOMPARE(list->GetReferenceDigests()->DigestCount(), 1);
+    QVERIFY(document->GetFileReader()->CachedBytes() < OfdFileReader::MaxCachedEntrySize);
+
+    QList<QSharedPointer<OfdXmlSignature> > read;
+    list->GetAllSignature(read);
+    for (const QSharedPointer<OfdXmlSignature>& signature : read) {
+        QCOMPARE(signature->GetReferences()->GetReferences().size(), names);
+        for (const QSharedPointer<OfdSignatureReference>& reference : signature->GetReferences()->GetReferences())
+            QCOMPARE(reference->state, int(tampered ? OfdSignatureReference::DigestDiffers
+                                                    : OfdSignatureReference::DigestMatches));
+    }
 }
 
 QTEST_MAIN(TestHostileSignatures)

@@ -12,7 +12,10 @@
 #include "ofd/render/qtimagehelper.h"
 #include "sign/ofdgraphicsseal.h"
 #include "sign/ofdgraphicssealtip.h"
+#include "sign/ofdsealpicturemanage.h"
+#include "sign/ofdsignatureseal.h"
 #include "sign/ofdxmlsignature.h"
+#include "support/hostilefixture.h"
 #include "support/localzone.h"
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
@@ -89,6 +92,32 @@ QList<OfdGraphicsSeal*> sealItems(const OfdPageScene& scene)
     return seals;
 }
 
+// Seals of the fixture's seal pictures stored as OFD, `count` distinct ones.
+QList<QByteArray> ofdSeals(const SealFixtureKey& key, int count)
+{
+    QList<QByteArray> seals;
+    SealFixtureSealOptions options;
+    options.pictureType = QStringLiteral("ofd");
+    for (int i = 0; i < count; ++i) {
+        options.picture = HostileFixture::OfdSealPicture(i * 7);
+        seals << SealFixture::Seal(options, key);
+    }
+    return seals;
+}
+
+// The stamps of HostileFixture::ManySealedSignatures that show their seal's
+// star (red) in the middle; the names of those that do not.
+QStringList starsMissing(const QImage& image, int signatures)
+{
+    QStringList missing;
+    for (int i = 0; i < signatures; ++i) {
+        const QString found = PagePixels::NameAt(image, 25 + 40 * (i % 5), 25 + 40 * (i / 5 % 7));
+        if (found != QLatin1String("red"))
+            missing << QStringLiteral("%1: %2").arg(i).arg(found);
+    }
+    return missing;
+}
+
 QStringList tipRows(const OfdGraphicsSealTip& tip)
 {
     QStringList rows;
@@ -115,6 +144,9 @@ private slots:
     void undecodablePictureDrawsAnEmptyFrame();
     void layerChoiceHidesTheSeal_data();
     void layerChoiceHidesTheSeal();
+    void picturesAreDecodedOncePerPictureAndSize_data();
+    void picturesAreDecodedOncePerPictureAndSize();
+    void picturesHeldStayWithinTheBudget();
 
 private:
     QSharedPointer<SealFixtureKey> key;
@@ -351,6 +383,78 @@ void TestOfdGraphicsSeal::layerChoiceHidesTheSeal()
     QCOMPARE(PagePixels::NameAt(image, 105, 60), expected);
     // The page's own content stays.
     QVERIFY(PagePixels::HasColorIn(image, QRectF(19.5, 40, 1, 1), QStringLiteral("ink")));
+}
+
+void TestOfdGraphicsSeal::picturesAreDecodedOncePerPictureAndSize_data()
+{
+    QTest::addColumn<int>("signatures");
+    QTest::addColumn<int>("pictures");
+    QTest::addColumn<bool>("ofd");
+    QTest::newRow("12 signatures of one OFD picture") << 12 << 1 << true;
+    QTest::newRow("12 signatures of three OFD pictures") << 12 << 3 << true;
+    QTest::newRow("12 signatures of one PNG picture") << 12 << 1 << false;
+}
+
+// Every signature of a document may carry the same seal: its picture is
+// decoded once for all of them, not once each, and a picture stored as OFD
+// is rendered for the size it is shown at (twice that, for sharpness), not
+// at five times its own size whatever the zoom.
+void TestOfdGraphicsSeal::picturesAreDecodedOncePerPictureAndSize()
+{
+    QFETCH(int, signatures);
+    QFETCH(int, pictures);
+    QFETCH(bool, ofd);
+    OfdSealPictureManage& held = OfdSealPictureManage::Instance();
+    held.Clear();
+    const QList<QByteArray> seals = ofd ? ofdSeals(*key, pictures) : QList<QByteArray>{SealFixture::Seal(2, *key)};
+    const QSharedPointer<OfdFileManage> document =
+        OfdFixture::Open(HostileFixture::ManySealedSignatures(signatures, seals));
+    const QSharedPointer<OfdPageScene> scene = builtScene(document, 1);
+    QCOMPARE(sealItems(*scene).size(), signatures);
+
+    const int before = held.DecodeCount();
+    const QImage image = OfdPageRender::RenderImage(*scene, PagePixels::Param());
+    QCOMPARE(held.DecodeCount() - before, pictures);
+    if (ofd) {
+        const QStringList missing = starsMissing(image, signatures);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+    } else {
+        QVERIFY(PagePixels::HasColorIn(image, QRectF(5, 5, 40, 40), QStringLiteral("red")));
+    }
+    OfdPageRender::RenderImage(*scene, PagePixels::Param());
+    QCOMPARE(held.DecodeCount() - before, pictures);
+    if (!ofd)
+        return;
+
+    // At 4 pixels a millimetre the 40 mm stamps are 160 pixels wide: that
+    // picture is made already, and it is 320 pixels, not 755.
+    const QSharedPointer<OfdSealImage> picture = sealItems(*scene).first()->GetSignature()->GetSignatureSeal()->GetImage();
+    QCOMPARE(picture->Image(QSizeF(160, 160)).size(), QSize(320, 320));
+    QCOMPARE(held.DecodeCount() - before, pictures);
+    // Twice as large, each picture once more.
+    const QImage larger = OfdPageRender::RenderImage(*scene, PagePixels::Param(8));
+    QCOMPARE(held.DecodeCount() - before, 2 * pictures);
+    QCOMPARE(PagePixels::NameAt(larger, 25, 25, 8), QStringLiteral("red"));
+}
+
+// However many distinct pictures a page shows, the pictures held stay
+// within the budget; every seal is still drawn.
+void TestOfdGraphicsSeal::picturesHeldStayWithinTheBudget()
+{
+    OfdSealPictureManage& held = OfdSealPictureManage::Instance();
+    held.Clear();
+    const qint64 usualBudget = held.Budget();
+    // Three pictures of 320 x 320 pixels.
+    held.SetBudget(3 * 320 * 320 * 4 + 1024);
+    const QSharedPointer<OfdFileManage> document =
+        OfdFixture::Open(HostileFixture::ManySealedSignatures(10, ofdSeals(*key, 10)));
+    const QSharedPointer<OfdPageScene> scene = builtScene(document, 1);
+    const QImage image = OfdPageRender::RenderImage(*scene, PagePixels::Param());
+    const qint64 bytes = held.HeldBytes();
+    held.SetBudget(usualBudget);
+    QVERIFY2(bytes > 0 && bytes <= 3 * 320 * 320 * 4 + 1024, qPrintable(QString::number(bytes)));
+    const QStringList missing = starsMissing(image, 10);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestOfdGraphicsSeal)

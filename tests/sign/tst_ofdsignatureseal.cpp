@@ -1,3 +1,4 @@
+#include "sign/ofdsealpicturemanage.h"
 #include "sign/ofdsignatureseal.h"
 
 #include "ofd/render/qtimagehelper.h"
@@ -282,6 +283,8 @@ void TestOfdSignatureSeal::ofdPictureInsideOfdPicture()
 // rendered) is not kept as missing: the next paint on the GUI thread draws it.
 void TestOfdSignatureSeal::ofdPictureAskedForOffTheGuiThread()
 {
+    // Not held from an earlier test: pictures are the process's.
+    OfdSealPictureManage::Instance().Clear();
     const QSharedPointer<OfdSealImage> picture = parsedPicture(
         QStringLiteral("ofd"),
         SealFixture::OfdPicture(SealFixture::OfdPictureBox(3, QRectF(0, 0, 40, 40), Qt::blue)));

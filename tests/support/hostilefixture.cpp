@@ -3,11 +3,13 @@
 #include "support/jbig2fixture.h"
 #include "support/ofdfixture.h"
 #include "support/textpagefixture.h"
+#include "support/zipbuilder.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -700,6 +702,62 @@ HostileFixture::Entries HostileFixture::ManySignatures(int count)
             .arg(count)
             .arg(list)
             .toUtf8();
+    return entries;
+}
+
+QByteArray HostileFixture::OfdSealPicture(int variant)
+{
+    // 40 x 40 mm: a ring of 2 mm round the centre, a star in the middle and
+    // eight characters along the top of the ring, each turned to follow it.
+    const double pi = 3.14159265358979323846;
+    QString star;
+    for (int i = 0; i < 10; ++i) {
+        const double angle = (variant + i * 36) * pi / 180;
+        const double radius = i % 2 == 0 ? 9 : 3.6;
+        star += QStringLiteral("%1 %2 %3 ")
+                    .arg(i == 0 ? QStringLiteral("M") : QStringLiteral("L"))
+                    .arg(10 + radius * std::sin(angle), 0, 'f', 3)
+                    .arg(10 - radius * std::cos(angle), 0, 'f', 3);
+    }
+    QString objects = QStringLiteral(
+        "<ofd:PathObject ID=\"3\" Boundary=\"1 1 38 38\" LineWidth=\"2\" Fill=\"false\">"
+        "<ofd:StrokeColor Value=\"230 0 0\"/>"
+        "<ofd:AbbreviatedData>M 37 19 A 18 18 0 1 1 1 19 A 18 18 0 1 1 37 19 C</ofd:AbbreviatedData></ofd:PathObject>"
+        "<ofd:PathObject ID=\"4\" Boundary=\"10 10 20 20\" Stroke=\"false\" Fill=\"true\">"
+        "<ofd:FillColor Value=\"230 0 0\"/><ofd:AbbreviatedData>%1C</ofd:AbbreviatedData></ofd:PathObject>")
+                          .arg(star);
+    const QString name = QStringLiteral("电子印章测试专用");
+    for (int i = 0; i < name.size(); ++i) {
+        const double angle = (-70 + i * 20) * pi / 180;
+        const double x = 20 + 14 * std::sin(angle);
+        const double y = 20 - 14 * std::cos(angle);
+        objects += QStringLiteral("<ofd:TextObject ID=\"%1\" Boundary=\"%2 %3 5 5\" Font=\"2\" Size=\"4\" "
+                                  "CTM=\"%4 %5 %6 %4 0 0\"><ofd:FillColor Value=\"230 0 0\"/>"
+                                  "<ofd:TextCode X=\"-2\" Y=\"2\">%7</ofd:TextCode></ofd:TextObject>")
+                       .arg(10 + i)
+                       .arg(x - 2.5, 0, 'f', 3)
+                       .arg(y - 2.5, 0, 'f', 3)
+                       .arg(std::cos(angle), 0, 'f', 4)
+                       .arg(std::sin(angle), 0, 'f', 4)
+                       .arg(-std::sin(angle), 0, 'f', 4)
+                       .arg(name.at(i));
+    }
+    return ZipBuilder::ZipMap(OfdFixture::Package(
+        {QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 40 40</ofd:PhysicalBox></ofd:Area>") + Layer(objects)},
+        QStringLiteral("<ofd:Fonts><ofd:Font ID=\"2\" FontName=\"宋体\" FamilyName=\"宋体\"/></ofd:Fonts>")));
+}
+
+HostileFixture::Entries HostileFixture::ManySealedSignatures(int count, const QList<QByteArray>& seals)
+{
+    Entries entries = ManySignatures(count);
+    for (int i = 0; i < count; ++i) {
+        const QString folder = QStringLiteral("Doc_0/Signs/Sign_%1/").arg(i);
+        const QString boundary = QStringLiteral("%1 %2 40 40").arg(5 + 40 * (i % 5)).arg(5 + 40 * (i / 5 % 7));
+        entries[folder + QStringLiteral("Signature.xml")].replace("Boundary=\"0 0 10 10\"",
+                                                                  QStringLiteral("Boundary=\"%1\"").arg(boundary).toUtf8());
+        if (!seals.isEmpty())
+            entries[folder + QStringLiteral("Seal.esl")] = seals.at(i % seals.size());
+    }
     return entries;
 }
 

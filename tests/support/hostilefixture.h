@@ -132,6 +132,14 @@ public:
     // OfdFixture::AddSignature: nothing verifies), each signature a part of
     // its own with a stamp on page 1.
     static Entries ManySignatures(int count);
+    // A seal picture stored as OFD as seal makers draw one: a red ring, a
+    // five-pointed star turned by `variant` degrees (so variants are
+    // distinct pictures) and a name around the top in a font by name.
+    static QByteArray OfdSealPicture(int variant = 0);
+    // The red square, signed for show `count` times as ManySignatures, each
+    // with one 40 mm stamp on page 1 (on a grid, cycling) and the seal file
+    // seals[i % seals.size()] (SESeal structures).
+    static Entries ManySealedSignatures(int count, const QList<QByteArray>& seals);
     // The red square, whose package root is named "/OFD.xml" by one of
     // RootNamers(): an attachment, a custom tag, an annotation file, a
     // MediaFile or a FontFile.

@@ -7,6 +7,7 @@
 
 #include "bench/toolargs.h"
 #include "support/hostilefixture.h"
+#include "support/ofdfixture.h"
 #include "support/sealfixture.h"
 #include "support/zipbuilder.h"
 
@@ -96,6 +97,32 @@ int main(int argc, char** argv)
     all.append({QStringLiteral("verify-signature-named-10000-times"),
                 HostileFixture::SignatureNamedOften(SealFixture::SignedPackage(key), 10000)});
     all.append({QStringLiteral("verify-1200-signatures"), HostileFixture::ManySignatures(1200)});
+    // Signatures whose seal pictures are stored as OFD, one picture for all
+    // or one each; the same with a PNG picture, for comparison.
+    SealFixtureSealOptions ofdSeal;
+    ofdSeal.pictureType = QStringLiteral("ofd");
+    ofdSeal.picture = HostileFixture::OfdSealPicture();
+    const QByteArray oneOfdSeal = SealFixture::Seal(ofdSeal, key);
+    QList<QByteArray> ofdSeals;
+    for (int i = 0; i < 999; ++i) {
+        ofdSeal.picture = HostileFixture::OfdSealPicture(i);
+        ofdSeals << SealFixture::Seal(ofdSeal, key);
+    }
+    all.append({QStringLiteral("seal-ofd-picture-200-signatures"), HostileFixture::ManySealedSignatures(200, {oneOfdSeal})});
+    all.append({QStringLiteral("seal-ofd-picture-999-signatures"), HostileFixture::ManySealedSignatures(999, {oneOfdSeal})});
+    all.append({QStringLiteral("seal-ofd-pictures-999-distinct"), HostileFixture::ManySealedSignatures(999, ofdSeals)});
+    all.append({QStringLiteral("seal-png-picture-200-signatures"),
+                HostileFixture::ManySealedSignatures(200, {SealFixture::Seal(2, key)})});
+    // A 64 MiB entry named by many references, in many spellings, by many
+    // signatures (each verifies).
+    const int entryBytes = 64 * 1024 * 1024;
+    const QString entry = QLatin1Char('/') + QLatin1String(SealFixture::LargeEntryPath);
+    all.append({QStringLiteral("verify-entry-64mib-named-by-200-references"),
+                SealFixture::LargeEntryNamedOften(key, entryBytes, 1, 200, {entry})});
+    all.append({QStringLiteral("verify-entry-64mib-named-in-40-spellings"),
+                SealFixture::LargeEntryNamedOften(key, entryBytes, 1, 40, OfdFixture::LetterCaseSpellings(entry, 40))});
+    all.append({QStringLiteral("verify-entry-64mib-named-by-1000-signatures"),
+                SealFixture::LargeEntryNamedOften(key, entryBytes, 1000, 1, {entry})});
     for (const QString& namer : HostileFixture::RootNamers())
         all.append({QStringLiteral("sign-root-named-by-") + QString(namer).replace(QLatin1Char(' '), QLatin1Char('-')),
                     HostileFixture::RootNamedBy(namer)});

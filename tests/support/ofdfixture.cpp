@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 QByteArray OfdFixture::RootXml(const QStringList& docRoots, const QString& signatures)
 {
     QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -137,4 +139,22 @@ QMap<QString, QByteArray> OfdFixture::FontPackage(const QList<QByteArray>& fontF
     entries[QStringLiteral("Doc_0/PublicRes.xml")] =
         ResXml(QStringLiteral("<ofd:Fonts>") + fonts + QStringLiteral("</ofd:Fonts>"));
     return entries;
+}
+
+QStringList OfdFixture::LetterCaseSpellings(const QString& path, int count)
+{
+    // Spelling n capitalises the letters whose bits are set in n.
+    const QString lower = path.toLower();
+    const int letters = int(std::count_if(lower.begin(), lower.end(), [](QChar c) { return c.isLetter(); }));
+    QStringList spellings;
+    for (qint64 n = 0; spellings.size() < count && n < (qint64(1) << qMin(letters, 30)); ++n) {
+        QString spelling = lower;
+        int letter = 0;
+        for (QChar& c : spelling) {
+            if (c.isLetter() && (n >> letter++ & 1))
+                c = c.toUpper();
+        }
+        spellings.append(spelling);
+    }
+    return spellings;
 }

@@ -51,6 +51,9 @@ public:
     // A document without pages whose public resources declare one font per
     // file given: Font ID i + 1 with its file at "Doc_0/Res/font_<i + 1>.ttf".
     static QMap<QString, QByteArray> FontPackage(const QList<QByteArray>& fontFiles);
+    // count spellings of a package path that differ in letter case only,
+    // the first all lower case (fewer when it has too few letters).
+    static QStringList LetterCaseSpellings(const QString& path, int count);
 };
 
 #endif // OFDFIXTURE_H

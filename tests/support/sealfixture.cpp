@@ -14,6 +14,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+
 namespace {
 
 const char* const OidSm2WithSm3 = "1.2.156.10197.1.501";
@@ -178,6 +179,7 @@ QByteArray SealFixtureKey::DerToRaw(const QByteArray& der)
 
 const char* const SealFixture::SignatureXmlPath = "Doc_0/Signs/Sign_0/Signature.xml";
 const char* const SealFixture::SignedValuePath = "Doc_0/Signs/Sign_0/SignedValue.dat";
+const char* const SealFixture::LargeEntryPath = "Doc_0/Res/large.dat";
 
 QByteArray SealFixture::Sm3(const QByteArray& data)
 {
@@ -344,6 +346,16 @@ QByteArray SealFixture::SignatureXml(const QMap<QString, QByteArray>& references
                                      const QString& signedValuePath, int pageRef,
                                      const QString& stampAnnots)
 {
+    QList<QPair<QString, QString> > named;
+    for (auto it = references.constBegin(); it != references.constEnd(); ++it)
+        named.append({QLatin1Char('/') + it.key(), Sm3Base64(it.value())});
+    return SignatureXml(named, signedValuePath, pageRef, stampAnnots);
+}
+
+QByteArray SealFixture::SignatureXml(const QList<QPair<QString, QString> >& references,
+                                     const QString& signedValuePath, int pageRef,
+                                     const QString& stampAnnots)
+{
     QByteArray xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<ofd:Signature xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:SignedInfo>"
@@ -351,9 +363,9 @@ QByteArray SealFixture::SignatureXml(const QMap<QString, QByteArray>& references
         "<ofd:SignatureMethod>1.2.156.10197.1.501</ofd:SignatureMethod>"
         "<ofd:SignatureDateTime>20200102030405Z</ofd:SignatureDateTime>"
         "<ofd:References CheckMethod=\"1.2.156.10197.1.401\">";
-    for (auto it = references.constBegin(); it != references.constEnd(); ++it) {
-        xml += "<ofd:Reference FileRef=\"/" + it.key().toUtf8() + "\"><ofd:CheckValue>"
-               + Sm3Base64(it.value()).toLatin1() + "</ofd:CheckValue></ofd:Reference>";
+    for (const QPair<QString, QString>& reference : references) {
+        xml += "<ofd:Reference FileRef=\"" + reference.first.toUtf8() + "\"><ofd:CheckValue>"
+               + reference.second.toLatin1() + "</ofd:CheckValue></ofd:Reference>";
     }
     xml += "</ofd:References>";
     if (stampAnnots.isEmpty())
@@ -435,5 +447,30 @@ QMap<QString, QByteArray> SealFixture::SignedPackage(const SealFixtureKey& key,
     // which changes whenever a signature is added.
     AddSignature(entries, key, {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml"},
                  options);
+    return entries;
+}
+
+QMap<QString, QByteArray> SealFixture::LargeEntryNamedOften(const SealFixtureKey& key, int bytes, int signatures,
+                                                            int names, const QStringList& spellings)
+{
+    QMap<QString, QByteArray> entries = Package(1);
+    const QByteArray large(bytes, '\0');
+    entries.insert(LargeEntryPath, large);
+    const QString digest = Sm3Base64(large);
+    QList<QPair<QString, QString> > references;
+    for (int i = 0; i < names; ++i)
+        references.append({spellings.at(i % spellings.size()), digest});
+    QByteArray list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<ofd:Signatures xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:MaxSignId>"
+                      + QByteArray::number(signatures) + "</ofd:MaxSignId>";
+    for (int i = 0; i < signatures; ++i) {
+        const QString folder = QStringLiteral("Doc_0/Signs/Sign_%1").arg(i);
+        const QByteArray signatureXml = SignatureXml(references, folder + "/SignedValue.dat");
+        entries.insert(folder + "/Signature.xml", signatureXml);
+        entries.insert(folder + "/SignedValue.dat", SignedValue(key, signatureXml));
+        list += "<ofd:Signature ID=\"" + QByteArray::number(i + 1) + "\" BaseLoc=\"Sign_" + QByteArray::number(i)
+                + "/Signature.xml\"/>";
+    }
+    entries.insert("Doc_0/Signs/Signatures.xml", list + "</ofd:Signatures>\n");
     return entries;
 }

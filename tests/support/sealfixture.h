@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -141,6 +142,11 @@ public:
     static QByteArray SignatureXml(const QMap<QString, QByteArray>& references,
                                    const QString& signedValuePath, int pageRef = 1,
                                    const QString& stampAnnots = QString());
+    // The same with the references (FileRef as written, CheckValue) given in
+    // order, repeats included.
+    static QByteArray SignatureXml(const QList<QPair<QString, QString> >& references,
+                                   const QString& signedValuePath, int pageRef = 1,
+                                   const QString& stampAnnots = QString());
     // An unsigned package of pageCount pages (IDs 1, 2, ...) whose OFD.xml
     // names the signature list "Doc_0/Signs/Signatures.xml", as entries
     // (path -> bytes) for ZipBuilder::ZipMap.
@@ -157,6 +163,13 @@ public:
     // the page content.
     static QMap<QString, QByteArray> SignedPackage(
         const SealFixtureKey& key, const SealFixtureOptions& options = SealFixtureOptions());
+
+    // Package(1) with the entry LargeEntryPath of `bytes` zero bytes, signed
+    // by `signatures` signatures (all of them verify), each of `names`
+    // references to it, written as the spellings given in turn.
+    static const char* const LargeEntryPath;
+    static QMap<QString, QByteArray> LargeEntryNamedOften(const SealFixtureKey& key, int bytes, int signatures,
+                                                          int names, const QStringList& spellings);
 
     // The bytes with the first occurrence of from changed to to; empty when
     // from does not occur, so that a tampering that missed its target shows.

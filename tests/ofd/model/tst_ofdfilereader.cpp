@@ -1,5 +1,6 @@
 #include "ofd/model/ofdfilereader.h"
 
+#include "support/ofdfixture.h"
 #include "support/testpaths.h"
 #include "support/zipbuilder.h"
 
@@ -35,6 +36,8 @@ private slots:
     void lookupBySlashAndCase_data();
     void lookupBySlashAndCase();
     void missingEntryIsCachedAndEmpty();
+    void entryIsKeptOnceWhateverItsSpelling_data();
+    void entryIsKeptOnceWhateverItsSpelling();
     void laterReadsGiveWhatAReadGives();
     void partsReadWithoutKeeping();
     void laterXmlReadsGiveWhatAReadGives();
@@ -105,6 +108,56 @@ void TestOfdFileReader::missingEntryIsCachedAndEmpty()
     const int readsAfterHit = buffer.reads;
     QCOMPARE(reader.GetFileContent(QStringLiteral("OFD.xml")), QByteArrayLiteral("<OFD/>"));
     QCOMPARE(buffer.reads, readsAfterHit);
+}
+
+void TestOfdFileReader::entryIsKeptOnceWhateverItsSpelling_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("xml");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("picture") << "Doc_0/Res/Seal.png" << 200000 << false << true;
+    QTest::newRow("XML part") << "Doc_0/Pages/Page_0/Content.xml" << 200000 << true << true;
+    QTest::newRow("entry past the cache's bound")
+        << "Doc_0/Res/Scan.bin" << int(OfdFileReader::MaxCachedEntrySize) + 1 << false << false;
+}
+
+// The cache holds what an entry's bytes are, not what each request spelt:
+// an entry asked for by many spellings of its name (letter case, a leading
+// "/") is inflated and held once, and one too large to hold is held by
+// none of them.
+void TestOfdFileReader::entryIsKeptOnceWhateverItsSpelling()
+{
+    QFETCH(QString, name);
+    QFETCH(int, size);
+    QFETCH(bool, xml);
+    QFETCH(bool, kept);
+    QByteArray bytes = xml ? QByteArrayLiteral("<ofd:Page>") : QByteArray();
+    bytes += QByteArray(size - (xml ? 21 : 0), xml ? ' ' : 'x');
+    if (xml)
+        bytes += QByteArrayLiteral("</ofd:Page>");
+    QCOMPARE(bytes.size(), size);
+    const QByteArray package = ZipBuilder::Zip({{QStringLiteral("OFD.xml"), "<OFD/>"}, {name, bytes}});
+    CountingBuffer buffer;
+    buffer.setData(package);
+    OfdFileReader reader;
+    QVERIFY(reader.OpenFromIo(&buffer));
+
+    const QStringList spellings = OfdFixture::LetterCaseSpellings(name, 20);
+    QCOMPARE(spellings.size(), 20);
+    int readsAfterFirst = 0;
+    for (int i = 0; i < spellings.size(); ++i) {
+        const QString request = (i % 2 ? QStringLiteral("/") : QString()) + spellings[i];
+        QVERIFY2((xml ? reader.GetXmlFileContent(request) : reader.GetFileContent(request)) == bytes,
+                 qPrintable(request));
+        if (i == 0)
+            readsAfterFirst = buffer.reads;
+    }
+    QCOMPARE(reader.CachedBytes(), kept ? qint64(size) : qint64(0));
+    if (kept)
+        QCOMPARE(buffer.reads, readsAfterFirst);
+    else
+        QVERIFY(buffer.reads > readsAfterFirst);
 }
 
 // An entry read later, on another thread and after the reader is gone,
