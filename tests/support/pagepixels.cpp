@@ -87,3 +87,61 @@ int PagePixels::DarkCount(const QImage& image, const QRectF& mm, double pxPerMM)
     return CountIn(image, mm, pxPerMM,
                    [](QRgb pixel) { return qRed(pixel) < 100 && qGreen(pixel) < 100 && qBlue(pixel) < 100; });
 }
+
+namespace {
+
+// The mean colour of the image's pixels inside the rectangle; invalid when
+// none is.
+QColor MeanColor(const QImage& image, const QRect& rect)
+{
+    const QRect within = rect.intersected(image.rect());
+    qint64 red = 0, green = 0, blue = 0, count = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = within.left(); x <= within.right(); ++x, ++count) {
+            red += qRed(row[x]);
+            green += qGreen(row[x]);
+            blue += qBlue(row[x]);
+        }
+    }
+    return count == 0 ? QColor() : QColor(int(red / count), int(green / count), int(blue / count));
+}
+
+} // namespace
+
+double PagePixels::UnlikeBlocks(const QImage& expected, const QImage& actual, const QRect& area,
+                                const QTransform& toActual, const QImage& inkOf)
+{
+    const int block = 4;
+    const int search = 2;
+    const QImage want = expected.convertToFormat(QImage::Format_RGB32);
+    const QImage got = actual.convertToFormat(QImage::Format_RGB32);
+    const QImage ink = inkOf.isNull() ? want : inkOf.convertToFormat(QImage::Format_RGB32);
+    const QRect within = area.intersected(want.rect());
+    int inked = 0;
+    int unlike = 0;
+    for (int y = within.top(); y + block - 1 <= within.bottom(); y += block) {
+        for (int x = within.left(); x + block - 1 <= within.right(); x += block) {
+            const QRect cell(x, y, block, block);
+            const QColor held = MeanColor(ink, cell);
+            if (!held.isValid() || (held.red() >= 235 && held.green() >= 235 && held.blue() >= 235))
+                continue;
+            ++inked;
+            const QColor mean = MeanColor(want, cell);
+            const QRectF mapped = toActual.mapRect(QRectF(cell));
+            const QRect place(QPoint(qRound(mapped.left()), qRound(mapped.top())),
+                              QPoint(qRound(mapped.right()) - 1, qRound(mapped.bottom()) - 1));
+            bool alike = false;
+            for (int dy = -search; dy <= search && !alike; ++dy) {
+                for (int dx = -search; dx <= search && !alike; ++dx) {
+                    const QColor other = MeanColor(got, place.translated(dx, dy));
+                    alike = other.isValid() && qAbs(other.red() - mean.red()) <= 40
+                            && qAbs(other.green() - mean.green()) <= 40 && qAbs(other.blue() - mean.blue()) <= 40;
+                }
+            }
+            if (!alike)
+                ++unlike;
+        }
+    }
+    return inked == 0 ? 0 : double(unlike) / inked;
+}

@@ -5,8 +5,10 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 
 
 // Reads the pixels of page images (made by OfdPageRender) by page position
@@ -30,6 +32,19 @@ public:
     // Pixels darker than (100, 100, 100) in every channel: text, not the
     // coloured marks around it.
     static int DarkCount(const QImage& image, const QRectF& mm, double pxPerMM = 4);
+
+    // How much of what expected shows actual shows otherwise: expected's
+    // area (its pixels) is cut into blocks of 4 x 4 pixels, and each block
+    // that holds ink (some channel of its mean below 235) in inkOf (an
+    // image of expected's size; null: expected itself) is compared by its
+    // mean colour in expected with the mean of actual's pixels where
+    // toActual maps it; the share of those blocks whose means differ by
+    // more than 40 in a channel. Means over blocks, each also compared
+    // within 2 pixels of its place, let drawings of a page at two
+    // resolutions or by two renderers compare, and the map be right only
+    // about. 0 without ink.
+    static double UnlikeBlocks(const QImage& expected, const QImage& actual, const QRect& area,
+                               const QTransform& toActual = QTransform(), const QImage& inkOf = QImage());
 };
 
 #endif // PAGEPIXELS_H

@@ -30,7 +30,6 @@
 #include "view/viewmessage.h"
 
 #include <QImageReader>
-#include <QImageWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -453,8 +452,8 @@ void TestFormPageManageSave::imageExportWritesOneFilePerPage_data()
     QTest::newRow("jpg") << "jpg" << QByteArray("jpeg");
     QTest::newRow("bmp") << "bmp" << QByteArray("bmp");
     QTest::newRow("tiff") << "tiff" << QByteArray("tiff");
-    // Qt reads GIF but cannot write it: no file may claim to be one.
-    QTest::newRow("gif") << "gif" << QByteArray(QImageWriter::supportedImageFormats().contains("gif") ? "gif" : "");
+    // Written by giflib: Qt reads GIF but does not write it.
+    QTest::newRow("gif") << "gif" << QByteArray("gif");
     QTest::newRow("svg") << "svg" << QByteArray("svg");
 }
 
@@ -473,12 +472,6 @@ void TestFormPageManageSave::imageExportWritesOneFilePerPage()
                                                        : view->container->SaveToImage(path, format, 0);
     QCOMPARE(path, dir.filePath(QStringLiteral("report")));
     QVERIFY(prompts.Texts(Prompts::Question).isEmpty());
-    if (readAs.isEmpty()) {
-        QCOMPARE(written, 0);
-        QCOMPARE(prompts.Texts(Prompts::Message), QStringList{QStringLiteral("不支持导出GIF格式的图片。")});
-        QVERIFY(QDir(dir.path()).isEmpty());
-        return;
-    }
     QCOMPARE(written, 3);
     QVERIFY(prompts.said.isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);
