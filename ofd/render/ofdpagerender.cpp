@@ -155,6 +155,7 @@ QImage OfdPageRender::RenderImage(OfdPageScene& scene, double zoom, const QSize&
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     painter.scale(zoom, zoom);
     const QRectF area(0, 0, size.width() / zoom, size.height() / zoom);
+    const OfdPageScene::OutputDrawing output(scene);
     scene.render(&painter, area, area, Qt::IgnoreAspectRatio);
     return image;
 }
@@ -190,6 +191,7 @@ void OfdPageRender::Render(OfdPageScene& scene, QPainter* painter, const QRectF&
         return;
     scene.TryCreateScene(true);
     const LayerChoiceScope layers(scene, param.layers);
+    const OfdPageScene::OutputDrawing output(scene);
     QRectF area = target;
     if (area.isNull() && painter->device() != nullptr)
         area = QRectF(0, 0, painter->device()->width(), painter->device()->height());

@@ -636,6 +636,19 @@ bool OfdPageScene::SaveToSvg(QIODevice* device)
         qCDebug(lcRender) << "SaveToSvg: the SVG output cannot be opened";
         return false;
     }
-    render(&painter, QRectF(), QRectF(), Qt::KeepAspectRatio);
+    {
+        const OutputDrawing output(*this);
+        render(&painter, QRectF(), QRectF(), Qt::KeepAspectRatio);
+    }
     return painter.end();
+}
+
+OfdPageScene::OutputDrawing::OutputDrawing(OfdPageScene& scene) : scene(scene), outputBefore(scene.drawingOutput)
+{
+    scene.drawingOutput = true;
+}
+
+OfdPageScene::OutputDrawing::~OutputDrawing()
+{
+    scene.drawingOutput = outputBefore;
 }

@@ -205,6 +205,25 @@ public:
     bool SaveToSvg(QByteArray& bytes);
     bool SaveToSvg(QIODevice* device);
 
+    // ---- drawing the document for output
+    // Page images, exports, printing and the print preview show the
+    // document, not the view's passing marks (selected text, search hits,
+    // tagged objects, the handles of selected annotations): while an
+    // OutputDrawing lives they are left out. Scopes nest.
+    class OutputDrawing
+    {
+    public:
+        explicit OutputDrawing(OfdPageScene& scene);
+        ~OutputDrawing();
+        OutputDrawing(const OutputDrawing&) = delete;
+        OutputDrawing& operator=(const OutputDrawing&) = delete;
+
+    private:
+        OfdPageScene& scene;
+        const bool outputBefore;
+    };
+    bool IsDrawingOutput() const { return drawingOutput; }
+
     // Every text item of the scene, topmost first. Their character boxes
     // exist once IsTextLaidOut() holds.
     void GetAllGraphicsText(QList<OfdGraphicsText*>& list) const;
@@ -349,6 +368,7 @@ private:
     bool editedBeforeDraw = false;
     QSharedPointer<PageLayerSelectInfo> layerSelectInfo;
     QSharedPointer<OfdTextSearchRecord> paintRecord;
+    bool drawingOutput = false;
 
     // Reading view: mouse, selection, search and seal previews.
     OfdPageSceneCallback* pageView = nullptr;

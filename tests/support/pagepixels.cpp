@@ -1,6 +1,9 @@
 #include "support/pagepixels.h"
 
 #include "ofd/model/ofdconvert.h"
+#include "ofd/render/ofdpagescene.h"
+
+#include <QPainter>
 
 #include <cmath>
 
@@ -144,4 +147,17 @@ double PagePixels::UnlikeBlocks(const QImage& expected, const QImage& actual, co
         }
     }
     return inked == 0 ? 0 : double(unlike) / inked;
+}
+
+QImage PagePixels::OnScreen(OfdPageScene& scene, const OfdRenderParam& param)
+{
+    scene.TryCreateScene(true);
+    QImage image(OfdPageRender::ImageSize(scene, param.zoom), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.scale(param.zoom, param.zoom);
+    const QRectF area(QPointF(0, 0), QSizeF(image.size()) / param.zoom);
+    scene.render(&painter, area, area, Qt::IgnoreAspectRatio);
+    return image;
 }

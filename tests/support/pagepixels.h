@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTransform>
 
+class OfdPageScene;
+
 
 // Reads the pixels of page images (made by OfdPageRender) by page position
 // in millimetres.
@@ -45,6 +47,10 @@ public:
     // about. 0 without ink.
     static double UnlikeBlocks(const QImage& expected, const QImage& actual, const QRect& area,
                                const QTransform& toActual = QTransform(), const QImage& inkOf = QImage());
+    // The page drawn as a page view shows it, with the view's marks
+    // (selected text, search hits, tagged objects) that page images leave
+    // out; built first.
+    static QImage OnScreen(OfdPageScene& scene, const OfdRenderParam& param = Param());
 };
 
 #endif // PAGEPIXELS_H

@@ -5,9 +5,12 @@
 
 #include "common/fontmapping.h"
 #include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdxmlcustomtag.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/pagelayerselectinfo.h"
 #include "support/ofdfixture.h"
+#include "support/pagepixels.h"
+#include "support/paneldocument.h"
 #include "support/printqueue.h"
 #include "support/readingview.h"
 #include "view/formofdpage.h"
@@ -311,6 +314,7 @@ private slots:
     void aPrinterThatCannotStartTheJobIsReported();
     void sheetsTakeTheirPagesOrientationAndCentreThem_data();
     void sheetsTakeTheirPagesOrientationAndCentreThem();
+    void theViewsMarksAreNotPrinted();
 
 private:
     // A new cups-pdf queue, or a skip when there is no scheduler.
@@ -836,6 +840,43 @@ void TestFormOfdPrint::sheetsTakeTheirPagesOrientationAndCentreThem()
         QVERIFY2(qAbs(aspect / wanted - 1) < 0.05, qPrintable(placed));
         QVERIFY2(ink.width() > 0.85 * image.width() || ink.height() > 0.85 * image.height(), qPrintable(placed));
     }
+}
+
+// The custom tag panel's mark is the reading view's: paper shows the
+// document, and so does the print preview.
+void TestFormOfdPrint::theViewsMarksAreNotPrinted()
+{
+    const QSharedPointer<OfdFileManageBase> document = PanelDocument::Open();
+    ReadingView view({ReadingView::AllPages(document)}, QSize(600, 300));
+    const QSharedPointer<OfdPageScene> scene = view.Page(1)->GetPageScene();
+    QVERIFY(scene);
+    auto onScreen = [&]() { return PagePixels::OnScreen(*scene); };
+    auto printPage2 = [&](const QString& name, QImage& preview) {
+        Dialog d(view.container->GetPageSceneGroup());
+        const QString path = files.filePath(name);
+        d.dialog->SetOutputFileName(path);
+        d.Choose(2, 2, QStringLiteral("1"), false, false);
+        d.Print();
+        preview = d.dialog->ShowPreviewPage(1)->grab().toImage();
+        std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
+        return pdf ? std::unique_ptr<Poppler::Page>(pdf->page(0))->renderToImage(100, 100) : QImage();
+    };
+    const QImage plain = onScreen();
+    QImage previewBefore;
+    const QImage before = printPage2(QStringLiteral("plain.pdf"), previewBefore);
+    QVERIFY(!before.isNull());
+
+    QList<QSharedPointer<OfdCustomTagPageRef> > refs;
+    document->GetCustomTags()->GetFirstCustomTag()->GetCustomTagHeader()->GetAllChildPageRef(refs);
+    view.container->ShowCustomtagNode(document, refs);
+    const QImage marked = onScreen();
+    QVERIFY(marked != plain);
+    QImage previewAfter;
+    const QImage after = printPage2(QStringLiteral("marked.pdf"), previewAfter);
+    QVERIFY(after == before);
+    QVERIFY(previewAfter == previewBefore);
+    // The reading view keeps its mark.
+    QVERIFY(onScreen() == marked);
 }
 
 QTEST_MAIN(TestFormOfdPrint)
