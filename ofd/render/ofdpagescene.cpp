@@ -643,12 +643,15 @@ bool OfdPageScene::SaveToSvg(QIODevice* device)
     return painter.end();
 }
 
-OfdPageScene::OutputDrawing::OutputDrawing(OfdPageScene& scene) : scene(scene), outputBefore(scene.drawingOutput)
+OfdPageScene::OutputDrawing::OutputDrawing(OfdPageScene& scene, bool multipliedLeftOut)
+    : scene(scene), outputBefore(scene.drawingOutput), leftOutBefore(scene.multipliedLeftOut)
 {
     scene.drawingOutput = true;
+    scene.multipliedLeftOut = multipliedLeftOut;
 }
 
 OfdPageScene::OutputDrawing::~OutputDrawing()
 {
     scene.drawingOutput = outputBefore;
+    scene.multipliedLeftOut = leftOutBefore;
 }

@@ -209,11 +209,14 @@ public:
     // Page images, exports, printing and the print preview show the
     // document, not the view's passing marks (selected text, search hits,
     // tagged objects, the handles of selected annotations): while an
-    // OutputDrawing lives they are left out. Scopes nest.
+    // OutputDrawing lives they are left out. With multipliedLeftOut, items
+    // that multiply their colours into the page (IsMultiplied: seals,
+    // highlights) are left out too: the drawer puts them onto a device that
+    // cannot multiply (PDF, printers, SVG) from raster patches. Scopes nest.
     class OutputDrawing
     {
     public:
-        explicit OutputDrawing(OfdPageScene& scene);
+        explicit OutputDrawing(OfdPageScene& scene, bool multipliedLeftOut = false);
         ~OutputDrawing();
         OutputDrawing(const OutputDrawing&) = delete;
         OutputDrawing& operator=(const OutputDrawing&) = delete;
@@ -221,8 +224,10 @@ public:
     private:
         OfdPageScene& scene;
         const bool outputBefore;
+        const bool leftOutBefore;
     };
     bool IsDrawingOutput() const { return drawingOutput; }
+    bool IsLeavingMultipliedOut() const { return multipliedLeftOut; }
 
     // Every text item of the scene, topmost first. Their character boxes
     // exist once IsTextLaidOut() holds.
@@ -369,6 +374,7 @@ private:
     QSharedPointer<PageLayerSelectInfo> layerSelectInfo;
     QSharedPointer<OfdTextSearchRecord> paintRecord;
     bool drawingOutput = false;
+    bool multipliedLeftOut = false;
 
     // Reading view: mouse, selection, search and seal previews.
     OfdPageSceneCallback* pageView = nullptr;

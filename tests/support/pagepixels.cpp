@@ -1,6 +1,7 @@
 #include "support/pagepixels.h"
 
 #include "ofd/model/ofdconvert.h"
+#include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdpagescene.h"
 
 #include <QPainter>
@@ -93,6 +94,33 @@ int PagePixels::DarkCount(const QImage& image, const QRectF& mm, double pxPerMM)
 
 namespace {
 
+bool IsPaper(QRgb pixel, int above)
+{
+    return qRed(pixel) > above && qGreen(pixel) > above && qBlue(pixel) > above;
+}
+
+} // namespace
+
+QRect PagePixels::InkBox(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int left = rgb.width(), top = rgb.height(), right = -1, bottom = -1;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (IsPaper(row[x], 127))
+                continue;
+            left = qMin(left, x);
+            right = qMax(right, x);
+            top = qMin(top, y);
+            bottom = qMax(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+namespace {
+
 // The mean colour of the image's pixels inside the rectangle; invalid when
 // none is.
 QColor MeanColor(const QImage& image, const QRect& rect)
@@ -149,6 +177,19 @@ double PagePixels::UnlikeBlocks(const QImage& expected, const QImage& actual, co
     return inked == 0 ? 0 : double(unlike) / inked;
 }
 
+QTransform PagePixels::InkBoxToInkBox(const QImage& from, const QImage& to)
+{
+    const QRect a = InkBox(from);
+    const QRect b = InkBox(to);
+    if (a.isNull() || b.isNull())
+        return QTransform();
+    // Whole pixels: the box ends one pixel past its last one.
+    const double sx = double(b.width()) / a.width();
+    const double sy = double(b.height()) / a.height();
+    return QTransform::fromTranslate(-a.left(), -a.top()) * QTransform::fromScale(sx, sy)
+           * QTransform::fromTranslate(b.left(), b.top());
+}
+
 QImage PagePixels::OnScreen(OfdPageScene& scene, const OfdRenderParam& param)
 {
     scene.TryCreateScene(true);
@@ -159,5 +200,22 @@ QImage PagePixels::OnScreen(OfdPageScene& scene, const OfdRenderParam& param)
     painter.scale(param.zoom, param.zoom);
     const QRectF area(QPointF(0, 0), QSizeF(image.size()) / param.zoom);
     scene.render(&painter, area, area, Qt::IgnoreAspectRatio);
+    return image;
+}
+
+QImage PagePixels::UnderMultiplied(OfdPageScene& scene, const OfdRenderParam& param)
+{
+    scene.TryCreateScene(true);
+    QList<QGraphicsItem*> hidden;
+    for (QGraphicsItem* item : scene.items()) {
+        auto* pageItem = dynamic_cast<OfdGraphicsItem*>(item);
+        if (pageItem != nullptr && pageItem->isVisible() && pageItem->IsMultiplied()) {
+            pageItem->setVisible(false);
+            hidden << pageItem;
+        }
+    }
+    const QImage image = OfdPageRender::RenderImage(scene, param);
+    for (QGraphicsItem* item : qAsConst(hidden))
+        item->setVisible(true);
     return image;
 }

@@ -35,6 +35,9 @@ public:
     // coloured marks around it.
     static int DarkCount(const QImage& image, const QRectF& mm, double pxPerMM = 4);
 
+    // The box around the dark pixels (some channel below 128), whose edges
+    // stay where they are at any resolution; null when there are none.
+    static QRect InkBox(const QImage& image);
     // How much of what expected shows actual shows otherwise: expected's
     // area (its pixels) is cut into blocks of 4 x 4 pixels, and each block
     // that holds ink (some channel of its mean below 235) in inkOf (an
@@ -51,6 +54,12 @@ public:
     // (selected text, search hits, tagged objects) that page images leave
     // out; built first.
     static QImage OnScreen(OfdPageScene& scene, const OfdRenderParam& param = Param());
+    // The page image without the items that multiply their colours into it
+    // (seals, highlights): what lies under them.
+    static QImage UnderMultiplied(OfdPageScene& scene, const OfdRenderParam& param);
+    // Maps the ink box of one drawing of a page onto that of another: where
+    // a page went on a printed sheet.
+    static QTransform InkBoxToInkBox(const QImage& from, const QImage& to);
 };
 
 #endif // PAGEPIXELS_H
