@@ -200,8 +200,10 @@ public:
     QList<QSharedPointer<XmlNode> > GetNewAnnot() const;
     // Every "Annot" element of the page's files, without building the scene.
     QList<QSharedPointer<XmlNode> > GetAnnotFromFile() const;
-    // The page as an SVG document of its pixel size at zoom 1; the scene must
-    // be built. False when the output cannot be opened or painted on.
+    // The page as an SVG document: its view box the page in pixels at zoom
+    // 1, its size the page's own in millimetres, drawn as a page image is
+    // (OfdPageRender::Render). Builds the page. False when the output
+    // cannot be opened, painted on or written.
     bool SaveToSvg(QByteArray& bytes);
     bool SaveToSvg(QIODevice* device);
 
