@@ -41,6 +41,8 @@ public:
     void EndAnnotDraw() override;
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    // The text stays readable under the yellow.
+    bool IsMultiplied() const override { return true; }
 
     const QList<QRectF>& GetTextRects() const { return textRects; }
 
@@ -72,6 +74,7 @@ public:
     void EndAnnotDraw() override;
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    bool IsMultiplied() const override { return true; }
 
     // Start and end of the line of every row.
     void GetLinePoint(QList<QPointF>& points) const;

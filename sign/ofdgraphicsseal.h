@@ -36,6 +36,8 @@ public:
     // Shown unless the layers panel's choice for the page leaves this
     // signature's seal unchecked.
     bool IsPageLayerVisible() override;
+    // The picture's white leaves the page as it was.
+    bool IsMultiplied() const override { return true; }
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 

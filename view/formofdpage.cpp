@@ -72,7 +72,15 @@ protected:
     {
         // The scene paints even under the cover: text items learn their
         // characters on their first paint, and some callers wait for that.
-        QGraphicsView::paintEvent(event);
+        // A print preview shows the page as it will be printed, without the
+        // reading view's marks.
+        OfdPageScene* const pageScene = qobject_cast<OfdPageScene*>(scene());
+        if (page->pageType == PageViewType_PrintPreview && pageScene != nullptr) {
+            const OfdPageScene::OutputDrawing output(*pageScene);
+            QGraphicsView::paintEvent(event);
+        } else {
+            QGraphicsView::paintEvent(event);
+        }
         if (!page->coverFlag && !page->selectFlag && !page->pageNumFlag)
             return;
         QPainter painter(viewport());

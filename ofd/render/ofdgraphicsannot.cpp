@@ -87,6 +87,14 @@ void OfdGraphicsAnnot::RemoveFromScene()
         ownerScene->RemoveNewAddAnnot(this);
 }
 
+bool OfdGraphicsAnnot::IsSelected()
+{
+    if (oper == nullptr || !oper->isSelect(this))
+        return false;
+    const OfdPageScene* pageScene = GetPageScene();
+    return pageScene == nullptr || !pageScene->IsDrawingOutput();
+}
+
 QSharedPointer<OfdAnnotDataItem> OfdGraphicsAnnot::CreateAnnotData()
 {
     QSharedPointer<OfdAnnotDataItem> row(new OfdAnnotDataItem);

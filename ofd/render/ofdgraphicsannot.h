@@ -155,7 +155,9 @@ protected:
     }
     // Whether paint draws anything: the panel's check and the page's layers.
     bool IsPainted() { return visible && IsVisible(); }
-    bool IsSelected() { return oper != nullptr && oper->isSelect(this); }
+    // Selected in the view: its handles are drawn there, not in a page
+    // image, an export or on paper.
+    bool IsSelected();
 
     mutable QSharedPointer<QPen> pen;
     OfdSceneAnnotOpers* oper = nullptr;

@@ -153,7 +153,33 @@ bool OfdGraphicsItem::IsOfdSettingVisible()
 
 bool OfdGraphicsItem::IsVisible()
 {
-    return IsPageLayerVisible() && IsAnnotShowInPage() && IsOfdSettingVisible();
+    if (!IsPageLayerVisible() || !IsAnnotShowInPage() || !IsOfdSettingVisible())
+        return false;
+    if (!IsMultiplied())
+        return true;
+    const OfdPageScene* pageScene = GetPageScene();
+    return pageScene == nullptr || !pageScene->IsLeavingMultipliedOut();
+}
+
+bool OfdGraphicsItem::IsMultiplied() const
+{
+    for (const QSharedPointer<OfdGraphicsItemParent>& parent : parents) {
+        if (parent->IsMultiplied())
+            return true;
+    }
+    return false;
+}
+
+QRectF OfdGraphicsItem::MultipliedArea() const
+{
+    // A page object finds its extent at its first paint: its group's box
+    // is known before.
+    for (const QSharedPointer<OfdGraphicsItemParent>& parent : parents) {
+        QRectF box;
+        if (parent->GetMultipliedBox(box))
+            return box;
+    }
+    return sceneBoundingRect();
 }
 
 int OfdGraphicsItem::GetAnnotId() const

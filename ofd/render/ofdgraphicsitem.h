@@ -104,8 +104,18 @@ public:
     QSharedPointer<PageLayerSelectInfo> GetPageLayerSelectInfo() const;
 
     // Visibility, asked first by every paint: the layer choice of the page,
-    // the annotation panel's check and the object's own settings.
+    // the annotation panel's check and the object's own settings; and not
+    // while the scene leaves multiplied items to patches of its drawer
+    // (OfdPageScene::OutputDrawing).
     bool IsVisible();
+    // The item multiplies its colours into what lies below it, so that the
+    // page's white under it stays as it was (seals, highlights). The base
+    // asks its parent groups.
+    virtual bool IsMultiplied() const;
+    // Where it does so, in scene pixels: the box of its multiplying group,
+    // which clips it, else its own extent (seals and drawn highlights know
+    // it before they paint).
+    QRectF MultipliedArea() const;
     bool IsAnnotShowInPage();
     bool IsOfdSettingVisible();
     // The id of the first parent group that has one (annotation groups are

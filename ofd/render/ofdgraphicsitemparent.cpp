@@ -166,6 +166,20 @@ bool OfdGraphicsItemParentAnnot::IsVisible()
     return annotVisible;
 }
 
+bool OfdGraphicsItemParentAnnot::IsMultiplied() const
+{
+    ReadFrame();
+    return highlight || OfdGraphicsItemParent::IsMultiplied();
+}
+
+bool OfdGraphicsItemParentAnnot::GetMultipliedBox(QRectF& box) const
+{
+    ReadFrame();
+    if (!highlight)
+        return OfdGraphicsItemParent::GetMultipliedBox(box);
+    return GetAppearanceBoundary(box);
+}
+
 void OfdGraphicsItemParentAnnot::ReadFrame() const
 {
     if (frameRead)

@@ -34,6 +34,15 @@ public:
     // its size (outer groups first).
     virtual void SetPainterTransferAndClip(QPainter* painter) = 0;
     virtual bool IsVisible() { return true; }
+    // The group's items are multiplied into what lies below them (here or
+    // in an outer group).
+    virtual bool IsMultiplied() const { return !outerGroup.isNull() && outerGroup->IsMultiplied(); }
+    // The box (page pixels) of the group that multiplies, which its items
+    // are clipped to; false when that group has none.
+    virtual bool GetMultipliedBox(QRectF& box) const
+    {
+        return !outerGroup.isNull() && outerGroup->GetMultipliedBox(box);
+    }
 
     void SetOuterGroup(const QSharedPointer<OfdGraphicsItemParent>& group) { outerGroup = group; }
     QSharedPointer<OfdGraphicsItemParent> GetOuterGroup() const { return outerGroup; }
@@ -118,6 +127,10 @@ public:
     void SetPainterTransferAndClip(QPainter* painter) override;
     // The annotation's Visible setting in the file.
     bool IsVisible() override;
+    // Highlights.
+    bool IsMultiplied() const override;
+    // A highlight's appearance Boundary.
+    bool GetMultipliedBox(QRectF& box) const override;
 
     // The appearance's Boundary in pixels; false without an appearance or
     // when the Boundary is missing or has no area.

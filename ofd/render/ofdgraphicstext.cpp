@@ -988,7 +988,11 @@ void OfdGraphicsText::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
 void OfdGraphicsText::PaintHighlights(QPainter* painter)
 {
     Marks* const marks = GetMarksIfAny();
-    if (marks == nullptr && !showCustomTag)
+    if (!showCustomTag && (marks == nullptr || (marks->searchHits.isEmpty() && !marks->selected)))
+        return;
+    // The view's marks, not the document's.
+    const OfdPageScene* const pageScene = GetPageScene();
+    if (pageScene != nullptr && pageScene->IsDrawingOutput())
         return;
     if (IsTextSelect()) {
         if (!marks->selectHitsKnown) {

@@ -2,6 +2,7 @@
 
 #include "common/logcategories.h"
 #include "common/qthelper.h"
+#include "ofd/render/gifimagewriter.h"
 #include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
@@ -338,13 +339,22 @@ bool OfdPageExport::ExportPdf(const QList<QSharedPointer<OfdPageScene> >& scenes
 
 bool OfdPageExport::CanWriteImages(const QString& format)
 {
-    return QImageWriter::supportedImageFormats().contains(format.toLower().toLatin1());
+    const QByteArray name = format.toLower().toLatin1();
+    return name == "gif" || QImageWriter::supportedImageFormats().contains(name);
+}
+
+bool OfdPageExport::WriteImage(const QImage& image, const QString& format, QIODevice* device)
+{
+    const QByteArray name = format.toLower().toLatin1();
+    if (name != "gif")
+        return image.save(device, name.toUpper().constData());
+    const QByteArray gif = GifImageWriter::Encode(image);
+    return !gif.isEmpty() && device->write(gif) == gif.size();
 }
 
 int OfdPageExport::ExportImages(const QList<QSharedPointer<OfdPageScene> >& scenes, const QStringList& names,
                                 const QString& format)
 {
-    const QByteArray writerFormat = format.toLower().toLatin1();
     if (!CanWriteImages(format)) {
         qCDebug(lcRender) << "export images: no writer for" << format;
         ask.Inform(TitleError, QStringLiteral("不支持导出%1格式的图片。").arg(format.toUpper()));
@@ -365,7 +375,7 @@ int OfdPageExport::ExportImages(const QList<QSharedPointer<OfdPageScene> >& scen
             image = OfdPageRender::RenderImage(*scene, OfdRenderParam::AtZoom(1.0, rotation));
         if (!image.isNull())
             image = image.convertToFormat(QImage::Format_RGB32);
-        if (!image.isNull() && image.save(&buffer, writerFormat.toUpper().constData())
+        if (!image.isNull() && WriteImage(image, format, &buffer)
             && QtHelper::FileWriteAllByte(names.at(i), bytes)) {
             ++written;
         } else {

@@ -1,12 +1,14 @@
 #ifndef OFDPAGEEXPORT_H
 #define OFDPAGEEXPORT_H
 
+#include <QImage>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
 class OfdPageScene;
+class QIODevice;
 
 // The questions and messages of a page export. The layer that has a user
 // answers them (message boxes, or a hook where nobody could answer).
@@ -50,8 +52,12 @@ public:
     // written). The number of files written; 0 for a format without writer.
     int ExportImages(const QList<QSharedPointer<OfdPageScene> >& scenes, const QStringList& names,
                      const QString& format);
-    // Images of that format can be written.
+    // Images of that format can be written: Qt's writers, and GIF
+    // (GifImageWriter).
     static bool CanWriteImages(const QString& format);
+    // The image in that format into the device; false when it was not
+    // written.
+    static bool WriteImage(const QImage& image, const QString& format, QIODevice* device);
     // The same as SVG files.
     int ExportSvg(const QList<QSharedPointer<OfdPageScene> >& scenes, const QStringList& names);
     // The pages' text, each followed by its separator "第 k 页" (k from 1 in

@@ -4,10 +4,12 @@
 #include "common/workahead.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/pagelayerselectinfo.h"
 #include "ofd/render/qtimagehelper.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <cmath>
@@ -155,6 +157,7 @@ QImage OfdPageRender::RenderImage(OfdPageScene& scene, double zoom, const QSize&
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     painter.scale(zoom, zoom);
     const QRectF area(0, 0, size.width() / zoom, size.height() / zoom);
+    const OfdPageScene::OutputDrawing output(scene);
     scene.render(&painter, area, area, Qt::IgnoreAspectRatio);
     return image;
 }
@@ -195,7 +198,7 @@ void OfdPageRender::Render(OfdPageScene& scene, QPainter* painter, const QRectF&
         area = QRectF(0, 0, painter->device()->width(), painter->device()->height());
     const int turns = QuarterTurns(param.rotation);
     if (turns == 0) {
-        scene.render(painter, area, scene.sceneRect(), Qt::KeepAspectRatio);
+        DrawScene(scene, painter, area);
         return;
     }
     // Turned about the target's centre: a quarter turn draws into the
@@ -205,6 +208,102 @@ void OfdPageRender::Render(OfdPageScene& scene, QPainter* painter, const QRectF&
     painter->rotate(90.0 * turns);
     QRectF turned(QPointF(0, 0), turns % 2 == 0 ? area.size() : area.size().transposed());
     turned.moveCenter(QPointF(0, 0));
-    scene.render(painter, turned, scene.sceneRect(), Qt::KeepAspectRatio);
+    DrawScene(scene, painter, turned);
     painter->restore();
+}
+
+bool OfdPageRender::CanMultiply(QPainter* painter)
+{
+    const QPaintEngine* engine = painter == nullptr ? nullptr : painter->paintEngine();
+    return engine != nullptr && engine->type() == QPaintEngine::Raster;
+}
+
+QList<QRectF> OfdPageRender::MultipliedAreas(OfdPageScene& scene)
+{
+    const QRectF page = scene.sceneRect();
+    QList<QRectF> areas;
+    for (QGraphicsItem* item : scene.items()) {
+        OfdGraphicsItem* const pageItem = dynamic_cast<OfdGraphicsItem*>(item);
+        if (pageItem == nullptr || !pageItem->isVisible() || !pageItem->IsMultiplied() || !pageItem->IsVisible())
+            continue;
+        // With the pixel its edges' antialiasing may reach.
+        QRectF area = pageItem->MultipliedArea().adjusted(-1, -1, 1, 1).intersected(page);
+        if (area.isEmpty())
+            continue;
+        // Overlapping areas become one: each patch shows everything
+        // within it.
+        for (int i = 0; i < areas.size();) {
+            if (areas.at(i).intersects(area)) {
+                area |= areas.takeAt(i);
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        areas.append(area);
+    }
+    return areas;
+}
+
+void OfdPageRender::DrawScene(OfdPageScene& scene, QPainter* painter, const QRectF& area)
+{
+    const QRectF page = scene.sceneRect();
+    const QList<QRectF> patches = CanMultiply(painter) ? QList<QRectF>() : MultipliedAreas(scene);
+    {
+        const OfdPageScene::OutputDrawing output(scene, !patches.isEmpty());
+        scene.render(painter, area, page, Qt::KeepAspectRatio);
+    }
+    if (patches.isEmpty() || !(page.width() > 0) || !(page.height() > 0))
+        return;
+    // Where the scene went: scaled uniformly into the area, at its top-left
+    // corner, as QGraphicsScene::render places it.
+    const double ratio = qMin(area.width() / page.width(), area.height() / page.height());
+    painter->save();
+    painter->setClipRect(area, Qt::IntersectClip);
+    painter->translate(area.topLeft());
+    painter->scale(ratio, ratio);
+    painter->translate(-page.topLeft());
+    // Sharp on paper: at least at a printer's usual resolution, at most at
+    // a fine one's.
+    const QPaintDevice* device = painter->device();
+    const double deviceDpi = device != nullptr && device->logicalDpiX() > 0 ? device->logicalDpiX()
+                                                                            : OfdConvert::Px_PerInch;
+    const double devicePerScene = std::sqrt(std::abs(painter->deviceTransform().determinant()));
+    const double zoom = devicePerScene / deviceDpi * qBound(double(MinPatchDpi), deviceDpi, double(MaxPatchDpi));
+    for (const QRectF& patch : patches)
+        DrawPatch(scene, painter, patch, zoom);
+    painter->restore();
+}
+
+void OfdPageRender::DrawPatch(OfdPageScene& scene, QPainter* painter, const QRectF& area, double zoom)
+{
+    if (!(zoom > 0) || !std::isfinite(zoom))
+        return;
+    // A patch holds no more than a page image may.
+    const double pixels = area.width() * area.height() * zoom * zoom;
+    if (pixels > OfdPageScene::MaxPageImagePixels)
+        zoom *= std::sqrt(OfdPageScene::MaxPageImagePixels / pixels);
+    const QSize size(qMax(1, int(std::ceil(area.width() * zoom))), qMax(1, int(std::ceil(area.height() * zoom))));
+    // Opaque, as the paper under it: what it covers is in it.
+    QImage patch = QtImageHelper::NewImage(size, QImage::Format_RGB32);
+    if (patch.isNull()) {
+        qCWarning(lcRender) << "no memory for a patch of" << size << "over multiplied items";
+        return;
+    }
+    patch.fill(Qt::white);
+    const QRectF covered(area.topLeft(), QSizeF(size.width() / zoom, size.height() / zoom));
+    {
+        QPainter patchPainter(&patch);
+        patchPainter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        patchPainter.scale(zoom, zoom);
+        patchPainter.translate(-covered.topLeft());
+        patchPainter.setClipRect(covered);
+        // The whole page, clipped to the patch: an item that has never been
+        // painted knows its extent only roughly, and the scene would pass
+        // over it when asked for the patch's items alone.
+        const QRectF page = scene.sceneRect();
+        const OfdPageScene::OutputDrawing output(scene);
+        scene.render(&patchPainter, page, page, Qt::IgnoreAspectRatio);
+    }
+    painter->drawImage(covered, patch);
 }

@@ -2,6 +2,7 @@
 #define OFDPAGERENDER_H
 
 #include <QImage>
+#include <QList>
 #include <QRectF>
 #include <QSharedPointer>
 #include <QSize>
@@ -67,11 +68,31 @@ public:
     // Draws the page (built first) onto the painter, filling the target
     // rectangle (the painter's whole device when null) with the aspect
     // ratio kept, turned by param.rotation; param.zoom plays no part, the
-    // painter's device sets the resolution.
+    // painter's device sets the resolution. On a device that cannot
+    // multiply colours (PDF, printers, SVG), what lies under the items
+    // that multiply (seals, highlights) is drawn from a raster patch of
+    // the page at MinPatchDpi to MaxPatchDpi, so that it looks as on
+    // screen.
     static void Render(OfdPageScene& scene, QPainter* painter, const QRectF& target, const OfdRenderParam& param);
+
+    static constexpr int MinPatchDpi = 300;
+    static constexpr int MaxPatchDpi = 600;
+    // The painter's device multiplies colours (CompositionMode_Multiply).
+    static bool CanMultiply(QPainter* painter);
+    // The scene rectangles, within the page, of the items shown that
+    // multiply their colours into the page; overlapping ones joined.
+    static QList<QRectF> MultipliedAreas(OfdPageScene& scene);
 
     // A rotation in degrees as whole quarter turns clockwise, 0 to 3.
     static int QuarterTurns(int rotation);
+
+private:
+    // The page into the area of the painter's coordinates, at its top-left
+    // corner, with patches where the device cannot multiply.
+    static void DrawScene(OfdPageScene& scene, QPainter* painter, const QRectF& area);
+    // The page's area (scene pixels) drawn at that zoom into an image, and
+    // the image drawn over the area; the painter maps scene pixels.
+    static void DrawPatch(OfdPageScene& scene, QPainter* painter, const QRectF& area, double zoom);
 };
 
 #endif // OFDPAGERENDER_H

@@ -19,6 +19,7 @@
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdgraphicspath.h"
 #include "ofd/render/ofdgraphicstext.h"
+#include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagesceneviewstate.h"
 #include "ofd/render/pagelayerselectinfo.h"
 
@@ -26,6 +27,7 @@
 #include <QBuffer>
 #include <QDebug>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 
 #include <algorithm>
@@ -113,6 +115,23 @@ double BoundedSide(double pixels)
         return OfdPageScene::MaxPageSidePixels;
     }
     return pixels;
+}
+
+// Sets the width and height of the SVG document's root element to that size
+// in millimetres.
+void WithSvgSize(QByteArray& svg, const QSizeF& millimetres)
+{
+    const int tag = svg.indexOf("<svg");
+    const int end = tag < 0 ? -1 : svg.indexOf('>', tag);
+    if (end < 0)
+        return;
+    static const QRegularExpression sides(QStringLiteral("\\s(width|height)=\"[^\"]*\""));
+    QString head = QString::fromUtf8(svg.mid(tag, end - tag));
+    head.remove(sides);
+    head.insert(4, QStringLiteral(" width=\"%1mm\" height=\"%2mm\"")
+                       .arg(QString::number(millimetres.width(), 'g', 8),
+                            QString::number(millimetres.height(), 'g', 8)));
+    svg.replace(tag, end - tag, head.toUtf8());
 }
 
 } // namespace
@@ -623,19 +642,42 @@ bool OfdPageScene::SaveToSvg(QIODevice* device)
 {
     if (device == nullptr)
         return false;
-    const int width = int(GetPageWidthPixel());
-    const int height = int(GetPageHeightPixel());
+    TryCreateScene(false);
+    const QRectF page(QPointF(0, 0), QSizeF(GetPageWidthPixel(), GetPageHeightPixel()));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     QSvgGenerator generator;
-    generator.setOutputDevice(device);
-    generator.setResolution(96);
-    generator.setSize(QSize(width, height));
-    generator.setViewBox(QRect(0, 0, width, height));
+    generator.setOutputDevice(&buffer);
+    // One unit of the SVG is one pixel of the scene.
+    generator.setResolution(qMax(1, qRound(OfdConvert::Px_PerInch)));
+    generator.setSize(QSize(int(std::ceil(page.width())), int(std::ceil(page.height()))));
+    generator.setViewBox(page);
     generator.setTitle(tr("SVG Generator by tavro"));
     QPainter painter;
     if (!painter.begin(&generator)) {
         qCDebug(lcRender) << "SaveToSvg: the SVG output cannot be opened";
         return false;
     }
-    render(&painter, QRectF(), QRectF(), Qt::KeepAspectRatio);
-    return painter.end();
+    OfdPageRender::Render(*this, &painter, page, OfdRenderParam());
+    if (!painter.end())
+        return false;
+    // The generator gives the size from whole pixels at a whole resolution;
+    // the page's own millimetres are what it is on paper.
+    const QSizeF millimetres = OfdConvert::OfdPixelToMM(page.size());
+    WithSvgSize(bytes, millimetres);
+    return device->write(bytes) == bytes.size();
+}
+
+OfdPageScene::OutputDrawing::OutputDrawing(OfdPageScene& scene, bool multipliedLeftOut)
+    : scene(scene), outputBefore(scene.drawingOutput), leftOutBefore(scene.multipliedLeftOut)
+{
+    scene.drawingOutput = true;
+    scene.multipliedLeftOut = multipliedLeftOut;
+}
+
+OfdPageScene::OutputDrawing::~OutputDrawing()
+{
+    scene.drawingOutput = outputBefore;
+    scene.multipliedLeftOut = leftOutBefore;
 }

@@ -200,10 +200,36 @@ public:
     QList<QSharedPointer<XmlNode> > GetNewAnnot() const;
     // Every "Annot" element of the page's files, without building the scene.
     QList<QSharedPointer<XmlNode> > GetAnnotFromFile() const;
-    // The page as an SVG document of its pixel size at zoom 1; the scene must
-    // be built. False when the output cannot be opened or painted on.
+    // The page as an SVG document: its view box the page in pixels at zoom
+    // 1, its size the page's own in millimetres, drawn as a page image is
+    // (OfdPageRender::Render). Builds the page. False when the output
+    // cannot be opened, painted on or written.
     bool SaveToSvg(QByteArray& bytes);
     bool SaveToSvg(QIODevice* device);
+
+    // ---- drawing the document for output
+    // Page images, exports, printing and the print preview show the
+    // document, not the view's passing marks (selected text, search hits,
+    // tagged objects, the handles of selected annotations): while an
+    // OutputDrawing lives they are left out. With multipliedLeftOut, items
+    // that multiply their colours into the page (IsMultiplied: seals,
+    // highlights) are left out too: the drawer puts them onto a device that
+    // cannot multiply (PDF, printers, SVG) from raster patches. Scopes nest.
+    class OutputDrawing
+    {
+    public:
+        explicit OutputDrawing(OfdPageScene& scene, bool multipliedLeftOut = false);
+        ~OutputDrawing();
+        OutputDrawing(const OutputDrawing&) = delete;
+        OutputDrawing& operator=(const OutputDrawing&) = delete;
+
+    private:
+        OfdPageScene& scene;
+        const bool outputBefore;
+        const bool leftOutBefore;
+    };
+    bool IsDrawingOutput() const { return drawingOutput; }
+    bool IsLeavingMultipliedOut() const { return multipliedLeftOut; }
 
     // Every text item of the scene, topmost first. Their character boxes
     // exist once IsTextLaidOut() holds.
@@ -355,6 +381,8 @@ private:
     bool editedBeforeDraw = false;
     QSharedPointer<PageLayerSelectInfo> layerSelectInfo;
     QSharedPointer<OfdTextSearchRecord> paintRecord;
+    bool drawingOutput = false;
+    bool multipliedLeftOut = false;
 
     // Reading view: mouse, selection, search and seal previews.
     OfdPageSceneCallback* pageView = nullptr;

@@ -1,6 +1,10 @@
 #include "support/pagepixels.h"
 
 #include "ofd/model/ofdconvert.h"
+#include "ofd/render/ofdgraphicsitem.h"
+#include "ofd/render/ofdpagescene.h"
+
+#include <QPainter>
 
 #include <cmath>
 
@@ -121,4 +125,132 @@ QString PagePixels::RedDiffers(const RedInk& a, const RedInk& b, int pixels)
             .arg(ink.count);
     };
     return QStringLiteral("red at %1, then at %2").arg(show(a), show(b));
+}
+
+namespace {
+
+bool IsPaper(QRgb pixel, int above)
+{
+    return qRed(pixel) > above && qGreen(pixel) > above && qBlue(pixel) > above;
+}
+
+} // namespace
+
+QRect PagePixels::InkBox(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int left = rgb.width(), top = rgb.height(), right = -1, bottom = -1;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (IsPaper(row[x], 127))
+                continue;
+            left = qMin(left, x);
+            right = qMax(right, x);
+            top = qMin(top, y);
+            bottom = qMax(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+namespace {
+
+// The mean colour of the image's pixels inside the rectangle; invalid when
+// none is.
+QColor MeanColor(const QImage& image, const QRect& rect)
+{
+    const QRect within = rect.intersected(image.rect());
+    qint64 red = 0, green = 0, blue = 0, count = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = within.left(); x <= within.right(); ++x, ++count) {
+            red += qRed(row[x]);
+            green += qGreen(row[x]);
+            blue += qBlue(row[x]);
+        }
+    }
+    return count == 0 ? QColor() : QColor(int(red / count), int(green / count), int(blue / count));
+}
+
+} // namespace
+
+double PagePixels::UnlikeBlocks(const QImage& expected, const QImage& actual, const QRect& area,
+                                const QTransform& toActual, const QImage& inkOf)
+{
+    const int block = 4;
+    const int search = 2;
+    const QImage want = expected.convertToFormat(QImage::Format_RGB32);
+    const QImage got = actual.convertToFormat(QImage::Format_RGB32);
+    const QImage ink = inkOf.isNull() ? want : inkOf.convertToFormat(QImage::Format_RGB32);
+    const QRect within = area.intersected(want.rect());
+    int inked = 0;
+    int unlike = 0;
+    for (int y = within.top(); y + block - 1 <= within.bottom(); y += block) {
+        for (int x = within.left(); x + block - 1 <= within.right(); x += block) {
+            const QRect cell(x, y, block, block);
+            const QColor held = MeanColor(ink, cell);
+            if (!held.isValid() || (held.red() >= 235 && held.green() >= 235 && held.blue() >= 235))
+                continue;
+            ++inked;
+            const QColor mean = MeanColor(want, cell);
+            const QRectF mapped = toActual.mapRect(QRectF(cell));
+            const QRect place(QPoint(qRound(mapped.left()), qRound(mapped.top())),
+                              QPoint(qRound(mapped.right()) - 1, qRound(mapped.bottom()) - 1));
+            bool alike = false;
+            for (int dy = -search; dy <= search && !alike; ++dy) {
+                for (int dx = -search; dx <= search && !alike; ++dx) {
+                    const QColor other = MeanColor(got, place.translated(dx, dy));
+                    alike = other.isValid() && qAbs(other.red() - mean.red()) <= 40
+                            && qAbs(other.green() - mean.green()) <= 40 && qAbs(other.blue() - mean.blue()) <= 40;
+                }
+            }
+            if (!alike)
+                ++unlike;
+        }
+    }
+    return inked == 0 ? 0 : double(unlike) / inked;
+}
+
+QTransform PagePixels::InkBoxToInkBox(const QImage& from, const QImage& to)
+{
+    const QRect a = InkBox(from);
+    const QRect b = InkBox(to);
+    if (a.isNull() || b.isNull())
+        return QTransform();
+    // Whole pixels: the box ends one pixel past its last one.
+    const double sx = double(b.width()) / a.width();
+    const double sy = double(b.height()) / a.height();
+    return QTransform::fromTranslate(-a.left(), -a.top()) * QTransform::fromScale(sx, sy)
+           * QTransform::fromTranslate(b.left(), b.top());
+}
+
+QImage PagePixels::OnScreen(OfdPageScene& scene, const OfdRenderParam& param)
+{
+    scene.TryCreateScene(true);
+    QImage image(OfdPageRender::ImageSize(scene, param.zoom), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.scale(param.zoom, param.zoom);
+    const QRectF area(QPointF(0, 0), QSizeF(image.size()) / param.zoom);
+    scene.render(&painter, area, area, Qt::IgnoreAspectRatio);
+    return image;
+}
+
+QImage PagePixels::UnderMultiplied(OfdPageScene& scene, const OfdRenderParam& param)
+{
+    scene.TryCreateScene(true);
+    QList<QGraphicsItem*> hidden;
+    for (QGraphicsItem* item : scene.items()) {
+        auto* pageItem = dynamic_cast<OfdGraphicsItem*>(item);
+        if (pageItem != nullptr && pageItem->isVisible() && pageItem->IsMultiplied()) {
+            pageItem->setVisible(false);
+            hidden << pageItem;
+        }
+    }
+    const QImage image = OfdPageRender::RenderImage(scene, param);
+    for (QGraphicsItem* item : qAsConst(hidden))
+        item->setVisible(true);
+    return image;
 }

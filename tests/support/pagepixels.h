@@ -5,8 +5,12 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
+
+class OfdPageScene;
 
 
 // Reads the pixels of page images (made by OfdPageRender) by page position
@@ -43,6 +47,32 @@ public:
     // Empty when b lies where a does, to the pixels given on every side,
     // with as much red to a fifth; else both, for a failure message.
     static QString RedDiffers(const RedInk& a, const RedInk& b, int pixels = 1);
+
+    // The box around the dark pixels (some channel below 128), whose edges
+    // stay where they are at any resolution; null when there are none.
+    static QRect InkBox(const QImage& image);
+    // How much of what expected shows actual shows otherwise: expected's
+    // area (its pixels) is cut into blocks of 4 x 4 pixels, and each block
+    // that holds ink (some channel of its mean below 235) in inkOf (an
+    // image of expected's size; null: expected itself) is compared by its
+    // mean colour in expected with the mean of actual's pixels where
+    // toActual maps it; the share of those blocks whose means differ by
+    // more than 40 in a channel. Means over blocks, each also compared
+    // within 2 pixels of its place, let drawings of a page at two
+    // resolutions or by two renderers compare, and the map be right only
+    // about. 0 without ink.
+    static double UnlikeBlocks(const QImage& expected, const QImage& actual, const QRect& area,
+                               const QTransform& toActual = QTransform(), const QImage& inkOf = QImage());
+    // The page drawn as a page view shows it, with the view's marks
+    // (selected text, search hits, tagged objects) that page images leave
+    // out; built first.
+    static QImage OnScreen(OfdPageScene& scene, const OfdRenderParam& param = Param());
+    // The page image without the items that multiply their colours into it
+    // (seals, highlights): what lies under them.
+    static QImage UnderMultiplied(OfdPageScene& scene, const OfdRenderParam& param);
+    // Maps the ink box of one drawing of a page onto that of another: where
+    // a page went on a printed sheet.
+    static QTransform InkBoxToInkBox(const QImage& from, const QImage& to);
 };
 
 #endif // PAGEPIXELS_H

@@ -189,6 +189,24 @@ QByteArray SealFixture::Sm3(const QByteArray& data)
     return QByteArray(reinterpret_cast<const char*>(digest), int(length));
 }
 
+QMap<QString, QByteArray> SealFixture::SealOverInkPackage(const SealFixtureKey& key)
+{
+    QMap<QString, QByteArray> entries = Package(1);
+    entries[QStringLiteral("Doc_0/Pages/Page_0/Content.xml")] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Content>"
+        "<ofd:Layer ID=\"2\"><ofd:PathObject ID=\"3\" Boundary=\"90 66 60 8\" Fill=\"true\" Stroke=\"false\">"
+        "<ofd:FillColor Value=\"0 0 0\"/>"
+        "<ofd:AbbreviatedData>M 0 0 L 60 0 L 60 8 L 0 8 C</ofd:AbbreviatedData>"
+        "</ofd:PathObject></ofd:Layer></ofd:Content></ofd:Page>\n";
+    SealFixtureSealOptions sealOptions;
+    sealOptions.picture = WhiteGroundPicture();
+    SealFixtureOptions options;
+    options.seal = Seal(sealOptions, key);
+    AddSignature(entries, key, {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml"}, options);
+    return entries;
+}
+
 QByteArray SealFixture::ChangedOnce(QByteArray bytes, const QByteArray& from, const QByteArray& to)
 {
     const int at = bytes.indexOf(from);
@@ -207,6 +225,18 @@ QByteArray SealFixture::PngPicture()
     QPainter painter(&image);
     painter.setPen(QPen(QColor(220, 0, 0), 3));
     painter.drawEllipse(QRect(2, 2, 36, 36));
+    painter.end();
+    return QtImageHelper::ImageToBuffer(image);
+}
+
+QByteArray SealFixture::WhiteGroundPicture()
+{
+    QImage image(120, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(230, 0, 0), 8));
+    painter.drawEllipse(QRectF(6, 6, 108, 108));
     painter.end();
     return QtImageHelper::ImageToBuffer(image);
 }

@@ -116,6 +116,9 @@ public:
 
     // A 40 x 40 pixel PNG.
     static QByteArray PngPicture();
+    // A 120 x 120 pixel PNG: a red ring on an opaque white ground, as seal
+    // pictures mostly are.
+    static QByteArray WhiteGroundPicture();
     // A seal picture stored as OFD (picture type "ofd"): a package of one
     // page of that size in millimetres holding the elements given inside
     // its ofd:Layer.
@@ -163,6 +166,11 @@ public:
     // the page content.
     static QMap<QString, QByteArray> SignedPackage(
         const SealFixtureKey& key, const SealFixtureOptions& options = SealFixtureOptions());
+    // A one-page package (A4) whose seal, WhiteGroundPicture signed by key
+    // and stamped at 100 50 40 40 mm, lies over a black bar at 90 66 60 8
+    // mm: the page shows the bar through the seal's white, and the ring
+    // over it.
+    static QMap<QString, QByteArray> SealOverInkPackage(const SealFixtureKey& key);
 
     // Package(1) with the entry LargeEntryPath of `bytes` zero bytes, signed
     // by `signatures` signatures (all of them verify), each of `names`

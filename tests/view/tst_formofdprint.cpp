@@ -5,11 +5,18 @@
 
 #include "common/fontmapping.h"
 #include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdxmlcustomtag.h"
+#include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/pagelayerselectinfo.h"
 #include "support/ofdfixture.h"
+#include "support/pagepixels.h"
+#include "support/paneldocument.h"
 #include "support/printqueue.h"
 #include "support/readingview.h"
+#include "support/sealfixture.h"
+#include "support/testpaths.h"
+#include "support/zipbuilder.h"
 #include "view/formofdpage.h"
 #include "view/formofdprint.h"
 #include "view/formpagemanage.h"
@@ -312,6 +319,9 @@ private slots:
     void aPrinterThatCannotStartTheJobIsReported();
     void sheetsTakeTheirPagesOrientationAndCentreThem_data();
     void sheetsTakeTheirPagesOrientationAndCentreThem();
+    void sealsPrintAsTheExportedPageShowsThem_data();
+    void sealsPrintAsTheExportedPageShowsThem();
+    void theViewsMarksAreNotPrinted();
 
 private:
     // A new cups-pdf queue, or a skip when there is no scheduler.
@@ -862,6 +872,98 @@ void TestFormOfdPrint::sheetsTakeTheirPagesOrientationAndCentreThem()
         QVERIFY2(qAbs(aspect / wanted - 1) < 0.05, qPrintable(placed));
         QVERIFY2(ink.width() > 0.85 * image.width() || ink.height() > 0.85 * image.height(), qPrintable(placed));
     }
+}
+
+void TestFormOfdPrint::sealsPrintAsTheExportedPageShowsThem_data()
+{
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<int>("page");
+    QTest::newRow("a black bar under a seal on white") << QString() << 1;
+    QTest::newRow("a signature's text under its seal") << "ofdrw/converter/n.ofd" << 2;
+}
+
+// A printer multiplies no colours: the seal's white would blank what lies
+// under it, its ink cover the text. The printed page shows there what the
+// exported page image shows.
+void TestFormOfdPrint::sealsPrintAsTheExportedPageShowsThem()
+{
+    QFETCH(QString, sample);
+    QFETCH(int, page);
+    QSharedPointer<OfdFileManage> document;
+    if (sample.isEmpty()) {
+        const SealFixtureKey key;
+        document = OfdFixture::OpenPackage(ZipBuilder::ZipMap(SealFixture::SealOverInkPackage(key)));
+    } else {
+        TAVRO_REQUIRE_SAMPLES();
+        document = OfdFixture::OpenFile(TestPaths::SampleFile(sample));
+    }
+    QVERIFY(document);
+    Prompts prompts;
+    Dialog d(document);
+    const QString path = files.filePath(QStringLiteral("sealed%1.pdf").arg(++fileJobs));
+    d.dialog->SetOutputFileName(path);
+    d.Choose(page, page, QStringLiteral("1"), false, false);
+    d.Print();
+    QVERIFY(prompts.messages.isEmpty());
+
+    const int dpi = 150;
+    const QSharedPointer<OfdPageScene> scene = d.scenes.at(page - 1);
+    const QImage exported = OfdPageRender::RenderImage(*scene, OfdRenderParam::AtDpi(dpi));
+    std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
+    QVERIFY(pdf);
+    const QImage printed = std::unique_ptr<Poppler::Page>(pdf->page(0))->renderToImage(dpi, dpi);
+    const QTransform onSheet = PagePixels::InkBoxToInkBox(exported, printed);
+    // What lies under the seals: the page without them.
+    const QList<QRectF> seals = OfdPageRender::MultipliedAreas(*scene);
+    QVERIFY(!seals.isEmpty());
+    const QImage under = PagePixels::UnderMultiplied(*scene, OfdRenderParam::AtDpi(dpi));
+
+    const double zoom = OfdRenderParam::AtDpi(dpi).zoom;
+    for (const QRectF& seal : seals) {
+        const QRect area = QRectF(seal.topLeft() * zoom, seal.size() * zoom).toAlignedRect();
+        const double unlike = PagePixels::UnlikeBlocks(exported, printed, area, onSheet, under);
+        QVERIFY2(unlike < 0.03, qPrintable(QStringLiteral("%1 of what lies under the seal at %2,%3 is printed otherwise")
+                                               .arg(unlike)
+                                               .arg(seal.x())
+                                               .arg(seal.y())));
+    }
+}
+
+// The custom tag panel's mark is the reading view's: paper shows the
+// document, and so does the print preview.
+void TestFormOfdPrint::theViewsMarksAreNotPrinted()
+{
+    const QSharedPointer<OfdFileManageBase> document = PanelDocument::Open();
+    ReadingView view({ReadingView::AllPages(document)}, QSize(600, 300));
+    const QSharedPointer<OfdPageScene> scene = view.Page(1)->GetPageScene();
+    QVERIFY(scene);
+    auto onScreen = [&]() { return PagePixels::OnScreen(*scene); };
+    auto printPage2 = [&](const QString& name, QImage& preview) {
+        Dialog d(view.container->GetPageSceneGroup());
+        const QString path = files.filePath(name);
+        d.dialog->SetOutputFileName(path);
+        d.Choose(2, 2, QStringLiteral("1"), false, false);
+        d.Print();
+        preview = d.dialog->ShowPreviewPage(1)->grab().toImage();
+        std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
+        return pdf ? std::unique_ptr<Poppler::Page>(pdf->page(0))->renderToImage(100, 100) : QImage();
+    };
+    const QImage plain = onScreen();
+    QImage previewBefore;
+    const QImage before = printPage2(QStringLiteral("plain.pdf"), previewBefore);
+    QVERIFY(!before.isNull());
+
+    QList<QSharedPointer<OfdCustomTagPageRef> > refs;
+    document->GetCustomTags()->GetFirstCustomTag()->GetCustomTagHeader()->GetAllChildPageRef(refs);
+    view.container->ShowCustomtagNode(document, refs);
+    const QImage marked = onScreen();
+    QVERIFY(marked != plain);
+    QImage previewAfter;
+    const QImage after = printPage2(QStringLiteral("marked.pdf"), previewAfter);
+    QVERIFY(after == before);
+    QVERIFY(previewAfter == previewBefore);
+    // The reading view keeps its mark.
+    QVERIFY(onScreen() == marked);
 }
 
 QTEST_MAIN(TestFormOfdPrint)

@@ -6,8 +6,10 @@
 #include "common/appconfig.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdxmlcustomtag.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/graphicsitemlayermanage.h"
+#include "ofd/render/ofdpageexport.h"
 #include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
 #include "annot/ofdannotopers.h"
@@ -15,6 +17,7 @@
 #include "support/hostilefixture.h"
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
+#include "support/paneldocument.h"
 #include "support/pagepixels.h"
 #include "support/readingview.h"
 #include "support/scenemouse.h"
@@ -30,9 +33,9 @@
 #include "view/viewmessage.h"
 
 #include <QImageReader>
-#include <QImageWriter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -192,6 +195,8 @@ private slots:
     void drawnAnnotationsStayOnTheirPageWhenPagesShareAnId();
     void exportsGiveEachPageBackOnceWritten_data();
     void exportsGiveEachPageBackOnceWritten();
+    void exportsLeaveTheViewsMarksOut_data();
+    void exportsLeaveTheViewsMarksOut();
 };
 
 void TestFormPageManageSave::saveOverTheOpenedFileKeepsPagesAndDrawnAnnotations()
@@ -453,8 +458,8 @@ void TestFormPageManageSave::imageExportWritesOneFilePerPage_data()
     QTest::newRow("jpg") << "jpg" << QByteArray("jpeg");
     QTest::newRow("bmp") << "bmp" << QByteArray("bmp");
     QTest::newRow("tiff") << "tiff" << QByteArray("tiff");
-    // Qt reads GIF but cannot write it: no file may claim to be one.
-    QTest::newRow("gif") << "gif" << QByteArray(QImageWriter::supportedImageFormats().contains("gif") ? "gif" : "");
+    // Written by giflib: Qt reads GIF but does not write it.
+    QTest::newRow("gif") << "gif" << QByteArray("gif");
     QTest::newRow("svg") << "svg" << QByteArray("svg");
 }
 
@@ -473,12 +478,6 @@ void TestFormPageManageSave::imageExportWritesOneFilePerPage()
                                                        : view->container->SaveToImage(path, format, 0);
     QCOMPARE(path, dir.filePath(QStringLiteral("report")));
     QVERIFY(prompts.Texts(Prompts::Question).isEmpty());
-    if (readAs.isEmpty()) {
-        QCOMPARE(written, 0);
-        QCOMPARE(prompts.Texts(Prompts::Message), QStringList{QStringLiteral("不支持导出GIF格式的图片。")});
-        QVERIFY(QDir(dir.path()).isEmpty());
-        return;
-    }
     QCOMPARE(written, 3);
     QVERIFY(prompts.said.isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);
@@ -630,6 +629,75 @@ void TestFormPageManageSave::exportsGiveEachPageBackOnceWritten()
     AppConfig::inst()->PdfExportDpi = kept;
     QVERIFY2(prompts.said.isEmpty(), qPrintable(prompts.Texts(Prompts::Message).join('\n')));
     QCOMPARE(built(), inView);
+}
+
+void TestFormPageManageSave::exportsLeaveTheViewsMarksOut_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("mark");
+    for (const char* format : {"png", "pdf", "svg"})
+        QTest::newRow(qPrintable(QStringLiteral("%1, a custom tag").arg(QLatin1String(format))))
+            << QString::fromLatin1(format) << "tag";
+    for (const char* format : {"pdf", "svg"})
+        QTest::newRow(qPrintable(QStringLiteral("%1, search hits").arg(QLatin1String(format))))
+            << QString::fromLatin1(format) << "search";
+}
+
+// A custom tag clicked in its panel and the search's hits mark the text in
+// the reading view; the exported pages show the document as it is, and the
+// view keeps its marks.
+void TestFormPageManageSave::exportsLeaveTheViewsMarksOut()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, mark);
+    const QSharedPointer<OfdFileManageBase> document = PanelDocument::Open();
+    ReadingView view({ReadingView::AllPages(document)}, QSize(600, 300));
+    const QSharedPointer<OfdPageScene> scene = view.Page(1)->GetPageScene();
+    QVERIFY(scene);
+    auto onScreen = [&]() { return PagePixels::OnScreen(*scene); };
+    QTemporaryDir dir;
+    Prompts prompts;
+    int exports = 0;
+    // Page 2 as exported.
+    auto exported = [&]() {
+        QString path = dir.filePath(QStringLiteral("out%1.%2").arg(++exports).arg(format));
+        if (format == QLatin1String("pdf")) {
+            if (!view.container->SaveToPdf(path))
+                return QImage();
+            std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
+            return pdf ? std::unique_ptr<Poppler::Page>(pdf->page(1))->renderToImage(96, 96) : QImage();
+        }
+        const QString base = OfdPageExport::WithoutExtension(path);
+        if (format == QLatin1String("svg")) {
+            view.container->SaveToSvg(path);
+            QSvgRenderer svg(base + QStringLiteral("2.svg"));
+            QImage image(scene->sceneRect().size().toSize(), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            svg.render(&painter);
+            return image;
+        }
+        view.container->SaveToImage(path, format, 0);
+        return QImage(base + QStringLiteral("2.") + format);
+    };
+
+    const QImage plain = onScreen();
+    const QImage before = exported();
+    QVERIFY(!before.isNull());
+    if (mark == QLatin1String("tag")) {
+        QList<QSharedPointer<OfdCustomTagPageRef> > refs;
+        document->GetCustomTags()->GetFirstCustomTag()->GetCustomTagHeader()->GetAllChildPageRef(refs);
+        view.container->ShowCustomtagNode(document, refs);
+    } else {
+        view.container->DealTextSearch(QStringLiteral("Body"));
+    }
+    QTRY_VERIFY(onScreen() != plain);
+    const QImage marked = onScreen();
+    const QImage after = exported();
+    QVERIFY(prompts.said.isEmpty());
+    QVERIFY(after == before);
+    // The view still shows its marks.
+    QVERIFY(onScreen() == marked);
 }
 
 QTEST_MAIN(TestFormPageManageSave)

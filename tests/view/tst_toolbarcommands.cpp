@@ -20,7 +20,6 @@
 #include "view/ofdviewbase.h"
 
 #include <QImageReader>
-#include <QImageWriter>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollArea>
@@ -364,9 +363,7 @@ void TestToolbarCommands::convertWritesFilesThatOpen_data()
     QTest::newRow("bmp") << "toolButtonToBmp" << "out.bmp" << L{"out1.bmp", "out2.bmp", "out3.bmp"};
     QTest::newRow("tiff") << "toolButtonToTiff" << "out.tiff" << L{"out1.tiff", "out2.tiff", "out3.tiff"};
     QTest::newRow("svg") << "toolButtonToSvg" << "out.svg" << L{"out1.svg", "out2.svg", "out3.svg"};
-    // Qt writes no GIF: the user is told and no file claims to be one.
-    if (!QImageWriter::supportedImageFormats().contains("gif"))
-        QTest::newRow("gif") << "toolButtonToGif" << "out.gif" << L();
+    QTest::newRow("gif") << "toolButtonToGif" << "out.gif" << L{"out1.gif", "out2.gif", "out3.gif"};
 }
 
 // The Convert tab's button, the save dialog answered, the files read back.
@@ -383,10 +380,6 @@ void TestToolbarCommands::convertWritesFilesThatOpen()
     QCOMPARE(answers.dialogCount, 1);
     // The text of pages not yet painted is written once they have painted.
     QTRY_COMPARE(QDir(out.path()).entryList(QDir::Files), files);
-    if (files.isEmpty()) {
-        QCOMPARE(answers.messages, QStringList{QStringLiteral("错误:不支持导出GIF格式的图片。")});
-        return;
-    }
     QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(QLatin1Char('\n'))));
     const QString first = out.filePath(files.first());
 

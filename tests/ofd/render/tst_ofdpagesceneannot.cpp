@@ -11,12 +11,15 @@
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdgraphicsitemparent.h"
+#include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/pagelayerselectinfo.h"
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
+#include "support/sealfixture.h"
 #include "support/testannot.h"
 #include "support/testpaths.h"
+#include "support/zipbuilder.h"
 #include "view/ofdviewstatus.h"
 
 #include <QBuffer>
@@ -159,17 +162,51 @@ QSizeF svgSizeMM(const QByteArray& svg)
     return QSizeF(mm(QStringLiteral("width")), mm(QStringLiteral("height")));
 }
 
-// The SVG shows the scene's page: its view box is the page in whole pixels
-// and its stated size the page's size (within a pixel).
+// The SVG shows the scene's page: its view box is the page in pixels and
+// its stated size the page's own in millimetres.
 void verifySvgPage(const QByteArray& svg, const OfdPageScene& scene)
 {
     QSvgRenderer renderer(svg);
     QVERIFY(renderer.isValid());
-    QCOMPARE(renderer.viewBox(), QRect(0, 0, int(scene.GetPageWidthPixel()), int(scene.GetPageHeightPixel())));
+    const QRectF box = renderer.viewBoxF();
+    // The generator writes six digits.
+    QVERIFY2(qAbs(box.width() - scene.GetPageWidthPixel()) < 0.01 && qAbs(box.height() - scene.GetPageHeightPixel()) < 0.01
+                 && box.topLeft().isNull(),
+             qPrintable(QStringLiteral("view box %1 x %2").arg(box.width()).arg(box.height())));
     const QSizeF size = svgSizeMM(svg);
-    const double pixel = OfdConvert::OfdPixelToMM(1.0);
-    QVERIFY2(qAbs(size.width() - scene.GetPageWidth()) < pixel, qPrintable(QString::number(size.width())));
-    QVERIFY2(qAbs(size.height() - scene.GetPageHeight()) < pixel, qPrintable(QString::number(size.height())));
+    QVERIFY2(qAbs(size.width() - scene.GetPageWidth()) < 1e-3, qPrintable(QString::number(size.width())));
+    QVERIFY2(qAbs(size.height() - scene.GetPageHeight()) < 1e-3, qPrintable(QString::number(size.height())));
+}
+
+// The screen's resolution for the length of a test: scenes measure pixels
+// at it.
+class ScreenDpi
+{
+public:
+    explicit ScreenDpi(double dpi) : before(OfdConvert::Px_PerInch) { Set(dpi); }
+    ~ScreenDpi() { Set(before); }
+
+private:
+    static void Set(double dpi)
+    {
+        OfdConvert::Px_PerInch = dpi;
+        OfdConvert::PxOfOneMM = dpi / OfdConvert::MM_PerInch;
+        OfdConvert::MMOfOnePx = OfdConvert::MM_PerInch / dpi;
+    }
+    const double before;
+};
+
+// The SVG drawn by Qt's SVG renderer at that zoom over white, in an image
+// of the page image's size.
+QImage svgImage(const QByteArray& svg, const QSize& size)
+{
+    QSvgRenderer renderer(svg);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    return image;
 }
 
 QSharedPointer<OfdTemplateInfo> templateInfo(int id)
@@ -197,7 +234,10 @@ private slots:
     void layerChoiceHidesContent();
     void unreadableAnnotationFilesLeaveThePage_data();
     void unreadableAnnotationFilesLeaveThePage();
+    void svgHasThePageSize_data();
     void svgHasThePageSize();
+    void svgDrawsWhatLiesUnderSealsAndHighlights_data();
+    void svgDrawsWhatLiesUnderSealsAndHighlights();
     void svgReportsAnOutputThatCannotBeWritten();
     void svgOfASamplePage();
 };
@@ -458,26 +498,81 @@ void TestOfdPageSceneAnnot::unreadableAnnotationFilesLeaveThePage()
     QCOMPARE(page->GetItems().size(), saved);
 }
 
+void TestOfdPageSceneAnnot::svgHasThePageSize_data()
+{
+    QTest::addColumn<double>("dpi");
+    QTest::newRow("96 dpi") << 96.0;
+    // A screen of another resolution measures the page in more pixels; on
+    // paper it is as large.
+    QTest::newRow("120 dpi") << 120.0;
+    QTest::newRow("100.03 dpi") << 100.03;
+}
+
 void TestOfdPageSceneAnnot::svgHasThePageSize()
 {
+    QFETCH(double, dpi);
+    const ScreenDpi screen(dpi);
     const QSharedPointer<OfdPageScene> scene = sceneOf(OfdFixture::Open(annotatedPackage()));
     scene->TryCreateScene(true);
     QByteArray svg;
     QVERIFY(scene->SaveToSvg(svg));
-
-    // 100 mm is 377.95 pixels at 96 dpi; the size is cut to whole pixels.
-    const int side = int(OfdConvert::OfdMMToPixel(100.0));
-    QCOMPARE(side, 377);
     verifySvgPage(svg, *scene);
-    QSvgRenderer renderer(svg);
+    QCOMPARE(svgSizeMM(svg), QSizeF(100, 100));
 
     // The annotation shows in the picture.
-    QImage picture(side, side, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    renderer.render(&painter);
-    painter.end();
-    QCOMPARE(PagePixels::NameAt(picture, 40, 20, OfdConvert::OfdMMToPixel(1.0)), QStringLiteral("red"));
+    const double pxPerMM = OfdConvert::OfdMMToPixel(1.0);
+    const int side = int(std::ceil(100 * pxPerMM));
+    const QImage picture = svgImage(svg, QSize(side, side));
+    QCOMPARE(PagePixels::NameAt(picture, 40, 20, pxPerMM), QStringLiteral("red"));
+}
+
+void TestOfdPageSceneAnnot::svgDrawsWhatLiesUnderSealsAndHighlights_data()
+{
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<int>("page");
+    QTest::newRow("a black bar under a seal on white") << QStringLiteral("seal") << 1;
+    QTest::newRow("squares under a highlight annotation") << QStringLiteral("highlight") << 1;
+    QTest::newRow("a signature's text under its seal") << QStringLiteral("ofdrw/converter/n.ofd") << 2;
+}
+
+// An SVG renderer multiplies no colours either: the SVG shows what lies
+// under seals and highlights as the page image does.
+void TestOfdPageSceneAnnot::svgDrawsWhatLiesUnderSealsAndHighlights()
+{
+    QFETCH(QString, sample);
+    QFETCH(int, page);
+    QSharedPointer<OfdFileManage> document;
+    if (sample == QLatin1String("seal")) {
+        const SealFixtureKey key;
+        document = OfdFixture::OpenPackage(ZipBuilder::ZipMap(SealFixture::SealOverInkPackage(key)));
+    } else if (sample == QLatin1String("highlight")) {
+        document = OfdFixture::Open(annotatedPackage());
+    } else {
+        TAVRO_REQUIRE_SAMPLES();
+        document = OfdFixture::OpenFile(TestPaths::SampleFile(sample));
+    }
+    QVERIFY(document);
+    const QSharedPointer<OfdPageScene> scene = sceneOf(document);
+    scene->SetPageId(document->GetPageId(page - 1));
+    scene->TryCreateScene(true);
+    QByteArray svg;
+    QVERIFY(scene->SaveToSvg(svg));
+    verifySvgPage(svg, *scene);
+
+    const OfdRenderParam param = OfdRenderParam::AtDpi(150);
+    const QImage expected = OfdPageRender::RenderImage(*scene, param);
+    const QImage drawn = svgImage(svg, expected.size());
+    const QImage under = PagePixels::UnderMultiplied(*scene, param);
+    const QList<QRectF> areas = OfdPageRender::MultipliedAreas(*scene);
+    QVERIFY(!areas.isEmpty());
+    for (const QRectF& area : areas) {
+        const QRect pixels = QRectF(area.topLeft() * param.zoom, area.size() * param.zoom).toAlignedRect();
+        const double unlike = PagePixels::UnlikeBlocks(expected, drawn, pixels, QTransform(), under);
+        QVERIFY2(unlike < 0.03, qPrintable(QStringLiteral("%1 of what lies under %2,%3 is drawn otherwise")
+                                               .arg(unlike)
+                                               .arg(area.x())
+                                               .arg(area.y())));
+    }
 }
 
 void TestOfdPageSceneAnnot::svgReportsAnOutputThatCannotBeWritten()

@@ -80,7 +80,8 @@ public:
         container.scenes << scene.data();
     }
 
-    void Paint() { image = OfdPageRender::RenderImage(*scene, PagePixels::Param()); }
+    // As the reading view paints the page, with its marks.
+    void Paint() { image = PagePixels::OnScreen(*scene); }
 
     OfdGraphicsText* Line(int objectId) const
     {
