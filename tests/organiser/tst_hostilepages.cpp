@@ -54,6 +54,7 @@ private slots:
     void partNamedOftenIsParsedOnce_data();
     void partNamedOftenIsParsedOnce();
     void pagesNamingOnePartExportOneAtATime();
+    void pagesOfOneIdDrawTheirOwnContent();
 };
 
 void TestHostilePages::initTestCase()
@@ -280,6 +281,25 @@ void TestHostilePages::pagesNamingOnePartExportOneAtATime()
     QVERIFY(pdf && pdf->numPages() == 120);
     std::unique_ptr<Poppler::Page> last(pdf->page(119));
     QCOMPARE(PagePixels::NameAt(last->renderToImage(72, 72), 20, 20, 72 / 25.4), QStringLiteral("red"));
+}
+
+// Two pages of one page ID: the organiser's pictures and scenes of each
+// draw what its own Page element names, and the annotation list's entry
+// and the seal stamp of that ID are the first page's alone.
+void TestHostilePages::pagesOfOneIdDrawTheirOwnContent()
+{
+    OfdToImage pages;
+    QVERIFY(pages.ParseOfdData(ZipBuilder::ZipMap(HostileFixture::PagesOfOneId(true)), 0));
+    const QStringList squares{QStringLiteral("red"), QStringLiteral("blue")};
+    const QStringList annotation{QStringLiteral("blue"), QStringLiteral("white")};
+    for (int i = 0; i < 2; ++i) {
+        const QImage image = pages.GetPageImage(i, 1).toImage();
+        QCOMPARE(PagePixels::NameAt(image, 20, 20, OfdConvert::PxOfOneMM), squares[i]);
+        QCOMPARE(PagePixels::NameAt(image, 56, 44, OfdConvert::PxOfOneMM), annotation[i]);
+        const QSharedPointer<OfdPageScene> scene = pages.GetPageScene(i);
+        QCOMPARE(scene->GetPageIndex(), i);
+        QCOMPARE(scene->GetAnnotFromFile().size(), 1 - i);
+    }
 }
 
 QTEST_MAIN(TestHostilePages)
