@@ -263,7 +263,7 @@ QSharedPointer<OfdCreatorPage> OfdCreatorFromOcr::CreatePageWithImage(int pageIn
     const QSharedPointer<OfdPageInfo> info = fileManage->GetPageInfo(pageIndex);
     if (info.isNull())
         return {};
-    const QRectF area = fileManage->GetPageArea(info->pageId.toInt(), OFD_AreaType_PhysicalBox);
+    const QRectF area = fileManage->GetPageAreaAt(pageIndex, OFD_AreaType_PhysicalBox);
     const QSharedPointer<OfdCreatorPage> page = creator->CreatePage();
     page->SetPageArea(area);
     pageSize = area.size();

@@ -234,7 +234,7 @@ void FormOfdPage::InitPageScene()
     }
     sceneLater = false;
     scene->SetFileMange(fileManage);
-    scene->SetPageId(pageId);
+    scene->SetPageIndex(GetPageIndex());
     scene->SetViewStatus(viewStatus);
     if (pageType != PageViewType_PrintPreview) {
         scene->SetFormOfdPage(this, annotOpers);
@@ -281,7 +281,7 @@ void FormOfdPage::InitViewSize()
         sceneLater = true;
         pageSize = fileManage.isNull()
                        ? QSizeF()
-                       : OfdPageScene::PixelSizeOf(fileManage->GetPageArea(pageId, OFD_AreaType_PhysicalBox));
+                       : OfdPageScene::PixelSizeOf(fileManage->GetPageAreaAt(GetPageIndex(), OFD_AreaType_PhysicalBox));
     } else {
         InitPageScene();
         scene->TryCreateScene(false);
@@ -653,7 +653,9 @@ int FormOfdPage::GetFileId() const
 
 int FormOfdPage::GetPageIndex() const
 {
-    return fileManage.isNull() ? -1 : fileManage->GetPageIndex(pageId);
+    if (fileManage.isNull())
+        return -1;
+    return pageIndex >= 0 ? pageIndex : fileManage->GetPageIndex(pageId);
 }
 
 QString FormOfdPage::GetPageFullPath() const

@@ -48,8 +48,8 @@ class QResizeEvent;
 // scene's items (ReleaseScene), so a long document costs one light widget
 // per page and a view only for the pages near the viewport.
 //
-// Setup order: construct, then SetPageType, SetFileMange and SetPageId (for
-// reading pages also SetPageMange, SetViewStatus and SetMergeIndex;
+// Setup order: construct, then SetPageType, SetFileMange, SetPageId and
+// SetPageIndex (for reading pages also SetPageMange, SetViewStatus and SetMergeIndex;
 // SetPageScene to reuse a scene), InitViewSize last. InitViewSize takes the
 // page's size from the document; the scene itself is made when something
 // first needs it (a long document's pages mostly never do), and holds no
@@ -73,11 +73,10 @@ public:
     // orders its pages by it.
     void SetMergeIndex(int index) { mergeIndex = index; }
     int GetMergeIndex() const { return mergeIndex; }
-    // The index in its document of the page this one shows. Pages are found
-    // by ID, and two pages of one ID would both name the first; without it
-    // the index goes by the ID.
-    void SetSourcePageIndex(int index) { sourcePageIndex = index; }
-    int GetSourcePageIndex() const { return sourcePageIndex >= 0 ? sourcePageIndex : GetPageIndex(); }
+    // The index in its document of the page this one shows, set after
+    // SetPageId. Pages are found by ID, and two pages of one ID would both
+    // name the first; without it the index goes by the ID.
+    void SetPageIndex(int index) { pageIndex = index; }
     // Reading pages: the page container (not owned) and the tab's
     // annotation selection set (not owned, handed to the scene).
     void SetPageMange(PageContainerCallback* container, OfdAnnotOpers* opers);
@@ -222,7 +221,8 @@ public:
 
     // Identity, through the document.
     int GetFileId() const;
-    // 0-based index of the page in its document; -1 without a document.
+    // 0-based index of the page in its document (SetPageIndex's, else the
+    // first page of its ID); -1 without a document.
     int GetPageIndex() const;
     // Package path of the page's content part; empty when the document has
     // no such page.
@@ -290,7 +290,7 @@ private:
     double degree = 0.0;
     int pageId = -1;
     int mergeIndex = -1;
-    int sourcePageIndex = -1;
+    int pageIndex = -1;
     PageContainerCallback* pageManage = nullptr;
     OfdAnnotOpers* annotOpers = nullptr;
     QSharedPointer<OfdFileManageBase> fileManage;

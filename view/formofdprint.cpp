@@ -161,6 +161,7 @@ FormOfdPage* FormOfdPrint::MakePage(int position, bool show)
     page->SetFileMange(row.scene->GetFileMange());
     page->SetPageScene(row.scene);
     page->SetPageId(row.scene->GetPageID());
+    page->SetPageIndex(row.scene->GetPageIndex());
     page->InitViewSize();
     page->ShowPageViewByWidth(PreviewWidth);
     page->ShowSelectFlag(position == selectedPosition);

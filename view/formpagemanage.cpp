@@ -179,6 +179,7 @@ void FormPageManage::CreatePages(const QSharedPointer<OfdFileManageInfo>& info)
         page->SetFileMange(document);
         page->SetViewStatus(viewStatus);
         page->SetPageId(pageId);
+        page->SetPageIndex(index->pageIndex);
         // The scene of this place in the tab, not of this page ID: pages of
         // one ID each keep their own.
         const QSharedPointer<OfdPageScene> scene = info->GetPageSceneAt(index->position);
@@ -187,7 +188,6 @@ void FormPageManage::CreatePages(const QSharedPointer<OfdFileManageInfo>& info)
             scene->SetFormOfdPage(page, annotOpers);
         }
         page->SetMergeIndex(index->position);
-        page->SetSourcePageIndex(index->pageIndex);
         page->InitViewSize();
         page->show();
         pages.append(page);

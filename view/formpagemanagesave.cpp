@@ -110,7 +110,7 @@ QSharedPointer<OfdMergeOutput> FormPageManage::MergeShownPages()
         entry->sourcePackage = page->GetOfdFileData();
         entry->fileId = page->GetFileId();
         // Its own page, also where another page has the same ID.
-        entry->pageIndex = page->GetSourcePageIndex();
+        entry->pageIndex = page->GetPageIndex();
         input->pages.append(entry);
     }
     OfdMergeManage merge;

@@ -218,13 +218,22 @@ QSharedPointer<OfdPageInfo> OfdFileManage::GetPageInfo(int index)
 
 QSharedPointer<OfdXmlPage> OfdFileManage::GetXmlPage(int pageId)
 {
-    return pageManage.isNull() ? QSharedPointer<OfdXmlPage>()
-                               : pageManage->GetXmlPage(pageManage->GetPageIndex(pageId));
+    return GetXmlPageAt(GetPageIndex(pageId));
+}
+
+QSharedPointer<OfdXmlPage> OfdFileManage::GetXmlPageAt(int index)
+{
+    return pageManage.isNull() ? QSharedPointer<OfdXmlPage>() : pageManage->GetXmlPage(index);
 }
 
 QSharedPointer<OfdTemplateInfoGroup> OfdFileManage::GetTemplateInfos(int pageId)
 {
-    const QSharedPointer<OfdXmlPage> page = GetXmlPage(pageId);
+    return GetTemplateInfosAt(GetPageIndex(pageId));
+}
+
+QSharedPointer<OfdTemplateInfoGroup> OfdFileManage::GetTemplateInfosAt(int index)
+{
+    const QSharedPointer<OfdXmlPage> page = GetXmlPageAt(index);
     if (page.isNull())
         return QSharedPointer<OfdTemplateInfoGroup>();
     const QSharedPointer<OfdTemplateInfoGroup> infos = page->GetTemplateInfos();
@@ -263,8 +272,14 @@ QSharedPointer<OfdXmlPage> OfdFileManage::GetTemplatePage(int templateId)
 
 QRectF OfdFileManage::GetPageArea(int pageId, EN_OFD_AreaType type)
 {
+    return GetPageAreaAt(GetPageIndex(pageId), type);
+}
+
+QRectF OfdFileManage::GetPageAreaAt(int index, EN_OFD_AreaType type)
+{
     QRectF box(0, 0, 0, 0);
-    const int index = pageManage.isNull() ? -1 : pageManage->GetPageIndex(pageId);
+    if (pageManage.isNull() || index >= pageManage->GetPageCount())
+        index = -1;
     if (index >= 0)
         box = pageManage->GetPageArea(index, type);
     if ((box.width() <= 0 || box.height() <= 0) && !xmlDocument.isNull())

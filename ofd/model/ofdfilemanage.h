@@ -65,12 +65,15 @@ public:
     int GetPageId(int index) override;
     QSharedPointer<OfdPageInfo> GetPageInfo(int index) override;
     QSharedPointer<OfdXmlPage> GetXmlPage(int pageId) override;
+    QSharedPointer<OfdXmlPage> GetXmlPageAt(int index) override;
     QSharedPointer<OfdTemplateInfoGroup> GetTemplateInfos(int pageId) override;
+    QSharedPointer<OfdTemplateInfoGroup> GetTemplateInfosAt(int index) override;
     int GetTemplateIndex(int templateId) override;
     QString GetTemplatePagePath(int templateId) override;
     QByteArray GetTemplatePageData(int templateId) override;
     QSharedPointer<OfdXmlPage> GetTemplatePage(int templateId) override;
     QRectF GetPageArea(int pageId, EN_OFD_AreaType type) override;
+    QRectF GetPageAreaAt(int index, EN_OFD_AreaType type) override;
     QSharedPointer<OfdTypeColorSpace> GetColorSpace(int id) override;
     QSharedPointer<OfdTypeFont> GetFont(const InputFontId& id) override;
     QList<QSharedPointer<OfdTypeFont> > GetDeclaredFonts() override;

@@ -35,3 +35,9 @@ void OfdFileManageBase::RememberRefused(const QString& path)
     if (!reader.isNull())
         reader->RememberRefused(path);
 }
+
+bool OfdFileManageBase::IsFirstPageOfItsId(int index)
+{
+    const int id = GetPageId(index);
+    return id >= 0 && GetPageIndex(id) == index;
+}

@@ -90,7 +90,9 @@ public:
     // Pages of the opened document; 0 before Document.xml is read.
     virtual int GetPageCount() = 0;
     // Pages are addressed by their Document.xml ID (read as a number); when
-    // several pages share an ID the first of them answers every lookup.
+    // several pages share an ID the first of them answers every lookup by
+    // ID. The lookups by position (the ...At ones) tell such pages apart:
+    // each answers for the Page element at that place.
     // 0-based position of the page with that ID; -1 for an unknown ID.
     virtual int GetPageIndex(int pageId) = 0;
     // ID of the page at a 0-based position; -1 outside the page range.
@@ -102,10 +104,17 @@ public:
     // OfdXmlPage::ParseFullPage() builds its layers and objects on first
     // need. Null for an unknown ID.
     virtual QSharedPointer<OfdXmlPage> GetXmlPage(int pageId) = 0;
+    // The same for the page at a 0-based position; null outside the range.
+    virtual QSharedPointer<OfdXmlPage> GetXmlPageAt(int index) = 0;
     // The page's template references in stacking order, each with its
     // TemplatePage position filled in; null for an unknown page or a page
     // without references.
     virtual QSharedPointer<OfdTemplateInfoGroup> GetTemplateInfos(int pageId) = 0;
+    virtual QSharedPointer<OfdTemplateInfoGroup> GetTemplateInfosAt(int index) = 0;
+    // What the document lists by page ID (annotations, seal stamps) belongs
+    // to the first page of that ID: true for the page at that position when
+    // it is that page, false for a later page of its ID and outside the range.
+    bool IsFirstPageOfItsId(int index);
 
     // ---- template pages (by TemplatePage ID, compared as numbers)
     // Position among Document.xml's TemplatePage elements; -1 when unknown.
@@ -122,6 +131,9 @@ public:
     // The page's own box of that type, or Document.xml's default box when
     // the page has none (width or height 0 or less).
     virtual QRectF GetPageArea(int pageId, EN_OFD_AreaType type) = 0;
+    // The same for the page at a 0-based position (outside the range, as for
+    // an unknown ID).
+    virtual QRectF GetPageAreaAt(int index, EN_OFD_AreaType type) = 0;
 
     // ---- resources: the first resource part (public parts first, then
     // document parts, in Document.xml order) that defines the ID answers.

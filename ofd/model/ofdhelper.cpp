@@ -270,23 +270,31 @@ QColor OfdHelper::CreateQColor(const OfdTypeFillColor& color, const OfdTypeColor
     return CreateQColor(scaled, space, color.Alpha);
 }
 
+float OfdHelper::BoundColorComponent(float value)
+{
+    return value > 0 ? qMin(value, 255.0f) : 0.0f;
+}
+
 QColor OfdHelper::CreateQColor(const QList<float>& values, const OfdTypeColorSpace& space,
                                int alpha)
 {
+    // Held to the range before any conversion: a component past the range
+    // of int (3e9, 1e39) has no int to be.
     int r = 0;
     int g = 0;
     int b = 0;
     if (space.IsRGB() && values.size() == 3) {
-        r = int(values[0]);
-        g = int(values[1]);
-        b = int(values[2]);
+        r = int(BoundColorComponent(values[0]));
+        g = int(BoundColorComponent(values[1]));
+        b = int(BoundColorComponent(values[2]));
     } else if (space.IsGRAY() && values.size() == 1) {
-        r = g = b = int(values[0]);
+        r = g = b = int(BoundColorComponent(values[0]));
     } else if (space.IsCMYK() && values.size() == 4) {
         float fr = 0;
         float fg = 0;
         float fb = 0;
-        QtHelper::CMYK2RGB(values[0], values[1], values[2], values[3], fr, fg, fb);
+        QtHelper::CMYK2RGB(BoundColorComponent(values[0]), BoundColorComponent(values[1]),
+                           BoundColorComponent(values[2]), BoundColorComponent(values[3]), fr, fg, fb);
         r = int(fr);
         g = int(fg);
         b = int(fb);

@@ -74,12 +74,16 @@ public:
     // the list; returns the token count.
     static int ParseDeltaDoubleValue(const QString& text, QList<double>& values);
 
+    // A colour component held to the 0 to 255 that every colour space has
+    // once scaled for its bit depth; one that is no number is 0.
+    static float BoundColorComponent(float value);
     static QColor CreateDefaultColor();
     static QSharedPointer<QBrush> CreateDefaultBrush();
     // The colour's values scaled for the colour space's bit depth, then as below.
     static QColor CreateQColor(const OfdTypeFillColor& color, const OfdTypeColorSpace& space);
-    // RGB with 3, GRAY with 1, CMYK with 4 values (truncated); anything else is
-    // opaque black and alpha is not applied.
+    // RGB with 3, GRAY with 1, CMYK with 4 values (each held to 0 to 255 by
+    // BoundColorComponent, then truncated); anything else is opaque black and
+    // alpha is not applied.
     static QColor CreateQColor(const QList<float>& values, const OfdTypeColorSpace& space,
                                int alpha);
 

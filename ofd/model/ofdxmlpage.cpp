@@ -89,6 +89,17 @@ void OfdXmlPage::SetPageInfo(const QSharedPointer<OfdPageInfo>& info, const QByt
     contentData = bytes;
 }
 
+void OfdXmlPage::ShareContentOf(const QSharedPointer<OfdXmlPage>& first, const QSharedPointer<KeptParse>& kept)
+{
+    if (first.isNull() || first.data() == this)
+        return;
+    // Pages share the page that first named the part, never a sharer.
+    contentOwner = first->contentOwner.isNull() ? first : first->contentOwner;
+    contentOwner->keptParse = kept;
+    contentData = QByteArray();
+    contentLater.reset();
+}
+
 int OfdXmlPage::GetPageType() const
 {
     return pageInfo.isNull() ? OfdPageType_Page : pageInfo->pageType;
@@ -106,6 +117,10 @@ int OfdXmlPage::GetPageRefId() const
 
 void OfdXmlPage::ParseInitPage(bool keepContent)
 {
+    if (!contentOwner.isNull()) {
+        contentOwner->ParseInitPage(keepContent);
+        return;
+    }
     if (isInitParsed)
         return;
     isInitParsed = true;
@@ -143,11 +158,13 @@ QRectF OfdXmlPage::GetPageArea(EN_OFD_AreaType area) const
 {
     if (int(area) < 0 || int(area) >= AreaTypeCount)
         return QRectF(0, 0, 0, 0);
-    return initBoxes[area];
+    return ContentOwner().initBoxes[area];
 }
 
 QSharedPointer<OfdTemplateInfoGroup> OfdXmlPage::GetInitTemplateInfos() const
 {
+    if (!contentOwner.isNull())
+        return contentOwner->GetInitTemplateInfos();
     if (initTemplates.isEmpty())
         return QSharedPointer<OfdTemplateInfoGroup>();
     QSharedPointer<OfdTemplateInfoGroup> group = QSharedPointer<OfdTemplateInfoGroup>::create();
@@ -161,6 +178,8 @@ QSharedPointer<OfdTemplateInfoGroup> OfdXmlPage::GetInitTemplateInfos() const
 
 QSharedPointer<OfdTemplateInfoGroup> OfdXmlPage::GetTemplateInfos() const
 {
+    if (!contentOwner.isNull())
+        return contentOwner->GetTemplateInfos();
     if (!isFullParsed)
         return GetInitTemplateInfos();
     QSharedPointer<OfdTemplateInfoGroup> group = QSharedPointer<OfdTemplateInfoGroup>::create();
@@ -201,8 +220,20 @@ private:
     QSharedPointer<XmlNode> tree;
 };
 
+void OfdXmlPage::SetPictureWatch(OfdPictureWatch* watch)
+{
+    if (!contentOwner.isNull())
+        contentOwner->SetPictureWatch(watch);
+    else
+        pictureWatch = watch;
+}
+
 void OfdXmlPage::ParseXmlAhead()
 {
+    if (!contentOwner.isNull()) {
+        contentOwner->ParseXmlAhead();
+        return;
+    }
     if (isFullParsed || !treeAhead.isNull())
         return;
     // The bytes are inflated on the worker too when the package allows it.
@@ -228,11 +259,16 @@ void OfdXmlPage::ParseXmlAhead()
 
 bool OfdXmlPage::IsReadingAhead() const
 {
-    return !treeAhead.isNull() && !treeAhead->IsDone();
+    const OfdXmlPage& owner = ContentOwner();
+    return !owner.treeAhead.isNull() && !owner.treeAhead->IsDone();
 }
 
 void OfdXmlPage::ParseFullPage()
 {
+    if (!contentOwner.isNull()) {
+        contentOwner->ParseFullPage();
+        return;
+    }
     if (isFullParsed)
         return;
     isFullParsed = true;
@@ -293,10 +329,38 @@ void OfdXmlPage::ReadPageRes()
         pageRes = document->GetPageResManage(paths);
 }
 
+void OfdXmlPage::HoldContent()
+{
+    if (!contentOwner.isNull())
+        contentOwner->HoldContent();
+    else
+        ++contentHolders;
+}
+
 void OfdXmlPage::LetGoContent()
 {
+    if (!contentOwner.isNull()) {
+        contentOwner->LetGoContent();
+        return;
+    }
     if (contentHolders > 0)
         --contentHolders;
+    if (contentHolders > 0 || !isFullParsed || !contentReleased)
+        return;
+    if (!keptParse.isNull()) {
+        // The next page of this part need not parse it again; the parse kept
+        // before, of another part, goes unless it is held again.
+        const QSharedPointer<OfdXmlPage> earlier = keptParse->page.toStrongRef();
+        keptParse->page = GetCurrent();
+        if (!earlier.isNull() && earlier.data() != this)
+            earlier->DropFullParse();
+        return;
+    }
+    DropFullParse();
+}
+
+void OfdXmlPage::DropFullParse()
+{
     if (contentHolders > 0 || !isFullParsed || !contentReleased)
         return;
     layerGroups.clear();

@@ -36,9 +36,21 @@ class XmlTreeAhead;
 // pages of an opened package, once the quick parse has). A page of an opened
 // package also lets go of its full parse once no scene draws it any more
 // (see HoldContent), and parses its content again when it is shown again.
+// Pages whose Page elements name one content part share one parse of it
+// (ShareContentOf).
 class OfdXmlPage : public OfdXml
 {
 public:
+    // Where the parse of a part named by several pages stays once no scene
+    // holds it: one such parse per document, the one let go last, so that
+    // pages of one part shown or exported one after another parse it once,
+    // and a document of many such parts keeps no more than one of them.
+    class KeptParse
+    {
+    public:
+        QWeakPointer<OfdXmlPage> page;
+    };
+
     OfdXmlPage();
     ~OfdXmlPage() override;
 
@@ -52,6 +64,14 @@ public:
     static QSharedPointer<OfdXmlPage> Create(const QSharedPointer<OfdFileManageBase>& document,
                                              const QSharedPointer<OfdPageInfo>& info,
                                              const OfdLaterEntry& content);
+
+    // This page's Page element names the content part that first's names
+    // (first being an earlier page): its boxes, template references, layers
+    // and objects are first's, parsed once for both, and holding or letting
+    // go of its content holds or lets go of first's. The parse stays in kept
+    // after the last holder lets go. Set before any parse, on both pages'
+    // thread.
+    void ShareContentOf(const QSharedPointer<OfdXmlPage>& first, const QSharedPointer<KeptParse>& kept);
 
     void SetCurrent(const QSharedPointer<OfdXmlPage>& self) { current = self; }
     QSharedPointer<OfdXmlPage> GetCurrent() const { return current.toStrongRef(); }
@@ -72,7 +92,7 @@ public:
     // page info's content path): a page of a large package keeps only its
     // boxes and template references until it is shown.
     void ParseInitPage(bool keepContent = true);
-    bool IsInitParsed() const { return isInitParsed; }
+    bool IsInitParsed() const { return ContentOwner().isInitParsed; }
     // The page's own box of that type from the quick parse (the first such
     // element, depth first); all zero without one and for template pages.
     QRectF GetPageArea(EN_OFD_AreaType area) const;
@@ -83,10 +103,10 @@ public:
     QSharedPointer<OfdTemplateInfoGroup> GetTemplateInfos() const;
 
     void ParseFullPage();
-    bool IsFullParsed() const { return isFullParsed; }
+    bool IsFullParsed() const { return ContentOwner().isFullParsed; }
     // Told of the pictures of the page's layers as the full parse reads
     // them; none by default. The watch must outlive the parses it sees.
-    void SetPictureWatch(OfdPictureWatch* watch) { pictureWatch = watch; }
+    void SetPictureWatch(OfdPictureWatch* watch);
     // Starts reading the page's XML into its tree on a worker thread when
     // it is not parsed yet; the next ParseFullPage takes the tree from
     // there (waiting for it, or reading it itself when the worker has not
@@ -98,13 +118,13 @@ public:
     // parts of its own (its PageRes elements): those parts, then the
     // document's. Null before the full parse and when the page names none
     // that could be read: its objects see the document's resources.
-    QSharedPointer<OfdXmlResManage> GetPageRes() const { return pageRes; }
+    QSharedPointer<OfdXmlResManage> GetPageRes() const { return ContentOwner().pageRes; }
     // Empty before the full parse and for content that does not parse.
-    QList<QSharedPointer<OfdXmlPageLayerGroup> > GetLayerGroupList() const { return layerGroups; }
+    QList<QSharedPointer<OfdXmlPageLayerGroup> > GetLayerGroupList() const { return ContentOwner().layerGroups; }
     // All the page's objects, layer after layer; empty (never null) before
     // the full parse or without layers. The page keeps the collection, so
     // iterating GetPageItemManage()->items directly is safe.
-    QSharedPointer<OfdPageItemManage> GetPageItemManage() const { return pageItems; }
+    QSharedPointer<OfdPageItemManage> GetPageItemManage() const { return ContentOwner().pageItems; }
 
     // A scene that made items from the page's objects holds its content
     // until it drops them. When the last holder lets go, a page whose content
@@ -112,11 +132,15 @@ public:
     // full parse: layers, objects and tree go (a text-heavy page keeps tens
     // of kilobytes in them), and the next ParseFullPage reads the content
     // again. Pages given their bytes directly keep their full parse.
-    void HoldContent() { ++contentHolders; }
+    void HoldContent();
     void LetGoContent();
-    int GetContentHolders() const { return contentHolders; }
+    int GetContentHolders() const { return ContentOwner().contentHolders; }
 
 private:
+    // The page whose parse this one shows: itself, or the page it shares.
+    const OfdXmlPage& ContentOwner() const { return contentOwner.isNull() ? *this : *contentOwner; }
+    // Back to the state before the full parse, unless someone holds it.
+    void DropFullParse();
     // The content bytes not read yet are read now.
     void ReadContentLater();
     // The resource parts the full tree's PageRes elements name.
@@ -150,6 +174,10 @@ private:
     QSharedPointer<OfdPageItemLimit> itemLimit;
     OfdPictureWatch* pictureWatch = nullptr;
     int contentHolders = 0;
+    // The earlier page of the same content part whose parse this page shows.
+    QSharedPointer<OfdXmlPage> contentOwner;
+    // Set on a page whose part later pages share.
+    QSharedPointer<KeptParse> keptParse;
 };
 
 #endif // OFDXMLPAGE_H

@@ -30,13 +30,33 @@ void OfdXmlPageManage::ParsePageSize()
     const int count = document->GetPageCount();
     QVector<QSharedPointer<OfdPageInfo> > infos(count);
     QVector<OfdLaterEntry> contents(count);
+    // Pages that name a part an earlier page names (by any spelling of it)
+    // share that page's reading and parses of it.
+    QVector<char> sharing(count, 0);
+    QHash<QString, QSharedPointer<OfdXmlPage> > pageOfPart;
+    const QSharedPointer<OfdFileReader> reader = document->GetFileReader();
     pages.reserve(pages.size() + count);
     const int first = pages.size();
     for (int i = 0; i < count; ++i) {
         infos[i] = document->GetPageInfo(i);
-        if (!infos[i].isNull())
-            contents[i] = document->ReadXmlFileContentLater(infos[i]->contentPath);
-        pages.append(OfdXmlPage::Create(document, infos[i], QByteArray()));
+        const QSharedPointer<OfdXmlPage> page = OfdXmlPage::Create(document, infos[i], QByteArray());
+        pages.append(page);
+        if (infos[i].isNull())
+            continue;
+        const QString& path = infos[i]->contentPath;
+        const QString entry = reader.isNull() || path.isEmpty() ? QString() : reader->EntryName(path);
+        const QString part = entry.isEmpty() ? path : entry;
+        const QSharedPointer<OfdXmlPage> earlier = part.isEmpty() ? QSharedPointer<OfdXmlPage>() : pageOfPart.value(part);
+        if (!earlier.isNull()) {
+            if (keptParse.isNull())
+                keptParse = QSharedPointer<OfdXmlPage::KeptParse>::create();
+            page->ShareContentOf(earlier, keptParse);
+            sharing[i] = 1;
+            continue;
+        }
+        if (!part.isEmpty())
+            pageOfPart.insert(part, page);
+        contents[i] = document->ReadXmlFileContentLater(path);
     }
     // Asked once: the system answers from a file each time.
     static const int processors = QThread::idealThreadCount();
@@ -47,8 +67,12 @@ void OfdXmlPageManage::ParsePageSize()
     const QSharedPointer<OfdPageInfo>* const infoAt = infos.constData();
     OfdLaterEntry* const contentAt = contents.data();
     char* const refusedAt = refused.data();
+    const char* const sharingAt = sharing.constData();
     RunInPieces(count, kPagePieceSize, threads, [&](int from, int to) {
         for (int i = from; i < to; ++i) {
+            // Its part is read by the page that named it first.
+            if (sharingAt[i])
+                continue;
             bool no = false;
             const QByteArray bytes = contentAt[i].Read(OfdLaterEntry::Arrival(), &no);
             refusedAt[i] = no;

@@ -2,6 +2,7 @@
 #define OFDXMLPAGEMANAGE_H
 
 #include "ofd/model/ofdfileparam.h"
+#include "ofd/model/ofdxmlpage.h"
 
 #include <QHash>
 #include <QList>
@@ -10,12 +11,12 @@
 #include <QWeakPointer>
 
 class OfdFileManageBase;
-class OfdXmlPage;
 
 // The page parts of one opened document in reading order, built once while
 // the document opens: every page's content bytes and quick parse, and the map
 // from page ID to index. When several pages share an ID the first of them
-// answers lookups by ID.
+// answers lookups by ID. Pages whose Page elements name one content part
+// share one reading and parse of it.
 class OfdXmlPageManage
 {
 public:
@@ -37,6 +38,9 @@ private:
     QWeakPointer<OfdFileManageBase> fileManage;
     QList<QSharedPointer<OfdXmlPage> > pages;
     QHash<int, int> pageIdToIndex;
+    // Where the parse of a part several pages name stays; made with the
+    // first such page.
+    QSharedPointer<OfdXmlPage::KeptParse> keptParse;
 };
 
 #endif // OFDXMLPAGEMANAGE_H

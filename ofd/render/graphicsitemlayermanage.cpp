@@ -125,7 +125,8 @@ void GraphicsItemLayerManage::CreateSeal(const QSharedPointer<OfdXmlPage>& page)
     if (page.isNull())
         return;
     const QSharedPointer<OfdFileManageBase> document = page->GetFileManage();
-    if (document.isNull())
+    // Stamps name their page by ID: where pages share one, the first has them.
+    if (document.isNull() || !document->IsFirstPageOfItsId(page->GetPageIndex()))
         return;
     // The signing layer makes the seal items, through the document's
     // signature list.

@@ -57,7 +57,8 @@ public:
                           const QSharedPointer<OfdGraphicsItemParent>& outerGroup =
                               QSharedPointer<OfdGraphicsItemParent>());
 
-    // Seal items (slot 0) for every signature stamp on the page.
+    // Seal items (slot 0) for every signature stamp on the page (none on a
+    // later page of an ID another page has first).
     void CreateSeal(const QSharedPointer<OfdXmlPage>& page);
     // One group and the appearance items of every annotation of one
     // annotation file; every annotation is kept for saving, also those that

@@ -4,6 +4,7 @@
 #include "common/fontmapping.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdpageitem.h"
 #include "ofd/model/ofdparam.h"
 #include "ofd/model/ofdtypedefine.h"
@@ -910,7 +911,7 @@ QSharedPointer<QPen> OfdGraphicsText::CreateLayerPen(int colorType) const
     if (color.isNull() || color->Value.size() < 3)
         return QSharedPointer<QPen>();
     // A component of no number is 0; one past the range its end.
-    const auto component = [](float value) { return value > 0 ? int(qMin(value, 255.0f)) : 0; };
+    const auto component = [](float value) { return int(OfdHelper::BoundColorComponent(value)); };
     return QSharedPointer<QPen>(new QPen(QColor(component(color->Value[0]), component(color->Value[1]),
                                                 component(color->Value[2]),
                                                 qBound(0, color->Alpha, 255))));

@@ -58,7 +58,7 @@ void OfdImageExtract::ExtractDocument(const QSharedPointer<OfdFileReader>& reade
         const QSharedPointer<OfdPageInfo> info = document->GetPageInfo(i);
         if (info.isNull())
             continue;
-        ExtractPage(info->pageIndex, document->GetXmlPage(info->pageId.toInt()));
+        ExtractPage(info->pageIndex, document->GetXmlPageAt(i));
     }
 }
 

@@ -103,13 +103,7 @@ double OfdRenderParam::GetDpi() const
 QSharedPointer<OfdPageScene> OfdPageRender::CreateScene(const QSharedPointer<OfdFileManageBase>& document,
                                                         int pageId, bool build)
 {
-    if (document.isNull() || document->GetPageIndex(pageId) < 0)
-        return QSharedPointer<OfdPageScene>();
-    QSharedPointer<OfdPageScene> scene(new OfdPageScene);
-    scene->SetFileMange(document);
-    scene->SetPageId(pageId);
-    scene->TryCreateScene(build);
-    return scene;
+    return CreateSceneAt(document, document.isNull() ? -1 : document->GetPageIndex(pageId), build);
 }
 
 QSharedPointer<OfdPageScene> OfdPageRender::CreateSceneAt(const QSharedPointer<OfdFileManageBase>& document,
@@ -117,7 +111,11 @@ QSharedPointer<OfdPageScene> OfdPageRender::CreateSceneAt(const QSharedPointer<O
 {
     if (document.isNull() || index < 0 || index >= document->GetPageCount())
         return QSharedPointer<OfdPageScene>();
-    return CreateScene(document, document->GetPageId(index), build);
+    QSharedPointer<OfdPageScene> scene(new OfdPageScene);
+    scene->SetFileMange(document);
+    scene->SetPageIndex(index);
+    scene->TryCreateScene(build);
+    return scene;
 }
 
 int OfdPageRender::QuarterTurns(int rotation)
@@ -180,9 +178,15 @@ QImage OfdPageRender::RenderImage(OfdPageScene& scene, const OfdRenderParam& par
 QImage OfdPageRender::RenderImage(const QSharedPointer<OfdFileManageBase>& document, int pageId,
                                   const OfdRenderParam& param)
 {
+    return RenderImageAt(document, document.isNull() ? -1 : document->GetPageIndex(pageId), param);
+}
+
+QImage OfdPageRender::RenderImageAt(const QSharedPointer<OfdFileManageBase>& document, int index,
+                                    const OfdRenderParam& param)
+{
     // The page's parts start reading while its scene is set up.
-    OfdPageScene::ReadAhead(document, pageId);
-    const QSharedPointer<OfdPageScene> scene = CreateScene(document, pageId, false);
+    OfdPageScene::ReadAhead(document, index);
+    const QSharedPointer<OfdPageScene> scene = CreateSceneAt(document, index, false);
     return scene.isNull() ? QImage() : RenderImage(*scene, param);
 }
 

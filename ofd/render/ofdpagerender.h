@@ -38,12 +38,13 @@ public:
 class OfdPageRender
 {
 public:
-    // A scene of the page with that ID, its size known. Built (items made,
-    // text laid out) when build is set. Null without a document or for a
-    // page ID the document does not have.
+    // A scene of the page with that ID (the first page of it), its size
+    // known. Built (items made, text laid out) when build is set. Null
+    // without a document or for a page ID the document does not have.
     static QSharedPointer<OfdPageScene> CreateScene(const QSharedPointer<OfdFileManageBase>& document, int pageId,
                                                     bool build = true);
-    // The same for the page at that 0-based index; null out of range.
+    // The same for the page at that 0-based index, also where another page
+    // has its ID; null out of range.
     static QSharedPointer<OfdPageScene> CreateSceneAt(const QSharedPointer<OfdFileManageBase>& document, int index,
                                                       bool build = true);
 
@@ -61,6 +62,9 @@ public:
     static QImage RenderImage(OfdPageScene& scene, const OfdRenderParam& param);
     static QImage RenderImage(const QSharedPointer<OfdFileManageBase>& document, int pageId,
                               const OfdRenderParam& param);
+    // The page at that 0-based index.
+    static QImage RenderImageAt(const QSharedPointer<OfdFileManageBase>& document, int index,
+                                const OfdRenderParam& param);
     // The page at exactly that zoom into an image of that size (pixels from
     // the page's top-left corner, unturned): what a page view would show.
     static QImage RenderImage(OfdPageScene& scene, double zoom, const QSize& size);

@@ -147,7 +147,7 @@ void OfdPageScene::TryCreateScene(bool build)
 {
     if (!(pageRect.width() > 0) || !(pageRect.height() > 0)) {
         if (!fileManage.isNull()) {
-            pageArea = fileManage->GetPageArea(pageId, OFD_AreaType_PhysicalBox);
+            pageArea = fileManage->GetPageAreaAt(GetPageIndex(), OFD_AreaType_PhysicalBox);
             pageRect = QRectF(QPointF(0, 0), PixelSizeOf(pageArea));
         }
     }
@@ -210,7 +210,7 @@ void OfdPageScene::CreateSceneItem()
     // The page's and its templates' XML is read into trees on workers while
     // the faces of the document's fonts are loaded here; the templates'
     // trees go on while the page's own objects are made.
-    const QList<QSharedPointer<OfdXmlPage> > reading = ReadAhead(fileManage, pageId);
+    const QList<QSharedPointer<OfdXmlPage> > reading = ReadAhead(fileManage, GetPageIndex());
     // Large pictures start decoding as soon as their objects are read, the
     // rest of the objects read meanwhile.
     const double zoom = drawZoom > 0 ? drawZoom : viewStatus.isNull() ? 0.0 : double(GetViewRate());
@@ -299,18 +299,18 @@ void OfdPageScene::CreateSceneItem()
 }
 
 QList<QSharedPointer<OfdXmlPage> > OfdPageScene::ReadAhead(const QSharedPointer<OfdFileManageBase>& document,
-                                                           int pageId)
+                                                           int pageIndex)
 {
     QList<QSharedPointer<OfdXmlPage> > reading;
     const QSharedPointer<OfdXmlPage> page = document.isNull() ? QSharedPointer<OfdXmlPage>()
-                                                              : document->GetXmlPage(pageId);
+                                                              : document->GetXmlPageAt(pageIndex);
     if (page.isNull())
         return reading;
     if (document->DeclaresMultiMedia())
         OfdGraphicsImage::PrepareReaders();
     page->ParseXmlAhead();
     reading.append(page);
-    const QSharedPointer<OfdTemplateInfoGroup> templates = document->GetTemplateInfos(pageId);
+    const QSharedPointer<OfdTemplateInfoGroup> templates = document->GetTemplateInfosAt(pageIndex);
     if (!templates.isNull()) {
         for (const QSharedPointer<OfdTemplateInfo>& info : templates->GetListTemplateInfo()) {
             const QSharedPointer<OfdXmlPage> templatePage = document->GetTemplatePage(info->templateId);
@@ -323,9 +323,16 @@ QList<QSharedPointer<OfdXmlPage> > OfdPageScene::ReadAhead(const QSharedPointer<
     return reading;
 }
 
+QSharedPointer<OfdXmlAnnotationManage> OfdPageScene::AnnotPartsOfPage() const
+{
+    if (fileManage.isNull() || !fileManage->IsFirstPageOfItsId(GetPageIndex()))
+        return QSharedPointer<OfdXmlAnnotationManage>();
+    return fileManage->GetPageAnnotGroup(GetPageID());
+}
+
 void OfdPageScene::CreateAnnotation()
 {
-    annotParts = fileManage->GetPageAnnotGroup(GetPageID());
+    annotParts = AnnotPartsOfPage();
     if (annotParts.isNull())
         return;
     for (int i = 0; i < annotParts->AnnotationCount(); ++i)
@@ -421,12 +428,16 @@ int OfdPageScene::GetFileId() const
 
 int OfdPageScene::GetPageIndex() const
 {
-    return fileManage.isNull() ? -1 : fileManage->GetPageIndex(pageId);
+    if (fileManage.isNull())
+        return -1;
+    if (byPlace)
+        return pageIndex >= 0 && pageIndex < fileManage->GetPageCount() ? pageIndex : -1;
+    return fileManage->GetPageIndex(pageId);
 }
 
 QSharedPointer<OfdXmlPage> OfdPageScene::GetCurXmlPage() const
 {
-    return fileManage.isNull() ? QSharedPointer<OfdXmlPage>() : fileManage->GetXmlPage(pageId);
+    return fileManage.isNull() ? QSharedPointer<OfdXmlPage>() : fileManage->GetXmlPageAt(GetPageIndex());
 }
 
 int OfdPageScene::GetPageID() const
@@ -548,7 +559,8 @@ void OfdPageScene::ClearCustomTag()
 
 QSharedPointer<OfdAnnotDataPage> OfdPageScene::CreateOfdAnnotData()
 {
-    if (!fileManage.isNull() && fileManage->HavePageAnnot(GetPageID()))
+    if (!fileManage.isNull() && fileManage->IsFirstPageOfItsId(GetPageIndex())
+        && fileManage->HavePageAnnot(GetPageID()))
         TryCreateScene(true);
     QSharedPointer<OfdAnnotDataPage> page = QSharedPointer<OfdAnnotDataPage>::create();
     page->fileManage = fileManage;
@@ -614,7 +626,7 @@ QList<QSharedPointer<XmlNode> > OfdPageScene::GetAnnotFromFile() const
     QList<QSharedPointer<XmlNode> > nodes;
     if (fileManage.isNull())
         return nodes;
-    const QSharedPointer<OfdXmlAnnotationManage> parts = fileManage->GetPageAnnotGroup(GetPageID());
+    const QSharedPointer<OfdXmlAnnotationManage> parts = AnnotPartsOfPage();
     if (parts.isNull())
         return nodes;
     // Each part parsed its root's "Annot" elements, in document order.

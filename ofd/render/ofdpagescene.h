@@ -97,7 +97,19 @@ public:
     ~OfdPageScene() override;
 
     void SetFileMange(const QSharedPointer<OfdFileManageBase>& document);
-    void SetPageId(int id) { pageId = id; }
+    // The page by its ID: the first page of that ID where several share it.
+    void SetPageId(int id)
+    {
+        pageId = id;
+        byPlace = false;
+    }
+    // The page by its 0-based place among the document's pages, which tells
+    // apart pages of one ID: the scene draws what that Page element names.
+    void SetPageIndex(int index)
+    {
+        pageIndex = index;
+        byPlace = true;
+    }
     // A null status leaves the previous one.
     void SetViewStatus(const QSharedPointer<OfdPageSceneViewState>& status);
 
@@ -113,7 +125,7 @@ public:
     // pages once, in template order. Only for a page about to be built: a
     // tree read ahead is held until its page is built.
     static QList<QSharedPointer<OfdXmlPage> > ReadAhead(const QSharedPointer<OfdFileManageBase>& document,
-                                                        int pageId);
+                                                        int pageIndex);
     bool IsBuilt() const { return built; }
     // The zoom the page will first be drawn at, when it is known before the
     // page is built (a page image): its large pictures then start decoding
@@ -140,6 +152,8 @@ public:
 
     QSharedPointer<OfdFileManageBase> GetFileMange() const { return fileManage; }
     int GetFileId() const;
+    // The page's place among its document's pages; -1 without a document or
+    // for an unknown page.
     int GetPageIndex() const;
     QSharedPointer<OfdXmlPage> GetCurXmlPage() const;
     int GetPageID() const;
@@ -350,11 +364,17 @@ private:
     void CreateAnnotation();
     void VisualItemToHashGroup() const;
     void OnAllTextPaintOver();
+    // The page's annotation files; none for a later page of an ID another
+    // page has first: the annotation list names pages by ID.
+    QSharedPointer<OfdXmlAnnotationManage> AnnotPartsOfPage() const;
     // Makes the scene's selection area that rectangle and gives the shown
     // text items it selects; the number of items selected, of any kind.
     int SelectShownTexts(const QRectF& rect, QList<OfdGraphicsText*>& texts);
 
+    // The page is set by its place or by its ID (GetPageIndex finds the place).
+    bool byPlace = false;
     int pageId = -1;
+    int pageIndex = -1;
     bool built = false;
     // The annotation panel changed the page's annotations.
     bool annotEdited = false;

@@ -57,7 +57,7 @@ QImage OfdToImage::RenderPage(int index, const OfdRenderParam& param)
 {
     if (document.isNull() || index < 0 || index >= document->GetPageCount())
         return QImage();
-    return OfdPageRender::RenderImage(document, document->GetPageId(index), param);
+    return OfdPageRender::RenderImageAt(document, index, param);
 }
 
 QSharedPointer<OfdPageScene> OfdToImage::GetPageScene(int index)

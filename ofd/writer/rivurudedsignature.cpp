@@ -5,6 +5,7 @@
 
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdnamedparts.h"
+#include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdpathhelper.h"
 #include "ofd/model/ofdxmlannotation.h"
 #include "ofd/model/ofdxmlannotations.h"
@@ -86,20 +87,35 @@ QSharedPointer<XmlNode> RivUruded::CreateAnnotPage() const
 
 void RivUruded::CreateAnnotation()
 {
+    // The annotation list names pages by ID: its entry for an ID that
+    // several pages have is the first of them's. Found when first needed.
+    QHash<int, int> firstPageOfId;
+    const auto isFirstOfItsId = [this, &firstPageOfId](const OfdMergeFilePage& page) {
+        if (firstPageOfId.isEmpty()) {
+            for (int index = document->GetPageCount() - 1; index >= 0; --index) {
+                if (const QSharedPointer<OfdPageInfo> info = document->GetPageInfo(index))
+                    firstPageOfId.insert(info->pageId.trimmed().toInt(), index);
+            }
+        }
+        return firstPageOfId.value(page.oldPageId, -1) == page.pageIndex;
+    };
     for (int i = 0; i < file->pages.size(); ++i) {
         const QSharedPointer<OfdMergeFilePage> page = file->pages.at(i);
         if (page->newPageId == 0)
             continue;
         // The page as shown (edits and new annotations included) when the
         // saving view has its scene, else as the file has it. The scene is
-        // that of the page listed here: pages of one ID each keep their own.
+        // that of the page listed here: pages of one ID each keep their own,
+        // and the annotation list's entry for an ID is the first page's.
         QList<QSharedPointer<XmlNode> > fromFile;
         QList<QSharedPointer<XmlNode> > drawn;
         const QSharedPointer<OfdPageScene> scene = creator->GetListedPageScene(page->targetPosition);
         if (scene) {
             fromFile = scene->GetOldAnnot();
             drawn = scene->GetNewAnnot();
-        } else if (const QSharedPointer<OfdXmlAnnotationManage> parts = document->GetPageAnnotGroup(page->oldPageId)) {
+        } else if (const QSharedPointer<OfdXmlAnnotationManage> parts =
+                       isFirstOfItsId(*page) ? document->GetPageAnnotGroup(page->oldPageId)
+                                             : QSharedPointer<OfdXmlAnnotationManage>()) {
             for (const QSharedPointer<OfdXmlAnnotation>& part : parts->GetAnnotations()) {
                 for (const QSharedPointer<PageAnnot>& annot : part->GetPageAnnot())
                     fromFile.append(annot->GetCurXmlNode());

@@ -6,6 +6,7 @@
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdxmlannotations.h"
+#include "ofd/model/ofdpageitem.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/model/ofdxmlresmanage.h"
@@ -54,6 +55,8 @@ private slots:
     void partNamedOftenIsParsedOnce_data();
     void partNamedOftenIsParsedOnce();
     void pagesNamingOnePartExportOneAtATime();
+    void pagesNamingOnePartParseItOnce();
+    void pagesOfOneIdDrawTheirOwnContent();
 };
 
 void TestHostilePages::initTestCase()
@@ -280,6 +283,93 @@ void TestHostilePages::pagesNamingOnePartExportOneAtATime()
     QVERIFY(pdf && pdf->numPages() == 120);
     std::unique_ptr<Poppler::Page> last(pdf->page(119));
     QCOMPARE(PagePixels::NameAt(last->renderToImage(72, 72), 20, 20, 72 / 25.4), QStringLiteral("red"));
+}
+
+// Pages 1 to 3 name one part (page 3 by another spelling of it), pages 4
+// to 6 another one, drawn in green.
+HostileFixture::Entries TwoPartsNamedOften()
+{
+    HostileFixture::Entries entries = HostileFixture::PagePartNamedOften(6, 30);
+    const QString first = QStringLiteral("Doc_0/Pages/Page_0/Content.xml");
+    entries[QStringLiteral("Doc_0/Pages/Page_1/Content.xml")] = QByteArray(entries[first]).replace("0 0 255", "0 255 0");
+    QByteArray& document = entries[QStringLiteral("Doc_0/Document.xml")];
+    document.replace("ID=\"3\" BaseLoc=\"Pages/Page_0/", "ID=\"3\" BaseLoc=\"/Doc_0/Pages/Page_0/");
+    for (const char* id : {"4", "5", "6"})
+        document.replace(QByteArray("ID=\"") + id + "\" BaseLoc=\"Pages/Page_0/",
+                         QByteArray("ID=\"") + id + "\" BaseLoc=\"Pages/Page_1/");
+    return entries;
+}
+
+// The first object of the page's parse; null before one.
+QWeakPointer<OfdPageItem> FirstObject(const QSharedPointer<OfdFileManage>& document, int index)
+{
+    const QSharedPointer<OfdPageItemManage> objects = document->GetXmlPageAt(index)->GetPageItemManage();
+    return objects && !objects->items.isEmpty() ? objects->items.first().toWeakRef() : QWeakPointer<OfdPageItem>();
+}
+
+// Pages that name one content part show one parse of it: exporting them,
+// and then taking their text, parses it once however many pages name it.
+// Once no page is built, the parse of the part let go last stays for the
+// next page, and no other part's: a document of many such parts is not
+// held whole.
+void TestHostilePages::pagesNamingOnePartParseItOnce()
+{
+    OfdToImage pages;
+    QVERIFY(pages.ParseOfdData(ZipBuilder::ZipMap(TwoPartsNamedOften()), 0));
+    const QSharedPointer<OfdFileManage> document = pages.GetFileManage();
+    QCOMPARE(pages.GetPageCount(), 6);
+    QList<QSharedPointer<OfdPageScene> > scenes;
+    for (int i = 0; i < pages.GetPageCount(); ++i)
+        scenes << pages.GetPageScene(i);
+
+    // The first page built and given back: its part's parse stays.
+    scenes[0]->TryCreateScene(true);
+    QVERIFY(scenes[0]->ReleaseItems());
+    const QWeakPointer<OfdPageItem> first = FirstObject(document, 0);
+    QVERIFY(first);
+    QTemporaryDir dir;
+    OfdPageExport exporter(OfdExportAsk::Quiet());
+    exporter.SetPdfDpi(72);
+    QVERIFY(exporter.ExportPdf(scenes.mid(0, 3), dir.filePath(QStringLiteral("first.pdf"))));
+    QCOMPARE(OfdPageExport::PageTexts(scenes.mid(0, 3)).size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(!scenes[i]->IsBuilt());
+        QVERIFY2(FirstObject(document, i) == first, qPrintable(QStringLiteral("page %1").arg(i + 1)));
+    }
+
+    const QString path = dir.filePath(QStringLiteral("all.pdf"));
+    QVERIFY(exporter.ExportPdf(scenes, path));
+    QVERIFY(first.isNull());
+    QVERIFY(FirstObject(document, 3));
+    QCOMPARE(FirstObject(document, 5), FirstObject(document, 3));
+    std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
+    QVERIFY(pdf && pdf->numPages() == 6);
+    const QStringList colours{QStringLiteral("blue"), QStringLiteral("blue"), QStringLiteral("blue"),
+                              QStringLiteral("green"), QStringLiteral("green"), QStringLiteral("green")};
+    for (int i = 0; i < 6; ++i) {
+        const QImage image = std::unique_ptr<Poppler::Page>(pdf->page(i))->renderToImage(72, 72);
+        QCOMPARE(PagePixels::NameAt(image, 20, 20, 72 / 25.4), QStringLiteral("red"));
+        QCOMPARE(PagePixels::NameAt(image, 11, 101, 72 / 25.4), colours[i]);
+    }
+}
+
+// Two pages of one page ID: the organiser's pictures and scenes of each
+// draw what its own Page element names, and the annotation list's entry
+// and the seal stamp of that ID are the first page's alone.
+void TestHostilePages::pagesOfOneIdDrawTheirOwnContent()
+{
+    OfdToImage pages;
+    QVERIFY(pages.ParseOfdData(ZipBuilder::ZipMap(HostileFixture::PagesOfOneId(true)), 0));
+    const QStringList squares{QStringLiteral("red"), QStringLiteral("blue")};
+    const QStringList annotation{QStringLiteral("blue"), QStringLiteral("white")};
+    for (int i = 0; i < 2; ++i) {
+        const QImage image = pages.GetPageImage(i, 1).toImage();
+        QCOMPARE(PagePixels::NameAt(image, 20, 20, OfdConvert::PxOfOneMM), squares[i]);
+        QCOMPARE(PagePixels::NameAt(image, 56, 44, OfdConvert::PxOfOneMM), annotation[i]);
+        const QSharedPointer<OfdPageScene> scene = pages.GetPageScene(i);
+        QCOMPARE(scene->GetPageIndex(), i);
+        QCOMPARE(scene->GetAnnotFromFile().size(), 1 - i);
+    }
 }
 
 QTEST_MAIN(TestHostilePages)

@@ -809,10 +809,21 @@ HostileFixture::Entries HostileFixture::PagePartNamedOften(int pages, int object
     return entries;
 }
 
-HostileFixture::Entries HostileFixture::PagesOfOneId()
+HostileFixture::Entries HostileFixture::PagesOfOneId(bool annotated)
 {
-    Entries entries = OfdFixture::Package({Layer(Square(3)), Layer(Square(4, QStringLiteral("0 0 255")))});
+    const QString list = QStringLiteral("<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>");
+    Entries entries = OfdFixture::Package({Layer(Square(3)), Layer(Square(4, QStringLiteral("0 0 255")))}, QString(),
+                                          QString(), annotated ? list : QString());
     entries[QStringLiteral("Doc_0/Document.xml")].replace("<ofd:Page ID=\"2\"", "<ofd:Page ID=\"1\"");
+    if (annotated) {
+        entries[QStringLiteral("Doc_0/Annots/Annotations.xml")] =
+            (QStringLiteral("<ofd:Annotations %1><ofd:Page PageID=\"1\"><ofd:FileLoc>Page_0/Annot_0.xml</ofd:FileLoc>"
+                            "</ofd:Page></ofd:Annotations>")
+                 .arg(kNs))
+                .toUtf8();
+        entries[QStringLiteral("Doc_0/Annots/Page_0/Annot_0.xml")] = AnnotFile(Annot(100));
+        OfdFixture::AddSignature(entries, {1});
+    }
     return entries;
 }
 

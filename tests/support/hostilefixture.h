@@ -151,8 +151,10 @@ public:
     // content part: the red square and `objects` blue squares below it.
     static Entries PagePartNamedOften(int pages, int objects);
     // Two pages of one page ID, each in a part of its own: a red square on
-    // page 1, a blue one on page 2.
-    static Entries PagesOfOneId();
+    // page 1, a blue one on page 2. Annotated, the annotation list names
+    // that ID once, for a blue triangle above the diagonal of 40 40 20 20
+    // (Annot ID 100), and a signature has a stamp on it.
+    static Entries PagesOfOneId(bool annotated = false);
     // The red square over a JBIG2 image (drawn 50 mm wide at 100, 100)
     // whose page information announces width x height pixels.
     static Entries Jbig2ClaimingSize(quint32 width, quint32 height);

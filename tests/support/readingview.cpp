@@ -36,7 +36,7 @@ QList<QSharedPointer<OfdPageScene> > ReadingView::Scenes(const QSharedPointer<Of
     for (int i = 0; i < document->GetPageCount(); ++i) {
         QSharedPointer<OfdPageScene> scene(new OfdPageScene);
         scene->SetFileMange(document);
-        scene->SetPageId(document->GetPageId(i));
+        scene->SetPageIndex(i);
         scenes << scene;
     }
     return scenes;

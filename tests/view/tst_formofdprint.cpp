@@ -4,11 +4,13 @@
 // scheduler can run, the order is checked on the dialog's PDF file output.
 
 #include "common/fontmapping.h"
+#include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdxmlcustomtag.h"
 #include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/pagelayerselectinfo.h"
+#include "support/hostilefixture.h"
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
 #include "support/paneldocument.h"
@@ -313,6 +315,7 @@ private slots:
     void lastPrinterIsPreselectedElseTheDefault();
 
     void printsWhatTheReadingViewShows();
+    void previewLeavesPagesOfOneIdTheirOwnContent();
     void copiesAreHeldToThePermission();
     void manyCopiesOnlyWhenTheUserAgrees();
     void copiesThatAreNoNumberPrintNothing();
@@ -718,6 +721,24 @@ void TestFormOfdPrint::printsWhatTheReadingViewShows()
     // The preview is gone; the scenes still take the reading pages' mouse.
     for (int i = 0; i < 3; ++i)
         QVERIFY(view.Page(i)->GetPageScene()->IsDealMouseEvent(nullptr));
+}
+
+// Two pages of one page ID: the preview shows each reading page's scene as
+// it is, its own page (a red square, then a blue one), not the first page
+// of that ID.
+void TestFormOfdPrint::previewLeavesPagesOfOneIdTheirOwnContent()
+{
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(HostileFixture::PagesOfOneId());
+    ReadingView view({ReadingView::AllPages(document)}, QSize(800, 600));
+    Dialog d(view.container->GetPageSceneGroup());
+    const QStringList colours{QStringLiteral("red"), QStringLiteral("blue")};
+    for (int i = 0; i < 2; ++i) {
+        FormOfdPage* preview = d.dialog->ShowPreviewPage(i);
+        QCOMPARE(preview->GetPageScene(), view.Page(i)->GetPageScene());
+        QCOMPARE(view.Page(i)->GetPageScene()->GetPageIndex(), i);
+        const QImage image = preview->GetPageImage(1).toImage();
+        QCOMPARE(PagePixels::NameAt(image, 20, 20, OfdConvert::PxOfOneMM), colours[i]);
+    }
 }
 
 void TestFormOfdPrint::copiesAreHeldToThePermission()

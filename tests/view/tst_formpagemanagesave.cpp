@@ -4,11 +4,14 @@
 // pages keep their pages' sizes, and image exports ask before overwriting.
 
 #include "common/appconfig.h"
+#include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdxmlannotations.h"
 #include "ofd/model/ofdxmlcustomtag.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/graphicsitemlayermanage.h"
+#include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdpageexport.h"
 #include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
@@ -167,6 +170,17 @@ QList<PdfImage> PdfImages(const QString& pdf)
     return images;
 }
 
+// Seal items on the scene.
+int SealItems(OfdPageScene& scene)
+{
+    int seals = 0;
+    for (QGraphicsItem* item : scene.items()) {
+        const OfdGraphicsItem* drawn = qobject_cast<OfdGraphicsItem*>(item->toGraphicsObject());
+        seals += drawn != nullptr && drawn->GetLayerIndex() == GraphicsLayer_Seal ? 1 : 0;
+    }
+    return seals;
+}
+
 int ImageGrey(const QImage& image, double xShare, double yShare)
 {
     return qGray(image.pixel(int(image.width() * xShare), int(image.height() * yShare)));
@@ -193,6 +207,8 @@ private slots:
     void imageExportAsksOnceBeforeOverwriting();
     void textExportSeparatesPages();
     void drawnAnnotationsStayOnTheirPageWhenPagesShareAnId();
+    void pagesOfOneIdShowAndExportTheirOwnContent_data();
+    void pagesOfOneIdShowAndExportTheirOwnContent();
     void exportsGiveEachPageBackOnceWritten_data();
     void exportsGiveEachPageBackOnceWritten();
     void exportsLeaveTheViewsMarksOut_data();
@@ -579,6 +595,76 @@ void TestFormPageManageSave::drawnAnnotationsStayOnTheirPageWhenPagesShareAnId()
     for (int i = 0; i < 2; ++i) {
         const QImage page = OfdPageRender::RenderImage(reopened, reopened->GetPageId(i), PagePixels::Param(2));
         QCOMPARE(PagePixels::NameAt(page, 20, 20, 2), colours[i]);
+    }
+}
+
+void TestFormPageManageSave::pagesOfOneIdShowAndExportTheirOwnContent_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("page images") << "image";
+    QTest::newRow("png") << "png";
+    QTest::newRow("pdf") << "pdf";
+    QTest::newRow("saved and reopened") << "save";
+}
+
+// Two pages of one page ID, each naming a part of its own: each page shows,
+// exports and saves what its own Page element names (a red square, then a
+// blue one). The annotation list's entry and the seal stamp for that ID are
+// the first page's alone.
+void TestFormPageManageSave::pagesOfOneIdShowAndExportTheirOwnContent()
+{
+    QFETCH(QString, road);
+    std::unique_ptr<ReadingView> view = Show({Open(ZipBuilder::ZipMap(HostileFixture::PagesOfOneId(true)))});
+    QCOMPARE(view->container->GetPageCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QSharedPointer<OfdPageScene> scene = view->Page(i)->GetPageScene();
+        scene->TryCreateScene(true);
+        QCOMPARE(scene->GetPageIndex(), i);
+        QCOMPARE(scene->GetAnnotFromFile().size(), 1 - i);
+        QCOMPARE(SealItems(*scene), 1 - i);
+    }
+
+    QTemporaryDir dir;
+    Prompts prompts;
+    QList<QImage> images;
+    double pxPerMM = OfdConvert::PxOfOneMM;
+    if (road == QLatin1String("image")) {
+        for (int i = 0; i < 2; ++i)
+            images << view->container->GetPageImage(i, 2).toImage();
+        pxPerMM *= 2;
+    } else if (road == QLatin1String("png")) {
+        QString path = dir.filePath(QStringLiteral("page.png"));
+        QCOMPARE(view->container->SaveToImage(path, road, 0), 2);
+        for (int i = 0; i < 2; ++i)
+            images << QImage(path + QString::number(i + 1) + QStringLiteral(".png"));
+    } else if (road == QLatin1String("pdf")) {
+        const QString path = dir.filePath(QStringLiteral("pages.pdf"));
+        const int kept = AppConfig::inst()->PdfExportDpi;
+        AppConfig::inst()->PdfExportDpi = 72;
+        QVERIFY(view->container->SaveToPdf(path));
+        AppConfig::inst()->PdfExportDpi = kept;
+        std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
+        QVERIFY(pdf && pdf->numPages() == 2);
+        for (int i = 0; i < 2; ++i)
+            images << std::unique_ptr<Poppler::Page>(pdf->page(i))->renderToImage(72, 72);
+        pxPerMM = 72 / 25.4;
+    } else {
+        const QString path = dir.filePath(QStringLiteral("saved.ofd"));
+        QVERIFY(view->container->SaveFile(path));
+        const QSharedPointer<OfdFileManageBase> saved = Open(ReadFile(path));
+        QCOMPARE(saved->GetPageCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            images << OfdPageRender::RenderImageAt(saved, i, PagePixels::Param(pxPerMM));
+            const QSharedPointer<OfdXmlAnnotationManage> files = saved->GetPageAnnotGroup(saved->GetPageId(i));
+            QCOMPARE(files ? files->AnnotationCount() : 0, 1 - i);
+        }
+    }
+    QCOMPARE(images.size(), 2);
+    const QStringList squares{QStringLiteral("red"), QStringLiteral("blue")};
+    const QStringList annotation{QStringLiteral("blue"), QStringLiteral("white")};
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(PagePixels::NameAt(images[i], 20, 20, pxPerMM), squares[i]);
+        QCOMPARE(PagePixels::NameAt(images[i], 56, 44, pxPerMM), annotation[i]);
     }
 }
 

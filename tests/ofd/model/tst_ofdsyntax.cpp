@@ -226,6 +226,16 @@ void TestOfdSyntax::colour_data()
                                       << QColor(10, 20, 30);
     QTest::newRow("0 bits read as 8") << "Type=\"RGB\" BitsPerComponent=\"0\"" << "Value=\"10 20 30\""
                                       << QColor(10, 20, 30);
+    // Components past the range, as far as past the range of int or of
+    // float, or no number at all, are held to it before they are converted.
+    QTest::newRow("rgb past the range") << rgb << "Value=\"256 -1 300\"" << QColor(255, 0, 255);
+    QTest::newRow("rgb past the range of int") << rgb << "Value=\"3e9 -3e9 1e39\"" << QColor(255, 0, 255);
+    QTest::newRow("rgb of no number") << rgb << "Value=\"nan 10 -1e39\"" << QColor(0, 10, 0);
+    QTest::newRow("gray past the range of float") << "Type=\"GRAY\"" << "Value=\"1e39\"" << QColor(255, 255, 255);
+    QTest::newRow("cmyk past the range of int") << "Type=\"CMYK\"" << "Value=\"3e9 0 -3e9 0\"" << QColor(0, 255, 255);
+    QTest::newRow("cmyk black past the range") << "Type=\"CMYK\"" << "Value=\"0 0 0 3e9\"" << QColor(0, 0, 0);
+    QTest::newRow("1 bit past the range of int") << "Type=\"RGB\" BitsPerComponent=\"1\"" << "Value=\"3e9 0 1\""
+                                                 << QColor(255, 0, 255);
 }
 
 void TestOfdSyntax::colour()

@@ -355,6 +355,10 @@ void TestOfdColorFill::gradients_data()
                                            "<ofd:Segment Position=\"0.5\"><ofd:Color Value=\"255 0 0\"/></ofd:Segment>"
                                            "<ofd:Segment Position=\"1\"><ofd:Color Value=\"0 0 255\"/></ofd:Segment>"))
         << Samples{{QPointF(55, 30), red}, {QPointF(89, 30), blue}};
+    QTest::newRow("segment colours past the range of int")
+        << axial(QString(), QStringLiteral("<ofd:Segment Position=\"0\"><ofd:Color Value=\"3e9 -3e9 0\"/></ofd:Segment>"
+                                           "<ofd:Segment Position=\"1\"><ofd:Color Value=\"0 -1e39 1e39\"/></ofd:Segment>"))
+        << Samples{{QPointF(31, 30), red}, {QPointF(89, 30), blue}};
     QTest::newRow("axial under the object's matrix")
         << filledRect(QStringLiteral("10 10 100 100"), 100, 100,
                       QStringLiteral("<ofd:AxialShd StartPoint=\"0 0\" EndPoint=\"0 80\">%1</ofd:AxialShd>")

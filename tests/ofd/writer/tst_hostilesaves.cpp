@@ -6,6 +6,7 @@
 
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdxmlannotations.h"
 #include "ofd/model/ofdxmlattachments.h"
 #include "ofd/model/ofdxmlcustomtag.h"
 #include "ofd/writer/ofdmergemanage.h"
@@ -82,6 +83,7 @@ class TestHostileSaves : public QObject
 private slots:
     void saveIsSoundAndCarriesEachFileOnce_data();
     void saveIsSoundAndCarriesEachFileOnce();
+    void annotationsOfAnIdOfTwoPagesGoToTheFirst();
     void longResourceChainIsCopiedWhole_data();
     void longResourceChainIsCopiedWhole();
     void pageTheReaderRefusesRefusesTheSave_data();
@@ -138,6 +140,20 @@ void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce()
     QCOMPARE(Shown(saved), Shown(original));
     const QImage page = OfdPageRender::RenderImage(saved, saved->GetPageId(0), PagePixels::Param(2));
     QCOMPARE(PagePixels::NameAt(page, 20, 20, 2), QStringLiteral("red"));
+}
+
+// The annotation list names pages by ID: where two pages have one ID, its
+// entry is the first page's and is saved with that page alone.
+void TestHostileSaves::annotationsOfAnIdOfTwoPagesGoToTheFirst()
+{
+    const QSharedPointer<OfdMergeOutput> output = SaveAllPages(ZipBuilder::ZipMap(HostileFixture::PagesOfOneId(true)));
+    QVERIFY2(output->success, qPrintable(output->errorDetail));
+    const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
+    QCOMPARE(saved->GetPageCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QSharedPointer<OfdXmlAnnotationManage> files = saved->GetPageAnnotGroup(saved->GetPageId(i));
+        QCOMPARE(files ? files->AnnotationCount() : 0, 1 - i);
+    }
 }
 
 // Each link of the chain names the next: the save copies all of them, in a
