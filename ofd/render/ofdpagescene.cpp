@@ -26,6 +26,7 @@
 #include <QBrush>
 #include <QBuffer>
 #include <QDebug>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgGenerator>
@@ -296,6 +297,11 @@ void OfdPageScene::CreateSceneItem()
         removeItem(placed);
     for (QGraphicsObject* placed : qAsConst(placedItems))
         addItem(placed);
+    // The scene polishes the items it was given from a queued call; a page
+    // built and let go without the event loop in between (exports,
+    // printing, extraction) would otherwise look each item up in that
+    // pending list when it is deleted, a time square in its items.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 QList<QSharedPointer<OfdXmlPage> > OfdPageScene::ReadAhead(const QSharedPointer<OfdFileManageBase>& document,

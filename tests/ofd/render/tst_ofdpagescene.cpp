@@ -157,6 +157,7 @@ private slots:
     void compositeObjectPlacedByBoundaryAndCtm();
     void buildsLazilyAndOnce();
     void releasedPageDrawsTheSameWhenShownAgain();
+    void builtSceneLeavesNoPolishPending();
     void coverSize();
     void customTagHighlightsObjectItems();
     void decodeSizeHalvesAnySide_data();
@@ -703,6 +704,39 @@ void TestOfdPageScene::buildsLazilyAndOnce()
 // A page's objects are parsed while some scene shows them: a scene that
 // drops its items lets go of them unless another scene still draws the page,
 // and a scene built again reads them again and draws the same pixels.
+// A page built without the event loop running after it (an export,
+// printing, extraction) has its items polished as it is built: an item
+// still waiting for the scene's queued polish when it is deleted is looked
+// up in the scene's whole waiting list, and letting go of a page of
+// thousands of objects took longer than drawing it. The probe, placed on
+// the page as a seal preview is, is polished with the page's own items.
+void TestOfdPageScene::builtSceneLeavesNoPolishPending()
+{
+    struct Probe : QGraphicsObject
+    {
+        int polished = 0;
+        QRectF boundingRect() const override { return QRectF(0, 0, 1, 1); }
+        void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+        QVariant itemChange(GraphicsItemChange change, const QVariant& value) override
+        {
+            polished += change == ItemVisibleHasChanged;
+            return QGraphicsObject::itemChange(change, value);
+        }
+    };
+    QString paths;
+    for (int i = 0; i < 50; ++i)
+        paths += filled(10 + i, QStringLiteral("%1 10 2 2").arg(10 + i), square(0, 2));
+    const auto document = openPage(content(layer(paths)));
+    OfdPageScene scene;
+    scene.SetFileMange(document);
+    scene.SetPageId(1);
+    auto* probe = new Probe;
+    scene.AddPlacedItem(probe);
+    scene.TryCreateScene(true);
+    QCOMPARE(graphicsItems(scene).size(), 50);
+    QCOMPARE(probe->polished, 1);
+}
+
 void TestOfdPageScene::releasedPageDrawsTheSameWhenShownAgain()
 {
     const auto document = openPage(content(layer(filled(3, QStringLiteral("10 10 20 20"), square(0, 20))
