@@ -4,10 +4,12 @@
 
 #include <QBoxLayout>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLayoutItem>
 #include <QPalette>
 #include <QProcess>
@@ -675,4 +677,17 @@ bool QtHelper::OpenFileBySysApp(const QString& path)
     QObject::connect(opener, static_cast<void (QProcess::*)(int, QProcess::ExitStatus)>(&QProcess::finished),
                      opener, &QObject::deleteLater);
     return true;
+}
+
+QtHelper::WaitCursor::WaitCursor()
+    : shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+{
+    if (shown)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+QtHelper::WaitCursor::~WaitCursor()
+{
+    if (shown)
+        QGuiApplication::restoreOverrideCursor();
 }

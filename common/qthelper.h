@@ -127,6 +127,21 @@ public:
     // counts as opened and is left to run.
     static bool OpenFileBySysApp(const QString& path);
     static const int SysAppHandOverMs = 5000;
+
+    // The busy cursor for as long as it lives, where there is a GUI
+    // application to show it (a long wait on the GUI thread, also one that
+    // ends early).
+    class WaitCursor
+    {
+    public:
+        WaitCursor();
+        ~WaitCursor();
+        WaitCursor(const WaitCursor&) = delete;
+        WaitCursor& operator=(const WaitCursor&) = delete;
+
+    private:
+        bool shown;
+    };
 };
 
 QRectF GetMaxRectF();

@@ -6,10 +6,8 @@
 #include "platform/pdfium/qpdfium.h"
 
 #include <QBuffer>
-#include <QCursor>
 #include <QElapsedTimer>
 #include <QFuture>
-#include <QGuiApplication>
 #include <QImageWriter>
 #include <QRegularExpression>
 #include <QThread>
@@ -30,25 +28,6 @@ QByteArray EncodePng(const QImage& image)
     return bytes;
 }
 
-// The wait cursor while a conversion runs, also when it ends early.
-class WaitCursor
-{
-public:
-    WaitCursor()
-        : shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (shown)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool shown;
-};
 } // namespace
 
 Pdf2ofd::Pdf2ofd()
@@ -120,7 +99,7 @@ QByteArray Pdf2ofd::ConvertDocument(const QPdfium& pdf, int dpi)
     const int count = pdf.pageCount();
     if (count <= 0)
         return QByteArray();
-    WaitCursor wait;
+    const QtHelper::WaitCursor wait;
     const double scale = dpi / 72.0;
     QSharedPointer<OfdCreatorFromImageParam> param(new OfdCreatorFromImageParam);
     // Rendering stays on this thread (one document, one thread); PNG

@@ -6,30 +6,16 @@
 #include "ui_formpagemanage.h"
 
 #include "common/appparam.h"
+#include "common/qthelper.h"
 #include "view/formofdpage.h"
 #include "view/selectpagemanage.h"
 #include "view/viewmessage.h"
 
 #include <QDebug>
-#include <QGuiApplication>
 #include <QScrollBar>
 #include <QTimerEvent>
 
 #include <algorithm>
-
-namespace {
-
-// The busy cursor for as long as it lives.
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 double GetPageToViewRate(FormOfdPage* page, double top, double bottom)
 {
@@ -384,7 +370,7 @@ bool FormPageManage::GoToSearchHit(bool again)
     // whose hits before the last one come last.
     const int steps = pages.size() + (firstHit > 0 ? 1 : 0);
     // Pages never shown are built to be read: a long document takes a while.
-    const WaitCursor waiting;
+    const QtHelper::WaitCursor waiting;
     for (int step = 0; step < steps; ++step) {
         const int index = (start + step) % pages.size();
         const QList<QRectF> hits = pages.at(index)->FindText(searchQuery);

@@ -276,11 +276,11 @@ void OfdFileReader::Keep(int index, const QByteArray& bytes)
     cachedBytes += bytes.size();
 }
 
-const QByteArray* OfdFileReader::HeldAnswer(const QString& path) const
+const QByteArray* OfdFileReader::HeldAnswer(int index) const
 {
     // The entry a lookup finds, held: its bytes are the answer, whatever
     // the spelling of the request.
-    auto it = entryCache.constFind(FindEntry(path));
+    auto it = entryCache.constFind(index);
     return it == entryCache.constEnd() ? nullptr : &it.value();
 }
 
@@ -300,7 +300,7 @@ QByteArray OfdFileReader::GetFileContent(const QString& path, bool* refused)
             *refused = true;
         return emptyBytes;
     }
-    if (const QByteArray* held = HeldAnswer(path))
+    if (const QByteArray* held = HeldAnswer(found))
         return *held;
     bool tooLarge = false;
     int read = -1;
@@ -341,7 +341,7 @@ void OfdFileReader::SetLater(OfdLaterEntry& later, int index) const
 OfdLaterEntry OfdFileReader::GetFileContentLater(const QString& path)
 {
     OfdLaterEntry later;
-    const int index = HeldAnswer(path) ? -1 : entryIndex.value(path, -1);
+    const int index = HeldAnswer(FindEntry(path)) ? -1 : entryIndex.value(path, -1);
     if (CanReadLater(index, maxEntrySize)) {
         SetLater(later, index);
         return later;
@@ -355,10 +355,12 @@ OfdLaterEntry OfdFileReader::ReadXmlFileContentLater(const QString& path)
 {
     OfdLaterEntry later;
     int index = -1;
-    if (!path.isEmpty() && !refusedXmlParts.contains(path) && !HeldAnswer(path)) {
+    if (!path.isEmpty() && !refusedXmlParts.contains(path)) {
         // The entry Lookup would read (an empty exact one is read now, as
-        // Lookup then looks further).
+        // Lookup then looks further), unless its bytes are held.
         index = FindEntry(path);
+        if (HeldAnswer(index))
+            index = -1;
     }
     if (CanReadLater(index, qMin(MaxXmlPartSize, maxEntrySize))) {
         SetLater(later, index);
@@ -411,10 +413,10 @@ QByteArray OfdFileReader::XmlFileContent(const QString& path, bool keep)
 {
     if (refusedXmlParts.contains(path))
         return emptyBytes;
-    if (const QByteArray* held = HeldAnswer(path)) {
+    const int found = FindEntry(path);
+    if (const QByteArray* held = HeldAnswer(found)) {
         // Held from a read as a file, or by another spelling: checked here
         // once.
-        const int found = FindEntry(path);
         QString why;
         if (held->size() > MaxXmlPartSize)
             qCWarning(lcModel) << "XML part too large, refused:" << path << held->size();

@@ -182,9 +182,9 @@ private:
     // Caches the bytes read of the entry at index, unless it is too large
     // or they are empty.
     void Keep(int index, const QByteArray& bytes);
-    // The cached bytes of the entry a lookup of path finds; null when they
-    // are not cached.
-    const QByteArray* HeldAnswer(const QString& path) const;
+    // The cached bytes of the entry at index (the one a lookup finds,
+    // FindEntry); null when they are not cached.
+    const QByteArray* HeldAnswer(int index) const;
     bool HoldsPackage() const;
     // The entry at index, when it can be inflated later from the package
     // bytes the reader holds exactly as it would be now.
