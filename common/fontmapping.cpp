@@ -1,5 +1,6 @@
 #include "common/fontmapping.h"
 
+#include <QAtomicInt>
 #include <QFont>
 #include <QFontDatabase>
 #include <QHash>
@@ -163,6 +164,9 @@ const QHash<uint, uint>* symbolFamilyTable(const QString& family)
     return nullptr;
 }
 
+// Names asked of the font database.
+QAtomicInt lookUps;
+
 // Names remembered by the lookups below, each with its answer; past this
 // many a name is looked up again every time.
 const int MaxRememberedNames = 4096;
@@ -245,23 +249,76 @@ bool DropEnding(QString& name, FontMapping::NamedFace& face)
     return false;
 }
 
+// Names of fonts and of fontconfig's aliases are short; a name longer than
+// this and than every installed or mapped family is no family.
+const int LongestAliasName = 64;
+
+int LongestFamilyName(const QStringList& installed)
+{
+    int longest = LongestAliasName;
+    for (const FontGroup& group : table()) {
+        for (const QString& known : group.names)
+            longest = qMax(longest, known.size());
+    }
+    for (const QString& family : installed)
+        longest = qMax(longest, family.size());
+    return longest;
+}
+
+// The table's names and the installed families by their folded names.
+QHash<QString, QString> FamiliesByFolded(const QStringList& installed)
+{
+    QHash<QString, QString> byFolded;
+    for (const FontGroup& group : table()) {
+        for (const QString& known : group.names)
+            byFolded.insert(Folded(known), known);
+    }
+    for (const QString& family : installed) {
+        const QString folded = Folded(family);
+        if (!byFolded.contains(folded))
+            byFolded.insert(folded, family);
+    }
+    return byFolded;
+}
+
 FontMapping::NamedFace ReadName(const QString& name)
 {
     FontMapping::NamedFace plain;
     plain.family = name;
-    if (name.isEmpty() || FontMapping::IsKnownFamily(name))
+    if (name.isEmpty())
+        return plain;
+    const QStringList installed = QFontDatabase().families();
+    const int longest = LongestFamilyName(installed);
+    if (name.size() <= longest && FontMapping::IsKnownFamily(name))
         return plain;
 
     static const QRegularExpression subsetPrefix(QStringLiteral("^[A-Z]{6}\\+"));
     QString rest = name.trimmed();
     rest.remove(subsetPrefix);
-    const QStringList installed = QFontDatabase().families();
+    // Each shorter name is compared with the table and the installed
+    // families; only the name left when no ending remains is asked of the
+    // font database as well (a fontconfig substitution, which knows its
+    // aliases). A name of many style words thus costs one look-up, not one
+    // per word.
+    QHash<QString, QString> byFolded;
     FontMapping::NamedFace read;
     do {
+        if (rest.isEmpty() || rest.size() > longest)
+            continue;
+        if (byFolded.isEmpty())
+            byFolded = FamiliesByFolded(installed);
+        const QString known = byFolded.value(Folded(rest));
+        if (!known.isEmpty()) {
+            // As written when only the letter case differs.
+            read.family = known.compare(rest, Qt::CaseInsensitive) == 0 ? rest : known;
+            return read;
+        }
+    } while (DropEnding(rest, read));
+    if (rest.size() <= longest) {
         read.family = KnownFamilyFor(rest, installed);
         if (!read.family.isEmpty())
             return read;
-    } while (DropEnding(rest, read));
+    }
     return plain;
 }
 
@@ -322,8 +379,16 @@ bool FontMapping::IsKnownFamily(const QString& family)
         return false;
     static NameAnswers<bool> known;
     return known.Get(family, [](const QString& name) {
-        return IsMappedName(name) || QFontDatabase().hasFamily(name);
+        if (IsMappedName(name))
+            return true;
+        lookUps.fetchAndAddRelaxed(1);
+        return QFontDatabase().hasFamily(name);
     });
+}
+
+int FontMapping::GetLookUpCount()
+{
+    return lookUps.loadRelaxed();
 }
 
 FontMapping::NamedFace FontMapping::ReadFaceName(const QString& name)

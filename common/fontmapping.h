@@ -42,8 +42,13 @@ public:
     // style endings after a space, comma or hyphen ("Bold", "Italic",
     // "BoldItalic", "Regular", "Light"…, any case), until what is left is a
     // known family, compared without regard to case or spaces. A known name,
-    // and one with no known family in it, comes back as it is, plain.
+    // and one with no known family in it, comes back as it is, plain. At
+    // most two names are asked of the font database, however many words
+    // the name has.
     static NamedFace ReadFaceName(const QString& name);
+    // How many names have been asked of the font database (a fontconfig
+    // substitution each) so far.
+    static int GetLookUpCount();
 
     // The family text is drawn in when an embedded font file cannot be used;
     // the table maps it to the Song face.

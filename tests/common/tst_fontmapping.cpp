@@ -153,6 +153,11 @@ void TestFontMapping::styledNamesReadAsFamilyAndStyle_data()
     QTest::newRow("subset prefix") << "ABCDEE+KaiTi" << "KaiTi" << false << false << "AR PL UKai CN";
     QTest::newRow("subset prefix and style") << "QWERTY+SimHei,Bold" << "SimHei" << true << false << hei;
     QTest::newRow("installed family") << "LiberationSerif-Italic" << serif << false << true << serif;
+    // Thousands of style words cost no look-up each.
+    const QString manyBolds = QStringLiteral(" Bold").repeated(2000);
+    QTest::newRow("2000 style words") << "Arial" + manyBolds << "Arial" << true << false << sans;
+    QTest::newRow("2000 style words, no known family") << "F0" + manyBolds << "F0" + manyBolds << false << false
+                                                        << "";
 
     // Known as they stand, or with no known family in them: as they are.
     for (const char* name : {"Times New Roman", "SimSun-ExtB", "Noto Serif CJK SC", "Arial Black",
@@ -169,7 +174,10 @@ void TestFontMapping::styledNamesReadAsFamilyAndStyle()
     QFETCH(bool, italic);
     QFETCH(QString, face);
 
+    const int lookUps = FontMapping::GetLookUpCount();
     const FontMapping::NamedFace read = FontMapping::ReadFaceName(name);
+    // The whole name and the one left without endings at most.
+    QVERIFY(FontMapping::GetLookUpCount() - lookUps <= 2);
     QCOMPARE(read.family, family);
     QCOMPARE(read.bold, bold);
     QCOMPARE(read.italic, italic);

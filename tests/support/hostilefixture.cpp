@@ -139,6 +139,27 @@ HostileFixture::Entries HostileFixture::LongText(int characters)
         QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"/></ofd:Fonts>"));
 }
 
+HostileFixture::Entries HostileFixture::StyledFontNames(int fonts, int words)
+{
+    QString style;
+    style.reserve(words * 5);
+    for (int w = 0; w < words; ++w)
+        style += QStringLiteral(" Bold");
+    QString res = QStringLiteral("<ofd:Fonts>");
+    QString objects;
+    for (int k = 0; k < fonts; ++k) {
+        res += QStringLiteral("<ofd:Font ID=\"%1\" FontName=\"F%2%3\"/>").arg(k + 100).arg(k).arg(style);
+        objects += QStringLiteral("<ofd:TextObject ID=\"%1\" Boundary=\"10 %2 80 10\" Font=\"%3\" Size=\"6\">"
+                                  "<ofd:TextCode X=\"0\" Y=\"7\" DeltaX=\"g 4 5\">Hello</ofd:TextCode>"
+                                  "</ofd:TextObject>")
+                       .arg(k + 1000)
+                       .arg(10 + (k % 25) * 10)
+                       .arg(k + 100);
+    }
+    res += QStringLiteral("</ofd:Fonts>");
+    return OfdFixture::Package({Layer(objects)}, res);
+}
+
 HostileFixture::Entries HostileFixture::ManyGlyphs(int glyphs)
 {
     QString list;

@@ -31,6 +31,9 @@ public:
     static Entries RepeatedAnnotationFile(int times);
     // One text object of `characters` characters.
     static Entries LongText(int characters);
+    // `fonts` fonts by name (no file), "F<k>" followed by " Bold" `words`
+    // times, each drawing one line of text.
+    static Entries StyledFontNames(int fonts, int words);
     // One character drawn by `glyphs` glyphs of the embedded DejaVu Sans.
     static Entries ManyGlyphs(int glyphs);
     // A page whose PhysicalBox is the text given (e.g. "0 0 5000 5000"), a

@@ -52,6 +52,8 @@ int main(int argc, char** argv)
         {QStringLiteral("2-long-text-1m"), HostileFixture::LongText(1000000)},
         {QStringLiteral("2-long-text-10m"), HostileFixture::LongText(10000000)},
         {QStringLiteral("3-glyphs-200000"), HostileFixture::ManyGlyphs(200000)},
+        {QStringLiteral("font-names-of-2000-styles-30"), HostileFixture::StyledFontNames(30, 2000)},
+        {QStringLiteral("font-names-of-2000-styles-300"), HostileFixture::StyledFontNames(300, 2000)},
         {QStringLiteral("6-page-5000mm"), HostileFixture::PageOfBox(QStringLiteral("0 0 5000 5000"))},
         {QStringLiteral("6-page-7000mm"), HostileFixture::PageOfBox(QStringLiteral("0 0 7000 7000"))},
         {QStringLiteral("6-page-1e308"), HostileFixture::PageOfBox(QStringLiteral("0 0 1e308 1e308"))},
