@@ -1,6 +1,7 @@
 #include "ofd/render/ofdtextsearchmanage.h"
 
 #include "ofd/render/ofdgraphicstext.h"
+#include "ofd/render/textselecttextmanage.h"
 
 #include <QHash>
 
@@ -27,37 +28,6 @@ bool IsShown(const QSharedPointer<OfdGraphicsTextInfo>& box, QHash<OfdGraphicsTe
 }
 
 } // namespace
-
-void GetYInfo(const QRectF& rect, double& top, double& bottom)
-{
-    top = rect.y();
-    bottom = rect.y() + rect.height();
-    if (bottom < top)
-        std::swap(top, bottom);
-}
-
-QList<QSharedPointer<OfdGraphicsTextInfo> > GetSameLine(const QList<QSharedPointer<OfdGraphicsTextInfo> >& boxes,
-                                                        const QRectF& rect)
-{
-    double top = 0, bottom = 0;
-    GetYInfo(rect, top, bottom);
-    QList<QSharedPointer<OfdGraphicsTextInfo> > line;
-    for (const QSharedPointer<OfdGraphicsTextInfo>& box : boxes) {
-        double boxTop = 0, boxBottom = 0;
-        GetYInfo(box->sceneRect, boxTop, boxBottom);
-        const bool topInside = boxTop >= top && boxTop <= bottom;
-        const bool bottomInside = boxBottom >= top && boxBottom <= bottom;
-        if (!topInside && !bottomInside)
-            break;
-        line.append(box);
-    }
-    return line;
-}
-
-bool textYPosCompare(const QSharedPointer<OfdGraphicsTextInfo>& a, const QSharedPointer<OfdGraphicsTextInfo>& b)
-{
-    return TopThenLeft(a->sceneRect, b->sceneRect);
-}
 
 bool textXPosCompare(const QSharedPointer<OfdGraphicsTextInfo>& a, const QSharedPointer<OfdGraphicsTextInfo>& b)
 {
@@ -112,19 +82,16 @@ void OfdTextSearchManage::AddTextInfo(QList<QSharedPointer<OfdGraphicsTextInfo> 
 
 void OfdTextSearchManage::InitText()
 {
+    // Read as copying reads the page, so that what the page's text shows is
+    // found.
+    QVector<QRectF> rects;
+    rects.reserve(allBoxes.size());
+    for (const QSharedPointer<OfdGraphicsTextInfo>& box : qAsConst(allBoxes))
+        rects.append(box->sceneRect);
     orderedBoxes.clear();
-    QList<QSharedPointer<OfdGraphicsTextInfo> > rest = allBoxes;
-    std::stable_sort(rest.begin(), rest.end(), textYPosCompare);
-    // The topmost remaining box decides its line, and the line is a leading
-    // run of what remains: every pass takes at least that box.
-    while (!rest.isEmpty()) {
-        QList<QSharedPointer<OfdGraphicsTextInfo> > line = GetSameLine(rest, rest.first()->sceneRect);
-        if (line.isEmpty())
-            line.append(rest.first());
-        rest.erase(rest.begin(), rest.begin() + line.size());
-        std::stable_sort(line.begin(), line.end(), textXPosCompare);
-        orderedBoxes.append(line);
-    }
+    orderedBoxes.reserve(allBoxes.size());
+    for (int index : ReadingOrder(rects))
+        orderedBoxes.append(allBoxes.at(index));
 }
 
 QSharedPointer<OfdTextSearchResult> OfdTextSearchManage::GetSearch(const QString& keyword) const

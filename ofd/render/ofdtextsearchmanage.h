@@ -42,8 +42,9 @@ public:
 
     void AddTextInfo(QSharedPointer<OfdGraphicsTextInfo>& box);
     void AddTextInfo(QList<QSharedPointer<OfdGraphicsTextInfo> >& boxes);
-    // Rebuilds the reading order from the boxes' scene rectangles; once,
-    // after every box was added.
+    // Rebuilds the reading order from the boxes' scene rectangles, the
+    // order the page's text is copied in (ReadingOrder); once, after every
+    // box was added.
     void InitText();
     // Null for an empty keyword. Boxes of text items that are hidden now
     // (layer choice, object settings) take no part: the characters around
@@ -57,16 +58,9 @@ private:
     QList<QSharedPointer<OfdGraphicsTextInfo> > orderedBoxes;
 };
 
-// top = y, bottom = y + height, swapped when bottom is the smaller.
-void GetYInfo(const QRectF& rect, double& top, double& bottom);
-// The leading run of boxes whose top or bottom lies within the vertical
-// range of rect (bounds included).
-QList<QSharedPointer<OfdGraphicsTextInfo> > GetSameLine(const QList<QSharedPointer<OfdGraphicsTextInfo> >& boxes,
-                                                        const QRectF& rect);
-// Strict orders for the sorts: the top (left) edge of the scene rectangle,
-// then the other edge. Used with a stable sort, so equal boxes keep the
+// A strict order for the sort of a hit's boxes: the left edge of the scene
+// rectangle, then the top. Used with a stable sort, so equal boxes keep the
 // order they were drawn in.
-bool textYPosCompare(const QSharedPointer<OfdGraphicsTextInfo>& a, const QSharedPointer<OfdGraphicsTextInfo>& b);
 bool textXPosCompare(const QSharedPointer<OfdGraphicsTextInfo>& a, const QSharedPointer<OfdGraphicsTextInfo>& b);
 
 #endif // OFDTEXTSEARCHMANAGE_H

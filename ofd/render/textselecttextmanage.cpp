@@ -5,20 +5,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool CharTopThenLeft(const QSharedPointer<TextPositionInfo>& a, const QSharedPointer<TextPositionInfo>& b)
-{
-    return TopThenLeft(a->rect, b->rect);
-}
-
-bool CharLeftThenTop(const QSharedPointer<TextPositionInfo>& a, const QSharedPointer<TextPositionInfo>& b)
-{
-    return LeftThenTop(a->rect, b->rect);
-}
-
-} // namespace
-
 double GetIntersectRate(const QRectF& a, const QRectF& b)
 {
     const double aTop = a.y(), aBottom = a.y() + a.height();
@@ -36,14 +22,29 @@ bool IsSameLine(const QRectF& a, const QRectF& b)
     return GetIntersectRate(a, b) >= 0.6;
 }
 
-QString GetSameLineString(QList<QSharedPointer<TextPositionInfo> >& line)
+QVector<int> ReadingOrder(const QVector<QRectF>& rects, QVector<int>* lineStarts)
 {
-    std::stable_sort(line.begin(), line.end(), CharLeftThenTop);
-    QString text;
-    text.reserve(line.size());
-    for (const QSharedPointer<TextPositionInfo>& info : qAsConst(line))
-        text.append(info->character);
-    return text;
+    QVector<int> order(rects.size());
+    for (int i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&rects](int a, int b) { return TopThenLeft(rects[a], rects[b]); });
+    if (lineStarts != nullptr)
+        lineStarts->clear();
+    // A character joins the line of the line's first character: comparing
+    // with the previous one would let a drifting line swallow the next.
+    int start = 0;
+    while (start < order.size()) {
+        const QRectF& first = rects[order[start]];
+        int end = start + 1;
+        while (end < order.size() && IsSameLine(rects[order[end]], first))
+            ++end;
+        std::stable_sort(order.begin() + start, order.begin() + end,
+                         [&rects](int a, int b) { return LeftThenTop(rects[a], rects[b]); });
+        if (lineStarts != nullptr)
+            lineStarts->append(start);
+        start = end;
+    }
+    return order;
 }
 
 // ---- TextCopyManage
@@ -51,7 +52,6 @@ QString GetSameLineString(QList<QSharedPointer<TextPositionInfo> >& line)
 void TextCopyManage::AddText(QSharedPointer<TextPositionInfo>& info)
 {
     chars.append(info);
-    sorted = false;
 }
 
 void TextCopyManage::AddText(QList<QSharedPointer<TextPositionInfo> >& list)
@@ -62,29 +62,22 @@ void TextCopyManage::AddText(QList<QSharedPointer<TextPositionInfo> >& list)
 
 QString TextCopyManage::GetCopyText()
 {
-    if (!sorted) {
-        std::stable_sort(chars.begin(), chars.end(), CharTopThenLeft);
-        sorted = true;
-    }
+    QVector<QRectF> rects;
+    rects.reserve(chars.size());
+    for (const QSharedPointer<TextPositionInfo>& info : qAsConst(chars))
+        rects.append(info->rect);
+    QVector<int> lineStarts;
+    const QVector<int> order = ReadingOrder(rects, &lineStarts);
     QString result;
-    if (chars.isEmpty())
-        return result;
-    // A character joins the line of the line's first character: comparing
-    // with the previous one would let a drifting line swallow the next.
-    QList<QSharedPointer<TextPositionInfo> > line;
-    QSharedPointer<TextPositionInfo> first;
-    for (const QSharedPointer<TextPositionInfo>& info : qAsConst(chars)) {
-        if (first.isNull()) {
-            first = info;
-        } else if (!IsSameLine(info->rect, first->rect)) {
-            result += GetSameLineString(line);
+    result.reserve(chars.size() + 2 * lineStarts.size());
+    int line = 0;
+    for (int k = 0; k < order.size(); ++k) {
+        if (line + 1 < lineStarts.size() && lineStarts.at(line + 1) == k) {
             result += QStringLiteral("\r\n");
-            line.clear();
-            first = info;
+            ++line;
         }
-        line.append(info);
+        result.append(chars.at(order.at(k))->character);
     }
-    result += GetSameLineString(line);
     return XmlValidChars(result);
 }
 

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QSharedPointer>
 #include <QString>
+#include <QVector>
 
 class OfdGraphicsText;
 
@@ -17,8 +18,12 @@ double GetIntersectRate(const QRectF& a, const QRectF& b);
 // Two character boxes share a line when they overlap vertically by at least
 // 0.6 of the smaller one.
 bool IsSameLine(const QRectF& a, const QRectF& b);
-// Sorts the characters of one line left to right (in place) and joins them.
-QString GetSameLineString(QList<QSharedPointer<TextPositionInfo> >& line);
+// Character boxes (scene rectangles) in reading order, as indices into
+// rects: top to bottom, a line being the characters that share the line of
+// its topmost one (IsSameLine), each line left to right. lineStarts, when
+// given, receives where each line begins in that order. Copying and search
+// both read a page so.
+QVector<int> ReadingOrder(const QVector<QRectF>& rects, QVector<int>* lineStarts = nullptr);
 
 // Turns characters given with their scene rectangles into lines of text in
 // reading order: top to bottom, each line left to right, lines joined by
@@ -36,7 +41,6 @@ public:
     QString GetCopyText();
 
 private:
-    bool sorted = false;
     QList<QSharedPointer<TextPositionInfo> > chars;
 };
 

@@ -25,6 +25,21 @@ QString TextPageFixture::Line(int id, double top, const QString& characters, con
         .arg(qMax(1, characters.size() - 1));
 }
 
+QString TextPageFixture::LinesOfOneObject(const QStringList& lines, double size, double spacing)
+{
+    QString codes;
+    for (int k = 0; k < lines.size(); ++k) {
+        codes += QStringLiteral("<ofd:TextCode X=\"2\" Y=\"%1\" DeltaX=\"g %2 %3\">%4</ofd:TextCode>")
+                     .arg(5 + k * spacing)
+                     .arg(qMax(1, lines.at(k).size() - 1))
+                     .arg(size)
+                     .arg(lines.at(k));
+    }
+    return QStringLiteral("<ofd:TextObject ID=\"3\" Boundary=\"0 10 60 40\" Font=\"5\" Size=\"%1\">%2</ofd:TextObject>")
+        .arg(size)
+        .arg(codes);
+}
+
 QString TextPageFixture::TwoLines(bool secondLineFirst)
 {
     const QString first = Line(4, 10, QStringLiteral("Hello World"));

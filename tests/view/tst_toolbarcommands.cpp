@@ -228,6 +228,8 @@ private slots:
     void convertToPdfOfASample();
     void searchFieldGoesFromHitToHit_data();
     void searchFieldGoesFromHitToHit();
+    void searchFieldFindsEveryLineOfAnObject_data();
+    void searchFieldFindsEveryLineOfAnObject();
 
 private:
     QTemporaryDir dir;
@@ -555,6 +557,50 @@ void TestToolbarCommands::searchFieldGoesFromHitToHit()
     QTRY_COMPARE(answers.messages, QStringList{QString::fromUtf8("提示:未找到“Changsha”！")});
     QCOMPARE(area->verticalScrollBar()->value(), scroll);
     QCOMPARE(container->GetSearchHitPage(), -1);
+}
+
+void TestToolbarCommands::searchFieldFindsEveryLineOfAnObject_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("100 %") << 1.0;
+    QTest::newRow("200 %") << 2.0;
+}
+
+void TestToolbarCommands::searchFieldFindsEveryLineOfAnObject()
+{
+    // One text object of three lines set tighter than their characters are
+    // high, as an invoice's cipher area is.
+    QFETCH(double, zoom);
+    const QStringList lines = {QStringLiteral("ALPHA11"), QStringLiteral("BRAVO22"), QStringLiteral("第三行文字")};
+    const QString path = dir.filePath(QStringLiteral("lines.ofd"));
+    ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(TextPageFixture::Package(
+                                    {QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 60</ofd:PhysicalBox></ofd:Area>"
+                                                    "<ofd:Content><ofd:Layer ID=\"2\">%1</ofd:Layer></ofd:Content>")
+                                         .arg(TextPageFixture::LinesOfOneObject(lines, 5, 4))})));
+    Tab tab(path);
+    QVERIFY(tab.opened);
+    QVERIFY(tab.built);
+    tab.view->DealViewMainAction(QSharedPointer<MainToolbarAction>::create(ActionType_ZoomRate, zoom));
+    FormPageManage* container = tab.view->GetPageManage();
+    tab.chooseTab(QStringLiteral("主页"));
+    QLineEdit* field = tab.view->findChild<QLineEdit*>(QStringLiteral("searchText"));
+    ModalAnswers answers;
+    for (const QString& word : lines) {
+        field->setFocus();
+        field->selectAll();
+        // As an input method gives it: Han characters have no key.
+        field->insert(word);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(container->GetSearchHitPage(), 0);
+        const QSharedPointer<OfdTextSearchResult> found = container->GetPageScene(0)->GetSearchResult();
+        QVERIFY(!found.isNull());
+        QCOMPARE(found->items.size(), 1);
+        QString hit;
+        for (const QSharedPointer<OfdGraphicsTextInfo>& character : found->items.first()->hitBoxes)
+            hit += character->text;
+        QCOMPARE(hit, word);
+    }
+    QCOMPARE(answers.messages, QStringList());
 }
 
 QTEST_MAIN(TestToolbarCommands)

@@ -160,6 +160,8 @@ private slots:
     void searchMarksHitsIgnoringCase();
     void searchAskedBeforeFirstPaintRunsAfterIt();
     void emptySearchClearsHits();
+    void searchFindsEveryLineOfAnObject_data();
+    void searchFindsEveryLineOfAnObject();
     void handModeRunsClickActions();
     void handModeDragMovesThePage();
     void contextMenuOffersCopySelectionOnlyWithSelection();
@@ -313,6 +315,55 @@ void TestPageSceneText::emptySearchClearsHits()
     QVERIFY(page.scene->GetSearchResult().isNull());
     page.Paint();
     QCOMPARE(searchInk(page.image, QRectF(10, 10, 80, 40)), 0);
+}
+
+void TestPageSceneText::searchFindsEveryLineOfAnObject_data()
+{
+    QTest::addColumn<double>("size");
+    QTest::addColumn<double>("spacing");
+    // Lines closer than their characters are high: each character's box
+    // reaches into the line above.
+    QTest::newRow("lines as high as their spacing") << 4.0 << 4.0;
+    QTest::newRow("lines closer than their height") << 5.0 << 4.0;
+    QTest::newRow("lines apart") << 4.0 << 8.0;
+}
+
+void TestPageSceneText::searchFindsEveryLineOfAnObject()
+{
+    QFETCH(double, size);
+    QFETCH(double, spacing);
+    // One object of three lines; beside its second line a word of its own,
+    // larger, reaching up into the first line's height.
+    const QStringList lines = {QStringLiteral("ALPHA11"), QStringLiteral("BRAVO22"), QStringLiteral("第三行文字")};
+    Reading page;
+    page.document = TextPageFixture::Open(
+        {QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 120 60</ofd:PhysicalBox></ofd:Area>"
+                        "<ofd:Content><ofd:Layer ID=\"2\">%1"
+                        "<ofd:TextObject ID=\"4\" Boundary=\"60 10 60 40\" Font=\"5\" Size=\"%2\">"
+                        "<ofd:TextCode X=\"2\" Y=\"%3\" DeltaX=\"g 3 %2\">ZULU</ofd:TextCode></ofd:TextObject>"
+                        "</ofd:Layer></ofd:Content>")
+             .arg(TextPageFixture::LinesOfOneObject(lines, size, spacing))
+             .arg(size * 1.4)
+             .arg(5 + spacing)});
+    page.scene->SetFileMange(page.document);
+    page.Paint();
+    // Search finds what the page's text shows: its lines, each line of the
+    // object and the word, and what runs across a line end.
+    const QStringList shown = page.scene->GetPageText().split(QStringLiteral("\r\n"));
+    QCOMPARE(shown.size(), 3);
+    QStringList words = shown + lines + QStringList{QStringLiteral("zulu"), QStringLiteral("PHA")};
+    for (int k = 0; k + 1 < shown.size(); ++k)
+        words << shown.at(k).right(2) + shown.at(k + 1).left(2);
+    for (const QString& word : qAsConst(words)) {
+        page.scene->SearchText(word);
+        const QSharedPointer<OfdTextSearchResult> result = page.scene->GetSearchResult();
+        QVERIFY(!result.isNull());
+        QVERIFY2(result->items.size() == 1, qPrintable(word));
+        QString hit;
+        for (const QSharedPointer<OfdGraphicsTextInfo>& box : result->items.first()->hitBoxes)
+            hit += box->text;
+        QCOMPARE(hit.toLower(), word.toLower());
+    }
 }
 
 void TestPageSceneText::handModeRunsClickActions()
