@@ -184,35 +184,75 @@ QString OfdTypeTextCodeManage::JoinDeltas(QString (OfdTypeTextCode::*deltas)() c
 }
 
 void OfdTypeTextCodeManage::GetCharPositions(const OfdTypeCGTransformManage* transforms,
-                                             QVector<QPointF>& out, int limit) const
+                                             QVector<QPointF>& out, int limit,
+                                             QHash<int, OfdGlyphRunLayout>* runs,
+                                             const std::function<int(uint)>& glyphOf) const
 {
     out.clear();
+    if (runs != nullptr)
+        runs->clear();
+    const bool withRuns = transforms != nullptr && !transforms->IsEmpty();
+    const QString text = withRuns ? GetText() : QString();
     int first = 0;
     for (const OfdTypeTextCode& code : textCodes) {
         if (first >= limit)
             break;
         const int count = qMin(code.GetCharCount(), limit - first);
-        auto isTail = [&](int local) {
-            return local > 0 && transforms != nullptr && transforms->IsClusterTail(first + local);
-        };
-        int tails = 0;
-        for (int local = 0; local < count; ++local)
-            tails += isTail(local) ? 1 : 0;
-        // Offsets written one per character place every character; fewer
-        // offsets are one per run (what converters of ligature text write).
+        auto runAt = [&](int local) { return withRuns ? transforms->GetRun(first + local) : nullptr; };
+        bool runStarts = false;
+        for (int local = 0; local < count && withRuns && !runStarts; ++local) {
+            const OfdTypeCGTransform* run = runAt(local);
+            runStarts = run != nullptr && run->GetCodePosition() == first + local;
+        }
+        // Offsets written one per character place every character; other
+        // numbers of them are one per glyph (what converters of ligature
+        // text write).
         const int offsets = qMax(code.GetDeltaX().size(), code.GetDeltaY().size());
-        const bool perRun = tails > 0 && offsets != count - 1;
-        double x = 0;
-        double y = 0;
-        int shift = 0;
-        for (int local = 0; local < count; ++local) {
-            if (perRun && isTail(local)) {
-                ++shift;
-            } else {
-                QChar ch;
-                code.GetChar(local, ch, x, y, shift);
+        const bool perGlyph = runStarts && offsets > 0 && offsets != count - 1;
+        // Per glyph: place k is k offsets from the start.
+        double x = code.GetX();
+        double y = code.GetY();
+        int place = 0;
+        auto placeAt = [&](int k) {
+            for (; place < k; ++place) {
+                advance(code.GetDeltaX(), place, x);
+                advance(code.GetDeltaY(), place, y);
             }
-            out.append(QPointF(x, y));
+            return QPointF(x, y);
+        };
+        int next = 0;
+        const OfdTypeCGTransform* current = nullptr;
+        OfdGlyphRunLayout layout;
+        QChar ch;
+        for (int local = 0; local < count; ++local) {
+            const int i = first + local;
+            if (!perGlyph)
+                code.GetChar(local, ch, x, y, 0);
+            const OfdTypeCGTransform* run = runStarts ? runAt(local) : nullptr;
+            if (run != nullptr && run->GetCodePosition() == i) {
+                current = run;
+                layout = OfdGlyphRunLayout();
+                if (perGlyph || runs != nullptr) {
+                    const int chars = int(qMin<qint64>(run->GetCodeCount(), text.size() - i));
+                    layout.firstGlyphs = run->FirstGlyphs(text.mid(i, chars), glyphOf);
+                }
+                if (perGlyph) {
+                    for (int g = 0; g < run->GetGlyphs().size(); ++g)
+                        layout.places.append(placeAt(next + g));
+                    next += layout.places.size();
+                }
+                if (runs != nullptr)
+                    runs->insert(i, layout);
+            }
+            if (!perGlyph) {
+                out.append(QPointF(x, y));
+            } else if (run != nullptr && run == current) {
+                // At its first glyph.
+                const int k = i - run->GetCodePosition();
+                out.append(layout.places.at(qBound(0, layout.firstGlyphs.value(k), layout.places.size() - 1)));
+            } else {
+                out.append(placeAt(next++));
+            }
         }
         first += count;
     }
@@ -226,6 +266,25 @@ float OfdTypeTextCodeManage::GetStartX() const
 float OfdTypeTextCodeManage::GetStartY() const
 {
     return textCodes.isEmpty() ? 0.0f : float(textCodes.first().GetY());
+}
+
+// ---- OfdGlyphRunLayout
+
+void OfdGlyphRunLayout::GlyphsOf(int k, int glyphCount, int& first, int& end, int& share, int& sharers) const
+{
+    const int own = firstGlyphs.value(k);
+    first = qBound(0, own, qMax(0, glyphCount - 1));
+    end = k + 1 < firstGlyphs.size() ? firstGlyphs.at(k + 1) : glyphCount;
+    end = qMin(glyphCount, qMax(first + 1, end));
+    // The characters starting at one glyph stand next to each other.
+    int from = qBound(0, k, firstGlyphs.size());
+    while (from > 0 && firstGlyphs.at(from - 1) == own)
+        --from;
+    int to = qBound(0, k + 1, firstGlyphs.size());
+    while (to < firstGlyphs.size() && firstGlyphs.at(to) == own)
+        ++to;
+    share = k - from;
+    sharers = qMax(1, to - from);
 }
 
 // ---- OfdTypeCGTransform
@@ -249,6 +308,66 @@ void OfdTypeCGTransform::ParseXml(const QSharedPointer<XmlNode>& node)
     glyphList = OfdHelper::SplitList(glyphText);
     for (int i = 0; i < glyphList.size() && i < GlyphCount; ++i)
         glyphs.append(int(glyphList.at(i).toUInt(nullptr, 10)));
+}
+
+QVector<int> OfdTypeCGTransform::FirstGlyphs(const QString& text, const std::function<int(uint)>& glyphOf) const
+{
+    const int chars = text.size();
+    const int count = glyphs.size();
+    QVector<int> firsts(chars, qMax(0, count - 1));
+    // a characters from i over b glyphs from j, evenly.
+    auto share = [&](int i, int a, int j, int b) {
+        for (int t = 0; t < a; ++t)
+            firsts[i + t] = j + int(qint64(t) * b / a);
+    };
+    // The glyph the map gives character k; -1 for none.
+    QVector<int> mapped;
+    auto glyphAt = [&](int k) {
+        if (!glyphOf)
+            return -1;
+        if (mapped.isEmpty())
+            mapped.fill(INT_MIN, chars);
+        if (mapped.at(k) == INT_MIN) {
+            const QChar unit = text.at(k);
+            if (unit.isLowSurrogate())
+                mapped[k] = -1;
+            else if (unit.isHighSurrogate() && k + 1 < chars && text.at(k + 1).isLowSurrogate())
+                mapped[k] = glyphOf(QChar::surrogateToUcs4(unit, text.at(k + 1)));
+            else
+                mapped[k] = glyphOf(unit.unicode());
+        }
+        return mapped.at(k);
+    };
+    // Past a character that is not drawn by its mapped glyph, the nearest
+    // pair that is again (a ligature of a few characters, a character of
+    // a few glyphs) closes the cluster between.
+    const int farthest = 8;
+    int i = 0;
+    int j = 0;
+    while (i < chars && j < count) {
+        if (glyphAt(i) == glyphs.at(j)) {
+            firsts[i++] = j++;
+            continue;
+        }
+        bool found = false;
+        for (int reach = 2; reach <= farthest && !found; ++reach) {
+            // Ligatures first: more characters than glyphs.
+            for (int a = reach - 1; a >= 1 && !found; --a) {
+                const int b = reach - a;
+                if (i + a < chars && j + b < count && glyphAt(i + a) == glyphs.at(j + b)) {
+                    share(i, a, j, b);
+                    i += a;
+                    j += b;
+                    found = true;
+                }
+            }
+        }
+        if (!found)
+            break;
+    }
+    if (i < chars && j < count)
+        share(i, chars - i, j, count - j);
+    return firsts;
 }
 
 int OfdTypeCGTransform::GetCodePosition() const
@@ -357,6 +476,12 @@ bool OfdTypeCGTransformManage::IsClusterTail(int i) const
 {
     const OfdTypeCGTransform* transform = Find(i);
     return transform != nullptr && !transform->IsOneToOne() && i > transform->GetCodePosition();
+}
+
+const OfdTypeCGTransform* OfdTypeCGTransformManage::GetRun(int i) const
+{
+    const OfdTypeCGTransform* transform = Find(i);
+    return transform != nullptr && !transform->IsOneToOne() ? transform : nullptr;
 }
 
 int OfdTypeCGTransformManage::GetGlyphIndex(int i) const

@@ -4,6 +4,7 @@
 #include "ofd/model/xmlnode.h"
 
 #include <QChar>
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QSharedPointer>
@@ -13,6 +14,7 @@
 #include <QVector>
 
 #include <climits>
+#include <functional>
 
 // Offsets written back as text, 6 significant digits each, no repetition runs.
 QString GetTextDeltaList(const QList<double>& values);
@@ -61,7 +63,28 @@ private:
     double preY = 0;
 };
 
+class OfdTypeCGTransform;
 class OfdTypeCGTransformManage;
+
+// How the characters of a run that one CGTransform draws with another
+// number of glyphs share its glyphs, and where the glyphs stand.
+struct OfdGlyphRunLayout
+{
+    // For each character of the run, the first of the glyphs that draw it
+    // (indices into the run's glyphs, never decreasing): character k is
+    // drawn by the glyphs from its first up to the next character's first,
+    // at least one; the last character by the rest.
+    QVector<int> firstGlyphs;
+    // Where the file places each glyph, in mm; empty when its offsets step
+    // from character to character (the glyphs then follow each other by
+    // their advances from the first character's position).
+    QVector<QPointF> places;
+
+    // The glyphs of character k: first, and one past the last; and how
+    // many characters start at that first glyph (sharers, more than one
+    // for a ligature) and which of them k is (share).
+    void GlyphsOf(int k, int glyphCount, int& first, int& end, int& share, int& sharers) const;
+};
 
 // All TextCodes of one text object, in document order, answering for each
 // character of the object what it is and where it stands.
@@ -84,14 +107,20 @@ public:
     float GetStartY() const;
     int GetTextCodeCount() const { return textCodes.size(); }
     const OfdTypeTextCode& GetTextCode(int i) const { return textCodes.at(i); }
-    // The position of every character, in mm, in character order. A run of
-    // characters that one CGTransform draws with a different number of
-    // glyphs stands at its first character's position; when a TextCode with
-    // such runs has fewer offsets than one per character, its offsets step
-    // from run to run rather than from character to character. At most
-    // limit characters, the first ones.
+    // The position of every character, in mm, in character order, at most
+    // limit characters, the first ones. A TextCode's offsets step from
+    // character to character when it has one per character (or none).
+    // Otherwise, when a run of characters that one CGTransform draws with
+    // a different number of glyphs (a ligature, a character of two glyphs,
+    // a line whose glyph list is short of its count) starts in it, they
+    // step from glyph to glyph, as converters write them: each glyph of the
+    // run gets a place of its own and each character stands at its first
+    // glyph. runs, when given, receives the layout of every such run by its
+    // first character; glyphOf, when given, is the font's character map
+    // (-1 for none), by which the run's characters find their glyphs.
     void GetCharPositions(const OfdTypeCGTransformManage* transforms, QVector<QPointF>& out,
-                          int limit = INT_MAX) const;
+                          int limit = INT_MAX, QHash<int, OfdGlyphRunLayout>* runs = nullptr,
+                          const std::function<int(uint)>& glyphOf = std::function<int(uint)>()) const;
 
 private:
     QString JoinDeltas(QString (OfdTypeTextCode::*deltas)() const) const;
@@ -120,6 +149,13 @@ public:
     const QList<int>& GetGlyphs() const { return glyphs; }
     // Characters and glyphs correspond one to one.
     bool IsOneToOne() const { return GetCodeCount() == glyphs.size(); }
+    // For each of the run's characters (text: as many as the object has
+    // from CodePosition on, at most CodeCount), the first of its glyphs
+    // (OfdGlyphRunLayout::firstGlyphs). Characters whose glyph the font's
+    // character map (glyphOf, -1 for none) gives as the next of the run
+    // take it one to one; between such, and without a map, characters and
+    // glyphs share out evenly.
+    QVector<int> FirstGlyphs(const QString& text, const std::function<int(uint)>& glyphOf) const;
     bool Covers(int i) const;
     // Glyph of character i of the text object, or -1: its own glyph when
     // the run maps one to one, else the run's first glyph for the run's
@@ -150,14 +186,18 @@ public:
     void PrepareLookup(int characters) const;
     const QList<QSharedPointer<OfdTypeCGTransform> >& GetCGTransforms() const { return transforms; }
 
-    // The glyphs drawn at character i. False when no CGTransform covers it
-    // (the first one that does answers). Where characters and glyphs do not
+    // The glyphs of character i. False when no CGTransform covers it (the
+    // first one that does answers). Where characters and glyphs do not
     // correspond one to one (a ligature, a character made of several
-    // glyphs) all glyphs of the run are drawn at its first character and the
-    // run's other characters answer true with no glyph.
+    // glyphs) the run's first character answers all of its glyphs and the
+    // run's other characters answer true with no glyph (GetCharPositions
+    // places them).
     bool GetGlyphs(int i, QList<int>& out) const;
     // Character i belongs to such a run and is not its first character.
     bool IsClusterTail(int i) const;
+    // The CGTransform of such a run that covers character i; null when the
+    // character is drawn one glyph to one character, or by none.
+    const OfdTypeCGTransform* GetRun(int i) const;
     // The glyph index of the first CGTransform that covers character i
     // (the first glyph GetGlyphs gives), or -1.
     int GetGlyphIndex(int i) const;

@@ -10,6 +10,7 @@
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 #include FT_OUTLINE_H
+#include FT_ADVANCES_H
 
 namespace {
 
@@ -198,6 +199,16 @@ int EmbeddedFont::GetCharIndex(uint ucs4)
         index = FT_Get_Char_Index(face, ucs4);
     }
     return index == 0 ? -1 : int(index);
+}
+
+double EmbeddedFont::GetAdvance(unsigned glyph)
+{
+    if (!face || face->units_per_EM == 0)
+        return 0;
+    FT_Fixed advance = 0;
+    if (FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance) != 0 || advance <= 0)
+        return 0;
+    return double(advance) / face->units_per_EM;
 }
 
 void scaleOutline(FT_FaceRec_* face, FT_GlyphSlotRec_* slot, long xScale, long yScale,

@@ -68,6 +68,9 @@ public:
     // symbol map's private-use codes for symbol fonts); -1 when the face is
     // not open, has no usable map or no glyph for it.
     int GetCharIndex(uint ucs4);
+    // The glyph's horizontal advance as a share of the em; 0 when the face
+    // is not open or does not say.
+    double GetAdvance(unsigned glyph);
 
 private:
     FT_FaceRec_* face = nullptr;

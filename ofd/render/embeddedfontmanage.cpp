@@ -88,6 +88,18 @@ int EmbeddedFontPool::GetGlyphIndex(uint ucs4)
     return index;
 }
 
+double EmbeddedFontPool::GetGlyphAdvance(unsigned glyph)
+{
+    if (!IsFontOK())
+        return 0;
+    const auto it = advances.constFind(glyph);
+    if (it != advances.constEnd())
+        return it.value();
+    const double advance = font->GetAdvance(glyph);
+    advances.insert(glyph, advance);
+    return advance;
+}
+
 QSharedPointer<EmbeddedFontPool> EmbeddedFontManage::TryOpenPool(const QString& fontFile,
                                                                  const QByteArray& fontBytes)
 {
@@ -111,6 +123,11 @@ int EmbeddedFontManage::GetGlyphIndex(const QString& fontFile, const QByteArray&
                                       uint ucs4)
 {
     return TryOpenPool(fontFile, fontBytes)->GetGlyphIndex(ucs4);
+}
+
+double EmbeddedFontManage::GetGlyphAdvance(const QString& fontFile, const QByteArray& fontBytes, unsigned glyph)
+{
+    return TryOpenPool(fontFile, fontBytes)->GetGlyphAdvance(glyph);
 }
 
 QSharedPointer<QPainterPath> EmbeddedFontManage::GetCharPath(const QString& fontFile,

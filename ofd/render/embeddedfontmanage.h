@@ -56,11 +56,14 @@ public:
     // The glyph index the file's character map gives a character (cached);
     // -1 when the font is not usable or has no glyph for it.
     int GetGlyphIndex(uint ucs4);
+    // The glyph's advance as a share of the em (cached); 0 when unknown.
+    double GetGlyphAdvance(unsigned glyph);
 
 private:
     QSharedPointer<EmbeddedFont> font;
     QHash<int, QSharedPointer<QPainterPathInfoGroup> > glyphs;
     QHash<uint, int> charGlyphs;
+    QHash<unsigned, double> advances;
 };
 
 // The glyph-outline cache of one document, one pool per embedded font file,
@@ -79,6 +82,9 @@ public:
     // The glyph index the font file's character map gives a character; -1
     // when the file is not usable or has no glyph for it.
     int GetGlyphIndex(const QString& fontFile, const QByteArray& fontBytes, uint ucs4);
+    // The advance of a glyph index of the font file as a share of the em;
+    // 0 when the file is not usable or does not say.
+    double GetGlyphAdvance(const QString& fontFile, const QByteArray& fontBytes, unsigned glyph);
     // The outline of a character of the font file, through its character
     // map; null where GetGlyphIndex is -1 or GetFontPath is null.
     QSharedPointer<QPainterPath> GetCharPath(const QString& fontFile, const QByteArray& fontBytes,

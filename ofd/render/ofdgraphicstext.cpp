@@ -1160,7 +1160,7 @@ QString OfdGraphicsText::UnitText(QChar unit)
     return text;
 }
 
-const QPainterPath* OfdGraphicsText::RunOutline(const QList<int>& glyphs, int& glyphsLeft, bool& reported)
+const QPainterPath* OfdGraphicsText::GlyphOutline(int glyph, int& glyphsLeft, bool& reported)
 {
     if (glyphsLeft <= 0) {
         if (!reported)
@@ -1169,30 +1169,18 @@ const QPainterPath* OfdGraphicsText::RunOutline(const QList<int>& glyphs, int& g
         reported = true;
         return nullptr;
     }
-    if (glyphs.size() == 1) {
-        --glyphsLeft;
-        return GetOutline(true, uint(glyphs.first()));
-    }
-    if (glyphs.size() > MaxGlyphsPerCharacter && !reported) {
-        reported = true;
-        qCDebug(lcRender) << "text object" << GetItemIdRef() << "draws" << glyphs.size()
-                 << "glyphs at one character: only the first" << MaxGlyphsPerCharacter << "drawn";
-    }
-    QSharedPointer<QPainterPath> outline;
-    const int count = qMin(glyphs.size(), MaxGlyphsPerCharacter);
-    for (int k = 0; k < count && glyphsLeft > 0; ++k, --glyphsLeft) {
-        const QPainterPath* path = GetOutline(true, uint(glyphs.at(k)));
-        if (path == nullptr)
-            continue;
-        if (outline.isNull())
-            outline.reset(new QPainterPath(*path));
-        else
-            outline->addPath(*path);
-    }
-    if (outline.isNull())
-        return nullptr;
-    GetTextExtras().runOutlines.append(outline);
-    return outline.data();
+    --glyphsLeft;
+    return GetOutline(true, uint(glyph));
+}
+
+double OfdGraphicsText::GlyphAdvance(int glyph) const
+{
+    const TextExtras* const more = GetTextExtrasIfAny();
+    const QSharedPointer<OfdTypeFont> resource = GetTextItem()->GetFont();
+    if (more == nullptr || more->outlineFonts.isNull() || resource.isNull())
+        return 0;
+    const double em = more->outlineFonts->GetGlyphAdvance(resource->FontFile, resource->fontData, uint(glyph));
+    return em * OfdConvert::OfdMMToPixel(std::fabs(double(GetTextItem()->GetSize())));
 }
 
 void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, BoundingRectManage* out)
@@ -1201,7 +1189,6 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
     draws.reset();
     drawCount = 0;
     if (TextExtras* const more = GetTextExtrasIfAny()) {
-        more->runOutlines.clear();
         more->outlines.clear();
         more->fits.clear();
         if (Marks* const marks = more->marks.get()) {
@@ -1225,14 +1212,6 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
     count = qMin(count, MaxCharacters);
     if (!transforms.isNull())
         transforms->PrepareLookup(count);
-    QVector<QPointF> positions;
-    codes->GetCharPositions(transforms.data(), positions, count);
-    // Made at the number of characters: most are drawn.
-    std::unique_ptr<CharDraw[]> made(positions.isEmpty() ? nullptr : new CharDraw[size_t(positions.size())]);
-    int madeCount = 0;
-    // Index + 1 of each outline in the item's outlines.
-    QHash<const QPainterPath*, quint32> outlineIndex;
-
     const QSharedPointer<OfdTypeFont> resource = item->GetFont();
     const bool embedded = !resource.isNull() && !resource->FontFile.isEmpty();
     if (embedded && (GetTextExtrasIfAny() == nullptr || GetTextExtrasIfAny()->outlineFonts.isNull())) {
@@ -1240,6 +1219,23 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
         if (!document.isNull())
             GetTextExtras().outlineFonts = document->GetEmbeddedFontManage();
     }
+    QVector<QPointF> positions;
+    // The runs of characters drawn by another number of glyphs: their
+    // characters find their glyphs through the file's character map.
+    QHash<int, OfdGlyphRunLayout> runs;
+    std::function<int(uint)> glyphOf;
+    if (embedded && GetTextExtrasIfAny() != nullptr && !GetTextExtrasIfAny()->outlineFonts.isNull()) {
+        EmbeddedFontManage* const fonts = GetTextExtrasIfAny()->outlineFonts.data();
+        glyphOf = [fonts, resource](uint ucs4) { return fonts->GetGlyphIndex(resource->FontFile, resource->fontData, ucs4); };
+    }
+    codes->GetCharPositions(transforms.data(), positions, count, &runs, glyphOf);
+    // Made at the number of characters: most are drawn, one draw each.
+    int capacity = positions.size();
+    std::unique_ptr<CharDraw[]> made(capacity == 0 ? nullptr : new CharDraw[size_t(capacity)]);
+    int madeCount = 0;
+    // Index + 1 of each outline in the item's outlines.
+    QHash<const QPainterPath*, quint32> outlineIndex;
+
     const double outlineScale = OutlineScale();
     const QTransform outlineScaling = QTransform::fromScale(outlineScale, outlineScale);
     const QString symbolFamily = SymbolFamilyOf(resource);
@@ -1285,31 +1281,105 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
     QList<int> glyphs;
     int glyphsLeft = MaxGlyphs;
     bool glyphsReported = !warn;
-    // The run of a ligature (several characters, one position) whose glyphs
-    // its first character drew, and how far its characters drawn as text
-    // have advanced.
-    bool runDrawnByGlyphs = false;
+    // Keeps a draw, with its outline and fit.
+    auto keep = [&](CharDraw kept, const QPainterPath* keptOutline, const Fit& fit) {
+        if (keptOutline != nullptr) {
+            quint32& index = outlineIndex[keptOutline];
+            if (index == 0) {
+                QVector<const QPainterPath*>& outlines = GetTextExtras().outlines;
+                outlines.append(keptOutline);
+                index = quint32(outlines.size());
+            }
+            kept.outline = index;
+        }
+        // One fit per draw, from the first one narrowed on.
+        const bool narrowed = fit.scale != 1;
+        if (narrowed && fits.isEmpty())
+            fits.fill(Fit(), madeCount);
+        if (narrowed || !fits.isEmpty())
+            fits.append(fit);
+        if (madeCount == capacity) {
+            capacity = capacity * 2 + 8;
+            std::unique_ptr<CharDraw[]> larger(new CharDraw[size_t(capacity)]);
+            std::copy(made.get(), made.get() + madeCount, larger.get());
+            made = std::move(larger);
+        }
+        made[madeCount++] = kept;
+    };
+    // The run of characters whose glyphs its first character drew (a
+    // CGTransform of another number of glyphs than characters) and the
+    // boxes of those glyphs, from which its characters take theirs.
+    const OfdTypeCGTransform* glyphRun = nullptr;
+    OfdGlyphRunLayout runLayout;
+    QVector<QRectF> runCells;
+    // How far characters of a run drawn as text have advanced.
     double runAdvance = 0;
     double lastAdvance = 0;
     for (int i = 0; i < positions.size(); ++i) {
         CharDraw draw;
         const QPainterPath* outline = nullptr;
         const QChar ch = i < text.size() ? text.at(i) : QChar(0);
-        const bool tail = !transforms.isNull() && transforms->IsClusterTail(i);
+        const OfdTypeCGTransform* run = transforms.isNull() ? nullptr : transforms->GetRun(i);
+        const bool tail = run != nullptr && i > run->GetCodePosition();
         const bool runPlaced = tail && i > 0 && positions.at(i) == positions.at(i - 1);
         draw.origin = OfdConvert::OfdMMToPixel(positions.at(i)) + upsideDownShift;
 
         bool drawn = !ch.isNull();
-        if (!tail)
-            runDrawnByGlyphs = false;
-        if (tail && runDrawnByGlyphs) {
-            // The rest of a ligature: its run's first character drew it.
-            drawn = false;
-        } else if (!tail && embedded && !upsideDown && !transforms.isNull()
-                   && transforms->GetGlyphs(i, glyphs)) {
-            outline = RunOutline(glyphs, glyphsLeft, glyphsReported);
-            runDrawnByGlyphs = outline != nullptr;
+        if (run != glyphRun)
+            glyphRun = nullptr;
+        if (run != nullptr && !tail && embedded && !upsideDown) {
+            // Each glyph of the run at its own place: where the file places
+            // it, else after the glyph before by that one's advance.
+            const QList<int>& runGlyphs = run->GetGlyphs();
+            const int most = int(qMin<qint64>(runGlyphs.size(), qint64(run->GetCodeCount()) * MaxGlyphsPerCharacter));
+            if (most < runGlyphs.size() && !glyphsReported) {
+                glyphsReported = true;
+                const QString characters = run->GetCodeCount() == 1
+                                               ? QStringLiteral("one character")
+                                               : QStringLiteral("%1 characters").arg(run->GetCodeCount());
+                qCDebug(lcRender).noquote() << QStringLiteral("text object %1 draws %2 glyphs at %3: only the first %4 drawn")
+                                                   .arg(GetItemIdRef())
+                                                   .arg(runGlyphs.size())
+                                                   .arg(characters)
+                                                   .arg(most);
+            }
+            runLayout = runs.value(i);
+            const QVector<QPointF>& places = runLayout.places;
+            runCells.clear();
+            QPointF origin = draw.origin;
+            double advance = 0;
+            for (int g = 0; g < most; ++g) {
+                if (g > 0) {
+                    origin = g < places.size() ? OfdConvert::OfdMMToPixel(places.at(g))
+                                               : origin + frameTurn.map(QPointF(advance, 0));
+                }
+                const QPainterPath* glyphOutline = GlyphOutline(runGlyphs.at(g), glyphsLeft, glyphsReported);
+                const QRectF ink = glyphOutline != nullptr && !glyphOutline->isEmpty()
+                                       ? outlineScaling.mapRect(glyphOutline->boundingRect())
+                                       : QRectF();
+                advance = GlyphAdvance(runGlyphs.at(g));
+                if (!(advance > 0))
+                    advance = qMax(0.0, ink.right());
+                QRectF cell(0, -ascent, advance, height);
+                if (!ink.isNull())
+                    cell |= ink;
+                CharDraw glyphDraw;
+                glyphDraw.origin = origin;
+                runCells.append(turned ? glyphDraw.Frame(frameTurn).mapRect(cell) : cell.translated(origin));
+                if (glyphOutline == nullptr)
+                    continue;
+                if (g == 0)
+                    glyphDraw.units[0] = ch;
+                keep(glyphDraw, glyphOutline, Fit());
+                glyphRun = run;
+            }
         }
+        // The characters of a run drawn by its glyphs have no draw of their own.
+        const bool byRun = glyphRun != nullptr;
+        if (byRun)
+            drawn = false;
+        else if (run == nullptr && embedded && !upsideDown && !transforms.isNull() && transforms->GetGlyphs(i, glyphs))
+            outline = GlyphOutline(glyphs.first(), glyphsLeft, glyphsReported);
         draw.units[0] = ch;
         if (ch.isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()) {
             // The high half drew the pair.
@@ -1348,28 +1418,25 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
                 fit = GlyphFit(advance, widths.advance * toText, widths.inkLeft * toText, widths.inkRight * toText);
             }
         }
-        const bool narrowed = fit.scale != 1;
-        if (drawn) {
-            if (outline != nullptr) {
-                quint32& index = outlineIndex[outline];
-                if (index == 0) {
-                    QVector<const QPainterPath*>& outlines = GetTextExtras().outlines;
-                    outlines.append(outline);
-                    index = quint32(outlines.size());
-                }
-                draw.outline = index;
-            }
-            // One fit per character drawn, from the first one narrowed on.
-            if (narrowed && fits.isEmpty())
-                fits.fill(Fit(), madeCount);
-            if (narrowed || !fits.isEmpty())
-                fits.append(fit);
-            made[madeCount++] = draw;
-        }
+        if (drawn)
+            keep(draw, outline, fit);
 
         if (delta == nullptr)
             continue;
-        if (drawn) {
+        if (byRun) {
+            // The box of the glyphs that draw it; the characters of a
+            // ligature along the line each take their part of its box.
+            int from = 0;
+            int end = 0;
+            int share = 0;
+            int sharers = 1;
+            runLayout.GlyphsOf(i - glyphRun->GetCodePosition(), runCells.size(), from, end, share, sharers);
+            box = runCells.at(from);
+            for (int g = from + 1; g < end; ++g)
+                box |= runCells.at(g);
+            if (sharers > 1 && !turned)
+                box = QRectF(box.left() + box.width() * share / sharers, box.top(), box.width() / sharers, box.height());
+        } else if (drawn) {
             // The character's cell: its advance in the item's font from the
             // baseline point, one line high; an outline may reach beyond.
             QRectF cell(fit.shift / hScale, -ascent, Advance(metrics, advances, draw) * fit.scale, height);
@@ -1394,7 +1461,7 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
     }
     // Kept at their exact number: a page may hold many items of a few
     // characters each.
-    if (madeCount == positions.size()) {
+    if (madeCount == capacity) {
         draws = std::move(made);
     } else if (madeCount > 0) {
         draws.reset(new CharDraw[size_t(madeCount)]);

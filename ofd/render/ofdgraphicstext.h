@@ -51,8 +51,13 @@ QSharedPointer<QPen> CreateDefaultPenFill();
 // (GetAllTextInfo). A box is the character's cell: from its point, as wide
 // as its advance and one line (ascent and descent) high, turned with the
 // character direction and widened by a glyph outline that reaches beyond.
-// The rest of a ligature and the low half of a surrogate pair share the box
-// before them. Hidden objects record their boxes too.
+// A run of characters that a CGTransform draws with a different number of
+// glyphs (a ligature, a character of two glyphs) draws each glyph at its
+// own place: where the file places it glyph by glyph, else after the one
+// before by its advance; its characters take the boxes of their share of
+// the glyphs (the rest of a ligature shares its box). The low half of a
+// surrogate pair shares the box before it. Hidden objects record their
+// boxes too.
 class OfdGraphicsText : public OfdGraphicsItem
 {
     Q_OBJECT
@@ -65,9 +70,9 @@ public:
     // One text object draws and measures at most this many characters; the
     // rest are skipped with a warning (a small package can hold millions).
     static constexpr int MaxCharacters = 100000;
-    // At most this many glyph outlines draw one character (a run of a
-    // CGTransform drawn at its first character), and at most MaxGlyphs one
-    // text object; the rest are skipped with a warning.
+    // A run of characters that a CGTransform draws with a different number
+    // of glyphs draws at most this many glyphs per character, and a text
+    // object at most MaxGlyphs; the rest are skipped with a warning.
     static constexpr int MaxGlyphsPerCharacter = 256;
     static constexpr int MaxGlyphs = 100000;
 
@@ -218,10 +223,13 @@ private:
     // document's font cache, which every item of that font shares. Null
     // when the file cannot give one.
     const QPainterPath* GetOutline(bool byGlyph, uint code);
-    // The outline of a run's glyphs drawn at one character, at most
-    // MaxGlyphsPerCharacter of them and within what is left of the object's
-    // glyphs; null when none could be made. Warns once (reported).
-    const QPainterPath* RunOutline(const QList<int>& glyphs, int& glyphsLeft, bool& reported);
+    // The outline of a glyph index, within what is left of the object's
+    // glyphs; null when it could not be made or none are left (warned once:
+    // reported).
+    const QPainterPath* GlyphOutline(int glyph, int& glyphsLeft, bool& reported);
+    // The advance of a glyph index of the embedded file, in text-space
+    // pixels along the baseline; 0 when the file does not say.
+    double GlyphAdvance(int glyph) const;
     // Per character drawn as text: its advance in text-space pixels (cached
     // by font) and, for stroked objects, its outline (cached by
     // CharDraw::Key).
@@ -282,13 +290,10 @@ private:
         // The turn of the character direction and the horizontal scale;
         // null for neither.
         std::unique_ptr<QTransform> charFrame;
-        // Outlines made for the characters: glyph runs (at
-        // OutlinePixelSize) and stroked text (in frame pixels).
-        QList<QSharedPointer<QPainterPath> > runOutlines;
+        // Outlines made for stroked text (in frame pixels).
         QHash<uint, QSharedPointer<QPainterPath> > textOutlines;
         // The outlines the characters draw (CharDraw::outline), at
-        // OutlinePixelSize; held by the document's font cache or
-        // runOutlines.
+        // OutlinePixelSize; held by the document's font cache.
         QVector<const QPainterPath*> outlines;
         // The fit of each character drawn (GlyphFit); empty when none is
         // narrowed.

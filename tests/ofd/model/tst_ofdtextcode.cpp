@@ -47,6 +47,8 @@ private slots:
     void preparedLookupsAnswerAsTheWalk();
     void ligaturePositions_data();
     void ligaturePositions();
+    void runCharactersFindTheirGlyphs_data();
+    void runCharactersFindTheirGlyphs();
     void lineLayoutIsNotText_data();
     void lineLayoutIsNotText();
 };
@@ -240,6 +242,70 @@ void TestOfdTextCode::ligaturePositions()
     codes.GetCharPositions(nullptr, positions);
     QCOMPARE(positions.size(), 7);
     QVERIFY(positions[5].x() > positions[4].x());
+}
+
+void TestOfdTextCode::runCharactersFindTheirGlyphs_data()
+{
+    // Glyphs named by the characters they stand for; "fi" is one glyph.
+    QTest::addColumn<QString>("characters");
+    QTest::addColumn<QString>("glyphs");
+    QTest::addColumn<bool>("mapped");
+    // Each character's first glyph.
+    QTest::addColumn<QList<int> >("firsts");
+    QTest::newRow("ligature") << "Efficient" << "E f fi c i e n t" << true
+                              << QList<int>({0, 1, 2, 2, 3, 4, 5, 6, 7});
+    QTest::newRow("ligature first") << "fix" << "fi x" << true << QList<int>({0, 0, 1});
+    QTest::newRow("character of two glyphs") << "a#b" << "a N o b" << true << QList<int>({0, 1, 3});
+    QTest::newRow("glyph of its own for one character") << "abc" << "a B c d" << true << QList<int>({0, 1, 2});
+    QTest::newRow("glyphs past the characters") << "ab" << "a b x y" << true << QList<int>({0, 1});
+    QTest::newRow("characters past the glyphs") << "abcd" << "a b" << true << QList<int>({0, 1, 1, 1});
+    // Without a character map the characters share the glyphs evenly.
+    QTest::newRow("no character map") << "Efficient" << "E f fi c i e n t" << false
+                                      << QList<int>({0, 0, 1, 2, 3, 4, 5, 6, 7});
+    QTest::newRow("no character map, two glyphs") << "a#b" << "a N o b" << false << QList<int>({0, 1, 2});
+}
+
+void TestOfdTextCode::runCharactersFindTheirGlyphs()
+{
+    QFETCH(QString, characters);
+    QFETCH(QString, glyphs);
+    QFETCH(bool, mapped);
+    QFETCH(QList<int>, firsts);
+    // A glyph index per glyph name; the map gives a character the glyph of
+    // its own name.
+    QStringList names = glyphs.split(QLatin1Char(' '));
+    QStringList indices;
+    for (int g = 0; g < names.size(); ++g)
+        indices << QString::number(100 + names.indexOf(names.at(g)));
+    OfdTypeCGTransform run;
+    run.ParseXml(element(QStringLiteral("<ofd:CGTransform CodeCount=\"%1\" GlyphCount=\"%2\">"
+                                        "<ofd:Glyphs>%3</ofd:Glyphs></ofd:CGTransform>")
+                             .arg(characters.size())
+                             .arg(names.size())
+                             .arg(indices.join(QLatin1Char(' ')))));
+    const std::function<int(uint)> glyphOf = [&names](uint ucs4) {
+        const int at = names.indexOf(QString(QChar(ucs4)));
+        return at < 0 ? -1 : 100 + at;
+    };
+    const QVector<int> found = run.FirstGlyphs(characters, mapped ? glyphOf : std::function<int(uint)>());
+    QCOMPARE(found.toList(), firsts);
+
+    // Every glyph is drawn for some character, each character by one at
+    // least, and a ligature's characters take their parts of it.
+    OfdGlyphRunLayout layout;
+    layout.firstGlyphs = found;
+    int drawn = 0;
+    for (int k = 0; k < characters.size(); ++k) {
+        int first = 0, end = 0, share = 0, sharers = 0;
+        layout.GlyphsOf(k, names.size(), first, end, share, sharers);
+        QVERIFY(end > first);
+        QCOMPARE(first, qMin(firsts.at(k), names.size() - 1));
+        QCOMPARE(share, int(std::count(firsts.begin(), firsts.begin() + k, firsts.at(k))));
+        QCOMPARE(sharers, int(std::count(firsts.begin(), firsts.end(), firsts.at(k))));
+        if (share == 0)
+            drawn += end - first;
+    }
+    QCOMPARE(drawn, names.size());
 }
 
 void TestOfdTextCode::lineLayoutIsNotText_data()

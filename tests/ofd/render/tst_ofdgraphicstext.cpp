@@ -9,12 +9,17 @@
 #include "ofd/render/boundingrectmanage.h"
 #include "ofd/render/embeddedfontmanage.h"
 #include "ofd/render/ofdgraphicstext.h"
+#include "ofd/render/ofdpageexport.h"
 #include "ofd/render/ofdpagescene.h"
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
 #include "support/textpagefixture.h"
 
 #include <QFontInfo>
+#include <QProcess>
+#include <QRawFont>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -182,6 +187,8 @@ private slots:
     void narrowedAtEverySize();
     void slantedLettersKeepTheirInkUnderBoxes();
     void everyCharacterRecordedAtFirstPaint();
+    void glyphRunsDrawEachGlyphInItsPlace_data();
+    void glyphRunsDrawEachGlyphInItsPlace();
     void charactersDrawAsTheyWouldAlone_data();
     void charactersDrawAsTheyWouldAlone();
     void boxStore();
@@ -795,9 +802,11 @@ void TestOfdGraphicsText::everyCharacterRecordedAtFirstPaint()
         }
         QCOMPARE(recorded, expected[id - 1]);
     }
-    // The rest of a ligature shares its run's box; the space has its own.
+    // The characters of a ligature share its box, one half each; the next
+    // character has its own.
     const QList<QSharedPointer<OfdGraphicsTextInfo> > fix = page.Boxes(3);
-    QCOMPARE(fix[1]->rect, fix[0]->rect);
+    QCOMPARE(fix[1]->rect.left(), fix[0]->rect.right());
+    QCOMPARE(fix[1]->rect.width(), fix[0]->rect.width());
     QVERIFY(fix[2]->rect.left() > fix[0]->rect.left());
     const QList<QSharedPointer<OfdGraphicsTextInfo> > spaced = page.Boxes(1);
     QVERIFY(spaced[1]->rect.left() > spaced[0]->rect.left());
@@ -809,6 +818,154 @@ void TestOfdGraphicsText::everyCharacterRecordedAtFirstPaint()
     OfdPageRender::RenderImage(page.scene, PagePixels::Param());
     QCOMPARE(page.Boxes(1).size(), 3);
     QCOMPARE(page.Boxes(6).size(), 3);
+}
+
+namespace {
+
+// A CGTransform of those glyph indices.
+QString transform(int position, int codeCount, int glyphCount, const QList<int>& indices)
+{
+    QStringList numbers;
+    for (int glyph : indices)
+        numbers << QString::number(glyph);
+    return QStringLiteral("<ofd:CGTransform CodePosition=\"%1\" CodeCount=\"%2\" GlyphCount=\"%3\">"
+                          "<ofd:Glyphs>%4</ofd:Glyphs></ofd:CGTransform>")
+        .arg(position)
+        .arg(codeCount)
+        .arg(glyphCount)
+        .arg(numbers.join(QLatin1Char(' ')));
+}
+
+QList<int> glyphsOf(const QString& characters)
+{
+    QList<int> indices;
+    for (uint ucs4 : characters.toUcs4())
+        indices << glyphOf(ucs4);
+    return indices;
+}
+
+// The first page of the document as its PDF export shows it (pdftoppm at
+// 100 dpi) and the PDF's text (pdftotext); a null image when poppler's
+// tools are missing.
+QImage PdfPage(const QSharedPointer<OfdFileManage>& document, const QString& path, QString& text)
+{
+    OfdPageExport exporter(OfdExportAsk::Quiet());
+    exporter.SetPdfDpi(100);
+    if (!exporter.ExportPdf({OfdPageRender::CreateSceneAt(document, 0)}, path)
+        || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        return QImage();
+    QProcess::execute(QStringLiteral("pdftoppm"), {"-r", "100", "-png", "-singlefile", path, path});
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    tool.waitForFinished(60000);
+    text = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    return QImage(path + QStringLiteral(".png"));
+}
+
+// The advance of a glyph of DejaVu Sans at size mm, in mm.
+double advanceOf(uint ucs4, double size)
+{
+    const QRawFont font(TextPageFixture::DejaVu(), size);
+    const QVector<quint32> glyph = {quint32(glyphOf(ucs4))};
+    return font.advancesForGlyphIndexes(glyph, QRawFont::UseDesignMetrics).first().x();
+}
+
+} // namespace
+
+void TestOfdGraphicsText::glyphRunsDrawEachGlyphInItsPlace_data()
+{
+    // A text object whose characters are drawn by runs of another number
+    // of glyphs, and the same glyphs drawn one to one where they belong.
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("reference");
+    // Where each character's box starts, in mm on the page.
+    QTest::addColumn<QList<double> >("lefts");
+    QTest::addColumn<QString>("characters");
+    // The PDF export is looked at too.
+    QTest::addColumn<bool>("exported");
+    const QString line = QStringLiteral("erformance and Cost Efficiency");
+    const QList<int> ligated = glyphsOf(QStringLiteral("erformance and Cost Ef")) + glyphsOf(QString(QChar(0xFB01)))
+                               + glyphsOf(QStringLiteral("ciency"));
+    const QString steps = QStringLiteral("g 28 3");
+    const QString drawn = text(2, "Font=\"5\" Size=\"4\"", code(10, 20, QString(29, QLatin1Char('x')), steps),
+                               transform(0, 29, 29, ligated));
+    // The two characters of the ligature each take half its box.
+    const double fi = advanceOf(0xFB01, 4);
+    QList<double> lineLefts;
+    for (int k = 0; k < line.size(); ++k)
+        lineLefts << 10 + 3 * (k <= 22 ? k : k - 1) + (k == 23 ? fi / 2 : 0);
+    // The glyph list of a line one short of its counts: a converter's
+    // ligature "fi", its offsets one per glyph.
+    QTest::newRow("line whose glyph list is short of its count")
+        << text(1, "Font=\"5\" Size=\"4\"", code(10, 20, line, steps), transform(0, 30, 30, ligated)) << drawn
+        << lineLefts << line << true;
+    QTest::newRow("line of a ligature, offsets per glyph")
+        << text(1, "Font=\"5\" Size=\"4\"", code(10, 20, line, steps), transform(0, 30, 29, ligated)) << drawn
+        << lineLefts << line << false;
+    // Offsets one per character: the ligature stands at its first
+    // character, the characters after it at their own places.
+    QTest::newRow("ligature, offsets per character")
+        << text(1, "Font=\"5\" Size=\"4\"", code(10, 20, "Heaffix", "4 4 4 4 4 4"),
+                transform(4, 2, 1, glyphsOf(QString(QChar(0xFB01)))))
+        << text(2, "Font=\"5\" Size=\"4\"", code(10, 20, "Heafxx", "4 4 4 4 8"),
+                transform(0, 6, 6, glyphsOf(QStringLiteral("Hea") + QChar(0x66) + QChar(0xFB01) + QChar(0x78))))
+        << QList<double>({10, 14, 18, 22, 26, 26 + fi / 2, 34}) << "Heaffix" << false;
+    // "№" drawn as "N" and "o".
+    const QString numero = QStringLiteral("A") + QChar(0x2116) + QStringLiteral("B");
+    const QString twoGlyphs = transform(1, 1, 2, glyphsOf(QStringLiteral("No")));
+    QTest::newRow("character of two glyphs, offsets per glyph")
+        << text(1, "Font=\"5\" Size=\"4\"", code(10, 20, numero, "5 5 5"), twoGlyphs)
+        << text(2, "Font=\"5\" Size=\"4\"", code(10, 20, "ANoB", "5 5 5")) << QList<double>({10, 15, 25}) << numero
+        << true;
+    const double n = advanceOf('N', 4);
+    QTest::newRow("character of two glyphs, offsets per character")
+        << text(1, "Font=\"5\" Size=\"4\"", code(10, 20, numero, "5 8"), twoGlyphs)
+        << text(2, "Font=\"5\" Size=\"4\"", code(10, 20, "ANoB", QStringLiteral("5 %1 %2").arg(n).arg(8 - n)))
+        << QList<double>({10, 15, 23}) << numero << false;
+}
+
+void TestOfdGraphicsText::glyphRunsDrawEachGlyphInItsPlace()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, reference);
+    QFETCH(QList<double>, lefts);
+    QFETCH(QString, characters);
+    QFETCH(bool, exported);
+    const TextPage page(object);
+    const TextPage expected(reference);
+    const QRect all = page.image.rect();
+    QVERIFY(page.Ink(0, 0, 200, 200) > 0);
+    const double unlike = PagePixels::UnlikeBlocks(expected.image, page.image, all);
+    QVERIFY2(unlike == 0, qPrintable(QStringLiteral("%1 of the glyphs' blocks differ").arg(unlike)));
+
+    // Text, search and selection keep every character, each in the box of
+    // the glyphs that draw it.
+    const QList<QSharedPointer<OfdGraphicsTextInfo> > boxes = page.Boxes(1);
+    QCOMPARE(boxes.size(), lefts.size());
+    QString recorded;
+    for (int k = 0; k < boxes.size(); ++k) {
+        recorded += boxes[k]->text;
+        QVERIFY2(qAbs(boxes[k]->sceneRect.left() - px(lefts[k])) < 0.01,
+                 qPrintable(QStringLiteral("%1 '%2' at %3").arg(k).arg(boxes[k]->text).arg(boxes[k]->sceneRect.left())));
+        QVERIFY(boxes[k]->sceneRect.width() > px(1));
+    }
+    QCOMPARE(recorded, characters);
+
+    if (!exported)
+        return;
+    // The PDF export alike, its text in order.
+    QTemporaryDir dir;
+    QString pdfText;
+    QString expectedText;
+    const QImage pdf = PdfPage(page.document, dir.filePath(QStringLiteral("runs.pdf")), pdfText);
+    const QImage pdfExpected = PdfPage(expected.document, dir.filePath(QStringLiteral("drawn.pdf")), expectedText);
+    if (pdf.isNull() || pdfExpected.isNull())
+        QSKIP("pdftoppm and pdftotext (poppler-utils) are needed: scripts/install-deps.sh installs them");
+    QCOMPARE(pdf.size(), pdfExpected.size());
+    QCOMPARE(PagePixels::UnlikeBlocks(pdfExpected, pdf, pdf.rect()), 0.0);
+    // In order; where the gaps make words and lines is the reader's guess.
+    QCOMPARE(pdfText.simplified().remove(QLatin1Char(' ')), QString(characters).remove(QLatin1Char(' ')));
 }
 
 void TestOfdGraphicsText::charactersDrawAsTheyWouldAlone_data()
