@@ -324,6 +324,7 @@ private slots:
     void sheetsTakeTheirPagesOrientationAndCentreThem();
     void sealsPrintAsTheExportedPageShowsThem_data();
     void sealsPrintAsTheExportedPageShowsThem();
+    void theViewsMarksAreNotPrinted_data();
     void theViewsMarksAreNotPrinted();
 
 private:
@@ -950,10 +951,18 @@ void TestFormOfdPrint::sealsPrintAsTheExportedPageShowsThem()
     }
 }
 
-// The custom tag panel's mark is the reading view's: paper shows the
-// document, and so does the print preview.
+void TestFormOfdPrint::theViewsMarksAreNotPrinted_data()
+{
+    QTest::addColumn<QString>("mark");
+    QTest::newRow("a custom tag") << "tag";
+    QTest::newRow("a seal not signed") << "seal";
+}
+
+// The custom tag panel's mark and a seal placed but not signed are the
+// reading view's: paper shows the document, and so does the print preview.
 void TestFormOfdPrint::theViewsMarksAreNotPrinted()
 {
+    QFETCH(QString, mark);
     const QSharedPointer<OfdFileManageBase> document = PanelDocument::Open();
     ReadingView view({ReadingView::AllPages(document)}, QSize(600, 300));
     const QSharedPointer<OfdPageScene> scene = view.Page(1)->GetPageScene();
@@ -974,9 +983,13 @@ void TestFormOfdPrint::theViewsMarksAreNotPrinted()
     const QImage before = printPage2(QStringLiteral("plain.pdf"), previewBefore);
     QVERIFY(!before.isNull());
 
-    QList<QSharedPointer<OfdCustomTagPageRef> > refs;
-    document->GetCustomTags()->GetFirstCustomTag()->GetCustomTagHeader()->GetAllChildPageRef(refs);
-    view.container->ShowCustomtagNode(document, refs);
+    if (mark == QLatin1String("seal")) {
+        view.AddSealPreview(1);
+    } else {
+        QList<QSharedPointer<OfdCustomTagPageRef> > refs;
+        document->GetCustomTags()->GetFirstCustomTag()->GetCustomTagHeader()->GetAllChildPageRef(refs);
+        view.container->ShowCustomtagNode(document, refs);
+    }
     const QImage marked = onScreen();
     QVERIFY(marked != plain);
     QImage previewAfter;
