@@ -352,7 +352,7 @@ public:
     // and opens it in a new tab; in URL mode this tab closes afterwards.
     // Nothing signed (an empty package) is a failure told to the user.
     // Signs the document with the seals placed on its pages. A document
-    // with unsaved changes is signed only when the user agrees
+    // changed since it was read is signed only when the user agrees
     // (UnsavedBeforeSigningText): the signed copy holds the document as last
     // saved.
     void SignSeal(FormOfdPage* page) override;

@@ -171,9 +171,11 @@ void FormPageManage::SignSeal(FormOfdPage* page)
     }
     if (configs.isEmpty() || fileManage.isNull())
         return;
-    // The signing signs the document as last saved (a save reads the saved
-    // file back): what was changed since is not in the signed copy.
-    if (!viewStatus.isNull() && viewStatus->IsFileModify()
+    // The signing signs the package the tab read, the document as last
+    // saved (a save reads the saved file back): what was changed since is
+    // not in the signed copy. A signed copy not yet saved counts as
+    // modified, but is what it read.
+    if (!viewStatus.isNull() && viewStatus->IsFileEdited()
         && !ViewMessage::Question(QStringLiteral("提示"), UnsavedBeforeSigningText)) {
         qCDebug(lcView) << "sign: the document has unsaved changes, the user stopped";
         return;
