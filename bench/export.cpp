@@ -1,4 +1,4 @@
-// tavro-bench-export [--runs N] [--pages N] [--dpi D] [--pdf OUT.pdf] [FILE.ofd...]
+// tavro-bench-export [--runs N] [--pages N] [--dpi D] [--pdf OUT.pdf] [--svg] [FILE.ofd...]
 // Times "转为PDF" of the reading view (every page drawn as an image at the
 // export resolution, its text laid invisibly over it) on each FILE, or on a
 // text document of N A4 pages (default 10) when no file is given. The
@@ -9,7 +9,9 @@
 // machine) and <text found> is the share of the document's characters (spaces
 // left out) that the PDF's own text gives back, in percent, and the peak RSS
 // is that of the exports and of taking the document's text, both page by
-// page. --pdf keeps the last PDF there. Exit 0 when every document opened and exported; 1 when
+// page. --pdf keeps the last PDF there. With --svg "转为SVG" is timed instead
+// (one SVG file per page): the KB are those of all the files, and the dpi
+// and text found are "-". Exit 0 when every document opened and exported; 1 when
 // one did not (named on stderr); 2 for a usage error.
 
 #include "bench/benchfigures.h"
@@ -26,6 +28,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -90,8 +93,18 @@ double TextFound(const QStringList& pages, const QString& pdf)
     return total == 0 ? 100.0 : 100.0 * matched / total;
 }
 
+// The size of the files in the folder, in KB.
+qint64 FolderKb(const QString& folder)
+{
+    qint64 bytes = 0;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
+        bytes += file.size();
+    return bytes / 1024;
+}
+
 // False when the document did not open or an export failed.
-bool RunDocument(QTextStream& out, const QByteArray& package, const QString& name, int runs, const QString& keep)
+bool RunDocument(QTextStream& out, const QByteArray& package, const QString& name, int runs, const QString& keep,
+                 bool svg)
 {
     const QSharedPointer<OfdFileManageBase> document = Open(package, name);
     if (document.isNull() || document->GetPageCount() <= 0) {
@@ -114,12 +127,17 @@ bool RunDocument(QTextStream& out, const QByteArray& package, const QString& nam
         QElapsedTimer timer;
         timer.start();
         const double cpuStart = ThreadCpuMs();
-        written = view.container->SaveToPdf(pdf);
+        // A folder of its own each run: nobody is asked to overwrite.
+        const QString svgFolder = dir.filePath(QStringLiteral("svg%1").arg(run));
+        QString svgPath = svgFolder + QStringLiteral("/out.svg");
+        if (svg)
+            QDir().mkpath(svgFolder);
+        written = svg ? view.container->SaveToSvg(svgPath) == document->GetPageCount() : view.container->SaveToPdf(pdf);
         cpuMs << ThreadCpuMs() - cpuStart;
         ms << timer.nsecsElapsed() / 1e6;
     }
     QStringList texts;
-    if (written) {
+    if (written && !svg) {
         ReadingView view({ReadingView::AllPages(document)}, QSize(1280, 800));
         texts = view.container->GetAllPageText();
     }
@@ -130,6 +148,13 @@ bool RunDocument(QTextStream& out, const QByteArray& package, const QString& nam
     }
     const long peakKb = PeakRssKb();
     std::sort(ms.begin(), ms.end());
+    if (svg) {
+        out << name << '\t' << document->GetPageCount() << '\t' << Ms(Median(ms)) << '\t' << Ms(ms.first()) << '\t'
+            << Ms(ms.last()) << '\t' << Ms(Median(cpuMs)) << '\t' << FolderKb(dir.filePath(QStringLiteral("svg0"))) << "\t-\t-\t" << peakKb
+            << '\n';
+        out.flush();
+        return true;
+    }
     out << name << '\t' << document->GetPageCount() << '\t' << Ms(Median(ms)) << '\t' << Ms(ms.first()) << '\t'
         << Ms(ms.last()) << '\t' << Ms(Median(cpuMs)) << '\t' << QFileInfo(pdf).size() / 1024 << '\t' << AppConfig::inst()->GetPdfExportDpi()
         << '\t' << QString::number(TextFound(texts, pdf), 'f', 1) << '\t' << peakKb << '\n';
@@ -145,16 +170,19 @@ int main(int argc, char** argv)
     int pageCount = 10;
     int dpi = 0;
     QString keep;
-    ToolArgs args("usage: tavro-bench-export [--runs N] [--pages N] [--dpi D] [--pdf OUT.pdf] [FILE.ofd...]\n"
+    ToolArgs args("usage: tavro-bench-export [--runs N] [--pages N] [--dpi D] [--pdf OUT.pdf] [--svg] [FILE.ofd...]\n"
                   "Times the conversion to PDF in the reading view: time, size, resolution, text kept.\n"
                   "  --runs N       exports of each document (default 3)\n"
                   "  --pages N      pages of the text document without FILE (default 10)\n"
                   "  --dpi D        page image resolution, 72 to 600 (default the setting's, 300)\n"
-                  "  --pdf OUT.pdf  keep the last PDF there\n");
+                  "  --pdf OUT.pdf  keep the last PDF there\n"
+                  "  --svg          time the conversion to SVG instead\n");
     args.Count("--runs", 1, 1000, &runs);
     args.Count("--pages", 1, 100000, &pageCount);
     args.Count("--dpi", AppConfig::MinPdfExportDpi, AppConfig::MaxPdfExportDpi, &dpi);
     args.Text("--pdf", &keep);
+    bool svg = false;
+    args.Flag("--svg", &svg);
     const int parsed = args.Parse(argc, argv, 0, -1);
     if (parsed >= 0)
         return parsed;
@@ -172,12 +200,12 @@ int main(int argc, char** argv)
     bool ok = true;
     if (files.isEmpty()) {
         const QByteArray package = LongTextDocument::Package(pageCount);
-        ok = RunDocument(out, package, QStringLiteral("text-%1.ofd").arg(pageCount), runs, keep);
+        ok = RunDocument(out, package, QStringLiteral("text-%1.ofd").arg(pageCount), runs, keep, svg);
     }
     for (const QString& file : files) {
         QFile in(file);
         const QByteArray package = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-        ok = RunDocument(out, package, file, runs, keep) && ok;
+        ok = RunDocument(out, package, file, runs, keep, svg) && ok;
     }
     return ok ? 0 : 1;
 }

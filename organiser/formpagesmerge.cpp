@@ -37,6 +37,8 @@ namespace {
 FormPagesMerge::InsertDialogRunner insertDialogRunner;
 
 const QString TitleWarning = QStringLiteral("警告");
+// Pages of a document that forbids export stay in it.
+const QString ForbiddenText = QStringLiteral("权限控制，不允许导出！");
 
 // How far, in viewport heights, a row may lie outside the view and keep
 // its cells (and their pictures).
@@ -582,6 +584,7 @@ void FormPagesMerge::AddPagesFromFile(const FileInsertInfo& info, const QList<QS
 {
     QList<Page> pages;
     QStringList failed;
+    QStringList forbidden;
     for (const QSharedPointer<FileRangeInfo>& range : ranges) {
         if (range.isNull())
             continue;
@@ -590,11 +593,18 @@ void FormPagesMerge::AddPagesFromFile(const FileInsertInfo& info, const QList<QS
         OfdToImage probe;
         if (made.isEmpty() && !probe.ParseOfdData(range->fileData, 0))
             failed.append(range->filePath);
-        pages.append(made);
+        if (IsForeignAndForbidden(made))
+            forbidden.append(range->filePath);
+        else
+            pages.append(made);
     }
     if (!failed.isEmpty()) {
         QMessageBox::information(nullptr, TitleWarning,
                                  QStringLiteral("打开文件失败！") + QLatin1Char('\n') + failed.join(QLatin1Char('\n')));
+    }
+    if (!forbidden.isEmpty()) {
+        QMessageBox::information(nullptr, TitleWarning,
+                                 ForbiddenText + QLatin1Char('\n') + forbidden.join(QLatin1Char('\n')));
     }
     if (pages.isEmpty())
         return;
@@ -916,10 +926,23 @@ void FormPagesMerge::InsertDragPage(const DragDataInfo& info, int target)
         qCWarning(lcOrganiser) << "drop: no page" << info.GetPageIndexOrigin() << "in" << info.GetFileName();
         return;
     }
+    if (IsForeignAndForbidden(pages)) {
+        qCDebug(lcOrganiser) << "drop: refused, the document forbids export:" << info.GetFileName();
+        QMessageBox::information(nullptr, TitleWarning, ForbiddenText + QLatin1Char('\n') + info.GetFileName());
+        return;
+    }
     FileInsertInfo insert;
     insert.side = IsLeftLineVisible(target) ? 0 : 1;
     insert.anchor = target;
     InsertPageToCurrent(insert, pages);
+}
+
+bool FormPagesMerge::IsForeignAndForbidden(const QList<Page>& pages) const
+{
+    // This document's own pages, from another organiser of it, are its own.
+    if (pages.isEmpty() || (!initView.isNull() && pages.first()->fileData == initView->fileData))
+        return false;
+    return IsExportForbidden(pages);
 }
 
 void FormPagesMerge::dragEnterEvent(QDragEnterEvent* event)

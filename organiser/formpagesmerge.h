@@ -121,6 +121,9 @@ public:
     // are named to the user and add nothing.
     void AddPagesFromFile(const FileInsertInfo& info, const QList<QSharedPointer<FileRangeInfo> >& ranges);
     QList<Page> CreatPageView(const QSharedPointer<FileRangeInfo>& range);
+    // A page's document forbids export (its Export permission): its pages
+    // and text are not written out, nor taken into another document.
+    static bool IsExportForbidden(const QList<Page>& pages);
 
     // Export. The chosen pages are written as shown (turned with the
     // grid), with their current content, in the order given; the document
@@ -228,6 +231,9 @@ private:
     void DeleteSelectPage();
     bool PageSaveInner(const QString& path);
     bool DealDragEvent(QDropEvent* event, bool drop);
+    // Pages of another document that forbids export, which this organiser
+    // does not take in.
+    bool IsForeignAndForbidden(const QList<Page>& pages) const;
     void ShowLine(int position, bool before);
 
     Ui::FormPagesMerge* ui;

@@ -6,6 +6,8 @@
 
 #include "common/appconfig.h"
 #include "common/logcategories.h"
+#include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdxmlpermissions.h"
 #include "ofd/render/ofdpageexport.h"
 #include "ofd/render/ofdpagescene.h"
 
@@ -35,6 +37,18 @@ QList<QSharedPointer<OfdPageScene> > ItemScenes(const QList<FormPagesMerge::Page
 const QString TitleTip = QStringLiteral("提示");
 
 } // namespace
+
+bool FormPagesMerge::IsExportForbidden(const QList<Page>& pages)
+{
+    for (const Page& page : pages) {
+        const QSharedPointer<OfdXmlPermissions> permissions =
+            page.isNull() || page->fileManage.isNull() ? QSharedPointer<OfdXmlPermissions>()
+                                                       : page->fileManage->GetPermissions();
+        if (!permissions.isNull() && !permissions->exportable)
+            return true;
+    }
+    return false;
+}
 
 void FormPagesMerge::SetExportDialogRunner(const ExportDialogRunner& runner)
 {
@@ -84,6 +98,12 @@ void FormPagesMerge::DealPageExport(EN_ExportType type, const QList<int>& positi
     // A file without pages is no use; nobody is asked to name one.
     if (items.isEmpty()) {
         Ask().Inform(QStringLiteral("错误"), QStringLiteral("没有可导出的页面。"));
+        return;
+    }
+    // As the Convert toolbar is for the document, so is the organiser.
+    if (IsExportForbidden(items)) {
+        qCDebug(lcOrganiser) << "export: refused, a page's document forbids export";
+        Ask().Inform(QStringLiteral("警告"), QStringLiteral("权限控制，不允许导出！"));
         return;
     }
     switch (type) {

@@ -11,7 +11,7 @@ packages=(
   xvfb xauth openbox libxcb1-dev fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core fonts-liberation
   fonts-arphic-ukai
   desktop-file-utils shared-mime-info
-  cups printer-driver-cups-pdf poppler-utils
+  cups libcups2-dev printer-driver-cups-pdf poppler-utils
   libxml2-utils zbar-tools
   libjemalloc-dev
   ccache

@@ -220,6 +220,12 @@ void OfdGraphicsNewSeal::paint(QPainter* painter, const QStyleOptionGraphicsItem
         prepareGeometryChange();
         sealRect = rect;
     }
+    // A preview is not a seal: like the view's other marks it stays off
+    // paper, page images and exports until a signing makes it one. It is
+    // placed all the same, where the reading view will show it.
+    const OfdPageScene* pageScene = GetPageScene();
+    if (pageScene != nullptr && pageScene->IsDrawingOutput())
+        return;
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter->setCompositionMode(QPainter::CompositionMode_Multiply);

@@ -23,6 +23,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 QString _printerName;
@@ -69,11 +73,85 @@ QStringList InstalledPrinters()
     return list ? list() : QPrinterInfo::availablePrinterNames();
 }
 
+FormOfdPrint::QueueCheck& queueCheck()
+{
+    static FormOfdPrint::QueueCheck check;
+    return check;
+}
+
+// A queue set to refuse jobs (cupsreject) says so; a printer the print
+// system does not know is left to the print engine.
+bool QueueTakesJobs(const QString& printer)
+{
+    const FormOfdPrint::QueueCheck& check = queueCheck();
+    if (check)
+        return check(printer);
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.toLocal8Bit().constData(), nullptr);
+    if (dest == nullptr)
+        return true;
+    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const bool takes = accepting == nullptr || qstrcmp(accepting, "false") != 0;
+    cupsFreeDests(1, dest);
+    return takes;
+}
+
+// Qt's print engine hands the finished job to the print system as the
+// painter ends and keeps the answer to itself; the print system keeps it
+// for the thread that asked.
+bool LastJobQueued()
+{
+    return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
+// The copies printed of each page (by its index in its document) of the
+// documents that limit them, while they are open.
+struct PrintedCopies
+{
+    QWeakPointer<OfdFileManageBase> document;
+    QHash<int, int> pages;
+};
+
+QList<PrintedCopies>& printedCopies()
+{
+    static QList<PrintedCopies> list;
+    return list;
+}
+
+// The record of that document; null when it has none and none is to be made.
+QHash<int, int>* PrintedPages(const QSharedPointer<OfdFileManageBase>& document, bool make)
+{
+    QList<PrintedCopies>& list = printedCopies();
+    // A closed document's count goes with it.
+    list.erase(std::remove_if(list.begin(), list.end(), [](const PrintedCopies& entry) { return entry.document.isNull(); }),
+               list.end());
+    for (PrintedCopies& entry : list) {
+        if (entry.document == document)
+            return &entry.pages;
+    }
+    if (!make)
+        return nullptr;
+    list.append(PrintedCopies{document.toWeakRef(), {}});
+    return &list.last().pages;
+}
+
+// The document's limit of copies; 0 when it sets none.
+int CopyLimit(const QSharedPointer<OfdFileManageBase>& document)
+{
+    const QSharedPointer<OfdXmlPermissions> permissions =
+        document.isNull() ? QSharedPointer<OfdXmlPermissions>() : document->GetPermissions();
+    return permissions.isNull() ? 0 : qMax(0, permissions->copies);
+}
+
 } // namespace
 
 void FormOfdPrint::SetPrinterList(const PrinterList& list)
 {
     printerList() = list;
+}
+
+void FormOfdPrint::SetQueueCheck(const QueueCheck& check)
+{
+    queueCheck() = check;
 }
 
 FormOfdPrint::FormOfdPrint(QWidget* parent)
@@ -358,36 +436,60 @@ void FormOfdPrint::GetPageToPrint(QHash<int, int>& pages)
     }
 }
 
-int FormOfdPrint::AllowedCopies() const
-{
-    int allowed = -1;
-    for (const QSharedPointer<OfdPageScene>& scene : pageScenes) {
-        const QSharedPointer<OfdFileManageBase> document = scene->GetFileMange();
-        const QSharedPointer<OfdXmlPermissions> permissions =
-            document.isNull() ? QSharedPointer<OfdXmlPermissions>() : document->GetPermissions();
-        if (permissions.isNull() || permissions->copies <= 0)
-            continue;
-        if (allowed < 0 || permissions->copies < allowed)
-            allowed = permissions->copies;
-    }
-    return allowed;
-}
-
-int FormOfdPrint::CopiesToPrint()
+int FormOfdPrint::CopiesToPrint(const QHash<int, int>& pages)
 {
     int copies = ui->comboBoxCopyCount->currentText().trimmed().toInt();
     if (copies <= 0)
         return 0;
-    const int allowed = AllowedCopies();
-    if (allowed > 0 && copies > allowed) {
-        ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("权限控制，最多允许打印%1份！").arg(allowed));
-        copies = allowed;
-        ui->comboBoxCopyCount->setEditText(QString::number(copies));
+    // The page with the fewest copies left sets how many may be printed.
+    int limit = 0;
+    int printed = 0;
+    int left = std::numeric_limits<int>::max();
+    for (auto it = pages.begin(); it != pages.end(); ++it) {
+        const QSharedPointer<OfdPageScene> scene = rows.rows.at(it.key()).scene;
+        const QSharedPointer<OfdFileManageBase> document = scene.isNull() ? QSharedPointer<OfdFileManageBase>()
+                                                                          : scene->GetFileMange();
+        const int pageLimit = CopyLimit(document);
+        if (pageLimit <= 0)
+            continue;
+        const QHash<int, int>* counts = PrintedPages(document, false);
+        const int pagePrinted = counts == nullptr ? 0 : counts->value(scene->GetPageIndex());
+        if (pageLimit - pagePrinted < left) {
+            limit = pageLimit;
+            printed = pagePrinted;
+            left = qMax(0, pageLimit - pagePrinted);
+        }
+    }
+    if (limit > 0 && copies > left) {
+        // Refused: nothing is printed. The box offers what is left.
+        QString text;
+        if (left == 0)
+            text = QStringLiteral("权限控制，最多允许打印%1份，已打印%1份，不能再打印！").arg(limit);
+        else if (printed == 0)
+            text = QStringLiteral("权限控制，最多允许打印%1份！").arg(limit);
+        else
+            text = QStringLiteral("权限控制，最多允许打印%1份，已打印%2份，还可打印%3份！").arg(limit).arg(printed).arg(left);
+        qCDebug(lcView) << "print: refused," << copies << "copies asked," << left << "left of" << limit;
+        ViewMessage::Information(QStringLiteral("警告"), text);
+        if (left > 0)
+            ui->comboBoxCopyCount->setEditText(QString::number(left));
+        return 0;
     }
     if (copies > LargeCopyCount
         && !ViewMessage::Question(QStringLiteral("提示"), QStringLiteral("确定要打印%1份吗？").arg(copies)))
         return 0;
     return copies;
+}
+
+void FormOfdPrint::CountPrinted(const QHash<int, int>& pages, int copies)
+{
+    for (auto it = pages.begin(); it != pages.end(); ++it) {
+        const QSharedPointer<OfdPageScene> scene = rows.rows.at(it.key()).scene;
+        const QSharedPointer<OfdFileManageBase> document = scene.isNull() ? QSharedPointer<OfdFileManageBase>()
+                                                                          : scene->GetFileMange();
+        if (CopyLimit(document) > 0)
+            (*PrintedPages(document, true))[scene->GetPageIndex()] += copies;
+    }
 }
 
 void FormOfdPrint::PrintOfd()
@@ -404,9 +506,15 @@ void FormOfdPrint::PrintOfd()
         return;
     // Asked before the job starts: a job once begun puts out at least one
     // sheet, even a blank one.
-    const int copies = CopiesToPrint();
+    const int copies = CopiesToPrint(pages);
     if (copies <= 0)
         return;
+    const QString refused = QStringLiteral("打印机“%1”拒绝接收打印任务，打印失败！");
+    if (outputFileName.isEmpty() && !QueueTakesJobs(chosen)) {
+        qCWarning(lcView) << "print: the queue takes no jobs:" << chosen;
+        ViewMessage::Information(QStringLiteral("错误"), refused.arg(chosen));
+        return;
+    }
 
     QPrinter printer(QPrinter::ScreenResolution);
     if (outputFileName.isEmpty()) {
@@ -454,8 +562,16 @@ void FormOfdPrint::PrintOfd()
             }
         }
     }
-    painter.end();
-    if (!ok)
+    // The job goes to the printer as the painter ends.
+    const bool ended = painter.end();
+    if (outputFileName.isEmpty() && !LastJobQueued()) {
+        qCWarning(lcView) << "print: the queue refused the job:" << target << cupsLastErrorString();
+        ViewMessage::Information(QStringLiteral("错误"), refused.arg(target));
+        return;
+    }
+    // What went out counts against the limit, even a job cut short.
+    CountPrinted(pages, copies);
+    if (!ok || !ended)
         ViewMessage::Information(QStringLiteral("错误"), QStringLiteral("无法使用打印机“%1”，打印失败！").arg(target));
 }
 

@@ -55,9 +55,12 @@ public:
     void Init();
 
     // Prints with the current settings. Without a printer, or with nothing
-    // to print, no job starts. The copies are held to the documents' Copies
-    // permission, and very many copies are printed only when the user agrees;
-    // a printer that cannot start the job is reported.
+    // to print, no job starts. A page of a document that limits its copies
+    // is printed at most that many times while the document is open, over
+    // every print of every dialog: more copies than are left print nothing
+    // (the user is told how many are left). Very many copies are printed
+    // only when the user agrees. A printer that cannot start the job, or
+    // whose queue refuses it, is reported.
     void PrintOfd();
     // Prints into this PDF file instead of the chosen printer (tools, and
     // tests where no print service runs); empty prints to the printer.
@@ -102,6 +105,11 @@ public:
     // (tests stand in for a machine's printers with it); null: the print
     // system's list.
     static void SetPrinterList(const PrinterList& list);
+    // Whether the named printer's queue takes jobs now (a queue can be set
+    // to refuse them); tests stand in for the print system with it. Null:
+    // the print system's answer, yes when it does not know the printer.
+    using QueueCheck = std::function<bool(const QString& printer)>;
+    static void SetQueueCheck(const QueueCheck& check);
 
 public slots:
     void VerticalScrollBarValueChanged(int value);
@@ -124,12 +132,11 @@ private:
     // Builds and shows the row's page, with or without a widget.
     void ShowRowReal(int position);
     void InitPrinters();
-    // The smallest positive Copies permission among the shown documents;
-    // -1 when none limits them.
-    int AllowedCopies() const;
-    // The number of copies to print after the permission and the user had
-    // their say; 0 prints nothing.
-    int CopiesToPrint();
+    // The number of copies of these pages to print after the documents'
+    // permissions and the user had their say; 0 prints nothing.
+    int CopiesToPrint(const QHash<int, int>& pages);
+    // Counts the copies of these pages against their documents' limits.
+    void CountPrinted(const QHash<int, int>& pages, int copies);
     bool PrintPage(QPrinter& printer, QPainter& painter, int position, bool first);
     void ShowDuePages();
 

@@ -732,10 +732,12 @@ void FormOfdView::OnTabViewChange(OfdViewBase* page)
     if (page == viewSign && permissions && !permissions->signature)
         viewSign->UpdateButtonStatus(false);
     if (page == viewPage) {
-        if (permissions && permissions->edit)
+        if (permissions && permissions->edit) {
+            viewPage->SetExtractEnabled(permissions->exportable);
             ShowPagesMergeView();
-        else
+        } else {
             viewPage->UpdateButtonStatus(false);
+        }
         return;
     }
 

@@ -351,7 +351,12 @@ public:
     // Signs every placed seal into a new file in the per-user "temp" folder
     // and opens it in a new tab; in URL mode this tab closes afterwards.
     // Nothing signed (an empty package) is a failure told to the user.
+    // Signs the document with the seals placed on its pages. A document
+    // changed since it was read is signed only when the user agrees
+    // (UnsavedBeforeSigningText): the signed copy holds the document as last
+    // saved.
     void SignSeal(FormOfdPage* page) override;
+    static const QString UnsavedBeforeSigningText;
     // The page of the thumbnail's scene comes into view.
     void OnThumbnailSelectPage(QSharedPointer<OfdPageScene> scene);
     // The first shown page of the layer row's document and page ID comes

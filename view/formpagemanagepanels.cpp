@@ -145,6 +145,10 @@ void FormPageManage::CheckTextSearchSeal()
     }
 }
 
+const QString FormPageManage::UnsavedBeforeSigningText =
+    QStringLiteral("文档有未保存的修改。签章文件只包含最近一次保存的文档，不包含这些修改；"
+                   "如需包含，请先保存文档，再执行签章。\n是否不保存，继续签章？");
+
 QString SignedFilePath(const QString& folder, const QDateTime& time)
 {
     const QString stem = QStringLiteral("%1/signedOfd_%2").arg(folder, time.toString(QStringLiteral("yyyyMMdd-hhmmss")));
@@ -167,6 +171,15 @@ void FormPageManage::SignSeal(FormOfdPage* page)
     }
     if (configs.isEmpty() || fileManage.isNull())
         return;
+    // The signing signs the package the tab read, the document as last
+    // saved (a save reads the saved file back): what was changed since is
+    // not in the signed copy. A signed copy not yet saved counts as
+    // modified, but is what it read.
+    if (!viewStatus.isNull() && viewStatus->IsFileEdited()
+        && !ViewMessage::Question(QStringLiteral("提示"), UnsavedBeforeSigningText)) {
+        qCDebug(lcView) << "sign: the document has unsaved changes, the user stopped";
+        return;
+    }
 
     const QString title = QStringLiteral("警告");
     QSharedPointer<OfdSignBase> signer = OfdSignManage::GetSigner();

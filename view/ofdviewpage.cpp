@@ -56,3 +56,8 @@ void OfdViewPage::UpdateButtonStatus(bool enabled)
 {
     SetButtonsEnabled(ToolButtons(), enabled);
 }
+
+void OfdViewPage::SetExtractEnabled(bool enabled)
+{
+    ui->btnPageExtract->setEnabled(enabled);
+}

@@ -16,7 +16,8 @@ class QToolButton;
 
 // The Page page of a document tab's toolbar: the page organiser's commands
 // (insert pages from a file, extract, rotate, move) and save. The tab
-// disables it for a document that does not permit editing.
+// disables it for a document that does not permit editing, and "提取" for
+// one that does not permit export.
 class OfdViewPage : public OfdViewBase
 {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
     // Emits the button's command; a disabled button emits nothing.
     void DealBtnClick(QToolButton* button);
     void UpdateButtonStatus(bool enabled);
+    // "提取" alone, for a document that forbids export.
+    void SetExtractEnabled(bool enabled);
 
 signals:
     void signalAction(OfdViewPage* sender, QSharedPointer<PageMergeAction> action);

@@ -12,6 +12,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -274,40 +275,81 @@ void OfdPageRender::DrawScene(OfdPageScene& scene, QPainter* painter, const QRec
                                                                             : OfdConvert::Px_PerInch;
     const double devicePerScene = std::sqrt(std::abs(painter->deviceTransform().determinant()));
     const double zoom = devicePerScene / deviceDpi * qBound(double(MinPatchDpi), deviceDpi, double(MaxPatchDpi));
-    for (const QRectF& patch : patches)
-        DrawPatch(scene, painter, patch, zoom);
+    if (!(zoom > 0) || !std::isfinite(zoom)) {
+        painter->restore();
+        return;
+    }
+    // One drawing of the page serves every patch near the others: a page of
+    // thousands of highlights is drawn a few times, not once for each.
+    for (const PatchGroup& group : GroupPatches(patches, zoom))
+        DrawPatches(scene, painter, group, zoom);
     painter->restore();
 }
 
-void OfdPageRender::DrawPatch(OfdPageScene& scene, QPainter* painter, const QRectF& area, double zoom)
+QList<OfdPageRender::PatchGroup> OfdPageRender::GroupPatches(QList<QRectF> areas, double zoom)
 {
-    if (!(zoom > 0) || !std::isfinite(zoom))
-        return;
-    // A patch holds no more than a page image may.
-    const double pixels = area.width() * area.height() * zoom * zoom;
+    // Row by row, so that neighbours come one after another.
+    std::sort(areas.begin(), areas.end(), [](const QRectF& a, const QRectF& b) {
+        return a.top() < b.top() || (a.top() == b.top() && a.left() < b.left());
+    });
+    const double budget = double(MaxPatchGroupPixels) / (zoom * zoom);
+    QList<PatchGroup> groups;
+    for (const QRectF& area : qAsConst(areas)) {
+        bool joined = false;
+        for (int i = groups.size() - 1; i >= 0 && !joined; --i) {
+            const QRectF box = groups.at(i).box | area;
+            if (box.width() * box.height() <= budget) {
+                groups[i].box = box;
+                groups[i].areas.append(area);
+                joined = true;
+            }
+        }
+        if (!joined)
+            groups.append(PatchGroup{area, {area}});
+    }
+    return groups;
+}
+
+void OfdPageRender::DrawPatches(OfdPageScene& scene, QPainter* painter, const PatchGroup& group, double zoom)
+{
+    const QRectF& box = group.box;
+    // A drawing holds no more than a page image may.
+    const double pixels = box.width() * box.height() * zoom * zoom;
     if (pixels > OfdPageScene::MaxPageImagePixels)
         zoom *= std::sqrt(OfdPageScene::MaxPageImagePixels / pixels);
-    const QSize size(qMax(1, int(std::ceil(area.width() * zoom))), qMax(1, int(std::ceil(area.height() * zoom))));
+    const QSize size(qMax(1, int(std::ceil(box.width() * zoom))), qMax(1, int(std::ceil(box.height() * zoom))));
     // Opaque, as the paper under it: what it covers is in it.
-    QImage patch = QtImageHelper::NewImage(size, QImage::Format_RGB32);
-    if (patch.isNull()) {
+    QImage drawing = QtImageHelper::NewImage(size, QImage::Format_RGB32);
+    if (drawing.isNull()) {
         qCWarning(lcRender) << "no memory for a patch of" << size << "over multiplied items";
         return;
     }
-    patch.fill(Qt::white);
-    const QRectF covered(area.topLeft(), QSizeF(size.width() / zoom, size.height() / zoom));
+    drawing.fill(Qt::white);
     {
-        QPainter patchPainter(&patch);
+        QPainter patchPainter(&drawing);
         patchPainter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         patchPainter.scale(zoom, zoom);
-        patchPainter.translate(-covered.topLeft());
-        patchPainter.setClipRect(covered);
-        // The whole page, clipped to the patch: an item that has never been
+        patchPainter.translate(-box.topLeft());
+        patchPainter.setClipRect(QRectF(box.topLeft(), QSizeF(size.width() / zoom, size.height() / zoom)));
+        // The whole page, clipped to the box: an item that has never been
         // painted knows its extent only roughly, and the scene would pass
-        // over it when asked for the patch's items alone.
+        // over it when asked for the box's items alone.
         const QRectF page = scene.sceneRect();
         const OfdPageScene::OutputDrawing output(scene);
         scene.render(&patchPainter, page, page, Qt::IgnoreAspectRatio);
     }
-    painter->drawImage(covered, patch);
+    const QRect whole = drawing.rect();
+    for (const QRectF& area : group.areas) {
+        // Each area on whole pixels of the drawing, which cover it.
+        const QRectF inDrawing((area.left() - box.left()) * zoom, (area.top() - box.top()) * zoom,
+                               area.width() * zoom, area.height() * zoom);
+        const int left = qBound(0, int(std::floor(inDrawing.left())), whole.width() - 1);
+        const int top = qBound(0, int(std::floor(inDrawing.top())), whole.height() - 1);
+        const int right = qBound(left + 1, int(std::ceil(inDrawing.right())), whole.width());
+        const int bottom = qBound(top + 1, int(std::ceil(inDrawing.bottom())), whole.height());
+        const QRect source(left, top, right - left, bottom - top);
+        const QRectF covered(box.left() + left / zoom, box.top() + top / zoom, source.width() / zoom,
+                             source.height() / zoom);
+        painter->drawImage(covered, drawing.copy(source));
+    }
 }

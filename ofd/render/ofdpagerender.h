@@ -90,13 +90,26 @@ public:
     // A rotation in degrees as whole quarter turns clockwise, 0 to 3.
     static int QuarterTurns(int rotation);
 
+    // Patches near each other share one drawing of the page: a box (scene
+    // pixels) of at most this many pixels at the patches' zoom.
+    static constexpr qint64 MaxPatchGroupPixels = 16000000;
+    struct PatchGroup
+    {
+        QRectF box;
+        QList<QRectF> areas;
+    };
+    // The areas (scene pixels) in groups whose boxes keep to
+    // MaxPatchGroupPixels at that zoom; an area larger than that is a
+    // group of its own.
+    static QList<PatchGroup> GroupPatches(QList<QRectF> areas, double zoom);
+
 private:
     // The page into the area of the painter's coordinates, at its top-left
     // corner, with patches where the device cannot multiply.
     static void DrawScene(OfdPageScene& scene, QPainter* painter, const QRectF& area);
-    // The page's area (scene pixels) drawn at that zoom into an image, and
-    // the image drawn over the area; the painter maps scene pixels.
-    static void DrawPatch(OfdPageScene& scene, QPainter* painter, const QRectF& area, double zoom);
+    // The group's box drawn at that zoom into one image, and each of its
+    // areas drawn from it; the painter maps scene pixels.
+    static void DrawPatches(OfdPageScene& scene, QPainter* painter, const PatchGroup& group, double zoom);
 };
 
 #endif // OFDPAGERENDER_H

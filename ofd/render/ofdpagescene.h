@@ -224,8 +224,9 @@ public:
     // ---- drawing the document for output
     // Page images, exports, printing and the print preview show the
     // document, not the view's passing marks (selected text, search hits,
-    // tagged objects, the handles of selected annotations): while an
-    // OutputDrawing lives they are left out. With multipliedLeftOut, items
+    // tagged objects, the handles of selected annotations, seal previews
+    // not yet signed): while an OutputDrawing lives they are left out.
+    // With multipliedLeftOut, items
     // that multiply their colours into the page (IsMultiplied: seals,
     // highlights) are left out too: the drawer puts them onto a device that
     // cannot multiply (PDF, printers, SVG) from raster patches. Scopes nest.

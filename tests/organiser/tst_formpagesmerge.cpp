@@ -69,6 +69,14 @@ QByteArray TextPackage(int pages, const QString& tag)
     return ZipBuilder::ZipMap(TextPageFixture::Package(TextPages(pages, tag)));
 }
 
+// Pages of text in a document that forbids export.
+QByteArray ExportForbiddenPackage(int pages, const QString& tag)
+{
+    return ZipBuilder::ZipMap(OfdFixture::Package(TextPages(pages, tag), QString(), QString(),
+                                                  QStringLiteral("<ofd:Permissions><ofd:Export>false</ofd:Export>"
+                                                                 "</ofd:Permissions>")));
+}
+
 QByteArray SignedPackage(int pages)
 {
     QMap<QString, QByteArray> entries = TextPageFixture::Package(TextPages(pages, QStringLiteral("S")));
@@ -276,6 +284,8 @@ private slots:
     void pdfPagesAreNotCut();
     void failedExportsWriteNothing_data();
     void failedExportsWriteNothing();
+    void exportForbiddenKeepsThePagesIn_data();
+    void exportForbiddenKeepsThePagesIn();
 
 private:
     QTemporaryDir dir;
@@ -1484,6 +1494,69 @@ void TestFormPagesMerge::failedExportsWriteNothing()
     QCOMPARE(org.Order(), QStringLiteral("1 2"));
     QVERIFY(!org.status->IsFileModify());
     QCOMPARE(ReadFile(org.path), org.bytes);
+}
+
+void TestFormPagesMerge::exportForbiddenKeepsThePagesIn_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QStringList>("said");
+    const QString refused = QStringLiteral("权限控制，不允许导出！");
+    QTest::newRow("extracted as PDF") << "pdf" << "1 2" << QStringList{refused};
+    QTest::newRow("extracted as text") << "txt" << "1 2" << QStringList{refused};
+    QTest::newRow("extracted as images") << "png" << "1 2" << QStringList{refused};
+    QTest::newRow("dragged into another document") << "drag" << "1 2" << QStringList{refused};
+    QTest::newRow("inserted into another document") << "insert" << "1 2" << QStringList{refused};
+    QTest::newRow("its own page from another organiser of it") << "twin" << "1 2 2" << QStringList();
+}
+
+// A document that forbids export: the organiser writes none of its pages
+// or text out, and no other document takes its pages in.
+void TestFormPagesMerge::exportForbiddenKeepsThePagesIn()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, order);
+    QFETCH(QStringList, said);
+    const QString forbidding =
+        WriteFile(dir, QStringLiteral("forbidding-%1.ofd").arg(road), ExportForbiddenPackage(2, QStringLiteral("F")));
+    const bool extract = road == QLatin1String("pdf") || road == QLatin1String("txt") || road == QLatin1String("png");
+    const bool own = extract || road == QLatin1String("twin");
+    const QString path =
+        own ? forbidding : WriteFile(dir, QStringLiteral("taking-%1.ofd").arg(road), TextPackage(2, QStringLiteral("A")));
+    Organiser org(path);
+    org.view->resize(1800, 1200);
+    org.view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(org.view.get()));
+    ExportAsk ask;
+    FormPagesMerge::SetExportAsk(&ask);
+    QTemporaryDir out;
+    {
+        ModalAnswers answers(out.filePath(QStringLiteral("out.") + road));
+        if (extract) {
+            const EN_ExportType type = road == QLatin1String("pdf") ? ExportType_Pdf
+                                       : road == QLatin1String("txt") ? ExportType_Txt
+                                                                     : ExportType_Png;
+            Extract(*org.view, type, QString());
+            QCOMPARE(answers.dialogCount, 0);
+        } else if (road == QLatin1String("insert")) {
+            auto range = QSharedPointer<FileRangeInfo>::create();
+            range->filePath = forbidding;
+            range->fileData = ReadFile(forbidding);
+            range->pageCount = 2;
+            org.view->AddPagesFromFile(FileInsertInfo(), {range});
+        } else {
+            FormMergeItem* last = org.view->GetCell(1);
+            const QRect box(last->mapTo(org.view.get(), QPoint(0, 0)), last->size());
+            DragTo(*org.view, QPoint(box.right() - 10, box.center().y()),
+                   Payload(forbidding, 1, 1, QStringLiteral("elsewhere")), true);
+        }
+        for (const QString& message : qAsConst(answers.messages))
+            ask.said << message.section(QLatin1Char(':'), 1).section(QLatin1Char('\n'), 0, 0);
+    }
+    FormPagesMerge::SetExportAsk(nullptr);
+    QCOMPARE(ask.said, said);
+    QCOMPARE(FilesIn(out.path()), QStringList());
+    QCOMPARE(org.Order(), order);
 }
 
 QTEST_MAIN(TestFormPagesMerge)

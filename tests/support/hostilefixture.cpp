@@ -127,6 +127,35 @@ HostileFixture::Entries HostileFixture::RepeatedAnnotationFile(int times)
     return entries;
 }
 
+HostileFixture::Entries HostileFixture::SeparateHighlights(int count)
+{
+    Entries entries =
+        Annotated(QStringLiteral("<ofd:Page PageID=\"1\"><ofd:FileLoc>Page_0/Annot_0.xml</ofd:FileLoc></ofd:Page>"));
+    const int columns = 50;
+    const int rows = qMax(1, (count + columns - 1) / columns);
+    const double cellWidth = 200.0 / columns;
+    const double cellHeight = 287.0 / rows;
+    QString annots;
+    annots.reserve(count * 400);
+    for (int i = 0; i < count; ++i) {
+        const double x = 5 + (i % columns) * cellWidth;
+        const double y = 5 + (i / columns) * cellHeight;
+        annots += QStringLiteral("<ofd:Annot ID=\"%1\" Type=\"Highlight\"><ofd:Appearance Boundary=\"%3 %4 %5 %6\">"
+                                 "<ofd:PathObject ID=\"%2\" Boundary=\"0 0 %5 %6\" Fill=\"true\">"
+                                 "<ofd:FillColor Value=\"255 255 0\"/>"
+                                 "<ofd:AbbreviatedData>M 0 0 L %5 0 L %5 %6 L 0 %6 C</ofd:AbbreviatedData>"
+                                 "</ofd:PathObject></ofd:Appearance></ofd:Annot>")
+                      .arg(100 + 2 * i)
+                      .arg(101 + 2 * i)
+                      .arg(x, 0, 'f', 2)
+                      .arg(y, 0, 'f', 2)
+                      .arg(cellWidth * 0.7, 0, 'f', 2)
+                      .arg(cellHeight * 0.6, 0, 'f', 2);
+    }
+    entries[QStringLiteral("Doc_0/Annots/Page_0/Annot_0.xml")] = AnnotFile(annots);
+    return entries;
+}
+
 HostileFixture::Entries HostileFixture::LongText(int characters)
 {
     const QString text(characters, QLatin1Char('x'));

@@ -29,6 +29,9 @@ public:
     static Entries StackedAnnotations(int count);
     // An annotation list naming one page's file `times` times.
     static Entries RepeatedAnnotationFile(int times);
+    // count yellow highlight annotations on an A4 page, 50 to a row, each
+    // apart from the others.
+    static Entries SeparateHighlights(int count);
     // One text object of `characters` characters.
     static Entries LongText(int characters);
     // `fonts` fonts by name (no file), "F<k>" followed by " Bold" `words`

@@ -186,6 +186,11 @@ bool PrintQueue::SetDefault(const QString& name)
     return Run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name});
 }
 
+bool PrintQueue::Reject(const QString& name)
+{
+    return Run(QStringLiteral("cupsreject"), {name});
+}
+
 QStringList PrintQueue::Pdfs(const QString& queue) const
 {
     QFileInfoList files = QDir(OutDir(queue)).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files);

@@ -29,6 +29,8 @@ public:
     bool AddQueue(const QString& name);
     bool RemoveQueue(const QString& name);
     bool SetDefault(const QString& name);
+    // The queue refuses every job from now on (cupsreject).
+    bool Reject(const QString& name);
 
     // The PDF files the queue has written so far, oldest first.
     QStringList Pdfs(const QString& queue) const;

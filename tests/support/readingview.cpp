@@ -3,10 +3,13 @@
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdfilemanageinfo.h"
 #include "ofd/render/ofdpagescene.h"
+#include "ofd/render/qtimagehelper.h"
+#include "sign/oessealinfo.h"
 #include "view/formofdpage.h"
 #include "view/formpagemanage.h"
 #include "view/ofdviewstatus.h"
 
+#include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -82,4 +85,21 @@ bool ReadingView::Settled() const
 {
     return !container->IsMessagePending(WndMsgType_SetVerticalScroll)
            && !container->IsMessagePending(WndMsgType_PageViewVary);
+}
+
+void ReadingView::AddSealPreview(int index)
+{
+    QImage picture(60, 60, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    auto seal = QSharedPointer<OES_SealInfoEx>::create();
+    seal->sealId = QStringLiteral("preview");
+    seal->sealName = QStringLiteral("预览章");
+    seal->pictureType = QStringLiteral("png");
+    seal->pictureData = QtImageHelper::ImageToBuffer(picture);
+    seal->width = 30;
+    seal->height = 30;
+    auto config = QSharedPointer<OES_SealConfig>::create();
+    config->seal = seal;
+    config->position = QSharedPointer<OES_SealPosition>::create();
+    Page(index)->AddSeal(config);
 }

@@ -46,6 +46,9 @@ public:
     QScrollBar* Bar() const;
     // No deferred scroll or page rebuild is waiting.
     bool Settled() const;
+    // A seal chosen but not signed on the page at that index: a preview of a
+    // plain red seal, 30 x 30 mm, placed in the middle of the page.
+    void AddSealPreview(int index);
 
     QSharedPointer<OfdViewStatus> status;
     std::unique_ptr<FormPageManage> container;

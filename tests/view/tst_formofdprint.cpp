@@ -320,10 +320,13 @@ private slots:
     void manyCopiesOnlyWhenTheUserAgrees();
     void copiesThatAreNoNumberPrintNothing();
     void aPrinterThatCannotStartTheJobIsReported();
+    void aQueueThatRefusesTheJobIsReported_data();
+    void aQueueThatRefusesTheJobIsReported();
     void sheetsTakeTheirPagesOrientationAndCentreThem_data();
     void sheetsTakeTheirPagesOrientationAndCentreThem();
     void sealsPrintAsTheExportedPageShowsThem_data();
     void sealsPrintAsTheExportedPageShowsThem();
+    void theViewsMarksAreNotPrinted_data();
     void theViewsMarksAreNotPrinted();
 
 private:
@@ -741,22 +744,50 @@ void TestFormOfdPrint::previewLeavesPagesOfOneIdTheirOwnContent()
     }
 }
 
+// A document that allows three copies: each page is printed at most three
+// times while the document is open, over every print of every dialog. More
+// copies than are left print nothing; the box then offers what is left.
 void TestFormOfdPrint::copiesAreHeldToThePermission()
 {
-    MakeOrderQueue();
     Prompts prompts;
-    Dialog d(Document(2, 3));
-    d.Choose(1, 1, QStringLiteral("5"), false);
-    const QList<PrintedPage> pages = PrintAndRead(d);
-    QCOMPARE(Numbers(pages), QList<int>({1, 1, 1}));
-    QCOMPARE(prompts.messages, QStringList {QStringLiteral("警告:权限控制，最多允许打印3份！")});
-    QCOMPARE(d.Find<QComboBox>("comboBoxCopyCount")->currentText(), QStringLiteral("3"));
-
-    // Within the permission nothing is said.
+    const QSharedPointer<OfdFileManage> document = Document(2, 3);
+    const QList<QSharedPointer<OfdPageScene> > scenes = ReadingView::Scenes(document);
+    auto print = [&](Dialog& d, int page, int copies) {
+        const QString path = files.filePath(QStringLiteral("limited%1.pdf").arg(++fileJobs));
+        d.dialog->SetOutputFileName(path);
+        d.Choose(page, page, QString::number(copies), false, false);
+        d.Print();
+        return QFileInfo::exists(path) ? Numbers(ReadPdf(path)) : QList<int>();
+    };
+    const QString left = QStringLiteral("警告:权限控制，最多允许打印3份，已打印%1份，还可打印%2份！");
+    const QString none = QStringLiteral("警告:权限控制，最多允许打印3份，已打印3份，不能再打印！");
+    {
+        Dialog d(scenes);
+        QComboBox* box = d.Find<QComboBox>("comboBoxCopyCount");
+        QCOMPARE(print(d, 1, 5), QList<int>());
+        QCOMPARE(prompts.messages, QStringList{QStringLiteral("警告:权限控制，最多允许打印3份！")});
+        QCOMPARE(box->currentText(), QStringLiteral("3"));
+        prompts.messages.clear();
+        // Within the permission nothing is said.
+        QCOMPARE(print(d, 2, 2), QList<int>({2, 2}));
+        QVERIFY(prompts.messages.isEmpty());
+        QCOMPARE(print(d, 2, 2), QList<int>());
+        QCOMPARE(prompts.messages, QStringList{left.arg(2).arg(1)});
+        QCOMPARE(box->currentText(), QStringLiteral("1"));
+        QCOMPARE(print(d, 2, 1), QList<int>({2}));
+        prompts.messages.clear();
+        QCOMPARE(print(d, 2, 1), QList<int>());
+        QCOMPARE(prompts.messages, QStringList{none});
+    }
+    // A new dialog on the same document goes on counting; page 1 has all
+    // its copies left, but a range with page 2 in it has none.
     prompts.messages.clear();
-    d.Choose(2, 2, QStringLiteral("2"), false);
-    QCOMPARE(Numbers(PrintAndRead(d)), QList<int>({2, 2}));
+    Dialog d(scenes);
+    QCOMPARE(print(d, 1, 3), QList<int>({1, 1, 1}));
     QVERIFY(prompts.messages.isEmpty());
+    d.Choose(0, 0, QStringLiteral("1"), false, false);
+    QCOMPARE(print(d, 1, 1), QList<int>());
+    QCOMPARE(prompts.messages, QStringList{none});
 }
 
 void TestFormOfdPrint::manyCopiesOnlyWhenTheUserAgrees()
@@ -829,6 +860,58 @@ void TestFormOfdPrint::aPrinterThatCannotStartTheJobIsReported()
     else
         qputenv("TMPDIR", tmp);
     QCOMPARE(prompts.messages, QStringList {QStringLiteral("错误:无法使用打印机“%1”，打印失败！").arg(queueForOrder)});
+}
+
+void TestFormOfdPrint::aQueueThatRefusesTheJobIsReported_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("the print system says the queue takes no jobs") << "said";
+    QTest::newRow("a queue set to refuse jobs") << "queue";
+    QTest::newRow("a queue that refuses the job it is handed") << "job";
+}
+
+// A queue that takes no job: the user hears that the print failed, and the
+// copies it would have printed are not counted against the document.
+void TestFormOfdPrint::aQueueThatRefusesTheJobIsReported()
+{
+    QFETCH(QString, refusal);
+    QString queue = QStringLiteral("tavro-refusing");
+    const auto restore = [](void*) {
+        FormOfdPrint::SetPrinterList(nullptr);
+        FormOfdPrint::SetQueueCheck(nullptr);
+    };
+    const std::unique_ptr<void, decltype(restore)> restoreLater(&queue, restore);
+    if (refusal == QLatin1String("said")) {
+        FormOfdPrint::SetPrinterList([queue] { return QStringList{queue}; });
+        FormOfdPrint::SetQueueCheck([queue](const QString& printer) { return printer != queue; });
+    } else {
+        if (!cupsRunning)
+            QSKIP(qPrintable(QStringLiteral("needs the private CUPS scheduler: ") + cups.Error()));
+        queue = NewQueue(QStringLiteral("refusing") + refusal);
+        QVERIFY(cups.Reject(queue));
+        // Asked beforehand, the queue would say it refuses: the job is
+        // handed to it all the same.
+        if (refusal == QLatin1String("job"))
+            FormOfdPrint::SetQueueCheck([](const QString&) { return true; });
+    }
+    Prompts prompts;
+    Dialog d(Document(1, 1));
+    d.Find<QComboBox>("comboBoxPrinterName")->setCurrentText(queue);
+    d.Choose(0, 0, QStringLiteral("1"), false);
+    d.Print();
+    QCOMPARE(prompts.messages, QStringList{QStringLiteral("错误:打印机“%1”拒绝接收打印任务，打印失败！").arg(queue)});
+    QVERIFY(d.dialog->isVisible());
+    if (cupsRunning && refusal != QLatin1String("said")) {
+        QVERIFY(cups.WaitIdle(JobTimeoutMs));
+        QVERIFY(cups.Pdfs(queue).isEmpty());
+    }
+    // The one copy the document allows is still there to print.
+    prompts.messages.clear();
+    const QString path = files.filePath(QStringLiteral("afterrefusal%1.pdf").arg(++fileJobs));
+    d.dialog->SetOutputFileName(path);
+    d.Print();
+    QVERIFY(prompts.messages.isEmpty());
+    QCOMPARE(Numbers(ReadPdf(path)), QList<int>({1}));
 }
 
 void TestFormOfdPrint::sheetsTakeTheirPagesOrientationAndCentreThem_data()
@@ -950,10 +1033,18 @@ void TestFormOfdPrint::sealsPrintAsTheExportedPageShowsThem()
     }
 }
 
-// The custom tag panel's mark is the reading view's: paper shows the
-// document, and so does the print preview.
+void TestFormOfdPrint::theViewsMarksAreNotPrinted_data()
+{
+    QTest::addColumn<QString>("mark");
+    QTest::newRow("a custom tag") << "tag";
+    QTest::newRow("a seal not signed") << "seal";
+}
+
+// The custom tag panel's mark and a seal placed but not signed are the
+// reading view's: paper shows the document, and so does the print preview.
 void TestFormOfdPrint::theViewsMarksAreNotPrinted()
 {
+    QFETCH(QString, mark);
     const QSharedPointer<OfdFileManageBase> document = PanelDocument::Open();
     ReadingView view({ReadingView::AllPages(document)}, QSize(600, 300));
     const QSharedPointer<OfdPageScene> scene = view.Page(1)->GetPageScene();
@@ -974,9 +1065,13 @@ void TestFormOfdPrint::theViewsMarksAreNotPrinted()
     const QImage before = printPage2(QStringLiteral("plain.pdf"), previewBefore);
     QVERIFY(!before.isNull());
 
-    QList<QSharedPointer<OfdCustomTagPageRef> > refs;
-    document->GetCustomTags()->GetFirstCustomTag()->GetCustomTagHeader()->GetAllChildPageRef(refs);
-    view.container->ShowCustomtagNode(document, refs);
+    if (mark == QLatin1String("seal")) {
+        view.AddSealPreview(1);
+    } else {
+        QList<QSharedPointer<OfdCustomTagPageRef> > refs;
+        document->GetCustomTags()->GetFirstCustomTag()->GetCustomTagHeader()->GetAllChildPageRef(refs);
+        view.container->ShowCustomtagNode(document, refs);
+    }
     const QImage marked = onScreen();
     QVERIFY(marked != plain);
     QImage previewAfter;

@@ -669,7 +669,7 @@ void TestFormOfdView::permissionsGateTheToolbars_data()
                                                     << false << true << true << true << true;
     QTest::newRow("no signing: only the seal")
         << Permissions(QStringLiteral("<ofd:Signature>false</ofd:Signature>")) << true << true << true << false << true;
-    QTest::newRow("no export: convert and text extraction")
+    QTest::newRow("no export: convert, text extraction and the organiser's extract")
         << Permissions(QStringLiteral("<ofd:Export>false</ofd:Export>")) << true << false << false << true << true;
     QTest::newRow("no editing: the page tab")
         << Permissions(QStringLiteral("<ofd:Edit>false</ofd:Edit>")) << true << true << true << true << false;
@@ -693,7 +693,11 @@ void TestFormOfdView::permissionsGateTheToolbars()
     QVERIFY(Tab::AllEnabled(tab.toolbar<OfdViewAnnot>(), annotOn));
     QVERIFY(Tab::AllEnabled(tab.toolbar<OfdViewConvert>(), convertOn));
     QVERIFY(Tab::AllEnabled(tab.toolbar<OfdViewSign>(), sealOn));
-    QVERIFY(Tab::AllEnabled(tab.toolbar<OfdViewPage>(), pageOn));
+    // Without export the organiser's "提取" goes too.
+    for (QToolButton* button : tab.toolbar<OfdViewPage>()->findChildren<QToolButton*>()) {
+        const bool extract = button->objectName() == QLatin1String("btnPageExtract");
+        QCOMPARE(button->isEnabled(), pageOn && (!extract || convertOn));
+    }
     // Buttons once disabled stay so.
     tab.chooseTab(QStringLiteral("转换"));
     QVERIFY(Tab::AllEnabled(tab.toolbar<OfdViewConvert>(), convertOn));

@@ -727,11 +727,14 @@ void TestFormPageManageSave::exportsLeaveTheViewsMarksOut_data()
     for (const char* format : {"pdf", "svg"})
         QTest::newRow(qPrintable(QStringLiteral("%1, search hits").arg(QLatin1String(format))))
             << QString::fromLatin1(format) << "search";
+    for (const char* format : {"png", "pdf", "svg"})
+        QTest::newRow(qPrintable(QStringLiteral("%1, a seal not signed").arg(QLatin1String(format))))
+            << QString::fromLatin1(format) << "seal";
 }
 
-// A custom tag clicked in its panel and the search's hits mark the text in
-// the reading view; the exported pages show the document as it is, and the
-// view keeps its marks.
+// A custom tag clicked in its panel, the search's hits and a seal placed
+// but not signed mark the reading view; the exported pages show the
+// document as it is, and the view keeps its marks.
 void TestFormPageManageSave::exportsLeaveTheViewsMarksOut()
 {
     QFETCH(QString, format);
@@ -774,6 +777,8 @@ void TestFormPageManageSave::exportsLeaveTheViewsMarksOut()
         QList<QSharedPointer<OfdCustomTagPageRef> > refs;
         document->GetCustomTags()->GetFirstCustomTag()->GetCustomTagHeader()->GetAllChildPageRef(refs);
         view.container->ShowCustomtagNode(document, refs);
+    } else if (mark == QLatin1String("seal")) {
+        view.AddSealPreview(1);
     } else {
         view.container->DealTextSearch(QStringLiteral("Body"));
     }

@@ -9,6 +9,7 @@
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/xmlnode.h"
+#include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
 #include "sign/dialogsealpin.h"
 #include "sign/ofdsignkg.h"
@@ -36,6 +37,7 @@
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -223,6 +225,8 @@ private slots:
     void failingRunsWriteNothing();
     void signedCopyIsKeptByteForByte();
     void savedTabVerifiesWhatWasWritten();
+    void unsavedChangesAreNotSignedUnsaid_data();
+    void unsavedChangesAreNotSignedUnsaid();
     void earlierSignaturesOverTheList_data();
     void earlierSignaturesOverTheList();
     void eachSealIsSignedOnce_data();
@@ -576,6 +580,61 @@ void TestSigning::savedTabVerifiesWhatWasWritten()
     const QSharedPointer<OfdPageScene> reread = pages->GetOfdPageByIndex(1)->GetPageScene();
     QVERIFY(reread->GetNewAnnot().isEmpty());
     QCOMPARE(reread->GetAnnotFromFile().size(), 1);
+}
+
+void TestSigning::unsavedChangesAreNotSignedUnsaid_data()
+{
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("going on signs the document as last saved") << true;
+    QTest::newRow("saving first signs the changes too") << false;
+}
+
+// A rectangle drawn and not saved, then a seal signed: the user hears that
+// the signed copy holds the document as last saved, and either goes on
+// (the copy has no rectangle) or stops, saves and signs again (the copy
+// has it).
+void TestSigning::unsavedChangesAreNotSignedUnsaid()
+{
+    QFETCH(bool, goOn);
+    const QList<QSharedPointer<OES_SealInfoEx> > seals = SigningByHand::Seals();
+    QVERIFY(!seals.isEmpty());
+    std::unique_ptr<FormOfdView> tab = OpenTab(source);
+    QVERIFY(tab);
+    FormPageManage* pages = tab->GetPageManage();
+    tab->GetOfdViewStatus()->SetOfdViewType(OfdViewType_AnnotRect);
+    OfdPageScene* scene = pages->GetOfdPageByIndex(1)->GetPageScene().data();
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMousePress, QPointF(100, 100), Qt::LeftButton);
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMouseMove, QPointF(160, 140), Qt::LeftButton);
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMouseRelease, QPointF(160, 140), Qt::LeftButton);
+    QVERIFY(tab->IsFileModify());
+    pages->AddSeal(SigningByHand::Placed(seals.at(0), SealPositionType_Free, 2, 60, 80));
+
+    yes = goOn;
+    pages->SignSeal(nullptr);
+    QCOMPARE(messages, QStringList{QStringLiteral("提示:") + FormPageManage::UnsavedBeforeSigningText});
+    if (!goOn) {
+        // Nothing signed, nothing asked of the seal library; the seal waits.
+        QVERIFY(host->opened.isEmpty());
+        QCOMPARE(pinRequests, 0);
+        QCOMPARE(pages->GetOfdPageByIndex(1)->GetSealConfigGroup()->configs.size(), 1);
+        QTemporaryDir elsewhere;
+        const QString saved = elsewhere.filePath(QStringLiteral("drawn on.ofd"));
+        {
+            ModalAnswers answers(saved);
+            QVERIFY(tab->OnSaveAsFile());
+        }
+        QVERIFY(!tab->IsFileModify());
+        messages.clear();
+        pages->SignSeal(nullptr);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+    }
+    QCOMPARE(host->opened.size(), 1);
+    const QByteArray signedCopy = ReadFile(host->opened.first());
+    QCOMPARE(Verify(signedCopy), QStringLiteral("验证成功！"));
+    const QSharedPointer<OfdPageScene> page2 =
+        OfdPageRender::CreateSceneAt(OfdFixture::OpenPackage(signedCopy), 1, false);
+    QVERIFY(page2);
+    QCOMPARE(page2->GetAnnotFromFile().size(), goOn ? 0 : 1);
 }
 
 void TestSigning::earlierSignaturesOverTheList_data()

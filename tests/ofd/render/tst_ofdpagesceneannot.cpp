@@ -14,6 +14,7 @@
 #include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/pagelayerselectinfo.h"
+#include "support/hostilefixture.h"
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
 #include "support/sealfixture.h"
@@ -23,6 +24,7 @@
 #include "view/ofdviewstatus.h"
 
 #include <QBuffer>
+#include <QGraphicsRectItem>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -238,6 +240,7 @@ private slots:
     void svgHasThePageSize();
     void svgDrawsWhatLiesUnderSealsAndHighlights_data();
     void svgDrawsWhatLiesUnderSealsAndHighlights();
+    void separateHighlightsShareADrawing();
     void svgReportsAnOutputThatCannotBeWritten();
     void svgOfASamplePage();
 };
@@ -532,6 +535,7 @@ void TestOfdPageSceneAnnot::svgDrawsWhatLiesUnderSealsAndHighlights_data()
     QTest::addColumn<int>("page");
     QTest::newRow("a black bar under a seal on white") << QStringLiteral("seal") << 1;
     QTest::newRow("squares under a highlight annotation") << QStringLiteral("highlight") << 1;
+    QTest::newRow("a square under some of 300 separate highlights") << QStringLiteral("highlights") << 1;
     QTest::newRow("a signature's text under its seal") << QStringLiteral("ofdrw/converter/n.ofd") << 2;
 }
 
@@ -547,6 +551,8 @@ void TestOfdPageSceneAnnot::svgDrawsWhatLiesUnderSealsAndHighlights()
         document = OfdFixture::OpenPackage(ZipBuilder::ZipMap(SealFixture::SealOverInkPackage(key)));
     } else if (sample == QLatin1String("highlight")) {
         document = OfdFixture::Open(annotatedPackage());
+    } else if (sample == QLatin1String("highlights")) {
+        document = OfdFixture::Open(HostileFixture::SeparateHighlights(300));
     } else {
         TAVRO_REQUIRE_SAMPLES();
         document = OfdFixture::OpenFile(TestPaths::SampleFile(sample));
@@ -573,6 +579,30 @@ void TestOfdPageSceneAnnot::svgDrawsWhatLiesUnderSealsAndHighlights()
                                                .arg(area.x())
                                                .arg(area.y())));
     }
+}
+
+// Patches over highlights apart from each other come from one drawing of
+// the page, not one each: the page's items are drawn a few times whatever
+// the number of highlights.
+void TestOfdPageSceneAnnot::separateHighlightsShareADrawing()
+{
+    const QSharedPointer<OfdPageScene> scene = sceneOf(OfdFixture::Open(HostileFixture::SeparateHighlights(300)));
+    scene->TryCreateScene(true);
+    QCOMPARE(OfdPageRender::MultipliedAreas(*scene).size(), 300);
+    class Counter : public QGraphicsRectItem
+    {
+    public:
+        using QGraphicsRectItem::QGraphicsRectItem;
+        void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override { ++paints; }
+        int paints = 0;
+    };
+    Counter* counter = new Counter(scene->sceneRect());
+    scene->addItem(counter);
+    QByteArray svg;
+    QVERIFY(scene->SaveToSvg(svg));
+    // The page once, then the drawing under the patches.
+    QVERIFY2(counter->paints >= 2 && counter->paints <= 3,
+             qPrintable(QStringLiteral("the page was drawn %1 times").arg(counter->paints)));
 }
 
 void TestOfdPageSceneAnnot::svgReportsAnOutputThatCannotBeWritten()
