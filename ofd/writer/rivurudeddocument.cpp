@@ -127,7 +127,9 @@ void RivUruded::CarryDocumentContent()
         if (!element)
             continue;
         const QSharedPointer<XmlNode> copy = XmlNodeCopy::CopyAsOfd(element);
-        AdjustContent(copy, scope, true);
+        // Actions or bookmarks that all led to pages not saved leave no list.
+        if (AdjustContent(copy, scope, true) != KeepNode)
+            continue;
         creator->GetDocument()->AddDocumentNode(copy);
     }
     if (const QSharedPointer<XmlNode> commonData = xmlDocument->GetNodeCommonData()) {

@@ -608,10 +608,27 @@ void TestOfdMerge::documentContentOfASubsetNamesOnlyWrittenPages()
     QVERIFY2(output->success, qPrintable(output->errorText));
     QVERIFY2(Integrity(output->package).isEmpty(), qPrintable(Integrity(output->package)));
     const QSharedPointer<XmlNode> document = Part(output->package, QStringLiteral("Doc_0/Document.xml"));
-    // The outline entries stay; the one leading to a page not written loses its action.
+    // The outline entries stay; the one leading to a page not written loses
+    // its action, and its list of actions, which may not be empty, goes too.
+    // So do the bookmarks, all of which led to such a page.
     QCOMPARE(All(document, QStringLiteral("OutlineElem")).size(), 2);
     QVERIFY(All(document, QStringLiteral("Dest")).isEmpty());
-    QVERIFY(All(document, QStringLiteral("Bookmark")).isEmpty());
+    QCOMPARE(All(document, QStringLiteral("Actions")).size(), 1);
+    QVERIFY(All(document, QStringLiteral("Bookmarks")).isEmpty());
+    // (The schema takes no number for an attachment's ID: a document with
+    // an outline alone shows it validates.)
+    const QString outline = QStringLiteral(
+        "<ofd:Outlines><ofd:OutlineElem Title=\"二\"><ofd:Actions><ofd:Action Event=\"CLICK\"><ofd:Goto>"
+        "<ofd:Dest Type=\"XYZ\" PageID=\"2\" Left=\"0\" Top=\"0\"/></ofd:Goto></ofd:Action></ofd:Actions>"
+        "</ofd:OutlineElem></ofd:Outlines>");
+    const QSharedPointer<OfdMergeOutput> first =
+        MergePages(ZipBuilder::ZipMap(OfdFixture::Package({BoxPage(101), BoxPage(102)}, QString(), QString(), outline)),
+                   {0});
+    QVERIFY2(first->success, qPrintable(first->errorText));
+    const QString errors = SchemaCheck::Errors(Entry(first->package, QStringLiteral("Doc_0/Document.xml")),
+                                               QStringLiteral("Document.xsd"));
+    QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    QCOMPARE(All(Part(first->package, QStringLiteral("Doc_0/Document.xml")), QStringLiteral("OutlineElem")).size(), 1);
     const QByteArray tag = Entry(output->package, QStringLiteral("Doc_0/Tags/tag.xml"));
     QCOMPARE(tag.count("ObjectRef PageRef"), 1);
 }
