@@ -77,6 +77,37 @@ QByteArray Entry(const QByteArray& package, const QString& path)
     return reader.GetFileContent(path);
 }
 
+// The IDs written more than once in the XML parts of the package's first
+// document (its folder), each once.
+QStringList DuplicateIds(const QByteArray& package, const QString& folder = QStringLiteral("Doc_0/"))
+{
+    OfdFileReader reader;
+    reader.Open(package);
+    QSet<QString> seen;
+    QSet<QString> twice;
+    for (const QString& path : reader.GetFilePathList()) {
+        if (!path.startsWith(folder) || !path.endsWith(QLatin1String(".xml")))
+            continue;
+        QDomDocument dom;
+        // Signature parts number their entries and stamps apart.
+        if (!dom.setContent(reader.GetFileContent(path), true)
+            || dom.documentElement().localName().startsWith(QLatin1String("Signature")))
+            continue;
+        const QDomNodeList elements = dom.elementsByTagName(QStringLiteral("*"));
+        for (int i = 0; i < elements.size(); ++i) {
+            const QString id = elements.at(i).toElement().attribute(QStringLiteral("ID"));
+            if (id.isEmpty())
+                continue;
+            if (seen.contains(id))
+                twice.insert(id);
+            seen.insert(id);
+        }
+    }
+    QStringList list = twice.values();
+    list.sort();
+    return list;
+}
+
 // Depth first, every element of that name below root.
 QList<QSharedPointer<XmlNode> > All(const QSharedPointer<XmlNode>& root, const QString& name)
 {
@@ -175,7 +206,7 @@ class TestOfdMerge : public QObject
 
 private slots:
     void pagesKeepTheInputOrderAcrossSources();
-    void samePageTwiceSharesOneCopyOfItsContent();
+    void samePageTwiceIsTwoPagesOfTheirOwn();
     void mergeRefusesWhatItCannotCopyWhole_data();
     void mergeRefusesWhatItCannotCopyWhole();
     void everyIdAndReferenceIsRenumbered();
@@ -232,9 +263,10 @@ void TestOfdMerge::pagesKeepTheInputOrderAcrossSources()
                                  QStringLiteral("1:/Doc_0/Annots/Annotation2.xml")}));
 }
 
-// A page listed twice is two pages of their own IDs that name one copy of
-// its content part.
-void TestOfdMerge::samePageTwiceSharesOneCopyOfItsContent()
+// A page listed twice (a copy the user made) is two pages of their own:
+// each names a content part of its own, and no ID of the package is
+// written twice.
+void TestOfdMerge::samePageTwiceIsTwoPagesOfTheirOwn()
 {
     const QByteArray source = BoxPackage({150}, {0});
     const QSharedPointer<OfdMergeOutput> output = MergePages(source, {0, 0});
@@ -244,7 +276,13 @@ void TestOfdMerge::samePageTwiceSharesOneCopyOfItsContent()
         All(Part(output->package, QStringLiteral("Doc_0/Document.xml")), QStringLiteral("Page"));
     QCOMPARE(listed.size(), 2);
     QVERIFY(listed[0]->GetAttr_ID() != listed[1]->GetAttr_ID());
-    QCOMPARE(listed[1]->GetAttr_BaseLoc(), listed[0]->GetAttr_BaseLoc());
+    QVERIFY(listed[1]->GetAttr_BaseLoc() != listed[0]->GetAttr_BaseLoc());
+    QCOMPARE(DuplicateIds(output->package), QStringList());
+    for (const QSharedPointer<XmlNode>& page : listed) {
+        const QString errors = SchemaCheck::Errors(
+            Entry(output->package, QStringLiteral("Doc_0/") + page->GetAttr_BaseLoc()), QStringLiteral("Page.xsd"));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    }
 
     const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
     QCOMPARE(saved->GetPageCount(), 2);
