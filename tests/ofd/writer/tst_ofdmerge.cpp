@@ -4,6 +4,7 @@
 #include "ofd/model/ofdxmlannotations.h"
 #include "ofd/model/ofdxmlattachments.h"
 #include "ofd/model/ofdxmlpermissions.h"
+#include "ofd/model/ofdxmlroot.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdpagescene.h"
@@ -226,6 +227,8 @@ private slots:
     void maxSignIdStaysAboveEverySignature();
     void liveScenesGiveTheAnnotationsAsShown();
     void pagesOfOnePartKeepTheirOwnAnnotations();
+    void otherDocumentsAreKeptByteForByte_data();
+    void otherDocumentsAreKeptByteForByte();
     void copiedElementsKeepTheirContent();
     void integrityCheckerFindsFaults_data();
     void integrityCheckerFindsFaults();
@@ -1035,6 +1038,134 @@ void TestOfdMerge::pagesOfOnePartKeepTheirOwnAnnotations()
         const QImage image = OfdPageRender::RenderImage(saved, saved->GetPageId(i), PagePixels::Param(2));
         QCOMPARE(PagePixels::NameAt(image, 20, 20, 2), QStringLiteral("red"));
     }
+}
+
+namespace {
+
+// A package of two documents: the shown one (one page) in shownFolder, the
+// other (two pages, signed, its signature naming what it signs) in
+// otherFolder, and a file at the package root. With signsShown, the other
+// document's signature also signs a file in the shown document's folder.
+QMap<QString, QByteArray> TwoDocuments(const QString& shownFolder, const QString& otherFolder, bool signsShown)
+{
+    QMap<QString, QByteArray> entries;
+    const auto move = [&entries](const QMap<QString, QByteArray>& document, const QString& folder) {
+        for (auto it = document.cbegin(); it != document.cend(); ++it) {
+            if (it.key() == QLatin1String("OFD.xml"))
+                continue;
+            QByteArray bytes = it.value();
+            bytes.replace("/Doc_0/", "/" + folder.toUtf8() + "/");
+            entries.insert(folder + it.key().mid(5), bytes);
+        }
+    };
+    move(OfdFixture::Package({BoxPage(110, QStringLiteral("<ofd:Content><ofd:Layer ID=\"2\"/></ofd:Content>"))}),
+         shownFolder);
+    QMap<QString, QByteArray> other = OfdFixture::Package(
+        {BoxPage(220, QStringLiteral("<ofd:Content><ofd:Layer ID=\"3\"/></ofd:Content>")),
+         BoxPage(230, QStringLiteral("<ofd:Content><ofd:Layer ID=\"4\"/></ofd:Content>"))});
+    OfdFixture::AddSignature(other, {1});
+    move(other, otherFolder);
+    if (signsShown) {
+        entries[otherFolder + QStringLiteral("/Signs/Sign_0/Signature.xml")].replace(
+            "</ofd:References>", "<ofd:Reference FileRef=\"/" + shownFolder.toUtf8()
+                                     + "/Extra/signed.bin\"><ofd:CheckValue>BBBB</ofd:CheckValue></ofd:Reference>"
+                                       "</ofd:References>");
+        entries[shownFolder + QStringLiteral("/Extra/signed.bin")] = QByteArray("signed by the other document");
+    }
+    entries[QStringLiteral("Shared/readme.txt")] = QByteArray("kept at the root");
+    entries[QStringLiteral("OFD.xml")] = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD %1 DocType=\"OFD\" Version=\"1.0\">"
+        "<ofd:DocBody><ofd:DocInfo><ofd:DocID>shown</ofd:DocID></ofd:DocInfo>"
+        "<ofd:DocRoot>%2/Document.xml</ofd:DocRoot></ofd:DocBody>"
+        "<ofd:DocBody><ofd:DocInfo><ofd:DocID>other</ofd:DocID><ofd:Title>第二个</ofd:Title></ofd:DocInfo>"
+        "<ofd:DocRoot>%3/Document.xml</ofd:DocRoot><ofd:Signatures>%3/Signs/Signatures.xml</ofd:Signatures>"
+        "</ofd:DocBody></ofd:OFD>").arg(Ns, shownFolder, otherFolder).toUtf8();
+    return entries;
+}
+
+} // namespace
+
+void TestOfdMerge::otherDocumentsAreKeptByteForByte_data()
+{
+    QTest::addColumn<QString>("shownFolder");
+    QTest::addColumn<QString>("otherFolder");
+    QTest::addColumn<bool>("signsShown");
+    // The folder the saved document is written to.
+    QTest::addColumn<QString>("writtenFolder");
+    QTest::newRow("the second document in Doc_1") << "Doc_0" << "Doc_1" << false << "Doc_0";
+    QTest::newRow("the second document in Doc_0, the shown one in Doc_1") << "Doc_1" << "Doc_0" << false << "Doc_1";
+    // The signed file stays as it was, in the folder the save would write.
+    QTest::newRow("the second document signs a file of the shown one's folder")
+        << "Doc_0" << "Doc_1" << true << "Doc_2";
+}
+
+// The reader shows the first document of a package; a save after an edit
+// writes that one anew and keeps every other, with all their files and all
+// their signatures name, byte for byte.
+void TestOfdMerge::otherDocumentsAreKeptByteForByte()
+{
+    QFETCH(QString, shownFolder);
+    QFETCH(QString, otherFolder);
+    QFETCH(bool, signsShown);
+    QFETCH(QString, writtenFolder);
+    const QMap<QString, QByteArray> entries = TwoDocuments(shownFolder, otherFolder, signsShown);
+    const QByteArray source = ZipBuilder::ZipMap(entries);
+    const QSharedPointer<OfdFileManage> shown = OfdFixture::OpenPackage(source);
+    QCOMPARE(shown->GetOfdFileCount(), 2);
+    QCOMPARE(shown->GetPageCount(), 1);
+
+    // The edit: an annotation drawn on the shown page.
+    SceneCallback callback;
+    QSharedPointer<OfdPageScene> scene(new OfdPageScene);
+    scene->SetFileMange(shown);
+    scene->SetPageIndex(0);
+    scene->TryCreateScene(true);
+    TestAnnot* drawn = new TestAnnot;
+    drawn->SetId(shown->CreateNextId());
+    scene->GetLayerManage()->AddNewAnnot(drawn);
+    callback.scenes.insert(0, scene);
+    const QSharedPointer<OfdMergeOutput> output = Merge({InputPage(source, shown->GetFileId(), 0)}, &callback);
+    QVERIFY2(output->success, qPrintable(output->errorText));
+    QVERIFY2(Integrity(output->package).isEmpty(), qPrintable(Integrity(output->package)));
+
+    // Every file of the other document, and every file outside the shown
+    // one's folder, as it was.
+    OfdFileReader saved;
+    QVERIFY(saved.Open(output->package));
+    QStringList kept;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (it.key() == QLatin1String("OFD.xml")
+            || (it.key().startsWith(shownFolder + QLatin1Char('/')) && !it.key().contains(QLatin1String("/Extra/"))))
+            continue;
+        QVERIFY2(saved.EntryName(it.key()) == it.key(), qPrintable(it.key()));
+        QVERIFY2(saved.GetFileContent(it.key()) == it.value(), qPrintable(it.key()));
+        kept << it.key();
+    }
+    QCOMPARE(kept.size(), signsShown ? 9 : 8);
+
+    // OFD.xml names both, the other document's body as it was.
+    const QSharedPointer<XmlNode> root = Part(output->package, QStringLiteral("OFD.xml"));
+    const QList<QSharedPointer<XmlNode> > bodies = root->GetAllChildByName(QStringLiteral("DocBody"));
+    QCOMPARE(bodies.size(), 2);
+    QCOMPARE(bodies[0]->GetChildByName(QStringLiteral("DocRoot"))->GetText(), writtenFolder + QStringLiteral("/Document.xml"));
+    QCOMPARE(bodies[1]->GetChildByName(QStringLiteral("DocRoot"))->GetText(), otherFolder + QStringLiteral("/Document.xml"));
+    QCOMPARE(bodies[1]->GetChildByName(QStringLiteral("Signatures"))->GetText(),
+             otherFolder + QStringLiteral("/Signs/Signatures.xml"));
+    QCOMPARE(bodies[1]->GetChildByName(QStringLiteral("DocInfo"), QStringLiteral("Title"))->GetText(),
+             QStringLiteral("第二个"));
+    const QString errors = SchemaCheck::Errors(Entry(output->package, QStringLiteral("OFD.xml")), QStringLiteral("OFD.xsd"));
+    QVERIFY2(errors.isEmpty(), qPrintable(errors));
+
+    // The shown document carries the edit; the other reads as it did.
+    const QSharedPointer<OfdFileManage> first = OfdFixture::OpenPackage(output->package);
+    QCOMPARE(first->GetPageCount(), 1);
+    const QSharedPointer<OfdXmlAnnotationManage> annotations = first->GetPageAnnotGroup(first->GetPageId(0));
+    QCOMPARE(annotations.isNull() ? 0 : annotations->AnnotationCount(), 1);
+    bool parsed = false;
+    const QSharedPointer<OfdFileManage> second = OfdFixture::OpenPackage(output->package, 1, &parsed);
+    QVERIFY(parsed);
+    QCOMPARE(second->GetPageCount(), 2);
+    QCOMPARE(second->GetXmlRoot()->GetSignaturesPath(), otherFolder + QStringLiteral("/Signs/Signatures.xml"));
 }
 
 void TestOfdMerge::copiedElementsKeepTheirContent()
