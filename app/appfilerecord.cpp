@@ -193,10 +193,15 @@ void AppFileRecord::AddFileRecord(const QString& path)
 void AppFileRecord::RemoveFileRecord(const QString& path)
 {
     const QString fullPath = QtHelper::GetFileFullPath(path);
-    QMutexLocker lock(&mutex);
-    QSharedPointer<AppFileRecordItem> item = findItem(fullPath);
-    if (item)
+    {
+        QMutexLocker lock(&mutex);
+        QSharedPointer<AppFileRecordItem> item = findItem(fullPath);
+        if (!item)
+            return;
         items.removeOne(item);
+    }
+    // The user's choice, kept at once: nothing else may come to save it.
+    SaveToFile();
 }
 
 QSharedPointer<AppFileRecordItem> AppFileRecord::GetItem(const QString& fullPath)
@@ -235,8 +240,11 @@ void AppFileRecord::ToggleFavorite(const QSharedPointer<AppFileRecordItem>& item
 {
     if (!item)
         return;
-    QMutexLocker lock(&mutex);
-    item->ToggleFavorite();
+    {
+        QMutexLocker lock(&mutex);
+        item->ToggleFavorite();
+    }
+    SaveToFile();
 }
 
 QString AppFileRecord::GetOfdFileDir()

@@ -71,6 +71,7 @@ public:
 
     // Records the path (made absolute) as opened now, newest first.
     void AddFileRecord(const QString& path);
+    // Removes the record of the path (made absolute) and queues a save.
     void RemoveFileRecord(const QString& path);
     // The first record with exactly this full path; null when none.
     QSharedPointer<AppFileRecordItem> GetItem(const QString& fullPath);
@@ -80,7 +81,8 @@ public:
     void SortItem();
     void AdjustItemCount(int count);
     QList<QSharedPointer<AppFileRecordItem>> GetItems();
-    // Toggles a record's favourite mark under the store's lock.
+    // Toggles a record's favourite mark under the store's lock and queues a
+    // save.
     void ToggleFavorite(const QSharedPointer<AppFileRecordItem>& item);
     // The folder of the newest record; empty when there is none.
     QString GetOfdFileDir();

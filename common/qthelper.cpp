@@ -26,6 +26,7 @@
 #include <vector>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 const QString QtHelper::EmptyString;
@@ -74,6 +75,27 @@ QString WriteFailureReason(const QString& path, int error, const QString& errorT
         break;
     }
     return errorText.isEmpty() ? QStringLiteral("写入出错。") : QStringLiteral("写入出错（%1）。").arg(errorText);
+}
+
+// Why the file could not be made in its folder, from the error of the
+// failed open and the folder itself: missing, no folder, or not writable
+// (no permission, a read-only disk, an immutable folder) name themselves. A
+// folder that is there but answers as if it were not (a system folder such
+// as /proc, which takes no files whoever asks) is one the user may not
+// write to.
+int OpenFailureError(const QString& path, int error)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct stat status;
+    if (::stat(folder.constData(), &status) != 0)
+        return errno;
+    if (!S_ISDIR(status.st_mode))
+        return ENOTDIR;
+    if (::access(folder.constData(), W_OK | X_OK) != 0)
+        return errno;
+    if (error == ENOENT || error == ENOTDIR)
+        return EACCES;
+    return error;
 }
 
 // The folder when it is the program's own: below the user's data location
@@ -145,7 +167,7 @@ bool QtHelper::FileWriteAllByte(const QString& path, const QByteArray& bytes, QS
     // count written; a buffered one is lost in commit(), which would then put
     // a cut file in the target's place.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failed(errno);
+        return failed(OpenFailureError(path, errno));
     // Copies of documents and the user's lists: nobody else is to read them,
     // not even for the moment before the rename.
     if (IsInDataFolder(path))

@@ -679,11 +679,28 @@ void FormPagesMerge::CutSelectPage()
     Changed();
 }
 
+void FormPagesMerge::GiveOwnScenes(const QList<Page>& pages) const
+{
+    // A page that is in the grid already (a copy's source, or a cut page
+    // pasted before) keeps its scene; the page pasted now gets its own, so
+    // that annotations changed on one of them stay on it. A cut page pasted
+    // the first time is the page moved and keeps its scene.
+    QSet<const OfdPageScene*> shown;
+    for (const Page& page : model.Pages())
+        shown.insert(page->scene.data());
+    for (const Page& page : pages) {
+        if (!page->scene.isNull() && shown.contains(page->scene.data()))
+            page->scene = page->scene->CreateCopy();
+        shown.insert(page->scene.data());
+    }
+}
+
 void FormPagesMerge::PasteToCurPage(int position, int side)
 {
     const QList<Page> copies = clipboard->GetCopyMergeItem();
     if (copies.isEmpty())
         return;
+    GiveOwnScenes(copies);
     FileInsertInfo info;
     info.side = side;
     info.anchor = position;
@@ -696,6 +713,7 @@ void FormPagesMerge::PasteReplaceCurPage(int position)
     if (copies.isEmpty())
         return;
     TakeOutOfGrid({model.At(position)});
+    GiveOwnScenes(copies);
     FileInsertInfo info;
     info.side = 0;
     info.anchor = position < model.Count() ? position : model.Count();
@@ -731,7 +749,7 @@ QSharedPointer<OfdFileManageInfoGroup> FormPagesMerge::GetFileManageGroup()
             group->AddFileManageInfo(info);
         }
         // Each page takes back the scene of its own place: pages of one page
-        // ID keep theirs apart, and a copy shares the scene of its source.
+        // ID keep theirs apart, and so does a copy and its source.
         info->GetPageIndex()->AddPageIndex(page->pageIndex, position);
         info->AddPageScene(page->scene, position);
     }

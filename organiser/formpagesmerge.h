@@ -226,6 +226,8 @@ private:
     void Changed();
     void CopySelectPage();
     void CutSelectPage();
+    // Pasted pages whose scene a page of the grid shows get scenes of their own.
+    void GiveOwnScenes(const QList<Page>& pages) const;
     void PasteToCurPage(int position, int side);
     void PasteReplaceCurPage(int position);
     void DeleteSelectPage();

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSet>
 #include <QStandardItemModel>
 
 // ---- rows
@@ -266,50 +267,54 @@ void FormAnnot::UpdateAnnotViewByPage(QSharedPointer<OfdPageId> pageId)
     if (GetModel() == nullptr)
         ShowAnnot();
     const QSharedPointer<OfdAnnotData> fresh = pageManage->CreateOfdAnnotData(pageId);
-    const bool expanded = DeleteTreePage(pageId);
-    const QSharedPointer<OfdAnnotDataPage> page = fresh.isNull() ? QSharedPointer<OfdAnnotDataPage>() : fresh->GetPage(pageId);
-    if (page.isNull() || page->IsEmpty())
+    // Every page of the ID is listed again (a page and the copies made of
+    // it share one), each in its place.
+    const QSet<int> expanded = DeleteTreePage(pageId);
+    if (fresh.isNull())
         return;
     QStandardItemModel* model = GetModel();
-    const int index = GetPageRowIndex(pageId);
-    QStandardItem* row = BuildTreeOfPage(page);
-    model->insertRow(index, row);
-    if (expanded)
-        ui->treeView->expand(row->index());
+    for (const QSharedPointer<OfdAnnotDataPage>& page : fresh->GetPages()) {
+        if (page.isNull() || page->IsEmpty() || !page->ToPageId()->IsSamePage(*pageId))
+            continue;
+        QStandardItem* row = BuildTreeOfPage(page);
+        model->insertRow(GetPageRowIndex(page->pageIndex), row);
+        if (expanded.contains(page->pageIndex))
+            ui->treeView->expand(row->index());
+    }
 }
 
-bool FormAnnot::DeleteTreePage(const QSharedPointer<OfdPageId>& pageId)
+QSet<int> FormAnnot::DeleteTreePage(const QSharedPointer<OfdPageId>& pageId)
 {
+    QSet<int> expanded;
     QStandardItemModel* model = GetModel();
     if (model == nullptr)
-        return false;
-    for (int i = 0; i < model->rowCount(); ++i) {
+        return expanded;
+    for (int i = model->rowCount() - 1; i >= 0; --i) {
         auto* row = static_cast<TreeAnnotItem*>(model->item(i));
         if (row == nullptr || row->type() != TreeAnnotItem::Type || row->page.isNull())
             continue;
         if (row->page->GetPageId() != pageId->pageId || row->page->fileManage != pageId->fileManage)
             continue;
-        const bool expanded = ui->treeView->isExpanded(row->index());
+        if (ui->treeView->isExpanded(row->index()))
+            expanded.insert(row->page->pageIndex);
         if (currentRow != nullptr && (currentRow == row || currentRow->parent() == row))
             currentRow = nullptr;
         const QList<QStandardItem*> taken = model->takeRow(i);
         qDeleteAll(taken);
-        return expanded;
     }
-    return false;
+    return expanded;
 }
 
-int FormAnnot::GetPageRowIndex(const QSharedPointer<OfdPageId>& pageId) const
+int FormAnnot::GetPageRowIndex(int pageIndex) const
 {
     QStandardItemModel* model = GetModel();
     if (model == nullptr)
         return 0;
-    const int target = pageManage->GetPageIndex(pageId);
     for (int i = 0; i < model->rowCount(); ++i) {
         auto* row = static_cast<TreeAnnotItem*>(model->item(i));
         if (row == nullptr || row->type() != TreeAnnotItem::Type || row->page.isNull())
             continue;
-        if (pageManage->GetPageIndex(row->page->ToPageId()) >= target)
+        if (row->page->pageIndex >= pageIndex)
             return i;
     }
     return model->rowCount();

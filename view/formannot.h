@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QSharedPointer>
 #include <QStandardItem>
 #include <QTreeView>
@@ -100,9 +101,11 @@ private:
     void ShowItemContextMenu(TreeAnnotItem* item, QMouseEvent* event);
     static void SetChildCheckStat(QStandardItem* row, Qt::CheckState state);
     void UpdateAnnotChangedView();
-    // Takes out the page's row; true when it was expanded.
-    bool DeleteTreePage(const QSharedPointer<OfdPageId>& pageId);
-    int GetPageRowIndex(const QSharedPointer<OfdPageId>& pageId) const;
+    // Takes out the rows of every page of that ID; the places (pageIndex)
+    // of those that were expanded.
+    QSet<int> DeleteTreePage(const QSharedPointer<OfdPageId>& pageId);
+    // Where the row of the page at that place of the tab goes.
+    int GetPageRowIndex(int pageIndex) const;
     void Emit(const QSharedPointer<OfdAnnotDataPage>& page, const QSharedPointer<OfdAnnotDataItem>& annot,
               bool checked, int action);
 

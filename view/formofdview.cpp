@@ -273,6 +273,16 @@ bool FormOfdView::OpenOfdFile(QSharedPointer<OfdFileReader> reader)
         viewMain->UpdateExportButtonStatus(Permissions()->exportable);
 
     HideLeftBar();
+    // Told once the tab shows: the reader shows the first document of a
+    // package; a save keeps the others as they are.
+    const int documents = fileManage->GetOfdFileCount();
+    if (documents > 1) {
+        qCInfo(lcView) << "document tab: the package holds" << documents << "documents, the first is shown";
+        QTimer::singleShot(0, this, [documents] {
+            ViewMessage::Information(QStringLiteral("提示"),
+                                     QStringLiteral("文件中有%1个文档，只显示第一个；保存时其余文档原样保留。").arg(documents));
+        });
+    }
     return true;
 }
 

@@ -73,7 +73,11 @@ void FormPageManage::DealAnnotItemChanged(QSharedPointer<AnnotItemChangeInfo> ch
     if (change.isNull() || change->page.isNull())
         return;
     const auto pageId = QSharedPointer<OfdPageId>::create(change->page->fileManage, change->page->GetPageId());
-    FormOfdPage* page = GetOfdPageByPageID(pageId);
+    // The page the record was made of, by its place: a page and the copies
+    // made of it share their ID, and each has annotations of its own.
+    FormOfdPage* page = GetOfdPageByIndex(change->page->pageIndex);
+    if (page == nullptr || page->GetFileMange() != pageId->fileManage || page->GetPageId() != pageId->pageId)
+        page = GetOfdPageByPageID(pageId);
     if (page == nullptr)
         return;
     if (change->action == AnnotItemChangeInfo::Action_Locate) {

@@ -186,6 +186,38 @@ QList<QSharedPointer<XmlNode> > GraphicsItemLayerManage::GetOldAnnot() const
     return nodes;
 }
 
+void GraphicsItemLayerManage::KeepFileAnnotsOf(const GraphicsItemLayerManage& other,
+                                               const QList<QSharedPointer<PageAnnot> >& alsoKept)
+{
+    // The page's annotation files are read once per document, so both
+    // managers hold the same annotation records.
+    QSet<const PageAnnot*> kept;
+    for (const QSharedPointer<PageAnnot>& annot : other.fileAnnots)
+        kept.insert(annot.data());
+    for (const QSharedPointer<PageAnnot>& annot : alsoKept)
+        kept.insert(annot.data());
+    QHash<const PageAnnot*, bool> shown;
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot>& group : other.annotGroups)
+        shown.insert(group->GetAnnot().data(), group->visible);
+    QList<QSharedPointer<OfdGraphicsItemParentAnnot> > gone;
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot>& group : qAsConst(annotGroups)) {
+        const PageAnnot* annot = group->GetAnnot().data();
+        if (kept.contains(annot))
+            group->visible = shown.value(annot, group->visible);
+        else
+            gone.append(group);
+    }
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot>& group : qAsConst(gone))
+        annotGroups.removeOne(group);
+    RemoveGroupItems(gone);
+    QList<QSharedPointer<PageAnnot> > remaining;
+    for (const QSharedPointer<PageAnnot>& annot : qAsConst(fileAnnots)) {
+        if (kept.contains(annot.data()))
+            remaining.append(annot);
+    }
+    fileAnnots = remaining;
+}
+
 void GraphicsItemLayerManage::CreateOfdAnnotData(const QSharedPointer<OfdAnnotDataPage>& page)
 {
     if (page.isNull())

@@ -82,6 +82,11 @@ public:
     // The "Annot" elements of the page's file annotations that were not
     // deleted, as read and in reading order.
     QList<QSharedPointer<XmlNode> > GetOldAnnot() const;
+    // Keeps of the file annotations only those that the other manager of
+    // the same page still has, each shown or hidden as it is there, and
+    // those also kept.
+    void KeepFileAnnotsOf(const GraphicsItemLayerManage& other,
+                          const QList<QSharedPointer<PageAnnot> >& alsoKept = QList<QSharedPointer<PageAnnot> >());
     // One panel row per group, in reading order.
     void CreateOfdAnnotData(const QSharedPointer<OfdAnnotDataPage>& page);
     QSharedPointer<OfdAnnotDataItem> CreateAnnotItem(const QSharedPointer<OfdGraphicsItemParentAnnot>& group);

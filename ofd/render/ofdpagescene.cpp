@@ -339,10 +339,10 @@ QSharedPointer<OfdXmlAnnotationManage> OfdPageScene::AnnotPartsOfPage() const
 void OfdPageScene::CreateAnnotation()
 {
     annotParts = AnnotPartsOfPage();
-    if (annotParts.isNull())
-        return;
-    for (int i = 0; i < annotParts->AnnotationCount(); ++i)
+    for (int i = 0; !annotParts.isNull() && i < annotParts->AnnotationCount(); ++i)
         layerManage->ParseAnnot(annotParts->GetAnnotation(i));
+    for (const QSharedPointer<OfdXmlAnnotation>& part : qAsConst(ownAnnotParts))
+        layerManage->ParseAnnot(part);
 }
 
 void OfdPageScene::VisualItemToHashGroup() const

@@ -22,6 +22,7 @@ class OfdGraphicsItem;
 class OfdGraphicsText;
 class OfdTemplateInfo;
 class OfdPageSceneViewState;
+class OfdXmlAnnotation;
 class OfdXmlAnnotationManage;
 class OfdXmlPage;
 class PageLayerSelectInfo;
@@ -114,6 +115,11 @@ public:
     void SetViewStatus(const QSharedPointer<OfdPageSceneViewState>& status);
 
     void TryCreateScene(bool build);
+    // A scene of its own for a copy of this page: the same page of the same
+    // document, with the annotations this scene shows now (the file's less
+    // those deleted, and those drawn, which the copy holds as the file's).
+    // What is done on either scene afterwards stays on it.
+    QSharedPointer<OfdPageScene> CreateCopy() const;
     // The page's pixel size at zoom 1 as TryCreateScene takes it from a
     // physical box in millimetres: each side finite and at most
     // MaxPageSidePixels, 0 when it is no positive number.
@@ -395,6 +401,9 @@ private:
     mutable bool objectGroupsMade = false;
     QHash<int, int> taggedObjects;
     QSharedPointer<OfdXmlAnnotationManage> annotParts;
+    // Annotations the page has beyond the document's files (those drawn on
+    // the page a copy was made of), shown with them.
+    QList<QSharedPointer<OfdXmlAnnotation> > ownAnnotParts;
     OfdGraphicsAnnot* annotBeingDrawn = nullptr;
     // The document's flags when the drawing began: a drawing that leaves
     // the page unfinished puts them back.

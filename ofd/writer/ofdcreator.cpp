@@ -139,7 +139,7 @@ void OfdCreator::AddSignature(const QSharedPointer<OfdSignatureInfoOfMerge>& sig
 {
     if (signatures->IsEmpty()) {
         QString path;
-        root->AddSignatures(path, documentIndex);
+        root->AddSignatures(path, documentIndex, documentFolder);
         signatures->SetCurFileFullPath(path);
         signatures->Init();
     }
@@ -167,6 +167,28 @@ void OfdCreator::AddCarriedFile(const QSharedPointer<OfdFileInfo>& file)
 {
     file->Pack();
     carriedFiles.append(file);
+}
+
+void OfdCreator::AddCarriedDocBody(const QSharedPointer<XmlNode>& body)
+{
+    root->AddDocBody(body);
+}
+
+void OfdCreator::SetDocumentFolder(int number)
+{
+    documentFolder = number;
+    const QString path = OfdCreatorRoot::GetDocumentPath(number);
+    if (const QSharedPointer<XmlNode> docRoot =
+            root->GetDocBodyNode(documentIndex)->GetChildByName(QStringLiteral("DocRoot")))
+        docRoot->SetText(path);
+    document->SetCurFileFullPath(path);
+    publicRes->SetCurFileFullPath(document->GetPublicResFullPath());
+    documentRes->SetCurFileFullPath(document->GetDocumentResFullPath());
+}
+
+QString OfdCreator::GetDocumentFolder() const
+{
+    return OfdCreatorRoot::GetDirRootName(documentFolder);
 }
 
 QSharedPointer<OfdCreatorPage> OfdCreator::CreatePage()

@@ -137,6 +137,14 @@ public:
     // A file the package carries as it is (attachments, tag files), zipped
     // after the signature and annotation parts.
     void AddCarriedFile(const QSharedPointer<OfdFileInfo>& file);
+    // Another document of the package, carried as it is: its DocBody goes
+    // into OFD.xml after the written document's.
+    void AddCarriedDocBody(const QSharedPointer<XmlNode>& body);
+    // Moves the written document to the folder Doc_<number> (Doc_0 unless
+    // a carried document has files there); only before anything is added.
+    void SetDocumentFolder(int number);
+    // "Doc_<number>", the folder of the written document.
+    QString GetDocumentFolder() const;
 
     // New-pages mode: a new page (ID drawn, listed as Page_1, Page_2, ...)
     // for the caller to fill.
@@ -165,6 +173,7 @@ private:
     int nextUnitId = 1;
     int nextSignNumber = 1;
     int documentIndex = 0;
+    int documentFolder = 0;
     QString docId;
     IOfdCreatorCallback* creatorCallback = nullptr;
     QString errorText;

@@ -76,12 +76,20 @@ void OfdCreatorRoot::AddCustomDatas(const QString& name, const QString& value, i
     datas->AddChild(CustomData, value, true)->AddAttr(QStringLiteral("Name"), name);
 }
 
-void OfdCreatorRoot::AddSignatures(QString& path, int doc)
+void OfdCreatorRoot::AddSignatures(QString& path, int doc, int folder)
 {
     bool created = false;
     QSharedPointer<XmlNode> node = GetDocBodyNode(doc)->GetOrCreateChildByName(Signatures, created);
-    path = QStringLiteral("%1/Signs/Signatures.xml").arg(GetDirRootName(doc));
+    path = QStringLiteral("%1/Signs/Signatures.xml").arg(GetDirRootName(folder < 0 ? doc : folder));
     node->SetText(path);
+}
+
+void OfdCreatorRoot::AddDocBody(const QSharedPointer<XmlNode>& body)
+{
+    if (body.isNull())
+        return;
+    body->SetName(DocBody);
+    rootNode->AddChild(body, true);
 }
 
 void OfdCreatorRoot::ReplaceDocInfo(const QSharedPointer<XmlNode>& docInfo, int doc)

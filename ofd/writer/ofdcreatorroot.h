@@ -27,8 +27,12 @@ public:
     void AddDocInfo(const QString& name, const QString& value, int doc);
     // A CustomData with the attribute Name in the DocInfo's first CustomDatas.
     void AddCustomDatas(const QString& name, const QString& value, int doc);
-    // The body's Signatures gets "Doc_<doc>/Signs/Signatures.xml"; path receives it.
-    void AddSignatures(QString& path, int doc);
+    // The body's Signatures gets "Doc_<folder>/Signs/Signatures.xml" (the
+    // folder of the document, doc's own number when not given); path
+    // receives it.
+    void AddSignatures(QString& path, int doc, int folder = -1);
+    // Appends a DocBody as it is given (another document carried unchanged).
+    void AddDocBody(const QSharedPointer<XmlNode>& body);
     // The body's DocInfo takes over the children of docInfo in place of its
     // own (a saved document keeps its title, author, dates and custom data).
     void ReplaceDocInfo(const QSharedPointer<XmlNode>& docInfo, int doc);

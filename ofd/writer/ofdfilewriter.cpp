@@ -4,6 +4,7 @@
 #include "ofd/writer/ofdcreatorfile.h"
 
 #include <QDebug>
+#include <QFile>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -86,6 +87,10 @@ bool OfdFileWriter::CompressFile(OfdFileInfo* file)
     if (!in.open(QIODevice::ReadOnly))
         return false;
     QuaZipNewInfo info(file->path);
+    // An ordinary file readable by all (0644), as other ZIP writers store
+    // it: without modes, unzip makes files their owner cannot read.
+    info.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup
+                        | QFile::ReadOther);
     if (raw)
         info.uncompressedSize = ulong(file->unpackedSize);
     QuaZipFile entry(zip);

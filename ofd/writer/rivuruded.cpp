@@ -128,6 +128,9 @@ bool RivUruded::CreateFile()
     if (!OpenSource())
         return false;
     if (carryDocumentContent) {
+        // First: it may move the written document's folder.
+        if (!CarryOtherDocuments())
+            return false;
         ReserveWriterNames();
         CarryAttachments();
     }

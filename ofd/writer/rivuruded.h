@@ -172,10 +172,20 @@ private:
     // The attachments with their files, before the pages: actions on pages
     // may open them.
     void CarryAttachments();
+    // The package's documents after the first, which the reader does not
+    // show: their DocBody elements and their files, byte for byte, with
+    // anything their signatures name. The written document moves to a
+    // folder of its own when theirs is Doc_0. False when a file cannot be
+    // read whole.
+    bool CarryOtherDocuments();
+    // Adds the entries a signature list names: its signatures, their
+    // values, seals and the files they sign.
+    void NameSignatureFiles(const QString& listPath, QSet<QString>& named) const;
     void CarryDocumentContent();
     void CarryDocInfo();
     void CarryCustomTags();
-    // "/Doc_0", the folder of the written document.
+    // "/Doc_0" (or the folder it moved to), the folder of the written
+    // document.
     QString DocumentFolder() const;
     // A copy of a source list part (attachments, custom tags) for writing;
     // null when it does not parse.

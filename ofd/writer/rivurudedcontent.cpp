@@ -49,6 +49,12 @@ bool IsActionLike(const QString& name)
     return name == QLatin1String("Action") || name == QLatin1String("Bookmark");
 }
 
+// Lists that hold at least one of those when they are written at all.
+bool IsActionList(const QString& name)
+{
+    return name == QLatin1String("Actions") || name == QLatin1String("Bookmarks");
+}
+
 } // namespace
 
 RivUruded::WalkResult RivUruded::AdjustContent(const QSharedPointer<XmlNode>& node, ContentScope& scope, bool isRoot)
@@ -82,6 +88,9 @@ RivUruded::WalkResult RivUruded::AdjustContent(const QSharedPointer<XmlNode>& no
                 break;
             }
         }
+        // A list whose every action led to what was left out goes with them.
+        if (result == KeepNode && IsActionList(name) && node->GetChildCount() == 0)
+            result = RemoveNode;
     }
     scope.actionDepth -= actionLike ? 1 : 0;
     return result;

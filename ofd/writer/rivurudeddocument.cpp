@@ -1,6 +1,7 @@
 // Document-level content of a one-source save (or of the first source):
 // information, outline, permissions, preferences, bookmarks, actions,
-// custom tags and attachments with their files.
+// custom tags and attachments with their files, and the package's other
+// documents, carried unchanged.
 
 #include "ofd/writer/rivuruded.h"
 #include "common/logcategories.h"
@@ -14,6 +15,7 @@
 #include "ofd/writer/ofdcreator.h"
 #include "ofd/writer/ofdcreatordocument.h"
 #include "ofd/writer/ofdcreatorroot.h"
+#include "ofd/writer/ofdfilewriter.h"
 #include "ofd/writer/xmlnodecopy.h"
 
 #include <QDebug>
@@ -98,7 +100,7 @@ QString RivUruded::CarryFile(const QString& folder, const QString& path, bool re
 
 QString RivUruded::DocumentFolder() const
 {
-    return QLatin1Char('/') + OfdCreatorRoot::GetDirRootName(creator->GetDocumentIndex());
+    return QLatin1Char('/') + creator->GetDocumentFolder();
 }
 
 QSharedPointer<XmlNode> RivUruded::CopyListPart(const QString& listPath) const
@@ -127,7 +129,9 @@ void RivUruded::CarryDocumentContent()
         if (!element)
             continue;
         const QSharedPointer<XmlNode> copy = XmlNodeCopy::CopyAsOfd(element);
-        AdjustContent(copy, scope, true);
+        // Actions or bookmarks that all led to pages not saved leave no list.
+        if (AdjustContent(copy, scope, true) != KeepNode)
+            continue;
         creator->GetDocument()->AddDocumentNode(copy);
     }
     if (const QSharedPointer<XmlNode> commonData = xmlDocument->GetNodeCommonData()) {
@@ -145,6 +149,157 @@ void RivUruded::CarryDocumentContent()
         creator->GetDocument()->AddDocumentNode(attachmentsElement);
     if (root->GetChildByName(QStringLiteral("Extensions")))
         qCDebug(lcWriter) << "merge: the document's extensions are not carried";
+}
+
+namespace {
+
+// Whether the entry lies in the folder (names compare ignoring case, as
+// they would where the package is unpacked).
+bool IsIn(const QString& entry, const QString& folder)
+{
+    return !folder.isEmpty() && entry.startsWith(folder + QLatin1Char('/'), Qt::CaseInsensitive);
+}
+
+QString FolderOf(const QString& path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash > 0 ? path.left(slash) : QString();
+}
+
+} // namespace
+
+void RivUruded::NameSignatureFiles(const QString& listPath, QSet<QString>& named) const
+{
+    const QSharedPointer<XmlNode> list = XmlNode::FromData(SourceXml(listPath));
+    if (!list)
+        return;
+    const auto name = [this, &named](const QString& path) {
+        const QString entry = EntryName(path);
+        if (!entry.isEmpty())
+            named.insert(entry);
+    };
+    // A part the list names again is read once.
+    QSet<QString> read;
+    for (const QSharedPointer<XmlNode>& entry : list->GetAllChildByName(QStringLiteral("Signature"))) {
+        const QString path = OfdPathHelper::GetOfdFullPath(listPath, entry->GetAttr_BaseLoc().trimmed());
+        if (read.contains(path))
+            continue;
+        read.insert(path);
+        name(path);
+        const QSharedPointer<XmlNode> signature = XmlNode::FromData(SourceXml(path));
+        if (!signature)
+            continue;
+        // What the signature signs, its value and its seal.
+        if (const QSharedPointer<XmlNode> value = signature->GetChildByName(QStringLiteral("SignedValue")))
+            name(OfdPathHelper::GetOfdFullPath(path, value->GetText().trimmed()));
+        const QSharedPointer<XmlNode> signedInfo = signature->GetChildByName(QStringLiteral("SignedInfo"));
+        if (!signedInfo)
+            continue;
+        if (const QSharedPointer<XmlNode> seal = signedInfo->GetChildByName(QStringLiteral("Seal"))) {
+            if (const QSharedPointer<XmlNode> base = seal->GetChildByName(QStringLiteral("BaseLoc")))
+                name(OfdPathHelper::GetOfdFullPath(path, base->GetText().trimmed()));
+        }
+        const QSharedPointer<XmlNode> references = signedInfo->GetChildByName(QStringLiteral("References"));
+        if (!references)
+            continue;
+        for (const QSharedPointer<XmlNode>& reference : references->GetAllChildByName(QStringLiteral("Reference")))
+            name(OfdPathHelper::GetOfdFullPath(path, reference->GetAttr(QStringLiteral("FileRef")).trimmed()));
+    }
+}
+
+bool RivUruded::CarryOtherDocuments()
+{
+    const QSharedPointer<OfdXmlRoot> xmlRoot = document->GetXmlRoot();
+    const QSharedPointer<XmlNode> root = xmlRoot ? xmlRoot->GetNodeHeader() : QSharedPointer<XmlNode>();
+    const QList<QSharedPointer<XmlNode> > bodies =
+        root ? root->GetAllChildByName(QStringLiteral("DocBody")) : QList<QSharedPointer<XmlNode> >();
+    if (bodies.size() < 2)
+        return true;
+
+    // A location in OFD.xml is relative to the package root.
+    const auto resolve = [this](const QSharedPointer<XmlNode>& element) {
+        return element ? EntryName(OfdPathHelper::GetOfdFullPath(QStringLiteral("OFD.xml"), element->GetText().trimmed()))
+                       : QString();
+    };
+    const QString shownFolder = FolderOf(resolve(bodies.first()->GetChildByName(QStringLiteral("DocRoot"))));
+    // The other documents' folders (in lower case: names compare ignoring
+    // it), and the files they name wherever these lie: their document
+    // parts, signature lists, covers, and all that their signatures name,
+    // so that those still verify. A package may name one part from many
+    // bodies: each is read once.
+    QSet<QString> folders;
+    QSet<QString> named;
+    QSet<QString> lists;
+    for (int i = 1; i < bodies.size(); ++i) {
+        const QSharedPointer<XmlNode> body = bodies.at(i);
+        const QString docRoot = resolve(body->GetChildByName(QStringLiteral("DocRoot")));
+        if (!docRoot.isEmpty()) {
+            named.insert(docRoot);
+            if (!FolderOf(docRoot).isEmpty())
+                folders.insert(FolderOf(docRoot).toLower());
+        }
+        const QSharedPointer<XmlNode> info = body->GetChildByName(QStringLiteral("DocInfo"));
+        const QString cover = resolve(info ? info->GetChildByName(QStringLiteral("Cover")) : info);
+        if (!cover.isEmpty())
+            named.insert(cover);
+        const QString list = resolve(body->GetChildByName(QStringLiteral("Signatures")));
+        if (!list.isEmpty() && !lists.contains(list)) {
+            lists.insert(list);
+            named.insert(list);
+            NameSignatureFiles(list, named);
+        }
+    }
+    const auto inOtherFolder = [&folders](const QString& entry) {
+        const QString name = entry.toLower();
+        for (int slash = name.indexOf(QLatin1Char('/'), 1); slash > 0; slash = name.indexOf(QLatin1Char('/'), slash + 1)) {
+            if (folders.contains(name.left(slash)))
+                return true;
+        }
+        return false;
+    };
+
+    // Every entry of the other documents, and every entry outside the
+    // shown document's folder (what documents may share): all but OFD.xml,
+    // which is written afresh, and what is rewritten of the shown document.
+    // The top folders they lie in (or the names at the root) are taken.
+    QStringList carried;
+    QSet<QString> taken;
+    for (const QString& entry : reader->GetFilePathList()) {
+        if (entry.endsWith(QLatin1Char('/')) || entry.compare(QStringLiteral("OFD.xml"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (!named.contains(entry) && !inOtherFolder(entry) && (shownFolder.isEmpty() || IsIn(entry, shownFolder)))
+            continue;
+        const QString name = entry.startsWith(QLatin1Char('/')) ? entry.mid(1) : entry;
+        if (!OfdFileWriter::IsEntryName(name)) {
+            qCWarning(lcWriter) << "merge: an entry of another document has a name no package may hold:" << entry;
+            continue;
+        }
+        if (taken.contains(name.toLower()))
+            continue; // the one entry of that name already carried
+        taken.insert(name.toLower());
+        taken.insert(name.section(QLatin1Char('/'), 0, 0).toLower());
+        carried.append(entry);
+    }
+
+    // The written document takes a folder no carried file lies in.
+    int number = 0;
+    while (taken.contains(OfdCreatorRoot::GetDirRootName(number).toLower()))
+        ++number;
+    if (number != 0)
+        creator->SetDocumentFolder(number);
+
+    for (const QString& entry : qAsConst(carried)) {
+        const OfdLaterEntry later = reader->GetFileContentLater(entry);
+        const QByteArray bytes = later.Read();
+        if (bytes.isEmpty() && !later.IsEmpty())
+            return Fail(QStringLiteral("文件中的其他文档无法完整读取，未保存。"),
+                        QStringLiteral("entry %1 of another document cannot be read").arg(entry));
+        creator->AddCarriedFile(QSharedPointer<OfdFileInfo>::create(entry, bytes));
+    }
+    for (int i = 1; i < bodies.size(); ++i)
+        creator->AddCarriedDocBody(XmlNodeCopy::CopyAsOfd(bodies.at(i)));
+    qCDebug(lcWriter) << "merge: carried" << bodies.size() - 1 << "other documents," << carried.size() << "files";
+    return true;
 }
 
 void RivUruded::CarryDocInfo()

@@ -37,8 +37,10 @@ bool RivUruded::CreatePage()
     // Every listed page first gets its new ID, so that destinations can be
     // renumbered while the content is copied.
     QList<QSharedPointer<OfdPageInfo> > infos;
-    // Each page's content part by its package entry.
+    // Each page's content part by its package entry, and which listing of
+    // its page this is.
     QStringList parts;
+    QHash<int, int> listings;
     for (const QSharedPointer<OfdMergeFilePage>& page : qAsConst(file->pages)) {
         const QSharedPointer<OfdPageInfo> info = document->GetPageInfo(page->pageIndex);
         if (!info)
@@ -49,10 +51,14 @@ bool RivUruded::CreatePage()
         const QRectF box = document->GetPageArea(page->oldPageId, OFD_AreaType_PhysicalBox);
         if (box.width() > 0 && box.height() > 0)
             creator->GetDocument()->NotePageBox(BoxText(box));
-        // Pages that name one content part share its one copy, and so its
-        // objects' IDs.
+        // Pages that name one content part in the source share its one copy
+        // there, and so its objects' IDs, as the source has them. A page
+        // listed again (a copy the user made of it) is a page of its own:
+        // it names a copy of its own, of objects of IDs of their own.
         const QString entry = EntryName(info->contentPath);
-        const QString part = entry.isEmpty() ? info->contentPath : entry;
+        const int listing = listings[page->pageIndex]++;
+        const QString part = (entry.isEmpty() ? info->contentPath : entry)
+            + (listing > 0 ? QStringLiteral("|%1").arg(listing) : QString());
         parts.append(part);
         QSharedPointer<OfdObjectIdMap> objects = partObjects.value(part);
         if (!objects) {
@@ -68,9 +74,10 @@ bool RivUruded::CreatePage()
         infos.append(info);
     }
 
-    // Each content part is read, copied and packed once, however many pages
-    // name it: every page is written, each under its own ID, and those of
-    // one part name its one copy.
+    // Each content part is read, copied and packed once for the first
+    // listing of its pages, however many pages name it: every page is
+    // written, each under its own ID, and those of one part name its one
+    // copy.
     QHash<QString, QSharedPointer<OfdFileInfo> > copiedParts;
     for (int i = 0; i < file->pages.size(); ++i) {
         const QSharedPointer<OfdMergeFilePage> page = file->pages.at(i);

@@ -4,9 +4,14 @@
 #include "app/formrecentopenitem.h"
 #include "common/appresources.h"
 #include "common/fontmapping.h"
+#include "common/qthelper.h"
 #include "view/viewhost.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -68,6 +73,7 @@ private slots:
     void listsShowTheStoreNewestFirst();
     void favouriteMarkReachesTheFavouriteList();
     void removingARowTakesTheFileOutOfTheStore();
+    void markAndRemovalReachTheStoreFileAtOnce();
     void rowAndBrowseButtonOpenThroughTheHost();
     void favouriteButtonPictureFollowsTheMark();
 
@@ -149,6 +155,41 @@ void TestStartPage::removingARowTakesTheFileOutOfTheStore()
     QTRY_COMPARE(page.FavoriteList()->Tree()->topLevelItemCount(), 0);
     clickEntry(page, 0);
     QCOMPARE(rowNames(page.RecentList()), QStringList{"a.ofd"});
+}
+
+// What the user changes on the start page is in the store's file without
+// another document being opened: quitting right after keeps it.
+void TestStartPage::markAndRemovalReachTheStoreFileAtOnce()
+{
+    AppFileRecord* store = AppFileRecord::inst();
+    const QString a = QFileInfo(touch("a.ofd")).absoluteFilePath();
+    const QString b = QFileInfo(touch("b.ofd")).absoluteFilePath();
+    store->AddFileRecord(a);
+    store->AddFileRecord(b);
+    store->SaveToFile();
+    store->WaitForPendingSave();
+    // The type of each path the file holds.
+    const auto stored = [store]() {
+        QMap<QString, int> types;
+        const QJsonArray list = QJsonDocument::fromJson(QtHelper::FileReadAllByte(store->FilePath()))
+                                    .object()
+                                    .value(QStringLiteral("ListFileRecordItem"))
+                                    .toArray();
+        for (const QJsonValue& entry : list)
+            types.insert(entry.toObject().value(QStringLiteral("FileFullPath")).toString(),
+                         entry.toObject().value(QStringLiteral("ItemType")).toInt());
+        return types;
+    };
+    QCOMPARE(stored(), (QMap<QString, int>{{a, 0}, {b, 0}}));
+
+    FormFirstPage page;
+    rowAt(page.RecentList(), 1)->findChild<QPushButton*>("pushButtonFavorite")->click();
+    store->WaitForPendingSave();
+    QCOMPARE(stored(), (QMap<QString, int>{{a, 1}, {b, 0}}));
+
+    rowAt(page.RecentList(), 0)->findChild<QPushButton*>("pushButtonRemove")->click();
+    store->WaitForPendingSave();
+    QCOMPARE(stored(), (QMap<QString, int>{{a, 1}}));
 }
 
 void TestStartPage::rowAndBrowseButtonOpenThroughTheHost()

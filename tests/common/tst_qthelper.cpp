@@ -6,6 +6,10 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -14,6 +18,41 @@ const QFileDevice::Permissions OwnerOnlyFile = QFileDevice::ReadOwner | QFileDev
 const QFileDevice::Permissions OwnerOnlyFolder = OwnerOnlyFile | QFileDevice::ExeOwner | QFileDevice::ExeUser;
 const QFileDevice::Permissions OpenFolder = OwnerOnlyFolder | QFileDevice::ReadGroup | QFileDevice::ExeGroup
                                             | QFileDevice::ReadOther | QFileDevice::ExeOther;
+
+// Sets or clears a folder's immutable flag, which binds the superuser too;
+// false where the file system or the process cannot.
+bool SetImmutable(const QString& folder, bool immutable)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+// Immutable while it lives, so that the temporary folder can go whatever
+// the test's outcome.
+class ImmutableFolder
+{
+public:
+    explicit ImmutableFolder(const QString& path) : folder(path), set(SetImmutable(path, true)) {}
+    ~ImmutableFolder()
+    {
+        if (set)
+            SetImmutable(folder, false);
+    }
+    bool IsSet() const { return set; }
+
+private:
+    QString folder;
+    bool set;
+};
 } // namespace
 
 class TestQtHelper : public QObject
@@ -286,6 +325,9 @@ void TestQtHelper::writeFailureNamesTheCause_data()
     // The superuser may write anyway.
     QTest::newRow("read-only file") << "read-only file" << "文件是只读的。" << true;
     QTest::newRow("folder without permission") << "read-only folder" << "没有写入该文件夹的权限。" << true;
+    // Folders nobody may write to, the superuser included.
+    QTest::newRow("immutable folder") << "immutable folder" << "没有写入该文件夹的权限。" << false;
+    QTest::newRow("a system folder that takes no files") << "system folder" << "没有写入该文件夹的权限。" << false;
 }
 
 void TestQtHelper::writeFailureNamesTheCause()
@@ -302,6 +344,8 @@ void TestQtHelper::writeFailureNamesTheCause()
     QString path = existing;
     if (cause == QLatin1String("parent is a file"))
         path = existing + QStringLiteral("/new.ofd");
+    else if (cause == QLatin1String("system folder"))
+        path = QStringLiteral("/proc/new.ofd");
     else if (cause == QLatin1String("folder missing"))
         path = dir.filePath(QStringLiteral("missing/new.ofd"));
     else if (cause == QLatin1String("target is a folder"))
@@ -310,6 +354,14 @@ void TestQtHelper::writeFailureNamesTheCause()
         QVERIFY(QFile::setPermissions(existing, QFileDevice::ReadOwner | QFileDevice::ReadUser));
     else if (cause == QLatin1String("read-only folder"))
         QVERIFY(QFile::setPermissions(dir.path(), OwnerOnlyFolder & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser)));
+    if (cause == QLatin1String("system folder") && !QFileInfo(QStringLiteral("/proc/self")).isDir())
+        QSKIP("no /proc here");
+    std::unique_ptr<ImmutableFolder> immutable;
+    if (cause == QLatin1String("immutable folder")) {
+        immutable.reset(new ImmutableFolder(dir.path()));
+        if (!immutable->IsSet())
+            QSKIP("the file system or the process cannot make a folder immutable");
+    }
 
     QString why;
     bool written = false;
@@ -320,6 +372,7 @@ void TestQtHelper::writeFailureNamesTheCause()
         written = QtHelper::FileWriteAllByte(path, QByteArray(8192, 'n'), &why);
     }
     QFile::setPermissions(dir.path(), OwnerOnlyFolder);
+    immutable.reset();
     QVERIFY(!written);
     QCOMPARE(why, reason);
     // Nothing changed: the old file whole, no temporary file left beside it.

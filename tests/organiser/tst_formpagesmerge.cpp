@@ -6,6 +6,13 @@
 #include "common/filerangeinfo.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilemanageinfo.h"
+#include "ofd/model/ofdpageinfo.h"
+#include "ofd/model/ofdxmlannotation.h"
+#include "ofd/model/ofdxmlannotations.h"
+#include "ofd/model/xmlnode.h"
+#include "ofd/render/graphicsitemlayermanage.h"
+#include "ofd/render/ofdannotdata.h"
+#include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdpageexport.h"
 #include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
@@ -30,6 +37,7 @@
 #include "support/scenemouse.h"
 #include "support/sizedpages.h"
 #include "support/sizedpagespdf.h"
+#include "support/testannot.h"
 #include "support/textpagefixture.h"
 #include "support/zipbuilder.h"
 
@@ -83,6 +91,57 @@ QByteArray SignedPackage(int pages)
     OfdFixture::AddSignature(entries, {1});
     return ZipBuilder::ZipMap(entries);
 }
+
+// Two text pages; the first has one annotation in the document's files, a
+// blue square.
+QByteArray AnnotatedPackage()
+{
+    const QString ns = QStringLiteral("xmlns:ofd=\"http://www.ofdspec.org/2016\"");
+    QMap<QString, QByteArray> entries = TextPageFixture::Package(TextPages(2, QStringLiteral("N")));
+    entries[QStringLiteral("Doc_0/Document.xml")].replace(
+        "</ofd:Document>", "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations></ofd:Document>");
+    entries[QStringLiteral("Doc_0/Annots/Annotations.xml")] =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Annotations %1><ofd:Page PageID=\"1\">"
+                       "<ofd:FileLoc>Annot_0.xml</ofd:FileLoc></ofd:Page></ofd:Annotations>")
+            .arg(ns)
+            .toUtf8();
+    entries[QStringLiteral("Doc_0/Annots/Annot_0.xml")] =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:PageAnnot %1><ofd:Annot ID=\"900\" "
+                       "Type=\"Stamp\" Creator=\"t\" LastModDate=\"2024-01-01\"><ofd:Appearance "
+                       "Boundary=\"40 40 20 20\"><ofd:PathObject ID=\"901\" Boundary=\"0 0 20 20\" Fill=\"true\">"
+                       "<ofd:FillColor Value=\"0 0 255\"/><ofd:AbbreviatedData>M 0 0 L 20 0 L 20 20 C"
+                       "</ofd:AbbreviatedData></ofd:PathObject></ofd:Appearance></ofd:Annot></ofd:PageAnnot>")
+            .arg(ns)
+            .toUtf8();
+    return ZipBuilder::ZipMap(entries);
+}
+
+// The "Annot" elements the document's files hold for the page at index.
+int AnnotsOnPage(const QSharedPointer<OfdFileManage>& document, int index)
+{
+    const QSharedPointer<OfdXmlAnnotationManage> files = document->GetPageAnnotGroup(document->GetPageId(index));
+    int count = 0;
+    for (int i = 0; files && i < files->AnnotationCount(); ++i)
+        count += files->GetAnnotation(i)->GetPageAnnot().size();
+    return count;
+}
+
+// An annotation drawn in the view that saves as a red square.
+class DrawnSquare : public TestAnnot
+{
+public:
+    QSharedPointer<XmlNode> GetXmlNode() const override
+    {
+        return XmlNode::FromData(QStringLiteral(
+            "<ofd:Annot xmlns:ofd=\"http://www.ofdspec.org/2016\" ID=\"%1\" Type=\"Path\" Creator=\"t\" "
+            "LastModDate=\"2024-01-02\"><ofd:Appearance Boundary=\"10 10 20 20\"><ofd:PathObject ID=\"%2\" "
+            "Boundary=\"0 0 20 20\" Fill=\"true\"><ofd:FillColor Value=\"255 0 0\"/><ofd:AbbreviatedData>"
+            "M 0 0 L 20 0 L 20 20 C</ofd:AbbreviatedData></ofd:PathObject></ofd:Appearance></ofd:Annot>")
+                                     .arg(GetId())
+                                     .arg(GetId() + 1)
+                                     .toUtf8());
+    }
+};
 
 QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
@@ -269,6 +328,7 @@ private slots:
     void gridFitsItsWidth();
     void longGridKeepsItsStateOffTheCells();
     void leavingGivesTheGridOrder();
+    void pastedPageHasAnnotationsOfItsOwn();
     void dropTargets_data();
     void dropTargets();
     void dragPayload_data();
@@ -1030,16 +1090,68 @@ void TestFormPagesMerge::leavingGivesTheGridOrder()
 
     const QSharedPointer<OfdFileManageInfoGroup> group = org.view->GetFileManageGroup();
     QCOMPARE(group->GetFileManageInfoGroup().size(), 2);
-    // The document of the tab's pages, then the inserted file; a scene used
-    // twice is listed once.
+    // The document of the tab's pages, then the inserted file; the pasted
+    // copy has a scene of its own.
     QCOMPARE(group->GetFileManageInfoGroup().at(1)->GetFileManage(),
              QSharedPointer<OfdFileManageBase>(org.document));
-    QCOMPARE(group->GetFileManageInfoGroup().at(1)->GetPageScenes().size(), 3);
+    QCOMPARE(group->GetFileManageInfoGroup().at(1)->GetPageScenes().size(), 4);
     // The pages the merge engine asks for by their place in the grid, the
     // pasted copy included.
     QCOMPARE(org.view->GetListedPageScene(2), org.view->GetPage(2)->scene);
-    QCOMPARE(org.view->GetListedPageScene(5), org.view->GetPage(2)->scene);
+    QCOMPARE(org.view->GetListedPageScene(5), org.view->GetPage(5)->scene);
+    QVERIFY(org.view->GetPage(5)->scene != org.view->GetPage(2)->scene);
     QVERIFY(org.view->GetListedPageScene(6).isNull());
+}
+
+// A pasted page shows what its page showed when it was copied, and from
+// then on has annotations of its own: deleting all of the copy's leaves the
+// page's, and the save writes each page with its own, in parts of their own.
+void TestFormPagesMerge::pastedPageHasAnnotationsOfItsOwn()
+{
+    Organiser org(WriteFile(dir, QStringLiteral("annotated.ofd"), AnnotatedPackage()));
+    // An annotation drawn on the first page in the reading view.
+    const QSharedPointer<OfdPageScene> page = org.view->GetPage(0)->scene;
+    page->TryCreateScene(true);
+    DrawnSquare* drawn = new DrawnSquare;
+    drawn->SetId(org.document->CreateNextId());
+    page->GetLayerManage()->AddNewAnnot(drawn);
+
+    org.Select({1});
+    org.Menu(MenuActionType_Copy, 1);
+    org.Menu(MenuActionType_PasteAfter, 1);
+    QCOMPARE(org.Order(), QStringLiteral("1 1 2"));
+    const QSharedPointer<OfdPageScene> copy = org.view->GetPage(1)->scene;
+    QVERIFY(copy != page);
+    QCOMPARE(copy->GetOldAnnot().size() + copy->GetNewAnnot().size(), 2);
+    QCOMPARE(copy->CreateOfdAnnotData()->GetItems().size(), 2);
+    int shown = 0;
+    for (QGraphicsItem* item : copy->items()) {
+        const OfdGraphicsItem* drawnItem = qobject_cast<OfdGraphicsItem*>(item->toGraphicsObject());
+        shown += drawnItem != nullptr && drawnItem->GetLayerType() == OfdItemLayerType_Annot ? 1 : 0;
+    }
+    QCOMPARE(shown, 2);
+
+    // 删除该页所有批注 on the copy.
+    auto deleteAll = QSharedPointer<AnnotItemChangeInfo>::create();
+    deleteAll->action = AnnotItemChangeInfo::Action_Delete;
+    deleteAll->page = copy->CreateOfdAnnotData();
+    copy->DealAnnotItemChanged(deleteAll);
+    QVERIFY(copy->GetOldAnnot().isEmpty() && copy->GetNewAnnot().isEmpty());
+    QCOMPARE(page->GetOldAnnot().size(), 1);
+    QCOMPARE(page->GetNewAnnot().size(), 1);
+
+    const QString target = dir.filePath(QStringLiteral("annotated saved.ofd"));
+    QVERIFY(org.view->PageSave(target));
+    const QByteArray saved = ReadFile(target);
+    QStringList problems;
+    QVERIFY2(PackageIntegrity::Check(saved, problems), qPrintable(problems.join('\n')));
+    const QSharedPointer<OfdFileManage> reopened = OfdFixture::OpenPackage(saved);
+    QCOMPARE(reopened->GetPageCount(), 3);
+    QCOMPARE(AnnotsOnPage(reopened, 0), 2);
+    QCOMPARE(AnnotsOnPage(reopened, 1), 0);
+    QCOMPARE(AnnotsOnPage(reopened, 2), 0);
+    QVERIFY(reopened->GetPageInfo(0)->contentPath != reopened->GetPageInfo(1)->contentPath);
+    QCOMPARE(PackageTexts(saved), QStringLiteral("N1 N1 N2"));
 }
 
 namespace {

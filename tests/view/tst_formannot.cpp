@@ -68,10 +68,13 @@ struct PanelView
     std::unique_ptr<FormAnnot> panel;
     QList<QSharedPointer<AnnotItemChangeInfo> > requests;
 
-    PanelView()
+    // The pages of the document in the places given: (page index, place).
+    explicit PanelView(const ReadingView::Placement& placement = ReadingView::Placement())
     {
         document = OfdFixture::OpenPackage(Package());
-        view.reset(new ReadingView({ReadingView::AllPages(document)}, QSize(800, 600), &opers));
+        view.reset(new ReadingView({placement.isEmpty() ? ReadingView::AllPages(document)
+                                                        : ReadingView::Entry(document, placement)},
+                                   QSize(800, 600), &opers));
         panel.reset(new FormAnnot);
         panel->SetFormPageManage(view->container.get());
         QObject::connect(panel.get(), &FormAnnot::SignalAnnotCheckChanged,
@@ -140,6 +143,7 @@ private slots:
     void uncheckingAPageHidesAllItsAnnotations();
     void rebuiltPageKeepsPlaceAndExpansion();
     void hiddenPanelCatchesUpWhenShown();
+    void aCopyOfAPageHasRowsOfItsOwn();
 };
 
 void TestFormAnnot::rowsOfEachPage()
@@ -279,6 +283,26 @@ void TestFormAnnot::hiddenPanelCatchesUpWhenShown()
     tab.panel->show();
     tab.panel->InitViewShow();
     QCOMPARE(tab.PageRows(), (QStringList{QStringLiteral("第 2 页"), QStringLiteral("第 3 页")}));
+}
+
+// A page shown twice (a copy pasted in the page organiser) shares its ID
+// with the page it was copied from: each has its own row, and deleting
+// every annotation of the copy leaves those of the page.
+void TestFormAnnot::aCopyOfAPageHasRowsOfItsOwn()
+{
+    PanelView tab({{0, 0}, {1, 1}, {1, 2}, {2, 3}});
+    QCOMPARE(tab.PageRows(), (QStringList{QStringLiteral("第 2 页"), QStringLiteral("第 3 页")}));
+    tab.Press(tab.Model()->item(1), Qt::RightButton);
+    QMenu* open = SceneMouse::OpenMenu();
+    QVERIFY(open);
+    QCOMPARE(SceneMouse::MenuTexts(open), QStringList{QStringLiteral("删除该页所有批注")});
+    open->actions().first()->trigger();
+    SceneMouse::CloseMenus();
+
+    QVERIFY(tab.Scene(2)->GetOldAnnot().isEmpty());
+    QCOMPARE(tab.Scene(1)->GetOldAnnot().size(), 2);
+    QCOMPARE(tab.PageRows(), QStringList{QStringLiteral("第 2 页")});
+    QCOMPARE(tab.Model()->item(0)->rowCount(), 6);
 }
 
 QTEST_MAIN(TestFormAnnot)

@@ -292,6 +292,8 @@ private slots:
     void tabTitleMarksDoubleLayerResults();
     void openingReportsMissingAndBrokenFiles_data();
     void openingReportsMissingAndBrokenFiles();
+    void packageOfSeveralDocumentsSaysWhatItShows_data();
+    void packageOfSeveralDocumentsSaysWhatItShows();
     void opensOnTheHomePageAtFullSize();
     void fullScreenTakesTheReadingViewOutAndBack();
     void leftBarButtonShowsThenCollapses();
@@ -409,6 +411,37 @@ void TestFormOfdView::openingReportsMissingAndBrokenFiles()
     QCOMPARE(answers.messages, QStringList{message});
     QVERIFY(view.GetPageManage() == nullptr);
     QVERIFY(view.GetFileManage().isNull());
+}
+
+void TestFormOfdView::packageOfSeveralDocumentsSaysWhatItShows_data()
+{
+    QTest::addColumn<int>("documents");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("one document") << 1 << QStringList();
+    QTest::newRow("three documents")
+        << 3 << QStringList{QStringLiteral("提示:文件中有3个文档，只显示第一个；保存时其余文档原样保留。")};
+}
+
+// The reader shows the first document of a package; the user hears of the
+// others once the tab shows.
+void TestFormOfdView::packageOfSeveralDocumentsSaysWhatItShows()
+{
+    QFETCH(int, documents);
+    QFETCH(QStringList, messages);
+    QMap<QString, QByteArray> entries = OfdFixture::Package({SmallPage(1)});
+    QStringList roots;
+    for (int i = 0; i < documents; ++i)
+        roots << QStringLiteral("Doc_0/Document.xml");
+    entries[QStringLiteral("OFD.xml")] = OfdFixture::RootXml(roots);
+    const QString path = dir.filePath(QStringLiteral("documents.ofd"));
+    ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(entries));
+    ModalAnswers answers;
+    FormOfdView view;
+    view.Init();
+    QVERIFY(view.OpenOfdFile(path));
+    QVERIFY(answers.messages.isEmpty()); // not while the tab is being made
+    QTest::qWait(50);
+    QCOMPARE(answers.messages, messages);
 }
 
 void TestFormOfdView::opensOnTheHomePageAtFullSize()

@@ -4,7 +4,11 @@
 #include "ofd/writer/ofdcreatorres.h"
 #include "ofd/writer/ofdfilewriter.h"
 
+#include <QBuffer>
 #include <QtTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfileinfo.h>
 
 // Package paths, resource file names, number text and the ZIP writer: what
 // every written part relies on.
@@ -25,6 +29,7 @@ private slots:
     void numberText();
     void numberTextReadsBackToSixDigits();
     void zipKeepsQueuedOrderAndBytes();
+    void zipEntriesAreFilesEveryoneMayRead();
     void zipRefusesNamesOutsideThePackage_data();
     void zipRefusesNamesOutsideThePackage();
     void emptyRootStillSerialises();
@@ -196,6 +201,34 @@ void TestOfdCreatorFile::zipKeepsQueuedOrderAndBytes()
     const QByteArray empty = none.GetZipData();
     QCOMPARE(empty.size(), 22);
     QVERIFY(empty.startsWith("PK\x05\x06"));
+}
+
+// Unpacked on Linux, a written package gives files its user can read: each
+// entry is stored as an ordinary file of mode 0644 made on Unix.
+void TestOfdCreatorFile::zipEntriesAreFilesEveryoneMayRead()
+{
+    OfdFileWriter writer;
+    writer.AddFile(QSharedPointer<OfdFileInfo>::create(QStringLiteral("/OFD.xml"), QByteArray("<a/>")));
+    QSharedPointer<OfdFileInfo> packed = QSharedPointer<OfdFileInfo>::create(QStringLiteral("Doc_0/Res/a.png"),
+                                                                             QByteArray(5000, 'x'));
+    packed->Pack();
+    QVERIFY(packed->IsPacked());
+    writer.AddFile(packed);
+    QByteArray zip = writer.GetZipData();
+    QVERIFY(!zip.isEmpty());
+
+    QBuffer buffer(&zip);
+    QuaZip archive(&buffer);
+    QVERIFY(archive.open(QuaZip::mdUnzip));
+    QStringList names;
+    for (bool more = archive.goToFirstFile(); more; more = archive.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        QVERIFY(archive.getCurrentFileInfo(&info));
+        names << info.name;
+        QCOMPARE(info.versionCreated >> 8, 3); // made on Unix: the mode bits count
+        QCOMPARE(QString::number(info.externalAttr >> 16, 8), QStringLiteral("100644"));
+    }
+    QCOMPARE(names, (QStringList{QStringLiteral("OFD.xml"), QStringLiteral("Doc_0/Res/a.png")}));
 }
 
 void TestOfdCreatorFile::zipRefusesNamesOutsideThePackage_data()

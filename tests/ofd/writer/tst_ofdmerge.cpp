@@ -4,6 +4,7 @@
 #include "ofd/model/ofdxmlannotations.h"
 #include "ofd/model/ofdxmlattachments.h"
 #include "ofd/model/ofdxmlpermissions.h"
+#include "ofd/model/ofdxmlroot.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdpagescene.h"
@@ -75,6 +76,37 @@ QByteArray Entry(const QByteArray& package, const QString& path)
     OfdFileReader reader;
     reader.Open(package);
     return reader.GetFileContent(path);
+}
+
+// The IDs written more than once in the XML parts of the package's first
+// document (its folder), each once.
+QStringList DuplicateIds(const QByteArray& package, const QString& folder = QStringLiteral("Doc_0/"))
+{
+    OfdFileReader reader;
+    reader.Open(package);
+    QSet<QString> seen;
+    QSet<QString> twice;
+    for (const QString& path : reader.GetFilePathList()) {
+        if (!path.startsWith(folder) || !path.endsWith(QLatin1String(".xml")))
+            continue;
+        QDomDocument dom;
+        // Signature parts number their entries and stamps apart.
+        if (!dom.setContent(reader.GetFileContent(path), true)
+            || dom.documentElement().localName().startsWith(QLatin1String("Signature")))
+            continue;
+        const QDomNodeList elements = dom.elementsByTagName(QStringLiteral("*"));
+        for (int i = 0; i < elements.size(); ++i) {
+            const QString id = elements.at(i).toElement().attribute(QStringLiteral("ID"));
+            if (id.isEmpty())
+                continue;
+            if (seen.contains(id))
+                twice.insert(id);
+            seen.insert(id);
+        }
+    }
+    QStringList list = twice.values();
+    list.sort();
+    return list;
 }
 
 // Depth first, every element of that name below root.
@@ -175,7 +207,7 @@ class TestOfdMerge : public QObject
 
 private slots:
     void pagesKeepTheInputOrderAcrossSources();
-    void samePageTwiceSharesOneCopyOfItsContent();
+    void samePageTwiceIsTwoPagesOfTheirOwn();
     void mergeRefusesWhatItCannotCopyWhole_data();
     void mergeRefusesWhatItCannotCopyWhole();
     void everyIdAndReferenceIsRenumbered();
@@ -195,6 +227,8 @@ private slots:
     void maxSignIdStaysAboveEverySignature();
     void liveScenesGiveTheAnnotationsAsShown();
     void pagesOfOnePartKeepTheirOwnAnnotations();
+    void otherDocumentsAreKeptByteForByte_data();
+    void otherDocumentsAreKeptByteForByte();
     void copiedElementsKeepTheirContent();
     void integrityCheckerFindsFaults_data();
     void integrityCheckerFindsFaults();
@@ -232,9 +266,10 @@ void TestOfdMerge::pagesKeepTheInputOrderAcrossSources()
                                  QStringLiteral("1:/Doc_0/Annots/Annotation2.xml")}));
 }
 
-// A page listed twice is two pages of their own IDs that name one copy of
-// its content part.
-void TestOfdMerge::samePageTwiceSharesOneCopyOfItsContent()
+// A page listed twice (a copy the user made) is two pages of their own:
+// each names a content part of its own, and no ID of the package is
+// written twice.
+void TestOfdMerge::samePageTwiceIsTwoPagesOfTheirOwn()
 {
     const QByteArray source = BoxPackage({150}, {0});
     const QSharedPointer<OfdMergeOutput> output = MergePages(source, {0, 0});
@@ -244,7 +279,13 @@ void TestOfdMerge::samePageTwiceSharesOneCopyOfItsContent()
         All(Part(output->package, QStringLiteral("Doc_0/Document.xml")), QStringLiteral("Page"));
     QCOMPARE(listed.size(), 2);
     QVERIFY(listed[0]->GetAttr_ID() != listed[1]->GetAttr_ID());
-    QCOMPARE(listed[1]->GetAttr_BaseLoc(), listed[0]->GetAttr_BaseLoc());
+    QVERIFY(listed[1]->GetAttr_BaseLoc() != listed[0]->GetAttr_BaseLoc());
+    QCOMPARE(DuplicateIds(output->package), QStringList());
+    for (const QSharedPointer<XmlNode>& page : listed) {
+        const QString errors = SchemaCheck::Errors(
+            Entry(output->package, QStringLiteral("Doc_0/") + page->GetAttr_BaseLoc()), QStringLiteral("Page.xsd"));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    }
 
     const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
     QCOMPARE(saved->GetPageCount(), 2);
@@ -608,10 +649,27 @@ void TestOfdMerge::documentContentOfASubsetNamesOnlyWrittenPages()
     QVERIFY2(output->success, qPrintable(output->errorText));
     QVERIFY2(Integrity(output->package).isEmpty(), qPrintable(Integrity(output->package)));
     const QSharedPointer<XmlNode> document = Part(output->package, QStringLiteral("Doc_0/Document.xml"));
-    // The outline entries stay; the one leading to a page not written loses its action.
+    // The outline entries stay; the one leading to a page not written loses
+    // its action, and its list of actions, which may not be empty, goes too.
+    // So do the bookmarks, all of which led to such a page.
     QCOMPARE(All(document, QStringLiteral("OutlineElem")).size(), 2);
     QVERIFY(All(document, QStringLiteral("Dest")).isEmpty());
-    QVERIFY(All(document, QStringLiteral("Bookmark")).isEmpty());
+    QCOMPARE(All(document, QStringLiteral("Actions")).size(), 1);
+    QVERIFY(All(document, QStringLiteral("Bookmarks")).isEmpty());
+    // (The schema takes no number for an attachment's ID: a document with
+    // an outline alone shows it validates.)
+    const QString outline = QStringLiteral(
+        "<ofd:Outlines><ofd:OutlineElem Title=\"二\"><ofd:Actions><ofd:Action Event=\"CLICK\"><ofd:Goto>"
+        "<ofd:Dest Type=\"XYZ\" PageID=\"2\" Left=\"0\" Top=\"0\"/></ofd:Goto></ofd:Action></ofd:Actions>"
+        "</ofd:OutlineElem></ofd:Outlines>");
+    const QSharedPointer<OfdMergeOutput> first =
+        MergePages(ZipBuilder::ZipMap(OfdFixture::Package({BoxPage(101), BoxPage(102)}, QString(), QString(), outline)),
+                   {0});
+    QVERIFY2(first->success, qPrintable(first->errorText));
+    const QString errors = SchemaCheck::Errors(Entry(first->package, QStringLiteral("Doc_0/Document.xml")),
+                                               QStringLiteral("Document.xsd"));
+    QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    QCOMPARE(All(Part(first->package, QStringLiteral("Doc_0/Document.xml")), QStringLiteral("OutlineElem")).size(), 1);
     const QByteArray tag = Entry(output->package, QStringLiteral("Doc_0/Tags/tag.xml"));
     QCOMPARE(tag.count("ObjectRef PageRef"), 1);
 }
@@ -980,6 +1038,134 @@ void TestOfdMerge::pagesOfOnePartKeepTheirOwnAnnotations()
         const QImage image = OfdPageRender::RenderImage(saved, saved->GetPageId(i), PagePixels::Param(2));
         QCOMPARE(PagePixels::NameAt(image, 20, 20, 2), QStringLiteral("red"));
     }
+}
+
+namespace {
+
+// A package of two documents: the shown one (one page) in shownFolder, the
+// other (two pages, signed, its signature naming what it signs) in
+// otherFolder, and a file at the package root. With signsShown, the other
+// document's signature also signs a file in the shown document's folder.
+QMap<QString, QByteArray> TwoDocuments(const QString& shownFolder, const QString& otherFolder, bool signsShown)
+{
+    QMap<QString, QByteArray> entries;
+    const auto move = [&entries](const QMap<QString, QByteArray>& document, const QString& folder) {
+        for (auto it = document.cbegin(); it != document.cend(); ++it) {
+            if (it.key() == QLatin1String("OFD.xml"))
+                continue;
+            QByteArray bytes = it.value();
+            bytes.replace("/Doc_0/", "/" + folder.toUtf8() + "/");
+            entries.insert(folder + it.key().mid(5), bytes);
+        }
+    };
+    move(OfdFixture::Package({BoxPage(110, QStringLiteral("<ofd:Content><ofd:Layer ID=\"2\"/></ofd:Content>"))}),
+         shownFolder);
+    QMap<QString, QByteArray> other = OfdFixture::Package(
+        {BoxPage(220, QStringLiteral("<ofd:Content><ofd:Layer ID=\"3\"/></ofd:Content>")),
+         BoxPage(230, QStringLiteral("<ofd:Content><ofd:Layer ID=\"4\"/></ofd:Content>"))});
+    OfdFixture::AddSignature(other, {1});
+    move(other, otherFolder);
+    if (signsShown) {
+        entries[otherFolder + QStringLiteral("/Signs/Sign_0/Signature.xml")].replace(
+            "</ofd:References>", "<ofd:Reference FileRef=\"/" + shownFolder.toUtf8()
+                                     + "/Extra/signed.bin\"><ofd:CheckValue>BBBB</ofd:CheckValue></ofd:Reference>"
+                                       "</ofd:References>");
+        entries[shownFolder + QStringLiteral("/Extra/signed.bin")] = QByteArray("signed by the other document");
+    }
+    entries[QStringLiteral("Shared/readme.txt")] = QByteArray("kept at the root");
+    entries[QStringLiteral("OFD.xml")] = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD %1 DocType=\"OFD\" Version=\"1.0\">"
+        "<ofd:DocBody><ofd:DocInfo><ofd:DocID>shown</ofd:DocID></ofd:DocInfo>"
+        "<ofd:DocRoot>%2/Document.xml</ofd:DocRoot></ofd:DocBody>"
+        "<ofd:DocBody><ofd:DocInfo><ofd:DocID>other</ofd:DocID><ofd:Title>第二个</ofd:Title></ofd:DocInfo>"
+        "<ofd:DocRoot>%3/Document.xml</ofd:DocRoot><ofd:Signatures>%3/Signs/Signatures.xml</ofd:Signatures>"
+        "</ofd:DocBody></ofd:OFD>").arg(Ns, shownFolder, otherFolder).toUtf8();
+    return entries;
+}
+
+} // namespace
+
+void TestOfdMerge::otherDocumentsAreKeptByteForByte_data()
+{
+    QTest::addColumn<QString>("shownFolder");
+    QTest::addColumn<QString>("otherFolder");
+    QTest::addColumn<bool>("signsShown");
+    // The folder the saved document is written to.
+    QTest::addColumn<QString>("writtenFolder");
+    QTest::newRow("the second document in Doc_1") << "Doc_0" << "Doc_1" << false << "Doc_0";
+    QTest::newRow("the second document in Doc_0, the shown one in Doc_1") << "Doc_1" << "Doc_0" << false << "Doc_1";
+    // The signed file stays as it was, in the folder the save would write.
+    QTest::newRow("the second document signs a file of the shown one's folder")
+        << "Doc_0" << "Doc_1" << true << "Doc_2";
+}
+
+// The reader shows the first document of a package; a save after an edit
+// writes that one anew and keeps every other, with all their files and all
+// their signatures name, byte for byte.
+void TestOfdMerge::otherDocumentsAreKeptByteForByte()
+{
+    QFETCH(QString, shownFolder);
+    QFETCH(QString, otherFolder);
+    QFETCH(bool, signsShown);
+    QFETCH(QString, writtenFolder);
+    const QMap<QString, QByteArray> entries = TwoDocuments(shownFolder, otherFolder, signsShown);
+    const QByteArray source = ZipBuilder::ZipMap(entries);
+    const QSharedPointer<OfdFileManage> shown = OfdFixture::OpenPackage(source);
+    QCOMPARE(shown->GetOfdFileCount(), 2);
+    QCOMPARE(shown->GetPageCount(), 1);
+
+    // The edit: an annotation drawn on the shown page.
+    SceneCallback callback;
+    QSharedPointer<OfdPageScene> scene(new OfdPageScene);
+    scene->SetFileMange(shown);
+    scene->SetPageIndex(0);
+    scene->TryCreateScene(true);
+    TestAnnot* drawn = new TestAnnot;
+    drawn->SetId(shown->CreateNextId());
+    scene->GetLayerManage()->AddNewAnnot(drawn);
+    callback.scenes.insert(0, scene);
+    const QSharedPointer<OfdMergeOutput> output = Merge({InputPage(source, shown->GetFileId(), 0)}, &callback);
+    QVERIFY2(output->success, qPrintable(output->errorText));
+    QVERIFY2(Integrity(output->package).isEmpty(), qPrintable(Integrity(output->package)));
+
+    // Every file of the other document, and every file outside the shown
+    // one's folder, as it was.
+    OfdFileReader saved;
+    QVERIFY(saved.Open(output->package));
+    QStringList kept;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (it.key() == QLatin1String("OFD.xml")
+            || (it.key().startsWith(shownFolder + QLatin1Char('/')) && !it.key().contains(QLatin1String("/Extra/"))))
+            continue;
+        QVERIFY2(saved.EntryName(it.key()) == it.key(), qPrintable(it.key()));
+        QVERIFY2(saved.GetFileContent(it.key()) == it.value(), qPrintable(it.key()));
+        kept << it.key();
+    }
+    QCOMPARE(kept.size(), signsShown ? 9 : 8);
+
+    // OFD.xml names both, the other document's body as it was.
+    const QSharedPointer<XmlNode> root = Part(output->package, QStringLiteral("OFD.xml"));
+    const QList<QSharedPointer<XmlNode> > bodies = root->GetAllChildByName(QStringLiteral("DocBody"));
+    QCOMPARE(bodies.size(), 2);
+    QCOMPARE(bodies[0]->GetChildByName(QStringLiteral("DocRoot"))->GetText(), writtenFolder + QStringLiteral("/Document.xml"));
+    QCOMPARE(bodies[1]->GetChildByName(QStringLiteral("DocRoot"))->GetText(), otherFolder + QStringLiteral("/Document.xml"));
+    QCOMPARE(bodies[1]->GetChildByName(QStringLiteral("Signatures"))->GetText(),
+             otherFolder + QStringLiteral("/Signs/Signatures.xml"));
+    QCOMPARE(bodies[1]->GetChildByName(QStringLiteral("DocInfo"), QStringLiteral("Title"))->GetText(),
+             QStringLiteral("第二个"));
+    const QString errors = SchemaCheck::Errors(Entry(output->package, QStringLiteral("OFD.xml")), QStringLiteral("OFD.xsd"));
+    QVERIFY2(errors.isEmpty(), qPrintable(errors));
+
+    // The shown document carries the edit; the other reads as it did.
+    const QSharedPointer<OfdFileManage> first = OfdFixture::OpenPackage(output->package);
+    QCOMPARE(first->GetPageCount(), 1);
+    const QSharedPointer<OfdXmlAnnotationManage> annotations = first->GetPageAnnotGroup(first->GetPageId(0));
+    QCOMPARE(annotations.isNull() ? 0 : annotations->AnnotationCount(), 1);
+    bool parsed = false;
+    const QSharedPointer<OfdFileManage> second = OfdFixture::OpenPackage(output->package, 1, &parsed);
+    QVERIFY(parsed);
+    QCOMPARE(second->GetPageCount(), 2);
+    QCOMPARE(second->GetXmlRoot()->GetSignaturesPath(), otherFolder + QStringLiteral("/Signs/Signatures.xml"));
 }
 
 void TestOfdMerge::copiedElementsKeepTheirContent()
