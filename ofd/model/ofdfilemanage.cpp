@@ -390,8 +390,7 @@ QSharedPointer<OfdXmlResManage> OfdFileManage::GetPageResManage(const QStringLis
         manage = QSharedPointer<OfdXmlResManage>::create();
         for (const QSharedPointer<OfdXmlRes>& part : qAsConst(own))
             manage->AddRes(part);
-        for (const QSharedPointer<OfdXmlRes>& part : resManage->GetResList())
-            manage->AddRes(part);
+        manage->AddResOf(resManage);
     }
     return manage;
 }

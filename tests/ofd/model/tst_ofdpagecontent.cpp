@@ -12,10 +12,12 @@
 #include "ofd/model/ofdxmldocument.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
+#include "ofd/model/ofdxmlres.h"
 #include "ofd/model/ofdxmlresmanage.h"
 #include "ofd/model/ofdxmltemplatemanage.h"
 #include "ofd/model/ofdcolorpattern.h"
 #include "ofd/render/ofdgraphicsitemparent.h"
+#include "support/hostilefixture.h"
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
 
@@ -172,6 +174,7 @@ private slots:
     void unreadablePageResourcesLeaveTheDocuments_data();
     void unreadablePageResourcesLeaveTheDocuments();
     void templatePageNamesItsOwnResources();
+    void drawParamLoopOverPagePartsMergesOncePerParameter();
 };
 
 void TestOfdPageContent::quickParseThenFullParse()
@@ -1046,6 +1049,37 @@ void TestOfdPageContent::templatePageNamesItsOwnResources()
     const QSharedPointer<OfdFileManage> document = OfdFixture::Open(entries);
     QCOMPARE(resourceSeen(QStringLiteral("image"), document->GetTemplatePage(4)), QStringLiteral("Doc_0/Tpls/Res/a.png"));
     QCOMPARE(resourceSeen(QStringLiteral("image"), document->GetXmlPage(1)), QStringLiteral("Doc_0/Res/a.png"));
+}
+
+// A loop of draw parameters spread over many of a page's own parts, closed
+// in the public part: every parameter is merged once with its parent's
+// merge, not with its whole chain again, and stays as small as it is.
+void TestOfdPageContent::drawParamLoopOverPagePartsMergesOncePerParameter()
+{
+    const int params = 600;
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(HostileFixture::DrawParamLoop(params, 40));
+    const QSharedPointer<OfdXmlPage> page = document->GetXmlPage(1);
+    page->ParseFullPage();
+    const QSharedPointer<OfdXmlResManage> resources = page->GetPageRes();
+    QVERIFY(resources);
+    QCOMPARE(resources->GetResList().size(), 41);
+    const QList<QSharedPointer<OfdPageItem> > items = page->GetPageItemManage()->items;
+    QCOMPARE(items.size(), params);
+    for (int i = 0; i < params; ++i) {
+        const QSharedPointer<OfdPageItemPath> path = items.at(i).dynamicCast<OfdPageItemPath>();
+        QVERIFY(path);
+        QCOMPARE(path->GetLineWidth(), (1 + i % 9) / 10.0);
+        // Only the first parameter has a colour, which all the loop takes.
+        QVERIFY(path->GetStrokeColor());
+        QCOMPARE(path->GetStrokeColor()->Value, QList<float>({255, 0, 0}));
+        QVERIFY(resources->GetDrawParam(1000 + i, 1)->attrs.size() <= 3);
+    }
+    QVERIFY2(resources->GetDrawParamMerges() <= 2 * params,
+             qPrintable(QString::number(resources->GetDrawParamMerges())));
+    // The document alone does not see the page's parts: its part's one
+    // parameter names a parent it does not know.
+    QCOMPARE(document->GetDrawParam(1000 + params - 1, 1)->attrs.size(), 3);
+    QVERIFY(document->GetDrawParam(1000, 1).isNull());
 }
 
 QTEST_MAIN(TestOfdPageContent)
