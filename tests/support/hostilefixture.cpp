@@ -589,6 +589,31 @@ HostileFixture::Entries HostileFixture::DrawParamLoop(int params, int parts)
     return entries;
 }
 
+HostileFixture::Entries HostileFixture::PagesOfLargeOwnResources(int pages, int bytes)
+{
+    static const QStringList colours = {QStringLiteral("255 0 0"), QStringLiteral("0 160 0"),
+                                        QStringLiteral("0 0 255"), QStringLiteral("160 0 160"),
+                                        QStringLiteral("0 160 160")};
+    QString square = Square(3);
+    square.replace(QStringLiteral("Fill=\"true\" Stroke=\"false\""), QStringLiteral("DrawParam=\"1000\""));
+    square.replace(QStringLiteral("<ofd:FillColor Value=\"255 0 0\"/>"), QString());
+    const QString page = QStringLiteral("<ofd:PageRes>PageRes.xml</ofd:PageRes>") + Layer(square);
+    QStringList inners;
+    for (int i = 0; i < pages; ++i)
+        inners << page;
+    Entries entries = OfdFixture::Package(inners);
+    for (int i = 0; i < pages; ++i) {
+        QString list = QStringLiteral("<ofd:DrawParam ID=\"1000\" LineWidth=\"2\"><ofd:StrokeColor Value=\"%1\"/>"
+                                      "</ofd:DrawParam>")
+                           .arg(colours.at(i % colours.size()));
+        list.reserve(bytes + 100);
+        for (int id = 1001; list.size() < bytes; ++id)
+            list += QStringLiteral("<ofd:DrawParam ID=\"%1\" LineWidth=\"0.5\"/>").arg(id);
+        entries[QStringLiteral("Doc_0/Pages/Page_%1/PageRes.xml").arg(i)] = DrawParamsPart(list);
+    }
+    return entries;
+}
+
 HostileFixture::Entries HostileFixture::TemplatePartNamedOften(int times, int objects)
 {
     QString templates;

@@ -91,6 +91,10 @@ public:
     // the page names itself, each by one path, and only the link that
     // closes the loop is in PublicRes; with 0 all are in PublicRes.
     static Entries DrawParamLoop(int params, int parts);
+    // `pages` pages, each naming a resource part of its own of about
+    // `bytes` bytes of draw parameters, one of which strokes the page's
+    // square: red, then green, blue, ... page by page.
+    static Entries PagesOfLargeOwnResources(int pages, int bytes);
 
     // `levels` elements nested in one place of a document of the red square
     // (page 1) and a second page: "page" (page blocks on page 2), "area"

@@ -174,6 +174,7 @@ private slots:
     void unreadablePageResourcesLeaveTheDocuments_data();
     void unreadablePageResourcesLeaveTheDocuments();
     void templatePageNamesItsOwnResources();
+    void pageResourcePartsGoWithTheirPages();
     void drawParamLoopOverPagePartsMergesOncePerParameter();
 };
 
@@ -1049,6 +1050,59 @@ void TestOfdPageContent::templatePageNamesItsOwnResources()
     const QSharedPointer<OfdFileManage> document = OfdFixture::Open(entries);
     QCOMPARE(resourceSeen(QStringLiteral("image"), document->GetTemplatePage(4)), QStringLiteral("Doc_0/Tpls/Res/a.png"));
     QCOMPARE(resourceSeen(QStringLiteral("image"), document->GetXmlPage(1)), QStringLiteral("Doc_0/Res/a.png"));
+}
+
+// A page's own resource parts are held while its content or one of its
+// objects is, and the last page's for the next one: showing pages one after
+// another keeps one page's parts, not every page's.
+void TestOfdPageContent::pageResourcePartsGoWithTheirPages()
+{
+    const QString picture = content(layer(QStringLiteral("<ofd:ImageObject ID=\"20\" ResourceID=\"5\" Boundary=\"0 0 10 10\"/>")));
+    const QString sharedPart = QStringLiteral("<ofd:PageRes>../Page_2/PageRes.xml</ofd:PageRes>");
+    QMap<QString, QByteArray> entries = OfdFixture::Package(
+        {pageResPart() + picture, pageResPart() + picture, pageResPart() + picture, sharedPart + picture});
+    for (int i = 0; i < 3; ++i)
+        entries[QStringLiteral("Doc_0/Pages/Page_%1/PageRes.xml").arg(i)] = OfdFixture::ResXml(QStringLiteral(
+            "<ofd:MultiMedias><ofd:MultiMedia ID=\"5\" Type=\"Image\"><ofd:MediaFile>a.png</ofd:MediaFile>"
+            "</ofd:MultiMedia></ofd:MultiMedias>"));
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(entries);
+    const auto own = [](int index) { return QStringLiteral("Doc_0/Pages/Page_%1/Res/a.png").arg(index); };
+    const auto show = [&](int pageId) {
+        const QSharedPointer<OfdXmlPage> page = document->GetXmlPage(pageId);
+        const QString seen = resourceSeen(QStringLiteral("image"), page);
+        page->HoldContent();
+        return seen;
+    };
+
+    for (int pageId = 1; pageId <= 3; ++pageId) {
+        QCOMPARE(show(pageId), own(pageId - 1));
+        document->GetXmlPage(pageId)->LetGoContent();
+        QVERIFY(!document->GetXmlPage(pageId)->IsFullParsed());
+        QCOMPARE(document->GetPageResPartsHeld(), 1);
+    }
+
+    // The next page of the same part finds it parsed.
+    QCOMPARE(show(3), own(2));
+    const QWeakPointer<OfdXmlRes> third = document->GetXmlPage(3)->GetPageRes()->GetResList().first();
+    document->GetXmlPage(3)->LetGoContent();
+    QCOMPARE(show(4), own(2));
+    QCOMPARE(document->GetXmlPage(4)->GetPageRes()->GetResList().first(), third.toStrongRef());
+    document->GetXmlPage(4)->LetGoContent();
+
+    // Pages shown at once hold theirs; an object kept past its page's
+    // content keeps its page's part, and a page shown again reads it again.
+    QCOMPARE(show(1), own(0));
+    QCOMPARE(show(2), own(1));
+    QCOMPARE(document->GetPageResPartsHeld(), 2);
+    QSharedPointer<OfdPageItem> kept = document->GetXmlPage(1)->GetPageItemManage()->items.first();
+    document->GetXmlPage(1)->LetGoContent();
+    document->GetXmlPage(2)->LetGoContent();
+    QCOMPARE(document->GetPageResPartsHeld(), 2);
+    QCOMPARE(kept.dynamicCast<OfdPageItemImage>()->GetMultiMedia()->MediaFile, own(0));
+    kept.reset();
+    QCOMPARE(document->GetPageResPartsHeld(), 1);
+    QCOMPARE(show(1), own(0));
+    document->GetXmlPage(1)->LetGoContent();
 }
 
 // A loop of draw parameters spread over many of a page's own parts, closed
