@@ -354,8 +354,10 @@ QSharedPointer<OfdXmlResManage> OfdFileManage::GetPageResManage(const QStringLis
         return QSharedPointer<OfdXmlResManage>();
     QMutexLocker lock(&pageResLock);
     OfdNamedParts named(fileReader);
+    // The parts still held first: those kept for the next page go before
+    // any other is read, unless this page names them too.
+    QStringList entries;
     QList<QSharedPointer<OfdXmlRes> > own;
-    QString key;
     for (const QString& path : paths) {
         if (!named.IsFirstMention(path))
             continue;
@@ -364,36 +366,56 @@ QSharedPointer<OfdXmlResManage> OfdFileManage::GetPageResManage(const QStringLis
             qCDebug(lcModel) << "page resource part missing:" << path;
             continue;
         }
-        const auto known = pageResParts.constFind(entry);
-        QSharedPointer<OfdXmlRes> part;
-        if (known != pageResParts.constEnd()) {
-            part = known.value();
-        } else {
+        if (unreadablePageResParts.contains(entry))
+            continue;
+        entries.append(entry);
+        own.append(pageResParts.value(entry).toStrongRef());
+    }
+    if (own.contains(QSharedPointer<OfdXmlRes>()))
+        lastPageRes.reset();
+    QString key;
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString& entry = entries.at(i);
+        QSharedPointer<OfdXmlRes>& part = own[i];
+        if (part.isNull()) {
             part = QSharedPointer<OfdXmlRes>::create();
             part->SetResType(OfdResType_Page);
             const QByteArray bytes = GetXmlFileContent(entry);
             if (bytes.isEmpty() || !part->ParseInDocument(GetCurrentPtr(), GetCurrentFileIndex(), entry, bytes)) {
                 qCDebug(lcModel) << "page resource part unreadable:" << entry;
+                unreadablePageResParts.insert(entry);
+                pageResParts.remove(entry);
                 part.reset();
+                continue;
             }
             pageResParts.insert(entry, part);
         }
-        if (part.isNull())
-            continue;
-        own.append(part);
         key += entry + QLatin1Char('\n');
     }
+    own.removeAll(QSharedPointer<OfdXmlRes>());
     if (own.isEmpty())
         return QSharedPointer<OfdXmlResManage>();
-    QSharedPointer<OfdXmlResManage>& manage = pageResManages[key];
+    QSharedPointer<OfdXmlResManage> manage = pageResManages.value(key).toStrongRef();
     if (manage.isNull()) {
         manage = QSharedPointer<OfdXmlResManage>::create();
         for (const QSharedPointer<OfdXmlRes>& part : qAsConst(own))
             manage->AddRes(part);
-        for (const QSharedPointer<OfdXmlRes>& part : resManage->GetResList())
-            manage->AddRes(part);
+        manage->AddResOf(resManage);
+        pageResManages.insert(key, manage);
     }
+    lastPageRes = manage;
     return manage;
+}
+
+int OfdFileManage::GetPageResPartsHeld()
+{
+    QMutexLocker lock(&pageResLock);
+    int held = 0;
+    for (const QWeakPointer<OfdXmlRes>& part : qAsConst(pageResParts)) {
+        if (!part.isNull())
+            ++held;
+    }
+    return held;
 }
 
 int OfdFileManage::GetSignature(int pageId, QList<QSharedPointer<OfdXmlSignature> >& list)

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 
 class OfdEmbedFileManage;
 class OfdXmlAnnotations;
@@ -103,6 +104,8 @@ public:
     QSharedPointer<OfdXmlRoot> GetXmlRoot() const { return xmlRoot; }
     QSharedPointer<OfdXmlDocument> GetXmlDocument() const { return xmlDocument; }
     QSharedPointer<OfdXmlResManage> GetResManage() const { return resManage; }
+    // For tests: the resource parts named by pages that are parsed now.
+    int GetPageResPartsHeld();
     QSharedPointer<OfdSignatureList> GetSignatureList() const { return signatureManage; }
 
 private:
@@ -124,11 +127,17 @@ private:
     bool pageAreaDefaulted = false;
     QSharedPointer<OfdXmlTemplateManage> templateManage;
     QSharedPointer<OfdXmlResManage> resManage;
-    // The resource parts pages name themselves, by package entry (null for
-    // one that could not be read), and the managers made of them, by the
-    // entries a page names; locked, whichever thread reads a page.
-    QHash<QString, QSharedPointer<OfdXmlRes> > pageResParts;
-    QHash<QString, QSharedPointer<OfdXmlResManage> > pageResManages;
+    // The resource parts pages name themselves, by package entry, and the
+    // managers made of them, by the entries a page names: held by the pages
+    // whose content is parsed (and their objects), so a page's parts go with
+    // its content; the manager handed out last is kept, so that pages naming
+    // the same parts, shown or exported one after another, read them once.
+    // Parts that could not be read are not tried again. Locked, whichever
+    // thread reads a page.
+    QHash<QString, QWeakPointer<OfdXmlRes> > pageResParts;
+    QSet<QString> unreadablePageResParts;
+    QHash<QString, QWeakPointer<OfdXmlResManage> > pageResManages;
+    QSharedPointer<OfdXmlResManage> lastPageRes;
     QMutex pageResLock;
     // Null when OFD.xml names no signature list.
     QSharedPointer<OfdSignatureList> signatureManage;

@@ -155,10 +155,11 @@ public:
     virtual QSharedPointer<XmlNode> GetCompositeGraphicUnit(int id, int pageId) = 0;
     // The resources as a page that names resource parts of its own sees
     // them (paths: package paths, in the order of its PageRes elements):
-    // those parts first, then the document's. Each part is read once per
-    // document; one that is missing, refused, does not parse or is named
-    // again adds nothing. Null when no part is left: the page sees the
-    // document's resources alone.
+    // those parts first, then the document's. A part is read once for all
+    // the pages that hold it (and for the next page to ask once they let go)
+    // and goes when they do; one that is missing, refused, does not parse or
+    // is named again adds nothing. Null when no part is left: the page sees
+    // the document's resources alone.
     virtual QSharedPointer<OfdXmlResManage> GetPageResManage(const QStringList& paths) = 0;
 
     // ---- signatures

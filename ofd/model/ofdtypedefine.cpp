@@ -11,6 +11,7 @@
 #include "ofd/model/ofdxmlpageblock.h"
 
 #include <QDebug>
+#include <QStringList>
 
 // ---- OfdTypeCTM
 
@@ -255,8 +256,21 @@ QString OfdTypeDrawParam::GetAttrValue(const QString& name, bool& found, const Q
     return found ? pair->value : def;
 }
 
-QSharedPointer<OfdTypeDrawParam> OfdTypeDrawParam::Inherit(
-    const QList<QSharedPointer<OfdTypeDrawParam> >& ancestors) const
+namespace {
+
+// The attributes a page object takes from its draw parameter, and so the
+// ones a parent lends; -1 for any other name.
+int LentAttributeIndex(const QString& name)
+{
+    static const QStringList lent = {QStringLiteral("LineWidth"), QStringLiteral("Join"),
+                                     QStringLiteral("Cap"),       QStringLiteral("DashOffset"),
+                                     QStringLiteral("DashPattern"), QStringLiteral("MiterLimit")};
+    return lent.indexOf(name);
+}
+
+} // namespace
+
+QSharedPointer<OfdTypeDrawParam> OfdTypeDrawParam::Inherit(const QSharedPointer<OfdTypeDrawParam>& parent) const
 {
     QSharedPointer<OfdTypeDrawParam> merged = QSharedPointer<OfdTypeDrawParam>::create();
     merged->ID = ID;
@@ -264,19 +278,27 @@ QSharedPointer<OfdTypeDrawParam> OfdTypeDrawParam::Inherit(
     merged->attrs = attrs;
     merged->fillColor = fillColor;
     merged->strokeColor = strokeColor;
-    for (const QSharedPointer<OfdTypeDrawParam>& ancestor : ancestors) {
-        if (ancestor.isNull())
+    if (parent.isNull())
+        return merged;
+    if (merged->fillColor.isNull())
+        merged->fillColor = parent->fillColor;
+    if (merged->strokeColor.isNull())
+        merged->strokeColor = parent->strokeColor;
+    // Each lent attribute once, the first the parent has (its own before
+    // what it took from its ancestors), and none the child sets itself: a
+    // merged parameter stays as small as the child whatever its chain.
+    unsigned taken = 0;
+    for (const QSharedPointer<NameValuePair>& pair : attrs) {
+        const int index = LentAttributeIndex(pair->name);
+        if (index >= 0)
+            taken |= 1u << index;
+    }
+    for (const QSharedPointer<NameValuePair>& pair : parent->attrs) {
+        const int index = LentAttributeIndex(pair->name);
+        if (index < 0 || (taken & (1u << index)) != 0)
             continue;
-        // Attributes are looked up first to last, so the nearer one answers;
-        // an ancestor's own identity is not lent.
-        for (const QSharedPointer<NameValuePair>& pair : ancestor->attrs) {
-            if (pair->name != OfdXmlName::ID && pair->name != OfdXmlName::Relative)
-                merged->attrs.append(pair);
-        }
-        if (merged->fillColor.isNull())
-            merged->fillColor = ancestor->fillColor;
-        if (merged->strokeColor.isNull())
-            merged->strokeColor = ancestor->strokeColor;
+        taken |= 1u << index;
+        merged->attrs.append(pair);
     }
     return merged;
 }

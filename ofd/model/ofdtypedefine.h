@@ -144,9 +144,11 @@ public:
     // Value of the first attribute of that exact name; def and found false
     // when there is none.
     QString GetAttrValue(const QString& name, bool& found, const QString& def) const;
-    // This draw parameter with the attributes and colours it lacks taken
-    // from its ancestors, nearest first: the child's own always win.
-    QSharedPointer<OfdTypeDrawParam> Inherit(const QList<QSharedPointer<OfdTypeDrawParam> >& ancestors) const;
+    // This draw parameter with the colours and the drawing attributes
+    // (LineWidth, Join, Cap, DashOffset, DashPattern, MiterLimit) it lacks
+    // taken from parent, itself already merged with its own ancestors: the
+    // child's own always win, and the nearest ancestor's before farther ones.
+    QSharedPointer<OfdTypeDrawParam> Inherit(const QSharedPointer<OfdTypeDrawParam>& parent) const;
 
     int ID = 0;
     // The parent draw parameter's ID from "Relative"; 0 without one.

@@ -53,6 +53,7 @@ public:
     QSharedPointer<XmlNode> GetCompositeGraphicUnit(int id) const;
 
     const QHash<int, QSharedPointer<OfdTypeFont> >& GetFonts() const { return fonts; }
+    const QHash<int, QSharedPointer<OfdTypeDrawParam> >& GetDrawParams() const { return drawParams; }
     bool HasMultiMedia() const { return !multiMedias.isEmpty(); }
 
 private:

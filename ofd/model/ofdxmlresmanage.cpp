@@ -3,7 +3,7 @@
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/xmlnode.h"
 
-#include <QSet>
+#include <QHash>
 
 namespace {
 
@@ -29,13 +29,53 @@ void OfdXmlResManage::AddRes(const QSharedPointer<OfdXmlRes>& res)
 {
     QMutexLocker lock(&drawParamsLock);
     resList.append(res);
+    // A part after another manager's parts: all are indexed here.
+    laterParts.reset();
+    laterFrom = -1;
+    ownDrawParams.clear();
+    ownDrawParamsIndexed = false;
+    drawParams.clear();
+}
+
+void OfdXmlResManage::AddResOf(const QSharedPointer<OfdXmlResManage>& later)
+{
+    if (later.isNull() || later.data() == this)
+        return;
+    QMutexLocker lock(&drawParamsLock);
+    if (laterParts.isNull()) {
+        laterParts = later;
+        laterFrom = resList.size();
+    } else {
+        // Two managers' parts: this one indexes the first's too.
+        laterParts.reset();
+        laterFrom = -1;
+        ownDrawParams.clear();
+        ownDrawParamsIndexed = false;
+    }
+    resList.append(later->GetResList());
     drawParams.clear();
 }
 
 QSharedPointer<OfdTypeDrawParam> OfdXmlResManage::FindDrawParam(int id) const
 {
-    return firstAnswer<OfdTypeDrawParam>(resList,
-                                         [&](const OfdXmlRes& r) { return r.GetDrawParam(id); });
+    if (!ownDrawParamsIndexed) {
+        ownDrawParamsIndexed = true;
+        const int own = laterParts.isNull() ? resList.size() : laterFrom;
+        for (int i = 0; i < own; ++i) {
+            if (resList.at(i).isNull())
+                continue;
+            const QHash<int, QSharedPointer<OfdTypeDrawParam> >& params = resList.at(i)->GetDrawParams();
+            for (auto param = params.constBegin(); param != params.constEnd(); ++param) {
+                if (!ownDrawParams.contains(param.key()))
+                    ownDrawParams.insert(param.key(), param.value());
+            }
+        }
+    }
+    const QSharedPointer<OfdTypeDrawParam> own = ownDrawParams.value(id);
+    if (!own.isNull() || laterParts.isNull())
+        return own;
+    QMutexLocker lock(&laterParts->drawParamsLock);
+    return laterParts->FindDrawParam(id);
 }
 
 QSharedPointer<OfdTypeDrawParam> OfdXmlResManage::GetDrawParam(int id, int) const
@@ -44,23 +84,77 @@ QSharedPointer<OfdTypeDrawParam> OfdXmlResManage::GetDrawParam(int id, int) cons
     const auto known = drawParams.constFind(id);
     if (known != drawParams.constEnd())
         return known.value();
-    QSharedPointer<OfdTypeDrawParam> param = FindDrawParam(id);
-    if (!param.isNull()) {
-        QList<QSharedPointer<OfdTypeDrawParam> > ancestors;
-        QSet<int> seen{id};
-        for (int parent = param->Relative; parent != 0 && !seen.contains(parent);) {
-            seen.insert(parent);
-            const QSharedPointer<OfdTypeDrawParam> found = FindDrawParam(parent);
-            if (found.isNull())
-                break;
-            ancestors.append(found);
-            parent = found->Relative;
+    // The chain from id up to its end: a parameter without a parent or whose
+    // parent is missing, one whose parent was merged before (reached), or
+    // one whose parent is on the chain already (a loop from loopFrom on).
+    QList<QSharedPointer<OfdTypeDrawParam> > chain;
+    QHash<int, int> onChain;
+    QSharedPointer<OfdTypeDrawParam> reached;
+    int loopFrom = -1;
+    for (int next = id;;) {
+        const QSharedPointer<OfdTypeDrawParam> param = FindDrawParam(next);
+        if (param.isNull())
+            break;
+        onChain.insert(next, chain.size());
+        chain.append(param);
+        const int parent = param->Relative;
+        if (parent == 0)
+            break;
+        const auto merged = drawParams.constFind(parent);
+        if (merged != drawParams.constEnd()) {
+            reached = merged.value();
+            break;
         }
-        if (!ancestors.isEmpty())
-            param = param->Inherit(ancestors);
+        loopFrom = onChain.value(parent, -1);
+        if (loopFrom >= 0)
+            break;
+        next = parent;
     }
-    drawParams.insert(id, param);
-    return param;
+    if (chain.isEmpty()) {
+        drawParams.insert(id, QSharedPointer<OfdTypeDrawParam>());
+        return QSharedPointer<OfdTypeDrawParam>();
+    }
+    const auto inherit = [this](const QSharedPointer<OfdTypeDrawParam>& param,
+                                const QSharedPointer<OfdTypeDrawParam>& parent) {
+        if (parent.isNull())
+            return param;
+        ++drawParamMerges;
+        return param->Inherit(parent);
+    };
+    int last = chain.size() - 1;
+    QSharedPointer<OfdTypeDrawParam> merged = reached;
+    if (loopFrom >= 0) {
+        // Each member of a loop takes from the members after it, round to
+        // the one before it. The first member's merge folds them all in;
+        // every other member's is its own values over its successor's
+        // merge, whose values from the member itself it sets anyway.
+        merged = chain.at(last);
+        for (int i = last - 1; i >= loopFrom; --i)
+            merged = inherit(chain.at(i), merged);
+        const QSharedPointer<OfdTypeDrawParam> first = merged;
+        drawParams.insert(chain.at(loopFrom)->ID, first);
+        if (last > loopFrom) {
+            merged = inherit(chain.at(last), first);
+            drawParams.insert(chain.at(last)->ID, merged);
+            for (int i = last - 1; i > loopFrom; --i) {
+                merged = inherit(chain.at(i), merged);
+                drawParams.insert(chain.at(i)->ID, merged);
+            }
+        }
+        merged = first;
+        last = loopFrom - 1;
+    }
+    for (int i = last; i >= 0; --i) {
+        merged = inherit(chain.at(i), merged);
+        drawParams.insert(chain.at(i)->ID, merged);
+    }
+    return drawParams.value(id);
+}
+
+int OfdXmlResManage::GetDrawParamMerges() const
+{
+    QMutexLocker lock(&drawParamsLock);
+    return drawParamMerges;
 }
 
 QSharedPointer<OfdTypeMultiMedia> OfdXmlResManage::GetMultiMedia(int id, int) const

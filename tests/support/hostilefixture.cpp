@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QVector>
 
 #include <cmath>
 #include <cstring>
@@ -61,6 +62,12 @@ QString Annot(int id)
                           "</ofd:Appearance></ofd:Annot>")
         .arg(id)
         .arg(id + 1);
+}
+
+// A resource part of those draw parameters.
+QByteArray DrawParamsPart(const QString& params)
+{
+    return OfdFixture::ResXml(QStringLiteral("<ofd:DrawParams>%1</ofd:DrawParams>").arg(params));
 }
 
 } // namespace
@@ -589,6 +596,71 @@ HostileFixture::Entries HostileFixture::ResourcePartNamedOften(const QString& el
                     .arg(1000 + i);
     entries[QStringLiteral("Doc_0/Shared.xml")] =
         OfdFixture::ResXml(QStringLiteral("<ofd:DrawParams>%1</ofd:DrawParams>").arg(list));
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::DrawParamLoop(int params, int parts)
+{
+    // 60 squares a row, 3 mm apart.
+    QStringList objects;
+    for (int i = 0; i < params; ++i)
+        objects << QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2 %3 2 2\" DrawParam=\"%4\">"
+                                  "<ofd:AbbreviatedData>M 0 0 L 2 0 L 2 2 L 0 2 C</ofd:AbbreviatedData>"
+                                  "</ofd:PathObject>")
+                       .arg(10 + i)
+                       .arg(10 + (i % 60) * 3)
+                       .arg(10 + (i / 60) % 90 * 3)
+                       .arg(1000 + i);
+    const auto param = [params](int i) {
+        const QString colour = i == 0 ? QStringLiteral("<ofd:StrokeColor Value=\"255 0 0\"/>") : QString();
+        return QStringLiteral("<ofd:DrawParam ID=\"%1\" Relative=\"%2\" LineWidth=\"0.%3\">%4</ofd:DrawParam>")
+            .arg(1000 + i)
+            .arg(1000 + (i + 1) % params)
+            .arg(1 + i % 9)
+            .arg(colour);
+    };
+    // The page's parts hold every link but the last, in order, part by part.
+    QVector<QString> partParams(parts > 0 ? parts : 0);
+    QString publicParams;
+    for (int i = 0; i < params; ++i) {
+        if (parts <= 0 || i + 1 == params)
+            publicParams += param(i);
+        else
+            partParams[int(qint64(i) * parts / (params - 1))] += param(i);
+    }
+    QString pageRes;
+    for (int p = 0; p < partParams.size(); ++p)
+        pageRes += QStringLiteral("<ofd:PageRes>Res_%1.xml</ofd:PageRes>").arg(p);
+    Entries entries = OfdFixture::Package({pageRes + Layer(objects.join(QString()))}, QString(),
+                                          QStringLiteral("<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>"));
+    entries[QStringLiteral("Doc_0/PublicRes.xml")] = DrawParamsPart(publicParams);
+    for (int p = 0; p < partParams.size(); ++p)
+        entries[QStringLiteral("Doc_0/Pages/Page_0/Res_%1.xml").arg(p)] = DrawParamsPart(partParams.at(p));
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::PagesOfLargeOwnResources(int pages, int bytes)
+{
+    static const QStringList colours = {QStringLiteral("255 0 0"), QStringLiteral("0 160 0"),
+                                        QStringLiteral("0 0 255"), QStringLiteral("160 0 160"),
+                                        QStringLiteral("0 160 160")};
+    QString square = Square(3);
+    square.replace(QStringLiteral("Fill=\"true\" Stroke=\"false\""), QStringLiteral("DrawParam=\"1000\""));
+    square.replace(QStringLiteral("<ofd:FillColor Value=\"255 0 0\"/>"), QString());
+    const QString page = QStringLiteral("<ofd:PageRes>PageRes.xml</ofd:PageRes>") + Layer(square);
+    QStringList inners;
+    for (int i = 0; i < pages; ++i)
+        inners << page;
+    Entries entries = OfdFixture::Package(inners);
+    for (int i = 0; i < pages; ++i) {
+        QString list = QStringLiteral("<ofd:DrawParam ID=\"1000\" LineWidth=\"2\"><ofd:StrokeColor Value=\"%1\"/>"
+                                      "</ofd:DrawParam>")
+                           .arg(colours.at(i % colours.size()));
+        list.reserve(bytes + 100);
+        for (int id = 1001; list.size() < bytes; ++id)
+            list += QStringLiteral("<ofd:DrawParam ID=\"%1\" LineWidth=\"0.5\"/>").arg(id);
+        entries[QStringLiteral("Doc_0/Pages/Page_%1/PageRes.xml").arg(i)] = DrawParamsPart(list);
+    }
     return entries;
 }
 

@@ -90,6 +90,17 @@ public:
     // The red square on a page over `times` template pages, each of its own
     // ID but all of one content part of `objects` paths.
     static Entries TemplatePartNamedOften(int times, int objects);
+    // A page of `params` small squares, each drawn with a draw parameter of
+    // its own (thin, in the stroke colour of the first); the parameters are
+    // chained by Relative, each to the next and the last back to the first.
+    // With `parts` above 0 they are spread over that many resource parts
+    // the page names itself, each by one path, and only the link that
+    // closes the loop is in PublicRes; with 0 all are in PublicRes.
+    static Entries DrawParamLoop(int params, int parts);
+    // `pages` pages, each naming a resource part of its own of about
+    // `bytes` bytes of draw parameters, one of which strokes the page's
+    // square: red, then green, blue, ... page by page.
+    static Entries PagesOfLargeOwnResources(int pages, int bytes);
 
     // `levels` elements nested in one place of a document of the red square
     // (page 1) and a second page: "page" (page blocks on page 2), "area"

@@ -85,6 +85,10 @@ int main(int argc, char** argv)
         {QStringLiteral("documentres-5000-params-named-2000-times"),
          HostileFixture::ResourcePartNamedOften(QStringLiteral("DocumentRes"), 2000, 5000)},
         {QStringLiteral("template-of-1000-paths-named-2000-times"), HostileFixture::TemplatePartNamedOften(2000, 1000)},
+        {QStringLiteral("drawparam-loop-5000-over-1000-page-parts"), HostileFixture::DrawParamLoop(5000, 1000)},
+        {QStringLiteral("drawparam-loop-5000-in-publicres"), HostileFixture::DrawParamLoop(5000, 0)},
+        {QStringLiteral("5-pages-of-50mib-own-resources"),
+         HostileFixture::PagesOfLargeOwnResources(5, 50 * 1024 * 1024)},
     };
     QList<QPair<QString, HostileFixture::Entries> > all = packages;
     for (const QString& place : HostileFixture::NestingPlaces())

@@ -12,10 +12,12 @@
 #include "ofd/model/ofdxmldocument.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
+#include "ofd/model/ofdxmlres.h"
 #include "ofd/model/ofdxmlresmanage.h"
 #include "ofd/model/ofdxmltemplatemanage.h"
 #include "ofd/model/ofdcolorpattern.h"
 #include "ofd/render/ofdgraphicsitemparent.h"
+#include "support/hostilefixture.h"
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
 
@@ -172,6 +174,8 @@ private slots:
     void unreadablePageResourcesLeaveTheDocuments_data();
     void unreadablePageResourcesLeaveTheDocuments();
     void templatePageNamesItsOwnResources();
+    void pageResourcePartsGoWithTheirPages();
+    void drawParamLoopOverPagePartsMergesOncePerParameter();
 };
 
 void TestOfdPageContent::quickParseThenFullParse()
@@ -1046,6 +1050,90 @@ void TestOfdPageContent::templatePageNamesItsOwnResources()
     const QSharedPointer<OfdFileManage> document = OfdFixture::Open(entries);
     QCOMPARE(resourceSeen(QStringLiteral("image"), document->GetTemplatePage(4)), QStringLiteral("Doc_0/Tpls/Res/a.png"));
     QCOMPARE(resourceSeen(QStringLiteral("image"), document->GetXmlPage(1)), QStringLiteral("Doc_0/Res/a.png"));
+}
+
+// A page's own resource parts are held while its content or one of its
+// objects is, and the last page's for the next one: showing pages one after
+// another keeps one page's parts, not every page's.
+void TestOfdPageContent::pageResourcePartsGoWithTheirPages()
+{
+    const QString picture = content(layer(QStringLiteral("<ofd:ImageObject ID=\"20\" ResourceID=\"5\" Boundary=\"0 0 10 10\"/>")));
+    const QString sharedPart = QStringLiteral("<ofd:PageRes>../Page_2/PageRes.xml</ofd:PageRes>");
+    QMap<QString, QByteArray> entries = OfdFixture::Package(
+        {pageResPart() + picture, pageResPart() + picture, pageResPart() + picture, sharedPart + picture});
+    for (int i = 0; i < 3; ++i)
+        entries[QStringLiteral("Doc_0/Pages/Page_%1/PageRes.xml").arg(i)] = OfdFixture::ResXml(QStringLiteral(
+            "<ofd:MultiMedias><ofd:MultiMedia ID=\"5\" Type=\"Image\"><ofd:MediaFile>a.png</ofd:MediaFile>"
+            "</ofd:MultiMedia></ofd:MultiMedias>"));
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(entries);
+    const auto own = [](int index) { return QStringLiteral("Doc_0/Pages/Page_%1/Res/a.png").arg(index); };
+    const auto show = [&](int pageId) {
+        const QSharedPointer<OfdXmlPage> page = document->GetXmlPage(pageId);
+        const QString seen = resourceSeen(QStringLiteral("image"), page);
+        page->HoldContent();
+        return seen;
+    };
+
+    for (int pageId = 1; pageId <= 3; ++pageId) {
+        QCOMPARE(show(pageId), own(pageId - 1));
+        document->GetXmlPage(pageId)->LetGoContent();
+        QVERIFY(!document->GetXmlPage(pageId)->IsFullParsed());
+        QCOMPARE(document->GetPageResPartsHeld(), 1);
+    }
+
+    // The next page of the same part finds it parsed.
+    QCOMPARE(show(3), own(2));
+    const QWeakPointer<OfdXmlRes> third = document->GetXmlPage(3)->GetPageRes()->GetResList().first();
+    document->GetXmlPage(3)->LetGoContent();
+    QCOMPARE(show(4), own(2));
+    QCOMPARE(document->GetXmlPage(4)->GetPageRes()->GetResList().first(), third.toStrongRef());
+    document->GetXmlPage(4)->LetGoContent();
+
+    // Pages shown at once hold theirs; an object kept past its page's
+    // content keeps its page's part, and a page shown again reads it again.
+    QCOMPARE(show(1), own(0));
+    QCOMPARE(show(2), own(1));
+    QCOMPARE(document->GetPageResPartsHeld(), 2);
+    QSharedPointer<OfdPageItem> kept = document->GetXmlPage(1)->GetPageItemManage()->items.first();
+    document->GetXmlPage(1)->LetGoContent();
+    document->GetXmlPage(2)->LetGoContent();
+    QCOMPARE(document->GetPageResPartsHeld(), 2);
+    QCOMPARE(kept.dynamicCast<OfdPageItemImage>()->GetMultiMedia()->MediaFile, own(0));
+    kept.reset();
+    QCOMPARE(document->GetPageResPartsHeld(), 1);
+    QCOMPARE(show(1), own(0));
+    document->GetXmlPage(1)->LetGoContent();
+}
+
+// A loop of draw parameters spread over many of a page's own parts, closed
+// in the public part: every parameter is merged once with its parent's
+// merge, not with its whole chain again, and stays as small as it is.
+void TestOfdPageContent::drawParamLoopOverPagePartsMergesOncePerParameter()
+{
+    const int params = 600;
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(HostileFixture::DrawParamLoop(params, 40));
+    const QSharedPointer<OfdXmlPage> page = document->GetXmlPage(1);
+    page->ParseFullPage();
+    const QSharedPointer<OfdXmlResManage> resources = page->GetPageRes();
+    QVERIFY(resources);
+    QCOMPARE(resources->GetResList().size(), 41);
+    const QList<QSharedPointer<OfdPageItem> > items = page->GetPageItemManage()->items;
+    QCOMPARE(items.size(), params);
+    for (int i = 0; i < params; ++i) {
+        const QSharedPointer<OfdPageItemPath> path = items.at(i).dynamicCast<OfdPageItemPath>();
+        QVERIFY(path);
+        QCOMPARE(path->GetLineWidth(), (1 + i % 9) / 10.0);
+        // Only the first parameter has a colour, which all the loop takes.
+        QVERIFY(path->GetStrokeColor());
+        QCOMPARE(path->GetStrokeColor()->Value, QList<float>({255, 0, 0}));
+        QVERIFY(resources->GetDrawParam(1000 + i, 1)->attrs.size() <= 3);
+    }
+    QVERIFY2(resources->GetDrawParamMerges() <= 2 * params,
+             qPrintable(QString::number(resources->GetDrawParamMerges())));
+    // The document alone does not see the page's parts: its part's one
+    // parameter names a parent it does not know.
+    QCOMPARE(document->GetDrawParam(1000 + params - 1, 1)->attrs.size(), 3);
+    QVERIFY(document->GetDrawParam(1000, 1).isNull());
 }
 
 QTEST_MAIN(TestOfdPageContent)

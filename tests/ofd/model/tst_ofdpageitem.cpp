@@ -4,6 +4,7 @@
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdpageitem.h"
 #include "ofd/model/ofdcolorpattern.h"
+#include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/ofdtypetextcode.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
@@ -11,6 +12,8 @@
 #include "support/ofdfixture.h"
 
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -104,6 +107,8 @@ private slots:
     void objectsOfOneBlockAreWiredAlike();
     void pathStrokeInheritsFromDrawParam_data();
     void pathStrokeInheritsFromDrawParam();
+    void drawParamChainsAnswerAlikeInAnyOrder_data();
+    void drawParamChainsAnswerAlikeInAnyOrder();
     void fillRule_data();
     void fillRule();
     void colours();
@@ -238,6 +243,89 @@ void TestOfdPageItem::pathStrokeInheritsFromDrawParam()
     QCOMPARE(path->GetMiterLimit(), 4.234000205993652);
     QVERIFY(path->IsStroke());
     QVERIFY(!path->IsFill());
+}
+
+namespace {
+
+// A merged draw parameter in a word: its LineWidth, Join and Cap ("-" for
+// none) and its fill colour.
+QString describedParam(const QSharedPointer<OfdTypeDrawParam>& param)
+{
+    if (param.isNull())
+        return QStringLiteral("none");
+    QStringList words;
+    for (const char* name : {"LineWidth", "Join", "Cap"}) {
+        bool found = false;
+        words << param->GetAttrValue(QLatin1String(name), found, QStringLiteral("-"));
+    }
+    QStringList fill;
+    if (param->fillColor)
+        for (float value : param->fillColor->Value)
+            fill << QString::number(value);
+    words << (fill.isEmpty() ? QStringLiteral("-") : fill.join(QLatin1Char(',')));
+    return words.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+void TestOfdPageItem::drawParamChainsAnswerAlikeInAnyOrder_data()
+{
+    QTest::addColumn<QString>("params");
+    // "ID: LineWidth Join Cap fill", for every ID asked.
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a chain, the nearest wins")
+        << "<ofd:DrawParam ID=\"1\" Relative=\"2\" LineWidth=\"1\"/>"
+           "<ofd:DrawParam ID=\"2\" Relative=\"3\" Join=\"Round\"><ofd:FillColor Value=\"255 0 0\"/></ofd:DrawParam>"
+           "<ofd:DrawParam ID=\"3\" LineWidth=\"3\" Join=\"Bevel\" Cap=\"Square\">"
+           "<ofd:FillColor Value=\"0 0 255\"/></ofd:DrawParam>"
+        << QStringList{"1: 1 Round Square 255,0,0", "2: 3 Round Square 255,0,0", "3: 3 Bevel Square 0,0,255"};
+    // 1 leads into the loop 2 -> 3 -> 4 -> 2; each member of the loop takes
+    // from the others, nearest first, and from nothing outside it.
+    QTest::newRow("a loop entered from outside")
+        << "<ofd:DrawParam ID=\"1\" Relative=\"2\"/>"
+           "<ofd:DrawParam ID=\"2\" Relative=\"3\" LineWidth=\"2\" Cap=\"Square\"/>"
+           "<ofd:DrawParam ID=\"3\" Relative=\"4\" Join=\"Round\"><ofd:FillColor Value=\"255 0 0\"/></ofd:DrawParam>"
+           "<ofd:DrawParam ID=\"4\" Relative=\"2\" LineWidth=\"4\" Cap=\"Round\">"
+           "<ofd:FillColor Value=\"0 255 0\"/></ofd:DrawParam>"
+        << QStringList{"1: 2 Round Square 255,0,0", "2: 2 Round Square 255,0,0", "3: 4 Round Round 255,0,0",
+                       "4: 4 Round Round 0,255,0"};
+    QTest::newRow("a loop of one, and a child of it")
+        << "<ofd:DrawParam ID=\"5\" Relative=\"5\" LineWidth=\"5\"/>"
+           "<ofd:DrawParam ID=\"6\" Relative=\"5\" Join=\"Round\"/>"
+        << QStringList{"5: 5 - - -", "6: 5 Round - -"};
+    QTest::newRow("a missing parent ends the chain, a missing ID answers none")
+        << "<ofd:DrawParam ID=\"1\" Relative=\"2\" LineWidth=\"1\"/>"
+           "<ofd:DrawParam ID=\"2\" Relative=\"99\" Join=\"Round\"/>"
+        << QStringList{"1: 1 Round - -", "2: - Round - -", "99: none"};
+}
+
+// Merged parameters do not depend on which of a chain was asked first,
+// and hold each attribute once.
+void TestOfdPageItem::drawParamChainsAnswerAlikeInAnyOrder()
+{
+    QFETCH(QString, params);
+    QFETCH(QStringList, expected);
+    QList<int> ids;
+    for (const QString& line : expected)
+        ids << line.section(QLatin1Char(':'), 0, 0).toInt();
+    for (bool backwards : {false, true}) {
+        const QSharedPointer<OfdFileManage> document = OfdFixture::Open(
+            OfdFixture::Package({QString()}, QStringLiteral("<ofd:DrawParams>%1</ofd:DrawParams>").arg(params)));
+        QStringList seen;
+        for (int i = 0; i < ids.size(); ++i) {
+            const int id = ids.at(backwards ? ids.size() - 1 - i : i);
+            const QSharedPointer<OfdTypeDrawParam> param = document->GetDrawParam(id, 1);
+            seen << QString::number(id) + QStringLiteral(": ") + describedParam(param);
+            // Each attribute once, however long the chain.
+            QSet<QString> names;
+            for (const QSharedPointer<NameValuePair>& pair : param ? param->attrs : QList<QSharedPointer<NameValuePair> >())
+                names << pair->name;
+            QCOMPARE(names.size(), param ? param->attrs.size() : 0);
+        }
+        if (backwards)
+            std::reverse(seen.begin(), seen.end());
+        QCOMPARE(seen, expected);
+    }
 }
 
 void TestOfdPageItem::fillRule_data()
