@@ -244,6 +244,22 @@ public:
     // A zoom or turn in continuous mode: the view stays where it was read,
     // not at the current page's top.
     bool KeepsReadingPosition(int type) const;
+    // Where the reader is: the current page and the share of its height at
+    // the viewport's middle line (0 to 1). Until the view moves, the page
+    // last brought back stays the reader's, also where a page beside it in
+    // its row is as visible.
+    struct ReadingPlace {
+        int index = -1;
+        double share = 0;
+        // The share of its width at the viewport's middle, across.
+        double across = 0.5;
+    };
+    ReadingPlace GetReadingPlace() const;
+    // Brings the page back with that share of it at the viewport's middle
+    // line, and across as it was, as far as the scroll bars go; one row at
+    // a time, its row is shown and a row taller than the view keeps the
+    // place within it.
+    void ShowReadingPlace(const ReadingPlace& place);
     // Actions 20 to 24.
     void DealPageIndexAction(QSharedPointer<MainToolbarAction> action);
     // The verification box: the overall message, then one line per
@@ -405,6 +421,9 @@ private:
     // coordinates) wholly into view; a row at a time, its row first.
     void ShowPageRect(int index, const QRectF& rect);
     void ForgetSearchHit();
+    // The page the view was just brought to: GetReadingPlace keeps it
+    // while the scroll value stays.
+    void NotePlacedPage(int index);
     // Marks the container busy for its life; safe when the container goes first.
     class BusyScope;
 
@@ -433,6 +452,9 @@ private:
     int timerId = 0;
     int busyDepth = 0;
     mutable int lastCurPageIndex = 0;
+    // The page ShowReadingPlace brought back and the scroll value it left.
+    int placedIndex = -1;
+    int placedValue = -1;
     CommandWaits commandWaits;
     OcrManageFactory ocrFactory;
 };

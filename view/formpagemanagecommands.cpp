@@ -104,7 +104,7 @@ void FormPageManage::DealAction(QSharedPointer<MainToolbarAction> action)
         return;
     const QPointer<FormPageManage> alive(this);
     const bool adjust = IsAdjustPageIndex(action);
-    const int current = GetCurShowPageIndex();
+    const ReadingPlace place = GetReadingPlace();
     switch (action->type) {
     case ActionType_ZoomIn:
     case ActionType_ZoomOut:
@@ -154,9 +154,9 @@ void FormPageManage::DealAction(QSharedPointer<MainToolbarAction> action)
     if (adjust) {
         OnPageViewVary();
         // A zoom or turn of the continuous strip has kept the point at the
-        // viewport's middle: going to the page's top would lose it.
+        // viewport's middle; anything else brings the place back.
         if (!KeepsReadingPosition(action->type))
-            MoveToPage(current, true);
+            ShowReadingPlace(place);
     }
 }
 

@@ -9,16 +9,20 @@
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/ofdtextsearchmanage.h"
 #include "organiser/pagesmergeviewbase.h"
+#include "support/longtextdocument.h"
 #include "support/modalanswers.h"
 #include "support/recordinghost.h"
 #include "support/testpaths.h"
 #include "support/textpagefixture.h"
 #include "support/zipbuilder.h"
 #include "view/formofdpage.h"
+#include "view/formofdpageinfo.h"
 #include "view/formofdview.h"
 #include "view/formpagemanage.h"
 #include "view/ofdviewbase.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QProcess>
@@ -211,6 +215,25 @@ const QRectF HelloLine(0.08, 10.0 / 60, 0.6, 10.0 / 60);
 // Below the square: nothing is drawn there.
 const QRectF EmptyCorner(0.75, 0.8, 0.2, 0.15);
 
+// The page is the current one, or as visible as it beside it in its row.
+bool ShownMost(FormPageManage* container, int index)
+{
+    const QList<QSharedPointer<FormOfdPageInfo> > shown = container->GetSortShowPage();
+    for (const QSharedPointer<FormOfdPageInfo>& info : shown) {
+        if (info->position == index)
+            return info->rate == shown.last()->rate;
+    }
+    return false;
+}
+
+// The share of the page's height at the middle line of the view.
+double ShareAtMiddle(FormPageManage* container, int index)
+{
+    const FormOfdPage* page = container->GetOfdPageByIndex(index);
+    const QRect view = container->GetViewPort();
+    return double((view.top() + view.bottom()) / 2 - page->y()) / page->height();
+}
+
 } // namespace
 
 class TestToolbarCommands : public QObject
@@ -228,10 +251,15 @@ private slots:
     void convertToPdfOfASample();
     void searchFieldGoesFromHitToHit_data();
     void searchFieldGoesFromHitToHit();
+    void readerKeepsThePlace_data();
+    void readerKeepsThePlace();
+    void keysGoBackToThePageAfterAZoom_data();
+    void keysGoBackToThePageAfterAZoom();
 
 private:
     QTemporaryDir dir;
     QString textDocument;
+    QString longDocument;
 };
 
 void TestToolbarCommands::initTestCase()
@@ -241,6 +269,11 @@ void TestToolbarCommands::initTestCase()
     PagesMergeViewBase::SetCreator([]() -> PagesMergeViewBase* { return new RecordingOrganiser; });
     QVERIFY(dir.isValid());
     textDocument = WriteTextPackage(dir.filePath(QStringLiteral("letter.ofd")), 3);
+    longDocument = dir.filePath(QStringLiteral("long.ofd"));
+    const QByteArray pages = LongTextDocument::Package(300);
+    QVERIFY2(!pages.isEmpty(), "DejaVu Sans is needed (fonts-dejavu-core)");
+    QFile file(longDocument);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pages) == pages.size());
 }
 
 void TestToolbarCommands::init()
@@ -555,6 +588,117 @@ void TestToolbarCommands::searchFieldGoesFromHitToHit()
     QTRY_COMPARE(answers.messages, QStringList{QString::fromUtf8("提示:未找到“Changsha”！")});
     QCOMPARE(area->verticalScrollBar()->value(), scroll);
     QCOMPARE(container->GetSearchHitPage(), -1);
+}
+
+// 300 A4 pages: the reader at the last page (End) or with the middle of the
+// view 30 % down a page, then buttons of the Home tab and rates typed into
+// its zoom box. Each keeps the page, and the place on it wherever the
+// scroll bar leaves room.
+void TestToolbarCommands::readerKeepsThePlace_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("steps");
+    using L = QStringList;
+    const int end = 0;
+    QTest::newRow("End, 缩小 three times") << end << L{"btnZoomOut", "btnZoomOut", "btnZoomOut"};
+    QTest::newRow("End, 适合宽度, 实际大小") << end << L{"btnSizeFitWidth", "btnSizeReal"};
+    QTest::newRow("End, 50 % typed") << end << L{"zoom 50"};
+    QTest::newRow("End, 双页连续, 单页连续") << end << L{"btnPageDouble_Smooth", "btnPageSingle_Smooth"};
+    QTest::newRow("page 298, 顺时针") << 298 << L{"btnClockwise"};
+    QTest::newRow("page 299 at 200 %, 双页连续") << 299 << L{"zoom 200", "btnPageDouble_Smooth"};
+    QTest::newRow("page 298 at 200 %, 双页连续, the right one") << 298 << L{"zoom 200", "btnPageDouble_Smooth"};
+    QTest::newRow("page 299, 单页, 缩小") << 299 << L{"btnPageSingle", "btnZoomOut"};
+    QTest::newRow("page 2, 缩小, 适合宽度") << 2 << L{"btnZoomOut", "btnSizeFitWidth"};
+}
+
+void TestToolbarCommands::readerKeepsThePlace()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, steps);
+    Tab tab(longDocument);
+    QVERIFY(tab.opened);
+    tab.chooseTab(QStringLiteral("主页"));
+    FormPageManage* container = tab.view->GetPageManage();
+    QScrollArea* area = container->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    QScrollBar* bar = area->verticalScrollBar();
+    if (page == 0) {
+        QTest::keyClick(area, Qt::Key_End);
+        QCOMPARE(bar->value(), bar->maximum());
+        page = 300;
+    } else {
+        const FormOfdPage* shown = container->GetOfdPageByIndex(page - 1);
+        const QRect view = container->GetViewPort();
+        bar->setValue(shown->y() + int(0.3 * shown->height()) - ((view.top() + view.bottom()) / 2 - view.top()));
+    }
+    const int index = page - 1;
+    QCOMPARE(container->GetCurShowPageIndex(), index);
+    const double share = ShareAtMiddle(container, index);
+
+    for (const QString& step : qAsConst(steps)) {
+        if (step.startsWith(QLatin1String("zoom "))) {
+            QComboBox* zoom = tab.view->findChild<QComboBox*>(QStringLiteral("comboBoxPageZoom"));
+            QTest::keyClicks(zoom, step.mid(5));
+            QTest::keyClick(zoom, Qt::Key_Return);
+        } else {
+            QToolButton* button = tab.button(step);
+            QVERIFY2(button != nullptr, qPrintable(step));
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QVERIFY2(ShownMost(container, index),
+                 qPrintable(QStringLiteral("%1: page %2 shows").arg(step).arg(container->GetCurShowPageIndex() + 1)));
+        // Across too: at least half of what fits of the page is in view.
+        const FormOfdPage* shown = container->GetOfdPageByIndex(index);
+        const int left = area->horizontalScrollBar()->value();
+        const int room = area->viewport()->width();
+        const int overlap = qMin(left + room, shown->x() + shown->width()) - qMax(left, shown->x());
+        QVERIFY2(overlap >= qMin(shown->width(), room) / 2,
+                 qPrintable(QStringLiteral("%1: %2 pixels of the page across in view").arg(step).arg(overlap)));
+        const double after = ShareAtMiddle(container, index);
+        if (bar->value() > bar->minimum() && bar->value() < bar->maximum()) {
+            QVERIFY2(qAbs(after - share) * container->GetOfdPageByIndex(index)->height() <= 2,
+                     qPrintable(QStringLiteral("%1: %2 of the page at the middle, was %3").arg(step).arg(after).arg(share)));
+        }
+    }
+}
+
+// After a rate is chosen in the zoom box, End goes to the last page, not to
+// the box's last rate.
+void TestToolbarCommands::keysGoBackToThePageAfterAZoom_data()
+{
+    QTest::addColumn<bool>("fromList");
+    QTest::newRow("50 typed, Enter") << false;
+    QTest::newRow("50 % chosen in the list") << true;
+}
+
+void TestToolbarCommands::keysGoBackToThePageAfterAZoom()
+{
+    QFETCH(bool, fromList);
+    Tab tab(longDocument);
+    QVERIFY(tab.opened);
+    tab.chooseTab(QStringLiteral("主页"));
+    QApplication::setActiveWindow(tab.view.data());
+    QVERIFY(QTest::qWaitForWindowActive(tab.view.data()));
+    QComboBox* zoom = tab.view->findChild<QComboBox*>(QStringLiteral("comboBoxPageZoom"));
+    if (fromList) {
+        QTest::mouseClick(zoom, Qt::LeftButton);
+        QAbstractItemView* list = zoom->view();
+        QTRY_VERIFY(list->isVisible());
+        QTest::keyClicks(list, QStringLiteral("50"));
+        QTest::keyClick(list, Qt::Key_Return);
+    } else {
+        zoom->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), zoom);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("50"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    const QSharedPointer<OfdViewStatus> status = tab.view->GetOfdViewStatus();
+    QCOMPARE(status->GetPageViewRate(), 0.5);
+
+    QWidget* keys = QApplication::focusWidget();
+    QVERIFY(keys != nullptr);
+    QTest::keyClick(keys, Qt::Key_End);
+    QCOMPARE(status->GetPageViewRate(), 0.5);
+    QCOMPARE(tab.view->GetPageManage()->GetCurShowPageIndex(), 299);
 }
 
 QTEST_MAIN(TestToolbarCommands)
