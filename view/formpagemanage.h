@@ -50,6 +50,7 @@ class QDateTime;
 class PageLayerSelectInfoManage;
 class QScrollBar;
 class SelectPageManage;
+class WorkProgress;
 
 // The reading view of one document tab: a scroll area holding one page
 // widget per shown page, in rows of one or two pages, as one continuous
@@ -226,7 +227,9 @@ public:
     void DealTextSearch(QSharedPointer<MainToolbarAction> action);
     // Brings the next hit of the searched text into view (the first at or
     // after the current page when again is false); false when there is none.
-    bool GoToSearchHit(bool again);
+    // A long search shows its progress and may be cancelled: false, stopped
+    // set, and the container may be gone.
+    bool GoToSearchHit(bool again, bool* stopped = nullptr);
     // The page position and the place among its hits of the hit the search
     // field went to last; -1, -1 before any.
     int GetSearchHitPage() const { return searchHitPage; }
@@ -275,7 +278,9 @@ public:
     void DealExtractText();
     // Every page's text in display order. A page is built for its text and
     // given back once read, unless it was built already (as the exports do).
-    QList<QString> GetAllPageText();
+    // A progress may stop the reading: the list is then short, and the
+    // container may be gone when it returns.
+    QList<QString> GetAllPageText(WorkProgress* progress = nullptr);
     // Puts the non-empty page texts on the clipboard, "\r\n\r\n" between them.
     void OnCopyDoc();
     // A destination of an action or outline entry: the shown page of the
@@ -425,7 +430,21 @@ private:
     // while the scroll value stays.
     void NotePlacedPage(int index);
     // Marks the container busy for its life; safe when the container goes first.
-    class BusyScope;
+    class BusyScope
+    {
+    public:
+        explicit BusyScope(FormPageManage* owner) : container(owner) { ++owner->busyDepth; }
+        ~BusyScope()
+        {
+            if (!container.isNull())
+                --container->busyDepth;
+        }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        QPointer<FormPageManage> container;
+    };
 
     Ui::FormPageManage* ui;
     QSharedPointer<OfdViewStatus> viewStatus;

@@ -7,6 +7,7 @@
 
 #include "common/appparam.h"
 #include "common/qthelper.h"
+#include "common/workprogress.h"
 #include "view/formofdpage.h"
 #include "view/selectpagemanage.h"
 #include "view/viewmessage.h"
@@ -401,7 +402,8 @@ void FormPageManage::DealTextSearch(QSharedPointer<MainToolbarAction> action)
     }
     if (text.isEmpty() || pages.isEmpty())
         return;
-    if (!GoToSearchHit(again))
+    bool stopped = false;
+    if (!GoToSearchHit(again, &stopped) && !stopped)
         ViewMessage::Information(QStringLiteral("提示"), QStringLiteral("未找到“%1”！").arg(text));
 }
 
@@ -412,8 +414,10 @@ void FormPageManage::ForgetSearchHit()
     searchHitIndex = -1;
 }
 
-bool FormPageManage::GoToSearchHit(bool again)
+bool FormPageManage::GoToSearchHit(bool again, bool* stopped)
 {
+    if (stopped != nullptr)
+        *stopped = false;
     if (searchQuery.isEmpty() || pages.isEmpty())
         return false;
     again = again && searchHitPage >= 0 && searchHitPage < pages.size();
@@ -422,9 +426,22 @@ bool FormPageManage::GoToSearchHit(bool again)
     // Page by page from the start, round the end back to the start page,
     // whose hits before the last one come last.
     const int steps = pages.size() + (firstHit > 0 ? 1 : 0);
-    // Pages never shown are built to be read: a long document takes a while.
-    const QtHelper::WaitCursor waiting;
+    // Pages never shown are built to be read: a long document takes a while,
+    // which the user may cut short.
+    const QPointer<FormPageManage> alive(this);
+    const BusyScope busy(this);
+    const int count = pages.size();
+    WorkProgressDialog progress(this, QStringLiteral("查找"), QStringLiteral("正在查找“%1”……").arg(searchQuery));
     for (int step = 0; step < steps; ++step) {
+        if (!progress.Step(step, steps) || pages.size() != count) {
+            if (stopped != nullptr)
+                *stopped = true;
+            if (!alive.isNull()) {
+                searchHitPage = -1;
+                searchHitIndex = -1;
+            }
+            return false;
+        }
         const int index = (start + step) % pages.size();
         const QList<QRectF> hits = pages.at(index)->FindText(searchQuery);
         const int hit = step == 0 ? firstHit : 0;

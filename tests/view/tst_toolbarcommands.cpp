@@ -11,6 +11,7 @@
 #include "organiser/pagesmergeviewbase.h"
 #include "support/longtextdocument.h"
 #include "support/modalanswers.h"
+#include "support/progresswatch.h"
 #include "support/recordinghost.h"
 #include "support/testpaths.h"
 #include "support/textpagefixture.h"
@@ -20,10 +21,12 @@
 #include "view/formofdview.h"
 #include "view/formpagemanage.h"
 #include "view/ofdviewbase.h"
+#include "view/viewmessage.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QImageReader>
+#include <QProgressDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollArea>
@@ -234,6 +237,21 @@ double ShareAtMiddle(FormPageManage* container, int index)
     return double((view.top() + view.bottom()) / 2 - page->y()) / page->height();
 }
 
+// Answers every question of the view yes and notes every message.
+class YesToAll
+{
+public:
+    YesToAll()
+    {
+        ViewMessage::SetHook([this](const QString& title, const QString& text, bool) {
+            messages << title + QLatin1Char(':') + text;
+            return true;
+        });
+    }
+    ~YesToAll() { ViewMessage::SetHook(nullptr); }
+    QStringList messages;
+};
+
 } // namespace
 
 class TestToolbarCommands : public QObject
@@ -255,6 +273,10 @@ private slots:
     void readerKeepsThePlace();
     void keysGoBackToThePageAfterAZoom_data();
     void keysGoBackToThePageAfterAZoom();
+    void longSearchShowsProgressAndCancels();
+    void cancelledTextExtractionOpensNoTab();
+    void cancelledExportLeavesTheFolderAsItWas_data();
+    void cancelledExportLeavesTheFolderAsItWas();
 
 private:
     QTemporaryDir dir;
@@ -699,6 +721,112 @@ void TestToolbarCommands::keysGoBackToThePageAfterAZoom()
     QTest::keyClick(keys, Qt::Key_End);
     QCOMPARE(status->GetPageViewRate(), 0.5);
     QCOMPARE(tab.view->GetPageManage()->GetCurShowPageIndex(), 299);
+}
+
+// A word that is nowhere in 300 pages: the search shows how far it is and
+// stops at "取消" without a word; the field searches again afterwards.
+void TestToolbarCommands::longSearchShowsProgressAndCancels()
+{
+    Tab tab(longDocument);
+    QVERIFY(tab.opened);
+    QVERIFY(tab.built);
+    tab.chooseTab(QStringLiteral("主页"));
+    FormPageManage* container = tab.view->GetPageManage();
+    QLineEdit* field = tab.view->findChild<QLineEdit*>(QStringLiteral("searchText"));
+    YesToAll prompts;
+    {
+        ProgressWatch watch;
+        QTest::keyClicks(field, QStringLiteral("Changsha"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(watch.shown, QStringList{QStringLiteral("查找:正在查找“Changsha”……")});
+        QVERIFY2(watch.valueAtReaction < watch.maximumAtReaction,
+                 qPrintable(QStringLiteral("%1 of %2").arg(watch.valueAtReaction).arg(watch.maximumAtReaction)));
+    }
+    QVERIFY2(prompts.messages.isEmpty(), qPrintable(prompts.messages.join(QLatin1Char('\n'))));
+    QCOMPARE(container->GetSearchHitPage(), -1);
+    QVERIFY(!container->IsBusy());
+    QTRY_VERIFY(tab.view->findChildren<QProgressDialog*>().isEmpty());
+
+    // A line of the first page is found at once, with no dialog.
+    ProgressWatch watch;
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Page 1, line 2"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(container->GetSearchHitPage(), 0);
+    QVERIFY(watch.shown.isEmpty());
+    QVERIFY(prompts.messages.isEmpty());
+}
+
+// 提取文本 of 300 pages shows its progress too; cancelled, no text tab opens.
+void TestToolbarCommands::cancelledTextExtractionOpensNoTab()
+{
+    Tab tab(longDocument);
+    QVERIFY(tab.opened);
+    tab.chooseTab(QStringLiteral("主页"));
+    ProgressWatch watch;
+    QTest::mouseClick(tab.button(QStringLiteral("btnExtractText")), Qt::LeftButton);
+    QCOMPARE(watch.shown, QStringList{QStringLiteral("提取文本:正在提取文本……")});
+    QCOMPARE(tab.host.textTabs, 0);
+    QVERIFY(!tab.view->IsBusy());
+}
+
+// An export cancelled at its progress dialog writes nothing: the files of
+// those names keep what they held, none is added, no half-written or
+// temporary file stays, and nothing is reported.
+void TestToolbarCommands::cancelledExportLeavesTheFolderAsItWas_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("title");
+    using L = QStringList;
+    QTest::newRow("pdf") << "toolButtonToPdf" << "out.pdf" << L{"out.pdf"} << QStringLiteral("转为PDF");
+    QTest::newRow("new pdf") << "toolButtonToPdf" << "out.pdf" << L{} << QStringLiteral("转为PDF");
+    QTest::newRow("text") << "toolButtonToText" << "out.txt" << L{"out.txt"} << QStringLiteral("转为文本");
+    QTest::newRow("png over old pages") << "toolButtonToPng" << "out.png" << L{"out1.png", "out3.png"}
+                                        << QStringLiteral("转为PNG");
+    QTest::newRow("svg") << "toolButtonToSvg" << "out.svg" << L{"out2.svg"} << QStringLiteral("转为SVG");
+}
+
+void TestToolbarCommands::cancelledExportLeavesTheFolderAsItWas()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, pick);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, title);
+    Tab tab(textDocument);
+    QVERIFY(tab.opened);
+    tab.chooseTab(QStringLiteral("转换"));
+    QTemporaryDir out;
+    for (const QString& name : qAsConst(existing)) {
+        QFile file(out.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept: " + name.toUtf8());
+    }
+    const QDir folder(out.path());
+    const QDir::Filters everything = QDir::Files | QDir::Hidden | QDir::System;
+    const QStringList before = folder.entryList(everything);
+
+    YesToAll prompts;
+    ProgressWatch watch;
+    {
+        ModalAnswers answers(out.filePath(pick));
+        QTest::mouseClick(tab.button(button), Qt::LeftButton);
+        QCOMPARE(answers.dialogCount, 1);
+        QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(QLatin1Char('\n'))));
+    }
+    QCOMPARE(watch.shown.size(), 1);
+    QVERIFY2(watch.shown.first().startsWith(title + QLatin1Char(':')), qPrintable(watch.shown.first()));
+    // Only the question whether to write over the old pages.
+    for (const QString& message : qAsConst(prompts.messages))
+        QVERIFY2(message.contains(QStringLiteral("已存在")), qPrintable(message));
+    QCOMPARE(folder.entryList(everything), before);
+    for (const QString& name : qAsConst(existing)) {
+        QFile file(out.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), "kept: " + name.toUtf8());
+    }
+    QVERIFY(!tab.view->IsBusy());
 }
 
 QTEST_MAIN(TestToolbarCommands)
