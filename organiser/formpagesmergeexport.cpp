@@ -6,6 +6,7 @@
 
 #include "common/appconfig.h"
 #include "common/logcategories.h"
+#include "common/workprogress.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdxmlpermissions.h"
 #include "ofd/render/ofdpageexport.h"
@@ -138,9 +139,11 @@ void FormPagesMerge::ExportPageToPdf(const QList<Page>& items)
 
 bool FormPagesMerge::ExportPageToPdfInner(const QString& path, const QList<Page>& items)
 {
+    WorkProgressDialog progress(this, QStringLiteral("导出PDF"), QStringLiteral("正在导出PDF……"));
     OfdPageExport exporter(Ask());
     exporter.SetRotation(rotation);
     exporter.SetPdfDpi(AppConfig::inst()->GetPdfExportDpi());
+    exporter.SetProgress(&progress);
     const bool written = exporter.ExportPdf(ItemScenes(items), path);
     qCDebug(lcOrganiser) << "export pdf:" << items.size() << "pages to" << path << (written ? "written" : "failed");
     return written;
@@ -155,7 +158,10 @@ void FormPagesMerge::ExportPageToTxt(const QList<Page>& items)
 
 bool FormPagesMerge::ExportPageToTxtInner(const QList<Page>& items, const QString& path)
 {
-    return OfdPageExport(Ask()).ExportText(ItemScenes(items), path);
+    WorkProgressDialog progress(this, QStringLiteral("导出文本"), QStringLiteral("正在导出文本……"));
+    OfdPageExport exporter(Ask());
+    exporter.SetProgress(&progress);
+    return exporter.ExportText(ItemScenes(items), path);
 }
 
 QString FormPagesMerge::GetImageSaveFile(const QString& proposed, EN_ExportType type)
@@ -193,7 +199,9 @@ int FormPagesMerge::ExportPageToImageInner(QString& path, const QString& ext, co
     path = OfdPageExport::WithoutExtension(path);
     const QStringList names =
         OfdPageExport::PageFileNames(path + QLatin1Char('_'), ext.toLower(), items.size(), 0);
+    WorkProgressDialog progress(this, QStringLiteral("导出图片"), QStringLiteral("正在导出图片……"));
     OfdPageExport exporter(Ask());
     exporter.SetRotation(rotation);
+    exporter.SetProgress(&progress);
     return exporter.ExportImages(ItemScenes(items), names, ext);
 }

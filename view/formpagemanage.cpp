@@ -421,8 +421,16 @@ void FormPageManage::ShowPageViewRotation(double degree)
 bool FormPageManage::ShowPageView(double rate, double degree)
 {
     const bool continuous = viewStatus.isNull() || viewStatus->IsPageViewSmooth();
-    // Measured while the pages still have their old size.
+    // Measured while the pages still have their old size, and from the
+    // scroll value as it was: a shorter strip clamps the bar to its new
+    // range before the value could be read, which near the end of a long
+    // document would throw the reader pages back.
     const int increase = continuous ? GetVertScrollIncrease(rate, degree) : 0;
+    const int value = VerticalBar()->value();
+    // Across, the point at the middle keeps its share of the strip's width.
+    QWidget* strip = ui->scrollAreaWidgetContents;
+    const double across =
+        (HorizontalBar()->value() + ui->scrollArea->viewport()->width() / 2.0) / qMax(1, strip->width());
     bool changed = false;
     for (FormOfdPage* page : pages)
         changed = page->ShowPageView(rate, degree) || changed;
@@ -432,7 +440,9 @@ bool FormPageManage::ShowPageView(double rate, double degree)
     // range at once: the point at the middle is put back now, not after a
     // wait during which the view would show the wrong place.
     if (continuous)
-        VerticalBar()->setValue(increase + VerticalBar()->value());
+        VerticalBar()->setValue(value + increase);
+    if (changed)
+        HorizontalBar()->setValue(qRound(across * strip->width() - ui->scrollArea->viewport()->width() / 2.0));
     return changed;
 }
 
@@ -490,6 +500,7 @@ void FormPageManage::MoveToPage(int index, bool forward)
         ScrollToPage(index, 0, 0);
     else
         ShowDiscretePage(index, forward);
+    NotePlacedPage(index);
 }
 
 void FormPageManage::ShowDiscretePage(int index, bool forward)

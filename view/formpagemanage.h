@@ -50,6 +50,7 @@ class QDateTime;
 class PageLayerSelectInfoManage;
 class QScrollBar;
 class SelectPageManage;
+class WorkProgress;
 
 // The reading view of one document tab: a scroll area holding one page
 // widget per shown page, in rows of one or two pages, as one continuous
@@ -226,7 +227,9 @@ public:
     void DealTextSearch(QSharedPointer<MainToolbarAction> action);
     // Brings the next hit of the searched text into view (the first at or
     // after the current page when again is false); false when there is none.
-    bool GoToSearchHit(bool again);
+    // A long search shows its progress and may be cancelled: false, stopped
+    // set, and the container may be gone.
+    bool GoToSearchHit(bool again, bool* stopped = nullptr);
     // The page position and the place among its hits of the hit the search
     // field went to last; -1, -1 before any.
     int GetSearchHitPage() const { return searchHitPage; }
@@ -244,6 +247,22 @@ public:
     // A zoom or turn in continuous mode: the view stays where it was read,
     // not at the current page's top.
     bool KeepsReadingPosition(int type) const;
+    // Where the reader is: the current page and the share of its height at
+    // the viewport's middle line (0 to 1). Until the view moves, the page
+    // last brought back stays the reader's, also where a page beside it in
+    // its row is as visible.
+    struct ReadingPlace {
+        int index = -1;
+        double share = 0;
+        // The share of its width at the viewport's middle, across.
+        double across = 0.5;
+    };
+    ReadingPlace GetReadingPlace() const;
+    // Brings the page back with that share of it at the viewport's middle
+    // line, and across as it was, as far as the scroll bars go; one row at
+    // a time, its row is shown and a row taller than the view keeps the
+    // place within it.
+    void ShowReadingPlace(const ReadingPlace& place);
     // Actions 20 to 24.
     void DealPageIndexAction(QSharedPointer<MainToolbarAction> action);
     // The verification box: the overall message, then one line per
@@ -259,7 +278,9 @@ public:
     void DealExtractText();
     // Every page's text in display order. A page is built for its text and
     // given back once read, unless it was built already (as the exports do).
-    QList<QString> GetAllPageText();
+    // A progress may stop the reading: the list is then short, and the
+    // container may be gone when it returns.
+    QList<QString> GetAllPageText(WorkProgress* progress = nullptr);
     // Puts the non-empty page texts on the clipboard, "\r\n\r\n" between them.
     void OnCopyDoc();
     // A destination of an action or outline entry: the shown page of the
@@ -410,8 +431,25 @@ private:
     // coordinates) wholly into view; a row at a time, its row first.
     void ShowPageRect(int index, const QRectF& rect);
     void ForgetSearchHit();
+    // The page the view was just brought to: GetReadingPlace keeps it
+    // while the scroll value stays.
+    void NotePlacedPage(int index);
     // Marks the container busy for its life; safe when the container goes first.
-    class BusyScope;
+    class BusyScope
+    {
+    public:
+        explicit BusyScope(FormPageManage* owner) : container(owner) { ++owner->busyDepth; }
+        ~BusyScope()
+        {
+            if (!container.isNull())
+                --container->busyDepth;
+        }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        QPointer<FormPageManage> container;
+    };
 
     Ui::FormPageManage* ui;
     QSharedPointer<OfdViewStatus> viewStatus;
@@ -438,6 +476,9 @@ private:
     int timerId = 0;
     int busyDepth = 0;
     mutable int lastCurPageIndex = 0;
+    // The page ShowReadingPlace brought back and the scroll value it left.
+    int placedIndex = -1;
+    int placedValue = -1;
     CommandWaits commandWaits;
     OcrManageFactory ocrFactory;
 };

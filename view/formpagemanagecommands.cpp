@@ -13,6 +13,7 @@
 
 #include "common/appconfig.h"
 #include "common/qthelper.h"
+#include "common/workprogress.h"
 #include "ocr/ocrmessage.h"
 #include "ocr/ofdocrmanagetzhttp.h"
 #include "ofd/model/ofdaction.h"
@@ -35,22 +36,6 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QStringList>
-
-class FormPageManage::BusyScope
-{
-public:
-    explicit BusyScope(FormPageManage* owner) : container(owner) { ++owner->busyDepth; }
-    ~BusyScope()
-    {
-        if (!container.isNull())
-            --container->busyDepth;
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    QPointer<FormPageManage> container;
-};
 
 namespace {
 
@@ -104,7 +89,7 @@ void FormPageManage::DealAction(QSharedPointer<MainToolbarAction> action)
         return;
     const QPointer<FormPageManage> alive(this);
     const bool adjust = IsAdjustPageIndex(action);
-    const int current = GetCurShowPageIndex();
+    const ReadingPlace place = GetReadingPlace();
     switch (action->type) {
     case ActionType_ZoomIn:
     case ActionType_ZoomOut:
@@ -154,9 +139,9 @@ void FormPageManage::DealAction(QSharedPointer<MainToolbarAction> action)
     if (adjust) {
         OnPageViewVary();
         // A zoom or turn of the continuous strip has kept the point at the
-        // viewport's middle: going to the page's top would lose it.
+        // viewport's middle; anything else brings the place back.
         if (!KeepsReadingPosition(action->type))
-            MoveToPage(current, true);
+            ShowReadingPlace(place);
     }
 }
 
@@ -325,28 +310,36 @@ void FormPageManage::DealExtractText()
     if (fileManage.isNull())
         return;
     const QString name = fileManage->GetFileFullName();
-    const QList<QString> texts = GetAllPageText();
+    const QPointer<FormOfdView> tab = ofdView;
+    WorkProgressDialog progress(this, QStringLiteral("提取文本"), QStringLiteral("正在提取文本……"));
+    const QList<QString> texts = GetAllPageText(&progress);
+    if (progress.Stopped())
+        return;
     if (ViewHost* host = ViewHost::Get())
-        host->ShowOfdText(name, texts, ofdView);
+        host->ShowOfdText(name, texts, tab);
     else
         qCDebug(lcView) << "extract text: no main window for the text tab";
 }
 
-QList<QString> FormPageManage::GetAllPageText()
+QList<QString> FormPageManage::GetAllPageText(WorkProgress* progress)
 {
+    // The scenes are held for the whole read: the loop may run meanwhile.
+    const BusyScope busy(this);
     // Page by page, as the exports go: the pages far from view are not all
     // built at once for their text.
-    return OfdPageExport::PageTexts(GetPageSceneGroup());
+    return OfdPageExport::PageTexts(GetPageSceneGroup(), progress);
 }
 
 void FormPageManage::OnCopyDoc()
 {
+    WorkProgressDialog progress(this, QStringLiteral("复制"), QStringLiteral("正在复制全文……"));
     QStringList texts;
-    for (const QString& text : GetAllPageText()) {
+    for (const QString& text : GetAllPageText(&progress)) {
         if (!text.isEmpty())
             texts.append(text);
     }
-    QGuiApplication::clipboard()->setText(texts.join(QStringLiteral("\r\n\r\n")), QClipboard::Clipboard);
+    if (!progress.Stopped())
+        QGuiApplication::clipboard()->setText(texts.join(QStringLiteral("\r\n\r\n")), QClipboard::Clipboard);
 }
 
 // ---- callbacks

@@ -8,6 +8,7 @@
 #include "common/appconfig.h"
 #include "common/logcategories.h"
 #include "common/qthelper.h"
+#include "common/workprogress.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/render/ofdpageexport.h"
 #include "ofd/render/ofdpagescene.h"
@@ -126,10 +127,16 @@ bool FormPageManage::SaveToPdf(const QString& path)
     return SaveToPdfInner(path);
 }
 
+// The exports show their progress and may be cancelled: the event loop runs
+// meanwhile, so each holds its scenes and touches the container no more
+// once the export returns.
 bool FormPageManage::SaveToPdfInner(const QString& path)
 {
+    const BusyScope busy(this);
+    WorkProgressDialog progress(this, QStringLiteral("转为PDF"), QStringLiteral("正在导出PDF……"));
     OfdPageExport exporter(ViewMessage::ExportAsk());
     exporter.SetPdfDpi(AppConfig::inst()->GetPdfExportDpi());
+    exporter.SetProgress(&progress);
     return exporter.ExportPdf(PageScenes(pages), path);
 }
 
@@ -139,14 +146,22 @@ int FormPageManage::SaveToImage(QString& path, const QString& format, int number
     const QStringList names = OfdPageExport::PageFileNames(path, format.toLower(), pages.size(), numberOffset);
     if (OfdPageExport::CanWriteImages(format))
         ClearSearchAndSelect();
-    return OfdPageExport(ViewMessage::ExportAsk()).ExportImages(PageScenes(pages), names, format);
+    const BusyScope busy(this);
+    WorkProgressDialog progress(this, QStringLiteral("转为%1").arg(format.toUpper()), QStringLiteral("正在导出图片……"));
+    OfdPageExport exporter(ViewMessage::ExportAsk());
+    exporter.SetProgress(&progress);
+    return exporter.ExportImages(PageScenes(pages), names, format);
 }
 
 int FormPageManage::SaveToSvg(QString& path)
 {
     path = OfdPageExport::WithoutExtension(path);
     const QStringList names = OfdPageExport::PageFileNames(path, QStringLiteral("svg"), pages.size(), 0);
-    return OfdPageExport(ViewMessage::ExportAsk()).ExportSvg(PageScenes(pages), names);
+    const BusyScope busy(this);
+    WorkProgressDialog progress(this, QStringLiteral("转为SVG"), QStringLiteral("正在导出SVG……"));
+    OfdPageExport exporter(ViewMessage::ExportAsk());
+    exporter.SetProgress(&progress);
+    return exporter.ExportSvg(PageScenes(pages), names);
 }
 
 int FormPageManage::SaveToText(QString& path)
@@ -156,5 +171,10 @@ int FormPageManage::SaveToText(QString& path)
 
 int FormPageManage::SaveToTextInner(const QString& path)
 {
-    return OfdPageExport(ViewMessage::ExportAsk()).ExportText(PageScenes(pages), path) ? pages.size() : 0;
+    const BusyScope busy(this);
+    const int count = pages.size();
+    WorkProgressDialog progress(this, QStringLiteral("转为文本"), QStringLiteral("正在导出文本……"));
+    OfdPageExport exporter(ViewMessage::ExportAsk());
+    exporter.SetProgress(&progress);
+    return exporter.ExportText(PageScenes(pages), path) ? count : 0;
 }

@@ -7,6 +7,7 @@
 
 #include "common/appparam.h"
 #include "common/qthelper.h"
+#include "common/workprogress.h"
 #include "view/formofdpage.h"
 #include "view/selectpagemanage.h"
 #include "view/viewmessage.h"
@@ -234,6 +235,58 @@ int FormPageManage::GetNextPageIndexOfDiscretePage() const
                                     AppParam::DiscretePagePadding);
 }
 
+FormPageManage::ReadingPlace FormPageManage::GetReadingPlace() const
+{
+    ReadingPlace place;
+    place.index = GetCurShowPageIndex();
+    const int columns = qMax(1, layoutColumns);
+    if (placedIndex >= 0 && placedIndex < pages.size() && VerticalBar()->value() == placedValue
+        && place.index >= 0 && placedIndex / columns == place.index / columns)
+        place.index = placedIndex;
+    const FormOfdPage* page = GetOfdPageByIndex(place.index);
+    if (page != nullptr && page->height() > 0 && page->width() > 0) {
+        const QRect view = GetViewPort();
+        const int middle = (view.top() + view.bottom()) / 2;
+        place.share = qBound(0.0, double(middle - page->y()) / page->height(), 1.0);
+        const double centre = HorizontalBar()->value() + ui->scrollArea->viewport()->width() / 2.0;
+        place.across = qBound(0.0, (centre - page->x()) / page->width(), 1.0);
+    }
+    return place;
+}
+
+void FormPageManage::ShowReadingPlace(const ReadingPlace& place)
+{
+    MoveToPage(place.index, true);
+    const FormOfdPage* page = GetOfdPageByIndex(place.index);
+    if (page == nullptr)
+        return;
+    HorizontalBar()->setValue(
+        qRound(page->x() + place.across * page->width() - ui->scrollArea->viewport()->width() / 2.0));
+    const QRect view = GetViewPort();
+    int top = page->y() + qRound(place.share * page->height()) - ((view.top() + view.bottom()) / 2 - view.top());
+    if (!viewStatus.isNull() && !viewStatus->IsPageViewSmooth()) {
+        // A row that fits stays centred; within a taller one the view may
+        // not go so far past its edges that the row would turn.
+        int tallest = -1;
+        const FormOfdPage* row = discreteManage.GetMaxHeightPage(place.index, tallest);
+        const int room = ui->scrollArea->viewport()->height();
+        if (row == nullptr || row->height() <= room) {
+            NotePlacedPage(place.index);
+            return;
+        }
+        top = qBound(row->y() - AppParam::DiscretePagePadding, top,
+                     row->y() + row->height() + AppParam::DiscretePagePadding - room);
+    }
+    ScrollToPage(place.index, 0, top - page->y());
+    NotePlacedPage(place.index);
+}
+
+void FormPageManage::NotePlacedPage(int index)
+{
+    placedIndex = AdjustPageIndex(index);
+    placedValue = VerticalBar()->value();
+}
+
 void FormPageManage::TakeFocus()
 {
     ui->scrollArea->setFocus(Qt::OtherFocusReason);
@@ -249,6 +302,7 @@ bool FormPageManage::ScrollByKey(int key)
         MoveToPage(home ? 0 : pages.size() - 1, true);
         if (viewStatus.isNull() || viewStatus->IsPageViewSmooth())
             vertical->setValue(home ? vertical->minimum() : vertical->maximum());
+        NotePlacedPage(home ? 0 : pages.size() - 1);
         return true;
     }
     struct Step
@@ -348,7 +402,8 @@ void FormPageManage::DealTextSearch(QSharedPointer<MainToolbarAction> action)
     }
     if (text.isEmpty() || pages.isEmpty())
         return;
-    if (!GoToSearchHit(again))
+    bool stopped = false;
+    if (!GoToSearchHit(again, &stopped) && !stopped)
         ViewMessage::Information(QStringLiteral("提示"), QStringLiteral("未找到“%1”！").arg(text));
 }
 
@@ -359,8 +414,10 @@ void FormPageManage::ForgetSearchHit()
     searchHitIndex = -1;
 }
 
-bool FormPageManage::GoToSearchHit(bool again)
+bool FormPageManage::GoToSearchHit(bool again, bool* stopped)
 {
+    if (stopped != nullptr)
+        *stopped = false;
     if (searchQuery.isEmpty() || pages.isEmpty())
         return false;
     again = again && searchHitPage >= 0 && searchHitPage < pages.size();
@@ -369,9 +426,22 @@ bool FormPageManage::GoToSearchHit(bool again)
     // Page by page from the start, round the end back to the start page,
     // whose hits before the last one come last.
     const int steps = pages.size() + (firstHit > 0 ? 1 : 0);
-    // Pages never shown are built to be read: a long document takes a while.
-    const QtHelper::WaitCursor waiting;
+    // Pages never shown are built to be read: a long document takes a while,
+    // which the user may cut short.
+    const QPointer<FormPageManage> alive(this);
+    const BusyScope busy(this);
+    const int count = pages.size();
+    WorkProgressDialog progress(this, QStringLiteral("查找"), QStringLiteral("正在查找“%1”……").arg(searchQuery));
     for (int step = 0; step < steps; ++step) {
+        if (!progress.Step(step, steps) || pages.size() != count) {
+            if (stopped != nullptr)
+                *stopped = true;
+            if (!alive.isNull()) {
+                searchHitPage = -1;
+                searchHitIndex = -1;
+            }
+            return false;
+        }
         const int index = (start + step) % pages.size();
         const QList<QRectF> hits = pages.at(index)->FindText(searchQuery);
         const int hit = step == 0 ? firstHit : 0;

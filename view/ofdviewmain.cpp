@@ -4,9 +4,12 @@
 #include "common/appresources.h"
 #include "common/qthelper.h"
 #include "common/viewconfig.h"
+#include "view/formofdview.h"
+#include "view/formpagemanage.h"
 
 #include <QAbstractItemView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QToolButton>
 #include <cmath>
@@ -107,6 +110,7 @@ void OfdViewMain::InitView()
     ui->comboBoxPageZoom->view()->setMinimumWidth(widest + ZoomListRowSlack);
     connect(ui->comboBoxPageZoom, QOverload<int>::of(&QComboBox::activated), this,
             &OfdViewMain::OnPageZoomActivated);
+    ui->comboBoxPageZoom->installEventFilter(this);
 
     // A double-layer document made by OCR offers no second OCR.
     if (viewStatus && viewStatus->GetOfdFileType() == OfdFileType_OcrDoubleLayer)
@@ -184,15 +188,53 @@ void OfdViewMain::OnPageZoomActivated(int)
 {
     if (!viewStatus)
         return;
+    const bool chosen = !typingZoom;
     const double rate = GetZoomValueFromText(ui->comboBoxPageZoom->currentText());
-    if (rate == viewStatus->GetPageViewRate())
-        return;
-    auto action = QSharedPointer<MainToolbarAction>::create(ActionType_ZoomRate, rate);
-    QPointer<OfdViewMain> self(this);
-    emit signalAction(action);
-    // The bottom bar shows the zoom too.
-    if (self)
+    if (rate != viewStatus->GetPageViewRate()) {
+        auto action = QSharedPointer<MainToolbarAction>::create(ActionType_ZoomRate, rate);
+        QPointer<OfdViewMain> self(this);
+        emit signalAction(action);
+        if (!self)
+            return;
+        // The bottom bar shows the zoom too.
         UpdateMainWnd(action);
+    }
+    if (chosen)
+        GiveKeysToPage();
+}
+
+bool OfdViewMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->comboBoxPageZoom) {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                typingZoom = false;
+                GiveKeysToPage();
+                return true;
+            }
+            // Space opens the list; a character searches it.
+            const QString typed = key->text().trimmed();
+            typingZoom = !typed.isEmpty() && typed.at(0).isPrint();
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            typingZoom = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return OfdViewBase::eventFilter(watched, event);
+}
+
+void OfdViewMain::GiveKeysToPage()
+{
+    if (formOfdView != nullptr && formOfdView->GetPageManage() != nullptr)
+        formOfdView->GetPageManage()->TakeFocus();
 }
 
 void OfdViewMain::UpdateShow(QSharedPointer<MainToolbarAction>)

@@ -57,9 +57,17 @@ signals:
     void signalAction(QSharedPointer<MainToolbarAction> action);
 
 public slots:
+    // A rate chosen in the zoom box is applied; once the choice is made
+    // (Enter, or a pick from the list) the keys go back to the page, so
+    // that End goes to the last page, not to the list's last rate. While
+    // characters are typed the box keeps them: "2", "0", "0" is 200 %.
     void OnPageZoomActivated(int index);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void GiveKeysToPage();
     void SetBtnProperty();
     void UpdateMouseShape();
     void ShowComboZoomText();
@@ -70,6 +78,8 @@ private:
     Ui::OfdViewMain* ui;
     WndButtonGroup buttonGroup;
     bool comboHasRateItem = false;
+    // The zoom box is handling a typed character (its search for a rate).
+    bool typingZoom = false;
     // The trimmed text of the last search issued.
     QString searchedText;
     bool exportAllowed = true;

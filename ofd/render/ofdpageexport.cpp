@@ -2,12 +2,14 @@
 
 #include "common/logcategories.h"
 #include "common/qthelper.h"
+#include "common/workprogress.h"
 #include "ofd/render/gifimagewriter.h"
 #include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -19,6 +21,7 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -200,6 +203,90 @@ private:
     bool wasBuilt;
 };
 
+// Page files written under a hidden name beside their targets and put in
+// place together once every page is through: an export stopped half way
+// leaves the folder as it was, old files of those names included.
+class StagedPages
+{
+public:
+    StagedPages() = default;
+    StagedPages(const StagedPages&) = delete;
+    StagedPages& operator=(const StagedPages&) = delete;
+    // What was not put in place goes.
+    ~StagedPages()
+    {
+        for (const Staged& page : qAsConst(pages))
+            QFile::remove(page.staged);
+    }
+
+    bool Write(const QString& target, const QByteArray& bytes)
+    {
+        const QFileInfo info(target);
+        QString staged;
+        for (int n = 0; staged.isEmpty() || QFileInfo::exists(staged); ++n) {
+            staged = info.dir().filePath(QStringLiteral(".%1.part%2").arg(info.fileName()).arg(n));
+            if (n > 1000)
+                return false;
+        }
+        if (!QtHelper::FileWriteAllByte(staged, bytes))
+            return false;
+        pages.append({staged, target});
+        return true;
+    }
+
+    // Renames every staged page over its target; the number put in place.
+    int Publish()
+    {
+        int placed = 0;
+        for (const Staged& page : qAsConst(pages)) {
+            // rename() replaces the target in one step.
+            if (std::rename(QFile::encodeName(page.staged).constData(), QFile::encodeName(page.target).constData())
+                == 0) {
+                ++placed;
+            } else {
+                qCDebug(lcRender) << "export: cannot put" << page.target << "in place";
+                QFile::remove(page.staged);
+            }
+        }
+        pages.clear();
+        return placed;
+    }
+
+private:
+    struct Staged
+    {
+        QString staged;
+        QString target;
+    };
+    QList<Staged> pages;
+};
+
+// Each page's text in order; false when the progress stopped the reading.
+bool ReadPageTexts(const QList<QSharedPointer<OfdPageScene> >& scenes, WorkProgress* progress,
+                   QStringList& texts)
+{
+    for (int i = 0; i < scenes.size(); ++i) {
+        if (progress != nullptr && !progress->Step(i, scenes.size()))
+            return false;
+        const QSharedPointer<OfdPageScene>& scene = scenes.at(i);
+        const BuiltForExport built(scene);
+        texts << (scene.isNull() ? QString() : scene->GetPageText());
+    }
+    return true;
+}
+
+QString JoinPageTexts(const QStringList& texts)
+{
+    QString text;
+    for (int i = 0; i < texts.size(); ++i) {
+        if (!text.isEmpty())
+            text += QStringLiteral("\r\n");
+        text += texts.at(i);
+        text += QStringLiteral("\r\n------------第 %1 页---------------\r\n").arg(i + 1);
+    }
+    return text;
+}
+
 } // namespace
 
 OfdExportAsk& OfdExportAsk::Quiet()
@@ -251,6 +338,15 @@ bool OfdPageExport::MayOverwrite(const QStringList& names)
     return true;
 }
 
+bool OfdPageExport::Proceed(int done, int count)
+{
+    if (progress != nullptr && !progress->Step(done, count)) {
+        qCDebug(lcRender) << "export: stopped before page" << done + 1 << "of" << count;
+        stopped = true;
+    }
+    return !stopped;
+}
+
 void OfdPageExport::ReportFailedPages(int failed, int count)
 {
     if (failed > 0)
@@ -259,6 +355,7 @@ void OfdPageExport::ReportFailedPages(int failed, int count)
 
 bool OfdPageExport::ExportPdf(const QList<QSharedPointer<OfdPageScene> >& scenes, const QString& path)
 {
+    stopped = false;
     const QString cannotWrite = QStringLiteral("导出PDF失败，无法写入文件：%1").arg(path);
     if (scenes.isEmpty()) {
         ask.Inform(TitleError, QStringLiteral("没有可导出的页面。"));
@@ -281,6 +378,12 @@ bool OfdPageExport::ExportPdf(const QList<QSharedPointer<OfdPageScene> >& scenes
     QPainter painter;
     int failed = 0;
     for (int i = 0; i < scenes.size(); ++i) {
+        if (!Proceed(i, scenes.size())) {
+            if (painter.isActive())
+                painter.end();
+            file.cancelWriting();
+            return false;
+        }
         const QSharedPointer<OfdPageScene>& scene = scenes.at(i);
         const BuiltForExport built(scene);
         // Sharp on paper: the image's pixels go into the PDF as they are.
@@ -360,11 +463,14 @@ int OfdPageExport::ExportImages(const QList<QSharedPointer<OfdPageScene> >& scen
         ask.Inform(TitleError, QStringLiteral("不支持导出%1格式的图片。").arg(format.toUpper()));
         return 0;
     }
+    stopped = false;
     if (!MayOverwrite(names))
         return 0;
     const int count = qMin(scenes.size(), names.size());
-    int written = 0;
+    StagedPages staged;
     for (int i = 0; i < count; ++i) {
+        if (!Proceed(i, count))
+            return 0;
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
@@ -375,66 +481,61 @@ int OfdPageExport::ExportImages(const QList<QSharedPointer<OfdPageScene> >& scen
             image = OfdPageRender::RenderImage(*scene, OfdRenderParam::AtZoom(1.0, rotation));
         if (!image.isNull())
             image = image.convertToFormat(QImage::Format_RGB32);
-        if (!image.isNull() && WriteImage(image, format, &buffer)
-            && QtHelper::FileWriteAllByte(names.at(i), bytes)) {
-            ++written;
-        } else {
+        if (image.isNull() || !WriteImage(image, format, &buffer) || !staged.Write(names.at(i), bytes))
             qCDebug(lcRender) << "export images: page" << i + 1 << "not written to" << names.at(i);
-        }
     }
+    const int written = staged.Publish();
     ReportFailedPages(count - written, count);
     return written;
 }
 
 int OfdPageExport::ExportSvg(const QList<QSharedPointer<OfdPageScene> >& scenes, const QStringList& names)
 {
+    stopped = false;
     if (!MayOverwrite(names))
         return 0;
     const int count = qMin(scenes.size(), names.size());
-    int written = 0;
+    StagedPages staged;
     for (int i = 0; i < count; ++i) {
+        if (!Proceed(i, count))
+            return 0;
         QByteArray bytes;
         const QSharedPointer<OfdPageScene>& scene = scenes.at(i);
         const BuiltForExport built(scene);
         if (!scene.isNull()) {
             scene->TryCreateScene(true);
-            if (scene->SaveToSvg(bytes) && !bytes.isEmpty() && QtHelper::FileWriteAllByte(names.at(i), bytes)) {
-                ++written;
+            if (scene->SaveToSvg(bytes) && !bytes.isEmpty() && staged.Write(names.at(i), bytes))
                 continue;
-            }
         }
         qCDebug(lcRender) << "export svg: page" << i + 1 << "not written to" << names.at(i);
     }
+    const int written = staged.Publish();
     ReportFailedPages(count - written, count);
     return written;
 }
 
-QStringList OfdPageExport::PageTexts(const QList<QSharedPointer<OfdPageScene> >& scenes)
+QStringList OfdPageExport::PageTexts(const QList<QSharedPointer<OfdPageScene> >& scenes, WorkProgress* progress)
 {
     QStringList texts;
-    for (const QSharedPointer<OfdPageScene>& scene : scenes) {
-        const BuiltForExport built(scene);
-        texts << (scene.isNull() ? QString() : scene->GetPageText());
-    }
+    ReadPageTexts(scenes, progress, texts);
     return texts;
 }
 
-QString OfdPageExport::PagesText(const QList<QSharedPointer<OfdPageScene> >& scenes)
+QString OfdPageExport::PagesText(const QList<QSharedPointer<OfdPageScene> >& scenes, WorkProgress* progress)
 {
-    const QStringList texts = PageTexts(scenes);
-    QString text;
-    for (int i = 0; i < texts.size(); ++i) {
-        if (!text.isEmpty())
-            text += QStringLiteral("\r\n");
-        text += texts.at(i);
-        text += QStringLiteral("\r\n------------第 %1 页---------------\r\n").arg(i + 1);
-    }
-    return text;
+    return JoinPageTexts(PageTexts(scenes, progress));
 }
 
 bool OfdPageExport::ExportText(const QList<QSharedPointer<OfdPageScene> >& scenes, const QString& path)
 {
-    if (!QtHelper::FileWriteText(path, PagesText(scenes))) {
+    stopped = false;
+    QStringList texts;
+    if (!ReadPageTexts(scenes, progress, texts)) {
+        qCDebug(lcRender) << "export text: stopped, nothing written to" << path;
+        stopped = true;
+        return false;
+    }
+    if (!QtHelper::FileWriteText(path, JoinPageTexts(texts))) {
         qCDebug(lcRender) << "export text: cannot write" << path;
         ask.Inform(TitleError, QStringLiteral("导出文本失败，无法写入文件：%1").arg(path));
         return false;

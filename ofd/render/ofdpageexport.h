@@ -9,6 +9,7 @@
 
 class OfdPageScene;
 class QIODevice;
+class WorkProgress;
 
 // The questions and messages of a page export. The layer that has a user
 // answers them (message boxes, or a hook where nobody could answer).
@@ -41,6 +42,10 @@ public:
     void SetRotation(int degrees) { rotation = degrees; }
     // The resolution of the PDF's page images.
     void SetPdfDpi(int dpi) { pdfDpi = dpi; }
+    // Told before each page (not owned; null: nobody). An export it stops
+    // writes nothing, leaves every target as it was and reports failure
+    // without a message.
+    void SetProgress(WorkProgress* watcher) { progress = watcher; }
 
     // One PDF page per scene, of the page's own size (A4 for a page without
     // one), holding the page image and the page's text drawn invisibly over
@@ -49,7 +54,8 @@ public:
     bool ExportPdf(const QList<QSharedPointer<OfdPageScene> >& scenes, const QString& path);
     // Page i into names[i] in that format ("png", "jpg", "bmp", ...). Asks
     // once before overwriting when any of the names exists (no: nothing is
-    // written). The number of files written; 0 for a format without writer.
+    // written). The pages are put in place together once all are through.
+    // The number of files written; 0 for a format without writer.
     int ExportImages(const QList<QSharedPointer<OfdPageScene> >& scenes, const QStringList& names,
                      const QString& format);
     // Images of that format can be written: Qt's writers, and GIF
@@ -65,11 +71,14 @@ public:
     bool ExportText(const QList<QSharedPointer<OfdPageScene> >& scenes, const QString& path);
 
     // The text ExportText writes.
-    static QString PagesText(const QList<QSharedPointer<OfdPageScene> >& scenes);
+    static QString PagesText(const QList<QSharedPointer<OfdPageScene> >& scenes,
+                             WorkProgress* progress = nullptr);
     // Each page's text in the order given (empty for a null scene). A page
     // is built for its text and given back once read, as the exports do:
-    // the pages are not all held at once.
-    static QStringList PageTexts(const QList<QSharedPointer<OfdPageScene> >& scenes);
+    // the pages are not all held at once. A progress that stops the work
+    // leaves the list short.
+    static QStringList PageTexts(const QList<QSharedPointer<OfdPageScene> >& scenes,
+                                 WorkProgress* progress = nullptr);
     // prefix1.ext, prefix2.ext, ... numbered from offset + 1.
     static QStringList PageFileNames(const QString& prefix, const QString& extension, int count, int offset);
     // The path without its file name's extension; a dot in a folder name is
@@ -82,8 +91,13 @@ public:
 private:
     bool MayOverwrite(const QStringList& names);
     void ReportFailedPages(int failed, int count);
+    // Tells the progress that page done of count is next; false (and
+    // stopped) when it stops the export.
+    bool Proceed(int done, int count);
 
     OfdExportAsk& ask;
+    WorkProgress* progress = nullptr;
+    bool stopped = false;
     int rotation = 0;
     int pdfDpi = 192;
 };

@@ -24,6 +24,7 @@
 #include "support/modalanswers.h"
 #include "support/mousedrag.h"
 #include "support/ofdfixture.h"
+#include "support/progresswatch.h"
 #include "support/textpagefixture.h"
 #include "support/viewmouse.h"
 #include "support/zipbuilder.h"
@@ -41,6 +42,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -146,6 +148,7 @@ private slots:
     void idleWindowRunsNoTimer();
     void textTabOpensAfterItsDocument();
     void textOfBytesThatAreNoPackageIsRefused();
+    void closeWaitsWhileTheTabIsBusy_data();
     void closeWaitsWhileTheTabIsBusy();
     void closedTabMakesItsNeighbourCurrent();
     void closingAModifiedTabAsks_data();
@@ -840,25 +843,51 @@ void TestMainWindow::textOfBytesThatAreNoPackageIsRefused()
     QCOMPARE(log.messages.size(), 1);
 }
 
+void TestMainWindow::closeWaitsWhileTheTabIsBusy_data()
+{
+    QTest::addColumn<bool>("search");
+    QTest::newRow("verification box up") << false;
+    QTest::newRow("search under way, window closed too") << true;
+}
+
 void TestMainWindow::closeWaitsWhileTheTabIsBusy()
 {
+    QFETCH(bool, search);
     std::unique_ptr<MainWindow> window = shownWindow();
-    QVERIFY(window->OpenOfdFile(QStringLiteral("a.ofd"), package(1), OfdFileType_Ofd, nullptr));
+    QVERIFY(window->OpenOfdFile(QStringLiteral("a.ofd"), package(search ? 20 : 1), OfdFileType_Ofd, nullptr));
     QPointer<FormOfdView> view = window->GetCurOfdView();
     MessageLog log;
     bool stayedDuringCommand = false;
-    // The verification's result box is up, the command is on the stack: a
-    // close asked for now must not pull the tab away.
-    log.onMessage = [&] {
+    // The verification's result box or the search's progress is up, the
+    // command is on the stack: a close asked for now must not pull the tab
+    // away, nor end the program.
+    const auto closeNow = [&] {
         window->on_tabWidget_tabCloseRequested(window->GetTabWidgetIndex(view));
+        if (search)
+            window->close();
         QTest::qWait(300);
         stayedDuringCommand = !view.isNull() && window->GetTabWidgetIndex(view) == 1;
     };
-    view->DealViewMainAction(QSharedPointer<MainToolbarAction>::create(ActionType_VerifySign));
-    QCOMPARE(log.messages.size(), 1);
+    if (search) {
+        ProgressWatch watch;
+        watch.onShown = [&](QProgressDialog* progress) {
+            closeNow();
+            ProgressWatch::ClickCancel(progress);
+        };
+        auto action = QSharedPointer<MainToolbarAction>::create(ActionType_SearchText);
+        action->text = QStringLiteral("nowhere");
+        view->DealViewMainAction(action);
+        QCOMPARE(watch.shown.size(), 1);
+        QVERIFY(log.messages.isEmpty());
+    } else {
+        log.onMessage = closeNow;
+        view->DealViewMainAction(QSharedPointer<MainToolbarAction>::create(ActionType_VerifySign));
+        QCOMPARE(log.messages.size(), 1);
+    }
     QVERIFY(stayedDuringCommand);
     QTRY_VERIFY(view.isNull());
     QCOMPARE(window->TabCount(), 2);
+    QVERIFY(window->isVisible());
 }
 
 // Closing the current tab makes its left neighbour current (the first

@@ -34,6 +34,7 @@
 #include "support/packageintegrity.h"
 #include "support/pagepixels.h"
 #include "support/pageresfixture.h"
+#include "support/progresswatch.h"
 #include "support/scenemouse.h"
 #include "support/sizedpages.h"
 #include "support/sizedpagespdf.h"
@@ -1548,25 +1549,33 @@ void TestFormPagesMerge::failedExportsWriteNothing_data()
     QTest::addColumn<bool>("diskFull");
     QTest::addColumn<QStringList>("said");
     QTest::addColumn<QStringList>("files");
+    // "取消" is pressed as soon as the progress shows.
+    QTest::addColumn<bool>("cancel");
     const QString overwrite = QStringLiteral("?文件“a_2.png”已存在，是否覆盖已存在的同名文件？");
     QTest::newRow("export dialog cancelled") << 0 << "" << false << "x.pdf" << "" << false << false << QStringList()
-                                             << QStringList();
+                                             << QStringList() << false;
     QTest::newRow("file dialog cancelled") << 1 << "" << true << "" << "" << false << false << QStringList()
-                                           << QStringList();
+                                           << QStringList() << false;
     QTest::newRow("no page in the range") << 2 << "9" << true << "a.png" << "" << false << false
-                                          << QStringList{"没有可导出的页面。"} << QStringList();
+                                          << QStringList{"没有可导出的页面。"} << QStringList() << false;
     QTest::newRow("PDF on a full disk") << 0 << "" << true << "full.pdf" << "" << false << true
-                                        << QStringList{"导出PDF失败，无法写入文件：%1/full.pdf"} << QStringList();
+                                        << QStringList{"导出PDF失败，无法写入文件：%1/full.pdf"} << QStringList() << false;
     QTest::newRow("text into a missing folder") << 1 << "" << true << "missing/t.txt" << "" << false << false
                                                 << QStringList{"导出文本失败，无法写入文件：%1/missing/t.txt"}
-                                                << QStringList();
+                                                << QStringList() << false;
     QTest::newRow("images into a missing folder") << 2 << "" << true << "missing/a.png" << "" << false << false
-                                                  << QStringList{"共2页，其中2页导出失败。"} << QStringList();
+                                                  << QStringList{"共2页，其中2页导出失败。"} << QStringList() << false;
     QTest::newRow("no to overwriting") << 2 << "" << true << "a.png" << "a_2.png" << false << false
-                                       << QStringList{overwrite} << QStringList{"a_2.png"};
+                                       << QStringList{overwrite} << QStringList{"a_2.png"} << false;
     QTest::newRow("yes to overwriting") << 2 << "" << true << "a.png" << "a_2.png" << true << false
                                         << QStringList{overwrite, "导出完成，共2个文件（a_1.png 至 a_2.png）已保存到文件夹：%1"}
-                                        << QStringList{"a_1.png", "a_2.png"};
+                                        << QStringList{"a_1.png", "a_2.png"} << false;
+    QTest::newRow("PDF cancelled") << 0 << "" << true << "c.pdf" << "" << false << false << QStringList()
+                                   << QStringList() << true;
+    QTest::newRow("text over an old file cancelled") << 1 << "" << true << "t.txt" << "t.txt" << true << false
+                                                     << QStringList() << QStringList{"t.txt"} << true;
+    QTest::newRow("images over an old page cancelled") << 2 << "" << true << "a.png" << "a_2.png" << true << false
+                                                       << QStringList{overwrite} << QStringList{"a_2.png"} << true;
 }
 
 void TestFormPagesMerge::failedExportsWriteNothing()
@@ -1580,6 +1589,7 @@ void TestFormPagesMerge::failedExportsWriteNothing()
     QFETCH(bool, diskFull);
     QFETCH(QStringList, said);
     QFETCH(QStringList, files);
+    QFETCH(bool, cancel);
     Organiser org(WriteFile(dir, QStringLiteral("unchanged.ofd"), TextPackage(2, QStringLiteral("U"))));
     ExportAsk ask;
     ask.answer = answer;
@@ -1593,15 +1603,20 @@ void TestFormPagesMerge::failedExportsWriteNothing()
         std::unique_ptr<FileSizeLimit> full;
         if (diskFull)
             full.reset(new FileSizeLimit(1000));
+        std::unique_ptr<ProgressWatch> watch;
+        if (cancel)
+            watch.reset(new ProgressWatch);
         Extract(*org.view, EN_ExportType(type), range, accept);
         QCOMPARE(answers.dialogCount, accept && ask.said != QStringList{"没有可导出的页面。"} ? 1 : 0);
+        if (cancel)
+            QCOMPARE(watch->shown.size(), 1);
     }
     for (QString& text : said)
         text = text.arg(out.path());
     QCOMPARE(ask.said, said);
     QCOMPARE(FilesIn(out.path()), files);
     if (!existing.isEmpty())
-        QCOMPARE(ReadFile(out.filePath(existing)) == mine, !answer);
+        QCOMPARE(ReadFile(out.filePath(existing)) == mine, !answer || cancel);
     // The document is what it was.
     QCOMPARE(org.Order(), QStringLiteral("1 2"));
     QVERIFY(!org.status->IsFileModify());

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 ModalAnswers::ModalAnswers(const QString& initialPick) : pick(initialPick)
 {
@@ -36,6 +37,9 @@ void ModalAnswers::Poll()
     } else if (QMessageBox* box = qobject_cast<QMessageBox*>(modal)) {
         messages << box->windowTitle() + QLatin1Char(':') + box->text();
         box->accept();
+        clock.restart();
+    } else if (qobject_cast<QProgressDialog*>(modal) != nullptr) {
+        // Long work showing how far it is: nothing to answer.
         clock.restart();
     } else if (modal != nullptr && clock.elapsed() > 10000) {
         modal->close();

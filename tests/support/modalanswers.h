@@ -14,7 +14,7 @@ class QWidget;
 // lives: answers every file dialog with the pick (cancels it when the pick
 // is empty) and closes every message box, noting what each showed. Polls
 // without blocking; a window still open after ten seconds is closed so that
-// a failing test cannot hang.
+// a failing test cannot hang (a progress dialog is left to its work).
 class ModalAnswers
 {
 public:

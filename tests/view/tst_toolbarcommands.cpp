@@ -9,17 +9,24 @@
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/ofdtextsearchmanage.h"
 #include "organiser/pagesmergeviewbase.h"
+#include "support/longtextdocument.h"
 #include "support/modalanswers.h"
+#include "support/progresswatch.h"
 #include "support/recordinghost.h"
 #include "support/testpaths.h"
 #include "support/textpagefixture.h"
 #include "support/zipbuilder.h"
 #include "view/formofdpage.h"
+#include "view/formofdpageinfo.h"
 #include "view/formofdview.h"
 #include "view/formpagemanage.h"
 #include "view/ofdviewbase.h"
+#include "view/viewmessage.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QImageReader>
+#include <QProgressDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollArea>
@@ -211,6 +218,40 @@ const QRectF HelloLine(0.08, 10.0 / 60, 0.6, 10.0 / 60);
 // Below the square: nothing is drawn there.
 const QRectF EmptyCorner(0.75, 0.8, 0.2, 0.15);
 
+// The page is the current one, or as visible as it beside it in its row.
+bool ShownMost(FormPageManage* container, int index)
+{
+    const QList<QSharedPointer<FormOfdPageInfo> > shown = container->GetSortShowPage();
+    for (const QSharedPointer<FormOfdPageInfo>& info : shown) {
+        if (info->position == index)
+            return info->rate == shown.last()->rate;
+    }
+    return false;
+}
+
+// The share of the page's height at the middle line of the view.
+double ShareAtMiddle(FormPageManage* container, int index)
+{
+    const FormOfdPage* page = container->GetOfdPageByIndex(index);
+    const QRect view = container->GetViewPort();
+    return double((view.top() + view.bottom()) / 2 - page->y()) / page->height();
+}
+
+// Answers every question of the view yes and notes every message.
+class YesToAll
+{
+public:
+    YesToAll()
+    {
+        ViewMessage::SetHook([this](const QString& title, const QString& text, bool) {
+            messages << title + QLatin1Char(':') + text;
+            return true;
+        });
+    }
+    ~YesToAll() { ViewMessage::SetHook(nullptr); }
+    QStringList messages;
+};
+
 } // namespace
 
 class TestToolbarCommands : public QObject
@@ -230,10 +271,19 @@ private slots:
     void searchFieldGoesFromHitToHit();
     void searchFieldFindsEveryLineOfAnObject_data();
     void searchFieldFindsEveryLineOfAnObject();
+    void readerKeepsThePlace_data();
+    void readerKeepsThePlace();
+    void keysGoBackToThePageAfterAZoom_data();
+    void keysGoBackToThePageAfterAZoom();
+    void longSearchShowsProgressAndCancels();
+    void cancelledTextExtractionOpensNoTab();
+    void cancelledExportLeavesTheFolderAsItWas_data();
+    void cancelledExportLeavesTheFolderAsItWas();
 
 private:
     QTemporaryDir dir;
     QString textDocument;
+    QString longDocument;
 };
 
 void TestToolbarCommands::initTestCase()
@@ -243,6 +293,11 @@ void TestToolbarCommands::initTestCase()
     PagesMergeViewBase::SetCreator([]() -> PagesMergeViewBase* { return new RecordingOrganiser; });
     QVERIFY(dir.isValid());
     textDocument = WriteTextPackage(dir.filePath(QStringLiteral("letter.ofd")), 3);
+    longDocument = dir.filePath(QStringLiteral("long.ofd"));
+    const QByteArray pages = LongTextDocument::Package(300);
+    QVERIFY2(!pages.isEmpty(), "DejaVu Sans is needed (fonts-dejavu-core)");
+    QFile file(longDocument);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pages) == pages.size());
 }
 
 void TestToolbarCommands::init()
@@ -601,6 +656,223 @@ void TestToolbarCommands::searchFieldFindsEveryLineOfAnObject()
         QCOMPARE(hit, word);
     }
     QCOMPARE(answers.messages, QStringList());
+}
+
+// 300 A4 pages: the reader at the last page (End) or with the middle of the
+// view 30 % down a page, then buttons of the Home tab and rates typed into
+// its zoom box. Each keeps the page, and the place on it wherever the
+// scroll bar leaves room.
+void TestToolbarCommands::readerKeepsThePlace_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("steps");
+    using L = QStringList;
+    const int end = 0;
+    QTest::newRow("End, 缩小 three times") << end << L{"btnZoomOut", "btnZoomOut", "btnZoomOut"};
+    QTest::newRow("End, 适合宽度, 实际大小") << end << L{"btnSizeFitWidth", "btnSizeReal"};
+    QTest::newRow("End, 50 % typed") << end << L{"zoom 50"};
+    QTest::newRow("End, 双页连续, 单页连续") << end << L{"btnPageDouble_Smooth", "btnPageSingle_Smooth"};
+    QTest::newRow("page 298, 顺时针") << 298 << L{"btnClockwise"};
+    QTest::newRow("page 299 at 200 %, 双页连续") << 299 << L{"zoom 200", "btnPageDouble_Smooth"};
+    QTest::newRow("page 298 at 200 %, 双页连续, the right one") << 298 << L{"zoom 200", "btnPageDouble_Smooth"};
+    QTest::newRow("page 299, 单页, 缩小") << 299 << L{"btnPageSingle", "btnZoomOut"};
+    QTest::newRow("page 2, 缩小, 适合宽度") << 2 << L{"btnZoomOut", "btnSizeFitWidth"};
+}
+
+void TestToolbarCommands::readerKeepsThePlace()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, steps);
+    Tab tab(longDocument);
+    QVERIFY(tab.opened);
+    tab.chooseTab(QStringLiteral("主页"));
+    FormPageManage* container = tab.view->GetPageManage();
+    QScrollArea* area = container->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    QScrollBar* bar = area->verticalScrollBar();
+    if (page == 0) {
+        QTest::keyClick(area, Qt::Key_End);
+        QCOMPARE(bar->value(), bar->maximum());
+        page = 300;
+    } else {
+        const FormOfdPage* shown = container->GetOfdPageByIndex(page - 1);
+        const QRect view = container->GetViewPort();
+        bar->setValue(shown->y() + int(0.3 * shown->height()) - ((view.top() + view.bottom()) / 2 - view.top()));
+    }
+    const int index = page - 1;
+    QCOMPARE(container->GetCurShowPageIndex(), index);
+    const double share = ShareAtMiddle(container, index);
+
+    for (const QString& step : qAsConst(steps)) {
+        if (step.startsWith(QLatin1String("zoom "))) {
+            QComboBox* zoom = tab.view->findChild<QComboBox*>(QStringLiteral("comboBoxPageZoom"));
+            QTest::keyClicks(zoom, step.mid(5));
+            QTest::keyClick(zoom, Qt::Key_Return);
+        } else {
+            QToolButton* button = tab.button(step);
+            QVERIFY2(button != nullptr, qPrintable(step));
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QVERIFY2(ShownMost(container, index),
+                 qPrintable(QStringLiteral("%1: page %2 shows").arg(step).arg(container->GetCurShowPageIndex() + 1)));
+        // Across too: at least half of what fits of the page is in view.
+        const FormOfdPage* shown = container->GetOfdPageByIndex(index);
+        const int left = area->horizontalScrollBar()->value();
+        const int room = area->viewport()->width();
+        const int overlap = qMin(left + room, shown->x() + shown->width()) - qMax(left, shown->x());
+        QVERIFY2(overlap >= qMin(shown->width(), room) / 2,
+                 qPrintable(QStringLiteral("%1: %2 pixels of the page across in view").arg(step).arg(overlap)));
+        const double after = ShareAtMiddle(container, index);
+        if (bar->value() > bar->minimum() && bar->value() < bar->maximum()) {
+            QVERIFY2(qAbs(after - share) * container->GetOfdPageByIndex(index)->height() <= 2,
+                     qPrintable(QStringLiteral("%1: %2 of the page at the middle, was %3").arg(step).arg(after).arg(share)));
+        }
+    }
+}
+
+// After a rate is chosen in the zoom box, End goes to the last page, not to
+// the box's last rate.
+void TestToolbarCommands::keysGoBackToThePageAfterAZoom_data()
+{
+    QTest::addColumn<bool>("fromList");
+    QTest::newRow("50 typed, Enter") << false;
+    QTest::newRow("50 % chosen in the list") << true;
+}
+
+void TestToolbarCommands::keysGoBackToThePageAfterAZoom()
+{
+    QFETCH(bool, fromList);
+    Tab tab(longDocument);
+    QVERIFY(tab.opened);
+    tab.chooseTab(QStringLiteral("主页"));
+    QApplication::setActiveWindow(tab.view.data());
+    QVERIFY(QTest::qWaitForWindowActive(tab.view.data()));
+    QComboBox* zoom = tab.view->findChild<QComboBox*>(QStringLiteral("comboBoxPageZoom"));
+    if (fromList) {
+        QTest::mouseClick(zoom, Qt::LeftButton);
+        QAbstractItemView* list = zoom->view();
+        QTRY_VERIFY(list->isVisible());
+        QTest::keyClicks(list, QStringLiteral("50"));
+        QTest::keyClick(list, Qt::Key_Return);
+    } else {
+        zoom->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), zoom);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("50"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    const QSharedPointer<OfdViewStatus> status = tab.view->GetOfdViewStatus();
+    QCOMPARE(status->GetPageViewRate(), 0.5);
+
+    QWidget* keys = QApplication::focusWidget();
+    QVERIFY(keys != nullptr);
+    QTest::keyClick(keys, Qt::Key_End);
+    QCOMPARE(status->GetPageViewRate(), 0.5);
+    QCOMPARE(tab.view->GetPageManage()->GetCurShowPageIndex(), 299);
+}
+
+// A word that is nowhere in 300 pages: the search shows how far it is and
+// stops at "取消" without a word; the field searches again afterwards.
+void TestToolbarCommands::longSearchShowsProgressAndCancels()
+{
+    Tab tab(longDocument);
+    QVERIFY(tab.opened);
+    QVERIFY(tab.built);
+    tab.chooseTab(QStringLiteral("主页"));
+    FormPageManage* container = tab.view->GetPageManage();
+    QLineEdit* field = tab.view->findChild<QLineEdit*>(QStringLiteral("searchText"));
+    YesToAll prompts;
+    {
+        ProgressWatch watch;
+        QTest::keyClicks(field, QStringLiteral("Changsha"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(watch.shown, QStringList{QStringLiteral("查找:正在查找“Changsha”……")});
+        QVERIFY2(watch.valueAtReaction < watch.maximumAtReaction,
+                 qPrintable(QStringLiteral("%1 of %2").arg(watch.valueAtReaction).arg(watch.maximumAtReaction)));
+    }
+    QVERIFY2(prompts.messages.isEmpty(), qPrintable(prompts.messages.join(QLatin1Char('\n'))));
+    QCOMPARE(container->GetSearchHitPage(), -1);
+    QVERIFY(!container->IsBusy());
+    QTRY_VERIFY(tab.view->findChildren<QProgressDialog*>().isEmpty());
+
+    // A line of the first page is found at once, with no dialog.
+    ProgressWatch watch;
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Page 1, line 2"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(container->GetSearchHitPage(), 0);
+    QVERIFY(watch.shown.isEmpty());
+    QVERIFY(prompts.messages.isEmpty());
+}
+
+// 提取文本 of 300 pages shows its progress too; cancelled, no text tab opens.
+void TestToolbarCommands::cancelledTextExtractionOpensNoTab()
+{
+    Tab tab(longDocument);
+    QVERIFY(tab.opened);
+    tab.chooseTab(QStringLiteral("主页"));
+    ProgressWatch watch;
+    QTest::mouseClick(tab.button(QStringLiteral("btnExtractText")), Qt::LeftButton);
+    QCOMPARE(watch.shown, QStringList{QStringLiteral("提取文本:正在提取文本……")});
+    QCOMPARE(tab.host.textTabs, 0);
+    QVERIFY(!tab.view->IsBusy());
+}
+
+// An export cancelled at its progress dialog writes nothing: the files of
+// those names keep what they held, none is added, no half-written or
+// temporary file stays, and nothing is reported.
+void TestToolbarCommands::cancelledExportLeavesTheFolderAsItWas_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("title");
+    using L = QStringList;
+    QTest::newRow("pdf") << "toolButtonToPdf" << "out.pdf" << L{"out.pdf"} << QStringLiteral("转为PDF");
+    QTest::newRow("new pdf") << "toolButtonToPdf" << "out.pdf" << L{} << QStringLiteral("转为PDF");
+    QTest::newRow("text") << "toolButtonToText" << "out.txt" << L{"out.txt"} << QStringLiteral("转为文本");
+    QTest::newRow("png over old pages") << "toolButtonToPng" << "out.png" << L{"out1.png", "out3.png"}
+                                        << QStringLiteral("转为PNG");
+    QTest::newRow("svg") << "toolButtonToSvg" << "out.svg" << L{"out2.svg"} << QStringLiteral("转为SVG");
+}
+
+void TestToolbarCommands::cancelledExportLeavesTheFolderAsItWas()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, pick);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, title);
+    Tab tab(textDocument);
+    QVERIFY(tab.opened);
+    tab.chooseTab(QStringLiteral("转换"));
+    QTemporaryDir out;
+    for (const QString& name : qAsConst(existing)) {
+        QFile file(out.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept: " + name.toUtf8());
+    }
+    const QDir folder(out.path());
+    const QDir::Filters everything = QDir::Files | QDir::Hidden | QDir::System;
+    const QStringList before = folder.entryList(everything);
+
+    YesToAll prompts;
+    ProgressWatch watch;
+    {
+        ModalAnswers answers(out.filePath(pick));
+        QTest::mouseClick(tab.button(button), Qt::LeftButton);
+        QCOMPARE(answers.dialogCount, 1);
+        QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(QLatin1Char('\n'))));
+    }
+    QCOMPARE(watch.shown.size(), 1);
+    QVERIFY2(watch.shown.first().startsWith(title + QLatin1Char(':')), qPrintable(watch.shown.first()));
+    // Only the question whether to write over the old pages.
+    for (const QString& message : qAsConst(prompts.messages))
+        QVERIFY2(message.contains(QStringLiteral("已存在")), qPrintable(message));
+    QCOMPARE(folder.entryList(everything), before);
+    for (const QString& name : qAsConst(existing)) {
+        QFile file(out.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), "kept: " + name.toUtf8());
+    }
+    QVERIFY(!tab.view->IsBusy());
 }
 
 QTEST_MAIN(TestToolbarCommands)

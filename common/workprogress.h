@@ -1,0 +1,66 @@
+#ifndef WORKPROGRESS_H
+#define WORKPROGRESS_H
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QProgressDialog;
+class QWidget;
+
+// How far a long piece of work over pages is, told before each page; the
+// one who watches (a progress dialog) may stop it.
+class WorkProgress
+{
+public:
+    virtual ~WorkProgress() = default;
+    // done of count pages are through. False: stop now.
+    virtual bool Step(int done, int count) = 0;
+};
+
+// Long work on the GUI thread as a user sees it: for the first moment the
+// busy cursor; past ShowDelayMs() a window-modal progress dialog over the
+// owner's window with "取消", and from then on the event loop runs at every
+// step (at most every RefreshMs), so the window keeps painting while the
+// dialog holds off the user's input to it. Quick work shows nothing.
+//
+// The event loop may delete anything meanwhile: Step answers false once the
+// user cancelled or the owner is gone, and the caller then touches nothing
+// the loop could have taken.
+class WorkProgressDialog : public WorkProgress
+{
+public:
+    WorkProgressDialog(QWidget* owner, const QString& title, const QString& label);
+    ~WorkProgressDialog() override;
+    WorkProgressDialog(const WorkProgressDialog&) = delete;
+    WorkProgressDialog& operator=(const WorkProgressDialog&) = delete;
+
+    bool Step(int done, int count) override;
+    // Cancelled by the user, or the owner went.
+    bool Stopped() const { return stopped; }
+
+    // How long work runs before the dialog shows (milliseconds); 0 shows it
+    // at the first step after the first.
+    static int ShowDelayMs();
+    static void SetShowDelayMs(int ms);
+    static constexpr int DefaultShowDelayMs = 500;
+    static constexpr int RefreshMs = 50;
+
+private:
+    void Show(int done, int count);
+
+    QPointer<QWidget> owner;
+    QPointer<QProgressDialog> dialog;
+    QString title;
+    QString label;
+    QElapsedTimer clock;
+    qint64 refreshed = 0;
+    bool shown = false;
+    bool stopped = false;
+    struct Cursor;
+    std::unique_ptr<Cursor> cursor;
+};
+
+#endif // WORKPROGRESS_H
