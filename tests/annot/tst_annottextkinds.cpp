@@ -16,6 +16,7 @@
 #include "ofd/render/ofdpagescene.h"
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
+#include "support/pagepixels.h"
 #include "support/readingview.h"
 #include "support/schemacheck.h"
 #include "support/scenemouse.h"
@@ -218,6 +219,8 @@ private slots:
     void typedTextLooksTheSameReopened();
     void drawnLinkIsFollowedAsASavedOne_data();
     void drawnLinkIsFollowedAsASavedOne();
+    void linkAndHighlightLookTheSameSaved_data();
+    void linkAndHighlightLookTheSameSaved();
     void cleanup() { OfdActionReact_URI::SetOpenUrlHook(nullptr); }
 };
 
@@ -784,6 +787,67 @@ void TestAnnotTextKinds::drawnLinkIsFollowedAsASavedOne()
     TextView reopened(saved, size);
     follow(reopened);
     QVERIFY(arrived(reopened));
+}
+
+// A highlight and a link drawn with the mouse show on the page as they did
+// once the document is saved and opened again: the link keeps its dotted
+// frame and the words that say where it leads, the highlight is one band
+// over letters whose boxes meet, without lighter seams between them.
+void TestAnnotTextKinds::linkAndHighlightLookTheSameSaved_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::newRow("100%") << 1.0;
+    QTest::newRow("200%") << 2.0;
+}
+
+void TestAnnotTextKinds::linkAndHighlightLookTheSameSaved()
+{
+    QFETCH(double, rate);
+    // Each M placed where the one before ends (its advance at 6 mm): their
+    // boxes meet.
+    const QString page = QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 60</ofd:PhysicalBox></ofd:Area>"
+                                        "<ofd:Content><ofd:Layer ID=\"2\"><ofd:TextObject ID=\"4\" "
+                                        "Boundary=\"10 10 80 10\" Font=\"5\" Size=\"6\"><ofd:TextCode X=\"0\" "
+                                        "Y=\"7\" DeltaX=\"g 9 5.1767578125\">MMMMMMMMMM</ofd:TextCode>"
+                                        "</ofd:TextObject></ofd:Layer></ofd:Content>");
+    TextView drawn(ZipBuilder::ZipMap(TextPageFixture::Package({page, page})), QSize(900, 700), rate);
+    QTRY_VERIFY(drawn.Ready());
+    QTRY_VERIFY(drawn.view->Page(0)->IsTextLaidOut());
+    drawn.MouseDrag(OfdViewType_AnnotHighlight, SceneMouse::Mm(9, 11), SceneMouse::Mm(70, 19));
+    drawn.links.answer.reset(new AnnotLinkParam);
+    drawn.links.answer->ok = true;
+    drawn.links.answer->page = 1;
+    drawn.MouseDrag(OfdViewType_AnnotLink, SceneMouse::Mm(20, 28), SceneMouse::Mm(90, 55));
+    QCOMPARE(drawn.Drawn().size(), 2);
+    drawn.view->status->SetOfdViewType(OfdViewType_Text);
+    const QRectF sheet = drawn.Scene()->sceneRect();
+    const QImage before = drawn.Shown(sheet);
+    // Red words inside the link's frame.
+    QVERIFY(PagePixels::FindRed(drawn.Shown(QRectF(SceneMouse::Mm(21, 29), SceneMouse::Mm(89, 35)))).count > 20);
+
+    const QByteArray saved = drawn.Save();
+    QVERIFY(!saved.isEmpty());
+    TextView reopened(saved, QSize(900, 700), rate);
+    QTRY_VERIFY(reopened.Ready());
+    QTRY_VERIFY(reopened.view->Page(0)->IsTextLaidOut());
+    QCOMPARE(ReadingView::Scenes(reopened.document).first()->GetAnnotFromFile().size(), 2);
+    const QImage after = reopened.Shown(sheet);
+    QCOMPARE(after.size(), before.size());
+    // Pixel for pixel, to the smoothing of an edge.
+    int differing = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            const QRgb a = before.pixel(x, y);
+            const QRgb b = after.pixel(x, y);
+            if (qAbs(qRed(a) - qRed(b)) > 24 || qAbs(qGreen(a) - qGreen(b)) > 24 || qAbs(qBlue(a) - qBlue(b)) > 24)
+                ++differing;
+        }
+    }
+    if (differing > 0) {
+        before.save(QDir::temp().filePath(QStringLiteral("marks-before.png")));
+        after.save(QDir::temp().filePath(QStringLiteral("marks-after.png")));
+    }
+    QCOMPARE(differing, 0);
 }
 
 QTEST_MAIN(TestAnnotTextKinds)
