@@ -470,19 +470,23 @@ void OfdGraphicsAnnotText::OnMouseRlease(QPointF point)
     QRectF box = GetBox();
     const double column = OfdConvert::OfdMMToPixel(LineHeight / 2);
     const double indent = OfdConvert::OfdMMToPixel(Indent);
-    // A click: a box of one line where the user clicked.
-    if (IsClick())
+    // A click: a box of one line where the user clicked. A dragged box ends
+    // where the page lets it.
+    const bool click = IsClick();
+    if (click)
         box = QRectF(startPoint, QSizeF(BoxWidth(ClickColumns, column, indent), TextSize().height()));
-    madeSize = box.size();
     // Inside the page as far as it goes, with room for some columns before
     // the page's right edge.
     const QRectF page = PageArea();
     if (!page.isEmpty()) {
+        if (!click)
+            box.setRight(qMax(box.left(), qMin(box.right(), page.right())));
         box.moveLeft(qMin(box.left(), page.right() - qMax(box.width(), BoxWidth(LeastColumns, column, indent))));
         box.moveTop(qMin(box.top(), page.bottom() - box.height()));
         box.moveLeft(qMax(box.left(), page.left()));
         box.moveTop(qMax(box.top(), page.top()));
     }
+    madeSize = box.size();
     startPoint = box.topLeft();
     endPoint = box.bottomRight();
     EnableTextInput();
@@ -490,7 +494,12 @@ void OfdGraphicsAnnotText::OnMouseRlease(QPointF point)
 
 QRectF OfdGraphicsAnnotText::PageArea() const
 {
-    return ownerScene != nullptr ? ownerScene->GetPageRect().translated(-pos()) : QRectF();
+    if (ownerScene == nullptr || ownerScene->GetPageRect().isEmpty())
+        return QRectF();
+    // The box is written Indent further right than it is shown: it keeps
+    // that far from the page's right edge, so the written one ends there.
+    const QRectF page = ownerScene->GetPageRect().translated(-pos());
+    return page.adjusted(0, 0, -OfdConvert::OfdMMToPixel(Indent), 0);
 }
 
 void OfdGraphicsAnnotText::EnableTextInput()

@@ -130,7 +130,8 @@ public:
     int GetWrapColumns() const { return wrapColumns; }
 
 private:
-    // The page's area in the item's coordinates; empty off a page.
+    // The page's area the box may take, in the item's coordinates: all but
+    // the indent at the right; empty off a page.
     QRectF PageArea() const;
     // Sizes the box to the larger of what it was made and what its text
     // needs, its left edge where it is, its lines wrapped at the page's

@@ -610,7 +610,8 @@ void TestAnnotTextKinds::typedTextLooksTheSameReopened()
     const bool byClick = to.isNull();
     TextView page(TextPages(2), QSize(900, 700), rate);
     QTRY_VERIFY(page.Ready());
-    const QRectF sheet = page.Scene()->sceneRect();
+    // The box keeps the indent it is written with from the right edge.
+    const QRectF sheet = page.Scene()->sceneRect().adjusted(0, 0, -SceneMouse::Mm(OfdGraphicsAnnotText::Indent, 0).x(), 0);
     const QPointF press = SceneMouse::Mm(from.x(), from.y());
     // Where the mouse lands: the view's pixel nearest the scene point.
     const QPointF at = page.PageView()->mapToScene(page.At(press));
@@ -696,6 +697,9 @@ void TestAnnotTextKinds::typedTextLooksTheSameReopened()
                  qAbs(writtenBox.width() - box.width()) < 0.1 && qAbs(writtenBox.height() - box.height()) < 0.1,
              qPrintable(boundary.join(QLatin1Char(' '))));
     // Each line of text written inside the page, as many as shown.
+    QVERIFY2(boundary[0].toDouble() + boundary[2].toDouble() <= 100.001
+                 && boundary[1].toDouble() + boundary[3].toDouble() <= 60.001,
+             qPrintable(boundary.join(QLatin1Char(' '))));
     const QList<QSharedPointer<XmlNode> > objects = Appearance(written)->GetChildren().toList();
     QCOMPARE(objects.size(), wraps ? 3 : 2);
     for (const QSharedPointer<XmlNode>& object : objects) {
