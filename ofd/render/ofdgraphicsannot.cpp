@@ -357,13 +357,7 @@ QSharedPointer<XmlNode> OfdGraphicsAnnot::CreatePathAnnot(const QList<QPointF>& 
 {
     if (pointsMM.isEmpty())
         return QSharedPointer<XmlNode>();
-    QRectF box = MarginBox(pointsMM, marginMM);
-    // Nor past the page's right and bottom edges: the drawing ends there.
-    if (ownerScene != nullptr && !ownerScene->GetPageRect().isEmpty()) {
-        const QPointF page = OfdConvert::OfdPixelToMM(ownerScene->GetPageRect().bottomRight());
-        box.setRight(std::max(box.left(), std::min(box.right(), page.x())));
-        box.setBottom(std::max(box.top(), std::min(box.bottom(), page.y())));
-    }
+    const QRectF box = MarginBox(pointsMM, marginMM);
     QSharedPointer<XmlNode> appearance;
     QSharedPointer<XmlNode> root = CreateAnnotNode(box, appearance);
     QSharedPointer<XmlNode> object = XmlNode::Create(QStringLiteral("PathObject"));

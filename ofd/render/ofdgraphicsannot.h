@@ -141,8 +141,7 @@ public:
     // its left and top clamped at 0.
     static QRectF MarginBox(const QList<QPointF>& pointsMM, double margin);
     // The whole "Annot" of a stroked shape: one PathObject whose path is
-    // made by path from the points relative to the Boundary's corner; the
-    // Boundary (MarginBox) ends at the page's right and bottom edges too.
+    // made by path from the points relative to the Boundary's corner.
     // Null when there is no point.
     QSharedPointer<XmlNode> CreatePathAnnot(const QList<QPointF>& pointsMM, const QPen& pen, double marginMM,
                                             const std::function<QString(const QPointF& origin)>& path) const;

@@ -412,9 +412,11 @@ void TestAnnotKinds::dragIntoTheNextPageEndsAtTheEdge()
     const QStringList boundary =
         Child(annots.first(), QStringLiteral("Appearance"))->GetAttr(QStringLiteral("Boundary")).split(QLatin1Char(' '));
     QCOMPARE(boundary.size(), 4);
-    // The A4 page is 210 x 297 mm; the numbers have six digits.
-    QVERIFY2(boundary[0].toDouble() + boundary[2].toDouble() <= 210.001
-                 && boundary[1].toDouble() + boundary[3].toDouble() <= 297.001,
+    // The A4 page is 210 x 297 mm: the shape ends at its edge, its Boundary
+    // a line width (0.396875 mm) beyond, as it begins a line width before
+    // the shape; the numbers have six digits.
+    QVERIFY2(boundary[0].toDouble() + boundary[2].toDouble() <= 210.3979
+                 && boundary[1].toDouble() + boundary[3].toDouble() <= 297.3979,
              qPrintable(boundary.join(QLatin1Char(' '))));
 }
 
