@@ -4,6 +4,7 @@
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/xmlnode.h"
+#include "ofd/render/ofdgraphicslinkmark.h"
 #include "ofd/render/ofdpagescene.h"
 
 #include <QPainter>
@@ -45,22 +46,33 @@ QString OfdGraphicsAnnotLink::GetAnnotLinkTip() const
 
 QRectF OfdGraphicsAnnotLink::boundingRect() const
 {
-    return GetBox().adjusted(-2, -2, 2, 2);
+    return OfdGraphicsLinkMark::Area(WrittenBox(), MarkText());
 }
 
 void OfdGraphicsAnnotLink::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    if (!IsPainted())
+    // Marked in the view as a saved link is, and like it left out of pages
+    // put out.
+    const OfdPageScene* pageScene = GetPageScene();
+    if (!IsPainted() || (pageScene != nullptr && pageScene->IsDrawingOutput()))
         return;
-    if (pen.isNull()) {
-        pen = CreatePen();
-        pen->setStyle(Qt::DotLine);
-    }
-    painter->setPen(*pen);
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(GetBox());
-    if (!target.isNull())
-        painter->drawText(startPoint + QPointF(10, 20), GetAnnotLinkTip());
+    OfdGraphicsLinkMark::Draw(painter, WrittenBox(), MarkText());
+}
+
+QRectF OfdGraphicsAnnotLink::WrittenBox() const
+{
+    // In the millimetres of the file's numbers, read back as the reader reads
+    // them (single precision).
+    const QRectF box = GetBox().translated(pos());
+    const QRectF mm(OfdConvert::OfdPixelToMM(box.topLeft()), OfdConvert::OfdPixelToMM(box.bottomRight()));
+    const auto read = [](double value) { return OfdConvert::OfdMMToPixel(double(Num(value).toFloat())); };
+    return QRectF(read(mm.x()), read(mm.y()), read(mm.width()), read(mm.height())).translated(-pos());
+}
+
+QString OfdGraphicsAnnotLink::MarkText() const
+{
+    // Nothing while the box is dragged, before the link has its target.
+    return target.isNull() ? QString() : GetAnnotLinkTip();
 }
 
 QSharedPointer<XmlNode> OfdGraphicsAnnotLink::ClickAction() const

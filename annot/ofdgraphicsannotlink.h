@@ -9,7 +9,8 @@
 // the page. It is written as an "Annot" of Type "Link" whose appearance
 // carries the click action, is never picked by the selection and never
 // moves. In hand mode a click on it runs that same action, as a click on a
-// saved link does.
+// saved link does. The view marks it as it marks a saved link
+// (OfdGraphicsLinkMark).
 class OfdGraphicsAnnotLink : public OfdGraphicsAnnot
 {
     Q_OBJECT
@@ -30,6 +31,11 @@ public:
     void SetTarget(const QSharedPointer<AnnotLinkParam>& value) { target = value; }
 
 private:
+    // What the box's mark says: the tip once there is a target.
+    QString MarkText() const;
+    // The box as the saved link has it: the mark stays on the same pixels
+    // once the link is saved and read again.
+    QRectF WrittenBox() const;
     // The "Action" a click runs, in this document's page and attachment
     // IDs; null without a target the document has.
     QSharedPointer<XmlNode> ClickAction() const;

@@ -5,6 +5,7 @@
 #include "ofd/model/xmlnode.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -109,9 +110,15 @@ void QGraphicsTextHighlight::paint(QPainter* painter, const QStyleOptionGraphics
 {
     if (!IsPainted())
         return;
-    painter->setCompositionMode(QPainter::CompositionMode_Multiply);
+    // One fill of all the rectangles, as the saved path of them is drawn:
+    // rectangles filled one by one would leave lighter seams where they
+    // meet.
+    QPainterPath area;
+    area.setFillRule(Qt::WindingFill);
     for (const QRectF& r : qAsConst(textRects))
-        painter->fillRect(r, color);
+        area.addRect(r);
+    painter->setCompositionMode(QPainter::CompositionMode_Multiply);
+    painter->fillPath(area, color);
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (IsSelected())
         DrawRect(painter, bounds);

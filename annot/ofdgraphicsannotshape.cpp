@@ -28,6 +28,14 @@ double LineWidthMM(const QPen& pen)
 
 } // namespace
 
+// ---- what the four share
+
+void OfdGraphicsAnnotTwoPoint::EndAnnotDraw()
+{
+    if (IsClick())
+        RemoveFromScene();
+}
+
 // ---- line
 
 QSharedPointer<XmlNode> OfdGraphicsAnnotLine::GetXmlNode() const

@@ -5,8 +5,16 @@
 
 // The two-point kinds, each drawn with one drag from the press to the
 // release: a line, an arrow, a rectangle and an ellipse (the last two in the
-// box the drag spans).
-class OfdGraphicsAnnotLine : public OfdGraphicsAnnot
+// box the drag spans). A click without a drag draws nothing: the item leaves
+// the page, and the document is as it was.
+class OfdGraphicsAnnotTwoPoint : public OfdGraphicsAnnot
+{
+    Q_OBJECT
+public:
+    void EndAnnotDraw() override;
+};
+
+class OfdGraphicsAnnotLine : public OfdGraphicsAnnotTwoPoint
 {
     Q_OBJECT
 public:
@@ -19,7 +27,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 };
 
-class OfdGraphicsAnnotArrow : public OfdGraphicsAnnot
+class OfdGraphicsAnnotArrow : public OfdGraphicsAnnotTwoPoint
 {
     Q_OBJECT
 public:
@@ -47,7 +55,7 @@ private:
     QPointF wing2;
 };
 
-class OfdGraphicsAnnotRect : public OfdGraphicsAnnot
+class OfdGraphicsAnnotRect : public OfdGraphicsAnnotTwoPoint
 {
     Q_OBJECT
 public:
@@ -60,7 +68,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 };
 
-class OfdGraphicsAnnotEllipse : public OfdGraphicsAnnot
+class OfdGraphicsAnnotEllipse : public OfdGraphicsAnnotTwoPoint
 {
     Q_OBJECT
 public:

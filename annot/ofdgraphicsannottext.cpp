@@ -12,10 +12,13 @@
 #include <QPainter>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+
+#include <cmath>
 
 // ---- lines
 
@@ -38,7 +41,109 @@ QVector<int> OfdTextLine::Columns(const QString& line, int* end)
     return columns;
 }
 
-void OfdTextLine::parse(QList<OfdTextLine>& lines, const QString& text, double lineHeight)
+namespace {
+
+// Columns of one UTF-16 unit that is no TAB.
+int OwnColumns(QChar unit)
+{
+    return unit.unicode() > 127 ? 2 : 1;
+}
+
+// Space that a layout lets reach past the edge of a line (a TAB apart).
+bool IsHangingSpace(QChar unit)
+{
+    return unit != QLatin1Char('\t') && unit.isSpace() && unit.decompositionTag() != QChar::NoBreak;
+}
+
+int NextBoundary(QTextBoundaryFinder& finder, int position)
+{
+    finder.setPosition(position);
+    const int next = finder.toNextBoundary();
+    return next < 0 ? finder.string().size() : next;
+}
+
+// Lays out one wrapped line of text from start, as a text layout does:
+// words (or, anywhere, characters) are taken in while they end within
+// maxColumns, the first one whatever its width; spaces are taken in after
+// the last word that fits. The end of the line; overflow tells whether
+// what it takes in is wider than maxColumns.
+int LayOutLine(const QString& text, int start, int maxColumns, QTextBoundaryFinder& breaks, bool* overflow)
+{
+    int column = 0;  // spaces not taken in yet included
+    int taken = 0;   // columns taken in
+    int spaces = 0;  // columns of spaces not taken in yet
+    bool any = false;
+    int position = start;
+    const auto end = [&](int at) {
+        *overflow = taken > maxColumns;
+        return at;
+    };
+    while (position < text.size()) {
+        const QChar unit = text.at(position);
+        if (unit == QLatin1Char('\t')) {
+            // Taken in with the spaces before it, unless they cross the edge;
+            // the line ends after a TAB that crosses it.
+            if (any && column > maxColumns)
+                return end(position);
+            any = any || spaces > 0;
+            column = (column / 4 + 1) * 4;
+            ++position;
+            if (any && column > maxColumns)
+                return end(position);
+            taken = column;
+            spaces = 0;
+            any = true;
+        } else if (IsHangingSpace(unit)) {
+            while (position < text.size() && IsHangingSpace(text.at(position))) {
+                column += OwnColumns(text.at(position));
+                spaces += OwnColumns(text.at(position));
+                ++position;
+            }
+            // Spaces wider than a whole line end it.
+            if (spaces > maxColumns)
+                return end(position);
+        } else {
+            const int next = NextBoundary(breaks, position);
+            int stop = position;
+            int reach = column;
+            while (stop < next && text.at(stop) != QLatin1Char('\t') && !IsHangingSpace(text.at(stop)))
+                reach += OwnColumns(text.at(stop++));
+            if (any && reach > maxColumns)
+                return end(position);
+            column = reach;
+            taken = reach;
+            spaces = 0;
+            any = true;
+            position = stop;
+        }
+    }
+    return end(position);
+}
+
+} // namespace
+
+QVector<int> OfdTextLine::Wrap(const QString& line, int maxColumns)
+{
+    QVector<int> starts{0};
+    if (maxColumns <= 0)
+        return starts;
+    QTextBoundaryFinder words(QTextBoundaryFinder::Line, line);
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, line);
+    int start = 0;
+    for (;;) {
+        bool overflow = false;
+        int end = LayOutLine(line, start, maxColumns, words, &overflow);
+        // A word wider than the line is broken between its characters.
+        if (overflow)
+            end = LayOutLine(line, start, maxColumns, characters, &overflow);
+        if (end >= line.size())
+            return starts;
+        starts.append(end);
+        start = end;
+    }
+}
+
+void OfdTextLine::parse(QList<OfdTextLine>& lines, const QString& text, double lineHeight, int maxColumns)
 {
     if (text.isEmpty())
         return;
@@ -46,9 +151,15 @@ void OfdTextLine::parse(QList<OfdTextLine>& lines, const QString& text, double l
     if (text.endsWith(QLatin1Char('\n')))
         parts.removeLast();
     const double column = lineHeight * 0.5;
+    QStringList wrapped;
     for (QString part : qAsConst(parts)) {
         if (part.endsWith(QLatin1Char('\r')))
             part.chop(1);
+        const QVector<int> starts = Wrap(part, maxColumns);
+        for (int i = 0; i < starts.size(); ++i)
+            wrapped << part.mid(starts[i], i + 1 < starts.size() ? starts[i + 1] - starts[i] : -1);
+    }
+    for (const QString& part : qAsConst(wrapped)) {
         OfdTextLine line;
         QList<int> columns;
         const QVector<int> all = Columns(part);
@@ -74,22 +185,28 @@ void OfdTextLine::parse(QList<OfdTextLine>& lines, const QString& text, double l
     }
 }
 
-int OfdTextLine::WidestLine(const QString& text, int* lineCount)
+int OfdTextLine::WidestLine(const QString& text, int* lineCount, int maxColumns)
 {
     QStringList lines = text.split(QLatin1Char('\n'));
     // As parse splits: a line feed at the very end starts no line.
     if (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast();
     int widest = 0;
+    int count = 0;
     for (QString line : qAsConst(lines)) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        int end = 0;
-        Columns(line, &end);
-        widest = qMax(widest, end);
+        const QVector<int> starts = Wrap(line, maxColumns);
+        for (int i = 0; i < starts.size(); ++i) {
+            int end = 0;
+            Columns(line.mid(starts[i], i + 1 < starts.size() ? starts[i + 1] - starts[i] : -1), &end);
+            // What reaches past the edge of a wrapped line is spaces only.
+            widest = qMax(widest, maxColumns > 0 ? qMin(end, maxColumns) : end);
+        }
+        count += starts.size();
     }
     if (lineCount != nullptr)
-        *lineCount = lines.size();
+        *lineCount = count;
     return widest;
 }
 
@@ -121,14 +238,25 @@ public:
         const int revision = document()->revision();
         if (revision != rightRevision) {
             rightRevision = revision;
-            right = qMax(least, BoxWidth(OfdTextLine::WidestLine(document()->toPlainText()), column, indent));
+            right = qMax(least, BoxWidth(OfdTextLine::WidestLine(document()->toPlainText(), nullptr, wrap), column,
+                                         indent));
         }
         return right;
     }
 
+    // Lines wrap at so many columns; 0: nowhere. The layout wraps them
+    // where Wrap does: each character's advance is its columns, and half a
+    // column more than the columns fits.
+    void SetWrap(int columns)
+    {
+        wrap = columns;
+        rightRevision = -1;
+        document()->setTextWidth(columns > 0 ? indent + (columns + 0.5) * column : -1);
+    }
+
     void Follow()
     {
-        const int key = WidthKey(Right());
+        const int key = Key(Right());
         for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
             if (block.userState() != key)
                 rehighlightBlock(block);
@@ -140,8 +268,17 @@ protected:
     {
         // Each line notes the width it was laid out for.
         const double right = Right();
-        setCurrentBlockState(WidthKey(right));
-        const QVector<int> columns = OfdTextLine::Columns(text);
+        setCurrentBlockState(Key(right));
+        // The columns on each line the text wraps into, and where each line
+        // ends.
+        QVector<int> columns;
+        QVector<int> lineEnd;
+        const QVector<int> wrapped = OfdTextLine::Wrap(text, wrap);
+        for (int w = 0; w < wrapped.size(); ++w) {
+            const int end = w + 1 < wrapped.size() ? wrapped[w + 1] : text.size();
+            columns += OfdTextLine::Columns(text.mid(wrapped[w], end - wrapped[w]));
+            lineEnd += QVector<int>(end - wrapped[w], end);
+        }
         // The written characters: a surrogate pair is one.
         QVector<int> starts;
         for (int i = 0; i < text.size(); ++i) {
@@ -166,7 +303,8 @@ protected:
             const int at = columns.at(i);
             // The saved text gives a character room up to the next one on
             // its line, the last one up to the box's right edge.
-            const double room = k + 1 < starts.size() ? (columns.at(starts.at(k + 1)) - at) * column : right - at * column;
+            const bool last = k + 1 >= starts.size() || starts.at(k + 1) >= lineEnd.at(i);
+            const double room = last ? right - at * column : (columns.at(starts.at(k + 1)) - at) * column;
             QFont drawn = font;
             const OfdGraphicsText::Fit fit = OfdGraphicsText::CharacterFit(font, character, room);
             if (fit.scale != 1)
@@ -184,12 +322,14 @@ protected:
     }
 
 private:
-    static int WidthKey(double width) { return qRound(width * 64); }
+    // The width and the wrapping a line was laid out for.
+    int Key(double width) const { return int(qHash(qMakePair(qRound(width * 64), wrap))); }
 
     QFont font;
     double column;
     double indent;
     double least;
+    int wrap = 0;
     int rightRevision = -1;
     double right = 0;
 };
@@ -227,6 +367,8 @@ void QGraphicsTextEdit::FollowWrittenForm(const QFont& font, double columnWidth,
     }
     QTextOption option = text->defaultTextOption();
     option.setTabStopDistance(4 * columnWidth);
+    // Where lines wrap (SetWrapColumns), they wrap as Wrap says.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     text->setDefaultTextOption(option);
     QTextCursor cursor(text);
     cursor.select(QTextCursor::Document);
@@ -263,6 +405,14 @@ void QGraphicsTextEdit::FollowWidth()
 {
     if (writtenLayout != nullptr)
         static_cast<WrittenLayout*>(writtenLayout)->Follow();
+}
+
+void QGraphicsTextEdit::SetWrapColumns(int columns)
+{
+    if (writtenLayout == nullptr)
+        return;
+    static_cast<WrittenLayout*>(writtenLayout)->SetWrap(columns);
+    FollowWidth();
 }
 
 bool QGraphicsTextEdit::IsEmpty() const
@@ -317,25 +467,39 @@ void OfdGraphicsAnnotText::OnMouseRlease(QPointF point)
     prepareGeometryChange();
     endPoint = point;
     drawEnd = true;
-    const QRectF dragged = GetBox();
-    madeSize = dragged.size();
-    if (dragged.width() < ClickDistance && dragged.height() < ClickDistance) {
-        // A click: a box of one line where the user clicked, inside the
-        // page as far as it goes.
-        const double column = OfdConvert::OfdMMToPixel(LineHeight / 2);
-        madeSize = QSizeF(BoxWidth(ClickColumns, column, OfdConvert::OfdMMToPixel(Indent)), TextSize().height());
-        QRectF box(startPoint, madeSize);
-        if (ownerScene != nullptr) {
-            const QRectF page = ownerScene->sceneRect();
-            box.moveRight(qMin(box.right(), page.right()));
-            box.moveBottom(qMin(box.bottom(), page.bottom()));
-            box.moveLeft(qMax(box.left(), page.left()));
-            box.moveTop(qMax(box.top(), page.top()));
-        }
-        startPoint = box.topLeft();
-        endPoint = box.bottomRight();
+    QRectF box = GetBox();
+    const double column = OfdConvert::OfdMMToPixel(LineHeight / 2);
+    const double indent = OfdConvert::OfdMMToPixel(Indent);
+    // A click: a box of one line where the user clicked. A dragged box ends
+    // where the page lets it.
+    const bool click = IsClick();
+    if (click)
+        box = QRectF(startPoint, QSizeF(BoxWidth(ClickColumns, column, indent), TextSize().height()));
+    // Inside the page as far as it goes, with room for some columns before
+    // the page's right edge.
+    const QRectF page = PageArea();
+    if (!page.isEmpty()) {
+        if (!click)
+            box.setRight(qMax(box.left(), qMin(box.right(), page.right())));
+        box.moveLeft(qMin(box.left(), page.right() - qMax(box.width(), BoxWidth(LeastColumns, column, indent))));
+        box.moveTop(qMin(box.top(), page.bottom() - box.height()));
+        box.moveLeft(qMax(box.left(), page.left()));
+        box.moveTop(qMax(box.top(), page.top()));
     }
+    madeSize = box.size();
+    startPoint = box.topLeft();
+    endPoint = box.bottomRight();
     EnableTextInput();
+}
+
+QRectF OfdGraphicsAnnotText::PageArea() const
+{
+    if (ownerScene == nullptr || ownerScene->GetPageRect().isEmpty())
+        return QRectF();
+    // The box is written Indent further right than it is shown: it keeps
+    // that far from the page's right edge, so the written one ends there.
+    const QRectF page = ownerScene->GetPageRect().translated(-pos());
+    return page.adjusted(0, 0, -OfdConvert::OfdMMToPixel(Indent), 0);
 }
 
 void OfdGraphicsAnnotText::EnableTextInput()
@@ -373,7 +537,7 @@ QGraphicsTextEdit* OfdGraphicsAnnotText::CreateTextItem()
 QSizeF OfdGraphicsAnnotText::TextSize() const
 {
     int lines = 1;
-    const int columns = OfdTextLine::WidestLine(GetText(), &lines);
+    const int columns = OfdTextLine::WidestLine(GetText(), &lines, wrapColumns);
     // As wide as the typing box's layout makes it; below the last line's
     // baseline its descenders need a quarter of a line.
     const double width = BoxWidth(columns, OfdConvert::OfdMMToPixel(LineHeight / 2), OfdConvert::OfdMMToPixel(Indent));
@@ -386,13 +550,32 @@ void OfdGraphicsAnnotText::FitToText()
     if (textItem == nullptr)
         return;
     const QRectF box = GetBox();
+    // The lines wrap where the page ends, at no fewer columns than the box
+    // was given room for.
+    const QRectF page = PageArea();
+    int wrap = 0;
+    if (!page.isEmpty()) {
+        const double column = OfdConvert::OfdMMToPixel(LineHeight / 2);
+        const double room = page.right() - box.left() - 2 * OfdConvert::OfdMMToPixel(Indent);
+        wrap = qMax(int(std::floor(room / column + 1e-9)), int(LeastColumns));
+    }
+    if (wrap != wrapColumns) {
+        wrapColumns = wrap;
+        textItem->SetWrapColumns(wrap);
+    }
     const QSizeF needed = TextSize();
     const QSizeF size(qMax(madeSize.width(), needed.width()), qMax(madeSize.height(), needed.height()));
-    if (qFuzzyCompare(box.width(), size.width()) && qFuzzyCompare(box.height(), size.height()))
+    // Grown down to the page's bottom, then up.
+    QPointF corner = box.topLeft();
+    if (!page.isEmpty() && corner.y() + size.height() > page.bottom())
+        corner.setY(qMax(page.top(), page.bottom() - size.height()));
+    if (corner == box.topLeft() && qFuzzyCompare(box.width(), size.width())
+        && qFuzzyCompare(box.height(), size.height()))
         return;
     prepareGeometryChange();
-    startPoint = box.topLeft();
-    endPoint = box.topLeft() + QPointF(size.width(), size.height());
+    startPoint = corner;
+    endPoint = corner + QPointF(size.width(), size.height());
+    textItem->setPos(corner);
     textItem->SetTextSize(startPoint, endPoint);
     textItem->FollowWidth();
 }
@@ -450,7 +633,7 @@ QSharedPointer<XmlNode> OfdGraphicsAnnotText::GetXmlNode() const
     QSharedPointer<XmlNode> root = CreateAnnotNode(boundary, appearance);
 
     QList<OfdTextLine> lines;
-    OfdTextLine::parse(lines, text, LineHeight);
+    OfdTextLine::parse(lines, text, LineHeight, wrapColumns);
     int written = 0;
     for (int i = 0; i < lines.size(); ++i) {
         const OfdTextLine& line = lines.at(i);

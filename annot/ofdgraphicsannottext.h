@@ -19,17 +19,26 @@ public:
     QString deltaX;
 
     // Splits text at line feeds (a CR before a LF dropped, no line after a
-    // final LF, none for an empty text) and measures each line in columns
-    // (Columns). A column is lineHeight / 2 mm.
-    static void parse(QList<OfdTextLine>& lines, const QString& text, double lineHeight);
+    // final LF, none for an empty text), each of those lines further where
+    // it wraps at maxColumns (Wrap; none when 0), and measures each line in
+    // columns (Columns). A column is lineHeight / 2 mm.
+    static void parse(QList<OfdTextLine>& lines, const QString& text, double lineHeight, int maxColumns = 0);
     // The column at which each UTF-16 unit of one line is written: 2
     // columns for a unit above 127, 1 for the others; a TAB, written as a
     // space, reaches on to the next multiple of 4. With end, also the
     // column after the line's last character.
     static QVector<int> Columns(const QString& line, int* end = nullptr);
-    // The columns of the widest line of a text split as parse splits it;
+    // Where a line of text wraps when no more than maxColumns columns fit,
+    // as a text layout wraps it: before the word that would cross the
+    // edge, inside a word only where the word alone is wider; spaces that
+    // reach past the edge stay at the end of their line, a TAB that does
+    // ends it. The start of every part, 0 first; only 0 when maxColumns is
+    // 0.
+    static QVector<int> Wrap(const QString& line, int maxColumns);
+    // The columns of the widest line of a text split and wrapped as parse
+    // splits it (no line counted wider than maxColumns, when wrapped);
     // with lineCount, also how many lines it has (one at least).
-    static int WidestLine(const QString& text, int* lineCount = nullptr);
+    static int WidestLine(const QString& text, int* lineCount = nullptr, int maxColumns = 0);
 };
 
 // The typing box of a free-text annotation, a child item of it.
@@ -50,6 +59,8 @@ public:
     void FollowWrittenForm(const QFont& font, double columnWidth, double lineHeight, double indent, double least);
     // Lays out again the lines laid out while the box had another width.
     void FollowWidth();
+    // Wraps the lines at so many columns (none: 0), as the written text is.
+    void SetWrapColumns(int columns);
 
     void SetAnnotText(OfdGraphicsAnnotText* annot) { annotText = annot; }
     OfdGraphicsAnnotText* GetVisualItemAnnotText() const { return annotText; }
@@ -89,9 +100,9 @@ public:
     // A box made by a click, not a drag: so many columns wide, one line
     // high.
     static constexpr int ClickColumns = 16;
-    // A press and release closer than this (scene pixels) in both
-    // directions is a click.
-    static constexpr double ClickDistance = 4;
+    // A box keeps room for so many columns up to the page's right edge,
+    // where its lines wrap.
+    static constexpr int LeastColumns = 8;
 
     int GetAnnotType() override { return AnnotType_Text; }
     QString GetTypeText() const override { return QStringLiteral("Stamp"); }
@@ -114,15 +125,24 @@ public:
     // pixels: the longest line's columns and the text's lines, a line at
     // least.
     QSizeF TextSize() const;
+    // The columns at which the lines wrap: as many as fit between the box's
+    // left edge and the page's right edge; 0 (no wrapping) off a page.
+    int GetWrapColumns() const { return wrapColumns; }
 
 private:
+    // The page's area the box may take, in the item's coordinates: all but
+    // the indent at the right; empty off a page.
+    QRectF PageArea() const;
     // Sizes the box to the larger of what it was made and what its text
-    // needs, its top-left corner where it is.
+    // needs, its left edge where it is, its lines wrapped at the page's
+    // right edge; it moves up when it would cross the page's bottom.
     void FitToText();
 
     QGraphicsTextEdit* textItem = nullptr;
     // The box as made: as dragged, or the size a click gives.
     QSizeF madeSize;
+    // Where the lines wrap; 0: nowhere.
+    int wrapColumns = 0;
 };
 
 #endif // OFDGRAPHICSANNOTTEXT_H

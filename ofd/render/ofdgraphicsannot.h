@@ -13,6 +13,7 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <cmath>
 #include <functional>
 
 class QPainter;
@@ -92,6 +93,16 @@ public:
     virtual QPointF GetStartPoint() { return startPoint; }
     virtual QPointF GetEndPoint() { return endPoint; }
     virtual bool IsDrawEnd() { return drawEnd; }
+
+    // A press and release closer than this (scene pixels) in both
+    // directions are a click, not a drag.
+    static constexpr double ClickDistance = 4;
+    // The start and end points are a click apart.
+    bool IsClick() const
+    {
+        return std::abs(endPoint.x() - startPoint.x()) < ClickDistance
+               && std::abs(endPoint.y() - startPoint.y()) < ClickDistance;
+    }
 
     // The point in scene coordinates (the item's displacement added).
     QPointF sceneOffset(const QPointF& point) const { return point + pos(); }

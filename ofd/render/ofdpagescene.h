@@ -174,6 +174,9 @@ public:
     // first TryCreateScene.
     double GetPageWidthPixel() const { return pageRect.width(); }
     double GetPageHeightPixel() const { return pageRect.height(); }
+    // The page in scene pixels, from (0, 0); empty before the first
+    // TryCreateScene.
+    QRectF GetPageRect() const { return pageRect; }
     // The zoom, at most the one asked for, at which an image of the page
     // holds at most MaxPageImagePixels; warns when it is lower. The zoom
     // asked for when the page has no size yet; 0 for a zoom that is not a

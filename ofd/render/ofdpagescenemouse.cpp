@@ -40,6 +40,17 @@ QRectF MarkupArea(const QRectF& dragged)
     return area;
 }
 
+// Where a drawing gesture reaches on its page: the mouse, held back at the
+// page's edges. A drag that goes on into the next page, or into the grey
+// around the page, draws up to the edge and no further. A page not yet
+// made has no edges to hold it.
+QPointF OnPage(const QRectF& page, const QPointF& point)
+{
+    if (page.isEmpty())
+        return point;
+    return QPointF(qBound(page.left(), point.x(), page.right()), qBound(page.top(), point.y(), page.bottom()));
+}
+
 bool IsPlacedItem(const QList<QGraphicsObject*>& placed, const QGraphicsItem* item)
 {
     for (const QGraphicsObject* one : placed) {
@@ -187,7 +198,7 @@ void OfdPageScene::DrawAnnotStart(QGraphicsSceneMouseEvent* event)
 {
     if (annotBeingDrawn != nullptr) {
         // Kinds drawn with several clicks (polylines) take each press.
-        annotBeingDrawn->OnMouseDown(event->scenePos());
+        annotBeingDrawn->OnMouseDown(OnPage(GetPageRect(), event->scenePos()));
         return;
     }
     if (viewStatus.isNull())
@@ -200,7 +211,7 @@ void OfdPageScene::DrawAnnotStart(QGraphicsSceneMouseEvent* event)
     annot->SetOper(annotOpers);
     annot->SetId(fileManage.isNull() ? -1 : fileManage->CreateNextId());
     annot->SetOwnerScene(this);
-    annot->OnMouseDown(event->scenePos());
+    annot->OnMouseDown(OnPage(GetPageRect(), event->scenePos()));
     annotBeingDrawn = annot;
     layerManage->AddNewAnnot(annot);
     // A link box changes the document only once the user has given it a
@@ -214,22 +225,23 @@ void OfdPageScene::DrawAnnotMove(QGraphicsSceneMouseEvent* event)
 {
     if (annotBeingDrawn == nullptr)
         return;
+    const QPointF point = OnPage(GetPageRect(), event->scenePos());
     // The item announces its own geometry change when it moves its points.
     if (OfdGraphicsAnnot::IsTextMarkup(annotBeingDrawn->GetAnnotType())) {
-        mouseRecord->currentScenePos = event->scenePos();
+        mouseRecord->currentScenePos = point;
         QRectF area = MarkupArea(mouseRecord->GetMoveRect());
         QList<QRectF> boxes;
         GetTextRect(area, boxes);
         annotBeingDrawn->SetTextRect(boxes);
     }
-    annotBeingDrawn->OnMouseMove(mouseRecord->pressed, event->scenePos());
+    annotBeingDrawn->OnMouseMove(mouseRecord->pressed, point);
 }
 
 void OfdPageScene::AnnotMouseRelease(QGraphicsSceneMouseEvent* event)
 {
     if (annotBeingDrawn == nullptr)
         return;
-    annotBeingDrawn->OnMouseRlease(event->scenePos());
+    annotBeingDrawn->OnMouseRlease(OnPage(GetPageRect(), event->scenePos()));
     // The release may have removed the item (RemoveNewAddAnnot).
     if (annotBeingDrawn != nullptr && annotBeingDrawn->IsDrawEnd())
         EndAnnotDraw();
@@ -239,7 +251,7 @@ void OfdPageScene::AnnotDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
     if (annotBeingDrawn == nullptr)
         return;
-    annotBeingDrawn->OnMouseDoubleClick(event->scenePos());
+    annotBeingDrawn->OnMouseDoubleClick(OnPage(GetPageRect(), event->scenePos()));
     if (annotBeingDrawn != nullptr && annotBeingDrawn->IsDrawEnd())
         EndAnnotDraw();
 }

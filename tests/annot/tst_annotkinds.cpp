@@ -15,6 +15,7 @@
 #include "support/readingview.h"
 #include "support/schemacheck.h"
 #include "support/scenemouse.h"
+#include "support/viewmouse.h"
 #include "support/zipbuilder.h"
 #include "view/formofdpage.h"
 #include "view/formpagemanage.h"
@@ -86,9 +87,12 @@ struct DrawingView
     QSharedPointer<OfdFileManage> document;
     std::unique_ptr<ReadingView> view;
 
-    DrawingView()
+    explicit DrawingView(int pages = 1)
     {
-        document = OfdFixture::OpenPackage(ZipBuilder::ZipMap(OfdFixture::Package({QString()})));
+        QStringList blank;
+        for (int i = 0; i < pages; ++i)
+            blank << QString();
+        document = OfdFixture::OpenPackage(ZipBuilder::ZipMap(OfdFixture::Package(blank)));
         view.reset(new ReadingView({ReadingView::AllPages(document)}, QSize(900, 700), &opers));
     }
     OfdPageScene* Scene() const { return view->Page(0)->GetPageScene().data(); }
@@ -120,6 +124,8 @@ private slots:
     void everyObjectHasItsOwnId();
     void drawnShapesSurviveSaveAndReopen_data();
     void drawnShapesSurviveSaveAndReopen();
+    void dragIntoTheNextPageEndsAtTheEdge_data();
+    void dragIntoTheNextPageEndsAtTheEdge();
     void selectMoveAndDeleteOnThePage();
     void failedSaveKeepsTheDrawing();
 };
@@ -368,6 +374,50 @@ void TestAnnotKinds::drawnShapesSurviveSaveAndReopen()
                  QStringLiteral("26.0615 26.0615 27.2521 14.0229"));
         QCOMPARE(Path(first), path);
     }
+}
+
+// A drag that goes on from the first page into the second draws up to
+// the first page's edge, and is saved on that page.
+void TestAnnotKinds::dragIntoTheNextPageEndsAtTheEdge_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("line") << int(OfdViewType_AnnotLine);
+    QTest::newRow("arrow") << int(OfdViewType_AnnotArrow);
+    QTest::newRow("rectangle") << int(OfdViewType_AnnotRect);
+    QTest::newRow("ellipse") << int(OfdViewType_AnnotEllipse);
+}
+
+void TestAnnotKinds::dragIntoTheNextPageEndsAtTheEdge()
+{
+    QFETCH(int, mode);
+    DrawingView pages(2);
+    FormOfdPage* first = pages.view->Page(0);
+    QTRY_VERIFY(pages.view->Settled() && first->IsShown() && first->GetGraphicsView() != nullptr);
+    pages.Mode(EN_OfdViewType(mode));
+    // From near the first page's bottom right corner to below and right of
+    // it, where the second page lies.
+    const QRectF sheet = pages.Scene()->sceneRect();
+    ViewMouse::Drag(first->GetGraphicsView(), sheet.bottomRight() - QPointF(150, 100), sheet.bottomRight() + QPointF(60, 90));
+    QCOMPARE(pages.Drawn().size(), 1);
+    const QRectF box = pages.Drawn().first()->GetBox();
+    // To the edge, in the single precision of a box.
+    QVERIFY2(qAbs(box.right() - sheet.right()) < 0.001 && qAbs(box.bottom() - sheet.bottom()) < 0.001,
+             qPrintable(QStringLiteral("%1 %2").arg(box.right()).arg(box.bottom())));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("edge.ofd"));
+    QVERIFY(pages.view->container->SaveFile(file));
+    const QList<QSharedPointer<XmlNode> > annots = SavedAnnots(ReadFile(file));
+    QCOMPARE(annots.size(), 1);
+    const QStringList boundary =
+        Child(annots.first(), QStringLiteral("Appearance"))->GetAttr(QStringLiteral("Boundary")).split(QLatin1Char(' '));
+    QCOMPARE(boundary.size(), 4);
+    // The A4 page is 210 x 297 mm: the shape ends at its edge, its Boundary
+    // a line width (0.396875 mm) beyond, as it begins a line width before
+    // the shape; the numbers have six digits.
+    QVERIFY2(boundary[0].toDouble() + boundary[2].toDouble() <= 210.3979
+                 && boundary[1].toDouble() + boundary[3].toDouble() <= 297.3979,
+             qPrintable(boundary.join(QLatin1Char(' '))));
 }
 
 void TestAnnotKinds::selectMoveAndDeleteOnThePage()

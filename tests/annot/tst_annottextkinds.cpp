@@ -16,6 +16,7 @@
 #include "ofd/render/ofdpagescene.h"
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
+#include "support/pagepixels.h"
 #include "support/readingview.h"
 #include "support/schemacheck.h"
 #include "support/scenemouse.h"
@@ -218,6 +219,8 @@ private slots:
     void typedTextLooksTheSameReopened();
     void drawnLinkIsFollowedAsASavedOne_data();
     void drawnLinkIsFollowedAsASavedOne();
+    void linkAndHighlightLookTheSameSaved_data();
+    void linkAndHighlightLookTheSameSaved();
     void cleanup() { OfdActionReact_URI::SetOpenUrlHook(nullptr); }
 };
 
@@ -574,41 +577,74 @@ void TestAnnotTextKinds::levelMarkIsPickedByItsCharacters()
 // opening again it shows the same pixels, in its font, spacing and lines,
 // where it was, and reads as it was typed. A box made by a click instead
 // of a drag opens at a default size where the user clicked and grows with
-// what is typed; a dragged box keeps its size while its text fits.
+// what is typed; a dragged box keeps its size while its text fits. Near
+// the page's edges the box stays on the page: it opens inside it, its
+// lines wrap at the right edge and it grows upwards from the bottom one,
+// on screen and in the file; a drag into the next page ends at the edge.
 // The file names the login name as the creator.
 void TestAnnotTextKinds::typedTextLooksTheSameReopened_data()
 {
     QTest::addColumn<double>("rate");
-    QTest::addColumn<bool>("byClick");
-    QTest::newRow("dragged, 100%") << 1.0 << false;
-    QTest::newRow("dragged, 200%") << 2.0 << false;
-    QTest::newRow("clicked, 100%") << 1.0 << true;
-    QTest::newRow("clicked, 200%") << 2.0 << true;
+    QTest::addColumn<QPointF>("from"); // millimetres on the 100 x 60 mm page
+    QTest::addColumn<QPointF>("to");   // where a drag ends; none for a click
+    QTest::addColumn<bool>("wraps");
+    const QPointF click;
+    QTest::newRow("dragged, 100%") << 1.0 << QPointF(35, 42) << QPointF(95, 58) << false;
+    QTest::newRow("dragged, 200%") << 2.0 << QPointF(35, 42) << QPointF(95, 58) << false;
+    QTest::newRow("clicked, 100%") << 1.0 << QPointF(35, 42) << click << false;
+    QTest::newRow("clicked, 200%") << 2.0 << QPointF(35, 42) << click << false;
+    QTest::newRow("clicked at the right edge, 100%") << 1.0 << QPointF(92, 20) << click << true;
+    QTest::newRow("clicked at the right edge, 200%") << 2.0 << QPointF(92, 20) << click << true;
+    QTest::newRow("clicked at the bottom, 100%") << 1.0 << QPointF(20, 58) << click << false;
+    QTest::newRow("clicked in the bottom right corner, 200%") << 2.0 << QPointF(97, 59) << click << true;
+    QTest::newRow("dragged into the next page, 100%") << 1.0 << QPointF(60, 40) << QPointF(120, 80) << true;
+    QTest::newRow("dragged into the next page, 200%") << 2.0 << QPointF(60, 40) << QPointF(120, 80) << true;
 }
 
 void TestAnnotTextKinds::typedTextLooksTheSameReopened()
 {
     QFETCH(double, rate);
-    QFETCH(bool, byClick);
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    QFETCH(bool, wraps);
+    const bool byClick = to.isNull();
     TextView page(TextPages(2), QSize(900, 700), rate);
     QTRY_VERIFY(page.Ready());
-    const QRectF dragged(SceneMouse::Mm(35, 42), SceneMouse::Mm(95, 58));
+    // The box keeps the indent it is written with from the right edge.
+    const QRectF sheet = page.Scene()->sceneRect().adjusted(0, 0, -SceneMouse::Mm(OfdGraphicsAnnotText::Indent, 0).x(), 0);
+    const QPointF press = SceneMouse::Mm(from.x(), from.y());
     // Where the mouse lands: the view's pixel nearest the scene point.
-    const QPointF at = page.PageView()->mapToScene(page.At(dragged.topLeft()));
+    const QPointF at = page.PageView()->mapToScene(page.At(press));
     if (byClick) {
         page.view->status->SetOfdViewType(OfdViewType_AnnotTextBox);
-        page.Click(dragged.topLeft());
+        page.Click(press);
     } else {
-        page.MouseDrag(OfdViewType_AnnotTextBox, dragged.topLeft(), dragged.bottomRight());
+        page.MouseDrag(OfdViewType_AnnotTextBox, press, SceneMouse::Mm(to.x(), to.y()));
     }
     QCOMPARE(page.view->status->GetOfdViewType(), OfdViewType_Text);
     auto* typed = qobject_cast<OfdGraphicsAnnotText*>(page.Drawn().last());
     QVERIFY(typed);
-    // A click gives a box of a line, some columns wide, at the click.
+    // A click gives a box of a line, some columns wide, at the click as far
+    // as the page lets it be there; a drag, the box dragged on the page.
     const double column = SceneMouse::Mm(OfdGraphicsAnnotText::LineHeight / 2, 0).x();
     const double line = SceneMouse::Mm(0, OfdGraphicsAnnotText::LineHeight).y();
+    const auto onSheet = [&sheet](const QRectF& box) {
+        return box.left() > sheet.left() - 0.01 && box.top() > sheet.top() - 0.01 && box.right() < sheet.right() + 0.01
+               && box.bottom() < sheet.bottom() + 0.01;
+    };
     const QRectF made = typed->GetBox();
-    QVERIFY2(qAbs(made.left() - at.x()) < 1 && qAbs(made.top() - at.y()) < 1, qPrintable(QString("%1 %2").arg(made.left()).arg(made.top())));
+    QVERIFY2(onSheet(made), qPrintable(QString("%1 %2 %3 %4").arg(made.left()).arg(made.top()).arg(made.right()).arg(made.bottom())));
+    QRectF expected(at, made.size());
+    if (byClick) {
+        expected.moveRight(qMin(expected.right(), sheet.right()));
+        expected.moveBottom(qMin(expected.bottom(), sheet.bottom()));
+    } else {
+        const QPointF end = page.PageView()->mapToScene(page.At(SceneMouse::Mm(to.x(), to.y())));
+        expected = QRectF(at, end).intersected(sheet);
+    }
+    QVERIFY2(qAbs(made.left() - expected.left()) < 1 && qAbs(made.top() - expected.top()) < 1
+                 && qAbs(made.width() - expected.width()) < 1 && qAbs(made.height() - expected.height()) < 1,
+             qPrintable(QString("%1 %2 %3 %4").arg(made.left()).arg(made.top()).arg(made.width()).arg(made.height())));
     if (byClick) {
         QVERIFY2(made.width() > 10 * column && made.height() > line && made.height() < 2 * line,
                  qPrintable(QString("%1 x %2").arg(made.width()).arg(made.height())));
@@ -621,18 +657,27 @@ void TestAnnotTextKinds::typedTextLooksTheSameReopened()
     page.Type(text);
     QCOMPARE(typed->GetText(), text);
     const QRectF box = typed->GetBox();
-    if (byClick) {
+    QVERIFY2(onSheet(box), qPrintable(QString("%1 %2 %3 %4").arg(box.left()).arg(box.top()).arg(box.right()).arg(box.bottom())));
+    QCOMPARE(box.left(), made.left());
+    QCOMPARE(typed->GetTextItem()->boundingRect().size(), box.size());
+    if (wraps) {
+        // The first line wrapped at the page's edge: three lines.
+        QVERIFY2(box.height() > 3 * line, qPrintable(QString::number(box.height())));
+    } else if (byClick) {
         // The box grew with the text: 26 columns of the first line, and two
-        // lines.
-        QCOMPARE(box.topLeft(), made.topLeft());
+        // lines, from where it was made, or upwards from the page's bottom.
+        QVERIFY2(qAbs(box.top() - qMin(made.top(), sheet.bottom() - box.height())) < 0.01,
+                 qPrintable(QString::number(box.top())));
         QVERIFY2(box.width() > 26 * column && box.width() < 28 * column, qPrintable(QString::number(box.width())));
         QVERIFY2(box.height() > 2 * line && box.height() < 3 * line, qPrintable(QString::number(box.height())));
-        QCOMPARE(typed->GetTextItem()->boundingRect().size(), box.size());
     } else {
         QCOMPARE(box, made);
     }
-    // A click beside the box ends the typing: no caret is left.
-    page.Click(box.bottomRight() + QPointF(8, 8));
+    // A click beside the box, in the page's corner farthest from it, ends
+    // the typing: no caret is left.
+    const QPointF away(box.center().x() > sheet.center().x() ? sheet.left() + 8 : sheet.right() - 8,
+                       box.center().y() > sheet.center().y() ? sheet.top() + 8 : sheet.bottom() - 8);
+    page.Click(away);
     QVERIFY(!typed->GetTextItem()->hasFocus());
     // Inside the frames around the box.
     const QRectF inside = box.adjusted(2, 2, -2, -2);
@@ -651,6 +696,16 @@ void TestAnnotTextKinds::typedTextLooksTheSameReopened()
     QVERIFY2(qAbs(writtenBox.left() - box.left()) < 0.1 && qAbs(writtenBox.top() - box.top()) < 0.1 &&
                  qAbs(writtenBox.width() - box.width()) < 0.1 && qAbs(writtenBox.height() - box.height()) < 0.1,
              qPrintable(boundary.join(QLatin1Char(' '))));
+    // Each line of text written inside the page, as many as shown.
+    QVERIFY2(boundary[0].toDouble() + boundary[2].toDouble() <= 100.001
+                 && boundary[1].toDouble() + boundary[3].toDouble() <= 60.001,
+             qPrintable(boundary.join(QLatin1Char(' '))));
+    const QList<QSharedPointer<XmlNode> > objects = Appearance(written)->GetChildren().toList();
+    QCOMPARE(objects.size(), wraps ? 3 : 2);
+    for (const QSharedPointer<XmlNode>& object : objects) {
+        const QStringList place = object->GetAttr(QStringLiteral("Boundary")).split(QLatin1Char(' '));
+        QVERIFY(place.size() == 4 && boundary[1].toDouble() + place[1].toDouble() + place[3].toDouble() <= 60.01);
+    }
     TextView reopened(saved, QSize(900, 700), rate);
     QTRY_VERIFY(reopened.Ready());
     QTRY_VERIFY(reopened.view->Page(0)->IsTextLaidOut());
@@ -736,6 +791,67 @@ void TestAnnotTextKinds::drawnLinkIsFollowedAsASavedOne()
     TextView reopened(saved, size);
     follow(reopened);
     QVERIFY(arrived(reopened));
+}
+
+// A highlight and a link drawn with the mouse show on the page as they did
+// once the document is saved and opened again: the link keeps its dotted
+// frame and the words that say where it leads, the highlight is one band
+// over letters whose boxes meet, without lighter seams between them.
+void TestAnnotTextKinds::linkAndHighlightLookTheSameSaved_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::newRow("100%") << 1.0;
+    QTest::newRow("200%") << 2.0;
+}
+
+void TestAnnotTextKinds::linkAndHighlightLookTheSameSaved()
+{
+    QFETCH(double, rate);
+    // Each M placed where the one before ends (its advance at 6 mm): their
+    // boxes meet.
+    const QString page = QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 60</ofd:PhysicalBox></ofd:Area>"
+                                        "<ofd:Content><ofd:Layer ID=\"2\"><ofd:TextObject ID=\"4\" "
+                                        "Boundary=\"10 10 80 10\" Font=\"5\" Size=\"6\"><ofd:TextCode X=\"0\" "
+                                        "Y=\"7\" DeltaX=\"g 9 5.1767578125\">MMMMMMMMMM</ofd:TextCode>"
+                                        "</ofd:TextObject></ofd:Layer></ofd:Content>");
+    TextView drawn(ZipBuilder::ZipMap(TextPageFixture::Package({page, page})), QSize(900, 700), rate);
+    QTRY_VERIFY(drawn.Ready());
+    QTRY_VERIFY(drawn.view->Page(0)->IsTextLaidOut());
+    drawn.MouseDrag(OfdViewType_AnnotHighlight, SceneMouse::Mm(9, 11), SceneMouse::Mm(70, 19));
+    drawn.links.answer.reset(new AnnotLinkParam);
+    drawn.links.answer->ok = true;
+    drawn.links.answer->page = 1;
+    drawn.MouseDrag(OfdViewType_AnnotLink, SceneMouse::Mm(20, 28), SceneMouse::Mm(90, 55));
+    QCOMPARE(drawn.Drawn().size(), 2);
+    drawn.view->status->SetOfdViewType(OfdViewType_Text);
+    const QRectF sheet = drawn.Scene()->sceneRect();
+    const QImage before = drawn.Shown(sheet);
+    // Red words inside the link's frame.
+    QVERIFY(PagePixels::FindRed(drawn.Shown(QRectF(SceneMouse::Mm(21, 29), SceneMouse::Mm(89, 35)))).count > 20);
+
+    const QByteArray saved = drawn.Save();
+    QVERIFY(!saved.isEmpty());
+    TextView reopened(saved, QSize(900, 700), rate);
+    QTRY_VERIFY(reopened.Ready());
+    QTRY_VERIFY(reopened.view->Page(0)->IsTextLaidOut());
+    QCOMPARE(ReadingView::Scenes(reopened.document).first()->GetAnnotFromFile().size(), 2);
+    const QImage after = reopened.Shown(sheet);
+    QCOMPARE(after.size(), before.size());
+    // Pixel for pixel, to the smoothing of an edge.
+    int differing = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            const QRgb a = before.pixel(x, y);
+            const QRgb b = after.pixel(x, y);
+            if (qAbs(qRed(a) - qRed(b)) > 24 || qAbs(qGreen(a) - qGreen(b)) > 24 || qAbs(qBlue(a) - qBlue(b)) > 24)
+                ++differing;
+        }
+    }
+    if (differing > 0) {
+        before.save(QDir::temp().filePath(QStringLiteral("marks-before.png")));
+        after.save(QDir::temp().filePath(QStringLiteral("marks-after.png")));
+    }
+    QCOMPARE(differing, 0);
 }
 
 QTEST_MAIN(TestAnnotTextKinds)

@@ -985,6 +985,10 @@ void TestFormOfdView::drawingThatLeavesThePageChangesNothing_data()
     QTest::addColumn<QString>("gesture");
     QTest::addColumn<bool>("rectangleFirst");
     QTest::addColumn<bool>("changed");
+    QTest::newRow("line click") << "btnAnnotLine" << "click" << false << false;
+    QTest::newRow("arrow click") << "btnAnnotArrow" << "click" << false << false;
+    QTest::newRow("rectangle click") << "btnAnnotRect" << "click" << false << false;
+    QTest::newRow("ellipse click") << "btnAnnotEllipse" << "click" << false << false;
     QTest::newRow("freehand click") << "btnAnnotPen" << "click" << false << false;
     QTest::newRow("polyline of one click") << "btnAnnotPolyline" << "click" << false << false;
     QTest::newRow("polygon of one click") << "btnAnnotPolygon" << "click" << false << false;
