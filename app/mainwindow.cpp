@@ -88,6 +88,14 @@ MainWindow::MainWindow(QWidget* parent)
         pageFieldShown = ui->lineEditPageNum->text();
         ScrollToPageNum();
     });
+    // Once a typed page is shown, the keys go back to the pages: End, Home
+    // and the arrows then turn pages instead of moving the field's caret.
+    connect(ui->lineEditPageNum, &QLineEdit::returnPressed, this, [this] {
+        if (PdfReadWidget* pdf = GetCurPdfView())
+            pdf->focusPages();
+        else if (FormOfdView* view = GetCurOfdView(); view != nullptr && view->GetPageManage() != nullptr)
+            view->GetPageManage()->TakeFocus();
+    });
 
     SetSizeAdjust();
     SetBtnProperty();

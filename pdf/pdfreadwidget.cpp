@@ -203,6 +203,11 @@ void PdfReadWidget::setFullScreen(bool full)
     }
 }
 
+void PdfReadWidget::focusPages()
+{
+    ui->listView->setFocus();
+}
+
 bool PdfReadWidget::isFullScreenShown() const
 {
     return fullScreen;

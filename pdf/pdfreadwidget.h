@@ -47,6 +47,8 @@ public:
     // Below 0: the first page at the top; at or past the end: the last
     // page at the bottom; otherwise that page at the top.
     void scrollToPage(int index);
+    // The page list takes the keys (after a page number was typed elsewhere).
+    void focusPages();
 
     // Zoom that fits the page's width (height) into the page list, held to
     // the zooms pages are drawn at (a page too wide to fit at the smallest

@@ -135,6 +135,7 @@ private slots:
     void dragEnterTakesOfdAndPdfOnly();
     void pageFieldJumps_data();
     void pageFieldJumps();
+    void pageFieldGivesTheKeysBackToThePages();
     void pageFieldKeepsItsPageBehindTheOrganiser();
     void bottomBarFollowsTheCurrentTab();
     void organiserFitsTheWindowAndCountsItsPages();
@@ -468,6 +469,27 @@ void TestMainWindow::pageFieldJumps()
     emit field->editingFinished();
     QTRY_COMPARE(window->GetCurOfdView()->GetCurShowPageIndex(), page - 1);
     QTRY_COMPARE(field->text(), QStringLiteral("%1 / 40").arg(page));
+}
+
+// A page typed and Enter: End then goes to the last page, as it would have
+// before the field was used, instead of moving the field's caret.
+void TestMainWindow::pageFieldGivesTheKeysBackToThePages()
+{
+    std::unique_ptr<MainWindow> window = windowOnPage20Of40();
+    QVERIFY(window);
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QLineEdit* field = window->PageNumEdit();
+    field->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("12"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_COMPARE(window->GetCurOfdView()->GetCurShowPageIndex(), 11);
+    QVERIFY(QApplication::focusWidget() != field);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTRY_COMPARE(window->GetCurOfdView()->GetCurShowPageIndex(), 39);
+    QTRY_COMPARE(field->text(), QStringLiteral("40 / 40"));
 }
 
 // With the page organiser in front of the reading view the bottom bar
