@@ -10,6 +10,7 @@
 #include "sign/ofdxmlsignature.h"
 
 #include <QFont>
+#include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsView>
 #include <QPainter>
@@ -110,7 +111,10 @@ void OfdGraphicsSeal::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
     const QSharedPointer<OfdSignatureSeal> seal = signature->GetSignatureSeal();
     const QSharedPointer<OfdSealImage> picture = seal.isNull() ? QSharedPointer<OfdSealImage>() : seal->GetImage();
     const QRectF target = GetTargetBoundary();
-    const QImage image = picture.isNull() ? QImage() : picture->Image(GetShownPictureSize(painter->deviceTransform()));
+    const QSizeF shown = GetShownPictureSize(painter->deviceTransform());
+    if (!picture.isNull() && picture->IsRasterToDecode(shown))
+        DecodeScenePictures(painter->deviceTransform());
+    const QImage image = picture.isNull() ? QImage() : picture->Image(shown);
     if (image.isNull()) {
         PaintEmptyFrame(painter, target);
         return;
@@ -120,6 +124,24 @@ void OfdGraphicsSeal::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
     painter->setCompositionMode(QPainter::CompositionMode_Multiply);
     painter->drawImage(target, image, GetSourceBoundary(image.size()));
     painter->restore();
+}
+
+void OfdGraphicsSeal::DecodeScenePictures(const QTransform& toDevice)
+{
+    if (scene() == nullptr)
+        return;
+    // Every seal of the page is drawn with the same scale.
+    QList<QPair<OfdSealImage*, QSizeF> > pictures;
+    for (QGraphicsItem* item : scene()->items()) {
+        OfdGraphicsSeal* seal = dynamic_cast<OfdGraphicsSeal*>(item);
+        if (seal == nullptr || seal->signature.isNull() || !seal->IsVisible())
+            continue;
+        const QSharedPointer<OfdSignatureSeal> parsed = seal->signature->GetSignatureSeal();
+        const QSharedPointer<OfdSealImage> picture = parsed.isNull() ? QSharedPointer<OfdSealImage>() : parsed->GetImage();
+        if (!picture.isNull())
+            pictures.append({picture.data(), seal->GetShownPictureSize(toDevice)});
+    }
+    OfdSealImage::DecodeAtOnce(pictures);
 }
 
 void OfdGraphicsSeal::PaintEmptyFrame(QPainter* painter, const QRectF& target)

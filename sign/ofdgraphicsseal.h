@@ -68,6 +68,9 @@ private:
     // The signature's verification record, made once.
     QSharedPointer<OfdSignatureCheckInfo> GetCheckInfo();
     void PaintEmptyFrame(QPainter* painter, const QRectF& target);
+    // Decodes the raster pictures of every seal of this item's page that
+    // are not held for drawing under that transformation, all at once.
+    void DecodeScenePictures(const QTransform& toDevice);
 
     QSharedPointer<OfdXmlSignature> signature;
     QSharedPointer<OfdSignatureStampAnnot> stamp;

@@ -4,6 +4,7 @@
 // seal choice.
 
 #include "common/appparam.h"
+#include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdstampannotdetail.h"
 #include "ofd/render/graphicsitemlayermanage.h"
@@ -147,6 +148,7 @@ private slots:
     void picturesAreDecodedOncePerPictureAndSize_data();
     void picturesAreDecodedOncePerPictureAndSize();
     void picturesHeldStayWithinTheBudget();
+    void largeRasterPicturesAreDecodedAtTheSizeShown();
 
 private:
     QSharedPointer<SealFixtureKey> key;
@@ -455,6 +457,56 @@ void TestOfdGraphicsSeal::picturesHeldStayWithinTheBudget()
     QVERIFY2(bytes > 0 && bytes <= 3 * 320 * 320 * 4 + 1024, qPrintable(QString::number(bytes)));
     const QStringList missing = starsMissing(image, 10);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+}
+
+// A large raster picture is decoded for the size its stamp is shown at: its
+// own size halved as often as it stays twice that size, so a zoom a little
+// larger draws the same picture. The first seal of a page drawn has every
+// picture of the page decoded with it.
+void TestOfdGraphicsSeal::largeRasterPicturesAreDecodedAtTheSizeShown()
+{
+    OfdSealPictureManage& held = OfdSealPictureManage::Instance();
+    held.Clear();
+    QList<QByteArray> seals;
+    SealFixtureSealOptions options;
+    for (int i = 0; i < 3; ++i) {
+        options.picture = HostileFixture::LargePngSealPicture(2048, i);
+        seals << SealFixture::Seal(options, *key);
+    }
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(HostileFixture::ManySealedSignatures(3, seals));
+    const QSharedPointer<OfdPageScene> scene = builtScene(document, 1);
+    const QList<OfdGraphicsSeal*> items = sealItems(*scene);
+    QCOMPARE(items.size(), 3);
+    QList<QSharedPointer<OfdSealImage> > pictures;
+    for (OfdGraphicsSeal* item : items)
+        pictures << item->GetSignature()->GetSignatureSeal()->GetImage();
+
+    // One stamp drawn at 4 pixels a millimetre: 160 pixels.
+    const int before = held.DecodeCount();
+    QImage canvas(700, 700, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.scale(4 / OfdConvert::OfdMMToPixel(1.0), 4 / OfdConvert::OfdMMToPixel(1.0));
+    items.first()->paint(&painter, nullptr, nullptr);
+    painter.end();
+    QCOMPARE(held.DecodeCount() - before, 3);
+    for (const QSharedPointer<OfdSealImage>& picture : pictures) {
+        QVERIFY(!picture->IsRasterToDecode(QSizeF(160, 160)));
+        QCOMPARE(picture->Image(QSizeF(160, 160)).size(), QSize(512, 512));
+    }
+    QVERIFY2(held.HeldBytes() <= 3 * 512 * 512 * 4, qPrintable(QString::number(held.HeldBytes())));
+
+    const QImage image = OfdPageRender::RenderImage(*scene, PagePixels::Param());
+    const QImage larger = OfdPageRender::RenderImage(*scene, PagePixels::Param(5));
+    QCOMPARE(held.DecodeCount() - before, 3);
+    const QStringList missing = starsMissing(image, 3);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(PagePixels::NameAt(larger, 25 + 40 * i, 25, 5), QStringLiteral("red"));
+    // Twice as large: the pictures of 1024 pixels.
+    OfdPageRender::RenderImage(*scene, PagePixels::Param(8));
+    QCOMPARE(held.DecodeCount() - before, 6);
+    QCOMPARE(pictures.first()->Image(QSizeF(320, 320)).size(), QSize(1024, 1024));
 }
 
 QTEST_MAIN(TestOfdGraphicsSeal)

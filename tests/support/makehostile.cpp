@@ -113,6 +113,15 @@ int main(int argc, char** argv)
     all.append({QStringLiteral("seal-ofd-pictures-999-distinct"), HostileFixture::ManySealedSignatures(999, ofdSeals)});
     all.append({QStringLiteral("seal-png-picture-200-signatures"),
                 HostileFixture::ManySealedSignatures(200, {SealFixture::Seal(2, key)})});
+    // Large PNG pictures, distinct, each drawn a few centimetres across.
+    SealFixtureSealOptions pngSeal;
+    QList<QByteArray> largePngSeals;
+    for (int i = 0; i < 200; ++i) {
+        pngSeal.picture = HostileFixture::LargePngSealPicture(4096, i);
+        largePngSeals << SealFixture::Seal(pngSeal, key);
+    }
+    all.append({QStringLiteral("seal-png-pictures-200-distinct-4096"),
+                HostileFixture::ManySealedSignatures(200, largePngSeals)});
     // A 64 MiB entry named by many references, in many spellings, by many
     // signatures (each verifies).
     const int entryBytes = 64 * 1024 * 1024;
