@@ -1,5 +1,6 @@
 #include "sign/ofdgraphicsseal.h"
 
+#include "common/logcategories.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdhelper.h"
 #include "ofd/render/ofdpagescene.h"
@@ -19,6 +20,17 @@
 #include <cmath>
 
 namespace {
+
+// Every edge finite and within the largest page.
+bool IsDrawable(const QRectF& rect)
+{
+    const double limit = OfdPageScene::MaxPageSidePixels;
+    for (const double edge : {rect.left(), rect.top(), rect.right(), rect.bottom()}) {
+        if (!(std::fabs(edge) <= limit))
+            return false;
+    }
+    return true;
+}
 
 const QColor OkColor(0, 128, 0);
 const QColor FailColor(Qt::red);
@@ -50,6 +62,7 @@ QRectF OfdGraphicsSeal::GetTargetBoundary() const
 {
     if (targetRect.isNull()) {
         QRectF target;
+        QRectF share(0, 0, 1, 1);
         if (!stamp.isNull()) {
             QRectF boundary = OfdHelper::PasrseRect(stamp->Boundary);
             target = boundary;
@@ -59,28 +72,33 @@ QRectF OfdGraphicsSeal::GetTargetBoundary() const
             }
             OfdConvert::OfdMMToPixel(target);
             OfdConvert::OfdMMToPixel(boundary);
+            // A stamp of no finite size, or larger than any page, is not
+            // drawn: it would reach no pixel but cost every size taken from it.
+            if (!IsDrawable(boundary) || !IsDrawable(target)) {
+                qCDebug(lcSign) << "stamp" << stamp->ID << "of boundary" << stamp->Boundary << "clip"
+                                << stamp->Clip << "not drawn";
+                target = QRectF();
+                boundary = QRectF();
+            }
             boundarySize = boundary.size();
+            // The share of the Boundary drawn is the share of the picture
+            // drawn; a Boundary without area gives no scale: the whole
+            // picture.
+            if (!stamp->Clip.isEmpty() && boundary.width() > 0 && boundary.height() > 0) {
+                share = QRectF((target.x() - boundary.x()) / boundary.width(),
+                               (target.y() - boundary.y()) / boundary.height(), target.width() / boundary.width(),
+                               target.height() / boundary.height());
+            }
         }
         targetRect.reset(new QRectF(target));
+        sourceShare.reset(new QRectF(share));
     }
     return *targetRect;
 }
 
 QRectF OfdGraphicsSeal::GetSourceBoundary(const QSize& picture) const
 {
-    if (sourceShare.isNull()) {
-        QRectF share(0, 0, 1, 1);
-        if (!stamp.isNull() && !stamp->Clip.isEmpty()) {
-            const QRectF boundary = OfdHelper::PasrseRect(stamp->Boundary);
-            const QRectF clip = OfdHelper::PasrseRect(stamp->Clip);
-            // A Boundary without area gives no scale: the whole picture.
-            if (boundary.width() > 0 && boundary.height() > 0) {
-                share = QRectF(clip.x() / boundary.width(), clip.y() / boundary.height(),
-                               clip.width() / boundary.width(), clip.height() / boundary.height());
-            }
-        }
-        sourceShare.reset(new QRectF(share));
-    }
+    GetTargetBoundary();
     // The picture is drawn at the size it is shown: its pixels vary.
     const double width = picture.width();
     const double height = picture.height();
@@ -106,11 +124,11 @@ void OfdGraphicsSeal::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
 {
     Q_UNUSED(option)
     Q_UNUSED(widget)
-    if (signature.isNull() || !IsVisible())
+    const QRectF target = GetTargetBoundary();
+    if (signature.isNull() || !IsVisible() || target.isEmpty())
         return;
     const QSharedPointer<OfdSignatureSeal> seal = signature->GetSignatureSeal();
     const QSharedPointer<OfdSealImage> picture = seal.isNull() ? QSharedPointer<OfdSealImage>() : seal->GetImage();
-    const QRectF target = GetTargetBoundary();
     const QSizeF shown = GetShownPictureSize(painter->deviceTransform());
     if (!picture.isNull() && picture->IsRasterToDecode(shown))
         DecodeScenePictures(painter->deviceTransform());

@@ -143,6 +143,8 @@ private slots:
     void tipStaysInView_data();
     void tipStaysInView();
     void undecodablePictureDrawsAnEmptyFrame();
+    void absurdStampsAreNotDrawn_data();
+    void absurdStampsAreNotDrawn();
     void layerChoiceHidesTheSeal_data();
     void layerChoiceHidesTheSeal();
     void picturesAreDecodedOncePerPictureAndSize_data();
@@ -350,6 +352,52 @@ void TestOfdGraphicsSeal::undecodablePictureDrawsAnEmptyFrame()
     // The tip still tells the details.
     sealItems(*scene).first()->ShowSealTip();
     QCOMPARE(sealItems(*scene).first()->GetSealTip()->GetRows().first()->value, QStringLiteral("成功"));
+}
+
+void TestOfdGraphicsSeal::absurdStampsAreNotDrawn_data()
+{
+    QTest::addColumn<QString>("boundary");
+    QTest::addColumn<QString>("clip");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("sane") << "100 50 40 40" << "" << true;
+    QTest::newRow("infinite size") << "0 0 1e308 1e308" << "" << false;
+    QTest::newRow("size not a number") << "0 0 nan nan" << "" << false;
+    QTest::newRow("place not a number") << "nan 50 40 40" << "" << false;
+    QTest::newRow("beyond any page") << "1e12 50 40 40" << "" << false;
+    QTest::newRow("larger than any page") << "0 0 40 1e9" << "" << false;
+    QTest::newRow("clip not a number") << "100 50 40 40" << "nan 0 10 10" << false;
+    // What the Clip leaves of a sane Boundary is drawn.
+    QTest::newRow("clip of infinite size") << "100 50 40 40" << "0 0 1e308 1e308" << true;
+}
+
+// A stamp whose Boundary has no finite size, or one no page has, is not
+// drawn, whether its picture shows or (here) an empty frame stands in.
+void TestOfdGraphicsSeal::absurdStampsAreNotDrawn()
+{
+    QFETCH(QString, boundary);
+    QFETCH(QString, clip);
+    QFETCH(bool, drawn);
+    const QString clipAttribute = clip.isEmpty() ? QString() : QStringLiteral(" Clip=\"%1\"").arg(clip);
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(
+        signedPackage(*key, QByteArray("not a picture at all"), 1,
+                      QStringLiteral("<ofd:StampAnnot ID=\"1\" PageRef=\"1\" Boundary=\"%1\"%2/>").arg(boundary, clipAttribute)));
+    const QSharedPointer<OfdPageScene> scene = builtScene(document, 1);
+    QCOMPARE(sealItems(*scene).size(), 1);
+    OfdGraphicsSeal* seal = sealItems(*scene).first();
+    QCOMPARE(seal->boundingRect().isEmpty(), !drawn);
+    const QImage image = OfdPageRender::RenderImage(*scene, PagePixels::Param());
+    QCOMPARE(PagePixels::HasColorIn(image, QRectF(0, 0, 210, 297), QStringLiteral("green")), drawn);
+    // Painted directly too, it draws nothing.
+    QImage canvas(100, 100, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    seal->paint(&painter, nullptr, nullptr);
+    painter.end();
+    if (!drawn) {
+        QImage blank(100, 100, QImage::Format_ARGB32_Premultiplied);
+        blank.fill(Qt::white);
+        QCOMPARE(canvas, blank);
+    }
 }
 
 void TestOfdGraphicsSeal::layerChoiceHidesTheSeal_data()
