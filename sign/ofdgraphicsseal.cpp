@@ -34,6 +34,15 @@ bool IsDrawable(const QRectF& rect)
 
 const QColor OkColor(0, 128, 0);
 const QColor FailColor(Qt::red);
+// Not verified, nor failed.
+const QColor UncheckedColor(204, 102, 0);
+
+QColor OutcomeColor(const OfdSignatureCheckInfo& info)
+{
+    if (info.outcome == SignCheck_Unsupported)
+        return UncheckedColor;
+    return info.result ? OkColor : FailColor;
+}
 
 } // namespace
 
@@ -167,7 +176,7 @@ void OfdGraphicsSeal::PaintEmptyFrame(QPainter* painter, const QRectF& target)
     // Where the picture cannot be shown the stamp still shows where the
     // seal is and whether it verified.
     const QSharedPointer<OfdSignatureCheckInfo> info = GetCheckInfo();
-    const QColor color = info->result ? OkColor : FailColor;
+    const QColor color = OutcomeColor(*info);
     painter->save();
     QPen pen(color, 1.5);
     pen.setCosmetic(true);
@@ -245,7 +254,10 @@ OfdGraphicsSealTip* OfdGraphicsSeal::CreateVisualSealTip()
     sealTip->SetHeader(QStringLiteral("电子印章信息"));
 
     const QSharedPointer<OfdSignatureCheckInfo> info = GetCheckInfo();
-    sealTip->AddText(QStringLiteral("验证:"), info->resultText, Qt::black, info->result ? OkColor : FailColor);
+    sealTip->AddText(QStringLiteral("验证:"), info->resultText, Qt::black, OutcomeColor(*info));
+    // What could not be checked, in full.
+    if (!info->uncheckable.isEmpty())
+        sealTip->AddText(QStringLiteral("原因:"), info->uncheckable.join(QStringLiteral("；")));
     sealTip->AddText(QStringLiteral("签章标准:"), info->standardText);
     sealTip->SetTextMaxLen(30);
     const QSharedPointer<OfdSignatureSeal> seal = signature->GetSignatureSeal();

@@ -361,6 +361,11 @@ QString OfdSignatureSeal::GetMakerName() const
     return GetMakerCertificate().GetSubjectName();
 }
 
+QString OfdSignatureSeal::GetMakerAlgorithm() const
+{
+    return algorithmOid(reader.GetNode(makerPath(MakerAlgorithm)));
+}
+
 EN_SignCheckState OfdSignatureSeal::CheckMakerSignature() const
 {
     return CheckMakerSignature(GetMakerCertificate());

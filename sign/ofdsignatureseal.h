@@ -143,6 +143,9 @@ public:
     OfdX509Certificate GetMakerCertificate() const;
     // Common name of the maker certificate.
     QString GetMakerName() const;
+    // The maker's signature algorithm as named (dotted OID); empty when the
+    // seal names none.
+    QString GetMakerAlgorithm() const;
 
     // The maker's signature over the seal information verifies under the
     // maker certificate. Makers sign either the DER of SES_SealInfo or of the

@@ -503,7 +503,8 @@ void TestHostileSignatures::signaturesPastTheBoundAreLeftUnread_data()
 }
 
 // A document lists at most MaxSignatures signatures: those past it are not
-// read, so the document cannot pass the check, and a new signature, which
+// read, so the document cannot pass the check (it cannot be verified), and a
+// new signature, which
 // would not be read back, is refused before the PIN.
 void TestHostileSignatures::signaturesPastTheBoundAreLeftUnread()
 {
@@ -520,7 +521,9 @@ void TestHostileSignatures::signaturesPastTheBoundAreLeftUnread()
     QList<QSharedPointer<OfdXmlSignature> > read;
     QCOMPARE(list->GetAllSignature(read), 4);
     QCOMPARE(list->HasUnreadSignatures(), count > 4);
-    QCOMPARE(document->IsCheckSign(), count > 4 ? SignCheckResult_Failed : SignCheckResult_Passed);
+    // Those left unread were not checked: the document is not shown as
+    // altered, nor as verified.
+    QCOMPARE(document->IsCheckSign(), count > 4 ? SignCheckResult_Unverifiable : SignCheckResult_Passed);
     QCOMPARE(list->GetCheckResults().size(), 4);
 
     const SignRun run = Sign(package);

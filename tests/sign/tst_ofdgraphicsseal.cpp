@@ -140,6 +140,8 @@ private slots:
     void ridingSealSharesThePicture();
     void tipListsTheVerification_data();
     void tipListsTheVerification();
+    void tipOfASignatureThatCannotBeChecked_data();
+    void tipOfASignatureThatCannotBeChecked();
     void tipStaysInView_data();
     void tipStaysInView();
     void undecodablePictureDrawsAnEmptyFrame();
@@ -269,6 +271,70 @@ void TestOfdGraphicsSeal::tipListsTheVerification()
                                                                 .arg(table.y())
                                                                 .arg(table.width())
                                                                 .arg(table.height())));
+}
+
+void TestOfdGraphicsSeal::tipOfASignatureThatCannotBeChecked_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("standard");
+    QTest::newRow("RSA-SHA1 signer under an SM2 seal")
+        << "RSA" << QStringLiteral("原因:不支持的签名算法：sha1WithRSAEncryption")
+        << QStringLiteral("签章标准:GB/T 38540-2020");
+    // The seal comes from the seal file the signature part names.
+    QTest::newRow("bare SM2 signature, seal file") << "bare" << QStringLiteral("原因:签名值中没有签名者证书")
+                                                   << QStringLiteral("签章标准:未知的签章标准");
+}
+
+// The tip of a seal whose signature this reader cannot check says so, and
+// what could not be checked, neither as success nor as failure; so does the
+// empty frame of a picture that cannot be shown.
+void TestOfdGraphicsSeal::tipOfASignatureThatCannotBeChecked()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    QFETCH(QString, standard);
+    const SealFixtureKey rsa(SealFixtureKey::Rsa);
+    QVERIFY(rsa.IsValid());
+    // Seals whose picture cannot be shown: an empty frame stands in.
+    SealFixtureSealOptions seal;
+    seal.picture = "not a picture";
+    SealFixtureOptions options;
+    if (kind == "RSA") {
+        seal.signerCerts = {rsa.Certificate()};
+        options = SealFixture::RsaSignerOptions(*key, rsa);
+        options.seal = SealFixture::Seal(seal, *key);
+    } else {
+        options.bare = true;
+    }
+    QMap<QString, QByteArray> entries = SealFixture::Package(1);
+    const QString folder = SealFixture::AddSignature(entries, kind == "RSA" ? rsa : *key, SignedParts, options);
+    if (kind == "bare") {
+        entries[folder + "/Signature.xml"].replace(
+            "</ofd:SignedInfo>", "<ofd:Seal><ofd:BaseLoc>Seal.esl</ofd:BaseLoc></ofd:Seal></ofd:SignedInfo>");
+        entries[folder + "/Seal.esl"] = SealFixture::Seal(seal, *key);
+    }
+    const QSharedPointer<OfdPageScene> scene = builtScene(OfdFixture::Open(entries), 1);
+    QCOMPARE(sealItems(*scene).size(), 1);
+    OfdGraphicsSeal* item = sealItems(*scene).first();
+    item->ShowSealTip();
+    const QStringList rows = tipRows(*item->GetSealTip());
+    QCOMPARE(rows.mid(0, 3), (QStringList{QStringLiteral("验证:无法验证"), why, standard}));
+    const QColor unchecked(204, 102, 0);
+    QCOMPARE(item->GetSealTip()->GetRows().first()->valueColor, unchecked);
+
+    // The frame of the stamp at 100 50 40 40 in the same colour.
+    item->GetSealTip()->hide();
+    const QImage image = OfdPageRender::RenderImage(*scene, PagePixels::Param());
+    QStringList seen;
+    bool found = false;
+    for (int x = 397; x <= 405 && !found; ++x) {
+        const QColor frame = image.pixelColor(x, 240);
+        seen << frame.name();
+        found = qAbs(frame.red() - unchecked.red()) < 30 && qAbs(frame.green() - unchecked.green()) < 30
+                && frame.blue() < 40;
+    }
+    QVERIFY2(found, qPrintable(seen.join(QLatin1Char(' '))));
 }
 
 void TestOfdGraphicsSeal::tipStaysInView_data()
