@@ -140,7 +140,7 @@ void OfdGraphicsSeal::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
     const QSharedPointer<OfdSealImage> picture = seal.isNull() ? QSharedPointer<OfdSealImage>() : seal->GetImage();
     const QSizeF shown = GetShownPictureSize(painter->deviceTransform());
     if (!picture.isNull() && picture->IsRasterToDecode(shown))
-        DecodeScenePictures(painter->deviceTransform());
+        DecodeScenePictures(painter);
     const QImage image = picture.isNull() ? QImage() : picture->Image(shown);
     if (image.isNull()) {
         PaintEmptyFrame(painter, target);
@@ -153,15 +153,25 @@ void OfdGraphicsSeal::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
     painter->restore();
 }
 
-void OfdGraphicsSeal::DecodeScenePictures(const QTransform& toDevice)
+void OfdGraphicsSeal::DecodeScenePictures(QPainter* painter)
 {
     if (scene() == nullptr)
         return;
-    // Every seal of the page is drawn with the same scale.
+    // What this pass draws: the part of the scene the painter's clip leaves
+    // (a view repaints what was exposed), all of it without a clip.
+    const QRectF drawn = painter->hasClipping() ? mapRectToScene(painter->clipBoundingRect()) : QRectF();
+    // Every seal of the page is drawn at the same scale.
+    const QTransform toDevice = painter->deviceTransform();
+    // This seal and those drawn after it, in the order they are drawn, so
+    // that the pictures made first are the first wanted and are still held
+    // when their turn comes.
     QList<QPair<OfdSealImage*, QSizeF> > pictures;
-    for (QGraphicsItem* item : scene()->items()) {
-        OfdGraphicsSeal* seal = dynamic_cast<OfdGraphicsSeal*>(item);
-        if (seal == nullptr || seal->signature.isNull() || !seal->IsVisible())
+    bool reached = false;
+    for (QGraphicsItem* item : scene()->items(Qt::AscendingOrder)) {
+        reached = reached || item == this;
+        OfdGraphicsSeal* seal = reached ? dynamic_cast<OfdGraphicsSeal*>(item) : nullptr;
+        if (seal == nullptr || seal->signature.isNull() || !seal->IsVisible()
+            || (!drawn.isNull() && !seal->sceneBoundingRect().intersects(drawn)))
             continue;
         const QSharedPointer<OfdSignatureSeal> parsed = seal->signature->GetSignatureSeal();
         const QSharedPointer<OfdSealImage> picture = parsed.isNull() ? QSharedPointer<OfdSealImage>() : parsed->GetImage();

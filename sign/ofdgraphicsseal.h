@@ -71,9 +71,9 @@ private:
     // The signature's verification record, made once.
     QSharedPointer<OfdSignatureCheckInfo> GetCheckInfo();
     void PaintEmptyFrame(QPainter* painter, const QRectF& target);
-    // Decodes the raster pictures of every seal of this item's page that
-    // are not held for drawing under that transformation, all at once.
-    void DecodeScenePictures(const QTransform& toDevice);
+    // Decodes at once the raster pictures, not held, of this seal and the
+    // seals of its page drawn after it by the painter (within its clip).
+    void DecodeScenePictures(QPainter* painter);
 
     QSharedPointer<OfdXmlSignature> signature;
     QSharedPointer<OfdSignatureStampAnnot> stamp;

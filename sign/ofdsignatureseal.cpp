@@ -143,8 +143,10 @@ void OfdSealImage::DecodeAtOnce(const QList<QPair<OfdSealImage*, QSizeF> >& pict
         const QSize made = size.isEmpty() ? image->ownSize : size;
         const qint64 bytes = made.isValid() ? qint64(made.width()) * made.height() * 4 : 0;
         const QByteArray sized = image->key + QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
-        if (asked.contains(sized) || bytes > room)
+        if (asked.contains(sized))
             continue;
+        if (bytes > room)
+            break;
         room -= bytes;
         asked.insert(sized);
         jobs.append(Job{image->key, size, image->data});
@@ -162,18 +164,19 @@ void OfdSealImage::DecodeAtOnce(const QList<QPair<OfdSealImage*, QSizeF> >& pict
 
 QSize OfdSealImage::rasterSize(const QSizeF& shown)
 {
-    if (!(shown.width() > 0) || !(shown.height() > 0))
-        return QSize();
     if (!ownSizeRead) {
         ownSizeRead = true;
         ownSize = QtImageHelper::AnnouncedSize(data);
     }
-    if (ownSize.isEmpty())
+    if (!(shown.width() > 0) || !(shown.height() > 0) || ownSize.isEmpty())
         return QSize();
-    // Halved while both sides stay at least twice as large as shown: each
-    // zoom within a factor of two of the last draws the same picture.
-    const int width = twiceShown(shown.width());
-    const int height = twiceShown(shown.height());
+    // Halved while both sides stay at least as large as shown: each zoom
+    // within a factor of two draws the same picture, and a picture is at
+    // most twice as wide and high as shown (a scanned seal's pixels, scaled
+    // down while decoding, need no more to look sharp; the pictures of a
+    // thousand seals of a page then fit the budget).
+    const int width = qMax(1, int(std::ceil(shown.width() - 0.01)));
+    const int height = qMax(1, int(std::ceil(shown.height() - 0.01)));
     int halvings = 0;
     while (halvings < 30 && (ownSize.width() >> (halvings + 1)) >= width
            && (ownSize.height() >> (halvings + 1)) >= height)

@@ -37,8 +37,8 @@ public:
     // The picture for drawing the whole of it `shown` device pixels large:
     // one stored as OFD is rendered at twice that size (never larger than
     // its own size above); a raster picture is decoded at its own size
-    // halved as often as it stays at least twice that size, so that zooming
-    // a little reuses it; an empty size asks for the own size. Decoded on the
+    // halved as often as it stays at least that size, so that zooming a
+    // little reuses it; an empty size asks for the own size. Decoded on the
     // first call (the first paint of a stamp): opening and verifying a
     // document need the seal's data, not its picture. The decoded pictures
     // are the process's, shared by every seal of the same picture bytes and
@@ -52,8 +52,9 @@ public:
     // is drawn.
     bool IsRasterToDecode(const QSizeF& shown);
     // Decodes the raster pictures among these, each for being shown that
-    // large, at once on the application's thread pool, as many as a quarter
-    // of the budget holds: their Image(shown) then finds them made. A page
+    // large, at once on the application's thread pool: the first of them, as
+    // many as a quarter of the budget holds (so that none is pushed out
+    // before it is drawn). Their Image(shown) then finds them made: a page
     // of many distinct large pictures costs a decode per picture, and
     // decodes do not wait for each other. Called on the GUI thread.
     static void DecodeAtOnce(const QList<QPair<OfdSealImage*, QSizeF> >& pictures);

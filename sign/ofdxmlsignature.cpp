@@ -18,7 +18,6 @@
 
 #include <QDebug>
 
-
 // ---- OfdSignatureProvider
 
 void OfdSignatureProvider::ParseXml(const QSharedPointer<XmlNode>& node)

@@ -30,6 +30,8 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 const QStringList SignedParts = {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml"};
@@ -574,9 +576,9 @@ void TestOfdGraphicsSeal::picturesHeldStayWithinTheBudget()
 }
 
 // A large raster picture is decoded for the size its stamp is shown at: its
-// own size halved as often as it stays twice that size, so a zoom a little
-// larger draws the same picture. The first seal of a page drawn has every
-// picture of the page decoded with it.
+// own size halved as often as it stays that large, so a zoom a little larger
+// draws the same picture. The first seal of a page drawn has the
+// pictures of the seals drawn after it in the same pass decoded with it.
 void TestOfdGraphicsSeal::largeRasterPicturesAreDecodedAtTheSizeShown()
 {
     OfdSealPictureManage& held = OfdSealPictureManage::Instance();
@@ -591,24 +593,37 @@ void TestOfdGraphicsSeal::largeRasterPicturesAreDecodedAtTheSizeShown()
     const QSharedPointer<OfdPageScene> scene = builtScene(document, 1);
     const QList<OfdGraphicsSeal*> items = sealItems(*scene);
     QCOMPARE(items.size(), 3);
+    // In the order of the stamps across the page.
+    QList<OfdGraphicsSeal*> across = items;
+    std::sort(across.begin(), across.end(), [](OfdGraphicsSeal* a, OfdGraphicsSeal* b) {
+        return a->GetTargetBoundary().x() < b->GetTargetBoundary().x();
+    });
     QList<QSharedPointer<OfdSealImage> > pictures;
-    for (OfdGraphicsSeal* item : items)
+    for (OfdGraphicsSeal* item : across)
         pictures << item->GetSignature()->GetSignatureSeal()->GetImage();
 
-    // One stamp drawn at 4 pixels a millimetre: 160 pixels.
+    // The first stamp drawn at 4 pixels a millimetre (160 pixels), by a
+    // painter whose clip leaves the first two stamps (5 and 45 mm across).
+    OfdGraphicsSeal* first = nullptr;
+    for (QGraphicsItem* item : scene->items(Qt::AscendingOrder)) {
+        if ((first = qobject_cast<OfdGraphicsSeal*>(item->toGraphicsObject())) != nullptr)
+            break;
+    }
+    QCOMPARE(first, across.first());
     const int before = held.DecodeCount();
     QImage canvas(700, 700, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::white);
     QPainter painter(&canvas);
     painter.scale(4 / OfdConvert::OfdMMToPixel(1.0), 4 / OfdConvert::OfdMMToPixel(1.0));
-    items.first()->paint(&painter, nullptr, nullptr);
+    painter.setClipRect(QRectF(0, 0, OfdConvert::OfdMMToPixel(80.0), OfdConvert::OfdMMToPixel(50.0)));
+    first->paint(&painter, nullptr, nullptr);
     painter.end();
-    QCOMPARE(held.DecodeCount() - before, 3);
-    for (const QSharedPointer<OfdSealImage>& picture : pictures) {
-        QVERIFY(!picture->IsRasterToDecode(QSizeF(160, 160)));
-        QCOMPARE(picture->Image(QSizeF(160, 160)).size(), QSize(512, 512));
+    QCOMPARE(held.DecodeCount() - before, 2);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(pictures[i]->IsRasterToDecode(QSizeF(160, 160)), i == 2);
+        QCOMPARE(pictures[i]->Image(QSizeF(160, 160)).size(), QSize(256, 256));
     }
-    QVERIFY2(held.HeldBytes() <= 3 * 512 * 512 * 4, qPrintable(QString::number(held.HeldBytes())));
+    QVERIFY2(held.HeldBytes() <= 3 * 256 * 256 * 4, qPrintable(QString::number(held.HeldBytes())));
 
     const QImage image = OfdPageRender::RenderImage(*scene, PagePixels::Param());
     const QImage larger = OfdPageRender::RenderImage(*scene, PagePixels::Param(5));
@@ -617,10 +632,10 @@ void TestOfdGraphicsSeal::largeRasterPicturesAreDecodedAtTheSizeShown()
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(PagePixels::NameAt(larger, 25 + 40 * i, 25, 5), QStringLiteral("red"));
-    // Twice as large: the pictures of 1024 pixels.
+    // Twice as large: the pictures of 512 pixels.
     OfdPageRender::RenderImage(*scene, PagePixels::Param(8));
     QCOMPARE(held.DecodeCount() - before, 6);
-    QCOMPARE(pictures.first()->Image(QSizeF(320, 320)).size(), QSize(1024, 1024));
+    QCOMPARE(pictures.first()->Image(QSizeF(320, 320)).size(), QSize(512, 512));
 }
 
 QTEST_MAIN(TestOfdGraphicsSeal)
