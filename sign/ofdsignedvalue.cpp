@@ -223,7 +223,11 @@ bool OfdSignedValue::verify()
 
 bool OfdSignedValue::IsUncheckedAlgorithmOnly() const
 {
-    return otherAlgorithm && fieldsRead && dataHashOk && isExactEnvelope();
+    // Over an SM2 key another algorithm cannot have signed: a value named
+    // so is one whose signature was not made with it (and a name written
+    // beside what is signed must not turn a signature that fails into one
+    // that is not checked).
+    return otherAlgorithm && fieldsRead && dataHashOk && isExactEnvelope() && !certificate.IsSm2Key();
 }
 
 bool OfdSignedValue::IsBareSignature() const

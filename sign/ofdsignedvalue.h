@@ -84,9 +84,10 @@ public:
     bool IsOtherAlgorithm() const { return otherAlgorithm; }
     // The signature algorithm as named (dotted OID); empty before it is read.
     QString GetSignatureAlgorithm() const { return signatureAlgorithm; }
-    // Not verified only because its algorithm is another (IsOtherAlgorithm):
-    // every field was read, the data hash matches and the envelope is
-    // exact, so nothing that was checked failed.
+    // Not verified only because its algorithm is another (IsOtherAlgorithm)
+    // over a certificate whose key is not SM2: every field was read, the
+    // data hash matches and the envelope is exact, so nothing that was
+    // checked failed.
     bool IsUncheckedAlgorithmOnly() const;
     // The value is a bare signature, SEQUENCE { r, s }, with no certificate
     // to check it by.

@@ -365,11 +365,13 @@ void TestHostileSignatures::valuesThatAreNotWhatTheySayFail_data()
         const ValueParts parts(value);
         return parts.Wrap(D::Tlv(0x24, parts.cert), ValueParts::Sm2(), D::BitString(parts.signature));
     }) << failed;
-    QTest::newRow("an RSA algorithm: not checked as SM2") << ValueChange([](const QByteArray& value) {
+    // Not checked as SM2, and not shown as a signature this reader cannot
+    // check either: no RSA signature is made with an SM2 key.
+    QTest::newRow("an RSA algorithm over an SM2 key") << ValueChange([](const QByteArray& value) {
         const ValueParts parts(value);
         return parts.Wrap(D::OctetString(parts.cert), D::Oid(QStringLiteral("1.2.840.113549.1.1.11")),
                           D::BitString(parts.signature));
-    }) << int(SignCheck_Unsupported);
+    }) << failed;
     QTest::newRow("unused bits in the signature") << ValueChange([](const QByteArray& value) {
         const ValueParts parts(value);
         return parts.Wrap(D::OctetString(parts.cert), ValueParts::Sm2(), D::BitString(parts.signature, 1));
