@@ -59,7 +59,8 @@ enum Outcome {
     Failed,
 };
 
-// "成功" or "失败" for every signature of the package, in list order.
+// "成功", "失败" or "无法验证" for every signature of the package, in list
+// order.
 QStringList SignatureResults(const QSharedPointer<OfdFileManage>& document)
 {
     QStringList results;

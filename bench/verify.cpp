@@ -7,10 +7,11 @@
 // the signed value "missing"), then the summary
 //   signatures N, valid V, invalid I, unsupported U, median ms M
 // "v1" is GM/T 0031-2014, "v4" GB/T 38540-2020, "other" a signed value of
-// neither layout (a CMS or bare SM2 signature), counted as unsupported;
-// "missing" a signature whose signed value is not in the package, counted as
-// invalid. A signature is valid only when its references, its signed value
-// and its seal checks all pass. ms: reading, verifying and
+// neither layout (a CMS or bare SM2 signature); "missing" a signature whose
+// signed value is not in the package. A signature is valid only when its
+// references, its signed value and its seal checks all pass; invalid when
+// one fails; unsupported ("无法验证") when none fails but one could not be
+// made (an "other" value, another signature algorithm or digest method). ms: reading, verifying and
 // checking one signature part, from its bytes to its result record.
 // Exit 0 when every file was read, also when signatures fail their checks
 // (that is the result, not a failure of the run); 1 when a file does not
@@ -63,7 +64,7 @@ void report(QTextStream& out, const QString& file, const QSharedPointer<OfdXmlSi
     QString kind = missing ? QStringLiteral("missing") : QStringLiteral("other");
     if (supported)
         kind = info->standard == 2 ? QStringLiteral("v4") : QStringLiteral("v1");
-    if (!supported && !missing)
+    if (info->outcome == SignCheck_Unsupported)
         ++totals.unsupported;
     else if (info->result)
         ++totals.valid;

@@ -1,5 +1,6 @@
 #include "sign/ofdgraphicsseal.h"
 
+#include "common/logcategories.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdhelper.h"
 #include "ofd/render/ofdpagescene.h"
@@ -10,6 +11,7 @@
 #include "sign/ofdxmlsignature.h"
 
 #include <QFont>
+#include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsView>
 #include <QPainter>
@@ -19,8 +21,28 @@
 
 namespace {
 
+// Every edge finite and within the largest page.
+bool IsDrawable(const QRectF& rect)
+{
+    const double limit = OfdPageScene::MaxPageSidePixels;
+    for (const double edge : {rect.left(), rect.top(), rect.right(), rect.bottom()}) {
+        if (!(std::fabs(edge) <= limit))
+            return false;
+    }
+    return true;
+}
+
 const QColor OkColor(0, 128, 0);
 const QColor FailColor(Qt::red);
+// Not verified, nor failed.
+const QColor UncheckedColor(204, 102, 0);
+
+QColor OutcomeColor(const OfdSignatureCheckInfo& info)
+{
+    if (info.outcome == SignCheck_Unsupported)
+        return UncheckedColor;
+    return info.result ? OkColor : FailColor;
+}
 
 } // namespace
 
@@ -49,6 +71,7 @@ QRectF OfdGraphicsSeal::GetTargetBoundary() const
 {
     if (targetRect.isNull()) {
         QRectF target;
+        QRectF share(0, 0, 1, 1);
         if (!stamp.isNull()) {
             QRectF boundary = OfdHelper::PasrseRect(stamp->Boundary);
             target = boundary;
@@ -58,28 +81,33 @@ QRectF OfdGraphicsSeal::GetTargetBoundary() const
             }
             OfdConvert::OfdMMToPixel(target);
             OfdConvert::OfdMMToPixel(boundary);
+            // A stamp of no finite size, or larger than any page, is not
+            // drawn: it would reach no pixel but cost every size taken from it.
+            if (!IsDrawable(boundary) || !IsDrawable(target)) {
+                qCDebug(lcSign) << "stamp" << stamp->ID << "of boundary" << stamp->Boundary << "clip"
+                                << stamp->Clip << "not drawn";
+                target = QRectF();
+                boundary = QRectF();
+            }
             boundarySize = boundary.size();
+            // The share of the Boundary drawn is the share of the picture
+            // drawn; a Boundary without area gives no scale: the whole
+            // picture.
+            if (!stamp->Clip.isEmpty() && boundary.width() > 0 && boundary.height() > 0) {
+                share = QRectF((target.x() - boundary.x()) / boundary.width(),
+                               (target.y() - boundary.y()) / boundary.height(), target.width() / boundary.width(),
+                               target.height() / boundary.height());
+            }
         }
         targetRect.reset(new QRectF(target));
+        sourceShare.reset(new QRectF(share));
     }
     return *targetRect;
 }
 
 QRectF OfdGraphicsSeal::GetSourceBoundary(const QSize& picture) const
 {
-    if (sourceShare.isNull()) {
-        QRectF share(0, 0, 1, 1);
-        if (!stamp.isNull() && !stamp->Clip.isEmpty()) {
-            const QRectF boundary = OfdHelper::PasrseRect(stamp->Boundary);
-            const QRectF clip = OfdHelper::PasrseRect(stamp->Clip);
-            // A Boundary without area gives no scale: the whole picture.
-            if (boundary.width() > 0 && boundary.height() > 0) {
-                share = QRectF(clip.x() / boundary.width(), clip.y() / boundary.height(),
-                               clip.width() / boundary.width(), clip.height() / boundary.height());
-            }
-        }
-        sourceShare.reset(new QRectF(share));
-    }
+    GetTargetBoundary();
     // The picture is drawn at the size it is shown: its pixels vary.
     const double width = picture.width();
     const double height = picture.height();
@@ -105,12 +133,15 @@ void OfdGraphicsSeal::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
 {
     Q_UNUSED(option)
     Q_UNUSED(widget)
-    if (signature.isNull() || !IsVisible())
+    const QRectF target = GetTargetBoundary();
+    if (signature.isNull() || !IsVisible() || target.isEmpty())
         return;
     const QSharedPointer<OfdSignatureSeal> seal = signature->GetSignatureSeal();
     const QSharedPointer<OfdSealImage> picture = seal.isNull() ? QSharedPointer<OfdSealImage>() : seal->GetImage();
-    const QRectF target = GetTargetBoundary();
-    const QImage image = picture.isNull() ? QImage() : picture->Image(GetShownPictureSize(painter->deviceTransform()));
+    const QSizeF shown = GetShownPictureSize(painter->deviceTransform());
+    if (!picture.isNull() && picture->IsRasterToDecode(shown))
+        DecodeScenePictures(painter);
+    const QImage image = picture.isNull() ? QImage() : picture->Image(shown);
     if (image.isNull()) {
         PaintEmptyFrame(painter, target);
         return;
@@ -122,12 +153,40 @@ void OfdGraphicsSeal::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
     painter->restore();
 }
 
+void OfdGraphicsSeal::DecodeScenePictures(QPainter* painter)
+{
+    if (scene() == nullptr)
+        return;
+    // What this pass draws: the part of the scene the painter's clip leaves
+    // (a view repaints what was exposed), all of it without a clip.
+    const QRectF drawn = painter->hasClipping() ? mapRectToScene(painter->clipBoundingRect()) : QRectF();
+    // Every seal of the page is drawn at the same scale.
+    const QTransform toDevice = painter->deviceTransform();
+    // This seal and those drawn after it, in the order they are drawn, so
+    // that the pictures made first are the first wanted and are still held
+    // when their turn comes.
+    QList<QPair<OfdSealImage*, QSizeF> > pictures;
+    bool reached = false;
+    for (QGraphicsItem* item : scene()->items(Qt::AscendingOrder)) {
+        reached = reached || item == this;
+        OfdGraphicsSeal* seal = reached ? dynamic_cast<OfdGraphicsSeal*>(item) : nullptr;
+        if (seal == nullptr || seal->signature.isNull() || !seal->IsVisible()
+            || (!drawn.isNull() && !seal->sceneBoundingRect().intersects(drawn)))
+            continue;
+        const QSharedPointer<OfdSignatureSeal> parsed = seal->signature->GetSignatureSeal();
+        const QSharedPointer<OfdSealImage> picture = parsed.isNull() ? QSharedPointer<OfdSealImage>() : parsed->GetImage();
+        if (!picture.isNull())
+            pictures.append({picture.data(), seal->GetShownPictureSize(toDevice)});
+    }
+    OfdSealImage::DecodeAtOnce(pictures);
+}
+
 void OfdGraphicsSeal::PaintEmptyFrame(QPainter* painter, const QRectF& target)
 {
     // Where the picture cannot be shown the stamp still shows where the
     // seal is and whether it verified.
     const QSharedPointer<OfdSignatureCheckInfo> info = GetCheckInfo();
-    const QColor color = info->result ? OkColor : FailColor;
+    const QColor color = OutcomeColor(*info);
     painter->save();
     QPen pen(color, 1.5);
     pen.setCosmetic(true);
@@ -205,7 +264,10 @@ OfdGraphicsSealTip* OfdGraphicsSeal::CreateVisualSealTip()
     sealTip->SetHeader(QStringLiteral("电子印章信息"));
 
     const QSharedPointer<OfdSignatureCheckInfo> info = GetCheckInfo();
-    sealTip->AddText(QStringLiteral("验证:"), info->resultText, Qt::black, info->result ? OkColor : FailColor);
+    sealTip->AddText(QStringLiteral("验证:"), info->resultText, Qt::black, OutcomeColor(*info));
+    // What could not be checked, in full.
+    if (!info->uncheckable.isEmpty())
+        sealTip->AddText(QStringLiteral("原因:"), info->uncheckable.join(QStringLiteral("；")));
     sealTip->AddText(QStringLiteral("签章标准:"), info->standardText);
     sealTip->SetTextMaxLen(30);
     const QSharedPointer<OfdSignatureSeal> seal = signature->GetSignatureSeal();

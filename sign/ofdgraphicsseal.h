@@ -41,9 +41,12 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
-    // Scene pixels: the Boundary, cut to the Clip (relative to the Boundary).
+    // Scene pixels: the Boundary, cut to the Clip (relative to the Boundary);
+    // empty for a stamp not drawn: one whose Boundary or Clip is not finite
+    // or passes the largest page.
     QRectF GetTargetBoundary() const;
-    // Picture pixels: all of it, or the Clip's share of it.
+    // Picture pixels: all of it, or the share of it that the part of the
+    // Boundary inside the Clip is.
     QRectF GetSourceBoundary(const QSize& picture) const;
     // Device pixels the whole picture covers (the Boundary) under that
     // transformation from scene coordinates.
@@ -68,6 +71,9 @@ private:
     // The signature's verification record, made once.
     QSharedPointer<OfdSignatureCheckInfo> GetCheckInfo();
     void PaintEmptyFrame(QPainter* painter, const QRectF& target);
+    // Decodes at once the raster pictures, not held, of this seal and the
+    // seals of its page drawn after it by the painter (within its clip).
+    void DecodeScenePictures(QPainter* painter);
 
     QSharedPointer<OfdXmlSignature> signature;
     QSharedPointer<OfdSignatureStampAnnot> stamp;

@@ -60,6 +60,12 @@ QImage OfdSealPictureManage::Picture(const QByteArray& key, const QSize& size, c
     return image;
 }
 
+bool OfdSealPictureManage::IsHeld(const QByteArray& key, const QSize& size) const
+{
+    QMutexLocker lock(&mutex);
+    return pictures.contains(SizedKey(key, size));
+}
+
 qint64 OfdSealPictureManage::Budget() const
 {
     QMutexLocker lock(&mutex);

@@ -30,6 +30,8 @@ public:
     // made by decode when it is not held. Any result made, null included,
     // is held (within the budget).
     QImage Picture(const QByteArray& key, const QSize& size, const Decoder& decode);
+    // The picture of that key and size is held: Picture makes nothing.
+    bool IsHeld(const QByteArray& key, const QSize& size) const;
 
     // Most bytes held at once (256 MiB unless set).
     qint64 Budget() const;

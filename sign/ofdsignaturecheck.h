@@ -1,7 +1,9 @@
 #ifndef OFDSIGNATURECHECK_H
 #define OFDSIGNATURECHECK_H
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // The outcome of one check of a signature.
 enum EN_SignCheckState {
@@ -24,6 +26,15 @@ enum EN_SignCheckState {
 // Short English word for logs and the verify bench: ok, FAIL, unsupported,
 // n/a, unreadable, missing, not checked.
 QString SignCheckStateText(EN_SignCheckState state);
+
+// The outcome of several checks: Failed when any failed (or was missing,
+// unreadable or not done), else Unsupported when any could not be made,
+// else OK. Checks that did not apply count as passed.
+EN_SignCheckState CombinedSignCheckState(const QList<EN_SignCheckState>& states);
+
+// What the user reads of an outcome: "成功", "无法验证" (Unsupported) or
+// "失败".
+QString SignCheckOutcomeText(EN_SignCheckState outcome);
 
 // The checks that tie a signature's seal to the signature.
 //
@@ -94,9 +105,16 @@ public:
     EN_SignCheckState signedValue = SignCheck_NotDone;
     OfdSealCheckInfo seal;
 
+    // The three together (CombinedSignCheckState): OK, Failed when a check
+    // was made and did not hold (or what it needs is missing or
+    // unreadable), Unsupported when none failed but some could not be made.
+    EN_SignCheckState outcome = SignCheck_NotDone;
+    // What could not be checked, in the user's words, when the outcome is
+    // Unsupported ("不支持的签名算法：sha1WithRSAEncryption", ...).
+    QStringList uncheckable;
     // All three passed.
     bool result = false;
-    // "成功" or "失败".
+    // SignCheckOutcomeText of the outcome.
     QString resultText;
 };
 

@@ -1,5 +1,6 @@
 #include "sign/ofdsignatureseal.h"
 #include "common/logcategories.h"
+#include "common/workahead.h"
 
 #include "ofd/render/ofdtoimage.h"
 #include "ofd/render/qtimagehelper.h"
@@ -10,6 +11,9 @@
 #include "sign/sm3.h"
 
 #include <QDebug>
+#include <QSet>
+#include <QThread>
+#include <QVector>
 
 #include <cmath>
 
@@ -66,6 +70,16 @@ bool isDigestEntry(const QSharedPointer<Ans1BerNodeReader>& entry)
     return entry->IsUniversal(Ans1BerNodeReader::TagSequence) && entry->GetChildren().size() == 2;
 }
 
+// Pixels of a side that is `shown` pixels long on the device, twice over:
+// drawn onto the page at a fraction of a pixel, a picture of the very size
+// shown looks soft, one of twice that size as sharp as the page around it.
+// Rounded up past a hundredth (a size computed through millimetres is a
+// hair above the whole number it stands for), at most the largest side.
+int twiceShown(double shown)
+{
+    return qMax(1, int(std::ceil(qMin(2 * shown, double(OfdSealImage::MaxPictureSide)) - 0.01)));
+}
+
 } // namespace
 
 // ---- OfdSealImage
@@ -75,23 +89,20 @@ QImage OfdSealImage::Image()
     return Image(QSizeF());
 }
 
-QImage OfdSealImage::Image(const QSizeF& shown)
+QSize OfdSealImage::sizeFor(const QSizeF& shown)
 {
-    // A raster picture is held at its own size; one stored as OFD at twice
-    // the size it is shown, in whole pixels: drawn onto the page at a
-    // fraction of a pixel, a picture of the very size shown looks soft, one
-    // of twice that size as sharp as the page around it.
-    // (Rounded up past a hundredth: a size computed through millimetres is
-    // a hair above the whole number it stands for.)
-    QSize size;
-    if (isZipPackage(data) && shown.width() > 0 && shown.height() > 0) {
-        auto side = [](double shownSide) {
-            return qMax(1, int(std::ceil(qMin(2 * shownSide, double(MaxPictureSide)) - 0.01)));
-        };
-        size = QSize(side(shown.width()), side(shown.height()));
-    }
     if (key.isEmpty())
         key = OfdSealPictureManage::KeyOf(data);
+    if (!isZipPackage(data))
+        return rasterSize(shown);
+    if (shown.width() > 0 && shown.height() > 0)
+        return QSize(twiceShown(shown.width()), twiceShown(shown.height()));
+    return QSize();
+}
+
+QImage OfdSealImage::Image(const QSizeF& shown)
+{
+    const QSize size = sizeFor(shown);
     bool made = true;
     const QImage image = OfdSealPictureManage::Instance().Picture(key, size, [this, size, &made](bool* notHere) {
         const QImage decodedImage = DecodePicture(data, size, notHere);
@@ -100,6 +111,80 @@ QImage OfdSealImage::Image(const QSizeF& shown)
     });
     decoded = decoded || made;
     return image;
+}
+
+bool OfdSealImage::IsRasterToDecode(const QSizeF& shown)
+{
+    if (isZipPackage(data))
+        return false;
+    const QSize size = sizeFor(shown);
+    return !OfdSealPictureManage::Instance().IsHeld(key, size);
+}
+
+void OfdSealImage::DecodeAtOnce(const QList<QPair<OfdSealImage*, QSizeF> >& pictures)
+{
+    struct Job
+    {
+        QByteArray key;
+        QSize size;
+        QByteArray data;
+    };
+    QVector<Job> jobs;
+    QSet<QByteArray> asked;
+    OfdSealPictureManage& held = OfdSealPictureManage::Instance();
+    // Pictures made beyond the budget would push out those made before them.
+    qint64 room = held.Budget() / 4;
+    for (const QPair<OfdSealImage*, QSizeF>& picture : pictures) {
+        OfdSealImage* image = picture.first;
+        if (image == nullptr || !image->IsRasterToDecode(picture.second))
+            continue;
+        const QSize size = image->sizeFor(picture.second);
+        // A picture of its own size costs what its header says.
+        const QSize made = size.isEmpty() ? image->ownSize : size;
+        const qint64 bytes = made.isValid() ? qint64(made.width()) * made.height() * 4 : 0;
+        const QByteArray sized = image->key + QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+        if (asked.contains(sized))
+            continue;
+        if (bytes > room)
+            break;
+        room -= bytes;
+        asked.insert(sized);
+        jobs.append(Job{image->key, size, image->data});
+    }
+    // One picture is decoded where it is drawn.
+    if (jobs.size() < 2)
+        return;
+    RunInPieces(jobs.size(), 1, QThread::idealThreadCount(), [&jobs, &held](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const Job& job = jobs.at(i);
+            held.Picture(job.key, job.size, [&job](bool* notHere) { return DecodePicture(job.data, job.size, notHere); });
+        }
+    });
+}
+
+QSize OfdSealImage::rasterSize(const QSizeF& shown)
+{
+    if (!ownSizeRead) {
+        ownSizeRead = true;
+        ownSize = QtImageHelper::AnnouncedSize(data);
+    }
+    if (!(shown.width() > 0) || !(shown.height() > 0) || ownSize.isEmpty())
+        return QSize();
+    // Halved while both sides stay at least as large as shown: each zoom
+    // within a factor of two draws the same picture, and a picture is at
+    // most twice as wide and high as shown (a scanned seal's pixels, scaled
+    // down while decoding, need no more to look sharp; the pictures of a
+    // thousand seals of a page then fit the budget).
+    const int width = qMax(1, int(std::ceil(shown.width() - 0.01)));
+    const int height = qMax(1, int(std::ceil(shown.height() - 0.01)));
+    int halvings = 0;
+    while (halvings < 30 && (ownSize.width() >> (halvings + 1)) >= width
+           && (ownSize.height() >> (halvings + 1)) >= height)
+        ++halvings;
+    if (halvings == 0)
+        return QSize();
+    const int divisor = 1 << halvings;
+    return QSize((ownSize.width() + divisor - 1) / divisor, (ownSize.height() + divisor - 1) / divisor);
 }
 
 QImage OfdSealImage::DecodePicture(const QByteArray& data, const QSize& shown, bool* notHere)
@@ -113,13 +198,17 @@ QImage OfdSealImage::DecodePicture(const QByteArray& data, const QSize& shown, b
     if (data.isEmpty())
         return QImage();
     const ImageDecodeResult decoded =
-        QtImageHelper::DecodeWithinLimits(data, ImageDecodeLimits(MaxPicturePixels, MaxPictureSide, true));
+        QtImageHelper::DecodeWithinLimits(data, ImageDecodeLimits(MaxPicturePixels, MaxPictureSide, true), shown);
     if (decoded.status == ImageDecodeResult::NotReadable)
         qCDebug(lcSign) << "seal picture not readable:" << decoded.error;
     else if (decoded.status == ImageDecodeResult::Refused)
         qCDebug(lcSign) << "seal picture refused, size" << decoded.size;
     else if (decoded.status == ImageDecodeResult::NotDecoded)
         qCDebug(lcSign) << "seal picture does not decode:" << decoded.error;
+    // A reader that cannot scale while decoding gave the picture whole: held
+    // at the size asked for, it costs what the shown picture needs.
+    if (!decoded.image.isNull() && shown.isValid() && !shown.isEmpty() && decoded.image.size() != shown)
+        return decoded.image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return decoded.image;
 }
 
@@ -273,6 +362,11 @@ OfdX509Certificate OfdSignatureSeal::GetMakerCertificate() const
 QString OfdSignatureSeal::GetMakerName() const
 {
     return GetMakerCertificate().GetSubjectName();
+}
+
+QString OfdSignatureSeal::GetMakerAlgorithm() const
+{
+    return algorithmOid(reader.GetNode(makerPath(MakerAlgorithm)));
 }
 
 EN_SignCheckState OfdSignatureSeal::CheckMakerSignature() const

@@ -36,29 +36,53 @@ public:
     QImage Image();
     // The picture for drawing the whole of it `shown` device pixels large:
     // one stored as OFD is rendered at twice that size (never larger than
-    // its own size above), a raster picture is at its own size; an empty
-    // size asks for the own size. Decoded on the first call (the first paint of a
-    // stamp): opening and verifying a document need the seal's data, not its
-    // picture. The decoded pictures are the process's, shared by every seal
-    // of the same picture bytes and held within a budget
-    // (OfdSealPictureManage), not kept here.
+    // its own size above); a raster picture is decoded at its own size
+    // halved as often as it stays at least that size, so that zooming a
+    // little reuses it; an empty size asks for the own size. Decoded on the
+    // first call (the first paint of a stamp): opening and verifying a
+    // document need the seal's data, not its picture. The decoded pictures
+    // are the process's, shared by every seal of the same picture bytes and
+    // held within a budget (OfdSealPictureManage), not kept here.
     QImage Image(const QSizeF& shown);
     // A picture has been made for this seal: false until it was asked for
     // where it can be made.
     bool IsDecoded() const { return decoded; }
+    // Image(shown) would decode a raster picture: it is not held at that
+    // size. False for a picture stored as OFD, which is rendered where it
+    // is drawn.
+    bool IsRasterToDecode(const QSizeF& shown);
+    // Decodes the raster pictures among these, each for being shown that
+    // large, at once on the application's thread pool: the first of them, as
+    // many as a quarter of the budget holds (so that none is pushed out
+    // before it is drawn). Their Image(shown) then finds them made: a page
+    // of many distinct large pictures costs a decode per picture, and
+    // decodes do not wait for each other. Called on the GUI thread.
+    static void DecodeAtOnce(const QList<QPair<OfdSealImage*, QSizeF> >& pictures);
 
     // Decoded by content, whatever the type text says: a ZIP archive is a
     // one-page OFD package, rendered by RenderOfdSealPicture at that size;
-    // anything else goes to the image decoder (PNG, JPEG, BMP, GIF, ...) at
-    // its own size. Null for undecodable data or a picture whose size is
-    // not known before decoding or passes the limits above; notHere as
-    // RenderOfdSealPicture sets it.
+    // anything else goes to the image decoder (PNG, JPEG, BMP, GIF, ...),
+    // at that size when one is given (PNG and JPEG as they decode, others
+    // scaled after), else at its own size. Null for undecodable data or a
+    // picture whose size is not known before decoding or passes the limits
+    // above; notHere as RenderOfdSealPicture sets it.
     static QImage DecodePicture(const QByteArray& data, const QSize& shown = QSize(), bool* notHere = nullptr);
 
 private:
+    // The size a raster picture is decoded at to be shown that large
+    // (Image): empty for its own size.
+    QSize rasterSize(const QSizeF& shown);
+    // The size Image(shown) makes the picture at (empty: its own), and the
+    // key made once.
+    QSize sizeFor(const QSizeF& shown);
+
     // The picture's key among the process's pictures, made once.
     QByteArray key;
     bool decoded = false;
+    // A raster picture's size as its header announces it, read once;
+    // invalid when it announces none.
+    QSize ownSize;
+    bool ownSizeRead = false;
 };
 
 // The picture of a seal stored as a one-page OFD package: its first page,
@@ -120,6 +144,9 @@ public:
     OfdX509Certificate GetMakerCertificate() const;
     // Common name of the maker certificate.
     QString GetMakerName() const;
+    // The maker's signature algorithm as named (dotted OID); empty when the
+    // seal names none.
+    QString GetMakerAlgorithm() const;
 
     // The maker's signature over the seal information verifies under the
     // maker certificate. Makers sign either the DER of SES_SealInfo or of the

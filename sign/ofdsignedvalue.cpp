@@ -213,11 +213,33 @@ bool OfdSignedValue::isExactEnvelope() const
 
 bool OfdSignedValue::verify()
 {
+    fieldsRead = true;
     if (signatureAlgorithm != SignatureParamDefine::OID_SM2 && !certificate.IsSm2Key())
         otherAlgorithm = true;
     // Another algorithm is not checked as if it were SM2.
     return !otherAlgorithm && isExactEnvelope()
            && VerifySm2Signature(certificate.GetPublicKey(), toSignData, signData);
+}
+
+bool OfdSignedValue::IsUncheckedAlgorithmOnly() const
+{
+    // Over an SM2 key another algorithm cannot have signed: a value named
+    // so is one whose signature was not made with it (and a name written
+    // beside what is signed must not turn a signature that fails into one
+    // that is not checked).
+    return otherAlgorithm && fieldsRead && dataHashOk && isExactEnvelope() && !certificate.IsSm2Key();
+}
+
+bool OfdSignedValue::IsBareSignature() const
+{
+    const QSharedPointer<Ans1BerNodeReader> root = reader.IsDataOK() ? reader.GetHeader() : nullptr;
+    if (!root || !root->IsUniversal(Ans1BerNodeReader::TagSequence) || root->GetChildren().size() != 2)
+        return false;
+    for (const QSharedPointer<Ans1BerNodeReader>& number : root->GetChildren()) {
+        if (!IsPrimitive(number, Ans1BerNodeReader::TagInteger))
+            return false;
+    }
+    return true;
 }
 
 QByteArray OfdSignedValue::GetCertData() const

@@ -82,6 +82,16 @@ public:
     // of its other names over a certificate without an SM2 key), which this
     // reader does not verify.
     bool IsOtherAlgorithm() const { return otherAlgorithm; }
+    // The signature algorithm as named (dotted OID); empty before it is read.
+    QString GetSignatureAlgorithm() const { return signatureAlgorithm; }
+    // Not verified only because its algorithm is another (IsOtherAlgorithm)
+    // over a certificate whose key is not SM2: every field was read, the
+    // data hash matches and the envelope is exact, so nothing that was
+    // checked failed.
+    bool IsUncheckedAlgorithmOnly() const;
+    // The value is a bare signature, SEQUENCE { r, s }, with no certificate
+    // to check it by.
+    bool IsBareSignature() const;
 
 private:
     bool parse2014();
@@ -110,6 +120,8 @@ private:
     bool dataHashOk = false;
     QString signatureAlgorithm;
     bool otherAlgorithm = false;
+    // Every field was read and the signature was about to be checked.
+    bool fieldsRead = false;
     QByteArray toSignData;
     QByteArray signData;
     int version = 0;

@@ -91,3 +91,12 @@ OfdX509Certificate::SignatureCheck OfdX509Certificate::VerifySignature(
     EVP_MD_CTX_free(context);
     return result;
 }
+
+QString OfdX509Certificate::AlgorithmName(const QString& oid)
+{
+    ASN1_OBJECT* object = OBJ_txt2obj(oid.toLatin1().constData(), 1);
+    const int nid = object ? OBJ_obj2nid(object) : NID_undef;
+    ASN1_OBJECT_free(object);
+    const char* name = nid == NID_undef ? nullptr : OBJ_nid2ln(nid);
+    return name ? QString::fromLatin1(name) : oid;
+}

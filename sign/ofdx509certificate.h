@@ -39,6 +39,10 @@ public:
     SignatureCheck VerifySignature(const QString& algorithmOid, const QByteArray& message,
                                    const QByteArray& signature) const;
 
+    // The name OpenSSL gives an algorithm of that dotted OID
+    // ("sha1WithRSAEncryption"); the OID itself when it knows none.
+    static QString AlgorithmName(const QString& oid);
+
 private:
     std::shared_ptr<x509_st> certificate;
 };

@@ -18,24 +18,6 @@
 
 #include <QDebug>
 
-namespace {
-
-// Every check passed or did not apply; Unsupported beats OK, a failure of
-// any kind (an unreadable value too) beats both.
-EN_SignCheckState combined(const QList<EN_SignCheckState>& states)
-{
-    EN_SignCheckState result = SignCheck_OK;
-    for (EN_SignCheckState state : states) {
-        if (state == SignCheck_Unsupported)
-            result = SignCheck_Unsupported;
-        else if (state != SignCheck_OK && state != SignCheck_NotApplicable)
-            return SignCheck_Failed;
-    }
-    return result;
-}
-
-} // namespace
-
 // ---- OfdSignatureProvider
 
 void OfdSignatureProvider::ParseXml(const QSharedPointer<XmlNode>& node)
@@ -178,8 +160,8 @@ void OfdXmlSignature::CheckSeal()
     sealCheck.validity = checked->CheckValidity(signedValue->GetSignTime());
     sealCheck.signerListed = checked->CheckSignerListed(signedValue->GetCertData());
     sealCheck.maker = maker.GetSubjectName();
-    sealCheck.state = combined({sealCheck.sealFile, sealCheck.makerSignature, sealCheck.validity,
-                                sealCheck.signerListed});
+    sealCheck.state = CombinedSignCheckState(
+        {sealCheck.sealFile, sealCheck.makerSignature, sealCheck.validity, sealCheck.signerListed});
 }
 
 EN_SignCheckState OfdXmlSignature::GetHashCheckState()
@@ -249,15 +231,43 @@ QSharedPointer<OfdSignatureCheckInfo> OfdXmlSignature::GetCheckInfo()
         info->signedValue = SignCheck_OK;
     else if (!signedValue)
         info->signedValue = SignCheck_Missing; // a broken signature, not another kind
-    else if (IsOtherKindOfValue() || signedValue->IsOtherAlgorithm())
+    else if (IsOtherKindOfValue() || signedValue->IsUncheckedAlgorithmOnly())
         info->signedValue = SignCheck_Unsupported;
     else
         info->signedValue = SignCheck_Failed;
     info->seal = sealCheck;
-    info->result = info->references == SignCheck_OK && info->signedValue == SignCheck_OK
-                   && sealCheck.IsOK();
-    info->resultText = info->result ? QStringLiteral("成功") : QStringLiteral("失败");
+    info->outcome = CombinedSignCheckState({info->references, info->signedValue, sealCheck.state});
+    if (info->outcome == SignCheck_Unsupported)
+        info->uncheckable = UncheckableParts(*info);
+    info->result = info->outcome == SignCheck_OK;
+    info->resultText = SignCheckOutcomeText(info->outcome);
     return info;
+}
+
+QStringList OfdXmlSignature::UncheckableParts(const OfdSignatureCheckInfo& info) const
+{
+    QStringList parts;
+    if (info.references == SignCheck_Unsupported) {
+        const QString method = references ? references->GetCheckMethod().trimmed() : QString();
+        parts << (method.isEmpty() ? QStringLiteral("未写明摘要算法")
+                                   : QStringLiteral("不支持的摘要算法：%1").arg(OfdX509Certificate::AlgorithmName(method)));
+    }
+    if (info.signedValue == SignCheck_Unsupported) {
+        // A value of another kind carries no seal of its own to check.
+        if (signedValue->IsBareSignature())
+            return parts << QStringLiteral("签名值中没有签名者证书");
+        if (IsOtherKindOfValue())
+            return parts << QStringLiteral("不支持的签名值格式");
+        parts << QStringLiteral("不支持的签名算法：%1")
+                     .arg(OfdX509Certificate::AlgorithmName(signedValue->GetSignatureAlgorithm()));
+    }
+    if (info.seal.makerSignature == SignCheck_Unsupported) {
+        const QString algorithm = seal ? seal->GetMakerAlgorithm() : QString();
+        parts << QStringLiteral("不支持的印章签名算法：%1").arg(OfdX509Certificate::AlgorithmName(algorithm));
+    }
+    if (info.seal.signerListed == SignCheck_Unsupported)
+        parts << QStringLiteral("无法读取印章的签章人证书列表");
+    return parts;
 }
 
 int OfdXmlSignature::GetStampAnnot(int pageId,
@@ -368,20 +378,28 @@ EN_SignCheckResult OfdXmlSignatureManage::CheckSignatures()
     checkResults.clear();
     if (signatures.isEmpty())
         return SignCheckResult_NoSignature;
-    // What was not read was not verified.
-    bool ok = !unreadSignatures;
+    // What was not read was not verified, nor did it fail.
+    QList<EN_SignCheckState> outcomes;
+    if (unreadSignatures)
+        outcomes << SignCheck_Unsupported;
     for (const QSharedPointer<OfdXmlSignature>& signature : signatures) {
         const QSharedPointer<OfdSignatureCheckInfo> info = signature->GetCheckInfo();
         checkResults.append(info);
+        outcomes << info->outcome;
         if (!info->result) {
-            ok = false;
-            qCDebug(lcSign) << "signature" << info->signatureIndex << "fails: references"
-                     << SignCheckStateText(info->references) << "signed value"
-                     << SignCheckStateText(info->signedValue) << "seal"
-                     << SignCheckStateText(info->seal.state);
+            qCDebug(lcSign) << "signature" << info->signatureIndex << SignCheckStateText(info->outcome)
+                            << ": references" << SignCheckStateText(info->references) << "signed value"
+                            << SignCheckStateText(info->signedValue) << "seal" << SignCheckStateText(info->seal.state);
         }
     }
-    return ok ? SignCheckResult_Passed : SignCheckResult_Failed;
+    switch (CombinedSignCheckState(outcomes)) {
+    case SignCheck_OK:
+        return SignCheckResult_Passed;
+    case SignCheck_Unsupported:
+        return SignCheckResult_Unverifiable;
+    default:
+        return SignCheckResult_Failed;
+    }
 }
 
 // ---- the model's signature list

@@ -111,6 +111,9 @@ public:
 private:
     // The seal checks, run by the first GetCheckInfo.
     void CheckSeal();
+    // What of the signature could not be checked, for a record whose
+    // outcome is Unsupported.
+    QStringList UncheckableParts(const OfdSignatureCheckInfo& info) const;
 
     int signatureIndex = -1;
     QString signatureId;
@@ -137,7 +140,7 @@ private:
 // (its index is not reused), and so is one naming a part an earlier entry
 // named: each signature part is read, verified and listed once, under its
 // first entry. Past MaxSignatures signatures the rest are left unread, and
-// the document cannot pass the whole-document check.
+// the document cannot pass the whole-document check (it is unverifiable).
 class OfdXmlSignatureManage : public OfdXml, public OfdSignatureList
 {
 public:
@@ -173,8 +176,9 @@ public:
     void CreateSealItems(int pageId, QList<OfdGraphicsItem*>& items) const override;
     // The whole-document check. Passed only when there is at least one
     // signature, every signature passes all its checks (the result of its
-    // GetCheckInfo) and none was left unread; failed otherwise, no
-    // signature without any.
+    // GetCheckInfo) and none was left unread; failed when one fails;
+    // unverifiable when none fails but one could not be checked or some
+    // were left unread; no signature without any.
     // Every signature is checked; the records are kept (GetCheckResults).
     EN_SignCheckResult CheckSignatures() override;
     // One record per signature, in list order, from the last check.

@@ -40,12 +40,16 @@
 namespace {
 
 // "1. 验证:成功 印章名称:… 第2页 签章时间:…"; parts the signature lacks are
-// left out. The result comes first: a long line wraps in the box.
+// left out. The result comes first, with what could not be checked when it
+// is "无法验证": a long line wraps in the box.
 QString CheckSignLine(const OfdSignatureCheckInfo& info, int number)
 {
     QStringList parts;
     parts << QString::number(number) + QLatin1Char('.');
-    parts << QStringLiteral("验证:") + info.resultText;
+    QString result = QStringLiteral("验证:") + info.resultText;
+    if (!info.uncheckable.isEmpty())
+        result += QStringLiteral("（%1）").arg(info.uncheckable.join(QStringLiteral("；")));
+    parts << result;
     if (!info.sealName.isEmpty())
         parts << QStringLiteral("印章名称:") + info.sealName;
     if (info.pageIndex >= 0)
@@ -63,6 +67,8 @@ QString CheckSignHeadline(EN_SignCheckResult result)
         return QStringLiteral("验证成功！");
     case SignCheckResult_Failed:
         return QStringLiteral("验证失败！");
+    case SignCheckResult_Unverifiable:
+        return QStringLiteral("无法验证！");
     case SignCheckResult_NoSignature:
     default:
         return QStringLiteral("文件中没有签章信息！");

@@ -19,6 +19,9 @@ enum EN_SignCheckResult {
     SignCheckResult_NoSignature = 0,
     SignCheckResult_Passed = 1,
     SignCheckResult_Failed = 2,
+    // None failed, but some could not be checked (an algorithm or a kind of
+    // signature this reader does not verify, signatures left unread).
+    SignCheckResult_Unverifiable = 3,
 };
 
 // A document's signature list as the model and the renderer use it. The

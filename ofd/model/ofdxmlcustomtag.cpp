@@ -3,6 +3,82 @@
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/xmlnode.h"
 
+namespace {
+
+// Tax e-invoices write their tag file with an empty prefix, which is no XML
+// a namespace-aware reader takes: the root as "<:eInvoice xmlns:="">",
+// closed by "</:eInvoice>". The bytes with each such element name written
+// without its colon and each "xmlns:=" declaration as the default
+// namespace's "xmlns=", in markup only (not in comments, CDATA sections,
+// processing instructions or attribute values); anything else as it was.
+QByteArray WithoutEmptyPrefixes(const QByteArray& bytes)
+{
+    if (!bytes.contains("<:") && !bytes.contains("</:"))
+        return bytes;
+    QByteArray out;
+    out.reserve(bytes.size());
+    const int size = bytes.size();
+    auto skipTo = [&](int from, const char* end) {
+        const int found = bytes.indexOf(end, from);
+        return found < 0 ? size : found + int(qstrlen(end));
+    };
+    int i = 0;
+    while (i < size) {
+        const char c = bytes.at(i);
+        if (c != '<') {
+            out += c;
+            ++i;
+            continue;
+        }
+        const QByteArray head = bytes.mid(i, 9);
+        int end = -1;
+        if (head.startsWith("<!--"))
+            end = skipTo(i + 4, "-->");
+        else if (head.startsWith("<![CDATA["))
+            end = skipTo(i + 9, "]]>");
+        else if (head.startsWith("<?"))
+            end = skipTo(i + 2, "?>");
+        else if (head.startsWith("<!"))
+            end = skipTo(i + 2, ">");
+        if (end >= 0) {
+            out += bytes.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        // A start or end tag: its name, then its attributes up to '>'.
+        out += '<';
+        ++i;
+        if (i < size && bytes.at(i) == '/') {
+            out += '/';
+            ++i;
+        }
+        if (i < size && bytes.at(i) == ':')
+            ++i;
+        char quote = 0;
+        while (i < size) {
+            const char t = bytes.at(i);
+            if (quote != 0) {
+                if (t == quote)
+                    quote = 0;
+            } else if (t == '"' || t == '\'') {
+                quote = t;
+            } else if (t == '>') {
+                break;
+            } else if ((t == ' ' || t == '\t' || t == '\r' || t == '\n') && bytes.mid(i + 1, 7) == "xmlns:=") {
+                out += t;
+                out += "xmlns";
+                i += 7;
+                continue;
+            }
+            out += t;
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 // ---- OfdXmlCustomTagItem
 
 OfdXmlCustomTagItem::OfdXmlCustomTagItem() = default;
@@ -64,7 +140,7 @@ OfdXmlCustomTag::~OfdXmlCustomTag() = default;
 
 bool OfdXmlCustomTag::PasrseXml(QByteArray bytes)
 {
-    if (!OfdXml::PasrseXml(bytes))
+    if (!OfdXml::PasrseXml(WithoutEmptyPrefixes(bytes)))
         return false;
     header = QSharedPointer<OfdXmlCustomTagItem>::create();
     header->SetCurrent(header);

@@ -65,7 +65,9 @@ public:
     OfdXmlCustomTag();
     ~OfdXmlCustomTag() override;
 
-    // The root item is made only when the XML parses.
+    // The root item is made only when the XML parses. Element names of an
+    // empty prefix ("<:eInvoice xmlns:="">", as tax e-invoices write them)
+    // are read as names without a prefix; "ofd" needs no declaration.
     bool PasrseXml(QByteArray bytes) override;
     // Null before a successful parse.
     QSharedPointer<OfdXmlCustomTagItem> GetCustomTagHeader() const { return header; }

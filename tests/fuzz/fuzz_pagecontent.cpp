@@ -6,8 +6,6 @@
 // "image.png", "image.jpg"). The page is built and painted off-screen at
 // most 256 pixels a side, and its text copied.
 
-#include "ofd/model/ofdfilemanage.h"
-#include "ofd/model/ofdfilereader.h"
 #include "ofd/render/ofdpagescene.h"
 #include "fuzzpagepackage.h"
 
@@ -21,17 +19,9 @@ namespace {
 
 void run(const QByteArray& input)
 {
-    QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
-    if (!reader->Open(FuzzPagePackage::Make(input)))
-        return;
-    const QSharedPointer<OfdFileManage> document = OfdFileManage::OpenDocument(reader, 0, nullptr);
-    if (document.isNull() || document->GetPageCount() < 1)
-        return;
-
     OfdPageScene scene;
-    scene.SetFileMange(document);
-    scene.SetPageId(document->GetPageId(0));
-    scene.TryCreateScene(true);
+    if (!FuzzPagePackage::BuildFirstPage(FuzzPagePackage::Make(input), scene))
+        return;
     const double width = scene.GetPageWidthPixel();
     const double height = scene.GetPageHeightPixel();
     if (width > 0 && height > 0) {

@@ -1,5 +1,8 @@
 #include "fuzzpagepackage.h"
 
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilereader.h"
+#include "ofd/render/ofdpagescene.h"
 #include "support/ofdfixture.h"
 #include "support/zipbuilder.h"
 
@@ -56,4 +59,18 @@ QByteArray FuzzPagePackage::Make(const QByteArray& input)
     entries[QStringLiteral("Doc_0/Pages/Page_0/Content.xml")] = split < 0 ? input : input.left(split);
     entries[QStringLiteral("Doc_0/Res.xml")] = split < 0 ? QByteArray() : input.mid(split + 1);
     return ZipBuilder::ZipMap(entries);
+}
+
+bool FuzzPagePackage::BuildFirstPage(const QByteArray& package, OfdPageScene& scene)
+{
+    QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
+    if (!reader->Open(package))
+        return false;
+    const QSharedPointer<OfdFileManage> document = OfdFileManage::OpenDocument(reader, 0, nullptr);
+    if (document.isNull() || document->GetPageCount() < 1)
+        return false;
+    scene.SetFileMange(document);
+    scene.SetPageId(document->GetPageId(0));
+    scene.TryCreateScene(true);
+    return true;
 }

@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 
+class OfdPageScene;
+
 // What the page harnesses share: the application they run in (off-screen,
 // quiet) and the package one input becomes.
 namespace FuzzPagePackage {
@@ -17,6 +19,10 @@ void Initialise(int* argc, char*** argv);
 // beside them an embedded font, a PNG and a JPEG the resources may name
 // ("font.ttf", "image.png", "image.jpg"), on a page of 100 mm square.
 QByteArray Make(const QByteArray& input);
+
+// Opens a package and builds the scene of its first page; false when the
+// package does not open or has no page.
+bool BuildFirstPage(const QByteArray& package, OfdPageScene& scene);
 
 } // namespace FuzzPagePackage
 

@@ -365,11 +365,13 @@ void TestHostileSignatures::valuesThatAreNotWhatTheySayFail_data()
         const ValueParts parts(value);
         return parts.Wrap(D::Tlv(0x24, parts.cert), ValueParts::Sm2(), D::BitString(parts.signature));
     }) << failed;
-    QTest::newRow("an RSA algorithm: not checked as SM2") << ValueChange([](const QByteArray& value) {
+    // Not checked as SM2, and not shown as a signature this reader cannot
+    // check either: no RSA signature is made with an SM2 key.
+    QTest::newRow("an RSA algorithm over an SM2 key") << ValueChange([](const QByteArray& value) {
         const ValueParts parts(value);
         return parts.Wrap(D::OctetString(parts.cert), D::Oid(QStringLiteral("1.2.840.113549.1.1.11")),
                           D::BitString(parts.signature));
-    }) << int(SignCheck_Unsupported);
+    }) << failed;
     QTest::newRow("unused bits in the signature") << ValueChange([](const QByteArray& value) {
         const ValueParts parts(value);
         return parts.Wrap(D::OctetString(parts.cert), ValueParts::Sm2(), D::BitString(parts.signature, 1));
@@ -503,7 +505,8 @@ void TestHostileSignatures::signaturesPastTheBoundAreLeftUnread_data()
 }
 
 // A document lists at most MaxSignatures signatures: those past it are not
-// read, so the document cannot pass the check, and a new signature, which
+// read, so the document cannot pass the check (it cannot be verified), and a
+// new signature, which
 // would not be read back, is refused before the PIN.
 void TestHostileSignatures::signaturesPastTheBoundAreLeftUnread()
 {
@@ -520,7 +523,9 @@ void TestHostileSignatures::signaturesPastTheBoundAreLeftUnread()
     QList<QSharedPointer<OfdXmlSignature> > read;
     QCOMPARE(list->GetAllSignature(read), 4);
     QCOMPARE(list->HasUnreadSignatures(), count > 4);
-    QCOMPARE(document->IsCheckSign(), count > 4 ? SignCheckResult_Failed : SignCheckResult_Passed);
+    // Those left unread were not checked: the document is not shown as
+    // altered, nor as verified.
+    QCOMPARE(document->IsCheckSign(), count > 4 ? SignCheckResult_Unverifiable : SignCheckResult_Passed);
     QCOMPARE(list->GetCheckResults().size(), 4);
 
     const SignRun run = Sign(package);

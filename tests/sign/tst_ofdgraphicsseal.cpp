@@ -4,6 +4,7 @@
 // seal choice.
 
 #include "common/appparam.h"
+#include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdstampannotdetail.h"
 #include "ofd/render/graphicsitemlayermanage.h"
@@ -28,6 +29,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -139,14 +142,19 @@ private slots:
     void ridingSealSharesThePicture();
     void tipListsTheVerification_data();
     void tipListsTheVerification();
+    void tipOfASignatureThatCannotBeChecked_data();
+    void tipOfASignatureThatCannotBeChecked();
     void tipStaysInView_data();
     void tipStaysInView();
     void undecodablePictureDrawsAnEmptyFrame();
+    void absurdStampsAreNotDrawn_data();
+    void absurdStampsAreNotDrawn();
     void layerChoiceHidesTheSeal_data();
     void layerChoiceHidesTheSeal();
     void picturesAreDecodedOncePerPictureAndSize_data();
     void picturesAreDecodedOncePerPictureAndSize();
     void picturesHeldStayWithinTheBudget();
+    void largeRasterPicturesAreDecodedAtTheSizeShown();
 
 private:
     QSharedPointer<SealFixtureKey> key;
@@ -267,6 +275,70 @@ void TestOfdGraphicsSeal::tipListsTheVerification()
                                                                 .arg(table.height())));
 }
 
+void TestOfdGraphicsSeal::tipOfASignatureThatCannotBeChecked_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("standard");
+    QTest::newRow("RSA-SHA1 signer under an SM2 seal")
+        << "RSA" << QStringLiteral("原因:不支持的签名算法：sha1WithRSAEncryption")
+        << QStringLiteral("签章标准:GB/T 38540-2020");
+    // The seal comes from the seal file the signature part names.
+    QTest::newRow("bare SM2 signature, seal file") << "bare" << QStringLiteral("原因:签名值中没有签名者证书")
+                                                   << QStringLiteral("签章标准:未知的签章标准");
+}
+
+// The tip of a seal whose signature this reader cannot check says so, and
+// what could not be checked, neither as success nor as failure; so does the
+// empty frame of a picture that cannot be shown.
+void TestOfdGraphicsSeal::tipOfASignatureThatCannotBeChecked()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    QFETCH(QString, standard);
+    const SealFixtureKey rsa(SealFixtureKey::Rsa);
+    QVERIFY(rsa.IsValid());
+    // Seals whose picture cannot be shown: an empty frame stands in.
+    SealFixtureSealOptions seal;
+    seal.picture = "not a picture";
+    SealFixtureOptions options;
+    if (kind == "RSA") {
+        seal.signerCerts = {rsa.Certificate()};
+        options = SealFixture::RsaSignerOptions(*key, rsa);
+        options.seal = SealFixture::Seal(seal, *key);
+    } else {
+        options.bare = true;
+    }
+    QMap<QString, QByteArray> entries = SealFixture::Package(1);
+    const QString folder = SealFixture::AddSignature(entries, kind == "RSA" ? rsa : *key, SignedParts, options);
+    if (kind == "bare") {
+        entries[folder + "/Signature.xml"].replace(
+            "</ofd:SignedInfo>", "<ofd:Seal><ofd:BaseLoc>Seal.esl</ofd:BaseLoc></ofd:Seal></ofd:SignedInfo>");
+        entries[folder + "/Seal.esl"] = SealFixture::Seal(seal, *key);
+    }
+    const QSharedPointer<OfdPageScene> scene = builtScene(OfdFixture::Open(entries), 1);
+    QCOMPARE(sealItems(*scene).size(), 1);
+    OfdGraphicsSeal* item = sealItems(*scene).first();
+    item->ShowSealTip();
+    const QStringList rows = tipRows(*item->GetSealTip());
+    QCOMPARE(rows.mid(0, 3), (QStringList{QStringLiteral("验证:无法验证"), why, standard}));
+    const QColor unchecked(204, 102, 0);
+    QCOMPARE(item->GetSealTip()->GetRows().first()->valueColor, unchecked);
+
+    // The frame of the stamp at 100 50 40 40 in the same colour.
+    item->GetSealTip()->hide();
+    const QImage image = OfdPageRender::RenderImage(*scene, PagePixels::Param());
+    QStringList seen;
+    bool found = false;
+    for (int x = 397; x <= 405 && !found; ++x) {
+        const QColor frame = image.pixelColor(x, 240);
+        seen << frame.name();
+        found = qAbs(frame.red() - unchecked.red()) < 30 && qAbs(frame.green() - unchecked.green()) < 30
+                && frame.blue() < 40;
+    }
+    QVERIFY2(found, qPrintable(seen.join(QLatin1Char(' '))));
+}
+
 void TestOfdGraphicsSeal::tipStaysInView_data()
 {
     QTest::addColumn<double>("zoom");
@@ -348,6 +420,52 @@ void TestOfdGraphicsSeal::undecodablePictureDrawsAnEmptyFrame()
     // The tip still tells the details.
     sealItems(*scene).first()->ShowSealTip();
     QCOMPARE(sealItems(*scene).first()->GetSealTip()->GetRows().first()->value, QStringLiteral("成功"));
+}
+
+void TestOfdGraphicsSeal::absurdStampsAreNotDrawn_data()
+{
+    QTest::addColumn<QString>("boundary");
+    QTest::addColumn<QString>("clip");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("sane") << "100 50 40 40" << "" << true;
+    QTest::newRow("infinite size") << "0 0 1e308 1e308" << "" << false;
+    QTest::newRow("size not a number") << "0 0 nan nan" << "" << false;
+    QTest::newRow("place not a number") << "nan 50 40 40" << "" << false;
+    QTest::newRow("beyond any page") << "1e12 50 40 40" << "" << false;
+    QTest::newRow("larger than any page") << "0 0 40 1e9" << "" << false;
+    QTest::newRow("clip not a number") << "100 50 40 40" << "nan 0 10 10" << false;
+    // What the Clip leaves of a sane Boundary is drawn.
+    QTest::newRow("clip of infinite size") << "100 50 40 40" << "0 0 1e308 1e308" << true;
+}
+
+// A stamp whose Boundary has no finite size, or one no page has, is not
+// drawn, whether its picture shows or (here) an empty frame stands in.
+void TestOfdGraphicsSeal::absurdStampsAreNotDrawn()
+{
+    QFETCH(QString, boundary);
+    QFETCH(QString, clip);
+    QFETCH(bool, drawn);
+    const QString clipAttribute = clip.isEmpty() ? QString() : QStringLiteral(" Clip=\"%1\"").arg(clip);
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(
+        signedPackage(*key, QByteArray("not a picture at all"), 1,
+                      QStringLiteral("<ofd:StampAnnot ID=\"1\" PageRef=\"1\" Boundary=\"%1\"%2/>").arg(boundary, clipAttribute)));
+    const QSharedPointer<OfdPageScene> scene = builtScene(document, 1);
+    QCOMPARE(sealItems(*scene).size(), 1);
+    OfdGraphicsSeal* seal = sealItems(*scene).first();
+    QCOMPARE(seal->boundingRect().isEmpty(), !drawn);
+    const QImage image = OfdPageRender::RenderImage(*scene, PagePixels::Param());
+    QCOMPARE(PagePixels::HasColorIn(image, QRectF(0, 0, 210, 297), QStringLiteral("green")), drawn);
+    // Painted directly too, it draws nothing.
+    QImage canvas(100, 100, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    seal->paint(&painter, nullptr, nullptr);
+    painter.end();
+    if (!drawn) {
+        QImage blank(100, 100, QImage::Format_ARGB32_Premultiplied);
+        blank.fill(Qt::white);
+        QCOMPARE(canvas, blank);
+    }
 }
 
 void TestOfdGraphicsSeal::layerChoiceHidesTheSeal_data()
@@ -455,6 +573,69 @@ void TestOfdGraphicsSeal::picturesHeldStayWithinTheBudget()
     QVERIFY2(bytes > 0 && bytes <= 3 * 320 * 320 * 4 + 1024, qPrintable(QString::number(bytes)));
     const QStringList missing = starsMissing(image, 10);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+}
+
+// A large raster picture is decoded for the size its stamp is shown at: its
+// own size halved as often as it stays that large, so a zoom a little larger
+// draws the same picture. The first seal of a page drawn has the
+// pictures of the seals drawn after it in the same pass decoded with it.
+void TestOfdGraphicsSeal::largeRasterPicturesAreDecodedAtTheSizeShown()
+{
+    OfdSealPictureManage& held = OfdSealPictureManage::Instance();
+    held.Clear();
+    QList<QByteArray> seals;
+    SealFixtureSealOptions options;
+    for (int i = 0; i < 3; ++i) {
+        options.picture = HostileFixture::LargePngSealPicture(2048, i);
+        seals << SealFixture::Seal(options, *key);
+    }
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(HostileFixture::ManySealedSignatures(3, seals));
+    const QSharedPointer<OfdPageScene> scene = builtScene(document, 1);
+    const QList<OfdGraphicsSeal*> items = sealItems(*scene);
+    QCOMPARE(items.size(), 3);
+    // In the order of the stamps across the page.
+    QList<OfdGraphicsSeal*> across = items;
+    std::sort(across.begin(), across.end(), [](OfdGraphicsSeal* a, OfdGraphicsSeal* b) {
+        return a->GetTargetBoundary().x() < b->GetTargetBoundary().x();
+    });
+    QList<QSharedPointer<OfdSealImage> > pictures;
+    for (OfdGraphicsSeal* item : across)
+        pictures << item->GetSignature()->GetSignatureSeal()->GetImage();
+
+    // The first stamp drawn at 4 pixels a millimetre (160 pixels), by a
+    // painter whose clip leaves the first two stamps (5 and 45 mm across).
+    OfdGraphicsSeal* first = nullptr;
+    for (QGraphicsItem* item : scene->items(Qt::AscendingOrder)) {
+        if ((first = qobject_cast<OfdGraphicsSeal*>(item->toGraphicsObject())) != nullptr)
+            break;
+    }
+    QCOMPARE(first, across.first());
+    const int before = held.DecodeCount();
+    QImage canvas(700, 700, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.scale(4 / OfdConvert::OfdMMToPixel(1.0), 4 / OfdConvert::OfdMMToPixel(1.0));
+    painter.setClipRect(QRectF(0, 0, OfdConvert::OfdMMToPixel(80.0), OfdConvert::OfdMMToPixel(50.0)));
+    first->paint(&painter, nullptr, nullptr);
+    painter.end();
+    QCOMPARE(held.DecodeCount() - before, 2);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(pictures[i]->IsRasterToDecode(QSizeF(160, 160)), i == 2);
+        QCOMPARE(pictures[i]->Image(QSizeF(160, 160)).size(), QSize(256, 256));
+    }
+    QVERIFY2(held.HeldBytes() <= 3 * 256 * 256 * 4, qPrintable(QString::number(held.HeldBytes())));
+
+    const QImage image = OfdPageRender::RenderImage(*scene, PagePixels::Param());
+    const QImage larger = OfdPageRender::RenderImage(*scene, PagePixels::Param(5));
+    QCOMPARE(held.DecodeCount() - before, 3);
+    const QStringList missing = starsMissing(image, 3);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(PagePixels::NameAt(larger, 25 + 40 * i, 25, 5), QStringLiteral("red"));
+    // Twice as large: the pictures of 512 pixels.
+    OfdPageRender::RenderImage(*scene, PagePixels::Param(8));
+    QCOMPARE(held.DecodeCount() - before, 6);
+    QCOMPARE(pictures.first()->Image(QSizeF(320, 320)).size(), QSize(512, 512));
 }
 
 QTEST_MAIN(TestOfdGraphicsSeal)

@@ -38,6 +38,8 @@ struct SampleSignature
     // Its references include the signature list, which a new signature
     // rewrites.
     bool coversList = false;
+    // What could not be checked, for a signature shown as "无法验证".
+    const char* uncheckable = "";
 };
 
 const char* const OtherKind =
@@ -68,12 +70,13 @@ const QList<SampleSignature>& sampleSignatures()
         // seal that lists no signer certificate. Its signing time is ISO text
         // with fractions of a second, inside the seal's validity.
         {"ofdrw/converter/n.ofd", 0, 1021, 1, "unsupported FAIL FAIL ok ok FAIL ok", "decoded"},
-        // CMS signatures and a bare SM2 signature: no seal, not verified here.
-        {"ofdrw/converter/testImageNotFound.ofd", 0, 0, 0, OtherKind, "none"},
-        {"ofdrw/converter/testImageNotFound.ofd", 1, 0, 0, OtherKind, "none", true},
-        {"ofdrw/converter/testImageOverridePage.ofd", 0, 0, 0, OtherKind, "none"},
-        {"ofdrw/converter/testImageOverridePage.ofd", 1, 0, 0, OtherKind, "none", true},
-        {"ofdrw/sign/DigitalSign.ofd", 0, 0, 0, OtherKind, "none"},
+        // CMS signatures and a bare SM2 signature: no seal, not verified here
+        // (nor failed: their references hold).
+        {"ofdrw/converter/testImageNotFound.ofd", 0, 0, 0, OtherKind, "none", false, "不支持的签名值格式"},
+        {"ofdrw/converter/testImageNotFound.ofd", 1, 0, 0, OtherKind, "none", true, "不支持的签名值格式"},
+        {"ofdrw/converter/testImageOverridePage.ofd", 0, 0, 0, OtherKind, "none", false, "不支持的签名值格式"},
+        {"ofdrw/converter/testImageOverridePage.ofd", 1, 0, 0, OtherKind, "none", true, "不支持的签名值格式"},
+        {"ofdrw/sign/DigitalSign.ofd", 0, 0, 0, OtherKind, "none", false, "签名值中没有签名者证书"},
     };
     return list;
 }
@@ -130,10 +133,12 @@ void TestSignatureSamples::signatures_data()
     QTest::addColumn<QString>("checks");
     QTest::addColumn<QString>("picture");
     QTest::addColumn<bool>("coversList");
+    QTest::addColumn<QString>("uncheckable");
     for (const SampleSignature& s : sampleSignatures()) {
         const QString file = QString::fromUtf8(s.file);
         QTest::newRow(qPrintable(QStringLiteral("%1 #%2").arg(file).arg(s.index)))
-            << file << s.index << s.pageId << s.standard << QString(s.checks) << QString(s.picture) << s.coversList;
+            << file << s.index << s.pageId << s.standard << QString(s.checks) << QString(s.picture) << s.coversList
+            << QString::fromUtf8(s.uncheckable);
     }
 }
 
@@ -149,6 +154,7 @@ void TestSignatureSamples::signatures()
     QFETCH(QString, checks);
     QFETCH(QString, picture);
     QFETCH(bool, coversList);
+    QFETCH(QString, uncheckable);
 
     const QSharedPointer<OfdFileManage> doc = openSample(file);
     const QList<QSharedPointer<OfdSignatureCheckInfo> > results = checkSample(doc);
@@ -158,7 +164,10 @@ void TestSignatureSamples::signatures()
     QCOMPARE(checkLine(info), checks);
     const bool passes = checks.startsWith("ok ok ok ");
     QCOMPARE(info.result, passes);
-    QCOMPARE(info.resultText, passes ? QStringLiteral("成功") : QStringLiteral("失败"));
+    QCOMPARE(info.resultText, passes                    ? QStringLiteral("成功")
+                              : uncheckable.isEmpty() ? QStringLiteral("失败")
+                                                      : QStringLiteral("无法验证"));
+    QCOMPARE(info.uncheckable.join(QStringLiteral("；")), uncheckable);
     QCOMPARE(info.standard, standard);
 
     QCOMPARE(info.pageId, pageId);

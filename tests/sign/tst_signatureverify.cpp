@@ -79,6 +79,8 @@ private slots:
     void missingSignedValue_data();
     void missingSignedValue();
     void withoutSignatures();
+    void signaturesThisReaderCannotCheck_data();
+    void signaturesThisReaderCannotCheck();
 
 private:
     QScopedPointer<SealFixtureKey> key;
@@ -397,7 +399,7 @@ void TestSignatureVerify::sealsOfOtherMakers_data()
     QTest::newRow("2020, both") << 2 << "sha1WithRSA" << 3 << ok << ok << "成功";
     // Not verified, and not taken for a forgery either.
     QTest::newRow("2020, maker algorithm unknown") << 2 << "1.2.3.4.5" << 0 << SignCheck_Unsupported << ok
-                                                   << "失败";
+                                                   << "无法验证";
 }
 
 // A document signed with a seal of a maker outside the usual SM2 issuers,
@@ -562,6 +564,77 @@ void TestSignatureVerify::withoutSignatures()
         "<ofd:Signature ID=\"1\" BaseLoc=\"Sign_0/Signature.xml\"/></ofd:Signatures>";
     message = OfdFixture::Open(entries)->IsCheckSign();
     QCOMPARE(message, SignCheckResult_NoSignature);
+}
+
+void TestSignatureVerify::signaturesThisReaderCannotCheck_data()
+{
+    QTest::addColumn<int>("standard");
+    QTest::addColumn<QString>("kind"); // "RSA" or "bare"
+    QTest::addColumn<QString>("change"); // after signing: "", "page", "signature part"
+    QTest::addColumn<EN_SignCheckState>("signedValue");
+    QTest::addColumn<EN_SignCheckState>("outcome");
+    QTest::addColumn<QString>("uncheckable");
+    const EN_SignCheckState unsupported = SignCheck_Unsupported;
+    const EN_SignCheckState failed = SignCheck_Failed;
+    const QString algorithm = QStringLiteral("不支持的签名算法：sha1WithRSAEncryption");
+    const QString noCertificate = QStringLiteral("签名值中没有签名者证书");
+    for (int standard : {1, 2}) {
+        const QString s = standard == 1 ? "2014, " : "2020, ";
+        // Every digest, the data hash and the seal hold: only the RSA
+        // signature is left, which this reader does not check.
+        QTest::newRow(qPrintable(s + "RSA-SHA1 signer under an SM2 seal"))
+            << standard << "RSA" << "" << unsupported << unsupported << algorithm;
+        QTest::newRow(qPrintable(s + "RSA signer, page changed"))
+            << standard << "RSA" << "page" << unsupported << failed << "";
+        // The data hash is checked before and after the algorithm is read
+        // (by standard): a changed part fails either way.
+        QTest::newRow(qPrintable(s + "RSA signer, signature part changed"))
+            << standard << "RSA" << "signature part" << failed << failed << "";
+    }
+    QTest::newRow("bare SM2 signature without certificate") << 2 << "bare" << "" << unsupported << unsupported
+                                                            << noCertificate;
+    QTest::newRow("bare signature, page changed") << 2 << "bare" << "page" << unsupported << failed << "";
+}
+
+// A signature that this reader has not the means to verify (another
+// signature algorithm, no certificate) is "无法验证", with what could not be
+// checked; "失败" is said only where a check was made and did not hold.
+void TestSignatureVerify::signaturesThisReaderCannotCheck()
+{
+    QFETCH(int, standard);
+    QFETCH(QString, kind);
+    QFETCH(QString, change);
+    QFETCH(EN_SignCheckState, signedValue);
+    QFETCH(EN_SignCheckState, outcome);
+    QFETCH(QString, uncheckable);
+    const SealFixtureKey rsa(SealFixtureKey::Rsa);
+    QVERIFY(rsa.IsValid());
+    SealFixtureOptions options = SealFixture::RsaSignerOptions(*key, rsa, standard);
+    if (kind == "bare") {
+        options = SealFixtureOptions();
+        options.bare = true;
+    }
+    QMap<QString, QByteArray> entries = SealFixture::SignedPackage(kind == "RSA" ? rsa : *key, options);
+    if (change == "page")
+        entries[SignedParts.last()] = SealFixture::ChangedOnce(entries[SignedParts.last()], "100 50", "100 51");
+    else if (change == "signature part")
+        entries[SignatureXmlPath] = SealFixture::ChangedOnce(entries[SignatureXmlPath], "tavro-test", "tavro-tesT");
+    QVERIFY(!entries[SignedParts.last()].isEmpty() && !entries[SignatureXmlPath].isEmpty());
+
+    bool ok = true;
+    EN_SignCheckResult message = SignCheckResult_NoSignature;
+    const QList<QSharedPointer<OfdSignatureCheckInfo> > results = checkDocument(entries, &ok, &message);
+    QCOMPARE(results.size(), 1);
+    const OfdSignatureCheckInfo& info = *results.first();
+    QCOMPARE(info.references, change == "page" ? SignCheck_Failed : SignCheck_OK);
+    QCOMPARE(info.signedValue, signedValue);
+    if (kind == "RSA")
+        QCOMPARE(info.seal.state, SignCheck_OK);
+    QCOMPARE(info.outcome, outcome);
+    QCOMPARE(info.uncheckable.join(QStringLiteral("；")), uncheckable);
+    QVERIFY(!ok);
+    QCOMPARE(info.resultText, outcome == SignCheck_Failed ? QStringLiteral("失败") : QStringLiteral("无法验证"));
+    QCOMPARE(message, outcome == SignCheck_Failed ? SignCheckResult_Failed : SignCheckResult_Unverifiable);
 }
 
 QTEST_APPLESS_MAIN(TestSignatureVerify)

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QMap>
 #include <QPainter>
 #include <QVector>
 
@@ -867,6 +868,73 @@ QByteArray HostileFixture::OfdSealPicture(int variant)
     return ZipBuilder::ZipMap(OfdFixture::Package(
         {QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 40 40</ofd:PhysicalBox></ofd:Area>") + Layer(objects)},
         QStringLiteral("<ofd:Fonts><ofd:Font ID=\"2\" FontName=\"宋体\" FamilyName=\"宋体\"/></ofd:Fonts>")));
+}
+
+namespace {
+
+// The CRC of PNG chunks (ISO 3309), over type and data.
+quint32 PngCrc(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xffffffffu;
+}
+
+QByteArray BigEndian32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char(value >> (24 - 8 * i));
+    return bytes;
+}
+
+} // namespace
+
+QByteArray HostileFixture::LargePngSealPicture(int side, int variant)
+{
+    static QMap<int, QByteArray> drawn;
+    QByteArray& png = drawn[side];
+    if (png.isEmpty()) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor red(230, 0, 0);
+        painter.setPen(QPen(red, side / 20.0));
+        painter.drawEllipse(QRectF(side * 0.05, side * 0.05, side * 0.9, side * 0.9));
+        const double pi = 3.14159265358979323846;
+        QPolygonF star;
+        for (int i = 0; i < 10; ++i) {
+            const double radius = side * (i % 2 == 0 ? 0.25 : 0.1);
+            star << QPointF(side / 2.0 + radius * std::sin(i * 36 * pi / 180),
+                            side / 2.0 - radius * std::cos(i * 36 * pi / 180));
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(red);
+        painter.drawPolygon(star);
+        painter.end();
+        // Ink is uneven, as on a scanned seal (about 780 KB at 4096 pixels).
+        quint32 seed = 12345;
+        for (int y = 0; y < side; y += 4) {
+            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < side; ++x) {
+                if (qAlpha(line[x]) == 0)
+                    continue;
+                seed = seed * 1103515245u + 12345u;
+                line[x] = qRgba(qRed(line[x]) - int((seed >> 16) % 3), 0, 0, qAlpha(line[x]));
+            }
+        }
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    // After the signature and the header chunk (8 + 25 bytes).
+    const QByteArray chunk = QByteArray("tEXt") + QByteArray("Variant") + '\0' + QByteArray::number(variant);
+    return png.left(33) + BigEndian32(quint32(chunk.size() - 4)) + chunk + BigEndian32(PngCrc(chunk)) + png.mid(33);
 }
 
 HostileFixture::Entries HostileFixture::ManySealedSignatures(int count, const QList<QByteArray>& seals)

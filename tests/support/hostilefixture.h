@@ -153,6 +153,11 @@ public:
     // five-pointed star turned by `variant` degrees (so variants are
     // distinct pictures) and a name around the top in a font by name.
     static QByteArray OfdSealPicture(int variant = 0);
+    // A PNG seal picture of side x side pixels (a red ring and star on
+    // transparency, with some grain so it packs as scanned seals do); each
+    // variant carries a text chunk of its own, so variants are distinct
+    // pictures of the same pixels.
+    static QByteArray LargePngSealPicture(int side, int variant = 0);
     // The red square, signed for show `count` times as ManySignatures, each
     // with one 40 mm stamp on page 1 (on a grid, cycling) and the seal file
     // seals[i % seals.size()] (SESeal structures).

@@ -120,6 +120,24 @@ int main(int argc, char** argv)
     all.append({QStringLiteral("seal-ofd-pictures-999-distinct"), HostileFixture::ManySealedSignatures(999, ofdSeals)});
     all.append({QStringLiteral("seal-png-picture-200-signatures"),
                 HostileFixture::ManySealedSignatures(200, {SealFixture::Seal(2, key)})});
+    // Stamps of no finite size over a seal whose picture cannot be shown.
+    SealFixtureSealOptions noPicture;
+    noPicture.picture = "not a picture";
+    for (const char* boundary : {"1e308 1e308", "nan nan"}) {
+        HostileFixture::Entries entries = HostileFixture::ManySealedSignatures(1, {SealFixture::Seal(noPicture, key)});
+        entries[QStringLiteral("Doc_0/Signs/Sign_0/Signature.xml")].replace("Boundary=\"5 5 40 40\"",
+                                                                           QByteArray("Boundary=\"0 0 ") + boundary + '"');
+        all.append({QStringLiteral("seal-stamp-0-0-%1").arg(QString::fromLatin1(boundary).replace(' ', '-')), entries});
+    }
+    // Large PNG pictures, distinct, each drawn a few centimetres across.
+    SealFixtureSealOptions pngSeal;
+    QList<QByteArray> largePngSeals;
+    for (int i = 0; i < 200; ++i) {
+        pngSeal.picture = HostileFixture::LargePngSealPicture(4096, i);
+        largePngSeals << SealFixture::Seal(pngSeal, key);
+    }
+    all.append({QStringLiteral("seal-png-pictures-200-distinct-4096"),
+                HostileFixture::ManySealedSignatures(200, largePngSeals)});
     // A 64 MiB entry named by many references, in many spellings, by many
     // signatures (each verifies).
     const int entryBytes = 64 * 1024 * 1024;

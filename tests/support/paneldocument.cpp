@@ -34,6 +34,19 @@ QByteArray Xml(const QString& root, const QString& inner, const QString& more = 
 
 } // namespace
 
+const char* const PanelDocument::TagFilePath = "Doc_0/Tags/Tag_Doc.xml";
+
+QByteArray PanelDocument::EInvoiceTagFile()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<:eInvoice xmlns:=\"\">"
+           "<InvoiceNo><ofd:ObjectRef PageRef=\"4\">42</ofd:ObjectRef>"
+           "<ofd:ObjectData>No. 7</ofd:ObjectData><ofd:ObjectData>second</ofd:ObjectData></InvoiceNo>"
+           "<Buyer><ofd:ObjectRef PageRef=\"2\">22</ofd:ObjectRef>"
+           "<BuyerName><ofd:ObjectRef PageRef=\"4\">41</ofd:ObjectRef></BuyerName></Buyer>"
+           "</:eInvoice>";
+}
+
 QMap<QString, QByteArray> PanelDocument::Entries()
 {
     QStringList pages;
@@ -93,7 +106,7 @@ QMap<QString, QByteArray> PanelDocument::Entries()
     entries[QStringLiteral("Doc_0/Tags/CustomTags.xml")] = Xml(
         QStringLiteral("CustomTags"),
         QStringLiteral("<ofd:CustomTag TypeID=\"invoice\"><ofd:FileLoc>Tag_Doc.xml</ofd:FileLoc></ofd:CustomTag>"));
-    entries[QStringLiteral("Doc_0/Tags/Tag_Doc.xml")] =
+    entries[QString::fromLatin1(TagFilePath)] =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
         "<fp:Invoice xmlns:ofd=\"http://www.ofdspec.org/2016\" xmlns:fp=\"urn:invoice\">"
         "<fp:InvoiceNo><ofd:ObjectRef PageRef=\"4\">42</ofd:ObjectRef>"

@@ -26,6 +26,11 @@ public:
     // "No. 7" and "second") and "Buyer" (page 2, object 22, no data) holding
     // "BuyerName" (page 4, object 41).
     static QMap<QString, QByteArray> Entries();
+    // The custom tag file's path, and the same tags (root "eInvoice") in the
+    // form tax e-invoices write: elements of an empty prefix, declared as
+    // xmlns:="", and "ofd:ObjectRef" without a declaration of "ofd".
+    static const char* const TagFilePath;
+    static QByteArray EInvoiceTagFile();
     static QSharedPointer<OfdFileManage> Open();
     // Object IDs of a page's two lines.
     static int TitleId(int page) { return 10 * page + 1; }

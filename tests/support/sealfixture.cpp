@@ -18,6 +18,14 @@
 namespace {
 
 const char* const OidSm2WithSm3 = "1.2.156.10197.1.501";
+
+// The signed value's algorithm element.
+QByteArray SignatureAlgorithm(const SealFixtureOptions& options)
+{
+    return DerBuilder::Oid(options.signatureAlgorithm.isEmpty() ? QString::fromLatin1(OidSm2WithSm3)
+                                                                : options.signatureAlgorithm);
+}
+
 const char* const DefaultId = "1234567812345678";
 
 // An SM3-with-SM2 signing context with the default identity (OpenSSL's own
@@ -343,8 +351,7 @@ QByteArray SealFixture::ToSign(const SealFixtureKey& key, const QByteArray& sign
                                  ? options.signTime.toUTC().toString("yyMMddhhmmss") + "Z"
                                  : options.timeText;
         return D::Sequence({D::Integer(1), seal, D::BitString(text.toUtf8()), dataHash,
-                            propertyInfo, D::OctetString(key.Certificate()),
-                            D::Oid(OidSm2WithSm3)});
+                            propertyInfo, D::OctetString(key.Certificate()), SignatureAlgorithm(options)});
     }
     return D::Sequence({D::Integer(4), seal, D::GeneralizedTime(options.signTime), dataHash,
                         propertyInfo});
@@ -356,8 +363,8 @@ QByteArray SealFixture::Wrap(const SealFixtureKey& key, const QByteArray& toSign
     typedef DerBuilder D;
     if (options.standard == 1)
         return D::Sequence({toSign, D::BitString(signature)});
-    QList<QByteArray> elements = {toSign, D::OctetString(key.Certificate()),
-                                  D::Oid(OidSm2WithSm3), D::BitString(signature)};
+    QList<QByteArray> elements = {toSign, D::OctetString(key.Certificate()), SignatureAlgorithm(options),
+                                  D::BitString(signature)};
     if (options.timeStamp)
         elements << D::Context(0, {D::BitString(QByteArray(16, '\x5A'))});
     return D::Sequence(elements);
@@ -366,10 +373,29 @@ QByteArray SealFixture::Wrap(const SealFixtureKey& key, const QByteArray& toSign
 QByteArray SealFixture::SignedValue(const SealFixtureKey& key, const QByteArray& signatureXml,
                                     const SealFixtureOptions& options)
 {
+    if (options.bare)
+        return key.SignDer(signatureXml);
     const QByteArray toSign = ToSign(key, signatureXml, options);
-    const QByteArray signature =
-        options.derSignature ? key.SignDer(toSign) : key.SignRaw(toSign);
+    QByteArray signature;
+    if (!options.signatureDigest.isEmpty())
+        signature = key.SignWithDigest(toSign, options.signatureDigest.constData());
+    else
+        signature = options.derSignature ? key.SignDer(toSign) : key.SignRaw(toSign);
     return Wrap(key, toSign, signature, options);
+}
+
+SealFixtureOptions SealFixture::RsaSignerOptions(const SealFixtureKey& sealMaker, const SealFixtureKey& rsaSigner,
+                                                 int standard)
+{
+    SealFixtureSealOptions seal;
+    seal.standard = standard;
+    seal.signerCerts = {rsaSigner.Certificate()};
+    SealFixtureOptions options;
+    options.standard = standard;
+    options.seal = Seal(seal, sealMaker);
+    options.signatureAlgorithm = QStringLiteral("1.2.840.113549.1.1.5");
+    options.signatureDigest = "SHA1";
+    return options;
 }
 
 QByteArray SealFixture::SignatureXml(const QMap<QString, QByteArray>& references,

@@ -105,6 +105,14 @@ struct SealFixtureOptions
     // The signature's StampAnnot elements as written; empty: one stamp with
     // Boundary "100 50 40 40" on the page with ID pageRef.
     QString stampAnnots;
+    // The signature algorithm named (an OID) and the digest the signing key
+    // signs with (SealFixtureKey::SignWithDigest); both empty: SM2 with SM3.
+    QString signatureAlgorithm;
+    QByteArray signatureDigest;
+    // The signed value is a bare SM2 signature of "Signature.xml", SEQUENCE
+    // { r, s }, without seal or certificate (what some producers write for
+    // a signature that is no seal).
+    bool bare = false;
 };
 
 // Signed seal structures and a small signed OFD package, built in code.
@@ -139,6 +147,11 @@ public:
     // ToSign, signed by key and wrapped.
     static QByteArray SignedValue(const SealFixtureKey& key, const QByteArray& signatureXml,
                                   const SealFixtureOptions& options = SealFixtureOptions());
+    // A signature as some producers make it: signed with sha1WithRSA by the
+    // RSA key that will sign, under an SM2 seal of sealMaker's making that
+    // lists the RSA signer's certificate.
+    static SealFixtureOptions RsaSignerOptions(const SealFixtureKey& sealMaker, const SealFixtureKey& rsaSigner,
+                                               int standard = 2);
     // A "Signature.xml" naming the files of references (package path ->
     // bytes) with their SM3 digests, one stamp on the page with ID pageRef
     // (or the stamps given) and the signed value.

@@ -444,6 +444,9 @@ void TestPageCommands::verifyShowsOneLinePerSignature_data()
     QTest::addColumn<QString>("second");
     QTest::newRow("both hold") << false << QStringLiteral("验证成功！") << QStringLiteral("验证:成功");
     QTest::newRow("second page changed") << true << QStringLiteral("验证失败！") << QStringLiteral("验证:失败");
+    // What could not be checked follows the result.
+    QTest::newRow("second signed with RSA") << false << QStringLiteral("无法验证！")
+                                            << QStringLiteral("验证:无法验证（不支持的签名算法：sha1WithRSAEncryption）");
 }
 
 void TestPageCommands::verifyShowsOneLinePerSignature()
@@ -455,6 +458,13 @@ void TestPageCommands::verifyShowsOneLinePerSignature()
     SealFixtureKey key;
     QVERIFY(key.IsValid());
     QMap<QString, QByteArray> entries = TwoPagesSignedEach(key);
+    if (QTest::currentDataTag() == QLatin1String("second signed with RSA")) {
+        entries = SealFixture::Package(2);
+        const SealFixtureKey rsa(SealFixtureKey::Rsa);
+        SealFixture::AddSignature(entries, key, {"Doc_0/Pages/Page_0/Content.xml"}, SealFixtureOptions(), 1);
+        SealFixture::AddSignature(entries, rsa, {"Doc_0/Pages/Page_1/Content.xml"},
+                                  SealFixture::RsaSignerOptions(key, rsa), 2);
+    }
     if (tampered) {
         const QString page = QStringLiteral("Doc_0/Pages/Page_1/Content.xml");
         entries[page] = SealFixture::ChangedOnce(entries.value(page), "L 100 0", "L 101 0");
@@ -482,7 +492,8 @@ void TestPageCommands::verifyShowsOneLinePerSignature()
 }
 
 // A signature part the list names again is one signature, listed once; past
-// the signatures a document may list the check fails and says why.
+// the signatures a document may list the rest cannot be verified, and the
+// box says why.
 void TestPageCommands::verifyListsEachSignatureOnceAndTellsOfUnreadOnes_data()
 {
     QTest::addColumn<int>("maxSignatures");
@@ -492,7 +503,7 @@ void TestPageCommands::verifyListsEachSignatureOnceAndTellsOfUnreadOnes_data()
         << QStringList{QStringLiteral("验证成功！"), QStringLiteral("1. 验证:成功"), QStringLiteral("2. 验证:成功")};
     QTest::newRow("two signatures where one may be listed")
         << 1
-        << QStringList{QStringLiteral("验证失败！"),
+        << QStringList{QStringLiteral("无法验证！"),
                        QStringLiteral("文件列出的签章超过1个，其余的签章没有读取，无法验证。"),
                        QStringLiteral("1. 验证:成功")};
 }

@@ -158,11 +158,13 @@ private slots:
     void outlineClicks();
     void documentWithoutOutline();
     void outlineEntryScrollsToItsDestination();
+    void customTagTree_data();
     void customTagTree();
     void customTagClicks();
     void customTagDetailJoin_data();
     void customTagDetailJoin();
     void documentWithoutCustomTags();
+    void customTagHighlightsAndScrolls_data();
     void customTagHighlightsAndScrolls();
 };
 
@@ -492,9 +494,24 @@ void TestSidePanels::outlineEntryScrollsToItsDestination()
 
 // ---- custom tags
 
+// The panel document's tags as written, or in the form of tax e-invoices
+// (the root's caption then "发票").
+void TestSidePanels::customTagTree_data()
+{
+    QTest::addColumn<QByteArray>("tagFile");
+    QTest::addColumn<QString>("root");
+    QTest::newRow("prefixed") << QByteArray() << "Invoice";
+    QTest::newRow("e-invoice, empty prefix") << PanelDocument::EInvoiceTagFile() << QString::fromUtf8("发票");
+}
+
 void TestSidePanels::customTagTree()
 {
-    const QSharedPointer<OfdFileManageBase> document = PanelDocument::Open();
+    QFETCH(QByteArray, tagFile);
+    QFETCH(QString, root);
+    QMap<QString, QByteArray> entries = PanelDocument::Entries();
+    if (!tagFile.isEmpty())
+        entries[QString::fromLatin1(PanelDocument::TagFilePath)] = tagFile;
+    const QSharedPointer<OfdFileManageBase> document = OfdFixture::Open(entries);
     FormOfdCustomtag panel;
     QCOMPARE(HeaderText(&panel), QString::fromUtf8("标引"));
     QVERIFY(panel.GetDetailArea()->isHidden());
@@ -504,10 +521,10 @@ void TestSidePanels::customTagTree()
     QVERIFY(tree);
     QVERIFY(tree->isHeaderHidden());
     // Captions from the e-invoice table; other names as written.
-    QStandardItem* buyerName = TreeItem(tree, QString::fromUtf8("Invoice/购买方/购买方名称"));
+    QStandardItem* buyerName = TreeItem(tree, root + QString::fromUtf8("/购买方/购买方名称"));
     QVERIFY(buyerName);
-    QVERIFY(TreeItem(tree, QString::fromUtf8("Invoice/发票号码")));
-    QVERIFY(!tree->isExpanded(TreeItem(tree, QStringLiteral("Invoice"))->index()));
+    QVERIFY(TreeItem(tree, root + QString::fromUtf8("/发票号码")));
+    QVERIFY(!tree->isExpanded(TreeItem(tree, root)->index()));
     auto* item = static_cast<CustomtagItem*>(buyerName);
     QCOMPARE(item->GetFileManage(), document);
     QCOMPARE(item->GetCustomTagData()->GetTagName(), QStringLiteral("BuyerName"));
@@ -573,11 +590,21 @@ void TestSidePanels::documentWithoutCustomTags()
     QVERIFY(panel.GetDetailArea()->isHidden());
 }
 
+void TestSidePanels::customTagHighlightsAndScrolls_data()
+{
+    customTagTree_data();
+}
+
 void TestSidePanels::customTagHighlightsAndScrolls()
 {
-    const QSharedPointer<OfdFileManageBase> document = PanelDocument::Open();
+    QFETCH(QByteArray, tagFile);
+    QMap<QString, QByteArray> entries = PanelDocument::Entries();
+    if (!tagFile.isEmpty())
+        entries[QString::fromLatin1(PanelDocument::TagFilePath)] = tagFile;
+    const QSharedPointer<OfdFileManageBase> document = OfdFixture::Open(entries);
     ReadingView view({ReadingView::AllPages(document)}, QSize(600, 300));
     QSharedPointer<OfdXmlCustomTagManage> tags = document->GetCustomTags();
+    QVERIFY(tags && tags->GetFirstCustomTag() && tags->GetFirstCustomTag()->GetCustomTagHeader());
     QList<QSharedPointer<OfdCustomTagPageRef> > refs;
     tags->GetFirstCustomTag()->GetCustomTagHeader()->GetAllChildPageRef(refs);
     // References on pages 4, 2 and 4: the view goes to page 2, 40 pixels

@@ -178,6 +178,8 @@ QString Verify(const QByteArray& package, QList<QSharedPointer<OfdSignatureCheck
         return QStringLiteral("验证成功！");
     case SignCheckResult_Failed:
         return QStringLiteral("验证失败！");
+    case SignCheckResult_Unverifiable:
+        return QStringLiteral("无法验证！");
     default:
         return QStringLiteral("文件中没有签章信息！");
     }

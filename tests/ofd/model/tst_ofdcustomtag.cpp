@@ -1,6 +1,7 @@
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdxmlcustomtag.h"
 #include "ofd/model/outlinenametransfer.h"
+#include "ofd/model/xmlnode.h"
 #include "support/hostilefixture.h"
 #include "support/ofdfixture.h"
 #include "support/testpaths.h"
@@ -43,7 +44,7 @@ QMap<QString, QByteArray> taggedPackage(bool withList = true)
             "</ofd:CustomTags>";
     }
     entries[QStringLiteral("Doc_0/Tags/Tag_Invoice.xml")] = kTagFile;
-    entries[QStringLiteral("Doc_0/Tags/Broken.xml")] = "<:eInvoice xmlns:=\"\"><a>";
+    entries[QStringLiteral("Doc_0/Tags/Broken.xml")] = "no XML at all <a>";
     return entries;
 }
 
@@ -53,6 +54,25 @@ QStringList refTexts(const QList<QSharedPointer<OfdCustomTagPageRef> >& refs)
     for (const QSharedPointer<OfdCustomTagPageRef>& ref : refs)
         texts << ref->pageRef + QLatin1Char(':') + ref->objectId;
     return texts;
+}
+
+// An item and its subtree: "name[page:ids|data](child,child)".
+QString treeText(const QSharedPointer<OfdXmlCustomTagItem>& item)
+{
+    QString text = item->GetTagName();
+    QStringList own;
+    for (const QSharedPointer<OfdCustomTagPageRef>& ref : item->GetObjectRefs())
+        own << ref->pageRef + QLatin1Char(':') + ref->objectId;
+    for (const QSharedPointer<QString>& data : item->GetObjectData())
+        own << QLatin1Char('|') + *data;
+    if (!own.isEmpty())
+        text += QLatin1Char('[') + own.join(QLatin1Char(' ')) + QLatin1Char(']');
+    QStringList children;
+    for (const QSharedPointer<OfdXmlCustomTagItem>& child : item->GetChildren())
+        children << treeText(child);
+    if (!children.isEmpty())
+        text += QLatin1Char('(') + children.join(QLatin1Char(',')) + QLatin1Char(')');
+    return text;
 }
 
 } // namespace
@@ -66,8 +86,11 @@ private slots:
     void readsTagFilesAndReferences();
     void manyTagsNamingOneFile();
     void documentWithoutTags();
+    void emptyPrefixTagFiles_data();
+    void emptyPrefixTagFiles();
     void invoiceCaptions_data();
     void invoiceCaptions();
+    void sampleInvoiceTags_data();
     void sampleInvoiceTags();
 };
 
@@ -143,6 +166,46 @@ void TestOfdCustomTag::documentWithoutTags()
     QVERIFY(unopened.GetCustomTags().isNull());
 }
 
+void TestOfdCustomTag::emptyPrefixTagFiles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("tree");
+    QTest::newRow("e-invoice as tax offices write it")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<:eInvoice xmlns:=\"\"><InvoiceCode>"
+                      "<ofd:ObjectRef PageRef=\"1\">64</ofd:ObjectRef></InvoiceCode><Buyer><BuyerName>"
+                      "<ofd:ObjectRef PageRef=\"1\">65</ofd:ObjectRef></BuyerName></Buyer></:eInvoice>")
+        << "eInvoice(InvoiceCode[1:64],Buyer(BuyerName[1:65]))";
+    QTest::newRow("unprefixed references, names in Chinese")
+        << QByteArray("<:params xmlns:=\"\"><发证机关><ObjectRef PageRef=\"1\">8</ObjectRef></发证机关>"
+                      "<发证日期 ><ObjectRef PageRef=\"1\">9</ObjectRef></发证日期></:params>")
+        << QString::fromUtf8("params(发证机关[1:8],发证日期[1:9])");
+    QTest::newRow("white space before the declaration")
+        << QByteArray("<:eInvoice\n\txmlns:=\"\" version=\"1.0\"><Note/></:eInvoice >") << "eInvoice(Note)";
+    // Comments, CDATA and attribute values are text, not markup.
+    QTest::newRow("markup-like text kept")
+        << QByteArray("<:eInvoice xmlns:=\"\"><!-- <:x> --><Note a=' xmlns:=\"\" &lt;:y'>"
+                      "<ofd:ObjectData><![CDATA[<:kept> xmlns:=\"\"]]></ofd:ObjectData></Note></:eInvoice>")
+        << "eInvoice(Note[|<:kept> xmlns:=\"\"])";
+}
+
+// The tag files of tax e-invoices are not well-formed XML (an empty prefix
+// on the elements, "ofd" undeclared); they read as the elements they name.
+void TestOfdCustomTag::emptyPrefixTagFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, tree);
+    QMap<QString, QByteArray> entries = taggedPackage();
+    entries[QStringLiteral("Doc_0/Tags/Tag_Invoice.xml")] = file;
+    const QSharedPointer<OfdXmlCustomTagManage> tags = OfdFixture::Open(entries)->GetCustomTags();
+    QVERIFY(tags && tags->GetFirstCustomTag());
+    const QSharedPointer<OfdXmlCustomTagItem> root = tags->GetFirstCustomTag()->GetCustomTagHeader();
+    QVERIFY(root);
+    QCOMPARE(treeText(root), tree);
+    if (QTest::currentDataTag() == QLatin1String("markup-like text kept"))
+        QCOMPARE(root->GetChildren().first()->GetXmlNode()->GetAttr(QStringLiteral("a")),
+                 QStringLiteral(" xmlns:=\"\" <:y"));
+}
+
 void TestOfdCustomTag::invoiceCaptions_data()
 {
     QTest::addColumn<QString>("name");
@@ -166,27 +229,46 @@ void TestOfdCustomTag::invoiceCaptions()
     QCOMPARE(plain.GetCNName(name), name);
 }
 
+void TestOfdCustomTag::sampleInvoiceTags_data()
+{
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<QString>("path"); // captions down to the first field
+    QTest::addColumn<QStringList>("refs"); // the first two
+    QTest::newRow("e-invoice namespace") << "ofdrw/converter/draw_param_ref.ofd"
+                                         << QString::fromUtf8("电子发票/发票/开票类型")
+                                         << QStringList{"1:306", "1:307"};
+    // Tag files of an empty prefix, as tax offices write them.
+    QTest::newRow("empty prefix") << "ofdrw/converter/1.ofd" << QString::fromUtf8("发票/发票代码")
+                                  << QStringList{"1:64", "1:65"};
+    QTest::newRow("empty prefix, another document") << "ofdrw/layout/keyword2.ofd"
+                                                    << QString::fromUtf8("发票/发票代码") << QStringList{"1:64", "1:65"};
+    QTest::newRow("empty prefix, unprefixed references") << "ofdrw/converter/testImageOverridePage.ofd"
+                                                         << QString::fromUtf8("params/发证机关")
+                                                         << QStringList{"1:8", "1:9"};
+}
+
 void TestOfdCustomTag::sampleInvoiceTags()
 {
+    QFETCH(QString, sample);
+    QFETCH(QString, path);
+    QFETCH(QStringList, refs);
     TAVRO_REQUIRE_SAMPLES();
-    const QSharedPointer<OfdFileManage> doc =
-        OfdFixture::OpenFile(TestPaths::SampleFile(QStringLiteral("ofdrw/converter/draw_param_ref.ofd")));
+    const QSharedPointer<OfdFileManage> doc = OfdFixture::OpenFile(TestPaths::SampleFile(sample));
     const QSharedPointer<OfdXmlCustomTagManage> tags = doc->GetCustomTags();
     QVERIFY(tags && tags->GetFirstCustomTag());
-    const QSharedPointer<OfdXmlCustomTagItem> root = tags->GetFirstCustomTag()->GetCustomTagHeader();
-    QVERIFY(root);
+    QSharedPointer<OfdXmlCustomTagItem> item = tags->GetFirstCustomTag()->GetCustomTagHeader();
+    QVERIFY(item);
     OutlineNameTransferInvoice captions;
-    QCOMPARE(captions.GetCNName(root->GetTagName()), QString::fromUtf8("电子发票"));
-    const QSharedPointer<OfdXmlCustomTagItem> invoice = root->GetChildren().value(0);
-    QVERIFY(invoice);
-    QCOMPARE(captions.GetCNName(invoice->GetTagName()), QString::fromUtf8("发票"));
-    QCOMPARE(captions.GetCNName(invoice->GetChildren().value(1)->GetTagName()), QString::fromUtf8("发票代码"));
-    QList<QSharedPointer<OfdCustomTagPageRef> > refs;
-    root->GetAllChildPageRef(refs);
-    QVERIFY(refs.size() > 5);
-    QCOMPARE(refs[0]->pageRef, QStringLiteral("1"));
-    QCOMPARE(refs[0]->objectId, QStringLiteral("306"));
-    QCOMPARE(refs[1]->objectId, QStringLiteral("307"));
+    QStringList shown{captions.GetCNName(item->GetTagName())};
+    while (!item->GetChildren().isEmpty()) {
+        item = item->GetChildren().first();
+        shown << captions.GetCNName(item->GetTagName());
+    }
+    QCOMPARE(shown.join(QLatin1Char('/')), path);
+    QList<QSharedPointer<OfdCustomTagPageRef> > found;
+    tags->GetFirstCustomTag()->GetCustomTagHeader()->GetAllChildPageRef(found);
+    QVERIFY(found.size() > 5);
+    QCOMPARE(refTexts(found.mid(0, 2)), refs);
 }
 
 QTEST_GUILESS_MAIN(TestOfdCustomTag)

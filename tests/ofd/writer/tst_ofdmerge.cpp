@@ -3,6 +3,7 @@
 #include "ofd/model/ofdoutline.h"
 #include "ofd/model/ofdxmlannotations.h"
 #include "ofd/model/ofdxmlattachments.h"
+#include "ofd/model/ofdxmlcustomtag.h"
 #include "ofd/model/ofdxmlpermissions.h"
 #include "ofd/model/ofdxmlroot.h"
 #include "ofd/model/xmlnode.h"
@@ -14,6 +15,7 @@
 
 #include "support/hostilefixture.h"
 #include "support/ofdfixture.h"
+#include "support/paneldocument.h"
 #include "support/packageintegrity.h"
 #include "support/pagepixels.h"
 #include "support/pageresfixture.h"
@@ -217,6 +219,7 @@ private slots:
     void fontsOfTwoSources();
     void documentContentGoesWithAOneSourceSave();
     void documentContentOfASubsetNamesOnlyWrittenPages();
+    void eInvoiceTagFileIsCarried();
     void severalSourcesCarryTheFirstSourcesContentAndSaySo();
     void carriedFilesAreNamedApartAndOnce_data();
     void carriedFilesAreNamedApartAndOnce();
@@ -672,6 +675,39 @@ void TestOfdMerge::documentContentOfASubsetNamesOnlyWrittenPages()
     QCOMPARE(All(Part(first->package, QStringLiteral("Doc_0/Document.xml")), QStringLiteral("OutlineElem")).size(), 1);
     const QByteArray tag = Entry(output->package, QStringLiteral("Doc_0/Tags/tag.xml"));
     QCOMPARE(tag.count("ObjectRef PageRef"), 1);
+}
+
+// The tag file of a tax e-invoice, which is not well-formed XML, is carried
+// as it was but for its references, and the saved document reads it: each
+// tag names the object it named before.
+void TestOfdMerge::eInvoiceTagFileIsCarried()
+{
+    const QString tagPath = QString::fromLatin1(PanelDocument::TagFilePath);
+    QMap<QString, QByteArray> entries = PanelDocument::Entries();
+    entries[tagPath] = PanelDocument::EInvoiceTagFile();
+    const QSharedPointer<OfdMergeOutput> output = MergePages(ZipBuilder::ZipMap(entries), {0, 1, 2, 3, 4});
+    QVERIFY2(output->success, qPrintable(output->errorText));
+    const QRegularExpression numbers(QStringLiteral("(<ofd:ObjectRef PageRef=\")\\d+(\">)\\d+"));
+    const QString written = QString::fromUtf8(Entry(output->package, tagPath));
+    QVERIFY(written != QString::fromUtf8(entries[tagPath]));
+    QCOMPARE(QString(written).replace(numbers, QStringLiteral("\\1#\\2#")),
+             QString::fromUtf8(entries[tagPath]).replace(numbers, QStringLiteral("\\1#\\2#")));
+
+    const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
+    const QSharedPointer<OfdXmlCustomTagItem> root = saved->GetCustomTags()->GetFirstCustomTag()->GetCustomTagHeader();
+    QVERIFY(root);
+    QCOMPARE(root->GetTagName(), QStringLiteral("eInvoice"));
+    QList<QSharedPointer<OfdCustomTagPageRef> > refs;
+    root->GetAllChildPageRef(refs);
+    QStringList named;
+    for (const QSharedPointer<OfdCustomTagPageRef>& ref : refs) {
+        const int page = saved->GetPageIndex(ref->pageRef.toInt());
+        const QSharedPointer<XmlNode> object =
+            ByAttr(Part(output->package, QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(page)),
+                   QStringLiteral("TextObject"), QStringLiteral("ID"), ref->objectId);
+        named << QStringLiteral("%1:%2").arg(page + 1).arg(object ? object->GetChildByName(QStringLiteral("TextCode"))->GetText() : QString());
+    }
+    QCOMPARE(named, QStringList({"4:Body 4", "2:Body 2", "4:Page 4"}));
 }
 
 void TestOfdMerge::severalSourcesCarryTheFirstSourcesContentAndSaySo()
