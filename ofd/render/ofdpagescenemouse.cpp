@@ -6,6 +6,7 @@
 #include "ofd/model/ofdaction.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdparam.h"
+#include "ofd/model/ofdxmlpermissions.h"
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdgraphicsannot.h"
 #include "ofd/render/ofdgraphicstext.h"
@@ -22,6 +23,16 @@
 #include <QPainterPath>
 
 namespace {
+
+// A whole page's or the whole document's text is what 提取文本 gives, which
+// a document that forbids export does not let out; a selection stays the
+// reader's to quote.
+bool WholeTextMayLeave(const QSharedPointer<OfdFileManageBase>& document)
+{
+    const QSharedPointer<OfdXmlPermissions> permissions =
+        document.isNull() ? QSharedPointer<OfdXmlPermissions>() : document->GetPermissions();
+    return permissions.isNull() || permissions->exportable;
+}
 
 // Scene pixels (zoom 1) within which a press picks a drawn annotation.
 const double PickDistance = 8;
@@ -404,10 +415,16 @@ void OfdPageScene::ShowContextMenu(QGraphicsSceneMouseEvent* event)
     if (!textSelect.IsEmptyText())
         connect(menu->addAction(QtHelper::fromString("复制选中")), &QAction::triggered, this,
                 &OfdPageScene::ActionCopySelectClick);
-    connect(menu->addAction(QtHelper::fromString("复制本页")), &QAction::triggered, this,
-            &OfdPageScene::ActionCopyPageClick);
-    connect(menu->addAction(QtHelper::fromString("复制文档")), &QAction::triggered, this,
-            [this] { emit SignalCopyDoc(this); });
+    const bool wholeText = WholeTextMayLeave(fileManage);
+    QAction* copyPage = menu->addAction(QtHelper::fromString("复制本页"));
+    copyPage->setEnabled(wholeText);
+    connect(copyPage, &QAction::triggered, this, &OfdPageScene::ActionCopyPageClick);
+    QAction* copyDocument = menu->addAction(QtHelper::fromString("复制文档"));
+    copyDocument->setEnabled(wholeText);
+    connect(copyDocument, &QAction::triggered, this, [this] {
+        if (WholeTextMayLeave(fileManage))
+            emit SignalCopyDoc(this);
+    });
     menu->popup(event->screenPos());
     event->accept();
 }
@@ -420,5 +437,7 @@ void OfdPageScene::ActionCopySelectClick()
 
 void OfdPageScene::ActionCopyPageClick()
 {
+    if (!WholeTextMayLeave(fileManage))
+        return;
     QGuiApplication::clipboard()->setText(GetPageText(), QClipboard::Clipboard);
 }

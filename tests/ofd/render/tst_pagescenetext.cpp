@@ -8,6 +8,7 @@
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdparam.h"
+#include "ofd/model/ofdxmlpermissions.h"
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdpagescene.h"
@@ -165,6 +166,7 @@ private slots:
     void handModeRunsClickActions();
     void handModeDragMovesThePage();
     void contextMenuOffersCopySelectionOnlyWithSelection();
+    void contextMenuKeepsTheTextOfADocumentThatForbidsExport();
     void scenesOutsideTheReadingViewIgnoreTheMouse();
     void drawingModeWithoutAnnotationKindDoesNothing();
     void textMarkupAnnotationTakesTheBoxesUnderTheDrag();
@@ -425,6 +427,36 @@ void TestPageSceneText::contextMenuOffersCopySelectionOnlyWithSelection()
     QVERIFY(menu != nullptr);
     QCOMPARE(SceneMouse::MenuTexts(menu), (QStringList{QStringLiteral("复制选中"), QStringLiteral("复制本页"),
                                           QStringLiteral("复制文档")}));
+    SceneMouse::CloseMenus();
+}
+
+// A document that forbids export keeps its whole text in: the page and the
+// document are not copied, a selection still is.
+void TestPageSceneText::contextMenuKeepsTheTextOfADocumentThatForbidsExport()
+{
+    Reading page;
+    page.Paint();
+    page.document->GetPermissions()->exportable = false;
+    QSignalSpy copyDoc(page.scene.data(), &OfdPageScene::SignalCopyDoc);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    page.Drag(pt(5, 13), pt(95, 15));
+    page.Send(QEvent::GraphicsSceneMousePress, pt(50, 50), Qt::RightButton);
+    page.Send(QEvent::GraphicsSceneMouseRelease, pt(50, 50), Qt::RightButton);
+    QMenu* menu = SceneMouse::OpenMenu();
+    QVERIFY(menu != nullptr);
+    QCOMPARE(SceneMouse::MenuTexts(menu), (QStringList{QStringLiteral("复制选中"), QStringLiteral("复制本页"),
+                                          QStringLiteral("复制文档")}));
+    const QList<QAction*> actions = menu->actions();
+    QVERIFY(actions.at(0)->isEnabled());
+    QVERIFY(!actions.at(1)->isEnabled());
+    QVERIFY(!actions.at(2)->isEnabled());
+    // A disabled entry does nothing, whatever reaches it.
+    actions.at(1)->trigger();
+    actions.at(2)->trigger();
+    QCOMPARE(copyDoc.count(), 0);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    actions.at(0)->trigger();
+    QCOMPARE(page.container.copySelectCount, 1);
     SceneMouse::CloseMenus();
 }
 
