@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMutexLocker>
+#include <QCoreApplication>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -80,10 +81,23 @@ AppFileRecord::~AppFileRecord()
     delete savePool;
 }
 
+namespace {
+void waitForTheStore()
+{
+    AppFileRecord::inst()->WaitForPendingSave();
+}
+} // namespace
+
 AppFileRecord* AppFileRecord::inst()
 {
-    // Never destroyed: a save may still be queued while statics go away.
-    static AppFileRecord* store = new AppFileRecord(DefaultFilePath());
+    // Never destroyed, but no save of it outlives the application object: a
+    // save still running while the process tears down its statics writes
+    // through freed library state.
+    static AppFileRecord* store = [] {
+        AppFileRecord* created = new AppFileRecord(DefaultFilePath());
+        qAddPostRoutine(waitForTheStore);
+        return created;
+    }();
     return store;
 }
 

@@ -42,8 +42,9 @@ private:
 
 // The recent-file list "rivUrudedFileRecord.txt" in the per-user data folder:
 // records newest first, at most 100 after an add, at most 50 kept at load.
-// Saves run on a worker thread of the store's own; WaitForPendingSave() must
-// run before the process ends so the last save is not cut off.
+// Saves run on a worker thread of the store's own. A store made directly
+// waits for them in its destructor; inst()'s are waited for when the
+// application object goes, so none runs on while the process ends.
 class AppFileRecord
 {
 public:

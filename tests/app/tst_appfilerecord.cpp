@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -65,6 +67,7 @@ private slots:
     void loadingAgainReplacesTheList();
     void failedWriteIsReported();
     void pendingSavesEndWithTheLastState();
+    void sharedStoreFinishesItsSavesBeforeTheProcessEnds();
     void reopeningMovesTheRecordToTheTop();
     void hundredAndFirstFileDropsTheOldest();
     void pathsAreMadeAbsoluteAndCompareExactly();
@@ -286,6 +289,56 @@ void TestAppFileRecord::pendingSavesEndWithTheLastState()
     QCOMPARE(f.readAll(), store.ToJson());
 }
 
+// The child run of the case below: queues saves of the shared store as a
+// window does when the user marks a favourite just before quitting, lets the
+// application object go, and checks the file holds the last state. Without
+// a wait the saves ran on while the process tore down its statics, and one
+// could crash it.
+namespace {
+const char* const exitChildVariable = "TAVRO_TEST_STORE_EXIT_CHILD";
+
+int runStoreExitChild(int argc, char** argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QString folder = qEnvironmentVariable(exitChildVariable);
+    QString storePath;
+    QByteArray last;
+    {
+        QCoreApplication app(argc, argv);
+        AppFileRecord* store = AppFileRecord::inst();
+        storePath = store->FilePath();
+        for (int i = 0; i < 80; ++i) {
+            store->AddFileRecord(folder + QStringLiteral("/f%1.ofd").arg(i, 2, 10, QLatin1Char('0')));
+            store->SaveToFile();
+        }
+        store->ToggleFavorite(store->GetItems().last());
+        last = store->ToJson();
+    }
+    QFile f(storePath);
+    if (!f.open(QIODevice::ReadOnly) || f.readAll() != last) {
+        fprintf(stderr, "store file not in its last state at exit: %s\n", qPrintable(storePath));
+        return 1;
+    }
+    return 0;
+}
+} // namespace
+
+void TestAppFileRecord::sharedStoreFinishesItsSavesBeforeTheProcessEnds()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(exitChildVariable), dir.path());
+    environment.insert(QStringLiteral("HOME"), home.path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+}
+
 void TestAppFileRecord::reopeningMovesTheRecordToTheTop()
 {
     AppFileRecord store(file("unused.txt"));
@@ -433,5 +486,13 @@ void TestAppFileRecord::favouriteToggleAndFolderOfNewest()
     QCOMPARE(item->GetFilePath(), dir.path());
 }
 
-QTEST_GUILESS_MAIN(TestAppFileRecord)
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(exitChildVariable))
+        return runStoreExitChild(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestAppFileRecord test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_appfilerecord.moc"
