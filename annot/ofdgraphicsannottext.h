@@ -109,6 +109,7 @@ public:
     QString GetSubtypeText() const override { return QStringLiteral("FreeText"); }
     // Null for an empty text.
     QSharedPointer<XmlNode> GetXmlNode() const override;
+    bool WritesNothing() const override { return GetText().isEmpty(); }
     double GetDistance(const QPointF& point) const override;
     void OnMouseMove(bool leftButton, QPointF point) override;
     void OnMouseRlease(QPointF point) override;

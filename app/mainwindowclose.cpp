@@ -6,6 +6,7 @@
 #include "pdf/pdfreadwidget.h"
 #include "ui_mainwindow.h"
 #include "view/formofdview.h"
+#include "view/formpagemanage.h"
 #include "view/formtextview.h"
 #include "view/viewmessage.h"
 
@@ -93,6 +94,9 @@ bool MainWindow::ConfirmOfdClose(FormOfdView* view)
         PostCloseView(view);
         return false;
     }
+    // A text box clicked and left empty is no change to ask about.
+    if (FormPageManage* pages = view->GetPageManage())
+        pages->DropEmptyTextBoxes();
     if (!view->IsFileModify())
         return true;
     QPointer<FormOfdView> guard(view);

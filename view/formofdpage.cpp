@@ -616,6 +616,12 @@ void FormOfdPage::EndAnnotDraw()
         scene->EndAnnotDraw();
 }
 
+void FormOfdPage::DropEmptyTextBoxes()
+{
+    if (!scene.isNull())
+        scene->DropEmptyTextBoxes();
+}
+
 QSharedPointer<OfdAnnotDataPage> FormOfdPage::CreateOfdAnnotData()
 {
     return SceneMade() == nullptr ? QSharedPointer<OfdAnnotDataPage>() : scene->CreateOfdAnnotData();

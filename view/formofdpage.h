@@ -202,6 +202,7 @@ public:
 
     // Annotations, through the scene.
     void EndAnnotDraw();
+    void DropEmptyTextBoxes();
     QSharedPointer<OfdAnnotDataPage> CreateOfdAnnotData();
     void DealAnnotItemChanged(QSharedPointer<AnnotItemChangeInfo> change);
     // The layer panel's choice; a page without annotations counts its

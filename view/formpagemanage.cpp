@@ -201,7 +201,15 @@ void FormPageManage::ConnectPage(FormOfdPage* page)
     // which is left until the page's own menu is done.
     connect(page, &FormOfdPage::SignalCopyDoc, this, [this](FormOfdPage*) { OnCopyDoc(); }, Qt::QueuedConnection);
     connect(page, &FormOfdPage::SignalSelectPageText, this, &FormPageManage::OnSelectPageText);
-    connect(page, &FormOfdPage::SignalPageMousePress, this, [this](FormOfdPage*, QMouseEvent*) { ClearCustomTag(); });
+    connect(page, &FormOfdPage::SignalPageMousePress, this, [this](FormOfdPage* pressed, QMouseEvent*) {
+        ClearCustomTag();
+        // A press on another page moves on from the text boxes left empty
+        // here; the pressed page's scene sees to its own.
+        for (FormOfdPage* other : qAsConst(pages)) {
+            if (other != pressed)
+                other->DropEmptyTextBoxes();
+        }
+    });
     connect(page, &FormOfdPage::SignalAnnotChanged, this,
             [this](FormOfdPage* sender) { emit SignalAnnotChanged(this, sender->ToPageId()); });
     connect(page, &FormOfdPage::SignalMouseDragMove, this, &FormPageManage::MoveWnd);

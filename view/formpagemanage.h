@@ -352,6 +352,9 @@ public:
     // ---- annotations, seals, layers, thumbnails and custom tags
     void DealAnnotAction(QSharedPointer<MainToolbarAction> action);
     void EndAnnotDraw();
+    // Text boxes left empty on any page leave it (before a close asks
+    // whether to save).
+    void DropEmptyTextBoxes();
     void RemoveSelectedAnnot();
     // The annotation rows of every shown page, or only of the filter's
     // document (and page, when its ID is above 0); page indices are display

@@ -42,6 +42,12 @@ void FormPageManage::EndAnnotDraw()
         page->EndAnnotDraw();
 }
 
+void FormPageManage::DropEmptyTextBoxes()
+{
+    for (FormOfdPage* page : qAsConst(pages))
+        page->DropEmptyTextBoxes();
+}
+
 void FormPageManage::RemoveSelectedAnnot()
 {
     if (annotOpers != nullptr)

@@ -80,6 +80,9 @@ public:
     virtual QString GetSubtypeText() const { return QString(); }
     // A new "Annot" element describing the item; null when nothing is saved.
     virtual QSharedPointer<XmlNode> GetXmlNode() const { return QSharedPointer<XmlNode>(); }
+    // A finished item that the document would get nothing of (a text box
+    // left empty): it leaves the page when the user moves on.
+    virtual bool WritesNothing() const { return false; }
     // Scene pixels from the point to the item; 1e10 for kinds never picked.
     virtual double GetDistance(const QPointF& point) const;
     // The item's box in its own coordinates.

@@ -513,7 +513,7 @@ void OfdPageScene::RemoveNewAddAnnot(OfdGraphicsAnnot* annot)
     if (annot != nullptr && annot == annotBeingDrawn) {
         annotBeingDrawn = nullptr;
         if (!viewStatus.isNull())
-            viewStatus->RestoreFileModify(modifiedBeforeDraw, editedBeforeDraw);
+            viewStatus->UndoChange(modifiedBeforeDraw, editedBeforeDraw, changesBeforeDraw);
     }
     if (annot != nullptr)
         layerManage->DeleteAnnotFromNewAdd(annot->GetId());

@@ -6,6 +6,7 @@
 #include <QGraphicsScene>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QPointF>
 #include <QRectF>
 #include <QSharedPointer>
@@ -280,8 +281,13 @@ public:
     void DrawAnnotMove(QGraphicsSceneMouseEvent* event);
     void AnnotMouseRelease(QGraphicsSceneMouseEvent* event);
     void AnnotDoubleClickEvent(QGraphicsSceneMouseEvent* event);
-    // Also called by the page widget when the mouse mode changes.
+    // Also called by the page widget when the mouse mode changes and before
+    // every save; it also drops the text boxes left empty.
     void EndAnnotDraw();
+    // Text boxes the user left without typing leave the page; when nothing
+    // else changed the document since one was made, the document is again
+    // as it was before (no "*", a signed one saved unchanged).
+    void DropEmptyTextBoxes() { DropEmptyTextBoxesBut(nullptr); }
     OfdGraphicsAnnot* GetAnnotBeingDrawn() const { return annotBeingDrawn; }
     void SelectLPress(QGraphicsSceneMouseEvent* event);
     void SelectMouseMove(QGraphicsSceneMouseEvent* event);
@@ -412,6 +418,21 @@ private:
     // the page unfinished puts them back.
     bool modifiedBeforeDraw = false;
     bool editedBeforeDraw = false;
+    quint64 changesBeforeDraw = 0;
+    // Text boxes finished on this page, with the document's flags before
+    // each was made and the change count it left.
+    struct TypingBox
+    {
+        QPointer<OfdGraphicsAnnot> annot;
+        bool modifiedBefore = false;
+        bool editedBefore = false;
+        quint64 changesBefore = 0;
+        quint64 changesAfter = 0;
+    };
+    QList<TypingBox> typingBoxes;
+    // As DropEmptyTextBoxes, keeping a box under the point (a press that
+    // puts the caret in it) when one is given.
+    void DropEmptyTextBoxesBut(const QPointF* point);
     QSharedPointer<PageLayerSelectInfo> layerSelectInfo;
     QSharedPointer<OfdTextSearchRecord> paintRecord;
     bool drawingOutput = false;

@@ -107,6 +107,12 @@ bool OfdPageScene::IsHitNewSeal(QGraphicsSceneMouseEvent* event) const
 
 void OfdPageScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
+    // A press away from a text box left empty moves on from it, in any
+    // mouse mode: the box goes.
+    if (event->button() == Qt::LeftButton && !typingBoxes.isEmpty()) {
+        const QPointF point = event->scenePos();
+        DropEmptyTextBoxesBut(&point);
+    }
     if (IsDealMouseEvent(event) && !IsHitNewSeal(event) && event->button() == Qt::LeftButton) {
         mouseRecord->pressed = true;
         mouseRecord->pressScenePos = event->scenePos();
@@ -214,11 +220,15 @@ void OfdPageScene::DrawAnnotStart(QGraphicsSceneMouseEvent* event)
     }
     if (viewStatus.isNull())
         return;
+    // Moving on from a text box left empty: it goes before the next drawing
+    // begins, so this one's flags are those the user last saw.
+    DropEmptyTextBoxes();
     OfdGraphicsAnnot* annot = CreateAnnotItem(OfdGraphicsAnnot::ToAnnotType(viewStatus->GetOfdViewType()));
     if (annot == nullptr)
         return;
     modifiedBeforeDraw = viewStatus->IsFileModify();
     editedBeforeDraw = viewStatus->IsFileEdited();
+    changesBeforeDraw = viewStatus->GetChangeCount();
     annot->SetOper(annotOpers);
     annot->SetId(fileManage.isNull() ? -1 : fileManage->CreateNextId());
     annot->SetOwnerScene(this);
@@ -269,12 +279,46 @@ void OfdPageScene::AnnotDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 
 void OfdPageScene::EndAnnotDraw()
 {
+    DropEmptyTextBoxes();
     OfdGraphicsAnnot* annot = annotBeingDrawn;
     if (annot == nullptr)
         return;
     annot->EndAnnotDraw();
     annotBeingDrawn = nullptr;
+    // A text box is typed into after its drawing ends: whether it holds
+    // anything is known only when the user moves on.
+    if (annot->GetAnnotType() == AnnotType_Text && !viewStatus.isNull()) {
+        TypingBox box;
+        box.annot = annot;
+        box.modifiedBefore = modifiedBeforeDraw;
+        box.editedBefore = editedBeforeDraw;
+        box.changesBefore = changesBeforeDraw;
+        box.changesAfter = viewStatus->GetChangeCount();
+        typingBoxes.append(box);
+    }
     emit SignalDrawAnnotEnd(this, annot);
+}
+
+void OfdPageScene::DropEmptyTextBoxesBut(const QPointF* point)
+{
+    // The newest first: each one's flags are those the one before left.
+    for (int i = typingBoxes.size() - 1; i >= 0; --i) {
+        const TypingBox box = typingBoxes.at(i);
+        OfdGraphicsAnnot* annot = box.annot.data();
+        if (annot == nullptr || !layerManage->GetNewAnnots().contains(annot)) {
+            typingBoxes.removeAt(i);
+            continue;
+        }
+        if (!annot->WritesNothing())
+            continue;
+        if (point != nullptr
+            && annot->mapRectToScene(annot->boundingRect() | annot->childrenBoundingRect()).contains(*point))
+            continue;
+        typingBoxes.removeAt(i);
+        RemoveNewAddAnnot(annot);
+        if (!viewStatus.isNull() && viewStatus->GetChangeCount() == box.changesAfter)
+            viewStatus->UndoChange(box.modifiedBefore, box.editedBefore, box.changesBefore);
+    }
 }
 
 // ---- selecting and moving drawn annotations

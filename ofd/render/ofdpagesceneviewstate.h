@@ -56,8 +56,10 @@ public:
     // Announces only a change (FileModifyChanged).
     void SetFileModify(bool modified)
     {
-        if (modified)
+        if (modified) {
             fileEdited = true;
+            ++changeCount;
+        }
         if (fileModify == modified)
             return;
         fileModify = modified;
@@ -74,6 +76,20 @@ public:
     // The document is in no file of the user's yet (a signed copy kept in
     // the data folder): it counts as modified until it is saved, though the
     // package as read is still what the tab shows, and is what a save writes.
+    // Counts every change announced (SetFileModify(true)): a change that
+    // comes to nothing later may take the flags back only when no other
+    // change came after it.
+    quint64 GetChangeCount() const { return changeCount; }
+    // Puts the flags and the count back as they were before such a change.
+    void UndoChange(bool modified, bool edited, quint64 changes)
+    {
+        fileEdited = edited;
+        changeCount = changes;
+        if (fileModify == modified)
+            return;
+        fileModify = modified;
+        FileModifyChanged();
+    }
     void SetFileUnsaved() { RestoreFileModify(true, fileEdited); }
     // The user changed the document at some time since it was opened, saved
     // since or not: the package as read is no longer what the tab shows.
@@ -118,6 +134,7 @@ protected:
     double pageViewRate = 1.0;
     bool fileModify = false;
     bool fileEdited = false;
+    quint64 changeCount = 0;
 };
 
 #endif // OFDPAGESCENEVIEWSTATE_H

@@ -25,6 +25,7 @@
 #include "support/mousedrag.h"
 #include "support/ofdfixture.h"
 #include "support/progresswatch.h"
+#include "support/scenemouse.h"
 #include "support/textpagefixture.h"
 #include "support/viewmouse.h"
 #include "support/zipbuilder.h"
@@ -37,6 +38,7 @@
 #include <QAbstractButton>
 #include <QDragEnterEvent>
 #include <QFileDialog>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -51,6 +53,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -154,6 +158,8 @@ private slots:
     void closedTabMakesItsNeighbourCurrent();
     void closingAModifiedTabAsks_data();
     void closingAModifiedTabAsks();
+    void textBoxLeftEmptyIsNoChangeAtClose_data();
+    void textBoxLeftEmptyIsNoChangeAtClose();
     void quittingAsksForEachModifiedTab_data();
     void quittingAsksForEachModifiedTab();
     void cancelledQuitKeepsEveryTab_data();
@@ -1000,6 +1006,57 @@ void TestMainWindow::closingAModifiedTabAsks()
         QCOMPARE(window.GetCurOfdView(), view.data());
     }
     QCOMPARE(QFileInfo(pick).isFile() && QFileInfo(pick).size() > 0, written);
+}
+
+// A text box clicked on the page and left without typing is no change: the
+// tab and the window close without asking; one typed into is asked about.
+void TestMainWindow::textBoxLeftEmptyIsNoChangeAtClose_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("road");
+    QTest::newRow("empty, tab closed") << QString() << "tab";
+    QTest::newRow("empty, window closed") << QString() << "window";
+    QTest::newRow("typed, tab closed") << QStringLiteral("备注") << "tab";
+    QTest::newRow("typed, window closed") << QStringLiteral("备注") << "window";
+}
+
+void TestMainWindow::textBoxLeftEmptyIsNoChangeAtClose()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, road);
+    std::unique_ptr<MainWindow> window = shownWindow();
+    openTabs(*window, {QStringLiteral("批注.ofd")}, {});
+    QPointer<FormOfdView> view = window->GetCurOfdView();
+    QTabWidget* ribbon = view->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    for (int i = 0; i < ribbon->count(); ++i) {
+        if (ribbon->tabText(i).trimmed() == QStringLiteral("注释"))
+            ribbon->setCurrentIndex(i);
+    }
+    QToolButton* tool = view->findChild<QToolButton*>(QStringLiteral("btnAnnotText"));
+    QVERIFY(tool != nullptr && tool->isVisible());
+    QTest::mouseClick(tool, Qt::LeftButton);
+    OfdPageScene* scene = view->GetPageManage()->GetOfdPageByIndex(0)->GetPageScene().data();
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMousePress, QPointF(120, 150), Qt::LeftButton);
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMouseRelease, QPointF(120, 150), Qt::LeftButton);
+    QCOMPARE(scene->GetLayerManage()->GetNewAnnots().size(), 1);
+    if (!typed.isEmpty()) {
+        for (QGraphicsItem* item : scene->items()) {
+            QGraphicsTextItem* text = qgraphicsitem_cast<QGraphicsTextItem*>(item);
+            if (text != nullptr && (text->textInteractionFlags() & Qt::TextEditable))
+                QTextCursor(text->document()).insertText(typed);
+        }
+    }
+
+    ClosePrompts answers({Cancel});
+    if (road == QLatin1String("tab"))
+        window->on_tabWidget_tabCloseRequested(1);
+    else
+        window->close();
+    QCOMPARE(answers.Prompts(), typed.isEmpty() ? 0 : 1);
+    // What was typed is still there after 取消.
+    QTRY_COMPARE(view.isNull(), typed.isEmpty());
+    if (!typed.isEmpty())
+        QCOMPARE(scene->GetNewAnnot().size(), 1);
 }
 
 // Every modified tab is asked about, in tab order, before any tab closes:

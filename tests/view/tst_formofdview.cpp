@@ -48,6 +48,7 @@
 #include "view/viewmessage.h"
 
 #include <QComboBox>
+#include <QGraphicsTextItem>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -61,6 +62,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QtTest>
 
@@ -317,6 +320,8 @@ private slots:
     void linkBoxChangesTheDocumentOnlyWhenWritten();
     void drawingThatLeavesThePageChangesNothing_data();
     void drawingThatLeavesThePageChangesNothing();
+    void emptyTextBoxGoesAtAPressElsewhere_data();
+    void emptyTextBoxGoesAtAPressElsewhere();
     void printingFollowsThePermissions_data();
     void printingFollowsThePermissions();
     void outlineJumpToAnXyzDestination_data();
@@ -995,11 +1000,19 @@ void TestFormOfdView::drawingThatLeavesThePageChangesNothing_data()
     QTest::newRow("cloud of one click") << "btnAnnotCloud" << "click" << false << false;
     QTest::newRow("highlight over no text") << "btnAnnotHighlight" << "drag" << false << false;
     QTest::newRow("underline over no text") << "btnAnnotUnderline" << "drag" << false << false;
+    // A text box is typed into after it is made: one the user moves on from
+    // without typing goes then, at the next box or the tool switch.
+    QTest::newRow("text box clicked, left empty") << "btnAnnotText" << "click" << false << false;
+    QTest::newRow("text box dragged, left empty") << "btnAnnotText" << "drag" << false << false;
+    QTest::newRow("two text boxes left empty") << "btnAnnotText" << "two clicks" << false << false;
+    QTest::newRow("text box typed into") << "btnAnnotText" << "type" << false << true;
+    QTest::newRow("text box typed, then emptied") << "btnAnnotText" << "type, erase" << false << false;
     // What stays on the page changes the document, and what was changed
     // before stays changed.
     QTest::newRow("polyline of two clicks") << "btnAnnotPolyline" << "two clicks" << false << true;
     QTest::newRow("rectangle") << "btnAnnotRect" << "drag" << false << true;
     QTest::newRow("a cloud click after a rectangle") << "btnAnnotCloud" << "click" << true << true;
+    QTest::newRow("an empty text box after a rectangle") << "btnAnnotText" << "click" << true << true;
 }
 
 // A drawing that ends with nothing to keep leaves the page, and the
@@ -1034,13 +1047,86 @@ void TestFormOfdView::drawingThatLeavesThePageChangesNothing()
         if (gesture == QLatin1String("two clicks"))
             press(QPointF(220, 190), QPointF(220, 190));
     }
+    if (gesture.startsWith(QLatin1String("type"))) {
+        // The box's typing item, as the keys reach it.
+        QGraphicsTextItem* typing = nullptr;
+        for (QGraphicsItem* item : scene->items()) {
+            QGraphicsTextItem* text = qgraphicsitem_cast<QGraphicsTextItem*>(item);
+            if (text != nullptr && (text->textInteractionFlags() & Qt::TextEditable))
+                typing = text;
+        }
+        QVERIFY(typing != nullptr);
+        QTextCursor cursor(typing->document());
+        cursor.insertText(QStringLiteral("备注"));
+        if (gesture.endsWith(QLatin1String("erase"))) {
+            cursor.select(QTextCursor::Document);
+            cursor.removeSelectedText();
+        }
+    }
+    if (tool == QLatin1String("btnAnnotText") && gesture == QLatin1String("two clicks")) {
+        // A box puts the mouse back to selecting text: the second click
+        // only moves on from the first, which goes then.
+        QCOMPARE(scene->GetLayerManage()->GetNewAnnots().size(), 0);
+        QVERIFY(!tab.view->IsFileModify());
+    }
     // Choosing 选择 ends a drawing of clicks.
     QTest::mouseClick(tab.button("btnAnnotSelect"), Qt::LeftButton);
     QCOMPARE(scene->GetAnnotBeingDrawn(), nullptr);
     QCOMPARE(scene->GetNewAnnot().size(), int(rectangleFirst) + (changed && !rectangleFirst ? 1 : 0));
+    QCOMPARE(scene->GetLayerManage()->GetNewAnnots().size(), scene->GetNewAnnot().size());
     QCOMPARE(tab.view->IsFileModify(), changed);
     QCOMPARE(tab.view->GetTabShowFileName().contains(QLatin1Char('*')), changed);
     QCOMPARE(signedTab.Save(), QString(changed ? "declined" : "kept"));
+}
+
+// Pressed through the page views at 100 % and 200 %: a text box made and
+// left empty goes at the next press away from it, on its page or another;
+// a press in it (to put the caret there) keeps it.
+void TestFormOfdView::emptyTextBoxGoesAtAPressElsewhere_data()
+{
+    QTest::addColumn<QString>("zoom");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<bool>("kept");
+    for (const char* zoom : {"100", "200"}) {
+        QTest::addRow("in the box, %s%%", zoom) << zoom << "in the box" << true;
+        QTest::addRow("elsewhere on the page, %s%%", zoom) << zoom << "same page" << false;
+        QTest::addRow("on the next page, %s%%", zoom) << zoom << "next page" << false;
+    }
+}
+
+void TestFormOfdView::emptyTextBoxGoesAtAPressElsewhere()
+{
+    QFETCH(QString, zoom);
+    QFETCH(QString, press);
+    QFETCH(bool, kept);
+    Tab tab(WritePackage(dir, QStringLiteral("typing.ofd"), 2));
+    QVERIFY(tab.opened);
+    FormPageManage* pages = tab.view->GetPageManage();
+    TypeZoom(tab, zoom);
+    pages->findChild<QScrollArea*>()->verticalScrollBar()->setValue(0);
+    tab.chooseTab(QStringLiteral("注释"));
+    QTest::mouseClick(tab.button("btnAnnotText"), Qt::LeftButton);
+    FormOfdPage* first = pages->GetOfdPageByIndex(0);
+    QTRY_VERIFY(first->IsShown() && first->GetGraphicsView() != nullptr);
+    const QPointF at(60, 60);
+    ViewMouse::Click(first->GetGraphicsView(), at);
+    const QSharedPointer<OfdPageScene> scene = first->GetPageScene();
+    QCOMPARE(scene->GetLayerManage()->GetNewAnnots().size(), 1);
+    QVERIFY(tab.view->IsFileModify());
+
+    if (press == QLatin1String("next page")) {
+        FormOfdPage* second = pages->GetOfdPageByIndex(1);
+        pages->findChild<QScrollArea*>()->verticalScrollBar()->setValue(
+            pages->findChild<QScrollArea*>()->verticalScrollBar()->maximum());
+        QTRY_VERIFY(second->IsShown() && second->GetGraphicsView() != nullptr);
+        ViewMouse::Click(second->GetGraphicsView(), at);
+    } else {
+        ViewMouse::Click(first->GetGraphicsView(), press == QLatin1String("in the box") ? at + QPointF(8, 4)
+                                                                                          : at + QPointF(0, 200));
+    }
+    QCOMPARE(scene->GetLayerManage()->GetNewAnnots().size(), int(kept));
+    QCOMPARE(tab.view->IsFileModify(), kept);
+    QCOMPARE(tab.view->GetTabShowFileName().contains(QLatin1Char('*')), kept);
 }
 
 void TestFormOfdView::printingFollowsThePermissions_data()
