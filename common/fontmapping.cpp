@@ -180,29 +180,6 @@ QString Folded(const QString& name)
     return folded;
 }
 
-// The known family a name stands for: itself when Qt knows it, else the
-// table's name or the installed family it is when spaces and case do not
-// count; empty for none.
-QString KnownFamilyFor(const QString& name, const QStringList& installed)
-{
-    if (name.isEmpty())
-        return QString();
-    if (FontMapping::IsKnownFamily(name))
-        return name;
-    const QString folded = Folded(name);
-    for (const FontGroup& group : table()) {
-        for (const QString& known : group.names) {
-            if (Folded(known) == folded)
-                return known;
-        }
-    }
-    for (const QString& family : installed) {
-        if (Folded(family) == folded)
-            return family;
-    }
-    return QString();
-}
-
 struct StyleEnding
 {
     QLatin1String word;
@@ -314,10 +291,9 @@ FontMapping::NamedFace ReadName(const QString& name)
             return read;
         }
     } while (DropEnding(rest, read));
-    if (rest.size() <= longest) {
-        read.family = KnownFamilyFor(rest, installed);
-        if (!read.family.isEmpty())
-            return read;
+    if (rest.size() <= longest && FontMapping::IsKnownFamily(rest)) {
+        read.family = rest;
+        return read;
     }
     return plain;
 }
