@@ -86,7 +86,7 @@ void OfdTypeTextCode::GetLastPostion(double& x, double& y) const
     y = Y + sum(DeltaY);
 }
 
-bool OfdTypeTextCode::GetChar(int i, QChar& ch, double& x, double& y, int shift) const
+bool OfdTypeTextCode::GetChar(int i, QChar& ch, double& x, double& y) const
 {
     ch = i >= 0 && i < text.size() ? text.at(i) : QChar(0);
     if (i <= 0) {
@@ -94,9 +94,8 @@ bool OfdTypeTextCode::GetChar(int i, QChar& ch, double& x, double& y, int shift)
         y = Y;
         return true;
     }
-    const int k = qMax(0, i - 1 - shift);
-    advance(DeltaX, k, x);
-    advance(DeltaY, k, y);
+    advance(DeltaX, i - 1, x);
+    advance(DeltaY, i - 1, y);
     return true;
 }
 
@@ -141,12 +140,12 @@ int OfdTypeTextCodeManage::GetCharCount() const
     return count;
 }
 
-bool OfdTypeTextCodeManage::GetChar(int i, QChar& ch, double& x, double& y, int shift) const
+bool OfdTypeTextCodeManage::GetChar(int i, QChar& ch, double& x, double& y) const
 {
     int j = i;
     for (const OfdTypeTextCode& code : textCodes) {
         if (j < code.GetCharCount())
-            return code.GetChar(j, ch, x, y, shift);
+            return code.GetChar(j, ch, x, y);
         j -= code.GetCharCount();
     }
     return false;
@@ -209,7 +208,8 @@ void OfdTypeTextCodeManage::GetCharPositions(const OfdTypeCGTransformManage* tra
         // text write).
         const int offsets = qMax(code.GetDeltaX().size(), code.GetDeltaY().size());
         const bool perGlyph = runStarts && offsets > 0 && offsets != count - 1;
-        // Per glyph: place k is k offsets from the start.
+        // Place k (of a character, or per glyph of a glyph) is k offsets
+        // from the start.
         double x = code.GetX();
         double y = code.GetY();
         int place = 0;
@@ -223,11 +223,8 @@ void OfdTypeTextCodeManage::GetCharPositions(const OfdTypeCGTransformManage* tra
         int next = 0;
         const OfdTypeCGTransform* current = nullptr;
         OfdGlyphRunLayout layout;
-        QChar ch;
         for (int local = 0; local < count; ++local) {
             const int i = first + local;
-            if (!perGlyph)
-                code.GetChar(local, ch, x, y, 0);
             const OfdTypeCGTransform* run = runStarts ? runAt(local) : nullptr;
             if (run != nullptr && run->GetCodePosition() == i) {
                 current = run;
@@ -245,7 +242,7 @@ void OfdTypeTextCodeManage::GetCharPositions(const OfdTypeCGTransformManage* tra
                     runs->insert(i, layout);
             }
             if (!perGlyph) {
-                out.append(QPointF(x, y));
+                out.append(placeAt(local));
             } else if (run != nullptr && run == current) {
                 // At its first glyph.
                 const int k = i - run->GetCodePosition();

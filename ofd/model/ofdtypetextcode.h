@@ -40,7 +40,7 @@ public:
     // Character i and its position. x and y hold the previous character's
     // position on entry; character 0 starts at X, Y. An offset list shorter
     // than the text repeats its last value. Always true.
-    bool GetChar(int i, QChar& ch, double& x, double& y, int shift) const;
+    bool GetChar(int i, QChar& ch, double& x, double& y) const;
     // The offsets as text; a TextCode after the first starts with the step
     // from the previous TextCode's end to its own start.
     QString GetTextDeltaX() const;
@@ -98,7 +98,7 @@ public:
     void ParseXml(const QSharedPointer<XmlNode>& node);
     int GetCharCount() const;
     // Character i of the whole object; false past the last TextCode.
-    bool GetChar(int i, QChar& ch, double& x, double& y, int shift) const;
+    bool GetChar(int i, QChar& ch, double& x, double& y) const;
     QString GetText() const;
     // The whole object as one run of offsets from the first TextCode's start.
     QString GetTextDeltaX() const;

@@ -93,11 +93,6 @@ QSharedPointer<OfdTypeFont> OfdXmlRes::GetFont(const InputFontId& id) const
     return fonts.value(id.fontId);
 }
 
-QSharedPointer<OfdTypeDrawParam> OfdXmlRes::GetDrawParam(int id) const
-{
-    return drawParams.value(id);
-}
-
 QSharedPointer<OfdTypeMultiMedia> OfdXmlRes::GetMultiMedia(int id) const
 {
     return multiMedias.value(id);

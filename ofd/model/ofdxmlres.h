@@ -46,7 +46,6 @@ public:
 
     // Null when this part does not define the ID.
     QSharedPointer<OfdTypeFont> GetFont(const InputFontId& id) const;
-    QSharedPointer<OfdTypeDrawParam> GetDrawParam(int id) const;
     QSharedPointer<OfdTypeMultiMedia> GetMultiMedia(int id) const;
     QSharedPointer<OfdTypeColorSpace> GetColorSpace(int id) const;
     // The element as written; its ID is read as a number like every other.

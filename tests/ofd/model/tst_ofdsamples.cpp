@@ -172,7 +172,7 @@ void TestOfdSamples::textObjectValues()
     double y = 0;
     for (int i = 0; i < title->GetTextCodes()->GetCharCount(); ++i) {
         QChar ch;
-        QVERIFY(title->GetTextCodes()->GetChar(i, ch, x, y, 0));
+        QVERIFY(title->GetTextCodes()->GetChar(i, ch, x, y));
         chars += ch;
         xs << x;
     }

@@ -23,7 +23,7 @@ QStringList walk(const OfdTypeTextCodeManage& codes)
     double y = 0;
     for (int i = 0; i < codes.GetCharCount(); ++i) {
         QChar ch;
-        if (!codes.GetChar(i, ch, x, y, 0))
+        if (!codes.GetChar(i, ch, x, y))
             break;
         out << QStringLiteral("%1@%2,%3").arg(ch).arg(x).arg(y);
     }
@@ -91,7 +91,7 @@ void TestOfdTextCode::severalTextCodes()
     QChar ch = QLatin1Char('z');
     double x = 1;
     double y = 2;
-    QVERIFY(!codes.GetChar(4, ch, x, y, 0));
+    QVERIFY(!codes.GetChar(4, ch, x, y));
     QCOMPARE(ch, QLatin1Char('z'));
     QCOMPARE(x, 1.0);
 
