@@ -33,7 +33,7 @@ void OfdCreator::Init()
     root.reset(new OfdCreatorRoot);
     root->SetCreator(this);
     root->Init();
-    root->SetDocRoot(documentIndex);
+    root->SetDocRoot(documentIndex, documentFolder);
     docId = QtHelper::getUuid();
     root->AddDocInfo(QStringLiteral("DocID"), docId, documentIndex);
     // A date, as the format types it (a time after it does not read as one).
@@ -43,7 +43,6 @@ void OfdCreator::Init()
 
     document.reset(new OfdCreatorDocument);
     document->SetCreator(this);
-    document->SetCurFileFullPath(OfdCreatorRoot::GetDocumentPath(documentIndex));
     document->Init();
     document->SetPublicRes(OfdCreatorParam::OFD_FileNamePublicRes);
     document->SetDocumentRes(OfdCreatorParam::OFD_FileNameDocumentRes);
@@ -51,14 +50,13 @@ void OfdCreator::Init()
     publicRes.reset(new OfdCreatorRes);
     publicRes->SetCreator(this);
     publicRes->SetOfdFileType(OfdFileDataType_PublicRes);
-    publicRes->SetCurFileFullPath(document->GetPublicResFullPath());
     publicRes->Init();
 
     documentRes.reset(new OfdCreatorRes);
     documentRes->SetCreator(this);
     documentRes->SetOfdFileType(OfdFileDataType_DocumentRes);
-    documentRes->SetCurFileFullPath(document->GetDocumentResFullPath());
     documentRes->Init();
+    PlaceDocumentParts();
 
     signatures.reset(new OfdCreatorSignatures);
     signatures->SetCreator(this);
@@ -177,11 +175,13 @@ void OfdCreator::AddCarriedDocBody(const QSharedPointer<XmlNode>& body)
 void OfdCreator::SetDocumentFolder(int number)
 {
     documentFolder = number;
-    const QString path = OfdCreatorRoot::GetDocumentPath(number);
-    if (const QSharedPointer<XmlNode> docRoot =
-            root->GetDocBodyNode(documentIndex)->GetChildByName(QStringLiteral("DocRoot")))
-        docRoot->SetText(path);
-    document->SetCurFileFullPath(path);
+    root->SetDocRoot(documentIndex, documentFolder);
+    PlaceDocumentParts();
+}
+
+void OfdCreator::PlaceDocumentParts()
+{
+    document->SetCurFileFullPath(OfdCreatorRoot::GetDocumentPath(documentFolder));
     publicRes->SetCurFileFullPath(document->GetPublicResFullPath());
     documentRes->SetCurFileFullPath(document->GetDocumentResFullPath());
 }

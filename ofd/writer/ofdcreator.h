@@ -166,6 +166,8 @@ private:
     // Runs one reader per source file; false (with the reason kept) at the
     // first that fails.
     bool CopySources();
+    // The document part and its resource parts in the document's folder.
+    void PlaceDocumentParts();
 
     bool initialised = false;
     EN_OfdCreatorType creatorType = OfdCreatorType_Merge;

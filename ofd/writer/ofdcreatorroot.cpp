@@ -53,9 +53,9 @@ QSharedPointer<XmlNode> OfdCreatorRoot::GetDocBodyNode(int doc)
     return body;
 }
 
-void OfdCreatorRoot::SetDocRoot(int doc)
+void OfdCreatorRoot::SetDocRoot(int doc, int folder)
 {
-    GetDocBodyNode(doc)->AddChild(DocRoot, GetDocumentPath(doc), true);
+    GetDocBodyNode(doc)->SetChild(DocRoot, GetDocumentPath(folder));
 }
 
 QSharedPointer<XmlNode> OfdCreatorRoot::GetDocInfoNode(int doc)
@@ -80,7 +80,7 @@ void OfdCreatorRoot::AddSignatures(QString& path, int doc, int folder)
 {
     bool created = false;
     QSharedPointer<XmlNode> node = GetDocBodyNode(doc)->GetOrCreateChildByName(Signatures, created);
-    path = QStringLiteral("%1/Signs/Signatures.xml").arg(GetDirRootName(folder < 0 ? doc : folder));
+    path = QStringLiteral("%1/Signs/Signatures.xml").arg(GetDirRootName(folder));
     node->SetText(path);
 }
 

@@ -21,16 +21,17 @@ public:
 
     // The root's child at index doc, made when missing, named "DocBody".
     QSharedPointer<XmlNode> GetDocBodyNode(int doc);
-    void SetDocRoot(int doc);
+    // The body's DocRoot names the Document.xml in the folder
+    // "Doc_<folder>"; set again when the document moves.
+    void SetDocRoot(int doc, int folder);
     // The body's first DocInfo, appended when missing.
     QSharedPointer<XmlNode> GetDocInfoNode(int doc);
     void AddDocInfo(const QString& name, const QString& value, int doc);
     // A CustomData with the attribute Name in the DocInfo's first CustomDatas.
     void AddCustomDatas(const QString& name, const QString& value, int doc);
     // The body's Signatures gets "Doc_<folder>/Signs/Signatures.xml" (the
-    // folder of the document, doc's own number when not given); path
-    // receives it.
-    void AddSignatures(QString& path, int doc, int folder = -1);
+    // folder of the document); path receives it.
+    void AddSignatures(QString& path, int doc, int folder);
     // Appends a DocBody as it is given (another document carried unchanged).
     void AddDocBody(const QSharedPointer<XmlNode>& body);
     // The body's DocInfo takes over the children of docInfo in place of its

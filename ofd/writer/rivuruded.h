@@ -165,6 +165,14 @@ private:
 
     // ---- signatures and annotations (rivurudedsignature.cpp)
     void CreateSignature();
+    // Where a signature read from path keeps its value and its seal; empty
+    // where it names none.
+    struct SignatureFiles
+    {
+        QString signedValue;
+        QString seal;
+    };
+    static SignatureFiles SignatureFilesOf(const QSharedPointer<XmlNode>& signature, const QString& path);
     void CreateAnnotation();
     QSharedPointer<XmlNode> CreateAnnotPage() const;
 

@@ -8,6 +8,7 @@
 
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdnamedparts.h"
 #include "ofd/model/ofdpathhelper.h"
 #include "ofd/model/ofdxmldocument.h"
 #include "ofd/model/ofdxmlroot.h"
@@ -179,26 +180,22 @@ void RivUruded::NameSignatureFiles(const QString& listPath, QSet<QString>& named
             named.insert(entry);
     };
     // A part the list names again is read once.
-    QSet<QString> read;
+    OfdNamedParts read(reader);
     for (const QSharedPointer<XmlNode>& entry : list->GetAllChildByName(QStringLiteral("Signature"))) {
         const QString path = OfdPathHelper::GetOfdFullPath(listPath, entry->GetAttr_BaseLoc().trimmed());
-        if (read.contains(path))
+        if (!read.IsFirstMention(path))
             continue;
-        read.insert(path);
         name(path);
         const QSharedPointer<XmlNode> signature = XmlNode::FromData(SourceXml(path));
         if (!signature)
             continue;
         // What the signature signs, its value and its seal.
-        if (const QSharedPointer<XmlNode> value = signature->GetChildByName(QStringLiteral("SignedValue")))
-            name(OfdPathHelper::GetOfdFullPath(path, value->GetText().trimmed()));
+        const SignatureFiles files = SignatureFilesOf(signature, path);
+        name(files.signedValue);
+        name(files.seal);
         const QSharedPointer<XmlNode> signedInfo = signature->GetChildByName(QStringLiteral("SignedInfo"));
         if (!signedInfo)
             continue;
-        if (const QSharedPointer<XmlNode> seal = signedInfo->GetChildByName(QStringLiteral("Seal"))) {
-            if (const QSharedPointer<XmlNode> base = seal->GetChildByName(QStringLiteral("BaseLoc")))
-                name(OfdPathHelper::GetOfdFullPath(path, base->GetText().trimmed()));
-        }
         const QSharedPointer<XmlNode> references = signedInfo->GetChildByName(QStringLiteral("References"));
         if (!references)
             continue;

@@ -62,12 +62,9 @@ void RivUruded::CreateSignature()
 
         QSharedPointer<OfdSignatureInfoOfMerge> record(new OfdSignatureInfoOfMerge);
         record->signature = signature;
-        if (const QSharedPointer<XmlNode> value = signature->GetChildByName(QStringLiteral("SignedValue")))
-            record->signedValue = SourceFile(OfdPathHelper::GetOfdFullPath(path, value->GetText().trimmed()));
-        const QSharedPointer<XmlNode> seal = signedInfo->GetChildByName(QStringLiteral("Seal"));
-        const QSharedPointer<XmlNode> sealBase = seal ? seal->GetChildByName(QStringLiteral("BaseLoc")) : seal;
-        if (sealBase)
-            record->seal = SourceFile(OfdPathHelper::GetOfdFullPath(path, sealBase->GetText().trimmed()));
+        const SignatureFiles files = SignatureFilesOf(signature, path);
+        record->signedValue = SourceFile(files.signedValue);
+        record->seal = SourceFile(files.seal);
         record->type = entry->GetAttr(QStringLiteral("Type"));
         creator->AddSignature(record);
         carried = true;
@@ -76,6 +73,22 @@ void RivUruded::CreateSignature()
         for (const QSharedPointer<XmlNode>& max : list->GetAllChildByName(QStringLiteral("MaxSignId")))
             creator->NoteMaxSignId(max->GetText());
     }
+}
+
+RivUruded::SignatureFiles RivUruded::SignatureFilesOf(const QSharedPointer<XmlNode>& signature,
+                                                      const QString& path)
+{
+    SignatureFiles files;
+    if (!signature)
+        return files;
+    if (const QSharedPointer<XmlNode> value = signature->GetChildByName(QStringLiteral("SignedValue")))
+        files.signedValue = OfdPathHelper::GetOfdFullPath(path, value->GetText().trimmed());
+    const QSharedPointer<XmlNode> signedInfo = signature->GetChildByName(QStringLiteral("SignedInfo"));
+    const QSharedPointer<XmlNode> seal = signedInfo ? signedInfo->GetChildByName(QStringLiteral("Seal")) : signedInfo;
+    const QSharedPointer<XmlNode> sealBase = seal ? seal->GetChildByName(QStringLiteral("BaseLoc")) : seal;
+    if (sealBase)
+        files.seal = OfdPathHelper::GetOfdFullPath(path, sealBase->GetText().trimmed());
+    return files;
 }
 
 QSharedPointer<XmlNode> RivUruded::CreateAnnotPage() const
