@@ -19,8 +19,19 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <optional>
 
 // ---- lines
+
+namespace {
+
+// Columns of one UTF-16 unit that is no TAB.
+int OwnColumns(QChar unit)
+{
+    return unit.unicode() > 127 ? 2 : 1;
+}
+
+} // namespace
 
 QVector<int> OfdTextLine::Columns(const QString& line, int* end)
 {
@@ -33,7 +44,7 @@ QVector<int> OfdTextLine::Columns(const QString& line, int* end)
             counter = (counter / 4 + 1) * 4;
         } else {
             columns.append(counter);
-            counter += unit.unicode() > 127 ? 2 : 1;
+            counter += OwnColumns(unit);
         }
     }
     if (end != nullptr)
@@ -42,12 +53,6 @@ QVector<int> OfdTextLine::Columns(const QString& line, int* end)
 }
 
 namespace {
-
-// Columns of one UTF-16 unit that is no TAB.
-int OwnColumns(QChar unit)
-{
-    return unit.unicode() > 127 ? 2 : 1;
-}
 
 // Space that a layout lets reach past the edge of a line (a TAB apart).
 bool IsHangingSpace(QChar unit)
@@ -127,15 +132,23 @@ QVector<int> OfdTextLine::Wrap(const QString& line, int maxColumns)
     QVector<int> starts{0};
     if (maxColumns <= 0)
         return starts;
+    // A line that fits whole is laid out whole.
+    int width = 0;
+    Columns(line, &width);
+    if (width <= maxColumns)
+        return starts;
     QTextBoundaryFinder words(QTextBoundaryFinder::Line, line);
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, line);
+    std::optional<QTextBoundaryFinder> characters;
     int start = 0;
     for (;;) {
         bool overflow = false;
         int end = LayOutLine(line, start, maxColumns, words, &overflow);
         // A word wider than the line is broken between its characters.
-        if (overflow)
-            end = LayOutLine(line, start, maxColumns, characters, &overflow);
+        if (overflow) {
+            if (!characters)
+                characters.emplace(QTextBoundaryFinder::Grapheme, line);
+            end = LayOutLine(line, start, maxColumns, *characters, &overflow);
+        }
         if (end >= line.size())
             return starts;
         starts.append(end);
@@ -143,23 +156,30 @@ QVector<int> OfdTextLine::Wrap(const QString& line, int maxColumns)
     }
 }
 
-void OfdTextLine::parse(QList<OfdTextLine>& lines, const QString& text, double lineHeight, int maxColumns)
+QStringList OfdTextLine::Lines(const QString& text, int maxColumns)
 {
-    if (text.isEmpty())
-        return;
     QStringList parts = text.split(QLatin1Char('\n'));
-    if (text.endsWith(QLatin1Char('\n')))
+    // A line feed at the very end starts no line.
+    if (parts.size() > 1 && parts.last().isEmpty())
         parts.removeLast();
-    const double column = lineHeight * 0.5;
-    QStringList wrapped;
+    QStringList lines;
     for (QString part : qAsConst(parts)) {
         if (part.endsWith(QLatin1Char('\r')))
             part.chop(1);
         const QVector<int> starts = Wrap(part, maxColumns);
         for (int i = 0; i < starts.size(); ++i)
-            wrapped << part.mid(starts[i], i + 1 < starts.size() ? starts[i + 1] - starts[i] : -1);
+            lines << part.mid(starts[i], i + 1 < starts.size() ? starts[i + 1] - starts[i] : -1);
     }
-    for (const QString& part : qAsConst(wrapped)) {
+    return lines;
+}
+
+void OfdTextLine::parse(QList<OfdTextLine>& lines, const QString& text, double lineHeight, int maxColumns)
+{
+    if (text.isEmpty())
+        return;
+    const double column = lineHeight * 0.5;
+    const QStringList wrapped = Lines(text, maxColumns);
+    for (const QString& part : wrapped) {
         OfdTextLine line;
         QList<int> columns;
         const QVector<int> all = Columns(part);
@@ -187,26 +207,16 @@ void OfdTextLine::parse(QList<OfdTextLine>& lines, const QString& text, double l
 
 int OfdTextLine::WidestLine(const QString& text, int* lineCount, int maxColumns)
 {
-    QStringList lines = text.split(QLatin1Char('\n'));
-    // As parse splits: a line feed at the very end starts no line.
-    if (lines.size() > 1 && lines.last().isEmpty())
-        lines.removeLast();
+    const QStringList lines = Lines(text, maxColumns);
     int widest = 0;
-    int count = 0;
-    for (QString line : qAsConst(lines)) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        const QVector<int> starts = Wrap(line, maxColumns);
-        for (int i = 0; i < starts.size(); ++i) {
-            int end = 0;
-            Columns(line.mid(starts[i], i + 1 < starts.size() ? starts[i + 1] - starts[i] : -1), &end);
-            // What reaches past the edge of a wrapped line is spaces only.
-            widest = qMax(widest, maxColumns > 0 ? qMin(end, maxColumns) : end);
-        }
-        count += starts.size();
+    for (const QString& line : lines) {
+        int end = 0;
+        Columns(line, &end);
+        // What reaches past the edge of a wrapped line is spaces only.
+        widest = qMax(widest, maxColumns > 0 ? qMin(end, maxColumns) : end);
     }
     if (lineCount != nullptr)
-        *lineCount = count;
+        *lineCount = lines.size();
     return widest;
 }
 
@@ -299,7 +309,7 @@ protected:
             const QString character = text.mid(i, length);
             int own = 0;
             for (const QChar unit : character)
-                own += unit.unicode() > 127 ? 2 : 1;
+                own += OwnColumns(unit);
             const int at = columns.at(i);
             // The saved text gives a character room up to the next one on
             // its line, the last one up to the box's right edge.

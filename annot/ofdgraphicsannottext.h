@@ -5,6 +5,7 @@
 
 #include <QGraphicsTextItem>
 #include <QSizeF>
+#include <QStringList>
 #include <QVector>
 
 class OfdGraphicsAnnotText;
@@ -35,6 +36,9 @@ public:
     // ends it. The start of every part, 0 first; only 0 when maxColumns is
     // 0.
     static QVector<int> Wrap(const QString& line, int maxColumns);
+    // The lines of a text split and wrapped as parse splits it, except that
+    // an empty text has one, empty line.
+    static QStringList Lines(const QString& text, int maxColumns);
     // The columns of the widest line of a text split and wrapped as parse
     // splits it (no line counted wider than maxColumns, when wrapped);
     // with lineCount, also how many lines it has (one at least).
@@ -126,9 +130,6 @@ public:
     // pixels: the longest line's columns and the text's lines, a line at
     // least.
     QSizeF TextSize() const;
-    // The columns at which the lines wrap: as many as fit between the box's
-    // left edge and the page's right edge; 0 (no wrapping) off a page.
-    int GetWrapColumns() const { return wrapColumns; }
 
 private:
     // The page's area the box may take, in the item's coordinates: all but
@@ -142,7 +143,8 @@ private:
     QGraphicsTextEdit* textItem = nullptr;
     // The box as made: as dragged, or the size a click gives.
     QSizeF madeSize;
-    // Where the lines wrap; 0: nowhere.
+    // The columns at which the lines wrap: as many as fit between the box's
+    // left edge and the page's right edge; 0 (no wrapping) off a page.
     int wrapColumns = 0;
 };
 

@@ -100,7 +100,7 @@ QRectF OfdGraphicsSeal::GetTargetBoundary() const
             }
         }
         targetRect.reset(new QRectF(target));
-        sourceShare.reset(new QRectF(share));
+        sourceShare = share;
     }
     return *targetRect;
 }
@@ -111,8 +111,8 @@ QRectF OfdGraphicsSeal::GetSourceBoundary(const QSize& picture) const
     // The picture is drawn at the size it is shown: its pixels vary.
     const double width = picture.width();
     const double height = picture.height();
-    return QRectF(sourceShare->x() * width, sourceShare->y() * height, sourceShare->width() * width,
-                  sourceShare->height() * height);
+    return QRectF(sourceShare.x() * width, sourceShare.y() * height, sourceShare.width() * width,
+                  sourceShare.height() * height);
 }
 
 QSizeF OfdGraphicsSeal::GetShownPictureSize(const QTransform& toDevice) const

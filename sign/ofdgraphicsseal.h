@@ -80,8 +80,9 @@ private:
     mutable QSharedPointer<QRectF> targetRect;
     // Scene pixels of the Boundary, as the picture covers it.
     mutable QSizeF boundarySize;
-    // The source as a share of the picture (1 x 1 for all of it).
-    mutable QSharedPointer<QRectF> sourceShare;
+    // The source as a share of the picture (1 x 1 for all of it), set with
+    // targetRect.
+    mutable QRectF sourceShare;
     QSharedPointer<OfdSignatureCheckInfo> checkInfo;
     OfdGraphicsSealTip* tip = nullptr;
 };

@@ -16,11 +16,6 @@ int CostOf(const QImage& image)
     return int(qBound<qint64>(64, qint64(image.sizeInBytes()), INT_MAX));
 }
 
-QByteArray SizedKey(const QByteArray& key, const QSize& size)
-{
-    return key + '@' + QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
-}
-
 } // namespace
 
 OfdSealPictureManage::OfdSealPictureManage()
@@ -37,6 +32,11 @@ OfdSealPictureManage& OfdSealPictureManage::Instance()
 QByteArray OfdSealPictureManage::KeyOf(const QByteArray& data)
 {
     return QCryptographicHash::hash(data, QCryptographicHash::Sha256) + QByteArray::number(data.size());
+}
+
+QByteArray OfdSealPictureManage::SizedKey(const QByteArray& key, const QSize& size)
+{
+    return key + '@' + QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
 }
 
 QImage OfdSealPictureManage::Picture(const QByteArray& key, const QSize& size, const Decoder& decode)

@@ -22,6 +22,8 @@ public:
 
     // The key of a picture's bytes: the same bytes, the same key.
     static QByteArray KeyOf(const QByteArray& data);
+    // The key of a picture of that key at that size (an empty size: its own).
+    static QByteArray SizedKey(const QByteArray& key, const QSize& size);
 
     // Makes a picture; sets notHere when it cannot be made here and now
     // (on this thread, inside another picture): such a result is not kept.

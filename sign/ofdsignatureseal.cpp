@@ -136,15 +136,16 @@ void OfdSealImage::DecodeAtOnce(const QList<QPair<OfdSealImage*, QSizeF> >& pict
     qint64 room = held.Budget() / 4;
     for (const QPair<OfdSealImage*, QSizeF>& picture : pictures) {
         OfdSealImage* image = picture.first;
-        if (image == nullptr || !image->IsRasterToDecode(picture.second))
+        // As IsRasterToDecode, with the size kept.
+        if (image == nullptr || isZipPackage(image->data))
             continue;
         const QSize size = image->sizeFor(picture.second);
+        const QByteArray sized = OfdSealPictureManage::SizedKey(image->key, size);
+        if (asked.contains(sized) || held.IsHeld(image->key, size))
+            continue;
         // A picture of its own size costs what its header says.
         const QSize made = size.isEmpty() ? image->ownSize : size;
         const qint64 bytes = made.isValid() ? qint64(made.width()) * made.height() * 4 : 0;
-        const QByteArray sized = image->key + QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
-        if (asked.contains(sized))
-            continue;
         if (bytes > room)
             break;
         room -= bytes;

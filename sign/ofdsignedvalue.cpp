@@ -213,7 +213,6 @@ bool OfdSignedValue::isExactEnvelope() const
 
 bool OfdSignedValue::verify()
 {
-    fieldsRead = true;
     if (signatureAlgorithm != SignatureParamDefine::OID_SM2 && !certificate.IsSm2Key())
         otherAlgorithm = true;
     // Another algorithm is not checked as if it were SM2.
@@ -227,7 +226,7 @@ bool OfdSignedValue::IsUncheckedAlgorithmOnly() const
     // so is one whose signature was not made with it (and a name written
     // beside what is signed must not turn a signature that fails into one
     // that is not checked).
-    return otherAlgorithm && fieldsRead && dataHashOk && isExactEnvelope() && !certificate.IsSm2Key();
+    return otherAlgorithm && !signData.isEmpty() && dataHashOk && isExactEnvelope() && !certificate.IsSm2Key();
 }
 
 bool OfdSignedValue::IsBareSignature() const

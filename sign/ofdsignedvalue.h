@@ -120,9 +120,9 @@ private:
     bool dataHashOk = false;
     QString signatureAlgorithm;
     bool otherAlgorithm = false;
-    // Every field was read and the signature was about to be checked.
-    bool fieldsRead = false;
     QByteArray toSignData;
+    // Read last, just before the signature is checked: empty until every
+    // field was read.
     QByteArray signData;
     int version = 0;
     QByteArray sealData;
