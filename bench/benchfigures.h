@@ -1,6 +1,8 @@
 #ifndef BENCH_BENCHFIGURES_H
 #define BENCH_BENCHFIGURES_H
 
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -26,6 +28,15 @@ inline double ThreadCpuMs()
     struct timespec now;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The size of the files in the folder (not in its subfolders), in bytes.
+inline qint64 FolderBytes(const QString& folder)
+{
+    qint64 bytes = 0;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
+        bytes += file.size();
+    return bytes;
 }
 
 // Milliseconds with two decimals.

@@ -93,15 +93,6 @@ double TextFound(const QStringList& pages, const QString& pdf)
     return total == 0 ? 100.0 : 100.0 * matched / total;
 }
 
-// The size of the files in the folder, in KB.
-qint64 FolderKb(const QString& folder)
-{
-    qint64 bytes = 0;
-    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
-        bytes += file.size();
-    return bytes / 1024;
-}
-
 // False when the document did not open or an export failed.
 bool RunDocument(QTextStream& out, const QByteArray& package, const QString& name, int runs, const QString& keep,
                  bool svg)
@@ -124,14 +115,14 @@ bool RunDocument(QTextStream& out, const QByteArray& package, const QString& nam
     for (int run = 0; run < runs && written; ++run) {
         // A fresh view each run: pages are drawn from scratch, as after opening.
         ReadingView view({ReadingView::AllPages(document)}, QSize(1280, 800));
-        QElapsedTimer timer;
-        timer.start();
-        const double cpuStart = ThreadCpuMs();
         // A folder of its own each run: nobody is asked to overwrite.
         const QString svgFolder = dir.filePath(QStringLiteral("svg%1").arg(run));
         QString svgPath = svgFolder + QStringLiteral("/out.svg");
         if (svg)
             QDir().mkpath(svgFolder);
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuStart = ThreadCpuMs();
         written = svg ? view.container->SaveToSvg(svgPath) == document->GetPageCount() : view.container->SaveToPdf(pdf);
         cpuMs << ThreadCpuMs() - cpuStart;
         ms << timer.nsecsElapsed() / 1e6;
@@ -148,16 +139,12 @@ bool RunDocument(QTextStream& out, const QByteArray& package, const QString& nam
     }
     const long peakKb = PeakRssKb();
     std::sort(ms.begin(), ms.end());
-    if (svg) {
-        out << name << '\t' << document->GetPageCount() << '\t' << Ms(Median(ms)) << '\t' << Ms(ms.first()) << '\t'
-            << Ms(ms.last()) << '\t' << Ms(Median(cpuMs)) << '\t' << FolderKb(dir.filePath(QStringLiteral("svg0"))) << "\t-\t-\t" << peakKb
-            << '\n';
-        out.flush();
-        return true;
-    }
+    const qint64 kb = (svg ? FolderBytes(dir.filePath(QStringLiteral("svg0"))) : QFileInfo(pdf).size()) / 1024;
+    const QString dpi = svg ? QStringLiteral("-") : QString::number(AppConfig::inst()->GetPdfExportDpi());
+    const QString found = svg ? QStringLiteral("-") : QString::number(TextFound(texts, pdf), 'f', 1);
     out << name << '\t' << document->GetPageCount() << '\t' << Ms(Median(ms)) << '\t' << Ms(ms.first()) << '\t'
-        << Ms(ms.last()) << '\t' << Ms(Median(cpuMs)) << '\t' << QFileInfo(pdf).size() / 1024 << '\t' << AppConfig::inst()->GetPdfExportDpi()
-        << '\t' << QString::number(TextFound(texts, pdf), 'f', 1) << '\t' << peakKb << '\n';
+        << Ms(ms.last()) << '\t' << Ms(Median(cpuMs)) << '\t' << kb << '\t' << dpi << '\t' << found << '\t' << peakKb
+        << '\n';
     out.flush();
     return true;
 }

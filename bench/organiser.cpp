@@ -133,8 +133,7 @@ bool ExportAll(FormPagesMerge& organiser, const QString& type, const QString& fo
     else
         written = organiser.ExportPageToImageInner(path, type, items) == items.size();
     figures.exportMs = Since(clock);
-    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
-        figures.exportBytes += file.size();
+    figures.exportBytes += FolderBytes(folder);
     return written;
 }
 

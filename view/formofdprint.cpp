@@ -104,7 +104,7 @@ bool LastJobQueued()
 }
 
 // The copies printed of each page (by its index in its document) of the
-// documents that limit them, while they are open.
+// documents that limit them, per document object while it lives.
 struct PrintedCopies
 {
     QWeakPointer<OfdFileManageBase> document;
@@ -118,12 +118,10 @@ QList<PrintedCopies>& printedCopies()
 }
 
 // The record of that document; null when it has none and none is to be made.
+// A closed document's record matches no document, open or opened later.
 QHash<int, int>* PrintedPages(const QSharedPointer<OfdFileManageBase>& document, bool make)
 {
     QList<PrintedCopies>& list = printedCopies();
-    // A closed document's count goes with it.
-    list.erase(std::remove_if(list.begin(), list.end(), [](const PrintedCopies& entry) { return entry.document.isNull(); }),
-               list.end());
     for (PrintedCopies& entry : list) {
         if (entry.document == document)
             return &entry.pages;
@@ -436,7 +434,21 @@ void FormOfdPrint::GetPageToPrint(QHash<int, int>& pages)
     }
 }
 
-int FormOfdPrint::CopiesToPrint(const QHash<int, int>& pages)
+QList<FormOfdPrint::LimitedPage> FormOfdPrint::LimitedPages(const QHash<int, int>& pages) const
+{
+    QList<LimitedPage> limited;
+    for (auto it = pages.begin(); it != pages.end(); ++it) {
+        const QSharedPointer<OfdPageScene> scene = rows.rows.at(it.key()).scene;
+        const QSharedPointer<OfdFileManageBase> document = scene.isNull() ? QSharedPointer<OfdFileManageBase>()
+                                                                          : scene->GetFileMange();
+        const int limit = CopyLimit(document);
+        if (limit > 0)
+            limited.append(LimitedPage{document, scene->GetPageIndex(), limit});
+    }
+    return limited;
+}
+
+int FormOfdPrint::CopiesToPrint(const QList<LimitedPage>& limited)
 {
     int copies = ui->comboBoxCopyCount->currentText().trimmed().toInt();
     if (copies <= 0)
@@ -445,19 +457,13 @@ int FormOfdPrint::CopiesToPrint(const QHash<int, int>& pages)
     int limit = 0;
     int printed = 0;
     int left = std::numeric_limits<int>::max();
-    for (auto it = pages.begin(); it != pages.end(); ++it) {
-        const QSharedPointer<OfdPageScene> scene = rows.rows.at(it.key()).scene;
-        const QSharedPointer<OfdFileManageBase> document = scene.isNull() ? QSharedPointer<OfdFileManageBase>()
-                                                                          : scene->GetFileMange();
-        const int pageLimit = CopyLimit(document);
-        if (pageLimit <= 0)
-            continue;
-        const QHash<int, int>* counts = PrintedPages(document, false);
-        const int pagePrinted = counts == nullptr ? 0 : counts->value(scene->GetPageIndex());
-        if (pageLimit - pagePrinted < left) {
-            limit = pageLimit;
+    for (const LimitedPage& page : limited) {
+        const QHash<int, int>* counts = PrintedPages(page.document, false);
+        const int pagePrinted = counts == nullptr ? 0 : counts->value(page.pageIndex);
+        if (page.limit - pagePrinted < left) {
+            limit = page.limit;
             printed = pagePrinted;
-            left = qMax(0, pageLimit - pagePrinted);
+            left = qMax(0, page.limit - pagePrinted);
         }
     }
     if (limit > 0 && copies > left) {
@@ -481,15 +487,14 @@ int FormOfdPrint::CopiesToPrint(const QHash<int, int>& pages)
     return copies;
 }
 
-void FormOfdPrint::CountPrinted(const QHash<int, int>& pages, int copies)
+void FormOfdPrint::CountPrinted(const QList<LimitedPage>& limited, int copies)
 {
-    for (auto it = pages.begin(); it != pages.end(); ++it) {
-        const QSharedPointer<OfdPageScene> scene = rows.rows.at(it.key()).scene;
-        const QSharedPointer<OfdFileManageBase> document = scene.isNull() ? QSharedPointer<OfdFileManageBase>()
-                                                                          : scene->GetFileMange();
-        if (CopyLimit(document) > 0)
-            (*PrintedPages(document, true))[scene->GetPageIndex()] += copies;
-    }
+    // The counts of documents closed since go first.
+    QList<PrintedCopies>& list = printedCopies();
+    list.erase(std::remove_if(list.begin(), list.end(), [](const PrintedCopies& entry) { return entry.document.isNull(); }),
+               list.end());
+    for (const LimitedPage& page : limited)
+        (*PrintedPages(page.document, true))[page.pageIndex] += copies;
 }
 
 void FormOfdPrint::PrintOfd()
@@ -506,7 +511,8 @@ void FormOfdPrint::PrintOfd()
         return;
     // Asked before the job starts: a job once begun puts out at least one
     // sheet, even a blank one.
-    const int copies = CopiesToPrint(pages);
+    const QList<LimitedPage> limited = LimitedPages(pages);
+    const int copies = CopiesToPrint(limited);
     if (copies <= 0)
         return;
     const QString refused = QStringLiteral("打印机“%1”拒绝接收打印任务，打印失败！");
@@ -570,7 +576,7 @@ void FormOfdPrint::PrintOfd()
         return;
     }
     // What went out counts against the limit, even a job cut short.
-    CountPrinted(pages, copies);
+    CountPrinted(limited, copies);
     if (!ok || !ended)
         ViewMessage::Information(QStringLiteral("错误"), QStringLiteral("无法使用打印机“%1”，打印失败！").arg(target));
 }

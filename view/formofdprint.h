@@ -19,6 +19,7 @@ class FormOfdPrint;
 }
 
 class FormOfdPage;
+class OfdFileManageBase;
 class OfdPageScene;
 class QMouseEvent;
 class QPainter;
@@ -56,8 +57,9 @@ public:
 
     // Prints with the current settings. Without a printer, or with nothing
     // to print, no job starts. A page of a document that limits its copies
-    // is printed at most that many times while the document is open, over
-    // every print of every dialog: more copies than are left print nothing
+    // is printed at most that many times per document object (a tab's
+    // document until it is closed or saved, a save reading the file back),
+    // over every print of every dialog: more copies than are left print nothing
     // (the user is told how many are left). Very many copies are printed
     // only when the user agrees. A printer that cannot start the job, or
     // whose queue refuses it, is reported.
@@ -132,11 +134,21 @@ private:
     // Builds and shows the row's page, with or without a widget.
     void ShowRowReal(int position);
     void InitPrinters();
-    // The number of copies of these pages to print after the documents'
-    // permissions and the user had their say; 0 prints nothing.
-    int CopiesToPrint(const QHash<int, int>& pages);
+    // A page to print whose document limits its copies: the document, the
+    // page's index in it and the limit.
+    struct LimitedPage
+    {
+        QSharedPointer<OfdFileManageBase> document;
+        int pageIndex;
+        int limit;
+    };
+    // The limited pages among these rows, in the order of the hash.
+    QList<LimitedPage> LimitedPages(const QHash<int, int>& pages) const;
+    // The number of copies to print after the documents' limits and the user
+    // had their say; 0 prints nothing.
+    int CopiesToPrint(const QList<LimitedPage>& limited);
     // Counts the copies of these pages against their documents' limits.
-    void CountPrinted(const QHash<int, int>& pages, int copies);
+    static void CountPrinted(const QList<LimitedPage>& limited, int copies);
     bool PrintPage(QPrinter& printer, QPainter& painter, int position, bool first);
     void ShowDuePages();
 

@@ -42,6 +42,7 @@ class OfdFileManageInfoGroup;
 class OfdGraphicsAnnot;
 class OfdMergeOutput;
 class OfdOcrManageBase;
+class OfdPageExport;
 class OfdPageId;
 class OfdPageScene;
 class OfdXmlCustomTagPageRefGroup;
@@ -229,7 +230,7 @@ public:
     // after the current page when again is false); false when there is none.
     // A long search shows its progress and may be cancelled: false, stopped
     // set, and the container may be gone.
-    bool GoToSearchHit(bool again, bool* stopped = nullptr);
+    bool GoToSearchHit(bool again, bool& stopped);
     // The page position and the place among its hits of the hit the search
     // field went to last; -1, -1 before any.
     int GetSearchHitPage() const { return searchHitPage; }
@@ -434,6 +435,11 @@ private:
     // coordinates) wholly into view; a row at a time, its row first.
     void ShowPageRect(int index, const QRectF& rect);
     void ForgetSearchHit();
+    // Runs one export of every shown page under a progress dialog with that
+    // title and label: the exporter asks before overwriting and reports to
+    // the dialog, and work writes the pages' scenes; what work returns.
+    int RunExport(const QString& title, const QString& label,
+                  const std::function<int(OfdPageExport&, const QList<QSharedPointer<OfdPageScene> >&)>& work);
     // The page the view was just brought to: GetReadingPlace keeps it
     // while the scroll value stays.
     void NotePlacedPage(int index);

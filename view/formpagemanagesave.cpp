@@ -130,14 +130,23 @@ bool FormPageManage::SaveToPdf(const QString& path)
 // The exports show their progress and may be cancelled: the event loop runs
 // meanwhile, so each holds its scenes and touches the container no more
 // once the export returns.
-bool FormPageManage::SaveToPdfInner(const QString& path)
+int FormPageManage::RunExport(const QString& title, const QString& label,
+                              const std::function<int(OfdPageExport&, const QList<QSharedPointer<OfdPageScene> >&)>& work)
 {
     const BusyScope busy(this);
-    WorkProgressDialog progress(this, QStringLiteral("转为PDF"), QStringLiteral("正在导出PDF……"));
+    WorkProgressDialog progress(this, title, label);
     OfdPageExport exporter(ViewMessage::ExportAsk());
-    exporter.SetPdfDpi(AppConfig::inst()->GetPdfExportDpi());
     exporter.SetProgress(&progress);
-    return exporter.ExportPdf(PageScenes(pages), path);
+    return work(exporter, PageScenes(pages));
+}
+
+bool FormPageManage::SaveToPdfInner(const QString& path)
+{
+    return RunExport(QStringLiteral("转为PDF"), QStringLiteral("正在导出PDF……"),
+                     [&path](OfdPageExport& exporter, const auto& scenes) {
+                         exporter.SetPdfDpi(AppConfig::inst()->GetPdfExportDpi());
+                         return exporter.ExportPdf(scenes, path) ? 1 : 0;
+                     }) != 0;
 }
 
 int FormPageManage::SaveToImage(QString& path, const QString& format, int numberOffset)
@@ -146,22 +155,20 @@ int FormPageManage::SaveToImage(QString& path, const QString& format, int number
     const QStringList names = OfdPageExport::PageFileNames(path, format.toLower(), pages.size(), numberOffset);
     if (OfdPageExport::CanWriteImages(format))
         ClearSearchAndSelect();
-    const BusyScope busy(this);
-    WorkProgressDialog progress(this, QStringLiteral("转为%1").arg(format.toUpper()), QStringLiteral("正在导出图片……"));
-    OfdPageExport exporter(ViewMessage::ExportAsk());
-    exporter.SetProgress(&progress);
-    return exporter.ExportImages(PageScenes(pages), names, format);
+    return RunExport(QStringLiteral("转为%1").arg(format.toUpper()), QStringLiteral("正在导出图片……"),
+                     [&names, &format](OfdPageExport& exporter, const auto& scenes) {
+                         return exporter.ExportImages(scenes, names, format);
+                     });
 }
 
 int FormPageManage::SaveToSvg(QString& path)
 {
     path = OfdPageExport::WithoutExtension(path);
     const QStringList names = OfdPageExport::PageFileNames(path, QStringLiteral("svg"), pages.size(), 0);
-    const BusyScope busy(this);
-    WorkProgressDialog progress(this, QStringLiteral("转为SVG"), QStringLiteral("正在导出SVG……"));
-    OfdPageExport exporter(ViewMessage::ExportAsk());
-    exporter.SetProgress(&progress);
-    return exporter.ExportSvg(PageScenes(pages), names);
+    return RunExport(QStringLiteral("转为SVG"), QStringLiteral("正在导出SVG……"),
+                     [&names](OfdPageExport& exporter, const auto& scenes) {
+                         return exporter.ExportSvg(scenes, names);
+                     });
 }
 
 int FormPageManage::SaveToText(QString& path)
@@ -171,10 +178,9 @@ int FormPageManage::SaveToText(QString& path)
 
 int FormPageManage::SaveToTextInner(const QString& path)
 {
-    const BusyScope busy(this);
     const int count = pages.size();
-    WorkProgressDialog progress(this, QStringLiteral("转为文本"), QStringLiteral("正在导出文本……"));
-    OfdPageExport exporter(ViewMessage::ExportAsk());
-    exporter.SetProgress(&progress);
-    return exporter.ExportText(PageScenes(pages), path) ? count : 0;
+    return RunExport(QStringLiteral("转为文本"), QStringLiteral("正在导出文本……"),
+                     [&path, count](OfdPageExport& exporter, const auto& scenes) {
+                         return exporter.ExportText(scenes, path) ? count : 0;
+                     });
 }

@@ -403,7 +403,7 @@ void FormPageManage::DealTextSearch(QSharedPointer<MainToolbarAction> action)
     if (text.isEmpty() || pages.isEmpty())
         return;
     bool stopped = false;
-    if (!GoToSearchHit(again, &stopped) && !stopped)
+    if (!GoToSearchHit(again, stopped) && !stopped)
         ViewMessage::Information(QStringLiteral("提示"), QStringLiteral("未找到“%1”！").arg(text));
 }
 
@@ -414,10 +414,9 @@ void FormPageManage::ForgetSearchHit()
     searchHitIndex = -1;
 }
 
-bool FormPageManage::GoToSearchHit(bool again, bool* stopped)
+bool FormPageManage::GoToSearchHit(bool again, bool& stopped)
 {
-    if (stopped != nullptr)
-        *stopped = false;
+    stopped = false;
     if (searchQuery.isEmpty() || pages.isEmpty())
         return false;
     again = again && searchHitPage >= 0 && searchHitPage < pages.size();
@@ -434,8 +433,7 @@ bool FormPageManage::GoToSearchHit(bool again, bool* stopped)
     WorkProgressDialog progress(this, QStringLiteral("查找"), QStringLiteral("正在查找“%1”……").arg(searchQuery));
     for (int step = 0; step < steps; ++step) {
         if (!progress.Step(step, steps) || pages.size() != count) {
-            if (stopped != nullptr)
-                *stopped = true;
+            stopped = true;
             if (!alive.isNull()) {
                 searchHitPage = -1;
                 searchHitIndex = -1;

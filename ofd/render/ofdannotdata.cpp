@@ -28,14 +28,3 @@ void OfdAnnotData::RemovePage(const QSharedPointer<OfdAnnotDataPage>& page)
     if (index >= 0)
         pages.removeAt(index);
 }
-
-QSharedPointer<OfdAnnotDataPage> OfdAnnotData::GetPage(const QSharedPointer<OfdPageId>& page) const
-{
-    if (page.isNull())
-        return QSharedPointer<OfdAnnotDataPage>();
-    for (const QSharedPointer<OfdAnnotDataPage>& entry : pages) {
-        if (entry->GetPageId() == page->pageId && entry->fileManage == page->fileManage)
-            return entry;
-    }
-    return QSharedPointer<OfdAnnotDataPage>();
-}

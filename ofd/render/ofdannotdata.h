@@ -71,9 +71,6 @@ public:
     void RemovePage(const QSharedPointer<OfdAnnotDataPage>& page);
     const QList<QSharedPointer<OfdAnnotDataPage> >& GetPages() const { return pages; }
     bool IsEmpty() const { return pages.isEmpty(); }
-    // The first record of that page: the same page ID in the same document
-    // object; null when none.
-    QSharedPointer<OfdAnnotDataPage> GetPage(const QSharedPointer<OfdPageId>& page) const;
 
 private:
     QList<QSharedPointer<OfdAnnotDataPage> > pages;
