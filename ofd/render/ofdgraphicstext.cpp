@@ -992,8 +992,7 @@ void OfdGraphicsText::PaintHighlights(QPainter* painter)
     if (!showCustomTag && (marks == nullptr || (marks->searchHits.isEmpty() && !marks->selected)))
         return;
     // The view's marks, not the document's.
-    const OfdPageScene* const pageScene = GetPageScene();
-    if (pageScene != nullptr && pageScene->IsDrawingOutput())
+    if (IsDrawingOutput())
         return;
     if (IsTextSelect()) {
         if (!marks->selectHitsKnown) {
