@@ -24,16 +24,6 @@
 
 namespace {
 
-// A whole page's or the whole document's text is what 提取文本 gives, which
-// a document that forbids export does not let out; a selection stays the
-// reader's to quote.
-bool WholeTextMayLeave(const QSharedPointer<OfdFileManageBase>& document)
-{
-    const QSharedPointer<OfdXmlPermissions> permissions =
-        document.isNull() ? QSharedPointer<OfdXmlPermissions>() : document->GetPermissions();
-    return permissions.isNull() || permissions->exportable;
-}
-
 // Scene pixels (zoom 1) within which a press picks a drawn annotation.
 const double PickDistance = 8;
 
@@ -459,14 +449,17 @@ void OfdPageScene::ShowContextMenu(QGraphicsSceneMouseEvent* event)
     if (!textSelect.IsEmptyText())
         connect(menu->addAction(QtHelper::fromString("复制选中")), &QAction::triggered, this,
                 &OfdPageScene::ActionCopySelectClick);
-    const bool wholeText = WholeTextMayLeave(fileManage);
+    // A whole page's or the whole document's text is what 提取文本 gives,
+    // which a document that forbids export does not let out; a selection
+    // stays the reader's to quote.
+    const bool wholeText = OfdXmlPermissions::AllowsExport(fileManage);
     QAction* copyPage = menu->addAction(QtHelper::fromString("复制本页"));
     copyPage->setEnabled(wholeText);
     connect(copyPage, &QAction::triggered, this, &OfdPageScene::ActionCopyPageClick);
     QAction* copyDocument = menu->addAction(QtHelper::fromString("复制文档"));
     copyDocument->setEnabled(wholeText);
     connect(copyDocument, &QAction::triggered, this, [this] {
-        if (WholeTextMayLeave(fileManage))
+        if (OfdXmlPermissions::AllowsExport(fileManage))
             emit SignalCopyDoc(this);
     });
     menu->popup(event->screenPos());
@@ -481,7 +474,7 @@ void OfdPageScene::ActionCopySelectClick()
 
 void OfdPageScene::ActionCopyPageClick()
 {
-    if (!WholeTextMayLeave(fileManage))
+    if (!OfdXmlPermissions::AllowsExport(fileManage))
         return;
     QGuiApplication::clipboard()->setText(GetPageText(), QClipboard::Clipboard);
 }
