@@ -216,9 +216,7 @@ void OfdPageScene::DrawAnnotStart(QGraphicsSceneMouseEvent* event)
     OfdGraphicsAnnot* annot = CreateAnnotItem(OfdGraphicsAnnot::ToAnnotType(viewStatus->GetOfdViewType()));
     if (annot == nullptr)
         return;
-    modifiedBeforeDraw = viewStatus->IsFileModify();
-    editedBeforeDraw = viewStatus->IsFileEdited();
-    changesBeforeDraw = viewStatus->GetChangeCount();
+    beforeDraw = viewStatus->GetChangePoint();
     annot->SetOper(annotOpers);
     annot->SetId(fileManage.isNull() ? -1 : fileManage->CreateNextId());
     annot->SetOwnerScene(this);
@@ -280,9 +278,7 @@ void OfdPageScene::EndAnnotDraw()
     if (annot->GetAnnotType() == AnnotType_Text && !viewStatus.isNull()) {
         TypingBox box;
         box.annot = annot;
-        box.modifiedBefore = modifiedBeforeDraw;
-        box.editedBefore = editedBeforeDraw;
-        box.changesBefore = changesBeforeDraw;
+        box.before = beforeDraw;
         box.changesAfter = viewStatus->GetChangeCount();
         typingBoxes.append(box);
     }
@@ -307,7 +303,7 @@ void OfdPageScene::DropEmptyTextBoxesBut(const QPointF* point)
         typingBoxes.removeAt(i);
         RemoveNewAddAnnot(annot);
         if (!viewStatus.isNull() && viewStatus->GetChangeCount() == box.changesAfter)
-            viewStatus->UndoChange(box.modifiedBefore, box.editedBefore, box.changesBefore);
+            viewStatus->UndoChange(box.before);
     }
 }
 
