@@ -34,11 +34,11 @@ QString OfdGraphicsAnnotLink::GetAnnotLinkTip() const
         return QString();
     switch (target->type) {
     case AnnotLinkParam::Type_Page:
-        return QStringLiteral("链接 -- 页面跳转");
+        return OfdGraphicsLinkMark::KindText(QStringLiteral("Goto"));
     case AnnotLinkParam::Type_Uri:
-        return QStringLiteral("链接 -- 打开URI地址");
+        return OfdGraphicsLinkMark::KindText(QStringLiteral("URI"));
     case AnnotLinkParam::Type_Attachment:
-        return QStringLiteral("链接 -- 打开附件");
+        return OfdGraphicsLinkMark::KindText(QStringLiteral("GotoA"));
     default:
         return QString();
     }
@@ -46,33 +46,31 @@ QString OfdGraphicsAnnotLink::GetAnnotLinkTip() const
 
 QRectF OfdGraphicsAnnotLink::boundingRect() const
 {
-    return OfdGraphicsLinkMark::Area(WrittenBox(), MarkText());
+    return OfdGraphicsLinkMark::Area(WrittenBox(), GetAnnotLinkTip());
 }
 
 void OfdGraphicsAnnotLink::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     // Marked in the view as a saved link is, and like it left out of pages
     // put out.
-    const OfdPageScene* pageScene = GetPageScene();
-    if (!IsPainted() || (pageScene != nullptr && pageScene->IsDrawingOutput()))
+    if (!IsPainted() || IsDrawingOutput())
         return;
-    OfdGraphicsLinkMark::Draw(painter, WrittenBox(), MarkText());
+    OfdGraphicsLinkMark::Draw(painter, WrittenBox(), GetAnnotLinkTip());
+}
+
+QRectF OfdGraphicsAnnotLink::BoxInMillimetres() const
+{
+    const QRectF box = GetBox().translated(pos());
+    return QRectF(OfdConvert::OfdPixelToMM(box.topLeft()), OfdConvert::OfdPixelToMM(box.bottomRight()));
 }
 
 QRectF OfdGraphicsAnnotLink::WrittenBox() const
 {
     // In the millimetres of the file's numbers, read back as the reader reads
     // them (single precision).
-    const QRectF box = GetBox().translated(pos());
-    const QRectF mm(OfdConvert::OfdPixelToMM(box.topLeft()), OfdConvert::OfdPixelToMM(box.bottomRight()));
+    const QRectF mm = BoxInMillimetres();
     const auto read = [](double value) { return OfdConvert::OfdMMToPixel(double(Num(value).toFloat())); };
     return QRectF(read(mm.x()), read(mm.y()), read(mm.width()), read(mm.height())).translated(-pos());
-}
-
-QString OfdGraphicsAnnotLink::MarkText() const
-{
-    // Nothing while the box is dragged, before the link has its target.
-    return target.isNull() ? QString() : GetAnnotLinkTip();
 }
 
 QSharedPointer<XmlNode> OfdGraphicsAnnotLink::ClickAction() const
@@ -134,10 +132,7 @@ QSharedPointer<XmlNode> OfdGraphicsAnnotLink::GetXmlNode() const
     if (action.isNull())
         return QSharedPointer<XmlNode>();
 
-    const QRectF box = GetBox().translated(pos());
-    const QPointF topLeft = OfdConvert::OfdPixelToMM(box.topLeft());
-    const QPointF bottomRight = OfdConvert::OfdPixelToMM(box.bottomRight());
-    const QRectF boundary(topLeft, bottomRight);
+    const QRectF boundary = BoxInMillimetres();
     QSharedPointer<XmlNode> appearance;
     QSharedPointer<XmlNode> root = CreateAnnotNode(boundary, appearance);
     // An unpainted box over the link's area carries the click.

@@ -26,13 +26,15 @@ public:
     bool HaveAction(QSharedPointer<OfdActionEventInfo> event) const override;
     void DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback) override;
 
+    // What the box's mark says; empty without a target (while the box is
+    // dragged).
     QString GetAnnotLinkTip() const;
     QSharedPointer<AnnotLinkParam> GetTarget() const { return target; }
     void SetTarget(const QSharedPointer<AnnotLinkParam>& value) { target = value; }
 
 private:
-    // What the box's mark says: the tip once there is a target.
-    QString MarkText() const;
+    // The box on the page, in millimetres.
+    QRectF BoxInMillimetres() const;
     // The box as the saved link has it: the mark stays on the same pixels
     // once the link is saved and read again.
     QRectF WrittenBox() const;

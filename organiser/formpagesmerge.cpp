@@ -37,9 +37,6 @@ namespace {
 FormPagesMerge::InsertDialogRunner insertDialogRunner;
 
 const QString TitleWarning = QStringLiteral("警告");
-// Pages of a document that forbids export stay in it.
-const QString ForbiddenText = QStringLiteral("权限控制，不允许导出！");
-
 // How far, in viewport heights, a row may lie outside the view and keep
 // its cells (and their pictures).
 const int KeepCellsWithin = 1;
@@ -77,6 +74,9 @@ FormPagesMerge::Page CreatePage(int fileId, const QString& fileName, const QByte
 }
 
 } // namespace
+
+// Pages of a document that forbids export stay in it.
+const QString FormPagesMerge::ForbiddenText = QStringLiteral("权限控制，不允许导出！");
 
 FormPagesMerge::FormPagesMerge(QWidget* parent)
     : PagesMergeViewBase(parent), ui(new Ui::FormPagesMerge), clipboard(new PageItemOperatManage),

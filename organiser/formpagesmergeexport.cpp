@@ -42,10 +42,7 @@ const QString TitleTip = QStringLiteral("提示");
 bool FormPagesMerge::IsExportForbidden(const QList<Page>& pages)
 {
     for (const Page& page : pages) {
-        const QSharedPointer<OfdXmlPermissions> permissions =
-            page.isNull() || page->fileManage.isNull() ? QSharedPointer<OfdXmlPermissions>()
-                                                       : page->fileManage->GetPermissions();
-        if (!permissions.isNull() && !permissions->exportable)
+        if (!page.isNull() && !OfdXmlPermissions::AllowsExport(page->fileManage))
             return true;
     }
     return false;
@@ -104,7 +101,7 @@ void FormPagesMerge::DealPageExport(EN_ExportType type, const QList<int>& positi
     // As the Convert toolbar is for the document, so is the organiser.
     if (IsExportForbidden(items)) {
         qCDebug(lcOrganiser) << "export: refused, a page's document forbids export";
-        Ask().Inform(QStringLiteral("警告"), QStringLiteral("权限控制，不允许导出！"));
+        Ask().Inform(QStringLiteral("警告"), ForbiddenText);
         return;
     }
     switch (type) {

@@ -1,5 +1,6 @@
 #include "ofd/model/ofdxmlpermissions.h"
 
+#include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/xmlnode.h"
 
 namespace {
@@ -25,6 +26,13 @@ int toCopies(const QString& text)
 } // namespace
 
 OfdXmlPermissions::OfdXmlPermissions() = default;
+
+bool OfdXmlPermissions::AllowsExport(const QSharedPointer<OfdFileManageBase>& document)
+{
+    const QSharedPointer<OfdXmlPermissions> permissions =
+        document.isNull() ? QSharedPointer<OfdXmlPermissions>() : document->GetPermissions();
+    return permissions.isNull() || permissions->exportable;
+}
 
 void OfdXmlPermissions::ParseXml(const QSharedPointer<XmlNode>& permissions)
 {

@@ -4,6 +4,7 @@
 #include <QSharedPointer>
 #include <QString>
 
+class OfdFileManageBase;
 class XmlNode;
 
 // What a document allows its reader, from Document.xml's "Permissions".
@@ -21,6 +22,10 @@ public:
 
     // A null element keeps the defaults.
     void ParseXml(const QSharedPointer<XmlNode>& permissions);
+
+    // The document lets its content out (Export); true for a null document
+    // or one without permissions.
+    static bool AllowsExport(const QSharedPointer<OfdFileManageBase>& document);
 
     bool edit = true;
     bool annot = true;

@@ -91,8 +91,7 @@ bool OfdGraphicsAnnot::IsSelected()
 {
     if (oper == nullptr || !oper->isSelect(this))
         return false;
-    const OfdPageScene* pageScene = GetPageScene();
-    return pageScene == nullptr || !pageScene->IsDrawingOutput();
+    return !IsDrawingOutput();
 }
 
 QSharedPointer<OfdAnnotDataItem> OfdGraphicsAnnot::CreateAnnotData()

@@ -100,6 +100,12 @@ OfdPageScene* OfdGraphicsItem::GetPageScene() const
     return qobject_cast<OfdPageScene*>(scene());
 }
 
+bool OfdGraphicsItem::IsDrawingOutput() const
+{
+    const OfdPageScene* pageScene = GetPageScene();
+    return pageScene != nullptr && pageScene->IsDrawingOutput();
+}
+
 // ---- visibility
 
 QSharedPointer<PageLayerSelectInfo> OfdGraphicsItem::GetPageLayerSelectInfo() const

@@ -99,6 +99,9 @@ public:
 
     // The scene the item is in, when that is a page scene.
     OfdPageScene* GetPageScene() const;
+    // The item is in a page scene that is drawing a page put out (exports,
+    // prints, thumbnails, page images); false in no page scene.
+    bool IsDrawingOutput() const;
     // The layers panel's choice for the item's page; null when the item is
     // in no page scene or the scene has none.
     QSharedPointer<PageLayerSelectInfo> GetPageLayerSelectInfo() const;

@@ -1,7 +1,6 @@
 #include "ofd/render/ofdgraphicslinkmark.h"
 
 #include "ofd/model/xmlnode.h"
-#include "ofd/render/ofdpagescene.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -20,7 +19,8 @@ QFont MarkFont()
 
 } // namespace
 
-OfdGraphicsLinkMark::OfdGraphicsLinkMark(const QRectF& box, const QString& text) : box(box), text(text)
+OfdGraphicsLinkMark::OfdGraphicsLinkMark(const QRectF& box, const QString& text)
+    : box(box), text(text), area(Area(box, text))
 {
     layerType = OfdItemLayerType_Annot;
 }
@@ -36,14 +36,21 @@ QString OfdGraphicsLinkMark::TextOf(const QSharedPointer<XmlNode>& element)
     if (action.isNull())
         return QString();
     for (const QSharedPointer<XmlNode>& kind : action->GetChildren()) {
-        const QString name = kind->GetName();
-        if (name == QLatin1String("Goto"))
-            return QStringLiteral("链接 -- 页面跳转");
-        if (name == QLatin1String("URI"))
-            return QStringLiteral("链接 -- 打开URI地址");
-        if (name == QLatin1String("GotoA"))
-            return QStringLiteral("链接 -- 打开附件");
+        const QString text = KindText(kind->GetName());
+        if (!text.isEmpty())
+            return text;
     }
+    return QString();
+}
+
+QString OfdGraphicsLinkMark::KindText(const QString& elementName)
+{
+    if (elementName == QLatin1String("Goto"))
+        return QStringLiteral("链接 -- 页面跳转");
+    if (elementName == QLatin1String("URI"))
+        return QStringLiteral("链接 -- 打开URI地址");
+    if (elementName == QLatin1String("GotoA"))
+        return QStringLiteral("链接 -- 打开附件");
     return QString();
 }
 
@@ -75,7 +82,7 @@ void OfdGraphicsLinkMark::Draw(QPainter* painter, const QRectF& box, const QStri
 
 QRectF OfdGraphicsLinkMark::boundingRect() const
 {
-    return Area(box, text);
+    return area;
 }
 
 QPainterPath OfdGraphicsLinkMark::shape() const
@@ -85,8 +92,7 @@ QPainterPath OfdGraphicsLinkMark::shape() const
 
 void OfdGraphicsLinkMark::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    const OfdPageScene* pageScene = GetPageScene();
-    if (!IsVisible() || (pageScene != nullptr && pageScene->IsDrawingOutput()))
+    if (!IsVisible() || IsDrawingOutput())
         return;
     Draw(painter, box, text);
 }

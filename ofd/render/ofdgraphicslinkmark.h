@@ -29,6 +29,9 @@ public:
     // What a click does, by the first action found in the element or below
     // it ("Goto", "URI", "GotoA"); empty for any other or none.
     static QString TextOf(const QSharedPointer<XmlNode>& element);
+    // What a click on an action of that element name ("Goto", "URI",
+    // "GotoA") does; empty for any other.
+    static QString KindText(const QString& elementName);
     // Where a mark of that box and text paints, in scene pixels.
     static QRectF Area(const QRectF& box, const QString& text);
     // Paints a mark (the painter's pen, brush and font are changed).
@@ -43,6 +46,8 @@ public:
 private:
     QRectF box;
     QString text;
+    // Area(box, text), which never changes.
+    QRectF area;
 };
 
 #endif // OFDGRAPHICSLINKMARK_H

@@ -992,8 +992,7 @@ void OfdGraphicsText::PaintHighlights(QPainter* painter)
     if (!showCustomTag && (marks == nullptr || (marks->searchHits.isEmpty() && !marks->selected)))
         return;
     // The view's marks, not the document's.
-    const OfdPageScene* const pageScene = GetPageScene();
-    if (pageScene != nullptr && pageScene->IsDrawingOutput())
+    if (IsDrawingOutput())
         return;
     if (IsTextSelect()) {
         if (!marks->selectHitsKnown) {
@@ -1360,12 +1359,15 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
                 advance = GlyphAdvance(runGlyphs.at(g));
                 if (!(advance > 0))
                     advance = qMax(0.0, ink.right());
-                QRectF cell(0, -ascent, advance, height);
-                if (!ink.isNull())
-                    cell |= ink;
                 CharDraw glyphDraw;
                 glyphDraw.origin = origin;
-                runCells.append(turned ? glyphDraw.Frame(frameTurn).mapRect(cell) : cell.translated(origin));
+                // The glyph's cell, for the boxes of the run's characters.
+                if (delta != nullptr) {
+                    QRectF cell(0, -ascent, advance, height);
+                    if (!ink.isNull())
+                        cell |= ink;
+                    runCells.append(turned ? glyphDraw.Frame(frameTurn).mapRect(cell) : cell.translated(origin));
+                }
                 if (glyphOutline == nullptr)
                     continue;
                 if (g == 0)

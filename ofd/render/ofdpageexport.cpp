@@ -261,20 +261,6 @@ private:
     QList<Staged> pages;
 };
 
-// Each page's text in order; false when the progress stopped the reading.
-bool ReadPageTexts(const QList<QSharedPointer<OfdPageScene> >& scenes, WorkProgress* progress,
-                   QStringList& texts)
-{
-    for (int i = 0; i < scenes.size(); ++i) {
-        if (progress != nullptr && !progress->Step(i, scenes.size()))
-            return false;
-        const QSharedPointer<OfdPageScene>& scene = scenes.at(i);
-        const BuiltForExport built(scene);
-        texts << (scene.isNull() ? QString() : scene->GetPageText());
-    }
-    return true;
-}
-
 QString JoinPageTexts(const QStringList& texts)
 {
     QString text;
@@ -342,9 +328,9 @@ bool OfdPageExport::Proceed(int done, int count)
 {
     if (progress != nullptr && !progress->Step(done, count)) {
         qCDebug(lcRender) << "export: stopped before page" << done + 1 << "of" << count;
-        stopped = true;
+        return false;
     }
-    return !stopped;
+    return true;
 }
 
 void OfdPageExport::ReportFailedPages(int failed, int count)
@@ -355,7 +341,6 @@ void OfdPageExport::ReportFailedPages(int failed, int count)
 
 bool OfdPageExport::ExportPdf(const QList<QSharedPointer<OfdPageScene> >& scenes, const QString& path)
 {
-    stopped = false;
     const QString cannotWrite = QStringLiteral("导出PDF失败，无法写入文件：%1").arg(path);
     if (scenes.isEmpty()) {
         ask.Inform(TitleError, QStringLiteral("没有可导出的页面。"));
@@ -463,7 +448,6 @@ int OfdPageExport::ExportImages(const QList<QSharedPointer<OfdPageScene> >& scen
         ask.Inform(TitleError, QStringLiteral("不支持导出%1格式的图片。").arg(format.toUpper()));
         return 0;
     }
-    stopped = false;
     if (!MayOverwrite(names))
         return 0;
     const int count = qMin(scenes.size(), names.size());
@@ -491,7 +475,6 @@ int OfdPageExport::ExportImages(const QList<QSharedPointer<OfdPageScene> >& scen
 
 int OfdPageExport::ExportSvg(const QList<QSharedPointer<OfdPageScene> >& scenes, const QStringList& names)
 {
-    stopped = false;
     if (!MayOverwrite(names))
         return 0;
     const int count = qMin(scenes.size(), names.size());
@@ -517,22 +500,21 @@ int OfdPageExport::ExportSvg(const QList<QSharedPointer<OfdPageScene> >& scenes,
 QStringList OfdPageExport::PageTexts(const QList<QSharedPointer<OfdPageScene> >& scenes, WorkProgress* progress)
 {
     QStringList texts;
-    ReadPageTexts(scenes, progress, texts);
+    for (int i = 0; i < scenes.size(); ++i) {
+        if (progress != nullptr && !progress->Step(i, scenes.size()))
+            break;
+        const QSharedPointer<OfdPageScene>& scene = scenes.at(i);
+        const BuiltForExport built(scene);
+        texts << (scene.isNull() ? QString() : scene->GetPageText());
+    }
     return texts;
-}
-
-QString OfdPageExport::PagesText(const QList<QSharedPointer<OfdPageScene> >& scenes, WorkProgress* progress)
-{
-    return JoinPageTexts(PageTexts(scenes, progress));
 }
 
 bool OfdPageExport::ExportText(const QList<QSharedPointer<OfdPageScene> >& scenes, const QString& path)
 {
-    stopped = false;
-    QStringList texts;
-    if (!ReadPageTexts(scenes, progress, texts)) {
+    const QStringList texts = PageTexts(scenes, progress);
+    if (texts.size() < scenes.size()) {
         qCDebug(lcRender) << "export text: stopped, nothing written to" << path;
-        stopped = true;
         return false;
     }
     if (!QtHelper::FileWriteText(path, JoinPageTexts(texts))) {

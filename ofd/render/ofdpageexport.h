@@ -70,9 +70,6 @@ public:
     // the order given), UTF-8. True when the file was written.
     bool ExportText(const QList<QSharedPointer<OfdPageScene> >& scenes, const QString& path);
 
-    // The text ExportText writes.
-    static QString PagesText(const QList<QSharedPointer<OfdPageScene> >& scenes,
-                             WorkProgress* progress = nullptr);
     // Each page's text in the order given (empty for a null scene). A page
     // is built for its text and given back once read, as the exports do:
     // the pages are not all held at once. A progress that stops the work
@@ -91,13 +88,12 @@ public:
 private:
     bool MayOverwrite(const QStringList& names);
     void ReportFailedPages(int failed, int count);
-    // Tells the progress that page done of count is next; false (and
-    // stopped) when it stops the export.
+    // Tells the progress that page done of count is next; false when it
+    // stops the export.
     bool Proceed(int done, int count);
 
     OfdExportAsk& ask;
     WorkProgress* progress = nullptr;
-    bool stopped = false;
     int rotation = 0;
     int pdfDpi = 192;
 };

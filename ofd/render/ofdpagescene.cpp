@@ -513,7 +513,7 @@ void OfdPageScene::RemoveNewAddAnnot(OfdGraphicsAnnot* annot)
     if (annot != nullptr && annot == annotBeingDrawn) {
         annotBeingDrawn = nullptr;
         if (!viewStatus.isNull())
-            viewStatus->UndoChange(modifiedBeforeDraw, editedBeforeDraw, changesBeforeDraw);
+            viewStatus->UndoChange(beforeDraw);
     }
     if (annot != nullptr)
         layerManage->DeleteAnnotFromNewAdd(annot->GetId());

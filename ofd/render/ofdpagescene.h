@@ -1,6 +1,7 @@
 #ifndef OFDPAGESCENE_H
 #define OFDPAGESCENE_H
 
+#include "ofd/render/ofdpagesceneviewstate.h"
 #include "ofd/render/textselecttextmanage.h"
 
 #include <QGraphicsScene>
@@ -22,7 +23,6 @@ class OfdGraphicsCover;
 class OfdGraphicsItem;
 class OfdGraphicsText;
 class OfdTemplateInfo;
-class OfdPageSceneViewState;
 class OfdXmlAnnotation;
 class OfdXmlAnnotationManage;
 class OfdXmlPage;
@@ -416,17 +416,13 @@ private:
     OfdGraphicsAnnot* annotBeingDrawn = nullptr;
     // The document's flags when the drawing began: a drawing that leaves
     // the page unfinished puts them back.
-    bool modifiedBeforeDraw = false;
-    bool editedBeforeDraw = false;
-    quint64 changesBeforeDraw = 0;
+    ChangePoint beforeDraw;
     // Text boxes finished on this page, with the document's flags before
     // each was made and the change count it left.
     struct TypingBox
     {
         QPointer<OfdGraphicsAnnot> annot;
-        bool modifiedBefore = false;
-        bool editedBefore = false;
-        quint64 changesBefore = 0;
+        ChangePoint before;
         quint64 changesAfter = 0;
     };
     QList<TypingBox> typingBoxes;

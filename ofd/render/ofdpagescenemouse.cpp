@@ -24,16 +24,6 @@
 
 namespace {
 
-// A whole page's or the whole document's text is what 提取文本 gives, which
-// a document that forbids export does not let out; a selection stays the
-// reader's to quote.
-bool WholeTextMayLeave(const QSharedPointer<OfdFileManageBase>& document)
-{
-    const QSharedPointer<OfdXmlPermissions> permissions =
-        document.isNull() ? QSharedPointer<OfdXmlPermissions>() : document->GetPermissions();
-    return permissions.isNull() || permissions->exportable;
-}
-
 // Scene pixels (zoom 1) within which a press picks a drawn annotation.
 const double PickDistance = 8;
 
@@ -226,9 +216,7 @@ void OfdPageScene::DrawAnnotStart(QGraphicsSceneMouseEvent* event)
     OfdGraphicsAnnot* annot = CreateAnnotItem(OfdGraphicsAnnot::ToAnnotType(viewStatus->GetOfdViewType()));
     if (annot == nullptr)
         return;
-    modifiedBeforeDraw = viewStatus->IsFileModify();
-    editedBeforeDraw = viewStatus->IsFileEdited();
-    changesBeforeDraw = viewStatus->GetChangeCount();
+    beforeDraw = viewStatus->GetChangePoint();
     annot->SetOper(annotOpers);
     annot->SetId(fileManage.isNull() ? -1 : fileManage->CreateNextId());
     annot->SetOwnerScene(this);
@@ -290,9 +278,7 @@ void OfdPageScene::EndAnnotDraw()
     if (annot->GetAnnotType() == AnnotType_Text && !viewStatus.isNull()) {
         TypingBox box;
         box.annot = annot;
-        box.modifiedBefore = modifiedBeforeDraw;
-        box.editedBefore = editedBeforeDraw;
-        box.changesBefore = changesBeforeDraw;
+        box.before = beforeDraw;
         box.changesAfter = viewStatus->GetChangeCount();
         typingBoxes.append(box);
     }
@@ -317,7 +303,7 @@ void OfdPageScene::DropEmptyTextBoxesBut(const QPointF* point)
         typingBoxes.removeAt(i);
         RemoveNewAddAnnot(annot);
         if (!viewStatus.isNull() && viewStatus->GetChangeCount() == box.changesAfter)
-            viewStatus->UndoChange(box.modifiedBefore, box.editedBefore, box.changesBefore);
+            viewStatus->UndoChange(box.before);
     }
 }
 
@@ -459,14 +445,17 @@ void OfdPageScene::ShowContextMenu(QGraphicsSceneMouseEvent* event)
     if (!textSelect.IsEmptyText())
         connect(menu->addAction(QtHelper::fromString("复制选中")), &QAction::triggered, this,
                 &OfdPageScene::ActionCopySelectClick);
-    const bool wholeText = WholeTextMayLeave(fileManage);
+    // A whole page's or the whole document's text is what 提取文本 gives,
+    // which a document that forbids export does not let out; a selection
+    // stays the reader's to quote.
+    const bool wholeText = OfdXmlPermissions::AllowsExport(fileManage);
     QAction* copyPage = menu->addAction(QtHelper::fromString("复制本页"));
     copyPage->setEnabled(wholeText);
     connect(copyPage, &QAction::triggered, this, &OfdPageScene::ActionCopyPageClick);
     QAction* copyDocument = menu->addAction(QtHelper::fromString("复制文档"));
     copyDocument->setEnabled(wholeText);
     connect(copyDocument, &QAction::triggered, this, [this] {
-        if (WholeTextMayLeave(fileManage))
+        if (OfdXmlPermissions::AllowsExport(fileManage))
             emit SignalCopyDoc(this);
     });
     menu->popup(event->screenPos());
@@ -481,7 +470,7 @@ void OfdPageScene::ActionCopySelectClick()
 
 void OfdPageScene::ActionCopyPageClick()
 {
-    if (!WholeTextMayLeave(fileManage))
+    if (!OfdXmlPermissions::AllowsExport(fileManage))
         return;
     QGuiApplication::clipboard()->setText(GetPageText(), QClipboard::Clipboard);
 }

@@ -40,6 +40,16 @@ enum EN_SceneHighlight {
     SceneHighlight_CustomTag = 2,
 };
 
+// The document's flags and change count at one time, to be put back
+// (OfdPageSceneViewState::UndoChange) when a change made after it comes to
+// nothing.
+struct ChangePoint
+{
+    bool modified = false;
+    bool edited = false;
+    quint64 changes = 0;
+};
+
 // What a page scene needs of the view that shows it: the mouse mode, the
 // zoom, the colours of its marks, and where to say that the user changed
 // the document. The document view's state derives from it and keeps these
@@ -80,14 +90,16 @@ public:
     // comes to nothing later may take the flags back only when no other
     // change came after it.
     quint64 GetChangeCount() const { return changeCount; }
+    // The flags and the count as they are now.
+    ChangePoint GetChangePoint() const { return ChangePoint{fileModify, fileEdited, changeCount}; }
     // Puts the flags and the count back as they were before such a change.
-    void UndoChange(bool modified, bool edited, quint64 changes)
+    void UndoChange(const ChangePoint& before)
     {
-        fileEdited = edited;
-        changeCount = changes;
-        if (fileModify == modified)
+        fileEdited = before.edited;
+        changeCount = before.changes;
+        if (fileModify == before.modified)
             return;
-        fileModify = modified;
+        fileModify = before.modified;
         FileModifyChanged();
     }
     void SetFileUnsaved() { RestoreFileModify(true, fileEdited); }
