@@ -1,4 +1,4 @@
-// tavro-bench-url [--mb N] [--rounds R]
+// tavro-bench-url [--mb N] [--rounds R] [--endless]
 // Downloads an N MB body (default 64) from a loopback HTTP server through the
 // URL document download, R times (default 5), then uploads an N MB file the
 // same way; the server runs in the same thread, so the figures include its
@@ -6,8 +6,13 @@
 //   download MB N, median ms M, MB/s S
 //   upload MB N, median ms M, MB/s S
 //   peak RSS KB K
-// Exit 0 when every transfer succeeded; 1 when one failed; 2 for a usage
-// error.
+// With --endless the server's body never ends and the download's size cap
+// is N MB instead: each download must stop at the cap. Prints
+//   endless download, cap MB N, median ms M, MB sent S
+//   message T
+//   peak RSS KB K
+// Exit 0 when every transfer succeeded (with --endless: every download
+// stopped as failed); 1 when one did not; 2 for a usage error.
 
 #include "app/urldocumenttransfer.h"
 #include "app/urltransferui.h"
@@ -24,16 +29,52 @@
 #include <QTextStream>
 #include <functional>
 
+namespace {
+
+// Downloads of a body without end against that cap: each must stop there.
+int RunEndless(LoopbackHttpServer& server, qint64 cap, int rounds)
+{
+    server.Route("/endless.ofd", LoopbackHttpServer::Endless());
+    AppConfig::inst()->MaxDownloadBytes = cap;
+    SilentUi ui;
+    UrlDocumentTransfer transfer(&ui);
+    transfer.SetOpenDocument([](const QString&, const QByteArray&) { return true; });
+    transfer.SetEndProcess([](int) {});
+    QList<double> times;
+    bool allStopped = true;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        const bool stopped = transfer.Download(server.Url(QStringLiteral("/endless.ofd")))
+                             == UrlDocumentTransfer::DownloadResult::Failed;
+        times.append(timer.nsecsElapsed() / 1e6);
+        allStopped = allStopped && stopped;
+    }
+    QTextStream out(stdout);
+    out << "endless download, cap MB " << cap / (1024.0 * 1024) << ", median ms " << Ms(Median(times)) << ", MB sent "
+        << QString::number(server.EndlessBytesSent() / (1024.0 * 1024) / rounds, 'f', 1) << '\n';
+    out << "message " << QString(ui.lastMessage).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
+    out << "peak RSS KB " << PeakRssKb() << '\n';
+    if (!allStopped)
+        QTextStream(stderr) << "an endless download was not stopped as failed\n";
+    return allStopped ? 0 : 1;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     double mb = 64;
     int rounds = 5;
-    ToolArgs args("usage: tavro-bench-url [--mb N] [--rounds R]\n"
+    bool endless = false;
+    ToolArgs args("usage: tavro-bench-url [--mb N] [--rounds R] [--endless]\n"
                   "Times URL document downloads and uploads over a loopback server.\n"
                   "  --mb N      size of the document in MB (default 64)\n"
-                  "  --rounds R  transfers of each kind (default 5)\n");
+                  "  --rounds R  transfers of each kind (default 5)\n"
+                  "  --endless   downloads a body without end against a cap of N MB instead\n");
     args.Number("--mb", 1, 4096, &mb);
     args.Count("--rounds", 1, 1000000, &rounds);
+    args.Flag("--endless", &endless);
     const int parsed = args.Parse(argc, argv, 0, 0);
     if (parsed >= 0)
         return parsed;
@@ -43,12 +84,14 @@ int main(int argc, char** argv)
     for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
         qunsetenv(name);
 
-    const QByteArray body(qint64(mb * 1024 * 1024), 'x');
     LoopbackHttpServer server;
     if (!server.Start()) {
         QTextStream(stderr) << "the loopback server does not start\n";
         return 1;
     }
+    if (endless)
+        return RunEndless(server, qint64(mb * 1024 * 1024), rounds);
+    const QByteArray body(qint64(mb * 1024 * 1024), 'x');
     server.Route("/doc.ofd", LoopbackHttpServer::Reply(200, body));
     server.Route("/up", LoopbackHttpServer::Reply(200, R"({"code":"+OK"})"));
     QTemporaryDir dir;

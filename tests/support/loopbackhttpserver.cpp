@@ -97,6 +97,14 @@ LoopbackHttpServer::Response LoopbackHttpServer::Drop()
     return response;
 }
 
+LoopbackHttpServer::Response LoopbackHttpServer::Endless(const QByteArray& chunk)
+{
+    Response response = Reply(200, chunk.isEmpty() ? QByteArray(64 * 1024, 'x') : chunk);
+    response.contentLength = false;
+    response.endless = true;
+    return response;
+}
+
 void LoopbackHttpServer::onNewConnection()
 {
     while (QTcpSocket* socket = server->nextPendingConnection()) {
@@ -178,13 +186,32 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request)
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
                       + reasonPhrase(response.status) + "\r\nConnection: close\r\n";
-    if (response.contentLength)
+    if (response.contentLength && !response.endless)
         head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     for (const auto& header : response.headers)
         head += header.first + ": " + header.second + "\r\n";
     socket->write(head + "\r\n");
+    if (response.endless) {
+        sendEndless(socket, response.body);
+        return;
+    }
     socket->write(response.body);
     socket->disconnectFromHost();
+}
+
+void LoopbackHttpServer::sendEndless(QTcpSocket* socket, const QByteArray& chunk)
+{
+    // Kept a little ahead of the client: the next chunks go out as the
+    // written ones leave, for as long as the connection stays open.
+    const qint64 ahead = 4 * chunk.size();
+    auto more = [this, socket, chunk, ahead] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < ahead) {
+            socket->write(chunk);
+            endlessBytesSent += chunk.size();
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, more);
+    more();
 }
 
 QList<LoopbackHttpServer::FormPart> LoopbackHttpServer::FormParts(const Request& request)

@@ -36,6 +36,9 @@ public:
         bool silent = false;
         // Closes the connection without an answer.
         bool drop = false;
+        // The body is sent again and again, without a length, until the
+        // client closes the connection.
+        bool endless = false;
     };
 
     struct Request
@@ -83,6 +86,10 @@ public:
     static Response Redirect(const QByteArray& location);
     static Response Silent();
     static Response Drop();
+    // A 200 answer whose body never ends: chunk after chunk of that text.
+    static Response Endless(const QByteArray& chunk = QByteArray(64 * 1024, 'x'));
+    // Body bytes sent so far by endless answers.
+    qint64 EndlessBytesSent() const { return endlessBytesSent; }
 
     // The parts of a multipart/form-data request; empty when it is none.
     static QList<FormPart> FormParts(const Request& request);
@@ -93,6 +100,7 @@ private:
     void answer(QTcpSocket* socket, const Request& request);
 
     void releaseHeld();
+    void sendEndless(QTcpSocket* socket, const QByteArray& chunk);
 
     QTcpServer* server;
     QHash<QByteArray, Response> routes;
@@ -114,6 +122,7 @@ private:
     };
     QHash<QTcpSocket*, Pending> pending;
     QList<Request> requests;
+    qint64 endlessBytesSent = 0;
 };
 
 #endif // LOOPBACKHTTPSERVER_H
