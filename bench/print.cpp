@@ -23,6 +23,7 @@
 #include "support/readingview.h"
 #include "view/formofdpage.h"
 #include "view/formofdprint.h"
+#include "view/viewmessage.h"
 #include "view/formpagemanage.h"
 
 #include <QApplication>
@@ -121,8 +122,16 @@ int main(int argc, char** argv)
     qInstallMessageHandler(QuietDebug);
     FontMapping::Install();
     QApplication app(argc, argv);
-    if (!MakeOutputFolder(shotDir) || (!keep.isEmpty() && !MakeFolderOf(keep)))
+    if (!MakeOutputFolder(shotDir) || (!keep.isEmpty() && (!MakeFolderOf(keep) || !OutputMayBeWritten(keep))))
         return 1;
+    // What the dialog says goes to standard error and ends the run: no tool
+    // waits on a message box.
+    QString said;
+    ViewMessage::SetHook([&said](const QString& title, const QString& text, bool) {
+        if (said.isEmpty())
+            said = title + QStringLiteral(": ") + text;
+        return false;
+    });
 
     QByteArray package;
     if (file.isEmpty()) {
@@ -156,6 +165,10 @@ int main(int argc, char** argv)
         clock.restart();
         dialog.PrintOfd();
         printMs << clock.nsecsElapsed() / 1e6 / scenes.size();
+        if (!said.isEmpty()) {
+            QTextStream(stderr) << "cannot print into " << pdf << ": " << said << '\n';
+            return 1;
+        }
     }
     QTextStream(stdout) << "pages\t" << document->GetPageCount() << '\n';
     report(QStringLiteral("dialog open"), openMs);

@@ -2,6 +2,7 @@
 #define BENCH_TOOLARGS_H
 
 #include "common/filesizesignal.h"
+#include "common/writetarget.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -164,11 +165,46 @@ inline bool MakeFolderOf(const QString& file)
     return MakeOutputFolder(QFileInfo(file).absolutePath());
 }
 
+// Why nothing may be written at the path (something is there that is no
+// ordinary file); empty when a file may be.
+inline QString OutputTargetProblem(const QString& file)
+{
+    switch (WriteTargetAt(file)) {
+    case WriteTarget::FileOrNothing:
+        return QString();
+    case WriteTarget::Folder:
+        return QStringLiteral("a folder, not an ordinary file");
+    case WriteTarget::Device:
+        return QStringLiteral("a device, not an ordinary file");
+    case WriteTarget::Pipe:
+        return QStringLiteral("a pipe, not an ordinary file");
+    case WriteTarget::Socket:
+        return QStringLiteral("a socket, not an ordinary file");
+    case WriteTarget::Other:
+        break;
+    }
+    return QStringLiteral("not an ordinary file");
+}
+
+// Refuses an output path where no ordinary file can be, with "cannot write
+// FILE: REASON" on standard error; true when a file may be written there.
+inline bool OutputMayBeWritten(const QString& file)
+{
+    const QString problem = OutputTargetProblem(file);
+    if (problem.isEmpty())
+        return true;
+    QTextStream(stderr) << "cannot write " << file << ": " << problem << '\n';
+    return false;
+}
+
 // Writes the bytes to the file whole or not at all (an existing file stays
 // as it was); false, with "cannot write FILE: REASON" on standard error, when
-// it could not: no room, the file size limit, no permission.
+// it could not: no room, the file size limit, no permission, something there
+// that is no ordinary file (a device, a pipe: left alone).
 inline bool WriteOutputFile(const QString& file, const QByteArray& bytes)
 {
+    if (!OutputMayBeWritten(file))
+        return false;
     QSaveFile out(file);
     // Unbuffered: a short write shows at once, not as a cut file in commit().
     bool ok = out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);

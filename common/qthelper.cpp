@@ -1,6 +1,7 @@
 #include "common/qthelper.h"
 #include "common/appresources.h"
 #include "common/logcategories.h"
+#include "common/writetarget.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -45,11 +46,12 @@ const QFileDevice::Permissions ownerOnlyFolder = ownerOnlyFile | QFileDevice::Ex
 // Why a write of the file failed, from the error the system gave (error) and
 // what the target is. errorText: the file's own text, for a cause without
 // words of its own here.
-QString WriteFailureReason(const QString& path, int error, const QString& errorText)
+QString FailureReason(const QString& path, int error, const QString& errorText)
 {
+    const QString problem = QtHelper::WriteTargetProblem(path);
+    if (!problem.isEmpty())
+        return problem;
     const QFileInfo target(path);
-    if (target.isDir())
-        return QStringLiteral("同名的文件夹已存在。");
     if (target.exists() && !target.isWritable())
         return QStringLiteral("文件是只读的。");
     switch (error) {
@@ -152,14 +154,46 @@ QString QtHelper::GetFileAllText(const QString& path)
     return QString::fromUtf8(bytes);
 }
 
+QString QtHelper::WriteTargetProblem(const QString& path)
+{
+    switch (WriteTargetAt(path)) {
+    case WriteTarget::FileOrNothing:
+        return QString();
+    case WriteTarget::Folder:
+        return QStringLiteral("同名的文件夹已存在。");
+    case WriteTarget::Device:
+        return QStringLiteral("目标是一个设备，不是普通文件。");
+    case WriteTarget::Pipe:
+        return QStringLiteral("目标是一个管道，不是普通文件。");
+    case WriteTarget::Socket:
+        return QStringLiteral("目标是一个套接字，不是普通文件。");
+    case WriteTarget::Other:
+        break;
+    }
+    return QStringLiteral("目标不是普通文件。");
+}
+
+QString QtHelper::WriteFailureReason(const QString& path, int error, bool opening, const QString& errorText)
+{
+    return FailureReason(path, opening ? OpenFailureError(path, error) : error, errorText);
+}
+
 bool QtHelper::FileWriteAllByte(const QString& path, const QByteArray& bytes, QString* reason)
 {
+    // Refused before anything is made: QSaveFile would put an ordinary file
+    // in a device's place.
+    const QString problem = WriteTargetProblem(path);
+    if (!problem.isEmpty()) {
+        if (reason != nullptr)
+            *reason = problem;
+        return false;
+    }
     QSaveFile file(path);
     // errno is read right after the step that failed: it names the cause
     // that the file's error kinds lump together.
-    auto failed = [&](int error) {
+    auto failed = [&](int error, bool opening = false) {
         if (reason != nullptr)
-            *reason = WriteFailureReason(path, error, file.errorString());
+            *reason = WriteFailureReason(path, error, opening, file.errorString());
         return false;
     };
     errno = 0;
@@ -167,7 +201,7 @@ bool QtHelper::FileWriteAllByte(const QString& path, const QByteArray& bytes, QS
     // count written; a buffered one is lost in commit(), which would then put
     // a cut file in the target's place.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failed(OpenFailureError(path, errno));
+        return failed(errno, true);
     // Copies of documents and the user's lists: nobody else is to read them,
     // not even for the moment before the rename.
     if (IsInDataFolder(path))

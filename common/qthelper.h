@@ -37,8 +37,25 @@ public:
     // damages an existing file. On failure, reason (when given) says why in
     // words for the user: read-only, no permission, disk full, not a folder,
     // over the file size limit. A file in the data folder is owner-only.
+    // A target that is there and is no ordinary file (a device, a pipe) is
+    // refused and left alone (see WriteTargetProblem).
     static bool FileWriteAllByte(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
     static bool FileWriteText(const QString& path, const QString& text, QString* reason = nullptr);
+    // Why no file may be written at the path, in words for the user, where
+    // that shows before writing: something is there that is no ordinary
+    // file (a folder, a device, a pipe, a socket; a link counts as what it
+    // leads to). Empty when a file may be written there. Every writer of
+    // files the user names asks this first: a file written beside a device
+    // and renamed over it would replace the device, and opening a pipe
+    // waits for a reader. Nothing is opened here.
+    static QString WriteTargetProblem(const QString& path);
+    // Why writing the file at the path failed, in words for the user, from
+    // the system's error (errno) read right after the step that failed.
+    // opening: the step was making the file (the folder then names the
+    // cause). errorText: the file's own text, for a cause without words of
+    // its own here.
+    static QString WriteFailureReason(const QString& path, int error, bool opening,
+                                      const QString& errorText = QString());
     static QString FileWriteToTempFile(const QString& name, const QByteArray& bytes);
     // The last segment of a name that came from a document ("/" and "\" both
     // separate, NUL dropped), so that it can only name a file inside the

@@ -35,10 +35,17 @@ WorkProgressDialog::WorkProgressDialog(QWidget* owner, const QString& title, con
 
 WorkProgressDialog::~WorkProgressDialog()
 {
+    Finish();
+}
+
+void WorkProgressDialog::Finish()
+{
     if (!dialog.isNull()) {
         dialog->hide();
         dialog->deleteLater();
+        dialog.clear();
     }
+    cursor.reset();
 }
 
 bool WorkProgressDialog::Step(int done, int count)

@@ -18,6 +18,9 @@ public:
     virtual ~WorkProgress() = default;
     // done of count pages are through. False: stop now.
     virtual bool Step(int done, int count) = 0;
+    // The work is over: what shows its progress goes before the work tells
+    // the user how it ended.
+    virtual void Finish() {}
 };
 
 // Long work on the GUI thread as a user sees it: for the first moment the
@@ -38,6 +41,7 @@ public:
     WorkProgressDialog& operator=(const WorkProgressDialog&) = delete;
 
     bool Step(int done, int count) override;
+    void Finish() override;
     // Cancelled by the user, or the owner went.
     bool Stopped() const { return stopped; }
 

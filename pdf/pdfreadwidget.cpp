@@ -238,8 +238,9 @@ bool PdfReadWidget::Pdf2Ofd()
     }
     // Written through a temporary file: a failed write leaves any file that
     // was there as it was.
-    if (!QtHelper::FileWriteAllByte(target, bytes)) {
-        QMessageBox::warning(this, QStringLiteral("错误"), QStringLiteral("保存到文件失败!") + target);
+    QString reason;
+    if (!QtHelper::FileWriteAllByte(target, bytes, &reason)) {
+        QMessageBox::warning(this, QStringLiteral("错误"), QStringLiteral("保存到文件失败!") + target + QLatin1Char('\n') + reason);
         return false;
     }
     // The new file is not opened: the user is told where it went.

@@ -181,9 +181,10 @@ bool FormOfdAttachment::SaveAttachment(int index, const QString& folder)
                                  QtHelper::fromString("文件中没有此附件的内容，未保存：%1").arg(info->GetFileLoc()));
         return false;
     }
-    if (!QtHelper::FileWriteAllByte(path, bytes)) {
+    QString reason;
+    if (!QtHelper::FileWriteAllByte(path, bytes, &reason)) {
         ViewMessage::Information(QtHelper::fromString("警告"),
-                                 QtHelper::fromString("写入文件失败，未保存：%1").arg(path));
+                                 QtHelper::fromString("写入文件失败，未保存：%1\n%2").arg(path, reason));
         return false;
     }
     lastSaveFolder = folder;

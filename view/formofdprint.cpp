@@ -26,6 +26,7 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <memory>
 
@@ -101,6 +102,12 @@ bool QueueTakesJobs(const QString& printer)
 bool LastJobQueued()
 {
     return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
+// A print into a file that could not be written, and why.
+QString CannotWriteText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("无法写入文件“%1”，打印失败！\n%2").arg(path, reason);
 }
 
 // The copies printed of each page (by its index in its document) of the
@@ -450,9 +457,18 @@ QList<FormOfdPrint::LimitedPage> FormOfdPrint::LimitedPages(const QHash<int, int
 
 int FormOfdPrint::CopiesToPrint(const QList<LimitedPage>& limited)
 {
-    int copies = ui->comboBoxCopyCount->currentText().trimmed().toInt();
-    if (copies <= 0)
+    // Digits only: "1x" is no count, nor is "+2" or "0".
+    const QString typed = ui->comboBoxCopyCount->currentText().trimmed();
+    bool number = !typed.isEmpty();
+    for (const QChar c : typed)
+        number = number && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const int copies = number ? typed.toInt(&number) : 0;
+    if (!number || copies <= 0) {
+        qCDebug(lcView) << "print: no count of copies:" << typed;
+        ViewMessage::Information(QStringLiteral("警告"),
+                                 QStringLiteral("打印份数“%1”无效，请输入大于0的整数！").arg(typed));
         return 0;
+    }
     // The page with the fewest copies left sets how many may be printed.
     int limit = 0;
     int printed = 0;
@@ -535,6 +551,14 @@ void FormOfdPrint::PrintOfd()
         }
         _printerName = printer.printerName();
     } else {
+        // The print engine opens the file itself: a pipe would block it,
+        // and a device would take the job.
+        const QString problem = QtHelper::WriteTargetProblem(outputFileName);
+        if (!problem.isEmpty()) {
+            qCWarning(lcView) << "print: no ordinary file at" << outputFileName;
+            ViewMessage::Information(QStringLiteral("错误"), CannotWriteText(outputFileName, problem));
+            return;
+        }
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(outputFileName);
     }
@@ -547,9 +571,14 @@ void FormOfdPrint::PrintOfd()
         }
     }
     QPainter painter;
+    errno = 0;
     if (!painter.begin(&printer)) {
+        const int error = errno;
         qCWarning(lcView) << "printer cannot start a job:" << target;
-        ViewMessage::Information(QStringLiteral("错误"), QStringLiteral("无法使用打印机“%1”，打印失败！").arg(target));
+        ViewMessage::Information(QStringLiteral("错误"),
+                                 outputFileName.isEmpty()
+                                     ? QStringLiteral("无法使用打印机“%1”，打印失败！").arg(target)
+                                     : CannotWriteText(outputFileName, QtHelper::WriteFailureReason(outputFileName, error, true)));
         return;
     }
 

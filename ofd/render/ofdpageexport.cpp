@@ -20,6 +20,7 @@
 #include <QRawFont>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -160,27 +161,34 @@ QTransform TurnAtOrigin(const QSizeF& size, int turns)
     }
 }
 
-// Hands every write on to the file at once and notes a short one: the PDF
-// writer does not look at what its device answers, and a buffered QSaveFile
-// loses the failure of its last flush in commit().
+// Hands every write on to the file at once and notes a short one, with the
+// system's error of the first: the PDF writer does not look at what its
+// device answers, and a buffered QSaveFile loses the failure of its last
+// flush in commit().
 class CheckedDevice : public QIODevice
 {
 public:
     explicit CheckedDevice(QSaveFile& file) : file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
     bool Failed() const { return failed; }
+    int Error() const { return error; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override
     {
+        errno = 0;
         const qint64 written = file.write(data, size);
-        failed = failed || written != size;
+        if (written != size && !failed) {
+            failed = true;
+            error = errno;
+        }
         return written;
     }
 
 private:
     QSaveFile& file;
     bool failed = false;
+    int error = 0;
 };
 
 // Items built only for the export go again once their page is written, so
@@ -205,7 +213,8 @@ private:
 
 // Page files written under a hidden name beside their targets and put in
 // place together once every page is through: an export stopped half way
-// leaves the folder as it was, old files of those names included.
+// leaves the folder as it was, old files of those names included. A target
+// that is a link to a file is written where the link leads.
 class StagedPages
 {
 public:
@@ -219,31 +228,41 @@ public:
             QFile::remove(page.staged);
     }
 
-    bool Write(const QString& target, const QByteArray& bytes)
+    // False, with the reason in the user's words, when the page could not
+    // be written.
+    bool Write(const QString& name, const QByteArray& bytes, QString& reason)
     {
+        const QFileInfo link(name);
+        const QString target = link.isSymLink() && link.exists() ? link.canonicalFilePath() : name;
         const QFileInfo info(target);
         QString staged;
         for (int n = 0; staged.isEmpty() || QFileInfo::exists(staged); ++n) {
             staged = info.dir().filePath(QStringLiteral(".%1.part%2").arg(info.fileName()).arg(n));
-            if (n > 1000)
+            if (n > 1000) {
+                reason = QtHelper::WriteFailureReason(target, EEXIST, false);
                 return false;
+            }
         }
-        if (!QtHelper::FileWriteAllByte(staged, bytes))
+        if (!QtHelper::FileWriteAllByte(staged, bytes, &reason))
             return false;
         pages.append({staged, target});
         return true;
     }
 
     // Renames every staged page over its target; the number put in place.
-    int Publish()
+    // reason: why the first that could not be put in place was not.
+    int Publish(QString& reason)
     {
         int placed = 0;
         for (const Staged& page : qAsConst(pages)) {
             // rename() replaces the target in one step.
+            errno = 0;
             if (std::rename(QFile::encodeName(page.staged).constData(), QFile::encodeName(page.target).constData())
                 == 0) {
                 ++placed;
             } else {
+                if (reason.isEmpty())
+                    reason = QtHelper::WriteFailureReason(page.target, errno, false);
                 qCDebug(lcRender) << "export: cannot put" << page.target << "in place";
                 QFile::remove(page.staged);
             }
@@ -260,6 +279,13 @@ private:
     };
     QList<Staged> pages;
 };
+
+// What the user hears when an export's file cannot be written: the file
+// and why, as a save says it. what: "PDF", "图片", ...
+QString CannotWrite(const QString& what, const QString& path, const QString& reason)
+{
+    return QStringLiteral("导出%1失败，无法写入文件：%2\n%3").arg(what, path, reason);
+}
 
 QString JoinPageTexts(const QStringList& texts)
 {
@@ -313,8 +339,16 @@ QStringList OfdPageExport::PageFileNames(const QString& prefix, const QString& e
     return names;
 }
 
-bool OfdPageExport::MayOverwrite(const QStringList& names)
+bool OfdPageExport::MayWrite(const QString& what, const QStringList& names)
 {
+    for (const QString& name : names) {
+        const QString problem = QtHelper::WriteTargetProblem(name);
+        if (!problem.isEmpty()) {
+            qCDebug(lcRender) << "export: refused, no ordinary file at" << name;
+            Tell(TitleError, CannotWrite(what, name, problem));
+            return false;
+        }
+    }
     for (const QString& name : names) {
         if (QFileInfo::exists(name)) {
             return ask.Question(TitleTip, QStringLiteral("文件“%1”已存在，是否覆盖已存在的同名文件？")
@@ -333,23 +367,32 @@ bool OfdPageExport::Proceed(int done, int count)
     return true;
 }
 
-void OfdPageExport::ReportFailedPages(int failed, int count)
+void OfdPageExport::Tell(const QString& title, const QString& text)
 {
-    if (failed > 0)
-        ask.Inform(TitleError, QStringLiteral("共%1页，其中%2页导出失败。").arg(count).arg(failed));
+    if (progress != nullptr)
+        progress->Finish();
+    ask.Inform(title, text);
 }
 
 bool OfdPageExport::ExportPdf(const QList<QSharedPointer<OfdPageScene> >& scenes, const QString& path)
 {
-    const QString cannotWrite = QStringLiteral("导出PDF失败，无法写入文件：%1").arg(path);
+    const QString what = QStringLiteral("PDF");
     if (scenes.isEmpty()) {
-        ask.Inform(TitleError, QStringLiteral("没有可导出的页面。"));
+        Tell(TitleError, QStringLiteral("没有可导出的页面。"));
+        return false;
+    }
+    const QString problem = QtHelper::WriteTargetProblem(path);
+    if (!problem.isEmpty()) {
+        qCDebug(lcRender) << "export pdf: refused, no ordinary file at" << path;
+        Tell(TitleError, CannotWrite(what, path, problem));
         return false;
     }
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const QString reason = QtHelper::WriteFailureReason(path, errno, true, file.errorString());
         qCWarning(lcRender) << "export pdf: cannot open" << path;
-        ask.Inform(TitleError, cannotWrite);
+        Tell(TitleError, CannotWrite(what, path, reason));
         return false;
     }
     CheckedDevice device(file);
@@ -369,6 +412,10 @@ bool OfdPageExport::ExportPdf(const QList<QSharedPointer<OfdPageScene> >& scenes
             file.cancelWriting();
             return false;
         }
+        // The disk is full, or the file at its size limit: the pages left
+        // would go nowhere.
+        if (device.Failed())
+            break;
         const QSharedPointer<OfdPageScene>& scene = scenes.at(i);
         const BuiltForExport built(scene);
         // Sharp on paper: the image's pixels go into the PDF as they are.
@@ -383,7 +430,7 @@ bool OfdPageExport::ExportPdf(const QList<QSharedPointer<OfdPageScene> >& scenes
             if (!painter.begin(&writer)) {
                 qCWarning(lcRender) << "export pdf: the painter does not begin on" << path;
                 file.cancelWriting();
-                ask.Inform(TitleError, cannotWrite);
+                Tell(TitleError, CannotWrite(what, path, QtHelper::WriteFailureReason(path, device.Error(), false)));
                 return false;
             }
         } else if (!writer.newPage()) {
@@ -410,16 +457,24 @@ bool OfdPageExport::ExportPdf(const QList<QSharedPointer<OfdPageScene> >& scenes
         DrawHiddenText(painter, *scene, placed, turn);
         painter.resetTransform();
     }
-    painter.end();
-    if (failed > 0) {
-        file.cancelWriting();
-        ask.Inform(TitleError, QStringLiteral("共%1页，其中%2页无法生成页面图像，未导出PDF。").arg(scenes.size()).arg(failed));
-        return false;
-    }
-    if (device.Failed() || !file.commit()) {
+    if (painter.isActive())
+        painter.end();
+    if (device.Failed()) {
         file.cancelWriting();
         qCWarning(lcRender) << "export pdf: cannot write" << path;
-        ask.Inform(TitleError, cannotWrite);
+        Tell(TitleError, CannotWrite(what, path, QtHelper::WriteFailureReason(path, device.Error(), false)));
+        return false;
+    }
+    if (failed > 0) {
+        file.cancelWriting();
+        Tell(TitleError, QStringLiteral("共%1页，其中%2页无法生成页面图像，未导出PDF。").arg(scenes.size()).arg(failed));
+        return false;
+    }
+    errno = 0;
+    if (!file.commit()) {
+        const QString reason = QtHelper::WriteFailureReason(path, errno, false, file.errorString());
+        qCWarning(lcRender) << "export pdf: cannot put" << path << "in place";
+        Tell(TitleError, CannotWrite(what, path, reason));
         return false;
     }
     return true;
@@ -445,55 +500,72 @@ int OfdPageExport::ExportImages(const QList<QSharedPointer<OfdPageScene> >& scen
 {
     if (!CanWriteImages(format)) {
         qCDebug(lcRender) << "export images: no writer for" << format;
-        ask.Inform(TitleError, QStringLiteral("不支持导出%1格式的图片。").arg(format.toUpper()));
+        Tell(TitleError, QStringLiteral("不支持导出%1格式的图片。").arg(format.toUpper()));
         return 0;
     }
-    if (!MayOverwrite(names))
-        return 0;
-    const int count = qMin(scenes.size(), names.size());
-    StagedPages staged;
-    for (int i = 0; i < count; ++i) {
-        if (!Proceed(i, count))
-            return 0;
+    return ExportPages(scenes, names, QStringLiteral("图片"), [this, &format](OfdPageScene& scene) {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        const QSharedPointer<OfdPageScene>& scene = scenes.at(i);
-        const BuiltForExport built(scene);
-        QImage image;
-        if (!scene.isNull())
-            image = OfdPageRender::RenderImage(*scene, OfdRenderParam::AtZoom(1.0, rotation));
+        QImage image = OfdPageRender::RenderImage(scene, OfdRenderParam::AtZoom(1.0, rotation));
         if (!image.isNull())
             image = image.convertToFormat(QImage::Format_RGB32);
-        if (image.isNull() || !WriteImage(image, format, &buffer) || !staged.Write(names.at(i), bytes))
-            qCDebug(lcRender) << "export images: page" << i + 1 << "not written to" << names.at(i);
-    }
-    const int written = staged.Publish();
-    ReportFailedPages(count - written, count);
-    return written;
+        if (image.isNull() || !WriteImage(image, format, &buffer))
+            bytes.clear();
+        return bytes;
+    });
 }
 
 int OfdPageExport::ExportSvg(const QList<QSharedPointer<OfdPageScene> >& scenes, const QStringList& names)
 {
-    if (!MayOverwrite(names))
+    return ExportPages(scenes, names, QStringLiteral("SVG"), [](OfdPageScene& scene) {
+        QByteArray bytes;
+        scene.TryCreateScene(true);
+        if (!scene.SaveToSvg(bytes))
+            bytes.clear();
+        return bytes;
+    });
+}
+
+int OfdPageExport::ExportPages(const QList<QSharedPointer<OfdPageScene> >& scenes, const QStringList& names,
+                               const QString& what, const std::function<QByteArray(OfdPageScene&)>& draw)
+{
+    if (!MayWrite(what, names))
         return 0;
     const int count = qMin(scenes.size(), names.size());
     StagedPages staged;
+    int unmade = 0;
     for (int i = 0; i < count; ++i) {
         if (!Proceed(i, count))
             return 0;
-        QByteArray bytes;
         const QSharedPointer<OfdPageScene>& scene = scenes.at(i);
         const BuiltForExport built(scene);
-        if (!scene.isNull()) {
-            scene->TryCreateScene(true);
-            if (scene->SaveToSvg(bytes) && !bytes.isEmpty() && staged.Write(names.at(i), bytes))
-                continue;
+        const QByteArray bytes = scene.isNull() ? QByteArray() : draw(*scene);
+        if (bytes.isEmpty()) {
+            qCDebug(lcRender) << "export:" << what << "of page" << i + 1 << "not made";
+            ++unmade;
+            continue;
         }
-        qCDebug(lcRender) << "export svg: page" << i + 1 << "not written to" << names.at(i);
+        // A page that cannot be written (a full disk) stops the export: the
+        // pages staged before it go, and the folder stays as it was.
+        QString reason;
+        if (!staged.Write(names.at(i), bytes, reason)) {
+            qCDebug(lcRender) << "export: page" << i + 1 << "not written to" << names.at(i) << reason;
+            Tell(TitleError, CannotWrite(what, names.at(i), reason));
+            return 0;
+        }
     }
-    const int written = staged.Publish();
-    ReportFailedPages(count - written, count);
+    QString reason;
+    const int written = staged.Publish(reason);
+    if (written < count - unmade) {
+        Tell(TitleError, QStringLiteral("导出%1失败，共%2页，其中%3页无法放入文件夹。\n%4")
+                             .arg(what)
+                             .arg(count)
+                             .arg(count - unmade - written)
+                             .arg(reason));
+    } else if (unmade > 0) {
+        Tell(TitleError, QStringLiteral("共%1页，其中%2页无法生成页面图像，未导出。").arg(count).arg(unmade));
+    }
     return written;
 }
 
@@ -517,9 +589,10 @@ bool OfdPageExport::ExportText(const QList<QSharedPointer<OfdPageScene> >& scene
         qCDebug(lcRender) << "export text: stopped, nothing written to" << path;
         return false;
     }
-    if (!QtHelper::FileWriteText(path, JoinPageTexts(texts))) {
-        qCDebug(lcRender) << "export text: cannot write" << path;
-        ask.Inform(TitleError, QStringLiteral("导出文本失败，无法写入文件：%1").arg(path));
+    QString reason;
+    if (!QtHelper::FileWriteText(path, JoinPageTexts(texts), &reason)) {
+        qCDebug(lcRender) << "export text: cannot write" << path << reason;
+        Tell(TitleError, CannotWrite(QStringLiteral("文本"), path, reason));
         return false;
     }
     return true;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class OfdPageScene;
 class QIODevice;
 class WorkProgress;
@@ -86,11 +88,20 @@ public:
     static QString WithSuffix(const QString& path, const QString& suffix);
 
 private:
-    bool MayOverwrite(const QStringList& names);
-    void ReportFailedPages(int failed, int count);
+    // Refuses names where no ordinary file can be (a folder, a device, a
+    // pipe), then asks once before overwriting any that exists. what: the
+    // kind of file, for the message ("图片").
+    bool MayWrite(const QString& what, const QStringList& names);
     // Tells the progress that page done of count is next; false when it
     // stops the export.
     bool Proceed(int done, int count);
+    // A message once the progress has gone.
+    void Tell(const QString& title, const QString& text);
+    // Page i, drawn into bytes by draw (empty: no picture of it), into
+    // names[i]; the files are put in place together once all are through.
+    // what: the kind of file, for the messages. The number written.
+    int ExportPages(const QList<QSharedPointer<OfdPageScene> >& scenes, const QStringList& names, const QString& what,
+                    const std::function<QByteArray(OfdPageScene&)>& draw);
 
     OfdExportAsk& ask;
     WorkProgress* progress = nullptr;

@@ -1,6 +1,8 @@
 #include "oesstandinmaker.h"
 #include "oesder.h"
 
+#include "common/writetarget.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -221,6 +223,9 @@ QString Sm3Hex(const QByteArray& bytes)
 
 bool Write(const QString& path, const QByteArray& bytes, bool secret)
 {
+    // A device or a pipe of that name stays as it is.
+    if (WriteTargetAt(path) != WriteTarget::FileOrNothing)
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

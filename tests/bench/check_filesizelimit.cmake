@@ -4,18 +4,8 @@
 # the limit's signal (SIGXFSZ) with its work half written.
 #   -DBIN_DIR=<folder of the programs> -DWORK_DIR=<scratch folder>
 
-file(REMOVE_RECURSE "${WORK_DIR}")
-file(MAKE_DIRECTORY "${WORK_DIR}/home")
-set(env ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen
-  HOME=${WORK_DIR}/home XDG_DATA_HOME=${WORK_DIR}/home/.local/share XDG_CONFIG_HOME=${WORK_DIR}/home/.config
-  XDG_CACHE_HOME=${WORK_DIR}/home/.cache)
-
 # A small document to read, written without a limit.
-execute_process(COMMAND ${env} "${BIN_DIR}/tavro-make-sample" "${WORK_DIR}/sample.ofd"
-  RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 300)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "tavro-make-sample: exit ${rc}\n${err}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/toolscratch.cmake)
 
 set(failures "")
 # limited(<tool> <what stderr must say> <arguments...>): runs the tool with a

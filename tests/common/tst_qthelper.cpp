@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -321,6 +322,9 @@ void TestQtHelper::writeFailureNamesTheCause_data()
     QTest::newRow("parent is a file") << "parent is a file" << "路径中有一项不是文件夹。" << false;
     QTest::newRow("folder missing") << "folder missing" << "文件夹不存在。" << false;
     QTest::newRow("target is a folder") << "target is a folder" << "同名的文件夹已存在。" << false;
+    // Never opened (that would wait for a reader), never replaced by a file.
+    QTest::newRow("target is a pipe") << "pipe" << "目标是一个管道，不是普通文件。" << false;
+    QTest::newRow("link to a pipe") << "link to a pipe" << "目标是一个管道，不是普通文件。" << false;
     QTest::newRow("over the file size limit") << "file size limit" << "文件超过了系统允许的大小。" << false;
     // The superuser may write anyway.
     QTest::newRow("read-only file") << "read-only file" << "文件是只读的。" << true;
@@ -350,6 +354,11 @@ void TestQtHelper::writeFailureNamesTheCause()
         path = dir.filePath(QStringLiteral("missing/new.ofd"));
     else if (cause == QLatin1String("target is a folder"))
         QVERIFY(QDir().mkpath(path = dir.filePath(QStringLiteral("folder.ofd"))));
+    else if (cause == QLatin1String("pipe"))
+        QCOMPARE(mkfifo(QFile::encodeName(path = dir.filePath(QStringLiteral("pipe.ofd"))).constData(), 0600), 0);
+    else if (cause == QLatin1String("link to a pipe"))
+        QVERIFY(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe"))).constData(), 0600) == 0
+                && QFile::link(dir.filePath(QStringLiteral("pipe")), path = dir.filePath(QStringLiteral("link.ofd"))));
     else if (cause == QLatin1String("read-only file"))
         QVERIFY(QFile::setPermissions(existing, QFileDevice::ReadOwner | QFileDevice::ReadUser));
     else if (cause == QLatin1String("read-only folder"))
@@ -378,8 +387,11 @@ void TestQtHelper::writeFailureNamesTheCause()
     // Nothing changed: the old file whole, no temporary file left beside it.
     QCOMPARE(QtHelper::FileReadAllByte(existing), old);
     QDir folder(dir.path());
-    folder.setFilter(QDir::Files | QDir::Hidden);
+    folder.setFilter(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     QCOMPARE(folder.entryList(), QStringList{QStringLiteral("existing.ofd")});
+    struct stat status;
+    if (cause.endsWith(QLatin1String("pipe")))
+        QVERIFY(stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
 }
 
 void TestQtHelper::dataFolderAndItsFilesAreOwnerOnly()

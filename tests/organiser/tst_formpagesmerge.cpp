@@ -59,6 +59,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Pages whose only text is "<tag><n>", n from 1.
@@ -783,7 +785,8 @@ void TestFormPagesMerge::failedSaveKeepsTheFile_data()
     QTest::addColumn<QString>("message");
     // Said before anything is asked or written.
     QTest::newRow("no pages left") << "empty" << "错误:没有可保存的页面，未保存。";
-    QTest::newRow("the file cannot be written") << "unwritable" << "错误:保存到文件失败!";
+    QTest::newRow("the file cannot be written") << "unwritable" << "错误:保存到文件失败!\n文件超过了系统允许的大小。";
+    QTest::newRow("saved as a pipe") << "pipe" << "错误:保存到文件失败!\n目标是一个管道，不是普通文件。";
 }
 
 void TestFormPagesMerge::failedSaveKeepsTheFile()
@@ -804,13 +807,22 @@ void TestFormPagesMerge::failedSaveKeepsTheFile()
     QVERIFY(org.status->IsFileModify());
     const QByteArray before = ReadFile(path);
 
+    // Saved as a pipe: the pipe stays one, and is never opened.
+    const QString pipe = dir.filePath(QStringLiteral("keep-pipe-target"));
+    if (cause == QLatin1String("pipe"))
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     ModalAnswers answers;
     {
         // Writes fail as on a full disk.
         std::unique_ptr<FileSizeLimit> full;
         if (cause == QLatin1String("unwritable"))
             full.reset(new FileSizeLimit(1000));
-        QVERIFY(!org.view->PageSave(path));
+        QVERIFY(!org.view->PageSave(cause == QLatin1String("pipe") ? pipe : path));
+    }
+    if (cause == QLatin1String("pipe")) {
+        struct stat status;
+        QVERIFY(stat(QFile::encodeName(pipe).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+        QVERIFY(QFile::remove(pipe));
     }
     QCOMPARE(ReadFile(path), before);
     QVERIFY(org.status->IsFileModify());
@@ -1559,12 +1571,17 @@ void TestFormPagesMerge::failedExportsWriteNothing_data()
     QTest::newRow("no page in the range") << 2 << "9" << true << "a.png" << "" << false << false
                                           << QStringList{"没有可导出的页面。"} << QStringList() << false;
     QTest::newRow("PDF on a full disk") << 0 << "" << true << "full.pdf" << "" << false << true
-                                        << QStringList{"导出PDF失败，无法写入文件：%1/full.pdf"} << QStringList() << false;
+                                        << QStringList{"导出PDF失败，无法写入文件：%1/full.pdf\n文件超过了系统允许的大小。"}
+                                        << QStringList() << false;
     QTest::newRow("text into a missing folder") << 1 << "" << true << "missing/t.txt" << "" << false << false
-                                                << QStringList{"导出文本失败，无法写入文件：%1/missing/t.txt"}
+                                                << QStringList{"导出文本失败，无法写入文件：%1/missing/t.txt\n文件夹不存在。"}
                                                 << QStringList() << false;
     QTest::newRow("images into a missing folder") << 2 << "" << true << "missing/a.png" << "" << false << false
-                                                  << QStringList{"共2页，其中2页导出失败。"} << QStringList() << false;
+                                                  << QStringList{"导出图片失败，无法写入文件：%1/missing/a_1.png\n文件夹不存在。"}
+                                                  << QStringList() << false;
+    QTest::newRow("images on a full disk") << 2 << "" << true << "a.png" << "" << false << true
+                                           << QStringList{"导出图片失败，无法写入文件：%1/a_1.png\n文件超过了系统允许的大小。"}
+                                           << QStringList() << false;
     QTest::newRow("no to overwriting") << 2 << "" << true << "a.png" << "a_2.png" << false << false
                                        << QStringList{overwrite} << QStringList{"a_2.png"} << false;
     QTest::newRow("yes to overwriting") << 2 << "" << true << "a.png" << "a_2.png" << true << false

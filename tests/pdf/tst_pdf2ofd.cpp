@@ -265,7 +265,7 @@ void TestPdf2Ofd::unwritableTargetIsReportedAndLeavesNothing()
     const QString target = folder.filePath(QStringLiteral("no-such-folder/out.ofd"));
     ModalAnswers answers(target);
     QVERIFY(!tab.Pdf2Ofd());
-    QCOMPARE(answers.messages, QStringList{QStringLiteral("错误:保存到文件失败!") + target});
+    QCOMPARE(answers.messages, QStringList{QStringLiteral("错误:保存到文件失败!") + target + QStringLiteral("\n文件夹不存在。")});
     QVERIFY(!QFileInfo::exists(target));
     QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("no-such-folder"))));
 }

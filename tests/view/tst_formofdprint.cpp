@@ -38,6 +38,7 @@
 #include <poppler-qt5.h>
 
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -318,6 +319,7 @@ private slots:
     void previewLeavesPagesOfOneIdTheirOwnContent();
     void copiesAreHeldToThePermission();
     void manyCopiesOnlyWhenTheUserAgrees();
+    void copiesThatAreNoNumberPrintNothing_data();
     void copiesThatAreNoNumberPrintNothing();
     void aPrinterThatCannotStartTheJobIsReported();
     void aQueueThatRefusesTheJobIsReported_data();
@@ -816,19 +818,30 @@ void TestFormOfdPrint::manyCopiesOnlyWhenTheUserAgrees()
     QVERIFY(QFileInfo::exists(path));
 }
 
+void TestFormOfdPrint::copiesThatAreNoNumberPrintNothing_data()
+{
+    QTest::addColumn<QString>("copies");
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("a number with a letter after it") << "1x";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("below zero") << "-2";
+    QTest::newRow("nothing") << "";
+    QTest::newRow("past any count") << "99999999999";
+}
+
+// Nothing is printed, not even a blank sheet, and the user hears why.
 void TestFormOfdPrint::copiesThatAreNoNumberPrintNothing()
 {
+    QFETCH(QString, copies);
     Prompts prompts;
     Dialog d(Document(2));
     const QString path = files.filePath(QStringLiteral("none.pdf"));
     d.dialog->SetOutputFileName(path);
-    for (const QString& copies : {QStringLiteral("abc"), QStringLiteral("0"), QStringLiteral("-2")}) {
-        d.Choose(0, 0, copies, false);
-        d.Print();
-        // Not even a blank sheet.
-        QVERIFY2(!QFileInfo::exists(path), qPrintable(copies));
-    }
-    QVERIFY(prompts.messages.isEmpty());
+    d.Choose(0, 0, copies, false);
+    d.Print();
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(prompts.messages, QStringList{QStringLiteral("警告:打印份数“%1”无效，请输入大于0的整数！").arg(copies)});
+    QVERIFY(prompts.questions.isEmpty());
 }
 
 void TestFormOfdPrint::aPrinterThatCannotStartTheJobIsReported()
@@ -840,8 +853,20 @@ void TestFormOfdPrint::aPrinterThatCannotStartTheJobIsReported()
     d.dialog->SetOutputFileName(path);
     d.Choose(0, 0, QStringLiteral("1"), false);
     d.Print();
-    QCOMPARE(prompts.messages, QStringList {QStringLiteral("错误:无法使用打印机“%1”，打印失败！").arg(path)});
+    QCOMPARE(prompts.messages, QStringList {QStringLiteral("错误:无法写入文件“%1”，打印失败！\n文件夹不存在。").arg(path)});
     QVERIFY(d.dialog->isVisible());
+
+    // A pipe is never opened (that would wait for a reader) nor replaced.
+    prompts.messages.clear();
+    const QString pipe = files.filePath(QStringLiteral("job-pipe.pdf"));
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    d.dialog->SetOutputFileName(pipe);
+    d.Print();
+    QCOMPARE(prompts.messages,
+             QStringList {QStringLiteral("错误:无法写入文件“%1”，打印失败！\n目标是一个管道，不是普通文件。").arg(pipe)});
+    struct stat status;
+    QVERIFY(stat(QFile::encodeName(pipe).constData(), &status) == 0 && S_ISFIFO(status.st_mode));
+    QVERIFY(QFile::remove(pipe));
 
     if (!cupsRunning)
         return;

@@ -21,6 +21,7 @@
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
 #include "support/paneldocument.h"
+#include "support/progresswatch.h"
 #include "support/pagepixels.h"
 #include "support/readingview.h"
 #include "support/scenemouse.h"
@@ -37,6 +38,7 @@
 
 #include <QImageReader>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -45,6 +47,8 @@
 #include <poppler-qt5.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -120,6 +124,8 @@ public:
     {
         ViewMessage::SetHook([this](const QString& title, const QString& text, bool question) {
             said.append({question ? Question : Message, title, text});
+            for (QWidget* widget : QApplication::allWidgets())
+                overProgress = overProgress || (qobject_cast<QProgressDialog*>(widget) && widget->isVisible());
             return answer;
         });
     }
@@ -137,6 +143,8 @@ public:
 
     bool answer = true;
     QList<Prompt> said;
+    // Something was said while a progress dialog showed.
+    bool overProgress = false;
 };
 
 // The rows of `pdfimages -list` for the PDF's images (soft masks left out):
@@ -327,15 +335,29 @@ void TestFormPageManageSave::failedSaveOrExportLeavesTargetsAsTheyWere_data()
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QByteArray>("package");
+    // What the message says after the file's name; empty: no file named.
+    QTest::addColumn<QString>("reason");
     const QByteArray good = SizedPages::Package({{100, 60}, {100, 60}});
+    const QList<QPair<QString, QString> > failures{
+        {QStringLiteral("parent is a file"), QStringLiteral("路径中有一项不是文件夹。")},
+        {QStringLiteral("target is a folder"), QStringLiteral("同名的文件夹已存在。")},
+        {QStringLiteral("short write"), QStringLiteral("文件超过了系统允许的大小。")},
+        {QStringLiteral("target is a pipe"), QStringLiteral("目标是一个管道，不是普通文件。")},
+        {QStringLiteral("link to a pipe"), QStringLiteral("目标是一个管道，不是普通文件。")},
+    };
     for (const QString& operation : {QStringLiteral("save"), QStringLiteral("pdf"), QStringLiteral("png"),
                                      QStringLiteral("svg"), QStringLiteral("text")}) {
-        for (const QString& failure : {QStringLiteral("parent is a file"), QStringLiteral("target is a folder"),
-                                       QStringLiteral("short write")})
-            QTest::newRow(qPrintable(operation + QStringLiteral(", ") + failure)) << operation << failure << good;
+        for (const auto& failure : failures)
+            QTest::newRow(qPrintable(operation + QStringLiteral(", ") + failure.first))
+                << operation << failure.first << good << failure.second;
     }
-    QTest::newRow("save, page does not copy") << "save" << "none" << BrokenPackage();
-    QTest::newRow("save, no pages") << "save" << "none" << QByteArray();
+    // The first page's file fits under the limit, the second's does not: the
+    // first is not left behind either.
+    QTest::newRow("bmp, full after the first page")
+        << "bmp" << "short write" << SizedPages::Package({{20, 20}, {150, 150}})
+        << QStringLiteral("文件超过了系统允许的大小。");
+    QTest::newRow("save, page does not copy") << "save" << "none" << BrokenPackage() << QString();
+    QTest::newRow("save, no pages") << "save" << "none" << QByteArray() << QString();
 }
 
 void TestFormPageManageSave::failedSaveOrExportLeavesTargetsAsTheyWere()
@@ -343,13 +365,15 @@ void TestFormPageManageSave::failedSaveOrExportLeavesTargetsAsTheyWere()
     QFETCH(QString, operation);
     QFETCH(QString, failure);
     QFETCH(QByteArray, package);
+    QFETCH(QString, reason);
     std::unique_ptr<ReadingView> view = Show(package.isEmpty() ? QList<QSharedPointer<OfdFileManageBase> >()
                                                                : QList<QSharedPointer<OfdFileManageBase> >{Open(package)});
     view->status->SetFileModify(true);
 
     // The path handed to the operation, and the first file it would write.
     QTemporaryDir dir;
-    const bool perPage = operation == QLatin1String("png") || operation == QLatin1String("svg");
+    const bool perPage = operation == QLatin1String("png") || operation == QLatin1String("svg")
+                         || operation == QLatin1String("bmp");
     const QString extension = perPage ? operation : operation == QLatin1String("save") ? QStringLiteral("ofd")
                                                                                          : operation;
     QString folder = dir.path();
@@ -359,40 +383,75 @@ void TestFormPageManageSave::failedSaveOrExportLeavesTargetsAsTheyWere()
     }
     QString path = folder + QStringLiteral("/out.") + extension;
     const QString target = perPage ? folder + QStringLiteral("/out1.") + extension : path;
-    if (failure == QLatin1String("target is a folder"))
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    const bool pipes = failure.endsWith(QLatin1String("pipe"));
+    if (failure == QLatin1String("target is a folder")) {
         QVERIFY(QDir().mkpath(target));
-    else if (failure != QLatin1String("parent is a file"))
+    } else if (failure == QLatin1String("target is a pipe")) {
+        QCOMPARE(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    } else if (failure == QLatin1String("link to a pipe")) {
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(QFile::link(pipe, target));
+    } else if (failure != QLatin1String("parent is a file")) {
         QVERIFY(WriteFile(target, "old"));
+    }
 
     Prompts prompts;
+    // The progress shows from the second page on, and is left alone.
+    ProgressWatch watch;
+    watch.onShown = nullptr;
     int result = 0;
     {
-        std::unique_ptr<FileSizeLimit> limit(failure == QLatin1String("short write") ? new FileSizeLimit(16) : nullptr);
+        std::unique_ptr<FileSizeLimit> limit;
+        if (failure == QLatin1String("short write"))
+            limit.reset(new FileSizeLimit(operation == QLatin1String("bmp") ? 100000 : 16));
         if (operation == QLatin1String("save"))
             result = view->container->SaveFile(path);
         else if (operation == QLatin1String("pdf"))
             result = view->container->SaveToPdf(path);
-        else if (operation == QLatin1String("png"))
+        else if (perPage && operation != QLatin1String("svg"))
             result = view->container->SaveToImage(path, operation, 0);
         else if (operation == QLatin1String("svg"))
             result = view->container->SaveToSvg(path);
         else
             result = view->container->SaveToTextInner(path);
     }
-    // A folder in the first page's place leaves the other pages to be written.
-    const int others = perPage && failure == QLatin1String("target is a folder") ? 1 : 0;
-    QCOMPARE(result, others);
+    QCOMPARE(result, 0);
     QVERIFY(view->status->IsFileModify());
-    QVERIFY2(!prompts.Texts(Prompts::Message).isEmpty(), "the user is not told");
+    const QStringList messages = prompts.Texts(Prompts::Message);
+    QVERIFY2(!messages.isEmpty(), "the user is not told");
+    QVERIFY2(!prompts.overProgress, "told while the progress still shows");
+    // The file and the cause, as a save names them.
+    if (!reason.isEmpty()) {
+        // The page's own file, where each page has one.
+        const QString named = messages.last().section(QStringLiteral("："), 1).section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(perPage ? QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(folder) + "/out\\d+\\." + extension))
+                               .match(named)
+                               .hasMatch()
+                         : named == target,
+                 qPrintable(messages.last()));
+        QVERIFY2(messages.last().endsWith(QLatin1Char('\n') + reason), qPrintable(messages.last()));
+    }
     if (failure == QLatin1String("target is a folder"))
         QVERIFY(QFileInfo(target).isDir());
     else if (failure == QLatin1String("parent is a file"))
         QCOMPARE(ReadFile(folder), QByteArray("file"));
+    else if (pipes)
+        QVERIFY(QFileInfo(target).isSymLink() == (failure == QLatin1String("link to a pipe")));
     else
         QCOMPARE(ReadFile(target), QByteArray("old"));
-    // Nothing half-written is left beside the target.
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(),
-             failure == QLatin1String("parent is a file") ? 0 : 1 + others);
+    if (pipes) {
+        struct stat status;
+        QCOMPARE(stat(QFile::encodeName(target).constData(), &status), 0);
+        QVERIFY2(S_ISFIFO(status.st_mode), "the pipe was replaced");
+    }
+    // Nothing half-written is left beside the target, nor any other page.
+    QStringList left{QFileInfo(target).fileName()};
+    if (failure == QLatin1String("parent is a file"))
+        left.clear();
+    else if (failure == QLatin1String("link to a pipe"))
+        left << QStringLiteral("pipe");
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), left);
 }
 
 void TestFormPageManageSave::pdfPagesTakeTheirPagesSizes()
@@ -541,6 +600,20 @@ void TestFormPageManageSave::imageExportAsksOnceBeforeOverwriting()
     QCOMPARE(view->container->SaveToImage(path, QStringLiteral("png"), 3), 3);
     QVERIFY(prompts.said.isEmpty());
     QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("report6.png"))));
+
+    // A page's name that is a link to a file: the file is overwritten where
+    // it lies, and the link stays.
+    const QString linked = dir.filePath(QStringLiteral("kept/page.png"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("kept"))) && WriteFile(linked, "mine"));
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("report1.png"))));
+    QVERIFY(QFile::link(linked, dir.filePath(QStringLiteral("report1.png"))));
+    prompts.said.clear();
+    path = dir.filePath(QStringLiteral("report.png"));
+    QCOMPARE(view->container->SaveToImage(path, QStringLiteral("png"), 0), 3);
+    QCOMPARE(prompts.Texts(Prompts::Question).size(), 1);
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("report1.png"))).isSymLink());
+    QCOMPARE(QImageReader(linked).format(), QByteArray("png"));
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("kept"))).entryList(QDir::Files | QDir::Hidden), QStringList{"page.png"});
 }
 
 void TestFormPageManageSave::textExportSeparatesPages()
