@@ -1,15 +1,42 @@
 #include "app/httpmanger.h"
 #include "common/logcategories.h"
 #include "common/appconfig.h"
+#include "common/qthelper.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QTemporaryFile>
+
+#include <cerrno>
 
 namespace {
 const int maxRedirects = 10;
+// The body is read from the network layer this much at a time.
+const qint64 readChunkBytes = 64 * 1024;
+
+// A size as the user reads it: "1 GB", "512 MB", "1.5 MB", "300 字节".
+QString SizeText(qint64 bytes)
+{
+    const struct
+    {
+        qint64 unit;
+        const char* name;
+    } units[] = {{qint64(1) << 30, "GB"}, {qint64(1) << 20, "MB"}, {qint64(1) << 10, "KB"}};
+    for (const auto& unit : units) {
+        if (bytes >= unit.unit) {
+            QString number = QString::number(double(bytes) / unit.unit, 'f', 2);
+            while (number.endsWith(QLatin1Char('0')))
+                number.chop(1);
+            if (number.endsWith(QLatin1Char('.')))
+                number.chop(1);
+            return number + QLatin1Char(' ') + QLatin1String(unit.name);
+        }
+    }
+    return QStringLiteral("%1 字节").arg(bytes);
+}
 
 bool isSuccessStatus(const QVariant& status)
 {
@@ -101,10 +128,19 @@ QNetworkAccessManager* HTTPManger::manager()
 void HTTPManger::downloadFile(const QUrl& url, const QString& savePath)
 {
     this->savePath = savePath;
-    received.clear();
+    received = 0;
+    largestBuffered = 0;
     aborted = false;
     tooLarge = false;
     lastError.clear();
+    failure.clear();
+
+    // In the program's own folder, readable by its owner only: the body is
+    // the user's document. Removed with the object, or once read back.
+    body.reset(new QTemporaryFile(QtHelper::GetStanderTempPath() + QStringLiteral("/download-XXXXXX.part")));
+    errno = 0;
+    const bool stored = body->open();
+    const int storeError = errno;
 
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -112,19 +148,22 @@ void HTTPManger::downloadFile(const QUrl& url, const QString& savePath)
     request.setMaximumRedirectsAllowed(maxRedirects);
     request.setTransferTimeout(transferTimeoutMs);
     QNetworkReply* reply = manager()->get(request);
+    // The network layer holds no more than this before it is read: it
+    // stops reading the socket until there is room.
+    reply->setReadBufferSize(ReadBufferBytes);
     currentReply = reply;
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (!length.isValid())
-            return;
-        if (overCap(length.toLongLong()))
+        if (length.isValid() && overCap(length.toLongLong()))
             reply->abort();
-        else if (received.isEmpty())
-            received.reserve(int(length.toLongLong()));
     });
     connect(reply, &QNetworkReply::readyRead, this, &HTTPManger::readDownloadChunk);
     connect(reply, &QNetworkReply::downloadProgress, this, &HTTPManger::sigProgress);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { replyFinished(reply); });
+    if (!stored)
+        failDownload(QStringLiteral("no file for the body"),
+                     QStringLiteral("无法保存下载的内容：")
+                         + QtHelper::WriteFailureReason(body->fileTemplate(), storeError, true));
 }
 
 bool HTTPManger::overCap(qint64 bytes)
@@ -134,21 +173,43 @@ bool HTTPManger::overCap(qint64 bytes)
     return tooLarge;
 }
 
+void HTTPManger::failDownload(const QString& error, const QString& text)
+{
+    if (failure.isEmpty()) {
+        lastError = error;
+        failure = text;
+    }
+    if (currentReply)
+        currentReply->abort();
+}
+
 void HTTPManger::readDownloadChunk()
 {
     QNetworkReply* reply = currentReply;
-    if (!reply || tooLarge || !reply->isOpen())
+    if (!reply || tooLarge || !failure.isEmpty() || !reply->isOpen())
         return;
-    const qint64 available = reply->bytesAvailable();
-    if (overCap(received.size() + available)) {
-        reply->abort();
-        return;
+    QByteArray chunk;
+    while (reply->bytesAvailable() > 0) {
+        const qint64 available = reply->bytesAvailable();
+        if (overCap(received + available)) {
+            reply->abort();
+            return;
+        }
+        chunk.resize(int(qMin(available, readChunkBytes)));
+        const qint64 read = reply->read(chunk.data(), chunk.size());
+        if (read <= 0)
+            return;
+        largestBuffered = qMax(largestBuffered, read);
+        errno = 0;
+        if (body->write(chunk.constData(), read) != read) {
+            const int error = errno;
+            failDownload(QStringLiteral("cannot store the body: %1").arg(body->errorString()),
+                         QStringLiteral("无法保存下载的内容：")
+                             + QtHelper::WriteFailureReason(body->fileName(), error, false, body->errorString()));
+            return;
+        }
+        received += read;
     }
-    // Straight into the body: one copy instead of readAll's and append's.
-    const int held = received.size();
-    received.resize(held + int(available));
-    const qint64 read = reply->read(received.data() + held, available);
-    received.resize(held + int(qMax<qint64>(read, 0)));
 }
 
 void HTTPManger::replyFinished(QNetworkReply* reply)
@@ -160,20 +221,39 @@ void HTTPManger::replyFinished(QNetworkReply* reply)
     currentReply = nullptr;
 
     int status = DownloadFailed;
+    const QVariant httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (aborted) {
         status = DownloadCancelled;
         lastError = QStringLiteral("cancelled");
+        failure.clear();
+    } else if (!failure.isEmpty()) {
+        // Said where it happened.
+    } else if (httpStatus.isValid() && !isSuccessStatus(httpStatus)) {
+        // Whatever followed the status (a body past the cap, a cut
+        // connection) matters less than what the server answered.
+        lastError = QStringLiteral("HTTP status %1").arg(httpStatus.toInt());
+        failure = QStringLiteral("服务器返回错误状态：HTTP %1").arg(httpStatus.toInt());
+        const QString phrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed().left(80);
+        if (!phrase.isEmpty())
+            failure += QLatin1Char(' ') + phrase;
+        failure += QStringLiteral("。");
     } else if (tooLarge) {
         lastError = QStringLiteral("larger than %1 bytes").arg(maxDownloadBytes);
+        failure = QStringLiteral("文件超过了下载大小上限 %1（%2 字节），已停止下载。")
+                      .arg(SizeText(maxDownloadBytes))
+                      .arg(maxDownloadBytes);
     } else if (reply->error() == QNetworkReply::OperationCanceledError) {
         lastError = QStringLiteral("timed out");
+        failure = QStringLiteral("服务器在%1秒内没有响应。").arg(transferTimeoutMs / 1000.0);
     } else if (reply->error() != QNetworkReply::NoError) {
         lastError = reply->errorString();
-    } else if (!isSuccessStatus(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute))) {
-        lastError = QStringLiteral("HTTP status %1")
-                        .arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
-    } else if (received.isEmpty()) {
+        failure = QStringLiteral("网络错误：%1").arg(reply->errorString());
+    } else if (!httpStatus.isValid()) {
+        lastError = QStringLiteral("no HTTP status");
+        failure = QStringLiteral("服务器没有返回HTTP状态。");
+    } else if (received == 0) {
         lastError = QStringLiteral("empty body");
+        failure = QStringLiteral("服务器返回的内容为空。");
     } else {
         status = DownloadOk;
     }
@@ -181,12 +261,21 @@ void HTTPManger::replyFinished(QNetworkReply* reply)
     QString name;
     QByteArray data;
     if (status == DownloadOk) {
-        name = FileNameFromDisposition(reply->rawHeader("Content-Disposition"));
-        data = received;
-    } else {
-        qCDebug(lcApp) << "Download failed:" << lastError;
+        // The whole body, read back at once into memory of its size.
+        body->seek(0);
+        data = body->read(received);
+        if (data.size() != received) {
+            status = DownloadFailed;
+            data.clear();
+            lastError = QStringLiteral("cannot read the body back");
+            failure = QStringLiteral("无法读取下载的内容。");
+        } else {
+            name = FileNameFromDisposition(reply->rawHeader("Content-Disposition"));
+        }
     }
-    received.clear();
+    if (status != DownloadOk)
+        qCDebug(lcApp) << "Download failed:" << lastError;
+    body.reset();
     emit sigReplyFinished(status, name, data);
 }
 

@@ -8,12 +8,19 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
+class QTemporaryFile;
+
 class QNetworkAccessManager;
 
-// The small HTTP client of URL documents: a GET of a whole document into
-// memory and a multipart POST of a saved file. One transfer at a time; every
-// download ends with exactly one sigReplyFinished, every upload with exactly
-// one of readFinished or sigHTTPError (also after abort()).
+// The small HTTP client of URL documents: a GET of a whole document and a
+// multipart POST of a saved file. One transfer at a time; every download
+// ends with exactly one sigReplyFinished, every upload with exactly one of
+// readFinished or sigHTTPError (also after abort()). A download's body goes
+// to a file of its own as it comes, a little at a time, so a large or
+// endless body costs no memory before it is done; only a whole body within
+// the size cap is read back for the document.
 class HTTPManger : public QObject
 {
     Q_OBJECT
@@ -50,6 +57,15 @@ public:
 
     // Why the last transfer failed, for diagnostics (English).
     QString errorString() const { return lastError; }
+    // Why the last download failed, in words for the user: the HTTP status,
+    // the size cap, no answer in time, a network error, no room for the
+    // body. Empty when it did not fail or was cancelled.
+    QString failureText() const { return failure; }
+    // The most bytes of the last download's body held in memory at once
+    // before it was complete.
+    qint64 largestBufferedBytes() const { return largestBuffered; }
+    // Bytes the network layer may hold for a download before they are read.
+    static constexpr qint64 ReadBufferBytes = 256 * 1024;
 
     // The file name a server chose in a Content-Disposition header (raw
     // UTF-8 or RFC 5987 "filename*"), reduced to its last path segment;
@@ -71,6 +87,9 @@ private:
     QNetworkAccessManager* manager();
     void readDownloadChunk();
     bool overCap(qint64 bytes);
+    // Ends the download as failed with that cause (English, and the user's
+    // words).
+    void failDownload(const QString& error, const QString& text);
 
     QNetworkAccessManager* networkManager = nullptr;
     QPointer<QNetworkReply> currentReply;
@@ -78,10 +97,14 @@ private:
     QString savePath;
     qint64 maxDownloadBytes;
     int transferTimeoutMs = DefaultTransferTimeoutMs;
-    QByteArray received;
+    // The body so far, and its length.
+    std::unique_ptr<QTemporaryFile> body;
+    qint64 received = 0;
+    qint64 largestBuffered = 0;
     bool aborted = false;
     bool tooLarge = false;
     QString lastError;
+    QString failure;
 };
 
 #endif // HTTPMANGER_H

@@ -136,7 +136,11 @@ UrlDocumentTransfer::DownloadResult UrlDocumentTransfer::Download(const QString&
     if (end == WaitEnd::Cancelled)
         return DownloadResult::Cancelled;
     if (status != HTTPManger::DownloadOk) {
-        ui->ShowMessage(QStringLiteral("错误"), QStringLiteral("下载失败!") + url);
+        // The address, then why: the HTTP status, the size cap, ...
+        QString text = QStringLiteral("下载失败!") + url;
+        if (!http.failureText().isEmpty())
+            text += QLatin1Char('\n') + http.failureText();
+        ui->ShowMessage(QStringLiteral("错误"), text);
         End(ExitDownloadFailed);
         return DownloadResult::Failed;
     }

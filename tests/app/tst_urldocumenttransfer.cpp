@@ -67,6 +67,12 @@ QByteArray validPackage()
     return package;
 }
 
+// The files of downloads in the program's temporary folder.
+QStringList DownloadFiles()
+{
+    return QDir(QtHelper::GetStanderTempPath()).entryList({QStringLiteral("download-*")}, QDir::Files | QDir::Hidden);
+}
+
 } // namespace
 
 class TestUrlDocumentTransfer : public QObject
@@ -83,6 +89,7 @@ private slots:
 
     void download_data();
     void download();
+    void endlessBodyStopsAtTheCapHoldingLittle();
     void downloadCancelAborts();
     void downloadTimesOut();
     void invalidDownloadAddress_data();
@@ -202,40 +209,53 @@ void TestUrlDocumentTransfer::download_data()
     QTest::addColumn<Result>("result");
     QTest::addColumn<QString>("openedName");
     QTest::addColumn<int>("exitCode");
+    // What the failure message says after the address (its start).
+    QTest::addColumn<QString>("cause");
 
     const QByteArray ofd = validPackage();
     const QString byAddress = QStringLiteral("<address>");
     const qint64 noCap = 0;
     QTest::newRow("package without a name") << LoopbackHttpServer::Reply(200, ofd) << noCap << Result::Opened
-                                            << byAddress << -1;
+                                            << byAddress << -1 << QString();
     QTest::newRow("package with a UTF-8 name")
         << LoopbackHttpServer::Reply(200, ofd, {{"Content-Disposition", QStringLiteral("attachment; filename=\"发票 3.ofd\"").toUtf8()}})
-        << noCap << Result::Opened << QStringLiteral("发票 3.ofd") << -1;
+        << noCap << Result::Opened << QStringLiteral("发票 3.ofd") << -1 << QString();
     QTest::newRow("server-chosen folders are dropped")
         << LoopbackHttpServer::Reply(200, ofd, {{"Content-Disposition", "attachment; filename=\"../../x/y.ofd\""}})
-        << noCap << Result::Opened << QStringLiteral("y.ofd") << -1;
+        << noCap << Result::Opened << QStringLiteral("y.ofd") << -1 << QString();
     QTest::newRow("redirect is followed") << LoopbackHttpServer::Redirect("/doc.ofd") << noCap << Result::Opened
-                                          << byAddress << -1;
+                                          << byAddress << -1 << QString();
     QTest::newRow("empty body") << LoopbackHttpServer::Reply(200, QByteArray()) << noCap << Result::Failed << QString()
-                                << UrlDocumentTransfer::ExitDownloadFailed;
+                                << UrlDocumentTransfer::ExitDownloadFailed << QStringLiteral("服务器返回的内容为空。");
     QTest::newRow("not found, body and all") << LoopbackHttpServer::Reply(404, ofd) << noCap << Result::Failed
-                                             << QString() << UrlDocumentTransfer::ExitDownloadFailed;
+                                             << QString() << UrlDocumentTransfer::ExitDownloadFailed
+                                             << QStringLiteral("服务器返回错误状态：HTTP 404 Not Found。");
     QTest::newRow("server error") << LoopbackHttpServer::Reply(500, "oops") << noCap << Result::Failed << QString()
-                                  << UrlDocumentTransfer::ExitDownloadFailed;
+                                  << UrlDocumentTransfer::ExitDownloadFailed
+                                  << QStringLiteral("服务器返回错误状态：HTTP 500 Internal Server Error。");
     QTest::newRow("connection dropped") << LoopbackHttpServer::Drop() << noCap << Result::Failed << QString()
-                                        << UrlDocumentTransfer::ExitDownloadFailed;
+                                        << UrlDocumentTransfer::ExitDownloadFailed << QStringLiteral("网络错误：");
     QTest::newRow("not a package") << LoopbackHttpServer::Reply(200, "<html>sign in first</html>") << noCap
-                                   << Result::OpenFailed << byAddress << UrlDocumentTransfer::ExitOpenFailed;
+                                   << Result::OpenFailed << byAddress << UrlDocumentTransfer::ExitOpenFailed << QString();
 
     Response announced = LoopbackHttpServer::Reply(200, QByteArray(64 * 1024, 'x'));
+    const QString overCap = QStringLiteral("文件超过了下载大小上限 4 KB（4096 字节），已停止下载。");
     QTest::newRow("announced length over the cap") << announced << qint64(4096) << Result::Failed << QString()
-                                                   << UrlDocumentTransfer::ExitDownloadFailed;
+                                                   << UrlDocumentTransfer::ExitDownloadFailed << overCap;
     Response streamed = announced;
     streamed.contentLength = false;
     QTest::newRow("streamed body over the cap") << streamed << qint64(4096) << Result::Failed << QString()
-                                                << UrlDocumentTransfer::ExitDownloadFailed;
+                                                << UrlDocumentTransfer::ExitDownloadFailed << overCap;
+    QTest::newRow("endless body") << LoopbackHttpServer::Endless() << qint64(3 << 20) << Result::Failed << QString()
+                                  << UrlDocumentTransfer::ExitDownloadFailed
+                                  << QStringLiteral("文件超过了下载大小上限 3 MB（3145728 字节），已停止下载。");
+    Response endlessError = LoopbackHttpServer::Endless();
+    endlessError.status = 500;
+    QTest::newRow("endless body of an error") << endlessError << qint64(1 << 20) << Result::Failed << QString()
+                                              << UrlDocumentTransfer::ExitDownloadFailed
+                                              << QStringLiteral("服务器返回错误状态：HTTP 500 Internal Server Error。");
     QTest::newRow("package exactly at the cap") << LoopbackHttpServer::Reply(200, ofd) << qint64(ofd.size())
-                                                << Result::Opened << byAddress << -1;
+                                                << Result::Opened << byAddress << -1 << QString();
 }
 
 void TestUrlDocumentTransfer::download()
@@ -245,6 +265,7 @@ void TestUrlDocumentTransfer::download()
     QFETCH(Result, result);
     QFETCH(QString, openedName);
     QFETCH(int, exitCode);
+    QFETCH(QString, cause);
 
     if (cap > 0)
         AppConfig::inst()->MaxDownloadBytes = cap;
@@ -270,12 +291,40 @@ void TestUrlDocumentTransfer::download()
     if (result == Result::Failed) {
         QCOMPARE(ui->messages.size(), 1);
         QCOMPARE(ui->messages.first().title, QStringLiteral("错误"));
-        QCOMPARE(ui->messages.first().text, QStringLiteral("下载失败!") + url);
+        QVERIFY2(ui->messages.first().text.startsWith(QStringLiteral("下载失败!") + url + QLatin1Char('\n') + cause),
+                 qPrintable(ui->messages.first().text));
     } else {
         // An unopenable package is reported by the opening itself.
         QVERIFY(ui->messages.isEmpty());
     }
     QCOMPARE(exitCodes, exitCode < 0 ? QList<int>() : QList<int>{exitCode});
+    // The body's file goes once the download is over.
+    QCOMPARE(DownloadFiles(), QStringList());
+}
+
+// A body without end goes to a file a little at a time and stops at the
+// cap: the memory it takes does not grow with the body.
+void TestUrlDocumentTransfer::endlessBodyStopsAtTheCapHoldingLittle()
+{
+    const qint64 cap = 16 << 20;
+    server->Route("/endless.ofd", LoopbackHttpServer::Endless());
+    HTTPManger http;
+    http.setMaxDownloadBytes(cap);
+    int status = HTTPManger::DownloadOk;
+    bool finished = false;
+    connect(&http, &HTTPManger::sigReplyFinished, this, [&](int replyStatus, const QString&, const QByteArray& data) {
+        status = replyStatus;
+        finished = true;
+        QVERIFY(data.isEmpty());
+    });
+    http.downloadFile(QUrl(server->Url(QStringLiteral("/endless.ofd"))), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(finished, 60000);
+    QCOMPARE(status, int(HTTPManger::DownloadFailed));
+    QVERIFY(server->EndlessBytesSent() >= cap);
+    QCOMPARE(http.failureText(), QStringLiteral("文件超过了下载大小上限 16 MB（16777216 字节），已停止下载。"));
+    QVERIFY2(http.largestBufferedBytes() > 0 && http.largestBufferedBytes() <= HTTPManger::ReadBufferBytes,
+             qPrintable(QString::number(http.largestBufferedBytes())));
+    QCOMPARE(DownloadFiles(), QStringList());
 }
 
 void TestUrlDocumentTransfer::downloadCancelAborts()
@@ -301,7 +350,7 @@ void TestUrlDocumentTransfer::downloadTimesOut()
     const QString url = server->Url(QStringLiteral("/slow.ofd"));
     QCOMPARE(download(url), Result::Failed);
     QCOMPARE(ui->messages.size(), 1);
-    QCOMPARE(ui->messages.first().text, QStringLiteral("下载失败!") + url);
+    QCOMPARE(ui->messages.first().text, QStringLiteral("下载失败!") + url + QStringLiteral("\n服务器在0.2秒内没有响应。"));
     QCOMPARE(exitCodes, QList<int>{UrlDocumentTransfer::ExitDownloadFailed});
 }
 
