@@ -222,10 +222,14 @@ public:
     StagedPages(const StagedPages&) = delete;
     StagedPages& operator=(const StagedPages&) = delete;
     // What was not put in place goes.
-    ~StagedPages()
+    ~StagedPages() { Discard(); }
+
+    // Removes every page staged and not put in place.
+    void Discard()
     {
         for (const Staged& page : qAsConst(pages))
             QFile::remove(page.staged);
+        pages.clear();
     }
 
     // False, with the reason in the user's words, when the page could not
@@ -551,6 +555,8 @@ int OfdPageExport::ExportPages(const QList<QSharedPointer<OfdPageScene> >& scene
         QString reason;
         if (!staged.Write(names.at(i), bytes, reason)) {
             qCDebug(lcRender) << "export: page" << i + 1 << "not written to" << names.at(i) << reason;
+            // Gone before the user hears of it.
+            staged.Discard();
             Tell(TitleError, CannotWrite(what, names.at(i), reason));
             return 0;
         }

@@ -126,6 +126,8 @@ public:
             said.append({question ? Question : Message, title, text});
             for (QWidget* widget : QApplication::allWidgets())
                 overProgress = overProgress || (qobject_cast<QProgressDialog*>(widget) && widget->isVisible());
+            if (!watched.isEmpty())
+                filesAtPrompt << QDir(watched).entryList(QDir::Files | QDir::Hidden | QDir::System);
             return answer;
         });
     }
@@ -145,6 +147,9 @@ public:
     QList<Prompt> said;
     // Something was said while a progress dialog showed.
     bool overProgress = false;
+    // The files in this folder (when set) whenever something was said.
+    QString watched;
+    QStringList filesAtPrompt;
 };
 
 // The rows of `pdfimages -list` for the PDF's images (soft masks left out):
@@ -397,6 +402,7 @@ void TestFormPageManageSave::failedSaveOrExportLeavesTargetsAsTheyWere()
     }
 
     Prompts prompts;
+    prompts.watched = folder;
     // The progress shows from the second page on, and is left alone.
     ProgressWatch watch;
     watch.onShown = nullptr;
@@ -421,6 +427,9 @@ void TestFormPageManageSave::failedSaveOrExportLeavesTargetsAsTheyWere()
     const QStringList messages = prompts.Texts(Prompts::Message);
     QVERIFY2(!messages.isEmpty(), "the user is not told");
     QVERIFY2(!prompts.overProgress, "told while the progress still shows");
+    // Pages written before the failure are gone before the user hears of it.
+    for (const QString& file : qAsConst(prompts.filesAtPrompt))
+        QVERIFY2(!file.contains(QLatin1String(".part")), qPrintable(file));
     // The file and the cause, as a save names them.
     if (!reason.isEmpty()) {
         // The page's own file, where each page has one.
