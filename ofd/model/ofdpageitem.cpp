@@ -236,6 +236,12 @@ void OfdPageItem::DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCa
         actions->DoAction(event, callback);
 }
 
+QString OfdPageItem::DescribeAction(QSharedPointer<OfdActionEventInfo> event) const
+{
+    const QSharedPointer<OfdActionManage> actions = GetActions();
+    return actions.isNull() ? QString() : actions->Describe(event, GetFileManage());
+}
+
 QSharedPointer<OfdTypeFillColor> OfdPageItem::ParseColor(const QSharedPointer<XmlNode>& element)
 {
     if (!OfdTypeFillColor::IsGiven(element))

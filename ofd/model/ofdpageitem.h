@@ -111,6 +111,9 @@ public:
     bool HaveAction(QSharedPointer<OfdActionEventInfo> event) const;
     // Runs the object's actions for that event only.
     void DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback);
+    // What those actions do, for the user (OfdActionManage::Describe);
+    // empty without any.
+    QString DescribeAction(QSharedPointer<OfdActionEventInfo> event) const;
 
     // ---- attributes inherited from a draw parameter: the element's own
     // non-empty attribute, else the draw parameter's attribute when present

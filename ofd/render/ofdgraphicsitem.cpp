@@ -492,6 +492,11 @@ void OfdGraphicsItem::DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActi
         pageItem->DoAction(event, callback);
 }
 
+QString OfdGraphicsItem::DescribeAction(QSharedPointer<OfdActionEventInfo> event) const
+{
+    return pageItem.isNull() ? QString() : pageItem->DescribeAction(event);
+}
+
 QSharedPointer<QPainterPath> OfdGraphicsItem::GetVisualClipPixel_Path(int type)
 {
     if (extras && !extras->visualClipPath.isNull())

@@ -156,6 +156,8 @@ public:
     // view that lead somewhere answer with their own.
     virtual bool HaveAction(QSharedPointer<OfdActionEventInfo> event) const;
     virtual void DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback);
+    // Where those actions lead, as the pointer over the item tells it.
+    virtual QString DescribeAction(QSharedPointer<OfdActionEventInfo> event) const;
 
     // The Boundary as a path in the object's own space (before the CTM);
     // made once, then returned whatever the type.
