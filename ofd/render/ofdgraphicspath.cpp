@@ -24,6 +24,17 @@ OfdPageItemPath* OfdGraphicsPath::GetPathItem() const
     return static_cast<OfdPageItemPath*>(pageItem.data());
 }
 
+void OfdGraphicsPath::Init()
+{
+    setFlag(QGraphicsItem::ItemHasNoContents, DrawsNothing());
+}
+
+bool OfdGraphicsPath::DrawsNothing() const
+{
+    const OfdPageItemPath* item = GetPathItem();
+    return item != nullptr && !item->IsFill() && !item->IsStroke();
+}
+
 QRectF OfdGraphicsPath::boundingRect() const
 {
     return ExtentOrBoundary(pathExtent.data());
@@ -424,7 +435,7 @@ void OfdGraphicsPath::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
                             QWidget* widget)
 {
     Q_UNUSED(widget)
-    if (!IsVisible())
+    if (DrawsNothing() || !IsVisible())
         return;
     // Restored as the paint returns.
     const PaintStateScope state(painter, option);

@@ -25,6 +25,7 @@
 
 #include <QBuffer>
 #include <QGraphicsRectItem>
+#include <QPicture>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -650,8 +651,9 @@ void TestOfdPageSceneAnnot::fileLinksDrawOnlyTheirAppearance_data()
 
 // Links of the document's annotation files, each an unpainted area, are
 // drawn only as their appearances draw them: the reading view shows the
-// page as it is without them, with nothing of its own over it, however
-// many there are and wherever they lie.
+// page as it is without them, with nothing of its own over it, and the
+// drawing of the page records nothing more for them, however many there
+// are and wherever they lie.
 void TestOfdPageSceneAnnot::fileLinksDrawOnlyTheirAppearance()
 {
     QFETCH(bool, oneSpot);
@@ -672,6 +674,15 @@ void TestOfdPageSceneAnnot::fileLinksDrawOnlyTheirAppearance()
     const QImage shown = PagePixels::OnScreen(*linked, param);
     QCOMPARE(PagePixels::NameAt(shown, 20, 20), QStringLiteral("red"));
     QVERIFY(shown == PagePixels::OnScreen(*plain, param));
+
+    const auto recorded = [](OfdPageScene& scene) {
+        QPicture picture;
+        QPainter painter(&picture);
+        scene.render(&painter, scene.sceneRect(), scene.sceneRect());
+        painter.end();
+        return picture.size();
+    };
+    QCOMPARE(recorded(*linked), recorded(*plain));
 }
 
 QTEST_MAIN(TestOfdPageSceneAnnot)
