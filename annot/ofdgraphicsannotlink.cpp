@@ -4,7 +4,6 @@
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/xmlnode.h"
-#include "ofd/render/ofdgraphicslinkmark.h"
 #include "ofd/render/ofdpagescene.h"
 
 #include <QPainter>
@@ -18,7 +17,7 @@ void OfdGraphicsAnnotLink::OnMouseRlease(QPointF point)
     const QSharedPointer<AnnotLinkParam> answer = ask != nullptr ? ask->GetAnnotLinkParam() : nullptr;
     if (!answer.isNull() && answer->ok && answer->IsValidate()) {
         prepareGeometryChange();
-        target = answer;
+        SetTarget(answer);
         // Only a link that goes into the file changes the document.
         if (ownerScene != nullptr && !ownerScene->GetViewStatus().isNull() && !GetXmlNode().isNull())
             ownerScene->GetViewStatus()->SetFileModify(true);
@@ -34,28 +33,40 @@ QString OfdGraphicsAnnotLink::GetAnnotLinkTip() const
         return QString();
     switch (target->type) {
     case AnnotLinkParam::Type_Page:
-        return OfdGraphicsLinkMark::KindText(QStringLiteral("Goto"));
+        return OfdActionReact::KindText(QStringLiteral("Goto"));
     case AnnotLinkParam::Type_Uri:
-        return OfdGraphicsLinkMark::KindText(QStringLiteral("URI"));
+        return OfdActionReact::KindText(QStringLiteral("URI"));
     case AnnotLinkParam::Type_Attachment:
-        return OfdGraphicsLinkMark::KindText(QStringLiteral("GotoA"));
+        return OfdActionReact::KindText(QStringLiteral("GotoA"));
     default:
         return QString();
     }
 }
 
+void OfdGraphicsAnnotLink::SetTarget(const QSharedPointer<AnnotLinkParam>& value)
+{
+    target = value;
+    const QString where = DescribeAction(QSharedPointer<OfdActionEventInfo>::create(OfdActionEventInfo::Event_Click));
+    setToolTip(where.isEmpty() ? GetAnnotLinkTip() : where);
+}
+
 QRectF OfdGraphicsAnnotLink::boundingRect() const
 {
-    return OfdGraphicsLinkMark::Area(WrittenBox(), GetAnnotLinkTip());
+    return WrittenBox().adjusted(-2, -2, 2, 2);
 }
 
 void OfdGraphicsAnnotLink::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    // Marked in the view as a saved link is, and like it left out of pages
-    // put out.
+    // The frame is the view's: pages put out show what the file draws.
     if (!IsPainted() || IsDrawingOutput())
         return;
-    OfdGraphicsLinkMark::Draw(painter, WrittenBox(), GetAnnotLinkTip());
+    if (pen.isNull()) {
+        pen = CreatePen();
+        pen->setStyle(Qt::DotLine);
+    }
+    painter->setPen(*pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(WrittenBox());
 }
 
 QRectF OfdGraphicsAnnotLink::BoxInMillimetres() const
@@ -105,6 +116,19 @@ QSharedPointer<XmlNode> OfdGraphicsAnnotLink::ClickAction() const
     return action;
 }
 
+QSharedPointer<OfdAction> OfdGraphicsAnnotLink::ReadClickAction() const
+{
+    QSharedPointer<XmlNode> node = ClickAction();
+    if (node.isNull())
+        return QSharedPointer<OfdAction>();
+    // Read back as a saved link's action is, so both go where they lead
+    // in the same way (the same checks on addresses, the same scrolling)
+    // and say so in the same words.
+    QSharedPointer<OfdAction> action = QSharedPointer<OfdAction>::create();
+    action->ParseXml(node);
+    return action;
+}
+
 bool OfdGraphicsAnnotLink::HaveAction(QSharedPointer<OfdActionEventInfo> event) const
 {
     return !event.isNull() && event->event == OfdActionEventInfo::Event_Click && IsAnnotVisible()
@@ -113,15 +137,17 @@ bool OfdGraphicsAnnotLink::HaveAction(QSharedPointer<OfdActionEventInfo> event) 
 
 void OfdGraphicsAnnotLink::DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback)
 {
-    QSharedPointer<XmlNode> node = ClickAction();
-    if (node.isNull())
-        return;
-    // Read back as a saved link's action is, so both go where they lead
-    // in the same way (the same checks on addresses, the same scrolling).
-    OfdAction action;
-    action.ParseXml(node);
-    if (action.HaveAction(event))
-        action.DoAction(event, callback);
+    const QSharedPointer<OfdAction> action = ReadClickAction();
+    if (!action.isNull() && action->HaveAction(event))
+        action->DoAction(event, callback);
+}
+
+QString OfdGraphicsAnnotLink::DescribeAction(QSharedPointer<OfdActionEventInfo> event) const
+{
+    const QSharedPointer<OfdAction> action = ReadClickAction();
+    if (action.isNull() || !action->HaveAction(event))
+        return QString();
+    return action->Describe(ownerScene != nullptr ? ownerScene->GetFileMange() : QSharedPointer<OfdFileManageBase>());
 }
 
 QSharedPointer<XmlNode> OfdGraphicsAnnotLink::GetXmlNode() const

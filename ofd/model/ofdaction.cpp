@@ -4,6 +4,8 @@
 #include "ofd/model/ofdactioncallback.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofddesktopopen.h"
+#include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdxmlattachments.h"
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/xmlnode.h"
 
@@ -13,6 +15,8 @@
 namespace {
 
 const QString kEventDo = QStringLiteral("DO");
+// Addresses longer than this are shown shortened in the middle.
+const int kShownUriLength = 200;
 const QString kEventPo = QStringLiteral("PO");
 
 OfdActionReact_URI::OpenUrlHook& openUrlHook()
@@ -46,6 +50,17 @@ OfdActionReact* OfdActionReact::CreateActionReact(const QString& name)
     if (name == QLatin1String("GotoA"))
         return new OfdActionReact_GotoA();
     return nullptr;
+}
+
+QString OfdActionReact::KindText(const QString& elementName)
+{
+    if (elementName == QLatin1String("Goto"))
+        return QStringLiteral("链接 -- 页面跳转");
+    if (elementName == QLatin1String("URI"))
+        return QStringLiteral("链接 -- 打开URI地址");
+    if (elementName == QLatin1String("GotoA"))
+        return QStringLiteral("链接 -- 打开附件");
+    return QString();
 }
 
 // ---- OfdActionReact_Dest
@@ -90,6 +105,15 @@ void OfdActionReact_Goto::DoAction_XYZ(QSharedPointer<OfdActionEventInfo>,
     const double left = OfdConvert::OfdMMToPixel(dest->Left.toDouble());
     const double top = OfdConvert::OfdMMToPixel(dest->Top.toDouble());
     callback->ScrollToPage(pageId, left, top, dest->Zoom.toDouble());
+}
+
+QString OfdActionReact_Goto::Describe(const QSharedPointer<OfdFileManageBase>& document) const
+{
+    const QString kind = KindText(QStringLiteral("Goto"));
+    bool number = false;
+    const int pageId = dest.isNull() ? 0 : dest->PageID.trimmed().toInt(&number);
+    const int index = number && !document.isNull() ? document->GetPageIndex(pageId) : -1;
+    return index < 0 ? kind : QStringLiteral("%1：第%2页").arg(kind).arg(index + 1);
 }
 
 // ---- OfdActionReact_URI
@@ -149,6 +173,19 @@ void OfdActionReact_URI::DoAction(QSharedPointer<OfdActionEventInfo>, OfdActionC
     openUrl(QUrl(address.trimmed(), QUrl::TolerantMode));
 }
 
+QString OfdActionReact_URI::Describe(const QSharedPointer<OfdFileManageBase>&) const
+{
+    const QString kind = KindText(QStringLiteral("URI"));
+    QString address = uri.trimmed();
+    if (address.isEmpty())
+        return kind;
+    if (address.size() > kShownUriLength) {
+        const int half = kShownUriLength / 2;
+        address = address.left(half) + QStringLiteral("…") + address.right(half);
+    }
+    return QStringLiteral("%1：%2").arg(kind, address);
+}
+
 // ---- OfdActionReact_GotoA
 
 void OfdActionReact_GotoA::ParseXml(QSharedPointer<XmlNode>& node)
@@ -161,6 +198,19 @@ void OfdActionReact_GotoA::DoAction(QSharedPointer<OfdActionEventInfo>, OfdActio
 {
     if (callback != nullptr)
         callback->OpenAttachFile(attachId, newWindow);
+}
+
+QString OfdActionReact_GotoA::Describe(const QSharedPointer<OfdFileManageBase>& document) const
+{
+    const QString kind = KindText(QStringLiteral("GotoA"));
+    const QSharedPointer<OfdAttachmentInfo> info =
+        document.isNull() ? QSharedPointer<OfdAttachmentInfo>() : document->GetAttachmentInfo(attachId);
+    if (info.isNull())
+        return kind;
+    QString name = info->GetAttrValue(QStringLiteral("Name")).trimmed();
+    if (name.isEmpty())
+        name = info->GetFileLoc().section(QLatin1Char('/'), -1);
+    return name.isEmpty() ? kind : QStringLiteral("%1：%2").arg(kind, name);
 }
 
 // ---- OfdAction
@@ -196,6 +246,11 @@ void OfdAction::DoAction(QSharedPointer<OfdActionEventInfo> info, OfdActionCallb
         react->DoAction(info, callback);
 }
 
+QString OfdAction::Describe(const QSharedPointer<OfdFileManageBase>& document) const
+{
+    return react.isNull() ? QString() : react->Describe(document);
+}
+
 // ---- OfdActionManage
 
 void OfdActionManage::ParseXml(QSharedPointer<XmlNode>& node)
@@ -226,4 +281,18 @@ void OfdActionManage::DoAction(QSharedPointer<OfdActionEventInfo> info, OfdActio
         if (action->HaveAction(info))
             action->DoAction(info, callback);
     }
+}
+
+QString OfdActionManage::Describe(QSharedPointer<OfdActionEventInfo> info,
+                                  const QSharedPointer<OfdFileManageBase>& document) const
+{
+    QStringList lines;
+    for (const QSharedPointer<OfdAction>& action : actions) {
+        if (!action->HaveAction(info))
+            continue;
+        const QString line = action->Describe(document);
+        if (!line.isEmpty() && !lines.contains(line))
+            lines.append(line);
+    }
+    return lines.join(QLatin1Char('\n'));
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 class OfdActionCallback;
+class OfdFileManageBase;
 class XmlNode;
 
 // The event an action is run for: "DO" 0, "PO" 1, "CLICK" 2. The page scene
@@ -29,9 +30,16 @@ public:
     virtual ~OfdActionReact();
     virtual void ParseXml(QSharedPointer<XmlNode>& node) = 0;
     virtual void DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback);
+    // What running it does, for the user: the kind of link and where it
+    // leads, pages and attachments named as the document has them (it may
+    // be null).
+    virtual QString Describe(const QSharedPointer<OfdFileManageBase>& document) const = 0;
 
     // New reaction for that element name (exact case); null for others.
     static OfdActionReact* CreateActionReact(const QString& name);
+    // The kind of link a reaction of that element name ("Goto", "URI",
+    // "GotoA") makes, as the user reads it; empty for any other.
+    static QString KindText(const QString& elementName);
 };
 
 // A destination: the attribute texts as written, absent ones empty.
@@ -56,6 +64,8 @@ public:
     // Jumps only to "XYZ" destinations; the others do nothing.
     void DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback) override;
     void DoAction_XYZ(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback);
+    // The kind and the page's number.
+    QString Describe(const QSharedPointer<OfdFileManageBase>& document) const override;
 
 private:
     QSharedPointer<OfdActionReact_Dest> dest;
@@ -72,6 +82,8 @@ public:
 
     void ParseXml(QSharedPointer<XmlNode>& node) override;
     void DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback) override;
+    // The kind and the address (a very long one shortened in the middle).
+    QString Describe(const QSharedPointer<OfdFileManageBase>& document) const override;
 
     // What a click on that address may do (EN_UriDecision): refused only
     // when there is no address to open.
@@ -92,6 +104,8 @@ class OfdActionReact_GotoA : public OfdActionReact
 public:
     void ParseXml(QSharedPointer<XmlNode>& node) override;
     void DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback) override;
+    // The kind and the attachment's name (its file's name without one).
+    QString Describe(const QSharedPointer<OfdFileManageBase>& document) const override;
 
 private:
     bool newWindow = true;
@@ -105,6 +119,8 @@ public:
     void ParseXml(QSharedPointer<XmlNode>& node);
     bool HaveAction(QSharedPointer<OfdActionEventInfo> event) const;
     void DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback);
+    // OfdActionReact::Describe of its reaction; empty without one.
+    QString Describe(const QSharedPointer<OfdFileManageBase>& document) const;
 
     // "DO" 0, "PO" 1, "CLICK" and anything else 2; exact case.
     static int ParseEvent(const QString& text);
@@ -125,6 +141,9 @@ public:
     bool HaveAction(QSharedPointer<OfdActionEventInfo> event) const;
     // Runs, in order, the actions for that event only.
     void DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback);
+    // What the actions for that event do (OfdAction::Describe), one line
+    // each, the same line once; empty when none says anything.
+    QString Describe(QSharedPointer<OfdActionEventInfo> event, const QSharedPointer<OfdFileManageBase>& document) const;
 
     const QList<QSharedPointer<OfdAction> >& GetActions() const { return actions; }
 

@@ -141,6 +141,7 @@ void OfdPageItem::ParseXml(QSharedPointer<XmlNode>& element)
     id = node->GetAttr_Int(PageItem_ID, 0);
     boundary = OfdHelper::PasrseRect(node->GetAttr(PageItem_Boundary));
     visible = OfdHelper::ParseBoolAttr(node->GetAttr(QStringLiteral("Visible")), true);
+    alpha = quint8(qBound(0, node->GetAttr_Int(OfdXmlName::Alpha, 255), 255));
     const QString drawParamText = node->GetAttr(OfdXmlName::DrawParam);
     if (!drawParamText.isEmpty() || rare)
         MakeRare().drawParam = drawParamText;
@@ -234,6 +235,12 @@ void OfdPageItem::DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCa
     const QSharedPointer<OfdActionManage> actions = GetActions();
     if (!actions.isNull())
         actions->DoAction(event, callback);
+}
+
+QString OfdPageItem::DescribeAction(QSharedPointer<OfdActionEventInfo> event) const
+{
+    const QSharedPointer<OfdActionManage> actions = GetActions();
+    return actions.isNull() ? QString() : actions->Describe(event, GetFileManage());
 }
 
 QSharedPointer<OfdTypeFillColor> OfdPageItem::ParseColor(const QSharedPointer<XmlNode>& element)
@@ -415,7 +422,6 @@ void OfdPageItemPath::ParseXml(QSharedPointer<XmlNode>& element)
     stroke = node->GetAttr_Bool(PageItem_Stroke, true);
     fill = node->GetAttr_Bool(PageItem_Fill, false);
     rule = node->GetAttr(PageItem_Rule, Path_Rule_NoneZero);
-    alpha = node->GetAttr_Int(OfdXmlName::Alpha, 255);
 
     for (const QSharedPointer<XmlNode>& child : node->GetChildren()) {
         const QString name = child->GetName();
@@ -460,7 +466,6 @@ void OfdPageItemImage::ParseXml(QSharedPointer<XmlNode>& element)
     if (node.isNull())
         return;
     resourceId = node->GetAttr_Int(OfdXmlName::ResourceID, 0);
-    alpha = node->GetAttr_Int(OfdXmlName::Alpha, 255);
 }
 
 QSharedPointer<OfdTypeMultiMedia> OfdPageItemImage::GetMultiMedia() const

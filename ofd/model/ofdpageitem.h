@@ -91,6 +91,9 @@ public:
     // Unset when the element has no CTM.
     const OfdTypeCTM& GetCTM() const;
     bool IsVisible() const { return visible; }
+    // "Alpha": how much the whole graphic unit shows, 0 (nothing) to 255
+    // (all), whatever it draws; 255 when absent.
+    int GetAlpha() const { return alpha; }
     QString GetXmlAttr(const QString& name) const;
     QSharedPointer<XmlNode> GetClipsNode() const;
 
@@ -111,6 +114,9 @@ public:
     bool HaveAction(QSharedPointer<OfdActionEventInfo> event) const;
     // Runs the object's actions for that event only.
     void DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback);
+    // What those actions do, for the user (OfdActionManage::Describe);
+    // empty without any.
+    QString DescribeAction(QSharedPointer<OfdActionEventInfo> event) const;
 
     // ---- attributes inherited from a draw parameter: the element's own
     // non-empty attribute, else the draw parameter's attribute when present
@@ -175,6 +181,7 @@ protected:
     QRectF boundary;
     int id = 0;
     bool visible = true;
+    quint8 alpha = 255;
 };
 
 // A "TextObject". Fill, Stroke, Italic, Weight, CharDirection, Font and Size
@@ -249,7 +256,6 @@ public:
 
     bool IsStroke() const { return stroke; }
     bool IsFill() const { return fill; }
-    int GetAlpha() const { return alpha; }
     // Millimetres.
     double GetLineWidth() const { return lineWidth; }
     QString GetJoin() const { return join; }
@@ -272,7 +278,6 @@ public:
 
 private:
     bool stroke = true;
-    int alpha = 255;
     bool fill = false;
     double lineWidth;
     QString join;
@@ -298,7 +303,6 @@ public:
     int GetItemType() const override { return OfdPageItemType_Image; }
     void ParseXml(QSharedPointer<XmlNode>& node) override;
 
-    int GetAlpha() const { return alpha; }
     // Null when the resource is unknown or the document is gone.
     QSharedPointer<OfdTypeMultiMedia> GetMultiMedia() const;
     // The media file's bytes; empty without the resource or the file.
@@ -309,7 +313,6 @@ public:
 
 private:
     int resourceId = 0;
-    int alpha = 255;
 };
 
 #endif // OFDPAGEITEM_H

@@ -1,5 +1,7 @@
 #include "ofd/model/ofdpathhelper.h"
 
+#include <QStringList>
+
 namespace {
 const QChar kSlash = QLatin1Char('/');
 } // namespace
@@ -58,26 +60,40 @@ QString OfdPathHelper::GetOfdFullPath(const QString& currentPath, const QString&
     // name; spaces inside it are.
     const QString reference = written.trimmed();
     if (IsStartWithRoot(reference))
-        return reference.mid(1);
-
-    QString rest = reference;
-    bool up = false;
-    if (rest.startsWith(QLatin1String("../"))) {
-        rest = rest.mid(3);
-        up = true;
-    } else if (rest.startsWith(QLatin1String("./"))) {
-        rest = rest.mid(2);
-    }
+        return ResolveDots(reference.mid(1));
     QString part = currentPath.trimmed();
     if (part.isEmpty())
-        return rest;
-
+        return ResolveDots(reference);
     QString base = GetDirectory(part);
-    if (up) {
-        const int last = base.lastIndexOf(kSlash);
-        base = last < 0 ? QString(QLatin1String("")) : base.left(last);
+    return ResolveDots(CombinePath(base, reference));
+}
+
+QString OfdPathHelper::ResolveDots(const QString& path)
+{
+    // Most paths have no such segment: a "." or ".." segment is followed by
+    // "/" or ends the path.
+    if (!path.contains(QLatin1String("./")) && !path.endsWith(QLatin1Char('.')))
+        return path;
+    const QStringList segments = path.split(kSlash);
+    QStringList kept;
+    kept.reserve(segments.size());
+    for (int i = 0; i < segments.size(); ++i) {
+        const QString& segment = segments.at(i);
+        const bool last = i == segments.size() - 1;
+        if (segment == QLatin1String(".") || segment == QLatin1String("..")) {
+            if (segment == QLatin1String("..")) {
+                if (kept.isEmpty())
+                    return QString();
+                kept.removeLast();
+            }
+            // A folder named by its dots keeps its closing "/".
+            if (last)
+                kept.append(QString(QLatin1String("")));
+            continue;
+        }
+        kept.append(segment);
     }
-    return CombinePath(base, rest);
+    return kept.join(kSlash);
 }
 
 QString OfdPathHelper::GetOfdFullPath(const QString& currentPath, const QString& baseLocation,
@@ -86,6 +102,8 @@ QString OfdPathHelper::GetOfdFullPath(const QString& currentPath, const QString&
     if (baseLocation.trimmed().isEmpty())
         return GetOfdFullPath(currentPath, reference);
     QString base = GetOfdFullPath(currentPath, baseLocation);
+    if (base.isNull())
+        return QString();
     if (!base.endsWith(kSlash))
         base += kSlash;
     return GetOfdFullPath(base, reference);

@@ -6,7 +6,9 @@
 // Package paths: "/" is the only separator, comparison is case-sensitive and
 // a package path has no leading "/". A reference inside a part is either
 // package-absolute ("/Doc_0/Res/a.png") or relative to the part's folder
-// ("Res/a.png", "./Res/a.png", "../Res/a.png").
+// ("Res/a.png", "./Res/a.png", "../../Doc_0/Res/a.png"). Every "." and ".."
+// segment of a reference is resolved, wherever it stands; a reference that
+// climbs above the package root names nothing.
 class OfdPathHelper
 {
 public:
@@ -21,12 +23,17 @@ public:
     static QString GetDirectory(QString& path);
     // directory + "/" + name; a name starting with "/" stands alone.
     static QString CombinePath(QString& directory, const QString& name);
-    // Package path of reference as written in the part at currentPath. Only
-    // one leading "./" or "../" is looked at. White space around either
-    // (XML layout around a location) is not part of it.
+    // The path without its "." segments and with each ".." taking the
+    // segment before it away; a null string when a ".." has none left.
+    static QString ResolveDots(const QString& path);
+    // Package path of reference as written in the part at currentPath, its
+    // "." and ".." segments resolved; a null string when it climbs above the
+    // package root. White space around either (XML layout around a
+    // location) is not part of it.
     static QString GetOfdFullPath(const QString& currentPath, const QString& reference);
     // The same, with reference relative to baseLocation (itself relative to
-    // the part) when baseLocation is not blank.
+    // the part) when baseLocation is not blank; null when either climbs
+    // above the package root.
     static QString GetOfdFullPath(const QString& currentPath, const QString& baseLocation,
                                   const QString& reference);
 };

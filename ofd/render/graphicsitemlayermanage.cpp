@@ -11,7 +11,6 @@
 #include "ofd/render/ofdgraphicsannot.h"
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdgraphicsitemparent.h"
-#include "ofd/render/ofdgraphicslinkmark.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/ofdpagesceneviewstate.h"
 
@@ -172,13 +171,6 @@ void GraphicsItemLayerManage::ParseAnnot(const QSharedPointer<OfdXmlAnnotation>&
         for (OfdGraphicsItem* item : qAsConst(created)) {
             item->SetLayerType(OfdItemLayerType_Annot);
             AddItem(item, slot);
-        }
-        // A link is marked where it is, as a link drawn in the view is.
-        QRectF box;
-        if (annot->GetType() == QLatin1String("Link") && annot->IsVisible() && group->GetAppearanceBoundary(box)) {
-            auto* mark = new OfdGraphicsLinkMark(box, OfdGraphicsLinkMark::TextOf(annot->GetCurXmlNode()));
-            mark->AddItemParent(group);
-            AddItem(mark, slot);
         }
     }
 }

@@ -447,6 +447,8 @@ void OfdGraphicsImage::PaintImage(QPainter* painter)
         return;
     QTransform delta;
     ApplyPaintFrame(painter, false, firstPaint ? &delta : nullptr);
+    // The object's own Alpha is in the decoded pixels, with the picture's.
+    ApplyOpacity(painter, false);
     const QRectF target(0, 0, OfdConvert::PxOfOneMM, OfdConvert::PxOfOneMM);
     if (firstPaint)
         imageExtent.reset(new QRectF(delta.mapRect(target)));

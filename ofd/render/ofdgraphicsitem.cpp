@@ -272,6 +272,21 @@ void OfdGraphicsItem::SetPainterProperty(QPainter* painter)
         parent->SetPainterProperty(painter);
 }
 
+double OfdGraphicsItem::GetOpacity(bool ownAlpha) const
+{
+    double opacity = ownAlpha && !pageItem.isNull() ? pageItem->GetAlpha() / 255.0 : 1.0;
+    for (const QSharedPointer<OfdGraphicsItemParent>& parent : qAsConst(parents))
+        opacity *= parent->GetOpacity();
+    return opacity;
+}
+
+void OfdGraphicsItem::ApplyOpacity(QPainter* painter, bool ownAlpha) const
+{
+    const double opacity = GetOpacity(ownAlpha);
+    if (opacity < 1.0)
+        painter->setOpacity(painter->opacity() * opacity);
+}
+
 void OfdGraphicsItem::SetParentTransferAndClip(QPainter* painter)
 {
     for (const QSharedPointer<OfdGraphicsItemParent>& parent : qAsConst(parents))
@@ -490,6 +505,11 @@ void OfdGraphicsItem::DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActi
 {
     if (!pageItem.isNull())
         pageItem->DoAction(event, callback);
+}
+
+QString OfdGraphicsItem::DescribeAction(QSharedPointer<OfdActionEventInfo> event) const
+{
+    return pageItem.isNull() ? QString() : pageItem->DescribeAction(event);
 }
 
 QSharedPointer<QPainterPath> OfdGraphicsItem::GetVisualClipPixel_Path(int type)

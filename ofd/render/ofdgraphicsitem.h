@@ -129,6 +129,14 @@ public:
     void SetCTMTransfer();
 
     void SetPainterProperty(QPainter* painter);
+    // How much of what the object draws shows, 0 to 1: its Alpha (of the
+    // whole graphic unit: fill, stroke, pattern and shading, text,
+    // picture), times the Alpha of the composite objects around it; the
+    // colours' own alpha comes on top. ownAlpha false leaves the object's
+    // own Alpha out (a picture carries it in its pixels).
+    double GetOpacity(bool ownAlpha = true) const;
+    // Dims what the painter draws from now on by GetOpacity.
+    void ApplyOpacity(QPainter* painter, bool ownAlpha = true) const;
     void SetParentTransferAndClip(QPainter* painter);
     // The parent groups' frames, then the item's own (SetCurTransferAndClip).
     bool SetTransferAndClip(QPainter* painter, bool patternMode);
@@ -156,6 +164,8 @@ public:
     // view that lead somewhere answer with their own.
     virtual bool HaveAction(QSharedPointer<OfdActionEventInfo> event) const;
     virtual void DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback);
+    // Where those actions lead, as the pointer over the item tells it.
+    virtual QString DescribeAction(QSharedPointer<OfdActionEventInfo> event) const;
 
     // The Boundary as a path in the object's own space (before the CTM);
     // made once, then returned whatever the type.

@@ -5,6 +5,7 @@
 #include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/ofdxmlannotation.h"
+#include "ofd/model/ofdxmlname.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/ofdgraphicsitem.h"
 
@@ -86,8 +87,10 @@ void OfdGraphicsItemParentCompositeObject::ReadFrame() const
     frameRead = true;
     hasBoundary = false;
     hasCtm = false;
+    opacity = 1.0;
     if (node.isNull())
         return;
+    opacity = qBound(0, node->GetAttr_Int(OfdXmlName::Alpha, 255), 255) / 255.0;
     QRectF boundary = OfdHelper::PasrseRect(node->GetAttr_Boundary());
     if (boundary.width() > 0 && boundary.height() > 0) {
         OfdConvert::OfdMMToPixel(boundary);
@@ -104,6 +107,12 @@ void OfdGraphicsItemParentCompositeObject::ReadFrame() const
             hasCtm = true;
         }
     }
+}
+
+double OfdGraphicsItemParentCompositeObject::GetOpacity() const
+{
+    ReadFrame();
+    return opacity * OfdGraphicsItemParent::GetOpacity();
 }
 
 bool OfdGraphicsItemParentCompositeObject::GetAppearanceBoundary(QRectF& rect) const

@@ -34,6 +34,9 @@ public:
     // its size (outer groups first).
     virtual void SetPainterTransferAndClip(QPainter* painter) = 0;
     virtual bool IsVisible() { return true; }
+    // How much of what the group holds shows (0 to 1): the product of the
+    // Alpha of every composite object around it.
+    virtual double GetOpacity() const { return outerGroup.isNull() ? 1.0 : outerGroup->GetOpacity(); }
     // The group's items are multiplied into what lies below them (here or
     // in an outer group).
     virtual bool IsMultiplied() const { return !outerGroup.isNull() && outerGroup->IsMultiplied(); }
@@ -83,6 +86,8 @@ public:
     void CombineFrame(QTransform& frame) override;
     void SetPainterProperty(QPainter* painter) override;
     void SetPainterTransferAndClip(QPainter* painter) override;
+    // The composite object's Alpha, times the outer groups'.
+    double GetOpacity() const override;
 
     // The element's Boundary in pixels; false when missing or without area.
     bool GetAppearanceBoundary(QRectF& rect) const;
@@ -100,6 +105,7 @@ private:
     mutable QRectF boundaryPixels;
     mutable bool hasCtm = false;
     mutable QTransform ctmTransform;
+    mutable double opacity = 1.0;
 };
 
 // The group of one file annotation: its appearance's Boundary places and

@@ -24,6 +24,17 @@ OfdPageItemPath* OfdGraphicsPath::GetPathItem() const
     return static_cast<OfdPageItemPath*>(pageItem.data());
 }
 
+void OfdGraphicsPath::Init()
+{
+    setFlag(QGraphicsItem::ItemHasNoContents, DrawsNothing());
+}
+
+bool OfdGraphicsPath::DrawsNothing() const
+{
+    const OfdPageItemPath* item = GetPathItem();
+    return item != nullptr && !item->IsFill() && !item->IsStroke();
+}
+
 QRectF OfdGraphicsPath::boundingRect() const
 {
     return ExtentOrBoundary(pathExtent.data());
@@ -268,13 +279,14 @@ bool OfdGraphicsPath::CreateQtPenFromColor()
         return false;
     ResolveColors();
     strokePen.reset();
+    // The object's Alpha dims all it draws as it is painted (ApplyOpacity).
     if (strokeColor.isNull()) {
-        strokePen = CreateDefaultPen(item->GetAlpha());
+        strokePen = CreateDefaultPen(255);
     } else {
         const QSharedPointer<OfdTypeColorSpace> space = item->GetColorSpace(strokeColor->ColorSpace);
         if (space.isNull())
             return false;
-        strokePen = CreatePen(*strokeColor, *space, item->GetAlpha());
+        strokePen = CreatePen(*strokeColor, *space, 255);
     }
     if (strokePen.isNull())
         return false;
@@ -392,8 +404,6 @@ void OfdGraphicsPath::PaintItem(QPainter* painter)
             if (strokeOutline.isNull())
                 strokeOutline.reset(new QPainterPath(QPainterPathStroker(*strokePen).createStroke(*painterPath)));
             painter->save();
-            // The object's alpha dims outlines, as it does the plain pen.
-            painter->setOpacity(painter->opacity() * qBound(0, item->GetAlpha(), 255) / 255.0);
             DrawShading(painter, *strokeOutline, strokeColor);
             painter->restore();
             return;
@@ -424,12 +434,13 @@ void OfdGraphicsPath::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
                             QWidget* widget)
 {
     Q_UNUSED(widget)
-    if (!IsVisible())
+    if (DrawsNothing() || !IsVisible())
         return;
     // Restored as the paint returns.
     const PaintStateScope state(painter, option);
     QTransform delta;
     ApplyPaintFrame(painter, IsDrawPattern(), firstPaint ? &delta : nullptr);
+    ApplyOpacity(painter);
     if (firstPaint) {
         // A path built ahead is the one the first paint would build.
         if (painterPath.isNull())

@@ -26,7 +26,10 @@ public:
     OfdGraphicsPath();
     ~OfdGraphicsPath() override;
 
-    void Init() override {}
+    // A path neither filled nor stroked (the clickable area of a link) is
+    // marked as drawing nothing: the view skips it when it paints, and
+    // still finds it under the mouse.
+    void Init() override;
     void DrawPattern(QPainter* painter) override { paint(painter, nullptr, nullptr); }
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
@@ -34,6 +37,8 @@ public:
 
     // Fill on and the fill colour is a pattern.
     bool IsDrawPattern() const;
+    // Neither filled nor stroked.
+    bool DrawsNothing() const;
     void DrawPattern(QPainter* painter, QSharedPointer<OfdTypeFillColor> color);
     // Fills shape (the path, or the outline of its stroke) with the colour's
     // gradient.

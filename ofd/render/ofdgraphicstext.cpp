@@ -514,11 +514,6 @@ bool OfdGraphicsText::ClearSearch()
     return had;
 }
 
-bool OfdGraphicsText::IsNeedAdjustAlpha() const
-{
-    return !GetXmlAttr(QStringLiteral("Alpha")).isEmpty();
-}
-
 // ---- font
 
 bool OfdGraphicsText::SetFont(QPainter* painter)
@@ -829,23 +824,12 @@ void OfdGraphicsText::TryCreatePen()
             // Outlines of glyphs and of characters taken from the embedded
             // file are filled with the brush.
             CreateFillBrush(made);
-            QColor color = made.fillPen->color();
-            AdjustAlpha(color);
-            made.fillPen->setColor(color);
-            if (!made.fillBrush.isNull()) {
-                QColor brushColor = made.fillBrush->color();
-                AdjustAlpha(brushColor);
-                made.fillBrush->setColor(brushColor);
-            }
         }
     }
     if (item->IsStroke()) {
         CreateStrokePen(made);
         if (!made.strokePen.isNull()) {
             SetStrokeWidth(*made.strokePen);
-            QColor color = made.strokePen->color();
-            AdjustAlpha(color);
-            made.strokePen->setColor(color);
         }
     }
     if (made.fillPen.isNull() && made.strokePen.isNull() && made.fillBrush.isNull())
@@ -883,8 +867,7 @@ void OfdGraphicsText::CreateFillPen(Inks& made) const
 
 void OfdGraphicsText::CreateFillBrush(Inks& made) const
 {
-    // The brush is the fill pen's colour before the object's Alpha: made
-    // from the pen before that is applied, not resolved a second time.
+    // The fill pen's colour, not resolved a second time.
     if (!made.fillPen.isNull())
         made.fillBrush.reset(new QBrush(made.fillPen->color(), Qt::SolidPattern));
 }
@@ -915,13 +898,6 @@ QSharedPointer<QPen> OfdGraphicsText::CreateLayerPen(int colorType) const
     return QSharedPointer<QPen>(new QPen(QColor(component(color->Value[0]), component(color->Value[1]),
                                                 component(color->Value[2]),
                                                 qBound(0, color->Alpha, 255))));
-}
-
-void OfdGraphicsText::AdjustAlpha(QColor& color) const
-{
-    const QString alpha = GetXmlAttr(QStringLiteral("Alpha"));
-    if (!alpha.isEmpty())
-        color.setAlpha(qBound(0, alpha.toInt(), 255));
 }
 
 // ---- glyph outlines
@@ -1042,7 +1018,12 @@ void OfdGraphicsText::PaintItem(QPainter* painter)
 
 void OfdGraphicsText::DrawCharacters(QPainter* painter)
 {
+    // The view's marks show in full, also over text the file hides with
+    // Alpha 0 (searchable text over a scan).
     PaintHighlights(painter);
+    ApplyOpacity(painter);
+    if (painter->opacity() <= 0)
+        return;
 
     // Characters of an object whose fill flag is off, or whose fill colour
     // cannot be made, are not filled.

@@ -123,7 +123,6 @@ public:
     bool IsFirstPaint() const { return firstPaint; }
     // The item has been painted at least once.
     bool HasPainted() const { return painted; }
-    bool IsNeedAdjustAlpha() const;
     // Null until laid out, and when no font could be made.
     QSharedPointer<QFont> GetFont() const;
 
@@ -212,7 +211,6 @@ private:
     QSharedPointer<QPen> CreateColorPen(const QSharedPointer<OfdTypeFillColor>& color, int colorType,
                                         bool& own) const;
     QSharedPointer<QPen> CreateLayerPen(int colorType) const;
-    void AdjustAlpha(QColor& color) const;
 
     void PaintItem(QPainter* painter);
     void DrawCharacters(QPainter* painter);

@@ -369,6 +369,9 @@ protected:
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    // In hand mode, over an object that leads somewhere, the tooltip says
+    // where; otherwise the items' own tooltips.
+    void helpEvent(QGraphicsSceneHelpEvent* event) override;
     // A new annotation item of that kind for a drawing gesture, made by the
     // view's annotation tools; null for a kind without one or without tools.
     virtual OfdGraphicsAnnot* CreateAnnotItem(int kind);

@@ -17,10 +17,12 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDebug>
+#include <QGraphicsSceneHelpEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainterPath>
+#include <QToolTip>
 
 namespace {
 
@@ -192,6 +194,26 @@ void OfdPageScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
             SelectLPress(event);
     }
     QGraphicsScene::mouseDoubleClickEvent(event);
+}
+
+void OfdPageScene::helpEvent(QGraphicsSceneHelpEvent* event)
+{
+    if (viewStatus.isNull() || !viewStatus->IsOfdViewType_Hand() || !IsDealMouseEvent(nullptr)) {
+        QGraphicsScene::helpEvent(event);
+        return;
+    }
+    // The object the pointer shows the link cursor over (mouseMoveEvent).
+    QGraphicsItem* item = itemAt(event->scenePos(), QTransform());
+    OfdGraphicsItem* graphics = item != nullptr ? qobject_cast<OfdGraphicsItem*>(item->toGraphicsObject()) : nullptr;
+    const QSharedPointer<OfdActionEventInfo> click =
+        QSharedPointer<OfdActionEventInfo>::create(OfdActionEventInfo::Event_Click);
+    const QString tip = graphics != nullptr && graphics->HaveAction(click) ? graphics->DescribeAction(click) : QString();
+    if (tip.isEmpty()) {
+        QGraphicsScene::helpEvent(event);
+        return;
+    }
+    QToolTip::showText(event->screenPos(), tip, event->widget());
+    event->setAccepted(true);
 }
 
 // ---- drawing annotations

@@ -7,6 +7,7 @@
 #include "annot/ofdgraphicsannotlink.h"
 #include "annot/ofdgraphicsannotmarkup.h"
 #include "annot/ofdgraphicsannottext.h"
+#include "common/appparam.h"
 #include "common/qthelper.h"
 #include "ofd/model/ofdaction.h"
 #include "ofd/model/ofdfilemanage.h"
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -185,6 +187,39 @@ double RedDifference(const QImage& a, const QImage& b)
     return best;
 }
 
+// Two text pages whose first carries a Link annotation over part of its
+// second line (40..85 x 28..40 mm): an unpainted area whose click runs that
+// reaction ("<ofd:URI .../>" and the like). The document has one
+// attachment, ID 7, named "报告.pdf".
+QByteArray TextPagesWithLink(const QString& reaction)
+{
+    QMap<QString, QByteArray> entries = TextPageFixture::Package({TextPageFixture::TwoLines(), TextPageFixture::TwoLines()});
+    const QString ns = QStringLiteral("xmlns:ofd=\"http://www.ofdspec.org/2016\"");
+    QByteArray& document = entries[QStringLiteral("Doc_0/Document.xml")];
+    document.replace("</ofd:Document>", "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>"
+                                        "<ofd:Attachments>Attachs/Attachments.xml</ofd:Attachments></ofd:Document>");
+    entries[QStringLiteral("Doc_0/Annots/Annotations.xml")] =
+        QStringLiteral("<ofd:Annotations %1><ofd:Page PageID=\"1\"><ofd:FileLoc>Page_0/Annot_0.xml</ofd:FileLoc>"
+                       "</ofd:Page></ofd:Annotations>")
+            .arg(ns)
+            .toUtf8();
+    entries[QStringLiteral("Doc_0/Annots/Page_0/Annot_0.xml")] =
+        QStringLiteral("<ofd:PageAnnot %1><ofd:Annot ID=\"50\" Type=\"Link\"><ofd:Appearance Boundary=\"40 28 45 12\">"
+                       "<ofd:PathObject ID=\"51\" Boundary=\"0 0 45 12\" Stroke=\"false\"><ofd:Actions>"
+                       "<ofd:Action Event=\"CLICK\">%2</ofd:Action></ofd:Actions>"
+                       "<ofd:AbbreviatedData>M 0 0 L 45 0 L 45 12 L 0 12 C</ofd:AbbreviatedData>"
+                       "</ofd:PathObject></ofd:Appearance></ofd:Annot></ofd:PageAnnot>")
+            .arg(ns, reaction)
+            .toUtf8();
+    entries[QStringLiteral("Doc_0/Attachs/Attachments.xml")] =
+        QStringLiteral("<ofd:Attachments %1><ofd:Attachment ID=\"7\" Name=\"报告.pdf\" Format=\"pdf\">"
+                       "<ofd:FileLoc>report.pdf</ofd:FileLoc></ofd:Attachment></ofd:Attachments>")
+            .arg(ns)
+            .toUtf8();
+    entries[QStringLiteral("Doc_0/Attachs/report.pdf")] = QByteArrayLiteral("%PDF-1.4\n");
+    return ZipBuilder::ZipMap(entries);
+}
+
 QString Integrity(const QByteArray& package)
 {
     QStringList problems;
@@ -219,8 +254,10 @@ private slots:
     void typedTextLooksTheSameReopened();
     void drawnLinkIsFollowedAsASavedOne_data();
     void drawnLinkIsFollowedAsASavedOne();
-    void linkAndHighlightLookTheSameSaved_data();
-    void linkAndHighlightLookTheSameSaved();
+    void highlightLooksTheSameSavedAndLinkLosesItsFrame_data();
+    void highlightLooksTheSameSavedAndLinkLosesItsFrame();
+    void linkTellsWhereItLeads_data();
+    void linkTellsWhereItLeads();
     void cleanup() { OfdActionReact_URI::SetOpenUrlHook(nullptr); }
 };
 
@@ -793,18 +830,19 @@ void TestAnnotTextKinds::drawnLinkIsFollowedAsASavedOne()
     QVERIFY(arrived(reopened));
 }
 
-// A highlight and a link drawn with the mouse show on the page as they did
-// once the document is saved and opened again: the link keeps its dotted
-// frame and the words that say where it leads, the highlight is one band
-// over letters whose boxes meet, without lighter seams between them.
-void TestAnnotTextKinds::linkAndHighlightLookTheSameSaved_data()
+// A highlight and a link drawn with the mouse: until the document is saved
+// the link shows as a red dotted frame, with no words of its own over the
+// page. Saved and opened again, the link is the file's and shows only as its
+// appearance draws it (nothing), while the highlight looks as it did: one
+// band over letters whose boxes meet, without lighter seams between them.
+void TestAnnotTextKinds::highlightLooksTheSameSavedAndLinkLosesItsFrame_data()
 {
     QTest::addColumn<double>("rate");
     QTest::newRow("100%") << 1.0;
     QTest::newRow("200%") << 2.0;
 }
 
-void TestAnnotTextKinds::linkAndHighlightLookTheSameSaved()
+void TestAnnotTextKinds::highlightLooksTheSameSavedAndLinkLosesItsFrame()
 {
     QFETCH(double, rate);
     // Each M placed where the one before ends (its advance at 6 mm): their
@@ -821,13 +859,20 @@ void TestAnnotTextKinds::linkAndHighlightLookTheSameSaved()
     drawn.links.answer.reset(new AnnotLinkParam);
     drawn.links.answer->ok = true;
     drawn.links.answer->page = 1;
-    drawn.MouseDrag(OfdViewType_AnnotLink, SceneMouse::Mm(20, 28), SceneMouse::Mm(90, 55));
+    const QRectF link(SceneMouse::Mm(20, 28), SceneMouse::Mm(90, 55));
+    drawn.MouseDrag(OfdViewType_AnnotLink, link.topLeft(), link.bottomRight());
     QCOMPARE(drawn.Drawn().size(), 2);
     drawn.view->status->SetOfdViewType(OfdViewType_Text);
     const QRectF sheet = drawn.Scene()->sceneRect();
     const QImage before = drawn.Shown(sheet);
-    // Red words inside the link's frame.
-    QVERIFY(PagePixels::FindRed(drawn.Shown(QRectF(SceneMouse::Mm(21, 29), SceneMouse::Mm(89, 35)))).count > 20);
+    // The frame, and nothing red inside it.
+    QVERIFY(PagePixels::FindRed(before).count > 20);
+    QCOMPARE(PagePixels::FindRed(drawn.Shown(link.adjusted(4, 4, -4, -4))).count, 0);
+    // Where the frame lies on the image: within 4 scene pixels of its edges.
+    const auto onFrame = [&](int x, int y) {
+        const QPointF at = sheet.topLeft() + QPointF(x + 0.5, y + 0.5) * (sheet.width() / before.width());
+        return link.adjusted(-4, -4, 4, 4).contains(at) && !link.adjusted(4, 4, -4, -4).contains(at);
+    };
 
     const QByteArray saved = drawn.Save();
     QVERIFY(!saved.isEmpty());
@@ -837,10 +882,13 @@ void TestAnnotTextKinds::linkAndHighlightLookTheSameSaved()
     QCOMPARE(ReadingView::Scenes(reopened.document).first()->GetAnnotFromFile().size(), 2);
     const QImage after = reopened.Shown(sheet);
     QCOMPARE(after.size(), before.size());
-    // Pixel for pixel, to the smoothing of an edge.
+    QCOMPARE(PagePixels::FindRed(after).count, 0);
+    // Away from the frame, pixel for pixel, to the smoothing of an edge.
     int differing = 0;
     for (int y = 0; y < before.height(); ++y) {
         for (int x = 0; x < before.width(); ++x) {
+            if (onFrame(x, y))
+                continue;
             const QRgb a = before.pixel(x, y);
             const QRgb b = after.pixel(x, y);
             if (qAbs(qRed(a) - qRed(b)) > 24 || qAbs(qGreen(a) - qGreen(b)) > 24 || qAbs(qBlue(a) - qBlue(b)) > 24)
@@ -852,6 +900,77 @@ void TestAnnotTextKinds::linkAndHighlightLookTheSameSaved()
         after.save(QDir::temp().filePath(QStringLiteral("marks-after.png")));
     }
     QCOMPARE(differing, 0);
+}
+
+void TestAnnotTextKinds::linkTellsWhereItLeads_data()
+{
+    QTest::addColumn<bool>("drawn");
+    QTest::addColumn<QString>("reaction");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("tip");
+    const int hand = OfdViewType_Hand;
+    const QString toPage2 = QStringLiteral("<ofd:Goto><ofd:Dest Type=\"XYZ\" PageID=\"2\" Left=\"0\" Top=\"0\"/></ofd:Goto>");
+    const QString toAddress = QStringLiteral("<ofd:URI URI=\"https://example.org/a?b=1\"/>");
+    QTest::newRow("a file's link to a page") << false << toPage2 << hand << "链接 -- 页面跳转：第2页";
+    QTest::newRow("a file's link to an address") << false << toAddress << hand
+                                                 << "链接 -- 打开URI地址：https://example.org/a?b=1";
+    QTest::newRow("a file's link to an attachment")
+        << false << "<ofd:GotoA AttachID=\"7\"/>" << hand << "链接 -- 打开附件：报告.pdf";
+    QTest::newRow("a file's link to a page it does not have")
+        << false << "<ofd:Goto><ofd:Dest Type=\"XYZ\" PageID=\"99\"/></ofd:Goto>" << hand << "链接 -- 页面跳转";
+    // A click there selects text: nothing says it would lead anywhere.
+    QTest::newRow("a file's link in text mode") << false << toAddress << int(OfdViewType_Text) << QString();
+    QTest::newRow("a drawn link to a page") << true << QString() << hand << "链接 -- 页面跳转：第2页";
+    QTest::newRow("a drawn link to an address, in text mode")
+        << true << QStringLiteral("https://example.org/a?b=1") << int(OfdViewType_Text)
+        << "链接 -- 打开URI地址：https://example.org/a?b=1";
+}
+
+// Over a link the pointer shows where it leads: in hand mode, where a click
+// follows it, the link cursor and a tooltip naming its target, for a link of
+// the file and for one drawn in the tab; a drawn link tells it in any mode,
+// as the words its frame no longer carries.
+void TestAnnotTextKinds::linkTellsWhereItLeads()
+{
+    QFETCH(bool, drawn);
+    QFETCH(QString, reaction);
+    QFETCH(int, mode);
+    QFETCH(QString, tip);
+    AppParam::Init();
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    TextView page(TextPagesWithLink(drawn ? QStringLiteral("<ofd:URI URI=\"https://example.org/other\"/>") : reaction));
+    QTRY_VERIFY(page.Ready());
+    const QPointF inLink = SceneMouse::Mm(60, 34);
+    if (drawn) {
+        // Drawn over the file's own link, which it covers.
+        page.links.answer.reset(new AnnotLinkParam);
+        page.links.answer->ok = true;
+        page.links.answer->type = reaction.isEmpty() ? AnnotLinkParam::Type_Page : AnnotLinkParam::Type_Uri;
+        page.links.answer->page = 1;
+        page.links.answer->uri = reaction;
+        page.MouseDrag(OfdViewType_AnnotLink, SceneMouse::Mm(38, 26), SceneMouse::Mm(88, 42));
+        QCOMPARE(page.Drawn().size(), 1);
+    }
+    page.view->status->SetOfdViewType(EN_OfdViewType(mode));
+    const auto hover = [&](const QPointF& scenePoint) {
+        ViewMouse::Move(page.PageView(), scenePoint);
+        const QPoint at = page.At(scenePoint);
+        QHelpEvent help(QEvent::ToolTip, at, page.PageView()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(page.PageView()->viewport(), &help);
+    };
+    hover(inLink);
+    QCOMPARE(page.view->Page(0)->cursor().shape() == AppParam::CursorLinkAction.shape(), mode == OfdViewType_Hand);
+    if (tip.isEmpty()) {
+        QVERIFY(!QToolTip::isVisible());
+    } else {
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), tip);
+    }
+    // Off the link, over the page's text: no tooltip, the mode's cursor.
+    hover(SceneMouse::Mm(20, 15));
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QVERIFY(page.view->Page(0)->cursor().shape() != AppParam::CursorLinkAction.shape());
 }
 
 QTEST_MAIN(TestAnnotTextKinds)

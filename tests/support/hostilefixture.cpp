@@ -9,10 +9,12 @@
 #include <QImage>
 #include <QMap>
 #include <QPainter>
+#include <QRectF>
 #include <QVector>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -135,33 +137,58 @@ HostileFixture::Entries HostileFixture::RepeatedAnnotationFile(int times)
     return entries;
 }
 
-HostileFixture::Entries HostileFixture::SeparateHighlights(int count)
+namespace {
+
+// Page 1's annotations, count of them, each an appearance of one path
+// ("<ofd:PathObject ID=... Boundary=... " then pathInner, its closing
+// added) over the cell given: cells of a grid of that many columns over
+// the A4 page, sized to the share of the cell given.
+HostileFixture::Entries AnnotatedGrid(int count, const QString& type, const QString& pathInner, int columns,
+                                      double widthShare, double heightShare,
+                                      const std::function<QRectF(int, const QRectF&)>& place)
 {
-    Entries entries =
+    HostileFixture::Entries entries =
         Annotated(QStringLiteral("<ofd:Page PageID=\"1\"><ofd:FileLoc>Page_0/Annot_0.xml</ofd:FileLoc></ofd:Page>"));
-    const int columns = 50;
     const int rows = qMax(1, (count + columns - 1) / columns);
     const double cellWidth = 200.0 / columns;
     const double cellHeight = 287.0 / rows;
     QString annots;
-    annots.reserve(count * 400);
+    annots.reserve(count * (300 + pathInner.size()));
     for (int i = 0; i < count; ++i) {
-        const double x = 5 + (i % columns) * cellWidth;
-        const double y = 5 + (i / columns) * cellHeight;
-        annots += QStringLiteral("<ofd:Annot ID=\"%1\" Type=\"Highlight\"><ofd:Appearance Boundary=\"%3 %4 %5 %6\">"
-                                 "<ofd:PathObject ID=\"%2\" Boundary=\"0 0 %5 %6\" Fill=\"true\">"
-                                 "<ofd:FillColor Value=\"255 255 0\"/>"
+        const QRectF cell(5 + (i % columns) * cellWidth, 5 + (i / columns) * cellHeight, cellWidth * widthShare,
+                          cellHeight * heightShare);
+        const QRectF box = place ? place(i, cell) : cell;
+        annots += QStringLiteral("<ofd:Annot ID=\"%1\" Type=\"%7\"><ofd:Appearance Boundary=\"%3 %4 %5 %6\">"
+                                 "<ofd:PathObject ID=\"%2\" Boundary=\"0 0 %5 %6\" %8"
                                  "<ofd:AbbreviatedData>M 0 0 L %5 0 L %5 %6 L 0 %6 C</ofd:AbbreviatedData>"
                                  "</ofd:PathObject></ofd:Appearance></ofd:Annot>")
                       .arg(100 + 2 * i)
                       .arg(101 + 2 * i)
-                      .arg(x, 0, 'f', 2)
-                      .arg(y, 0, 'f', 2)
-                      .arg(cellWidth * 0.7, 0, 'f', 2)
-                      .arg(cellHeight * 0.6, 0, 'f', 2);
+                      .arg(box.x(), 0, 'f', 2)
+                      .arg(box.y(), 0, 'f', 2)
+                      .arg(box.width(), 0, 'f', 2)
+                      .arg(box.height(), 0, 'f', 2)
+                      .arg(type, QString(pathInner).replace(QStringLiteral("%N"), QString::number(i)));
     }
     entries[QStringLiteral("Doc_0/Annots/Page_0/Annot_0.xml")] = AnnotFile(annots);
     return entries;
+}
+
+} // namespace
+
+HostileFixture::Entries HostileFixture::Links(int count, bool oneSpot)
+{
+    const auto place = [oneSpot](int, const QRectF& cell) { return oneSpot ? QRectF(10, 10, 30, 8) : cell; };
+    return AnnotatedGrid(count, QStringLiteral("Link"),
+                         QStringLiteral("Stroke=\"false\"><ofd:Actions><ofd:Action Event=\"CLICK\">"
+                                        "<ofd:URI URI=\"https://example.org/%N\"/></ofd:Action></ofd:Actions>"),
+                         20, 0.8, 0.8, place);
+}
+
+HostileFixture::Entries HostileFixture::SeparateHighlights(int count)
+{
+    return AnnotatedGrid(count, QStringLiteral("Highlight"),
+                         QStringLiteral("Fill=\"true\"><ofd:FillColor Value=\"255 255 0\"/>"), 50, 0.7, 0.6, nullptr);
 }
 
 HostileFixture::Entries HostileFixture::LongText(int characters)

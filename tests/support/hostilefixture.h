@@ -32,6 +32,11 @@ public:
     // count yellow highlight annotations on an A4 page, 50 to a row, each
     // apart from the others.
     static Entries SeparateHighlights(int count);
+    // count Link annotations as documents carry them: each appearance an
+    // unpainted area (a path neither filled nor stroked) whose click opens
+    // an address. At one spot (10 10 30 8 mm), or on a grid over the A4
+    // page, 20 to a row.
+    static Entries Links(int count, bool oneSpot);
     // One text object of `characters` characters.
     static Entries LongText(int characters);
     // `fonts` fonts by name (no file), "F<k>" followed by " Bold" `words`

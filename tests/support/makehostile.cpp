@@ -50,6 +50,8 @@ int main(int argc, char** argv)
         {QStringLiteral("1-stacked-annotations-50000"), HostileFixture::StackedAnnotations(50000)},
         {QStringLiteral("1-annotation-file-5000-times"), HostileFixture::RepeatedAnnotationFile(5000)},
         {QStringLiteral("highlights-5000-separate"), HostileFixture::SeparateHighlights(5000)},
+        {QStringLiteral("links-50000-one-spot"), HostileFixture::Links(50000, true)},
+        {QStringLiteral("links-50000-apart"), HostileFixture::Links(50000, false)},
         {QStringLiteral("2-long-text-1m"), HostileFixture::LongText(1000000)},
         {QStringLiteral("2-long-text-10m"), HostileFixture::LongText(10000000)},
         {QStringLiteral("3-glyphs-200000"), HostileFixture::ManyGlyphs(200000)},

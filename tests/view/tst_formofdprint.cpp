@@ -7,6 +7,7 @@
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdxmlcustomtag.h"
+#include "ofd/render/ofdpageexport.h"
 #include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/pagelayerselectinfo.h"
@@ -17,6 +18,7 @@
 #include "support/printqueue.h"
 #include "support/readingview.h"
 #include "support/sealfixture.h"
+#include "support/textpagefixture.h"
 #include "support/testpaths.h"
 #include "support/zipbuilder.h"
 #include "view/formofdpage.h"
@@ -32,6 +34,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -330,6 +333,8 @@ private slots:
     void sealsPrintAsTheExportedPageShowsThem();
     void theViewsMarksAreNotPrinted_data();
     void theViewsMarksAreNotPrinted();
+    void transparentCoversShowAlikeOnEveryRoad_data();
+    void transparentCoversShowAlikeOnEveryRoad();
 
 private:
     // A new cups-pdf queue, or a skip when there is no scheduler.
@@ -1105,6 +1110,95 @@ void TestFormOfdPrint::theViewsMarksAreNotPrinted()
     QVERIFY(previewAfter == previewBefore);
     // The reading view keeps its mark.
     QVERIFY(onScreen() == marked);
+}
+
+void TestFormOfdPrint::transparentCoversShowAlikeOnEveryRoad_data()
+{
+    QTest::addColumn<int>("alpha");
+    QTest::addColumn<int>("darkest"); // of any channel of any pixel
+    QTest::newRow("Alpha 0: the text shows") << 0 << 0;
+    // Two veils: half of half the black.
+    QTest::newRow("Alpha 128: a veil over it") << 128 << 191;
+    QTest::newRow("no Alpha: covered") << 255 << 255;
+}
+
+// A letter whose page ends with white paths over all of it, as transparent
+// as their Alpha says: the reading view, the page image, the SVG, the PDF
+// export and the print show the text and the black square under them
+// alike, whole, veiled or covered.
+void TestFormOfdPrint::transparentCoversShowAlikeOnEveryRoad()
+{
+    QFETCH(int, alpha);
+    QFETCH(int, darkest);
+    const QString alphaAttribute = alpha == 255 ? QString() : QStringLiteral("Alpha=\"%1\"").arg(alpha);
+    const QString cover =
+        QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"0 0 100 60\" Fill=\"true\" Stroke=\"false\" %2>"
+                       "<ofd:FillColor Value=\"255 255 255\"/>"
+                       "<ofd:AbbreviatedData>M 0 0 L 100 0 L 100 60 L 0 60 C</ofd:AbbreviatedData></ofd:PathObject>");
+    const QString page = QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 60</ofd:PhysicalBox></ofd:Area>"
+                                        "<ofd:Content><ofd:Layer ID=\"2\">")
+                         + TextPageFixture::Line(3, 10, QStringLiteral("通知 Notice")) + Square(4, 10, 30, 20)
+                         + cover.arg(5).arg(alphaAttribute) + cover.arg(6).arg(alphaAttribute)
+                         + QStringLiteral("</ofd:Layer></ofd:Content>");
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(TextPageFixture::Package({page}));
+    ReadingView view({ReadingView::AllPages(document)}, QSize(600, 400));
+    const QSharedPointer<OfdPageScene> scene = view.Page(0)->GetPageScene();
+    QVERIFY(scene);
+
+    // The darkest channel of any pixel, and how many pixels are dark.
+    const auto measure = [](const QImage& image, int* dark) {
+        int least = 255;
+        *dark = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                const int value = qMin(qRed(pixel), qMin(qGreen(pixel), qBlue(pixel)));
+                least = qMin(least, value);
+                if (value < 100)
+                    ++*dark;
+            }
+        }
+        return least;
+    };
+    const auto pdfPage = [](const QString& path) {
+        std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
+        return pdf ? std::unique_ptr<Poppler::Page>(pdf->page(0))->renderToImage(150, 150) : QImage();
+    };
+    QMap<QString, QImage> roads;
+    roads.insert(QStringLiteral("reading view"), view.Page(0)->GetPageImage(1).toImage());
+    roads.insert(QStringLiteral("page image"), OfdPageRender::RenderImage(*scene, OfdRenderParam::AtDpi(150)));
+    OfdPageExport exporter(OfdExportAsk::Quiet());
+    const QString svgPath = files.filePath(QStringLiteral("cover%1.svg").arg(alpha));
+    QCOMPARE(exporter.ExportSvg({scene}, {svgPath}), 1);
+    QSvgRenderer svg(svgPath);
+    QImage drawn(svg.defaultSize() * 2, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    QPainter painter(&drawn);
+    svg.render(&painter);
+    painter.end();
+    roads.insert(QStringLiteral("SVG"), drawn);
+    const QString pdfPath = files.filePath(QStringLiteral("cover%1.pdf").arg(alpha));
+    QVERIFY(exporter.ExportPdf({scene}, pdfPath));
+    roads.insert(QStringLiteral("PDF"), pdfPage(pdfPath));
+    {
+        Prompts prompts;
+        Dialog d(view.container->GetPageSceneGroup());
+        const QString printed = files.filePath(QStringLiteral("printed-cover%1.pdf").arg(alpha));
+        d.dialog->SetOutputFileName(printed);
+        d.Choose(1, 1, QStringLiteral("1"), false, false);
+        d.Print();
+        QVERIFY(prompts.messages.isEmpty());
+        roads.insert(QStringLiteral("print"), pdfPage(printed));
+    }
+    for (auto it = roads.constBegin(); it != roads.constEnd(); ++it) {
+        QVERIFY2(!it.value().isNull(), qPrintable(it.key()));
+        int dark = 0;
+        const int least = measure(it.value(), &dark);
+        QVERIFY2(qAbs(least - darkest) <= 12,
+                 qPrintable(QStringLiteral("%1: darkest %2, expected %3").arg(it.key()).arg(least).arg(darkest)));
+        // The square and the text, whole, where nothing hides them.
+        QVERIFY2((dark > 1000) == (alpha == 0), qPrintable(QStringLiteral("%1: %2 dark pixels").arg(it.key()).arg(dark)));
+    }
 }
 
 QTEST_MAIN(TestFormOfdPrint)

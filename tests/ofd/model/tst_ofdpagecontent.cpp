@@ -174,6 +174,8 @@ private slots:
     void unreadablePageResourcesLeaveTheDocuments_data();
     void unreadablePageResourcesLeaveTheDocuments();
     void templatePageNamesItsOwnResources();
+    void referencesThroughFolders_data();
+    void referencesThroughFolders();
     void pageResourcePartsGoWithTheirPages();
     void drawParamLoopOverPagePartsMergesOncePerParameter();
 };
@@ -1034,6 +1036,72 @@ void TestOfdPageContent::unreadablePageResourcesLeaveTheDocuments()
     QCOMPARE(resourceSeen(QStringLiteral("image"), page), seen);
     const QSharedPointer<OfdXmlResManage> resources = page->GetPageRes();
     QCOMPARE(resources.isNull() ? 0 : resources->GetResList().size() - 1, ownParts);
+}
+
+void TestOfdPageContent::referencesThroughFolders_data()
+{
+    QTest::addColumn<QString>("pageRes");  // the page's PageRes element, none when empty
+    QTest::addColumn<QString>("partAt");   // where its resource part is stored
+    QTest::addColumn<QString>("fontFile"); // as the document's resources write it
+    QTest::addColumn<QString>("image");    // the picture the page's object finds
+    QTest::addColumn<QString>("font");     // the font file found, none when empty
+
+    const QString documents = QStringLiteral("Doc_0/Res/a.png");
+    const QString own = QStringLiteral("Doc_0/Shared/Res/a.png");
+    const QString font = QStringLiteral("Doc_0/Res/font_4.ttf");
+    // From the resource part's base location Doc_0/Res up to the package
+    // root and down again, as a conformance sample names its font.
+    QTest::newRow("font two folders up") << QString() << QString() << "../../Doc_0/Res/font_4.ttf" << documents << font;
+    QTest::newRow("font through dots in the middle")
+        << QString() << QString() << "./sub/../font_4.ttf" << documents << font;
+    QTest::newRow("font above the root") << QString() << QString() << "../../../Doc_0/Res/font_4.ttf" << documents
+                                         << QString();
+    QTest::newRow("page part two folders up") << "../../Shared/PageRes.xml" << "Doc_0/Shared/PageRes.xml"
+                                              << "font_4.ttf" << own << font;
+    QTest::newRow("page part through dots") << "./.././../Shared/./PageRes.xml" << "Doc_0/Shared/PageRes.xml"
+                                            << "font_4.ttf" << own << font;
+    // Never looked for outside the package, nor at a name of the package
+    // that spells the climb.
+    QTest::newRow("page part above the root") << "../../../../Shared/PageRes.xml" << "../Shared/PageRes.xml"
+                                              << "font_4.ttf" << documents << font;
+}
+
+// References climb the folders they name, from anywhere in them, to reach
+// any part of the package; never above it.
+void TestOfdPageContent::referencesThroughFolders()
+{
+    QFETCH(QString, pageRes);
+    QFETCH(QString, partAt);
+    QFETCH(QString, fontFile);
+    QFETCH(QString, image);
+    QFETCH(QString, font);
+    const QString media = QStringLiteral("<ofd:MultiMedias><ofd:MultiMedia ID=\"5\" Type=\"Image\">"
+                                         "<ofd:MediaFile>a.png</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>");
+    const QString objects = QStringLiteral("<ofd:ImageObject ID=\"20\" ResourceID=\"5\" Boundary=\"0 0 10 10\"/>"
+                                           "<ofd:TextObject ID=\"21\" Boundary=\"0 0 10 10\" Font=\"4\" Size=\"3\">"
+                                           "<ofd:TextCode X=\"0\" Y=\"3\">A</ofd:TextCode></ofd:TextObject>");
+    const QString element = pageRes.isEmpty() ? QString() : QStringLiteral("<ofd:PageRes>%1</ofd:PageRes>").arg(pageRes);
+    QMap<QString, QByteArray> entries = OfdFixture::Package(
+        {element + content(layer(objects))},
+        media + QStringLiteral("<ofd:Fonts><ofd:Font ID=\"4\" FontName=\"F4\"><ofd:FontFile>%1</ofd:FontFile>"
+                               "</ofd:Font></ofd:Fonts>")
+                    .arg(fontFile));
+    const QByteArray fontBytes("a font's bytes");
+    entries[font.isEmpty() ? QStringLiteral("Doc_0/Res/font_4.ttf") : font] = fontBytes;
+    if (!partAt.isEmpty())
+        entries[partAt] = OfdFixture::ResXml(media);
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(entries);
+    const QSharedPointer<OfdXmlPage> page = document->GetXmlPage(1);
+    QCOMPARE(resourceSeen(QStringLiteral("image"), page), image);
+
+    const auto text = page->GetPageItemManage()->items.value(1).dynamicCast<OfdPageItemText>();
+    QVERIFY(text && text->GetFont());
+    if (font.isEmpty()) {
+        QVERIFY2(text->GetFont()->FontFile.isEmpty(), qPrintable(text->GetFont()->FontFile));
+    } else {
+        QCOMPARE(text->GetFont()->FontFile, font);
+        QCOMPARE(document->GetFontFromEmbedFileData(text->GetFont()->FontFile), fontBytes);
+    }
 }
 
 void TestOfdPageContent::templatePageNamesItsOwnResources()

@@ -25,17 +25,29 @@ void TestOfdPathHelper::resolve_data()
     QTest::newRow("dot slash") << doc << "./Pages/Page_0/Content.xml" << "Doc_0/Pages/Page_0/Content.xml";
     QTest::newRow("dot dot") << "Doc_0/Pages/Page_0/Content.xml" << "../Res/a.png" << "Doc_0/Pages/Res/a.png";
     QTest::newRow("dot dot to the root") << doc << "../a.xml" << "a.xml";
-    QTest::newRow("dot dot at the root") << "Document.xml" << "../a.xml" << "a.xml";
+    // Nothing lies above the package root: a path climbing there names
+    // nothing (a null path).
+    QTest::newRow("dot dot at the root") << "Document.xml" << "../a.xml" << "";
     QTest::newRow("absolute") << doc << "/Doc_0/PublicRes.xml" << "Doc_0/PublicRes.xml";
     QTest::newRow("one slash removed") << doc << "//x" << "/x";
     QTest::newRow("root part") << "" << "Doc_0/Document.xml" << "Doc_0/Document.xml";
     QTest::newRow("root part absolute") << "" << "/Doc_0/Document.xml" << "Doc_0/Document.xml";
     QTest::newRow("root part dot slash") << "" << "./Doc_0/Document.xml" << "Doc_0/Document.xml";
-    QTest::newRow("root part dot dot") << "" << "../Doc_0/Document.xml" << "Doc_0/Document.xml";
+    QTest::newRow("root part dot dot") << "" << "../Doc_0/Document.xml" << "";
     QTest::newRow("part at the root") << "Document.xml" << "Pages/Page_0/Content.xml" << "Pages/Page_0/Content.xml";
     QTest::newRow("part path with slash") << "/Doc_0/Document.xml" << "Res/a.png" << "Doc_0/Res/a.png";
     QTest::newRow("empty reference") << doc << "" << "Doc_0/";
-    QTest::newRow("only one prefix looked at") << doc << "./../a.xml" << "Doc_0/../a.xml";
+    QTest::newRow("dot, then dot dot") << doc << "./../a.xml" << "a.xml";
+    QTest::newRow("two folders up") << "Doc_0/Pages/Page_0/Content.xml" << "../../Shared/x.xml" << "Doc_0/Shared/x.xml";
+    QTest::newRow("up to the root and down again")
+        << "Doc_0/Pages/Page_0/Content.xml" << "../../../Doc_1/Res/a.png" << "Doc_1/Res/a.png";
+    QTest::newRow("dots in the middle") << doc << "Res/./fonts/../a.ttf" << "Doc_0/Res/a.ttf";
+    QTest::newRow("dots in an absolute path") << doc << "/Doc_0/Pages/../Res/a.png" << "Doc_0/Res/a.png";
+    QTest::newRow("a folder by its dots") << doc << "Res/." << "Doc_0/Res/";
+    QTest::newRow("names of dots and more are names") << doc << "..a/.b./a..png" << "Doc_0/..a/.b./a..png";
+    QTest::newRow("above the root by two") << "Doc_0/Pages/Page_0/Content.xml" << "../../../../a.xml" << "";
+    QTest::newRow("above the root in the middle") << doc << "Res/../../../Doc_0/a.xml" << "";
+    QTest::newRow("absolute, above the root") << doc << "/../a.xml" << "";
     // White space around a location is the XML's layout; inside, it is
     // part of the name.
     QTest::newRow("line breaks around") << "" << "\n  Doc_0/Document.xml\n" << "Doc_0/Document.xml";
@@ -49,7 +61,11 @@ void TestOfdPathHelper::resolve()
     QFETCH(QString, part);
     QFETCH(QString, reference);
     QFETCH(QString, path);
-    QCOMPARE(OfdPathHelper::GetOfdFullPath(part, reference), path);
+    const QString resolved = OfdPathHelper::GetOfdFullPath(part, reference);
+    if (path.isEmpty())
+        QVERIFY2(resolved.isNull(), qPrintable(resolved));
+    else
+        QCOMPARE(resolved, path);
 }
 
 void TestOfdPathHelper::resolveWithBaseLocation_data()
@@ -63,6 +79,11 @@ void TestOfdPathHelper::resolveWithBaseLocation_data()
     QTest::newRow("no base") << "" << "font_1.ttf" << "Doc_0/font_1.ttf";
     QTest::newRow("absolute reference") << "Res" << "/Fonts/a.ttf" << "Fonts/a.ttf";
     QTest::newRow("dot dot reference") << "Res" << "../a.ttf" << "Doc_0/a.ttf";
+    // How a conformance sample names its embedded font from PublicRes.xml.
+    QTest::newRow("two folders up from the base")
+        << "Res" << "../../Doc_0/Res/font_4.ttf" << "Doc_0/Res/font_4.ttf";
+    QTest::newRow("reference above the root") << "Res" << "../../../font_4.ttf" << "";
+    QTest::newRow("base above the root") << "../../Res" << "font_1.ttf" << "";
     QTest::newRow("white space around both") << "\n Res \n" << " font_1.ttf\n" << "Doc_0/Res/font_1.ttf";
     QTest::newRow("blank base") << "  " << "font_1.ttf" << "Doc_0/font_1.ttf";
 }
@@ -72,8 +93,11 @@ void TestOfdPathHelper::resolveWithBaseLocation()
     QFETCH(QString, base);
     QFETCH(QString, reference);
     QFETCH(QString, path);
-    QCOMPARE(OfdPathHelper::GetOfdFullPath(QStringLiteral("Doc_0/DocumentRes.xml"), base, reference),
-             path);
+    const QString resolved = OfdPathHelper::GetOfdFullPath(QStringLiteral("Doc_0/DocumentRes.xml"), base, reference);
+    if (path.isEmpty())
+        QVERIFY2(resolved.isNull(), qPrintable(resolved));
+    else
+        QCOMPARE(resolved, path);
 }
 
 void TestOfdPathHelper::pieces()

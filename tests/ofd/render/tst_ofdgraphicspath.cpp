@@ -69,7 +69,7 @@ private slots:
     void fillRule();
     void penFromAttributes_data();
     void penFromAttributes();
-    void objectAlphaDimsTheOutlineOnly();
+    void coloursKeepTheirOwnAlpha();
     void pathsBuiltAheadDrawAsAtPaint_data();
     void pathsBuiltAheadDrawAsAtPaint();
     void miterLimitIsARatio_data();
@@ -200,7 +200,9 @@ void TestOfdGraphicsPath::penFromAttributes()
     }
 }
 
-void TestOfdGraphicsPath::objectAlphaDimsTheOutlineOnly()
+// The pen and brush carry their colours' own alpha only: the object's
+// Alpha dims the whole object as it is painted, fill and outline alike.
+void TestOfdGraphicsPath::coloursKeepTheirOwnAlpha()
 {
     QSharedPointer<OfdFileManage> document;
     OfdGraphicsPath item;
@@ -211,8 +213,9 @@ void TestOfdGraphicsPath::objectAlphaDimsTheOutlineOnly()
                                   "<ofd:StrokeColor Value=\"255 0 0\" Alpha=\"100\"/>"))));
     QVERIFY(item.CreateQtPen());
     QVERIFY(item.CreateQtBrush());
-    QCOMPARE(item.GetPen()->color(), QColor(255, 0, 0, 50));
+    QCOMPARE(item.GetPen()->color(), QColor(255, 0, 0, 100));
     QCOMPARE(item.GetBrush()->color(), QColor(0, 0, 255, 255));
+    QCOMPARE(item.GetOpacity(), 128 / 255.0);
 }
 
 void TestOfdGraphicsPath::pathsBuiltAheadDrawAsAtPaint_data()

@@ -155,6 +155,8 @@ private slots:
     void boundaryPlacesAndClips();
     void hiddenObjectsDrawNothing();
     void compositeObjectPlacedByBoundaryAndCtm();
+    void objectAlphaDimsAllItDraws_data();
+    void objectAlphaDimsAllItDraws();
     void buildsLazilyAndOnce();
     void releasedPageDrawsTheSameWhenShownAgain();
     void builtSceneLeavesNoPolishPending();
@@ -666,6 +668,131 @@ void TestOfdPageScene::compositeObjectPlacedByBoundaryAndCtm()
     QCOMPARE(PagePixels::NameAt(image, 38, 38), QStringLiteral("red"));
     QCOMPARE(PagePixels::NameAt(image, 15, 15), QStringLiteral("white"));
     QCOMPARE(PagePixels::NameAt(image, 42, 30), QStringLiteral("white"));
+}
+
+void TestOfdPageScene::objectAlphaDimsAllItDraws_data()
+{
+    QTest::addColumn<QString>("object"); // %1: the object's Alpha attribute
+    QTest::addColumn<QString>("res");
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<int>("alpha");
+    QTest::addColumn<double>("colourShare"); // the colour's own alpha, 0 to 1
+
+    // Each kind draws red over 25..45 mm of a white page.
+    const QString area = QStringLiteral("M 0 0 L 30 0 L 30 30 L 0 30 C");
+    const auto fillOf = [&](const QString& colour) {
+        return QStringLiteral("<ofd:PathObject ID=\"3\" Boundary=\"20 20 30 30\" Fill=\"true\" Stroke=\"false\" %1>"
+                              "<ofd:FillColor")
+               + colour + QStringLiteral("</ofd:FillColor><ofd:AbbreviatedData>") + area
+               + QStringLiteral("</ofd:AbbreviatedData></ofd:PathObject>");
+    };
+    const QString redSegments = QStringLiteral("<ofd:Segment><ofd:Color Value=\"255 0 0\"/></ofd:Segment>"
+                                               "<ofd:Segment><ofd:Color Value=\"255 0 0\"/></ofd:Segment>");
+    const QString cell = QStringLiteral("<ofd:PathObject ID=\"10\" Boundary=\"0 0 10 10\" Fill=\"true\" Stroke=\"false\">"
+                                        "<ofd:FillColor Value=\"255 0 0\"/><ofd:AbbreviatedData>"
+                                        "M 0 0 L 10 0 L 10 10 L 0 10 C</ofd:AbbreviatedData></ofd:PathObject>");
+    const QString font = QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"/></ofd:Fonts>");
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+
+    struct Kind
+    {
+        const char* name;
+        QString object;
+        QString res;
+        QByteArray picture;
+        double colourShare;
+    };
+    const QList<Kind> kinds = {
+        {"a fill", fillOf(QStringLiteral(" Value=\"255 0 0\">")), QString(), QByteArray(), 1},
+        {"a fill whose colour has an alpha of its own", fillOf(QStringLiteral(" Value=\"255 0 0\" Alpha=\"128\">")),
+         QString(), QByteArray(), 128 / 255.0},
+        {"a stroke",
+         QStringLiteral("<ofd:PathObject ID=\"3\" Boundary=\"20 20 30 30\" LineWidth=\"20\" %1>"
+                        "<ofd:StrokeColor Value=\"255 0 0\"/><ofd:AbbreviatedData>M 0 15 L 30 15</ofd:AbbreviatedData>"
+                        "</ofd:PathObject>"),
+         QString(), QByteArray(), 1},
+        {"a stroke in a shading",
+         QStringLiteral("<ofd:PathObject ID=\"3\" Boundary=\"20 20 30 30\" LineWidth=\"20\" %1>"
+                        "<ofd:StrokeColor><ofd:AxialShd StartPoint=\"0 0\" EndPoint=\"30 0\">")
+             + redSegments
+             + QStringLiteral("</ofd:AxialShd></ofd:StrokeColor><ofd:AbbreviatedData>M 0 15 L 30 15</ofd:AbbreviatedData>"
+                              "</ofd:PathObject>"),
+         QString(), QByteArray(), 1},
+        {"a pattern fill",
+         fillOf(QStringLiteral("><ofd:Pattern Width=\"10\" Height=\"10\"><ofd:CellContent>") + cell
+                + QStringLiteral("</ofd:CellContent></ofd:Pattern>")),
+         QString(), QByteArray(), 1},
+        {"a shading fill",
+         fillOf(QStringLiteral("><ofd:AxialShd StartPoint=\"0 0\" EndPoint=\"30 0\">") + redSegments
+                + QStringLiteral("</ofd:AxialShd>")),
+         QString(), QByteArray(), 1},
+        // A full block of DejaVu Sans, 30 mm high.
+        {"text",
+         QStringLiteral("<ofd:TextObject ID=\"3\" Boundary=\"20 10 40 40\" Font=\"5\" Size=\"30\" %1>"
+                        "<ofd:FillColor Value=\"255 0 0\"/><ofd:TextCode X=\"5\" Y=\"30\">\u2588</ofd:TextCode>"
+                        "</ofd:TextObject>"),
+         font, QByteArray(), 1},
+        {"text whose colour has an alpha of its own",
+         QStringLiteral("<ofd:TextObject ID=\"3\" Boundary=\"20 10 40 40\" Font=\"5\" Size=\"30\" %1>"
+                        "<ofd:FillColor Value=\"255 0 0\" Alpha=\"128\"/><ofd:TextCode X=\"5\" Y=\"30\">\u2588"
+                        "</ofd:TextCode></ofd:TextObject>"),
+         font, QByteArray(), 128 / 255.0},
+        {"a picture",
+         QStringLiteral("<ofd:ImageObject ID=\"3\" Boundary=\"20 20 30 30\" CTM=\"30 0 0 30 0 0\" ResourceID=\"20\" %1/>"),
+         imageResource(QStringLiteral("red.png")), png, 1},
+        {"a composite object",
+         QStringLiteral("<ofd:CompositeObject ID=\"3\" ResourceID=\"30\" Boundary=\"20 20 30 30\" %1/>"),
+         QStringLiteral("<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID=\"30\" Width=\"30\" Height=\"30\">"
+                        "<ofd:Content>")
+             + filled(31, QStringLiteral("0 0 30 30"), area)
+             + QStringLiteral("</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>"),
+         QByteArray(), 1},
+    };
+    for (const Kind& kind : kinds) {
+        for (int alpha : {0, 128, 255}) {
+            QTest::addRow("%s, Alpha %d", kind.name, alpha)
+                << kind.object << kind.res << kind.picture << alpha << kind.colourShare;
+        }
+    }
+}
+
+// Alpha is the transparency of the whole graphic unit, whatever it draws:
+// 0 leaves the page as it was, 128 lays a veil of the colour over it, and
+// a colour's own alpha comes on top.
+void TestOfdPageScene::objectAlphaDimsAllItDraws()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, res);
+    QFETCH(QByteArray, picture);
+    QFETCH(int, alpha);
+    QFETCH(double, colourShare);
+    QMap<QString, QByteArray> files;
+    if (!picture.isEmpty())
+        files.insert(QStringLiteral("Doc_0/Res/red.png"), picture);
+    const QString attribute = QStringLiteral("Alpha=\"%1\"").arg(alpha);
+    const QImage image = OfdPageRender::RenderImage(openPage(content(layer(object.arg(attribute))), res, files), 1,
+                                                    PagePixels::Param());
+    // The reddest pixel where the kind draws: its green is what of the white
+    // page shows through.
+    int green = 255;
+    int red = 255;
+    for (double y = 25; y <= 45; y += 0.5) {
+        for (double x = 25; x <= 45; x += 0.5) {
+            const QColor pixel = PagePixels::At(image, x, y);
+            if (pixel.green() < green) {
+                green = pixel.green();
+                red = pixel.red();
+            }
+        }
+    }
+    const int expected = qRound(255 * (1 - alpha / 255.0 * colourShare));
+    QVERIFY2(qAbs(green - expected) <= 8 && red >= 245,
+             qPrintable(QStringLiteral("rgb(%1, %2, ...), expected green %3").arg(red).arg(green).arg(expected)));
 }
 
 void TestOfdPageScene::buildsLazilyAndOnce()

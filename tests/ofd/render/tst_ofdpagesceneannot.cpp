@@ -25,6 +25,7 @@
 
 #include <QBuffer>
 #include <QGraphicsRectItem>
+#include <QPicture>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -243,6 +244,8 @@ private slots:
     void separateHighlightsShareADrawing();
     void svgReportsAnOutputThatCannotBeWritten();
     void svgOfASamplePage();
+    void fileLinksDrawOnlyTheirAppearance_data();
+    void fileLinksDrawOnlyTheirAppearance();
 };
 
 void TestOfdPageSceneAnnot::initTestCase()
@@ -634,6 +637,52 @@ void TestOfdPageSceneAnnot::svgOfASamplePage()
     QByteArray svg;
     QVERIFY(scene->SaveToSvg(svg));
     verifySvgPage(svg, *scene);
+}
+
+void TestOfdPageSceneAnnot::fileLinksDrawOnlyTheirAppearance_data()
+{
+    QTest::addColumn<bool>("oneSpot");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("apart, 100%") << false << 1.0;
+    QTest::newRow("apart, 200%") << false << 2.0;
+    QTest::newRow("at one spot, 100%") << true << 1.0;
+    QTest::newRow("at one spot, 200%") << true << 2.0;
+}
+
+// Links of the document's annotation files, each an unpainted area, are
+// drawn only as their appearances draw them: the reading view shows the
+// page as it is without them, with nothing of its own over it, and the
+// drawing of the page records nothing more for them, however many there
+// are and wherever they lie.
+void TestOfdPageSceneAnnot::fileLinksDrawOnlyTheirAppearance()
+{
+    QFETCH(bool, oneSpot);
+    QFETCH(double, zoom);
+    const int count = 400;
+    HostileFixture::Entries entries = HostileFixture::Links(count, oneSpot);
+    const QSharedPointer<OfdPageScene> linked = sceneOf(OfdFixture::Open(entries));
+    entries[QStringLiteral("Doc_0/Annots/Page_0/Annot_0.xml")] = annotFile(QString());
+    const QSharedPointer<OfdPageScene> plain = sceneOf(OfdFixture::Open(entries));
+    linked->TryCreateScene(true);
+    plain->TryCreateScene(true);
+    QCOMPARE(linked->GetLayerManage()->GetAnnotGroups().size(), count);
+    // One item for each link's area, none besides.
+    QCOMPARE(linked->items().size(), plain->items().size() + count);
+
+    OfdRenderParam param = PagePixels::Param();
+    param.zoom = zoom;
+    const QImage shown = PagePixels::OnScreen(*linked, param);
+    QCOMPARE(PagePixels::NameAt(shown, 20, 20), QStringLiteral("red"));
+    QVERIFY(shown == PagePixels::OnScreen(*plain, param));
+
+    const auto recorded = [](OfdPageScene& scene) {
+        QPicture picture;
+        QPainter painter(&picture);
+        scene.render(&painter, scene.sceneRect(), scene.sceneRect());
+        painter.end();
+        return picture.size();
+    };
+    QCOMPARE(recorded(*linked), recorded(*plain));
 }
 
 QTEST_MAIN(TestOfdPageSceneAnnot)
