@@ -206,6 +206,15 @@ void FormPageManage::SignSeal(FormOfdPage* page)
         qCDebug(lcView) << "sign: declined, earlier signatures cover the signature list";
         return;
     }
+    // The package's other documents stay as they are, but where the shown
+    // one gets its first signature list OFD.xml names it anew: their
+    // signatures over OFD.xml fail afterwards.
+    if (SignOfdFileManage::OtherSignaturesOverRoot(fileManage->GetFileReader()) > 0
+        && !ViewMessage::Question(title, QStringLiteral("文件中其他文档的签章保护OFD.xml，加盖新印章需要修改OFD.xml，"
+                                                        "这些签章将失效，是否继续？"))) {
+        qCDebug(lcView) << "sign: declined, another document's signatures cover OFD.xml";
+        return;
+    }
     SignOfdFileManage run;
     run.SetSigner(signer);
     run.SetFileReader(fileManage->GetFileReader());
