@@ -301,6 +301,9 @@ bool RivUruded::CarryOtherDocuments()
 void RivUruded::CarryDocInfo()
 {
     const QSharedPointer<OfdXmlRoot> xmlRoot = document->GetXmlRoot();
+    // The package keeps the version of the format it says it follows.
+    if (const QSharedPointer<XmlNode> root = xmlRoot ? xmlRoot->GetNodeHeader() : QSharedPointer<XmlNode>())
+        creator->GetRoot()->SetVersion(root->GetAttr(QStringLiteral("Version")));
     const QSharedPointer<XmlNode> body = xmlRoot ? xmlRoot->GetCurNodeDocBody() : QSharedPointer<XmlNode>();
     const QSharedPointer<XmlNode> info = body ? body->GetChildByName(QStringLiteral("DocInfo")) : body;
     if (!info)

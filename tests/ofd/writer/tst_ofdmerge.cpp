@@ -222,6 +222,8 @@ private slots:
     void eInvoiceTagFileIsCarried();
     void tagFileKeepsEveryByteButItsNumbers_data();
     void tagFileKeepsEveryByteButItsNumbers();
+    void versionIsKept_data();
+    void versionIsKept();
     void severalSourcesCarryTheFirstSourcesContentAndSaySo();
     void carriedFilesAreNamedApartAndOnce_data();
     void carriedFilesAreNamedApartAndOnce();
@@ -759,6 +761,39 @@ void TestOfdMerge::tagFileKeepsEveryByteButItsNumbers()
     const QByteArray expected =
         QByteArray(tagFile).replace("{P}", QByteArray::number(saved->GetPageId(0))).replace("{O}", object.toLatin1());
     QCOMPARE(Entry(output->package, QStringLiteral("Doc_0/Tags/tag.xml")), expected);
+}
+
+void TestOfdMerge::versionIsKept_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("1.2") << "1.2" << "1.2";
+    QTest::newRow("1.0") << "1.0" << "1.0";
+    QTest::newRow("1.1 with white space") << " 1.1 " << "1.1";
+    QTest::newRow("none") << QString() << "1.0";
+    QTest::newRow("no version number") << "latest\"/><x" << "1.0";
+}
+
+// OFD.xml keeps the version of the format the file says it follows. The
+// schema knows 1.0 only: the version aside, the part is as it has it.
+void TestOfdMerge::versionIsKept()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, written);
+    QMap<QString, QByteArray> entries = OfdFixture::Package({BoxPage(101)});
+    QString root = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD %1 DocType=\"OFD\"%2><ofd:DocBody>"
+                                  "<ofd:DocInfo><ofd:DocID>d0</ofd:DocID></ofd:DocInfo>"
+                                  "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>")
+                       .arg(Ns, version.isNull() ? QString() : QStringLiteral(" Version=\"%1\"").arg(version.toHtmlEscaped()));
+    entries[QStringLiteral("OFD.xml")] = root.toUtf8();
+    const QSharedPointer<OfdMergeOutput> output = MergePages(ZipBuilder::ZipMap(entries), {0});
+    QVERIFY2(output->success, qPrintable(output->errorText));
+    const QByteArray part = Entry(output->package, QStringLiteral("OFD.xml"));
+    QCOMPARE(XmlNode::FromData(part)->GetAttr(QStringLiteral("Version")), written);
+    QByteArray asSchema = part;
+    asSchema.replace("Version=\"" + written.toUtf8() + "\"", "Version=\"1.0\"");
+    const QString errors = SchemaCheck::Errors(asSchema, QStringLiteral("OFD.xsd"));
+    QVERIFY2(errors.isEmpty(), qPrintable(errors));
 }
 
 void TestOfdMerge::severalSourcesCarryTheFirstSourcesContentAndSaySo()
