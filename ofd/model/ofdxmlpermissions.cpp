@@ -34,6 +34,11 @@ bool OfdXmlPermissions::AllowsExport(const QSharedPointer<OfdFileManageBase>& do
     return permissions.isNull() || permissions->exportable;
 }
 
+QString OfdXmlPermissions::ExportRefusedText()
+{
+    return QStringLiteral("权限控制，不允许导出！");
+}
+
 void OfdXmlPermissions::ParseXml(const QSharedPointer<XmlNode>& permissions)
 {
     if (permissions.isNull())
