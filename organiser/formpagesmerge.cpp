@@ -9,6 +9,7 @@
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdfilemanageinfo.h"
 #include "ofd/model/ofdsignaturelist.h"
+#include "ofd/model/ofdxmlpermissions.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/ofdpagesceneviewstate.h"
 #include "ofd/render/ofdtoimage.h"
@@ -76,7 +77,7 @@ FormPagesMerge::Page CreatePage(int fileId, const QString& fileName, const QByte
 } // namespace
 
 // Pages of a document that forbids export stay in it.
-const QString FormPagesMerge::ForbiddenText = QStringLiteral("权限控制，不允许导出！");
+const QString FormPagesMerge::ForbiddenText = OfdXmlPermissions::ExportRefusedText();
 
 FormPagesMerge::FormPagesMerge(QWidget* parent)
     : PagesMergeViewBase(parent), ui(new Ui::FormPagesMerge), clipboard(new PageItemOperatManage),

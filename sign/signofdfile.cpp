@@ -30,6 +30,21 @@ QByteArray Serialise(const QSharedPointer<XmlNode>& root)
     return root->CreateXml(true).toUtf8();
 }
 
+QList<QSharedPointer<XmlNode> > DocBodies(const QByteArray& rootPart)
+{
+    const QSharedPointer<XmlNode> root = XmlNode::FromData(rootPart);
+    return root.isNull() ? QList<QSharedPointer<XmlNode> >() : root->GetAllChildByName(QStringLiteral("DocBody"));
+}
+
+// The signature list a DocBody names (a location in OFD.xml is relative to
+// the package root); empty when it names none.
+QString ListNamedBy(const QSharedPointer<XmlNode>& body)
+{
+    const QSharedPointer<XmlNode> list = Find(body, QStringLiteral("Signatures"));
+    const QString text = list.isNull() ? QString() : list->GetText().trimmed();
+    return text.isEmpty() ? text : OfdPathHelper::GetOfdFullPath(QStringLiteral("OFD.xml"), text);
+}
+
 } // namespace
 
 QByteArray sm3_digest_ByteArray(const QByteArray& data)
@@ -118,9 +133,11 @@ QString SignOfdFile::AddSignaturesPathToRoot(const QSharedPointer<OfdFileInfoDet
     const QSharedPointer<XmlNode> docBody = Find(tree, QStringLiteral("DocBody"));
     if (docBody.isNull())
         return QString();
-    if (const QSharedPointer<XmlNode> named = Find(tree, QStringLiteral("Signatures")))
+    // The first body is the document signed: another body's list or
+    // folder is another document's.
+    if (const QSharedPointer<XmlNode> named = Find(docBody, QStringLiteral("Signatures")))
         return named->GetText().trimmed();
-    const QSharedPointer<XmlNode> docRoot = Find(tree, QStringLiteral("DocRoot"));
+    const QSharedPointer<XmlNode> docRoot = Find(docBody, QStringLiteral("DocRoot"));
     if (docRoot.isNull())
         return QString();
     const QString path = OfdPathHelper::GetOfdFullPath(docRoot->GetText(), QStringLiteral("Signs/Signatures.xml"));
@@ -136,6 +153,7 @@ QSharedPointer<OfdFileInfoDetail> SignOfdFile::CreateSignaturesFile(const QStrin
     auto file = QSharedPointer<OfdFileInfoDetail>::create();
     file->path = OfdPathHelper::RemoveStartSlash(path);
     file->fileType = OfdFileDataType_SignatureList;
+    file->docIndex = 0;
     file->content = Serialise(root);
     return file;
 }
@@ -442,7 +460,21 @@ int SignOfdFile::SignFile()
     const QSharedPointer<OfdFileInfoDetail> root = GetOfdFile(OfdFileDataType_Root);
     if (root.isNull())
         return Fail(SignStatus_BadPackage, QStringLiteral("签章失败！文件中没有OFD.xml。"));
-    QSharedPointer<OfdFileInfoDetail> list = GetOfdFile(OfdFileDataType_SignatureList);
+    // The document signed is the one shown, the first body's: the list it
+    // names, never another document's, takes the signature.
+    const QList<QSharedPointer<XmlNode> > bodies = DocBodies(root->content);
+    QSharedPointer<OfdFileInfoDetail> list;
+    if (!bodies.isEmpty()) {
+        const QSharedPointer<OfdFileInfoDetail> named = inventory.GetOfdFile(ListNamedBy(bodies.first()));
+        if (named && named->fileType == OfdFileDataType_SignatureList)
+            list = named;
+    }
+    // A list another document names too would change that document.
+    for (int i = 1; list && i < bodies.size(); ++i) {
+        if (inventory.GetOfdFile(ListNamedBy(bodies.at(i))) == list)
+            return Fail(SignStatus_BadPackage,
+                        QStringLiteral("签章失败！本文档的签名列表也属于文件中的其他文档，签章会改变其他文档。"));
+    }
     if (list.isNull()) {
         const QString listPath = AddSignaturesPathToRoot(root);
         if (listPath.isEmpty())

@@ -2,6 +2,11 @@
 
 #include "common/logcategories.h"
 #include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdnamedparts.h"
+#include "ofd/model/ofdparam.h"
+#include "ofd/model/ofdpathhelper.h"
+#include "ofd/model/xmlnode.h"
+#include "sign/ofdfileparsemanage.h"
 #include "sign/ofdsignbase.h"
 #include "sign/samesealgroup.h"
 #include "sign/signofdfile.h"
@@ -34,6 +39,54 @@ QList<QSharedPointer<SameSealGroup> > SignOfdFileManage::ClassifySeal(
         target->AddSeal(config);
     }
     return groups;
+}
+
+int SignOfdFileManage::OtherSignaturesOverRoot(const QSharedPointer<OfdFileReader>& reader)
+{
+    if (reader.isNull())
+        return 0;
+    const QSharedPointer<XmlNode> root = XmlNode::FromData(reader->GetXmlFileContent(OfdParam::File_OfdRoot));
+    const QList<QSharedPointer<XmlNode> > bodies =
+        root.isNull() ? QList<QSharedPointer<XmlNode> >() : root->GetAllChildByName(QStringLiteral("DocBody"));
+    if (bodies.size() < 2 || bodies.first()->GetChildByName(QStringLiteral("Signatures")))
+        return 0;
+    const auto child = [](const QSharedPointer<XmlNode>& node, const QString& name) {
+        return node.isNull() ? node : node->GetChildByName(name);
+    };
+    int count = 0;
+    // A list or a signature named again is counted once.
+    OfdNamedParts lists(reader);
+    OfdNamedParts parts(reader);
+    for (int i = 1; i < bodies.size(); ++i) {
+        const QSharedPointer<XmlNode> named = bodies.at(i)->GetChildByName(QStringLiteral("Signatures"));
+        if (named.isNull())
+            continue;
+        const QString listPath = OfdPathHelper::GetOfdFullPath(OfdParam::File_OfdRoot, named->GetText().trimmed());
+        if (!lists.IsFirstMention(listPath))
+            continue;
+        const QSharedPointer<XmlNode> list = XmlNode::FromData(reader->GetXmlFileContent(listPath));
+        if (list.isNull())
+            continue;
+        for (const QSharedPointer<XmlNode>& entry : list->GetAllChildByName(QStringLiteral("Signature"))) {
+            const QString path = OfdPathHelper::GetOfdFullPath(listPath, entry->GetAttr_BaseLoc().trimmed());
+            if (!parts.IsFirstMention(path))
+                continue;
+            const QSharedPointer<XmlNode> references = child(
+                child(XmlNode::FromData(reader->GetXmlFileContent(path)), QStringLiteral("SignedInfo")),
+                QStringLiteral("References"));
+            if (references.isNull())
+                continue;
+            for (const QSharedPointer<XmlNode>& reference : references->GetAllChildByName(QStringLiteral("Reference"))) {
+                const QString file =
+                    OfdPathHelper::GetOfdFullPath(path, reference->GetAttr(QStringLiteral("FileRef")).trimmed());
+                if (IsOfdFilePathEqual(file, OfdParam::File_OfdRoot)) {
+                    ++count;
+                    break;
+                }
+            }
+        }
+    }
+    return count;
 }
 
 int SignOfdFileManage::SetSignInfo(QList<QSharedPointer<OES_SealConfig> > configs)

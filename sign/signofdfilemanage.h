@@ -43,6 +43,12 @@ public:
     QByteArray GetSignedOfdFile() const { return result; }
     QString GetErrorText() const { return errorText; }
 
+    // How many signatures of the package's other documents sign OFD.xml,
+    // which a signing rewrites when the shown document (the first) names no
+    // signature list yet: those would fail afterwards. 0 when the signing
+    // leaves OFD.xml as it is.
+    static int OtherSignaturesOverRoot(const QSharedPointer<OfdFileReader>& reader);
+
     // The configurations grouped by seal, in the order of their first member.
     static QList<QSharedPointer<SameSealGroup> > ClassifySeal(const QList<QSharedPointer<OES_SealConfig> >& configs);
 

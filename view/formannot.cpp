@@ -2,6 +2,7 @@
 #include "ui_formannot.h"
 
 #include "common/logcategories.h"
+#include "ofd/model/ofdxmlpermissions.h"
 #include "ofd/render/ofdannotdata.h"
 #include "view/formheader.h"
 #include "view/formpagemanage.h"
@@ -195,6 +196,8 @@ void FormAnnot::ShowItemContextMenu(TreeAnnotItem* item, QMouseEvent* event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction* action = menu->addAction(item->level == TreeAnnotItem::Level_Page ? QStringLiteral("删除该页所有批注")
                                                                                  : QStringLiteral("删除批注"));
+    // A document that forbids changing its annotations shows them, no more.
+    action->setEnabled(!contextPage.isNull() && OfdXmlPermissions::AllowsAnnot(contextPage->fileManage));
     connect(action, &QAction::triggered, this, &FormAnnot::ActionDeleteAnnotClick);
     contextMenu = menu;
     menu->popup(event->globalPos());

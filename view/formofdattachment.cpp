@@ -7,6 +7,7 @@
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdxmlattachments.h"
+#include "ofd/model/ofdxmlpermissions.h"
 #include "ofd/model/xmlnodeparse.h"
 #include "view/formheader.h"
 #include "view/viewmessage.h"
@@ -147,6 +148,8 @@ int FormOfdAttachment::OpenAttachFile(const QSharedPointer<OfdFileManageBase>& d
     if (result == OfdDesktopOpen::AttachOpen_Opened)
         return result;
     qCDebug(lcView) << "attachment" << attachId << "not opened, result" << result;
+    if (result == OfdDesktopOpen::AttachOpen_Forbidden)
+        ViewMessage::Information(QtHelper::fromString("警告"), OfdXmlPermissions::ExportRefusedText());
     if (result == OfdDesktopOpen::AttachOpen_WriteFailed || result == OfdDesktopOpen::AttachOpen_OpenFailed) {
         const QSharedPointer<OfdAttachmentInfo> info = held->GetAttachmentInfo(attachId);
         const QString name = info.isNull() ? QString() : QtHelper::GetFileName(info->GetFileLoc());
@@ -162,11 +165,19 @@ QString FormOfdAttachment::GetSaveFileName(int index) const
     return info.isNull() ? QString() : QtHelper::GetSafeFileName(info->GetFileLoc());
 }
 
+bool FormOfdAttachment::RefusesExport() const
+{
+    if (OfdXmlPermissions::AllowsExport(fileManage.toStrongRef()))
+        return false;
+    ViewMessage::Information(QtHelper::fromString("警告"), OfdXmlPermissions::ExportRefusedText());
+    return true;
+}
+
 bool FormOfdAttachment::SaveAttachment(int index, const QString& folder)
 {
     const QSharedPointer<OfdAttachmentInfo> info = GetAttachment(index);
     const QSharedPointer<OfdFileManageBase> document = fileManage.toStrongRef();
-    if (info.isNull() || document.isNull() || folder.isEmpty())
+    if (info.isNull() || document.isNull() || folder.isEmpty() || RefusesExport())
         return false;
     // Only the base name comes from the document: the copy lands in the
     // folder the user chose, whatever the attachment's path says.
@@ -207,7 +218,7 @@ void FormOfdAttachment::ShowItemMenu(const QPoint& pos)
         return;
     if (chosen == open) {
         OpenAttachment(index);
-    } else if (chosen == save) {
+    } else if (chosen == save && !RefusesExport()) {
         const QString folder = QFileDialog::getExistingDirectory(
             this, QtHelper::fromString("另存为"),
             lastSaveFolder.isEmpty() ? QDir::homePath() : lastSaveFolder);

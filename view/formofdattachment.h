@@ -23,7 +23,8 @@ class QPoint;
 // click shows an attachment's description and, for XML and plain text, its
 // content; a double click (or the context menu) opens it with the desktop
 // once the user agreed, and the context menu saves a copy into a folder the
-// user chooses. The panel holds the document weakly: the tab keeps it alive.
+// user chooses. Neither is done for a document that does not let its
+// content out. The panel holds the document weakly: the tab keeps it alive.
 class FormOfdAttachment : public QWidget
 {
     Q_OBJECT
@@ -52,8 +53,8 @@ public:
     QString GetSaveFileName(int index) const;
     // Writes the attachment into the folder under GetSaveFileName (whole or
     // not at all); asks before replacing a file, tells the user when the
-    // package lacks the attachment's file or the write failed. True when
-    // written.
+    // document does not let its content out, the package lacks the
+    // attachment's file or the write failed. True when written.
     bool SaveAttachment(int index, const QString& folder);
 
     QListWidget* GetListWidget() const;
@@ -69,6 +70,9 @@ private slots:
     void ShowItemMenu(const QPoint& pos);
 
 private:
+    // Tells the user when the document does not let its content out.
+    bool RefusesExport() const;
+
     Ui::FormOfdAttachment* ui;
     QSharedPointer<OfdAttachmentInfoGroup> attachmentGroup;
     QWeakPointer<OfdFileManageBase> fileManage;

@@ -352,17 +352,22 @@ public:
 
     // ---- annotations, seals, layers, thumbnails and custom tags
     void DealAnnotAction(QSharedPointer<MainToolbarAction> action);
+    // An annotation tool asked for in a document that forbids annotations
+    // (Annot): refused on any road, the toolbar's greyed buttons aside.
+    bool IsAnnotToolRefused(QSharedPointer<MainToolbarAction> action) const;
     void EndAnnotDraw();
     // Text boxes left empty on any page leave it (before a close asks
     // whether to save).
     void DropEmptyTextBoxes();
+    // Nothing in a document that forbids annotations.
     void RemoveSelectedAnnot();
     // The annotation rows of every shown page, or only of the filter's
     // document (and page, when its ID is above 0); page indices are display
     // positions.
     QSharedPointer<OfdAnnotData> CreateOfdAnnotData(QSharedPointer<OfdPageId> filter);
     // Locate scrolls to the annotation's page unless it is the current one;
-    // the other requests go to the page. Nothing for a page not shown.
+    // the other requests go to the page. Nothing for a page not shown, nor
+    // a delete in a document that forbids annotations.
     void DealAnnotItemChanged(QSharedPointer<AnnotItemChangeInfo> change);
     // A free seal goes on its page (none past the last), a riding seal on
     // the first page; a keyword seal waits until every page's text is known.

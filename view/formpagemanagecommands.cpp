@@ -91,7 +91,7 @@ void ShowOcrMessage(const QString& error)
 
 void FormPageManage::DealAction(QSharedPointer<MainToolbarAction> action)
 {
-    if (action.isNull())
+    if (action.isNull() || IsAnnotToolRefused(action))
         return;
     const QPointer<FormPageManage> alive(this);
     const bool adjust = IsAdjustPageIndex(action);

@@ -8,6 +8,7 @@
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdxmlcustomtag.h"
+#include "ofd/model/ofdxmlpermissions.h"
 #include "ofd/render/ofdannotdata.h"
 #include "ofd/render/pagelayerinfo.h"
 #include "ofd/render/pagelayerselectinfo.h"
@@ -27,6 +28,15 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QPointer>
+
+bool FormPageManage::IsAnnotToolRefused(QSharedPointer<MainToolbarAction> action) const
+{
+    if (action.isNull() || action->type != ActionType_AnnotMode || action->param == OfdViewType_Hand
+        || action->param == OfdViewType_Text || OfdXmlPermissions::AllowsAnnot(fileManage))
+        return false;
+    qCDebug(lcView) << "annotation tool refused: the document forbids annotations";
+    return true;
+}
 
 void FormPageManage::DealAnnotAction(QSharedPointer<MainToolbarAction> action)
 {
@@ -50,7 +60,7 @@ void FormPageManage::DropEmptyTextBoxes()
 
 void FormPageManage::RemoveSelectedAnnot()
 {
-    if (annotOpers != nullptr)
+    if (annotOpers != nullptr && OfdXmlPermissions::AllowsAnnot(fileManage))
         annotOpers->RemoveSelectedAnnot();
 }
 
@@ -90,6 +100,12 @@ void FormPageManage::DealAnnotItemChanged(QSharedPointer<AnnotItemChangeInfo> ch
         const int index = GetPageIndex(page);
         if (index != GetCurShowPageIndex())
             ScrollToPage(index, 0, 0);
+        return;
+    }
+    // Showing and hiding is the view's; what the file holds stays where the
+    // document forbids changing its annotations.
+    if (change->action == AnnotItemChangeInfo::Action_Delete && !OfdXmlPermissions::AllowsAnnot(pageId->fileManage)) {
+        qCDebug(lcView) << "annotation panel: delete refused, the document forbids annotations";
         return;
     }
     page->DealAnnotItemChanged(change);
@@ -204,6 +220,15 @@ void FormPageManage::SignSeal(FormOfdPage* page)
     if (signatures && !signatures->GetSignaturesCoveringList().isEmpty()
         && !ViewMessage::Question(title, QStringLiteral("文档中已有签章保护签名列表，加盖新印章后原有签章将失效，是否继续？"))) {
         qCDebug(lcView) << "sign: declined, earlier signatures cover the signature list";
+        return;
+    }
+    // The package's other documents stay as they are, but where the shown
+    // one gets its first signature list OFD.xml names it anew: their
+    // signatures over OFD.xml fail afterwards.
+    if (SignOfdFileManage::OtherSignaturesOverRoot(fileManage->GetFileReader()) > 0
+        && !ViewMessage::Question(title, QStringLiteral("文件中其他文档的签章保护OFD.xml，加盖新印章需要修改OFD.xml，"
+                                                        "这些签章将失效，是否继续？"))) {
+        qCDebug(lcView) << "sign: declined, another document's signatures cover OFD.xml";
         return;
     }
     SignOfdFileManage run;

@@ -4,6 +4,7 @@
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdxmlattachments.h"
+#include "ofd/model/ofdxmlpermissions.h"
 
 #include <QDebug>
 #include <QFile>
@@ -77,6 +78,10 @@ int OfdDesktopOpen::OpenAttachFile(const QSharedPointer<OfdFileManageBase>& docu
     const QSharedPointer<OfdAttachmentInfo> info = document->GetAttachmentInfo(attachId);
     if (info.isNull())
         return AttachOpen_NotFound;
+    if (!OfdXmlPermissions::AllowsExport(document)) {
+        qCDebug(lcModel) << "attachment not opened, the document does not let its content out";
+        return AttachOpen_Forbidden;
+    }
     const QString name = QtHelper::GetFileName(info->GetFileLoc());
     const QByteArray bytes = document->GetFileContent(info->GetFileLoc());
     if (IsProgramName(name) || IsProgramData(bytes)) {

@@ -27,7 +27,9 @@ public:
         // The temporary copy could not be written.
         AttachOpen_WriteFailed = 4,
         // The desktop could not open the copy (no opener, or it failed).
-        AttachOpen_OpenFailed = 5
+        AttachOpen_OpenFailed = 5,
+        // The document does not let its content out: nobody asked.
+        AttachOpen_Forbidden = 6
     };
 
     // Asked before an attachment is opened, with the question to show; true
@@ -47,7 +49,9 @@ public:
     // The question asked before the attachment of that file name opens.
     static QString AttachOpenQuestion(const QString& name);
     // Opens the document's attachment of that ID with the desktop's default
-    // application: refuses programs, asks confirm (null: declined), writes a
+    // application: refuses it for a document that does not let its content
+    // out (the copy would be the attachment's bytes for another program to
+    // keep) and refuses programs, asks confirm (null: declined), writes a
     // copy into the process's private temporary folder under the attachment
     // file's base name and hands that copy over (AttachOpen_OpenFailed when
     // the desktop could not open it). EN_AttachOpenResult; path,

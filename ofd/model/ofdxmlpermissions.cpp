@@ -27,11 +27,30 @@ int toCopies(const QString& text)
 
 OfdXmlPermissions::OfdXmlPermissions() = default;
 
+namespace {
+
+QSharedPointer<OfdXmlPermissions> PermissionsOf(const QSharedPointer<OfdFileManageBase>& document)
+{
+    return document.isNull() ? QSharedPointer<OfdXmlPermissions>() : document->GetPermissions();
+}
+
+} // namespace
+
 bool OfdXmlPermissions::AllowsExport(const QSharedPointer<OfdFileManageBase>& document)
 {
-    const QSharedPointer<OfdXmlPermissions> permissions =
-        document.isNull() ? QSharedPointer<OfdXmlPermissions>() : document->GetPermissions();
+    const QSharedPointer<OfdXmlPermissions> permissions = PermissionsOf(document);
     return permissions.isNull() || permissions->exportable;
+}
+
+bool OfdXmlPermissions::AllowsAnnot(const QSharedPointer<OfdFileManageBase>& document)
+{
+    const QSharedPointer<OfdXmlPermissions> permissions = PermissionsOf(document);
+    return permissions.isNull() || permissions->annot;
+}
+
+QString OfdXmlPermissions::ExportRefusedText()
+{
+    return QStringLiteral("权限控制，不允许导出！");
 }
 
 void OfdXmlPermissions::ParseXml(const QSharedPointer<XmlNode>& permissions)

@@ -26,6 +26,11 @@ public:
     // The document lets its content out (Export); true for a null document
     // or one without permissions.
     static bool AllowsExport(const QSharedPointer<OfdFileManageBase>& document);
+    // What the user is told when a road out is refused for it.
+    static QString ExportRefusedText();
+    // The document lets its annotations be added, changed or removed
+    // (Annot); true for a null document or one without permissions.
+    static bool AllowsAnnot(const QSharedPointer<OfdFileManageBase>& document);
 
     bool edit = true;
     bool annot = true;

@@ -3,6 +3,8 @@
 #include "ofd/model/xmlnode.h"
 #include "ofd/writer/ofdcreatorparam.h"
 
+#include <QRegularExpression>
+
 namespace {
 const QString DocBody = QStringLiteral("DocBody");
 const QString DocRoot = QStringLiteral("DocRoot");
@@ -32,6 +34,14 @@ void OfdCreatorRoot::Init()
     rootNode->AddAttr(QStringLiteral("DocType"), QStringLiteral("OFD"));
     rootNode->AddAttr(QStringLiteral("Version"), QStringLiteral("1.0"));
     rootNode->ResetNodeId();
+}
+
+void OfdCreatorRoot::SetVersion(const QString& version)
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,4}(\\.[0-9]{1,4}){0,3}$"));
+    const QString text = version.trimmed();
+    if (number.match(text).hasMatch())
+        rootNode->SetAttr(QStringLiteral("Version"), text);
 }
 
 QString OfdCreatorRoot::GetDirRootName(int doc)

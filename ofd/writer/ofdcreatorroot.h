@@ -32,6 +32,9 @@ public:
     // The body's Signatures gets "Doc_<folder>/Signs/Signatures.xml" (the
     // folder of the document); path receives it.
     void AddSignatures(QString& path, int doc, int folder);
+    // The Version the package says it follows, kept from the file saved when
+    // it names one (digits and dots); "1.0" otherwise.
+    void SetVersion(const QString& version);
     // Appends a DocBody as it is given (another document carried unchanged).
     void AddDocBody(const QSharedPointer<XmlNode>& body);
     // The body's DocInfo takes over the children of docInfo in place of its

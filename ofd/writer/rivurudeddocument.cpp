@@ -20,7 +20,6 @@
 #include "ofd/writer/xmlnodecopy.h"
 
 #include <QDebug>
-#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -302,6 +301,9 @@ bool RivUruded::CarryOtherDocuments()
 void RivUruded::CarryDocInfo()
 {
     const QSharedPointer<OfdXmlRoot> xmlRoot = document->GetXmlRoot();
+    // The package keeps the version of the format it says it follows.
+    if (const QSharedPointer<XmlNode> root = xmlRoot ? xmlRoot->GetNodeHeader() : QSharedPointer<XmlNode>())
+        creator->GetRoot()->SetVersion(root->GetAttr(QStringLiteral("Version")));
     const QSharedPointer<XmlNode> body = xmlRoot ? xmlRoot->GetCurNodeDocBody() : QSharedPointer<XmlNode>();
     const QSharedPointer<XmlNode> info = body ? body->GetChildByName(QStringLiteral("DocInfo")) : body;
     if (!info)
@@ -389,66 +391,195 @@ void RivUruded::CarryCustomTags()
                                                         QStringLiteral("Tags/") + TagListName));
 }
 
+namespace {
+
+// White space and word characters as XML tag files use them (ASCII).
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool IsWordChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// A start tag of an ObjectRef element, [at, end) of the bytes: its prefix
+// (with the colon; may be empty), its attributes (from the white space
+// after the name to the "/" or ">") and whether it closes itself.
+struct ObjectRefTag
+{
+    QByteArray prefix;
+    int attributesFrom = 0;
+    int attributesTo = 0;
+    bool selfClosing = false;
+    int end = 0;
+};
+
+// Whether the "<" at `at` starts an ObjectRef start tag; the tag's parts.
+bool ReadObjectRefTag(const QByteArray& text, int at, ObjectRefTag& tag)
+{
+    static const QByteArray Name("ObjectRef");
+    const char* data = text.constData();
+    const int size = text.size();
+    int i = at + 1;
+    while (i < size && !IsSpace(data[i]) && data[i] != '<' && data[i] != '>' && data[i] != '/' && data[i] != '!'
+           && data[i] != '?')
+        ++i;
+    // The name is ObjectRef, or ends in ":ObjectRef".
+    const int nameLength = i - at - 1;
+    if (nameLength < Name.size() || qstrncmp(data + i - Name.size(), Name.constData(), uint(Name.size())) != 0)
+        return false;
+    if (nameLength > Name.size() && data[i - Name.size() - 1] != ':')
+        return false;
+    if (i >= size)
+        return false;
+    tag.prefix = text.mid(at + 1, nameLength - Name.size());
+    tag.attributesFrom = i;
+    if (IsSpace(data[i])) {
+        // Attributes run to the first ">", with no "<" before it.
+        int close = i + 1;
+        while (close < size && data[close] != '>' && data[close] != '<')
+            ++close;
+        if (close >= size || data[close] != '>')
+            return false;
+        tag.selfClosing = data[close - 1] == '/';
+        tag.attributesTo = tag.selfClosing ? close - 1 : close;
+        tag.end = close + 1;
+        return true;
+    }
+    tag.attributesTo = i;
+    if (data[i] == '>') {
+        tag.end = i + 1;
+        return true;
+    }
+    if (data[i] == '/' && i + 1 < size && data[i + 1] == '>') {
+        tag.selfClosing = true;
+        tag.end = i + 2;
+        return true;
+    }
+    return false;
+}
+
+// The value of the first well-formed PageRef="..." (or '...') of the
+// attributes [from, to): its place in the bytes, [valueFrom, valueTo).
+bool FindPageRef(const QByteArray& text, int from, int to, int& valueFrom, int& valueTo)
+{
+    static const QByteArray Name("PageRef");
+    const char* data = text.constData();
+    for (int at = from; at + Name.size() <= to; ++at) {
+        if (data[at] != 'P' || qstrncmp(data + at, Name.constData(), uint(Name.size())) != 0)
+            continue;
+        if (at > from && IsWordChar(data[at - 1]))
+            continue;
+        int i = at + Name.size();
+        while (i < to && IsSpace(data[i]))
+            ++i;
+        if (i >= to || data[i] != '=')
+            continue;
+        ++i;
+        while (i < to && IsSpace(data[i]))
+            ++i;
+        if (i >= to || (data[i] != '"' && data[i] != '\''))
+            continue;
+        const char quote = data[i];
+        int end = i + 1;
+        while (end < to && data[end] != '"' && data[end] != '\'')
+            ++end;
+        if (end >= to || data[end] != quote)
+            continue;
+        valueFrom = i + 1;
+        valueTo = end;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
 {
-    // Latin-1 keeps every byte as it is; the names and numbers looked at are ASCII.
-    const QString text = QString::fromLatin1(bytes);
-    static const QRegularExpression open(QStringLiteral("<([^\\s<>/!?]*:)?ObjectRef(\\s[^<>]*?)?(/?)>"));
-    static const QRegularExpression pageRef(QStringLiteral("(\\bPageRef\\s*=\\s*)([\"'])([^\"']*)\\2"));
-    QString out;
-    out.reserve(text.size());
+    // The bytes are read as they are, NUL bytes and all: the names and
+    // numbers looked at are ASCII, and every other byte is copied. One pass.
+    const char* data = bytes.constData();
+    const int size = bytes.size();
+    QByteArray out;
+    out.reserve(size);
     int from = 0;
     // Prefixes whose closing tag no longer follows: later openings cannot
     // find one either, and looking again would scan the rest every time.
-    QSet<QString> unclosed;
-    QRegularExpressionMatchIterator it = open.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        if (match.capturedStart() < from)
+    QSet<QByteArray> unclosed;
+    int at = from;
+    while (true) {
+        const void* found = at < size ? memchr(data + at, '<', size_t(size - at)) : nullptr;
+        if (found == nullptr)
+            break;
+        at = int(static_cast<const char*>(found) - data);
+        ObjectRefTag tag;
+        if (!ReadObjectRefTag(bytes, at, tag)) {
+            ++at;
             continue;
-        const bool selfClosing = !match.captured(3).isEmpty();
-        int end = match.capturedEnd();
-        QString ids;
-        if (!selfClosing) {
-            if (unclosed.contains(match.captured(1)))
+        }
+        int end = tag.end;
+        int idsFrom = end;
+        int idsTo = end;
+        if (!tag.selfClosing) {
+            if (unclosed.contains(tag.prefix)) {
+                at = tag.end;
                 continue;
-            const QString close = QStringLiteral("</%1ObjectRef").arg(match.captured(1));
-            const int closeAt = text.indexOf(close, end);
-            const int closeEnd = closeAt < 0 ? -1 : text.indexOf(QLatin1Char('>'), closeAt);
+            }
+            const int closeAt = bytes.indexOf("</" + tag.prefix + "ObjectRef", end);
+            const int closeEnd = closeAt < 0 ? -1 : bytes.indexOf('>', closeAt);
             if (closeEnd < 0) {
-                unclosed.insert(match.captured(1));
+                unclosed.insert(tag.prefix);
+                at = tag.end;
                 continue; // not an element this can read; left as it is
             }
-            ids = text.mid(end, closeAt - end);
+            idsTo = closeAt;
             end = closeEnd + 1;
         }
-        out += text.midRef(from, match.capturedStart() - from);
+        out.append(data + from, at - from);
         from = end;
+        at = end;
 
-        const QString attributes = match.captured(2);
-        const QRegularExpressionMatch page = pageRef.match(attributes);
-        const QString pageKey = page.hasMatch() ? OfdObjectIdMap::Key(page.captured(3)) : QString();
-        const int newPage = page.hasMatch() ? pageIds.value(pageKey, 0) : 0;
+        int pageFrom = 0;
+        int pageTo = 0;
+        const bool hasPage = FindPageRef(bytes, tag.attributesFrom, tag.attributesTo, pageFrom, pageTo);
+        const QString pageKey =
+            hasPage ? OfdObjectIdMap::Key(QString::fromLatin1(data + pageFrom, pageTo - pageFrom)) : QString();
+        const int newPage = hasPage ? pageIds.value(pageKey, 0) : 0;
         const QSharedPointer<OfdObjectIdMap> objects = pageObjects.value(pageKey);
-        QStringList newIds;
+        QByteArray newIds;
         if (objects) {
-            for (const QString& id : ids.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
-                const int newId = objects->Find(id);
-                if (newId > 0)
-                    newIds.append(QString::number(newId));
+            for (int i = idsFrom; i < idsTo;) {
+                while (i < idsTo && IsSpace(data[i]))
+                    ++i;
+                const int idFrom = i;
+                while (i < idsTo && !IsSpace(data[i]))
+                    ++i;
+                if (i == idFrom)
+                    break;
+                const int newId = objects->Find(QString::fromLatin1(data + idFrom, i - idFrom));
+                if (newId <= 0)
+                    continue;
+                if (!newIds.isEmpty())
+                    newIds += ' ';
+                newIds += QByteArray::number(newId);
             }
         }
-        if (newPage == 0 || (!selfClosing && newIds.isEmpty())) {
-            qCDebug(lcWriter) << "merge: dropped a custom tag reference to page" << pageKey << ids.trimmed();
+        if (newPage == 0 || (!tag.selfClosing && newIds.isEmpty())) {
+            qCDebug(lcWriter) << "merge: dropped a custom tag reference to page" << pageKey
+                              << QString::fromLatin1(data + idsFrom, idsTo - idsFrom).trimmed();
             continue;
         }
-        QString newAttributes = attributes;
-        newAttributes.replace(page.capturedStart(), page.capturedLength(),
-                              page.captured(1) + page.captured(2) + QString::number(newPage) + page.captured(2));
-        out += QStringLiteral("<%1ObjectRef%2%3>").arg(match.captured(1), newAttributes, match.captured(3));
-        if (!selfClosing)
-            out += newIds.join(QLatin1Char(' ')) + QStringLiteral("</%1ObjectRef>").arg(match.captured(1));
+        out += '<' + tag.prefix + "ObjectRef";
+        out.append(data + tag.attributesFrom, pageFrom - tag.attributesFrom);
+        out += QByteArray::number(newPage);
+        out.append(data + pageTo, tag.attributesTo - pageTo);
+        out += tag.selfClosing ? "/>" : ">";
+        if (!tag.selfClosing)
+            out += newIds + "</" + tag.prefix + "ObjectRef>";
     }
-    out += text.midRef(from);
-    return out.toLatin1();
+    out.append(data + from, size - from);
+    return out;
 }

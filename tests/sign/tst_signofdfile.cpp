@@ -516,6 +516,10 @@ void TestSignOfdFile::runsThatSignNothing_data()
     QTest::newRow("the new list's name is taken by another file")
         << "list name taken" << 1 << -1 << int(SignStatus_BadPackage)
         << "签章失败！签名列表的文件名已被占用：Doc_0/Signs/Signatures.xml";
+    // Signing into it would change what the other document shows and signs.
+    QTest::newRow("the list another document names too")
+        << "shared list" << 1 << -1 << int(SignStatus_BadPackage)
+        << "签章失败！本文档的签名列表也属于文件中的其他文档，签章会改变其他文档。";
 }
 
 void TestSignOfdFile::runsThatSignNothing()
@@ -533,6 +537,12 @@ void TestSignOfdFile::runsThatSignNothing()
     if (package == QLatin1String("bad list")) {
         entries = Listed("s1", {});
         entries["Doc_0/Signs/Signatures.xml"] = "not xml";
+    }
+    if (package == QLatin1String("shared list")) {
+        entries = Listed("s1", {});
+        entries["OFD.xml"] = OfdFixture::RootXml({"Doc_0/Document.xml", "Doc_0/Document.xml"}, "Doc_0/Signs/Signatures.xml");
+        entries["OFD.xml"].replace("</ofd:DocBody></ofd:OFD>",
+                                   "<ofd:Signatures>/Doc_0/Signs/Signatures.xml</ofd:Signatures></ofd:DocBody></ofd:OFD>");
     }
     if (package == QLatin1String("list name taken"))
         entries["Doc_0/Signs/Signatures.xml"] = "a file that is no list";

@@ -351,6 +351,22 @@ HostileFixture::Entries HostileFixture::SharedTagFile(int count, int bytes)
     return entries;
 }
 
+HostileFixture::Entries HostileFixture::TagFileOfReferences(int count, const QByteArray& afterDeclaration)
+{
+    Entries entries = SquareWithList(QStringLiteral("CustomTags"), QStringLiteral("Tags/CustomTags.xml"),
+                                     QStringLiteral("<ofd:CustomTag NameSpace=\"urn:t%1\"><ofd:FileLoc>tag.xml</ofd:FileLoc>"
+                                                    "</ofd:CustomTag>"),
+                                     1);
+    const QByteArray reference("<t:F><ofd:ObjectRef PageRef=\"1\">3</ofd:ObjectRef></t:F>");
+    QByteArray tag = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + afterDeclaration
+                     + QStringLiteral("<t:Receipt xmlns:t=\"urn:t\" %1>").arg(kNs).toUtf8();
+    tag.reserve(tag.size() + count * reference.size() + 16);
+    for (int i = 0; i < count; ++i)
+        tag += reference;
+    entries[QStringLiteral("Doc_0/Tags/tag.xml")] = tag + "</t:Receipt>\n";
+    return entries;
+}
+
 HostileFixture::Entries HostileFixture::ForeignDocInfo()
 {
     Entries entries = OfdFixture::Package({Layer(Square(3))});

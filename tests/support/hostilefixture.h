@@ -127,6 +127,9 @@ public:
     // count custom tags whose FileLoc all name one tag file of about
     // `bytes` bytes.
     static Entries SharedTagFile(int count, int bytes);
+    // One custom tag whose file holds count references to the page's one
+    // object, the bytes given between its declaration and its root.
+    static Entries TagFileOfReferences(int count, const QByteArray& afterDeclaration = QByteArray());
     // A DocInfo whose elements of another namespace rely on a declaration
     // made on the DocInfo itself.
     static Entries ForeignDocInfo();

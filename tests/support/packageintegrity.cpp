@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -33,6 +34,9 @@ public:
     // Each page's boxes, in page order: box name to its four numbers, from
     // the page's Area, or the document's PageArea for a page without one.
     QList<QMap<QString, QList<double> > > PageBoxes();
+    // The first document's custom tag files in the order its tag list names
+    // them (those in the package), each without its ObjectRef elements.
+    QList<QByteArray> TagFilesWithoutReferences();
 
 private:
     QDomElement Parse(const QString& path, bool quiet = false);
@@ -555,6 +559,34 @@ QList<QMap<QString, QList<double> > > Checker::PageBoxes()
     return boxes;
 }
 
+QList<QByteArray> Checker::TagFilesWithoutReferences()
+{
+    // A reference closing itself, or up to the first closing tag of its
+    // name, as the writer reads it.
+    static const QRegularExpression reference(
+        QStringLiteral("<(?:[^\\s<>/!?]*:)?ObjectRef(?:\\s[^<>]*?)?/>"
+                       "|<((?:[^\\s<>/!?]*:)?)ObjectRef(?:\\s[^<>]*?)?>.*?</\\1ObjectRef[^>]*>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QList<QByteArray> files;
+    const QDomElement docRoot = Child(Child(Parse(QStringLiteral("OFD.xml"), true), QStringLiteral("DocBody")),
+                                      QStringLiteral("DocRoot"));
+    const QString docPath = Resolve(QStringLiteral("OFD.xml"), docRoot.text());
+    const QDomElement customTags = Child(Parse(docPath, true), QStringLiteral("CustomTags"));
+    if (customTags.isNull())
+        return files;
+    const QString listPath = Resolve(docPath, customTags.text());
+    for (const QDomElement& tag : Children(Parse(listPath, true), QStringLiteral("CustomTag"))) {
+        const QDomElement fileLoc = Child(tag, QStringLiteral("FileLoc"));
+        const QString path = fileLoc.isNull() ? QString() : Resolve(listPath, fileLoc.text());
+        if (!entries.contains(path))
+            continue;
+        // Latin-1 keeps every byte, NUL bytes too.
+        const QByteArray bytes = entries.value(path);
+        files << QString::fromLatin1(bytes.constData(), bytes.size()).remove(reference).toLatin1();
+    }
+    return files;
+}
+
 QString BoxesText(const QMap<QString, QList<double> >& boxes)
 {
     QStringList parts;
@@ -608,6 +640,18 @@ bool PackageIntegrity::CheckSavedCopy(const QByteArray& source, const QByteArray
         problems << QStringLiteral("page %1: boxes %2 became %3")
                         .arg(i)
                         .arg(BoxesText(sourceBoxes[i]), BoxesText(saved));
+    }
+    // A tag file keeps every byte but its references.
+    const QList<QByteArray> sourceTags = before.TagFilesWithoutReferences();
+    const QList<QByteArray> savedTags = after.TagFilesWithoutReferences();
+    if (sourceTags.size() != savedTags.size())
+        problems << QStringLiteral("%1 custom tag files saved of %2").arg(savedTags.size()).arg(sourceTags.size());
+    for (int i = 0; i < qMin(sourceTags.size(), savedTags.size()); ++i) {
+        if (sourceTags[i] != savedTags[i])
+            problems << QStringLiteral("custom tag file %1: %2 bytes beside its references became %3")
+                            .arg(i + 1)
+                            .arg(sourceTags[i].size())
+                            .arg(savedTags[i].size());
     }
     return problems.isEmpty();
 }

@@ -29,7 +29,8 @@ public:
     static bool Check(const QByteArray& package, QStringList& problems, QStringList* notes = nullptr);
     // Check of a saved copy of every page of source, in order, and each
     // page has the boxes it had in the source (its own Area's, else the
-    // document's PageArea's), a PhysicalBox added where it had none.
+    // document's PageArea's), a PhysicalBox added where it had none; each
+    // custom tag file is there with every byte but its ObjectRef elements.
     static bool CheckSavedCopy(const QByteArray& source, const QByteArray& saved, QStringList& problems,
                                QStringList* notes = nullptr);
 };

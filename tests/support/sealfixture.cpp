@@ -468,12 +468,12 @@ QMap<QString, QByteArray> SealFixture::Package(int pageCount)
 
 QString SealFixture::AddSignature(QMap<QString, QByteArray>& entries, const SealFixtureKey& key,
                                   const QStringList& references, const SealFixtureOptions& options,
-                                  int pageRef)
+                                  int pageRef, const QString& documentFolder)
 {
     int count = 0;
-    while (entries.contains(QStringLiteral("Doc_0/Signs/Sign_%1/Signature.xml").arg(count)))
+    while (entries.contains(QStringLiteral("%1/Signs/Sign_%2/Signature.xml").arg(documentFolder).arg(count)))
         ++count;
-    const QString folder = QStringLiteral("Doc_0/Signs/Sign_%1").arg(count);
+    const QString folder = QStringLiteral("%1/Signs/Sign_%2").arg(documentFolder).arg(count);
     QMap<QString, QByteArray> signedEntries;
     for (const QString& path : references)
         signedEntries.insert(path, entries.value(path));
@@ -487,11 +487,10 @@ QString SealFixture::AddSignature(QMap<QString, QByteArray>& entries, const Seal
                       "<ofd:MaxSignId>"
                       + QByteArray::number(count + 1) + "</ofd:MaxSignId>";
     for (int i = 0; i <= count; ++i) {
-        list += "<ofd:Signature ID=\"" + QByteArray::number(i + 1)
-                + "\" BaseLoc=\"/Doc_0/Signs/Sign_" + QByteArray::number(i)
-                + "/Signature.xml\"/>";
+        list += "<ofd:Signature ID=\"" + QByteArray::number(i + 1) + "\" BaseLoc=\"/" + documentFolder.toUtf8()
+                + "/Signs/Sign_" + QByteArray::number(i) + "/Signature.xml\"/>";
     }
-    entries.insert("Doc_0/Signs/Signatures.xml", list + "</ofd:Signatures>\n");
+    entries.insert(documentFolder + "/Signs/Signatures.xml", list + "</ofd:Signatures>\n");
     return folder;
 }
 

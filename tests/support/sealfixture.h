@@ -168,13 +168,14 @@ public:
     // (path -> bytes) for ZipBuilder::ZipMap.
     static QMap<QString, QByteArray> Package(int pageCount = 1);
     // Signs the entries named by references (their current bytes) by key as
-    // Doc_0/Signs/Sign_<n>/ (n: the number of signatures already there),
-    // with a stamp on the page with ID pageRef, and lists it in the signature
-    // list. Returns the folder of the new signature.
+    // <documentFolder>/Signs/Sign_<n>/ (n: the number of signatures already
+    // there), with a stamp on the page with ID pageRef, and lists it in the
+    // signature list <documentFolder>/Signs/Signatures.xml. Returns the
+    // folder of the new signature.
     static QString AddSignature(QMap<QString, QByteArray>& entries, const SealFixtureKey& key,
                                 const QStringList& references,
                                 const SealFixtureOptions& options = SealFixtureOptions(),
-                                int pageRef = 1);
+                                int pageRef = 1, const QString& documentFolder = QStringLiteral("Doc_0"));
     // A one-page package with one signature over OFD.xml, Document.xml and
     // the page content.
     static QMap<QString, QByteArray> SignedPackage(

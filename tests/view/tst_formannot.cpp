@@ -7,6 +7,7 @@
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdannotdata.h"
 #include "ofd/render/ofdgraphicsannot.h"
+#include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
 #include "support/ofdfixture.h"
 #include "support/readingview.h"
@@ -16,10 +17,12 @@
 #include "view/formofdpage.h"
 #include "view/formpagemanage.h"
 #include "view/ofdpageid.h"
+#include "view/maintoolbaraction.h"
 #include "view/ofdviewstatus.h"
 
 #include <QMenu>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -41,12 +44,13 @@ QString FileAnnot(int id, const QString& creator)
 }
 
 // Three blank pages; the second has two annotations in its file, the
-// first by 张三, the other without a creator.
-QByteArray Package()
+// first by 张三, the other without a creator. The document's permissions
+// as given.
+QByteArray Package(const QString& permissions = QString())
 {
     QMap<QString, QByteArray> entries =
         OfdFixture::Package({QString(), QString(), QString()}, QString(), QString(),
-                            QStringLiteral("<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>"));
+                            permissions + QStringLiteral("<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>"));
     entries[QStringLiteral("Doc_0/Annots/Annotations.xml")] =
         QStringLiteral("<ofd:Annotations %1><ofd:Page PageID=\"2\"><ofd:FileLoc>Page_1/Annotation.xml</ofd:FileLoc>"
                        "</ofd:Page></ofd:Annotations>")
@@ -69,9 +73,10 @@ struct PanelView
     QList<QSharedPointer<AnnotItemChangeInfo> > requests;
 
     // The pages of the document in the places given: (page index, place).
-    explicit PanelView(const ReadingView::Placement& placement = ReadingView::Placement())
+    explicit PanelView(const ReadingView::Placement& placement = ReadingView::Placement(),
+                       const QByteArray& package = Package())
     {
-        document = OfdFixture::OpenPackage(Package());
+        document = OfdFixture::OpenPackage(package);
         view.reset(new ReadingView({placement.isEmpty() ? ReadingView::AllPages(document)
                                                         : ReadingView::Entry(document, placement)},
                                    QSize(800, 600), &opers));
@@ -144,6 +149,8 @@ private slots:
     void rebuiltPageKeepsPlaceAndExpansion();
     void hiddenPanelCatchesUpWhenShown();
     void aCopyOfAPageHasRowsOfItsOwn();
+    void aDocumentThatForbidsAnnotationsKeepsThem_data();
+    void aDocumentThatForbidsAnnotationsKeepsThem();
 };
 
 void TestFormAnnot::rowsOfEachPage()
@@ -303,6 +310,66 @@ void TestFormAnnot::aCopyOfAPageHasRowsOfItsOwn()
     QCOMPARE(tab.Scene(1)->GetOldAnnot().size(), 2);
     QCOMPARE(tab.PageRows(), QStringList{QStringLiteral("第 2 页")});
     QCOMPARE(tab.Model()->item(0)->rowCount(), 6);
+}
+
+void TestFormAnnot::aDocumentThatForbidsAnnotationsKeepsThem_data()
+{
+    QTest::addColumn<int>("child");
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("the page row") << -1 << QStringLiteral("删除该页所有批注");
+    QTest::newRow("an annotation row") << 0 << QStringLiteral("删除批注");
+}
+
+// With <Annot>false</Annot> the panel lists the file's annotations and
+// shows or hides them, which is the view's, but deletes none: its entries
+// are greyed, a delete that reaches the pages all the same changes
+// nothing, no annotation tool is taken up, and a save keeps them all.
+void TestFormAnnot::aDocumentThatForbidsAnnotationsKeepsThem()
+{
+    QFETCH(int, child);
+    QFETCH(QString, menu);
+    PanelView tab(ReadingView::Placement(),
+                  Package(QStringLiteral("<ofd:Permissions><ofd:Annot>false</ofd:Annot></ofd:Permissions>")));
+    tab.panel->GetTreeView()->expandAll();
+    QCOMPARE(tab.PageRows(), QStringList{QStringLiteral("第 2 页")});
+    QStandardItem* row = child < 0 ? tab.Model()->item(0) : tab.Model()->item(0)->child(child);
+    tab.Press(row, Qt::RightButton);
+    QMenu* open = SceneMouse::OpenMenu();
+    QVERIFY(open);
+    QCOMPARE(SceneMouse::MenuTexts(open), QStringList{menu});
+    QAction* remove = open->actions().first();
+    QVERIFY(!remove->isEnabled());
+    QTest::mouseClick(open, Qt::LeftButton, Qt::NoModifier, open->actionGeometry(remove).center());
+    SceneMouse::CloseMenus();
+
+    // The request the entry sent before it was greyed.
+    auto* record = static_cast<TreeAnnotItem*>(row);
+    auto change = QSharedPointer<AnnotItemChangeInfo>::create();
+    change->page = record->page;
+    change->item = child < 0 ? QSharedPointer<OfdAnnotDataItem>() : record->annot;
+    change->action = AnnotItemChangeInfo::Action_Delete;
+    tab.view->container->DealAnnotItemChanged(change);
+    QCOMPARE(tab.Scene(1)->GetOldAnnot().size(), 2);
+    QCOMPARE(tab.PageRows(), QStringList{QStringLiteral("第 2 页")});
+    QCOMPARE(tab.Children(0).size(), 6);
+    // Hidden: still the file's.
+    tab.Model()->item(0)->setCheckState(Qt::Unchecked);
+    QVERIFY(!tab.view->status->IsFileEdited());
+
+    // Nor is an annotation tool taken up, whatever road asks for it.
+    const int mode = tab.view->status->GetOfdViewType();
+    auto rectangle = QSharedPointer<MainToolbarAction>::create(ActionType_AnnotMode);
+    rectangle->param = OfdViewType_AnnotRect;
+    tab.view->container->DealAction(rectangle);
+    QCOMPARE(tab.view->status->GetOfdViewType(), mode);
+    QVERIFY(!tab.view->status->IsOfdViewType_Annot());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.ofd"));
+    QVERIFY(tab.view->container->SaveFile(path));
+    const QSharedPointer<OfdPageScene> saved = OfdPageRender::CreateSceneAt(OfdFixture::OpenFile(path), 1, false);
+    QVERIFY(saved);
+    QCOMPARE(saved->GetAnnotFromFile().size(), 2);
 }
 
 QTEST_MAIN(TestFormAnnot)

@@ -16,7 +16,9 @@
 #include "support/itempath.h"
 #include "support/ofdfixture.h"
 #include "support/paneldocument.h"
+#include "support/modalanswers.h"
 #include "support/readingview.h"
+#include "support/scenemouse.h"
 #include "support/textpagefixture.h"
 #include "view/formofdattachment.h"
 #include "view/formofdcustomtag.h"
@@ -29,6 +31,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -154,6 +157,8 @@ private slots:
     void attachmentTheDesktopCannotOpenIsReported();
     void attachmentSavesIntoTheChosenFolder();
     void attachmentSaveFailsWithoutDamage();
+    void attachmentsStayInADocumentThatForbidsExport_data();
+    void attachmentsStayInADocumentThatForbidsExport();
     void outlineTree();
     void outlineClicks();
     void documentWithoutOutline();
@@ -405,6 +410,66 @@ void TestSidePanels::attachmentSaveFailsWithoutDamage()
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("out/data.xml"))));
     QVERIFY(!panel.SaveAttachment(1, dir.filePath(QStringLiteral("out"))));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("out/data.xml"))).isDir());
+}
+
+void TestSidePanels::attachmentsStayInADocumentThatForbidsExport_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("a double click") << "double click";
+    QTest::newRow("打开 in the menu") << QStringLiteral("打开");
+    QTest::newRow("另存为 in the menu") << QStringLiteral("另存为...");
+    // What the document's own actions that open an attachment go through.
+    QTest::newRow("an action of the document") << "action";
+}
+
+// With Export="false" no road hands an attachment's bytes out: nothing is
+// asked, written or opened, and the user hears why.
+void TestSidePanels::attachmentsStayInADocumentThatForbidsExport()
+{
+    QFETCH(QString, road);
+    QMap<QString, QByteArray> entries = PanelDocument::Entries();
+    entries[QStringLiteral("Doc_0/Document.xml")].replace(
+        "<ofd:Attachments>", "<ofd:Permissions><ofd:Export>false</ofd:Export></ofd:Permissions><ofd:Attachments>");
+    AttachmentPanel attachments(entries);
+    QVERIFY(!attachments.document->GetPermissions()->exportable);
+    FormOfdAttachment& panel = attachments.panel;
+    panel.resize(300, 400);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    DesktopWatch desktop;
+    Answers yes(true);
+    QTemporaryDir dir;
+    // A folder dialog would be answered with this folder.
+    ModalAnswers dialogs(dir.path());
+    QListWidget* list = panel.GetListWidget();
+    const QPoint row = list->visualItemRect(list->item(1)).center();
+    if (road == QLatin1String("double click")) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+    } else if (road == QLatin1String("action")) {
+        QCOMPARE(FormOfdAttachment::OpenAttachFile(attachments.document, attachments.group->GetAttachments()[1]->GetId()),
+                 int(OfdDesktopOpen::AttachOpen_Forbidden));
+    } else {
+        // The entry is chosen with the mouse once the menu shows.
+        QStringList offered;
+        QTimer::singleShot(50, [&offered, road] {
+            QMenu* menu = SceneMouse::OpenMenu();
+            if (menu == nullptr)
+                return;
+            offered = SceneMouse::MenuTexts(menu);
+            for (QAction* action : menu->actions()) {
+                if (action->text() == road)
+                    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, row, list->viewport()->mapToGlobal(row));
+        QApplication::sendEvent(list->viewport(), &event);
+        QCOMPARE(offered, (QStringList{QStringLiteral("打开"), QStringLiteral("另存为...")}));
+    }
+    QCOMPARE(yes.asked, QStringList{QStringLiteral("警告|权限控制，不允许导出！")});
+    QVERIFY(desktop.opened.isEmpty());
+    QCOMPARE(dialogs.dialogCount, 0);
+    QVERIFY(QDir(dir.path()).isEmpty());
 }
 
 // ---- outline

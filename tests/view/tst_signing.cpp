@@ -8,6 +8,7 @@
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdxmlroot.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
@@ -19,6 +20,7 @@
 #include "support/oesstandin.h"
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
+#include "support/pagepixels.h"
 #include "support/readingview.h"
 #include "support/modalanswers.h"
 #include "support/recordinghost.h"
@@ -140,8 +142,8 @@ QStringList Stamps(const QByteArray& package)
     return stamps;
 }
 
-// Three A4 pages with a little text, written to a file as a user's file.
-QByteArray ThreePages()
+// Three A4 pages with a little text, as entries and as a user's file.
+QMap<QString, QByteArray> ThreePageEntries()
 {
     QStringList pages;
     for (int i = 1; i <= 3; ++i)
@@ -150,7 +152,45 @@ QByteArray ThreePages()
                                 "</ofd:PathObject></ofd:Layer></ofd:Content>")
                      .arg(10 * i)
                      .arg(10 * i + 1);
-    return ZipBuilder::ZipMap(OfdFixture::Package(pages, QString(), QStringLiteral("<ofd:MaxUnitID>40</ofd:MaxUnitID>")));
+    return OfdFixture::Package(pages, QString(), QStringLiteral("<ofd:MaxUnitID>40</ofd:MaxUnitID>"));
+}
+
+QByteArray ThreePages()
+{
+    return ZipBuilder::ZipMap(ThreePageEntries());
+}
+
+// A package of two documents: the shown one (the first DocBody: three
+// unsigned pages) in shownFolder, and a one-page document in otherFolder
+// signed by key over its document and page parts and, with overRoot, over
+// OFD.xml as well.
+QMap<QString, QByteArray> TwoDocuments(const SealFixtureKey& key, const QString& shownFolder,
+                                       const QString& otherFolder, bool overRoot)
+{
+    QMap<QString, QByteArray> entries;
+    const auto move = [&entries](const QMap<QString, QByteArray>& document, const QString& folder) {
+        for (auto it = document.cbegin(); it != document.cend(); ++it) {
+            if (it.key() != QLatin1String("OFD.xml"))
+                entries.insert(folder + it.key().mid(5), it.value());
+        }
+    };
+    move(ThreePageEntries(), shownFolder);
+    move(SealFixture::Package(1), otherFolder);
+    entries.insert(QStringLiteral("OFD.xml"),
+                   QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:OFD xmlns:ofd=\"http://www.ofdspec.org/2016\" "
+                                  "Version=\"1.1\" DocType=\"OFD\"><ofd:DocBody><ofd:DocInfo><ofd:DocID>shown</ofd:DocID>"
+                                  "</ofd:DocInfo><ofd:DocRoot>%1/Document.xml</ofd:DocRoot></ofd:DocBody><ofd:DocBody>"
+                                  "<ofd:DocInfo><ofd:DocID>other</ofd:DocID></ofd:DocInfo><ofd:DocRoot>%2/Document.xml"
+                                  "</ofd:DocRoot><ofd:Signatures>%2/Signs/Signatures.xml</ofd:Signatures></ofd:DocBody>"
+                                  "</ofd:OFD>\n")
+                       .arg(shownFolder, otherFolder)
+                       .toUtf8());
+    QStringList references{otherFolder + QStringLiteral("/Document.xml"),
+                           otherFolder + QStringLiteral("/Pages/Page_0/Content.xml")};
+    if (overRoot)
+        references << QStringLiteral("OFD.xml");
+    SealFixture::AddSignature(entries, key, references, SealFixtureOptions(), 1, otherFolder);
+    return entries;
 }
 
 // The independent check: exit code and what it printed.
@@ -233,6 +273,8 @@ private slots:
     void earlierSignaturesOverTheList();
     void eachSealIsSignedOnce_data();
     void eachSealIsSignedOnce();
+    void theShownDocumentOfTwoIsSigned_data();
+    void theShownDocumentOfTwoIsSigned();
 
 private:
     // Places the free seal and the riding seal on the pages of the
@@ -766,6 +808,89 @@ void TestSigning::eachSealIsSignedOnce()
         QVERIFY2(CheckScript(host->opened.at(1), &output) == 0, qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("signatures 1, problems 0")), qPrintable(output));
     }
+}
+
+void TestSigning::theShownDocumentOfTwoIsSigned_data()
+{
+    QTest::addColumn<QString>("shownFolder");
+    QTest::addColumn<QString>("otherFolder");
+    // The other document's signature covers OFD.xml, which the shown one's
+    // first signature list is named in; and the user's answer.
+    QTest::addColumn<bool>("overRoot");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("the second document in Doc_1") << "Doc_0" << "Doc_1" << false << false;
+    QTest::newRow("the second document in Doc_0, the shown one in Doc_1") << "Doc_1" << "Doc_0" << false << false;
+    QTest::newRow("the second document signs OFD.xml, no: nothing signed") << "Doc_0" << "Doc_1" << true << false;
+    QTest::newRow("the second document signs OFD.xml, yes: its signature fails")
+        << "Doc_0" << "Doc_1" << true << true;
+}
+
+// A package of two documents, the shown one unsigned and the other signed:
+// the seals go on the shown document, which then verifies with its seals on
+// its pages, and every file of the package but OFD.xml is as it was, the
+// other document's signature list among them.
+void TestSigning::theShownDocumentOfTwoIsSigned()
+{
+    QFETCH(QString, shownFolder);
+    QFETCH(QString, otherFolder);
+    QFETCH(bool, overRoot);
+    QFETCH(bool, answer);
+    SealFixtureKey key;
+    QVERIFY(key.IsValid());
+    const QMap<QString, QByteArray> entries = TwoDocuments(key, shownFolder, otherFolder, overRoot);
+    sourceBytes = ZipBuilder::ZipMap(entries);
+    source = WriteTemp(standIn->Folder(), QStringLiteral("two documents.ofd"), sourceBytes);
+    QCOMPARE(Verify(sourceBytes), QStringLiteral("文件中没有签章信息！"));
+    bool parsed = false;
+    QCOMPARE(OfdFixture::OpenPackage(sourceBytes, 1, &parsed)->IsCheckSign(), SignCheckResult_Passed);
+    QVERIFY(parsed);
+    yes = answer;
+
+    const QString path = PlaceAndSign();
+    const QStringList asked{QStringLiteral("警告:文件中其他文档的签章保护OFD.xml，加盖新印章需要修改OFD.xml，"
+                                           "这些签章将失效，是否继续？")};
+    QCOMPARE(messages, overRoot ? asked : QStringList());
+    if (overRoot && !answer) {
+        QVERIFY(path.isEmpty());
+        QCOMPARE(pinRequests, 0);
+        QVERIFY(QDir(TempFolder()).entryList(QDir::Files).isEmpty());
+        return;
+    }
+    QVERIFY(!path.isEmpty());
+    const QByteArray signedPackage = ReadFile(path);
+
+    // The shown document verifies, its seals on its pages.
+    QList<QSharedPointer<OfdSignatureCheckInfo> > results;
+    QCOMPARE(Verify(signedPackage, &results), QStringLiteral("验证成功！"));
+    QCOMPARE(ResultTexts(results), (QStringList{"成功", "成功"}));
+    const QSharedPointer<OfdFileManage> shown = OfdFixture::OpenPackage(signedPackage);
+    QCOMPARE(shown->GetXmlRoot()->GetSignaturesPath(), shownFolder + QStringLiteral("/Signs/Signatures.xml"));
+    const QSharedPointer<OfdFileManage> unsigned_ = OfdFixture::OpenPackage(sourceBytes);
+    for (int i = 0; i < 3; ++i) {
+        // The riding seal on every page, the free one on the second too.
+        QCOMPARE(shown->GetStampAnnotDetail(shown->GetPageId(i)).size(), i == 1 ? 2 : 1);
+        const QImage before = OfdPageRender::RenderImage(unsigned_, unsigned_->GetPageId(i), PagePixels::Param(2));
+        const QImage after = OfdPageRender::RenderImage(shown, shown->GetPageId(i), PagePixels::Param(2));
+        // The riding seal's strip at the right edge, at y 100 mm.
+        const QRectF strip(210 - 14, 100, 14, 42);
+        QVERIFY2(PagePixels::InkCount(after, strip, 2) > PagePixels::InkCount(before, strip, 2) + 20,
+                 qPrintable(QStringLiteral("page %1").arg(i + 1)));
+    }
+
+    // Every file but OFD.xml as it was; the other document reads and
+    // verifies as before, unless its signature covers OFD.xml.
+    OfdFileReader reader;
+    QVERIFY(reader.Open(signedPackage));
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (it.key() != QLatin1String("OFD.xml"))
+            QVERIFY2(reader.GetFileContent(it.key()) == it.value(), qPrintable(it.key()));
+    }
+    const QSharedPointer<OfdFileManage> other = OfdFixture::OpenPackage(signedPackage, 1, &parsed);
+    QVERIFY(parsed);
+    QCOMPARE(other->GetPageCount(), 1);
+    QCOMPARE(other->IsCheckSign(), overRoot ? SignCheckResult_Failed : SignCheckResult_Passed);
+    QStringList problems;
+    QVERIFY2(PackageIntegrity::Check(signedPackage, problems), qPrintable(problems.join('\n')));
 }
 
 QTEST_MAIN(TestSigning)

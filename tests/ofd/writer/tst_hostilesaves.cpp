@@ -19,6 +19,50 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// Objects made with new anywhere in the program, counted.
+std::atomic<long long> objectsMade{0};
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    objectsMade.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
 namespace {
 
 QSharedPointer<OfdMergeOutput> SaveAllPages(const QByteArray& package)
@@ -91,6 +135,7 @@ private slots:
     void deeplyNestedActionsRefuseTheSave();
     void deeplyNestedPartSavesOrIsRefused_data();
     void deeplyNestedPartSavesOrIsRefused();
+    void tagFileReferencesMakeNoObjectEach();
 };
 
 void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce_data()
@@ -118,6 +163,10 @@ void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce_data()
     // Every page is written, each under its own ID, naming the part's one
     // copy.
     QTest::newRow("a page part named by 120 pages") << HostileFixture::PagePartNamedOften(120, 2000);
+    // Kept whole: a save that cut it at the NUL would keep its declaration
+    // alone.
+    QTest::newRow("a tag file with a NUL after its declaration")
+        << HostileFixture::TagFileOfReferences(18, QByteArray(1, '\0'));
 }
 
 void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce()
@@ -261,6 +310,37 @@ void TestHostileSaves::deeplyNestedPartSavesOrIsRefused()
     const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
     const QImage page = OfdPageRender::RenderImage(saved, saved->GetPageId(0), PagePixels::Param(2));
     QCOMPARE(PagePixels::NameAt(page, 20, 20, 2), QStringLiteral("red"));
+}
+
+// The references of a tag file are renumbered in one pass that makes no
+// object per reference: a regular expression compiled (and matches kept)
+// for each of them made a million references take many seconds. Ten times
+// the references make about as many objects.
+void TestHostileSaves::tagFileReferencesMakeNoObjectEach()
+{
+    const auto objectsOfASave = [](int references, long long& made) {
+        const QByteArray source = ZipBuilder::ZipMap(HostileFixture::TagFileOfReferences(references));
+        QSharedPointer<OfdMergeInput> input(new OfdMergeInput);
+        input->pages.append(QSharedPointer<OfdMergeInputPage>::create());
+        input->pages.first()->sourcePackage = source;
+        input->pages.first()->fileId = 1;
+        input->pages.first()->pageIndex = 0;
+        OfdMergeManage merge;
+        const long long before = objectsMade.load();
+        const QSharedPointer<OfdMergeOutput> output = merge.MergeFile(input);
+        made = objectsMade.load() - before;
+        QVERIFY2(output->success, qPrintable(output->errorDetail));
+        OfdFileReader reader;
+        QVERIFY(reader.Open(output->package));
+        QCOMPARE(reader.GetFileContent(QStringLiteral("Doc_0/Tags/tag.xml")).count("</ofd:ObjectRef>"), references);
+    };
+    long long few = 0;
+    long long many = 0;
+    objectsOfASave(2000, few);
+    objectsOfASave(20000, many);
+    QVERIFY2(many - few < 1800, qPrintable(QStringLiteral("%1 objects for 2,000 references, %2 for 20,000")
+                                                .arg(few)
+                                                .arg(many)));
 }
 
 QTEST_MAIN(TestHostileSaves)

@@ -220,6 +220,10 @@ private slots:
     void documentContentGoesWithAOneSourceSave();
     void documentContentOfASubsetNamesOnlyWrittenPages();
     void eInvoiceTagFileIsCarried();
+    void tagFileKeepsEveryByteButItsNumbers_data();
+    void tagFileKeepsEveryByteButItsNumbers();
+    void versionIsKept_data();
+    void versionIsKept();
     void severalSourcesCarryTheFirstSourcesContentAndSaySo();
     void carriedFilesAreNamedApartAndOnce_data();
     void carriedFilesAreNamedApartAndOnce();
@@ -708,6 +712,88 @@ void TestOfdMerge::eInvoiceTagFileIsCarried()
         named << QStringLiteral("%1:%2").arg(page + 1).arg(object ? object->GetChildByName(QStringLiteral("TextCode"))->GetText() : QString());
     }
     QCOMPARE(named, QStringList({"4:Body 4", "2:Body 2", "4:Page 4"}));
+}
+
+void TestOfdMerge::tagFileKeepsEveryByteButItsNumbers_data()
+{
+    // The tag file with {P} for the page's ID and {O} for its object's: 1
+    // and 5 in the source, what they became in the saved package.
+    QTest::addColumn<QByteArray>("tagFile");
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const QByteArray root = "<t:Root xmlns:t=\"urn:t\" xmlns:ofd=\"http://www.ofdspec.org/2016\">";
+    const QByteArray reference = "<ofd:ObjectRef PageRef=\"{P}\">{O}</ofd:ObjectRef>";
+    QTest::newRow("a NUL after the declaration")
+        << declaration + QByteArray(1, '\0') + root + "<t:No>" + reference + "</t:No></t:Root>\n";
+    QTest::newRow("NUL bytes in a text and after the root")
+        << declaration + root + "<t:A>x" + QByteArray(1, '\0') + "y</t:A>" + reference + "</t:Root>"
+               + QByteArray(3, '\0');
+    // GBK, as some producers write it: no UTF-8.
+    QTest::newRow("bytes of another encoding")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"GBK\"?>\n") + root + "<t:N>\xc3\xfb\xb3\xc6</t:N>" + reference
+               + "</t:Root>\n";
+    QTest::newRow("a reference of another prefix, closing itself, and one never closed")
+        << declaration + "<t:Root xmlns:t=\"urn:t\" xmlns:o=\"http://www.ofdspec.org/2016\">"
+               "<o:ObjectRef PageRef='{P}'>{O}</o:ObjectRef><o:ObjectRef PageRef = \"{P}\" />"
+               "<t:B>text</t:B><p:ObjectRef PageRef=\"1\">5</t:Root>\n";
+}
+
+// A tag file is carried as it is but for the numbers of its ObjectRef
+// elements, whatever bytes it holds.
+void TestOfdMerge::tagFileKeepsEveryByteButItsNumbers()
+{
+    QFETCH(QByteArray, tagFile);
+    const QString layer = QStringLiteral("<ofd:Content><ofd:Layer ID=\"4\"><ofd:PathObject ID=\"5\" "
+                                         "Boundary=\"1 1 1 1\"/></ofd:Layer></ofd:Content>");
+    QMap<QString, QByteArray> entries = OfdFixture::Package(
+        {BoxPage(101, layer)}, QString(), QString(), QStringLiteral("<ofd:CustomTags>Tags/CustomTags.xml</ofd:CustomTags>"));
+    entries[QStringLiteral("Doc_0/Tags/CustomTags.xml")] = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:CustomTags %1><ofd:CustomTag TypeID=\"t\">"
+        "<ofd:FileLoc>tag.xml</ofd:FileLoc></ofd:CustomTag></ofd:CustomTags>").arg(Ns).toUtf8();
+    entries[QStringLiteral("Doc_0/Tags/tag.xml")] = QByteArray(tagFile).replace("{P}", "1").replace("{O}", "5");
+    const QSharedPointer<OfdMergeOutput> output = MergePages(ZipBuilder::ZipMap(entries), {0});
+    QVERIFY2(output->success, qPrintable(output->errorText));
+
+    const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
+    const QString object = ByAttr(Part(output->package, QStringLiteral("Doc_0/Pages/Page_0/Content.xml")),
+                                  QStringLiteral("PathObject"), QStringLiteral("Boundary"), QStringLiteral("1 1 1 1"))
+                               ->GetAttr_ID();
+    QVERIFY(object != QLatin1String("5"));
+    const QByteArray expected =
+        QByteArray(tagFile).replace("{P}", QByteArray::number(saved->GetPageId(0))).replace("{O}", object.toLatin1());
+    QCOMPARE(Entry(output->package, QStringLiteral("Doc_0/Tags/tag.xml")), expected);
+}
+
+void TestOfdMerge::versionIsKept_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("1.2") << "1.2" << "1.2";
+    QTest::newRow("1.0") << "1.0" << "1.0";
+    QTest::newRow("1.1 with white space") << " 1.1 " << "1.1";
+    QTest::newRow("none") << QString() << "1.0";
+    QTest::newRow("no version number") << "latest\"/><x" << "1.0";
+}
+
+// OFD.xml keeps the version of the format the file says it follows. The
+// schema knows 1.0 only: the version aside, the part is as it has it.
+void TestOfdMerge::versionIsKept()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, written);
+    QMap<QString, QByteArray> entries = OfdFixture::Package({BoxPage(101)});
+    QString root = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD %1 DocType=\"OFD\"%2><ofd:DocBody>"
+                                  "<ofd:DocInfo><ofd:DocID>d0</ofd:DocID></ofd:DocInfo>"
+                                  "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>")
+                       .arg(Ns, version.isNull() ? QString() : QStringLiteral(" Version=\"%1\"").arg(version.toHtmlEscaped()));
+    entries[QStringLiteral("OFD.xml")] = root.toUtf8();
+    const QSharedPointer<OfdMergeOutput> output = MergePages(ZipBuilder::ZipMap(entries), {0});
+    QVERIFY2(output->success, qPrintable(output->errorText));
+    const QByteArray part = Entry(output->package, QStringLiteral("OFD.xml"));
+    QCOMPARE(XmlNode::FromData(part)->GetAttr(QStringLiteral("Version")), written);
+    QByteArray asSchema = part;
+    asSchema.replace("Version=\"" + written.toUtf8() + "\"", "Version=\"1.0\"");
+    const QString errors = SchemaCheck::Errors(asSchema, QStringLiteral("OFD.xsd"));
+    QVERIFY2(errors.isEmpty(), qPrintable(errors));
 }
 
 void TestOfdMerge::severalSourcesCarryTheFirstSourcesContentAndSaySo()
