@@ -407,8 +407,31 @@ void QGraphicsTextEdit::FollowWrittenForm(const QFont& font, double columnWidth,
         frame.setTopMargin(lineHeight - (first.layout()->position().y() + line.y() + line.ascent()));
     }
     text->rootFrame()->setFrameFormat(frame);
+    writtenLineHeight = lineHeight;
+    connect(text, &QTextDocument::contentsChange, this,
+            [this](int from, int, int added) { KeepWrittenLines(from, added); });
     // Setting up is not a step the user can undo.
     text->clearUndoRedoStacks();
+}
+
+void QGraphicsTextEdit::KeepWrittenLines(int from, int added)
+{
+    QTextDocument* text = document();
+    const QTextBlock last = text->findBlock(from + added);
+    QTextBlockFormat written;
+    written.setLineHeight(writtenLineHeight, QTextBlockFormat::FixedHeight);
+    for (QTextBlock block = text->findBlock(from); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (format.lineHeightType() != QTextBlockFormat::FixedHeight || format.lineHeight() != writtenLineHeight) {
+            // Part of the change that brought the block: undone with it.
+            QTextCursor cursor(block);
+            cursor.joinPreviousEditBlock();
+            cursor.mergeBlockFormat(written);
+            cursor.endEditBlock();
+        }
+        if (block == last)
+            break;
+    }
 }
 
 void QGraphicsTextEdit::FollowWidth()
