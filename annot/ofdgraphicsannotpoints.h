@@ -40,6 +40,8 @@ class OfdGraphicsAnnotPoints : public OfdGraphicsAnnot
     Q_OBJECT
 public:
     QSharedPointer<XmlNode> GetXmlNode() const override;
+    // No stroke has the points its kind needs.
+    bool WritesNothing() const override;
     QRectF GetBox() const override;
     bool IsDrawEnd() override { return doubleClicked; }
     QRectF boundingRect() const override;
@@ -115,6 +117,9 @@ public:
     // rectangle they span; one left with fewer vertices than its kind
     // writes (a polyline of one) leaves the page.
     void EndAnnotDraw() override;
+    // As the drawing would end now (a save ends it first): a polygon of two
+    // vertices writes the rectangle they span.
+    bool WritesNothing() const override;
 
 protected:
     void BuildOutline(QPainterPath& path) const override;

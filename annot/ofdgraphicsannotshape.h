@@ -12,6 +12,7 @@ class OfdGraphicsAnnotTwoPoint : public OfdGraphicsAnnot
     Q_OBJECT
 public:
     void EndAnnotDraw() override;
+    bool WritesNothing() const override { return IsClick(); }
 };
 
 class OfdGraphicsAnnotLine : public OfdGraphicsAnnotTwoPoint

@@ -563,7 +563,12 @@ QGraphicsTextEdit* OfdGraphicsAnnotText::CreateTextItem()
     edit->FollowWrittenForm(font, OfdConvert::OfdMMToPixel(LineHeight / 2), OfdConvert::OfdMMToPixel(LineHeight),
                             OfdConvert::OfdMMToPixel(Indent), box.width());
     edit->setFocus(Qt::OtherFocusReason);
-    connect(edit->document(), &QTextDocument::contentsChanged, this, &OfdGraphicsAnnotText::FitToText);
+    connect(edit->document(), &QTextDocument::contentsChanged, this, [this] {
+        FitToText();
+        // Typed or erased: the document changes while there is text.
+        if (ownerScene != nullptr)
+            ownerScene->FollowWritten(this);
+    });
     return edit;
 }
 

@@ -80,9 +80,11 @@ public:
     virtual QString GetSubtypeText() const { return QString(); }
     // A new "Annot" element describing the item; null when nothing is saved.
     virtual QSharedPointer<XmlNode> GetXmlNode() const { return QSharedPointer<XmlNode>(); }
-    // A finished item that the document would get nothing of (a text box
-    // left empty): it leaves the page when the user moves on.
-    virtual bool WritesNothing() const { return false; }
+    // The document would get nothing of the item as it stands (a text box
+    // empty, a shape of one click, a link without a target): it counts as
+    // no change, and a text box so left leaves the page when the user moves
+    // on.
+    virtual bool WritesNothing() const { return GetXmlNode().isNull(); }
     // Scene pixels from the point to the item; 1e10 for kinds never picked.
     virtual double GetDistance(const QPointF& point) const;
     // The item's box in its own coordinates.

@@ -19,6 +19,7 @@
 #include <QDebug>
 #include <QGraphicsSceneMouseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainterPath>
 
@@ -206,27 +207,26 @@ void OfdPageScene::DrawAnnotStart(QGraphicsSceneMouseEvent* event)
     if (annotBeingDrawn != nullptr) {
         // Kinds drawn with several clicks (polylines) take each press.
         annotBeingDrawn->OnMouseDown(OnPage(GetPageRect(), event->scenePos()));
+        FollowWritten(annotBeingDrawn);
         return;
     }
     if (viewStatus.isNull())
         return;
     // Moving on from a text box left empty: it goes before the next drawing
-    // begins, so this one's flags are those the user last saw.
+    // begins.
     DropEmptyTextBoxes();
     OfdGraphicsAnnot* annot = CreateAnnotItem(OfdGraphicsAnnot::ToAnnotType(viewStatus->GetOfdViewType()));
     if (annot == nullptr)
         return;
-    beforeDraw = viewStatus->GetChangePoint();
     annot->SetOper(annotOpers);
     annot->SetId(fileManage.isNull() ? -1 : fileManage->CreateNextId());
     annot->SetOwnerScene(this);
     annot->OnMouseDown(OnPage(GetPageRect(), event->scenePos()));
     annotBeingDrawn = annot;
     layerManage->AddNewAnnot(annot);
-    // A link box changes the document only once the user has given it a
-    // target that is written: it says so itself at its release.
-    if (annot->GetAnnotType() != AnnotType_Link)
-        viewStatus->SetFileModify(true);
+    // A press alone draws nothing the document would get: the document
+    // changes once the drawing holds something that is written.
+    FollowWritten(annot);
     emit SignalAnnotChanged(this);
 }
 
@@ -244,6 +244,7 @@ void OfdPageScene::DrawAnnotMove(QGraphicsSceneMouseEvent* event)
         annotBeingDrawn->SetTextRect(boxes);
     }
     annotBeingDrawn->OnMouseMove(mouseRecord->pressed, point);
+    FollowWritten(annotBeingDrawn);
 }
 
 void OfdPageScene::AnnotMouseRelease(QGraphicsSceneMouseEvent* event)
@@ -252,7 +253,10 @@ void OfdPageScene::AnnotMouseRelease(QGraphicsSceneMouseEvent* event)
         return;
     annotBeingDrawn->OnMouseRlease(OnPage(GetPageRect(), event->scenePos()));
     // The release may have removed the item (RemoveNewAddAnnot).
-    if (annotBeingDrawn != nullptr && annotBeingDrawn->IsDrawEnd())
+    if (annotBeingDrawn == nullptr)
+        return;
+    FollowWritten(annotBeingDrawn);
+    if (annotBeingDrawn->IsDrawEnd())
         EndAnnotDraw();
 }
 
@@ -261,7 +265,10 @@ void OfdPageScene::AnnotDoubleClickEvent(QGraphicsSceneMouseEvent* event)
     if (annotBeingDrawn == nullptr)
         return;
     annotBeingDrawn->OnMouseDoubleClick(OnPage(GetPageRect(), event->scenePos()));
-    if (annotBeingDrawn != nullptr && annotBeingDrawn->IsDrawEnd())
+    if (annotBeingDrawn == nullptr)
+        return;
+    FollowWritten(annotBeingDrawn);
+    if (annotBeingDrawn->IsDrawEnd())
         EndAnnotDraw();
 }
 
@@ -273,24 +280,45 @@ void OfdPageScene::EndAnnotDraw()
         return;
     annot->EndAnnotDraw();
     annotBeingDrawn = nullptr;
+    // Ending may have changed what it writes (a cloud of two vertices
+    // spans a rectangle) or taken it off the page.
+    FollowWritten(annot);
     // A text box is typed into after its drawing ends: whether it holds
     // anything is known only when the user moves on.
-    if (annot->GetAnnotType() == AnnotType_Text && !viewStatus.isNull()) {
-        TypingBox box;
-        box.annot = annot;
-        box.before = beforeDraw;
-        box.changesAfter = viewStatus->GetChangeCount();
-        typingBoxes.append(box);
-    }
+    if (annot->GetAnnotType() == AnnotType_Text)
+        typingBoxes.append(annot);
     emit SignalDrawAnnotEnd(this, annot);
+}
+
+bool OfdPageScene::CancelAnnotDraw()
+{
+    OfdGraphicsAnnot* annot = annotBeingDrawn;
+    if (annot == nullptr)
+        return false;
+    RemoveNewAddAnnot(annot);
+    return true;
+}
+
+void OfdPageScene::FollowWritten(OfdGraphicsAnnot* annot)
+{
+    if (annot == nullptr || viewStatus.isNull())
+        return;
+    viewStatus->SetPendingChange(annot, layerManage->GetNewAnnots().contains(annot) && !annot->WritesNothing());
+}
+
+void OfdPageScene::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && CancelAnnotDraw()) {
+        event->accept();
+        return;
+    }
+    QGraphicsScene::keyPressEvent(event);
 }
 
 void OfdPageScene::DropEmptyTextBoxesBut(const QPointF* point)
 {
-    // The newest first: each one's flags are those the one before left.
     for (int i = typingBoxes.size() - 1; i >= 0; --i) {
-        const TypingBox box = typingBoxes.at(i);
-        OfdGraphicsAnnot* annot = box.annot.data();
+        OfdGraphicsAnnot* annot = typingBoxes.at(i).data();
         if (annot == nullptr || !layerManage->GetNewAnnots().contains(annot)) {
             typingBoxes.removeAt(i);
             continue;
@@ -302,8 +330,6 @@ void OfdPageScene::DropEmptyTextBoxesBut(const QPointF* point)
             continue;
         typingBoxes.removeAt(i);
         RemoveNewAddAnnot(annot);
-        if (!viewStatus.isNull() && viewStatus->GetChangeCount() == box.changesAfter)
-            viewStatus->UndoChange(box.before);
     }
 }
 
