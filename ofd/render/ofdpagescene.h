@@ -284,6 +284,9 @@ public:
     bool IsDealMouseEvent(QGraphicsSceneMouseEvent* event) const;
     bool IsHitNewSeal(QGraphicsSceneMouseEvent* event) const;
     void DrawAnnotStart(QGraphicsSceneMouseEvent* event);
+    // The scene point a drawing takes from the mouse: held inside the page
+    // as far as the item's stroke reaches (OfdGraphicsAnnot::HeldArea).
+    QPointF HeldPoint(const OfdGraphicsAnnot* annot, const QPointF& point) const;
     void DrawAnnotMove(QGraphicsSceneMouseEvent* event);
     void AnnotMouseRelease(QGraphicsSceneMouseEvent* event);
     void AnnotDoubleClickEvent(QGraphicsSceneMouseEvent* event);

@@ -43,14 +43,12 @@ QRectF MarkupArea(const QRectF& dragged)
 }
 
 // Where a drawing gesture reaches on its page: the mouse, held back at the
-// page's edges. A drag that goes on into the next page, or into the grey
-// around the page, draws up to the edge and no further. A page not yet
-// made has no edges to hold it.
-QPointF OnPage(const QRectF& page, const QPointF& point)
+// edges of the area its points may take. A drag that goes on into the next
+// page, or into the grey around the page, draws up to the edge and no
+// further.
+QPointF OnPage(const QRectF& area, const QPointF& point)
 {
-    if (page.isEmpty())
-        return point;
-    return QPointF(qBound(page.left(), point.x(), page.right()), qBound(page.top(), point.y(), page.bottom()));
+    return QPointF(qBound(area.left(), point.x(), area.right()), qBound(area.top(), point.y(), area.bottom()));
 }
 
 bool IsPlacedItem(const QList<QGraphicsObject*>& placed, const QGraphicsItem* item)
@@ -206,7 +204,7 @@ void OfdPageScene::DrawAnnotStart(QGraphicsSceneMouseEvent* event)
 {
     if (annotBeingDrawn != nullptr) {
         // Kinds drawn with several clicks (polylines) take each press.
-        annotBeingDrawn->OnMouseDown(OnPage(GetPageRect(), event->scenePos()));
+        annotBeingDrawn->OnMouseDown(HeldPoint(annotBeingDrawn, event->scenePos()));
         FollowWritten(annotBeingDrawn);
         return;
     }
@@ -221,7 +219,7 @@ void OfdPageScene::DrawAnnotStart(QGraphicsSceneMouseEvent* event)
     annot->SetOper(annotOpers);
     annot->SetId(fileManage.isNull() ? -1 : fileManage->CreateNextId());
     annot->SetOwnerScene(this);
-    annot->OnMouseDown(OnPage(GetPageRect(), event->scenePos()));
+    annot->OnMouseDown(HeldPoint(annot, event->scenePos()));
     annotBeingDrawn = annot;
     layerManage->AddNewAnnot(annot);
     // A press alone draws nothing the document would get: the document
@@ -230,11 +228,17 @@ void OfdPageScene::DrawAnnotStart(QGraphicsSceneMouseEvent* event)
     emit SignalAnnotChanged(this);
 }
 
+QPointF OfdPageScene::HeldPoint(const OfdGraphicsAnnot* annot, const QPointF& point) const
+{
+    const QRectF area = annot->HeldArea();
+    return area.isNull() ? point : OnPage(area.translated(annot->pos()), point);
+}
+
 void OfdPageScene::DrawAnnotMove(QGraphicsSceneMouseEvent* event)
 {
     if (annotBeingDrawn == nullptr)
         return;
-    const QPointF point = OnPage(GetPageRect(), event->scenePos());
+    const QPointF point = HeldPoint(annotBeingDrawn, event->scenePos());
     // The item announces its own geometry change when it moves its points.
     if (OfdGraphicsAnnot::IsTextMarkup(annotBeingDrawn->GetAnnotType())) {
         mouseRecord->currentScenePos = point;
@@ -251,7 +255,7 @@ void OfdPageScene::AnnotMouseRelease(QGraphicsSceneMouseEvent* event)
 {
     if (annotBeingDrawn == nullptr)
         return;
-    annotBeingDrawn->OnMouseRlease(OnPage(GetPageRect(), event->scenePos()));
+    annotBeingDrawn->OnMouseRlease(HeldPoint(annotBeingDrawn, event->scenePos()));
     // The release may have removed the item (RemoveNewAddAnnot).
     if (annotBeingDrawn == nullptr)
         return;
@@ -264,7 +268,7 @@ void OfdPageScene::AnnotDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
     if (annotBeingDrawn == nullptr)
         return;
-    annotBeingDrawn->OnMouseDoubleClick(OnPage(GetPageRect(), event->scenePos()));
+    annotBeingDrawn->OnMouseDoubleClick(HeldPoint(annotBeingDrawn, event->scenePos()));
     if (annotBeingDrawn == nullptr)
         return;
     FollowWritten(annotBeingDrawn);
