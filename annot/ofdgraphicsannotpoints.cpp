@@ -140,6 +140,15 @@ QSharedPointer<XmlNode> OfdGraphicsAnnotPoints::GetXmlNode() const
     });
 }
 
+bool OfdGraphicsAnnotPoints::WritesNothing() const
+{
+    for (const QSharedPointer<ConsecutivePoint>& stroke : strokes) {
+        if (stroke->PointCount() >= MinimumPoints())
+            return false;
+    }
+    return true;
+}
+
 // ---- freehand
 
 void OfdGraphicsAnnotPen::OnMouseDown(QPointF point)
@@ -168,11 +177,8 @@ void OfdGraphicsAnnotPen::OnMouseRlease(QPointF point)
 
 void OfdGraphicsAnnotPen::EndAnnotDraw()
 {
-    for (const QSharedPointer<ConsecutivePoint>& stroke : qAsConst(strokes)) {
-        if (stroke->PointCount() >= MinimumPoints())
-            return;
-    }
-    RemoveFromScene();
+    if (WritesNothing())
+        RemoveFromScene();
 }
 
 void OfdGraphicsAnnotPen::BuildOutline(QPainterPath& path) const
@@ -247,6 +253,17 @@ void OfdGraphicsAnnotPolyline::EndAnnotDraw()
     }
     // The base's: the cloud's own overload builds from given points.
     OfdGraphicsAnnotPoints::CreatePainterPath();
+}
+
+bool OfdGraphicsAnnotPolyline::WritesNothing() const
+{
+    const QSharedPointer<ConsecutivePoint> vertices = Vertices();
+    if (vertices.isNull())
+        return true;
+    ConsecutivePoint ended = *vertices;
+    if (ended.PointCount() == 2 && MinimumPoints() > 2)
+        SpanRectangle(ended);
+    return ended.PointCount() < MinimumPoints();
 }
 
 void OfdGraphicsAnnotPolyline::SpanRectangle(ConsecutivePoint& vertices)

@@ -40,6 +40,9 @@ class OfdGraphicsAnnotPoints : public OfdGraphicsAnnot
     Q_OBJECT
 public:
     QSharedPointer<XmlNode> GetXmlNode() const override;
+    // No stroke has the points its kind needs.
+    bool WritesNothing() const override;
+    double EdgeReach() const override { return StrokeReach(Pen()); }
     QRectF GetBox() const override;
     bool IsDrawEnd() override { return doubleClicked; }
     QRectF boundingRect() const override;
@@ -115,6 +118,9 @@ public:
     // rectangle they span; one left with fewer vertices than its kind
     // writes (a polyline of one) leaves the page.
     void EndAnnotDraw() override;
+    // As the drawing would end now (a save ends it first): a polygon of two
+    // vertices writes the rectangle they span.
+    bool WritesNothing() const override;
 
 protected:
     void BuildOutline(QPainterPath& path) const override;
@@ -148,8 +154,14 @@ public:
     // The chord of a scallop, in scene pixels.
     static constexpr double ScallopLength = 30;
 
+    // How far a scallop bulges off its chord at most: its control points
+    // lie 0.3 chords off it.
+    static constexpr double ScallopBulge = 0.225 * ScallopLength;
+
     int GetAnnotType() override { return AnnotType_Cloud; }
     QString GetSubtypeText() const override { return QStringLiteral("Cloud"); }
+    // The scallops bulge past the vertices.
+    double EdgeReach() const override { return OfdGraphicsAnnotPolyline::EdgeReach() + ScallopBulge; }
     double GetDistance(const QPointF& point) const override;
     // The centre lies on the right of the way from p to q (y downwards).
     bool IsLineClockwise(const QPointF& centre, const QPointF& p, const QPointF& q) const;

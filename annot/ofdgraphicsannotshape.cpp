@@ -79,13 +79,50 @@ void OfdGraphicsAnnotArrow::OnMouseDown(QPointF point)
 
 void OfdGraphicsAnnotArrow::OnMouseMove(bool leftButton, QPointF point)
 {
-    OfdGraphicsAnnot::OnMouseMove(leftButton, point);
-    if (std::abs(point.x() - startPoint.x()) <= 1e-12 && std::abs(point.y() - startPoint.y()) <= 1e-12) {
+    Q_UNUSED(leftButton)
+    prepareGeometryChange();
+    HoldTip(point);
+}
+
+void OfdGraphicsAnnotArrow::OnMouseRlease(QPointF point)
+{
+    prepareGeometryChange();
+    HoldTip(point);
+    drawEnd = true;
+}
+
+void OfdGraphicsAnnotArrow::SetWings()
+{
+    if (std::abs(endPoint.x() - startPoint.x()) <= 1e-12 && std::abs(endPoint.y() - startPoint.y()) <= 1e-12) {
         wing1 = startPoint;
         wing2 = startPoint;
         return;
     }
     CalArrowPoint();
+}
+
+void OfdGraphicsAnnotArrow::HoldTip(const QPointF& point)
+{
+    endPoint = point;
+    SetWings();
+    const QRectF area = HeldArea();
+    const auto inside = [&area](const QPointF& p) {
+        return p.x() >= area.left() && p.x() <= area.right() && p.y() >= area.top() && p.y() <= area.bottom();
+    };
+    if (area.isNull() || (inside(wing1) && inside(wing2)))
+        return;
+    // A tip at the start has its wings there too: the farthest share of
+    // the way whose wings fit is found by halving.
+    double fits = 0;
+    double fails = 1;
+    for (int i = 0; i < 30; ++i) {
+        const double share = (fits + fails) / 2;
+        endPoint = startPoint + (point - startPoint) * share;
+        SetWings();
+        (inside(wing1) && inside(wing2) ? fits : fails) = share;
+    }
+    endPoint = startPoint + (point - startPoint) * fits;
+    SetWings();
 }
 
 void OfdGraphicsAnnotArrow::CalArrowPoint()

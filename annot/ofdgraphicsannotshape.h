@@ -12,6 +12,8 @@ class OfdGraphicsAnnotTwoPoint : public OfdGraphicsAnnot
     Q_OBJECT
 public:
     void EndAnnotDraw() override;
+    bool WritesNothing() const override { return IsClick(); }
+    double EdgeReach() const override { return StrokeReach(Pen()); }
 };
 
 class OfdGraphicsAnnotLine : public OfdGraphicsAnnotTwoPoint
@@ -41,7 +43,9 @@ public:
     QSharedPointer<XmlNode> GetXmlNode() const override;
     double GetDistance(const QPointF& point) const override;
     void OnMouseDown(QPointF point) override;
+    // The tip follows the mouse as far as the wings stay on the page.
     void OnMouseMove(bool leftButton, QPointF point) override;
+    void OnMouseRlease(QPointF point) override;
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
@@ -51,6 +55,12 @@ public:
     QPointF GetWing2() const { return wing2; }
 
 private:
+    // Puts the tip at the point, or as far towards it from the start as the
+    // wings stay inside the held area, and the wings behind it.
+    void HoldTip(const QPointF& point);
+    // The wings for the tip where it is.
+    void SetWings();
+
     QPointF wing1;
     QPointF wing2;
 };

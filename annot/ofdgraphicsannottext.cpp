@@ -407,8 +407,31 @@ void QGraphicsTextEdit::FollowWrittenForm(const QFont& font, double columnWidth,
         frame.setTopMargin(lineHeight - (first.layout()->position().y() + line.y() + line.ascent()));
     }
     text->rootFrame()->setFrameFormat(frame);
+    writtenLineHeight = lineHeight;
+    connect(text, &QTextDocument::contentsChange, this,
+            [this](int from, int, int added) { KeepWrittenLines(from, added); });
     // Setting up is not a step the user can undo.
     text->clearUndoRedoStacks();
+}
+
+void QGraphicsTextEdit::KeepWrittenLines(int from, int added)
+{
+    QTextDocument* text = document();
+    const QTextBlock last = text->findBlock(from + added);
+    QTextBlockFormat written;
+    written.setLineHeight(writtenLineHeight, QTextBlockFormat::FixedHeight);
+    for (QTextBlock block = text->findBlock(from); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (format.lineHeightType() != QTextBlockFormat::FixedHeight || format.lineHeight() != writtenLineHeight) {
+            // Part of the change that brought the block: undone with it.
+            QTextCursor cursor(block);
+            cursor.joinPreviousEditBlock();
+            cursor.mergeBlockFormat(written);
+            cursor.endEditBlock();
+        }
+        if (block == last)
+            break;
+    }
 }
 
 void QGraphicsTextEdit::FollowWidth()
@@ -540,7 +563,12 @@ QGraphicsTextEdit* OfdGraphicsAnnotText::CreateTextItem()
     edit->FollowWrittenForm(font, OfdConvert::OfdMMToPixel(LineHeight / 2), OfdConvert::OfdMMToPixel(LineHeight),
                             OfdConvert::OfdMMToPixel(Indent), box.width());
     edit->setFocus(Qt::OtherFocusReason);
-    connect(edit->document(), &QTextDocument::contentsChanged, this, &OfdGraphicsAnnotText::FitToText);
+    connect(edit->document(), &QTextDocument::contentsChanged, this, [this] {
+        FitToText();
+        // Typed or erased: the document changes while there is text.
+        if (ownerScene != nullptr)
+            ownerScene->FollowWritten(this);
+    });
     return edit;
 }
 

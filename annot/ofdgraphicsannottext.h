@@ -81,8 +81,16 @@ protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
 
 private:
+    // Gives the blocks a change brought (a paste, a drop) the lines of the
+    // written form, as typed ones have: a pasted block comes with a line
+    // height of its own, the font's, taller than the written one for Han
+    // characters.
+    void KeepWrittenLines(int from, int added);
+
     OfdGraphicsAnnotText* annotText = nullptr;
     QRectF frame;
+    // The lines' height of the written form; 0 before FollowWrittenForm.
+    double writtenLineHeight = 0;
     // Made by FollowWrittenForm; a child of the document.
     QSyntaxHighlighter* writtenLayout = nullptr;
 };

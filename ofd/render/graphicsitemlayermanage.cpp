@@ -329,7 +329,11 @@ void GraphicsItemLayerManage::DealAnnotCheckEvent(const QSharedPointer<AnnotItem
 
 void GraphicsItemLayerManage::DealAnnotDeleteEvent(const QSharedPointer<AnnotItemChangeInfo>& request)
 {
-    if (scene != nullptr && !scene->GetViewStatus().isNull())
+    // Taking away what the file holds changes the document; an annotation
+    // drawn here and not yet saved only stops counting as a change.
+    const bool fromFile = request->item.isNull() ? !annotGroups.isEmpty() || !fileAnnots.isEmpty()
+                                                 : GetNewAnnot(request->item->GetAnnotId()) == nullptr;
+    if (fromFile && scene != nullptr && !scene->GetViewStatus().isNull())
         scene->GetViewStatus()->SetFileModify(true);
     if (request->item.isNull()) {
         DeleteAllAnnot();
@@ -363,7 +367,14 @@ bool GraphicsItemLayerManage::DeleteAnnotFromNewAdd(int id)
         return false;
     newAnnots.removeOne(annot);
     RemoveFromScene(annot);
+    NoLongerWritten(annot);
     return true;
+}
+
+void GraphicsItemLayerManage::NoLongerWritten(OfdGraphicsAnnot* annot)
+{
+    if (scene != nullptr && !scene->GetViewStatus().isNull())
+        scene->GetViewStatus()->SetPendingChange(annot, false);
 }
 
 void GraphicsItemLayerManage::RemoveGroupItems(const QList<QSharedPointer<OfdGraphicsItemParentAnnot> >& groups)
@@ -414,7 +425,10 @@ void GraphicsItemLayerManage::DeleteAllAnnot()
 
 void GraphicsItemLayerManage::DeleteAllNewAnnot()
 {
-    for (OfdGraphicsAnnot* annot : qAsConst(newAnnots))
-        RemoveFromScene(annot);
+    const QList<OfdGraphicsAnnot*> gone = newAnnots;
     newAnnots.clear();
+    for (OfdGraphicsAnnot* annot : gone) {
+        RemoveFromScene(annot);
+        NoLongerWritten(annot);
+    }
 }

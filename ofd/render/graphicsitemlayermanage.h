@@ -107,6 +107,8 @@ public:
 private:
     // Out of the scene, hidden, kept until the manager goes.
     void RemoveFromScene(OfdGraphicsItem* item);
+    // A drawn annotation that left the page counts as no change any more.
+    void NoLongerWritten(OfdGraphicsAnnot* annot);
     // Takes the groups' items out of the store and the scene, in one pass.
     void RemoveGroupItems(const QList<QSharedPointer<OfdGraphicsItemParentAnnot> >& groups);
 

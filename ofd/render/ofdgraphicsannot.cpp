@@ -81,6 +81,16 @@ void OfdGraphicsAnnot::OnMouseDoubleClick(QPointF point)
     doubleClicked = true;
 }
 
+QRectF OfdGraphicsAnnot::HeldArea() const
+{
+    if (ownerScene == nullptr || ownerScene->GetPageRect().isEmpty())
+        return QRectF();
+    const QRectF page = ownerScene->GetPageRect();
+    // A page too small for the reach keeps the points in its middle third.
+    const double reach = std::min(EdgeReach(), std::min(page.width(), page.height()) / 3);
+    return page.adjusted(reach, reach, -reach, -reach).translated(-pos());
+}
+
 void OfdGraphicsAnnot::RemoveFromScene()
 {
     if (ownerScene != nullptr)

@@ -80,9 +80,18 @@ public:
     virtual QString GetSubtypeText() const { return QString(); }
     // A new "Annot" element describing the item; null when nothing is saved.
     virtual QSharedPointer<XmlNode> GetXmlNode() const { return QSharedPointer<XmlNode>(); }
-    // A finished item that the document would get nothing of (a text box
-    // left empty): it leaves the page when the user moves on.
-    virtual bool WritesNothing() const { return false; }
+    // The document would get nothing of the item as it stands (a text box
+    // empty, a shape of one click, a link without a target): it counts as
+    // no change, and a text box so left leaves the page when the user moves
+    // on.
+    virtual bool WritesNothing() const { return GetXmlNode().isNull(); }
+    // How far what the item draws reaches beyond the points the mouse gives
+    // it, in scene pixels. The page holds those points that far inside its
+    // edges, so all the item draws stays on the page.
+    virtual double EdgeReach() const { return 0; }
+    // Where the points of the drawing may go, in the item's coordinates:
+    // the page less the reach. Null off a page.
+    QRectF HeldArea() const;
     // Scene pixels from the point to the item; 1e10 for kinds never picked.
     virtual double GetDistance(const QPointF& point) const;
     // The item's box in its own coordinates.
@@ -113,6 +122,10 @@ public:
     // ---- shared by the kinds
     // Red, 1.5 pixels wide.
     static QSharedPointer<QPen> CreatePen();
+    // How far a stroke of the pen reaches beyond the points it goes
+    // through, in any direction: half its width, and the corner of a
+    // square cap or a join turned a quarter off the axes.
+    static double StrokeReach(const QPen& pen) { return pen.widthF() / 2 * std::sqrt(2.0); }
     static double Distance(const QPointF& a, const QPointF& b);
     // From p to the segment a-b.
     static double Distance(const QPointF& p, const QPointF& a, const QPointF& b);

@@ -510,11 +510,8 @@ OfdGraphicsAnnot* OfdPageScene::GetGraphicsAnnot(int id) const
 void OfdPageScene::RemoveNewAddAnnot(OfdGraphicsAnnot* annot)
 {
     annotEdited = true;
-    if (annot != nullptr && annot == annotBeingDrawn) {
+    if (annot != nullptr && annot == annotBeingDrawn)
         annotBeingDrawn = nullptr;
-        if (!viewStatus.isNull())
-            viewStatus->UndoChange(beforeDraw);
-    }
     if (annot != nullptr)
         layerManage->DeleteAnnotFromNewAdd(annot->GetId());
     emit SignalAnnotChanged(this);

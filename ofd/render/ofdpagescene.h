@@ -41,6 +41,7 @@ class OfdTextSearchManage;
 class OfdTextSearchResult;
 class QGraphicsObject;
 class QGraphicsSceneMouseEvent;
+class QKeyEvent;
 
 // The items drawn for one page object (custom-tag highlight).
 class OfdVisualItemGroup
@@ -194,9 +195,14 @@ public:
     // The first annotation item of the scene with that id; null when none.
     OfdGraphicsAnnot* GetGraphicsAnnot(int id) const;
     // An annotation item leaves the page (OfdGraphicsAnnot::RemoveFromScene).
-    // One that goes while it is being drawn (a cancelled link box, a cloud
-    // of one click) leaves the document as it was before the press.
+    // It no longer counts as a change: one that goes while it is being drawn
+    // (a cancelled link box, a cloud of one click) leaves the document as it
+    // was before the press, when nothing else changed it.
     void RemoveNewAddAnnot(OfdGraphicsAnnot* annot);
+    // A drawn annotation of this page may have come to write something, or
+    // nothing any more (a text box typed in or erased, a shape drawn on):
+    // the document counts it as a change exactly while it would be written.
+    void FollowWritten(OfdGraphicsAnnot* annot);
     // The page's items by stacking slot, with its annotation bookkeeping.
     QSharedPointer<GraphicsItemLayerManage> GetLayerManage() const { return layerManage; }
 
@@ -278,15 +284,21 @@ public:
     bool IsDealMouseEvent(QGraphicsSceneMouseEvent* event) const;
     bool IsHitNewSeal(QGraphicsSceneMouseEvent* event) const;
     void DrawAnnotStart(QGraphicsSceneMouseEvent* event);
+    // The scene point a drawing takes from the mouse: held inside the page
+    // as far as the item's stroke reaches (OfdGraphicsAnnot::HeldArea).
+    QPointF HeldPoint(const OfdGraphicsAnnot* annot, const QPointF& point) const;
     void DrawAnnotMove(QGraphicsSceneMouseEvent* event);
     void AnnotMouseRelease(QGraphicsSceneMouseEvent* event);
     void AnnotDoubleClickEvent(QGraphicsSceneMouseEvent* event);
     // Also called by the page widget when the mouse mode changes and before
     // every save; it also drops the text boxes left empty.
     void EndAnnotDraw();
-    // Text boxes the user left without typing leave the page; when nothing
-    // else changed the document since one was made, the document is again
-    // as it was before (no "*", a signed one saved unchanged).
+    // Escape: the drawing in progress leaves the page without a shape (a
+    // rubber band, a stroke, a drag held). False when nothing is drawn.
+    bool CancelAnnotDraw();
+    // Text boxes the user left without typing leave the page; being empty,
+    // they never counted as a change (no "*", a signed document saved
+    // unchanged).
     void DropEmptyTextBoxes() { DropEmptyTextBoxesBut(nullptr); }
     OfdGraphicsAnnot* GetAnnotBeingDrawn() const { return annotBeingDrawn; }
     void SelectLPress(QGraphicsSceneMouseEvent* event);
@@ -372,6 +384,7 @@ protected:
     // In hand mode, over an object that leads somewhere, the tooltip says
     // where; otherwise the items' own tooltips.
     void helpEvent(QGraphicsSceneHelpEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // A new annotation item of that kind for a drawing gesture, made by the
     // view's annotation tools; null for a kind without one or without tools.
     virtual OfdGraphicsAnnot* CreateAnnotItem(int kind);
@@ -417,18 +430,9 @@ private:
     // the page a copy was made of), shown with them.
     QList<QSharedPointer<OfdXmlAnnotation> > ownAnnotParts;
     OfdGraphicsAnnot* annotBeingDrawn = nullptr;
-    // The document's flags when the drawing began: a drawing that leaves
-    // the page unfinished puts them back.
-    ChangePoint beforeDraw;
-    // Text boxes finished on this page, with the document's flags before
-    // each was made and the change count it left.
-    struct TypingBox
-    {
-        QPointer<OfdGraphicsAnnot> annot;
-        ChangePoint before;
-        quint64 changesAfter = 0;
-    };
-    QList<TypingBox> typingBoxes;
+    // Text boxes finished on this page, which go when the user moves on
+    // from them empty.
+    QList<QPointer<OfdGraphicsAnnot> > typingBoxes;
     // As DropEmptyTextBoxes, keeping a box under the point (a press that
     // puts the caret in it) when one is given.
     void DropEmptyTextBoxesBut(const QPointF* point);

@@ -20,6 +20,7 @@
 #include <QGraphicsSceneHelpEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainterPath>
 #include <QToolTip>
@@ -44,14 +45,12 @@ QRectF MarkupArea(const QRectF& dragged)
 }
 
 // Where a drawing gesture reaches on its page: the mouse, held back at the
-// page's edges. A drag that goes on into the next page, or into the grey
-// around the page, draws up to the edge and no further. A page not yet
-// made has no edges to hold it.
-QPointF OnPage(const QRectF& page, const QPointF& point)
+// edges of the area its points may take. A drag that goes on into the next
+// page, or into the grey around the page, draws up to the edge and no
+// further.
+QPointF OnPage(const QRectF& area, const QPointF& point)
 {
-    if (page.isEmpty())
-        return point;
-    return QPointF(qBound(page.left(), point.x(), page.right()), qBound(page.top(), point.y(), page.bottom()));
+    return QPointF(qBound(area.left(), point.x(), area.right()), qBound(area.top(), point.y(), area.bottom()));
 }
 
 bool IsPlacedItem(const QList<QGraphicsObject*>& placed, const QGraphicsItem* item)
@@ -227,36 +226,41 @@ void OfdPageScene::DrawAnnotStart(QGraphicsSceneMouseEvent* event)
 {
     if (annotBeingDrawn != nullptr) {
         // Kinds drawn with several clicks (polylines) take each press.
-        annotBeingDrawn->OnMouseDown(OnPage(GetPageRect(), event->scenePos()));
+        annotBeingDrawn->OnMouseDown(HeldPoint(annotBeingDrawn, event->scenePos()));
+        FollowWritten(annotBeingDrawn);
         return;
     }
     if (viewStatus.isNull())
         return;
     // Moving on from a text box left empty: it goes before the next drawing
-    // begins, so this one's flags are those the user last saw.
+    // begins.
     DropEmptyTextBoxes();
     OfdGraphicsAnnot* annot = CreateAnnotItem(OfdGraphicsAnnot::ToAnnotType(viewStatus->GetOfdViewType()));
     if (annot == nullptr)
         return;
-    beforeDraw = viewStatus->GetChangePoint();
     annot->SetOper(annotOpers);
     annot->SetId(fileManage.isNull() ? -1 : fileManage->CreateNextId());
     annot->SetOwnerScene(this);
-    annot->OnMouseDown(OnPage(GetPageRect(), event->scenePos()));
+    annot->OnMouseDown(HeldPoint(annot, event->scenePos()));
     annotBeingDrawn = annot;
     layerManage->AddNewAnnot(annot);
-    // A link box changes the document only once the user has given it a
-    // target that is written: it says so itself at its release.
-    if (annot->GetAnnotType() != AnnotType_Link)
-        viewStatus->SetFileModify(true);
+    // A press alone draws nothing the document would get: the document
+    // changes once the drawing holds something that is written.
+    FollowWritten(annot);
     emit SignalAnnotChanged(this);
+}
+
+QPointF OfdPageScene::HeldPoint(const OfdGraphicsAnnot* annot, const QPointF& point) const
+{
+    const QRectF area = annot->HeldArea();
+    return area.isNull() ? point : OnPage(area.translated(annot->pos()), point);
 }
 
 void OfdPageScene::DrawAnnotMove(QGraphicsSceneMouseEvent* event)
 {
     if (annotBeingDrawn == nullptr)
         return;
-    const QPointF point = OnPage(GetPageRect(), event->scenePos());
+    const QPointF point = HeldPoint(annotBeingDrawn, event->scenePos());
     // The item announces its own geometry change when it moves its points.
     if (OfdGraphicsAnnot::IsTextMarkup(annotBeingDrawn->GetAnnotType())) {
         mouseRecord->currentScenePos = point;
@@ -266,15 +270,19 @@ void OfdPageScene::DrawAnnotMove(QGraphicsSceneMouseEvent* event)
         annotBeingDrawn->SetTextRect(boxes);
     }
     annotBeingDrawn->OnMouseMove(mouseRecord->pressed, point);
+    FollowWritten(annotBeingDrawn);
 }
 
 void OfdPageScene::AnnotMouseRelease(QGraphicsSceneMouseEvent* event)
 {
     if (annotBeingDrawn == nullptr)
         return;
-    annotBeingDrawn->OnMouseRlease(OnPage(GetPageRect(), event->scenePos()));
+    annotBeingDrawn->OnMouseRlease(HeldPoint(annotBeingDrawn, event->scenePos()));
     // The release may have removed the item (RemoveNewAddAnnot).
-    if (annotBeingDrawn != nullptr && annotBeingDrawn->IsDrawEnd())
+    if (annotBeingDrawn == nullptr)
+        return;
+    FollowWritten(annotBeingDrawn);
+    if (annotBeingDrawn->IsDrawEnd())
         EndAnnotDraw();
 }
 
@@ -282,8 +290,11 @@ void OfdPageScene::AnnotDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
     if (annotBeingDrawn == nullptr)
         return;
-    annotBeingDrawn->OnMouseDoubleClick(OnPage(GetPageRect(), event->scenePos()));
-    if (annotBeingDrawn != nullptr && annotBeingDrawn->IsDrawEnd())
+    annotBeingDrawn->OnMouseDoubleClick(HeldPoint(annotBeingDrawn, event->scenePos()));
+    if (annotBeingDrawn == nullptr)
+        return;
+    FollowWritten(annotBeingDrawn);
+    if (annotBeingDrawn->IsDrawEnd())
         EndAnnotDraw();
 }
 
@@ -295,24 +306,45 @@ void OfdPageScene::EndAnnotDraw()
         return;
     annot->EndAnnotDraw();
     annotBeingDrawn = nullptr;
+    // Ending may have changed what it writes (a cloud of two vertices
+    // spans a rectangle) or taken it off the page.
+    FollowWritten(annot);
     // A text box is typed into after its drawing ends: whether it holds
     // anything is known only when the user moves on.
-    if (annot->GetAnnotType() == AnnotType_Text && !viewStatus.isNull()) {
-        TypingBox box;
-        box.annot = annot;
-        box.before = beforeDraw;
-        box.changesAfter = viewStatus->GetChangeCount();
-        typingBoxes.append(box);
-    }
+    if (annot->GetAnnotType() == AnnotType_Text)
+        typingBoxes.append(annot);
     emit SignalDrawAnnotEnd(this, annot);
+}
+
+bool OfdPageScene::CancelAnnotDraw()
+{
+    OfdGraphicsAnnot* annot = annotBeingDrawn;
+    if (annot == nullptr)
+        return false;
+    RemoveNewAddAnnot(annot);
+    return true;
+}
+
+void OfdPageScene::FollowWritten(OfdGraphicsAnnot* annot)
+{
+    if (annot == nullptr || viewStatus.isNull())
+        return;
+    viewStatus->SetPendingChange(annot, layerManage->GetNewAnnots().contains(annot) && !annot->WritesNothing());
+}
+
+void OfdPageScene::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && CancelAnnotDraw()) {
+        event->accept();
+        return;
+    }
+    QGraphicsScene::keyPressEvent(event);
 }
 
 void OfdPageScene::DropEmptyTextBoxesBut(const QPointF* point)
 {
-    // The newest first: each one's flags are those the one before left.
     for (int i = typingBoxes.size() - 1; i >= 0; --i) {
-        const TypingBox box = typingBoxes.at(i);
-        OfdGraphicsAnnot* annot = box.annot.data();
+        OfdGraphicsAnnot* annot = typingBoxes.at(i).data();
         if (annot == nullptr || !layerManage->GetNewAnnots().contains(annot)) {
             typingBoxes.removeAt(i);
             continue;
@@ -324,8 +356,6 @@ void OfdPageScene::DropEmptyTextBoxesBut(const QPointF* point)
             continue;
         typingBoxes.removeAt(i);
         RemoveNewAddAnnot(annot);
-        if (!viewStatus.isNull() && viewStatus->GetChangeCount() == box.changesAfter)
-            viewStatus->UndoChange(box.before);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QSet>
 
 // Mouse mode of a document tab; 4 to 17 draw annotations.
 enum EN_OfdViewType {
@@ -40,16 +41,6 @@ enum EN_SceneHighlight {
     SceneHighlight_CustomTag = 2,
 };
 
-// The document's flags and change count at one time, to be put back
-// (OfdPageSceneViewState::UndoChange) when a change made after it comes to
-// nothing.
-struct ChangePoint
-{
-    bool modified = false;
-    bool edited = false;
-    quint64 changes = 0;
-};
-
 // What a page scene needs of the view that shows it: the mouse mode, the
 // zoom, the colours of its marks, and where to say that the user changed
 // the document. The document view's state derives from it and keeps these
@@ -63,21 +54,35 @@ public:
     EN_OfdViewType GetOfdViewType() const { return viewType; }
     // 1.0 = 100 %.
     double GetPageViewRate() const { return pageViewRate; }
-    // Announces only a change (FileModifyChanged).
+    // Announces only a change of IsFileModify (FileModifyChanged). A change
+    // the user made (true), or the document as the file now holds it
+    // (false: saved), which also forgets the items under way.
     void SetFileModify(bool modified)
     {
-        if (modified) {
+        const bool before = IsFileModify();
+        if (modified)
             fileEdited = true;
-            ++changeCount;
-        }
-        if (fileModify == modified)
-            return;
+        else
+            pending.clear();
         fileModify = modified;
-        FileModifyChanged();
+        Announce(before);
     }
-    bool IsFileModify() const { return fileModify; }
-    // Puts both flags back as they were before a change that came to
-    // nothing.
+    // An annotation the user is drawing or typing counts as a change while
+    // what it holds would be written, and no longer once it would write
+    // nothing (erased, left empty, taken off the page): the key is the
+    // item.
+    void SetPendingChange(const void* item, bool writes)
+    {
+        const bool before = IsFileModify();
+        if (writes)
+            pending.insert(item);
+        else
+            pending.remove(item);
+        Announce(before);
+    }
+    bool IsFileModify() const { return fileModify || !pending.isEmpty(); }
+    // Puts both flags back as they were before a save that did not reach
+    // its place.
     void RestoreFileModify(bool modified, bool edited)
     {
         SetFileModify(modified);
@@ -86,26 +91,10 @@ public:
     // The document is in no file of the user's yet (a signed copy kept in
     // the data folder): it counts as modified until it is saved, though the
     // package as read is still what the tab shows, and is what a save writes.
-    // Counts every change announced (SetFileModify(true)): a change that
-    // comes to nothing later may take the flags back only when no other
-    // change came after it.
-    quint64 GetChangeCount() const { return changeCount; }
-    // The flags and the count as they are now.
-    ChangePoint GetChangePoint() const { return ChangePoint{fileModify, fileEdited, changeCount}; }
-    // Puts the flags and the count back as they were before such a change.
-    void UndoChange(const ChangePoint& before)
-    {
-        fileEdited = before.edited;
-        changeCount = before.changes;
-        if (fileModify == before.modified)
-            return;
-        fileModify = before.modified;
-        FileModifyChanged();
-    }
     void SetFileUnsaved() { RestoreFileModify(true, fileEdited); }
     // The user changed the document at some time since it was opened, saved
     // since or not: the package as read is no longer what the tab shows.
-    bool IsFileEdited() const { return fileEdited; }
+    bool IsFileEdited() const { return fileEdited || !pending.isEmpty(); }
     // The document was read afresh from the file just saved: the tab holds
     // no change against the package it reads from.
     void SetFileReread()
@@ -146,7 +135,15 @@ protected:
     double pageViewRate = 1.0;
     bool fileModify = false;
     bool fileEdited = false;
-    quint64 changeCount = 0;
+    // The items under way that would be written.
+    QSet<const void*> pending;
+
+private:
+    void Announce(bool before)
+    {
+        if (IsFileModify() != before)
+            FileModifyChanged();
+    }
 };
 
 #endif // OFDPAGESCENEVIEWSTATE_H

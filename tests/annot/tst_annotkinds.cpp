@@ -12,6 +12,7 @@
 #include "support/filesizelimit.h"
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
+#include "support/pagepixels.h"
 #include "support/readingview.h"
 #include "support/schemacheck.h"
 #include "support/scenemouse.h"
@@ -22,6 +23,7 @@
 #include "view/ofdviewstatus.h"
 #include "view/viewmessage.h"
 
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -87,13 +89,18 @@ struct DrawingView
     QSharedPointer<OfdFileManage> document;
     std::unique_ptr<ReadingView> view;
 
-    explicit DrawingView(int pages = 1)
+    explicit DrawingView(int pages = 1) : DrawingView(BlankPages(pages)) {}
+    explicit DrawingView(const QByteArray& package)
+    {
+        document = OfdFixture::OpenPackage(package);
+        view.reset(new ReadingView({ReadingView::AllPages(document)}, QSize(900, 700), &opers));
+    }
+    static QByteArray BlankPages(int pages)
     {
         QStringList blank;
         for (int i = 0; i < pages; ++i)
             blank << QString();
-        document = OfdFixture::OpenPackage(ZipBuilder::ZipMap(OfdFixture::Package(blank)));
-        view.reset(new ReadingView({ReadingView::AllPages(document)}, QSize(900, 700), &opers));
+        return ZipBuilder::ZipMap(OfdFixture::Package(blank));
     }
     OfdPageScene* Scene() const { return view->Page(0)->GetPageScene().data(); }
     void Mode(EN_OfdViewType mode) { view->status->SetOfdViewType(mode); }
@@ -105,6 +112,47 @@ struct DrawingView
     }
     const QList<OfdGraphicsAnnot*>& Drawn() const { return Scene()->GetLayerManage()->GetNewAnnots(); }
 };
+
+// What of the red a page's drawing holds lies off the page, drawn at that
+// zoom with room around the page: empty when none, else where; and
+// whether the red reaches within a few pixels of the page's right and
+// bottom edges, where the drawings of the test end.
+QString StrokeOffThePage(OfdPageScene& scene, double rate)
+{
+    const QRectF page = scene.GetPageRect();
+    const double room = 20;
+    const QRectF source = page.adjusted(-room, -room, room, room);
+    QImage image((source.size() * rate).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        scene.render(&painter, QRectF(QPointF(), image.size()), source);
+    }
+    // The page's pixels in the image: whole pixels, its edges on theirs.
+    const QRect onPage(QPoint(qRound(room * rate), qRound(room * rate)), (page.size() * rate).toSize());
+    int off = 0;
+    QRect red;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!PagePixels::IsRed(image.pixel(x, y)))
+                continue;
+            red |= QRect(x, y, 1, 1);
+            if (!onPage.contains(x, y))
+                ++off;
+        }
+    }
+    const QString where = QStringLiteral("red %1,%2 to %3,%4 of the page %5,%6 to %7,%8")
+                              .arg(red.left()).arg(red.top()).arg(red.right()).arg(red.bottom())
+                              .arg(onPage.left()).arg(onPage.top()).arg(onPage.right()).arg(onPage.bottom());
+    if (off > 0)
+        return QStringLiteral("%1 pixels off the page: %2").arg(off).arg(where);
+    // Held inside by its stroke (the cloud by its scallops too), no more.
+    const int near = qCeil(12 * rate);
+    if (red.isNull() || onPage.right() - red.right() > near || onPage.bottom() - red.bottom() > near)
+        return QStringLiteral("not at the edge: %1").arg(where);
+    return QString();
+}
 
 } // namespace
 
@@ -376,48 +424,77 @@ void TestAnnotKinds::drawnShapesSurviveSaveAndReopen()
     }
 }
 
-// A drag that goes on from the first page into the second draws up to
-// the first page's edge, and is saved on that page.
+// A drawing that goes on from the first page into the second, at 100 %
+// and 200 %, draws up to the first page's edge and no further: its whole
+// stroke stays on the page, there, once saved, and opened again (a
+// rectangle keeps its sides, a cloud its scallops, an arrow its wings),
+// and it is saved on that page.
 void TestAnnotKinds::dragIntoTheNextPageEndsAtTheEdge_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::newRow("line") << int(OfdViewType_AnnotLine);
-    QTest::newRow("arrow") << int(OfdViewType_AnnotArrow);
-    QTest::newRow("rectangle") << int(OfdViewType_AnnotRect);
-    QTest::newRow("ellipse") << int(OfdViewType_AnnotEllipse);
+    QTest::addColumn<double>("rate");
+    const QList<QPair<const char*, EN_OfdViewType> > kinds = {
+        {"line", OfdViewType_AnnotLine},         {"arrow", OfdViewType_AnnotArrow},
+        {"rectangle", OfdViewType_AnnotRect},    {"ellipse", OfdViewType_AnnotEllipse},
+        {"freehand", OfdViewType_AnnotPen},      {"polyline", OfdViewType_AnnotPolyline},
+        {"polygon", OfdViewType_AnnotPolygon},   {"cloud", OfdViewType_AnnotCloud},
+    };
+    for (double rate : {1.0, 2.0}) {
+        for (const auto& kind : kinds)
+            QTest::addRow("%s, %d%%", kind.first, int(rate * 100)) << int(kind.second) << rate;
+    }
 }
 
 void TestAnnotKinds::dragIntoTheNextPageEndsAtTheEdge()
 {
     QFETCH(int, mode);
+    QFETCH(double, rate);
     DrawingView pages(2);
+    if (rate != 1.0)
+        pages.view->Act(ActionType_ZoomRate, rate);
     FormOfdPage* first = pages.view->Page(0);
     QTRY_VERIFY(pages.view->Settled() && first->IsShown() && first->GetGraphicsView() != nullptr);
     pages.Mode(EN_OfdViewType(mode));
+    QGraphicsView* view = first->GetGraphicsView();
     // From near the first page's bottom right corner to below and right of
     // it, where the second page lies.
     const QRectF sheet = pages.Scene()->sceneRect();
-    ViewMouse::Drag(first->GetGraphicsView(), sheet.bottomRight() - QPointF(150, 100), sheet.bottomRight() + QPointF(60, 90));
+    const QPointF from = sheet.bottomRight() - QPointF(150, 100);
+    const QPointF beyond = sheet.bottomRight() + QPointF(60, 90);
+    if (mode == OfdViewType_AnnotPolyline || mode == OfdViewType_AnnotPolygon || mode == OfdViewType_AnnotCloud) {
+        ViewMouse::Click(view, from);
+        ViewMouse::Click(view, QPointF(beyond.x(), from.y()));
+        ViewMouse::DoubleClick(view, beyond);
+    } else {
+        ViewMouse::Drag(view, from, beyond);
+    }
     QCOMPARE(pages.Drawn().size(), 1);
-    const QRectF box = pages.Drawn().first()->GetBox();
-    // To the edge, in the single precision of a box.
-    QVERIFY2(qAbs(box.right() - sheet.right()) < 0.001 && qAbs(box.bottom() - sheet.bottom()) < 0.001,
-             qPrintable(QStringLiteral("%1 %2").arg(box.right()).arg(box.bottom())));
+    const QString shown = StrokeOffThePage(*pages.Scene(), rate);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("edge.ofd"));
     QVERIFY(pages.view->container->SaveFile(file));
-    const QList<QSharedPointer<XmlNode> > annots = SavedAnnots(ReadFile(file));
+    const QByteArray saved = ReadFile(file);
+    const QList<QSharedPointer<XmlNode> > annots = SavedAnnots(saved);
     QCOMPARE(annots.size(), 1);
     const QStringList boundary =
         Child(annots.first(), QStringLiteral("Appearance"))->GetAttr(QStringLiteral("Boundary")).split(QLatin1Char(' '));
     QCOMPARE(boundary.size(), 4);
-    // The A4 page is 210 x 297 mm: the shape ends at its edge, its Boundary
-    // a line width (0.396875 mm) beyond, as it begins a line width before
-    // the shape; the numbers have six digits.
-    QVERIFY2(boundary[0].toDouble() + boundary[2].toDouble() <= 210.3979
-                 && boundary[1].toDouble() + boundary[3].toDouble() <= 297.3979,
+    // The A4 page is 210 x 297 mm: the shape's points end inside its edge,
+    // its Boundary a line width (0.396875 mm) beyond them, as it begins a
+    // line width before them; the cloud's a millimetre more beyond the
+    // control points of its scallops. The numbers have six digits.
+    const double margin = mode == OfdViewType_AnnotCloud ? 2 : 0.3979;
+    QVERIFY2(boundary[0].toDouble() + boundary[2].toDouble() <= 210 + margin
+                 && boundary[1].toDouble() + boundary[3].toDouble() <= 297 + margin,
              qPrintable(boundary.join(QLatin1Char(' '))));
+    DrawingView reopened(saved);
+    if (rate != 1.0)
+        reopened.view->Act(ActionType_ZoomRate, rate);
+    QTRY_VERIFY(reopened.view->Settled() && reopened.view->Page(0)->IsShown());
+    const QString read = StrokeOffThePage(*reopened.Scene(), rate);
+    QVERIFY2(read.isEmpty(), qPrintable(read));
 }
 
 void TestAnnotKinds::selectMoveAndDeleteOnThePage()

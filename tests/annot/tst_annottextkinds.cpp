@@ -30,6 +30,7 @@
 #include "view/ofdviewstatus.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QGraphicsView>
@@ -39,6 +40,9 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolTip>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <memory>
@@ -87,6 +91,7 @@ struct TextView
     QSharedPointer<OfdFileManage> document;
     std::unique_ptr<ReadingView> view;
     LinkAnswer links;
+    int page = 0;
 
     explicit TextView(const QByteArray& package = TextPages(2), const QSize& size = QSize(900, 700),
                       double rate = 0)
@@ -98,11 +103,12 @@ struct TextView
             view->Act(ActionType_ZoomRate, rate);
         QApplication::setActiveWindow(view->container.get());
     }
-    OfdPageScene* Scene() const { return view->Page(0)->GetPageScene().data(); }
+    OfdPageScene* Scene() const { return view->Page(page)->GetPageScene().data(); }
 
-    // ---- as the user works: the mouse on the first page's view, keys to it
-    QGraphicsView* PageView() const { return view->Page(0)->GetGraphicsView(); }
-    bool Ready() const { return view->Settled() && view->Page(0)->IsShown() && PageView() != nullptr; }
+    // ---- as the user works: the mouse on the page's view (the first unless
+    // another is chosen), keys to it
+    QGraphicsView* PageView() const { return view->Page(page)->GetGraphicsView(); }
+    bool Ready() const { return view->Settled() && view->Page(page)->IsShown() && PageView() != nullptr; }
     QPoint At(const QPointF& scenePoint) const { return ViewMouse::At(PageView(), scenePoint); }
     void MouseDrag(EN_OfdViewType mode, const QPointF& from, const QPointF& to)
     {
@@ -136,6 +142,21 @@ struct TextView
         SceneMouse::Send(Scene(), QEvent::GraphicsSceneMouseRelease, to, Qt::LeftButton);
     }
     const QList<OfdGraphicsAnnot*>& Drawn() const { return Scene()->GetLayerManage()->GetNewAnnots(); }
+    // Pastes the text from the clipboard with the keys.
+    void Paste(const QString& text)
+    {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(PageView(), Qt::Key_V, Qt::ControlModifier);
+    }
+    // Two pages a row, turned right so many quarters: as the user sets
+    // the view up before drawing on its page.
+    void Arrange(int columns, int quarters)
+    {
+        if (columns == 2)
+            view->Act(ActionType_TwoPagesContinuous);
+        for (int i = 0; i < quarters; ++i)
+            view->Act(ActionType_RotateRight);
+    }
     QByteArray Save()
     {
         QTemporaryDir dir;
@@ -220,6 +241,25 @@ QByteArray TextPagesWithLink(const QString& reaction)
     return ZipBuilder::ZipMap(entries);
 }
 
+// Empty when the red text of two views of one place is the same text in
+// the same place; else why, the two images kept in the temporary folder
+// under the name. Glyph edges are smoothed a little differently when the
+// text is drawn from the file (about 0.25 here); another font or spacing,
+// or lines elsewhere, give about 0.6 to 0.9.
+QString UnlikeRedText(const QImage& typed, const QImage& read, const QString& name)
+{
+    if (typed.size() != read.size())
+        return QStringLiteral("sizes differ");
+    if (!(RedDifference(typed, QImage(typed.size(), QImage::Format_RGB32)) > 0))
+        return QStringLiteral("no red text");
+    const double difference = RedDifference(typed, read);
+    if (difference < 0.45)
+        return QString();
+    typed.save(QDir::temp().filePath(name + QStringLiteral("-typed.png")));
+    read.save(QDir::temp().filePath(name + QStringLiteral("-read.png")));
+    return QStringLiteral("red differs by %1").arg(difference);
+}
+
 QString Integrity(const QByteArray& package)
 {
     QStringList problems;
@@ -252,6 +292,8 @@ private slots:
     void levelMarkIsPickedByItsCharacters();
     void typedTextLooksTheSameReopened_data();
     void typedTextLooksTheSameReopened();
+    void pastedTextShowsAsWritten_data();
+    void pastedTextShowsAsWritten();
     void drawnLinkIsFollowedAsASavedOne_data();
     void drawnLinkIsFollowedAsASavedOne();
     void highlightLooksTheSameSavedAndLinkLosesItsFrame_data();
@@ -746,17 +788,8 @@ void TestAnnotTextKinds::typedTextLooksTheSameReopened()
     TextView reopened(saved, QSize(900, 700), rate);
     QTRY_VERIFY(reopened.Ready());
     QTRY_VERIFY(reopened.view->Page(0)->IsTextLaidOut());
-    const QImage after = reopened.Shown(inside);
-    QCOMPARE(after.size(), before.size());
-    QVERIFY(RedDifference(before, QImage(before.size(), QImage::Format_RGB32)) > 0);
-    // Glyph edges are smoothed a little differently when the text is drawn
-    // from the file (about 0.25 here); another font or spacing gives about 0.9.
-    const double difference = RedDifference(before, after);
-    if (difference >= 0.45) {
-        before.save(QDir::temp().filePath(QStringLiteral("typed-before.png")));
-        after.save(QDir::temp().filePath(QStringLiteral("typed-after.png")));
-    }
-    QVERIFY2(difference < 0.45, qPrintable(QString::number(difference)));
+    const QString unlike = UnlikeRedText(before, reopened.Shown(inside), QStringLiteral("typed"));
+    QVERIFY2(unlike.isEmpty(), qPrintable(unlike));
     // Copied from the page, the text reads as typed: the TAB is there as a
     // space, not lost between its neighbours.
     const QString copied = reopened.Scene()->GetPageText();
@@ -773,6 +806,97 @@ void TestAnnotTextKinds::typedTextLooksTheSameReopened()
     };
     QCOMPARE(rows(page).first()->GetAnnotCreator(), QStringLiteral("Administrator"));
     QCOMPARE(rows(reopened).first()->GetAnnotCreator(), login);
+}
+
+// Text pasted into a box (or typed) shows while it is typed as it is
+// written and shown once saved and opened again: lines the written height
+// apart, every line inside the box, which grows with them. Han characters,
+// Latin words and both mixed, long enough for several lines; at 100 % and
+// 200 %, at the page's bottom, on the right page of two, on a turned view.
+void TestAnnotTextKinds::pastedTextShowsAsWritten_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QPointF>("from"); // the box dragged, millimetres on the 100 x 60 mm page
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("quarters"); // turned right so often
+    const QString han = QStringLiteral("注释文本框中的中文字符测试").repeated(8).left(100);
+    const QString latin = QStringLiteral("The quick brown fox jumps over the lazy dog. ").repeated(6);
+    const QString mixed = QStringLiteral("批注 Wm1 宽度超过默认 HWM. 第二行文字 abc ").repeated(5);
+    const QPointF top(20, 10), topEnd(60, 18), bottom(20, 50), bottomEnd(60, 58);
+    QTest::newRow("Han pasted, 100%") << 1.0 << true << han << top << topEnd << 1 << 0;
+    QTest::newRow("Han pasted, 200%") << 2.0 << true << han << top << topEnd << 1 << 0;
+    QTest::newRow("Han typed, 100%") << 1.0 << false << han << top << topEnd << 1 << 0;
+    QTest::newRow("Latin pasted, 100%") << 1.0 << true << latin << top << topEnd << 1 << 0;
+    QTest::newRow("mixed pasted, 200%") << 2.0 << true << mixed << top << topEnd << 1 << 0;
+    QTest::newRow("Han pasted at the page's bottom, 100%") << 1.0 << true << han << bottom << bottomEnd << 1 << 0;
+    QTest::newRow("Han pasted on the right page of two, 100%") << 1.0 << true << han << top << topEnd << 2 << 0;
+    QTest::newRow("mixed pasted, turned right, 100%") << 1.0 << true << mixed << top << topEnd << 1 << 1;
+    QTest::newRow("Han pasted at the bottom, turned left, 200%") << 2.0 << true << han << bottom << bottomEnd << 1 << 3;
+}
+
+void TestAnnotTextKinds::pastedTextShowsAsWritten()
+{
+    QFETCH(double, rate);
+    QFETCH(bool, pasted);
+    QFETCH(QString, text);
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    QFETCH(int, columns);
+    QFETCH(int, quarters);
+    TextView page(TextPages(2), QSize(900, 700), rate);
+    page.Arrange(columns, quarters);
+    page.page = columns - 1;
+    QTRY_VERIFY(page.Ready());
+    page.MouseDrag(OfdViewType_AnnotTextBox, SceneMouse::Mm(from.x(), from.y()), SceneMouse::Mm(to.x(), to.y()));
+    auto* typed = qobject_cast<OfdGraphicsAnnotText*>(page.Drawn().last());
+    QVERIFY(typed);
+    if (pasted)
+        page.Paste(text);
+    else
+        page.Type(text);
+    page.Type(QStringLiteral("Z"));
+    QCOMPARE(typed->GetText(), text + QLatin1Char('Z'));
+
+    // The lines as the box lays them out, each the written height below
+    // the one before, all inside the box.
+    const double line = SceneMouse::Mm(0, OfdGraphicsAnnotText::LineHeight).y();
+    const QRectF box = typed->GetBox();
+    QList<double> tops;
+    QTextDocument* layout = typed->GetTextItem()->document();
+    for (QTextBlock block = layout->begin(); block.isValid(); block = block.next()) {
+        for (int i = 0; i < block.layout()->lineCount(); ++i)
+            tops << block.layout()->position().y() + block.layout()->lineAt(i).y();
+    }
+    QVERIFY2(tops.size() >= 5, qPrintable(QString::number(tops.size())));
+    for (int i = 1; i < tops.size(); ++i)
+        QVERIFY2(qAbs(tops[i] - tops[i - 1] - line) < 0.1, qPrintable(QStringLiteral("line %1 at %2 after %3").arg(i).arg(tops[i]).arg(tops[i - 1])));
+    QVERIFY2(box.height() >= (tops.size() + 0.25) * line - 0.01,
+             qPrintable(QStringLiteral("%1 lines in %2").arg(tops.size()).arg(box.height())));
+    QVERIFY(box.bottom() <= page.Scene()->sceneRect().bottom() + 0.01);
+    // The caret goes with a click in the page's far corner.
+    const QRectF sheet = page.Scene()->sceneRect();
+    page.Click(QPointF(box.center().x() > sheet.center().x() ? sheet.left() + 8 : sheet.right() - 8,
+                       box.center().y() > sheet.center().y() ? sheet.top() + 8 : sheet.bottom() - 8));
+    QVERIFY(!typed->GetTextItem()->hasFocus());
+    // The box and a line below it, where a line drawn too low would show.
+    const QRectF around = box.adjusted(-3, -3, 3, line);
+    const QImage shown = page.Shown(around);
+
+    const QByteArray saved = page.Save();
+    QVERIFY(!saved.isEmpty());
+    const QSharedPointer<XmlNode> written =
+        ReadingView::Scenes(OfdFixture::OpenPackage(saved)).at(page.page)->GetAnnotFromFile().first();
+    QCOMPARE(Appearance(written)->GetChildren().size(), tops.size());
+    TextView reopened(saved, QSize(900, 700), rate);
+    reopened.Arrange(columns, quarters);
+    reopened.page = page.page;
+    QTRY_VERIFY(reopened.Ready());
+    QTRY_VERIFY(reopened.view->Page(reopened.page)->IsTextLaidOut());
+    const QString unlike = UnlikeRedText(shown, reopened.Shown(around), QStringLiteral("pasted"));
+    QVERIFY2(unlike.isEmpty(), qPrintable(unlike));
 }
 
 // In hand mode a link drawn since the document was opened leads where it

@@ -152,11 +152,15 @@ void TestOfdGraphicsAnnot::panelRequests()
     QVERIFY(!layers.SetAnnotVisible(unknown, true));
     QVERIFY(scene.IsAnnotShowInPage(77));
 
-    // Locating changes nothing here; deleting marks the document modified.
+    // Drawn, they are the document's changes. Locating changes nothing;
+    // deleting one leaves the other's change, deleting both leaves the
+    // document as it was.
+    for (OfdGraphicsAnnot* annot : layers.GetNewAnnots())
+        scene.FollowWritten(annot);
+    QVERIFY(status->IsFileModify());
     request->action = AnnotItemChangeInfo::Action_Locate;
     layers.DealAnnotItemChanged(request);
     QCOMPARE(layers.GetNewAnnots().size(), 2);
-    QVERIFY(!status->IsFileModify());
     request->action = AnnotItemChangeInfo::Action_Delete;
     request->item = page->GetItems().first();
     layers.DealAnnotItemChanged(request);
@@ -167,6 +171,8 @@ void TestOfdGraphicsAnnot::panelRequests()
     layers.DealAnnotItemChanged(request);
     QVERIFY(layers.GetNewAnnots().isEmpty());
     QVERIFY(layers.GetNewAnnot().isEmpty());
+    QVERIFY(!status->IsFileModify());
+    QVERIFY(!status->IsFileEdited());
 }
 
 QTEST_MAIN(TestOfdGraphicsAnnot)

@@ -38,6 +38,7 @@
 #include <QAbstractButton>
 #include <QDragEnterEvent>
 #include <QFileDialog>
+#include <QGraphicsView>
 #include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,6 +143,8 @@ private slots:
     void pageFieldGivesTheKeysBackToThePages();
     void pageFieldKeepsItsPageBehindTheOrganiser();
     void bottomBarFollowsTheCurrentTab();
+    void newTabOpensUnturned_data();
+    void newTabOpensUnturned();
     void organiserFitsTheWindowAndCountsItsPages();
     void pageDraggedOverATabDropsIntoItsOrganiser();
     void organiserExportSaysWhereTheFilesWent();
@@ -578,6 +581,50 @@ QString PageOrder(const FormPagesMerge& organiser)
 }
 
 } // namespace
+
+// Each tab keeps its own view state: a document opened while another tab
+// is turned (with 顺时针) opens at 0°, whether from a file, from bytes, or
+// next to the turned tab as a signed copy or an OCR result opens; the
+// turned tab stays turned.
+void TestMainWindow::newTabOpensUnturned_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("a file") << "file";
+    QTest::newRow("bytes") << "bytes";
+    QTest::newRow("next to the turned tab") << "after";
+}
+
+void TestMainWindow::newTabOpensUnturned()
+{
+    QFETCH(QString, road);
+    std::unique_ptr<MainWindow> window = shownWindow();
+    QVERIFY(window->OpenOfdFile(writeDocument(QStringLiteral("turned.ofd"), 2), QByteArray(), OfdFileType_Ofd,
+                                nullptr));
+    FormOfdView* turned = window->GetCurOfdView();
+    QVERIFY(ClickTab(ToolbarTabs(turned), QStringLiteral("主页")));
+    QTest::mouseClick(turned->findChild<QToolButton*>(QStringLiteral("btnClockwise")), Qt::LeftButton);
+    QCOMPARE(turned->GetOfdViewStatus()->GetPageViewDegree(), 90);
+
+    const QString other = writeDocument(QStringLiteral("fresh.ofd"), 2);
+    if (road == QLatin1String("bytes"))
+        QVERIFY(window->OpenOfdFile(other, QtHelper::FileReadAllByte(other), OfdFileType_Ofd, nullptr));
+    else
+        QVERIFY(window->OpenOfdFile(other, QByteArray(), OfdFileType_Ofd,
+                                    road == QLatin1String("after") ? turned : nullptr));
+    FormOfdView* fresh = window->GetCurOfdView();
+    QVERIFY(fresh != nullptr && fresh != turned);
+    QCOMPARE(fresh->GetOfdViewStatus()->GetPageViewDegree(), 0);
+    // Its pages as they are shown: upright, portrait pages taller than wide.
+    FormOfdPage* page = fresh->GetPageManage()->GetOfdPageByIndex(0);
+    QTRY_VERIFY(page->IsShown() && page->GetGraphicsView() != nullptr);
+    QVERIFY(!page->GetGraphicsView()->transform().isRotating());
+    QVERIFY(page->height() > page->width());
+    // The turned tab is as it was.
+    QCOMPARE(turned->GetOfdViewStatus()->GetPageViewDegree(), 90);
+    FormOfdPage* turnedPage = turned->GetPageManage()->GetOfdPageByIndex(0);
+    QVERIFY(turnedPage->width() > turnedPage->height());
+}
+
 
 std::unique_ptr<MainWindow> TestMainWindow::windowWithOrganisers(const QStringList& files,
                                                                  QList<FormPagesMerge*>& organisers)

@@ -264,6 +264,18 @@ void TypeZoom(Tab& tab, const QString& percent)
     QTest::keyClicks(tab.find<QComboBox>("comboBoxPageZoom"), percent);
 }
 
+// At that zoom, the top of the first page in view, the tool chosen on the
+// 注释 page with the mouse: the first page, to be waited for until it shows.
+FormOfdPage* ChooseTool(Tab& tab, const QString& zoom, const QString& tool)
+{
+    FormPageManage* pages = tab.view->GetPageManage();
+    TypeZoom(tab, zoom);
+    pages->findChild<QScrollArea*>()->verticalScrollBar()->setValue(0);
+    tab.chooseTab(QStringLiteral("注释"));
+    QTest::mouseClick(tab.button(tool.toLatin1().constData()), Qt::LeftButton);
+    return pages->GetOfdPageByIndex(0);
+}
+
 // The path data of the only annotation of the saved file's first page, with
 // its Subtype before it.
 QString SavedAnnot(const QString& path)
@@ -322,6 +334,8 @@ private slots:
     void drawingThatLeavesThePageChangesNothing();
     void emptyTextBoxGoesAtAPressElsewhere_data();
     void emptyTextBoxGoesAtAPressElsewhere();
+    void clicksAndEscapeDrawNothing_data();
+    void clicksAndEscapeDrawNothing();
     void printingFollowsThePermissions_data();
     void printingFollowsThePermissions();
     void outlineJumpToAnXyzDestination_data();
@@ -1081,16 +1095,22 @@ void TestFormOfdView::drawingThatLeavesThePageChangesNothing()
 
 // Pressed through the page views at 100 % and 200 %: a text box made and
 // left empty goes at the next press away from it, on its page or another;
-// a press in it (to put the caret there) keeps it.
+// a press in it (to put the caret there) or in the grey beside the pages
+// keeps it. Only its text changes the document: the tab shows no "*"
+// while it is empty, one once something is typed, and none again once
+// that is erased.
 void TestFormOfdView::emptyTextBoxGoesAtAPressElsewhere_data()
 {
     QTest::addColumn<QString>("zoom");
     QTest::addColumn<QString>("press");
     QTest::addColumn<bool>("kept");
+    QTest::addColumn<bool>("dragged");
     for (const char* zoom : {"100", "200"}) {
-        QTest::addRow("in the box, %s%%", zoom) << zoom << "in the box" << true;
-        QTest::addRow("elsewhere on the page, %s%%", zoom) << zoom << "same page" << false;
-        QTest::addRow("on the next page, %s%%", zoom) << zoom << "next page" << false;
+        QTest::addRow("in the box, %s%%", zoom) << zoom << "in the box" << true << false;
+        QTest::addRow("dragged, in the box, %s%%", zoom) << zoom << "in the box" << true << true;
+        QTest::addRow("beside the page, %s%%", zoom) << zoom << "beside the page" << true << false;
+        QTest::addRow("elsewhere on the page, %s%%", zoom) << zoom << "same page" << false << false;
+        QTest::addRow("dragged, on the next page, %s%%", zoom) << zoom << "next page" << false << true;
     }
 }
 
@@ -1099,34 +1119,137 @@ void TestFormOfdView::emptyTextBoxGoesAtAPressElsewhere()
     QFETCH(QString, zoom);
     QFETCH(QString, press);
     QFETCH(bool, kept);
+    QFETCH(bool, dragged);
     Tab tab(WritePackage(dir, QStringLiteral("typing.ofd"), 2));
     QVERIFY(tab.opened);
     FormPageManage* pages = tab.view->GetPageManage();
-    TypeZoom(tab, zoom);
-    pages->findChild<QScrollArea*>()->verticalScrollBar()->setValue(0);
-    tab.chooseTab(QStringLiteral("注释"));
-    QTest::mouseClick(tab.button("btnAnnotText"), Qt::LeftButton);
-    FormOfdPage* first = pages->GetOfdPageByIndex(0);
+    QScrollArea* area = pages->findChild<QScrollArea*>();
+    FormOfdPage* first = ChooseTool(tab, zoom, QStringLiteral("btnAnnotText"));
     QTRY_VERIFY(first->IsShown() && first->GetGraphicsView() != nullptr);
     const QPointF at(60, 60);
-    ViewMouse::Click(first->GetGraphicsView(), at);
+    if (dragged)
+        ViewMouse::Drag(first->GetGraphicsView(), at, at + QPointF(160, 60));
+    else
+        ViewMouse::Click(first->GetGraphicsView(), at);
     const QSharedPointer<OfdPageScene> scene = first->GetPageScene();
     QCOMPARE(scene->GetLayerManage()->GetNewAnnots().size(), 1);
-    QVERIFY(tab.view->IsFileModify());
+    const auto changed = [&tab] {
+        const bool star = tab.view->GetTabShowFileName().contains(QLatin1Char('*'));
+        return tab.view->IsFileModify() && star ? 1 : !tab.view->IsFileModify() && !star ? 0 : -1;
+    };
+    QCOMPARE(changed(), 0);
 
     if (press == QLatin1String("next page")) {
         FormOfdPage* second = pages->GetOfdPageByIndex(1);
-        pages->findChild<QScrollArea*>()->verticalScrollBar()->setValue(
-            pages->findChild<QScrollArea*>()->verticalScrollBar()->maximum());
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
         QTRY_VERIFY(second->IsShown() && second->GetGraphicsView() != nullptr);
         ViewMouse::Click(second->GetGraphicsView(), at);
+    } else if (press == QLatin1String("beside the page")) {
+        const QPoint grey = first->mapTo(area->widget(), QPoint(-4, first->height() / 2));
+        QVERIFY(grey.x() > 0 && area->widget()->childAt(grey) == nullptr);
+        QTest::mouseClick(area->widget(), Qt::LeftButton, Qt::NoModifier, grey);
     } else {
         ViewMouse::Click(first->GetGraphicsView(), press == QLatin1String("in the box") ? at + QPointF(8, 4)
                                                                                           : at + QPointF(0, 200));
     }
     QCOMPARE(scene->GetLayerManage()->GetNewAnnots().size(), int(kept));
-    QCOMPARE(tab.view->IsFileModify(), kept);
-    QCOMPARE(tab.view->GetTabShowFileName().contains(QLatin1Char('*')), kept);
+    QCOMPARE(changed(), 0);
+    if (!kept)
+        return;
+    // Typed into where it stayed, then erased.
+    QGraphicsView* keys = first->GetGraphicsView();
+    if (press != QLatin1String("in the box"))
+        ViewMouse::Click(keys, at + QPointF(8, 4));
+    QTest::keyClicks(keys, QStringLiteral("abc"));
+    QCOMPARE(scene->GetNewAnnot().size(), 1);
+    QCOMPARE(changed(), 1);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(keys, Qt::Key_Backspace);
+    QVERIFY(scene->GetNewAnnot().isEmpty());
+    QCOMPARE(changed(), 0);
+}
+
+// With every drawing tool, through the page view at 100 % and 200 %: a
+// click that draws nothing leaves the tab unchanged (the tools drawn with
+// several clicks start a rubber band), and Escape ends a drawing in
+// progress without a shape, whatever it held: the rubber band, the
+// vertices clicked, a stroke, a drag still held.
+void TestFormOfdView::clicksAndEscapeDrawNothing_data()
+{
+    QTest::addColumn<QString>("zoom");
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<bool>("underWay"); // a drawing in progress after the gesture
+    const QList<QPair<const char*, bool> > clicked = {
+        {"btnAnnotLine", false},      {"btnAnnotArrow", false},     {"btnAnnotRect", false},
+        {"btnAnnotEllipse", false},   {"btnAnnotPen", true},        {"btnAnnotPolyline", true},
+        {"btnAnnotPolygon", true},    {"btnAnnotCloud", true},      {"btnAnnotText", false},
+        {"btnAnnotHighlight", false}, {"btnAnnotUnderline", false}, {"btnAnnotSquiggly", false},
+        {"btnAnnotDelete", false},
+    };
+    for (const char* zoom : {"100", "200"}) {
+        for (const auto& tool : clicked)
+            QTest::addRow("%s, click, %s%%", tool.first, zoom) << zoom << tool.first << "click" << tool.second;
+        for (const char* tool : {"btnAnnotPen", "btnAnnotPolyline", "btnAnnotPolygon", "btnAnnotCloud"})
+            QTest::addRow("%s, click, Escape, %s%%", tool, zoom) << zoom << tool << "click, Escape" << true;
+        for (const char* tool : {"btnAnnotPen", "btnAnnotPolyline", "btnAnnotPolygon", "btnAnnotCloud"})
+            QTest::addRow("%s, drawn, Escape, %s%%", tool, zoom) << zoom << tool << "drawn, Escape" << true;
+        for (const char* tool : {"btnAnnotLine", "btnAnnotArrow", "btnAnnotRect", "btnAnnotEllipse", "btnAnnotPen",
+                                 "btnAnnotCloud"})
+            QTest::addRow("%s, held, Escape, %s%%", tool, zoom) << zoom << tool << "held, Escape" << true;
+    }
+}
+
+void TestFormOfdView::clicksAndEscapeDrawNothing()
+{
+    QFETCH(QString, zoom);
+    QFETCH(QString, tool);
+    QFETCH(QString, gesture);
+    QFETCH(bool, underWay);
+    Tab tab(WritePackage(dir, QStringLiteral("tools.ofd"), 1));
+    QVERIFY(tab.opened);
+    FormOfdPage* page = ChooseTool(tab, zoom, tool);
+    QTRY_VERIFY(page->IsShown() && page->GetGraphicsView() != nullptr);
+    QGraphicsView* view = page->GetGraphicsView();
+    const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
+    const auto unchanged = [&tab] {
+        return !tab.view->IsFileModify() && !tab.view->GetTabShowFileName().contains(QLatin1Char('*'));
+    };
+    const QPointF a(60, 60), b(180, 140), c(70, 170);
+    if (gesture == QLatin1String("held, Escape")) {
+        ViewMouse::Press(view, a);
+        ViewMouse::MoveHeld(view, b);
+    } else if (gesture == QLatin1String("drawn, Escape")) {
+        // A stroke, or the vertices of a shape that would be written.
+        if (tool == QLatin1String("btnAnnotPen")) {
+            ViewMouse::Drag(view, a, b);
+        } else {
+            for (const QPointF& p : {a, b, c})
+                ViewMouse::Click(view, p);
+        }
+        QVERIFY(!scene->GetNewAnnot().isEmpty());
+        QVERIFY(!unchanged());
+    } else {
+        ViewMouse::Click(view, a);
+        ViewMouse::Move(view, b);
+        QVERIFY(scene->GetNewAnnot().isEmpty());
+        QVERIFY(unchanged());
+    }
+    QCOMPARE(scene->GetAnnotBeingDrawn() != nullptr, underWay);
+    if (!gesture.endsWith(QLatin1String("Escape")))
+        return;
+    QTest::keyClick(view, Qt::Key_Escape);
+    QCOMPARE(scene->GetAnnotBeingDrawn(), nullptr);
+    QVERIFY(unchanged());
+    // The mouse goes on as if nothing were drawn: no rubber band follows
+    // it, a drag held ends with nothing.
+    if (gesture == QLatin1String("held, Escape"))
+        ViewMouse::Release(view, b);
+    else
+        ViewMouse::Move(view, c);
+    QCOMPARE(scene->GetAnnotBeingDrawn(), nullptr);
+    QVERIFY(scene->GetLayerManage()->GetNewAnnots().isEmpty());
+    QVERIFY(unchanged());
 }
 
 void TestFormOfdView::printingFollowsThePermissions_data()
@@ -1357,12 +1480,7 @@ void TestFormOfdView::drawingInProgressIsSavedAsShown()
     Tab tab(path);
     QVERIFY(tab.opened);
     FormPageManage* pages = tab.view->GetPageManage();
-    TypeZoom(tab, zoom);
-    // The top of the page in view.
-    pages->findChild<QScrollArea*>()->verticalScrollBar()->setValue(0);
-    tab.chooseTab(QStringLiteral("注释"));
-    QTest::mouseClick(tab.button(tool.toLatin1().constData()), Qt::LeftButton);
-    FormOfdPage* page = pages->GetOfdPageByIndex(0);
+    FormOfdPage* page = ChooseTool(tab, zoom, tool);
     QTRY_VERIFY(page->IsShown() && page->GetGraphicsView() != nullptr);
     QGraphicsView* view = page->GetGraphicsView();
     const QPointF a(60, 60), b(180, 140), c(60, 160);
