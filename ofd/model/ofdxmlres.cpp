@@ -103,6 +103,18 @@ QSharedPointer<OfdTypeColorSpace> OfdXmlRes::GetColorSpace(int id) const
     return colorSpaces.value(id);
 }
 
+QList<int> OfdXmlRes::GetCompositeGraphicUnitIds() const
+{
+    QList<int> ids;
+    const QSharedPointer<XmlNode> units =
+        nodeHeader.isNull() ? nodeHeader : nodeHeader->GetChildByName(QStringLiteral("CompositeGraphicUnits"));
+    if (units.isNull())
+        return ids;
+    for (const QSharedPointer<XmlNode>& unit : units->GetAllChildByName(QStringLiteral("CompositeGraphicUnit")))
+        ids.append(OfdHelper::StringToInt(unit->GetAttr_ID()));
+    return ids;
+}
+
 QSharedPointer<XmlNode> OfdXmlRes::GetCompositeGraphicUnit(int id) const
 {
     if (nodeHeader.isNull())
