@@ -408,6 +408,12 @@ QSharedPointer<OfdXmlResManage> OfdFileManage::GetPageResManage(const QStringLis
     return manage;
 }
 
+void OfdFileManage::LetGoKeptPageRes()
+{
+    QMutexLocker lock(&pageResLock);
+    lastPageRes.reset();
+}
+
 int OfdFileManage::PageResPartsAlive() const
 {
     int held = 0;

@@ -83,6 +83,7 @@ public:
     QSharedPointer<OfdTypeMultiMedia> GetMultiMedia(int id, int pageId) override;
     QSharedPointer<XmlNode> GetCompositeGraphicUnit(int id, int pageId) override;
     QSharedPointer<OfdXmlResManage> GetPageResManage(const QStringList& paths) override;
+    void LetGoKeptPageRes() override;
     int GetSignature(int pageId, QList<QSharedPointer<OfdXmlSignature> >& list) override;
     QList<QSharedPointer<OfdStampAnnotDetail> > GetStampAnnotDetail(int pageId) override;
     QList<QSharedPointer<OfdStampAnnotDetail> > GetAllStampAnnotDetail() override;
