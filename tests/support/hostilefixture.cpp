@@ -324,6 +324,24 @@ HostileFixture::Entries HostileFixture::SharedTagFile(int count, int bytes)
     return entries;
 }
 
+HostileFixture::Entries HostileFixture::TagFileOfManyElements(int elements, bool emptyPrefix)
+{
+    Entries entries = SquareWithList(QStringLiteral("CustomTags"), QStringLiteral("Tags/CustomTags.xml"),
+                                     QStringLiteral("<ofd:CustomTag NameSpace=\"urn:t%1\"><ofd:FileLoc>tag.xml</ofd:FileLoc>"
+                                                    "</ofd:CustomTag>"),
+                                     1);
+    const QByteArray prefix = emptyPrefix ? ":" : "t:";
+    QByteArray tag = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + prefix + "Invoice "
+                     + (emptyPrefix ? QByteArray("xmlns:=\"\"") : QByteArray("xmlns:t=\"urn:t\"")) + " " + kNs.toUtf8()
+                     + "><" + prefix + "No><ofd:ObjectRef PageRef=\"1\">3</ofd:ObjectRef></" + prefix + "No>";
+    const QByteArray element = "<" + prefix + "E/>";
+    tag.reserve(tag.size() + elements * element.size() + 32);
+    for (int i = 0; i < elements; ++i)
+        tag += element;
+    entries[QStringLiteral("Doc_0/Tags/tag.xml")] = tag + "</" + prefix + "Invoice>";
+    return entries;
+}
+
 HostileFixture::Entries HostileFixture::ForeignDocInfo()
 {
     Entries entries = OfdFixture::Package({Layer(Square(3))});

@@ -122,6 +122,10 @@ public:
     // count custom tags whose FileLoc all name one tag file of about
     // `bytes` bytes.
     static Entries SharedTagFile(int count, int bytes);
+    // A custom tag file of a field naming the square (object 3 of page 1),
+    // then `elements` empty elements, all under its root: "t:" elements, or
+    // elements of the empty prefix as tax e-invoices write them ("<:E/>").
+    static Entries TagFileOfManyElements(int elements, bool emptyPrefix);
     // A DocInfo whose elements of another namespace rely on a declaration
     // made on the DocInfo itself.
     static Entries ForeignDocInfo();
