@@ -821,6 +821,23 @@ HostileFixture::Entries HostileFixture::SignatureNamedOften(Entries signedPackag
     return signedPackage;
 }
 
+HostileFixture::Entries HostileFixture::SignatureListOfManyBodies(Entries signedPackage, int times)
+{
+    QByteArray& root = signedPackage[QStringLiteral("OFD.xml")];
+    const int from = root.indexOf("<ofd:DocBody>");
+    const int to = root.indexOf("</ofd:DocBody>") + int(std::strlen("</ofd:DocBody>"));
+    const QByteArray body = root.mid(from, to - from);
+    QByteArray bodies;
+    bodies.reserve(times * (body.size() + 8));
+    for (int i = 0; i < times; ++i) {
+        QByteArray copy = body;
+        copy.replace(QByteArray("<ofd:DocID>"), "<ofd:DocID>" + QByteArray::number(i + 1) + '_');
+        bodies += copy;
+    }
+    root.insert(to, bodies);
+    return signedPackage;
+}
+
 HostileFixture::Entries HostileFixture::ManySignatures(int count)
 {
     Entries entries = OfdFixture::Package({Layer(Square(3))});

@@ -149,6 +149,10 @@ public:
     // part "Doc_0/Signs/Sign_0/Signature.xml" `times` times, by two
     // spellings of its path in turn, each entry with an ID of its own.
     static Entries SignatureNamedOften(Entries signedPackage, int times);
+    // The signed package given, whose OFD.xml repeats its DocBody `times`
+    // times more: every body names the one document and its one signature
+    // list, each under a DocID of its own.
+    static Entries SignatureListOfManyBodies(Entries signedPackage, int times);
     // The red square, signed for show `count` times (as
     // OfdFixture::AddSignature: nothing verifies), each signature a part of
     // its own with a stamp on page 1.

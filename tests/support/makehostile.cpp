@@ -152,6 +152,14 @@ int main(int argc, char** argv)
                 SealFixture::LargeEntryNamedOften(key, entryBytes, 1, 40, OfdFixture::LetterCaseSpellings(entry, 40))});
     all.append({QStringLiteral("verify-entry-64mib-named-by-1000-signatures"),
                 SealFixture::LargeEntryNamedOften(key, entryBytes, 1000, 1, {entry})});
+    // One signature list, of one signature over a large entry, named by
+    // every one of many document bodies.
+    all.append({QStringLiteral("verify-signature-list-of-1001-bodies-1mib"),
+                HostileFixture::SignatureListOfManyBodies(
+                    SealFixture::LargeEntryNamedOften(key, 1024 * 1024, 1, 1, {entry}), 1000)});
+    all.append({QStringLiteral("verify-signature-list-of-5001-bodies-64mib"),
+                HostileFixture::SignatureListOfManyBodies(
+                    SealFixture::LargeEntryNamedOften(key, entryBytes, 1, 1, {entry}), 5000)});
     for (const QString& namer : HostileFixture::RootNamers())
         all.append({QStringLiteral("sign-root-named-by-") + QString(namer).replace(QLatin1Char(' '), QLatin1Char('-')),
                     HostileFixture::RootNamedBy(namer)});
