@@ -26,6 +26,16 @@ bool OfdXmlRes::PasrseXml(QByteArray bytes)
     }
     AdjustFontPath();
     AdjustMultiMediaPath();
+    if (resType == OfdResType_Page) {
+        // The records hold what was read; of the tree a page's part keeps
+        // only the composite units, which are read from it when drawn. (The
+        // document's parts keep theirs whole: a save copies from them.)
+        const QVector<QSharedPointer<XmlNode> > children = nodeHeader->GetChildren();
+        for (const QSharedPointer<XmlNode>& child : children) {
+            if (child->GetName() != QLatin1String("CompositeGraphicUnits"))
+                child->RemoveFromParent();
+        }
+    }
     return true;
 }
 
