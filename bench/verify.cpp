@@ -1,6 +1,7 @@
 // tavro-bench-verify FILE.ofd...
 // Opens each package through the document model (every document of it) and
-// checks every signature as the verify command does. One line per signature:
+// checks every signature as the verify command does, each signature part
+// once however many documents or lists name it. One line per signature:
 //   <file> TAB <signature index> TAB <v1|v4|other|missing> TAB <data hash>
 //   TAB <references> TAB <signed value> TAB <seal> TAB <ms>
 // Each check reads ok / FAIL / n/a (references and seal also "unsupported",
@@ -21,13 +22,13 @@
 #include "bench/toolargs.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
-#include "ofd/model/ofdxmlroot.h"
-#include "ofd/model/xmlnode.h"
+#include "sign/ofdpackagesignatures.h"
 #include "sign/ofdsignedvalue.h"
 #include "sign/ofdxmlsignature.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScopedPointer>
 #include <QTextStream>
 
 namespace {
@@ -80,39 +81,10 @@ void report(QTextStream& out, const QString& file, const QSharedPointer<OfdXmlSi
         << '\n';
 }
 
-// The document's own open has read its signatures already; each one is read
-// again here by a list of the model's own, so that it can be timed alone.
-void verifyDocument(QTextStream& out, const QString& file,
-                    const QSharedPointer<OfdFileManage>& document, Totals& totals)
-{
-    const QString listPath = document->GetXmlRoot()->GetSignaturesPath();
-    if (listPath.isEmpty())
-        return;
-    const QSharedPointer<XmlNode> root = XmlNode::FromData(document->GetXmlFileContent(listPath));
-    if (!root)
-        return;
-    OfdXmlSignatureManage list;
-    list.SetCurrentFileIndex(document->GetCurrentFileIndex());
-    list.SetCurrentFilePath(listPath);
-    list.SetFileManage(document);
-    int index = 0;
-    for (const QSharedPointer<XmlNode>& entry :
-         root->GetAllChildByName(QStringLiteral("Signature"))) {
-        QList<QSharedPointer<OfdXmlSignature> > signatures;
-        const int before = list.GetAllSignature(signatures);
-        QElapsedTimer timer;
-        timer.start();
-        list.ParseSignature(entry, index++);
-        signatures.clear();
-        if (list.GetAllSignature(signatures) == before)
-            continue; // a list entry without its part is no signature
-        const QSharedPointer<OfdSignatureCheckInfo> info = signatures.last()->GetCheckInfo();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        report(out, file, signatures.last(), info, ms, totals);
-    }
-}
-
-// False when the package does not open.
+// False when the package does not open. The documents' own opens have read
+// their signatures already; each one is read again here by a list of the
+// model's own, so that it can be timed alone. A signature that several
+// bodies or lists name is read and reported once.
 bool verifyPackage(QTextStream& out, QTextStream& err, const QString& file, Totals& totals)
 {
     QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
@@ -120,17 +92,33 @@ bool verifyPackage(QTextStream& out, QTextStream& err, const QString& file, Tota
         err << file << ": cannot open\n";
         return false;
     }
-    int count = 1;
-    for (int index = 0; index < count; ++index) {
-        bool opened = false;
-        const QSharedPointer<OfdFileManage> document = OfdFileManage::OpenDocument(reader, index, &opened);
-        count = document->GetOfdFileCount();
-        if (!document->GetXmlRoot()) {
-            err << file << ": no OFD.xml\n";
-            return false;
+    QSharedPointer<OfdFileManage> document;
+    QString listPath;
+    QScopedPointer<OfdXmlSignatureManage> list;
+    const bool read = OfdPackageSignatures::ForEach(reader, [&](const OfdPackageSignatures::Entry& entry) {
+        if (entry.document != document || entry.listPath != listPath) {
+            document = entry.document;
+            listPath = entry.listPath;
+            list.reset(new OfdXmlSignatureManage);
+            list->SetCurrentFileIndex(document->GetCurrentFileIndex());
+            list->SetCurrentFilePath(listPath);
+            list->SetFileManage(document);
         }
-        if (opened)
-            verifyDocument(out, file, document, totals);
+        QList<QSharedPointer<OfdXmlSignature> > signatures;
+        const int before = list->GetAllSignature(signatures);
+        QElapsedTimer timer;
+        timer.start();
+        list->ParseSignature(entry.element, entry.index);
+        signatures.clear();
+        if (list->GetAllSignature(signatures) == before)
+            return; // a list entry without its part is no signature
+        const QSharedPointer<OfdSignatureCheckInfo> info = signatures.last()->GetCheckInfo();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        report(out, file, signatures.last(), info, ms, totals);
+    });
+    if (!read) {
+        err << file << ": no OFD.xml\n";
+        return false;
     }
     return true;
 }

@@ -785,6 +785,10 @@ bool FormPagesMerge::PageSaveInner(const QString& path)
 {
     auto input = QSharedPointer<OfdMergeInput>::create();
     for (const Page& page : model.Pages()) {
+        // The merge reads each package afresh: what the documents kept for
+        // their next page is not needed while it runs.
+        if (!page->fileManage.isNull())
+            page->fileManage->LetGoKeptPageRes();
         auto inputPage = QSharedPointer<OfdMergeInputPage>::create();
         inputPage->sourcePackage = page->fileData;
         inputPage->fileId = page->fileId;

@@ -7,6 +7,7 @@
 #include "view/formheader.h"
 #include "view/paneltree.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QStandardItemModel>
 
@@ -103,6 +104,14 @@ void FormOfdCustomtag::BuildTree(QSharedPointer<OfdXmlCustomTag>& file)
     PanelTree::Setup(tree);
     tree->setModel(CreateTreeModel(file));
     connect(tree, &CustomtagTree::LeftClicked, this, &FormOfdCustomtag::TreeNodeClick);
+    if (!file.isNull() && file->HasUnreadElements()) {
+        // Over the tree, where it is seen before the rows are looked for.
+        QLabel* unread =
+            new QLabel(QStringLiteral("标引元素过多，只显示前%1个。").arg(file->GetElementsRead()), this);
+        unread->setObjectName(QStringLiteral("labelUnreadElements"));
+        unread->setWordWrap(true);
+        ui->verticalLayout_2->addWidget(unread);
+    }
     ui->verticalLayout_2->addWidget(tree);
 }
 

@@ -107,6 +107,10 @@ QSharedPointer<OfdMergeOutput> FormPageManage::MergeShownPages()
 {
     QSharedPointer<OfdMergeInput> input(new OfdMergeInput);
     for (FormOfdPage* page : qAsConst(pages)) {
+        // The merge reads each package afresh: what the documents kept for
+        // their next page is not needed while it runs.
+        if (const QSharedPointer<OfdFileManageBase> document = page->GetFileMange())
+            document->LetGoKeptPageRes();
         QSharedPointer<OfdMergeInputPage> entry(new OfdMergeInputPage);
         entry->sourcePackage = page->GetOfdFileData();
         entry->fileId = page->GetFileId();

@@ -389,6 +389,7 @@ QSharedPointer<OfdXmlResManage> OfdFileManage::GetPageResManage(const QStringLis
                 continue;
             }
             pageResParts.insert(entry, part);
+            mostPageResPartsHeld = qMax(mostPageResPartsHeld, PageResPartsAlive());
         }
         key += entry + QLatin1Char('\n');
     }
@@ -407,15 +408,32 @@ QSharedPointer<OfdXmlResManage> OfdFileManage::GetPageResManage(const QStringLis
     return manage;
 }
 
-int OfdFileManage::GetPageResPartsHeld()
+void OfdFileManage::LetGoKeptPageRes()
 {
     QMutexLocker lock(&pageResLock);
+    lastPageRes.reset();
+}
+
+int OfdFileManage::PageResPartsAlive() const
+{
     int held = 0;
     for (const QWeakPointer<OfdXmlRes>& part : qAsConst(pageResParts)) {
         if (!part.isNull())
             ++held;
     }
     return held;
+}
+
+int OfdFileManage::GetPageResPartsHeld()
+{
+    QMutexLocker lock(&pageResLock);
+    return PageResPartsAlive();
+}
+
+int OfdFileManage::GetMostPageResPartsHeld()
+{
+    QMutexLocker lock(&pageResLock);
+    return mostPageResPartsHeld;
 }
 
 int OfdFileManage::GetSignature(int pageId, QList<QSharedPointer<OfdXmlSignature> >& list)

@@ -83,6 +83,7 @@ public:
     QSharedPointer<OfdTypeMultiMedia> GetMultiMedia(int id, int pageId) override;
     QSharedPointer<XmlNode> GetCompositeGraphicUnit(int id, int pageId) override;
     QSharedPointer<OfdXmlResManage> GetPageResManage(const QStringList& paths) override;
+    void LetGoKeptPageRes() override;
     int GetSignature(int pageId, QList<QSharedPointer<OfdXmlSignature> >& list) override;
     QList<QSharedPointer<OfdStampAnnotDetail> > GetStampAnnotDetail(int pageId) override;
     QList<QSharedPointer<OfdStampAnnotDetail> > GetAllStampAnnotDetail() override;
@@ -104,8 +105,10 @@ public:
     QSharedPointer<OfdXmlRoot> GetXmlRoot() const { return xmlRoot; }
     QSharedPointer<OfdXmlDocument> GetXmlDocument() const { return xmlDocument; }
     QSharedPointer<OfdXmlResManage> GetResManage() const { return resManage; }
-    // For tests: the resource parts named by pages that are parsed now.
+    // For tests: the resource parts named by pages that are held now, and
+    // the most held at once since the document opened.
     int GetPageResPartsHeld();
+    int GetMostPageResPartsHeld();
     QSharedPointer<OfdSignatureList> GetSignatureList() const { return signatureManage; }
 
 private:
@@ -116,6 +119,8 @@ private:
     // Gives a part read on request its document and place and parses it;
     // false, and the part untouched, when the path or its bytes are empty.
     bool ParseDocumentPart(OfdXml& part, const QString& path);
+    // Locked by pageResLock.
+    int PageResPartsAlive() const;
 
     int fileId;
     QSharedPointer<OfdTypeColorSpace> defaultColorSpace;
@@ -138,6 +143,7 @@ private:
     QSet<QString> unreadablePageResParts;
     QHash<QString, QWeakPointer<OfdXmlResManage> > pageResManages;
     QSharedPointer<OfdXmlResManage> lastPageRes;
+    int mostPageResPartsHeld = 0;
     QMutex pageResLock;
     // Null when OFD.xml names no signature list.
     QSharedPointer<OfdSignatureList> signatureManage;

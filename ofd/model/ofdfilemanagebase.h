@@ -161,6 +161,10 @@ public:
     // is named again adds nothing. Null when no part is left: the page sees
     // the document's resources alone.
     virtual QSharedPointer<OfdXmlResManage> GetPageResManage(const QStringList& paths) = 0;
+    // The parts kept for the next page to ask go, unless a page being read
+    // holds them: a road that works on no page of this document (a save
+    // reads the package itself) need not hold them meanwhile.
+    virtual void LetGoKeptPageRes() = 0;
 
     // ---- signatures
     // Appends, in signature-list order, the signatures with a stamp on the

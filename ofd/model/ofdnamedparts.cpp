@@ -2,12 +2,22 @@
 
 #include "ofd/model/ofdfilereader.h"
 
+QString OfdNamedParts::Key(const QString& path) const
+{
+    const QString entry = reader.isNull() ? QString() : reader->EntryName(path);
+    return entry.isEmpty() ? path : entry;
+}
+
+bool OfdNamedParts::WasNamed(const QString& path) const
+{
+    return !path.isEmpty() && named.contains(Key(path));
+}
+
 bool OfdNamedParts::IsFirstMention(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    const QString entry = reader.isNull() ? QString() : reader->EntryName(path);
-    const QString key = entry.isEmpty() ? path : entry;
+    const QString key = Key(path);
     if (named.contains(key)) {
         ++repeats;
         return false;

@@ -23,6 +23,8 @@ public:
     // True the first time a part is named; false for a repeat, which is
     // counted, and for an empty path, which names nothing.
     bool IsFirstMention(const QString& path);
+    // Whether the part was named before (nothing is counted).
+    bool WasNamed(const QString& path) const;
     // Whether the package holds an entry for path (nothing is read).
     bool Exists(const QString& path) const;
     // The distinct parts named so far, and the mentions taken as repeats.
@@ -30,6 +32,9 @@ public:
     int Repeats() const { return repeats; }
 
 private:
+    // The entry the reader's lookup finds for path, else path as written.
+    QString Key(const QString& path) const;
+
     QSharedPointer<OfdFileReader> reader;
     QSet<QString> named;
     int repeats = 0;

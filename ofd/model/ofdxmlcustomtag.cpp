@@ -1,7 +1,11 @@
 #include "ofd/model/ofdxmlcustomtag.h"
+#include "common/logcategories.h"
 
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/xmlnode.h"
+#include "ofd/model/xmlnodeparse.h"
+
+#include <QDebug>
 
 namespace {
 
@@ -138,9 +142,35 @@ void OfdXmlCustomTagItem::GetAllChildPageRef(QList<QSharedPointer<OfdCustomTagPa
 OfdXmlCustomTag::OfdXmlCustomTag() = default;
 OfdXmlCustomTag::~OfdXmlCustomTag() = default;
 
+namespace {
+
+int maxTagElements = 100000;
+
+} // namespace
+
+int OfdXmlCustomTag::MaxElements()
+{
+    return maxTagElements;
+}
+
+void OfdXmlCustomTag::SetMaxElements(int count)
+{
+    maxTagElements = count;
+}
+
 bool OfdXmlCustomTag::PasrseXml(QByteArray bytes)
 {
-    if (!OfdXml::PasrseXml(WithoutEmptyPrefixes(bytes)))
+    XmlNodeParse parse;
+    parse.SetMaxElements(maxTagElements);
+    OfdXmlStreamReader reader(WithoutEmptyPrefixes(bytes));
+    parse.ParseXml(reader, false, nullptr);
+    nodeHeader = parse.DetachHeaderNode();
+    unreadElements = parse.StoppedAtMaxElements();
+    elementsRead = parse.ElementsRead();
+    if (unreadElements)
+        qCWarning(lcModel) << "custom tag file" << GetCurrentFilePath() << "has more than" << maxTagElements
+                           << "elements: the rest are not read";
+    if (nodeHeader.isNull())
         return false;
     header = QSharedPointer<OfdXmlCustomTagItem>::create();
     header->SetCurrent(header);

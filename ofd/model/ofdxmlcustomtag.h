@@ -68,12 +68,25 @@ public:
     // The root item is made only when the XML parses. Element names of an
     // empty prefix ("<:eInvoice xmlns:="">", as tax e-invoices write them)
     // are read as names without a prefix; "ofd" needs no declaration.
+    // Past MaxElements elements the rest of the file is not read.
     bool PasrseXml(QByteArray bytes) override;
     // Null before a successful parse.
     QSharedPointer<OfdXmlCustomTagItem> GetCustomTagHeader() const { return header; }
+    // Elements after the first MaxElements were left unread; how many were
+    // read.
+    bool HasUnreadElements() const { return unreadElements; }
+    int GetElementsRead() const { return elementsRead; }
+
+    // Most elements a tag file is read to (100,000 unless set): real ones
+    // hold tens or hundreds, one element a few bytes, and each element read
+    // is kept and shown as a row of the tag panel.
+    static int MaxElements();
+    static void SetMaxElements(int count);
 
 private:
     QSharedPointer<OfdXmlCustomTagItem> header;
+    bool unreadElements = false;
+    int elementsRead = 0;
 };
 
 // The custom-tag list part: the tag files it names that exist in the

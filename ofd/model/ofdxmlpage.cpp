@@ -10,6 +10,7 @@
 #include "ofd/model/ofdpathhelper.h"
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/ofdxmlpageblock.h"
+#include "ofd/model/ofdxmlresmanage.h"
 #include "ofd/model/ofdxmltemplatemanage.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/model/xmlnodeparse.h"
@@ -325,8 +326,25 @@ void OfdXmlPage::ReadPageRes()
     }
     const QSharedPointer<OfdFileManageBase> document = paths.isEmpty() ? QSharedPointer<OfdFileManageBase>()
                                                                        : GetFileManage();
-    if (!document.isNull())
-        pageRes = document->GetPageResManage(paths);
+    const QSharedPointer<OfdXmlResManage> parts =
+        document.isNull() ? QSharedPointer<OfdXmlResManage>() : document->GetPageResManage(paths);
+    if (!parts.isNull())
+        pageRes = QSharedPointer<OfdPageResManage>::create(parts, paths, document);
+}
+
+QSharedPointer<OfdXmlResManage> OfdXmlPage::GetPageRes() const
+{
+    return ContentOwner().pageRes;
+}
+
+void OfdXmlPage::LetGoPageResParts()
+{
+    if (!contentOwner.isNull()) {
+        contentOwner->LetGoPageResParts();
+        return;
+    }
+    if (!pageRes.isNull())
+        pageRes->LetGoParts();
 }
 
 void OfdXmlPage::HoldContent()

@@ -17,6 +17,7 @@ class OfdPageInfo;
 class OfdPageItemLimit;
 class OfdPictureWatch;
 class OfdPageItemManage;
+class OfdPageResManage;
 class OfdTemplateInfoGroup;
 class OfdXmlPageLayerGroup;
 class OfdXmlResManage;
@@ -118,7 +119,12 @@ public:
     // parts of its own (its PageRes elements): those parts, then the
     // document's. Null before the full parse and when the page names none
     // that could be read: its objects see the document's resources.
-    QSharedPointer<OfdXmlResManage> GetPageRes() const { return ContentOwner().pageRes; }
+    QSharedPointer<OfdXmlResManage> GetPageRes() const;
+    // Once the page's objects are made (and their resources looked up) the
+    // page keeps only the resources they use, not the parts it names: a
+    // page may name a part of tens of megabytes, and a view keeps many pages
+    // built. Nothing changes for a page that names none.
+    void LetGoPageResParts();
     // Empty before the full parse and for content that does not parse.
     QList<QSharedPointer<OfdXmlPageLayerGroup> > GetLayerGroupList() const { return ContentOwner().layerGroups; }
     // All the page's objects, layer after layer; empty (never null) before
@@ -168,7 +174,7 @@ private:
     bool isInitParsed = false;
     bool isFullParsed = false;
     QList<QSharedPointer<OfdXmlPageLayerGroup> > layerGroups;
-    QSharedPointer<OfdXmlResManage> pageRes;
+    QSharedPointer<OfdPageResManage> pageRes;
     QSharedPointer<OfdPageItemManage> pageItems;
     // One cap on the objects of all layers of the page.
     QSharedPointer<OfdPageItemLimit> itemLimit;

@@ -26,6 +26,16 @@ bool OfdXmlRes::PasrseXml(QByteArray bytes)
     }
     AdjustFontPath();
     AdjustMultiMediaPath();
+    if (resType == OfdResType_Page) {
+        // The records hold what was read; of the tree a page's part keeps
+        // only the composite units, which are read from it when drawn. (The
+        // document's parts keep theirs whole: a save copies from them.)
+        const QVector<QSharedPointer<XmlNode> > children = nodeHeader->GetChildren();
+        for (const QSharedPointer<XmlNode>& child : children) {
+            if (child->GetName() != QLatin1String("CompositeGraphicUnits"))
+                child->RemoveFromParent();
+        }
+    }
     return true;
 }
 
@@ -101,6 +111,18 @@ QSharedPointer<OfdTypeMultiMedia> OfdXmlRes::GetMultiMedia(int id) const
 QSharedPointer<OfdTypeColorSpace> OfdXmlRes::GetColorSpace(int id) const
 {
     return colorSpaces.value(id);
+}
+
+QList<int> OfdXmlRes::GetCompositeGraphicUnitIds() const
+{
+    QList<int> ids;
+    const QSharedPointer<XmlNode> units =
+        nodeHeader.isNull() ? nodeHeader : nodeHeader->GetChildByName(QStringLiteral("CompositeGraphicUnits"));
+    if (units.isNull())
+        return ids;
+    for (const QSharedPointer<XmlNode>& unit : units->GetAllChildByName(QStringLiteral("CompositeGraphicUnit")))
+        ids.append(OfdHelper::StringToInt(unit->GetAttr_ID()));
+    return ids;
 }
 
 QSharedPointer<XmlNode> OfdXmlRes::GetCompositeGraphicUnit(int id) const

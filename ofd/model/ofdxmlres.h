@@ -51,8 +51,13 @@ public:
     // The element as written; its ID is read as a number like every other.
     QSharedPointer<XmlNode> GetCompositeGraphicUnit(int id) const;
 
+    EN_OfdResType GetResType() const { return resType; }
     const QHash<int, QSharedPointer<OfdTypeFont> >& GetFonts() const { return fonts; }
     const QHash<int, QSharedPointer<OfdTypeDrawParam> >& GetDrawParams() const { return drawParams; }
+    const QHash<int, QSharedPointer<OfdTypeMultiMedia> >& GetMultiMedias() const { return multiMedias; }
+    const QHash<int, QSharedPointer<OfdTypeColorSpace> >& GetColorSpaces() const { return colorSpaces; }
+    // The IDs GetCompositeGraphicUnit finds, in the part's order.
+    QList<int> GetCompositeGraphicUnitIds() const;
     bool HasMultiMedia() const { return !multiMedias.isEmpty(); }
 
 private:

@@ -1,9 +1,14 @@
 #include "ofd/model/ofdxmlresmanage.h"
+#include "common/logcategories.h"
 
+#include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/xmlnode.h"
 
+#include <QDebug>
 #include <QHash>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,6 +24,9 @@ QSharedPointer<T> firstAnswer(const QList<QSharedPointer<OfdXmlRes> >& parts, Lo
 }
 
 } // namespace
+
+OfdXmlResManage::OfdXmlResManage() = default;
+OfdXmlResManage::~OfdXmlResManage() = default;
 
 QSharedPointer<OfdTypeFont> OfdXmlResManage::GetFont(const InputFontId& id) const
 {
@@ -173,4 +181,140 @@ QSharedPointer<OfdTypeColorSpace> OfdXmlResManage::GetColorSpace(int id) const
 {
     return firstAnswer<OfdTypeColorSpace>(resList,
                                           [&](const OfdXmlRes& r) { return r.GetColorSpace(id); });
+}
+
+// ---- OfdPageResManage
+
+namespace {
+
+template <typename T>
+void AppendKeys(const QHash<int, T>& records, QVector<int>& ids)
+{
+    for (auto record = records.constBegin(); record != records.constEnd(); ++record)
+        ids.append(record.key());
+}
+
+} // namespace
+
+OfdPageResManage::OfdPageResManage(const QSharedPointer<OfdXmlResManage>& parts, const QStringList& paths,
+                                   const QSharedPointer<OfdFileManageBase>& document)
+    : heldParts(parts), parts(parts), paths(paths), document(document)
+{
+    for (const QSharedPointer<OfdXmlRes>& part : parts->GetResList()) {
+        if (part.isNull() || part->GetResType() != OfdResType_Page)
+            continue;
+        AppendKeys(part->GetFonts(), ownIds[Font]);
+        AppendKeys(part->GetMultiMedias(), ownIds[MultiMedia]);
+        AppendKeys(part->GetColorSpaces(), ownIds[ColorSpace]);
+        ownIds[Unit] += part->GetCompositeGraphicUnitIds().toVector();
+    }
+    for (QVector<int>& ids : ownIds)
+        std::sort(ids.begin(), ids.end());
+}
+
+OfdPageResManage::~OfdPageResManage() = default;
+
+void OfdPageResManage::LetGoParts()
+{
+    QMutexLocker lock(&answersLock);
+    heldParts.reset();
+}
+
+bool OfdPageResManage::OwnPartsDefine(Kind kind, int id) const
+{
+    return std::binary_search(ownIds[kind].constBegin(), ownIds[kind].constEnd(), id);
+}
+
+QSharedPointer<OfdXmlResManage> OfdPageResManage::Parts(bool readAgain) const
+{
+    if (!heldParts.isNull())
+        return heldParts;
+    QSharedPointer<OfdXmlResManage> alive = parts.toStrongRef();
+    if (!alive.isNull() || !readAgain)
+        return alive;
+    const QSharedPointer<OfdFileManageBase> owner = document.toStrongRef();
+    if (owner.isNull())
+        return alive;
+    qCDebug(lcModel) << "page resources read again:" << paths;
+    alive = owner->GetPageResManage(paths);
+    parts = alive;
+    return alive;
+}
+
+template <typename T, typename AskParts, typename AskDocument>
+QSharedPointer<T> OfdPageResManage::Answer(QHash<int, QSharedPointer<T> >& answers, Kind kind, int id,
+                                           AskParts askParts, AskDocument askDocument) const
+{
+    QMutexLocker lock(&answersLock);
+    const auto known = answers.constFind(id);
+    if (known != answers.constEnd())
+        return known.value();
+    QSharedPointer<OfdXmlResManage> manage = Parts(false);
+    QSharedPointer<T> answer;
+    if (!manage.isNull()) {
+        answer = askParts(*manage);
+    } else if (kind != DrawParam && !OwnPartsDefine(kind, id)) {
+        // The page's own parts lack it: the document's parts answer, as
+        // they would after the page's.
+        const QSharedPointer<OfdFileManageBase> owner = document.toStrongRef();
+        if (!owner.isNull())
+            answer = askDocument(*owner);
+    } else {
+        manage = Parts(true);
+        if (!manage.isNull())
+            answer = askParts(*manage);
+    }
+    answers.insert(id, answer);
+    return answer;
+}
+
+QList<QSharedPointer<OfdXmlRes> > OfdPageResManage::GetResList() const
+{
+    QMutexLocker lock(&answersLock);
+    const QSharedPointer<OfdXmlResManage> alive = Parts(false);
+    return alive.isNull() ? QList<QSharedPointer<OfdXmlRes> >() : alive->GetResList();
+}
+
+QSharedPointer<OfdTypeFont> OfdPageResManage::GetFont(const InputFontId& id) const
+{
+    return Answer(
+        fonts, Font, id.fontId, [&id](const OfdXmlResManage& m) { return m.GetFont(id); },
+        [&id](OfdFileManageBase& d) { return d.GetFont(id); });
+}
+
+QSharedPointer<OfdTypeDrawParam> OfdPageResManage::GetDrawParam(int id, int pageId) const
+{
+    return Answer(
+        drawParams, DrawParam, id, [id, pageId](const OfdXmlResManage& m) { return m.GetDrawParam(id, pageId); },
+        [id, pageId](OfdFileManageBase& d) { return d.GetDrawParam(id, pageId); });
+}
+
+QSharedPointer<OfdTypeMultiMedia> OfdPageResManage::GetMultiMedia(int id, int pageId) const
+{
+    return Answer(
+        multiMedias, MultiMedia, id, [id, pageId](const OfdXmlResManage& m) { return m.GetMultiMedia(id, pageId); },
+        [id, pageId](OfdFileManageBase& d) { return d.GetMultiMedia(id, pageId); });
+}
+
+QSharedPointer<XmlNode> OfdPageResManage::GetCompositeGraphicUnit(int id, int pageId) const
+{
+    return Answer(
+        units, Unit, id, [id, pageId](const OfdXmlResManage& m) { return m.GetCompositeGraphicUnit(id, pageId); },
+        [id, pageId](OfdFileManageBase& d) { return d.GetCompositeGraphicUnit(id, pageId); });
+}
+
+QSharedPointer<OfdTypeColorSpace> OfdPageResManage::GetColorSpace(int id) const
+{
+    // The document's own answer (its default colour space when it has
+    // none) is what a page object takes when the page's parts have none.
+    return Answer(
+        colorSpaces, ColorSpace, id, [id](const OfdXmlResManage& m) { return m.GetColorSpace(id); },
+        [id](OfdFileManageBase& d) { return d.GetColorSpace(id); });
+}
+
+int OfdPageResManage::GetDrawParamMerges() const
+{
+    QMutexLocker lock(&answersLock);
+    const QSharedPointer<OfdXmlResManage> alive = Parts(false);
+    return alive.isNull() ? 0 : alive->GetDrawParamMerges();
 }

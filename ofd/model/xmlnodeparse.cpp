@@ -75,6 +75,10 @@ void XmlNodeParse::Parse(QXmlStreamReader& reader, bool stopAtRootEnd, const QLi
                 qCDebug(lcModel) << "warning: XML nested too deeply";
                 break;
             }
+            if (++elements > maxElements && maxElements > 0) {
+                stoppedAtMaxElements = true;
+                break;
+            }
             QSharedPointer<XmlNode> node = XmlNode::Create();
             if (currentNode)
                 currentNode->AddChild(node, false);

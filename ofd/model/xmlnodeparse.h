@@ -79,6 +79,11 @@ public:
     // With a name filter: the parse ends where a root child of this local
     // name begins, for callers that know nothing they keep can follow it.
     void SetStopAtRootChild(const QString& name) { stopAtRootChild = name; }
+    // The parse ends before the element past that many (0: no end); what
+    // was read is kept. Whether it ended there, and the elements read.
+    void SetMaxElements(int count) { maxElements = count; }
+    bool StoppedAtMaxElements() const { return stoppedAtMaxElements; }
+    int ElementsRead() const { return stoppedAtMaxElements ? maxElements : elements; }
     void ParseXml(QByteArray& bytes);
     void ParseXml(QByteArray& bytes, const QString& name);
     void ParseXml_obsolete(QXmlStreamReader& reader, bool stopAtRootEnd, const QString& name);
@@ -123,6 +128,9 @@ private:
 
     QSharedPointer<XmlNode> headerNode;
     QString stopAtRootChild;
+    int maxElements = 0;
+    int elements = 0;
+    bool stoppedAtMaxElements = false;
     // The tree's node ids are set once it is read (a piece read apart is
     // numbered once joined).
     bool numberTree = true;

@@ -292,6 +292,10 @@ void OfdPageScene::CreateSceneItem()
         text->LayOut();
     if (!pathsAhead.isNull())
         pathsAhead->HandOver();
+    // The items have looked up what they draw with: the resource parts the
+    // page and its templates name go, unless another page holds them.
+    for (const QSharedPointer<OfdXmlPage>& part : qAsConst(reading))
+        part->LetGoPageResParts();
     // Seal previews placed before the page was built go above its items.
     for (QGraphicsObject* placed : qAsConst(placedItems))
         removeItem(placed);

@@ -11,6 +11,7 @@
 #include "ofd/writer/ofdcreator.h"
 #include "ofd/writer/ofdmergemanage.h"
 
+#include <QAtomicInt>
 #include <QDebug>
 
 namespace {
@@ -58,6 +59,37 @@ int OfdObjectIdMap::Find(const QString& oldId) const
 }
 
 // ---------------------------------------------------------------- OfdSourceResPart
+
+namespace {
+
+QAtomicInt sourceResPartsHeld;
+QAtomicInt sourceResPartsMostHeld;
+
+} // namespace
+
+OfdSourceResPart::OfdSourceResPart()
+{
+    const int held = sourceResPartsHeld.fetchAndAddOrdered(1) + 1;
+    for (int most = sourceResPartsMostHeld.loadAcquire();
+         held > most && !sourceResPartsMostHeld.testAndSetOrdered(most, held);
+         most = sourceResPartsMostHeld.loadAcquire()) {
+    }
+}
+
+OfdSourceResPart::~OfdSourceResPart()
+{
+    sourceResPartsHeld.fetchAndSubOrdered(1);
+}
+
+int OfdSourceResPart::MostHeld()
+{
+    return sourceResPartsMostHeld.loadAcquire();
+}
+
+void OfdSourceResPart::ResetMostHeld()
+{
+    sourceResPartsMostHeld.storeRelease(sourceResPartsHeld.loadAcquire());
+}
 
 void OfdSourceResPart::Index(const QString& partPath, const QSharedPointer<XmlNode>& root)
 {

@@ -41,6 +41,16 @@ private:
 class OfdSourceResPart
 {
 public:
+    OfdSourceResPart();
+    ~OfdSourceResPart();
+    OfdSourceResPart(const OfdSourceResPart&) = delete;
+    OfdSourceResPart& operator=(const OfdSourceResPart&) = delete;
+
+    // For tests: the most parts alive at once since the last reset, all
+    // saves together.
+    static int MostHeld();
+    static void ResetMostHeld();
+
     void Index(const QString& partPath, const QSharedPointer<XmlNode>& root);
     QSharedPointer<XmlNode> Find(EN_OfdResKind kind, int id) const;
     // Package path of a file the part names.
@@ -240,7 +250,12 @@ private:
     QString errorDetail;
 
     QList<QSharedPointer<OfdSourceResPart> > documentRes;
-    QHash<QString, QSharedPointer<OfdSourceResPart> > pageResParts;
+    // The resource parts pages name themselves, by path: held by the page
+    // being copied (and the resources it copies), the last page's kept for
+    // the next that names them. A save holds one page's parts at a time, as
+    // a page may name a part of tens of megabytes.
+    QHash<QString, QWeakPointer<OfdSourceResPart> > pageResParts;
+    QList<QSharedPointer<OfdSourceResPart> > lastPageRes;
     // "<kind>:<part>#<id>", "tpl#<id>" and "tplpart#<entry>" to new IDs.
     QHash<QString, int> resourceIds;
     QList<QSharedPointer<PendingResource> > pendingResources;

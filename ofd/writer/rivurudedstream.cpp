@@ -131,13 +131,24 @@ QList<QSharedPointer<OfdSourceResPart> > RivUruded::TakePageRes(const QByteArray
     AddOfdDeclaration(reader);
     if (!reader.readNextStartElement())
         return parts;
+    QStringList partPaths;
     while (reader.readNextStartElement()) {
         if (reader.name() != NamePageRes) {
             reader.skipCurrentElement();
             continue;
         }
-        const QString partPath = OfdPathHelper::GetOfdFullPath(path, reader.readElementText().trimmed());
-        QSharedPointer<OfdSourceResPart> part = pageResParts.value(partPath);
+        partPaths.append(OfdPathHelper::GetOfdFullPath(path, reader.readElementText().trimmed()));
+    }
+    // The last page's parts go before any other is read, unless this page
+    // names them too.
+    for (const QString& partPath : qAsConst(partPaths)) {
+        if (pageResParts.value(partPath).isNull()) {
+            lastPageRes.clear();
+            break;
+        }
+    }
+    for (const QString& partPath : qAsConst(partPaths)) {
+        QSharedPointer<OfdSourceResPart> part = pageResParts.value(partPath).toStrongRef();
         if (!part) {
             // One that is missing or broken only leaves its references to
             // the document's parts, as the reader does.
@@ -154,6 +165,7 @@ QList<QSharedPointer<OfdSourceResPart> > RivUruded::TakePageRes(const QByteArray
         if (!parts.contains(part))
             parts.append(part);
     }
+    lastPageRes = parts;
     return parts;
 }
 

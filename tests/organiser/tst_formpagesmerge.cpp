@@ -744,7 +744,7 @@ void TestFormPagesMerge::savesPagesInGridOrder()
 
 // The thumbnails show what the resources a page names itself draw, and a
 // save of the pages in another order keeps each picture and text with its
-// page.
+// page, holding none of the parts the thumbnails read.
 void TestFormPagesMerge::pageResourcesShowAndSave()
 {
     Organiser org(WriteFile(dir, QStringLiteral("own.ofd"), PageResFixture::Zip()));
@@ -766,8 +766,12 @@ void TestFormPagesMerge::pageResourcesShowAndSave()
     command->action = PageMergeAction_MoveLast;
     org.view->DealViewPageAction(command);
     QCOMPARE(org.Order(), QStringLiteral("2 1"));
+    // The part read for the first page is kept for the next that names it;
+    // the save reads the package itself and lets it go.
+    QCOMPARE(org.document->GetPageResPartsHeld(), 1);
     const QString target = dir.filePath(QStringLiteral("own saved.ofd"));
     QVERIFY(org.view->PageSave(target));
+    QCOMPARE(org.document->GetPageResPartsHeld(), 0);
     const QByteArray saved = ReadFile(target);
     QStringList problems;
     QVERIFY2(PackageIntegrity::Check(saved, problems), qPrintable(problems.join('\n')));

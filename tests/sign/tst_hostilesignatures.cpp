@@ -14,6 +14,7 @@
 #include "platform/oes/oesstandinmaker.h"
 #include "sign/ans1bernodereader.h"
 #include "sign/dialogsealpin.h"
+#include "sign/ofdpackagesignatures.h"
 #include "sign/ofdsignatureseal.h"
 #include "sign/ofdsignaturereference.h"
 #include "sign/ofdsignedvalue.h"
@@ -141,6 +142,8 @@ private slots:
     void signaturesPastTheBoundAreLeftUnread();
     void entryNamedOftenIsDigestedOnce_data();
     void entryNamedOftenIsDigestedOnce();
+    void signatureOfManyDocumentsIsCheckedOnce_data();
+    void signatureOfManyDocumentsIsCheckedOnce();
 
 private:
     // One seal of the stand-in, free on each of the pages given (from 1) or
@@ -577,6 +580,59 @@ void TestHostileSignatures::entryNamedOftenIsDigestedOnce()
             QCOMPARE(reference->state, int(tampered ? OfdSignatureReference::DigestDiffers
                                                     : OfdSignatureReference::DigestMatches));
     }
+}
+
+void TestHostileSignatures::signatureOfManyDocumentsIsCheckedOnce_data()
+{
+    QTest::addColumn<int>("bodies");
+    // The part a second list names, for the second body; empty: every body
+    // names the first list.
+    QTest::addColumn<QString>("secondList");
+    QTest::addColumn<int>("signatures");
+    QTest::newRow("one list named by 50 bodies") << 50 << QString() << 1;
+    QTest::newRow("a second list naming the same signature part") << 2 << "Sign_0/Signature.xml" << 1;
+    QTest::newRow("a second list of a signature of its own") << 2 << "Sign_1/Signature.xml" << 2;
+}
+
+// A check of every document of a package takes each signature part once,
+// however many bodies name its list or however many lists name it, and the
+// signature checked verifies.
+void TestHostileSignatures::signatureOfManyDocumentsIsCheckedOnce()
+{
+    QFETCH(int, bodies);
+    QFETCH(QString, secondList);
+    QFETCH(int, signatures);
+    const QString entry = QLatin1Char('/') + QLatin1String(SealFixture::LargeEntryPath);
+    QMap<QString, QByteArray> entries = HostileFixture::SignatureListOfManyBodies(
+        SealFixture::LargeEntryNamedOften(*key, 4096, 1, 1, {entry}), bodies - 1);
+    if (!secondList.isEmpty()) {
+        QByteArray& root = entries[QStringLiteral("OFD.xml")];
+        const QByteArray list = "<ofd:Signatures>Doc_0/Signs/Signatures.xml</ofd:Signatures>";
+        root.replace(root.lastIndexOf(list), list.size(), "<ofd:Signatures>Doc_0/Signs/Second.xml</ofd:Signatures>");
+        entries[QStringLiteral("Doc_0/Signs/Second.xml")] =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signatures "
+                           "xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Signature ID=\"1\" BaseLoc=\"%1\"/>"
+                           "</ofd:Signatures>")
+                .arg(secondList)
+                .toUtf8();
+        entries[QStringLiteral("Doc_0/Signs/Sign_1/Signature.xml")] =
+            entries.value(QStringLiteral("Doc_0/Signs/Sign_0/Signature.xml"));
+    }
+    auto reader = QSharedPointer<OfdFileReader>::create();
+    QVERIFY(reader->Open(ZipBuilder::ZipMap(entries)));
+    QStringList results;
+    QVERIFY(OfdPackageSignatures::ForEach(reader, [&results](const OfdPackageSignatures::Entry& read) {
+        OfdXmlSignatureManage list;
+        list.SetCurrentFileIndex(read.document->GetCurrentFileIndex());
+        list.SetCurrentFilePath(read.listPath);
+        list.SetFileManage(read.document);
+        list.ParseSignature(read.element, read.index);
+        QList<QSharedPointer<OfdXmlSignature> > parsed;
+        list.GetAllSignature(parsed);
+        results << (parsed.isEmpty() ? QStringLiteral("none") : parsed.first()->GetCheckInfo()->resultText);
+    }));
+    QCOMPARE(results.size(), signatures);
+    QCOMPARE(results.first(), QStringLiteral("成功"));
 }
 
 QTEST_MAIN(TestHostileSignatures)

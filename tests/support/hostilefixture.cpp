@@ -367,6 +367,24 @@ HostileFixture::Entries HostileFixture::TagFileOfReferences(int count, const QBy
     return entries;
 }
 
+HostileFixture::Entries HostileFixture::TagFileOfManyElements(int elements, bool emptyPrefix)
+{
+    Entries entries = SquareWithList(QStringLiteral("CustomTags"), QStringLiteral("Tags/CustomTags.xml"),
+                                     QStringLiteral("<ofd:CustomTag NameSpace=\"urn:t%1\"><ofd:FileLoc>tag.xml</ofd:FileLoc>"
+                                                    "</ofd:CustomTag>"),
+                                     1);
+    const QByteArray prefix = emptyPrefix ? ":" : "t:";
+    QByteArray tag = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + prefix + "Invoice "
+                     + (emptyPrefix ? QByteArray("xmlns:=\"\"") : QByteArray("xmlns:t=\"urn:t\"")) + " " + kNs.toUtf8()
+                     + "><" + prefix + "No><ofd:ObjectRef PageRef=\"1\">3</ofd:ObjectRef></" + prefix + "No>";
+    const QByteArray element = "<" + prefix + "E/>";
+    tag.reserve(tag.size() + elements * element.size() + 32);
+    for (int i = 0; i < elements; ++i)
+        tag += element;
+    entries[QStringLiteral("Doc_0/Tags/tag.xml")] = tag + "</" + prefix + "Invoice>";
+    return entries;
+}
+
 HostileFixture::Entries HostileFixture::ForeignDocInfo()
 {
     Entries entries = OfdFixture::Package({Layer(Square(3))});
@@ -843,6 +861,23 @@ HostileFixture::Entries HostileFixture::SignatureNamedOften(Entries signedPackag
             .arg(times)
             .arg(list)
             .toUtf8();
+    return signedPackage;
+}
+
+HostileFixture::Entries HostileFixture::SignatureListOfManyBodies(Entries signedPackage, int times)
+{
+    QByteArray& root = signedPackage[QStringLiteral("OFD.xml")];
+    const int from = root.indexOf("<ofd:DocBody>");
+    const int to = root.indexOf("</ofd:DocBody>") + int(std::strlen("</ofd:DocBody>"));
+    const QByteArray body = root.mid(from, to - from);
+    QByteArray bodies;
+    bodies.reserve(times * (body.size() + 8));
+    for (int i = 0; i < times; ++i) {
+        QByteArray copy = body;
+        copy.replace(QByteArray("<ofd:DocID>"), "<ofd:DocID>" + QByteArray::number(i + 1) + '_');
+        bodies += copy;
+    }
+    root.insert(to, bodies);
     return signedPackage;
 }
 

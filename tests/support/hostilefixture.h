@@ -130,6 +130,10 @@ public:
     // One custom tag whose file holds count references to the page's one
     // object, the bytes given between its declaration and its root.
     static Entries TagFileOfReferences(int count, const QByteArray& afterDeclaration = QByteArray());
+    // A custom tag file of a field naming the square (object 3 of page 1),
+    // then `elements` empty elements, all under its root: "t:" elements, or
+    // elements of the empty prefix as tax e-invoices write them ("<:E/>").
+    static Entries TagFileOfManyElements(int elements, bool emptyPrefix);
     // A DocInfo whose elements of another namespace rely on a declaration
     // made on the DocInfo itself.
     static Entries ForeignDocInfo();
@@ -153,6 +157,10 @@ public:
     // part "Doc_0/Signs/Sign_0/Signature.xml" `times` times, by two
     // spellings of its path in turn, each entry with an ID of its own.
     static Entries SignatureNamedOften(Entries signedPackage, int times);
+    // The signed package given, whose OFD.xml repeats its DocBody `times`
+    // times more: every body names the one document and its one signature
+    // list, each under a DocID of its own.
+    static Entries SignatureListOfManyBodies(Entries signedPackage, int times);
     // The red square, signed for show `count` times (as
     // OfdFixture::AddSignature: nothing verifies), each signature a part of
     // its own with a stamp on page 1.

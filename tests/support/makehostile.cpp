@@ -66,6 +66,10 @@ int main(int argc, char** argv)
          HostileFixture::SharedAttachmentFile(300, 20 * 1024 * 1024)},
         {QStringLiteral("tag-file-64kib-named-300-times"), HostileFixture::SharedTagFile(300, 64 * 1024)},
         {QStringLiteral("save-tag-file-20mib-named-300-times"), HostileFixture::SharedTagFile(300, 20 * 1024 * 1024)},
+        {QStringLiteral("tag-file-of-3000000-empty-elements"), HostileFixture::TagFileOfManyElements(3000000, false)},
+        {QStringLiteral("tag-file-of-3000000-empty-prefix-elements"),
+         HostileFixture::TagFileOfManyElements(3000000, true)},
+        {QStringLiteral("tag-file-of-300000-empty-elements"), HostileFixture::TagFileOfManyElements(300000, false)},
         {QStringLiteral("save-foreign-docinfo"), HostileFixture::ForeignDocInfo()},
         {QStringLiteral("save-older-namespace"), HostileFixture::OlderNamespace()},
         {QStringLiteral("save-drawparam-chain-20000"), HostileFixture::DrawParamChain(20000)},
@@ -150,6 +154,14 @@ int main(int argc, char** argv)
                 SealFixture::LargeEntryNamedOften(key, entryBytes, 1, 40, OfdFixture::LetterCaseSpellings(entry, 40))});
     all.append({QStringLiteral("verify-entry-64mib-named-by-1000-signatures"),
                 SealFixture::LargeEntryNamedOften(key, entryBytes, 1000, 1, {entry})});
+    // One signature list, of one signature over a large entry, named by
+    // every one of many document bodies.
+    all.append({QStringLiteral("verify-signature-list-of-1001-bodies-1mib"),
+                HostileFixture::SignatureListOfManyBodies(
+                    SealFixture::LargeEntryNamedOften(key, 1024 * 1024, 1, 1, {entry}), 1000)});
+    all.append({QStringLiteral("verify-signature-list-of-5001-bodies-64mib"),
+                HostileFixture::SignatureListOfManyBodies(
+                    SealFixture::LargeEntryNamedOften(key, entryBytes, 1, 1, {entry}), 5000)});
     for (const QString& namer : HostileFixture::RootNamers())
         all.append({QStringLiteral("sign-root-named-by-") + QString(namer).replace(QLatin1Char(' '), QLatin1Char('-')),
                     HostileFixture::RootNamedBy(namer)});

@@ -15,6 +15,7 @@
 #include "ofd/render/ofdpageexport.h"
 #include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
+#include "ofd/writer/rivuruded.h"
 #include "annot/ofdannotopers.h"
 #include "support/filesizelimit.h"
 #include "support/hostilefixture.h"
@@ -32,6 +33,8 @@
 #include "support/textpagefixture.h"
 #include "support/zipbuilder.h"
 #include "view/formofdpage.h"
+#include "view/formofdprint.h"
+#include "view/formofdthumbnail.h"
 #include "view/formpagemanage.h"
 #include "view/ofdviewstatus.h"
 #include "view/viewmessage.h"
@@ -39,6 +42,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -226,6 +230,8 @@ private slots:
     void exportsGiveEachPageBackOnceWritten();
     void exportsLeaveTheViewsMarksOut_data();
     void exportsLeaveTheViewsMarksOut();
+    void pageResourcePartsAreHeldOnePageAtATime_data();
+    void pageResourcePartsAreHeldOnePageAtATime();
 };
 
 void TestFormPageManageSave::saveOverTheOpenedFileKeepsPagesAndDrawnAnnotations()
@@ -871,6 +877,85 @@ void TestFormPageManageSave::exportsLeaveTheViewsMarksOut()
     QVERIFY(after == before);
     // The view still shows its marks.
     QVERIFY(onScreen() == marked);
+}
+
+void TestFormPageManageSave::pageResourcePartsAreHeldOnePageAtATime_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("reading view, page after page") << "view";
+    QTest::newRow("thumbnails") << "thumbnails";
+    QTest::newRow("print") << "print";
+    QTest::newRow("save") << "save";
+}
+
+// Pages that each name a resource part of their own (as large as a page
+// content can be) hold it while they are read and built: a road through
+// every page holds one part at a time, the last read, kept for the next page
+// that names it. A save reads the package itself: it holds one page's part
+// of its own at a time, and none of the view's meanwhile.
+void TestFormPageManageSave::pageResourcePartsAreHeldOnePageAtATime()
+{
+    QFETCH(QString, road);
+    const int count = 5;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("own.ofd"));
+    QVERIFY(WriteFile(path, ZipBuilder::ZipMap(HostileFixture::PagesOfLargeOwnResources(count, 4000))));
+    bool parsed = false;
+    const QSharedPointer<OfdFileManageBase> opened = OfdFixture::OpenFile(path, &parsed);
+    const QSharedPointer<OfdFileManage> document = opened.dynamicCast<OfdFileManage>();
+    QVERIFY(parsed && document);
+    std::unique_ptr<ReadingView> view = Show({opened});
+    QList<QSharedPointer<OfdPageScene> > scenes = view->container->GetPageSceneGroup();
+    QCOMPARE(scenes.size(), count);
+    QSet<int> built;
+    const auto seeBuilt = [&scenes, &built]() {
+        for (int i = 0; i < scenes.size(); ++i) {
+            if (scenes.at(i)->IsBuilt())
+                built.insert(i);
+        }
+    };
+    Prompts prompts;
+    if (road == QLatin1String("view")) {
+        QScrollBar* bar = view->Bar();
+        for (seeBuilt(); bar->value() < bar->maximum(); seeBuilt()) {
+            bar->setValue(bar->value() + bar->pageStep());
+            QTRY_VERIFY(view->Settled());
+        }
+    } else if (road == QLatin1String("thumbnails")) {
+        FormOfdThumbnail panel;
+        panel.resize(300, 800);
+        panel.CreateView(scenes);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QTRY_VERIFY(!panel.IsMessagePending());
+        QScrollBar* bar = panel.GetScrollArea()->verticalScrollBar();
+        for (seeBuilt(); bar->value() < bar->maximum(); seeBuilt()) {
+            bar->setValue(bar->value() + bar->pageStep());
+            QTRY_VERIFY(!panel.IsMessagePending());
+        }
+    } else if (road == QLatin1String("print")) {
+        FormOfdPrint::SetPrinterList([] { return QStringList(); });
+        FormOfdPrint dialog;
+        dialog.SetOfdView(scenes);
+        dialog.Init();
+        const QString pdf = dir.filePath(QStringLiteral("own.pdf"));
+        dialog.SetOutputFileName(pdf);
+        dialog.PrintOfd();
+        FormOfdPrint::SetPrinterList(nullptr);
+        std::unique_ptr<Poppler::Document> printed(Poppler::Document::load(pdf));
+        QVERIFY(printed);
+        QCOMPARE(printed->numPages(), count);
+        seeBuilt();
+    } else {
+        OfdSourceResPart::ResetMostHeld();
+        QVERIFY(view->container->SaveFile(dir.filePath(QStringLiteral("saved.ofd"))));
+        QCOMPARE(OfdSourceResPart::MostHeld(), 1);
+        QCOMPARE(document->GetPageResPartsHeld(), 0);
+        built.insert(0);
+    }
+    QVERIFY2(prompts.said.isEmpty(), qPrintable(prompts.Texts(Prompts::Message).join('\n')));
+    QCOMPARE(built.size(), road == QLatin1String("save") ? 1 : count);
+    QCOMPARE(document->GetMostPageResPartsHeld(), 1);
 }
 
 QTEST_MAIN(TestFormPageManageSave)

@@ -13,6 +13,7 @@
 #include "ofd/model/ofdxmlpermissions.h"
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdpagescene.h"
+#include "support/hostilefixture.h"
 #include "support/itempath.h"
 #include "support/ofdfixture.h"
 #include "support/paneldocument.h"
@@ -171,6 +172,8 @@ private slots:
     void documentWithoutCustomTags();
     void customTagHighlightsAndScrolls_data();
     void customTagHighlightsAndScrolls();
+    void customTagFileOfTooManyElements_data();
+    void customTagFileOfTooManyElements();
 };
 
 void TestSidePanels::initTestCase()
@@ -593,6 +596,55 @@ void TestSidePanels::customTagTree()
     auto* item = static_cast<CustomtagItem*>(buyerName);
     QCOMPARE(item->GetFileManage(), document);
     QCOMPARE(item->GetCustomTagData()->GetTagName(), QStringLiteral("BuyerName"));
+}
+
+void TestSidePanels::customTagFileOfTooManyElements_data()
+{
+    QTest::addColumn<bool>("emptyPrefix");
+    QTest::addColumn<int>("elements");
+    // The root, its field and the field's ObjectRef come first: 97 empty
+    // elements make the 100 a file is read to here.
+    QTest::newRow("as many as a file is read to") << false << 97;
+    QTest::newRow("one more") << false << 98;
+    QTest::newRow("thousands more") << false << 5000;
+    QTest::newRow("thousands more, empty prefix") << true << 5000;
+}
+
+// A tag file is read up to a number of elements: the panel makes a row for
+// each element read and says that the rest is not shown, and what was read
+// still names its objects.
+void TestSidePanels::customTagFileOfTooManyElements()
+{
+    QFETCH(bool, emptyPrefix);
+    QFETCH(int, elements);
+    const int usual = OfdXmlCustomTag::MaxElements();
+    OfdXmlCustomTag::SetMaxElements(100);
+    const bool past = 3 + elements > 100;
+    if (past)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("has more than 100 elements")));
+    const QSharedPointer<OfdFileManageBase> document =
+        OfdFixture::Open(HostileFixture::TagFileOfManyElements(elements, emptyPrefix));
+    QSharedPointer<OfdXmlCustomTagManage> tags = document->GetCustomTags();
+    OfdXmlCustomTag::SetMaxElements(usual);
+    QCOMPARE(tags->GetFirstCustomTag()->HasUnreadElements(), past);
+
+    FormOfdCustomtag panel;
+    panel.Parse(tags);
+    const QStandardItemModel* model = qobject_cast<QStandardItemModel*>(panel.GetTree()->model());
+    QCOMPARE(model->rowCount(), 1);
+    CustomtagItem* root = static_cast<CustomtagItem*>(model->item(0));
+    QCOMPARE(root->rowCount(), 1 + qMin(elements, 97));
+    for (int i = 0; i < root->rowCount(); ++i)
+        QCOMPARE(root->child(i)->rowCount(), 0);
+    const QLabel* unread = panel.findChild<QLabel*>(QStringLiteral("labelUnreadElements"));
+    QCOMPARE(unread != nullptr, past);
+    if (past)
+        QCOMPARE(unread->text(), QString::fromUtf8("标引元素过多，只显示前100个。"));
+    QList<QSharedPointer<OfdCustomTagPageRef> > refs;
+    root->GetCustomTagData()->GetAllChildPageRef(refs);
+    QCOMPARE(refs.size(), 1);
+    QCOMPARE(refs.first()->pageRef, QStringLiteral("1"));
+    QCOMPARE(refs.first()->objectId, QStringLiteral("3"));
 }
 
 void TestSidePanels::customTagClicks()

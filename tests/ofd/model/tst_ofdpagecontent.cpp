@@ -994,6 +994,14 @@ void TestOfdPageContent::pageResourcesAnswerFirst()
     // The document's own lookups know nothing of a page's parts.
     QVERIFY(document->GetXmlPage(2)->GetPageRes().isNull());
     QCOMPARE(document->GetXmlPage(1)->GetPageRes()->GetResList().size(), 2);
+    // Of its XML the page's part keeps only the composite units, which
+    // are read from it as they are drawn.
+    QStringList kept;
+    for (const QSharedPointer<XmlNode>& child :
+         document->GetXmlPage(1)->GetPageRes()->GetResList().first()->GetNodeHeader()->GetChildren())
+        kept << child->GetName();
+    QCOMPARE(kept, kind == QLatin1String("composite unit") ? QStringList{QStringLiteral("CompositeGraphicUnits")}
+                                                           : QStringList());
 }
 
 void TestOfdPageContent::unreadablePageResourcesLeaveTheDocuments_data()

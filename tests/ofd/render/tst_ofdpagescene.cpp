@@ -5,12 +5,15 @@
 #include "common/appparam.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
+#include "ofd/model/ofdxmlresmanage.h"
 #include "ofd/render/ofdgraphicscover.h"
 #include "ofd/render/ofdgraphicsimage.h"
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdpagescene.h"
+#include "support/hostilefixture.h"
 #include "support/jbig2fixture.h"
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
@@ -159,6 +162,7 @@ private slots:
     void objectAlphaDimsAllItDraws();
     void buildsLazilyAndOnce();
     void releasedPageDrawsTheSameWhenShownAgain();
+    void builtPagesKeepOnlyTheResourcesTheyUse();
     void builtSceneLeavesNoPolishPending();
     void coverSize();
     void customTagHighlightsObjectItems();
@@ -905,6 +909,54 @@ void TestOfdPageScene::releasedPageDrawsTheSameWhenShownAgain()
     QCOMPARE(OfdPageRender::RenderImage(document, 1, PagePixels::Param()), before);
     QVERIFY(!page->IsFullParsed());
     QCOMPARE(page->GetContentHolders(), 0);
+}
+
+// A page that names a resource part of its own holds it while it is built;
+// built, it keeps what its objects looked up. Every page of a view, a
+// print or a thumbnail column can stay built while one part is held: the
+// last one read, for the next page that names it.
+void TestOfdPageScene::builtPagesKeepOnlyTheResourcesTheyUse()
+{
+    const int pages = 3;
+    const QSharedPointer<OfdFileManage> document =
+        OfdFixture::Open(HostileFixture::PagesOfLargeOwnResources(pages, 4000));
+    QList<QSharedPointer<OfdPageScene> > scenes;
+    for (int pageId = 1; pageId <= pages; ++pageId) {
+        QSharedPointer<OfdPageScene> scene(new OfdPageScene);
+        scene->SetFileMange(document);
+        scene->SetPageId(pageId);
+        scene->TryCreateScene(true);
+        scenes << scene;
+        QCOMPARE(document->GetPageResPartsHeld(), 1);
+    }
+    QCOMPARE(document->GetMostPageResPartsHeld(), 1);
+    // Each page strokes its square with its own part's draw parameter.
+    const QStringList colours = {QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")};
+    for (int i = 0; i < pages; ++i) {
+        const QImage image = OfdPageRender::RenderImage(*scenes.at(i), PagePixels::Param());
+        QCOMPARE(PagePixels::NameAt(image, 10, 20), colours.at(i));
+        QCOMPARE(PagePixels::NameAt(image, 20, 20), QStringLiteral("white"));
+    }
+    QCOMPARE(document->GetPageResPartsHeld(), 1);
+
+    // The first page asked afterwards for what its part lacks is answered
+    // by the document's resources; for what its part has, the part is read
+    // again, in place of the one held.
+    const QSharedPointer<OfdXmlResManage> first = document->GetXmlPage(1)->GetPageRes();
+    const QSharedPointer<OfdXmlResManage> last = document->GetXmlPage(pages)->GetPageRes();
+    QVERIFY(first->GetResList().isEmpty());
+    QVERIFY(!last->GetResList().isEmpty());
+    QVERIFY(!first->GetColorSpace(77).isNull());
+    QVERIFY(first->GetFont(InputFontId(77)).isNull());
+    QVERIFY(first->GetResList().isEmpty());
+    const QSharedPointer<OfdTypeDrawParam> param = first->GetDrawParam(1001, 1);
+    QVERIFY(param);
+    bool found = false;
+    QCOMPARE(param->GetAttrValue(QStringLiteral("LineWidth"), found, QString()), QStringLiteral("0.5"));
+    QVERIFY(!first->GetResList().isEmpty());
+    QVERIFY(last->GetResList().isEmpty());
+    QCOMPARE(document->GetPageResPartsHeld(), 1);
+    QCOMPARE(document->GetMostPageResPartsHeld(), 1);
 }
 
 void TestOfdPageScene::coverSize()
