@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <Qt>
 
 #include <memory>
 
@@ -47,6 +48,13 @@ public:
     static void SetShowDelayMs(int ms);
     static constexpr int DefaultShowDelayMs = 500;
     static constexpr int RefreshMs = 50;
+    // Gives a progress dialog its frame (with extra flags such as staying
+    // on top): a thin border of its own and none of the window manager's,
+    // so no button minimises or maximises it, and a minimising asked all
+    // the same (a window manager's menu or key) is undone at once.
+    // Minimised, the dialog takes the window it holds off down with it,
+    // and the work runs on unseen.
+    static void SetFrame(QProgressDialog* dialog, Qt::WindowFlags extra = Qt::WindowFlags());
 
 private:
     void Show(int done, int count);
