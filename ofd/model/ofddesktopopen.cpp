@@ -74,11 +74,23 @@ int OfdDesktopOpen::OpenAttachFile(const QSharedPointer<OfdFileManageBase>& docu
 {
     if (document.isNull())
         return AttachOpen_NotFound;
-    const QSharedPointer<OfdAttachmentInfo> info = document->GetAttachmentInfo(attachId);
-    if (info.isNull())
+    return OpenAttachment(document, document->GetAttachmentInfo(attachId), confirm, path);
+}
+
+int OfdDesktopOpen::OpenAttachment(const QSharedPointer<OfdFileManageBase>& document,
+                                   const QSharedPointer<OfdAttachmentInfo>& info, const ConfirmHook& confirm,
+                                   QString* path)
+{
+    if (document.isNull() || info.isNull())
         return AttachOpen_NotFound;
     const QString name = QtHelper::GetFileName(info->GetFileLoc());
     const QByteArray bytes = document->GetFileContent(info->GetFileLoc());
+    // Nothing to hand over: an empty copy would open as if the attachment
+    // were empty.
+    if (bytes.isEmpty() && (info->GetFileLoc().isEmpty() || !document->HasFile(info->GetFileLoc()))) {
+        qCDebug(lcModel) << "attachment not opened, its file is missing from the package:" << info->GetFileLoc();
+        return AttachOpen_Missing;
+    }
     if (IsProgramName(name) || IsProgramData(bytes)) {
         qCDebug(lcModel) << "attachment not opened, it would run:" << name;
         return AttachOpen_Refused;

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class OfdAttachmentInfo;
 class OfdFileManageBase;
 
 // What a document may hand to the desktop. Files and links come from the
@@ -27,7 +28,10 @@ public:
         // The temporary copy could not be written.
         AttachOpen_WriteFailed = 4,
         // The desktop could not open the copy (no opener, or it failed).
-        AttachOpen_OpenFailed = 5
+        AttachOpen_OpenFailed = 5,
+        // The package lacks the attachment's file: nobody asked, nothing
+        // written.
+        AttachOpen_Missing = 6
     };
 
     // Asked before an attachment is opened, with the question to show; true
@@ -54,6 +58,11 @@ public:
     // when given, receives the copy's path once it is written.
     static int OpenAttachFile(const QSharedPointer<OfdFileManageBase>& document, int attachId,
                               const ConfirmHook& confirm, QString* path = nullptr);
+    // The same for an attachment of the document given as it was read (its
+    // ID may name another, or none).
+    static int OpenAttachment(const QSharedPointer<OfdFileManageBase>& document,
+                              const QSharedPointer<OfdAttachmentInfo>& info, const ConfirmHook& confirm,
+                              QString* path = nullptr);
 
     // Null restores the desktop (xdg-open).
     static void SetOpenFileHook(const OpenFileHook& hook);
