@@ -12,6 +12,18 @@
 // of the test's own. Minimising a dialog of work the window waits for would
 // hide the window with it while the work runs on unseen: the dialog has no
 // button to minimise or maximise it, and is not kept minimised.
+// Notes that the window it watches was minimised at some time.
+struct WentDown : QObject
+{
+    bool minimised = false;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowStateChange && static_cast<QWidget*>(watched)->isMinimized())
+            minimised = true;
+        return false;
+    }
+};
+
 class TestProgressFrame : public QObject
 {
     Q_OBJECT
@@ -84,7 +96,7 @@ void TestProgressFrame::progressDialogsCannotBeMinimised()
     const quint32 id = quint32(dialog->winId());
     const quint32 windowId = quint32(window.winId());
     const auto state = [this](quint32 window) { return display->Property(window, "WM_STATE").value(0); };
-    const quint32 shown = 1, minimised = 3;
+    const quint32 shown = 1;
     QTRY_COMPARE_WITH_TIMEOUT(state(id), shown, 10000);
     // The window manager put no frame round it: no title bar, no buttons.
     QCOMPARE(display->Property(id, "_NET_FRAME_EXTENTS"), QVector<quint32>({0, 0, 0, 0}));
@@ -92,8 +104,10 @@ void TestProgressFrame::progressDialogsCannotBeMinimised()
     // Minimised all the same (the window manager's menu, a task bar): the
     // window manager takes the window down with the dialog, and both come
     // back.
+    WentDown wentDown;
+    window.installEventFilter(&wentDown);
     display->AskToMinimise(id);
-    QTRY_COMPARE_WITH_TIMEOUT(state(windowId), minimised, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(wentDown.minimised, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(state(windowId), shown, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(state(id), shown, 10000);
     QVERIFY(!window.isMinimized());
