@@ -119,10 +119,15 @@ int AppMain(int argc, char** argv)
 
     AppPrepareProcess();
     SingleApplication app(argc, argv);
-    // A second launch has handed its argument over; it ends before it logs
+    // A second launch has handed its arguments over; it ends before it logs
     // anything, so the running instance's log stays whole.
-    if (app.isRunning())
-        return 0;
+    if (app.isRunning()) {
+        if (app.HandedOver())
+            return 0;
+        std::fprintf(stderr, "\n%s: the running window did not take the arguments\n",
+                     AppInfo::ProductName().toLocal8Bit().constData());
+        return 1;
+    }
 
     AppInitServices();
     AppLog::Log(QStringLiteral("\r\n\r\n ***************** App Start *****************"));
