@@ -37,7 +37,7 @@ bool MainWindow::OpenPdfToOfdFromDlg()
         return false;
     Pdf2ofd converter;
     if (!converter.openPdfFile(QtHelper::GetFileFullPath(path))) {
-        ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("打开文件失败！"));
+        ReportOpenFailure(QtHelper::GetFileFullPath(path), converter.LoadProblem());
         return false;
     }
     return OpenConvertedPdf(converter);

@@ -12,6 +12,7 @@
 
 namespace {
 int showDelayMs = WorkProgressDialog::DefaultShowDelayMs;
+int longWorkRunning = 0;
 
 // Undoes a minimising of the dialog it watches, and of the window the
 // dialog belongs to, which the window manager took down with it.
@@ -48,6 +49,21 @@ protected:
     }
 };
 } // namespace
+
+LongWork::LongWork()
+{
+    ++longWorkRunning;
+}
+
+LongWork::~LongWork()
+{
+    --longWorkRunning;
+}
+
+bool LongWork::Running()
+{
+    return longWorkRunning > 0;
+}
 
 struct WorkProgressDialog::Cursor
 {

@@ -21,6 +21,21 @@ public:
     virtual bool Step(int done, int count) = 0;
 };
 
+// Work on the GUI thread that gives the event loop turns while it runs (the
+// steps of a progress dialog, a conversion, a wait for a service): what
+// comes in meanwhile unasked by it, such as a file another launch hands
+// over, waits until no such work runs. Counted while an object lives.
+class LongWork
+{
+public:
+    LongWork();
+    ~LongWork();
+    LongWork(const LongWork&) = delete;
+    LongWork& operator=(const LongWork&) = delete;
+
+    static bool Running();
+};
+
 // Long work on the GUI thread as a user sees it: for the first moment the
 // busy cursor; past ShowDelayMs() a window-modal progress dialog over the
 // owner's window with "取消", and from then on the event loop runs at every
@@ -69,6 +84,7 @@ private:
     bool stopped = false;
     struct Cursor;
     std::unique_ptr<Cursor> cursor;
+    LongWork running;
 };
 
 #endif // WORKPROGRESS_H
