@@ -330,6 +330,14 @@ bool MainWindow::OpenSignedOfdFile(const QString& path, const QString& signedFro
     return OpenOfdFileInner(path, QByteArray(), OfdFileType_Ofd, after, DocumentOrigin::SignedCopy, signedFrom);
 }
 
+bool MainWindow::OpenMadeOfdFile(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
+                                 FormOfdView* after)
+{
+    if (RefusesAnotherDocument(after))
+        return true;
+    return OpenOfdFileInner(path, bytes, fileType, after, DocumentOrigin::Made);
+}
+
 bool MainWindow::OpenOfdFileInner(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
                                   FormOfdView* after, DocumentOrigin origin, const QString& signedFrom)
 {
@@ -347,6 +355,8 @@ bool MainWindow::OpenOfdFileInner(const QString& path, const QByteArray& bytes, 
     view->SetMainWnd(this);
     if (origin == DocumentOrigin::SignedCopy)
         view->SetSignedFrom(signedFrom);
+    else if (origin == DocumentOrigin::Made)
+        view->SetMadeHere();
     view->Init();
     bool opened = false;
     QString why;

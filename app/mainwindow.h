@@ -70,6 +70,8 @@ public:
     bool OpenOfdFile(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
                      FormOfdView* after) override;
     bool OpenSignedOfdFile(const QString& path, const QString& signedFrom, FormOfdView* after) override;
+    bool OpenMadeOfdFile(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
+                         FormOfdView* after) override;
     void OpenOfdFromDlg() override;
     void ShowOfdText(const QString& name, const QList<QString>& pageTexts, FormOfdView* after) override;
     void ShowOfdText(const QString& name, const QByteArray& package) override;
@@ -106,8 +108,11 @@ public:
 
     // Where a tab's document comes from, beyond its path and bytes.
     enum class DocumentOrigin {
-        // The file at the path, or bytes given as they are.
+        // The file at the path, or bytes given as they are (a download).
         Given,
+        // Made here from another document (a converted PDF, an OCR
+        // result): in no file of the user's, so unsaved until saved.
+        Made,
         // A signed copy of the file at signedFrom (SetSignedFrom).
         SignedCopy,
     };

@@ -124,5 +124,5 @@ bool MainWindow::OpenOcrPackage(const QString& baseName, const QByteArray& bytes
     const QString path = folder + QLatin1Char('/') + baseName + QStringLiteral(".ofd");
     if (!QtHelper::FileCreatePath(folder) || !QtHelper::FileWriteAllByte(path, bytes))
         ViewMessage::Information(QStringLiteral("错误"), QStringLiteral("保存到文件失败!") + path);
-    return OpenOfdFile(path, bytes, OfdFileType_Ofd, nullptr);
+    return OpenMadeOfdFile(path, bytes, OfdFileType_Ofd, nullptr);
 }

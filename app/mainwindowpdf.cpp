@@ -72,7 +72,8 @@ bool MainWindow::OpenConvertedPdf(Pdf2ofd& converter)
         ReportOpenFailure(converter.getOfdFileName(), QStringLiteral("PDF转换为OFD失败"));
         return false;
     }
-    return OpenOfdFileInner(converter.getOfdFileName(), package, OfdFileType_Ofd, nullptr);
+    // The document made is in no file of the user's until it is saved.
+    return OpenOfdFileInner(converter.getOfdFileName(), package, OfdFileType_Ofd, nullptr, DocumentOrigin::Made);
 }
 
 bool MainWindow::OpenPdfFileInner(const QString& path, const QByteArray& bytes)

@@ -185,6 +185,10 @@ public:
     // user saves it, the copy counts as unsaved (closing it asks); a save
     // still writes it byte for byte, its signatures intact.
     void SetSignedFrom(const QString& path);
+    // The tab's document was made here from another one (a converted PDF,
+    // an OCR result) and is in no file of the user's: it counts as unsaved,
+    // so closing it asks, until it is saved.
+    void SetMadeHere();
     // The user's own file behind the tab: where it was last saved, else the
     // file it is a signed copy of, else the file it was opened from.
     QString GetUserFilePath() const;
