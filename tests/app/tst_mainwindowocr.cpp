@@ -352,6 +352,9 @@ void TestMainWindowOcr::madeDocumentsAreAskedAboutAtCloseAndQuit()
         window->on_tabWidget_tabCloseRequested(
             window->GetTabWidgetIndex(road == QLatin1String("close result") ? result : converted));
     QCOMPARE(prompts.names, asked);
+    // Nothing in them was changed: they are only in no file yet.
+    for (const QString& question : prompts.questions)
+        QCOMPARE(question, QStringLiteral("文档尚未保存，是否保存？"));
     QTRY_COMPARE(window->TabCount(), tabsLeft);
 }
 
