@@ -289,8 +289,9 @@ void MainWindow::RunHandovers()
         return;
     QPointer<MainWindow> self(this);
     openingHandovers = true;
-    // Everything that waited is one request: one message for all that
-    // failed. Arguments handed over while it runs wait for the next.
+    // Everything that waited is one request, with one message for all that
+    // failed; files handed over while it asks a question join it, after
+    // those before them.
     OpenRequest request(this);
     while (!handovers.isEmpty() && !self.isNull())
         PretreatOpenOfd(handovers.takeFirst());
