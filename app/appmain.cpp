@@ -155,8 +155,10 @@ int AppMain(int argc, char** argv)
         app.SetMainWindow(&window);
         QObject::connect(&app, &SingleApplication::signalOpenArguments, &window, &MainWindow::TakeHandover);
         if (!AppOpenArguments(window, app.arguments())) {
-            std::fprintf(stderr, "%s: %s did not open\n", AppInfo::ProductName().toLocal8Bit().constData(),
-                         argc > 2 ? "no document" : argv[1]);
+            if (argc > 2)
+                std::fprintf(stderr, "%s: none of the files opened\n", AppInfo::ProductName().toLocal8Bit().constData());
+            else
+                std::fprintf(stderr, "%s: %s did not open\n", AppInfo::ProductName().toLocal8Bit().constData(), argv[1]);
             result = window.ExitCode(1);
         } else {
             window.show();
