@@ -24,10 +24,10 @@
 QString AppUsage()
 {
     return QStringLiteral(
-               "Usage: %1 [FILE]\n"
-               "Opens FILE, an OFD or PDF document given as a path or a file:// URL, in a tab\n"
-               "of the running %1 window, or starts %1 with it. FILE may also be a tavro://\n"
-               "address:\n"
+               "Usage: %1 [FILE...]\n"
+               "Opens each FILE, an OFD or PDF document given as a path or a file:// URL, in a\n"
+               "tab of its own in the running %1 window, or starts %1 with them; those that\n"
+               "do not open are named in one message. FILE may also be a tavro:// address:\n"
                "  tavro://https://host/doc.ofd&saveurl=https://host/upload\n"
                "                 downloads the document (http or https) and opens it alone;\n"
                "                 saving uploads it to the save address, and a successful\n"
@@ -39,10 +39,10 @@ QString AppUsage()
                "  -v, --version  show the version and exit\n"
                "\n"
                "Exit codes:\n"
-               "  0  the window was closed; FILE was handed to the running window; a tavro://\n"
-               "     document was uploaded\n"
-               "  1  FILE did not open (also a tavro:// local path), or its download was\n"
-               "     cancelled\n"
+               "  0  the window was closed; the FILEs were handed to the running window, which\n"
+               "     took them; a tavro:// document was uploaded\n"
+               "  1  no FILE opened (also a tavro:// local path), its download was cancelled,\n"
+               "     or the running window did not take the FILEs\n"
                "  2  an unknown option\n"
                "  3  the tavro:// download failed (no answer, an error status, an empty body)\n"
                "  4  the tavro:// download was no OFD document\n"
@@ -77,6 +77,18 @@ int AnswerOptions(int argc, char** argv)
     return -1;
 }
 } // namespace
+
+bool AppOpenArguments(MainWindow& window, const QStringList& arguments)
+{
+    if (arguments.size() < 2)
+        return true;
+    // Several documents open beside each other in the window shown, which
+    // a message about those that did not open then stands over; one opens
+    // before the window first shows.
+    if (arguments.size() > 2)
+        window.show();
+    return window.PretreatOpenOfd(arguments);
+}
 
 void AppPrepareProcess()
 {
@@ -119,10 +131,15 @@ int AppMain(int argc, char** argv)
 
     AppPrepareProcess();
     SingleApplication app(argc, argv);
-    // A second launch has handed its argument over; it ends before it logs
+    // A second launch has handed its arguments over; it ends before it logs
     // anything, so the running instance's log stays whole.
-    if (app.isRunning())
-        return 0;
+    if (app.isRunning()) {
+        if (app.HandedOver())
+            return 0;
+        std::fprintf(stderr, "\n%s: the running window did not take the arguments\n",
+                     AppInfo::ProductName().toLocal8Bit().constData());
+        return 1;
+    }
 
     AppInitServices();
     AppLog::Log(QStringLiteral("\r\n\r\n ***************** App Start *****************"));
@@ -136,10 +153,12 @@ int AppMain(int argc, char** argv)
     {
         MainWindow window;
         app.SetMainWindow(&window);
-        QObject::connect(&app, &SingleApplication::signalOpenArguments, &window, &MainWindow::PretreatOpenOfd);
-        // Exactly one argument is a document to open; more are ignored.
-        if (argc == 2 && !window.PretreatOpenOfd(app.arguments())) {
-            std::fprintf(stderr, "%s: %s did not open\n", AppInfo::ProductName().toLocal8Bit().constData(), argv[1]);
+        QObject::connect(&app, &SingleApplication::signalOpenArguments, &window, &MainWindow::TakeHandover);
+        if (!AppOpenArguments(window, app.arguments())) {
+            if (argc > 2)
+                std::fprintf(stderr, "%s: none of the files opened\n", AppInfo::ProductName().toLocal8Bit().constData());
+            else
+                std::fprintf(stderr, "%s: %s did not open\n", AppInfo::ProductName().toLocal8Bit().constData(), argv[1]);
             result = window.ExitCode(1);
         } else {
             window.show();

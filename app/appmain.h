@@ -2,6 +2,7 @@
 #define APPMAIN_H
 
 #include <QString>
+#include <QStringList>
 
 // The program: one running instance per user, its main window and the
 // event loop. Returns the process's exit code: 0 for a normal end and for a
@@ -12,8 +13,16 @@
 // after its last upload failed.
 int AppMain(int argc, char** argv);
 
+class MainWindow;
+
 // The text of "tavro --help".
 QString AppUsage();
+
+// The command line's documents (arguments {program, argument...}) into the
+// window just built: each opens in its tab, and those that did not are
+// named, each with why, in one message. False when documents were named and
+// none opened.
+bool AppOpenArguments(MainWindow& window, const QStringList& arguments);
 
 // The start-up steps around the application object, shared with the tools
 // that start the window as the program does: AppPrepareProcess before the

@@ -7,9 +7,12 @@
 #include "app/openargument.h"
 #include "common/appconfig.h"
 #include "common/appresources.h"
+#include "common/logcategories.h"
+#include "common/workprogress.h"
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdhelper.h"
+#include "ofd/model/ofdopenproblem.h"
 #include "ofd/render/ofdtextextract.h"
 #include "organiser/dragdatainfo.h"
 #include "pdf/pdfreadwidget.h"
@@ -19,6 +22,7 @@
 #include "view/formtextview.h"
 #include "view/viewmessage.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -175,18 +179,126 @@ void MainWindow::PrintCurrent()
 
 // ---------------------------------------------------------------- opening
 
+class MainWindow::OpenRequest
+{
+public:
+    explicit OpenRequest(MainWindow* window) : window(window), outer(window->openFailures == nullptr)
+    {
+        if (outer)
+            window->openFailures = &failures;
+    }
+    ~OpenRequest() { Release(); }
+    OpenRequest(const OpenRequest&) = delete;
+    OpenRequest& operator=(const OpenRequest&) = delete;
+
+    // The request is over: its failures in one message.
+    void Tell()
+    {
+        if (!outer)
+            return;
+        Release();
+        if (!failures.IsEmpty())
+            ViewMessage::Information(QStringLiteral("警告"), failures.Text());
+    }
+
+private:
+    void Release()
+    {
+        // The window may have gone while a question of an open was up.
+        if (outer && !window.isNull())
+            window->openFailures = nullptr;
+        outer = false;
+    }
+
+    QPointer<MainWindow> window;
+    bool outer;
+    OfdOpenFailures failures;
+};
+
+void MainWindow::ReportOpenFailure(const QString& path, const QString& why)
+{
+    qCInfo(lcApp) << "not opened:" << path << why;
+    if (openFailures != nullptr)
+        openFailures->Add(path, why);
+    else
+        ViewMessage::Information(QStringLiteral("警告"), OfdOpenFailures::TextFor(path, why));
+}
+
 bool MainWindow::PretreatOpenOfd(const QStringList& arguments)
 {
-    const OpenArgument argument = OpenArgument::Parse(arguments);
-    switch (argument.kind) {
-    case OpenArgument::LocalFile:
-        return OpenOfdFile(argument.text, QByteArray(), OfdFileType_Ofd, nullptr);
-    case OpenArgument::TavroUrl:
-        return OpenUrlArgument(arguments);
-    case OpenArgument::None:
-        break;
+    QPointer<MainWindow> self(this);
+    OpenRequest request(this);
+    bool opened = false;
+    for (int i = 1; i < arguments.size() && !self.isNull(); ++i) {
+        const QStringList one{arguments.first(), arguments.at(i)};
+        const OpenArgument argument = OpenArgument::Parse(one);
+        switch (argument.kind) {
+        case OpenArgument::LocalFile:
+            opened = OpenOfdFile(argument.text, QByteArray(), OfdFileType_Ofd, nullptr) || opened;
+            break;
+        case OpenArgument::TavroUrl:
+            opened = OpenUrlArgument(one) || opened;
+            break;
+        case OpenArgument::None:
+            break;
+        }
     }
-    return false;
+    request.Tell();
+    return opened;
+}
+
+bool MainWindow::OpenFiles(const QStringList& paths)
+{
+    QPointer<MainWindow> self(this);
+    OpenRequest request(this);
+    bool opened = false;
+    for (const QString& path : paths) {
+        if (self.isNull())
+            break;
+        opened = OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr) || opened;
+    }
+    request.Tell();
+    return opened;
+}
+
+void MainWindow::TakeHandover(const QStringList& arguments)
+{
+    handovers.append(arguments);
+    // Opened from the event loop, not from inside whatever delivered it;
+    // the timer tries again while the window is not free.
+    QTimer::singleShot(0, this, &MainWindow::RunHandovers);
+    WakeTimer();
+}
+
+bool MainWindow::IsFreeToOpen() const
+{
+    if (openingHandovers || LongWork::Running() || QApplication::activeModalWidget() != nullptr
+        || QApplication::activePopupWidget() != nullptr)
+        return false;
+    for (int i = 0; i < ui->tabWidget->count(); ++i) {
+        const FormOfdView* view = qobject_cast<FormOfdView*>(ui->tabWidget->widget(i));
+        if (view != nullptr && (view->IsBusy() || (view->GetPageManage() != nullptr && view->GetPageManage()->IsBusy())))
+            return false;
+    }
+    return true;
+}
+
+void MainWindow::RunHandovers()
+{
+    if (handovers.isEmpty() || !IsFreeToOpen())
+        return;
+    QPointer<MainWindow> self(this);
+    openingHandovers = true;
+    // Everything that waited is one request, with one message for all that
+    // failed; files handed over while it asks a question join it, after
+    // those before them.
+    OpenRequest request(this);
+    while (!handovers.isEmpty() && !self.isNull())
+        PretreatOpenOfd(handovers.takeFirst());
+    if (self.isNull())
+        return;
+    openingHandovers = false;
+    request.Tell();
 }
 
 bool MainWindow::OpenOfdFile(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
@@ -194,8 +306,21 @@ bool MainWindow::OpenOfdFile(const QString& path, const QByteArray& bytes, EN_Of
 {
     if (RefusesAnotherDocument(after))
         return true;
-    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        return DealPdfFile(path, bytes);
+    if (!bytes.isEmpty())
+        return OpenOfdFileInner(path, bytes, fileType, after);
+    const QString full = QtHelper::GetFileFullPath(path);
+    if (ShowFileTab(full)) {
+        RecordOpenedFile(full);
+        return false;
+    }
+    const QString problem = OfdOpenProblem::OfFile(full);
+    if (!problem.isEmpty()) {
+        ReportOpenFailure(full, problem);
+        return false;
+    }
+    // A PDF is known by its content, whatever its name says.
+    if (OfdOpenProblem::Sniff(OfdOpenProblem::Head(full)) == OfdOpenProblem::Content::Pdf)
+        return DealPdfFile(full, bytes);
     return OpenOfdFileInner(path, bytes, fileType, after);
 }
 
@@ -203,11 +328,19 @@ bool MainWindow::OpenSignedOfdFile(const QString& path, const QString& signedFro
 {
     if (RefusesAnotherDocument(after))
         return true;
-    return OpenOfdFileInner(path, QByteArray(), OfdFileType_Ofd, after, true, signedFrom);
+    return OpenOfdFileInner(path, QByteArray(), OfdFileType_Ofd, after, DocumentOrigin::SignedCopy, signedFrom);
+}
+
+bool MainWindow::OpenMadeOfdFile(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
+                                 FormOfdView* after)
+{
+    if (RefusesAnotherDocument(after))
+        return true;
+    return OpenOfdFileInner(path, bytes, fileType, after, DocumentOrigin::Made);
 }
 
 bool MainWindow::OpenOfdFileInner(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
-                                  FormOfdView* after, bool signedCopy, const QString& signedFrom)
+                                  FormOfdView* after, DocumentOrigin origin, const QString& signedFrom)
 {
     const QString full = QtHelper::GetFileFullPath(path);
     if (bytes.isEmpty() && ShowFileTab(full)) {
@@ -221,24 +354,30 @@ bool MainWindow::OpenOfdFileInner(const QString& path, const QByteArray& bytes, 
     QScopedPointer<FormOfdView> view(new FormOfdView(this));
     view->SetOfdFileType(fileType);
     view->SetMainWnd(this);
-    if (signedCopy)
+    if (origin == DocumentOrigin::SignedCopy)
         view->SetSignedFrom(signedFrom);
+    else if (origin == DocumentOrigin::Made)
+        view->SetMadeHere();
     view->Init();
     bool opened = false;
+    QString why;
     if (!bytes.isEmpty()) {
         QSharedPointer<OfdFileReader> reader(new OfdFileReader);
+        // Named as given: bytes may come under an address, not a path.
         if (!reader->Open(bytes)) {
-            ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("打开文件失败！"));
+            ReportOpenFailure(path, OfdOpenProblem::OfBytes(bytes));
             return false;
         }
         reader->SetFileName(full);
         view->SetOfdFileName(full);
-        opened = view->OpenOfdFile(reader);
+        opened = view->OpenOfdFile(reader, &why);
     } else {
-        opened = view->OpenOfdFile(full);
+        opened = view->OpenOfdFile(full, &why);
     }
-    if (!opened)
+    if (!opened) {
+        ReportOpenFailure(bytes.isEmpty() ? full : path, why);
         return false;
+    }
 
     FormOfdView* tab = view.take();
     InsertTab(tab, qMin(index, ui->tabWidget->count() - 1), tab->GetTabShowFileName());
@@ -282,9 +421,7 @@ void MainWindow::InsertTab(QWidget* page, int index, const QString& text)
 
 void MainWindow::OpenOfdFromDlg()
 {
-    const QStringList paths = AppFileDialogs::GetOfdFileNameFromDlg(AppFileRecord::inst()->GetOfdFileDir());
-    for (const QString& path : paths)
-        OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr);
+    OpenFiles(AppFileDialogs::GetOfdFileNameFromDlg(AppFileRecord::inst()->GetOfdFileDir()));
 }
 
 void MainWindow::ShowOfdText(const QString& name, const QList<QString>& pageTexts, FormOfdView* after)
@@ -431,12 +568,14 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
         HoverTabWithPage(event->pos());
         return;
     }
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !IsOpenableName(urls.first().fileName(QUrl::FullyDecoded))) {
-        event->ignore();
-        return;
+    // Taken when it holds a document's file among others.
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile() && IsOpenableName(url.fileName(QUrl::FullyDecoded))) {
+            event->acceptProposedAction();
+            return;
+        }
     }
-    event->acceptProposedAction();
+    event->ignore();
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event)
@@ -477,10 +616,17 @@ void MainWindow::dropEvent(QDropEvent* event)
 {
     tabHoverTimer->stop();
     tabHoverIndex = -1;
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty())
+    // Every file of the drop, in its order; one that is no document is
+    // named with the others that did not open.
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            paths << url.toLocalFile();
+    }
+    if (paths.isEmpty())
         return;
-    const QString path = urls.first().toLocalFile();
-    if (!path.isEmpty())
-        OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr);
+    event->acceptProposedAction();
+    // Opened once the drop is over: the source of the drag waits for it,
+    // and an open may ask questions.
+    QTimer::singleShot(0, this, [this, paths] { OpenFiles(paths); });
 }

@@ -23,6 +23,7 @@ class MainWindow;
 }
 
 class FormFirstPage;
+class OfdOpenFailures;
 class FormOfdView;
 class FormTextView;
 class Pdf2ofd;
@@ -69,6 +70,8 @@ public:
     bool OpenOfdFile(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
                      FormOfdView* after) override;
     bool OpenSignedOfdFile(const QString& path, const QString& signedFrom, FormOfdView* after) override;
+    bool OpenMadeOfdFile(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
+                         FormOfdView* after) override;
     void OpenOfdFromDlg() override;
     void ShowOfdText(const QString& name, const QList<QString>& pageTexts, FormOfdView* after) override;
     void ShowOfdText(const QString& name, const QByteArray& package) override;
@@ -85,16 +88,37 @@ public:
     void SaveFile() override;
     void ShowFirstView() override;
 
-    // A command-line or handed-over argument list {program, argument}: a
-    // path or a "file://" URL opens the file; a "tavro://" URL puts the
-    // window in URL mode and downloads its document. False when there is
-    // nothing to open or the document did not open.
+    // A command-line or handed-over argument list {program, argument...},
+    // each argument in order: a path or a "file://" URL opens the file; a
+    // "tavro://" URL puts the window in URL mode and downloads its
+    // document. Files that did not open are named, each with why, in one
+    // message once all were tried. False when there is nothing to open or
+    // nothing opened.
     bool PretreatOpenOfd(const QStringList& arguments);
+    // Opens the files in order, each in a tab of its own (the open dialog,
+    // a drop); those that did not open are named, each with why, in one
+    // message at the end. False when none opened.
+    bool OpenFiles(const QStringList& paths);
+    // A later launch's arguments, as PretreatOpenOfd takes them: opened as
+    // soon as the window is free (no long work, dialog or menu running in
+    // it), in the order they came; until then they wait.
+    void TakeHandover(const QStringList& arguments);
+    // Handed-over argument lists not yet opened.
+    int WaitingHandovers() const { return handovers.size(); }
 
-    // signedCopy: the tab holds a signed copy of the file at signedFrom
-    // (SetSignedFrom).
+    // Where a tab's document comes from, beyond its path and bytes.
+    enum class DocumentOrigin {
+        // The file at the path, or bytes given as they are (a download).
+        Given,
+        // Made here from another document (a converted PDF, an OCR
+        // result): in no file of the user's, so unsaved until saved.
+        Made,
+        // A signed copy of the file at signedFrom (SetSignedFrom).
+        SignedCopy,
+    };
     bool OpenOfdFileInner(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
-                          FormOfdView* after, bool signedCopy = false, const QString& signedFrom = QString());
+                          FormOfdView* after, DocumentOrigin origin = DocumentOrigin::Given,
+                          const QString& signedFrom = QString());
     // A PDF that does not load is refused (the user told); one without text
     // may become an image-only OFD when the user agrees; any other opens in a
     // PDF tab.
@@ -200,6 +224,20 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // One request to open files: failures while it runs are told together
+    // when it ends; a request inside another adds to the outer one.
+    class OpenRequest;
+    // The failures of the request running; null between requests.
+    OfdOpenFailures* openFailures = nullptr;
+    // A file did not open: told with the request's others, or at once.
+    void ReportOpenFailure(const QString& path, const QString& why);
+    // The window runs nothing a file opened now would land inside: no long
+    // work, no modal dialog or menu, no command of a tab, no other open.
+    bool IsFreeToOpen() const;
+    void RunHandovers();
+    QList<QStringList> handovers;
+    bool openingHandovers = false;
+
     void SetupTabs();
     void ConnectTitleStrip();
     void SetBtnProperty();

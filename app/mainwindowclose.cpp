@@ -102,6 +102,10 @@ bool MainWindow::ConfirmOfdClose(FormOfdView* view)
     QPointer<FormOfdView> guard(view);
     DialogCloseTip tip;
     tip.SetFileName(QtHelper::GetFileBaseName(view->GetOfdFileName()));
+    // Made here (a converted PDF, an OCR result) and never changed: it is
+    // only in no file yet.
+    if (view->GetDocumentFilePath().isEmpty() && !view->GetOfdViewStatus()->IsFileEdited())
+        tip.SetTip(QStringLiteral("文档尚未保存，是否保存？"));
     tip.exec();
     if (guard.isNull())
         return true;

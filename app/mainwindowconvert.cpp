@@ -37,7 +37,7 @@ bool MainWindow::OpenPdfToOfdFromDlg()
         return false;
     Pdf2ofd converter;
     if (!converter.openPdfFile(QtHelper::GetFileFullPath(path))) {
-        ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("打开文件失败！"));
+        ReportOpenFailure(QtHelper::GetFileFullPath(path), converter.LoadProblem());
         return false;
     }
     return OpenConvertedPdf(converter);
@@ -124,5 +124,5 @@ bool MainWindow::OpenOcrPackage(const QString& baseName, const QByteArray& bytes
     const QString path = folder + QLatin1Char('/') + baseName + QStringLiteral(".ofd");
     if (!QtHelper::FileCreatePath(folder) || !QtHelper::FileWriteAllByte(path, bytes))
         ViewMessage::Information(QStringLiteral("错误"), QStringLiteral("保存到文件失败!") + path);
-    return OpenOfdFile(path, bytes, OfdFileType_Ofd, nullptr);
+    return OpenMadeOfdFile(path, bytes, OfdFileType_Ofd, nullptr);
 }

@@ -60,8 +60,9 @@ void MainWindow::timerEvent(QTimerEvent* event)
     }
     RunDeferredCloses();
     RunMessages();
+    RunHandovers();
     // A busy tab's close posts itself again, so only an empty tick stops.
-    if (messages.isEmpty() && deferredCloses.isEmpty() && timerId != 0) {
+    if (messages.isEmpty() && deferredCloses.isEmpty() && handovers.isEmpty() && timerId != 0) {
         killTimer(timerId);
         timerId = 0;
     }

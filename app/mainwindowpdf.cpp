@@ -9,7 +9,6 @@
 #include "pdf/pdfreadwidget.h"
 #include "pdf/pdfviewfile.h"
 #include "ui_mainwindow.h"
-#include "view/viewmessage.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -52,7 +51,7 @@ bool MainWindow::DealPdfFile(const QString& path, const QByteArray& bytes)
     Pdf2ofd converter;
     const bool hasText = converter.IsPdfHaveText(path);
     if (!converter.IsPdfLoaded()) {
-        ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("打开文件失败！"));
+        ReportOpenFailure(QtHelper::GetFileFullPath(path), converter.LoadProblem());
         return false;
     }
     if (!hasText) {
@@ -70,10 +69,11 @@ bool MainWindow::OpenConvertedPdf(Pdf2ofd& converter)
 {
     const QByteArray package = converter.Pdf2Ofd();
     if (package.isEmpty()) {
-        ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("打开文件失败！"));
+        ReportOpenFailure(converter.getOfdFileName(), QStringLiteral("PDF转换为OFD失败"));
         return false;
     }
-    return OpenOfdFileInner(converter.getOfdFileName(), package, OfdFileType_Ofd, nullptr);
+    // The document made is in no file of the user's until it is saved.
+    return OpenOfdFileInner(converter.getOfdFileName(), package, OfdFileType_Ofd, nullptr, DocumentOrigin::Made);
 }
 
 bool MainWindow::OpenPdfFileInner(const QString& path, const QByteArray& bytes)
@@ -85,8 +85,9 @@ bool MainWindow::OpenPdfFileInner(const QString& path, const QByteArray& bytes)
     }
     QScopedPointer<PdfReadWidget> pdf(new PdfReadWidget(this));
     // The file may have changed since it was checked.
-    if (!pdf->openPdfFile(full)) {
-        ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("打开文件失败！"));
+    QString why;
+    if (!pdf->openPdfFile(full, &why)) {
+        ReportOpenFailure(full, why);
         return false;
     }
     PdfReadWidget* tab = pdf.take();

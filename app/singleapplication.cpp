@@ -4,6 +4,7 @@
 #include "common/qthelper.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -16,22 +17,79 @@
 
 namespace {
 const int connectWaitMs = 500;
-const int writeWaitMs = 100;
 const int readWaitMs = 1000;
-// A path or URL; anything longer is not an argument of ours.
+// Paths or URLs; anything longer is not a launch of ours.
 const int handoverLimit = 64 * 1024;
+const QByteArray framedStart("\0tavro-open\0", 12);
+const QByteArray takenAnswer("taken\n");
 
-// The argument as the running instance must see it: a relative local path
-// is made absolute here, since the running instance has another working
-// folder. URLs go as they are.
-QByteArray handoverBytes(const QStringList& arguments)
+// The arguments as the running instance must see them: a relative local
+// path is made absolute here, since the running instance has another
+// working folder. URLs go as they are.
+QStringList handoverArguments(const QStringList& arguments)
 {
-    if (arguments.size() < 2)
-        return QByteArray();
-    QString argument = arguments.last();
-    if (!argument.contains(QLatin1String("://")) && QFileInfo(argument).isRelative())
-        argument = QFileInfo(argument).absoluteFilePath();
-    return argument.toUtf8();
+    QStringList handed;
+    for (int i = 1; i < arguments.size(); ++i) {
+        QString argument = arguments.at(i);
+        if (!argument.isEmpty() && !argument.contains(QLatin1String("://")) && QFileInfo(argument).isRelative())
+            argument = QFileInfo(argument).absoluteFilePath();
+        handed << argument;
+    }
+    return handed;
+}
+
+QByteArray framedMessage(const QStringList& arguments)
+{
+    QByteArray message = framedStart + QByteArray::number(arguments.size()) + '\0';
+    for (const QString& argument : arguments)
+        message += argument.toUtf8() + '\0';
+    return message;
+}
+
+// What a handover holds so far.
+struct Handover
+{
+    bool framed = false;
+    // Nothing more is to come: framed, the whole message arrived (or it is
+    // malformed); otherwise the sender hung up.
+    bool complete = false;
+    QStringList arguments;
+};
+
+Handover parseHandover(const QByteArray& bytes, bool senderGone)
+{
+    Handover handover;
+    if (!bytes.startsWith(framedStart)) {
+        // The beginning of a framed message is not yet told from an older
+        // sender's bytes before the rest is there.
+        if (framedStart.startsWith(bytes) && !senderGone)
+            return handover;
+        handover.complete = senderGone;
+        const int nul = bytes.indexOf('\0');
+        handover.arguments << QString::fromUtf8(nul >= 0 ? bytes.left(nul) : bytes);
+        return handover;
+    }
+    handover.framed = true;
+    int at = framedStart.size();
+    int end = bytes.indexOf('\0', at);
+    if (end < 0)
+        return handover;
+    bool ok = false;
+    const int count = bytes.mid(at, end - at).toInt(&ok);
+    handover.complete = true;
+    if (!ok || count < 0)
+        return handover;
+    for (int i = 0; i < count; ++i) {
+        at = end + 1;
+        end = bytes.indexOf('\0', at);
+        if (end < 0) {
+            handover.complete = false;
+            handover.arguments.clear();
+            return handover;
+        }
+        handover.arguments << QString::fromUtf8(bytes.mid(at, end - at));
+    }
+    return handover;
 }
 } // namespace
 
@@ -90,15 +148,29 @@ void SingleApplication::_initLocalConnection()
 
     fprintf(stderr, "%s already running.", executableName.toLocal8Bit().constData());
     running = true;
-    const QByteArray message = handoverBytes(QCoreApplication::arguments());
-    if (!message.isEmpty()) {
-        socket.write(message);
-        socket.flush();
-        socket.waitForBytesWritten(writeWaitMs);
+    // Handed over once the running instance says it has the whole message;
+    // it answers whenever its event loop runs, also while it is busy with a
+    // dialog, and holds the files until it can open them.
+    socket.write(framedMessage(handoverArguments(QCoreApplication::arguments())));
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray answer;
+    while (!answer.contains(takenAnswer) && socket.state() == QLocalSocket::ConnectedState
+           && clock.elapsed() < TakeWaitMs) {
+        const int left = int(qMax<qint64>(1, TakeWaitMs - clock.elapsed()));
+        if (socket.bytesToWrite() > 0)
+            socket.waitForBytesWritten(left);
+        else
+            socket.waitForReadyRead(left);
+        answer += socket.readAll();
     }
+    answer += socket.readAll();
+    handedOver = answer.contains(takenAnswer);
+    if (!handedOver)
+        qCDebug(lcApp) << "the running instance did not take the handover:" << socket.errorString();
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(writeWaitMs);
+        socket.waitForDisconnected(connectWaitMs);
 }
 
 bool SingleApplication::_newLocalServer()
@@ -124,19 +196,51 @@ void SingleApplication::_newLocalConnection()
 
 void SingleApplication::readHandover(QLocalSocket* socket)
 {
-    // The sender writes its argument and hangs up; the message is complete
-    // when it does, or after the wait, with what arrived by then.
+    // The message is complete when its last argument is there (or, from an
+    // older sender, when it hangs up); a sender that stops sending is given
+    // up on after a wait in which nothing came.
     QTimer* deadline = new QTimer(socket);
+    deadline->setObjectName(QStringLiteral("handoverDeadline"));
     deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, socket, [this, socket] { finishHandover(socket); });
-    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { finishHandover(socket); });
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-        if (socket->bytesAvailable() > handoverLimit)
-            finishHandover(socket);
-    });
+    connect(deadline, &QTimer::timeout, socket, [this, socket] { pollHandover(socket, true); });
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { pollHandover(socket, false); });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { pollHandover(socket, false); });
     deadline->start(readWaitMs);
-    if (socket->state() != QLocalSocket::ConnectedState)
+    pollHandover(socket, false);
+}
+
+void SingleApplication::pollHandover(QLocalSocket* socket, bool waitOver)
+{
+    if (socket->property("handled").toBool() || socket->property("polling").toBool())
+        return;
+    // What the window system holds for the socket is taken in first: the
+    // event loop may not have run for a while (the window was busy opening
+    // a document), and a wait that ran out meanwhile must not lose it.
+    socket->setProperty("polling", true);
+    while (socket->state() == QLocalSocket::ConnectedState && socket->bytesAvailable() <= handoverLimit
+           && socket->waitForReadyRead(0)) {
+    }
+    socket->setProperty("polling", false);
+    const qint64 available = socket->bytesAvailable();
+    const bool gone = socket->state() != QLocalSocket::ConnectedState;
+    if (available > handoverLimit || gone) {
         finishHandover(socket);
+        return;
+    }
+    if (parseHandover(socket->peek(available), false).complete) {
+        finishHandover(socket);
+        return;
+    }
+    if (!waitOver)
+        return;
+    // Still coming: another wait.
+    if (available > socket->property("heard").toLongLong()) {
+        socket->setProperty("heard", available);
+        if (QTimer* deadline = socket->findChild<QTimer*>(QStringLiteral("handoverDeadline")))
+            deadline->start(readWaitMs);
+        return;
+    }
+    finishHandover(socket);
 }
 
 void SingleApplication::finishHandover(QLocalSocket* socket)
@@ -147,16 +251,23 @@ void SingleApplication::finishHandover(QLocalSocket* socket)
     QByteArray bytes;
     if (socket->isOpen() && socket->bytesAvailable() <= handoverLimit)
         bytes = socket->readAll();
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    const QString text = QString::fromUtf8(bytes);
+    const bool gone = socket->state() != QLocalSocket::ConnectedState;
+    Handover handover = parseHandover(bytes, true);
+    if (handover.framed && !handover.complete)
+        handover.arguments.clear();
+    // The sender ends once it hears that the whole message is here.
+    if (handover.framed && handover.complete && !gone) {
+        socket->write(takenAnswer);
+        socket->flush();
+    }
     socket->disconnect(this);
+    socket->disconnectFromServer();
     socket->deleteLater();
 
+    handover.arguments.removeAll(QString());
     _activateWindow();
-    if (!text.isEmpty() && mainWindow)
-        emit signalOpenArguments({QCoreApplication::applicationFilePath(), text});
+    if (!handover.arguments.isEmpty() && mainWindow)
+        emit signalOpenArguments(QStringList{QCoreApplication::applicationFilePath()} + handover.arguments);
 }
 
 void SingleApplication::_activateWindow()

@@ -13,8 +13,15 @@ class QWidget;
 // The application object of the one running instance per user and
 // executable. At construction it asks the running instance, over a local
 // socket in the user's runtime folder, whether it is there: if so it hands
-// over its last argument and isRunning() is true (main then ends with 0,
-// before anything is logged); otherwise it listens for later launches.
+// over its arguments, waits until the running instance says it has them
+// all, and isRunning() is true (main then ends, before anything is
+// logged); otherwise it listens for later launches.
+//
+// A handover: "\0tavro-open\0", the number of arguments in decimal digits
+// and "\0", then each argument in UTF-8 followed by "\0"; the running
+// instance answers "taken\n" once it has the whole message. Bytes without
+// that beginning are one argument, up to the first NUL, complete when the
+// sender hangs up (what older launches and other tools send).
 class SingleApplication : public QApplication
 {
     Q_OBJECT
@@ -25,6 +32,12 @@ public:
 
     // True when another instance answered: this process must end.
     bool isRunning() const { return running; }
+    // True when the running instance said it took this launch's arguments
+    // (it opens them, or tells the user why it could not).
+    bool HandedOver() const { return handedOver; }
+    // How long a launch waits for the running instance to take its
+    // arguments, which it does whenever its event loop runs.
+    static constexpr int TakeWaitMs = 20000;
     // True when this instance took the channel and hears later launches.
     bool IsListening() const;
     // The window raised when another launch hands over; may stay null.
@@ -36,8 +49,9 @@ public:
     static QString ChannelName(const QString& executableName);
 
 signals:
-    // A later launch's argument, as {program path, argument}; emitted after
-    // the window was raised, only with a main window and a non-empty argument.
+    // A later launch's arguments, as {program path, argument...}; emitted
+    // after the window was raised, only with a main window and at least one
+    // non-empty argument.
     void signalOpenArguments(const QStringList& arguments);
 
 private slots:
@@ -48,10 +62,15 @@ private:
     bool _newLocalServer();
     void _activateWindow();
     void readHandover(QLocalSocket* socket);
+    // Takes in what reached the socket, also while the event loop did not
+    // run; the handover is finished when it is complete or, at the end of
+    // a wait in which nothing came, with what arrived.
+    void pollHandover(QLocalSocket* socket, bool waitOver);
     void finishHandover(QLocalSocket* socket);
 
     QPointer<QWidget> mainWindow;
     bool running = false;
+    bool handedOver = false;
     QLocalServer* localServer = nullptr;
     QString executableName;
     QString serverName;

@@ -1,4 +1,5 @@
 #include "app/urltransferdialogs.h"
+#include "common/workprogress.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -22,13 +23,11 @@ void UrlTransferDialogs::ShowProgress(Transfer transfer, const QString& title, c
         progress = new QProgressDialog(window);
         progress->setAutoClose(false);
         progress->setAutoReset(false);
-        dialogFlags = progress->windowFlags();
     }
     progress->reset();
-    // Frameless like the window and above it while uploading.
-    progress->setWindowFlags(transfer == Transfer::Upload && window
-                                 ? window->windowFlags() | Qt::WindowStaysOnTopHint
-                                 : dialogFlags);
+    // Above the window while uploading.
+    WorkProgressDialog::SetFrame(progress, transfer == Transfer::Upload && window ? Qt::WindowStaysOnTopHint
+                                                                                : Qt::WindowFlags());
     progress->setWindowState(Qt::WindowNoState);
     progress->setWindowModality(Qt::WindowModal);
     if (window)

@@ -4,7 +4,6 @@
 #include "app/urltransferui.h"
 
 #include <QPointer>
-#include <Qt>
 
 class QProgressDialog;
 class QWidget;
@@ -27,7 +26,6 @@ public:
 private:
     QPointer<QWidget> window;
     QPointer<QProgressDialog> progress;
-    Qt::WindowFlags dialogFlags;
 };
 
 #endif // URLTRANSFERDIALOGS_H

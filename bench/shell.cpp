@@ -134,5 +134,9 @@ int main(int argc, char** argv)
         QTextStream(stderr) << "no running instance answered\n";
         return 1;
     }
+    if (!app.HandedOver()) {
+        QTextStream(stderr) << "the running instance did not take the argument\n";
+        return 1;
+    }
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "common/qthelper.h"
+#include "common/workprogress.h"
 #include "common/appresources.h"
 #include "common/logcategories.h"
 #include "common/writetarget.h"
@@ -629,6 +630,7 @@ int QtHelper::AdjustDegree(int degrees)
 
 void QtHelper::DelayAsyn(int ms)
 {
+    const LongWork waiting;
     if (ms <= 0) {
         QCoreApplication::processEvents();
         return;

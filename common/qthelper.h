@@ -127,7 +127,8 @@ public:
 
     // Event loop and widgets
     // Keeps the event loop running for ms milliseconds (one pass for 0).
-    // Callers must expect re-entry: timers and input run during the wait.
+    // Callers must expect re-entry: timers and input run during the wait,
+    // which counts as long work (LongWork).
     static void DelayAsyn(int ms);
     static void DelayAsynOneLoop();
     static void SetBackgroundcolor(QWidget* widget, const QColor& color);

@@ -5,12 +5,65 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
 int showDelayMs = WorkProgressDialog::DefaultShowDelayMs;
+int longWorkRunning = 0;
+
+// Undoes a minimising of the dialog it watches, and of the window the
+// dialog belongs to, which the window manager took down with it.
+class KeepShown : public QObject
+{
+public:
+    explicit KeepShown(QWidget* dialog) : QObject(dialog) {}
+    // The dialog's property that says it is watched.
+    static constexpr const char* Name = "keptShown";
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        QWidget* dialog = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::WindowStateChange && dialog != nullptr && dialog->isMinimized()) {
+            // Once the change is through: a window state set while it is
+            // being taken in is lost.
+            const QPointer<QWidget> shown(dialog);
+            QTimer::singleShot(0, this, [shown] {
+                if (shown.isNull())
+                    return;
+                for (QWidget* window : {shown->parentWidget() ? shown->parentWidget()->window() : nullptr,
+                                        shown.data()}) {
+                    if (window != nullptr && window->isMinimized()) {
+                        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                        window->show();
+                    }
+                }
+                shown->raise();
+                shown->activateWindow();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 } // namespace
+
+LongWork::LongWork()
+{
+    ++longWorkRunning;
+}
+
+LongWork::~LongWork()
+{
+    --longWorkRunning;
+}
+
+bool LongWork::Running()
+{
+    return longWorkRunning > 0;
+}
 
 struct WorkProgressDialog::Cursor
 {
@@ -77,12 +130,27 @@ bool WorkProgressDialog::Step(int done, int count)
     return !stopped;
 }
 
+void WorkProgressDialog::SetFrame(QProgressDialog* dialog, Qt::WindowFlags extra)
+{
+    // Window managers differ in what they let a framed dialog do (openbox
+    // offers minimising and maximising whatever the dialog asks), and
+    // minimising a dialog minimises the window it belongs to.
+    dialog->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | extra);
+    dialog->setAttribute(Qt::WA_StyledBackground);
+    dialog->setStyleSheet(QStringLiteral("QProgressDialog { border: 1px solid rgb(239, 111, 12); }"));
+    if (!dialog->property(KeepShown::Name).toBool()) {
+        dialog->setProperty(KeepShown::Name, true);
+        dialog->installEventFilter(new KeepShown(dialog));
+    }
+}
+
 void WorkProgressDialog::Show(int done, int count)
 {
     shown = true;
     // The dialog's button is to be pressed: no busy cursor over it.
     cursor.reset();
     QProgressDialog* progress = new QProgressDialog(owner->window());
+    SetFrame(progress);
     progress->setWindowModality(Qt::WindowModal);
     progress->setWindowTitle(title);
     progress->setLabelText(label);

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <Qt>
 
 #include <memory>
 
@@ -21,6 +22,21 @@ public:
     // The work is over: what shows its progress goes before the work tells
     // the user how it ended.
     virtual void Finish() {}
+};
+
+// Work on the GUI thread that gives the event loop turns while it runs (the
+// steps of a progress dialog, a conversion, a wait for a service): what
+// comes in meanwhile unasked by it, such as a file another launch hands
+// over, waits until no such work runs. Counted while an object lives.
+class LongWork
+{
+public:
+    LongWork();
+    ~LongWork();
+    LongWork(const LongWork&) = delete;
+    LongWork& operator=(const LongWork&) = delete;
+
+    static bool Running();
 };
 
 // Long work on the GUI thread as a user sees it: for the first moment the
@@ -51,6 +67,13 @@ public:
     static void SetShowDelayMs(int ms);
     static constexpr int DefaultShowDelayMs = 500;
     static constexpr int RefreshMs = 50;
+    // Gives a progress dialog its frame (with extra flags such as staying
+    // on top): a thin border of its own and none of the window manager's,
+    // so no button minimises or maximises it, and a minimising asked all
+    // the same (a window manager's menu or key) is undone at once.
+    // Minimised, the dialog takes the window it holds off down with it,
+    // and the work runs on unseen.
+    static void SetFrame(QProgressDialog* dialog, Qt::WindowFlags extra = Qt::WindowFlags());
 
 private:
     void Show(int done, int count);
@@ -65,6 +88,7 @@ private:
     bool stopped = false;
     struct Cursor;
     std::unique_ptr<Cursor> cursor;
+    LongWork running;
 };
 
 #endif // WORKPROGRESS_H

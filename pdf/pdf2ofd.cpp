@@ -2,6 +2,8 @@
 #include "common/appconfig.h"
 #include "common/logcategories.h"
 #include "common/qthelper.h"
+#include "common/workprogress.h"
+#include "ofd/model/ofdopenproblem.h"
 #include "ofd/writer/ofdcreatorfromimage.h"
 #include "platform/pdfium/qpdfium.h"
 
@@ -40,7 +42,23 @@ Pdf2ofd::~Pdf2ofd() = default;
 
 bool Pdf2ofd::openPdfFile(const QString& path)
 {
-    return !path.isEmpty() && document->loadFile(path, QString()) == QPdfium::Success;
+    const int status = path.isEmpty() ? int(QPdfium::FileError) : document->loadFile(path, QString());
+    loadProblem = LoadProblemOf(status, path);
+    return status == QPdfium::Success;
+}
+
+QString Pdf2ofd::LoadProblemOf(int status, const QString& path)
+{
+    if (status == QPdfium::Success)
+        return QString();
+    if (status == QPdfium::PasswordError)
+        return QStringLiteral("PDF文件有密码保护");
+    const QString problem = OfdOpenProblem::OfFile(path);
+    if (!problem.isEmpty())
+        return problem;
+    if (OfdOpenProblem::Sniff(OfdOpenProblem::Head(path)) != OfdOpenProblem::Content::Pdf)
+        return QStringLiteral("不是PDF文件");
+    return QStringLiteral("PDF文件已损坏，无法读取");
 }
 
 bool Pdf2ofd::IsPdfLoaded() const
@@ -100,6 +118,7 @@ QByteArray Pdf2ofd::ConvertDocument(const QPdfium& pdf, int dpi)
     if (count <= 0)
         return QByteArray();
     const QtHelper::WaitCursor wait;
+    const LongWork converting;
     const double scale = dpi / 72.0;
     QSharedPointer<OfdCreatorFromImageParam> param(new OfdCreatorFromImageParam);
     // Rendering stays on this thread (one document, one thread); PNG

@@ -23,6 +23,12 @@ public:
     // Loads the file; false when it does not load (nothing is held then).
     bool openPdfFile(const QString& path);
     bool IsPdfLoaded() const;
+    // Why the last load failed, in the words the user is told; empty after
+    // a load that succeeded.
+    QString LoadProblem() const { return loadProblem; }
+    // The same for a load of the file at path with that result of
+    // QPdfium::loadFile: missing or unreadable, no PDF, damaged, locked.
+    static QString LoadProblemOf(int status, const QString& path);
     // Loads the file and tells whether some page has text; false also when
     // it does not load (IsPdfLoaded tells the two apart).
     bool IsPdfHaveText(const QString& path);
@@ -55,6 +61,7 @@ private:
     Q_DISABLE_COPY(Pdf2ofd)
     QScopedPointer<QPdfium> document;
     QString ofdFileName;
+    QString loadProblem;
     int dpi;
 };
 

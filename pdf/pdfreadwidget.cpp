@@ -102,11 +102,13 @@ void PdfReadWidget::connectToolbars()
     connect(list, &PdfImageListView::signalCancelFullScreen, this, [this] { setFullScreen(false); });
 }
 
-bool PdfReadWidget::openPdfFile(const QString& path)
+bool PdfReadWidget::openPdfFile(const QString& path, QString* why)
 {
     if (path.isEmpty())
         return false;
     const int status = document->loadFile(path, QString());
+    if (why != nullptr)
+        *why = Pdf2ofd::LoadProblemOf(status, path);
     if (status != QPdfium::Success)
         qCWarning(lcPdf) << "PDF did not load, status" << status;
     QList<QPdfium::PdfDirectory> outline;

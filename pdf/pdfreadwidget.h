@@ -35,8 +35,9 @@ public:
     explicit PdfReadWidget(QWidget* parent = nullptr);
     ~PdfReadWidget() override;
 
-    // False, with an empty tab, when the file does not load.
-    bool openPdfFile(const QString& path);
+    // False, with an empty tab, when the file does not load; why, when
+    // given, receives the cause in the user's words.
+    bool openPdfFile(const QString& path, QString* why = nullptr);
     QString getPdfFileName() const;
     // " name ", the complete base name cut to 30 characters and "...".
     QString GetFileShowName() const;

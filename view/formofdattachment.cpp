@@ -5,7 +5,6 @@
 #include "common/qthelper.h"
 #include "ofd/model/ofddesktopopen.h"
 #include "ofd/model/ofdfilemanagebase.h"
-#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdxmlattachments.h"
 #include "ofd/model/ofdxmlpermissions.h"
 #include "ofd/model/xmlnodeparse.h"
@@ -28,25 +27,6 @@ const int AttachIndexRole = Qt::UserRole;
 int AttachIndex(const QListWidgetItem* item)
 {
     return item == nullptr ? -1 : item->data(AttachIndexRole).toInt();
-}
-
-// Empty bytes may be an empty file or a missing one; only the package's
-// entry list tells (names as the reader matches them: no leading "/", any
-// letter case).
-bool HasEntry(const QSharedPointer<OfdFileManageBase>& document, QString path)
-{
-    const QSharedPointer<OfdFileReader> reader = document->GetFileReader();
-    if (reader.isNull())
-        return false;
-    while (path.startsWith(QLatin1Char('/')))
-        path.remove(0, 1);
-    for (QString entry : reader->GetFilePathList()) {
-        while (entry.startsWith(QLatin1Char('/')))
-            entry.remove(0, 1);
-        if (entry.compare(path, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -131,31 +111,39 @@ QSharedPointer<OfdAttachmentInfo> FormOfdAttachment::GetAttachment(int index) co
 
 int FormOfdAttachment::OpenAttachment(int index)
 {
-    const QSharedPointer<OfdAttachmentInfo> info = GetAttachment(index);
-    if (info.isNull())
-        return OfdDesktopOpen::AttachOpen_NotFound;
-    return OpenAttachFile(fileManage.toStrongRef(), info->GetId());
+    // The row's own attachment: its ID may be missing or shared.
+    return OpenAttachFile(fileManage.toStrongRef(), GetAttachment(index));
 }
 
 int FormOfdAttachment::OpenAttachFile(const QSharedPointer<OfdFileManageBase>& document, int attachId)
 {
+    return OpenAttachFile(document, document.isNull() ? QSharedPointer<OfdAttachmentInfo>()
+                                                      : document->GetAttachmentInfo(attachId));
+}
+
+int FormOfdAttachment::OpenAttachFile(const QSharedPointer<OfdFileManageBase>& document,
+                                      const QSharedPointer<OfdAttachmentInfo>& info)
+{
     // The question keeps the event loop running: the document is held here
     // for the whole call, whatever happens to its panel or view meanwhile.
     const QSharedPointer<OfdFileManageBase> held = document;
-    const int result = OfdDesktopOpen::OpenAttachFile(held, attachId, [](const QString& question) {
+    const int result = OfdDesktopOpen::OpenAttachment(held, info, [](const QString& question) {
         return ViewMessage::Question(QtHelper::fromString("提示"), question);
     });
     if (result == OfdDesktopOpen::AttachOpen_Opened)
         return result;
-    qCDebug(lcView) << "attachment" << attachId << "not opened, result" << result;
+    qCDebug(lcView) << "attachment not opened, result" << result;
+    QString name = info.isNull() ? QString() : QtHelper::GetFileName(info->GetFileLoc());
+    if (name.isEmpty() && !info.isNull())
+        name = info->GetAttrValue(QStringLiteral("Name"));
     if (result == OfdDesktopOpen::AttachOpen_Forbidden)
         ViewMessage::Information(QtHelper::fromString("警告"), OfdXmlPermissions::ExportRefusedText());
-    if (result == OfdDesktopOpen::AttachOpen_WriteFailed || result == OfdDesktopOpen::AttachOpen_OpenFailed) {
-        const QSharedPointer<OfdAttachmentInfo> info = held->GetAttachmentInfo(attachId);
-        const QString name = info.isNull() ? QString() : QtHelper::GetFileName(info->GetFileLoc());
+    else if (result == OfdDesktopOpen::AttachOpen_Missing)
+        ViewMessage::Information(QtHelper::fromString("警告"),
+                                 QtHelper::fromString("文档中缺少附件“%1”的文件，无法打开！").arg(name));
+    else if (result == OfdDesktopOpen::AttachOpen_WriteFailed || result == OfdDesktopOpen::AttachOpen_OpenFailed)
         ViewMessage::Information(QtHelper::fromString("警告"),
                                  QtHelper::fromString("打开附件“%1”失败！").arg(name));
-    }
     return result;
 }
 
@@ -187,7 +175,7 @@ bool FormOfdAttachment::SaveAttachment(int index, const QString& folder)
                                   QtHelper::fromString("文件“%1”已存在，是否覆盖已存在的同名文件？").arg(path)))
         return false;
     const QByteArray bytes = document->GetFileContent(info->GetFileLoc());
-    if (bytes.isEmpty() && !HasEntry(document, info->GetFileLoc())) {
+    if (bytes.isEmpty() && !document->HasFile(info->GetFileLoc())) {
         ViewMessage::Information(QtHelper::fromString("警告"),
                                  QtHelper::fromString("文件中没有此附件的内容，未保存：%1").arg(info->GetFileLoc()));
         return false;

@@ -49,6 +49,9 @@ public:
     // be written or the desktop could not open it.
     // OfdDesktopOpen::EN_AttachOpenResult.
     static int OpenAttachFile(const QSharedPointer<OfdFileManageBase>& document, int attachId);
+    // The same for an attachment as the document lists it.
+    static int OpenAttachFile(const QSharedPointer<OfdFileManageBase>& document,
+                              const QSharedPointer<OfdAttachmentInfo>& info);
     // The name a saved copy gets: the last segment of the attachment's path.
     QString GetSaveFileName(int index) const;
     // Writes the attachment into the folder under GetSaveFileName (whole or

@@ -13,6 +13,7 @@
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilemanageinfo.h"
 #include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdopenproblem.h"
 #include "ofd/model/ofdoutline.h"
 #include "ofd/model/ofdxmlattachments.h"
 #include "ofd/model/ofdxmlcustomtag.h"
@@ -206,20 +207,26 @@ void FormOfdView::SetOfdFileType(EN_OfdFileType type)
     viewStatus->SetOfdFileType(type);
 }
 
-bool FormOfdView::OpenOfdFile(const QString& path)
+bool FormOfdView::Refuse(const QString& path, const QString& problem, QString* why)
 {
-    if (!QtHelper::IsFileExist(path)) {
-        ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("文件不存在！"));
-        return false;
-    }
+    if (why != nullptr)
+        *why = problem;
+    else
+        ViewMessage::Information(QStringLiteral("警告"), OfdOpenFailures::TextFor(path, problem));
+    return false;
+}
+
+bool FormOfdView::OpenOfdFile(const QString& path, QString* why)
+{
+    const QString problem = OfdOpenProblem::OfFile(path);
+    if (!problem.isEmpty())
+        return Refuse(path, problem, why);
     openedPath = path;
     auto reader = QSharedPointer<OfdFileReader>::create();
-    if (!reader->Open(path)) {
-        ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("打开文件失败！"));
-        return false;
-    }
+    if (!reader->Open(path))
+        return Refuse(path, OfdOpenProblem::OfBytes(reader->GetCurFileData()), why);
     openedFromFile = true;
-    return OpenOfdFile(reader);
+    return OpenOfdFile(reader, why);
 }
 
 QSharedPointer<OfdFileManageBase> FormOfdView::ReadDocument(QSharedPointer<OfdFileReader> reader) const
@@ -240,14 +247,12 @@ QSharedPointer<OfdFileManageBase> FormOfdView::ReadDocument(QSharedPointer<OfdFi
     return handle;
 }
 
-bool FormOfdView::OpenOfdFile(QSharedPointer<OfdFileReader> reader)
+bool FormOfdView::OpenOfdFile(QSharedPointer<OfdFileReader> reader, QString* why)
 {
     fileManage = ReadDocument(reader);
     // Refused as other unreadable files are.
-    if (fileManage.isNull()) {
-        ViewMessage::Information(QStringLiteral("警告"), QStringLiteral("打开文件失败！"));
-        return false;
-    }
+    if (fileManage.isNull())
+        return Refuse(reader->GetFileFullName(), OfdOpenProblem::OfPackage(*reader), why);
 
     AddToFileMangeGroup(fileManage);
 

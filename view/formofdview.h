@@ -96,12 +96,14 @@ public:
     void SetOfdFileType(EN_OfdFileType type);
     EN_OfdFileType GetOfdFileType() const { return fileType; }
     void SetOfdFileName(const QString& path) { openedPath = path; }
-    // False, after telling the user, when the file is missing or no package.
-    bool OpenOfdFile(const QString& path);
+    // False when the file is missing, unreadable or no package: why, when
+    // given, receives the cause (OfdOpenProblem), else the user is told the
+    // file and the cause.
+    bool OpenOfdFile(const QString& path, QString* why = nullptr);
     // A document that parses badly still gives a tab with what was read;
     // one without any page (no OFD.xml, no document, no page listed) is
-    // refused after telling the user.
-    bool OpenOfdFile(QSharedPointer<OfdFileReader> reader);
+    // refused the same way, the cause named.
+    bool OpenOfdFile(QSharedPointer<OfdFileReader> reader, QString* why = nullptr);
     void AddToFileMangeGroup(QSharedPointer<OfdFileManageBase> document);
     // The file just saved at path is the tab's document from now on: it is
     // read back, so that verification, seals, lists and every name come
@@ -183,6 +185,10 @@ public:
     // user saves it, the copy counts as unsaved (closing it asks); a save
     // still writes it byte for byte, its signatures intact.
     void SetSignedFrom(const QString& path);
+    // The tab's document was made here from another one (a converted PDF,
+    // an OCR result) and is in no file of the user's: it counts as unsaved,
+    // so closing it asks, until it is saved.
+    void SetMadeHere();
     // The user's own file behind the tab: where it was last saved, else the
     // file it is a signed copy of, else the file it was opened from.
     QString GetUserFilePath() const;
@@ -283,6 +289,8 @@ private:
     class BusyScope;
 
     ViewHost* Host() const;
+    // False; the cause goes to why, else to the user with the file's name.
+    static bool Refuse(const QString& path, const QString& problem, QString* why);
     // The document's permissions, the defaults when it has none.
     QSharedPointer<OfdXmlPermissions> Permissions() const;
     void TogglePanel(EN_LeftBarType type);

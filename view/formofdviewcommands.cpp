@@ -107,6 +107,11 @@ void FormOfdView::SetSignedFrom(const QString& path)
     viewStatus->SetFileUnsaved();
 }
 
+void FormOfdView::SetMadeHere()
+{
+    viewStatus->SetFileUnsaved();
+}
+
 QString FormOfdView::GetUserFilePath() const
 {
     if (!savePath.isEmpty())

@@ -302,7 +302,7 @@ void FormPageManage::DealOfdOcr()
     if (openText)
         host->ShowOfdText(name, package);
     // Opened last, the searchable document is the tab in front.
-    if (openOfd && host->OpenOfdFile(name, package, OfdFileType_OcrDoubleLayer, ofdView) && closeSource
+    if (openOfd && host->OpenMadeOfdFile(name, package, OfdFileType_OcrDoubleLayer, ofdView) && closeSource
         && !alive.isNull())
         host->PostCloseView(this);
     // Pages the service read no text from are in the result as images:

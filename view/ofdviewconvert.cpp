@@ -14,7 +14,6 @@ OfdViewConvert::~OfdViewConvert()
 
 void OfdViewConvert::InitView()
 {
-    // SVG has no icon of its own and shares the TIFF one.
     InitButtons({ui->toolButtonToPdf, ui->toolButtonToText, ui->toolButtonToBmp, ui->toolButtonToPng,
                  ui->toolButtonToJpg, ui->toolButtonToGif, ui->toolButtonToTiff, ui->toolButtonToSvg},
                 {ActionType_ExportPdf, ActionType_ExportText, ActionType_ExportBmp, ActionType_ExportPng,
@@ -22,5 +21,5 @@ void OfdViewConvert::InitView()
                 {QStringLiteral("convertToPdf.png"), QStringLiteral("convertToText.png"),
                  QStringLiteral("convertToBmp.png"), QStringLiteral("convertToPng.png"),
                  QStringLiteral("convertToJpg.png"), QStringLiteral("convertToGif.png"),
-                 QStringLiteral("convertToTiff.png"), QStringLiteral("convertToTiff.png")});
+                 QStringLiteral("convertToTiff.png"), QStringLiteral("convertToSvg.png")});
 }

@@ -39,6 +39,14 @@ public:
         Q_UNUSED(signedFrom)
         return OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, after);
     }
+    // Opens a document made here from another one (an OCR result) as
+    // OpenOfdFile opens bytes; it is in no file of the user's, so its tab
+    // counts as unsaved, and closing it asks, until it is saved.
+    virtual bool OpenMadeOfdFile(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
+                                 FormOfdView* after)
+    {
+        return OpenOfdFile(path, bytes, fileType, after);
+    }
     // Asks for a file with the open dialog and opens it.
     virtual void OpenOfdFromDlg() = 0;
     // A text tab with the page texts of a document, after its tab.

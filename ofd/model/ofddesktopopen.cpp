@@ -75,8 +75,14 @@ int OfdDesktopOpen::OpenAttachFile(const QSharedPointer<OfdFileManageBase>& docu
 {
     if (document.isNull())
         return AttachOpen_NotFound;
-    const QSharedPointer<OfdAttachmentInfo> info = document->GetAttachmentInfo(attachId);
-    if (info.isNull())
+    return OpenAttachment(document, document->GetAttachmentInfo(attachId), confirm, path);
+}
+
+int OfdDesktopOpen::OpenAttachment(const QSharedPointer<OfdFileManageBase>& document,
+                                   const QSharedPointer<OfdAttachmentInfo>& info, const ConfirmHook& confirm,
+                                   QString* path)
+{
+    if (document.isNull() || info.isNull())
         return AttachOpen_NotFound;
     if (!OfdXmlPermissions::AllowsExport(document)) {
         qCDebug(lcModel) << "attachment not opened, the document does not let its content out";
@@ -84,6 +90,12 @@ int OfdDesktopOpen::OpenAttachFile(const QSharedPointer<OfdFileManageBase>& docu
     }
     const QString name = QtHelper::GetFileName(info->GetFileLoc());
     const QByteArray bytes = document->GetFileContent(info->GetFileLoc());
+    // Nothing to hand over: an empty copy would open as if the attachment
+    // were empty.
+    if (bytes.isEmpty() && (info->GetFileLoc().isEmpty() || !document->HasFile(info->GetFileLoc()))) {
+        qCDebug(lcModel) << "attachment not opened, its file is missing from the package:" << info->GetFileLoc();
+        return AttachOpen_Missing;
+    }
     if (IsProgramName(name) || IsProgramData(bytes)) {
         qCDebug(lcModel) << "attachment not opened, it would run:" << name;
         return AttachOpen_Refused;

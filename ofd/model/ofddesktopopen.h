@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class OfdAttachmentInfo;
 class OfdFileManageBase;
 
 // What a document may hand to the desktop. Files and links come from the
@@ -29,7 +30,10 @@ public:
         // The desktop could not open the copy (no opener, or it failed).
         AttachOpen_OpenFailed = 5,
         // The document does not let its content out: nobody asked.
-        AttachOpen_Forbidden = 6
+        AttachOpen_Forbidden = 6,
+        // The package lacks the attachment's file: nobody asked, nothing
+        // written.
+        AttachOpen_Missing = 7
     };
 
     // Asked before an attachment is opened, with the question to show; true
@@ -58,6 +62,11 @@ public:
     // when given, receives the copy's path once it is written.
     static int OpenAttachFile(const QSharedPointer<OfdFileManageBase>& document, int attachId,
                               const ConfirmHook& confirm, QString* path = nullptr);
+    // The same for an attachment of the document given as it was read (its
+    // ID may name another, or none).
+    static int OpenAttachment(const QSharedPointer<OfdFileManageBase>& document,
+                              const QSharedPointer<OfdAttachmentInfo>& info, const ConfirmHook& confirm,
+                              QString* path = nullptr);
 
     // Null restores the desktop (xdg-open).
     static void SetOpenFileHook(const OpenFileHook& hook);

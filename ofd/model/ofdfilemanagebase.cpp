@@ -17,6 +17,23 @@ OfdLaterEntry OfdFileManageBase::GetFileContentLater(const QString& path)
     return reader.isNull() ? OfdLaterEntry() : reader->GetFileContentLater(path);
 }
 
+bool OfdFileManageBase::HasFile(const QString& path)
+{
+    const QSharedPointer<OfdFileReader> reader = GetFileReader();
+    if (reader.isNull())
+        return false;
+    QString wanted = path;
+    while (wanted.startsWith(QLatin1Char('/')))
+        wanted.remove(0, 1);
+    for (QString entry : reader->GetFilePathList()) {
+        while (entry.startsWith(QLatin1Char('/')))
+            entry.remove(0, 1);
+        if (entry.compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 QByteArray OfdFileManageBase::ReadXmlFileContent(const QString& path)
 {
     const QSharedPointer<OfdFileReader> reader = GetFileReader();

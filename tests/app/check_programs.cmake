@@ -12,7 +12,7 @@ endfunction()
 
 foreach(program "${TAVRO}" "${TAVRO_SM2}")
   run_program(${program} 0 --help)
-  if(NOT out MATCHES "^Usage: tavro \\[FILE\\]")
+  if(NOT out MATCHES "^Usage: tavro \\[FILE\\.\\.\\.\\]")
     message(FATAL_ERROR "${program} --help printed:\n${out}")
   endif()
   # The README's forms of a tavro:// address and every exit code it lists.

@@ -20,10 +20,12 @@
 #include "organiser/formmergeitem.h"
 #include "organiser/formpagesmerge.h"
 #include "organiser/mergepageview.h"
+#include "pdf/pdfreadwidget.h"
 #include "support/closeprompts.h"
 #include "support/modalanswers.h"
 #include "support/mousedrag.h"
 #include "support/ofdfixture.h"
+#include "support/pdffixture.h"
 #include "support/progresswatch.h"
 #include "support/scenemouse.h"
 #include "support/textpagefixture.h"
@@ -58,6 +60,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QtEndian>
 #include <QtTest>
 
 #include <memory>
@@ -138,6 +141,10 @@ private slots:
     void plusTabReturnsToTheLastTab();
     void dragEnterTakesOfdAndPdfOnly_data();
     void dragEnterTakesOfdAndPdfOnly();
+    void severalFilesOpenOrAreNamedInOneMessage_data();
+    void severalFilesOpenOrAreNamedInOneMessage();
+    void handoversWaitUntilLongWorkIsOver_data();
+    void handoversWaitUntilLongWorkIsOver();
     void pageFieldJumps_data();
     void pageFieldJumps();
     void pageFieldGivesTheKeysBackToThePages();
@@ -286,8 +293,9 @@ void TestMainWindow::argumentReachesTheOpener_data()
     QTest::newRow("path") << QStringList{program, "/tmp/a.ofd"} << QStringList{"/tmp/a.ofd"} << true;
     QTest::newRow("no argument") << QStringList{program} << QStringList() << false;
     QTest::newRow("empty argument") << QStringList{program, ""} << QStringList() << false;
-    QTest::newRow("only the second is read") << QStringList{program, "/tmp/a.ofd", "/tmp/b.ofd"}
-                                             << QStringList{"/tmp/a.ofd"} << true;
+    QTest::newRow("every argument, in order")
+        << QStringList{program, "/tmp/a.ofd", "", "file:///tmp/b.pdf"} << QStringList{"/tmp/a.ofd", "/tmp/b.pdf"}
+        << true;
     QTest::newRow("backslashes") << QStringList{program, "C:\\docs\\a.ofd"} << QStringList{"C:/docs/a.ofd"} << true;
     QTest::newRow("file URL, UTF-8 encoded")
         << QStringList{program, "file:///tmp/%E4%B8%AD%E6%96%87.ofd"} << QStringList{"/tmp/中文.ofd"} << true;
@@ -375,26 +383,58 @@ void TestMainWindow::failedOpenAddsNoTab_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("why");
     const QString junk = folder.filePath(QStringLiteral("junk.ofd"));
     QVERIFY(QtHelper::FileWriteAllByte(junk, "not a zip"));
     const QString cut = folder.filePath(QStringLiteral("cut.ofd"));
     const QByteArray whole = package(2);
     QVERIFY(QtHelper::FileWriteAllByte(cut, whole.left(whole.size() / 2)));
-    QTest::newRow("missing file") << folder.filePath("missing.ofd") << QByteArray() << "警告:文件不存在！";
-    QTest::newRow("file that is no package") << junk << QByteArray() << "警告:打开文件失败！";
-    QTest::newRow("truncated package") << cut << QByteArray() << "警告:打开文件失败！";
-    QTest::newRow("bytes that are no package") << "x.ofd" << QByteArray("not a zip") << "警告:打开文件失败！";
-    QTest::newRow("missing PDF") << folder.filePath("paper.PDF") << QByteArray() << "警告:打开文件失败！";
+    const QString empty = folder.filePath(QStringLiteral("empty.ofd"));
+    QVERIFY(QtHelper::FileWriteAllByte(empty, QByteArray()));
+    QMap<QString, QByteArray> entries = OfdFixture::Package({textPage(0)});
+    entries.remove(QStringLiteral("OFD.xml"));
+    const QString noRoot = folder.filePath(QStringLiteral("no root.ofd"));
+    QVERIFY(ZipBuilder::WriteFile(noRoot, ZipBuilder::ZipMap(entries)));
+    // The document's part is there but its compressed data is not.
+    QByteArray damaged = package(1);
+    const QByteArray part("Doc_0/Document.xml");
+    const int header = damaged.indexOf(part) - 30;
+    QVERIFY(header >= 0 && damaged.mid(header, 4) == QByteArray("PK\x03\x04"));
+    const int data = header + 30 + part.size() + qFromLittleEndian<quint16>(damaged.constData() + header + 28);
+    damaged.replace(data, 8, QByteArray(8, '\xff'));
+    const QString damagedPath = folder.filePath(QStringLiteral("damaged.ofd"));
+    QVERIFY(ZipBuilder::WriteFile(damagedPath, damaged));
+    QMap<QString, QByteArray> noPages = OfdFixture::Package({});
+    const QString noPagesPath = folder.filePath(QStringLiteral("no pages.ofd"));
+    QVERIFY(ZipBuilder::WriteFile(noPagesPath, ZipBuilder::ZipMap(noPages)));
+    const QString subFolder = folder.filePath(QStringLiteral("a folder.ofd"));
+    QVERIFY(QDir().mkpath(subFolder));
+
+    QTest::newRow("missing file") << folder.filePath("missing.ofd") << QByteArray() << "文件不存在";
+    QTest::newRow("empty file") << empty << QByteArray() << "文件为空";
+    QTest::newRow("file that is no package") << junk << QByteArray()
+                                             << "不是OFD文件（不是ZIP压缩包），也不是PDF文件";
+    QTest::newRow("truncated package") << cut << QByteArray() << "文件已损坏或不完整（无法读取ZIP压缩包）";
+    QTest::newRow("a ZIP without OFD.xml") << noRoot << QByteArray() << "压缩包中没有OFD.xml，不是OFD文件";
+    QTest::newRow("an entry that cannot be read")
+        << damagedPath << QByteArray() << "压缩包中的“Doc_0/Document.xml”无法读取（数据已损坏）";
+    QTest::newRow("a document without pages") << noPagesPath << QByteArray() << "文档中没有页面";
+    QTest::newRow("a folder") << subFolder << QByteArray() << "这是一个文件夹，不是文件";
+    QTest::newRow("bytes that are no package") << "x.ofd" << QByteArray("not a zip")
+                                               << "不是OFD文件（不是ZIP压缩包），也不是PDF文件";
+    QTest::newRow("missing PDF") << folder.filePath("paper.PDF") << QByteArray() << "文件不存在";
 }
 
-// A file that did not open is not remembered: neither the recent list, nor
-// its file, nor the start page has it.
+// A file that did not open is named with why, and is not remembered:
+// neither the recent list, nor its file, nor the start page has it.
 void TestMainWindow::failedOpenAddsNoTab()
 {
     QFETCH(QString, path);
     QFETCH(QByteArray, bytes);
-    QFETCH(QString, message);
+    QFETCH(QString, why);
+    // Bytes are named as they came.
+    const QString message = QStringLiteral("警告:无法打开文件“%1”：%2。")
+                                .arg(bytes.isEmpty() ? QFileInfo(path).absoluteFilePath() : path, why);
     // The document view shows some of these boxes itself: answer the boxes
     // on screen rather than the shell's hook.
     ModalAnswers answers;
@@ -432,8 +472,10 @@ void TestMainWindow::dragEnterTakesOfdAndPdfOnly_data()
     QTest::newRow("upper-case PDF") << QList<QUrl>{QUrl::fromLocalFile("/tmp/a.PDF")} << true;
     QTest::newRow("encoded name") << QList<QUrl>{QUrl("file:///tmp/%E6%96%87.ofd")} << true;
     QTest::newRow("text file") << QList<QUrl>{QUrl::fromLocalFile("/tmp/a.txt")} << false;
-    QTest::newRow("only the first counts")
-        << QList<QUrl>{QUrl::fromLocalFile("/tmp/a.txt"), QUrl::fromLocalFile("/tmp/b.ofd")} << false;
+    QTest::newRow("a document among other files")
+        << QList<QUrl>{QUrl::fromLocalFile("/tmp/a.txt"), QUrl::fromLocalFile("/tmp/b.ofd")} << true;
+    QTest::newRow("no document among them")
+        << QList<QUrl>{QUrl::fromLocalFile("/tmp/a.txt"), QUrl("https://host/b.ofd")} << false;
     QTest::newRow("no URLs") << QList<QUrl>() << false;
 }
 
@@ -451,6 +493,152 @@ void TestMainWindow::dragEnterTakesOfdAndPdfOnly()
     event.ignore();
     QApplication::sendEvent(&window, &event);
     QCOMPARE(event.isAccepted(), accepted);
+}
+
+// Files named together (on the command line, by another launch, dropped
+// together): each opens in its tab, OFD and PDF alike, in their order; those
+// that do not are named, each with why, in one message once all were tried.
+void TestMainWindow::severalFilesOpenOrAreNamedInOneMessage_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<bool>("noneOpens");
+    QTest::newRow("command line") << "command line" << false;
+    QTest::newRow("command line, none opens") << "command line" << true;
+    QTest::newRow("handed over") << "handed over" << false;
+    QTest::newRow("handed over, none opens") << "handed over" << true;
+    QTest::newRow("dropped together") << "dropped" << false;
+    QTest::newRow("chosen together") << "dialog" << false;
+}
+
+void TestMainWindow::severalFilesOpenOrAreNamedInOneMessage()
+{
+    QFETCH(QString, road);
+    QFETCH(bool, noneOpens);
+    const QString ofd = writeDocument(QStringLiteral("together.ofd"), 2);
+    const QString pdf = folder.filePath(QStringLiteral("together.pdf"));
+    QVERIFY(QtHelper::FileWriteAllByte(pdf, PdfFixture::TextPdf({{QStringLiteral("Page 1")}})));
+    const QString missing = folder.filePath(QStringLiteral("gone.ofd"));
+    const QString empty = folder.filePath(QStringLiteral("nothing.ofd"));
+    QVERIFY(QtHelper::FileWriteAllByte(empty, QByteArray()));
+    // The dialog lets only files that are there be chosen.
+    const QString junk = folder.filePath(QStringLiteral("junk.txt"));
+    QVERIFY(QtHelper::FileWriteAllByte(junk, "no document"));
+    const bool chosen = road == QLatin1String("dialog");
+    const QString bad = chosen ? junk : missing;
+    const QStringList files = noneOpens ? QStringList{bad, empty} : QStringList{ofd, bad, pdf, empty};
+
+    MessageLog log;
+    std::unique_ptr<MainWindow> window = shownWindow();
+    if (road == QLatin1String("command line")) {
+        QCOMPARE(AppOpenArguments(*window, QStringList{QStringLiteral("tavro")} + files), !noneOpens);
+    } else if (road == QLatin1String("handed over")) {
+        window->TakeHandover(QStringList{QStringLiteral("tavro")} + files);
+        QTRY_COMPARE(window->WaitingHandovers(), 0);
+    } else if (road == QLatin1String("dropped")) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& file : files)
+            urls << QUrl::fromLocalFile(file);
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &drop);
+    } else {
+        QStringList quoted;
+        for (const QString& file : files)
+            quoted << QLatin1Char('"') + file + QLatin1Char('"');
+        ModalAnswers answers(quoted.join(QLatin1Char(' ')));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnFileOpen")), Qt::LeftButton);
+        QCOMPARE(answers.dialogCount, 1);
+    }
+    const QString told = QStringLiteral("警告:以下2个文件无法打开：\n“%1”：%2\n“%3”：文件为空")
+                             .arg(bad, chosen ? QStringLiteral("不是OFD文件（不是ZIP压缩包），也不是PDF文件")
+                                              : QStringLiteral("文件不存在"),
+                                  empty);
+    QTRY_COMPARE(log.messages, QStringList{told});
+    if (noneOpens) {
+        QCOMPARE(window->TabCount(), 2);
+        return;
+    }
+    QCOMPARE(window->TabCount(), 4);
+    FormOfdView* first = qobject_cast<FormOfdView*>(window->TabWidgetAt(1));
+    QVERIFY(first != nullptr);
+    QCOMPARE(first->GetDocumentFilePath(), ofd);
+    PdfReadWidget* second = qobject_cast<PdfReadWidget*>(window->TabWidgetAt(2));
+    QVERIFY(second != nullptr);
+    QCOMPARE(second->getPdfFileName(), pdf);
+}
+
+// Files handed over while long work runs (its progress dialog up) are not
+// opened inside it: nothing is asked or told over the dialog, and the tab
+// the work is about stays in front until it is done; then they open, in
+// their order, and what did not open is told.
+void TestMainWindow::handoversWaitUntilLongWorkIsOver_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::newRow("转为PDF") << "export";
+    QTest::newRow("查找 through the pages") << "search";
+}
+
+void TestMainWindow::handoversWaitUntilLongWorkIsOver()
+{
+    QFETCH(QString, work);
+    const QString busy = writeDocument(QStringLiteral("busy forty.ofd"), 40);
+    const QString later = writeDocument(QStringLiteral("handed later.ofd"), 1);
+    const QString scan = folder.filePath(QStringLiteral("handed scan.pdf"));
+    QVERIFY(PdfFixture::WriteScanPdf(scan, 1));
+    const QString missing = folder.filePath(QStringLiteral("handed missing.ofd"));
+    std::unique_ptr<MainWindow> window = shownWindow();
+    QVERIFY(window->OpenOfdFile(busy, QByteArray(), OfdFileType_Ofd, nullptr));
+    QPointer<FormOfdView> view = window->GetCurOfdView();
+
+    const auto progressUp = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QProgressDialog*>(widget) != nullptr && widget->isVisible())
+                return true;
+        }
+        return false;
+    };
+    // What happened while the dialog was up, and in what order.
+    QStringList events;
+    MessageLog log;
+    log.onMessage = [&] { events << (progressUp() ? QStringLiteral("told during") : QStringLiteral("told")); };
+    QObject watching;
+    connect(window->findChild<QTabWidget*>(QStringLiteral("tabWidget")), &QTabWidget::currentChanged, &watching,
+            [&](int) { events << (progressUp() ? QStringLiteral("tab during") : QStringLiteral("tab")); });
+    ModalAnswers answers(folder.filePath(QStringLiteral("busy forty.pdf")));
+    answers.onModal = [&](QWidget* modal) {
+        if (QMessageBox* box = qobject_cast<QMessageBox*>(modal)) {
+            events << (progressUp() ? QStringLiteral("asked during") : QStringLiteral("asked"));
+            box->button(QMessageBox::No)->click();
+        }
+    };
+    ProgressWatch watch;
+    watch.onShown = [&](QProgressDialog*) {
+        events << QStringLiteral("handed over");
+        window->TakeHandover({QStringLiteral("tavro"), later, scan, missing});
+    };
+    if (work == QLatin1String("export")) {
+        view->ConvertToPdf();
+    } else {
+        auto action = QSharedPointer<MainToolbarAction>::create(ActionType_SearchText);
+        action->text = QStringLiteral("nowhere");
+        view->DealViewMainAction(action);
+    }
+    events << QStringLiteral("work over");
+    QCOMPARE(watch.shown.size(), 1);
+    QTRY_COMPARE(window->WaitingHandovers(), 0);
+    QTRY_COMPARE(window->TabCount(), 5);
+    // The search's own finding is told over the tab it searched.
+    const QStringList before = work == QLatin1String("search") ? QStringList{QStringLiteral("told")} : QStringList();
+    const QStringList after{QStringLiteral("work over"), QStringLiteral("tab"), QStringLiteral("asked"),
+                            QStringLiteral("tab"), QStringLiteral("told")};
+    QCOMPARE(events, QStringList{QStringLiteral("handed over")} + before + after);
+    QCOMPARE(qobject_cast<FormOfdView*>(window->TabWidgetAt(2))->GetDocumentFilePath(), later);
+    QCOMPARE(qobject_cast<PdfReadWidget*>(window->TabWidgetAt(3))->getPdfFileName(), scan);
+    QVERIFY(log.messages.last().contains(missing));
 }
 
 void TestMainWindow::pageFieldJumps_data()

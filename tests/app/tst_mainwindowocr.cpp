@@ -14,6 +14,8 @@
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/render/ofdimageextract.h"
 #include "organiser/formpagesmerge.h"
+#include "ocr/ocroutputparam.h"
+#include "support/closeprompts.h"
 #include "support/loopbackhttpserver.h"
 #include "support/modalanswers.h"
 #include "support/ocrpackage.h"
@@ -24,6 +26,8 @@
 #include "view/formpagemanage.h"
 #include "view/maintoolbaraction.h"
 #include "view/viewmessage.h"
+
+#include <QTabWidget>
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -92,6 +96,8 @@ private slots:
     void convertedScanIsRecognisedAndKept();
     void scanFromItsFile_data();
     void scanFromItsFile();
+    void madeDocumentsAreAskedAboutAtCloseAndQuit_data();
+    void madeDocumentsAreAskedAboutAtCloseAndQuit();
 
 private:
     // Waits until the window's deferred closes and messages are done.
@@ -270,6 +276,86 @@ void TestMainWindowOcr::scanFromItsFile()
     QCOMPARE(shown->GetDocumentFilePath(), path);
     if (changed)
         QCOMPARE(shown, source.data());
+}
+
+// A scan converted on opening and the result of its OCR are in no file of
+// the user's until saved: both tabs are marked unsaved, and closing one or
+// quitting asks about each as about a document with changes ("取消" keeps
+// them all). So is a result the OCR service sent back.
+void TestMainWindowOcr::madeDocumentsAreAskedAboutAtCloseAndQuit_data()
+{
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<int>("tabsLeft");
+    const QString scan = QStringLiteral("scan");
+    const QStringList notSaved{ClosePrompts::NotSave(), ClosePrompts::NotSave()};
+    QTest::newRow("converted scan and its OCR result, quit")
+        << "scan" << "quit" << notSaved << QStringList{scan, scan} << 2;
+    QTest::newRow("converted scan and its OCR result, quit cancelled")
+        << "scan" << "quit" << QStringList{ClosePrompts::NotSave(), ClosePrompts::Cancel()} << QStringList{scan, scan}
+        << 4;
+    QTest::newRow("the OCR result's tab closed") << "scan" << "close result" << notSaved << QStringList{scan} << 3;
+    QTest::newRow("the converted scan's tab closed") << "scan" << "close scan" << notSaved << QStringList{scan} << 3;
+    QTest::newRow("the service's result, quit") << "service" << "quit" << notSaved
+                                                << QStringList{QStringLiteral("served")} << 2;
+}
+
+void TestMainWindowOcr::madeDocumentsAreAskedAboutAtCloseAndQuit()
+{
+    QFETCH(QString, made);
+    QFETCH(QString, road);
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, asked);
+    QFETCH(int, tabsLeft);
+    QTemporaryDir here;
+    QPointer<FormOfdView> converted;
+    QPointer<FormOfdView> result;
+    if (made == QLatin1String("scan")) {
+        const QString pdf = here.filePath(QStringLiteral("scan.pdf"));
+        QVERIFY(PdfFixture::WriteScanPdf(pdf, 1));
+        {
+            ModalAnswers answers;
+            answers.onModal = [](QWidget* modal) {
+                if (QMessageBox* box = qobject_cast<QMessageBox*>(modal))
+                    box->button(QMessageBox::Yes)->click();
+            };
+            QVERIFY(window->OpenOfdFile(pdf, QByteArray(), OfdFileType_Ofd, nullptr));
+        }
+        converted = window->GetCurOfdView();
+        QVERIFY(converted);
+        Ocr(converted);
+        Settle();
+        result = window->GetCurOfdView();
+        QVERIFY(result != nullptr && result != converted);
+        QCOMPARE(converted->GetTabShowFileName(), QStringLiteral(" scan* "));
+        QCOMPARE(result->GetTabShowFileName(), QStringLiteral(" 双层:  scan* "));
+    } else {
+        QSharedPointer<OcrOutputParam> output = QSharedPointer<OcrOutputParam>::create();
+        output->success = true;
+        output->result = QString::fromLatin1(ScanFixture::Zip(ScanFixture::Pages(1, 300, 400)).toBase64());
+        window->OnPostResult(QNetworkReply::NoError, output);
+        result = window->GetCurOfdView();
+        QVERIFY(result);
+        QVERIFY(result->IsFileModify());
+        // Named after the time it came: the prompt shows that name.
+        asked = QStringList{QFileInfo(result->GetOfdFileName()).completeBaseName()};
+    }
+    QTabWidget* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    QCOMPARE(tabs->tabText(window->GetTabWidgetIndex(result)), result->GetTabShowFileName());
+
+    ClosePrompts prompts(buttons);
+    if (road == QLatin1String("quit"))
+        QCOMPARE(window->close(), tabsLeft == 2);
+    else
+        window->on_tabWidget_tabCloseRequested(
+            window->GetTabWidgetIndex(road == QLatin1String("close result") ? result : converted));
+    QCOMPARE(prompts.names, asked);
+    // Nothing in them was changed: they are only in no file yet.
+    for (const QString& question : prompts.questions)
+        QCOMPARE(question, QStringLiteral("文档尚未保存，是否保存？"));
+    QTRY_COMPARE(window->TabCount(), tabsLeft);
 }
 
 QTEST_MAIN(TestMainWindowOcr)

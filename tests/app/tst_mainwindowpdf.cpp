@@ -13,7 +13,9 @@
 #include "pdf/pdfreadwidget.h"
 #include "pdf/pdfviewfile.h"
 #include "support/modalanswers.h"
+#include "support/ofdfixture.h"
 #include "support/pdffixture.h"
+#include "support/zipbuilder.h"
 #include "view/formofdview.h"
 #include "view/viewmessage.h"
 
@@ -120,19 +122,26 @@ void TestMainWindowPdf::cleanup()
     ViewMessage::SetHook(nullptr);
 }
 
-// kind: text, scan, junk, truncated, missing.
+// kind: text, scan, junk, truncated, missing, text named .ofd, ofd named
+// .pdf. A PDF is known by its content, whatever its name; what does not open
+// is named with why.
 void TestMainWindowPdf::openingRoad_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("answerYes");
     QTest::addColumn<int>("questions");
     QTest::addColumn<QString>("tab"); // "pdf", "ofd" or ""
-    QTest::newRow("text opens without a question") << "text" << true << 0 << "pdf";
-    QTest::newRow("scan, yes: an OFD tab") << "scan" << true << 1 << "ofd";
-    QTest::newRow("scan, no: a PDF tab") << "scan" << false << 1 << "pdf";
-    QTest::newRow("not a PDF: told, nothing asked") << "junk" << true << 0 << "";
-    QTest::newRow("truncated: told, nothing asked") << "truncated" << true << 0 << "";
-    QTest::newRow("missing: told, nothing asked") << "missing" << true << 0 << "";
+    QTest::addColumn<QString>("why");
+    QTest::newRow("text opens without a question") << "text" << true << 0 << "pdf" << QString();
+    QTest::newRow("scan, yes: an OFD tab") << "scan" << true << 1 << "ofd" << QString();
+    QTest::newRow("scan, no: a PDF tab") << "scan" << false << 1 << "pdf" << QString();
+    QTest::newRow("a PDF named .ofd opens as a PDF") << "text as ofd" << true << 0 << "pdf" << QString();
+    QTest::newRow("a package named .pdf opens as OFD") << "ofd as pdf" << true << 0 << "package" << QString();
+    QTest::newRow("not a PDF: told, nothing asked")
+        << "junk" << true << 0 << "" << QStringLiteral("不是OFD文件（不是ZIP压缩包），也不是PDF文件");
+    QTest::newRow("truncated: told, nothing asked")
+        << "truncated" << true << 0 << "" << QStringLiteral("PDF文件已损坏，无法读取");
+    QTest::newRow("missing: told, nothing asked") << "missing" << true << 0 << "" << QStringLiteral("文件不存在");
 }
 
 void TestMainWindowPdf::openingRoad()
@@ -141,9 +150,15 @@ void TestMainWindowPdf::openingRoad()
     QFETCH(bool, answerYes);
     QFETCH(int, questions);
     QFETCH(QString, tab);
+    QFETCH(QString, why);
     QString path;
     if (kind == QLatin1String("text"))
         path = textPdf;
+    else if (kind == QLatin1String("text as ofd"))
+        path = Write(QStringLiteral("text really.ofd"), QtHelper::FileReadAllByte(textPdf));
+    else if (kind == QLatin1String("ofd as pdf"))
+        path = Write(QStringLiteral("package really.pdf"),
+                     ZipBuilder::ZipMap(OfdFixture::Package({QStringLiteral("<ofd:Content/>")})));
     else if (kind == QLatin1String("scan"))
         path = scanPdf;
     else if (kind == QLatin1String("junk"))
@@ -165,10 +180,10 @@ void TestMainWindowPdf::openingRoad()
     // Only a PDF that opened as itself is remembered (a converted one is
     // an OFD of no file).
     QCOMPARE(!AppFileRecord::inst()->GetItem(QFileInfo(path).absoluteFilePath()).isNull(),
-             tab == QLatin1String("pdf"));
+             tab == QLatin1String("pdf") || tab == QLatin1String("package"));
     if (tab.isEmpty()) {
         QCOMPARE(window->TabCount(), 2);
-        QCOMPARE(messages, QStringList{QStringLiteral("警告:打开文件失败！")});
+        QCOMPARE(messages, QStringList{QStringLiteral("警告:无法打开文件“%1”：%2。").arg(path, why)});
         return;
     }
     QVERIFY(messages.isEmpty());
@@ -178,11 +193,15 @@ void TestMainWindowPdf::openingRoad()
         QVERIFY(pdf);
         QCOMPARE(window->GetCurPdfView(), pdf);
         QCOMPARE(pdf->getPdfFileName(), path);
-        QCOMPARE(pdf->GetTotalPageCount(), kind == QLatin1String("text") ? 5 : 3);
+        QCOMPARE(pdf->GetTotalPageCount(), kind == QLatin1String("scan") ? 3 : 5);
         return;
     }
     FormOfdView* ofd = window->GetCurOfdView();
     QVERIFY(ofd);
+    if (tab == QLatin1String("package")) {
+        QCOMPARE(ofd->GetDocumentFilePath(), path);
+        return;
+    }
     QCOMPARE(ofd->GetOfdFileName(), QtHelper::RemoveFileExt(path) + QStringLiteral(".ofd"));
     QCOMPARE(ofd->GetTotalPageCount(), 3);
     // Opened from memory: nothing written beside the PDF.
@@ -346,7 +365,8 @@ void TestMainWindowPdf::convertFromTheStartPage_data()
     QTest::addColumn<bool>("opened");
     QTest::addColumn<QStringList>("told");
     QTest::newRow("cancelled") << QString() << false << QStringList();
-    QTest::newRow("not a PDF") << QStringLiteral("junk") << false << QStringList{QStringLiteral("警告:打开文件失败！")};
+    QTest::newRow("not a PDF") << QStringLiteral("junk") << false
+                               << QStringList{QStringLiteral("警告:无法打开文件“%1”：不是PDF文件。")};
     QTest::newRow("scan") << QStringLiteral("scan") << true << QStringList();
     QTest::newRow("a PDF with text is converted too") << QStringLiteral("text") << true << QStringList();
 }
@@ -365,6 +385,8 @@ void TestMainWindowPdf::convertFromTheStartPage()
         path = textPdf;
     ModalAnswers answers(path);
     QCOMPARE(window->OpenPdfToOfdFromDlg(), opened);
+    for (QString& message : told)
+        message = message.arg(path);
     QCOMPARE(messages, told);
     QCOMPARE(window->TabCount(), opened ? 3 : 2);
     if (opened)

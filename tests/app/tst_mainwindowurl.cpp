@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QUrl>
 #include <QtTest>
 
 #include <functional>
@@ -220,7 +221,8 @@ void TestMainWindowUrl::downloadEndsWithItsMessageAndExitCode_data()
     QTest::newRow("connection dropped") << "/a.ofd" << LoopbackHttpServer::Drop() << QStringLiteral("错误:下载失败!")
                                         << UrlDocumentTransfer::ExitDownloadFailed;
     QTest::newRow("no document") << "/a.ofd" << LoopbackHttpServer::Reply(200, "<html>sign in</html>")
-                                 << QStringLiteral("警告:打开文件失败！") << UrlDocumentTransfer::ExitOpenFailed;
+                                 << QStringLiteral("警告:无法打开文件“http://127.0.0.1:%1/a.ofd”：不是OFD文件")
+                                 << UrlDocumentTransfer::ExitOpenFailed;
 }
 
 void TestMainWindowUrl::downloadEndsWithItsMessageAndExitCode()
@@ -244,6 +246,8 @@ void TestMainWindowUrl::downloadEndsWithItsMessageAndExitCode()
         QVERIFY(window->GetCurOfdView() != nullptr);
     } else {
         QCOMPARE(messages.size(), 1);
+        if (message.contains(QLatin1String("%1")))
+            message = message.arg(QUrl(url).port());
         QVERIFY2(messages.first().startsWith(message), qPrintable(messages.first()));
         QCOMPARE(window->TabCount(), 2);
     }
@@ -478,7 +482,7 @@ void TestMainWindowUrl::closedUrlDocumentLeavesAnOrdinaryWindow()
         QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window.get(), &drop);
     }
-    QCOMPARE(window->TabCount(), 3);
+    QTRY_COMPARE(window->TabCount(), 3);
     FormOfdView* view = window->GetCurOfdView();
     QCOMPARE(view->GetDocumentFilePath(), mine);
     // A second file opens beside it.
@@ -685,7 +689,7 @@ void TestMainWindowUrl::exitCodeSaysHowTheUrlWorkEnded()
     QTest::qWait(0);
     QCOMPARE(window->ExitCode(opened ? 0 : 1), exitCode);
     if (argument.startsWith(QLatin1String("/nope")))
-        QCOMPARE(messages, QStringList{QStringLiteral("警告:文件不存在！")});
+        QCOMPARE(messages, QStringList{QStringLiteral("警告:无法打开文件“/nope.ofd”：文件不存在。")});
 }
 
 void TestMainWindowUrl::decliningTheSignedWarningShowsNothing()

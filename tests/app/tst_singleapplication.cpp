@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
@@ -17,6 +19,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 // The test program is also the other launches: "--second-instance ARGS..."
 // and "--first-instance" run it as a plain launch of the program would,
@@ -137,6 +141,8 @@ private slots:
     void receivedBytes_data();
     void receivedBytes();
     void silentClientIsReadAfterTheWait();
+    void burstOfLaunchesAgainstABusyInstanceLosesNone();
+    void launchNotTakenEndsWithFailure();
     void staleSocketIsReplaced();
     void busyInstanceKeepsItsChannel();
 
@@ -155,8 +161,8 @@ void TestSingleApplication::initTestCase()
     app->SetMainWindow(&window);
     connect(app, &SingleApplication::signalOpenArguments, this,
             [this](const QStringList& arguments) {
-                QCOMPARE(arguments.size(), 2);
-                opened << arguments.at(1);
+                QVERIFY(arguments.size() >= 2);
+                opened << arguments.mid(1);
             });
 }
 
@@ -177,25 +183,26 @@ void TestSingleApplication::channelIsPrivateToTheUser()
 void TestSingleApplication::secondLaunchHandsOverAndExits_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("no argument only raises the window") << QStringList() << QString();
+    QTest::newRow("no argument only raises the window") << QStringList() << QStringList();
     QTest::newRow("relative path made absolute")
-        << QStringList{"doc.ofd"} << QStringLiteral("%1/doc.ofd");
-    QTest::newRow("only the last of two")
-        << QStringList{"one.ofd", "sub/two.ofd"} << QStringLiteral("%1/sub/two.ofd");
+        << QStringList{"doc.ofd"} << QStringList{QStringLiteral("%1/doc.ofd")};
+    QTest::newRow("every one of several, in order")
+        << QStringList{"one.ofd", "sub/two.ofd", "/tmp/three.pdf"}
+        << QStringList{QStringLiteral("%1/one.ofd"), QStringLiteral("%1/sub/two.ofd"), QStringLiteral("/tmp/three.pdf")};
     QTest::newRow("absolute path, not ASCII")
         << QStringList{QStringLiteral("/srv/公文/通知 一.ofd")}
-        << QStringLiteral("/srv/公文/通知 一.ofd");
+        << QStringList{QStringLiteral("/srv/公文/通知 一.ofd")};
     QTest::newRow("URL as given")
         << QStringList{"tavro://http://host/a.ofd&saveurl=http://host/up"}
-        << QStringLiteral("tavro://http://host/a.ofd&saveurl=http://host/up");
+        << QStringList{QStringLiteral("tavro://http://host/a.ofd&saveurl=http://host/up")};
 }
 
 void TestSingleApplication::secondLaunchHandsOverAndExits()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(QString, expected);
+    QFETCH(QStringList, expected);
 
     QTemporaryDir work;
     QTemporaryDir data;
@@ -206,7 +213,9 @@ void TestSingleApplication::secondLaunchHandsOverAndExits()
     launch.setProcessEnvironment(environment);
     launch.start(QCoreApplication::applicationFilePath(),
                  QStringList{QString::fromLatin1(secondMode)} + arguments);
-    QVERIFY(launch.waitForFinished(20000));
+    // The launch ends once this instance, whose event loop runs meanwhile,
+    // took its arguments.
+    QTRY_VERIFY_WITH_TIMEOUT(launch.state() == QProcess::NotRunning, 30000);
     QCOMPARE(launch.exitStatus(), QProcess::NormalExit);
     QCOMPARE(launch.exitCode(), 0);
     QCOMPARE(QString::fromLocal8Bit(launch.readAllStandardError()),
@@ -214,10 +223,9 @@ void TestSingleApplication::secondLaunchHandsOverAndExits()
                  + QStringLiteral(" already running."));
 
     QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
-    if (expected.isEmpty())
-        QCOMPARE(opened, QStringList());
-    else
-        QCOMPARE(opened, QStringList{expected.contains("%1") ? expected.arg(work.path()) : expected});
+    for (QString& path : expected)
+        path.replace(QStringLiteral("%1"), work.path());
+    QCOMPARE(opened, expected);
     // Nothing of the second launch reached the data folder (log, settings).
     QCOMPARE(QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList());
@@ -237,6 +245,12 @@ void TestSingleApplication::receivedBytes_data()
     QTest::newRow("empty raises only") << QByteArray() << QStringList();
     QTest::newRow("NUL first raises only") << QByteArray("\0a.ofd", 6) << QStringList();
     QTest::newRow("oversized is dropped") << QByteArray(200 * 1024, 'a') << QStringList();
+    const QByteArray framed("\0tavro-open\0", 12);
+    QTest::newRow("a launch's arguments") << framed + QByteArray("2\0/tmp/a.ofd\0/tmp/b.pdf\0", 24)
+                                          << QStringList{"/tmp/a.ofd", "/tmp/b.pdf"};
+    QTest::newRow("a launch's arguments cut short are dropped")
+        << framed + QByteArray("2\0/tmp/a.ofd\0/tmp/b", 19) << QStringList();
+    QTest::newRow("a launch without arguments raises only") << framed + QByteArray("0\0", 2) << QStringList();
 }
 
 bool TestSingleApplication::sendRaw(QLocalSocket& socket, const QByteArray& bytes)
@@ -280,6 +294,64 @@ void TestSingleApplication::silentClientIsReadAfterTheWait()
     QVERIFY2(sendRaw(socket, "/tmp/late.ofd"), qPrintable(socket.errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
     QCOMPARE(opened, QStringList{"/tmp/late.ofd"});
+}
+
+// Launches that come while the instance is busy (each file handed over
+// keeps it busy for longer than it waits for a sender, as opening a large
+// document does): every launch ends with 0 and every file arrives.
+void TestSingleApplication::burstOfLaunchesAgainstABusyInstanceLosesNone()
+{
+    const QMetaObject::Connection busy =
+        connect(app, &SingleApplication::signalOpenArguments, this, [] { QThread::msleep(1200); });
+    QTemporaryDir data;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", data.path());
+    std::vector<std::unique_ptr<QProcess>> launches;
+    QStringList expected;
+    for (int i = 0; i < 5; ++i) {
+        launches.emplace_back(new QProcess);
+        launches.back()->setProcessEnvironment(environment);
+        const QString file = QStringLiteral("/tmp/burst-%1.ofd").arg(i);
+        expected << file;
+        launches.back()->start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(secondMode), file});
+    }
+    for (const auto& launch : launches)
+        QVERIFY(launch->waitForStarted(20000));
+    // Busy while they connect and write: the instance takes them all in at
+    // once when it is back.
+    QThread::msleep(1500);
+    for (const auto& launch : launches) {
+        QTRY_VERIFY_WITH_TIMEOUT(launch->state() == QProcess::NotRunning, 60000);
+        QCOMPARE(launch->exitCode(), 0);
+    }
+    disconnect(busy);
+    opened.sort();
+    QCOMPARE(opened, expected);
+}
+
+// A running instance that drops the launch without taking it (it hung up,
+// or never answered): the launch says so and ends with a failure.
+void TestSingleApplication::launchNotTakenEndsWithFailure()
+{
+    QTemporaryDir otherRuntime;
+    QVERIFY(otherRuntime.isValid());
+    const QString channel = channelIn(otherRuntime.path());
+    QLocalServer dropping;
+    QVERIFY(dropping.listen(channel));
+    connect(&dropping, &QLocalServer::newConnection, &dropping, [&dropping] {
+        while (QLocalSocket* socket = dropping.nextPendingConnection()) {
+            socket->waitForReadyRead(1000);
+            socket->abort();
+            socket->deleteLater();
+        }
+    });
+    QProcess launch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", otherRuntime.path());
+    launch.setProcessEnvironment(environment);
+    launch.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(secondMode), "/tmp/dropped.ofd"});
+    QTRY_VERIFY_WITH_TIMEOUT(launch.state() == QProcess::NotRunning, 30000);
+    QCOMPARE(launch.exitCode(), 1);
 }
 
 void TestSingleApplication::staleSocketIsReplaced()
@@ -350,7 +422,7 @@ int main(int argc, char** argv)
         int count = int(launch.size());
         launch.push_back(nullptr);
         SingleApplication app(count, launch.data());
-        return app.isRunning() ? 0 : 1;
+        return app.isRunning() && app.HandedOver() ? 0 : 1;
     }
 
     // The instance under test listens in a runtime folder of its own.

@@ -30,6 +30,7 @@ struct ClosePrompts
             if (tip == nullptr || !tip->isVisible())
                 return;
             names << tip->findChild<QLabel*>(QStringLiteral("labelFileName"))->text();
+            questions << tip->findChild<QLabel*>(QStringLiteral("labelTip"))->text();
             if (onPrompt)
                 onPrompt();
             tip->findChild<QPushButton*>(this->buttons.value(names.size() - 1, Cancel()))->click();
@@ -40,6 +41,8 @@ struct ClosePrompts
     ModalAnswers answers;
     QStringList buttons;
     QStringList names;
+    // The question each prompt asked.
+    QStringList questions;
     // Runs while each prompt is up, before it is answered.
     std::function<void()> onPrompt;
 };

@@ -198,6 +198,54 @@ pid_t WindowManagerDisplay::WindowManagerPid() const
     return openbox;
 }
 
+namespace {
+xcb_atom_t Atom(xcb_connection_t* connection, const QByteArray& name)
+{
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr);
+    const xcb_atom_t found = atom != nullptr ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(atom);
+    return found;
+}
+} // namespace
+
+QVector<quint32> WindowManagerDisplay::Property(quint32 window, const QByteArray& name) const
+{
+    QVector<quint32> items;
+    if (connection == nullptr)
+        return items;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, window, Atom(connection, name), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+        nullptr);
+    if (reply == nullptr)
+        return items;
+    if (reply->format == 32) {
+        const quint32* values = static_cast<const quint32*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        for (int i = 0; i < count; ++i)
+            items << values[i];
+    }
+    free(reply);
+    return items;
+}
+
+void WindowManagerDisplay::AskToMinimise(quint32 window) const
+{
+    if (connection == nullptr)
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = Atom(connection, "WM_CHANGE_STATE");
+    message.data.data32[0] = 3; // IconicState
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
 xcb_connection_t* WindowManagerDisplay::Connection() const
 {
     return connection;

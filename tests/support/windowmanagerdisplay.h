@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QRect>
 #include <QString>
+#include <QVector>
 
 #include <sys/types.h>
 
@@ -37,6 +38,14 @@ public:
     // The window's rectangle on the screen as the X server has it; an empty
     // rectangle when there is no such window.
     QRect PlaceOnScreen(quint32 window) const;
+    // A property of the window in 32-bit items as the X server has it, such
+    // as the frame the window manager put round it ("_NET_FRAME_EXTENTS":
+    // left, right, top, bottom) or "WM_STATE" (1 shown, 3 minimised);
+    // empty when the window has none.
+    QVector<quint32> Property(quint32 window, const QByteArray& name) const;
+    // Asks the window manager to minimise the window, as a task bar or the
+    // window manager's own menu does.
+    void AskToMinimise(quint32 window) const;
 
     // Catching the window manager while it frames a new window. A
     // reparenting manager such as openbox makes its frame at the screen's

@@ -399,22 +399,24 @@ void TestFormOfdView::tabTitleMarksDoubleLayerResults()
 void TestFormOfdView::openingReportsMissingAndBrokenFiles_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("why");
     QTest::addColumn<bool>("isPackage");
-    QTest::newRow("missing") << QByteArray() << "警告:文件不存在！" << false;
-    QTest::newRow("not a package") << QByteArray("not a package") << "警告:打开文件失败！" << false;
+    QTest::newRow("missing") << QByteArray() << "文件不存在" << false;
+    QTest::newRow("not a package") << QByteArray("not a package") << "不是OFD文件（不是ZIP压缩包），也不是PDF文件"
+                                   << false;
     QTest::newRow("a ZIP without OFD.xml") << ZipBuilder::ZipMap(HostileFixture::NoPackageRoot())
-                                           << "警告:打开文件失败！" << true;
+                                           << "压缩包中没有OFD.xml，不是OFD文件" << true;
     QTest::newRow("a document without pages") << ZipBuilder::ZipMap(HostileFixture::NoPages())
-                                              << "警告:打开文件失败！" << true;
+                                              << "文档中没有页面" << true;
 }
 
 void TestFormOfdView::openingReportsMissingAndBrokenFiles()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(QString, message);
+    QFETCH(QString, why);
     QFETCH(bool, isPackage);
     const QString path = dir.filePath(QStringLiteral("refused.ofd"));
+    const QString message = QStringLiteral("警告:无法打开文件“%1”：%2。").arg(path, why);
     QFile::remove(path);
     if (!bytes.isEmpty()) {
         QFile file(path);

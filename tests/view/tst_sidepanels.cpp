@@ -156,6 +156,8 @@ private slots:
     void attachmentOpensOnlyWithConsent();
     void attachmentTheDesktopCannotOpenIsReported_data();
     void attachmentTheDesktopCannotOpenIsReported();
+    void attachmentWhoseFileIsMissingIsNotOpened_data();
+    void attachmentWhoseFileIsMissingIsNotOpened();
     void attachmentSavesIntoTheChosenFolder();
     void attachmentSaveFailsWithoutDamage();
     void attachmentsStayInADocumentThatForbidsExport_data();
@@ -350,6 +352,70 @@ void TestSidePanels::attachmentTheDesktopCannotOpenIsReported()
         const QString handed = QString::fromUtf8(QtHelper::FileReadAllByte(bin.filePath(QStringLiteral("handed"))));
         QCOMPARE(QFileInfo(handed).fileName(), QStringLiteral("data.xml"));
     }
+}
+
+// An attachment the list names but whose file the package lacks: opened
+// from its row or from a link to it, the user is told that the file is
+// missing, is asked nothing, and no copy (an empty file) is written or
+// handed to the desktop. An empty attachment file is still an attachment.
+void TestSidePanels::attachmentWhoseFileIsMissingIsNotOpened_data()
+{
+    QTest::addColumn<QString>("attachment");
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<int>("result");
+    const int missing = OfdDesktopOpen::AttachOpen_Missing;
+    QTest::newRow("double click") << "<ofd:Attachment ID=\"3\" Name=\"c\"><ofd:FileLoc>gone.txt</ofd:FileLoc>"
+                                     "</ofd:Attachment>"
+                                  << "row" << missing;
+    QTest::newRow("link by its ID") << "<ofd:Attachment ID=\"3\" Name=\"c\"><ofd:FileLoc>gone.txt</ofd:FileLoc>"
+                                       "</ofd:Attachment>"
+                                    << "link" << missing;
+    QTest::newRow("row without an ID") << "<ofd:Attachment Name=\"c\"><ofd:FileLoc>gone.txt</ofd:FileLoc>"
+                                          "</ofd:Attachment>"
+                                       << "row" << missing;
+    QTest::newRow("row with an ID of another")
+        << "<ofd:Attachment ID=\"1\" Name=\"c\"><ofd:FileLoc>gone.txt</ofd:FileLoc></ofd:Attachment>"
+        << "row" << missing;
+    QTest::newRow("without a file location") << "<ofd:Attachment ID=\"3\" Name=\"c\"/>"
+                                             << "row" << missing;
+    QTest::newRow("an empty file is opened") << "<ofd:Attachment ID=\"3\" Name=\"c\"><ofd:FileLoc>empty.txt</ofd:FileLoc>"
+                                                "</ofd:Attachment>"
+                                             << "row" << int(OfdDesktopOpen::AttachOpen_Opened);
+}
+
+void TestSidePanels::attachmentWhoseFileIsMissingIsNotOpened()
+{
+    QFETCH(QString, attachment);
+    QFETCH(QString, road);
+    QFETCH(int, result);
+    QMap<QString, QByteArray> entries = PanelDocument::Entries();
+    entries[QStringLiteral("Doc_0/Attachs/Attachments.xml")] =
+        "<ofd:Attachments xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+        "<ofd:Attachment ID=\"1\" Name=\"a\"><ofd:FileLoc>data.xml</ofd:FileLoc></ofd:Attachment>"
+        + attachment.toUtf8() + "</ofd:Attachments>";
+    entries[QStringLiteral("Doc_0/Attachs/empty.txt")] = QByteArray();
+    AttachmentPanel attachments(entries);
+    QCOMPARE(attachments.panel.GetListWidget()->count(), 2);
+    DesktopWatch desktop;
+    Answers yes(true);
+    if (road == QLatin1String("link"))
+        QCOMPARE(FormOfdAttachment::OpenAttachFile(attachments.document, 3), result);
+    else
+        emit attachments.panel.GetListWidget()->itemDoubleClicked(attachments.panel.GetListWidget()->item(1));
+    if (result == OfdDesktopOpen::AttachOpen_Opened) {
+        QCOMPARE(desktop.opened.size(), 1);
+        QCOMPARE(QtHelper::FileReadAllByte(desktop.opened.first()), QByteArray());
+        return;
+    }
+    QCOMPARE(yes.asked.size(), 1);
+    QVERIFY2(yes.asked.first().startsWith(QStringLiteral("警告|文档中缺少附件")), qPrintable(yes.asked.first()));
+    QVERIFY(desktop.opened.isEmpty());
+    // Nothing was written for it.
+    QString written;
+    QCOMPARE(OfdDesktopOpen::OpenAttachment(attachments.document, attachments.group->GetAttachments().at(1),
+                                            [](const QString&) { return true; }, &written),
+             result);
+    QVERIFY(written.isEmpty());
 }
 
 void TestSidePanels::attachmentSavesIntoTheChosenFolder()

@@ -38,6 +38,7 @@ class TestToolbarPages : public QObject
 private slots:
     void buttonRowsIssueTheirCommand_data();
     void buttonRowsIssueTheirCommand();
+    void convertButtonsShowTheirOwnFormat();
     void fileTabHidesSave();
     void pageTabIssuesOrganiserCommands();
     void annotationModesAndRemove();
@@ -54,7 +55,7 @@ void TestToolbarPages::buttonRowsIssueTheirCommand_data()
     QTest::newRow("properties") << "file" << "btnDocProperty" << int(ActionType_DocumentProperties);
     QTest::newRow("recent") << "file" << "btnRecentOpen" << int(ActionType_RecentDocuments);
     QTest::newRow("pdf") << "convert" << "toolButtonToPdf" << int(ActionType_ExportPdf);
-    QTest::newRow("svg under the tiff icon") << "convert" << "toolButtonToSvg" << int(ActionType_ExportSvg);
+    QTest::newRow("svg") << "convert" << "toolButtonToSvg" << int(ActionType_ExportSvg);
     QTest::newRow("add seal") << "sign" << "btnAddSeal" << int(ActionType_AddSeal);
 }
 
@@ -74,6 +75,25 @@ void TestToolbarPages::buttonRowsIssueTheirCommand()
     QCOMPARE(emitted(*row, [&]() { QTest::mouseClick(target, Qt::LeftButton); }), QList<int>{command});
     QVERIFY(!target->icon().isNull());
     QCOMPARE(target->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+}
+
+// Each format has a picture of its own: a button showing another format's
+// label would name the wrong output.
+void TestToolbarPages::convertButtonsShowTheirOwnFormat()
+{
+    OfdViewConvert convert;
+    convert.InitView();
+    QHash<QString, QString> pictures;
+    for (QToolButton* b : convert.GetToolButtons()) {
+        const QImage picture = b->icon().pixmap(b->iconSize()).toImage();
+        QVERIFY2(!picture.isNull(), qPrintable(b->objectName()));
+        const QString key = QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char*>(picture.constBits()), int(picture.sizeInBytes())).toBase64());
+        QVERIFY2(!pictures.contains(key),
+                 qPrintable(b->objectName() + QStringLiteral(" shows the picture of ") + pictures.value(key)));
+        pictures.insert(key, b->objectName());
+    }
+    QCOMPARE(pictures.size(), 8);
 }
 
 void TestToolbarPages::fileTabHidesSave()
