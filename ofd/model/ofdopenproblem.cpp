@@ -41,10 +41,12 @@ OfdOpenProblem::Content OfdOpenProblem::Sniff(const QByteArray& head)
 {
     if (head.isEmpty())
         return Content::Empty;
-    if (head.left(HeadSize).contains("%PDF-"))
-        return Content::Pdf;
+    // A package first: one that stores a PDF attachment uncompressed near
+    // its start holds "%PDF-" in its first bytes too.
     if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06"))
         return Content::Zip;
+    if (head.left(HeadSize).contains("%PDF-"))
+        return Content::Pdf;
     return Content::Other;
 }
 

@@ -15,7 +15,8 @@ namespace OfdOpenProblem {
 
 // What a file's first bytes say it is. A PDF may have a few bytes before
 // its "%PDF-" (readers of PDF look in the first 1024); a ZIP archive starts
-// with a local header or, empty, with its end record.
+// with a local header or, empty, with its end record, and is taken as one
+// whatever PDF it stores.
 enum class Content { Empty, Pdf, Zip, Other };
 Content Sniff(const QByteArray& head);
 // The first bytes of the file at path (as many as Sniff reads); empty when

@@ -122,7 +122,8 @@ void TestMainWindowPdf::cleanup()
     ViewMessage::SetHook(nullptr);
 }
 
-// kind: text, scan, junk, truncated, missing, text named .ofd, ofd named
+// kind: text, scan, junk, truncated, missing, text named .ofd, a package
+// whose first entry is a stored PDF, ofd named
 // .pdf. A PDF is known by its content, whatever its name; what does not open
 // is named with why.
 void TestMainWindowPdf::openingRoad_data()
@@ -137,6 +138,8 @@ void TestMainWindowPdf::openingRoad_data()
     QTest::newRow("scan, no: a PDF tab") << "scan" << false << 1 << "pdf" << QString();
     QTest::newRow("a PDF named .ofd opens as a PDF") << "text as ofd" << true << 0 << "pdf" << QString();
     QTest::newRow("a package named .pdf opens as OFD") << "ofd as pdf" << true << 0 << "package" << QString();
+    QTest::newRow("a package whose first entry is a stored PDF opens as OFD")
+        << "ofd with a pdf first" << true << 0 << "package" << QString();
     QTest::newRow("not a PDF: told, nothing asked")
         << "junk" << true << 0 << "" << QStringLiteral("不是OFD文件（不是ZIP压缩包），也不是PDF文件");
     QTest::newRow("truncated: told, nothing asked")
@@ -159,7 +162,15 @@ void TestMainWindowPdf::openingRoad()
     else if (kind == QLatin1String("ofd as pdf"))
         path = Write(QStringLiteral("package really.pdf"),
                      ZipBuilder::ZipMap(OfdFixture::Package({QStringLiteral("<ofd:Content/>")})));
-    else if (kind == QLatin1String("scan"))
+    else if (kind == QLatin1String("ofd with a pdf first")) {
+        // Its first bytes hold the attachment's own "%PDF-", as producers
+        // that store attachments uncompressed write it.
+        QList<ZipBuilder::Entry> entries{{QStringLiteral("Doc_0/Attachs/report.pdf"), QtHelper::FileReadAllByte(textPdf)}};
+        const QMap<QString, QByteArray> package = OfdFixture::Package({QStringLiteral("<ofd:Content/>")});
+        for (auto it = package.cbegin(); it != package.cend(); ++it)
+            entries.append({it.key(), it.value()});
+        path = Write(QStringLiteral("with attachment.ofd"), ZipBuilder::Zip(entries, "UTF-8", 0));
+    } else if (kind == QLatin1String("scan"))
         path = scanPdf;
     else if (kind == QLatin1String("junk"))
         path = Write(QStringLiteral("junk.pdf"), "no PDF here");

@@ -8,7 +8,7 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
-QByteArray ZipBuilder::Zip(const QList<Entry>& entries, const char* nameCodec)
+QByteArray ZipBuilder::Zip(const QList<Entry>& entries, const char* nameCodec, int level)
 {
     QByteArray out;
     QBuffer buffer(&out);
@@ -31,7 +31,7 @@ QByteArray ZipBuilder::Zip(const QList<Entry>& entries, const char* nameCodec)
             mend.append({codec->fromUnicode(name), codec->fromUnicode(entry.first)});
         }
         QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)))
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED, level))
             return QByteArray();
         file.write(entry.second);
         file.close();

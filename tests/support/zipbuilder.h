@@ -15,8 +15,10 @@ public:
 
     // Entries in the given order. nameCodec: how names are encoded ("UTF-8"
     // with the ZIP's UTF-8 flag by default; any other codec without the flag).
-    // A name may hold a NUL.
-    static QByteArray Zip(const QList<Entry>& entries, const char* nameCodec = "UTF-8");
+    // A name may hold a NUL. level: the deflate level, 0 to 9 (0 keeps the
+    // bytes as they are, as producers store pictures and PDF attachments);
+    // -1 the default.
+    static QByteArray Zip(const QList<Entry>& entries, const char* nameCodec = "UTF-8", int level = -1);
     // Entries in name order.
     static QByteArray ZipMap(const QMap<QString, QByteArray>& entries);
     // Writes the package to a file; false when it cannot be written.
