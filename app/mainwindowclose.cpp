@@ -2,6 +2,7 @@
 
 #include "app/dialogclosetip.h"
 #include "app/mainwindow.h"
+#include "common/logcategories.h"
 #include "common/qthelper.h"
 #include "pdf/pdfreadwidget.h"
 #include "ui_mainwindow.h"
@@ -174,6 +175,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
     for (const QPointer<QWidget>& page : pages) {
         if (!page.isNull())
             RemoveTab(GetTabWidgetIndex(page));
+    }
+    // A launch that handed a file over while the questions were up has
+    // ended as if it opened: the window stays to show it.
+    if (!handovers.isEmpty()) {
+        qCDebug(lcApp) << "quit stopped: files were handed over while it asked";
+        event->ignore();
+        RunHandovers();
+        return;
     }
     event->accept();
 }

@@ -172,6 +172,8 @@ private slots:
     void textBoxLeftEmptyIsNoChangeAtClose();
     void quittingAsksForEachModifiedTab_data();
     void quittingAsksForEachModifiedTab();
+    void fileHandedOverDuringTheQuitQuestionsOpens_data();
+    void fileHandedOverDuringTheQuitQuestionsOpens();
     void cancelledQuitKeepsEveryTab_data();
     void cancelledQuitKeepsEveryTab();
     void startPageListsNewestFirst();
@@ -1340,6 +1342,39 @@ void TestMainWindow::quittingAsksForEachModifiedTab()
         for (int i = 1; i <= 3; ++i)
             QCOMPARE(qobject_cast<FormOfdView*>(window->TabWidgetAt(i))->IsFileModify(), i != 2);
     }
+}
+
+// A launch hands a file over while the quit asks its questions: the launch
+// has ended as if the file opened, so the window stays to show it. A quit
+// carried through closes the tabs it asked about and opens the file; one
+// cancelled keeps them all and opens it beside them.
+void TestMainWindow::fileHandedOverDuringTheQuitQuestionsOpens_data()
+{
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("do not save both") << QStringList{NotSave, NotSave} << QStringList{"新.ofd"};
+    QTest::newRow("cancel at the second")
+        << QStringList{NotSave, Cancel} << QStringList{"甲.ofd", "乙.ofd", "丙.ofd", "新.ofd"};
+}
+
+void TestMainWindow::fileHandedOverDuringTheQuitQuestionsOpens()
+{
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, left);
+    std::unique_ptr<MainWindow> window = shownWindow();
+    openTabs(*window, {"甲.ofd", "乙.ofd", "丙.ofd"}, {"甲.ofd", "丙.ofd"});
+    const QString handed = writeDocument(QStringLiteral("新.ofd"), 1);
+
+    ClosePrompts answers(buttons, QString());
+    answers.onPrompt = [&] {
+        if (answers.Prompts() == 1)
+            window->TakeHandover({QStringLiteral("tavro"), handed});
+    };
+    QVERIFY(!window->close());
+    QCOMPARE(answers.Prompts(), 2);
+    QVERIFY(window->isVisible());
+    QTRY_COMPARE(window->WaitingHandovers(), 0);
+    QTRY_COMPARE(tabNames(*window), left);
 }
 
 // As the user does it: A unchanged, a rectangle drawn with the mouse on B,
