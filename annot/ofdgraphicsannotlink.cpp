@@ -17,10 +17,9 @@ void OfdGraphicsAnnotLink::OnMouseRlease(QPointF point)
     const QSharedPointer<AnnotLinkParam> answer = ask != nullptr ? ask->GetAnnotLinkParam() : nullptr;
     if (!answer.isNull() && answer->ok && answer->IsValidate()) {
         prepareGeometryChange();
+        // The scene marks the document changed once the link holds what
+        // goes into the file, and takes it back when the link is deleted.
         SetTarget(answer);
-        // Only a link that goes into the file changes the document.
-        if (ownerScene != nullptr && !ownerScene->GetViewStatus().isNull() && !GetXmlNode().isNull())
-            ownerScene->GetViewStatus()->SetFileModify(true);
         return;
     }
     // Cancelled: the box goes and the document is as it was.

@@ -296,6 +296,7 @@ private slots:
     void pastedTextShowsAsWritten();
     void drawnLinkIsFollowedAsASavedOne_data();
     void drawnLinkIsFollowedAsASavedOne();
+    void drawnLinkTakenBackLeavesTheDocumentAsItWas();
     void highlightLooksTheSameSavedAndLinkLosesItsFrame_data();
     void highlightLooksTheSameSavedAndLinkLosesItsFrame();
     void linkTellsWhereItLeads_data();
@@ -959,6 +960,27 @@ void TestAnnotTextKinds::drawnLinkIsFollowedAsASavedOne()
 // page. Saved and opened again, the link is the file's and shows only as its
 // appearance draws it (nothing), while the highlight looks as it did: one
 // band over letters whose boxes meet, without lighter seams between them.
+// A link drawn is the document's change while it is there; deleted again
+// from the annotation panel, the document is as it was: a signed one is
+// not written anew (and its seals broken) for nothing.
+void TestAnnotTextKinds::drawnLinkTakenBackLeavesTheDocumentAsItWas()
+{
+    TextView page;
+    QTRY_VERIFY(page.Ready());
+    page.links.answer.reset(new AnnotLinkParam);
+    page.links.answer->ok = true;
+    page.links.answer->type = AnnotLinkParam::Type_Uri;
+    page.links.answer->uri = QStringLiteral("https://example.org/");
+    page.MouseDrag(OfdViewType_AnnotLink, SceneMouse::Mm(70, 5), SceneMouse::Mm(95, 15));
+    QCOMPARE(page.Drawn().size(), 1);
+    QVERIFY(page.view->status->IsFileModify());
+
+    QVERIFY(page.Scene()->GetLayerManage()->DeleteAnnotFromNewAdd(page.Drawn().first()->GetId()));
+    QVERIFY(page.Drawn().isEmpty());
+    QVERIFY(!page.view->status->IsFileModify());
+    QVERIFY(!page.view->status->IsFileEdited());
+}
+
 void TestAnnotTextKinds::highlightLooksTheSameSavedAndLinkLosesItsFrame_data()
 {
     QTest::addColumn<double>("rate");
