@@ -117,6 +117,9 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // The page field loses the focus while the window goes and would
+    // finish its edit on a window already half gone.
+    ui->lineEditPageNum->disconnect(this);
     // Tabs go before the window's own state: a closing view may still post.
     while (ui->tabWidget->count() > 0) {
         QWidget* page = ui->tabWidget->widget(0);

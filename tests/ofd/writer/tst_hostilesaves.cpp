@@ -43,6 +43,30 @@ void* operator new[](std::size_t size)
     return operator new(size);
 }
 
+// The forms that do not throw (temporary buffers of the standard library
+// take them) come from the same heap, so every delete above frees what it
+// is given.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    objectsMade.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+
 void operator delete(void* memory) noexcept
 {
     std::free(memory);
