@@ -131,15 +131,11 @@ int AppMain(int argc, char** argv)
 
     AppPrepareProcess();
     SingleApplication app(argc, argv);
-    // A second launch has handed its arguments over; it ends before it logs
-    // anything, so the running instance's log stays whole.
-    if (app.isRunning()) {
-        if (app.HandedOver())
-            return 0;
-        std::fprintf(stderr, "\n%s: the running window did not take the arguments\n",
-                     AppInfo::ProductName().toLocal8Bit().constData());
-        return 1;
-    }
+    // A second launch has handed its arguments over (or said on standard
+    // error why not); it ends before it logs anything, so the running
+    // instance's log stays whole.
+    if (app.isRunning())
+        return app.HandedOver() ? 0 : 1;
 
     AppInitServices();
     AppLog::Log(QStringLiteral("\r\n\r\n ***************** App Start *****************"));
