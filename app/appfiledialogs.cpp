@@ -2,6 +2,7 @@
 
 #include "common/qthelper.h"
 
+#include <QApplication>
 #include <QFileDialog>
 
 namespace {
@@ -27,26 +28,36 @@ QString imageFilter()
     return QtHelper::fromString("图片文件(*.png *.jpg *.bmp)", -1);
 }
 
+// The window the dialog stands over. A dialog of the desktop's own (a
+// GTK or portal dialog that Qt may use in place of its own) knows no other
+// window of the program: without one, raising the window, as a launch that
+// hands files over does, or a click on it would hide the dialog behind it
+// while it still holds the window's input.
+QWidget* owner()
+{
+    return QApplication::activeWindow();
+}
+
 } // namespace
 
 QString AppFileDialogs::GetSingleOfdFileNameFromDlg(QString folder)
 {
-    return QFileDialog::getOpenFileName(nullptr, caption(), folder, ofdFilter());
+    return QFileDialog::getOpenFileName(owner(), caption(), folder, ofdFilter());
 }
 
 QString AppFileDialogs::GetPdfFileNameFromDlg(QString folder)
 {
-    return QFileDialog::getOpenFileName(nullptr, caption(), folder, pdfFilter());
+    return QFileDialog::getOpenFileName(owner(), caption(), folder, pdfFilter());
 }
 
 QStringList AppFileDialogs::GetImageFileNameFromDlg(QString folder)
 {
-    return QFileDialog::getOpenFileNames(nullptr, caption(), folder, imageFilter());
+    return QFileDialog::getOpenFileNames(owner(), caption(), folder, imageFilter());
 }
 
 QStringList AppFileDialogs::GetOfdFileNameFromDlg(QString folder)
 {
-    return QFileDialog::getOpenFileNames(nullptr, caption(), folder,
+    return QFileDialog::getOpenFileNames(owner(), caption(), folder,
                                          ofdFilter() + QStringLiteral(";;")
                                              + QtHelper::fromString("PDF文件(*pdf)", -1));
 }

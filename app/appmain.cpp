@@ -13,6 +13,7 @@
 #include "organiser/formpagesmerge.h"
 #include "view/viewmessage.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTextCodec>
@@ -90,6 +91,31 @@ bool AppOpenArguments(MainWindow& window, const QStringList& arguments)
     return window.PretreatOpenOfd(arguments);
 }
 
+int AppRunWindow(MainWindow& window, const QStringList& arguments)
+{
+    if (!AppOpenArguments(window, arguments)) {
+        const QByteArray program = AppInfo::ProductName().toLocal8Bit();
+        if (arguments.size() > 2)
+            std::fprintf(stderr, "%s: none of the files opened\n", program.constData());
+        else
+            std::fprintf(stderr, "%s: %s did not open\n", program.constData(),
+                         arguments.value(1).toLocal8Bit().constData());
+        // Files another launch handed over while this one's open asked or
+        // told something were answered as taken: the window stays for them.
+        if (window.WaitingHandovers() == 0)
+            return window.ExitCode(1);
+        qCInfo(lcApp) << "the window stays for files handed over while the command line's did not open";
+    }
+    int code = 0;
+    do {
+        window.show();
+        code = QApplication::exec();
+        // A launch handed files over between an accepted close and the end
+        // of the loop: they open in the window shown again.
+    } while (window.KeepForHandovers());
+    return window.ExitCode(code);
+}
+
 void AppPrepareProcess()
 {
     // A save past the file size limit fails and says why, instead of ending
@@ -131,15 +157,11 @@ int AppMain(int argc, char** argv)
 
     AppPrepareProcess();
     SingleApplication app(argc, argv);
-    // A second launch has handed its arguments over; it ends before it logs
-    // anything, so the running instance's log stays whole.
-    if (app.isRunning()) {
-        if (app.HandedOver())
-            return 0;
-        std::fprintf(stderr, "\n%s: the running window did not take the arguments\n",
-                     AppInfo::ProductName().toLocal8Bit().constData());
-        return 1;
-    }
+    // A second launch has handed its arguments over (or said on standard
+    // error why not); it ends before it logs anything, so the running
+    // instance's log stays whole.
+    if (app.isRunning())
+        return app.HandedOver() ? 0 : 1;
 
     AppInitServices();
     AppLog::Log(QStringLiteral("\r\n\r\n ***************** App Start *****************"));
@@ -154,16 +176,7 @@ int AppMain(int argc, char** argv)
         MainWindow window;
         app.SetMainWindow(&window);
         QObject::connect(&app, &SingleApplication::signalOpenArguments, &window, &MainWindow::TakeHandover);
-        if (!AppOpenArguments(window, app.arguments())) {
-            if (argc > 2)
-                std::fprintf(stderr, "%s: none of the files opened\n", AppInfo::ProductName().toLocal8Bit().constData());
-            else
-                std::fprintf(stderr, "%s: %s did not open\n", AppInfo::ProductName().toLocal8Bit().constData(), argv[1]);
-            result = window.ExitCode(1);
-        } else {
-            window.show();
-            result = window.ExitCode(app.exec());
-        }
+        result = AppRunWindow(window, app.arguments());
         app.SetMainWindow(nullptr);
     }
     AppFileRecord::inst()->WaitForPendingSave();

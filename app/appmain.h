@@ -24,6 +24,13 @@ QString AppUsage();
 // none opened.
 bool AppOpenArguments(MainWindow& window, const QStringList& arguments);
 
+// The first instance's window from the command line on: its documents
+// open, then the event loop runs until the window closes; the exit code.
+// When none of the documents opened it ends at once with 1, unless another
+// launch handed files over meanwhile: the window then stays for them, as it
+// does when files come between an accepted close and the loop's end.
+int AppRunWindow(MainWindow& window, const QStringList& arguments);
+
 // The start-up steps around the application object, shared with the tools
 // that start the window as the program does: AppPrepareProcess before the
 // application object is made, AppInitServices after it, before any window.

@@ -194,23 +194,36 @@ public:
     OpenRequest(const OpenRequest&) = delete;
     OpenRequest& operator=(const OpenRequest&) = delete;
 
-    // The request is over: its failures in one message.
+    // The request is over: the window's refusal to open another document
+    // told once, its failures in one message.
     void Tell()
     {
         if (!outer)
             return;
-        Release();
-        if (!failures.IsEmpty())
-            ViewMessage::Information(QStringLiteral("警告"), failures.Text());
+        const bool refused = Release();
+        if (refused && !window.isNull())
+            window->TellRefusal();
+        if (failures.IsEmpty())
+            return;
+        if (failures.Count() > OfdOpenFailures::ListedLimit)
+            qCWarning(lcApp).noquote() << failures.Count() << "files did not open; the message names the first"
+                                       << OfdOpenFailures::ListedLimit << "of them:\n" + failures.Listing();
+        ViewMessage::Information(QStringLiteral("警告"), failures.Text());
     }
 
 private:
-    void Release()
+    // True when a file was refused while the request ran.
+    bool Release()
     {
+        bool refused = false;
         // The window may have gone while a question of an open was up.
-        if (outer && !window.isNull())
+        if (outer && !window.isNull()) {
             window->openFailures = nullptr;
+            refused = window->refusalWaiting;
+            window->refusalWaiting = false;
+        }
         outer = false;
+        return refused;
     }
 
     QPointer<MainWindow> window;
@@ -304,11 +317,21 @@ void MainWindow::RunHandovers()
     request.Tell();
 }
 
+bool MainWindow::KeepForHandovers()
+{
+    if (handovers.isEmpty())
+        return false;
+    qCInfo(lcApp) << "files were handed over as the window closed: it stays for them";
+    urlExitCode = -1;
+    WakeTimer();
+    return true;
+}
+
 bool MainWindow::OpenOfdFile(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
                              FormOfdView* after)
 {
     if (RefusesAnotherDocument(after))
-        return true;
+        return false;
     if (!bytes.isEmpty())
         return OpenOfdFileInner(path, bytes, fileType, after);
     const QString full = QtHelper::GetFileFullPath(path);
@@ -330,7 +353,7 @@ bool MainWindow::OpenOfdFile(const QString& path, const QByteArray& bytes, EN_Of
 bool MainWindow::OpenSignedOfdFile(const QString& path, const QString& signedFrom, FormOfdView* after)
 {
     if (RefusesAnotherDocument(after))
-        return true;
+        return false;
     return OpenOfdFileInner(path, QByteArray(), OfdFileType_Ofd, after, DocumentOrigin::SignedCopy, signedFrom);
 }
 
@@ -338,7 +361,7 @@ bool MainWindow::OpenMadeOfdFile(const QString& path, const QByteArray& bytes, E
                                  FormOfdView* after)
 {
     if (RefusesAnotherDocument(after))
-        return true;
+        return false;
     return OpenOfdFileInner(path, bytes, fileType, after, DocumentOrigin::Made);
 }
 

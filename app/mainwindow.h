@@ -105,6 +105,11 @@ public:
     void TakeHandover(const QStringList& arguments);
     // Handed-over argument lists not yet opened.
     int WaitingHandovers() const { return handovers.size(); }
+    // Once the event loop has ended: true when handed-over files still wait
+    // (they came between an accepted close and the loop's end). The window
+    // is then to be shown and the loop run again for them, as a window the
+    // user keeps: an end a URL transfer asked for is dropped.
+    bool KeepForHandovers();
 
     // Where a tab's document comes from, beyond its path and bytes.
     enum class DocumentOrigin {
@@ -231,6 +236,9 @@ private:
     OfdOpenFailures* openFailures = nullptr;
     // A file did not open: told with the request's others, or at once.
     void ReportOpenFailure(const QString& path, const QString& why);
+    // Another document was refused while a request ran: told once, when
+    // it ends.
+    bool refusalWaiting = false;
     // The window runs nothing a file opened now would land inside: no long
     // work, no modal dialog or menu, no command of a tab, no other open.
     bool IsFreeToOpen() const;
@@ -270,8 +278,12 @@ private:
     // signed copy, its OCR result) is not refused: it closes once that opened.
     bool RefusesAnotherDocument(FormOfdView* after);
     // The window holds documents, so it takes no URL document: true, the
-    // user told.
+    // user told (once for a whole open request, when it ends).
     bool RefusesUrlDocument();
+    void TellRefusal();
+    // The window holds a document that is not the URL document: one handed
+    // over while a URL transfer ran.
+    bool HoldsOtherDocuments() const;
     // Saves the tab: a tab of the URL document with an upload address
     // uploads, any other is written to its file. True once saved (sent).
     bool SaveView(FormOfdView* view);

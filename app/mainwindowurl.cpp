@@ -9,6 +9,7 @@
 #include "app/urltransferdialogs.h"
 #include "common/qthelper.h"
 #include "common/logcategories.h"
+#include "pdf/pdfreadwidget.h"
 #include "view/formofdview.h"
 
 #include <QDebug>
@@ -128,9 +129,30 @@ bool MainWindow::RefusesUrlDocument()
     // The start page and "+" are always there: more tabs hold a document.
     if (TabCount() <= 2)
         return false;
+    qCInfo(lcApp) << "another document refused: the window holds one it takes no other beside";
+    // Several files named together are refused together.
+    if (openFailures != nullptr)
+        refusalWaiting = true;
+    else
+        TellRefusal();
+    return true;
+}
+
+void MainWindow::TellRefusal()
+{
     UrlTransfer();
     urlUi->ShowMessage(QStringLiteral("警告"), QStringLiteral("已有文件打开，请保存当前文件后再打开另一个文件！"));
-    return true;
+}
+
+bool MainWindow::HoldsOtherDocuments() const
+{
+    for (int i = 1; i + 1 < TabCount(); ++i) {
+        QWidget* page = TabWidgetAt(i);
+        const FormOfdView* view = qobject_cast<FormOfdView*>(page);
+        if ((view != nullptr && !IsUrlTab(view)) || qobject_cast<PdfReadWidget*>(page) != nullptr)
+            return true;
+    }
+    return false;
 }
 
 bool MainWindow::SaveView(FormOfdView* view)
@@ -176,6 +198,13 @@ void MainWindow::EndProcess(int exitCode)
 
 void MainWindow::CloseForExit()
 {
+    // Files another launch handed over while the transfer ran were told
+    // they were taken: the window stays to show them.
+    if (!handovers.isEmpty() || HoldsOtherDocuments()) {
+        qCDebug(lcApp) << "files were handed over during the URL transfer: exit code" << urlExitCode << "dropped";
+        urlExitCode = -1;
+        return;
+    }
     if (close())
         return;
     for (int i = 0; i < TabCount(); ++i) {

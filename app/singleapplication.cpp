@@ -19,9 +19,17 @@ namespace {
 const int connectWaitMs = 500;
 const int readWaitMs = 1000;
 // Paths or URLs; anything longer is not a launch of ours.
-const int handoverLimit = 64 * 1024;
+const int handoverLimit = SingleApplication::HandoverLimit;
 const QByteArray framedStart("\0tavro-open\0", 12);
 const QByteArray takenAnswer("taken\n");
+const QByteArray withdrawnNote("withdrawn\n");
+int takeWaitMs = SingleApplication::DefaultTakeWaitMs;
+
+const char* productName()
+{
+    static const QByteArray name = AppInfo::ProductName().toLocal8Bit();
+    return name.constData();
+}
 
 // The arguments as the running instance must see them: a relative local
 // path is made absolute here, since the running instance has another
@@ -53,6 +61,9 @@ struct Handover
     // Nothing more is to come: framed, the whole message arrived (or it is
     // malformed); otherwise the sender hung up.
     bool complete = false;
+    // Framed and complete, with bytes after its last argument: the
+    // sender's withdrawal.
+    bool trailing = false;
     QStringList arguments;
 };
 
@@ -89,6 +100,7 @@ Handover parseHandover(const QByteArray& bytes, bool senderGone)
         }
         handover.arguments << QString::fromUtf8(bytes.mid(at, end - at));
     }
+    handover.trailing = end + 1 < bytes.size();
     return handover;
 }
 } // namespace
@@ -148,16 +160,25 @@ void SingleApplication::_initLocalConnection()
 
     fprintf(stderr, "%s already running.", executableName.toLocal8Bit().constData());
     running = true;
+    const QByteArray message = framedMessage(handoverArguments(QCoreApplication::arguments()));
+    if (message.size() > handoverLimit) {
+        // The running instance would drop it unread: nothing is sent.
+        fprintf(stderr, "\n%s: the arguments are too long to hand over to the running window (%d bytes, at most %d)\n",
+                productName(), int(message.size()), handoverLimit);
+        socket.abort();
+        return;
+    }
     // Handed over once the running instance says it has the whole message;
     // it answers whenever its event loop runs, also while it is busy with a
     // dialog, and holds the files until it can open them.
-    socket.write(framedMessage(handoverArguments(QCoreApplication::arguments())));
+    socket.write(message);
     QElapsedTimer clock;
     clock.start();
     QByteArray answer;
+    const int waitMs = TakeWaitMs();
     while (!answer.contains(takenAnswer) && socket.state() == QLocalSocket::ConnectedState
-           && clock.elapsed() < TakeWaitMs) {
-        const int left = int(qMax<qint64>(1, TakeWaitMs - clock.elapsed()));
+           && clock.elapsed() < waitMs) {
+        const int left = int(qMax<qint64>(1, waitMs - clock.elapsed()));
         if (socket.bytesToWrite() > 0)
             socket.waitForBytesWritten(left);
         else
@@ -166,11 +187,29 @@ void SingleApplication::_initLocalConnection()
     }
     answer += socket.readAll();
     handedOver = answer.contains(takenAnswer);
-    if (!handedOver)
+    if (!handedOver) {
         qCDebug(lcApp) << "the running instance did not take the handover:" << socket.errorString();
+        // An answer on its way now finds the launch gone: the running
+        // instance opens nothing of it.
+        if (socket.state() == QLocalSocket::ConnectedState) {
+            socket.write(withdrawnNote);
+            socket.waitForBytesWritten(connectWaitMs);
+        }
+        fprintf(stderr, "\n%s: the running window did not take the arguments\n", productName());
+    }
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(connectWaitMs);
+}
+
+int SingleApplication::TakeWaitMs()
+{
+    return takeWaitMs;
+}
+
+void SingleApplication::SetTakeWaitMs(int ms)
+{
+    takeWaitMs = qMax(1, ms);
 }
 
 bool SingleApplication::_newLocalServer()
@@ -248,26 +287,84 @@ void SingleApplication::finishHandover(QLocalSocket* socket)
     if (socket->property("handled").toBool())
         return;
     socket->setProperty("handled", true);
+    if (QTimer* deadline = socket->findChild<QTimer*>(QStringLiteral("handoverDeadline")))
+        deadline->stop();
+    socket->disconnect(this);
     QByteArray bytes;
     if (socket->isOpen() && socket->bytesAvailable() <= handoverLimit)
         bytes = socket->readAll();
     const bool gone = socket->state() != QLocalSocket::ConnectedState;
     Handover handover = parseHandover(bytes, true);
-    if (handover.framed && !handover.complete)
-        handover.arguments.clear();
-    // The sender ends once it hears that the whole message is here.
-    if (handover.framed && handover.complete && !gone) {
-        socket->write(takenAnswer);
-        socket->flush();
+    handover.arguments.removeAll(QString());
+    if (!handover.framed) {
+        socket->disconnectFromServer();
+        socket->deleteLater();
+        openHandover(handover.arguments);
+        return;
     }
+    if (!handover.complete || gone || handover.trailing) {
+        // Cut short, or its launch gave up waiting and ends with a failure:
+        // nothing of it opens.
+        if (handover.complete)
+            qCInfo(lcApp) << "a launch gave up before its handover was answered:" << handover.arguments.size()
+                          << "arguments not opened";
+        socket->disconnectFromServer();
+        socket->deleteLater();
+        openHandover(QStringList());
+        return;
+    }
+    // The sender ends once it hears that the whole message is here; what
+    // it does then tells whether it heard in time.
+    socket->write(takenAnswer);
+    socket->flush();
+    const QStringList arguments = handover.arguments;
+    QTimer* deadline = new QTimer(socket);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, this, [this, socket, arguments] { confirmHandover(socket, arguments, true); });
+    connect(socket, &QLocalSocket::disconnected, this,
+            [this, socket, arguments] { confirmHandover(socket, arguments, false); });
+    connect(socket, &QLocalSocket::readyRead, this,
+            [this, socket, arguments] { confirmHandover(socket, arguments, false); });
+    deadline->start(readWaitMs);
+    confirmHandover(socket, arguments, false);
+}
+
+void SingleApplication::confirmHandover(QLocalSocket* socket, const QStringList& arguments, bool waitOver)
+{
+    if (socket->property("confirmed").toBool() || socket->property("polling").toBool())
+        return;
+    // What reached the socket meanwhile, also while the event loop did not
+    // run.
+    socket->setProperty("polling", true);
+    while (socket->state() == QLocalSocket::ConnectedState && socket->waitForReadyRead(0)) {
+    }
+    socket->setProperty("polling", false);
+    const bool withdrawn = socket->bytesAvailable() > 0;
+    const bool gone = socket->state() != QLocalSocket::ConnectedState;
+    if (!withdrawn && !gone && !waitOver)
+        return;
+    socket->setProperty("confirmed", true);
     socket->disconnect(this);
+    for (QTimer* timer : socket->findChildren<QTimer*>())
+        timer->stop();
     socket->disconnectFromServer();
     socket->deleteLater();
+    if (withdrawn) {
+        qCInfo(lcApp) << "a launch withdrew its handover after waiting too long:" << arguments.size()
+                      << "arguments not opened";
+        openHandover(QStringList());
+        return;
+    }
+    openHandover(arguments);
+}
 
-    handover.arguments.removeAll(QString());
+void SingleApplication::openHandover(const QStringList& arguments)
+{
+    // The window comes up for every launch, also one whose files are not
+    // opened.
     _activateWindow();
-    if (!handover.arguments.isEmpty() && mainWindow)
-        emit signalOpenArguments(QStringList{QCoreApplication::applicationFilePath()} + handover.arguments);
+    if (!arguments.isEmpty() && mainWindow)
+        emit signalOpenArguments(QStringList{QCoreApplication::applicationFilePath()} + arguments);
 }
 
 void SingleApplication::_activateWindow()

@@ -22,6 +22,12 @@ class QWidget;
 // instance answers "taken\n" once it has the whole message. Bytes without
 // that beginning are one argument, up to the first NUL, complete when the
 // sender hangs up (what older launches and other tools send).
+//
+// A launch that heard "taken" hangs up; one that gave up waiting writes
+// "withdrawn\n" before it hangs up and ends with a failure. The running
+// instance opens a framed message only once the sender hung up after the
+// answer without withdrawing it (or stays on silently, its answer before
+// it): a launch that ends with a failure has opened nothing.
 class SingleApplication : public QApplication
 {
     Q_OBJECT
@@ -33,11 +39,18 @@ public:
     // True when another instance answered: this process must end.
     bool isRunning() const { return running; }
     // True when the running instance said it took this launch's arguments
-    // (it opens them, or tells the user why it could not).
+    // (it opens them, or tells the user why it could not). When not, the
+    // launch has said why on standard error.
     bool HandedOver() const { return handedOver; }
     // How long a launch waits for the running instance to take its
     // arguments, which it does whenever its event loop runs.
-    static constexpr int TakeWaitMs = 20000;
+    static constexpr int DefaultTakeWaitMs = 20000;
+    static int TakeWaitMs();
+    // For tests: a launch made after this waits so long.
+    static void SetTakeWaitMs(int ms);
+    // The most a handover may hold, its framing included; a launch with
+    // longer arguments hands nothing over.
+    static constexpr int HandoverLimit = 64 * 1024;
     // True when this instance took the channel and hears later launches.
     bool IsListening() const;
     // The window raised when another launch hands over; may stay null.
@@ -67,6 +80,11 @@ private:
     // a wait in which nothing came, with what arrived.
     void pollHandover(QLocalSocket* socket, bool waitOver);
     void finishHandover(QLocalSocket* socket);
+    // A framed message was answered: opened once the sender hung up
+    // without withdrawing it, or stayed on silently past the wait.
+    void confirmHandover(QLocalSocket* socket, const QStringList& arguments, bool waitOver);
+    // Raises the window and hands the arguments on (none: raises only).
+    void openHandover(const QStringList& arguments);
 
     QPointer<QWidget> mainWindow;
     bool running = false;

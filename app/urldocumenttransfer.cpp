@@ -4,6 +4,7 @@
 #include "app/urldocumentargs.h"
 #include "app/urltransferui.h"
 #include "common/appconfig.h"
+#include "common/workprogress.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -235,6 +236,9 @@ bool UrlDocumentTransfer::UploadOnce(const QString& filePath, const QString& url
 
 UrlDocumentTransfer::WaitEnd UrlDocumentTransfer::Wait(HTTPManger& http, const bool& done)
 {
+    // What comes in meanwhile unasked, such as a file another launch hands
+    // over, waits until the transfer is over, with its dialog or without.
+    const LongWork waiting;
     QPointer<UrlDocumentTransfer> alive(this);
     bool cancelled = false;
     int value = 1;

@@ -2,6 +2,7 @@
 #include "ui_formmergeitem.h"
 
 #include "common/qthelper.h"
+#include "common/workprogress.h"
 #include "organiser/dragdatainfo.h"
 #include "organiser/formpagesmerge.h"
 #include "organiser/mergepageview.h"
@@ -230,6 +231,10 @@ void FormMergeItem::BeginDrag(const QPoint& hotSpot)
     drag->setMimeData(mime);
     drag->setPixmap(QPixmap::fromImage(dragImage));
     drag->setHotSpot(hotSpot);
+    // The drag runs a loop of its own with the pointer held: what comes in
+    // meanwhile unasked (a file another launch hands over) waits for the
+    // drop.
+    const LongWork dragging;
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
 }
 

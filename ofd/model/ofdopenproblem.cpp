@@ -123,7 +123,17 @@ QString OfdOpenFailures::Text() const
     if (failures.size() == 1)
         return TextFor(failures.first().first, failures.first().second);
     QStringList lines{QStringLiteral("以下%1个文件无法打开：").arg(failures.size())};
+    for (int i = 0; i < failures.size() && i < ListedLimit; ++i)
+        lines << QStringLiteral("“%1”：%2").arg(QDir::toNativeSeparators(failures.at(i).first), failures.at(i).second);
+    if (failures.size() > ListedLimit)
+        lines << QStringLiteral("……另有%1个文件无法打开。").arg(failures.size() - ListedLimit);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString OfdOpenFailures::Listing() const
+{
+    QStringList lines;
     for (const QPair<QString, QString>& failure : failures)
-        lines << QStringLiteral("“%1”：%2").arg(QDir::toNativeSeparators(failure.first), failure.second);
+        lines << failure.first + QStringLiteral(": ") + failure.second;
     return lines.join(QLatin1Char('\n'));
 }

@@ -42,8 +42,13 @@ public:
     void Add(const QString& path, const QString& why);
     bool IsEmpty() const { return failures.isEmpty(); }
     int Count() const { return failures.size(); }
-    // One file: "无法打开文件“path”：why。"; several: a heading and a line each.
+    // One file: "无法打开文件“path”：why。"; several: a heading and a line
+    // each, up to ListedLimit lines, then how many more there are, so the
+    // message stays within the screen.
     QString Text() const;
+    static constexpr int ListedLimit = 10;
+    // Every file with why, a line each, for the log.
+    QString Listing() const;
     // The text for one file.
     static QString TextFor(const QString& path, const QString& why);
 

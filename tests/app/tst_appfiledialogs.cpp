@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -103,10 +104,18 @@ void TestAppFileDialogs::dialogFiltersListTheirFiles()
     for (const QString& name : QStringList({"a.ofd", "b.pdf", "c.txt", "d.png", "e.jpg", "f.bmp"}))
         QVERIFY(QtHelper::FileWriteAllByte(dir.filePath(name), "x"));
 
+    // The dialog stands over the window it was opened from, a native one
+    // of the desktop's too.
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     QString caption;
+    QWindow* over = nullptr;
     QStringList shownWrong{QStringLiteral("(no dialog)")};
     answerDialog(dir.path(), shown, pick, [&](QFileDialog* dialog, QFileSystemModel* model) {
         caption = dialog->windowTitle();
+        over = dialog->windowHandle() != nullptr ? dialog->windowHandle()->transientParent() : nullptr;
         shownWrong.clear();
         const QStringList names = listedFiles(model, dir.path());
         for (const QString& name : shown)
@@ -124,6 +133,7 @@ void TestAppFileDialogs::dialogFiltersListTheirFiles()
     default: picked = AppFileDialogs::GetOfdFileNameFromDlg(dir.path()); break;
     }
     QCOMPARE(caption, QString::fromUtf8("文件对话框！"));
+    QCOMPARE(over, window.windowHandle());
     QVERIFY2(shownWrong.isEmpty(), qPrintable(shownWrong.join(QLatin1Char(' '))));
     if (pick.isEmpty()) {
         QVERIFY(picked.isEmpty() || picked == QStringList({QString()}));

@@ -30,6 +30,7 @@
 #include "support/scenemouse.h"
 #include "support/textpagefixture.h"
 #include "support/viewmouse.h"
+#include "support/windowloop.h"
 #include "support/zipbuilder.h"
 #include "view/formofdpage.h"
 #include "view/formofdview.h"
@@ -99,6 +100,30 @@ public:
     QStringList opened;
 };
 
+// The warnings logged while it lives.
+struct WarningLog
+{
+    WarningLog()
+    {
+        current = this;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type == QtWarningMsg && current != nullptr)
+                current->lines << text;
+            else if (current != nullptr && current->previous != nullptr)
+                current->previous(type, context, text);
+        });
+    }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    QStringList lines;
+    QtMessageHandler previous = nullptr;
+    static WarningLog* current;
+};
+WarningLog* WarningLog::current = nullptr;
+
 // Takes the shell's message boxes while it lives.
 struct MessageLog
 {
@@ -145,6 +170,10 @@ private slots:
     void severalFilesOpenOrAreNamedInOneMessage();
     void handoversWaitUntilLongWorkIsOver_data();
     void handoversWaitUntilLongWorkIsOver();
+    void longListOfFailuresNamesTheFirstTen_data();
+    void longListOfFailuresNamesTheFirstTen();
+    void launchStaysForFilesHandedOverMeanwhile_data();
+    void launchStaysForFilesHandedOverMeanwhile();
     void pageFieldJumps_data();
     void pageFieldJumps();
     void pageFieldGivesTheKeysBackToThePages();
@@ -537,16 +566,7 @@ void TestMainWindow::severalFilesOpenOrAreNamedInOneMessage()
         window->TakeHandover(QStringList{QStringLiteral("tavro")} + files);
         QTRY_COMPARE(window->WaitingHandovers(), 0);
     } else if (road == QLatin1String("dropped")) {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString& file : files)
-            urls << QUrl::fromLocalFile(file);
-        data.setUrls(urls);
-        QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window.get(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window.get(), &drop);
+        QVERIFY(DropFiles(window.get(), files));
     } else {
         QStringList quoted;
         for (const QString& file : files)
@@ -641,6 +661,117 @@ void TestMainWindow::handoversWaitUntilLongWorkIsOver()
     QCOMPARE(qobject_cast<FormOfdView*>(window->TabWidgetAt(2))->GetDocumentFilePath(), later);
     QCOMPARE(qobject_cast<PdfReadWidget*>(window->TabWidgetAt(3))->getPdfFileName(), scan);
     QVERIFY(log.messages.last().contains(missing));
+}
+
+// Past ten files that did not open, the message names the first ten and
+// says how many more there are, so that it stays within the screen with
+// its button; the log has every one.
+void TestMainWindow::longListOfFailuresNamesTheFirstTen_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("ten, all named") << 10;
+    QTest::newRow("eleven") << 11;
+    QTest::newRow("seven hundred") << 700;
+}
+
+void TestMainWindow::longListOfFailuresNamesTheFirstTen()
+{
+    QFETCH(int, count);
+    QStringList files;
+    for (int i = 0; i < count; ++i)
+        files << folder.filePath(QStringLiteral("gone %1.ofd").arg(i));
+    WarningLog warnings;
+    MessageLog log;
+    std::unique_ptr<MainWindow> window = shownWindow();
+    window->TakeHandover(QStringList{QStringLiteral("tavro")} + files);
+    QTRY_COMPARE(window->WaitingHandovers(), 0);
+    QTRY_COMPARE(log.messages.size(), 1);
+
+    const QStringList lines = log.messages.first().split(QLatin1Char('\n'));
+    const int named = qMin(count, 10);
+    QCOMPARE(lines.size(), 1 + named + (count > named ? 1 : 0));
+    QCOMPARE(lines.first(), QStringLiteral("警告:以下%1个文件无法打开：").arg(count));
+    for (int i = 0; i < named; ++i)
+        QCOMPARE(lines.at(1 + i), QStringLiteral("“%1”：文件不存在").arg(files.at(i)));
+    if (count > named) {
+        QCOMPARE(lines.last(), QStringLiteral("……另有%1个文件无法打开。").arg(count - named));
+        const QString logged = warnings.lines.join(QLatin1Char('\n'));
+        for (const QString& file : qAsConst(files))
+            QVERIFY2(logged.contains(file + QStringLiteral(": 文件不存在")), qPrintable(file));
+    }
+}
+
+// A first launch whose files do not open ends at once with 1, unless
+// another launch handed files over while it told why: that launch has
+// ended as if they opened, so the window stays and shows them. So it does
+// for files that come between an accepted close and the loop's end.
+void TestMainWindow::launchStaysForFilesHandedOverMeanwhile_data()
+{
+    QTest::addColumn<QString>("launch");
+    QTest::addColumn<bool>("handOver");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("no OFD file, nothing handed over") << "junk" << false << 1 << QStringList();
+    QTest::newRow("no OFD file, a file handed over at its message")
+        << "junk" << true << 0 << QStringList{"handed.ofd"};
+    QTest::newRow("none of several, a file handed over at the message")
+        << "several" << true << 0 << QStringList{"handed.ofd"};
+    QTest::newRow("a file handed over as the closed window's loop ends")
+        << "close" << true << 0 << QStringList{"handed.ofd"};
+}
+
+void TestMainWindow::launchStaysForFilesHandedOverMeanwhile()
+{
+    QFETCH(QString, launch);
+    QFETCH(bool, handOver);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, shown);
+    const QString handed = writeDocument(QStringLiteral("handed.ofd"), 1);
+    const QString junk = folder.filePath(QStringLiteral("launch junk.ofd"));
+    QVERIFY(QtHelper::FileWriteAllByte(junk, "no document"));
+    QStringList arguments{QStringLiteral("tavro")};
+    if (launch == QLatin1String("junk"))
+        arguments << junk;
+    else if (launch == QLatin1String("several"))
+        arguments << junk << folder.filePath(QStringLiteral("launch gone.ofd"));
+    else
+        arguments << writeDocument(QStringLiteral("launch opens.ofd"), 1);
+
+    std::unique_ptr<MainWindow> window(new MainWindow);
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1200, 800);
+    bool handedOver = false;
+    const auto handOverOnce = [&] {
+        if (handOver && !handedOver) {
+            handedOver = true;
+            window->TakeHandover({QStringLiteral("tavro"), handed});
+        }
+    };
+    MessageLog log;
+    log.onMessage = handOverOnce;
+    // The loop runs until the handed-over file shows; in the last case the
+    // window is first closed and a file handed over as its loop ends.
+    QStringList seen;
+    bool seenShown = false;
+    const int code = RunWindowLoop([&] { return AppRunWindow(*window, arguments); },
+                                   [&] {
+                                       if (launch == QLatin1String("close") && !handedOver) {
+                                           if (!window->close())
+                                               return false;
+                                           handOverOnce();
+                                           return true;
+                                       }
+                                       if (window->TabCount() <= 2)
+                                           return false;
+                                       seen = tabNames(*window);
+                                       seenShown = window->isVisible();
+                                       return true;
+                                   });
+    QCOMPARE(code, exitCode);
+    QCOMPARE(handedOver, handOver);
+    QCOMPARE(seen, shown);
+    QCOMPARE(seenShown, !shown.isEmpty());
+    QCOMPARE(window->WaitingHandovers(), 0);
 }
 
 void TestMainWindow::pageFieldJumps_data()

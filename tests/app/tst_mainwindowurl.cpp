@@ -3,6 +3,7 @@
 // the URL work ended.
 
 #include "app/appfilerecord.h"
+#include "app/appmain.h"
 #include "app/dialogclosetip.h"
 #include "common/applog.h"
 #include "app/mainwindow.h"
@@ -17,6 +18,7 @@
 #include "support/loopbackhttpserver.h"
 #include "support/modalanswers.h"
 #include "support/ofdfixture.h"
+#include "support/windowloop.h"
 #include "support/zipbuilder.h"
 #include "view/formofdview.h"
 #include "view/viewmessage.h"
@@ -45,13 +47,19 @@ public:
         : messages(messages)
     {
     }
-    void ShowProgress(Transfer, const QString&, const QString&) override {}
+    void ShowProgress(Transfer, const QString&, const QString&) override
+    {
+        if (onProgress)
+            onProgress();
+    }
     void SetProgress(int) override {}
     bool ProgressCancelled() override { return cancel; }
     void HideProgress() override {}
     void ShowMessage(const QString& title, const QString& text, bool) override
     {
         messages->append(title + QLatin1Char(':') + text);
+        if (onMessage)
+            onMessage();
     }
     bool ConfirmUpload(const QString& destination) override
     {
@@ -68,6 +76,9 @@ public:
     bool cancel = false;
     // Runs when the upload is about to be confirmed: the saved file is there.
     std::function<void()> onConfirm;
+    // Run as a transfer shows its progress, and as a message is shown.
+    std::function<void()> onProgress;
+    std::function<void()> onMessage;
 };
 
 const QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner
@@ -127,6 +138,10 @@ private slots:
     void failedUploadKeepsTheTabModified_data();
     void failedUploadKeepsTheTabModified();
     void urlWindowHoldsOneDocument();
+    void urlWindowRefusesFilesNamedTogetherOnce_data();
+    void urlWindowRefusesFilesNamedTogetherOnce();
+    void failedDownloadStaysForAFileHandedOver_data();
+    void failedDownloadStaysForAFileHandedOver();
     void closedUrlDocumentLeavesAnOrdinaryWindow_data();
     void closedUrlDocumentLeavesAnOrdinaryWindow();
     void closePromptSaveUploads_data();
@@ -386,7 +401,7 @@ void TestMainWindowUrl::urlWindowHoldsOneDocument()
     QCOMPARE(window->ExitCode(noExit), noExit);
 
     // Nor does a file from elsewhere open beside it.
-    QVERIFY(window->OpenOfdFile(QStringLiteral("/nowhere/other.ofd"), QByteArray(), OfdFileType_Ofd, nullptr));
+    QVERIFY(!window->OpenOfdFile(QStringLiteral("/nowhere/other.ofd"), QByteArray(), OfdFileType_Ofd, nullptr));
     QCOMPARE(messages.size(), 2);
     QCOMPARE(window->TabCount(), 3);
 
@@ -407,7 +422,7 @@ void TestMainWindowUrl::urlWindowHoldsOneDocument()
     QCOMPARE(window->TabCount(), 3);
     QVERIFY(window->IsUrlMode());
     QVERIFY(window->IsUrlTab(copy));
-    QVERIFY(window->OpenOfdFile(QStringLiteral("/nowhere/other.ofd"), QByteArray(), OfdFileType_Ofd, nullptr));
+    QVERIFY(!window->OpenOfdFile(QStringLiteral("/nowhere/other.ofd"), QByteArray(), OfdFileType_Ofd, nullptr));
     QCOMPARE(messages.size(), 3);
     QCOMPARE(messages.last(), refused);
 
@@ -416,6 +431,113 @@ void TestMainWindowUrl::urlWindowHoldsOneDocument()
     QCOMPARE(window->TabCount(), 2);
     QVERIFY(!window->IsUrlMode());
     QVERIFY(window->UrlTransfer()->SaveUrl().isEmpty());
+}
+
+// Files named together while the window holds the URL document (handed
+// over by a launch, dropped, a launch's command line) are refused with one
+// message, whatever else is wrong with them, and none counts as opened.
+void TestMainWindowUrl::urlWindowRefusesFilesNamedTogetherOnce_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("handed over") << "hand-over";
+    QTest::newRow("dropped") << "drop";
+    QTest::newRow("a launch's command line") << "command line";
+}
+
+void TestMainWindowUrl::urlWindowRefusesFilesNamedTogetherOnce()
+{
+    QFETCH(QString, road);
+    openDownloaded(server->Url(QStringLiteral("/up")));
+    QTemporaryDir files;
+    const QString first = files.filePath(QStringLiteral("一.ofd"));
+    const QString second = files.filePath(QStringLiteral("two.ofd"));
+    for (const QString& path : {first, second})
+        QVERIFY(ZipBuilder::WriteFile(path, package));
+    const QStringList named{first, files.filePath(QStringLiteral("missing.ofd")), second};
+
+    if (road == QLatin1String("hand-over")) {
+        window->TakeHandover(QStringList{QStringLiteral("tavro")} + named);
+        QTRY_COMPARE(window->WaitingHandovers(), 0);
+    } else if (road == QLatin1String("drop")) {
+        QVERIFY(DropFiles(window.get(), named));
+    } else {
+        QVERIFY(!window->PretreatOpenOfd(QStringList{QStringLiteral("tavro")} + named));
+    }
+    // Told once the whole request was tried.
+    QTRY_VERIFY(!messages.isEmpty());
+    QCOMPARE(messages, QStringList{QStringLiteral("警告:已有文件打开，请保存当前文件后再打开另一个文件！")});
+    QCOMPARE(window->TabCount(), 3);
+    QVERIFY(window->IsUrlMode());
+}
+
+// A first launch whose download fails ends with its exit code, unless a
+// file was handed over while the download showed its progress or said why
+// it failed: that launch has ended as if the file opened, so the window
+// stays and shows it, and ends as a window the user closes.
+void TestMainWindowUrl::failedDownloadStaysForAFileHandedOver_data()
+{
+    QTest::addColumn<Response>("response");
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<int>("exitCode");
+    const Response notFound = LoopbackHttpServer::Reply(404, "");
+    const Response noDocument = LoopbackHttpServer::Reply(200, "<html/>");
+    QTest::newRow("not found, nothing handed over") << notFound << "never" << int(UrlDocumentTransfer::ExitDownloadFailed);
+    QTest::newRow("not found, handed over during the download") << notFound << "progress" << 0;
+    QTest::newRow("not found, handed over at its message") << notFound << "message" << 0;
+    QTest::newRow("no document, handed over at its message") << noDocument << "message" << 0;
+}
+
+void TestMainWindowUrl::failedDownloadStaysForAFileHandedOver()
+{
+    QFETCH(Response, response);
+    QFETCH(QString, when);
+    QFETCH(int, exitCode);
+    QTemporaryDir files;
+    const QString handed = files.filePath(QStringLiteral("交来.ofd"));
+    QVERIFY(ZipBuilder::WriteFile(handed, package));
+    server->Route("/a.ofd", response);
+    bool handedOver = false;
+    const auto handOver = [&] {
+        if (!handedOver) {
+            handedOver = true;
+            window->TakeHandover({QStringLiteral("tavro"), handed});
+        }
+    };
+    if (when == QLatin1String("progress"))
+        ui->onProgress = handOver;
+    else if (when == QLatin1String("message")) {
+        // The download's failure comes from the transfer's dialogs, a
+        // document that did not open from the window's own.
+        ui->onMessage = handOver;
+        ViewMessage::SetHook([&](const QString& title, const QString& text, bool) {
+            messages << title + QLatin1Char(':') + text;
+            handOver();
+            return false;
+        });
+    }
+    window->setWindowState(Qt::WindowNoState);
+    // The loop runs until the handed-over file shows.
+    QString seen;
+    bool seenShown = false;
+    const int code = RunWindowLoop(
+        [&] {
+            return AppRunWindow(*window, {QStringLiteral("tavro"), QStringLiteral("tavro://") + server->Url("/a.ofd")});
+        },
+        [&] {
+            if (window->TabCount() <= 2 || window->GetCurOfdView() == nullptr)
+                return false;
+            seen = window->GetCurOfdView()->GetDocumentFilePath();
+            seenShown = window->isVisible();
+            return true;
+        });
+    QCOMPARE(code, exitCode);
+    QCOMPARE(handedOver, when != QLatin1String("never"));
+    QCOMPARE(seen, handedOver ? handed : QString());
+    QCOMPARE(seenShown, handedOver);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith(response.status == 200 ? QStringLiteral("警告:无法打开文件")
+                                                                : QStringLiteral("错误:下载失败!")),
+             qPrintable(messages.first()));
 }
 
 // After the URL document has left the window (its tab closed with or

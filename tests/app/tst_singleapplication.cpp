@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -140,14 +141,19 @@ private slots:
     void secondLaunchHandsOverAndExits();
     void receivedBytes_data();
     void receivedBytes();
+    void framedLaunchOpensOnlyOnceItHeardTheAnswer_data();
+    void framedLaunchOpensOnlyOnceItHeardTheAnswer();
     void silentClientIsReadAfterTheWait();
     void burstOfLaunchesAgainstABusyInstanceLosesNone();
+    void launchNotTakenEndsWithFailure_data();
     void launchNotTakenEndsWithFailure();
     void staleSocketIsReplaced();
     void busyInstanceKeepsItsChannel();
 
 private:
     bool sendRaw(QLocalSocket& socket, const QByteArray& bytes);
+    // Reads the instance's answer while its event loop runs.
+    bool waitForTaken(QLocalSocket& socket);
 
     SingleApplication* app;
     QString runtimeFolder;
@@ -237,20 +243,33 @@ void TestSingleApplication::receivedBytes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("expected");
+    // Framed and whole: answered, and the sender hangs up once it heard
+    // the answer, as a launch does.
+    QTest::addColumn<bool>("answered");
 
     QTest::newRow("text up to a NUL")
-        << QByteArray("/tmp/a.ofd\0rest", 15) << QStringList{"/tmp/a.ofd"};
+        << QByteArray("/tmp/a.ofd\0rest", 15) << QStringList{"/tmp/a.ofd"} << false;
     QTest::newRow("UTF-8") << QStringLiteral("/tmp/文档.ofd").toUtf8()
-                           << QStringList{QStringLiteral("/tmp/文档.ofd")};
-    QTest::newRow("empty raises only") << QByteArray() << QStringList();
-    QTest::newRow("NUL first raises only") << QByteArray("\0a.ofd", 6) << QStringList();
-    QTest::newRow("oversized is dropped") << QByteArray(200 * 1024, 'a') << QStringList();
+                           << QStringList{QStringLiteral("/tmp/文档.ofd")} << false;
+    QTest::newRow("empty raises only") << QByteArray() << QStringList() << false;
+    QTest::newRow("NUL first raises only") << QByteArray("\0a.ofd", 6) << QStringList() << false;
+    QTest::newRow("oversized is dropped") << QByteArray(200 * 1024, 'a') << QStringList() << false;
     const QByteArray framed("\0tavro-open\0", 12);
     QTest::newRow("a launch's arguments") << framed + QByteArray("2\0/tmp/a.ofd\0/tmp/b.pdf\0", 24)
-                                          << QStringList{"/tmp/a.ofd", "/tmp/b.pdf"};
+                                          << QStringList{"/tmp/a.ofd", "/tmp/b.pdf"} << true;
     QTest::newRow("a launch's arguments cut short are dropped")
-        << framed + QByteArray("2\0/tmp/a.ofd\0/tmp/b", 19) << QStringList();
-    QTest::newRow("a launch without arguments raises only") << framed + QByteArray("0\0", 2) << QStringList();
+        << framed + QByteArray("2\0/tmp/a.ofd\0/tmp/b", 19) << QStringList() << false;
+    QTest::newRow("a launch without arguments raises only")
+        << framed + QByteArray("0\0", 2) << QStringList() << true;
+}
+
+bool TestSingleApplication::waitForTaken(QLocalSocket& socket)
+{
+    QByteArray answer;
+    return QTest::qWaitFor([&] {
+        answer += socket.readAll();
+        return answer.contains("taken\n");
+    }, 10000);
 }
 
 bool TestSingleApplication::sendRaw(QLocalSocket& socket, const QByteArray& bytes)
@@ -278,10 +297,54 @@ void TestSingleApplication::receivedBytes()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, expected);
+    QFETCH(bool, answered);
 
     QLocalSocket socket;
     QVERIFY2(sendRaw(socket, bytes), qPrintable(socket.errorString()));
+    if (answered)
+        QVERIFY(waitForTaken(socket));
     socket.disconnectFromServer();
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
+    QCOMPARE(opened, expected);
+}
+
+// A launch's framed message opens only when the launch can have heard the
+// answer: one that hung up before it, or wrote that it gave up once it came
+// too late, has ended with a failure and opens nothing. The window comes up
+// all the same.
+void TestSingleApplication::framedLaunchOpensOnlyOnceItHeardTheAnswer_data()
+{
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("heard the answer and hung up") << "hears" << QStringList{"/tmp/a.ofd", "/tmp/b.pdf"};
+    QTest::newRow("heard the answer and stays on") << "stays" << QStringList{"/tmp/a.ofd", "/tmp/b.pdf"};
+    QTest::newRow("hung up before the answer") << "hangs up" << QStringList();
+    QTest::newRow("withdrew as the answer came") << "withdraws" << QStringList();
+}
+
+void TestSingleApplication::framedLaunchOpensOnlyOnceItHeardTheAnswer()
+{
+    QFETCH(QString, sender);
+    QFETCH(QStringList, expected);
+    const QByteArray message = QByteArray("\0tavro-open\0", 12) + QByteArray("2\0/tmp/a.ofd\0/tmp/b.pdf\0", 24);
+
+    QLocalSocket socket;
+    socket.connectToServer(app->ServerName());
+    QVERIFY2(socket.waitForConnected(5000), qPrintable(socket.errorString()));
+    // Written whole before this thread, the instance's, runs its loop.
+    QCOMPARE(socket.write(message), qint64(message.size()));
+    QVERIFY(socket.waitForBytesWritten(5000));
+    if (sender == QLatin1String("hangs up")) {
+        socket.disconnectFromServer();
+    } else {
+        QVERIFY(waitForTaken(socket));
+        if (sender == QLatin1String("withdraws")) {
+            socket.write("withdrawn\n");
+            QVERIFY(socket.waitForBytesWritten(5000));
+        }
+        if (sender != QLatin1String("stays"))
+            socket.disconnectFromServer();
+    }
     QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
     QCOMPARE(opened, expected);
 }
@@ -329,29 +392,62 @@ void TestSingleApplication::burstOfLaunchesAgainstABusyInstanceLosesNone()
     QCOMPARE(opened, expected);
 }
 
-// A running instance that drops the launch without taking it (it hung up,
-// or never answered): the launch says so and ends with a failure.
+// A launch whose arguments the running instance does not take ends with a
+// failure, says why on standard error and opens nothing: the instance
+// dropped it without an answer, the arguments are past what a handover
+// holds, or the instance was busy for longer than the launch waits.
+void TestSingleApplication::launchNotTakenEndsWithFailure_data()
+{
+    QTest::addColumn<QString>("instance");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("said");
+    const QString notTaken = QStringLiteral("the running window did not take the arguments");
+    QTest::newRow("dropped unanswered") << "dropping" << QStringList{"/tmp/dropped.ofd"} << notTaken;
+    QTest::newRow("too long to hand over")
+        << "this" << QStringList{"/tmp/first.ofd", QStringLiteral("/tmp/") + QString(SingleApplication::HandoverLimit, 'x')}
+        << QStringLiteral("the arguments are too long to hand over to the running window");
+    QTest::newRow("busy past the launch's wait") << "busy" << QStringList{"/tmp/late.ofd"} << notTaken;
+}
+
 void TestSingleApplication::launchNotTakenEndsWithFailure()
 {
+    QFETCH(QString, instance);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, said);
     QTemporaryDir otherRuntime;
     QVERIFY(otherRuntime.isValid());
-    const QString channel = channelIn(otherRuntime.path());
     QLocalServer dropping;
-    QVERIFY(dropping.listen(channel));
-    connect(&dropping, &QLocalServer::newConnection, &dropping, [&dropping] {
-        while (QLocalSocket* socket = dropping.nextPendingConnection()) {
-            socket->waitForReadyRead(1000);
-            socket->abort();
-            socket->deleteLater();
-        }
-    });
     QProcess launch;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", otherRuntime.path());
+    if (instance == QLatin1String("dropping")) {
+        QVERIFY(dropping.listen(channelIn(otherRuntime.path())));
+        connect(&dropping, &QLocalServer::newConnection, &dropping, [&dropping] {
+            while (QLocalSocket* socket = dropping.nextPendingConnection()) {
+                socket->waitForReadyRead(1000);
+                socket->abort();
+                socket->deleteLater();
+            }
+        });
+        environment.insert("XDG_RUNTIME_DIR", otherRuntime.path());
+    }
     launch.setProcessEnvironment(environment);
-    launch.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(secondMode), "/tmp/dropped.ofd"});
+    QStringList options{QString::fromLatin1(secondMode)};
+    if (instance == QLatin1String("busy"))
+        options << QStringLiteral("--take-wait") << QStringLiteral("300");
+    launch.start(QCoreApplication::applicationFilePath(), options + arguments);
+    if (instance == QLatin1String("busy")) {
+        // This thread, the instance's, runs no loop until the launch gave
+        // up: it takes in the whole message only then.
+        QVERIFY(launch.waitForFinished(30000));
+    }
     QTRY_VERIFY_WITH_TIMEOUT(launch.state() == QProcess::NotRunning, 30000);
     QCOMPARE(launch.exitCode(), 1);
+    const QString error = QString::fromLocal8Bit(launch.readAllStandardError());
+    QVERIFY2(error.contains(said), qPrintable(error));
+    if (instance == QLatin1String("dropping"))
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
+    QCOMPARE(opened, QStringList());
 }
 
 void TestSingleApplication::staleSocketIsReplaced()
@@ -416,8 +512,13 @@ int main(int argc, char** argv)
         return runFirstInstance(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], secondMode) == 0) {
         // Only the arguments after the mode, as a launch would have them.
+        int first = 2;
+        if (argc >= 4 && std::strcmp(argv[2], "--take-wait") == 0) {
+            SingleApplication::SetTakeWaitMs(std::atoi(argv[3]));
+            first = 4;
+        }
         std::vector<char*> launch{argv[0]};
-        for (int i = 2; i < argc; ++i)
+        for (int i = first; i < argc; ++i)
             launch.push_back(argv[i]);
         int count = int(launch.size());
         launch.push_back(nullptr);
