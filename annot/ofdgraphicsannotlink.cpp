@@ -1,5 +1,6 @@
 #include "annot/ofdgraphicsannotlink.h"
 
+#include "common/plaintext.h"
 #include "ofd/model/ofdaction.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanagebase.h"
@@ -46,7 +47,7 @@ void OfdGraphicsAnnotLink::SetTarget(const QSharedPointer<AnnotLinkParam>& value
 {
     target = value;
     const QString where = DescribeAction(QSharedPointer<OfdActionEventInfo>::create(OfdActionEventInfo::Event_Click));
-    setToolTip(where.isEmpty() ? GetAnnotLinkTip() : where);
+    setToolTip(PlainText::ToolTip(where.isEmpty() ? GetAnnotLinkTip() : where));
 }
 
 QRectF OfdGraphicsAnnotLink::boundingRect() const

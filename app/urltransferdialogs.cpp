@@ -1,7 +1,9 @@
 #include "app/urltransferdialogs.h"
+#include "common/plaintext.h"
 #include "common/workprogress.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QWidget>
@@ -21,6 +23,10 @@ void UrlTransferDialogs::ShowProgress(Transfer transfer, const QString& title, c
 {
     if (!progress) {
         progress = new QProgressDialog(window);
+        // The label names the address as written.
+        QLabel* text = new QLabel(progress);
+        text->setTextFormat(Qt::PlainText);
+        progress->setLabel(text);
         progress->setAutoClose(false);
         progress->setAutoReset(false);
     }
@@ -60,8 +66,7 @@ void UrlTransferDialogs::HideProgress()
 
 void UrlTransferDialogs::ShowMessage(const QString& title, const QString& text, bool abortButton)
 {
-    QMessageBox::information(window, title, text,
-                             abortButton ? QMessageBox::Abort : QMessageBox::Ok);
+    PlainText::Ask(window, QMessageBox::Information, title, text, abortButton ? QMessageBox::Abort : QMessageBox::Ok);
 }
 
 bool UrlTransferDialogs::ConfirmUpload(const QString& destination)
@@ -69,6 +74,7 @@ bool UrlTransferDialogs::ConfirmUpload(const QString& destination)
     QMessageBox box(QMessageBox::Question, QStringLiteral("提示"),
                     QStringLiteral("文档将上传到 %1，是否继续？").arg(destination),
                     QMessageBox::Yes | QMessageBox::No, window);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否"));

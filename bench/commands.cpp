@@ -55,6 +55,7 @@ struct Totals
 bool SaveBox(const QString& text, const QString& path)
 {
     QMessageBox box(QMessageBox::Information, QStringLiteral("验证结果"), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
     box.show();
     QCoreApplication::processEvents();
     return SaveOutputImage(box.grab().toImage(), path);

@@ -3,6 +3,7 @@
 
 #include "common/appparam.h"
 #include "common/filerangeinfo.h"
+#include "common/plaintext.h"
 #include "common/logcategories.h"
 #include "common/qthelper.h"
 #include "ofd/model/ofdfilemanage.h"
@@ -600,12 +601,12 @@ void FormPagesMerge::AddPagesFromFile(const FileInsertInfo& info, const QList<QS
             pages.append(made);
     }
     if (!failed.isEmpty()) {
-        QMessageBox::information(nullptr, TitleWarning,
-                                 QStringLiteral("打开文件失败！") + QLatin1Char('\n') + failed.join(QLatin1Char('\n')));
+        PlainText::Ask(nullptr, QMessageBox::Information, TitleWarning,
+                       QStringLiteral("打开文件失败！") + QLatin1Char('\n') + failed.join(QLatin1Char('\n')));
     }
     if (!forbidden.isEmpty()) {
-        QMessageBox::information(nullptr, TitleWarning,
-                                 ForbiddenText + QLatin1Char('\n') + forbidden.join(QLatin1Char('\n')));
+        PlainText::Ask(nullptr, QMessageBox::Information, TitleWarning,
+                       ForbiddenText + QLatin1Char('\n') + forbidden.join(QLatin1Char('\n')));
     }
     if (pages.isEmpty())
         return;
@@ -800,17 +801,16 @@ bool FormPagesMerge::PageSaveInner(const QString& path)
     const QSharedPointer<OfdMergeOutput> output = merge.MergeFile(input);
     if (output.isNull() || output->package.isEmpty()) {
         qCWarning(lcOrganiser) << "save: merge failed" << (output ? output->errorDetail : QString());
-        QMessageBox::information(nullptr, QStringLiteral("错误"),
-                                 output.isNull() || output->errorText.isEmpty() ? QStringLiteral("保存到文件失败!")
-                                                                                 : output->errorText,
-                                 QMessageBox::Ok);
+        PlainText::Ask(nullptr, QMessageBox::Information, QStringLiteral("错误"),
+                       output.isNull() || output->errorText.isEmpty() ? QStringLiteral("保存到文件失败!")
+                                                                       : output->errorText);
         return false;
     }
     QString reason;
     if (!QtHelper::FileWriteAllByte(path, output->package, &reason)) {
         qCWarning(lcOrganiser) << "save: write failed" << path << reason;
-        QMessageBox::information(nullptr, QStringLiteral("错误"), QStringLiteral("保存到文件失败!\n") + reason,
-                                 QMessageBox::Ok);
+        PlainText::Ask(nullptr, QMessageBox::Information, QStringLiteral("错误"),
+                       QStringLiteral("保存到文件失败!\n") + reason);
         return false;
     }
     _lastExportPagePath = path;
@@ -941,7 +941,8 @@ void FormPagesMerge::InsertDragPage(const DragDataInfo& info, int target)
     range->rangeText = QString::number(info.GetPageIndexOrigin() + 1);
     if (range->fileData.isEmpty() || info.GetPageIndexOrigin() < 0) {
         qCWarning(lcOrganiser) << "drop: cannot read" << info.GetFileName();
-        QMessageBox::information(nullptr, TitleWarning, QStringLiteral("打开文件失败！") + QLatin1Char('\n') + info.GetFileName());
+        PlainText::Ask(nullptr, QMessageBox::Information, TitleWarning,
+                       QStringLiteral("打开文件失败！") + QLatin1Char('\n') + info.GetFileName());
         return;
     }
     const QList<Page> pages = CreatPageView(range);
@@ -951,7 +952,7 @@ void FormPagesMerge::InsertDragPage(const DragDataInfo& info, int target)
     }
     if (IsForeignAndForbidden(pages)) {
         qCDebug(lcOrganiser) << "drop: refused, the document forbids export:" << info.GetFileName();
-        QMessageBox::information(nullptr, TitleWarning, ForbiddenText + QLatin1Char('\n') + info.GetFileName());
+        PlainText::Ask(nullptr, QMessageBox::Information, TitleWarning, ForbiddenText + QLatin1Char('\n') + info.GetFileName());
         return;
     }
     FileInsertInfo insert;

@@ -3,6 +3,7 @@
 
 #include "common/appconfig.h"
 #include "common/logcategories.h"
+#include "common/plaintext.h"
 #include "common/qthelper.h"
 #include "pdf/imageitemdelegate.h"
 #include "pdf/imageitemmodel.h"
@@ -242,12 +243,13 @@ bool PdfReadWidget::Pdf2Ofd()
     // was there as it was.
     QString reason;
     if (!QtHelper::FileWriteAllByte(target, bytes, &reason)) {
-        QMessageBox::warning(this, QStringLiteral("错误"), QStringLiteral("保存到文件失败!") + target + QLatin1Char('\n') + reason);
+        PlainText::Ask(this, QMessageBox::Warning, QStringLiteral("错误"),
+                       QStringLiteral("保存到文件失败!") + target + QLatin1Char('\n') + reason);
         return false;
     }
     // The new file is not opened: the user is told where it went.
-    QMessageBox::information(this, QStringLiteral("提示"),
-                             QStringLiteral("已转换为OFD文件：") + QDir::toNativeSeparators(target));
+    PlainText::Ask(this, QMessageBox::Information, QStringLiteral("提示"),
+                   QStringLiteral("已转换为OFD文件：") + QDir::toNativeSeparators(target));
     return true;
 }
 

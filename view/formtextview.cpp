@@ -2,6 +2,7 @@
 #include "common/logcategories.h"
 #include "ui_formtextview.h"
 
+#include "common/plaintext.h"
 #include "common/qthelper.h"
 #include "ofd/render/ofdtextextract.h"
 
@@ -94,8 +95,7 @@ bool FormTextView::SaveFile()
     QString reason;
     if (!QtHelper::FileWriteText(path, text, &reason)) {
         qCDebug(lcView) << "text tab: write failed" << path << reason;
-        QMessageBox::information(this, QStringLiteral("错误"), QStringLiteral("保存到文件失败!\n") + reason,
-                                 QMessageBox::Ok);
+        PlainText::Ask(this, QMessageBox::Information, QStringLiteral("错误"), QStringLiteral("保存到文件失败!\n") + reason);
         return false;
     }
     savedText = text;

@@ -1,5 +1,6 @@
 #include "view/viewmessage.h"
 #include "common/logcategories.h"
+#include "common/plaintext.h"
 #include "ofd/render/ofdpageexport.h"
 
 #include <QApplication>
@@ -19,20 +20,6 @@ bool HaveDesktop()
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-// A box without parent whose text shows as written: names and addresses
-// that come from documents are never taken for markup.
-QMessageBox::StandardButton Ask(QMessageBox::Icon icon, const QString& title, const QString& text,
-                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton initial = QMessageBox::NoButton)
-{
-    QMessageBox box(icon, title, text, buttons);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(initial);
-    box.exec();
-    // The button pressed, not the dialog's result code: a box closed another
-    // way (Escape, the window's close) counts as its escape button.
-    return box.standardButton(box.clickedButton());
-}
-
 // A box with one OK button, or the hook, or the debug stream.
 void Tell(const QString& title, const QString& text, bool warning)
 {
@@ -44,7 +31,9 @@ void Tell(const QString& title, const QString& text, bool warning)
         qCDebug(lcView) << "message without a desktop:" << title << text;
         return;
     }
-    Ask(warning ? QMessageBox::Warning : QMessageBox::Information, title, text, QMessageBox::Ok);
+    // Without parent; names and addresses that come from documents show as
+    // written.
+    PlainText::Ask(nullptr, warning ? QMessageBox::Warning : QMessageBox::Information, title, text);
 }
 
 } // namespace
@@ -72,7 +61,8 @@ bool ViewMessage::Question(const QString& title, const QString& text)
         qCDebug(lcView) << "question without a desktop:" << title << text;
         return false;
     }
-    return Ask(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    return PlainText::Ask(nullptr, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                          QMessageBox::No)
            == QMessageBox::Yes;
 }
 

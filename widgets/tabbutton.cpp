@@ -1,5 +1,6 @@
 #include "widgets/tabbutton.h"
 #include "common/appresources.h"
+#include "common/plaintext.h"
 
 #include <QPropertyAnimation>
 #include <QResizeEvent>
@@ -55,7 +56,7 @@ void TabButton::setButtonText(const QString& text)
     if (!closeButton->isHidden())
         available -= closeButton->width() + 6;
     setText(fontMetrics().elidedText(text, Qt::ElideRight, available));
-    setToolTip(text);
+    setToolTip(PlainText::ToolTip(text));
 }
 
 void TabButton::setCloseBtnVisible(bool visible)

@@ -468,7 +468,7 @@ void OfdGraphicsImage::paint(QPainter* painter, const QStyleOptionGraphicsItem* 
                              QWidget* widget)
 {
     Q_UNUSED(widget)
-    if (!IsVisible())
+    if (IsLeftToGroupLayer() || !IsVisible())
         return;
     if (firstPaint)
         prepareGeometryChange();

@@ -8,6 +8,7 @@
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/ofdclips.h"
+#include "ofd/render/ofdgraphicsgrouplayer.h"
 #include "ofd/render/ofdgraphicsimage.h"
 #include "ofd/render/ofdgraphicsitemparent.h"
 #include "ofd/render/ofdgraphicspath.h"
@@ -275,9 +276,20 @@ void OfdGraphicsItem::SetPainterProperty(QPainter* painter)
 double OfdGraphicsItem::GetOpacity(bool ownAlpha) const
 {
     double opacity = ownAlpha && !pageItem.isNull() ? pageItem->GetAlpha() / 255.0 : 1.0;
-    for (const QSharedPointer<OfdGraphicsItemParent>& parent : qAsConst(parents))
-        opacity *= parent->GetOpacity();
+    const OfdGraphicsGroupLayer* layer = GetGroupLayer();
+    for (const QSharedPointer<OfdGraphicsItemParent>& parent : qAsConst(parents)) {
+        for (const OfdGraphicsItemParent* group = parent.data(); group != nullptr; group = group->OuterGroup()) {
+            if (layer == nullptr || !layer->DrawsGroup(group))
+                opacity *= group->GetOwnOpacity();
+        }
+    }
     return opacity;
+}
+
+bool OfdGraphicsItem::IsLeftToGroupLayer() const
+{
+    const OfdGraphicsGroupLayer* layer = GetGroupLayer();
+    return layer != nullptr && !layer->IsDrawing();
 }
 
 void OfdGraphicsItem::ApplyOpacity(QPainter* painter, bool ownAlpha) const

@@ -16,6 +16,7 @@
 class OfdActionCallback;
 class OfdActionEventInfo;
 class OfdClips;
+class OfdGraphicsGroupLayer;
 class OfdGraphicsItemParent;
 class OfdPageItem;
 class OfdPageScene;
@@ -131,12 +132,25 @@ public:
     void SetPainterProperty(QPainter* painter);
     // How much of what the object draws shows, 0 to 1: its Alpha (of the
     // whole graphic unit: fill, stroke, pattern and shading, text,
-    // picture), times the Alpha of the composite objects around it; the
-    // colours' own alpha comes on top. ownAlpha false leaves the object's
-    // own Alpha out (a picture carries it in its pixels).
+    // picture), times the Alpha of the composite objects around it that
+    // are not drawn through a layer (GetGroupLayer); the colours' own alpha
+    // comes on top. ownAlpha false leaves the object's own Alpha out (a
+    // picture carries it in its pixels).
     double GetOpacity(bool ownAlpha = true) const;
     // Dims what the painter draws from now on by GetOpacity.
     void ApplyOpacity(QPainter* painter, bool ownAlpha = true) const;
+    // The layer of the translucent composite unit the object belongs to,
+    // which draws it; null for most objects.
+    void SetGroupLayer(OfdGraphicsGroupLayer* layer) { GetExtras().groupLayer = layer; }
+    OfdGraphicsGroupLayer* GetGroupLayer() const { return extras ? extras->groupLayer : nullptr; }
+    // Asked first by the paint of an object of such a unit: the scene's
+    // paint passes it over, its layer's draws it.
+    bool IsLeftToGroupLayer() const;
+    // Draws the view's marks over the object (search hits, selected text)
+    // where they are not drawn with it: over a unit drawn through a layer,
+    // in full whatever the unit's Alpha. The painter is in the item's
+    // coordinates.
+    virtual void PaintViewMarks(QPainter* painter) { Q_UNUSED(painter) }
     void SetParentTransferAndClip(QPainter* painter);
     // The parent groups' frames, then the item's own (SetCurTransferAndClip).
     bool SetTransferAndClip(QPainter* painter, bool patternMode);
@@ -216,6 +230,7 @@ protected:
         QSharedPointer<QPainterPath> visualClipPath;
         QSharedPointer<QTransform> ctmTransform;
         QSharedPointer<OfdClips> clips;
+        OfdGraphicsGroupLayer* groupLayer = nullptr;
     };
     // The object's CTM with its translation in pixels, made at the first
     // call; null when the object has none.

@@ -109,10 +109,10 @@ void OfdGraphicsItemParentCompositeObject::ReadFrame() const
     }
 }
 
-double OfdGraphicsItemParentCompositeObject::GetOpacity() const
+double OfdGraphicsItemParentCompositeObject::GetOwnOpacity() const
 {
     ReadFrame();
-    return opacity * OfdGraphicsItemParent::GetOpacity();
+    return opacity;
 }
 
 bool OfdGraphicsItemParentCompositeObject::GetAppearanceBoundary(QRectF& rect) const

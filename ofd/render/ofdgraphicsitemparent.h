@@ -34,9 +34,9 @@ public:
     // its size (outer groups first).
     virtual void SetPainterTransferAndClip(QPainter* painter) = 0;
     virtual bool IsVisible() { return true; }
-    // How much of what the group holds shows (0 to 1): the product of the
-    // Alpha of every composite object around it.
-    virtual double GetOpacity() const { return outerGroup.isNull() ? 1.0 : outerGroup->GetOpacity(); }
+    // How much of what the group itself holds shows (0 to 1): a composite
+    // object's Alpha; the groups around it have their own.
+    virtual double GetOwnOpacity() const { return 1.0; }
     // The group's items are multiplied into what lies below them (here or
     // in an outer group).
     virtual bool IsMultiplied() const { return !outerGroup.isNull() && outerGroup->IsMultiplied(); }
@@ -49,6 +49,9 @@ public:
 
     void SetOuterGroup(const QSharedPointer<OfdGraphicsItemParent>& group) { outerGroup = group; }
     QSharedPointer<OfdGraphicsItemParent> GetOuterGroup() const { return outerGroup; }
+    // The same without a reference of its own, for walks done at every
+    // paint.
+    const OfdGraphicsItemParent* OuterGroup() const { return outerGroup.data(); }
     // Groups around this one (its outer group, that one's, ...).
     int GetOuterGroupCount() const;
 
@@ -86,8 +89,8 @@ public:
     void CombineFrame(QTransform& frame) override;
     void SetPainterProperty(QPainter* painter) override;
     void SetPainterTransferAndClip(QPainter* painter) override;
-    // The composite object's Alpha, times the outer groups'.
-    double GetOpacity() const override;
+    // The composite object's Alpha.
+    double GetOwnOpacity() const override;
 
     // The element's Boundary in pixels; false when missing or without area.
     bool GetAppearanceBoundary(QRectF& rect) const;

@@ -5,6 +5,7 @@
 #include "ofd/model/ofdpageitem.h"
 #include "ofd/model/ofdtypeabbreviateddata.h"
 #include "ofd/model/ofdtypedefine.h"
+#include "ofd/render/ofdopacitylayer.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -38,6 +39,12 @@ bool OfdGraphicsPath::DrawsNothing() const
 QRectF OfdGraphicsPath::boundingRect() const
 {
     return ExtentOrBoundary(pathExtent.data());
+}
+
+bool OfdGraphicsPath::FillsAndStrokes() const
+{
+    const OfdPageItemPath* item = GetPathItem();
+    return item != nullptr && item->IsFill() && !item->GetFillColor().isNull() && item->IsStroke();
 }
 
 bool OfdGraphicsPath::IsDrawPattern() const
@@ -434,20 +441,32 @@ void OfdGraphicsPath::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
                             QWidget* widget)
 {
     Q_UNUSED(widget)
-    if (DrawsNothing() || !IsVisible())
+    if (DrawsNothing() || IsLeftToGroupLayer() || !IsVisible())
         return;
     // Restored as the paint returns.
     const PaintStateScope state(painter, option);
     QTransform delta;
     ApplyPaintFrame(painter, IsDrawPattern(), firstPaint ? &delta : nullptr);
-    ApplyOpacity(painter);
     if (firstPaint) {
         // A path built ahead is the one the first paint would build.
         if (painterPath.isNull())
             painterPath = BuildPath();
         ResetExtent();
     }
-    PaintItem(painter);
+    const double opacity = GetOpacity();
+    if (opacity < 1.0 && FillsAndStrokes()) {
+        // The Alpha is the whole object's: its outline over its fill shows
+        // as one, not dimmed twice.
+        OfdOpacityLayer layer(painter, opacity, painter->hasClipping() ? painter->clipBoundingRect() : QRectF());
+        if (QPainter* into = layer.Painter())
+            PaintItem(into);
+        else if (firstPaint)
+            prepareGeometryChange();
+    } else {
+        if (opacity < 1.0)
+            painter->setOpacity(painter->opacity() * opacity);
+        PaintItem(painter);
+    }
     DropDrawCache(*painterPath);
     if (firstPaint && !pathExtent.isNull()) {
         QRectF extent = *pathExtent;

@@ -39,6 +39,9 @@ public:
     bool IsDrawPattern() const;
     // Neither filled nor stroked.
     bool DrawsNothing() const;
+    // Both filled (with a fill colour) and stroked: the outline is drawn
+    // over the fill.
+    bool FillsAndStrokes() const;
     void DrawPattern(QPainter* painter, QSharedPointer<OfdTypeFillColor> color);
     // Fills shape (the path, or the outline of its stroke) with the colour's
     // gradient.

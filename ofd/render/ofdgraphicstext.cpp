@@ -10,6 +10,7 @@
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/ofdtypetextcode.h"
 #include "ofd/render/embeddedfontmanage.h"
+#include "ofd/render/ofdopacitylayer.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/ofdpagesceneviewstate.h"
 
@@ -954,7 +955,7 @@ void OfdGraphicsText::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
     // laid out too: characters hidden by the layer choice come back when it
     // changes.
     LayOut();
-    if (!IsVisible())
+    if (IsLeftToGroupLayer() || !IsVisible())
         return;
     painted = true;
     const PaintStateScope state(painter, option);
@@ -1019,12 +1020,39 @@ void OfdGraphicsText::PaintItem(QPainter* painter)
 void OfdGraphicsText::DrawCharacters(QPainter* painter)
 {
     // The view's marks show in full, also over text the file hides with
-    // Alpha 0 (searchable text over a scan).
-    PaintHighlights(painter);
-    ApplyOpacity(painter);
+    // Alpha 0 (searchable text over a scan); over a unit drawn through a
+    // layer, the layer draws them (PaintViewMarks).
+    if (GetGroupLayer() == nullptr)
+        PaintHighlights(painter);
+    const Inks& ink = GetInks();
+    const double opacity = GetOpacity();
+    if (opacity < 1.0 && !ink.fillPen.isNull() && !ink.strokePen.isNull()) {
+        // The Alpha is the whole object's: outlines over filled characters
+        // show as one, not dimmed twice.
+        OfdOpacityLayer layer(painter, opacity, painter->hasClipping() ? painter->clipBoundingRect() : QRectF());
+        if (QPainter* into = layer.Painter()) {
+            into->setFont(painter->font());
+            DrawGlyphs(into);
+        }
+        return;
+    }
+    if (opacity < 1.0)
+        painter->setOpacity(painter->opacity() * opacity);
     if (painter->opacity() <= 0)
         return;
+    DrawGlyphs(painter);
+}
 
+void OfdGraphicsText::PaintViewMarks(QPainter* painter)
+{
+    if (!IsVisible())
+        return;
+    ApplyPaintFrame(painter, false, nullptr);
+    PaintHighlights(painter);
+}
+
+void OfdGraphicsText::DrawGlyphs(QPainter* painter)
+{
     // Characters of an object whose fill flag is off, or whose fill colour
     // cannot be made, are not filled.
     const Inks& ink = GetInks();

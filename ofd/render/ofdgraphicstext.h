@@ -84,6 +84,7 @@ public:
     void DrawPattern(QPainter* painter) override { paint(painter, nullptr, nullptr); }
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    void PaintViewMarks(QPainter* painter) override;
 
     // Part of the page's text selection; the caller repaints.
     void SetTextSelect(bool selected, QRectF& sceneRect);
@@ -213,7 +214,10 @@ private:
     QSharedPointer<QPen> CreateLayerPen(int colorType) const;
 
     void PaintItem(QPainter* painter);
+    // The view's marks, then the characters at the object's opacity.
     void DrawCharacters(QPainter* painter);
+    // The characters as the painter stands.
+    void DrawGlyphs(QPainter* painter);
     void PaintHighlights(QPainter* painter);
     QBrush HighlightBrush(int kind) const;
     // The document's outline of a glyph index (byGlyph) or a character of

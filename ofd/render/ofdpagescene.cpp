@@ -15,6 +15,7 @@
 #include "ofd/render/ofdannotdata.h"
 #include "ofd/render/ofdgraphicsannot.h"
 #include "ofd/render/ofdgraphicscover.h"
+#include "ofd/render/ofdgraphicsgrouplayer.h"
 #include "ofd/render/ofdgraphicsimage.h"
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdgraphicspath.h"
@@ -256,6 +257,9 @@ void OfdPageScene::CreateSceneItem()
 
     QList<OfdGraphicsItem*> sorted;
     layerManage->GetSortItems(sorted);
+    // Translucent composite units of several objects are drawn through a
+    // layer each, which stands just below the unit's first object.
+    const QHash<OfdGraphicsItem*, OfdGraphicsGroupLayer*> unitLayers = OfdGraphicsGroupLayer::ForUnits(sorted);
     QList<OfdGraphicsText*> texts;
     for (OfdGraphicsItem* item : qAsConst(sorted)) {
         // The record tells when every text item has its characters.
@@ -264,6 +268,8 @@ void OfdPageScene::CreateSceneItem()
             texts.append(text);
         }
         item->Init();
+        if (OfdGraphicsGroupLayer* layer = unitLayers.value(item))
+            addItem(layer);
         addItem(item);
     }
     // Large pictures are decoded on other threads while the text is laid

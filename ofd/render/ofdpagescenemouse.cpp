@@ -2,6 +2,7 @@
 
 #include "ofd/render/ofdpagescene.h"
 
+#include "common/plaintext.h"
 #include "common/qthelper.h"
 #include "ofd/model/ofdaction.h"
 #include "ofd/model/ofdfilemanagebase.h"
@@ -211,7 +212,7 @@ void OfdPageScene::helpEvent(QGraphicsSceneHelpEvent* event)
         QGraphicsScene::helpEvent(event);
         return;
     }
-    QToolTip::showText(event->screenPos(), tip, event->widget());
+    QToolTip::showText(event->screenPos(), PlainText::ToolTip(tip), event->widget());
     event->setAccepted(true);
 }
 

@@ -20,6 +20,7 @@
 #include "support/pagepixels.h"
 #include "support/readingview.h"
 #include "support/schemacheck.h"
+#include "support/showntext.h"
 #include "support/scenemouse.h"
 #include "support/textpagefixture.h"
 #include "support/viewmouse.h"
@@ -211,8 +212,8 @@ double RedDifference(const QImage& a, const QImage& b)
 // Two text pages whose first carries a Link annotation over part of its
 // second line (40..85 x 28..40 mm): an unpainted area whose click runs that
 // reaction ("<ofd:URI .../>" and the like). The document has one
-// attachment, ID 7, named "报告.pdf".
-QByteArray TextPagesWithLink(const QString& reaction)
+// attachment, ID 7, of that name.
+QByteArray TextPagesWithLink(const QString& reaction, const QString& attachmentName = QStringLiteral("报告.pdf"))
 {
     QMap<QString, QByteArray> entries = TextPageFixture::Package({TextPageFixture::TwoLines(), TextPageFixture::TwoLines()});
     const QString ns = QStringLiteral("xmlns:ofd=\"http://www.ofdspec.org/2016\"");
@@ -233,9 +234,9 @@ QByteArray TextPagesWithLink(const QString& reaction)
             .arg(ns, reaction)
             .toUtf8();
     entries[QStringLiteral("Doc_0/Attachs/Attachments.xml")] =
-        QStringLiteral("<ofd:Attachments %1><ofd:Attachment ID=\"7\" Name=\"报告.pdf\" Format=\"pdf\">"
+        QStringLiteral("<ofd:Attachments %1><ofd:Attachment ID=\"7\" Name=\"%2\" Format=\"pdf\">"
                        "<ofd:FileLoc>report.pdf</ofd:FileLoc></ofd:Attachment></ofd:Attachments>")
-            .arg(ns)
+            .arg(ns, attachmentName.toHtmlEscaped())
             .toUtf8();
     entries[QStringLiteral("Doc_0/Attachs/report.pdf")] = QByteArrayLiteral("%PDF-1.4\n");
     return ZipBuilder::ZipMap(entries);
@@ -1052,47 +1053,90 @@ void TestAnnotTextKinds::linkTellsWhereItLeads_data()
 {
     QTest::addColumn<bool>("drawn");
     QTest::addColumn<QString>("reaction");
+    QTest::addColumn<QString>("attachment");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("tip");
     const int hand = OfdViewType_Hand;
+    const QString report = QStringLiteral("报告.pdf");
     const QString toPage2 = QStringLiteral("<ofd:Goto><ofd:Dest Type=\"XYZ\" PageID=\"2\" Left=\"0\" Top=\"0\"/></ofd:Goto>");
     const QString toAddress = QStringLiteral("<ofd:URI URI=\"https://example.org/a?b=1\"/>");
-    QTest::newRow("a file's link to a page") << false << toPage2 << hand << "链接 -- 页面跳转：第2页";
-    QTest::newRow("a file's link to an address") << false << toAddress << hand
+    QTest::newRow("a file's link to a page") << false << toPage2 << report << hand << "链接 -- 页面跳转：第2页";
+    QTest::newRow("a file's link to an address") << false << toAddress << report << hand
                                                  << "链接 -- 打开URI地址：https://example.org/a?b=1";
     QTest::newRow("a file's link to an attachment")
-        << false << "<ofd:GotoA AttachID=\"7\"/>" << hand << "链接 -- 打开附件：报告.pdf";
+        << false << "<ofd:GotoA AttachID=\"7\"/>" << report << hand << "链接 -- 打开附件：报告.pdf";
     QTest::newRow("a file's link to a page it does not have")
-        << false << "<ofd:Goto><ofd:Dest Type=\"XYZ\" PageID=\"99\"/></ofd:Goto>" << hand << "链接 -- 页面跳转";
+        << false << "<ofd:Goto><ofd:Dest Type=\"XYZ\" PageID=\"99\"/></ofd:Goto>" << report << hand << "链接 -- 页面跳转";
     // A click there selects text: nothing says it would lead anywhere.
-    QTest::newRow("a file's link in text mode") << false << toAddress << int(OfdViewType_Text) << QString();
-    QTest::newRow("a drawn link to a page") << true << QString() << hand << "链接 -- 页面跳转：第2页";
+    QTest::newRow("a file's link in text mode") << false << toAddress << report << int(OfdViewType_Text) << QString();
+    QTest::newRow("a drawn link to a page") << true << QString() << report << hand << "链接 -- 页面跳转：第2页";
     QTest::newRow("a drawn link to an address, in text mode")
-        << true << QStringLiteral("https://example.org/a?b=1") << int(OfdViewType_Text)
+        << true << QStringLiteral("https://example.org/a?b=1") << report << int(OfdViewType_Text)
         << "链接 -- 打开URI地址：https://example.org/a?b=1";
+    // What the file names is shown as written, never taken for markup: a
+    // picture it names is not loaded (%1: a small picture the test makes).
+    const QString bold = QStringLiteral("a<b>c</b>d");
+    const QString picture = QStringLiteral("<img src=\"%1\">");
+    QTest::newRow("a file's link to an address with markup")
+        << false << QStringLiteral("<ofd:URI URI=\"%1\"/>").arg(bold.toHtmlEscaped()) << report << hand
+        << "链接 -- 打开URI地址：" + bold;
+    QTest::newRow("a file's link to an address naming a picture")
+        << false << QStringLiteral("<ofd:URI URI=\"%1\"/>").arg(picture.toHtmlEscaped()) << report << hand
+        << "链接 -- 打开URI地址：" + picture;
+    QTest::newRow("a file's link to an attachment named with markup")
+        << false << "<ofd:GotoA AttachID=\"7\"/>" << QStringLiteral("<b>报告</b>.pdf") << hand
+        << "链接 -- 打开附件：<b>报告</b>.pdf";
+    QTest::newRow("a file's link to an attachment named as a picture")
+        << false << "<ofd:GotoA AttachID=\"7\"/>" << picture << hand << "链接 -- 打开附件：" + picture;
+    QTest::newRow("a drawn link to an address with markup, in text mode")
+        << true << bold << report << int(OfdViewType_Text) << "链接 -- 打开URI地址：" + bold;
+    QTest::newRow("a drawn link to an address naming a picture")
+        << true << picture << report << hand << "链接 -- 打开URI地址：" + picture;
+    QTest::newRow("a drawn link to an attachment named with markup, in text mode")
+        << true << QStringLiteral("attachment") << QStringLiteral("<b>报告</b>.pdf") << int(OfdViewType_Text)
+        << "链接 -- 打开附件：<b>报告</b>.pdf";
 }
 
 // Over a link the pointer shows where it leads: in hand mode, where a click
 // follows it, the link cursor and a tooltip naming its target, for a link of
 // the file and for one drawn in the tab; a drawn link tells it in any mode,
-// as the words its frame no longer carries.
+// as the words its frame no longer carries. Addresses and names are shown as
+// the file writes them.
 void TestAnnotTextKinds::linkTellsWhereItLeads()
 {
     QFETCH(bool, drawn);
     QFETCH(QString, reaction);
+    QFETCH(QString, attachment);
     QFETCH(int, mode);
     QFETCH(QString, tip);
+    QTemporaryDir dir;
+    const QString picturePath = dir.filePath(QStringLiteral("dot.png"));
+    QImage dot(2, 2, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    QVERIFY(dot.save(picturePath));
+    reaction.replace(QStringLiteral("%1"), picturePath);
+    attachment.replace(QStringLiteral("%1"), picturePath);
+    tip.replace(QStringLiteral("%1"), picturePath);
     AppParam::Init();
     QToolTip::hideText();
     QTRY_VERIFY(!QToolTip::isVisible());
-    TextView page(TextPagesWithLink(drawn ? QStringLiteral("<ofd:URI URI=\"https://example.org/other\"/>") : reaction));
+    TextView page(TextPagesWithLink(drawn ? QStringLiteral("<ofd:URI URI=\"https://example.org/other\"/>") : reaction,
+                                    attachment));
     QTRY_VERIFY(page.Ready());
     const QPointF inLink = SceneMouse::Mm(60, 34);
     if (drawn) {
         // Drawn over the file's own link, which it covers.
         page.links.answer.reset(new AnnotLinkParam);
         page.links.answer->ok = true;
-        page.links.answer->type = reaction.isEmpty() ? AnnotLinkParam::Type_Page : AnnotLinkParam::Type_Uri;
+        if (reaction.isEmpty()) {
+            page.links.answer->type = AnnotLinkParam::Type_Page;
+        } else if (reaction == QLatin1String("attachment")) {
+            page.links.answer->type = AnnotLinkParam::Type_Attachment;
+            page.links.answer->attachment = QStringLiteral("report.pdf");
+            page.links.answer->attachmentId = QStringLiteral("7");
+        } else {
+            page.links.answer->type = AnnotLinkParam::Type_Uri;
+        }
         page.links.answer->page = 1;
         page.links.answer->uri = reaction;
         page.MouseDrag(OfdViewType_AnnotLink, SceneMouse::Mm(38, 26), SceneMouse::Mm(88, 42));
@@ -1111,7 +1155,7 @@ void TestAnnotTextKinds::linkTellsWhereItLeads()
         QVERIFY(!QToolTip::isVisible());
     } else {
         QTRY_VERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), tip);
+        QCOMPARE(ShownText::OfToolTip(QToolTip::text()), tip);
     }
     // Off the link, over the page's text: no tooltip, the mode's cursor.
     hover(SceneMouse::Mm(20, 15));

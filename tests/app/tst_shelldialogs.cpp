@@ -4,6 +4,7 @@
 #include "app/dialogwait.h"
 #include "common/appresources.h"
 #include "common/fontmapping.h"
+#include "support/showntext.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,6 +61,8 @@ private slots:
     void closePromptAnswers();
     void escapeAndReturnDoNotAnswer();
     void keyboardFocusStartsOnSave();
+    void closePromptShowsTheNameAsWritten_data();
+    void closePromptShowsTheNameAsWritten();
     void formsKeepTheirSizesAndPictures_data();
     void formsKeepTheirSizesAndPictures();
     void waitDialogStartsAtZero();
@@ -136,6 +139,25 @@ void TestShellDialogs::keyboardFocusStartsOnSave()
     QTest::keyClick(focus, Qt::Key_Space);
     QVERIFY(!prompt.isVisible());
     QVERIFY(prompt.IsSave());
+}
+
+void TestShellDialogs::closePromptShowsTheNameAsWritten_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("markup") << QStringLiteral("<b>报告.ofd");
+    QTest::newRow("a picture's markup") << QStringLiteral("<img src=dot.png>.ofd");
+}
+
+// The document's name shows as written, never as markup (a picture it
+// names is not loaded).
+void TestShellDialogs::closePromptShowsTheNameAsWritten()
+{
+    QFETCH(QString, name);
+    DialogCloseTip prompt;
+    prompt.SetFileName(name);
+    const QLabel* label = prompt.findChild<QLabel*>(QStringLiteral("labelFileName"));
+    QVERIFY(label);
+    QCOMPARE(ShownText::Of(label->textFormat(), label->text()), name);
 }
 
 void TestShellDialogs::formsKeepTheirSizesAndPictures_data()

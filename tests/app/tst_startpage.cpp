@@ -5,6 +5,7 @@
 #include "common/appresources.h"
 #include "common/fontmapping.h"
 #include "common/qthelper.h"
+#include "support/showntext.h"
 #include "view/viewhost.h"
 
 #include <QJsonArray>
@@ -76,6 +77,8 @@ private slots:
     void markAndRemovalReachTheStoreFileAtOnce();
     void rowAndBrowseButtonOpenThroughTheHost();
     void favouriteButtonPictureFollowsTheMark();
+    void rowShowsTheNameAsWritten_data();
+    void rowShowsTheNameAsWritten();
 
 private:
     QString touch(const QString& name);
@@ -219,6 +222,32 @@ void TestStartPage::favouriteButtonPictureFollowsTheMark()
     QCOMPARE(button->styleSheet(), marked);
     button->click();
     QVERIFY(!button->styleSheet().contains(NamefavoriteSelect));
+}
+
+void TestStartPage::rowShowsTheNameAsWritten_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("markup") << QStringLiteral("<b>通知.ofd");
+    QTest::newRow("a picture's markup") << QStringLiteral("<img src=dot.png>.ofd");
+}
+
+// A file's name and folder show in its row as written, never as markup (a
+// picture they name is not loaded).
+void TestStartPage::rowShowsTheNameAsWritten()
+{
+    QFETCH(QString, name);
+    const QString path = touch(name);
+    AppFileRecord::inst()->AddFileRecord(path);
+    FormFirstPage page;
+    FormRecentOpenItem* row = rowAt(page.RecentList(), 0);
+    QVERIFY(row);
+    const auto shown = [row](const char* label) {
+        const QLabel* widget = row->findChild<QLabel*>(QLatin1String(label));
+        return widget == nullptr ? QString() : ShownText::Of(widget->textFormat(), widget->text());
+    };
+    QCOMPARE(shown("labelFileName"), row->GetFileRecord()->GetFileName());
+    QVERIFY(shown("labelFileName").contains(name));
+    QCOMPARE(shown("labelFilePath"), row->GetFileRecord()->GetFilePath());
 }
 
 QTEST_MAIN(TestStartPage)

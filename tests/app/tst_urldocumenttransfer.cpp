@@ -6,9 +6,12 @@
 #include "common/appconfig.h"
 #include "common/qthelper.h"
 #include "support/loopbackhttpserver.h"
+#include "support/modalanswers.h"
 #include "support/ofdfixture.h"
+#include "support/showntext.h"
 #include "support/zipbuilder.h"
 
+#include <QLabel>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -95,6 +98,8 @@ private slots:
     void invalidDownloadAddress_data();
     void invalidDownloadAddress();
     void cancelThroughTheProgressDialog();
+    void dialogsShowAddressesAsWritten_data();
+    void dialogsShowAddressesAsWritten();
 
     void argumentsSetUrlModeAndAddresses();
 
@@ -400,6 +405,38 @@ void TestUrlDocumentTransfer::cancelThroughTheProgressDialog()
     QCOMPARE(widgetTransfer.Download(server->Url(QStringLiteral("/slow.ofd"))), Result::Cancelled);
     QVERIFY(!ended);
     QVERIFY(!window.findChild<QProgressDialog*>()->isVisible());
+}
+
+void TestUrlDocumentTransfer::dialogsShowAddressesAsWritten_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("markup") << QStringLiteral("http://127.0.0.1/<b>a</b>.ofd");
+    QTest::newRow("a picture's markup") << QStringLiteral("http://127.0.0.1/<img src=\"dot.png\">");
+}
+
+// Addresses and what a server answers show as written in the progress, the
+// messages and the upload question, never as markup (a picture they name is
+// not loaded).
+void TestUrlDocumentTransfer::dialogsShowAddressesAsWritten()
+{
+    QFETCH(QString, address);
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    UrlTransferDialogs dialogs(&window);
+    dialogs.ShowProgress(UrlTransferUi::Transfer::Download, QStringLiteral("下载文件"), address);
+    QProgressDialog* progress = window.findChild<QProgressDialog*>();
+    QVERIFY(progress);
+    const QList<QLabel*> labels = progress->findChildren<QLabel*>();
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(ShownText::Of(labels.first()->textFormat(), labels.first()->text()), address);
+    dialogs.HideProgress();
+
+    ModalAnswers answers;
+    dialogs.ShowMessage(QStringLiteral("提示"), QStringLiteral("上传成功！") + address, false);
+    dialogs.ConfirmUpload(address);
+    QCOMPARE(answers.messages, QStringList({QStringLiteral("提示:上传成功！") + address,
+                                            QStringLiteral("提示:文档将上传到 %1，是否继续？").arg(address)}));
 }
 
 void TestUrlDocumentTransfer::argumentsSetUrlModeAndAddresses()

@@ -36,6 +36,7 @@
 #include "support/pageresfixture.h"
 #include "support/progresswatch.h"
 #include "support/scenemouse.h"
+#include "support/showntext.h"
 #include "support/sizedpages.h"
 #include "support/sizedpagespdf.h"
 #include "support/testannot.h"
@@ -44,6 +45,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMenu>
@@ -320,6 +322,8 @@ private slots:
     void insertDialog_data();
     void insertDialog();
     void insertDialogTableEdits();
+    void fileNamesShowAsWritten_data();
+    void fileNamesShowAsWritten();
     void savesPagesInGridOrder();
     void pageResourcesShowAndSave();
     void failedSaveKeepsTheFile_data();
@@ -666,6 +670,40 @@ void TestFormPagesMerge::insertDialog()
         && answers.messages.first().contains(dir.filePath(QStringLiteral("plain.ofd")));
     QCOMPARE(named, failureNamed);
     QCOMPARE(answers.messages.size(), failureNamed ? 1 : 0);
+}
+
+void TestFormPagesMerge::fileNamesShowAsWritten_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("markup") << QStringLiteral("<b>甲");
+    QTest::newRow("a picture's markup") << QStringLiteral("<img src=dot.png>");
+}
+
+// The names of files show as written, never as markup (a picture they name
+// is not loaded): under a page inserted from a file, and in the message
+// naming a file that did not open.
+void TestFormPagesMerge::fileNamesShowAsWritten()
+{
+    QFETCH(QString, name);
+    const QString second = WriteFile(dir, name + QStringLiteral(".ofd"), TextPackage(1, QStringLiteral("B")));
+    const QString broken = WriteFile(dir, name + QStringLiteral("坏.ofd"), QByteArray("not a package"));
+    PagesMergeViewBase::SetOfdFileChooser([second, broken]() { return QStringList{second, broken}; });
+    FormPagesMerge::SetInsertDialogRunner([](DialogFileMerge&) { return true; });
+    Organiser org(WriteFile(dir, QStringLiteral("target.ofd"), TextPackage(1, QStringLiteral("A"))));
+    org.Select({1});
+    ModalAnswers answers;
+    auto command = QSharedPointer<PageMergeAction>::create();
+    command->action = PageMergeAction_InsertFile;
+    org.view->DealViewPageAction(command);
+    FormPagesMerge::SetInsertDialogRunner(nullptr);
+
+    QCOMPARE(org.view->GetPageCount(), 2);
+    const QLabel* label = org.view->ShowCell(1)->findChild<QLabel*>(QStringLiteral("labelFileName"));
+    QVERIFY(label);
+    QCOMPARE(ShownText::Of(label->textFormat(), label->text()), QStringLiteral(" (文件:%1 第 1 页)").arg(name));
+    QCOMPARE(answers.messages.size(), 1);
+    QVERIFY2(answers.messages.first().endsWith(broken), qPrintable(answers.messages.first()));
+    QCOMPARE(answers.formats, QList<Qt::TextFormat>{Qt::PlainText});
 }
 
 void TestFormPagesMerge::insertDialogTableEdits()

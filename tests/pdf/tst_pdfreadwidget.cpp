@@ -6,6 +6,7 @@
 #include "pdf/pdfimagelistview.h"
 #include "pdf/pdfreadwidget.h"
 #include "pdf/pdfviewmain.h"
+#include "support/modalanswers.h"
 #include "support/pdffixture.h"
 
 #include <QAbstractItemView>
@@ -46,6 +47,8 @@ private slots:
     void conversionButtonOnlyWithoutText_data();
     void conversionButtonOnlyWithoutText();
     void fileThatDoesNotLoadGivesAnEmptyTab();
+    void conversionNamesTheFileAsWritten_data();
+    void conversionNamesTheFileAsWritten();
 
 private:
     QString Write(const QString& name, const QByteArray& bytes);
@@ -486,6 +489,35 @@ void TestPdfReadWidget::fileThatDoesNotLoadGivesAnEmptyTab()
     // Nothing to scroll to, nothing to convert.
     tab.scrollToPage(3);
     QVERIFY(!tab.Pdf2Ofd());
+}
+
+void TestPdfReadWidget::conversionNamesTheFileAsWritten_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("converted, markup") << QStringLiteral("<b>扫描.ofd") << true;
+    QTest::newRow("converted, a picture's markup") << QStringLiteral("<img src=dot.png>.ofd") << true;
+    QTest::newRow("not written") << QStringLiteral("<b>无此文件夹/扫描.ofd") << false;
+}
+
+// The message after a conversion names the file chosen as written, never as
+// markup (a picture it names is not loaded).
+void TestPdfReadWidget::conversionNamesTheFileAsWritten()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, written);
+    const QString scan = folder.filePath(QStringLiteral("scan-named.pdf"));
+    QVERIFY(PdfFixture::WriteScanPdf(scan, 1));
+    PdfReadWidget tab;
+    QVERIFY(tab.openPdfFile(scan));
+    const QString path = folder.filePath(target);
+    ModalAnswers answers(path);
+    QCOMPARE(tab.Pdf2Ofd(), written);
+    QCOMPARE(answers.messages.size(), 1);
+    const QString expected = written ? QStringLiteral("提示:已转换为OFD文件：") + path
+                                     : QStringLiteral("错误:保存到文件失败!") + path + QLatin1Char('\n');
+    QVERIFY2(answers.messages.first().startsWith(expected), qPrintable(answers.messages.first()));
+    QCOMPARE(QFileInfo::exists(path), written);
 }
 
 QTEST_MAIN(TestPdfReadWidget)

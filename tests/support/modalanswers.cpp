@@ -1,4 +1,5 @@
 #include "support/modalanswers.h"
+#include "support/showntext.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -35,7 +36,8 @@ void ModalAnswers::Poll()
         }
         clock.restart();
     } else if (QMessageBox* box = qobject_cast<QMessageBox*>(modal)) {
-        messages << box->windowTitle() + QLatin1Char(':') + box->text();
+        messages << box->windowTitle() + QLatin1Char(':') + ShownText::Of(box->textFormat(), box->text());
+        formats << box->textFormat();
         box->accept();
         clock.restart();
     } else if (qobject_cast<QProgressDialog*>(modal) != nullptr) {

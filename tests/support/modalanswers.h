@@ -2,6 +2,7 @@
 #define MODALANSWERS_H
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -30,8 +31,11 @@ public:
     QString proposed;
     QString filter;
     int dialogCount = 0;
-    // "title:text" of each message box, in order.
+    // "title:text" of each message box, in order, the text as the box shows
+    // it (markup it takes for rich text rendered, see ShownText).
     QStringList messages;
+    // The format each box took its text in.
+    QList<Qt::TextFormat> formats;
 
 private:
     void Poll();

@@ -28,6 +28,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -1114,33 +1115,65 @@ void TestFormOfdPrint::theViewsMarksAreNotPrinted()
 
 void TestFormOfdPrint::transparentCoversShowAlikeOnEveryRoad_data()
 {
+    QTest::addColumn<QString>("cover");
     QTest::addColumn<int>("alpha");
     QTest::addColumn<int>("darkest"); // of any channel of any pixel
-    QTest::newRow("Alpha 0: the text shows") << 0 << 0;
+    QTest::newRow("two objects, Alpha 0: the text shows") << "two objects" << 0 << 0;
     // Two veils: half of half the black.
-    QTest::newRow("Alpha 128: a veil over it") << 128 << 191;
-    QTest::newRow("no Alpha: covered") << 255 << 255;
+    QTest::newRow("two objects, Alpha 128: a veil over it") << "two objects" << 128 << 191;
+    QTest::newRow("two objects, no Alpha: covered") << "two objects" << 255 << 255;
+    // The objects of one unit over each other, and an outline over its
+    // fill, veil the page once.
+    QTest::newRow("a unit of two objects, Alpha 0: the text shows") << "a unit of two objects" << 0 << 0;
+    QTest::newRow("a unit of two objects, Alpha 128: one veil") << "a unit of two objects" << 128 << 128;
+    QTest::newRow("a unit of two objects, no Alpha: covered") << "a unit of two objects" << 255 << 255;
+    QTest::newRow("an object filled and stroked, Alpha 128: one veil") << "filled and stroked" << 128 << 128;
 }
 
 // A letter whose page ends with white paths over all of it, as transparent
-// as their Alpha says: the reading view, the page image, the SVG, the PDF
-// export and the print show the text and the black square under them
-// alike, whole, veiled or covered.
+// as their Alpha says: the reading view (at 100% and 200%, turned), the page
+// image, the SVG, the PDF export and the print show the text and the black
+// square under them alike, whole, veiled or covered.
 void TestFormOfdPrint::transparentCoversShowAlikeOnEveryRoad()
 {
+    QFETCH(QString, cover);
     QFETCH(int, alpha);
     QFETCH(int, darkest);
     const QString alphaAttribute = alpha == 255 ? QString() : QStringLiteral("Alpha=\"%1\"").arg(alpha);
-    const QString cover =
+    const QString whitePath =
         QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"0 0 100 60\" Fill=\"true\" Stroke=\"false\" %2>"
                        "<ofd:FillColor Value=\"255 255 255\"/>"
                        "<ofd:AbbreviatedData>M 0 0 L 100 0 L 100 60 L 0 60 C</ofd:AbbreviatedData></ofd:PathObject>");
+    QString covers;
+    QString units;
+    if (cover == QLatin1String("two objects")) {
+        covers = whitePath.arg(5).arg(alphaAttribute) + whitePath.arg(6).arg(alphaAttribute);
+    } else if (cover == QLatin1String("a unit of two objects")) {
+        covers = QStringLiteral("<ofd:CompositeObject ID=\"5\" ResourceID=\"20\" Boundary=\"0 0 100 60\" %1/>")
+                     .arg(alphaAttribute);
+        units = QStringLiteral("<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID=\"20\" Width=\"100\" "
+                               "Height=\"60\"><ofd:Content>")
+                + whitePath.arg(21).arg(QString()) + whitePath.arg(22).arg(QString())
+                + QStringLiteral("</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>");
+    } else {
+        // An outline wide enough to lie over all of its fill.
+        covers = QStringLiteral("<ofd:PathObject ID=\"5\" Boundary=\"0 0 100 60\" Fill=\"true\" LineWidth=\"200\" %1>"
+                                "<ofd:FillColor Value=\"255 255 255\"/><ofd:StrokeColor Value=\"255 255 255\"/>"
+                                "<ofd:AbbreviatedData>M 0 0 L 100 0 L 100 60 L 0 60 C</ofd:AbbreviatedData>"
+                                "</ofd:PathObject>")
+                     .arg(alphaAttribute);
+    }
     const QString page = QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 60</ofd:PhysicalBox></ofd:Area>"
                                         "<ofd:Content><ofd:Layer ID=\"2\">")
-                         + TextPageFixture::Line(3, 10, QStringLiteral("通知 Notice")) + Square(4, 10, 30, 20)
-                         + cover.arg(5).arg(alphaAttribute) + cover.arg(6).arg(alphaAttribute)
+                         + TextPageFixture::Line(3, 10, QStringLiteral("通知 Notice")) + Square(4, 10, 30, 20) + covers
                          + QStringLiteral("</ofd:Layer></ofd:Content>");
-    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(TextPageFixture::Package({page}));
+    QMap<QString, QByteArray> entries = TextPageFixture::Package({page});
+    if (!units.isEmpty()) {
+        QByteArray& res = entries[QStringLiteral("Doc_0/Res.xml")];
+        QVERIFY(res.contains("</ofd:Fonts>"));
+        res.replace("</ofd:Fonts>", "</ofd:Fonts>" + units.toUtf8());
+    }
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(entries);
     ReadingView view({ReadingView::AllPages(document)}, QSize(600, 400));
     const QSharedPointer<OfdPageScene> scene = view.Page(0)->GetPageScene();
     QVERIFY(scene);
@@ -1164,11 +1197,23 @@ void TestFormOfdPrint::transparentCoversShowAlikeOnEveryRoad()
         std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
         return pdf ? std::unique_ptr<Poppler::Page>(pdf->page(0))->renderToImage(150, 150) : QImage();
     };
+    // What the page's own view shows on screen, once it is set out.
+    const auto shown = [&view]() {
+        QTest::qWaitFor([&view]() {
+            return view.Settled() && view.Page(0) != nullptr && view.Page(0)->IsShown()
+                   && view.Page(0)->GetGraphicsView() != nullptr;
+        });
+        const FormOfdPage* shownPage = view.Page(0);
+        return shownPage == nullptr || shownPage->GetGraphicsView() == nullptr
+                   ? QImage()
+                   : shownPage->GetGraphicsView()->viewport()->grab().toImage();
+    };
     QMap<QString, QImage> roads;
-    roads.insert(QStringLiteral("reading view"), view.Page(0)->GetPageImage(1).toImage());
+    roads.insert(QStringLiteral("reading view"), shown());
+    roads.insert(QStringLiteral("page image of the view"), view.Page(0)->GetPageImage(1).toImage());
     roads.insert(QStringLiteral("page image"), OfdPageRender::RenderImage(*scene, OfdRenderParam::AtDpi(150)));
     OfdPageExport exporter(OfdExportAsk::Quiet());
-    const QString svgPath = files.filePath(QStringLiteral("cover%1.svg").arg(alpha));
+    const QString svgPath = files.filePath(QStringLiteral("cover%1.svg").arg(QTest::currentDataTag()));
     QCOMPARE(exporter.ExportSvg({scene}, {svgPath}), 1);
     QSvgRenderer svg(svgPath);
     QImage drawn(svg.defaultSize() * 2, QImage::Format_RGB32);
@@ -1177,19 +1222,28 @@ void TestFormOfdPrint::transparentCoversShowAlikeOnEveryRoad()
     svg.render(&painter);
     painter.end();
     roads.insert(QStringLiteral("SVG"), drawn);
-    const QString pdfPath = files.filePath(QStringLiteral("cover%1.pdf").arg(alpha));
+    const QString pdfPath = files.filePath(QStringLiteral("cover%1.pdf").arg(QTest::currentDataTag()));
     QVERIFY(exporter.ExportPdf({scene}, pdfPath));
     roads.insert(QStringLiteral("PDF"), pdfPage(pdfPath));
     {
         Prompts prompts;
         Dialog d(view.container->GetPageSceneGroup());
-        const QString printed = files.filePath(QStringLiteral("printed-cover%1.pdf").arg(alpha));
+        const QString printed = files.filePath(QStringLiteral("printed-cover%1.pdf").arg(QTest::currentDataTag()));
         d.dialog->SetOutputFileName(printed);
         d.Choose(1, 1, QStringLiteral("1"), false, false);
         d.Print();
         QVERIFY(prompts.messages.isEmpty());
         roads.insert(QStringLiteral("print"), pdfPage(printed));
+        FormOfdPage* preview = d.dialog->ShowPreviewPage(0);
+        QVERIFY(preview && preview->GetGraphicsView());
+        // Within the frame that marks the page chosen.
+        const QImage previewed = preview->GetGraphicsView()->viewport()->grab().toImage();
+        roads.insert(QStringLiteral("print preview"), previewed.copy(previewed.rect().adjusted(4, 4, -4, -4)));
     }
+    view.Act(ActionType_ZoomRate, 2);
+    roads.insert(QStringLiteral("reading view at 200%"), shown());
+    view.Act(ActionType_RotateRight);
+    roads.insert(QStringLiteral("reading view at 200%, turned"), shown());
     for (auto it = roads.constBegin(); it != roads.constEnd(); ++it) {
         QVERIFY2(!it.value().isNull(), qPrintable(it.key()));
         int dark = 0;

@@ -7,6 +7,7 @@
 #include "widgets/popmenuwidget.h"
 #include "widgets/qclicklabel.h"
 #include "widgets/tabbutton.h"
+#include "support/showntext.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -20,6 +21,8 @@ class TestSmallControls : public QObject
 
 private slots:
     void tabTitleElidesToTheRoomLeft();
+    void tabTipShowsTheTitleAsWritten_data();
+    void tabTipShowsTheTitleAsWritten();
     void tabCloseButtonFollowsHoverAndCheck();
     void skinChangeReachesOldAndNewControls();
     void menuPopupStaysWhileMouseIsInOrBeside();
@@ -37,7 +40,7 @@ void TestSmallControls::tabTitleElidesToTheRoomLeft()
     tab.setButtonText(title);
     QCOMPARE(tab.text(), tab.fontMetrics().elidedText(title, Qt::ElideRight, 74));
     QVERIFY(tab.text() != title);
-    QCOMPARE(tab.toolTip(), title);
+    QCOMPARE(ShownText::OfToolTip(tab.toolTip()), title);
 
     // With the close button showing, 15 + 6 more pixels go.
     tab.setCloseBtnVisible(true);
@@ -47,6 +50,26 @@ void TestSmallControls::tabTitleElidesToTheRoomLeft()
 
     tab.setButtonText(QStringLiteral("短"));
     QCOMPARE(tab.text(), QStringLiteral("短"));
+}
+
+void TestSmallControls::tabTipShowsTheTitleAsWritten_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::newRow("markup") << QStringLiteral("<b>通知.ofd");
+    QTest::newRow("a picture's markup") << QStringLiteral("<img src=dot.png>.ofd");
+    QTest::newRow("an entity") << QStringLiteral("a &lt; b.ofd");
+    QTest::newRow("several lines") << QStringLiteral("a\n b.ofd");
+}
+
+// A tab's title is a file's name: its tooltip shows it as written, never
+// as markup (a picture it names is not loaded).
+void TestSmallControls::tabTipShowsTheTitleAsWritten()
+{
+    QFETCH(QString, title);
+    TabButton tab;
+    tab.resize(100, 30);
+    tab.setButtonText(title);
+    QCOMPARE(ShownText::OfToolTip(tab.toolTip()), title);
 }
 
 void TestSmallControls::tabCloseButtonFollowsHoverAndCheck()

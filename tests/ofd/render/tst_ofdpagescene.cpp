@@ -681,6 +681,9 @@ void TestOfdPageScene::objectAlphaDimsAllItDraws_data()
     QTest::addColumn<QByteArray>("picture");
     QTest::addColumn<int>("alpha");
     QTest::addColumn<double>("colourShare"); // the colour's own alpha, 0 to 1
+    // Parts of the kind lie over each other inside 25..45 mm: they show as
+    // one, as much of the page through the overlap as elsewhere.
+    QTest::addColumn<bool>("overlapping");
 
     // Each kind draws red over 25..45 mm of a white page.
     const QString area = QStringLiteral("M 0 0 L 30 0 L 30 30 L 0 30 C");
@@ -703,6 +706,18 @@ void TestOfdPageScene::objectAlphaDimsAllItDraws_data()
     buffer.open(QIODevice::WriteOnly);
     red.save(&buffer, "PNG");
 
+    // Two red squares, the second over the lower right two thirds of the
+    // first, in a unit placed over 20..50 mm.
+    const QString twoSquares =
+        filled(31, QStringLiteral("0 0 30 30"), area)
+        + filled(32, QStringLiteral("10 10 20 20"), QStringLiteral("M 0 0 L 20 0 L 20 20 L 0 20 C"));
+    const auto unitOf = [](int id, const QString& inner) {
+        return QStringLiteral("<ofd:CompositeGraphicUnit ID=\"%1\" Width=\"30\" Height=\"30\"><ofd:Content>%2"
+                              "</ofd:Content></ofd:CompositeGraphicUnit>")
+            .arg(id)
+            .arg(inner);
+    };
+
     struct Kind
     {
         const char* name;
@@ -710,6 +725,7 @@ void TestOfdPageScene::objectAlphaDimsAllItDraws_data()
         QString res;
         QByteArray picture;
         double colourShare;
+        bool overlapping = false;
     };
     const QList<Kind> kinds = {
         {"a fill", fillOf(QStringLiteral(" Value=\"255 0 0\">")), QString(), QByteArray(), 1},
@@ -756,18 +772,45 @@ void TestOfdPageScene::objectAlphaDimsAllItDraws_data()
              + filled(31, QStringLiteral("0 0 30 30"), area)
              + QStringLiteral("</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>"),
          QByteArray(), 1},
+        {"a composite object of two overlapping objects",
+         QStringLiteral("<ofd:CompositeObject ID=\"3\" ResourceID=\"30\" Boundary=\"20 20 30 30\" %1/>"),
+         QStringLiteral("<ofd:CompositeGraphicUnits>") + unitOf(30, twoSquares)
+             + QStringLiteral("</ofd:CompositeGraphicUnits>"),
+         QByteArray(), 1, true},
+        // The outer unit's Alpha on top of the inner one's, as a colour's.
+        {"a composite object inside a translucent one of two overlapping objects",
+         QStringLiteral("<ofd:CompositeObject ID=\"3\" ResourceID=\"30\" Boundary=\"20 20 30 30\" %1/>"),
+         QStringLiteral("<ofd:CompositeGraphicUnits>")
+             + unitOf(30, QStringLiteral("<ofd:CompositeObject ID=\"33\" ResourceID=\"34\" Boundary=\"0 0 30 30\" "
+                                         "Alpha=\"128\"/>"))
+             + unitOf(34, twoSquares) + QStringLiteral("</ofd:CompositeGraphicUnits>"),
+         QByteArray(), 128 / 255.0, true},
+        // Its outline runs round it and across it at 35 mm, 10 mm wide.
+        {"a filled and stroked path",
+         QStringLiteral("<ofd:PathObject ID=\"3\" Boundary=\"20 20 30 30\" Fill=\"true\" LineWidth=\"10\" %1>"
+                        "<ofd:FillColor Value=\"255 0 0\"/><ofd:StrokeColor Value=\"255 0 0\"/><ofd:AbbreviatedData>")
+             + area + QStringLiteral(" M 0 15 L 30 15</ofd:AbbreviatedData></ofd:PathObject>"),
+         QString(), QByteArray(), 1, true},
+        // Outlines 4 mm wide round the block, over its left edge at 25 mm.
+        {"text filled and stroked",
+         QStringLiteral("<ofd:TextObject ID=\"3\" Boundary=\"20 10 40 40\" Font=\"5\" Size=\"30\" Stroke=\"true\" "
+                        "LineWidth=\"4\" %1><ofd:FillColor Value=\"255 0 0\"/><ofd:StrokeColor Value=\"255 0 0\"/>"
+                        "<ofd:TextCode X=\"5\" Y=\"30\">\u2588</ofd:TextCode></ofd:TextObject>"),
+         font, QByteArray(), 1, true},
     };
     for (const Kind& kind : kinds) {
         for (int alpha : {0, 128, 255}) {
             QTest::addRow("%s, Alpha %d", kind.name, alpha)
-                << kind.object << kind.res << kind.picture << alpha << kind.colourShare;
+                << kind.object << kind.res << kind.picture << alpha << kind.colourShare << kind.overlapping;
         }
     }
 }
 
 // Alpha is the transparency of the whole graphic unit, whatever it draws:
 // 0 leaves the page as it was, 128 lays a veil of the colour over it, and
-// a colour's own alpha comes on top.
+// a colour's own alpha comes on top. Parts of one unit over each other (the
+// objects of a composite unit, an outline over its fill) veil the page
+// once, not once each.
 void TestOfdPageScene::objectAlphaDimsAllItDraws()
 {
     QFETCH(QString, object);
@@ -775,6 +818,7 @@ void TestOfdPageScene::objectAlphaDimsAllItDraws()
     QFETCH(QByteArray, picture);
     QFETCH(int, alpha);
     QFETCH(double, colourShare);
+    QFETCH(bool, overlapping);
     QMap<QString, QByteArray> files;
     if (!picture.isEmpty())
         files.insert(QStringLiteral("Doc_0/Res/red.png"), picture);
@@ -797,6 +841,18 @@ void TestOfdPageScene::objectAlphaDimsAllItDraws()
     const int expected = qRound(255 * (1 - alpha / 255.0 * colourShare));
     QVERIFY2(qAbs(green - expected) <= 8 && red >= 245,
              qPrintable(QStringLiteral("rgb(%1, %2, ...), expected green %3").arg(red).arg(green).arg(expected)));
+    if (!overlapping)
+        return;
+    // Where one part lies alone as much as where they overlap.
+    int palest = 0;
+    for (double y = 26; y <= 44; y += 0.5) {
+        for (double x = 26; x <= 44; x += 0.5)
+            palest = qMax(palest, PagePixels::At(image, x, y).green());
+    }
+    QVERIFY2(qAbs(palest - expected) <= 8, qPrintable(QStringLiteral("green from %1 to %2, expected %3")
+                                                           .arg(green)
+                                                           .arg(palest)
+                                                           .arg(expected)));
 }
 
 void TestOfdPageScene::buildsLazilyAndOnce()
