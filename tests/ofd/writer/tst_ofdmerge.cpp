@@ -11,6 +11,7 @@
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/writer/ofdcreatorfile.h"
 #include "ofd/writer/ofdmergemanage.h"
+#include "ofd/writer/rivuruded.h"
 #include "ofd/writer/xmlnodecopy.h"
 
 #include "support/hostilefixture.h"
@@ -215,6 +216,8 @@ private slots:
     void everyIdAndReferenceIsRenumbered();
     void resourcesKeepEveryAttributeAndFile();
     void pageResourcesAreSavedAsShown();
+    void sharedPageResourcePartIsReadOnce_data();
+    void sharedPageResourcePartIsReadOnce();
     void fontsOfTwoSources_data();
     void fontsOfTwoSources();
     void documentContentGoesWithAOneSourceSave();
@@ -457,6 +460,70 @@ void TestOfdMerge::pageResourcesAreSavedAsShown()
         QCOMPARE(PagePixels::NameAt(copy, picture.x(), picture.y()), colours[i]);
         QCOMPARE(copy, shown);
     }
+}
+
+namespace {
+
+// Pages that each name a part shared by all of them, with what else each
+// names; the draw parameter 30 of the shared part strokes each page's path.
+QByteArray SharedPageResPackage(int pages, const QString& alsoNamed)
+{
+    QStringList inners;
+    for (int i = 0; i < pages; ++i)
+        inners << BoxPage(100, QStringLiteral("<ofd:PageRes>../PageRes.xml</ofd:PageRes>") + alsoNamed
+                                   + QStringLiteral("<ofd:Content><ofd:Layer ID=\"2\"><ofd:PathObject ID=\"3\" "
+                                                    "DrawParam=\"30\" Boundary=\"0 0 10 10\"><ofd:AbbreviatedData>"
+                                                    "M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer>"
+                                                    "</ofd:Content>"));
+    QMap<QString, QByteArray> entries = OfdFixture::Package(inners);
+    entries[QStringLiteral("Doc_0/Pages/PageRes.xml")] = OfdFixture::ResXml(
+        QStringLiteral("<ofd:DrawParams><ofd:DrawParam ID=\"30\" LineWidth=\"3\"/></ofd:DrawParams>"));
+    for (int i = 0; i < pages; ++i) {
+        entries[QStringLiteral("Doc_0/Pages/Page_%1/Own.xml").arg(i)] = OfdFixture::ResXml(
+            QStringLiteral("<ofd:DrawParams><ofd:DrawParam ID=\"31\" LineWidth=\"1\"/></ofd:DrawParams>"));
+        entries[QStringLiteral("Doc_0/Pages/Page_%1/Broken.xml").arg(i)] = "<ofd:Res";
+    }
+    return ZipBuilder::ZipMap(entries);
+}
+
+// The resource parts a save of every page of the package reads.
+int PartsReadBySave(const QByteArray& package, int pages)
+{
+    QList<int> all;
+    for (int i = 0; i < pages; ++i)
+        all << i;
+    OfdSourceResPart::ResetMostHeld();
+    const QSharedPointer<OfdMergeOutput> output = MergePages(package, all);
+    if (!output->success || !Integrity(output->package).isEmpty())
+        return -1;
+    return OfdSourceResPart::Made();
+}
+
+} // namespace
+
+void TestOfdMerge::sharedPageResourcePartIsReadOnce_data()
+{
+    QTest::addColumn<QString>("alsoNamed");
+    // Parts read for each page beside the shared one.
+    QTest::addColumn<int>("ownParts");
+    QTest::newRow("a part of each page's own") << "<ofd:PageRes>Own.xml</ofd:PageRes>" << 1;
+    QTest::newRow("a missing part") << "<ofd:PageRes>Missing.xml</ofd:PageRes>" << 0;
+    QTest::newRow("a part that is no XML") << "<ofd:PageRes>Broken.xml</ofd:PageRes>" << 0;
+    QTest::newRow("a part above the package root") << "<ofd:PageRes>../../../../Up.xml</ofd:PageRes>" << 0;
+}
+
+// A part every page names is read once however many pages a save copies,
+// whatever else each page names: the parts alive are taken before the last
+// page's go, and a part that cannot be read is not looked for again.
+void TestOfdMerge::sharedPageResourcePartIsReadOnce()
+{
+    QFETCH(QString, alsoNamed);
+    QFETCH(int, ownParts);
+    const int pages = 6;
+    const int sharedOnly = PartsReadBySave(SharedPageResPackage(pages, QString()), pages);
+    QVERIFY(sharedOnly > 0);
+    const int read = PartsReadBySave(SharedPageResPackage(pages, alsoNamed), pages);
+    QCOMPARE(read - sharedOnly, pages * ownParts);
 }
 
 void TestOfdMerge::resourcesKeepEveryAttributeAndFile()
