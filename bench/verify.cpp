@@ -2,17 +2,20 @@
 // Opens each package through the document model (every document of it) and
 // checks every signature as the verify command does, each signature part
 // once however many documents or lists name it. One line per signature:
-//   <file> TAB <signature index> TAB <v1|v4|other|missing> TAB <data hash>
-//   TAB <references> TAB <signed value> TAB <seal> TAB <ms>
+//   <file> TAB <signature index> TAB <v1|v4|other|missing|unread> TAB
+//   <data hash> TAB <references> TAB <signed value> TAB <seal> TAB <ms>
 // Each check reads ok / FAIL / n/a (references and seal also "unsupported",
 // the signed value "missing"), then the summary
 //   signatures N, valid V, invalid I, unsupported U, median ms M
 // "v1" is GM/T 0031-2014, "v4" GB/T 38540-2020, "other" a signed value of
 // neither layout (a CMS or bare SM2 signature); "missing" a signature whose
-// signed value is not in the package. A signature is valid only when its
-// references, its signed value and its seal checks all pass; invalid when
-// one fails; unsupported ("无法验证") when none fails but one could not be
-// made (an "other" value, another signature algorithm or digest method). ms: reading, verifying and
+// signed value is not in the package; "unread" a list entry whose signature
+// part cannot be read (missing, empty or named above the package root),
+// which the document shows no signature for and which fails here. A
+// signature is valid only when its references, its signed value and its
+// seal checks all pass; invalid when one fails; unsupported ("无法验证")
+// when none fails but one could not be made (an "other" value, another
+// signature algorithm or digest method). ms: reading, verifying and
 // checking one signature part, from its bytes to its result record.
 // Exit 0 when every file was read, also when signatures fail their checks
 // (that is the result, not a failure of the run); 1 when a file does not
@@ -22,6 +25,8 @@
 #include "bench/toolargs.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdpathhelper.h"
+#include "ofd/model/xmlnode.h"
 #include "sign/ofdpackagesignatures.h"
 #include "sign/ofdsignedvalue.h"
 #include "sign/ofdxmlsignature.h"
@@ -81,6 +86,14 @@ void report(QTextStream& out, const QString& file, const QSharedPointer<OfdXmlSi
         << '\n';
 }
 
+// A list entry whose signature part cannot be read.
+void reportUnread(QTextStream& out, const QString& file, int index, double ms, Totals& totals)
+{
+    ++totals.invalid;
+    totals.ms << ms;
+    out << file << '\t' << index << "\tunread\tn/a\tFAIL\tFAIL\tFAIL\t" << QString::number(ms, 'f', 3) << '\n';
+}
+
 // False when the package does not open. The documents' own opens have read
 // their signatures already; each one is read again here by a list of the
 // model's own, so that it can be timed alone. A signature that several
@@ -110,8 +123,14 @@ bool verifyPackage(QTextStream& out, QTextStream& err, const QString& file, Tota
         timer.start();
         list->ParseSignature(entry.element, entry.index);
         signatures.clear();
-        if (list->GetAllSignature(signatures) == before)
-            return; // a list entry without its part is no signature
+        if (list->GetAllSignature(signatures) == before) {
+            // A part past the most signatures a list reads is not read.
+            const QString path = OfdPathHelper::GetOfdFullPath(listPath, entry.element->GetAttr_BaseLoc());
+            if (!path.isEmpty() && !document->GetXmlFileContent(path).isEmpty())
+                return;
+            reportUnread(out, file, entry.index, double(timer.nsecsElapsed()) / 1e6, totals);
+            return;
+        }
         const QSharedPointer<OfdSignatureCheckInfo> info = signatures.last()->GetCheckInfo();
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         report(out, file, signatures.last(), info, ms, totals);

@@ -46,7 +46,10 @@ bool OfdPackageSignatures::ForEach(const QSharedPointer<OfdFileReader>& reader, 
             entry.listPath = listPath;
             entry.element = element;
             entry.index = index++;
-            if (parts.IsFirstMention(OfdPathHelper::GetOfdFullPath(listPath, element->GetAttr_BaseLoc())))
+            // A location that names no part (one above the package root)
+            // is no repeat of another: it is visited, and fails unread.
+            const QString path = OfdPathHelper::GetOfdFullPath(listPath, element->GetAttr_BaseLoc());
+            if (path.isEmpty() || parts.IsFirstMention(path))
                 visit(entry);
         }
     }

@@ -378,6 +378,7 @@ QSharedPointer<OfdXmlResManage> OfdFileManage::GetPageResManage(const QStringLis
         const QString& entry = entries.at(i);
         QSharedPointer<OfdXmlRes>& part = own[i];
         if (part.isNull()) {
+            ++pageResPartsRead;
             part = QSharedPointer<OfdXmlRes>::create();
             part->SetResType(OfdResType_Page);
             const QByteArray bytes = GetXmlFileContent(entry);
@@ -434,6 +435,12 @@ int OfdFileManage::GetMostPageResPartsHeld()
 {
     QMutexLocker lock(&pageResLock);
     return mostPageResPartsHeld;
+}
+
+int OfdFileManage::GetPageResPartsRead()
+{
+    QMutexLocker lock(&pageResLock);
+    return pageResPartsRead;
 }
 
 int OfdFileManage::GetSignature(int pageId, QList<QSharedPointer<OfdXmlSignature> >& list)

@@ -105,10 +105,11 @@ public:
     QSharedPointer<OfdXmlRoot> GetXmlRoot() const { return xmlRoot; }
     QSharedPointer<OfdXmlDocument> GetXmlDocument() const { return xmlDocument; }
     QSharedPointer<OfdXmlResManage> GetResManage() const { return resManage; }
-    // For tests: the resource parts named by pages that are held now, and
-    // the most held at once since the document opened.
+    // For tests: the resource parts named by pages that are held now, the
+    // most held at once and the parts read since the document opened.
     int GetPageResPartsHeld();
     int GetMostPageResPartsHeld();
+    int GetPageResPartsRead();
     QSharedPointer<OfdSignatureList> GetSignatureList() const { return signatureManage; }
 
 private:
@@ -144,6 +145,7 @@ private:
     QHash<QString, QWeakPointer<OfdXmlResManage> > pageResManages;
     QSharedPointer<OfdXmlResManage> lastPageRes;
     int mostPageResPartsHeld = 0;
+    int pageResPartsRead = 0;
     QMutex pageResLock;
     // Null when OFD.xml names no signature list.
     QSharedPointer<OfdSignatureList> signatureManage;

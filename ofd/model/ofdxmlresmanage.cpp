@@ -187,11 +187,14 @@ QSharedPointer<OfdTypeColorSpace> OfdXmlResManage::GetColorSpace(int id) const
 
 namespace {
 
+// Each record of a page's own part that no earlier part answers for.
 template <typename T>
-void AppendKeys(const QHash<int, T>& records, QVector<int>& ids)
+void KeepRecords(const QHash<int, QSharedPointer<T> >& records, QHash<int, QSharedPointer<T> >& answers)
 {
-    for (auto record = records.constBegin(); record != records.constEnd(); ++record)
-        ids.append(record.key());
+    for (auto record = records.constBegin(); record != records.constEnd(); ++record) {
+        if (!answers.contains(record.key()))
+            answers.insert(record.key(), record.value());
+    }
 }
 
 } // namespace
@@ -201,15 +204,10 @@ OfdPageResManage::OfdPageResManage(const QSharedPointer<OfdXmlResManage>& parts,
     : heldParts(parts), parts(parts), paths(paths), document(document)
 {
     for (const QSharedPointer<OfdXmlRes>& part : parts->GetResList()) {
-        if (part.isNull() || part->GetResType() != OfdResType_Page)
-            continue;
-        AppendKeys(part->GetFonts(), ownIds[Font]);
-        AppendKeys(part->GetMultiMedias(), ownIds[MultiMedia]);
-        AppendKeys(part->GetColorSpaces(), ownIds[ColorSpace]);
-        ownIds[Unit] += part->GetCompositeGraphicUnitIds().toVector();
+        if (!part.isNull() && part->GetResType() == OfdResType_Page)
+            ownUnitIds += part->GetCompositeGraphicUnitIds().toVector();
     }
-    for (QVector<int>& ids : ownIds)
-        std::sort(ids.begin(), ids.end());
+    std::sort(ownUnitIds.begin(), ownUnitIds.end());
 }
 
 OfdPageResManage::~OfdPageResManage() = default;
@@ -217,12 +215,30 @@ OfdPageResManage::~OfdPageResManage() = default;
 void OfdPageResManage::LetGoParts()
 {
     QMutexLocker lock(&answersLock);
+    if (heldParts.isNull())
+        return;
+    // The fonts, pictures and colour spaces of the page's own parts are
+    // small records an object may still ask for once the page is built: a
+    // picture inside a composite unit or a pattern cell, or any picture of
+    // a page built without a zoom, at its first paint; text and colours of
+    // a cell when it is drawn. They stay; the parts' draw parameters and
+    // units go with the parts.
+    for (const QSharedPointer<OfdXmlRes>& part : heldParts->GetResList()) {
+        if (part.isNull() || part->GetResType() != OfdResType_Page)
+            continue;
+        KeepRecords(part->GetFonts(), fonts);
+        KeepRecords(part->GetMultiMedias(), multiMedias);
+        KeepRecords(part->GetColorSpaces(), colorSpaces);
+    }
     heldParts.reset();
 }
 
 bool OfdPageResManage::OwnPartsDefine(Kind kind, int id) const
 {
-    return std::binary_search(ownIds[kind].constBegin(), ownIds[kind].constEnd(), id);
+    // Their fonts, pictures and colour spaces were kept when they went.
+    if (kind != Unit)
+        return false;
+    return std::binary_search(ownUnitIds.constBegin(), ownUnitIds.constEnd(), id);
 }
 
 QSharedPointer<OfdXmlResManage> OfdPageResManage::Parts(bool readAgain) const

@@ -66,11 +66,13 @@ private:
 // OfdFileManageBase::GetPageResManage), each kept once it was given. The
 // manager, and with it the parts, is held while the page is read and its
 // objects are made; once they are (LetGoParts), the page keeps the answers
-// its objects asked for and which IDs its own parts define. A question
-// asked later for an ID they lack is answered by the document's parts; one
-// for an ID they define takes the manager back from the document, which
-// reads the parts again when no page holds them. A part of tens of
-// megabytes thus stays while its page is worked on, not while it is kept.
+// its objects asked for, the fonts, pictures and colour spaces of its own
+// parts, and which composite units they define. A question asked later for
+// an ID they lack is answered by the document's parts; one for a draw
+// parameter or a unit they define takes the manager back from the
+// document, which reads the parts again when no page holds them. A part of
+// tens of megabytes thus stays while its page is worked on, not while it is
+// kept.
 class OfdPageResManage : public OfdXmlResManage
 {
 public:
@@ -80,7 +82,8 @@ public:
                      const QSharedPointer<OfdFileManageBase>& document);
     ~OfdPageResManage() override;
 
-    // The parts are no longer held by this page; the answers stay.
+    // The parts are no longer held by this page; the answers and the small
+    // records of its own parts stay.
     void LetGoParts();
 
     // The parts' own list while they are alive; empty once they went.
@@ -110,8 +113,8 @@ private:
     mutable QWeakPointer<OfdXmlResManage> parts;
     QStringList paths;
     QWeakPointer<OfdFileManageBase> document;
-    // The IDs of each kind the page's own parts define, sorted.
-    QVector<int> ownIds[DrawParam];
+    // The composite units the page's own parts define, sorted.
+    QVector<int> ownUnitIds;
     // By ID, null answers too: a part read again for an ID it lacks would
     // be read again at every paint.
     mutable QHash<int, QSharedPointer<OfdTypeFont> > fonts;

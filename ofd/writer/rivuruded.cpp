@@ -64,11 +64,13 @@ namespace {
 
 QAtomicInt sourceResPartsHeld;
 QAtomicInt sourceResPartsMostHeld;
+QAtomicInt sourceResPartsMade;
 
 } // namespace
 
 OfdSourceResPart::OfdSourceResPart()
 {
+    sourceResPartsMade.fetchAndAddOrdered(1);
     const int held = sourceResPartsHeld.fetchAndAddOrdered(1) + 1;
     for (int most = sourceResPartsMostHeld.loadAcquire();
          held > most && !sourceResPartsMostHeld.testAndSetOrdered(most, held);
@@ -86,8 +88,14 @@ int OfdSourceResPart::MostHeld()
     return sourceResPartsMostHeld.loadAcquire();
 }
 
+int OfdSourceResPart::Made()
+{
+    return sourceResPartsMade.loadAcquire();
+}
+
 void OfdSourceResPart::ResetMostHeld()
 {
+    sourceResPartsMade.storeRelease(0);
     sourceResPartsMostHeld.storeRelease(sourceResPartsHeld.loadAcquire());
 }
 

@@ -46,9 +46,10 @@ public:
     OfdSourceResPart(const OfdSourceResPart&) = delete;
     OfdSourceResPart& operator=(const OfdSourceResPart&) = delete;
 
-    // For tests: the most parts alive at once since the last reset, all
-    // saves together.
+    // For tests: the most parts alive at once, and the parts made (each
+    // read and indexed), since the last reset, all saves together.
     static int MostHeld();
+    static int Made();
     static void ResetMostHeld();
 
     void Index(const QString& partPath, const QSharedPointer<XmlNode>& root);
@@ -256,6 +257,8 @@ private:
     // a page may name a part of tens of megabytes.
     QHash<QString, QWeakPointer<OfdSourceResPart> > pageResParts;
     QList<QSharedPointer<OfdSourceResPart> > lastPageRes;
+    // Paths of page resource parts missing or broken, not looked for again.
+    QSet<QString> unreadablePageRes;
     // "<kind>:<part>#<id>", "tpl#<id>" and "tplpart#<entry>" to new IDs.
     QHash<QString, int> resourceIds;
     QList<QSharedPointer<PendingResource> > pendingResources;

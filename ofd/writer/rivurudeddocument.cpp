@@ -399,17 +399,73 @@ bool IsSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-bool IsWordChar(char c)
+// Tag files are read byte by byte: the names and numbers looked at are
+// ASCII, and every other byte is copied as it is, NUL bytes too.
+class TagFileBytes
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+public:
+    explicit TagFileBytes(const QByteArray& bytes) : bytes(bytes), data(bytes.constData()), size(bytes.size()) {}
+
+    bool At(int at, const char* text, int length) const
+    {
+        return at + length <= size && memcmp(data + at, text, size_t(length)) == 0;
+    }
+
+    // Where the first text at or after from ends; the end of the bytes when
+    // it does not follow.
+    int PastNext(int from, const char* text, int length) const
+    {
+        const int found = bytes.indexOf(QByteArray::fromRawData(text, length), from);
+        return found < 0 ? size : found + length;
+    }
+
+    // Where the markup at `at` ends that holds no element: a comment, a
+    // CDATA section, a processing instruction or a document type (with its
+    // declarations); the end of the bytes when it is not closed. -1 when the
+    // "<" at `at` starts no such markup.
+    int PastMarkup(int at) const
+    {
+        if (At(at, "<?", 2))
+            return PastNext(at + 2, "?>", 2);
+        if (At(at, "<!--", 4))
+            return PastNext(at + 4, "-->", 3);
+        if (At(at, "<![CDATA[", 9))
+            return PastNext(at + 9, "]]>", 3);
+        if (!At(at, "<!DOCTYPE", 9))
+            return -1;
+        int depth = 0;
+        for (int i = at + 9; i < size;) {
+            const char c = data[i];
+            if (c == '"' || c == '\'') {
+                const void* close = memchr(data + i + 1, c, size_t(size - i - 1));
+                i = close == nullptr ? size : int(static_cast<const char*>(close) - data) + 1;
+            } else if (At(i, "<!--", 4)) {
+                i = PastNext(i + 4, "-->", 3);
+            } else {
+                if (c == '[')
+                    ++depth;
+                else if (c == ']')
+                    --depth;
+                else if (c == '>' && depth <= 0)
+                    return i + 1;
+                ++i;
+            }
+        }
+        return size;
+    }
+
+    const QByteArray& bytes;
+    const char* const data;
+    const int size;
+};
 
 // A start tag of an ObjectRef element, [at, end) of the bytes: its prefix
 // (with the colon; may be empty), its attributes (from the white space
 // after the name to the "/" or ">") and whether it closes itself.
 struct ObjectRefTag
 {
-    QByteArray prefix;
+    int prefixFrom = 0;
+    int prefixLength = 0;
     int attributesFrom = 0;
     int attributesTo = 0;
     bool selfClosing = false;
@@ -417,30 +473,41 @@ struct ObjectRefTag
 };
 
 // Whether the "<" at `at` starts an ObjectRef start tag; the tag's parts.
-bool ReadObjectRefTag(const QByteArray& text, int at, ObjectRefTag& tag)
+// The tag ends at the first ">" outside quoted values; a "<" before it, in
+// a value or not, makes it no tag.
+bool ReadObjectRefTag(const TagFileBytes& text, int at, ObjectRefTag& tag)
 {
     static const QByteArray Name("ObjectRef");
-    const char* data = text.constData();
-    const int size = text.size();
+    const char* data = text.data;
+    const int size = text.size;
     int i = at + 1;
     while (i < size && !IsSpace(data[i]) && data[i] != '<' && data[i] != '>' && data[i] != '/' && data[i] != '!'
            && data[i] != '?')
         ++i;
     // The name is ObjectRef, or ends in ":ObjectRef".
     const int nameLength = i - at - 1;
-    if (nameLength < Name.size() || qstrncmp(data + i - Name.size(), Name.constData(), uint(Name.size())) != 0)
+    if (nameLength < Name.size() || memcmp(data + i - Name.size(), Name.constData(), size_t(Name.size())) != 0)
         return false;
     if (nameLength > Name.size() && data[i - Name.size() - 1] != ':')
         return false;
     if (i >= size)
         return false;
-    tag.prefix = text.mid(at + 1, nameLength - Name.size());
+    tag.prefixFrom = at + 1;
+    tag.prefixLength = nameLength - Name.size();
     tag.attributesFrom = i;
     if (IsSpace(data[i])) {
-        // Attributes run to the first ">", with no "<" before it.
         int close = i + 1;
-        while (close < size && data[close] != '>' && data[close] != '<')
-            ++close;
+        char quote = 0;
+        for (; close < size && data[close] != '<'; ++close) {
+            if (quote != 0) {
+                if (data[close] == quote)
+                    quote = 0;
+            } else if (data[close] == '"' || data[close] == '\'') {
+                quote = data[close];
+            } else if (data[close] == '>') {
+                break;
+            }
+        }
         if (close >= size || data[close] != '>')
             return false;
         tag.selfClosing = data[close - 1] == '/';
@@ -461,124 +528,233 @@ bool ReadObjectRefTag(const QByteArray& text, int at, ObjectRefTag& tag)
     return false;
 }
 
-// The value of the first well-formed PageRef="..." (or '...') of the
-// attributes [from, to): its place in the bytes, [valueFrom, valueTo).
-bool FindPageRef(const QByteArray& text, int from, int to, int& valueFrom, int& valueTo)
+// The attributes [from, to) read one after the other: the value of the
+// first PageRef attribute (of any prefix), [valueFrom, valueTo). Not found
+// when there is none; unreadable when the attributes are not all
+// name="value" (or 'value') pairs.
+enum PageRefRead { PageRefFound, NoPageRef, AttributesUnreadable };
+
+PageRefRead FindPageRef(const char* data, int from, int to, int& valueFrom, int& valueTo)
 {
     static const QByteArray Name("PageRef");
-    const char* data = text.constData();
-    for (int at = from; at + Name.size() <= to; ++at) {
-        if (data[at] != 'P' || qstrncmp(data + at, Name.constData(), uint(Name.size())) != 0)
-            continue;
-        if (at > from && IsWordChar(data[at - 1]))
-            continue;
-        int i = at + Name.size();
+    bool found = false;
+    for (int i = from;;) {
         while (i < to && IsSpace(data[i]))
             ++i;
-        if (i >= to || data[i] != '=')
-            continue;
+        if (i >= to)
+            return found ? PageRefFound : NoPageRef;
+        const int nameFrom = i;
+        while (i < to && !IsSpace(data[i]) && data[i] != '=')
+            ++i;
+        const int nameLength = i - nameFrom;
+        while (i < to && IsSpace(data[i]))
+            ++i;
+        if (nameLength == 0 || i >= to || data[i] != '=')
+            return AttributesUnreadable;
         ++i;
         while (i < to && IsSpace(data[i]))
             ++i;
         if (i >= to || (data[i] != '"' && data[i] != '\''))
-            continue;
-        const char quote = data[i];
-        int end = i + 1;
-        while (end < to && data[end] != '"' && data[end] != '\'')
-            ++end;
-        if (end >= to || data[end] != quote)
-            continue;
-        valueFrom = i + 1;
-        valueTo = end;
-        return true;
+            return AttributesUnreadable;
+        const void* close = memchr(data + i + 1, data[i], size_t(to - i - 1));
+        if (close == nullptr)
+            return AttributesUnreadable;
+        const int end = int(static_cast<const char*>(close) - data);
+        const bool named = nameLength >= Name.size()
+                           && memcmp(data + nameFrom + nameLength - Name.size(), Name.constData(), size_t(Name.size())) == 0
+                           && (nameLength == Name.size() || data[nameFrom + nameLength - Name.size() - 1] == ':');
+        if (named && !found) {
+            found = true;
+            valueFrom = i + 1;
+            valueTo = end;
+        }
+        i = end + 1;
     }
-    return false;
+}
+
+// The content of an ObjectRef element from `from` (its start tag's end) to
+// its closing tag: the numbers are read in its text and CDATA sections,
+// past comments and processing instructions. Unreadable when another
+// element, a closing tag of another name or an entity comes first, or a
+// number runs across markup.
+struct ObjectRefContent
+{
+    bool readable = false;
+    int closeAt = 0;  // the closing tag
+    int closeEnd = 0; // past it
+};
+
+ObjectRefContent ReadObjectRefContent(const TagFileBytes& text, const ObjectRefTag& tag, int from)
+{
+    static const QByteArray Name("ObjectRef");
+    const char* data = text.data;
+    const int size = text.size;
+    ObjectRefContent content;
+    // Whether the text read last ended inside a number.
+    bool inNumber = false;
+    const auto readText = [&](int at, int end) {
+        if (at >= end)
+            return true;
+        if (inNumber && !IsSpace(data[at]))
+            return false;
+        if (memchr(data + at, '&', size_t(end - at)) != nullptr)
+            return false;
+        inNumber = !IsSpace(data[end - 1]);
+        return true;
+    };
+    for (int at = from; at < size;) {
+        const void* found = memchr(data + at, '<', size_t(size - at));
+        const int markup = found == nullptr ? size : int(static_cast<const char*>(found) - data);
+        if (!readText(at, markup) || markup >= size)
+            return content;
+        // Markup that runs to the end leaves no room for the closing tag.
+        const int past = text.PastMarkup(markup);
+        if (past >= size)
+            return content;
+        if (past >= 0) {
+            if (text.At(markup, "<![CDATA[", 9) && !readText(markup + 9, past - 3))
+                return content;
+            at = past;
+            continue;
+        }
+        // The closing tag of this element, or nothing readable.
+        int i = markup + 2;
+        if (!text.At(markup, "</", 2) || !text.At(i, data + tag.prefixFrom, tag.prefixLength)
+            || !text.At(i + tag.prefixLength, Name.constData(), Name.size()))
+            return content;
+        i += tag.prefixLength + Name.size();
+        while (i < size && IsSpace(data[i]))
+            ++i;
+        if (i >= size || data[i] != '>')
+            return content;
+        content.readable = true;
+        content.closeAt = markup;
+        content.closeEnd = i + 1;
+        return content;
+    }
+    return content;
 }
 
 } // namespace
 
 QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
 {
-    // The bytes are read as they are, NUL bytes and all: the names and
-    // numbers looked at are ASCII, and every other byte is copied. One pass.
-    const char* data = bytes.constData();
-    const int size = bytes.size();
+    // The bytes are read as they are, in one pass: the content of a
+    // reference is read at most twice, once when it turns out unreadable.
+    const TagFileBytes text(bytes);
+    const char* data = text.data;
+    const int size = text.size;
     QByteArray out;
     out.reserve(size);
     int from = 0;
-    // Prefixes whose closing tag no longer follows: later openings cannot
-    // find one either, and looking again would scan the rest every time.
-    QSet<QByteArray> unclosed;
-    int at = from;
-    while (true) {
-        const void* found = at < size ? memchr(data + at, '<', size_t(size - at)) : nullptr;
+    for (int at = 0; at < size;) {
+        const void* found = memchr(data + at, '<', size_t(size - at));
         if (found == nullptr)
             break;
         at = int(static_cast<const char*>(found) - data);
+        // Comments, CDATA sections, processing instructions and the document
+        // type hold no element.
+        const int past = text.PastMarkup(at);
+        if (past >= 0) {
+            at = past;
+            continue;
+        }
         ObjectRefTag tag;
-        if (!ReadObjectRefTag(bytes, at, tag)) {
+        if (!ReadObjectRefTag(text, at, tag)) {
             ++at;
             continue;
         }
-        int end = tag.end;
-        int idsFrom = end;
-        int idsTo = end;
-        if (!tag.selfClosing) {
-            if (unclosed.contains(tag.prefix)) {
-                at = tag.end;
-                continue;
-            }
-            const int closeAt = bytes.indexOf("</" + tag.prefix + "ObjectRef", end);
-            const int closeEnd = closeAt < 0 ? -1 : bytes.indexOf('>', closeAt);
-            if (closeEnd < 0) {
-                unclosed.insert(tag.prefix);
-                at = tag.end;
-                continue; // not an element this can read; left as it is
-            }
-            idsTo = closeAt;
-            end = closeEnd + 1;
+        int pageFrom = 0;
+        int pageTo = 0;
+        const PageRefRead page = FindPageRef(data, tag.attributesFrom, tag.attributesTo, pageFrom, pageTo);
+        ObjectRefContent content;
+        if (!tag.selfClosing)
+            content = ReadObjectRefContent(text, tag, tag.end);
+        if (page == AttributesUnreadable || (!tag.selfClosing && !content.readable)) {
+            // Left as it is; what it holds is read as any other bytes.
+            qCDebug(lcWriter) << "merge: a custom tag reference that cannot be read is kept as it is";
+            at = tag.end;
+            continue;
         }
         out.append(data + from, at - from);
+        const int tagAt = at;
+        const int end = tag.selfClosing ? tag.end : content.closeEnd;
         from = end;
         at = end;
 
-        int pageFrom = 0;
-        int pageTo = 0;
-        const bool hasPage = FindPageRef(bytes, tag.attributesFrom, tag.attributesTo, pageFrom, pageTo);
         const QString pageKey =
-            hasPage ? OfdObjectIdMap::Key(QString::fromLatin1(data + pageFrom, pageTo - pageFrom)) : QString();
-        const int newPage = hasPage ? pageIds.value(pageKey, 0) : 0;
-        const QSharedPointer<OfdObjectIdMap> objects = pageObjects.value(pageKey);
-        QByteArray newIds;
-        if (objects) {
-            for (int i = idsFrom; i < idsTo;) {
-                while (i < idsTo && IsSpace(data[i]))
+            page == PageRefFound ? OfdObjectIdMap::Key(QString::fromLatin1(data + pageFrom, pageTo - pageFrom))
+                                 : QString();
+        const int newPage = page == PageRefFound ? pageIds.value(pageKey, 0) : 0;
+        const int mark = out.size();
+        if (newPage != 0) {
+            out.append(data + tagAt, pageFrom - tagAt);
+            out += QByteArray::number(newPage);
+            out.append(data + pageTo, tag.end - pageTo);
+        }
+        if (newPage != 0 && tag.selfClosing)
+            continue;
+        // The numbers of its text and CDATA sections, each renumbered or,
+        // when its object was not written, taken out with the white space
+        // before it (after it, when it comes first); every other byte stays.
+        const QSharedPointer<OfdObjectIdMap> objects = newPage != 0 ? pageObjects.value(pageKey) : nullptr;
+        bool kept = false;
+        const auto renumber = [&](int runFrom, int runTo) {
+            bool first = true;
+            bool dropGap = false;
+            for (int i = runFrom; i < runTo;) {
+                const int gapFrom = i;
+                while (i < runTo && IsSpace(data[i]))
                     ++i;
-                const int idFrom = i;
-                while (i < idsTo && !IsSpace(data[i]))
-                    ++i;
-                if (i == idFrom)
+                if (i >= runTo) {
+                    out.append(data + gapFrom, i - gapFrom);
                     break;
+                }
+                const int idFrom = i;
+                while (i < runTo && !IsSpace(data[i]))
+                    ++i;
                 const int newId = objects->Find(QString::fromLatin1(data + idFrom, i - idFrom));
-                if (newId <= 0)
-                    continue;
-                if (!newIds.isEmpty())
-                    newIds += ' ';
-                newIds += QByteArray::number(newId);
+                if (newId > 0) {
+                    if (!dropGap)
+                        out.append(data + gapFrom, idFrom - gapFrom);
+                    out += QByteArray::number(newId);
+                    kept = true;
+                    dropGap = false;
+                } else if (first) {
+                    out.append(data + gapFrom, idFrom - gapFrom);
+                    dropGap = true;
+                }
+                first = false;
+            }
+        };
+        if (objects) {
+            for (int i = tag.end; i < content.closeAt;) {
+                const void* markup = memchr(data + i, '<', size_t(content.closeAt - i));
+                const int markupAt = markup == nullptr ? content.closeAt
+                                                       : int(static_cast<const char*>(markup) - data);
+                renumber(i, markupAt);
+                if (markupAt >= content.closeAt)
+                    break;
+                if (text.At(markupAt, "<![CDATA[", 9)) {
+                    const int cdataEnd = text.PastNext(markupAt + 9, "]]>", 3);
+                    out.append(data + markupAt, 9);
+                    renumber(markupAt + 9, cdataEnd - 3);
+                    out += "]]>";
+                    i = cdataEnd;
+                } else {
+                    const int markupEnd = text.PastMarkup(markupAt);
+                    out.append(data + markupAt, markupEnd - markupAt);
+                    i = markupEnd;
+                }
             }
         }
-        if (newPage == 0 || (!tag.selfClosing && newIds.isEmpty())) {
+        if (!kept) {
+            out.truncate(mark);
             qCDebug(lcWriter) << "merge: dropped a custom tag reference to page" << pageKey
-                              << QString::fromLatin1(data + idsFrom, idsTo - idsFrom).trimmed();
+                              << QString::fromLatin1(data + tag.end, qMax(0, content.closeAt - tag.end)).trimmed();
             continue;
         }
-        out += '<' + tag.prefix + "ObjectRef";
-        out.append(data + tag.attributesFrom, pageFrom - tag.attributesFrom);
-        out += QByteArray::number(newPage);
-        out.append(data + pageTo, tag.attributesTo - pageTo);
-        out += tag.selfClosing ? "/>" : ">";
-        if (!tag.selfClosing)
-            out += newIds + "</" + tag.prefix + "ObjectRef>";
+        out.append(data + content.closeAt, content.closeEnd - content.closeAt);
     }
     out.append(data + from, size - from);
     return out;

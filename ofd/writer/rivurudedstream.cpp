@@ -139,15 +139,25 @@ QList<QSharedPointer<OfdSourceResPart> > RivUruded::TakePageRes(const QByteArray
         }
         partPaths.append(OfdPathHelper::GetOfdFullPath(path, reader.readElementText().trimmed()));
     }
-    // The last page's parts go before any other is read, unless this page
-    // names them too.
+    // The parts still alive are taken first: the last page's go before any
+    // other is read, unless this page names them too. A part missing or
+    // broken is looked for once.
+    QList<QSharedPointer<OfdSourceResPart> > alive;
+    bool readsAny = false;
     for (const QString& partPath : qAsConst(partPaths)) {
-        if (pageResParts.value(partPath).isNull()) {
-            lastPageRes.clear();
-            break;
-        }
+        if (unreadablePageRes.contains(partPath))
+            continue;
+        const QSharedPointer<OfdSourceResPart> part = pageResParts.value(partPath).toStrongRef();
+        if (part)
+            alive.append(part);
+        else
+            readsAny = true;
     }
+    if (readsAny)
+        lastPageRes.clear();
     for (const QString& partPath : qAsConst(partPaths)) {
+        if (unreadablePageRes.contains(partPath))
+            continue;
         QSharedPointer<OfdSourceResPart> part = pageResParts.value(partPath).toStrongRef();
         if (!part) {
             // One that is missing or broken only leaves its references to
@@ -155,6 +165,7 @@ QList<QSharedPointer<OfdSourceResPart> > RivUruded::TakePageRes(const QByteArray
             const QSharedPointer<XmlNode> root = XmlNode::FromData(SourceXml(partPath));
             if (!root) {
                 qCDebug(lcWriter) << "merge: page resources" << partPath << "missing or broken";
+                unreadablePageRes.insert(partPath);
                 continue;
             }
             part.reset(new OfdSourceResPart);

@@ -144,6 +144,8 @@ private slots:
     void entryNamedOftenIsDigestedOnce();
     void signatureOfManyDocumentsIsCheckedOnce_data();
     void signatureOfManyDocumentsIsCheckedOnce();
+    void entryNamingNoPartIsVisited_data();
+    void entryNamingNoPartIsVisited();
 
 private:
     // One seal of the stand-in, free on each of the pages given (from 1) or
@@ -633,6 +635,45 @@ void TestHostileSignatures::signatureOfManyDocumentsIsCheckedOnce()
     }));
     QCOMPARE(results.size(), signatures);
     QCOMPARE(results.first(), QStringLiteral("成功"));
+}
+
+void TestHostileSignatures::entryNamingNoPartIsVisited_data()
+{
+    // The BaseLoc of each entry of the list, and those visited, in order.
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QStringList>("visited");
+    const QString part = QStringLiteral("Sign_0/Signature.xml");
+    const QString above = QStringLiteral("../../../../Sign_0/Signature.xml");
+    const QString missing = QStringLiteral("Sign_9/Signature.xml");
+    QTest::newRow("a part above the package root") << QStringList{part, above} << QStringList{part, above};
+    QTest::newRow("two parts above the package root")
+        << QStringList{above, above + QStringLiteral("x")} << QStringList{above, above + QStringLiteral("x")};
+    QTest::newRow("a missing part") << QStringList{missing} << QStringList{missing};
+    QTest::newRow("a part named twice") << QStringList{part, QStringLiteral("/Doc_0/Signs/") + part} << QStringList{part};
+}
+
+// A check of the whole package visits every entry of a list once for each
+// part it names: one that names no part at all is no repeat, and fails as
+// a part that cannot be read.
+void TestHostileSignatures::entryNamingNoPartIsVisited()
+{
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, visited);
+    QMap<QString, QByteArray> entries = OfdFixture::Package({QString()});
+    OfdFixture::AddSignature(entries, {1});
+    QString list;
+    for (int i = 0; i < named.size(); ++i)
+        list += QStringLiteral("<ofd:Signature ID=\"%1\" BaseLoc=\"%2\"/>").arg(i + 1).arg(named.at(i));
+    QByteArray& listPart = entries[QStringLiteral("Doc_0/Signs/Signatures.xml")];
+    const int from = listPart.indexOf("<ofd:Signature ");
+    listPart.replace(from, listPart.indexOf("</ofd:Signatures>") - from, list.toUtf8());
+    auto reader = QSharedPointer<OfdFileReader>::create();
+    QVERIFY(reader->Open(ZipBuilder::ZipMap(entries)));
+    QStringList seen;
+    QVERIFY(OfdPackageSignatures::ForEach(reader, [&seen](const OfdPackageSignatures::Entry& entry) {
+        seen << entry.element->GetAttr_BaseLoc();
+    }));
+    QCOMPARE(seen, visited);
 }
 
 QTEST_MAIN(TestHostileSignatures)

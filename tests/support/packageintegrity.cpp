@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
@@ -35,8 +37,27 @@ public:
     // the page's Area, or the document's PageArea for a page without one.
     QList<QMap<QString, QList<double> > > PageBoxes();
     // The first document's custom tag files in the order its tag list names
-    // them (those in the package), each without its ObjectRef elements.
-    QList<QByteArray> TagFilesWithoutReferences();
+    // them (those in the package): their bytes, whether they parse and, when
+    // they do, their ObjectRef elements in order.
+    struct TagFile
+    {
+        QByteArray rest; // the bytes without the ObjectRef elements
+        bool parsed = false;
+        QList<QPair<QString, QStringList> > references; // page ID, object IDs
+    };
+    QList<TagFile> TagFiles();
+    // Where each reference of a tag file leads: the page's place in the
+    // document (-1 for none) and how many of its objects are on that page;
+    // with namingAll, only those that name a page and an object of it.
+    QList<QPair<int, int> > ReferenceTargets(const TagFile& file, bool namingAll) const;
+    // The pages in order and the IDs of their objects and annotations, as
+    // Run finds them, and no more.
+    void ReadPageObjects();
+    // Each page in order, its ID in pageOrder: visit is given its ID and the
+    // path of its content part, empty when an earlier page named that part,
+    // whose objects are then the page's too.
+    void ForEachPage(const QDomElement& document, const QString& docPath,
+                     const std::function<void(const QString& id, const QString& path)>& visit);
 
 private:
     QDomElement Parse(const QString& path, bool quiet = false);
@@ -60,9 +81,11 @@ private:
     QHash<QString, QString> ids; // ID to its kind
     QList<Reference> references;
     QHash<QString, QSet<QString> > objectsOfPage; // page ID to the IDs of its objects and annotations
+    QStringList pageOrder;                         // page IDs, in page order
     QSet<QString> attachmentIds;
     QSet<QString> namespacesChecked;
     QSet<QString> tagFilesRead;
+    QHash<QString, TagFile> tagFiles; // by path
     long long maxId = 0;
 };
 
@@ -379,7 +402,7 @@ void Checker::CheckCustomTags(const QString& listPath)
                 continue;
             const QString page = e.attribute(QStringLiteral("PageRef")).trimmed();
             references << Reference{QStringLiteral("Page"), page, path};
-            for (const QString& object : e.text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            for (const QString& object : e.text().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
                 if (!objectsOfPage.value(page).contains(object.trimmed()))
                     problems << QStringLiteral("%1: object %2 is not on page %3").arg(path, object, page);
             }
@@ -429,21 +452,13 @@ void Checker::Run()
         if (!content.isNull())
             Walk(content, QStringLiteral("template object"), path, nullptr);
     }
-    // A content part several pages name holds one set of objects, on each
-    // of those pages.
-    QHash<QString, QString> firstPageOfPart;
-    for (const QDomElement& page : Children(Child(document, QStringLiteral("Pages")), QStringLiteral("Page"))) {
-        const QString id = page.attribute(QStringLiteral("ID")).trimmed();
+    ForEachPage(document, docPath, [this, &docPath](const QString& id, const QString& path) {
         AddId(id, QStringLiteral("Page"), docPath);
-        const QString path = Resolve(docPath, page.attribute(QStringLiteral("BaseLoc")));
-        if (firstPageOfPart.contains(path)) {
-            objectsOfPage[id] += objectsOfPage.value(firstPageOfPart.value(path));
-            continue;
-        }
-        firstPageOfPart.insert(path, id);
+        if (path.isEmpty())
+            return;
         const QDomElement content = Parse(path);
         if (content.isNull())
-            continue;
+            return;
         Walk(content, QStringLiteral("page object"), path, &objectsOfPage[id]);
         CheckOrder(content, PageOrder, path, true);
         const QDomElement area = Child(content, QStringLiteral("Area"));
@@ -451,7 +466,7 @@ void Checker::Run()
             problems << QStringLiteral("%1: the page's Area has no PhysicalBox").arg(path);
         // Some producers add boxes of their own (CropBox); they are the page's.
         CheckOrder(area, AreaOrder, path, true);
-    }
+    });
     // Outline, bookmarks and document actions name pages.
     for (const QDomElement& child : Children(document)) {
         const QString name = LocalName(child);
@@ -559,15 +574,95 @@ QList<QMap<QString, QList<double> > > Checker::PageBoxes()
     return boxes;
 }
 
-QList<QByteArray> Checker::TagFilesWithoutReferences()
+void Checker::ForEachPage(const QDomElement& document, const QString& docPath,
+                          const std::function<void(const QString& id, const QString& path)>& visit)
 {
-    // A reference closing itself, or up to the first closing tag of its
-    // name, as the writer reads it.
-    static const QRegularExpression reference(
-        QStringLiteral("<(?:[^\\s<>/!?]*:)?ObjectRef(?:\\s[^<>]*?)?/>"
-                       "|<((?:[^\\s<>/!?]*:)?)ObjectRef(?:\\s[^<>]*?)?>.*?</\\1ObjectRef[^>]*>"),
+    // A content part several pages name holds one set of objects, on each
+    // of those pages.
+    QHash<QString, QString> firstPageOfPart;
+    for (const QDomElement& page : Children(Child(document, QStringLiteral("Pages")), QStringLiteral("Page"))) {
+        const QString id = page.attribute(QStringLiteral("ID")).trimmed();
+        pageOrder << id;
+        const QString path = Resolve(docPath, page.attribute(QStringLiteral("BaseLoc")));
+        const auto first = firstPageOfPart.constFind(path);
+        if (first != firstPageOfPart.constEnd()) {
+            visit(id, QString());
+            objectsOfPage[id] += objectsOfPage.value(first.value());
+            continue;
+        }
+        firstPageOfPart.insert(path, id);
+        visit(id, path);
+    }
+}
+
+// The IDs of e and of every element below it.
+void CollectIds(const QDomElement& e, QSet<QString>& ids)
+{
+    QList<QDomElement> stack{e};
+    while (!stack.isEmpty()) {
+        const QDomElement next = stack.takeLast();
+        if (next.hasAttribute(QStringLiteral("ID")))
+            ids.insert(next.attribute(QStringLiteral("ID")).trimmed());
+        stack.append(Children(next));
+    }
+}
+
+void Checker::ReadPageObjects()
+{
+    const QDomElement docRoot = Child(Child(Parse(QStringLiteral("OFD.xml"), true), QStringLiteral("DocBody")),
+                                      QStringLiteral("DocRoot"));
+    const QString docPath = Resolve(QStringLiteral("OFD.xml"), docRoot.text());
+    const QDomElement document = Parse(docPath, true);
+    ForEachPage(document, docPath, [this](const QString& id, const QString& path) {
+        if (!path.isEmpty())
+            CollectIds(Parse(path, true), objectsOfPage[id]);
+    });
+    const QDomElement annotations = Child(document, QStringLiteral("Annotations"));
+    if (annotations.isNull())
+        return;
+    const QString listPath = Resolve(docPath, annotations.text());
+    for (const QDomElement& page : Children(Parse(listPath, true), QStringLiteral("Page"))) {
+        const QString path = Resolve(listPath, Child(page, QStringLiteral("FileLoc")).text());
+        CollectIds(Parse(path, true), objectsOfPage[page.attribute(QStringLiteral("PageID")).trimmed()]);
+    }
+}
+
+// The bytes of a tag file without its ObjectRef elements: those that close
+// themselves, and those up to their closing tag with nothing between but
+// text, comments, CDATA sections and processing instructions. Markup that
+// holds no element is passed over whole, and a tag ends at the first ">"
+// outside its quoted values.
+QByteArray WithoutReferences(const QByteArray& bytes)
+{
+    static const QString Attributes = QStringLiteral("(?:\\s(?:[^<>\"']++|\"[^\"<]*+\"|'[^'<]*+')*+)?");
+    static const QString NoElement =
+        QStringLiteral("<!--.*?-->|<!\\[CDATA\\[.*?\\]\\]>|<\\?.*?\\?>");
+    static const QRegularExpression markup(
+        QStringLiteral("(%1|<!DOCTYPE(?:[^\\[>]++|\\[.*?\\])*+>)"
+                       "|<(?:[^\\s<>/!?]*:)?ObjectRef%2/>"
+                       "|<((?:[^\\s<>/!?]*:)?)ObjectRef%2>(?:[^<]++|%1)*+</\\2ObjectRef\\s*>")
+            .arg(NoElement, Attributes),
         QRegularExpression::DotMatchesEverythingOption);
-    QList<QByteArray> files;
+    // Latin-1 keeps every byte, NUL bytes too.
+    const QString text = QString::fromLatin1(bytes.constData(), bytes.size());
+    QString kept;
+    kept.reserve(text.size());
+    int from = 0;
+    QRegularExpressionMatchIterator it = markup.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        if (!match.captured(1).isNull())
+            continue;
+        kept += text.midRef(from, match.capturedStart() - from);
+        from = match.capturedEnd();
+    }
+    kept += text.midRef(from);
+    return kept.toLatin1();
+}
+
+QList<Checker::TagFile> Checker::TagFiles()
+{
+    QList<TagFile> files;
     const QDomElement docRoot = Child(Child(Parse(QStringLiteral("OFD.xml"), true), QStringLiteral("DocBody")),
                                       QStringLiteral("DocRoot"));
     const QString docPath = Resolve(QStringLiteral("OFD.xml"), docRoot.text());
@@ -580,11 +675,45 @@ QList<QByteArray> Checker::TagFilesWithoutReferences()
         const QString path = fileLoc.isNull() ? QString() : Resolve(listPath, fileLoc.text());
         if (!entries.contains(path))
             continue;
-        // Latin-1 keeps every byte, NUL bytes too.
-        const QByteArray bytes = entries.value(path);
-        files << QString::fromLatin1(bytes.constData(), bytes.size()).remove(reference).toLatin1();
+        // A file several tags name is read once.
+        const auto read = tagFiles.constFind(path);
+        if (read != tagFiles.constEnd()) {
+            files << read.value();
+            continue;
+        }
+        TagFile file;
+        file.rest = WithoutReferences(entries.value(path));
+        const QDomElement root = Parse(path, true);
+        file.parsed = !root.isNull();
+        QList<QDomElement> stack{root};
+        while (file.parsed && !stack.isEmpty()) {
+            const QDomElement e = stack.takeLast();
+            const QList<QDomElement> children = Children(e);
+            for (int i = children.size() - 1; i >= 0; --i)
+                stack.append(children.at(i));
+            if (LocalName(e) == QLatin1String("ObjectRef"))
+                file.references << qMakePair(e.attribute(QStringLiteral("PageRef")).trimmed(),
+                                             e.text().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        }
+        tagFiles.insert(path, file);
+        files << file;
     }
     return files;
+}
+
+QList<QPair<int, int> > Checker::ReferenceTargets(const TagFile& file, bool namingAll) const
+{
+    QList<QPair<int, int> > targets;
+    for (const QPair<QString, QStringList>& reference : file.references) {
+        const QSet<QString> objects = objectsOfPage.value(reference.first);
+        int named = 0;
+        for (const QString& object : reference.second)
+            named += objects.contains(object.trimmed()) ? 1 : 0;
+        const int page = pageOrder.indexOf(reference.first);
+        if (!namingAll || (page >= 0 && named > 0))
+            targets << qMakePair(page, named);
+    }
+    return targets;
 }
 
 QString BoxesText(const QMap<QString, QList<double> >& boxes)
@@ -620,11 +749,17 @@ bool SameBoxes(const QMap<QString, QList<double> >& a, const QMap<QString, QList
 bool PackageIntegrity::CheckSavedCopy(const QByteArray& source, const QByteArray& saved, QStringList& problems,
                                       QStringList* notes)
 {
-    Check(saved, problems, notes);
-    Checker before;
     Checker after;
-    if (!before.Open(source) || !after.Open(saved))
+    if (after.Open(saved))
+        after.Run();
+    problems = after.problems;
+    if (notes)
+        *notes = after.notes;
+    Checker before;
+    if (problems.contains(QStringLiteral("not a ZIP archive")) || !before.Open(source))
         return problems.isEmpty();
+    // The source's pages and objects, which its tag files name.
+    before.ReadPageObjects();
     const QList<QMap<QString, QList<double> > > sourceBoxes = before.PageBoxes();
     const QList<QMap<QString, QList<double> > > savedBoxes = after.PageBoxes();
     if (sourceBoxes.size() != savedBoxes.size())
@@ -641,17 +776,41 @@ bool PackageIntegrity::CheckSavedCopy(const QByteArray& source, const QByteArray
                         .arg(i)
                         .arg(BoxesText(sourceBoxes[i]), BoxesText(saved));
     }
-    // A tag file keeps every byte but its references.
-    const QList<QByteArray> sourceTags = before.TagFilesWithoutReferences();
-    const QList<QByteArray> savedTags = after.TagFilesWithoutReferences();
+    // A tag file keeps every byte but its references, parses when it did,
+    // and keeps each reference to a page and object that were saved.
+    const QList<Checker::TagFile> sourceTags = before.TagFiles();
+    const QList<Checker::TagFile> savedTags = after.TagFiles();
     if (sourceTags.size() != savedTags.size())
         problems << QStringLiteral("%1 custom tag files saved of %2").arg(savedTags.size()).arg(sourceTags.size());
     for (int i = 0; i < qMin(sourceTags.size(), savedTags.size()); ++i) {
-        if (sourceTags[i] != savedTags[i])
+        if (sourceTags[i].rest != savedTags[i].rest)
             problems << QStringLiteral("custom tag file %1: %2 bytes beside its references became %3")
                             .arg(i + 1)
-                            .arg(sourceTags[i].size())
-                            .arg(savedTags[i].size());
+                            .arg(sourceTags[i].rest.size())
+                            .arg(savedTags[i].rest.size());
+        if (!sourceTags[i].parsed)
+            continue;
+        if (!savedTags[i].parsed) {
+            problems << QStringLiteral("custom tag file %1 no longer parses").arg(i + 1);
+            continue;
+        }
+        // Each in order, to the same page and as many objects.
+        const QList<QPair<int, int> > wanted = before.ReferenceTargets(sourceTags[i], true);
+        const QList<QPair<int, int> > found = after.ReferenceTargets(savedTags[i], false);
+        int lost = 0;
+        int next = 0;
+        for (const QPair<int, int>& target : wanted) {
+            const int at = found.indexOf(target, next);
+            if (at < 0)
+                ++lost;
+            else
+                next = at + 1;
+        }
+        if (lost > 0)
+            problems << QStringLiteral("custom tag file %1: %2 of its %3 references to saved objects are lost")
+                            .arg(i + 1)
+                            .arg(lost)
+                            .arg(wanted.size());
     }
     return problems.isEmpty();
 }

@@ -30,7 +30,9 @@ public:
     // Check of a saved copy of every page of source, in order, and each
     // page has the boxes it had in the source (its own Area's, else the
     // document's PageArea's), a PhysicalBox added where it had none; each
-    // custom tag file is there with every byte but its ObjectRef elements.
+    // custom tag file is there with every byte but its ObjectRef elements,
+    // parses when the source's did, and keeps in order every reference that
+    // named a page and an object of it.
     static bool CheckSavedCopy(const QByteArray& source, const QByteArray& saved, QStringList& problems,
                                QStringList* notes = nullptr);
 };

@@ -17,6 +17,7 @@
 #include "support/jbig2fixture.h"
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
+#include "support/pageresfixture.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -120,6 +121,16 @@ QString imageResource(const QString& file)
         .arg(file);
 }
 
+// The page's scene, built without a view.
+QSharedPointer<OfdPageScene> builtScene(const QSharedPointer<OfdFileManage>& document, int pageId)
+{
+    QSharedPointer<OfdPageScene> scene(new OfdPageScene);
+    scene->SetFileMange(document);
+    scene->SetPageId(pageId);
+    scene->TryCreateScene(true);
+    return scene;
+}
+
 QList<OfdGraphicsItem*> graphicsItems(OfdPageScene& scene)
 {
     QList<OfdGraphicsItem*> list;
@@ -163,6 +174,8 @@ private slots:
     void buildsLazilyAndOnce();
     void releasedPageDrawsTheSameWhenShownAgain();
     void builtPagesKeepOnlyTheResourcesTheyUse();
+    void builtPagesPaintWithoutReadingTheirPartsAgain_data();
+    void builtPagesPaintWithoutReadingTheirPartsAgain();
     void builtSceneLeavesNoPolishPending();
     void coverSize();
     void customTagHighlightsObjectItems();
@@ -978,11 +991,7 @@ void TestOfdPageScene::builtPagesKeepOnlyTheResourcesTheyUse()
         OfdFixture::Open(HostileFixture::PagesOfLargeOwnResources(pages, 4000));
     QList<QSharedPointer<OfdPageScene> > scenes;
     for (int pageId = 1; pageId <= pages; ++pageId) {
-        QSharedPointer<OfdPageScene> scene(new OfdPageScene);
-        scene->SetFileMange(document);
-        scene->SetPageId(pageId);
-        scene->TryCreateScene(true);
-        scenes << scene;
+        scenes << builtScene(document, pageId);
         QCOMPARE(document->GetPageResPartsHeld(), 1);
     }
     QCOMPARE(document->GetMostPageResPartsHeld(), 1);
@@ -1013,6 +1022,67 @@ void TestOfdPageScene::builtPagesKeepOnlyTheResourcesTheyUse()
     QVERIFY(last->GetResList().isEmpty());
     QCOMPARE(document->GetPageResPartsHeld(), 1);
     QCOMPARE(document->GetMostPageResPartsHeld(), 1);
+}
+
+void TestOfdPageScene::builtPagesPaintWithoutReadingTheirPartsAgain_data()
+{
+    // The objects of each page; in its own part are the picture 5 (red),
+    // the RGB colour space 11 and the composite unit 7, which draws the
+    // picture over 10 10 20 20 mm.
+    QTest::addColumn<QString>("objects");
+    const QString picture = QStringLiteral("<ofd:ImageObject ID=\"%1\" ResourceID=\"5\" Boundary=\"10 10 20 20\" "
+                                           "CTM=\"20 0 0 20 0 0\"/>");
+    QTest::newRow("a picture inside a composite unit")
+        << QStringLiteral("<ofd:CompositeObject ID=\"3\" ResourceID=\"7\" Boundary=\"0 0 100 100\"/>");
+    QTest::newRow("a picture in a pattern cell")
+        << QStringLiteral("<ofd:PathObject ID=\"3\" Boundary=\"10 10 20 20\" Fill=\"true\" Stroke=\"false\">"
+                          "<ofd:FillColor><ofd:Pattern Width=\"20\" Height=\"20\"><ofd:CellContent>%1"
+                          "</ofd:CellContent></ofd:Pattern></ofd:FillColor><ofd:AbbreviatedData>%2"
+                          "</ofd:AbbreviatedData></ofd:PathObject>")
+               .arg(QString(picture).arg(4).replace(QStringLiteral("10 10 20 20"), QStringLiteral("0 0 20 20")),
+                    square(0, 20));
+    QTest::newRow("a picture of a page built without a zoom") << picture.arg(3);
+    QTest::newRow("a colour of the page's own colour space")
+        << filled(3, QStringLiteral("10 10 20 20"), square(0, 20), QStringLiteral("255 0 0\" ColorSpace=\"11"));
+}
+
+// Pages that each name a part of their own are built one after the other,
+// each letting its part go once built, and painted afterwards: what their
+// objects look up only when they are first drawn was kept from their own
+// parts, which are not read again.
+void TestOfdPageScene::builtPagesPaintWithoutReadingTheirPartsAgain()
+{
+    QFETCH(QString, objects);
+    const int pages = 2;
+    const QString part = QStringLiteral(
+        "<ofd:ColorSpaces><ofd:ColorSpace ID=\"11\" Type=\"RGB\"/></ofd:ColorSpaces>"
+        "<ofd:MultiMedias><ofd:MultiMedia ID=\"5\" Type=\"Image\" Format=\"PNG\"><ofd:MediaFile>red.png"
+        "</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>"
+        "<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID=\"7\" Width=\"100\" Height=\"100\"><ofd:Content>"
+        "<ofd:ImageObject ID=\"8\" ResourceID=\"5\" Boundary=\"10 10 20 20\" CTM=\"20 0 0 20 0 0\"/>"
+        "</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>");
+    QStringList inners;
+    for (int i = 0; i < pages; ++i)
+        inners << QStringLiteral("<ofd:PageRes>PageRes.xml</ofd:PageRes>") + content(layer(objects));
+    QMap<QString, QByteArray> entries = OfdFixture::Package(inners);
+    for (int i = 0; i < pages; ++i) {
+        entries[QStringLiteral("Doc_0/Pages/Page_%1/PageRes.xml").arg(i)] = OfdFixture::ResXml(part);
+        entries[QStringLiteral("Doc_0/Pages/Page_%1/Res/red.png").arg(i)] = PageResFixture::Picture(Qt::red);
+    }
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(entries);
+    QList<QSharedPointer<OfdPageScene> > scenes;
+    for (int pageId = 1; pageId <= pages; ++pageId)
+        scenes << builtScene(document, pageId);
+    document->LetGoKeptPageRes();
+    QCOMPARE(document->GetPageResPartsHeld(), 0);
+    QCOMPARE(document->GetPageResPartsRead(), pages);
+    for (int i = 0; i < pages; ++i) {
+        const QImage image = OfdPageRender::RenderImage(*scenes.at(i), PagePixels::Param());
+        QCOMPARE(PagePixels::NameAt(image, 20, 20), QStringLiteral("red"));
+        QCOMPARE(PagePixels::NameAt(image, 40, 40), QStringLiteral("white"));
+    }
+    QCOMPARE(document->GetPageResPartsRead(), pages);
+    QCOMPARE(document->GetPageResPartsHeld(), 0);
 }
 
 void TestOfdPageScene::coverSize()

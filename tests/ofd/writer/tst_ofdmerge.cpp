@@ -11,6 +11,7 @@
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/writer/ofdcreatorfile.h"
 #include "ofd/writer/ofdmergemanage.h"
+#include "ofd/writer/rivuruded.h"
 #include "ofd/writer/xmlnodecopy.h"
 
 #include "support/hostilefixture.h"
@@ -215,6 +216,8 @@ private slots:
     void everyIdAndReferenceIsRenumbered();
     void resourcesKeepEveryAttributeAndFile();
     void pageResourcesAreSavedAsShown();
+    void sharedPageResourcePartIsReadOnce_data();
+    void sharedPageResourcePartIsReadOnce();
     void fontsOfTwoSources_data();
     void fontsOfTwoSources();
     void documentContentGoesWithAOneSourceSave();
@@ -222,6 +225,8 @@ private slots:
     void eInvoiceTagFileIsCarried();
     void tagFileKeepsEveryByteButItsNumbers_data();
     void tagFileKeepsEveryByteButItsNumbers();
+    void savedCopyCheckFindsTagFileFaults_data();
+    void savedCopyCheckFindsTagFileFaults();
     void versionIsKept_data();
     void versionIsKept();
     void severalSourcesCarryTheFirstSourcesContentAndSaySo();
@@ -457,6 +462,70 @@ void TestOfdMerge::pageResourcesAreSavedAsShown()
         QCOMPARE(PagePixels::NameAt(copy, picture.x(), picture.y()), colours[i]);
         QCOMPARE(copy, shown);
     }
+}
+
+namespace {
+
+// Pages that each name a part shared by all of them, with what else each
+// names; the draw parameter 30 of the shared part strokes each page's path.
+QByteArray SharedPageResPackage(int pages, const QString& alsoNamed)
+{
+    QStringList inners;
+    for (int i = 0; i < pages; ++i)
+        inners << BoxPage(100, QStringLiteral("<ofd:PageRes>../PageRes.xml</ofd:PageRes>") + alsoNamed
+                                   + QStringLiteral("<ofd:Content><ofd:Layer ID=\"2\"><ofd:PathObject ID=\"3\" "
+                                                    "DrawParam=\"30\" Boundary=\"0 0 10 10\"><ofd:AbbreviatedData>"
+                                                    "M 0 0 L 1 1</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer>"
+                                                    "</ofd:Content>"));
+    QMap<QString, QByteArray> entries = OfdFixture::Package(inners);
+    entries[QStringLiteral("Doc_0/Pages/PageRes.xml")] = OfdFixture::ResXml(
+        QStringLiteral("<ofd:DrawParams><ofd:DrawParam ID=\"30\" LineWidth=\"3\"/></ofd:DrawParams>"));
+    for (int i = 0; i < pages; ++i) {
+        entries[QStringLiteral("Doc_0/Pages/Page_%1/Own.xml").arg(i)] = OfdFixture::ResXml(
+            QStringLiteral("<ofd:DrawParams><ofd:DrawParam ID=\"31\" LineWidth=\"1\"/></ofd:DrawParams>"));
+        entries[QStringLiteral("Doc_0/Pages/Page_%1/Broken.xml").arg(i)] = "<ofd:Res";
+    }
+    return ZipBuilder::ZipMap(entries);
+}
+
+// The resource parts a save of every page of the package reads.
+int PartsReadBySave(const QByteArray& package, int pages)
+{
+    QList<int> all;
+    for (int i = 0; i < pages; ++i)
+        all << i;
+    OfdSourceResPart::ResetMostHeld();
+    const QSharedPointer<OfdMergeOutput> output = MergePages(package, all);
+    if (!output->success || !Integrity(output->package).isEmpty())
+        return -1;
+    return OfdSourceResPart::Made();
+}
+
+} // namespace
+
+void TestOfdMerge::sharedPageResourcePartIsReadOnce_data()
+{
+    QTest::addColumn<QString>("alsoNamed");
+    // Parts read for each page beside the shared one.
+    QTest::addColumn<int>("ownParts");
+    QTest::newRow("a part of each page's own") << "<ofd:PageRes>Own.xml</ofd:PageRes>" << 1;
+    QTest::newRow("a missing part") << "<ofd:PageRes>Missing.xml</ofd:PageRes>" << 0;
+    QTest::newRow("a part that is no XML") << "<ofd:PageRes>Broken.xml</ofd:PageRes>" << 0;
+    QTest::newRow("a part above the package root") << "<ofd:PageRes>../../../../Up.xml</ofd:PageRes>" << 0;
+}
+
+// A part every page names is read once however many pages a save copies,
+// whatever else each page names: the parts alive are taken before the last
+// page's go, and a part that cannot be read is not looked for again.
+void TestOfdMerge::sharedPageResourcePartIsReadOnce()
+{
+    QFETCH(QString, alsoNamed);
+    QFETCH(int, ownParts);
+    const int pages = 6;
+    const int sharedOnly = PartsReadBySave(SharedPageResPackage(pages, QString()), pages);
+    QVERIFY(sharedOnly > 0);
+    const int read = PartsReadBySave(SharedPageResPackage(pages, alsoNamed), pages);
+    QCOMPARE(read - sharedOnly, pages * ownParts);
 }
 
 void TestOfdMerge::resourcesKeepEveryAttributeAndFile()
@@ -714,13 +783,36 @@ void TestOfdMerge::eInvoiceTagFileIsCarried()
     QCOMPARE(named, QStringList({"4:Body 4", "2:Body 2", "4:Page 4"}));
 }
 
+namespace {
+
+// One page (ID 1) with the path object 5, and one custom tag file.
+QByteArray TagFilePackage(const QByteArray& tagFile)
+{
+    const QString layer = QStringLiteral("<ofd:Content><ofd:Layer ID=\"4\"><ofd:PathObject ID=\"5\" "
+                                         "Boundary=\"1 1 1 1\"/></ofd:Layer></ofd:Content>");
+    QMap<QString, QByteArray> entries =
+        OfdFixture::Package({BoxPage(101, layer)}, QString(), QStringLiteral("<ofd:MaxUnitID>5</ofd:MaxUnitID>"),
+                            QStringLiteral("<ofd:CustomTags>Tags/CustomTags.xml</ofd:CustomTags>"));
+    entries[QStringLiteral("Doc_0/Tags/CustomTags.xml")] = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:CustomTags %1><ofd:CustomTag TypeID=\"t\">"
+        "<ofd:FileLoc>tag.xml</ofd:FileLoc></ofd:CustomTag></ofd:CustomTags>").arg(Ns).toUtf8();
+    entries[QStringLiteral("Doc_0/Tags/tag.xml")] = tagFile;
+    return ZipBuilder::ZipMap(entries);
+}
+
+const QByteArray TagDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+const QByteArray TagRoot = "<t:Root xmlns:t=\"urn:t\" xmlns:ofd=\"http://www.ofdspec.org/2016\">";
+
+} // namespace
+
 void TestOfdMerge::tagFileKeepsEveryByteButItsNumbers_data()
 {
     // The tag file with {P} for the page's ID and {O} for its object's: 1
-    // and 5 in the source, what they became in the saved package.
+    // and 5 in the source, what they became in the saved package; {X} for
+    // " 99", an object the page lacks, which the save leaves out.
     QTest::addColumn<QByteArray>("tagFile");
-    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    const QByteArray root = "<t:Root xmlns:t=\"urn:t\" xmlns:ofd=\"http://www.ofdspec.org/2016\">";
+    const QByteArray declaration = TagDeclaration;
+    const QByteArray root = TagRoot;
     const QByteArray reference = "<ofd:ObjectRef PageRef=\"{P}\">{O}</ofd:ObjectRef>";
     QTest::newRow("a NUL after the declaration")
         << declaration + QByteArray(1, '\0') + root + "<t:No>" + reference + "</t:No></t:Root>\n";
@@ -735,6 +827,33 @@ void TestOfdMerge::tagFileKeepsEveryByteButItsNumbers_data()
         << declaration + "<t:Root xmlns:t=\"urn:t\" xmlns:o=\"http://www.ofdspec.org/2016\">"
                "<o:ObjectRef PageRef='{P}'>{O}</o:ObjectRef><o:ObjectRef PageRef = \"{P}\" />"
                "<t:B>text</t:B><p:ObjectRef PageRef=\"1\">5</t:Root>\n";
+    // Comments, CDATA sections, processing instructions and the document
+    // type hold no element, however they look.
+    QTest::newRow("a comment holding the start of a reference")
+        << declaration + root + "<!-- <ofd:ObjectRef PageRef=\"1\"> --><t:No>" + reference + "</t:No></t:Root>\n";
+    QTest::newRow("a comment holding a whole reference, and a reference's closing tag")
+        << declaration + root + "<!--<ofd:ObjectRef PageRef=\"1\">5</ofd:ObjectRef>-->" + reference
+               + "<!-- </ofd:ObjectRef> --></t:Root>\n";
+    QTest::newRow("CDATA, a processing instruction and a document type holding references")
+        << declaration + "<!DOCTYPE t:Root [<!ENTITY e \"<ofd:ObjectRef PageRef='1'>5</ofd:ObjectRef>\"> "
+               "<!-- ] > --> ]>" + root + "<t:A><![CDATA[<ofd:ObjectRef PageRef=\"1\">5</ofd:ObjectRef>]]></t:A>"
+               "<?pi <ofd:ObjectRef PageRef=\"1\">5</ofd:ObjectRef>?>" + reference + "</t:Root>\n";
+    QTest::newRow("a comment, CDATA and white space inside references")
+        << declaration + root + "<ofd:ObjectRef PageRef=\"{P}\"><!-- x -->{O}</ofd:ObjectRef>"
+               "<ofd:ObjectRef PageRef=\"{P}\"><![CDATA[{O}]]></ofd:ObjectRef>"
+               "<ofd:ObjectRef PageRef=\"{P}\">\n  {O}<!-- </ofd:ObjectRef> -->\n</ofd:ObjectRef></t:Root>\n";
+    QTest::newRow("an object the page lacks, before and after its own")
+        << declaration + root + "<ofd:ObjectRef PageRef=\"{P}\">{O}{X}</ofd:ObjectRef>"
+               "<ofd:ObjectRef PageRef=\"{P}\">{X} {O}</ofd:ObjectRef></t:Root>\n";
+    // A value may hold ">" and what looks like another attribute.
+    QTest::newRow("> and PageRef in other values")
+        << declaration + root + "<ofd:ObjectRef Note=\"a>b\" PageRef=\"{P}\">{O}</ofd:ObjectRef>"
+               "<ofd:ObjectRef Note='PageRef=\"7\"' PageRef='{P}' Other=\"/>\"/></t:Root>\n";
+    // References whose objects cannot be read stay as they were.
+    QTest::newRow("references that cannot be read")
+        << declaration + root + "<ofd:ObjectRef PageRef=\"1\"><t:x/>5</ofd:ObjectRef>"
+               "<ofd:ObjectRef PageRef=\"1\">&#53;</ofd:ObjectRef><ofd:ObjectRef PageRef=\"1\">5<!-- -->5</ofd:ObjectRef>"
+               "<ofd:ObjectRef PageRef=\"1\" broken>5</ofd:ObjectRef>" + reference + "</t:Root>\n";
 }
 
 // A tag file is carried as it is but for the numbers of its ObjectRef
@@ -742,15 +861,8 @@ void TestOfdMerge::tagFileKeepsEveryByteButItsNumbers_data()
 void TestOfdMerge::tagFileKeepsEveryByteButItsNumbers()
 {
     QFETCH(QByteArray, tagFile);
-    const QString layer = QStringLiteral("<ofd:Content><ofd:Layer ID=\"4\"><ofd:PathObject ID=\"5\" "
-                                         "Boundary=\"1 1 1 1\"/></ofd:Layer></ofd:Content>");
-    QMap<QString, QByteArray> entries = OfdFixture::Package(
-        {BoxPage(101, layer)}, QString(), QString(), QStringLiteral("<ofd:CustomTags>Tags/CustomTags.xml</ofd:CustomTags>"));
-    entries[QStringLiteral("Doc_0/Tags/CustomTags.xml")] = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:CustomTags %1><ofd:CustomTag TypeID=\"t\">"
-        "<ofd:FileLoc>tag.xml</ofd:FileLoc></ofd:CustomTag></ofd:CustomTags>").arg(Ns).toUtf8();
-    entries[QStringLiteral("Doc_0/Tags/tag.xml")] = QByteArray(tagFile).replace("{P}", "1").replace("{O}", "5");
-    const QSharedPointer<OfdMergeOutput> output = MergePages(ZipBuilder::ZipMap(entries), {0});
+    const QByteArray source = TagFilePackage(QByteArray(tagFile).replace("{P}", "1").replace("{O}", "5").replace("{X}", " 99"));
+    const QSharedPointer<OfdMergeOutput> output = MergePages(source, {0});
     QVERIFY2(output->success, qPrintable(output->errorText));
 
     const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
@@ -758,9 +870,55 @@ void TestOfdMerge::tagFileKeepsEveryByteButItsNumbers()
                                   QStringLiteral("PathObject"), QStringLiteral("Boundary"), QStringLiteral("1 1 1 1"))
                                ->GetAttr_ID();
     QVERIFY(object != QLatin1String("5"));
-    const QByteArray expected =
-        QByteArray(tagFile).replace("{P}", QByteArray::number(saved->GetPageId(0))).replace("{O}", object.toLatin1());
+    const QByteArray expected = QByteArray(tagFile)
+                                    .replace("{P}", QByteArray::number(saved->GetPageId(0)))
+                                    .replace("{O}", object.toLatin1())
+                                    .replace("{X}", QByteArray());
     QCOMPARE(Entry(output->package, QStringLiteral("Doc_0/Tags/tag.xml")), expected);
+    QStringList problems;
+    QVERIFY2(PackageIntegrity::CheckSavedCopy(source, output->package, problems),
+             qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TestOfdMerge::savedCopyCheckFindsTagFileFaults_data()
+{
+    QTest::addColumn<QByteArray>("sourceTag");
+    QTest::addColumn<QByteArray>("savedTag");
+    QTest::addColumn<QString>("problem");
+    const QByteArray head = TagDeclaration + TagRoot;
+    const QByteArray reference = "<ofd:ObjectRef PageRef=\"1\">5</ofd:ObjectRef>";
+    QTest::newRow("sound") << head + "<t:No>" + reference + "</t:No></t:Root>"
+                           << head + "<t:No>" + reference + "</t:No></t:Root>" << QString();
+    QTest::newRow("a reference to an object the page lacks left out")
+        << head + "<ofd:ObjectRef PageRef=\"1\">99</ofd:ObjectRef></t:Root>" << head + "</t:Root>" << QString();
+    QTest::newRow("a byte beside the references changed")
+        << head + "<t:No>" + reference + "</t:No></t:Root>" << head + "<t:NO>" + reference + "</t:NO></t:Root>"
+        << QStringLiteral("bytes beside its references");
+    // What saves once made of a comment, CDATA or ">" in a value: each time
+    // the file read without its references was as before.
+    QTest::newRow("a comment holding a reference's start, and all up to the next reference's end gone")
+        << head + "<!-- <ofd:ObjectRef PageRef=\"1\"> --><t:No>" + reference + "</t:No></t:Root>"
+        << head + "<!-- </t:No></t:Root>" << QStringLiteral("custom tag file 1 no longer parses");
+    QTest::newRow("a reference whose number is in CDATA gone")
+        << head + "<ofd:ObjectRef PageRef=\"1\"><![CDATA[5]]></ofd:ObjectRef></t:Root>" << head + "</t:Root>"
+        << QStringLiteral("1 of its 1 references to saved objects are lost");
+    QTest::newRow("a reference with \">\" in another value gone")
+        << head + "<ofd:ObjectRef Note=\"a>b\" PageRef=\"1\">5</ofd:ObjectRef></t:Root>" << head + "</t:Root>"
+        << QStringLiteral("1 of its 1 references to saved objects are lost");
+}
+
+// The check of a saved copy finds a tag file that lost a reference to a
+// saved object, that no longer parses, or whose other bytes changed.
+void TestOfdMerge::savedCopyCheckFindsTagFileFaults()
+{
+    QFETCH(QByteArray, sourceTag);
+    QFETCH(QByteArray, savedTag);
+    QFETCH(QString, problem);
+    QStringList problems;
+    const bool sound = PackageIntegrity::CheckSavedCopy(TagFilePackage(sourceTag), TagFilePackage(savedTag), problems);
+    QVERIFY2(sound == problem.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    if (!sound)
+        QVERIFY2(problems.join(QLatin1Char('\n')).contains(problem), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 void TestOfdMerge::versionIsKept_data()
