@@ -160,14 +160,7 @@ void TestMainWindowDrag::handoverWaitsForThePageDragToEnd()
 
 int main(int argc, char** argv)
 {
-    // The X server and its window manager come first: Qt connects to them
-    // as the application starts.
-    WindowManagerDisplay display;
-    display.Start(1600, 1000);
-    display.UseForQt();
-    QApplication app(argc, argv);
-    TestMainWindowDrag test(&display);
-    return QTest::qExec(&test, argc, argv);
+    return RunUnderWindowManager<TestMainWindowDrag>(argc, argv);
 }
 
 #include "tst_mainwindowdrag.moc"

@@ -115,14 +115,7 @@ void TestProgressFrame::progressDialogsCannotBeMinimised()
 
 int main(int argc, char** argv)
 {
-    // The X server and its window manager come first: Qt connects to them
-    // as the application starts.
-    WindowManagerDisplay display;
-    display.Start(1600, 1000);
-    display.UseForQt();
-    QApplication app(argc, argv);
-    TestProgressFrame test(&display);
-    return QTest::qExec(&test, argc, argv);
+    return RunUnderWindowManager<TestProgressFrame>(argc, argv);
 }
 
 #include "tst_progressframe.moc"

@@ -1,10 +1,12 @@
 #ifndef WINDOWMANAGERDISPLAY_H
 #define WINDOWMANAGERDISPLAY_H
 
+#include <QApplication>
 #include <QByteArray>
 #include <QRect>
 #include <QString>
 #include <QVector>
+#include <QtTest>
 
 #include <sys/types.h>
 
@@ -77,5 +79,19 @@ private:
     quint32 root = 0;
     bool windowManagerStopped = false;
 };
+
+// The main of a test program that runs under its own display: the X server
+// and its window manager come first, as Qt connects to them when the
+// application starts. The test class takes the display.
+template <class Test>
+int RunUnderWindowManager(int argc, char** argv)
+{
+    WindowManagerDisplay display;
+    display.Start(1600, 1000);
+    display.UseForQt();
+    QApplication app(argc, argv);
+    Test test(&display);
+    return QTest::qExec(&test, argc, argv);
+}
 
 #endif // WINDOWMANAGERDISPLAY_H

@@ -133,14 +133,7 @@ void TestFramelessPlace::dialogIsWhereQtHasIt()
 
 int main(int argc, char** argv)
 {
-    // The X server and its window manager come first: Qt connects to them
-    // as the application starts.
-    WindowManagerDisplay display;
-    display.Start(1600, 1000);
-    display.UseForQt();
-    QApplication app(argc, argv);
-    TestFramelessPlace test(&display);
-    return QTest::qExec(&test, argc, argv);
+    return RunUnderWindowManager<TestFramelessPlace>(argc, argv);
 }
 
 #include "tst_framelessplace.moc"
