@@ -102,7 +102,7 @@ int AppRunWindow(MainWindow& window, const QStringList& arguments)
                          arguments.value(1).toLocal8Bit().constData());
         // Files another launch handed over while this one's open asked or
         // told something were answered as taken: the window stays for them.
-        if (window.WaitingHandovers() == 0)
+        if (!window.HandoversToCome())
             return window.ExitCode(1);
         qCInfo(lcApp) << "the window stays for files handed over while the command line's did not open";
     }
@@ -174,8 +174,7 @@ int AppMain(int argc, char** argv)
     int result = 0;
     {
         MainWindow window;
-        app.SetMainWindow(&window);
-        QObject::connect(&app, &SingleApplication::signalOpenArguments, &window, &MainWindow::TakeHandover);
+        window.ListenForLaunches(app);
         result = AppRunWindow(window, app.arguments());
         app.SetMainWindow(nullptr);
     }

@@ -27,8 +27,9 @@ bool AppOpenArguments(MainWindow& window, const QStringList& arguments);
 // The first instance's window from the command line on: its documents
 // open, then the event loop runs until the window closes; the exit code.
 // When none of the documents opened it ends at once with 1, unless another
-// launch handed files over meanwhile: the window then stays for them, as it
-// does when files come between an accepted close and the loop's end.
+// launch handed files over meanwhile (or was told its files were taken and
+// hands them on a moment later): the window then stays for them, as it does
+// when files come between an accepted close and the loop's end.
 int AppRunWindow(MainWindow& window, const QStringList& arguments);
 
 // The start-up steps around the application object, shared with the tools

@@ -5,6 +5,7 @@
 #include "app/appinfo.h"
 #include "app/formfirstpage.h"
 #include "app/openargument.h"
+#include "app/singleapplication.h"
 #include "common/appconfig.h"
 #include "common/appresources.h"
 #include "common/logcategories.h"
@@ -286,9 +287,16 @@ void MainWindow::TakeHandover(const QStringList& arguments)
     WakeTimer();
 }
 
+void MainWindow::ListenForLaunches(SingleApplication& channel)
+{
+    launchChannel = &channel;
+    channel.SetMainWindow(this);
+    connect(&channel, &SingleApplication::signalOpenArguments, this, &MainWindow::TakeHandover);
+}
+
 bool MainWindow::IsFreeToOpen() const
 {
-    if (openingHandovers || LongWork::Running() || QApplication::activeModalWidget() != nullptr
+    if (openingHandovers || holdingHandovers || LongWork::Running() || QApplication::activeModalWidget() != nullptr
         || QApplication::activePopupWidget() != nullptr)
         return false;
     for (int i = 0; i < ui->tabWidget->count(); ++i) {
@@ -317,9 +325,23 @@ void MainWindow::RunHandovers()
     request.Tell();
 }
 
+bool MainWindow::HandoversToCome()
+{
+    if (!launchChannel.isNull() && launchChannel->AnsweredHandovers() > 0) {
+        holdingHandovers = true;
+        const bool settled = launchChannel->SettleHandovers();
+        holdingHandovers = false;
+        if (!settled) {
+            qCInfo(lcApp) << "a launch answered as taken has not handed its files on yet: the window waits for them";
+            return true;
+        }
+    }
+    return !handovers.isEmpty();
+}
+
 bool MainWindow::KeepForHandovers()
 {
-    if (handovers.isEmpty())
+    if (!HandoversToCome())
         return false;
     qCInfo(lcApp) << "files were handed over as the window closed: it stays for them";
     urlExitCode = -1;

@@ -30,6 +30,7 @@ class Pdf2ofd;
 class PdfReadWidget;
 class FramelessHelper;
 class RirareOcr;
+class SingleApplication;
 class UrlDocumentTransfer;
 class UrlTransferUi;
 struct OcrOutputParam;
@@ -103,12 +104,21 @@ public:
     // soon as the window is free (no long work, dialog or menu running in
     // it), in the order they came; until then they wait.
     void TakeHandover(const QStringList& arguments);
+    // Later launches hand their arguments to this window, which comes up
+    // for each.
+    void ListenForLaunches(SingleApplication& channel);
     // Handed-over argument lists not yet opened.
     int WaitingHandovers() const { return handovers.size(); }
-    // Once the event loop has ended: true when handed-over files still wait
-    // (they came between an accepted close and the loop's end). The window
-    // is then to be shown and the loop run again for them, as a window the
-    // user keeps: an end a URL transfer asked for is dropped.
+    // As the window is about to end: true when handed-over files are to
+    // open in it. Besides those waiting, a launch the channel answered as
+    // taken has ended as if its files opened: the event loop runs until its
+    // arguments are here (none of them opens meanwhile), or it stays counted.
+    bool HandoversToCome();
+    // Once the event loop has ended: true when handed-over files are to
+    // come (HandoversToCome: they came between an accepted close and the
+    // loop's end). The window is then to be shown and the loop run again for
+    // them, as a window the user keeps: an end a URL transfer asked for is
+    // dropped.
     bool KeepForHandovers();
 
     // Where a tab's document comes from, beyond its path and bytes.
@@ -245,6 +255,9 @@ private:
     void RunHandovers();
     QList<QStringList> handovers;
     bool openingHandovers = false;
+    // While the window decides whether to end: what comes waits.
+    bool holdingHandovers = false;
+    QPointer<SingleApplication> launchChannel;
 
     void SetupTabs();
     void ConnectTitleStrip();

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -317,6 +318,7 @@ void SingleApplication::finishHandover(QLocalSocket* socket)
     // it does then tells whether it heard in time.
     socket->write(takenAnswer);
     socket->flush();
+    ++answered;
     const QStringList arguments = handover.arguments;
     QTimer* deadline = new QTimer(socket);
     deadline->setSingleShot(true);
@@ -349,13 +351,35 @@ void SingleApplication::confirmHandover(QLocalSocket* socket, const QStringList&
         timer->stop();
     socket->disconnectFromServer();
     socket->deleteLater();
+    // Counted as settled only once the window has the arguments.
     if (withdrawn) {
         qCInfo(lcApp) << "a launch withdrew its handover after waiting too long:" << arguments.size()
                       << "arguments not opened";
         openHandover(QStringList());
-        return;
+    } else {
+        openHandover(arguments);
     }
-    openHandover(arguments);
+    --answered;
+    emit handoverSettled();
+}
+
+bool SingleApplication::SettleHandovers()
+{
+    if (answered == 0)
+        return true;
+    // Each answered launch settles within a wait after its answer; the
+    // margin covers a launch answered while this runs.
+    QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
+    connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &SingleApplication::handoverSettled, &loop, [this, &loop] {
+        if (answered == 0)
+            loop.quit();
+    });
+    bound.start(2 * readWaitMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return answered == 0;
 }
 
 void SingleApplication::openHandover(const QStringList& arguments)

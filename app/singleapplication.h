@@ -60,12 +60,21 @@ public:
     // folder is not usable (the instance then runs without a channel).
     QString ServerName() const { return serverName; }
     static QString ChannelName(const QString& executableName);
+    // Launches answered as taken whose arguments are not yet handed on:
+    // each is once its sender hangs up, or stays on past a short wait.
+    int AnsweredHandovers() const { return answered; }
+    // Runs the event loop (without user input) until every answered launch
+    // was handed on or dropped, but no longer than an answered launch takes
+    // at most. True when none is left.
+    bool SettleHandovers();
 
 signals:
     // A later launch's arguments, as {program path, argument...}; emitted
     // after the window was raised, only with a main window and at least one
     // non-empty argument.
     void signalOpenArguments(const QStringList& arguments);
+    // An answered launch was handed on or dropped.
+    void handoverSettled();
 
 private slots:
     void _newLocalConnection();
@@ -89,6 +98,7 @@ private:
     QPointer<QWidget> mainWindow;
     bool running = false;
     bool handedOver = false;
+    int answered = 0;
     QLocalServer* localServer = nullptr;
     QString executableName;
     QString serverName;

@@ -1,4 +1,10 @@
 #include "app/singleapplication.h"
+#include "app/appmain.h"
+#include "app/mainwindow.h"
+#include "common/appparam.h"
+#include "common/appresources.h"
+#include "support/windowloop.h"
+#include "view/viewmessage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -87,6 +93,22 @@ bool ownerOnly(const QString& path)
     return (QFile::permissions(path) & others) == 0;
 }
 
+// The main window with the opener stubbed: a file that is there opens (it
+// is recorded), one that is not fails as the program's own opener tells it.
+class RecordingWindow : public MainWindow
+{
+public:
+    bool OpenOfdFile(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
+                     FormOfdView* after) override
+    {
+        if (!QFileInfo::exists(path))
+            return MainWindow::OpenOfdFile(path, bytes, fileType, after);
+        opened << path;
+        return true;
+    }
+    QStringList opened;
+};
+
 QString channelIn(const QString& runtimeFolder)
 {
     const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
@@ -149,6 +171,8 @@ private slots:
     void launchNotTakenEndsWithFailure();
     void staleSocketIsReplaced();
     void busyInstanceKeepsItsChannel();
+    void launchAnsweredAsTheWindowEndsOpensInIt_data();
+    void launchAnsweredAsTheWindowEndsOpensInIt();
 
 private:
     bool sendRaw(QLocalSocket& socket, const QByteArray& bytes);
@@ -164,6 +188,8 @@ private:
 void TestSingleApplication::initTestCase()
 {
     QVERIFY(!app->isRunning());
+    AppResources::Init();
+    AppParam::Init();
     app->SetMainWindow(&window);
     connect(app, &SingleApplication::signalOpenArguments, this,
             [this](const QStringList& arguments) {
@@ -504,6 +530,109 @@ void TestSingleApplication::busyInstanceKeepsItsChannel()
              QStringLiteral("alone"));
     QCOMPARE(launch.exitCode(), 0);
     QCOMPARE(inodeOf(channel), before);
+}
+
+// A launch answered as taken has ended as if its files opened: a window
+// about to end (its own command line's file did not open and the message
+// saying so was closed, or the user closed it) waits for the launch to hand
+// them on and shows them, from a launch that hangs up a moment after the
+// answer as from one that stays on past the instance's wait. One whose
+// launch withdrew them after all does not end the wait for the others.
+void TestSingleApplication::launchAnsweredAsTheWindowEndsOpensInIt_data()
+{
+    QTest::addColumn<QString>("ending");
+    // Per launch: it hangs up a moment after the answer ('h'), stays on
+    // ('s') or withdraws a moment later ('w').
+    QTest::addColumn<QString>("launches");
+    QTest::newRow("command line's file missing, the launch hangs up later") << "missing" << "h";
+    QTest::newRow("command line's file missing, the launch stays on") << "missing" << "s";
+    QTest::newRow("command line's file missing, one launch hangs up, one withdraws") << "missing" << "hw";
+    QTest::newRow("window closed, the launch hangs up later") << "closed" << "h";
+    QTest::newRow("window closed, the launch stays on") << "closed" << "s";
+    QTest::newRow("window closed, one launch hangs up, one withdraws") << "closed" << "hw";
+}
+
+void TestSingleApplication::launchAnsweredAsTheWindowEndsOpensInIt()
+{
+    QFETCH(QString, ending);
+    QFETCH(QString, launches);
+    QTemporaryDir folder;
+    const QString own = folder.filePath(QStringLiteral("own.ofd"));
+    QStringList expected;
+    if (ending == QLatin1String("closed")) {
+        QFile(own).open(QIODevice::WriteOnly);
+        expected << own;
+    }
+    QStringList handed;
+    for (int i = 0; i < launches.size(); ++i) {
+        handed << folder.filePath(QStringLiteral("handed %1.ofd").arg(i));
+        QFile(handed.last()).open(QIODevice::WriteOnly);
+        if (launches.at(i) != QLatin1Char('w'))
+            expected << handed.last();
+    }
+
+    std::unique_ptr<RecordingWindow> mainWindow(new RecordingWindow);
+    mainWindow->ListenForLaunches(*app);
+    // Each launch hears the answer; what it does next waits until this
+    // instance's loop runs again.
+    std::vector<std::unique_ptr<QLocalSocket>> senders;
+    bool answered = false;
+    const auto handOver = [&] {
+        answered = true;
+        for (int i = 0; i < launches.size(); ++i) {
+            senders.emplace_back(new QLocalSocket);
+            QLocalSocket* launch = senders.back().get();
+            const QByteArray message =
+                QByteArray("\0tavro-open\0", 12) + "1" + '\0' + handed.at(i).toUtf8() + '\0';
+            launch->connectToServer(app->ServerName());
+            if (!launch->waitForConnected(5000) || launch->write(message) != message.size()
+                || !waitForTaken(*launch))
+                return false;
+            if (launches.at(i) == QLatin1Char('h'))
+                QTimer::singleShot(100, launch, [launch] { launch->disconnectFromServer(); });
+            else if (launches.at(i) == QLatin1Char('w'))
+                QTimer::singleShot(300, launch, [launch] {
+                    launch->write("withdrawn\n");
+                    launch->flush();
+                });
+        }
+        return true;
+    };
+    bool handedOver = false;
+    QStringList messages;
+    ViewMessage::SetHook([&](const QString& title, const QString& text, bool) {
+        messages << title + QLatin1Char(':') + text;
+        if (!answered)
+            handedOver = handOver();
+        return false;
+    });
+    bool shown = false;
+    const int code = RunWindowLoop([&] { return AppRunWindow(*mainWindow, {QStringLiteral("tavro"), own}); },
+                                   [&] {
+                                       if (!answered) {
+                                           handedOver = handOver();
+                                           mainWindow->close();
+                                           return true;
+                                       }
+                                       // Once every launch settled, as a user
+                                       // would close the window then.
+                                       if (app->AnsweredHandovers() > 0 || mainWindow->opened.size() < expected.size())
+                                           return false;
+                                       shown = mainWindow->isVisible();
+                                       return true;
+                                   });
+    ViewMessage::SetHook(nullptr);
+    const QStringList windowOpened = mainWindow->opened;
+    // Nothing of this case reaches the next one.
+    QTRY_COMPARE_WITH_TIMEOUT(app->AnsweredHandovers(), 0, 10000);
+    mainWindow.reset();
+    app->SetMainWindow(&window);
+
+    QVERIFY(handedOver);
+    QCOMPARE(messages.size(), ending == QLatin1String("missing") ? 1 : 0);
+    QCOMPARE(code, 0);
+    QCOMPARE(windowOpened, expected);
+    QVERIFY(shown);
 }
 
 int main(int argc, char** argv)
