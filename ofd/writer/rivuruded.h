@@ -210,7 +210,9 @@ private:
     // null when it does not parse.
     QSharedPointer<XmlNode> CopyListPart(const QString& listPath) const;
     // A tag file with its ObjectRef elements renumbered, every other byte as
-    // it was (tag files need not be XML the model writes back faithfully).
+    // it was (tag files need not be XML the model writes back faithfully):
+    // in an encoding that keeps ASCII as it is (UTF-8, GBK) or in UTF-16; a
+    // file in UTF-32 is kept whole.
     QByteArray RenumberObjectRefs(const QByteArray& bytes) const;
     // A file name under folder not used yet in this package, reserved.
     QString UniqueName(const QString& folder, const QString& name);

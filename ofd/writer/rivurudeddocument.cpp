@@ -433,23 +433,18 @@ public:
             return PastNext(at + 9, "]]>", 3);
         if (!At(at, "<!DOCTYPE", 9))
             return -1;
-        int depth = 0;
+        // Its name and quoted identifiers, then the declarations between "["
+        // and "]".
         for (int i = at + 9; i < size;) {
             const char c = data[i];
-            if (c == '"' || c == '\'') {
-                const void* close = memchr(data + i + 1, c, size_t(size - i - 1));
-                i = close == nullptr ? size : int(static_cast<const char*>(close) - data) + 1;
-            } else if (At(i, "<!--", 4)) {
-                i = PastNext(i + 4, "-->", 3);
-            } else {
-                if (c == '[')
-                    ++depth;
-                else if (c == ']')
-                    --depth;
-                else if (c == '>' && depth <= 0)
-                    return i + 1;
+            if (c == '"' || c == '\'')
+                i = PastQuoted(i);
+            else if (c == '[')
+                i = PastSubset(i + 1);
+            else if (c == '>')
+                return i + 1;
+            else
                 ++i;
-            }
         }
         return size;
     }
@@ -457,6 +452,39 @@ public:
     const QByteArray& bytes;
     const char* const data;
     const int size;
+
+private:
+    // Past the quoted text that starts at `at`.
+    int PastQuoted(int at) const
+    {
+        const void* close = memchr(data + at + 1, data[at], size_t(size - at - 1));
+        return close == nullptr ? size : int(static_cast<const char*>(close) - data) + 1;
+    }
+
+    // Past the "]" that ends the declarations from `from` on. Comments and
+    // processing instructions are passed over whole, whatever they hold;
+    // quotes count only inside a declaration, which ends at its first ">"
+    // outside them.
+    int PastSubset(int from) const
+    {
+        for (int i = from; i < size;) {
+            if (At(i, "<!--", 4)) {
+                i = PastNext(i + 4, "-->", 3);
+            } else if (At(i, "<?", 2)) {
+                i = PastNext(i + 2, "?>", 2);
+            } else if (At(i, "<!", 2)) {
+                for (i += 2; i < size && data[i] != '>';)
+                    i = data[i] == '"' || data[i] == '\'' ? PastQuoted(i) : i + 1;
+                if (i < size)
+                    ++i;
+            } else if (data[i] == ']') {
+                return i + 1;
+            } else {
+                ++i;
+            }
+        }
+        return size;
+    }
 };
 
 // A start tag of an ObjectRef element, [at, end) of the bytes: its prefix
@@ -635,17 +663,104 @@ ObjectRefContent ReadObjectRefContent(const TagFileBytes& text, const ObjectRefT
     return content;
 }
 
+// How the characters of a tag file are stored: a byte each (UTF-8, GBK and
+// the like), or a UTF-16 unit each, known as XML readers tell them by a
+// byte order mark or by a first "<". Units this does not read (UTF-32, and
+// UTF-16 cut inside a unit) leave the file as it is.
+enum class TagFileUnits { Bytes, Utf16LittleEndian, Utf16BigEndian, Unread };
+
+TagFileUnits UnitsOf(const QByteArray& bytes)
+{
+    const auto startsWith = [&bytes](const char* text, int length) {
+        return bytes.startsWith(QByteArray::fromRawData(text, length));
+    };
+    if (startsWith("\0\0\xfe\xff", 4) || startsWith("\xff\xfe\0\0", 4) || startsWith("\0\0\0<", 4)
+        || startsWith("<\0\0\0", 4))
+        return TagFileUnits::Unread;
+    TagFileUnits units = TagFileUnits::Bytes;
+    if (startsWith("\xff\xfe", 2) || startsWith("<\0", 2))
+        units = TagFileUnits::Utf16LittleEndian;
+    else if (startsWith("\xfe\xff", 2) || startsWith("\0<", 2))
+        units = TagFileUnits::Utf16BigEndian;
+    else
+        return TagFileUnits::Bytes;
+    return bytes.size() % 2 == 0 ? units : TagFileUnits::Unread;
+}
+
+// UTF-16 units as one byte each, to be read as any other tag file: an
+// ASCII unit as itself, any other as a byte that is no ASCII.
+QByteArray NarrowUnits(const QByteArray& bytes, TagFileUnits units)
+{
+    const int high = units == TagFileUnits::Utf16BigEndian ? 0 : 1;
+    QByteArray narrow(bytes.size() / 2, Qt::Uninitialized);
+    const char* unit = bytes.constData();
+    for (int i = 0; i < narrow.size(); ++i, unit += 2) {
+        const char low = unit[1 - high];
+        narrow[i] = unit[high] == 0 && uchar(low) < 0x80 ? low : char(0x80);
+    }
+    return narrow;
+}
+
+// The renumbered tag file, in the units of its source: what is read in
+// characters is written as the source's own bytes, and the numbers it
+// changes in its encoding.
+class TagFileOut
+{
+public:
+    TagFileOut(const QByteArray& source, TagFileUnits units)
+        : source(source.constData())
+        , units(units)
+        , width(units == TagFileUnits::Bytes ? 1 : 2)
+    {
+        out.reserve(source.size());
+    }
+
+    // The characters [from, from + length) of the source.
+    void Copy(int from, int length) { out.append(source + from * width, length * width); }
+
+    void Add(const QByteArray& ascii)
+    {
+        if (units == TagFileUnits::Bytes) {
+            out += ascii;
+            return;
+        }
+        for (const char c : ascii) {
+            if (units == TagFileUnits::Utf16BigEndian)
+                out += '\0';
+            out += c;
+            if (units == TagFileUnits::Utf16LittleEndian)
+                out += '\0';
+        }
+    }
+
+    int Mark() const { return out.size(); }
+    void Truncate(int mark) { out.truncate(mark); }
+    QByteArray Take() { return std::move(out); }
+
+private:
+    const char* const source;
+    const TagFileUnits units;
+    const int width;
+    QByteArray out;
+};
+
 } // namespace
 
 QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
 {
-    // The bytes are read as they are, in one pass: the content of a
+    // The characters are read as they are, in one pass: the content of a
     // reference is read at most twice, once when it turns out unreadable.
-    const TagFileBytes text(bytes);
+    const TagFileUnits units = UnitsOf(bytes);
+    if (units == TagFileUnits::Unread) {
+        qCWarning(lcWriter) << "merge: a custom tag file in UTF-32, or in UTF-16 of an odd length, is kept as it is,"
+                               " its references not renumbered";
+        return bytes;
+    }
+    const QByteArray characters = units == TagFileUnits::Bytes ? bytes : NarrowUnits(bytes, units);
+    const TagFileBytes text(characters);
     const char* data = text.data;
     const int size = text.size;
-    QByteArray out;
-    out.reserve(size);
+    TagFileOut out(bytes, units);
     int from = 0;
     for (int at = 0; at < size;) {
         const void* found = memchr(data + at, '<', size_t(size - at));
@@ -676,7 +791,7 @@ QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
             at = tag.end;
             continue;
         }
-        out.append(data + from, at - from);
+        out.Copy(from, at - from);
         const int tagAt = at;
         const int end = tag.selfClosing ? tag.end : content.closeEnd;
         from = end;
@@ -686,11 +801,11 @@ QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
             page == PageRefFound ? OfdObjectIdMap::Key(QString::fromLatin1(data + pageFrom, pageTo - pageFrom))
                                  : QString();
         const int newPage = page == PageRefFound ? pageIds.value(pageKey, 0) : 0;
-        const int mark = out.size();
+        const int mark = out.Mark();
         if (newPage != 0) {
-            out.append(data + tagAt, pageFrom - tagAt);
-            out += QByteArray::number(newPage);
-            out.append(data + pageTo, tag.end - pageTo);
+            out.Copy(tagAt, pageFrom - tagAt);
+            out.Add(QByteArray::number(newPage));
+            out.Copy(pageTo, tag.end - pageTo);
         }
         if (newPage != 0 && tag.selfClosing)
             continue;
@@ -707,7 +822,7 @@ QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
                 while (i < runTo && IsSpace(data[i]))
                     ++i;
                 if (i >= runTo) {
-                    out.append(data + gapFrom, i - gapFrom);
+                    out.Copy(gapFrom, i - gapFrom);
                     break;
                 }
                 const int idFrom = i;
@@ -716,12 +831,12 @@ QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
                 const int newId = objects->Find(QString::fromLatin1(data + idFrom, i - idFrom));
                 if (newId > 0) {
                     if (!dropGap)
-                        out.append(data + gapFrom, idFrom - gapFrom);
-                    out += QByteArray::number(newId);
+                        out.Copy(gapFrom, idFrom - gapFrom);
+                    out.Add(QByteArray::number(newId));
                     kept = true;
                     dropGap = false;
                 } else if (first) {
-                    out.append(data + gapFrom, idFrom - gapFrom);
+                    out.Copy(gapFrom, idFrom - gapFrom);
                     dropGap = true;
                 }
                 first = false;
@@ -737,25 +852,25 @@ QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
                     break;
                 if (text.At(markupAt, "<![CDATA[", 9)) {
                     const int cdataEnd = text.PastNext(markupAt + 9, "]]>", 3);
-                    out.append(data + markupAt, 9);
+                    out.Copy(markupAt, 9);
                     renumber(markupAt + 9, cdataEnd - 3);
-                    out += "]]>";
+                    out.Copy(cdataEnd - 3, 3);
                     i = cdataEnd;
                 } else {
                     const int markupEnd = text.PastMarkup(markupAt);
-                    out.append(data + markupAt, markupEnd - markupAt);
+                    out.Copy(markupAt, markupEnd - markupAt);
                     i = markupEnd;
                 }
             }
         }
         if (!kept) {
-            out.truncate(mark);
+            out.Truncate(mark);
             qCDebug(lcWriter) << "merge: dropped a custom tag reference to page" << pageKey
                               << QString::fromLatin1(data + tag.end, qMax(0, content.closeAt - tag.end)).trimmed();
             continue;
         }
-        out.append(data + content.closeAt, content.closeEnd - content.closeAt);
+        out.Copy(content.closeAt, content.closeEnd - content.closeAt);
     }
-    out.append(data + from, size - from);
-    return out;
+    out.Copy(from, size - from);
+    return out.Take();
 }

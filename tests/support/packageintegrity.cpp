@@ -627,24 +627,27 @@ void Checker::ReadPageObjects()
     }
 }
 
-// The bytes of a tag file without its ObjectRef elements: those that close
+// A tag file's text without its ObjectRef elements: those that close
 // themselves, and those up to their closing tag with nothing between but
 // text, comments, CDATA sections and processing instructions. Markup that
-// holds no element is passed over whole, and a tag ends at the first ">"
-// outside its quoted values.
-QByteArray WithoutReferences(const QByteArray& bytes)
+// holds no element is passed over whole (a document type with its
+// declarations, their comments and processing instructions, whatever they
+// hold), and a tag ends at the first ">" outside its quoted values.
+QString WithoutReferences(const QString& text)
 {
     static const QString Attributes = QStringLiteral("(?:\\s(?:[^<>\"']++|\"[^\"<]*+\"|'[^'<]*+')*+)?");
     static const QString NoElement =
         QStringLiteral("<!--.*?-->|<!\\[CDATA\\[.*?\\]\\]>|<\\?.*?\\?>");
+    static const QString Quoted = QStringLiteral("\"[^\"]*+\"|'[^']*+'");
+    static const QString DocumentType =
+        QStringLiteral("<!DOCTYPE(?:[^\\[>\"']++|%1|\\[(?:<!--.*?-->|<\\?.*?\\?>|<!(?:[^>\"']++|%1)*+>|[^\\]<]++)*+\\])*+>")
+            .arg(Quoted);
     static const QRegularExpression markup(
-        QStringLiteral("(%1|<!DOCTYPE(?:[^\\[>]++|\\[.*?\\])*+>)"
+        QStringLiteral("(%1|%3)"
                        "|<(?:[^\\s<>/!?]*:)?ObjectRef%2/>"
                        "|<((?:[^\\s<>/!?]*:)?)ObjectRef%2>(?:[^<]++|%1)*+</\\2ObjectRef\\s*>")
-            .arg(NoElement, Attributes),
+            .arg(NoElement, Attributes, DocumentType),
         QRegularExpression::DotMatchesEverythingOption);
-    // Latin-1 keeps every byte, NUL bytes too.
-    const QString text = QString::fromLatin1(bytes.constData(), bytes.size());
     QString kept;
     kept.reserve(text.size());
     int from = 0;
@@ -657,7 +660,29 @@ QByteArray WithoutReferences(const QByteArray& bytes)
         from = match.capturedEnd();
     }
     kept += text.midRef(from);
-    return kept.toLatin1();
+    return kept;
+}
+
+// The same of a tag file's bytes. Latin-1 keeps every byte, NUL bytes too;
+// a UTF-16 file (a byte order mark or a "<" in UTF-16 first, as XML readers
+// tell it) is read in its units, each as it is.
+QByteArray WithoutReferences(const QByteArray& bytes)
+{
+    const uchar first = bytes.size() >= 2 ? uchar(bytes.at(0)) : 0;
+    const uchar second = bytes.size() >= 2 ? uchar(bytes.at(1)) : 0;
+    const bool utf32 = bytes.size() >= 4 && bytes.at(2) == '\0' && bytes.at(3) == '\0';
+    const bool little = (first == 0xff && second == 0xfe) || (first == '<' && second == 0);
+    const bool big = (first == 0xfe && second == 0xff) || (first == 0 && second == '<');
+    if (bytes.size() % 2 != 0 || utf32 || !(little || big))
+        return WithoutReferences(QString::fromLatin1(bytes.constData(), bytes.size())).toLatin1();
+    QString units(bytes.size() / 2, Qt::Uninitialized);
+    for (int i = 0; i < units.size(); ++i) {
+        const uchar a = uchar(bytes.at(2 * i));
+        const uchar b = uchar(bytes.at(2 * i + 1));
+        units[i] = QChar(little ? ushort(a | b << 8) : ushort(a << 8 | b));
+    }
+    const QString kept = WithoutReferences(units);
+    return QByteArray(reinterpret_cast<const char*>(kept.utf16()), kept.size() * 2);
 }
 
 QList<Checker::TagFile> Checker::TagFiles()

@@ -28,6 +28,8 @@
 #include <QDomDocument>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 const QString Ns = QStringLiteral("xmlns:ofd=\"http://www.ofdspec.org/2016\"");
@@ -225,6 +227,8 @@ private slots:
     void eInvoiceTagFileIsCarried();
     void tagFileKeepsEveryByteButItsNumbers_data();
     void tagFileKeepsEveryByteButItsNumbers();
+    void utf16TagFileKeepsEveryUnitButItsNumbers_data();
+    void utf16TagFileKeepsEveryUnitButItsNumbers();
     void savedCopyCheckFindsTagFileFaults_data();
     void savedCopyCheckFindsTagFileFaults();
     void versionIsKept_data();
@@ -803,13 +807,37 @@ QByteArray TagFilePackage(const QByteArray& tagFile)
 const QByteArray TagDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 const QByteArray TagRoot = "<t:Root xmlns:t=\"urn:t\" xmlns:ofd=\"http://www.ofdspec.org/2016\">";
 
+// The tag file with {P} for the page's ID and {O} for its object's: 1 and
+// 5 in the source, what they became in the saved package; {X} for " 99",
+// an object the page lacks, which the save leaves out. The file is saved
+// as `encode` writes it; it is carried as it was but for those numbers.
+void CheckTagFileRenumbered(const QByteArray& tagFile, const std::function<QByteArray(const QByteArray&)>& encode)
+{
+    const QByteArray source =
+        TagFilePackage(encode(QByteArray(tagFile).replace("{P}", "1").replace("{O}", "5").replace("{X}", " 99")));
+    const QSharedPointer<OfdMergeOutput> output = MergePages(source, {0});
+    QVERIFY2(output->success, qPrintable(output->errorText));
+
+    const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
+    const QString object = ByAttr(Part(output->package, QStringLiteral("Doc_0/Pages/Page_0/Content.xml")),
+                                  QStringLiteral("PathObject"), QStringLiteral("Boundary"), QStringLiteral("1 1 1 1"))
+                               ->GetAttr_ID();
+    QVERIFY(object != QLatin1String("5"));
+    const QByteArray expected = encode(QByteArray(tagFile)
+                                           .replace("{P}", QByteArray::number(saved->GetPageId(0)))
+                                           .replace("{O}", object.toLatin1())
+                                           .replace("{X}", QByteArray()));
+    QCOMPARE(Entry(output->package, QStringLiteral("Doc_0/Tags/tag.xml")), expected);
+    QStringList problems;
+    QVERIFY2(PackageIntegrity::CheckSavedCopy(source, output->package, problems),
+             qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
 } // namespace
 
 void TestOfdMerge::tagFileKeepsEveryByteButItsNumbers_data()
 {
-    // The tag file with {P} for the page's ID and {O} for its object's: 1
-    // and 5 in the source, what they became in the saved package; {X} for
-    // " 99", an object the page lacks, which the save leaves out.
+    // As CheckTagFileRenumbered takes it.
     QTest::addColumn<QByteArray>("tagFile");
     const QByteArray declaration = TagDeclaration;
     const QByteArray root = TagRoot;
@@ -854,6 +882,15 @@ void TestOfdMerge::tagFileKeepsEveryByteButItsNumbers_data()
         << declaration + root + "<ofd:ObjectRef PageRef=\"1\"><t:x/>5</ofd:ObjectRef>"
                "<ofd:ObjectRef PageRef=\"1\">&#53;</ofd:ObjectRef><ofd:ObjectRef PageRef=\"1\">5<!-- -->5</ofd:ObjectRef>"
                "<ofd:ObjectRef PageRef=\"1\" broken>5</ofd:ObjectRef>" + reference + "</t:Root>\n";
+    // In the declarations of a document type quotes count only inside a
+    // declaration: a comment or a processing instruction holds any, and a
+    // "]" or "]]>" in any of them ends nothing.
+    QTest::newRow("an apostrophe in a processing instruction and quotes in a comment of a document type")
+        << declaration + "<!DOCTYPE t:Root SYSTEM \"it's.dtd\" [<!-- say \"x\" or 'y --><?note don't?> ]>\n" + root
+               + reference + "</t:Root>\n";
+    QTest::newRow("]]> and ]> in declared values, a comment and a processing instruction holding a reference")
+        << declaration + "<!DOCTYPE t:Root [<!ENTITY e 'a]]>b'><!ENTITY f \"it's ] >\"><!-- ]]> ]> -->"
+               "<?pi ]]> <ofd:ObjectRef PageRef=\"1\">5</ofd:ObjectRef>?>]>" + root + reference + "</t:Root>\n";
 }
 
 // A tag file is carried as it is but for the numbers of its ObjectRef
@@ -861,23 +898,45 @@ void TestOfdMerge::tagFileKeepsEveryByteButItsNumbers_data()
 void TestOfdMerge::tagFileKeepsEveryByteButItsNumbers()
 {
     QFETCH(QByteArray, tagFile);
-    const QByteArray source = TagFilePackage(QByteArray(tagFile).replace("{P}", "1").replace("{O}", "5").replace("{X}", " 99"));
-    const QSharedPointer<OfdMergeOutput> output = MergePages(source, {0});
-    QVERIFY2(output->success, qPrintable(output->errorText));
+    CheckTagFileRenumbered(tagFile, [](const QByteArray& bytes) { return bytes; });
+}
 
-    const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
-    const QString object = ByAttr(Part(output->package, QStringLiteral("Doc_0/Pages/Page_0/Content.xml")),
-                                  QStringLiteral("PathObject"), QStringLiteral("Boundary"), QStringLiteral("1 1 1 1"))
-                               ->GetAttr_ID();
-    QVERIFY(object != QLatin1String("5"));
-    const QByteArray expected = QByteArray(tagFile)
-                                    .replace("{P}", QByteArray::number(saved->GetPageId(0)))
-                                    .replace("{O}", object.toLatin1())
-                                    .replace("{X}", QByteArray());
-    QCOMPARE(Entry(output->package, QStringLiteral("Doc_0/Tags/tag.xml")), expected);
-    QStringList problems;
-    QVERIFY2(PackageIntegrity::CheckSavedCopy(source, output->package, problems),
-             qPrintable(problems.join(QLatin1Char('\n'))));
+void TestOfdMerge::utf16TagFileKeepsEveryUnitButItsNumbers_data()
+{
+    QTest::addColumn<bool>("bigEndian");
+    QTest::addColumn<bool>("byteOrderMark");
+    QTest::newRow("little-endian with a byte order mark") << false << true;
+    QTest::newRow("big-endian with a byte order mark") << true << true;
+    QTest::newRow("little-endian, named in the declaration") << false << false;
+    QTest::newRow("big-endian, named in the declaration") << true << false;
+}
+
+// A UTF-16 tag file is read in its units: a character whose bytes look like
+// "<", ">" or a quote is no markup, and the numbers written are UTF-16 of
+// the same order.
+void TestOfdMerge::utf16TagFileKeepsEveryUnitButItsNumbers()
+{
+    QFETCH(bool, bigEndian);
+    QFETCH(bool, byteOrderMark);
+    const QByteArray encoding = byteOrderMark ? "UTF-16" : bigEndian ? "UTF-16BE" : "UTF-16LE";
+    // U+223C and U+3C3E: bytes 3C 22 and 3C 3E ("<\"", "<>") in one order or
+    // the other.
+    const QByteArray tagFile = "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\n" + TagRoot
+                               + "<t:N>标引 \u223c\u3c3e</t:N><ofd:ObjectRef Note=\"\u223c\u3c3e\" PageRef=\"{P}\">"
+                                 "{O}{X}</ofd:ObjectRef><t:M>\u3c3e\u223c</t:M></t:Root>\n";
+    CheckTagFileRenumbered(tagFile, [&](const QByteArray& utf8) {
+        QString text = QString::fromUtf8(utf8);
+        if (byteOrderMark)
+            text.prepend(QChar(0xfeff));
+        QByteArray bytes;
+        for (const QChar c : qAsConst(text)) {
+            const char high = char(c.unicode() >> 8);
+            const char low = char(c.unicode() & 0xff);
+            bytes += bigEndian ? high : low;
+            bytes += bigEndian ? low : high;
+        }
+        return bytes;
+    });
 }
 
 void TestOfdMerge::savedCopyCheckFindsTagFileFaults_data()
@@ -905,6 +964,14 @@ void TestOfdMerge::savedCopyCheckFindsTagFileFaults_data()
     QTest::newRow("a reference with \">\" in another value gone")
         << head + "<ofd:ObjectRef Note=\"a>b\" PageRef=\"1\">5</ofd:ObjectRef></t:Root>" << head + "</t:Root>"
         << QStringLiteral("1 of its 1 references to saved objects are lost");
+    // A declared value is no element, also after a "]" in another.
+    const QByteArray declared = TagDeclaration
+                                + "<!DOCTYPE t:Root [<!ENTITY e \"]\"><!ENTITY f \"<ofd:ObjectRef PageRef='%1'>%2"
+                                  "</ofd:ObjectRef>\">]>"
+                                + TagRoot + reference + "</t:Root>";
+    QTest::newRow("a reference in a declared value after a ] renumbered")
+        << QByteArray(declared).replace("%1", "1").replace("%2", "5")
+        << QByteArray(declared).replace("%1", "7").replace("%2", "9") << QStringLiteral("bytes beside its references");
 }
 
 // The check of a saved copy finds a tag file that lost a reference to a
