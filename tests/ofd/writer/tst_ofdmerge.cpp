@@ -920,10 +920,11 @@ void TestOfdMerge::utf16TagFileKeepsEveryUnitButItsNumbers()
     QFETCH(bool, byteOrderMark);
     const QByteArray encoding = byteOrderMark ? "UTF-16" : bigEndian ? "UTF-16BE" : "UTF-16LE";
     // U+223C and U+3C3E: bytes 3C 22 and 3C 3E ("<\"", "<>") in one order or
-    // the other.
+    // the other; U+1F4C4 in two units.
     const QByteArray tagFile = "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\n" + TagRoot
-                               + "<t:N>标引 \u223c\u3c3e</t:N><ofd:ObjectRef Note=\"\u223c\u3c3e\" PageRef=\"{P}\">"
-                                 "{O}{X}</ofd:ObjectRef><t:M>\u3c3e\u223c</t:M></t:Root>\n";
+                               + "<t:N>标引 \U0001F4C4 \u223c\u3c3e</t:N>"
+                                 "<ofd:ObjectRef Note=\"\u223c\u3c3e\" PageRef=\"{P}\">{O}{X}</ofd:ObjectRef>"
+                                 "<t:M>\u3c3e\u223c</t:M></t:Root>\n";
     CheckTagFileRenumbered(tagFile, [&](const QByteArray& utf8) {
         QString text = QString::fromUtf8(utf8);
         if (byteOrderMark)
