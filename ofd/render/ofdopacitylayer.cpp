@@ -50,11 +50,12 @@ QRectF DeviceArea(const QPainter& painter)
 // Layers on raster devices are many and mostly small (one per translucent
 // object that fills and strokes): each thread keeps a picture per depth of
 // layers inside layers and draws into a corner of it, instead of making a
-// picture and a paint engine for every layer.
+// picture and a paint engine for every layer. A kept picture holds a
+// megabyte at most: a larger layer costs more to draw than to make.
 class Pictures
 {
 public:
-    static constexpr qint64 MaxKeptPixels = 1 << 20;
+    static constexpr qint64 MaxKeptPixels = 1 << 18;
 
     // A picture of at least that size for the next layer down, or null
     // (too large to keep: the layer makes its own).
