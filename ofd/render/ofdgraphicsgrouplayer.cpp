@@ -94,15 +94,20 @@ QHash<OfdGraphicsItem*, OfdGraphicsGroupLayer*> OfdGraphicsGroupLayer::ForUnits(
             if (layer == nullptr) {
                 layer = new OfdGraphicsGroupLayer(unit, item, owner);
                 made.insert(unit.data(), layer);
-                if (owner != nullptr)
-                    owner->units.append(Unit{QPointer<OfdGraphicsItem>(), layer});
-                else
+                if (owner != nullptr) {
+                    Unit inner;
+                    inner.layer = layer;
+                    owner->units.append(inner);
+                } else {
                     firsts.insert(item, layer);
+                }
             }
             owner = layer;
         }
         if (owner != nullptr) {
-            owner->units.append(Unit{item, nullptr});
+            Unit drawn;
+            drawn.item = item;
+            owner->units.append(drawn);
             item->SetGroupLayer(owner);
         }
     }
@@ -134,8 +139,19 @@ QPainterPath OfdGraphicsGroupLayer::shape() const
     return QPainterPath();
 }
 
+void OfdGraphicsGroupLayer::LeaveToScene(bool leave)
+{
+    leftToScene = leave;
+    for (const Unit& unit : qAsConst(units)) {
+        if (unit.layer != nullptr)
+            unit.layer->LeaveToScene(leave);
+    }
+}
+
 bool OfdGraphicsGroupLayer::DrawsGroup(const OfdGraphicsItemParent* unit) const
 {
+    if (leftToScene)
+        return false;
     for (const OfdGraphicsGroupLayer* layer = this; layer != nullptr; layer = layer->owner) {
         if (layer->group.data() == unit)
             return true;
@@ -154,8 +170,38 @@ bool OfdGraphicsGroupLayer::ShowsAnything() const
     return false;
 }
 
+QRectF OfdGraphicsGroupLayer::DrawnArea()
+{
+    QRectF drawn;
+    for (Unit& unit : units) {
+        QRectF part;
+        if (unit.layer != nullptr) {
+            part = unit.layer->DrawnArea();
+        } else {
+            OfdGraphicsItem* item = unit.item.data();
+            if (item == nullptr || item->scene() == nullptr || !item->isVisible() || !item->IsVisible())
+                continue;
+            // Found without painting, once: before an item's first paint its
+            // bounding rectangle may be its whole Boundary, which producers
+            // often make the page.
+            if (!unit.drawnKnown) {
+                unit.drawn = item->DrawnExtent();
+                unit.drawnKnown = true;
+            }
+            if (unit.drawn.isEmpty())
+                continue;
+            part = item->sceneTransform().mapRect(unit.drawn);
+        }
+        if (!part.isEmpty())
+            drawn = drawn.isEmpty() ? part : drawn | part;
+    }
+    return drawn & bounds;
+}
+
 void OfdGraphicsGroupLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
+    // Each drawing of the page chooses anew.
+    LeaveToScene(false);
     QRectF area = bounds;
     if (option != nullptr && !option->exposedRect.isEmpty())
         area &= option->exposedRect;
@@ -167,16 +213,32 @@ void OfdGraphicsGroupLayer::paint(QPainter* painter, const QStyleOptionGraphicsI
     if (!first.isNull())
         first->SetPainterProperty(painter);
     Draw(painter, area, option, widget);
-    PaintMarks(painter);
+    // The view's alone.
+    if (!first.isNull() && !first->IsDrawingOutput())
+        PaintMarks(painter);
 }
 
 void OfdGraphicsGroupLayer::Draw(QPainter* painter, const QRectF& area, const QStyleOptionGraphicsItem* option,
                                  QWidget* widget)
 {
-    OfdOpacityLayer layer(painter, group->GetOwnOpacity(), area & bounds);
+    OfdOpacityLayer layer(painter, group->GetOwnOpacity(), area & DrawnArea(),
+                          first.isNull() ? nullptr : first->GetLayerBudget());
     QPainter* into = layer.Painter();
-    if (into == nullptr)
-        return;
+    bool dimmed = false;
+    if (into == nullptr) {
+        if (!layer.LeftToParts())
+            return;
+        if (owner == nullptr) {
+            // The scene paints the items next, as it would without layers.
+            LeaveToScene(true);
+            return;
+        }
+        // Inside another unit's layer, which draws the items.
+        painter->save();
+        painter->setOpacity(painter->opacity() * group->GetOwnOpacity());
+        into = painter;
+        dimmed = true;
+    }
     const QTransform base = into->worldTransform();
     drawing = true;
     for (const Unit& unit : qAsConst(units)) {
@@ -195,6 +257,8 @@ void OfdGraphicsGroupLayer::Draw(QPainter* painter, const QRectF& area, const QS
         into->restore();
     }
     drawing = false;
+    if (dimmed)
+        painter->restore();
 }
 
 void OfdGraphicsGroupLayer::PaintMarks(QPainter* painter) const

@@ -41,6 +41,10 @@ public:
 
     // Its items are being drawn into its layer (they paint only then).
     bool IsDrawing() const { return drawing; }
+    // No layer could be had for this drawing of the page (a recording
+    // device's budget is spent, no memory): the scene paints its items
+    // itself, each dimmed by the unit's Alpha, as without layers.
+    bool LeavesToScene() const { return leftToScene; }
     // That group is drawn through this layer or one around it: its Alpha
     // is the layer's, not its objects'.
     bool DrawsGroup(const OfdGraphicsItemParent* group) const;
@@ -54,13 +58,22 @@ private:
     {
         QPointer<OfdGraphicsItem> item;
         OfdGraphicsGroupLayer* layer = nullptr;
+        // Where the item draws, in its coordinates (DrawnExtent), once
+        // known.
+        QRectF drawn;
+        bool drawnKnown = false;
     };
 
     // Its items into a layer over the area (the painter's coordinates, the
     // scene's), put onto the painter at the unit's Alpha.
     void Draw(QPainter* painter, const QRectF& area, const QStyleOptionGraphicsItem* option, QWidget* widget);
+    // Sets LeavesToScene, for the layers inside too.
+    void LeaveToScene(bool leave);
     // An item it holds, or one inside, shows.
     bool ShowsAnything() const;
+    // Where the items it holds that show draw, in the scene, within its
+    // bounds: what its layer holds.
+    QRectF DrawnArea();
     // The view's marks of its items (search hits, selected text), over the
     // page in full, whatever the unit's Alpha.
     void PaintMarks(QPainter* painter) const;
@@ -71,6 +84,7 @@ private:
     QList<Unit> units;
     QRectF bounds;
     bool drawing = false;
+    bool leftToScene = false;
 };
 
 #endif // OFDGRAPHICSGROUPLAYER_H

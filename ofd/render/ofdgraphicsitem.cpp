@@ -19,8 +19,11 @@
 #include <QBrush>
 #include <QPainter>
 #include <QHash>
+#include <QImage>
 #include <QPen>
 #include <QVector>
+
+#include <cmath>
 
 OfdGraphicsItem::OfdGraphicsItem(QGraphicsItem* parent)
     : QGraphicsObject(parent), initialised(false), showCustomTag(false), clipsRead(false)
@@ -289,7 +292,7 @@ double OfdGraphicsItem::GetOpacity(bool ownAlpha) const
 bool OfdGraphicsItem::IsLeftToGroupLayer() const
 {
     const OfdGraphicsGroupLayer* layer = GetGroupLayer();
-    return layer != nullptr && !layer->IsDrawing();
+    return layer != nullptr && !layer->IsDrawing() && !layer->LeavesToScene();
 }
 
 void OfdGraphicsItem::ApplyOpacity(QPainter* painter, bool ownAlpha) const
@@ -321,6 +324,63 @@ void OfdGraphicsItem::ApplyPaintFrame(QPainter* painter, bool patternMode, QTran
         *delta = painter->transform() * before.inverted();
 }
 
+namespace {
+
+// Set while an item's frame is found without painting: what the item is told
+// of its Boundary then is not where a paint put it.
+thread_local bool framingOnly = false;
+
+} // namespace
+
+QTransform OfdGraphicsItem::PaintFrameDelta(bool patternMode, QRectF* clip)
+{
+    // The frame is set up on a painter of its own: it depends on the
+    // groups, Boundary and CTM only, never on the painter's transform. One
+    // painter per thread serves every item, its transform and clip reset
+    // after each (what else an item sets there never moves the frame): a
+    // paint engine made per item cost more than the rest of a text item's
+    // layout, and a saved state per item a good part of it. Never
+    // destroyed, like the fonts.
+    struct Scratch
+    {
+        QImage image{1, 1, QImage::Format_ARGB32_Premultiplied};
+        QPainter painter{&image};
+    };
+    static thread_local Scratch* const scratch = new Scratch;
+    QPainter& painter = scratch->painter;
+    QTransform delta;
+    framingOnly = true;
+    ApplyPaintFrame(&painter, patternMode, &delta);
+    framingOnly = false;
+    if (clip != nullptr)
+        *clip = painter.hasClipping() ? delta.mapRect(painter.clipBoundingRect()) : QtHelper::MaxRectF;
+    painter.resetTransform();
+    painter.setClipping(false);
+    return delta;
+}
+
+double OfdGraphicsItem::PenReach(const QPen& pen)
+{
+    if (pen.style() == Qt::NoPen)
+        return 0;
+    // A width of 0 draws one device pixel wide, which the layers' margin
+    // covers.
+    const double width = qAbs(pen.widthF());
+    double reach = width / 2;
+    if (pen.capStyle() == Qt::SquareCap)
+        reach = width / 2 * M_SQRT2;
+    // A miter reaches its limit times the width from the corner at most.
+    if (pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin)
+        reach = qMax(reach, width * qMax(1.0, pen.miterLimit()));
+    return reach;
+}
+
+OfdOpacityLayer::Budget* OfdGraphicsItem::GetLayerBudget() const
+{
+    const OfdPageScene* pageScene = GetPageScene();
+    return pageScene != nullptr ? pageScene->GetLayerBudget() : nullptr;
+}
+
 QRectF OfdGraphicsItem::ExtentOrBoundary(const QRectF* extent) const
 {
     if (extent != nullptr)
@@ -349,7 +409,7 @@ void OfdGraphicsItem::SetCurTransferAndClip(QPainter* painter, bool patternMode)
         const QPointF origin = BoundaryOrigin();
         QRectF boundary;
         const bool hasArea = GetBoundary(boundary);
-        if (hasArea)
+        if (hasArea && !framingOnly)
             BoundaryPainted(painter->transform().mapRect(boundary));
         if (!origin.isNull())
             painter->setTransform(QTransform::fromTranslate(origin.x(), origin.y()), true);

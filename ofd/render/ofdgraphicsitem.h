@@ -2,6 +2,7 @@
 #define OFDGRAPHICSITEM_H
 
 #include "ofd/model/ofdfileparam.h"
+#include "ofd/render/ofdopacitylayer.h"
 
 #include <QGraphicsObject>
 #include <QList>
@@ -151,6 +152,14 @@ public:
     // in full whatever the unit's Alpha. The painter is in the item's
     // coordinates.
     virtual void PaintViewMarks(QPainter* painter) { Q_UNUSED(painter) }
+    // Where what the item's paint puts down can reach, in item coordinates,
+    // found without painting: what a transparency layer that draws it must
+    // hold. The base: its bounding rectangle.
+    virtual QRectF DrawnExtent() { return boundingRect(); }
+    // The budget of the page's drawing for output under way, for the
+    // pictures transparency layers become on a recording device; null
+    // outside one or any page scene.
+    OfdOpacityLayer::Budget* GetLayerBudget() const;
     void SetParentTransferAndClip(QPainter* painter);
     // The parent groups' frames, then the item's own (SetCurTransferAndClip).
     bool SetTransferAndClip(QPainter* painter, bool patternMode);
@@ -216,6 +225,14 @@ protected:
     // painter's transform before: a first paint maps what it finds in the
     // frame into item coordinates with it.
     void ApplyPaintFrame(QPainter* painter, bool patternMode, QTransform* delta);
+    // The frame a paint's ApplyPaintFrame sets up, found without painting:
+    // the transform from the space the item draws in to its coordinates;
+    // with clip, the bounds of the clips it sets there, in item coordinates
+    // (QtHelper::MaxRectF without any).
+    QTransform PaintFrameDelta(bool patternMode = false, QRectF* clip = nullptr);
+    // How far a pen's outline can reach past the line it strokes: half its
+    // width, further at miter joins and square caps.
+    static double PenReach(const QPen& pen);
 
     // Told the Boundary as the painter sees it at every paint that applies
     // the item's frame, before the Boundary offset.

@@ -12,6 +12,7 @@
 #include <QtMath>
 
 #include <cmath>
+#include <optional>
 
 const double OfdGraphicsPath::DefaultMiterLimit = 3.528;
 
@@ -39,6 +40,30 @@ bool OfdGraphicsPath::DrawsNothing() const
 QRectF OfdGraphicsPath::boundingRect() const
 {
     return ExtentOrBoundary(pathExtent.data());
+}
+
+QRectF OfdGraphicsPath::DrawnArea()
+{
+    if (painterPath.isNull())
+        CreatePainterPath();
+    QRectF area = painterPath->controlPointRect();
+    const OfdPageItemPath* item = GetPathItem();
+    if (item != nullptr && item->IsStroke() && MakeStrokePen()) {
+        const double reach = PenReach(*strokePen);
+        area.adjust(-reach, -reach, reach, reach);
+    }
+    return area;
+}
+
+QRectF OfdGraphicsPath::DrawnExtent()
+{
+    if (GetPathItem() == nullptr || DrawsNothing())
+        return QRectF();
+    if (painterPath.isNull())
+        painterPath = BuildPath();
+    QRectF clip;
+    const QTransform delta = PaintFrameDelta(IsDrawPattern(), &clip);
+    return delta.mapRect(DrawnArea()) & clip;
 }
 
 bool OfdGraphicsPath::FillsAndStrokes() const
@@ -341,13 +366,20 @@ bool OfdGraphicsPath::CreateQtPen()
     return true;
 }
 
-bool OfdGraphicsPath::SetPaintPen(QPainter* painter)
+bool OfdGraphicsPath::MakeStrokePen()
 {
     if (strokePen.isNull()) {
         if (!CreateQtPen())
             return false;
         SharePen(strokePen);
     }
+    return true;
+}
+
+bool OfdGraphicsPath::SetPaintPen(QPainter* painter)
+{
+    if (!MakeStrokePen())
+        return false;
     painter->setPen(*strokePen);
     return true;
 }
@@ -454,19 +486,21 @@ void OfdGraphicsPath::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
         ResetExtent();
     }
     const double opacity = GetOpacity();
-    if (opacity < 1.0 && FillsAndStrokes()) {
-        // The Alpha is the whole object's: its outline over its fill shows
-        // as one, not dimmed twice.
-        OfdOpacityLayer layer(painter, opacity, painter->hasClipping() ? painter->clipBoundingRect() : QRectF());
-        if (QPainter* into = layer.Painter())
-            PaintItem(into);
-        else if (firstPaint)
-            prepareGeometryChange();
-    } else {
+    // The Alpha is the whole object's: its outline over its fill shows as
+    // one, not dimmed twice, where a layer can be had.
+    std::optional<OfdOpacityLayer> layer;
+    if (opacity < 1.0 && FillsAndStrokes())
+        layer.emplace(painter, opacity, DrawnArea(), GetLayerBudget());
+    if (!layer || layer->LeftToParts()) {
         if (opacity < 1.0)
             painter->setOpacity(painter->opacity() * opacity);
         PaintItem(painter);
+    } else if (QPainter* into = layer->Painter()) {
+        PaintItem(into);
+    } else if (firstPaint) {
+        prepareGeometryChange();
     }
+    layer.reset();
     DropDrawCache(*painterPath);
     if (firstPaint && !pathExtent.isNull()) {
         QRectF extent = *pathExtent;

@@ -34,6 +34,9 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
                QWidget* widget) override;
+    // The path's control points and the stroke's reach about them, within
+    // the Boundary and clips.
+    QRectF DrawnExtent() override;
 
     // Fill on and the fill colour is a pattern.
     bool IsDrawPattern() const;
@@ -81,6 +84,11 @@ private:
     friend class OfdPathsAhead;
 
     OfdPageItemPath* GetPathItem() const;
+    // Where the fill and the stroke can reach, in the space the path is
+    // drawn in (the path built).
+    QRectF DrawnArea();
+    // Makes the stroke's pen, once; false when it cannot be made.
+    bool MakeStrokePen();
     // The extent the path's item coordinates give, before its first paint.
     void ResetExtent();
     // Finds, once, the colours the outline and the fill are drawn with.

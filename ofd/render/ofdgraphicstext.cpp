@@ -1028,19 +1028,62 @@ void OfdGraphicsText::DrawCharacters(QPainter* painter)
     const double opacity = GetOpacity();
     if (opacity < 1.0 && !ink.fillPen.isNull() && !ink.strokePen.isNull()) {
         // The Alpha is the whole object's: outlines over filled characters
-        // show as one, not dimmed twice.
-        OfdOpacityLayer layer(painter, opacity, painter->hasClipping() ? painter->clipBoundingRect() : QRectF());
+        // show as one, not dimmed twice, where a layer can be had.
+        const QTransform delta = PaintFrameDelta();
+        bool invertible = false;
+        const QTransform toPainter = delta.inverted(&invertible);
+        if (!invertible)
+            return;
+        OfdOpacityLayer layer(painter, opacity, InkExtent(delta), GetLayerBudget(), toPainter);
         if (QPainter* into = layer.Painter()) {
             into->setFont(painter->font());
             DrawGlyphs(into);
+            return;
         }
-        return;
+        if (!layer.LeftToParts())
+            return;
     }
     if (opacity < 1.0)
         painter->setOpacity(painter->opacity() * opacity);
     if (painter->opacity() <= 0)
         return;
     DrawGlyphs(painter);
+}
+
+namespace {
+
+// How much a transform can lengthen a distance, at most.
+double Stretch(const QTransform& transform)
+{
+    return std::sqrt(transform.m11() * transform.m11() + transform.m12() * transform.m12()
+                     + transform.m21() * transform.m21() + transform.m22() * transform.m22());
+}
+
+} // namespace
+
+QRectF OfdGraphicsText::InkExtent(const QTransform& delta) const
+{
+    const OfdPageItemText* item = GetTextItem();
+    if (textExtent.isNull() || item == nullptr)
+        return QRectF();
+    // The cells are an advance wide and a line high; a glyph may reach past
+    // its cell (an italic's overhang, a wide stand-in), outlines past it by
+    // half their width, more at their corners, in the characters' frame.
+    double reach = OfdConvert::OfdMMToPixel(std::fabs(double(item->GetSize()))) / 2;
+    const Inks& ink = GetInks();
+    if (!ink.strokePen.isNull())
+        reach += PenReach(*ink.strokePen) * qMax(1.0, Stretch(CharFrame()));
+    reach *= Stretch(delta);
+    return textExtent.adjusted(-reach, -reach, reach, reach);
+}
+
+QRectF OfdGraphicsText::DrawnExtent()
+{
+    LayOut();
+    QRectF clip;
+    const QTransform delta = PaintFrameDelta(false, &clip);
+    const QRectF extent = InkExtent(delta);
+    return extent.isNull() ? extent : extent & clip;
 }
 
 void OfdGraphicsText::PaintViewMarks(QPainter* painter)
@@ -1498,29 +1541,6 @@ const QTransform& OfdGraphicsText::CharFrame() const
     static const QTransform identity;
     const TextExtras* const more = GetTextExtrasIfAny();
     return more != nullptr && more->charFrame ? *more->charFrame : identity;
-}
-
-QTransform OfdGraphicsText::PaintFrameDelta()
-{
-    // The frame is set up on a painter of its own: it depends on the
-    // groups, Boundary and CTM only, never on the painter's transform. One
-    // painter per thread serves every item, its transform and clip reset
-    // after each (what else an item sets there never moves the frame): a
-    // paint engine made per item cost more than the rest of the item's
-    // layout, and a saved state per item a good part of it. Never
-    // destroyed, like the fonts.
-    struct Scratch
-    {
-        QImage image{1, 1, QImage::Format_ARGB32_Premultiplied};
-        QPainter painter{&image};
-    };
-    static thread_local Scratch* const scratch = new Scratch;
-    QPainter& painter = scratch->painter;
-    QTransform delta;
-    ApplyPaintFrame(&painter, false, &delta);
-    painter.resetTransform();
-    painter.setClipping(false);
-    return delta;
 }
 
 OfdGraphicsItem::Extras* OfdGraphicsText::NewExtras() const

@@ -85,6 +85,9 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     void PaintViewMarks(QPainter* painter) override;
+    // The characters' cells and outlines (laid out), with the stroke's reach
+    // and a glyph's overhang about them, within the Boundary and clips.
+    QRectF DrawnExtent() override;
 
     // Part of the page's text selection; the caller repaints.
     void SetTextSelect(bool selected, QRectF& sceneRect);
@@ -218,6 +221,9 @@ private:
     void DrawCharacters(QPainter* painter);
     // The characters as the painter stands.
     void DrawGlyphs(QPainter* painter);
+    // Where the characters' ink can reach, in item coordinates (laid out),
+    // delta the paint frame (PaintFrameDelta); null without characters.
+    QRectF InkExtent(const QTransform& delta) const;
     void PaintHighlights(QPainter* painter);
     QBrush HighlightBrush(int kind) const;
     // The document's outline of a glyph index (byGlyph) or a character of
@@ -249,9 +255,6 @@ private:
     // to the painter's transform before it), also the scene box of them all
     // (united) and, with out, the character boxes themselves.
     void CreateCharDraws(const QTransform* delta, QRectF* united, BoundingRectManage* out);
-    // The transform from the item's drawing space to its coordinates, as
-    // the paints set it up.
-    QTransform PaintFrameDelta();
 
     // What selection, copy and search keep of an item: made when first
     // asked, as most text never is.

@@ -1,15 +1,18 @@
 #include "ofd/render/ofdopacitylayer.h"
 
 #include "common/logcategories.h"
+#include "common/qthelper.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/qtimagehelper.h"
 
 #include <QPaintDevice>
-#include <QList>
 #include <QPaintEngine>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -26,9 +29,91 @@ void Dim(QImage& image, double opacity)
     }
 }
 
+// Where the painter can draw, in the device's own units (those its device
+// transform maps to): what the paint engine is limited to, when it is (a
+// widget painted into its window's picture: its part of the window, in the
+// window's pixels), else the device whole (pictures count in their pixels, a
+// widget in units its pixel ratio scales).
+QRectF DeviceArea(const QPainter& painter)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    const QRect limited = engine != nullptr ? engine->systemClip().boundingRect() : QRect();
+    if (!limited.isEmpty())
+        return limited;
+    const QPaintDevice* device = painter.device();
+    if (device == nullptr || device->width() <= 0 || device->height() <= 0)
+        return QtHelper::MaxRectF;
+    const double ratio = device->devType() == QInternal::Widget ? device->devicePixelRatioF() : 1.0;
+    return QRectF(0, 0, device->width() * ratio, device->height() * ratio);
+}
+
+// Layers on raster devices are many and mostly small (one per translucent
+// object that fills and strokes): each thread keeps a picture per depth of
+// layers inside layers and draws into a corner of it, instead of making a
+// picture and a paint engine for every layer. A kept picture holds a
+// megabyte at most: a larger layer costs more to draw than to make.
+class Pictures
+{
+public:
+    static constexpr qint64 MaxKeptPixels = 1 << 18;
+
+    // A picture of at least that size for the next layer down, or null
+    // (too large to keep: the layer makes its own).
+    QImage* Take(const QSize& size)
+    {
+        if (qint64(size.width()) * size.height() > MaxKeptPixels)
+            return nullptr;
+        // Layers further up hold theirs while this one lives.
+        while (int(kept.size()) <= depth)
+            kept.push_back(std::make_unique<QImage>());
+        QImage& picture = *kept[size_t(depth)];
+        if (picture.width() < size.width() || picture.height() < size.height()) {
+            const QSize grown = picture.size().expandedTo(size);
+            if (qint64(grown.width()) * grown.height() > MaxKeptPixels)
+                return nullptr;
+            picture = QtImageHelper::NewImage(grown, QImage::Format_ARGB32_Premultiplied);
+            if (picture.isNull())
+                return nullptr;
+        }
+        ++depth;
+        return &picture;
+    }
+    void Give() { --depth; }
+
+private:
+    std::vector<std::unique_ptr<QImage> > kept;
+    int depth = 0;
+};
+
+Pictures& KeptPictures()
+{
+    static thread_local Pictures pictures;
+    return pictures;
+}
+
+// Clears that corner of a premultiplied picture to transparent.
+void Clear(QImage& image, const QSize& corner)
+{
+    const size_t bytes = size_t(corner.width()) * 4;
+    for (int y = 0; y < corner.height(); ++y)
+        memset(image.scanLine(y), 0, bytes);
+}
+
+OfdOpacityLayer::Tally& Tallied()
+{
+    static thread_local OfdOpacityLayer::Tally tally;
+    return tally;
+}
+
 } // namespace
 
-OfdOpacityLayer::OfdOpacityLayer(QPainter* painter, double opacityWanted, const QRectF& area)
+const OfdOpacityLayer::Tally& OfdOpacityLayer::Made()
+{
+    return Tallied();
+}
+
+OfdOpacityLayer::OfdOpacityLayer(QPainter* painter, double opacityWanted, const QRectF& area, Budget* budget,
+                                 const QTransform& areaFrame)
     : target(painter), opacity(qBound(0.0, opacityWanted, 1.0))
 {
     if (target == nullptr || !target->isActive() || !(opacity > 0))
@@ -40,92 +125,114 @@ OfdOpacityLayer::OfdOpacityLayer(QPainter* painter, double opacityWanted, const 
     const QPaintDevice* device = target->device();
     const QPaintEngine* engine = target->paintEngine();
     raster = engine != nullptr && engine->type() == QPaintEngine::Raster;
-    // The painter's coordinates as the device takes them once the
-    // transform is reset (before any redirection and device pixel ratio).
-    const QTransform toBase = target->combinedTransform();
-    QList<QRectF> bounds;
-    if (!area.isNull())
-        bounds.append(toBase.mapRect(area));
-    if (device != nullptr && device->width() > 0 && device->height() > 0)
-        bounds.append(QRectF(0, 0, device->width(), device->height()));
-    if (target->hasClipping())
-        bounds.append(toBase.mapRect(target->clipBoundingRect()));
-    if (bounds.isEmpty()) {
-        // Nowhere to hold it: the parts are dimmed one by one.
-        DimTarget();
-        return;
-    }
-    QRectF reach = bounds.takeFirst();
-    for (const QRectF& bound : qAsConst(bounds))
-        reach &= bound;
-    if (!(reach.width() > 0) || !(reach.height() > 0))
-        return;
 
     // Layer pixels per unit of the device: its own pixels on a raster
     // device; on one that records, a printer's usual resolution to a fine
     // one's.
     double scale = 1.0;
-    if (raster) {
-        scale = device != nullptr ? qMax(1.0, device->devicePixelRatioF()) : 1.0;
-    } else {
-        const double dpi = device != nullptr && device->logicalDpiX() > 0 ? device->logicalDpiX()
-                                                                           : OfdConvert::Px_PerInch;
+    double dpi = OfdConvert::Px_PerInch;
+    if (!raster) {
+        if (budget == nullptr || budget->pictures <= 0) {
+            leftToParts = true;
+            return;
+        }
+        if (device != nullptr && device->logicalDpiX() > 0)
+            dpi = device->logicalDpiX();
         scale = qBound(double(MinDpi), dpi, double(MaxDpi)) / dpi;
     }
-    QRect pixels = QRectF(reach.topLeft() * scale, reach.size() * scale).toAlignedRect();
-    // No more than a page image holds.
-    const double count = double(pixels.width()) * pixels.height();
-    if (count > OfdPageScene::MaxPageImagePixels) {
-        scale *= std::sqrt(OfdPageScene::MaxPageImagePixels / count);
-        pixels = QRectF(reach.topLeft() * scale, reach.size() * scale).toAlignedRect();
-    }
-    layer = QtImageHelper::NewImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    if (layer.isNull()) {
-        qCWarning(lcRender) << "no memory for a transparency layer of" << pixels.size()
-                            << ": its parts are dimmed one by one";
-        DimTarget();
+    // The painter's coordinates in the device's units, pixel ratio and all.
+    const QTransform toDevice = target->deviceTransform();
+    // With the layer pixel that edge smoothing and hairlines reach past it.
+    const double margin = 1 / scale;
+    QRectF reach = (areaFrame * toDevice).mapRect(area).adjusted(-margin, -margin, margin, margin);
+    reach &= DeviceArea(*target);
+    if (target->hasClipping())
+        reach &= toDevice.mapRect(target->clipBoundingRect());
+    if (!(reach.width() > 0) || !(reach.height() > 0))
         return;
+
+    const auto pixelsAt = [&reach](double at) {
+        return QRectF(reach.topLeft() * at, reach.size() * at).toAlignedRect();
+    };
+    QRect pixels = pixelsAt(scale);
+    double count = double(pixels.width()) * pixels.height();
+    if (!raster) {
+        // A large picture at the printer's usual resolution rather than a
+        // fine one's; one too large, or past the page's budget, stays vector.
+        if (count > Budget::MaxPicturePixels && scale > MinDpi / dpi) {
+            scale = MinDpi / dpi;
+            pixels = pixelsAt(scale);
+            count = double(pixels.width()) * pixels.height();
+        }
+        if (count > Budget::MaxPicturePixels || count > budget->pixels) {
+            leftToParts = true;
+            return;
+        }
+    } else if (count > OfdPageScene::MaxPageImagePixels) {
+        // No more than a page image holds.
+        scale *= std::sqrt(OfdPageScene::MaxPageImagePixels / count);
+        pixels = pixelsAt(scale);
     }
-    layer.fill(Qt::transparent);
-    placed = QRectF(pixels.left() / scale, pixels.top() / scale, pixels.width() / scale, pixels.height() / scale);
-    layerPainter.reset(new QPainter(&layer));
+    size = pixels.size();
+    if (raster)
+        kept = KeptPictures().Take(size);
+    if (kept == nullptr) {
+        layer = QtImageHelper::NewImage(size, QImage::Format_ARGB32_Premultiplied);
+        if (layer.isNull()) {
+            qCWarning(lcRender) << "no memory for a transparency layer of" << size
+                                << ": its parts are dimmed one by one";
+            leftToParts = true;
+            return;
+        }
+    }
+    if (!raster) {
+        --budget->pictures;
+        budget->pixels -= qint64(size.width()) * size.height();
+    }
+    QImage& picture = Picture();
+    Clear(picture, size);
+    placed = QRectF(pixels.left() / scale, pixels.top() / scale, size.width() / scale, size.height() / scale);
+    layerPainter.reset(new QPainter(&picture));
     layerPainter->setRenderHints(target->renderHints());
-    layerPainter->setTransform(toBase * QTransform::fromScale(scale, scale)
+    layerPainter->setTransform(toDevice * QTransform::fromScale(scale, scale)
                                * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
     // The clip's bounds, which keep patterns from tiling beyond them; the
     // clip itself holds as the layer is put down.
     if (target->hasClipping())
         layerPainter->setClipRect(target->clipBoundingRect());
     into = layerPainter.get();
-}
-
-void OfdOpacityLayer::DimTarget()
-{
-    target->save();
-    target->setOpacity(target->opacity() * opacity);
-    dimmedTarget = true;
-    into = target;
+    Tally& tally = Tallied();
+    ++tally.layers;
+    if (!raster)
+        ++tally.pictures;
+    tally.lastPlaced = placed;
 }
 
 OfdOpacityLayer::~OfdOpacityLayer()
 {
-    if (dimmedTarget) {
-        target->restore();
-        return;
-    }
     if (!layerPainter)
         return;
     layerPainter->end();
     layerPainter.reset();
+    QImage& picture = Picture();
     target->save();
+    // Drawn in the device's own units: the transform left once the world's
+    // is reset (the window's, the pixel ratio) is undone.
     target->resetTransform();
-    if (raster) {
-        target->setOpacity(target->opacity() * opacity);
-    } else {
-        // An SVG generator would leave a picture as it is.
-        Dim(layer, opacity);
-        target->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    bool invertible = false;
+    const QTransform fromDevice = target->deviceTransform().inverted(&invertible);
+    if (invertible) {
+        target->setWorldTransform(fromDevice);
+        if (raster) {
+            target->setOpacity(target->opacity() * opacity);
+        } else {
+            // An SVG generator would leave a picture as it is.
+            Dim(picture, opacity);
+            target->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        }
+        target->drawImage(placed, picture, QRectF(QPointF(0, 0), QSizeF(size)));
     }
-    target->drawImage(placed, layer);
     target->restore();
+    if (kept != nullptr)
+        KeptPictures().Give();
 }

@@ -695,14 +695,17 @@ bool OfdPageScene::SaveToSvg(QIODevice* device)
 }
 
 OfdPageScene::OutputDrawing::OutputDrawing(OfdPageScene& scene, bool multipliedLeftOut)
-    : scene(scene), outputBefore(scene.drawingOutput), leftOutBefore(scene.multipliedLeftOut)
+    : scene(scene), outputBefore(scene.drawingOutput), leftOutBefore(scene.multipliedLeftOut),
+      budgetBefore(scene.layerBudget)
 {
     scene.drawingOutput = true;
     scene.multipliedLeftOut = multipliedLeftOut;
+    scene.layerBudget = &budget;
 }
 
 OfdPageScene::OutputDrawing::~OutputDrawing()
 {
     scene.drawingOutput = outputBefore;
     scene.multipliedLeftOut = leftOutBefore;
+    scene.layerBudget = budgetBefore;
 }

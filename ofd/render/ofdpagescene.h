@@ -1,6 +1,7 @@
 #ifndef OFDPAGESCENE_H
 #define OFDPAGESCENE_H
 
+#include "ofd/render/ofdopacitylayer.h"
 #include "ofd/render/ofdpagesceneviewstate.h"
 #include "ofd/render/textselecttextmanage.h"
 
@@ -245,7 +246,9 @@ public:
     // With multipliedLeftOut, items
     // that multiply their colours into the page (IsMultiplied: seals,
     // highlights) are left out too: the drawer puts them onto a device that
-    // cannot multiply (PDF, printers, SVG) from raster patches. Scopes nest.
+    // cannot multiply (PDF, printers, SVG) from raster patches. Scopes nest;
+    // each is one drawing of the page, with a budget of its own for the
+    // pictures transparency layers become on a recording device.
     class OutputDrawing
     {
     public:
@@ -258,8 +261,12 @@ public:
         OfdPageScene& scene;
         const bool outputBefore;
         const bool leftOutBefore;
+        OfdOpacityLayer::Budget budget;
+        OfdOpacityLayer::Budget* const budgetBefore;
     };
     bool IsDrawingOutput() const { return drawingOutput; }
+    // The budget of the drawing for output under way; null outside one.
+    OfdOpacityLayer::Budget* GetLayerBudget() const { return layerBudget; }
     bool IsLeavingMultipliedOut() const { return multipliedLeftOut; }
 
     // Every text item of the scene, topmost first. Their character boxes
@@ -440,6 +447,7 @@ private:
     QSharedPointer<OfdTextSearchRecord> paintRecord;
     bool drawingOutput = false;
     bool multipliedLeftOut = false;
+    OfdOpacityLayer::Budget* layerBudget = nullptr;
 
     // Reading view: mouse, selection, search and seal previews.
     OfdPageSceneCallback* pageView = nullptr;

@@ -12,6 +12,7 @@
 #include "ofd/render/ofdgraphicscover.h"
 #include "ofd/render/ofdgraphicsimage.h"
 #include "ofd/render/ofdgraphicsitem.h"
+#include "ofd/render/ofdopacitylayer.h"
 #include "ofd/render/ofdpagescene.h"
 #include "support/hostilefixture.h"
 #include "support/jbig2fixture.h"
@@ -20,9 +21,13 @@
 #include "support/pageresfixture.h"
 
 #include <QBuffer>
+#include <QGraphicsView>
 #include <QImageWriter>
+#include <QPixmap>
+#include <QSvgRenderer>
 #include <QThreadPool>
 #include <QtEndian>
+#include <QtMath>
 #include <QtTest>
 
 namespace {
@@ -141,6 +146,63 @@ QList<OfdGraphicsItem*> graphicsItems(OfdPageScene& scene)
     return list;
 }
 
+// A translucent object whose parts lie over each other (Alpha 128), over
+// 60..90 mm of a page of 100 mm, its Boundary the whole page as producers
+// often write it: what the page and its resources hold.
+struct TranslucentKind
+{
+    const char* name;
+    QString object;
+    QString res;
+};
+
+QList<TranslucentKind> translucentKinds()
+{
+    const QString twoSquares =
+        filled(31, QStringLiteral("0 0 100 100"), square(60, 85))
+        + filled(32, QStringLiteral("0 0 100 100"), square(65, 90), QStringLiteral("0 0 255"));
+    return {
+        {"a path filled and stroked",
+         QStringLiteral("<ofd:PathObject ID=\"3\" Boundary=\"0 0 100 100\" Fill=\"true\" LineWidth=\"4\" "
+                        "Alpha=\"128\"><ofd:FillColor Value=\"255 0 0\"/><ofd:StrokeColor Value=\"0 0 255\"/>"
+                        "<ofd:AbbreviatedData>")
+             + square(62, 88) + QStringLiteral("</ofd:AbbreviatedData></ofd:PathObject>"),
+         QString()},
+        {"a composite unit of two objects",
+         QStringLiteral("<ofd:CompositeObject ID=\"3\" ResourceID=\"30\" Boundary=\"0 0 100 100\" Alpha=\"128\"/>"),
+         QStringLiteral("<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID=\"30\" Width=\"100\" "
+                        "Height=\"100\"><ofd:Content>")
+             + twoSquares + QStringLiteral("</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>")},
+        {"text filled and stroked",
+         QStringLiteral("<ofd:TextObject ID=\"3\" Boundary=\"0 0 100 100\" Font=\"5\" Size=\"24\" Stroke=\"true\" "
+                        "LineWidth=\"2\" Alpha=\"128\"><ofd:FillColor Value=\"255 0 0\"/><ofd:StrokeColor "
+                        "Value=\"0 0 255\"/><ofd:TextCode X=\"63\" Y=\"86\">\u2588</ofd:TextCode></ofd:TextObject>"),
+         QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"/></ofd:Fonts>")},
+    };
+}
+
+// How many pixels of two images of one size differ by more than a little
+// in some channel (edge smoothing aside); the whole count when the sizes
+// differ.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height() + 1;
+    const QImage one = a.convertToFormat(QImage::Format_RGB32);
+    const QImage two = b.convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        const QRgb* first = reinterpret_cast<const QRgb*>(one.constScanLine(y));
+        const QRgb* second = reinterpret_cast<const QRgb*>(two.constScanLine(y));
+        for (int x = 0; x < one.width(); ++x) {
+            if (qAbs(qRed(first[x]) - qRed(second[x])) > 24 || qAbs(qGreen(first[x]) - qGreen(second[x])) > 24
+                || qAbs(qBlue(first[x]) - qBlue(second[x])) > 24)
+                ++differing;
+        }
+    }
+    return differing;
+}
+
 } // namespace
 
 class TestOfdPageScene : public QObject
@@ -171,6 +233,12 @@ private slots:
     void compositeObjectPlacedByBoundaryAndCtm();
     void objectAlphaDimsAllItDraws_data();
     void objectAlphaDimsAllItDraws();
+    void translucentObjectsLandAlikeAtEveryPixelRatio_data();
+    void translucentObjectsLandAlikeAtEveryPixelRatio();
+    void layersHoldWhatTheirObjectsDraw_data();
+    void layersHoldWhatTheirObjectsDraw();
+    void recordingDevicesKeepToABudgetOfPictures_data();
+    void recordingDevicesKeepToABudgetOfPictures();
     void buildsLazilyAndOnce();
     void releasedPageDrawsTheSameWhenShownAgain();
     void builtPagesKeepOnlyTheResourcesTheyUse();
@@ -866,6 +934,179 @@ void TestOfdPageScene::objectAlphaDimsAllItDraws()
                                                            .arg(green)
                                                            .arg(palest)
                                                            .arg(expected)));
+}
+
+void TestOfdPageScene::translucentObjectsLandAlikeAtEveryPixelRatio_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("res");
+    for (const TranslucentKind& kind : translucentKinds())
+        QTest::newRow(kind.name) << kind.object << kind.res;
+}
+
+// An object drawn through a transparency layer lands where it would without
+// one, whatever the device's pixel ratio: a page image at ratio 2 is the
+// one drawn at twice the zoom, and a view placed anywhere in its window,
+// at ratio 1 and 2, shows there what it shows drawn alone.
+void TestOfdPageScene::translucentObjectsLandAlikeAtEveryPixelRatio()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, res);
+    const QSharedPointer<OfdPageScene> scene = builtScene(openPage(content(layer(object)), res), 1);
+    const QSize pageSize(qCeil(scene->GetPageWidthPixel()), qCeil(scene->GetPageHeightPixel()));
+    const QImage twice = OfdPageRender::RenderImage(*scene, 2, pageSize * 2);
+    // The object shows, veiled.
+    QCOMPARE(PagePixels::NameAt(twice, 75, 75, 2 * OfdConvert::Px_PerInch / 25.4).left(5), QStringLiteral("other"));
+    QImage atRatio(pageSize * 2, QImage::Format_ARGB32_Premultiplied);
+    atRatio.setDevicePixelRatio(2);
+    atRatio.fill(Qt::white);
+    {
+        QPainter painter(&atRatio);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        const QRectF page(QPointF(0, 0), QSizeF(pageSize));
+        const OfdPageScene::OutputDrawing output(*scene);
+        scene->render(&painter, page, page, Qt::IgnoreAspectRatio);
+    }
+    QCOMPARE(differingPixels(atRatio, twice), 0);
+
+    // The view at the window's lower right, where its own size would not
+    // reach.
+    QWidget window;
+    window.resize(760, 580);
+    QGraphicsView* view = new QGraphicsView(scene.data(), &window);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    view->setGeometry(340, 170, 400, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint at = view->viewport()->mapTo(&window, QPoint());
+    for (const double ratio : {1.0, 2.0}) {
+        QPixmap whole(window.size() * ratio);
+        whole.setDevicePixelRatio(ratio);
+        whole.fill(Qt::white);
+        window.render(&whole);
+        QPixmap alone(view->viewport()->size() * ratio);
+        alone.setDevicePixelRatio(ratio);
+        alone.fill(Qt::white);
+        view->viewport()->render(&alone);
+        const QImage shown = whole.toImage().copy(QRect(at * ratio, alone.size()));
+        QVERIFY2(differingPixels(shown, alone.toImage()) == 0, qPrintable(QStringLiteral("at ratio %1").arg(ratio)));
+    }
+}
+
+void TestOfdPageScene::layersHoldWhatTheirObjectsDraw_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("res");
+    QTest::addColumn<bool>("svg");
+    for (const TranslucentKind& kind : translucentKinds()) {
+        QTest::addRow("%s, page image", kind.name) << kind.object << kind.res << false;
+        QTest::addRow("%s, SVG", kind.name) << kind.object << kind.res << true;
+    }
+}
+
+// A layer holds what its object draws, not its Boundary nor the page: a
+// small object on a large page makes a small layer, on a page image and on
+// a device that records (where it becomes a picture).
+void TestOfdPageScene::layersHoldWhatTheirObjectsDraw()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, res);
+    QFETCH(bool, svg);
+    const QSharedPointer<OfdPageScene> scene = builtScene(openPage(content(layer(object)), res), 1);
+    const OfdOpacityLayer::Tally before = OfdOpacityLayer::Made();
+    // The device's units per millimetre: the page image's pixels, the SVG's
+    // units (the scene's pixels).
+    double perMM = 4;
+    if (svg) {
+        QByteArray bytes;
+        QVERIFY(scene->SaveToSvg(bytes));
+        perMM = OfdConvert::Px_PerInch / 25.4;
+        QCOMPARE(OfdOpacityLayer::Made().pictures, before.pictures + 1);
+    } else {
+        QVERIFY(!OfdPageRender::RenderImage(*scene, PagePixels::Param()).isNull());
+    }
+    QCOMPARE(OfdOpacityLayer::Made().layers, before.layers + 1);
+    const QRectF placed = OfdOpacityLayer::Made().lastPlaced;
+    const QRectF inMM(placed.topLeft() / perMM, placed.size() / perMM);
+    // The object over 60..90 mm, with its outlines and the reach a glyph
+    // may have past its cell.
+    QVERIFY2(QRectF(35, 35, 70, 70).contains(inMM) && inMM.contains(QPointF(75, 75)),
+             qPrintable(QStringLiteral("layer over %1, %2 mm, %3 x %4 mm")
+                            .arg(inMM.x())
+                            .arg(inMM.y())
+                            .arg(inMM.width())
+                            .arg(inMM.height())));
+}
+
+void TestOfdPageScene::recordingDevicesKeepToABudgetOfPictures_data()
+{
+    QTest::addColumn<QString>("objects");
+    QTest::addColumn<QString>("res");
+    // 64 objects, 6 mm wide, 10 mm apart, their Boundary the page, each
+    // red at Alpha 128.
+    QString paths;
+    QString units;
+    for (int i = 0; i < 64; ++i) {
+        const int x = 3 + i % 8 * 12;
+        const int y = 3 + i / 8 * 12;
+        paths += QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"0 0 100 100\" Fill=\"true\" LineWidth=\"1\" "
+                                "Alpha=\"128\"><ofd:FillColor Value=\"255 0 0\"/><ofd:StrokeColor Value=\"255 0 0\"/>"
+                                "<ofd:AbbreviatedData>M %2 %3 L %4 %3 L %4 %5 L %2 %5 C</ofd:AbbreviatedData>"
+                                "</ofd:PathObject>")
+                     .arg(100 + i)
+                     .arg(x)
+                     .arg(y)
+                     .arg(x + 6)
+                     .arg(y + 6);
+        units += QStringLiteral("<ofd:CompositeObject ID=\"%1\" ResourceID=\"30\" Boundary=\"0 0 100 100\" "
+                                "CTM=\"1 0 0 1 %2 %3\" Alpha=\"128\"/>")
+                     .arg(100 + i)
+                     .arg(x)
+                     .arg(y);
+    }
+    const QString twoSquares = filled(31, QStringLiteral("0 0 6 6"), square(0, 4))
+                               + filled(32, QStringLiteral("0 0 6 6"), square(2, 6));
+    QTest::newRow("paths filled and stroked") << paths << QString();
+    QTest::newRow("composite units of two objects")
+        << units
+        << QStringLiteral("<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID=\"30\" Width=\"6\" Height=\"6\">"
+                          "<ofd:Content>")
+               + twoSquares + QStringLiteral("</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>");
+}
+
+// A page of many translucent objects drawn for a device that records (SVG
+// here; PDF and print alike) turns no more of their layers into pictures
+// than a page's budget allows, and draws the others too, their parts
+// dimmed one by one: every object shows, veiled.
+void TestOfdPageScene::recordingDevicesKeepToABudgetOfPictures()
+{
+    QFETCH(QString, objects);
+    QFETCH(QString, res);
+    const QSharedPointer<OfdPageScene> scene = builtScene(openPage(content(layer(objects)), res), 1);
+    const OfdOpacityLayer::Tally before = OfdOpacityLayer::Made();
+    QByteArray bytes;
+    QVERIFY(scene->SaveToSvg(bytes));
+    const int pictures = OfdOpacityLayer::Made().pictures - before.pictures;
+    QVERIFY2(pictures >= 1 && pictures <= OfdOpacityLayer::Budget::MaxPictures, qPrintable(QString::number(pictures)));
+    QSvgRenderer svg(bytes);
+    QVERIFY(svg.isValid());
+    QImage drawn(400, 400, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        svg.render(&painter, QRectF(0, 0, 400, 400));
+    }
+    for (int i = 0; i < 64; ++i) {
+        // Inside the object's fill, clear of its outline and of the unit's
+        // second square (parts dimmed one by one veil their overlaps twice).
+        const QColor pixel = PagePixels::At(drawn, 3 + i % 8 * 12 + 1.2, 3 + i / 8 * 12 + 1.2);
+        QVERIFY2(pixel.red() >= 230 && pixel.green() >= 90 && pixel.green() <= 170,
+                 qPrintable(QStringLiteral("object %1: %2").arg(i).arg(PagePixels::ColorName(pixel))));
+    }
 }
 
 void TestOfdPageScene::buildsLazilyAndOnce()
