@@ -139,18 +139,17 @@ QPainterPath OfdGraphicsGroupLayer::shape() const
     return QPainterPath();
 }
 
-void OfdGraphicsGroupLayer::LeaveToScene(bool leave)
+bool OfdGraphicsGroupLayer::LeavesToScene() const
 {
-    leftToScene = leave;
-    for (const Unit& unit : qAsConst(units)) {
-        if (unit.layer != nullptr)
-            unit.layer->LeaveToScene(leave);
-    }
+    const OfdGraphicsGroupLayer* outermost = this;
+    while (outermost->owner != nullptr)
+        outermost = outermost->owner;
+    return outermost->leftToScene;
 }
 
 bool OfdGraphicsGroupLayer::DrawsGroup(const OfdGraphicsItemParent* unit) const
 {
-    if (leftToScene)
+    if (LeavesToScene())
         return false;
     for (const OfdGraphicsGroupLayer* layer = this; layer != nullptr; layer = layer->owner) {
         if (layer->group.data() == unit)
@@ -201,7 +200,7 @@ QRectF OfdGraphicsGroupLayer::DrawnArea()
 void OfdGraphicsGroupLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
     // Each drawing of the page chooses anew.
-    LeaveToScene(false);
+    leftToScene = false;
     QRectF area = bounds;
     if (option != nullptr && !option->exposedRect.isEmpty())
         area &= option->exposedRect;
@@ -230,7 +229,7 @@ void OfdGraphicsGroupLayer::Draw(QPainter* painter, const QRectF& area, const QS
             return;
         if (owner == nullptr) {
             // The scene paints the items next, as it would without layers.
-            LeaveToScene(true);
+            leftToScene = true;
             return;
         }
         // Inside another unit's layer, which draws the items.

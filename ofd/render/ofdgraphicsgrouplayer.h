@@ -43,8 +43,9 @@ public:
     bool IsDrawing() const { return drawing; }
     // No layer could be had for this drawing of the page (a recording
     // device's budget is spent, no memory): the scene paints its items
-    // itself, each dimmed by the unit's Alpha, as without layers.
-    bool LeavesToScene() const { return leftToScene; }
+    // itself, each dimmed by the unit's Alpha, as without layers. The
+    // outermost layer chooses for those inside it.
+    bool LeavesToScene() const;
     // That group is drawn through this layer or one around it: its Alpha
     // is the layer's, not its objects'.
     bool DrawsGroup(const OfdGraphicsItemParent* group) const;
@@ -67,8 +68,6 @@ private:
     // Its items into a layer over the area (the painter's coordinates, the
     // scene's), put onto the painter at the unit's Alpha.
     void Draw(QPainter* painter, const QRectF& area, const QStyleOptionGraphicsItem* option, QWidget* widget);
-    // Sets LeavesToScene, for the layers inside too.
-    void LeaveToScene(bool leave);
     // An item it holds, or one inside, shows.
     bool ShowsAnything() const;
     // Where the items it holds that show draw, in the scene, within its
@@ -84,6 +83,7 @@ private:
     QList<Unit> units;
     QRectF bounds;
     bool drawing = false;
+    // Kept by the outermost layer only (LeavesToScene).
     bool leftToScene = false;
 };
 
