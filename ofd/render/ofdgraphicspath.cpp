@@ -44,8 +44,6 @@ QRectF OfdGraphicsPath::boundingRect() const
 
 QRectF OfdGraphicsPath::DrawnArea()
 {
-    if (painterPath.isNull())
-        CreatePainterPath();
     QRectF area = painterPath->controlPointRect();
     const OfdPageItemPath* item = GetPathItem();
     if (item != nullptr && item->IsStroke() && MakeStrokePen()) {
