@@ -42,7 +42,7 @@ public:
     QSharedPointer<XmlNode> GetXmlNode() const override;
     // No stroke has the points its kind needs.
     bool WritesNothing() const override;
-    double EdgeReach() const override { return StrokeReach(Pen()); }
+    double EdgeReach() const override { return PenReach(Pen()); }
     QRectF GetBox() const override;
     bool IsDrawEnd() override { return doubleClicked; }
     QRectF boundingRect() const override;

@@ -13,7 +13,7 @@ class OfdGraphicsAnnotTwoPoint : public OfdGraphicsAnnot
 public:
     void EndAnnotDraw() override;
     bool WritesNothing() const override { return IsClick(); }
-    double EdgeReach() const override { return StrokeReach(Pen()); }
+    double EdgeReach() const override { return PenReach(Pen()); }
 };
 
 class OfdGraphicsAnnotLine : public OfdGraphicsAnnotTwoPoint

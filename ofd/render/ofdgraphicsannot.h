@@ -122,10 +122,6 @@ public:
     // ---- shared by the kinds
     // Red, 1.5 pixels wide.
     static QSharedPointer<QPen> CreatePen();
-    // How far a stroke of the pen reaches beyond the points it goes
-    // through, in any direction: half its width, and the corner of a
-    // square cap or a join turned a quarter off the axes.
-    static double StrokeReach(const QPen& pen) { return pen.widthF() / 2 * std::sqrt(2.0); }
     static double Distance(const QPointF& a, const QPointF& b);
     // From p to the segment a-b.
     static double Distance(const QPointF& p, const QPointF& a, const QPointF& b);
