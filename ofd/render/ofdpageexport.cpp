@@ -343,7 +343,7 @@ QStringList OfdPageExport::PageFileNames(const QString& prefix, const QString& e
     return names;
 }
 
-bool OfdPageExport::MayWrite(const QString& what, const QStringList& names)
+bool OfdPageExport::OrdinaryTargets(const QString& what, const QStringList& names)
 {
     for (const QString& name : names) {
         const QString problem = QtHelper::WriteTargetProblem(name);
@@ -353,6 +353,13 @@ bool OfdPageExport::MayWrite(const QString& what, const QStringList& names)
             return false;
         }
     }
+    return true;
+}
+
+bool OfdPageExport::MayWrite(const QString& what, const QStringList& names)
+{
+    if (!OrdinaryTargets(what, names))
+        return false;
     for (const QString& name : names) {
         if (QFileInfo::exists(name)) {
             return ask.Question(TitleTip, QStringLiteral("文件“%1”已存在，是否覆盖已存在的同名文件？")
@@ -385,12 +392,8 @@ bool OfdPageExport::ExportPdf(const QList<QSharedPointer<OfdPageScene> >& scenes
         Tell(TitleError, QStringLiteral("没有可导出的页面。"));
         return false;
     }
-    const QString problem = QtHelper::WriteTargetProblem(path);
-    if (!problem.isEmpty()) {
-        qCDebug(lcRender) << "export pdf: refused, no ordinary file at" << path;
-        Tell(TitleError, CannotWrite(what, path, problem));
+    if (!OrdinaryTargets(what, {path}))
         return false;
-    }
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {

@@ -89,8 +89,10 @@ public:
 
 private:
     // Refuses names where no ordinary file can be (a folder, a device, a
-    // pipe), then asks once before overwriting any that exists. what: the
-    // kind of file, for the message ("图片").
+    // pipe), telling the user why. what: the kind of file, for the message
+    // ("图片").
+    bool OrdinaryTargets(const QString& what, const QStringList& names);
+    // OrdinaryTargets, then asks once before overwriting any that exists.
     bool MayWrite(const QString& what, const QStringList& names);
     // Tells the progress that page done of count is next; false when it
     // stops the export.
