@@ -20,7 +20,9 @@
 #include "ofd/writer/xmlnodecopy.h"
 
 #include <QDebug>
+#include <QPair>
 #include <QSet>
+#include <QVector>
 
 namespace {
 
@@ -612,12 +614,17 @@ struct ObjectRefContent
     int closeEnd = 0; // past it
 };
 
-ObjectRefContent ReadObjectRefContent(const TagFileBytes& text, const ObjectRefTag& tag, int from)
+// The runs [from, to) of text and of CDATA sections that hold the numbers,
+// in order, go into runs (emptied first; kept by the caller from one
+// reference to the next).
+ObjectRefContent ReadObjectRefContent(const TagFileBytes& text, const ObjectRefTag& tag, int from,
+                                      QVector<QPair<int, int> >& runs)
 {
     static const QByteArray Name("ObjectRef");
     const char* data = text.data;
     const int size = text.size;
     ObjectRefContent content;
+    runs.resize(0);
     // Whether the text read last ended inside a number.
     bool inNumber = false;
     const auto readText = [&](int at, int end) {
@@ -628,6 +635,7 @@ ObjectRefContent ReadObjectRefContent(const TagFileBytes& text, const ObjectRefT
         if (memchr(data + at, '&', size_t(end - at)) != nullptr)
             return false;
         inNumber = !IsSpace(data[end - 1]);
+        runs.append(qMakePair(at, end));
         return true;
     };
     for (int at = from; at < size;) {
@@ -761,6 +769,7 @@ QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
     const char* data = text.data;
     const int size = text.size;
     TagFileOut out(bytes, units);
+    QVector<QPair<int, int> > runs;
     int from = 0;
     for (int at = 0; at < size;) {
         const void* found = memchr(data + at, '<', size_t(size - at));
@@ -784,7 +793,7 @@ QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
         const PageRefRead page = FindPageRef(data, tag.attributesFrom, tag.attributesTo, pageFrom, pageTo);
         ObjectRefContent content;
         if (!tag.selfClosing)
-            content = ReadObjectRefContent(text, tag, tag.end);
+            content = ReadObjectRefContent(text, tag, tag.end, runs);
         if (page == AttributesUnreadable || (!tag.selfClosing && !content.readable)) {
             // Left as it is; what it holds is read as any other bytes.
             qCDebug(lcWriter) << "merge: a custom tag reference that cannot be read is kept as it is";
@@ -843,25 +852,14 @@ QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
             }
         };
         if (objects) {
-            for (int i = tag.end; i < content.closeAt;) {
-                const void* markup = memchr(data + i, '<', size_t(content.closeAt - i));
-                const int markupAt = markup == nullptr ? content.closeAt
-                                                       : int(static_cast<const char*>(markup) - data);
-                renumber(i, markupAt);
-                if (markupAt >= content.closeAt)
-                    break;
-                if (text.At(markupAt, "<![CDATA[", 9)) {
-                    const int cdataEnd = text.PastNext(markupAt + 9, "]]>", 3);
-                    out.Copy(markupAt, 9);
-                    renumber(markupAt + 9, cdataEnd - 3);
-                    out.Copy(cdataEnd - 3, 3);
-                    i = cdataEnd;
-                } else {
-                    const int markupEnd = text.PastMarkup(markupAt);
-                    out.Copy(markupAt, markupEnd - markupAt);
-                    i = markupEnd;
-                }
+            // The markup between the runs is copied as it is.
+            int copied = tag.end;
+            for (const QPair<int, int>& run : qAsConst(runs)) {
+                out.Copy(copied, run.first - copied);
+                renumber(run.first, run.second);
+                copied = run.second;
             }
+            out.Copy(copied, content.closeAt - copied);
         }
         if (!kept) {
             out.Truncate(mark);
