@@ -489,6 +489,15 @@ private:
     }
 };
 
+// Whether the name [from, from + length) is `name` with any prefix: the
+// name itself, or one ending in ":" and the name.
+bool IsNamed(const char* data, int from, int length, const QByteArray& name)
+{
+    const int prefixLength = length - name.size();
+    return prefixLength >= 0 && memcmp(data + from + prefixLength, name.constData(), size_t(name.size())) == 0
+           && (prefixLength == 0 || data[from + prefixLength - 1] == ':');
+}
+
 // A start tag of an ObjectRef element, [at, end) of the bytes: its prefix
 // (with the colon; may be empty), its attributes (from the white space
 // after the name to the "/" or ">") and whether it closes itself.
@@ -514,13 +523,8 @@ bool ReadObjectRefTag(const TagFileBytes& text, int at, ObjectRefTag& tag)
     while (i < size && !IsSpace(data[i]) && data[i] != '<' && data[i] != '>' && data[i] != '/' && data[i] != '!'
            && data[i] != '?')
         ++i;
-    // The name is ObjectRef, or ends in ":ObjectRef".
     const int nameLength = i - at - 1;
-    if (nameLength < Name.size() || memcmp(data + i - Name.size(), Name.constData(), size_t(Name.size())) != 0)
-        return false;
-    if (nameLength > Name.size() && data[i - Name.size() - 1] != ':')
-        return false;
-    if (i >= size)
+    if (!IsNamed(data, at + 1, nameLength, Name) || i >= size)
         return false;
     tag.prefixFrom = at + 1;
     tag.prefixLength = nameLength - Name.size();
@@ -590,10 +594,7 @@ PageRefRead FindPageRef(const char* data, int from, int to, int& valueFrom, int&
         if (close == nullptr)
             return AttributesUnreadable;
         const int end = int(static_cast<const char*>(close) - data);
-        const bool named = nameLength >= Name.size()
-                           && memcmp(data + nameFrom + nameLength - Name.size(), Name.constData(), size_t(Name.size())) == 0
-                           && (nameLength == Name.size() || data[nameFrom + nameLength - Name.size() - 1] == ':');
-        if (named && !found) {
+        if (!found && IsNamed(data, nameFrom, nameLength, Name)) {
             found = true;
             valueFrom = i + 1;
             valueTo = end;
