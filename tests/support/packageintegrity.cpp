@@ -157,6 +157,24 @@ QDomElement Child(const QDomElement& e, const QString& name)
     return list.isEmpty() ? QDomElement() : list.first();
 }
 
+// The ObjectRef elements of a tag file's root, in document order: each
+// one's page ID and object IDs.
+QList<QPair<QString, QStringList> > ObjectRefsOf(const QDomElement& root)
+{
+    QList<QPair<QString, QStringList> > found;
+    QList<QDomElement> stack{root};
+    while (!stack.isEmpty()) {
+        const QDomElement e = stack.takeLast();
+        const QList<QDomElement> children = Children(e);
+        for (int i = children.size() - 1; i >= 0; --i)
+            stack.append(children.at(i));
+        if (LocalName(e) == QLatin1String("ObjectRef"))
+            found << qMakePair(e.attribute(QStringLiteral("PageRef")).trimmed(),
+                               e.text().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    }
+    return found;
+}
+
 bool Checker::Open(const QByteArray& package)
 {
     QByteArray bytes = package;
@@ -394,16 +412,11 @@ void Checker::CheckCustomTags(const QString& listPath)
             notes << QStringLiteral("custom tag file %1 is not XML").arg(path);
             continue;
         }
-        QList<QDomElement> stack{root};
-        while (!stack.isEmpty()) {
-            const QDomElement e = stack.takeLast();
-            stack.append(Children(e));
-            if (LocalName(e) != QLatin1String("ObjectRef"))
-                continue;
-            const QString page = e.attribute(QStringLiteral("PageRef")).trimmed();
+        for (const QPair<QString, QStringList>& reference : ObjectRefsOf(root)) {
+            const QString& page = reference.first;
             references << Reference{QStringLiteral("Page"), page, path};
-            for (const QString& object : e.text().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-                if (!objectsOfPage.value(page).contains(object.trimmed()))
+            for (const QString& object : reference.second) {
+                if (!objectsOfPage.value(page).contains(object))
                     problems << QStringLiteral("%1: object %2 is not on page %3").arg(path, object, page);
             }
         }
@@ -710,16 +723,8 @@ QList<Checker::TagFile> Checker::TagFiles()
         file.rest = WithoutReferences(entries.value(path));
         const QDomElement root = Parse(path, true);
         file.parsed = !root.isNull();
-        QList<QDomElement> stack{root};
-        while (file.parsed && !stack.isEmpty()) {
-            const QDomElement e = stack.takeLast();
-            const QList<QDomElement> children = Children(e);
-            for (int i = children.size() - 1; i >= 0; --i)
-                stack.append(children.at(i));
-            if (LocalName(e) == QLatin1String("ObjectRef"))
-                file.references << qMakePair(e.attribute(QStringLiteral("PageRef")).trimmed(),
-                                             e.text().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts));
-        }
+        if (file.parsed)
+            file.references = ObjectRefsOf(root);
         tagFiles.insert(path, file);
         files << file;
     }
