@@ -61,6 +61,9 @@ public:
 
 private:
     QDomElement Parse(const QString& path, bool quiet = false);
+    // The first document's part as OFD.xml names it, read quietly; its path
+    // in docPath.
+    QDomElement FirstDocument(QString& docPath);
     static QString Resolve(const QString& partPath, const QString& location);
     void RequireEntry(const QString& path, const QString& where);
     void AddId(const QString& id, const QString& kind, const QString& where);
@@ -223,6 +226,14 @@ QString Checker::Resolve(const QString& partPath, const QString& location)
         kept.append(segment);
     }
     return kept.join(QLatin1Char('/'));
+}
+
+QDomElement Checker::FirstDocument(QString& docPath)
+{
+    const QDomElement docRoot = Child(Child(Parse(QStringLiteral("OFD.xml"), true), QStringLiteral("DocBody")),
+                                      QStringLiteral("DocRoot"));
+    docPath = Resolve(QStringLiteral("OFD.xml"), docRoot.text());
+    return Parse(docPath, true);
 }
 
 void Checker::RequireEntry(const QString& path, const QString& where)
@@ -560,10 +571,8 @@ void Checker::Run()
 QList<QMap<QString, QList<double> > > Checker::PageBoxes()
 {
     QList<QMap<QString, QList<double> > > boxes;
-    const QDomElement docRoot = Child(Child(Parse(QStringLiteral("OFD.xml")), QStringLiteral("DocBody")),
-                                      QStringLiteral("DocRoot"));
-    const QString docPath = Resolve(QStringLiteral("OFD.xml"), docRoot.text());
-    const QDomElement document = Parse(docPath, true);
+    QString docPath;
+    const QDomElement document = FirstDocument(docPath);
     const QDomElement documentArea = Child(Child(document, QStringLiteral("CommonData")), QStringLiteral("PageArea"));
     const auto numbers = [](const QDomElement& box) {
         QList<double> list;
@@ -622,10 +631,8 @@ void CollectIds(const QDomElement& e, QSet<QString>& ids)
 
 void Checker::ReadPageObjects()
 {
-    const QDomElement docRoot = Child(Child(Parse(QStringLiteral("OFD.xml"), true), QStringLiteral("DocBody")),
-                                      QStringLiteral("DocRoot"));
-    const QString docPath = Resolve(QStringLiteral("OFD.xml"), docRoot.text());
-    const QDomElement document = Parse(docPath, true);
+    QString docPath;
+    const QDomElement document = FirstDocument(docPath);
     ForEachPage(document, docPath, [this](const QString& id, const QString& path) {
         if (!path.isEmpty())
             CollectIds(Parse(path, true), objectsOfPage[id]);
@@ -701,10 +708,8 @@ QByteArray WithoutReferences(const QByteArray& bytes)
 QList<Checker::TagFile> Checker::TagFiles()
 {
     QList<TagFile> files;
-    const QDomElement docRoot = Child(Child(Parse(QStringLiteral("OFD.xml"), true), QStringLiteral("DocBody")),
-                                      QStringLiteral("DocRoot"));
-    const QString docPath = Resolve(QStringLiteral("OFD.xml"), docRoot.text());
-    const QDomElement customTags = Child(Parse(docPath, true), QStringLiteral("CustomTags"));
+    QString docPath;
+    const QDomElement customTags = Child(FirstDocument(docPath), QStringLiteral("CustomTags"));
     if (customTags.isNull())
         return files;
     const QString listPath = Resolve(docPath, customTags.text());
