@@ -45,7 +45,7 @@ int SignOfdFileManage::OtherSignaturesOverRoot(const QSharedPointer<OfdFileReade
 {
     if (reader.isNull())
         return 0;
-    const QSharedPointer<XmlNode> root = XmlNode::FromData(reader->GetXmlFileContent(OfdParam::File_OfdRoot));
+    const QSharedPointer<XmlNode> root = reader->GetPackageRootTree();
     const QList<QSharedPointer<XmlNode> > bodies =
         root.isNull() ? QList<QSharedPointer<XmlNode> >() : root->GetAllChildByName(QStringLiteral("DocBody"));
     if (bodies.size() < 2 || bodies.first()->GetChildByName(QStringLiteral("Signatures")))

@@ -92,7 +92,7 @@ int OfdDesktopOpen::OpenAttachment(const QSharedPointer<OfdFileManageBase>& docu
     const QByteArray bytes = document->GetFileContent(info->GetFileLoc());
     // Nothing to hand over: an empty copy would open as if the attachment
     // were empty.
-    if (bytes.isEmpty() && (info->GetFileLoc().isEmpty() || !document->HasFile(info->GetFileLoc()))) {
+    if (bytes.isEmpty() && !document->HasFile(info->GetFileLoc())) {
         qCDebug(lcModel) << "attachment not opened, its file is missing from the package:" << info->GetFileLoc();
         return AttachOpen_Missing;
     }

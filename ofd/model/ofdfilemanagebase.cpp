@@ -20,18 +20,7 @@ OfdLaterEntry OfdFileManageBase::GetFileContentLater(const QString& path)
 bool OfdFileManageBase::HasFile(const QString& path)
 {
     const QSharedPointer<OfdFileReader> reader = GetFileReader();
-    if (reader.isNull())
-        return false;
-    QString wanted = path;
-    while (wanted.startsWith(QLatin1Char('/')))
-        wanted.remove(0, 1);
-    for (QString entry : reader->GetFilePathList()) {
-        while (entry.startsWith(QLatin1Char('/')))
-            entry.remove(0, 1);
-        if (entry.compare(wanted, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return !reader.isNull() && reader->FindEntry(path) >= 0;
 }
 
 QByteArray OfdFileManageBase::ReadXmlFileContent(const QString& path)

@@ -74,8 +74,8 @@ public:
     virtual QByteArray GetFileContent(const QString& path) = 0;
     // The same, read later on any thread (OfdFileReader::GetFileContentLater).
     OfdLaterEntry GetFileContentLater(const QString& path);
-    // The package has an entry at path, in any spelling of a leading "/"
-    // and of letter case: tells a missing file from an empty one.
+    // The package has an entry GetFileContent finds at path
+    // (OfdFileReader::FindEntry): tells a missing file from an empty one.
     bool HasFile(const QString& path);
     // The same for an XML part, which the reader refuses (empty, with a
     // warning) past its XML size limit.

@@ -20,7 +20,9 @@
 #include "ofd/writer/xmlnodecopy.h"
 
 #include <QDebug>
+#include <QPair>
 #include <QSet>
+#include <QVector>
 
 namespace {
 
@@ -487,6 +489,15 @@ private:
     }
 };
 
+// Whether the name [from, from + length) is `name` with any prefix: the
+// name itself, or one ending in ":" and the name.
+bool IsNamed(const char* data, int from, int length, const QByteArray& name)
+{
+    const int prefixLength = length - name.size();
+    return prefixLength >= 0 && memcmp(data + from + prefixLength, name.constData(), size_t(name.size())) == 0
+           && (prefixLength == 0 || data[from + prefixLength - 1] == ':');
+}
+
 // A start tag of an ObjectRef element, [at, end) of the bytes: its prefix
 // (with the colon; may be empty), its attributes (from the white space
 // after the name to the "/" or ">") and whether it closes itself.
@@ -512,13 +523,8 @@ bool ReadObjectRefTag(const TagFileBytes& text, int at, ObjectRefTag& tag)
     while (i < size && !IsSpace(data[i]) && data[i] != '<' && data[i] != '>' && data[i] != '/' && data[i] != '!'
            && data[i] != '?')
         ++i;
-    // The name is ObjectRef, or ends in ":ObjectRef".
     const int nameLength = i - at - 1;
-    if (nameLength < Name.size() || memcmp(data + i - Name.size(), Name.constData(), size_t(Name.size())) != 0)
-        return false;
-    if (nameLength > Name.size() && data[i - Name.size() - 1] != ':')
-        return false;
-    if (i >= size)
+    if (!IsNamed(data, at + 1, nameLength, Name) || i >= size)
         return false;
     tag.prefixFrom = at + 1;
     tag.prefixLength = nameLength - Name.size();
@@ -588,10 +594,7 @@ PageRefRead FindPageRef(const char* data, int from, int to, int& valueFrom, int&
         if (close == nullptr)
             return AttributesUnreadable;
         const int end = int(static_cast<const char*>(close) - data);
-        const bool named = nameLength >= Name.size()
-                           && memcmp(data + nameFrom + nameLength - Name.size(), Name.constData(), size_t(Name.size())) == 0
-                           && (nameLength == Name.size() || data[nameFrom + nameLength - Name.size() - 1] == ':');
-        if (named && !found) {
+        if (!found && IsNamed(data, nameFrom, nameLength, Name)) {
             found = true;
             valueFrom = i + 1;
             valueTo = end;
@@ -612,12 +615,17 @@ struct ObjectRefContent
     int closeEnd = 0; // past it
 };
 
-ObjectRefContent ReadObjectRefContent(const TagFileBytes& text, const ObjectRefTag& tag, int from)
+// The runs [from, to) of text and of CDATA sections that hold the numbers,
+// in order, go into runs (emptied first; kept by the caller from one
+// reference to the next).
+ObjectRefContent ReadObjectRefContent(const TagFileBytes& text, const ObjectRefTag& tag, int from,
+                                      QVector<QPair<int, int> >& runs)
 {
     static const QByteArray Name("ObjectRef");
     const char* data = text.data;
     const int size = text.size;
     ObjectRefContent content;
+    runs.resize(0);
     // Whether the text read last ended inside a number.
     bool inNumber = false;
     const auto readText = [&](int at, int end) {
@@ -628,6 +636,7 @@ ObjectRefContent ReadObjectRefContent(const TagFileBytes& text, const ObjectRefT
         if (memchr(data + at, '&', size_t(end - at)) != nullptr)
             return false;
         inNumber = !IsSpace(data[end - 1]);
+        runs.append(qMakePair(at, end));
         return true;
     };
     for (int at = from; at < size;) {
@@ -761,6 +770,7 @@ QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
     const char* data = text.data;
     const int size = text.size;
     TagFileOut out(bytes, units);
+    QVector<QPair<int, int> > runs;
     int from = 0;
     for (int at = 0; at < size;) {
         const void* found = memchr(data + at, '<', size_t(size - at));
@@ -784,7 +794,7 @@ QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
         const PageRefRead page = FindPageRef(data, tag.attributesFrom, tag.attributesTo, pageFrom, pageTo);
         ObjectRefContent content;
         if (!tag.selfClosing)
-            content = ReadObjectRefContent(text, tag, tag.end);
+            content = ReadObjectRefContent(text, tag, tag.end, runs);
         if (page == AttributesUnreadable || (!tag.selfClosing && !content.readable)) {
             // Left as it is; what it holds is read as any other bytes.
             qCDebug(lcWriter) << "merge: a custom tag reference that cannot be read is kept as it is";
@@ -843,25 +853,14 @@ QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
             }
         };
         if (objects) {
-            for (int i = tag.end; i < content.closeAt;) {
-                const void* markup = memchr(data + i, '<', size_t(content.closeAt - i));
-                const int markupAt = markup == nullptr ? content.closeAt
-                                                       : int(static_cast<const char*>(markup) - data);
-                renumber(i, markupAt);
-                if (markupAt >= content.closeAt)
-                    break;
-                if (text.At(markupAt, "<![CDATA[", 9)) {
-                    const int cdataEnd = text.PastNext(markupAt + 9, "]]>", 3);
-                    out.Copy(markupAt, 9);
-                    renumber(markupAt + 9, cdataEnd - 3);
-                    out.Copy(cdataEnd - 3, 3);
-                    i = cdataEnd;
-                } else {
-                    const int markupEnd = text.PastMarkup(markupAt);
-                    out.Copy(markupAt, markupEnd - markupAt);
-                    i = markupEnd;
-                }
+            // The markup between the runs is copied as it is.
+            int copied = tag.end;
+            for (const QPair<int, int>& run : qAsConst(runs)) {
+                out.Copy(copied, run.first - copied);
+                renumber(run.first, run.second);
+                copied = run.second;
             }
+            out.Copy(copied, content.closeAt - copied);
         }
         if (!kept) {
             out.Truncate(mark);

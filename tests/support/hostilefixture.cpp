@@ -319,6 +319,19 @@ HostileFixture::Entries SquareWithList(const QString& name, const QString& path,
     return entries;
 }
 
+// The red square with count custom tags that all name the one tag file
+// Doc_0/Tags/tag.xml, of those bytes.
+HostileFixture::Entries SquareWithTagFile(int count, const QByteArray& tagFile)
+{
+    HostileFixture::Entries entries =
+        SquareWithList(QStringLiteral("CustomTags"), QStringLiteral("Tags/CustomTags.xml"),
+                       QStringLiteral("<ofd:CustomTag NameSpace=\"urn:t%1\"><ofd:FileLoc>tag.xml</ofd:FileLoc>"
+                                      "</ofd:CustomTag>"),
+                       count);
+    entries[QStringLiteral("Doc_0/Tags/tag.xml")] = tagFile;
+    return entries;
+}
+
 } // namespace
 
 HostileFixture::Entries HostileFixture::SharedAttachmentFile(int count, int bytes)
@@ -336,10 +349,6 @@ HostileFixture::Entries HostileFixture::SharedAttachmentFile(int count, int byte
 
 HostileFixture::Entries HostileFixture::SharedTagFile(int count, int bytes)
 {
-    Entries entries = SquareWithList(QStringLiteral("CustomTags"), QStringLiteral("Tags/CustomTags.xml"),
-                                     QStringLiteral("<ofd:CustomTag NameSpace=\"urn:t%1\"><ofd:FileLoc>tag.xml</ofd:FileLoc>"
-                                                    "</ofd:CustomTag>"),
-                                     count);
     QByteArray tag = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><t:Invoice xmlns:t=\"urn:t\" %1>"
                                     "<t:No><ofd:ObjectRef PageRef=\"1\">3</ofd:ObjectRef></t:No><t:Notes>")
                          .arg(kNs)
@@ -347,32 +356,22 @@ HostileFixture::Entries HostileFixture::SharedTagFile(int count, int bytes)
     const QByteArray line("<t:Note>scanned and checked</t:Note>\n");
     while (tag.size() + line.size() < bytes)
         tag += line;
-    entries[QStringLiteral("Doc_0/Tags/tag.xml")] = tag + "</t:Notes></t:Invoice>";
-    return entries;
+    return SquareWithTagFile(count, tag + "</t:Notes></t:Invoice>");
 }
 
 HostileFixture::Entries HostileFixture::TagFileOfReferences(int count, const QByteArray& afterDeclaration)
 {
-    Entries entries = SquareWithList(QStringLiteral("CustomTags"), QStringLiteral("Tags/CustomTags.xml"),
-                                     QStringLiteral("<ofd:CustomTag NameSpace=\"urn:t%1\"><ofd:FileLoc>tag.xml</ofd:FileLoc>"
-                                                    "</ofd:CustomTag>"),
-                                     1);
     const QByteArray reference("<t:F><ofd:ObjectRef PageRef=\"1\">3</ofd:ObjectRef></t:F>");
     QByteArray tag = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + afterDeclaration
                      + QStringLiteral("<t:Receipt xmlns:t=\"urn:t\" %1>").arg(kNs).toUtf8();
     tag.reserve(tag.size() + count * reference.size() + 16);
     for (int i = 0; i < count; ++i)
         tag += reference;
-    entries[QStringLiteral("Doc_0/Tags/tag.xml")] = tag + "</t:Receipt>\n";
-    return entries;
+    return SquareWithTagFile(1, tag + "</t:Receipt>\n");
 }
 
 HostileFixture::Entries HostileFixture::TagFileOfManyElements(int elements, bool emptyPrefix)
 {
-    Entries entries = SquareWithList(QStringLiteral("CustomTags"), QStringLiteral("Tags/CustomTags.xml"),
-                                     QStringLiteral("<ofd:CustomTag NameSpace=\"urn:t%1\"><ofd:FileLoc>tag.xml</ofd:FileLoc>"
-                                                    "</ofd:CustomTag>"),
-                                     1);
     const QByteArray prefix = emptyPrefix ? ":" : "t:";
     QByteArray tag = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + prefix + "Invoice "
                      + (emptyPrefix ? QByteArray("xmlns:=\"\"") : QByteArray("xmlns:t=\"urn:t\"")) + " " + kNs.toUtf8()
@@ -381,8 +380,7 @@ HostileFixture::Entries HostileFixture::TagFileOfManyElements(int elements, bool
     tag.reserve(tag.size() + elements * element.size() + 32);
     for (int i = 0; i < elements; ++i)
         tag += element;
-    entries[QStringLiteral("Doc_0/Tags/tag.xml")] = tag + "</" + prefix + "Invoice>";
-    return entries;
+    return SquareWithTagFile(1, tag + "</" + prefix + "Invoice>");
 }
 
 HostileFixture::Entries HostileFixture::ForeignDocInfo()
@@ -822,15 +820,10 @@ HostileFixture::Entries HostileFixture::DeepNesting(const QString& place, int le
                             levels, QString())));
     }
     if (place == QLatin1String("tag")) {
-        Entries entries = SquareWithList(QStringLiteral("CustomTags"), QStringLiteral("Tags/CustomTags.xml"),
-                                         QStringLiteral("<ofd:CustomTag NameSpace=\"urn:t%1\"><ofd:FileLoc>tag.xml"
-                                                        "</ofd:FileLoc></ofd:CustomTag>"),
-                                         1);
-        entries[QStringLiteral("Doc_0/Tags/tag.xml")] =
-            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><t:Invoice xmlns:t=\"urn:t\">%1</t:Invoice>")
-                .arg(Nested(QStringLiteral("<t:Part>"), QStringLiteral("</t:Part>"), levels, QStringLiteral("x")))
-                .toUtf8();
-        return entries;
+        return SquareWithTagFile(
+            1, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><t:Invoice xmlns:t=\"urn:t\">%1</t:Invoice>")
+                   .arg(Nested(QStringLiteral("<t:Part>"), QStringLiteral("</t:Part>"), levels, QStringLiteral("x")))
+                   .toUtf8());
     }
     if (place == QLatin1String("docinfo")) {
         Entries entries = OfdFixture::Package({first, Layer(Square(4))});

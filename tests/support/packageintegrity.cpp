@@ -61,6 +61,9 @@ public:
 
 private:
     QDomElement Parse(const QString& path, bool quiet = false);
+    // The first document's part as OFD.xml names it, read quietly; its path
+    // in docPath.
+    QDomElement FirstDocument(QString& docPath);
     static QString Resolve(const QString& partPath, const QString& location);
     void RequireEntry(const QString& path, const QString& where);
     void AddId(const QString& id, const QString& kind, const QString& where);
@@ -157,6 +160,24 @@ QDomElement Child(const QDomElement& e, const QString& name)
     return list.isEmpty() ? QDomElement() : list.first();
 }
 
+// The ObjectRef elements of a tag file's root, in document order: each
+// one's page ID and object IDs.
+QList<QPair<QString, QStringList> > ObjectRefsOf(const QDomElement& root)
+{
+    QList<QPair<QString, QStringList> > found;
+    QList<QDomElement> stack{root};
+    while (!stack.isEmpty()) {
+        const QDomElement e = stack.takeLast();
+        const QList<QDomElement> children = Children(e);
+        for (int i = children.size() - 1; i >= 0; --i)
+            stack.append(children.at(i));
+        if (LocalName(e) == QLatin1String("ObjectRef"))
+            found << qMakePair(e.attribute(QStringLiteral("PageRef")).trimmed(),
+                               e.text().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    }
+    return found;
+}
+
 bool Checker::Open(const QByteArray& package)
 {
     QByteArray bytes = package;
@@ -205,6 +226,14 @@ QString Checker::Resolve(const QString& partPath, const QString& location)
         kept.append(segment);
     }
     return kept.join(QLatin1Char('/'));
+}
+
+QDomElement Checker::FirstDocument(QString& docPath)
+{
+    const QDomElement docRoot = Child(Child(Parse(QStringLiteral("OFD.xml"), true), QStringLiteral("DocBody")),
+                                      QStringLiteral("DocRoot"));
+    docPath = Resolve(QStringLiteral("OFD.xml"), docRoot.text());
+    return Parse(docPath, true);
 }
 
 void Checker::RequireEntry(const QString& path, const QString& where)
@@ -394,16 +423,11 @@ void Checker::CheckCustomTags(const QString& listPath)
             notes << QStringLiteral("custom tag file %1 is not XML").arg(path);
             continue;
         }
-        QList<QDomElement> stack{root};
-        while (!stack.isEmpty()) {
-            const QDomElement e = stack.takeLast();
-            stack.append(Children(e));
-            if (LocalName(e) != QLatin1String("ObjectRef"))
-                continue;
-            const QString page = e.attribute(QStringLiteral("PageRef")).trimmed();
+        for (const QPair<QString, QStringList>& reference : ObjectRefsOf(root)) {
+            const QString& page = reference.first;
             references << Reference{QStringLiteral("Page"), page, path};
-            for (const QString& object : e.text().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-                if (!objectsOfPage.value(page).contains(object.trimmed()))
+            for (const QString& object : reference.second) {
+                if (!objectsOfPage.value(page).contains(object))
                     problems << QStringLiteral("%1: object %2 is not on page %3").arg(path, object, page);
             }
         }
@@ -547,10 +571,8 @@ void Checker::Run()
 QList<QMap<QString, QList<double> > > Checker::PageBoxes()
 {
     QList<QMap<QString, QList<double> > > boxes;
-    const QDomElement docRoot = Child(Child(Parse(QStringLiteral("OFD.xml")), QStringLiteral("DocBody")),
-                                      QStringLiteral("DocRoot"));
-    const QString docPath = Resolve(QStringLiteral("OFD.xml"), docRoot.text());
-    const QDomElement document = Parse(docPath, true);
+    QString docPath;
+    const QDomElement document = FirstDocument(docPath);
     const QDomElement documentArea = Child(Child(document, QStringLiteral("CommonData")), QStringLiteral("PageArea"));
     const auto numbers = [](const QDomElement& box) {
         QList<double> list;
@@ -609,10 +631,8 @@ void CollectIds(const QDomElement& e, QSet<QString>& ids)
 
 void Checker::ReadPageObjects()
 {
-    const QDomElement docRoot = Child(Child(Parse(QStringLiteral("OFD.xml"), true), QStringLiteral("DocBody")),
-                                      QStringLiteral("DocRoot"));
-    const QString docPath = Resolve(QStringLiteral("OFD.xml"), docRoot.text());
-    const QDomElement document = Parse(docPath, true);
+    QString docPath;
+    const QDomElement document = FirstDocument(docPath);
     ForEachPage(document, docPath, [this](const QString& id, const QString& path) {
         if (!path.isEmpty())
             CollectIds(Parse(path, true), objectsOfPage[id]);
@@ -688,10 +708,8 @@ QByteArray WithoutReferences(const QByteArray& bytes)
 QList<Checker::TagFile> Checker::TagFiles()
 {
     QList<TagFile> files;
-    const QDomElement docRoot = Child(Child(Parse(QStringLiteral("OFD.xml"), true), QStringLiteral("DocBody")),
-                                      QStringLiteral("DocRoot"));
-    const QString docPath = Resolve(QStringLiteral("OFD.xml"), docRoot.text());
-    const QDomElement customTags = Child(Parse(docPath, true), QStringLiteral("CustomTags"));
+    QString docPath;
+    const QDomElement customTags = Child(FirstDocument(docPath), QStringLiteral("CustomTags"));
     if (customTags.isNull())
         return files;
     const QString listPath = Resolve(docPath, customTags.text());
@@ -710,16 +728,8 @@ QList<Checker::TagFile> Checker::TagFiles()
         file.rest = WithoutReferences(entries.value(path));
         const QDomElement root = Parse(path, true);
         file.parsed = !root.isNull();
-        QList<QDomElement> stack{root};
-        while (file.parsed && !stack.isEmpty()) {
-            const QDomElement e = stack.takeLast();
-            const QList<QDomElement> children = Children(e);
-            for (int i = children.size() - 1; i >= 0; --i)
-                stack.append(children.at(i));
-            if (LocalName(e) == QLatin1String("ObjectRef"))
-                file.references << qMakePair(e.attribute(QStringLiteral("PageRef")).trimmed(),
-                                             e.text().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts));
-        }
+        if (file.parsed)
+            file.references = ObjectRefsOf(root);
         tagFiles.insert(path, file);
         files << file;
     }

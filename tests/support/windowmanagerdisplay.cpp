@@ -143,17 +143,24 @@ bool WindowManagerDisplay::Start(int width, int height)
     return true;
 }
 
+namespace {
+xcb_atom_t Atom(xcb_connection_t* connection, const QByteArray& name)
+{
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr);
+    const xcb_atom_t found = atom != nullptr ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(atom);
+    return found;
+}
+} // namespace
+
 bool WindowManagerDisplay::WaitForWindowManager(int timeoutMs)
 {
     // A window manager names its check window on the root window once it
     // has taken the screen.
-    static const char atomName[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof atomName - 1, atomName), nullptr);
-    if (atom == nullptr)
+    const xcb_atom_t check = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    if (check == XCB_ATOM_NONE)
         return false;
-    const xcb_atom_t check = atom->atom;
-    free(atom);
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < timeoutMs) {
@@ -197,17 +204,6 @@ pid_t WindowManagerDisplay::WindowManagerPid() const
 {
     return openbox;
 }
-
-namespace {
-xcb_atom_t Atom(xcb_connection_t* connection, const QByteArray& name)
-{
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()), nullptr);
-    const xcb_atom_t found = atom != nullptr ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(atom);
-    return found;
-}
-} // namespace
 
 QVector<quint32> WindowManagerDisplay::Property(quint32 window, const QByteArray& name) const
 {
