@@ -296,8 +296,7 @@ void MainWindow::ListenForLaunches(SingleApplication& channel)
 
 bool MainWindow::IsFreeToOpen() const
 {
-    if (openingHandovers || holdingHandovers || LongWork::Running() || QApplication::activeModalWidget() != nullptr
-        || QApplication::activePopupWidget() != nullptr)
+    if (LongWork::Running() || QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr)
         return false;
     for (int i = 0; i < ui->tabWidget->count(); ++i) {
         const FormOfdView* view = qobject_cast<FormOfdView*>(ui->tabWidget->widget(i));
@@ -312,26 +311,24 @@ void MainWindow::RunHandovers()
     if (handovers.isEmpty() || !IsFreeToOpen())
         return;
     QPointer<MainWindow> self(this);
-    openingHandovers = true;
     // Everything that waited is one request, with one message for all that
     // failed; files handed over while it asks a question join it, after
     // those before them.
     OpenRequest request(this);
-    while (!handovers.isEmpty() && !self.isNull())
-        PretreatOpenOfd(handovers.takeFirst());
+    {
+        const LongWork opening;
+        while (!handovers.isEmpty() && !self.isNull())
+            PretreatOpenOfd(handovers.takeFirst());
+    }
     if (self.isNull())
         return;
-    openingHandovers = false;
     request.Tell();
 }
 
 bool MainWindow::HandoversToCome()
 {
     if (!launchChannel.isNull() && launchChannel->AnsweredHandovers() > 0) {
-        holdingHandovers = true;
-        const bool settled = launchChannel->SettleHandovers();
-        holdingHandovers = false;
-        if (!settled) {
+        if (!launchChannel->SettleHandovers()) {
             qCInfo(lcApp) << "a launch answered as taken has not handed its files on yet: the window waits for them";
             return true;
         }

@@ -254,9 +254,6 @@ private:
     bool IsFreeToOpen() const;
     void RunHandovers();
     QList<QStringList> handovers;
-    bool openingHandovers = false;
-    // While the window decides whether to end: what comes waits.
-    bool holdingHandovers = false;
     QPointer<SingleApplication> launchChannel;
 
     void SetupTabs();

@@ -2,6 +2,7 @@
 #include "common/logcategories.h"
 #include "app/appinfo.h"
 #include "common/qthelper.h"
+#include "common/workprogress.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -367,6 +368,9 @@ bool SingleApplication::SettleHandovers()
 {
     if (answered == 0)
         return true;
+    // What is handed on meanwhile waits: the window is deciding whether
+    // to end.
+    const LongWork settling;
     // Each answered launch settles within a wait after its answer; the
     // margin covers a launch answered while this runs.
     QEventLoop loop;

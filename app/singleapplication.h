@@ -65,7 +65,8 @@ public:
     int AnsweredHandovers() const { return answered; }
     // Runs the event loop (without user input) until every answered launch
     // was handed on or dropped, but no longer than an answered launch takes
-    // at most. True when none is left.
+    // at most; it counts as long work (LongWork) meanwhile. True when none
+    // is left.
     bool SettleHandovers();
 
 signals:
