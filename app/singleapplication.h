@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QLocalServer;
 class QLocalSocket;
 class QWidget;
@@ -85,6 +87,10 @@ private:
     bool _newLocalServer();
     void _activateWindow();
     void readHandover(QLocalSocket* socket);
+    // Calls poll now, whenever something reaches the socket or it hangs
+    // up, and with waitOver true when a wait in which poll did not start
+    // it again ran out.
+    void watchHandover(QLocalSocket* socket, const std::function<void(bool)>& poll);
     // Takes in what reached the socket, also while the event loop did not
     // run; the handover is finished when it is complete or, at the end of
     // a wait in which nothing came, with what arrived.
