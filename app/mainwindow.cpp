@@ -186,10 +186,10 @@ void MainWindow::PrintCurrent()
 class MainWindow::OpenRequest
 {
 public:
-    explicit OpenRequest(MainWindow* window) : window(window), outer(window->openFailures == nullptr)
+    explicit OpenRequest(MainWindow* window) : window(window), outer(window->openRequest == nullptr)
     {
         if (outer)
-            window->openFailures = &failures;
+            window->openRequest = this;
     }
     ~OpenRequest() { Release(); }
     OpenRequest(const OpenRequest&) = delete;
@@ -201,7 +201,7 @@ public:
     {
         if (!outer)
             return;
-        const bool refused = Release();
+        Release();
         if (refused && !window.isNull())
             window->TellRefusal();
         if (failures.IsEmpty())
@@ -212,33 +212,38 @@ public:
         ViewMessage::Information(QStringLiteral("警告"), failures.Text());
     }
 
+    OfdOpenFailures failures;
+    // A file was refused while the request ran.
+    bool refused = false;
+
 private:
-    // True when a file was refused while the request ran.
-    bool Release()
+    void Release()
     {
-        bool refused = false;
         // The window may have gone while a question of an open was up.
-        if (outer && !window.isNull()) {
-            window->openFailures = nullptr;
-            refused = window->refusalWaiting;
-            window->refusalWaiting = false;
-        }
+        if (outer && !window.isNull())
+            window->openRequest = nullptr;
         outer = false;
-        return refused;
     }
 
     QPointer<MainWindow> window;
     bool outer;
-    OfdOpenFailures failures;
 };
 
 void MainWindow::ReportOpenFailure(const QString& path, const QString& why)
 {
     qCInfo(lcApp) << "not opened:" << path << why;
-    if (openFailures != nullptr)
-        openFailures->Add(path, why);
+    if (openRequest != nullptr)
+        openRequest->failures.Add(path, why);
     else
         ViewMessage::Information(QStringLiteral("警告"), OfdOpenFailures::TextFor(path, why));
+}
+
+void MainWindow::ReportRefusal()
+{
+    if (openRequest != nullptr)
+        openRequest->refused = true;
+    else
+        TellRefusal();
 }
 
 bool MainWindow::PretreatOpenOfd(const QStringList& arguments)
