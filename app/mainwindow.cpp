@@ -186,10 +186,10 @@ void MainWindow::PrintCurrent()
 class MainWindow::OpenRequest
 {
 public:
-    explicit OpenRequest(MainWindow* window) : window(window), outer(window->openFailures == nullptr)
+    explicit OpenRequest(MainWindow* window) : window(window), outer(window->openRequest == nullptr)
     {
         if (outer)
-            window->openFailures = &failures;
+            window->openRequest = this;
     }
     ~OpenRequest() { Release(); }
     OpenRequest(const OpenRequest&) = delete;
@@ -201,7 +201,7 @@ public:
     {
         if (!outer)
             return;
-        const bool refused = Release();
+        Release();
         if (refused && !window.isNull())
             window->TellRefusal();
         if (failures.IsEmpty())
@@ -212,33 +212,38 @@ public:
         ViewMessage::Information(QStringLiteral("警告"), failures.Text());
     }
 
+    OfdOpenFailures failures;
+    // A file was refused while the request ran.
+    bool refused = false;
+
 private:
-    // True when a file was refused while the request ran.
-    bool Release()
+    void Release()
     {
-        bool refused = false;
         // The window may have gone while a question of an open was up.
-        if (outer && !window.isNull()) {
-            window->openFailures = nullptr;
-            refused = window->refusalWaiting;
-            window->refusalWaiting = false;
-        }
+        if (outer && !window.isNull())
+            window->openRequest = nullptr;
         outer = false;
-        return refused;
     }
 
     QPointer<MainWindow> window;
     bool outer;
-    OfdOpenFailures failures;
 };
 
 void MainWindow::ReportOpenFailure(const QString& path, const QString& why)
 {
     qCInfo(lcApp) << "not opened:" << path << why;
-    if (openFailures != nullptr)
-        openFailures->Add(path, why);
+    if (openRequest != nullptr)
+        openRequest->failures.Add(path, why);
     else
         ViewMessage::Information(QStringLiteral("警告"), OfdOpenFailures::TextFor(path, why));
+}
+
+void MainWindow::ReportRefusal()
+{
+    if (openRequest != nullptr)
+        openRequest->refused = true;
+    else
+        TellRefusal();
 }
 
 bool MainWindow::PretreatOpenOfd(const QStringList& arguments)
@@ -296,8 +301,7 @@ void MainWindow::ListenForLaunches(SingleApplication& channel)
 
 bool MainWindow::IsFreeToOpen() const
 {
-    if (openingHandovers || holdingHandovers || LongWork::Running() || QApplication::activeModalWidget() != nullptr
-        || QApplication::activePopupWidget() != nullptr)
+    if (LongWork::Running() || QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr)
         return false;
     for (int i = 0; i < ui->tabWidget->count(); ++i) {
         const FormOfdView* view = qobject_cast<FormOfdView*>(ui->tabWidget->widget(i));
@@ -312,26 +316,24 @@ void MainWindow::RunHandovers()
     if (handovers.isEmpty() || !IsFreeToOpen())
         return;
     QPointer<MainWindow> self(this);
-    openingHandovers = true;
     // Everything that waited is one request, with one message for all that
     // failed; files handed over while it asks a question join it, after
     // those before them.
     OpenRequest request(this);
-    while (!handovers.isEmpty() && !self.isNull())
-        PretreatOpenOfd(handovers.takeFirst());
+    {
+        const LongWork opening;
+        while (!handovers.isEmpty() && !self.isNull())
+            PretreatOpenOfd(handovers.takeFirst());
+    }
     if (self.isNull())
         return;
-    openingHandovers = false;
     request.Tell();
 }
 
 bool MainWindow::HandoversToCome()
 {
     if (!launchChannel.isNull() && launchChannel->AnsweredHandovers() > 0) {
-        holdingHandovers = true;
-        const bool settled = launchChannel->SettleHandovers();
-        holdingHandovers = false;
-        if (!settled) {
+        if (!launchChannel->SettleHandovers()) {
             qCInfo(lcApp) << "a launch answered as taken has not handed its files on yet: the window waits for them";
             return true;
         }

@@ -23,7 +23,6 @@ class MainWindow;
 }
 
 class FormFirstPage;
-class OfdOpenFailures;
 class FormOfdView;
 class FormTextView;
 class Pdf2ofd;
@@ -242,21 +241,18 @@ private:
     // One request to open files: failures while it runs are told together
     // when it ends; a request inside another adds to the outer one.
     class OpenRequest;
-    // The failures of the request running; null between requests.
-    OfdOpenFailures* openFailures = nullptr;
+    // The request running (the outermost); null between requests.
+    OpenRequest* openRequest = nullptr;
     // A file did not open: told with the request's others, or at once.
     void ReportOpenFailure(const QString& path, const QString& why);
-    // Another document was refused while a request ran: told once, when
-    // it ends.
-    bool refusalWaiting = false;
+    // Another document was refused: told once, when the request ends, or
+    // at once.
+    void ReportRefusal();
     // The window runs nothing a file opened now would land inside: no long
     // work, no modal dialog or menu, no command of a tab, no other open.
     bool IsFreeToOpen() const;
     void RunHandovers();
     QList<QStringList> handovers;
-    bool openingHandovers = false;
-    // While the window decides whether to end: what comes waits.
-    bool holdingHandovers = false;
     QPointer<SingleApplication> launchChannel;
 
     void SetupTabs();

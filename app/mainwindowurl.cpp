@@ -131,10 +131,7 @@ bool MainWindow::RefusesUrlDocument()
         return false;
     qCInfo(lcApp) << "another document refused: the window holds one it takes no other beside";
     // Several files named together are refused together.
-    if (openFailures != nullptr)
-        refusalWaiting = true;
-    else
-        TellRefusal();
+    ReportRefusal();
     return true;
 }
 

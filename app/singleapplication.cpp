@@ -2,6 +2,7 @@
 #include "common/logcategories.h"
 #include "app/appinfo.h"
 #include "common/qthelper.h"
+#include "common/workprogress.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 const int connectWaitMs = 500;
@@ -45,6 +47,23 @@ QStringList handoverArguments(const QStringList& arguments)
         handed << argument;
     }
     return handed;
+}
+
+// Takes in what the window system holds for the socket, up to the limit:
+// the event loop may not have run for a while (the window was busy opening
+// a document), and a wait that ran out meanwhile must not lose it. False,
+// with nothing done, while a take-in runs further up (the readyRead it
+// emits comes back here).
+bool takeInPending(QLocalSocket* socket, qint64 limit)
+{
+    if (socket->property("polling").toBool())
+        return false;
+    socket->setProperty("polling", true);
+    while (socket->state() == QLocalSocket::ConnectedState && socket->bytesAvailable() <= limit
+           && socket->waitForReadyRead(0)) {
+    }
+    socket->setProperty("polling", false);
+    return true;
 }
 
 QByteArray framedMessage(const QStringList& arguments)
@@ -239,28 +258,25 @@ void SingleApplication::readHandover(QLocalSocket* socket)
     // The message is complete when its last argument is there (or, from an
     // older sender, when it hangs up); a sender that stops sending is given
     // up on after a wait in which nothing came.
+    watchHandover(socket, [this, socket](bool waitOver) { pollHandover(socket, waitOver); });
+}
+
+void SingleApplication::watchHandover(QLocalSocket* socket, const std::function<void(bool)>& poll)
+{
     QTimer* deadline = new QTimer(socket);
     deadline->setObjectName(QStringLiteral("handoverDeadline"));
     deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, socket, [this, socket] { pollHandover(socket, true); });
-    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { pollHandover(socket, false); });
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { pollHandover(socket, false); });
+    connect(deadline, &QTimer::timeout, this, [poll] { poll(true); });
+    connect(socket, &QLocalSocket::disconnected, this, [poll] { poll(false); });
+    connect(socket, &QLocalSocket::readyRead, this, [poll] { poll(false); });
     deadline->start(readWaitMs);
-    pollHandover(socket, false);
+    poll(false);
 }
 
 void SingleApplication::pollHandover(QLocalSocket* socket, bool waitOver)
 {
-    if (socket->property("handled").toBool() || socket->property("polling").toBool())
+    if (socket->property("handled").toBool() || !takeInPending(socket, handoverLimit))
         return;
-    // What the window system holds for the socket is taken in first: the
-    // event loop may not have run for a while (the window was busy opening
-    // a document), and a wait that ran out meanwhile must not lose it.
-    socket->setProperty("polling", true);
-    while (socket->state() == QLocalSocket::ConnectedState && socket->bytesAvailable() <= handoverLimit
-           && socket->waitForReadyRead(0)) {
-    }
-    socket->setProperty("polling", false);
     const qint64 available = socket->bytesAvailable();
     const bool gone = socket->state() != QLocalSocket::ConnectedState;
     if (available > handoverLimit || gone) {
@@ -320,27 +336,15 @@ void SingleApplication::finishHandover(QLocalSocket* socket)
     socket->flush();
     ++answered;
     const QStringList arguments = handover.arguments;
-    QTimer* deadline = new QTimer(socket);
-    deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, this, [this, socket, arguments] { confirmHandover(socket, arguments, true); });
-    connect(socket, &QLocalSocket::disconnected, this,
-            [this, socket, arguments] { confirmHandover(socket, arguments, false); });
-    connect(socket, &QLocalSocket::readyRead, this,
-            [this, socket, arguments] { confirmHandover(socket, arguments, false); });
-    deadline->start(readWaitMs);
-    confirmHandover(socket, arguments, false);
+    watchHandover(socket,
+                  [this, socket, arguments](bool waitOver) { confirmHandover(socket, arguments, waitOver); });
 }
 
 void SingleApplication::confirmHandover(QLocalSocket* socket, const QStringList& arguments, bool waitOver)
 {
-    if (socket->property("confirmed").toBool() || socket->property("polling").toBool())
+    if (socket->property("confirmed").toBool()
+        || !takeInPending(socket, std::numeric_limits<qint64>::max()))
         return;
-    // What reached the socket meanwhile, also while the event loop did not
-    // run.
-    socket->setProperty("polling", true);
-    while (socket->state() == QLocalSocket::ConnectedState && socket->waitForReadyRead(0)) {
-    }
-    socket->setProperty("polling", false);
     const bool withdrawn = socket->bytesAvailable() > 0;
     const bool gone = socket->state() != QLocalSocket::ConnectedState;
     if (!withdrawn && !gone && !waitOver)
@@ -367,6 +371,9 @@ bool SingleApplication::SettleHandovers()
 {
     if (answered == 0)
         return true;
+    // What is handed on meanwhile waits: the window is deciding whether
+    // to end.
+    const LongWork settling;
     // Each answered launch settles within a wait after its answer; the
     // margin covers a launch answered while this runs.
     QEventLoop loop;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QLocalServer;
 class QLocalSocket;
 class QWidget;
@@ -65,7 +67,8 @@ public:
     int AnsweredHandovers() const { return answered; }
     // Runs the event loop (without user input) until every answered launch
     // was handed on or dropped, but no longer than an answered launch takes
-    // at most. True when none is left.
+    // at most; it counts as long work (LongWork) meanwhile. True when none
+    // is left.
     bool SettleHandovers();
 
 signals:
@@ -84,6 +87,10 @@ private:
     bool _newLocalServer();
     void _activateWindow();
     void readHandover(QLocalSocket* socket);
+    // Calls poll now, whenever something reaches the socket or it hangs
+    // up, and with waitOver true when a wait in which poll did not start
+    // it again ran out.
+    void watchHandover(QLocalSocket* socket, const std::function<void(bool)>& poll);
     // Takes in what reached the socket, also while the event loop did not
     // run; the handover is finished when it is complete or, at the end of
     // a wait in which nothing came, with what arrived.

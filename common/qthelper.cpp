@@ -44,42 +44,6 @@ const QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDev
                                                | QFileDevice::ReadUser | QFileDevice::WriteUser;
 const QFileDevice::Permissions ownerOnlyFolder = ownerOnlyFile | QFileDevice::ExeOwner | QFileDevice::ExeUser;
 
-// Why a write of the file failed, from the error the system gave (error) and
-// what the target is. errorText: the file's own text, for a cause without
-// words of its own here.
-QString FailureReason(const QString& path, int error, const QString& errorText)
-{
-    const QString problem = QtHelper::WriteTargetProblem(path);
-    if (!problem.isEmpty())
-        return problem;
-    const QFileInfo target(path);
-    if (target.exists() && !target.isWritable())
-        return QStringLiteral("文件是只读的。");
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("没有写入该文件夹的权限。");
-    case EROFS:
-        return QStringLiteral("磁盘是只读的。");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("磁盘空间不足。");
-    case EFBIG:
-        return QStringLiteral("文件超过了系统允许的大小。");
-    case ENOTDIR:
-        return QStringLiteral("路径中有一项不是文件夹。");
-    case ENOENT:
-        return QStringLiteral("文件夹不存在。");
-    case ENAMETOOLONG:
-        return QStringLiteral("文件名太长。");
-    case EIO:
-        return QStringLiteral("磁盘读写出错。");
-    default:
-        break;
-    }
-    return errorText.isEmpty() ? QStringLiteral("写入出错。") : QStringLiteral("写入出错（%1）。").arg(errorText);
-}
-
 // Why the file could not be made in its folder, from the error of the
 // failed open and the folder itself: missing, no folder, or not writable
 // (no permission, a read-only disk, an immutable folder) name themselves. A
@@ -176,7 +140,37 @@ QString QtHelper::WriteTargetProblem(const QString& path)
 
 QString QtHelper::WriteFailureReason(const QString& path, int error, bool opening, const QString& errorText)
 {
-    return FailureReason(path, opening ? OpenFailureError(path, error) : error, errorText);
+    if (opening)
+        error = OpenFailureError(path, error);
+    const QString problem = WriteTargetProblem(path);
+    if (!problem.isEmpty())
+        return problem;
+    const QFileInfo target(path);
+    if (target.exists() && !target.isWritable())
+        return QStringLiteral("文件是只读的。");
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有写入该文件夹的权限。");
+    case EROFS:
+        return QStringLiteral("磁盘是只读的。");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘空间不足。");
+    case EFBIG:
+        return QStringLiteral("文件超过了系统允许的大小。");
+    case ENOTDIR:
+        return QStringLiteral("路径中有一项不是文件夹。");
+    case ENOENT:
+        return QStringLiteral("文件夹不存在。");
+    case ENAMETOOLONG:
+        return QStringLiteral("文件名太长。");
+    case EIO:
+        return QStringLiteral("磁盘读写出错。");
+    default:
+        break;
+    }
+    return errorText.isEmpty() ? QStringLiteral("写入出错。") : QStringLiteral("写入出错（%1）。").arg(errorText);
 }
 
 bool QtHelper::FileWriteAllByte(const QString& path, const QByteArray& bytes, QString* reason)
