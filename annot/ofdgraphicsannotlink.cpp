@@ -52,7 +52,7 @@ void OfdGraphicsAnnotLink::SetTarget(const QSharedPointer<AnnotLinkParam>& value
 
 QRectF OfdGraphicsAnnotLink::boundingRect() const
 {
-    return WrittenBox().adjusted(-2, -2, 2, 2);
+    return GetBox().adjusted(-2, -2, 2, 2);
 }
 
 void OfdGraphicsAnnotLink::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
@@ -66,22 +66,13 @@ void OfdGraphicsAnnotLink::paint(QPainter* painter, const QStyleOptionGraphicsIt
     }
     painter->setPen(*pen);
     painter->setBrush(Qt::NoBrush);
-    painter->drawRect(WrittenBox());
+    painter->drawRect(GetBox());
 }
 
 QRectF OfdGraphicsAnnotLink::BoxInMillimetres() const
 {
     const QRectF box = GetBox().translated(pos());
     return QRectF(OfdConvert::OfdPixelToMM(box.topLeft()), OfdConvert::OfdPixelToMM(box.bottomRight()));
-}
-
-QRectF OfdGraphicsAnnotLink::WrittenBox() const
-{
-    // In the millimetres of the file's numbers, read back as the reader reads
-    // them (single precision).
-    const QRectF mm = BoxInMillimetres();
-    const auto read = [](double value) { return OfdConvert::OfdMMToPixel(double(Num(value).toFloat())); };
-    return QRectF(read(mm.x()), read(mm.y()), read(mm.width()), read(mm.height())).translated(-pos());
 }
 
 QSharedPointer<XmlNode> OfdGraphicsAnnotLink::ClickAction() const

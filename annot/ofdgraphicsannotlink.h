@@ -40,9 +40,6 @@ public:
 private:
     // The box on the page, in millimetres.
     QRectF BoxInMillimetres() const;
-    // The box as the saved link has it: the mark stays on the same pixels
-    // once the link is saved and read again.
-    QRectF WrittenBox() const;
     // The "Action" a click runs, in this document's page and attachment
     // IDs; null without a target the document has.
     QSharedPointer<XmlNode> ClickAction() const;

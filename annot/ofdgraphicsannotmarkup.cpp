@@ -90,7 +90,7 @@ void QGraphicsTextHighlight::SetTextRect(QList<QRectF>& rects)
 
 void QGraphicsTextHighlight::EndAnnotDraw()
 {
-    if (textRects.isEmpty())
+    if (WritesNothing())
         RemoveFromScene();
 }
 
@@ -197,7 +197,7 @@ void QGraphicsAnnotTextLine::SetTextRect(QList<QRectF>& rects)
 
 void QGraphicsAnnotTextLine::EndAnnotDraw()
 {
-    if (rowRects.isEmpty())
+    if (WritesNothing())
         RemoveFromScene();
 }
 

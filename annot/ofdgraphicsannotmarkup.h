@@ -37,6 +37,8 @@ public:
     // From the point to the nearest character box marked, 0 on one.
     double GetDistance(const QPointF& point) const override;
     void SetTextRect(QList<QRectF>& rects) override;
+    // Over no character.
+    bool WritesNothing() const override { return textRects.isEmpty(); }
     // Over no character, the annotation leaves the page.
     void EndAnnotDraw() override;
     QRectF boundingRect() const override;
@@ -71,6 +73,8 @@ public:
     // From the point to the nearest character box marked or line drawn.
     double GetDistance(const QPointF& point) const override;
     void SetTextRect(QList<QRectF>& rects) override;
+    // Over no character.
+    bool WritesNothing() const override { return rowRects.isEmpty(); }
     void EndAnnotDraw() override;
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;

@@ -243,11 +243,7 @@ void OfdGraphicsAnnotPolyline::EndAnnotDraw()
         return;
     }
     vertices->RemoveLastTempPoint();
-    // Two vertices of a kind that needs three enclose nothing: they are one
-    // press-drag-release, and become the rectangle they span.
-    if (vertices->PointCount() == 2 && MinimumPoints() > 2)
-        SpanRectangle(*vertices);
-    if (vertices->PointCount() < MinimumPoints()) {
+    if (!EndVertices(*vertices)) {
         RemoveFromScene();
         return;
     }
@@ -261,9 +257,16 @@ bool OfdGraphicsAnnotPolyline::WritesNothing() const
     if (vertices.isNull())
         return true;
     ConsecutivePoint ended = *vertices;
-    if (ended.PointCount() == 2 && MinimumPoints() > 2)
-        SpanRectangle(ended);
-    return ended.PointCount() < MinimumPoints();
+    return !EndVertices(ended);
+}
+
+bool OfdGraphicsAnnotPolyline::EndVertices(ConsecutivePoint& vertices) const
+{
+    // Two vertices of a kind that needs three enclose nothing: they are one
+    // press-drag-release, and become the rectangle they span.
+    if (vertices.PointCount() == 2 && MinimumPoints() > 2)
+        SpanRectangle(vertices);
+    return vertices.PointCount() >= MinimumPoints();
 }
 
 void OfdGraphicsAnnotPolyline::SpanRectangle(ConsecutivePoint& vertices)

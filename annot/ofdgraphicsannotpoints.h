@@ -127,6 +127,10 @@ protected:
     void DrawHandles(QPainter* painter, const QList<QPointF>& points) override;
 
 private:
+    // The vertices as the end of the drawing leaves them (two of a polygon
+    // or cloud span a rectangle); false when they are fewer than the kind
+    // writes.
+    bool EndVertices(ConsecutivePoint& vertices) const;
     // The corners of the rectangle from the first vertex to the last.
     static void SpanRectangle(ConsecutivePoint& vertices);
 };

@@ -32,7 +32,7 @@ double LineWidthMM(const QPen& pen)
 
 void OfdGraphicsAnnotTwoPoint::EndAnnotDraw()
 {
-    if (IsClick())
+    if (WritesNothing())
         RemoveFromScene();
 }
 

@@ -77,9 +77,6 @@ FormPagesMerge::Page CreatePage(int fileId, const QString& fileName, const QByte
 
 } // namespace
 
-// Pages of a document that forbids export stay in it.
-const QString FormPagesMerge::ForbiddenText = OfdXmlPermissions::ExportRefusedText();
-
 FormPagesMerge::FormPagesMerge(QWidget* parent)
     : PagesMergeViewBase(parent), ui(new Ui::FormPagesMerge), clipboard(new PageItemOperatManage),
       instanceId(QUuid::createUuid().toString(QUuid::WithoutBraces))
@@ -606,7 +603,7 @@ void FormPagesMerge::AddPagesFromFile(const FileInsertInfo& info, const QList<QS
     }
     if (!forbidden.isEmpty()) {
         PlainText::Ask(nullptr, QMessageBox::Information, TitleWarning,
-                       ForbiddenText + QLatin1Char('\n') + forbidden.join(QLatin1Char('\n')));
+                       OfdXmlPermissions::ExportRefusedText() + QLatin1Char('\n') + forbidden.join(QLatin1Char('\n')));
     }
     if (pages.isEmpty())
         return;
@@ -952,7 +949,7 @@ void FormPagesMerge::InsertDragPage(const DragDataInfo& info, int target)
     }
     if (IsForeignAndForbidden(pages)) {
         qCDebug(lcOrganiser) << "drop: refused, the document forbids export:" << info.GetFileName();
-        PlainText::Ask(nullptr, QMessageBox::Information, TitleWarning, ForbiddenText + QLatin1Char('\n') + info.GetFileName());
+        PlainText::Ask(nullptr, QMessageBox::Information, TitleWarning, OfdXmlPermissions::ExportRefusedText() + QLatin1Char('\n') + info.GetFileName());
         return;
     }
     FileInsertInfo insert;

@@ -198,9 +198,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // What the user hears when a document forbids export.
-    static const QString ForbiddenText;
-
     QList<Page> CreatPageView(const QSharedPointer<OfdPageMergeInitView>& init);
     void SetMergeIndex();
     // Lays the grid out again, keeping the scroll position, and queues the

@@ -101,7 +101,7 @@ void FormPagesMerge::DealPageExport(EN_ExportType type, const QList<int>& positi
     // As the Convert toolbar is for the document, so is the organiser.
     if (IsExportForbidden(items)) {
         qCDebug(lcOrganiser) << "export: refused, a page's document forbids export";
-        Ask().Inform(QStringLiteral("警告"), ForbiddenText);
+        Ask().Inform(QStringLiteral("警告"), OfdXmlPermissions::ExportRefusedText());
         return;
     }
     switch (type) {

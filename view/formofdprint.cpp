@@ -110,6 +110,12 @@ QString CannotWriteText(const QString& path, const QString& reason)
     return QStringLiteral("无法写入文件“%1”，打印失败！\n%2").arg(path, reason);
 }
 
+// A printer that did not start or finish the job.
+QString CannotUseText(const QString& printer)
+{
+    return QStringLiteral("无法使用打印机“%1”，打印失败！").arg(printer);
+}
+
 // The copies printed of each page (by its index in its document) of the
 // documents that limit them, per document object while it lives.
 struct PrintedCopies
@@ -545,8 +551,7 @@ void FormOfdPrint::PrintOfd()
         printer.setPrinterName(chosen);
         if (printer.printerName() != chosen) {
             qCWarning(lcView) << "print: printer no longer installed:" << chosen;
-            ViewMessage::Information(QStringLiteral("错误"),
-                                     QStringLiteral("无法使用打印机“%1”，打印失败！").arg(chosen));
+            ViewMessage::Information(QStringLiteral("错误"), CannotUseText(chosen));
             return;
         }
         _printerName = printer.printerName();
@@ -577,7 +582,7 @@ void FormOfdPrint::PrintOfd()
         qCWarning(lcView) << "printer cannot start a job:" << target;
         ViewMessage::Information(QStringLiteral("错误"),
                                  outputFileName.isEmpty()
-                                     ? QStringLiteral("无法使用打印机“%1”，打印失败！").arg(target)
+                                     ? CannotUseText(target)
                                      : CannotWriteText(outputFileName, QtHelper::WriteFailureReason(outputFileName, error, true)));
         return;
     }
@@ -607,7 +612,7 @@ void FormOfdPrint::PrintOfd()
     // What went out counts against the limit, even a job cut short.
     CountPrinted(limited, copies);
     if (!ok || !ended)
-        ViewMessage::Information(QStringLiteral("错误"), QStringLiteral("无法使用打印机“%1”，打印失败！").arg(target));
+        ViewMessage::Information(QStringLiteral("错误"), CannotUseText(target));
 }
 
 bool FormOfdPrint::PrintPage(QPrinter& printer, QPainter& painter, int position, bool first)
