@@ -261,6 +261,9 @@ bool MainWindow::PretreatOpenOfd(const QStringList& arguments)
         case OpenArgument::TavroUrl:
             opened = OpenUrlArgument(one) || opened;
             break;
+        case OpenArgument::Refused:
+            ReportOpenFailure(argument.text, argument.why);
+            break;
         case OpenArgument::None:
             break;
         }

@@ -563,7 +563,10 @@ void TestUrlDocumentTransfer::uploadRefusesOtherSchemes()
     QVERIFY(ui->destinations.isEmpty());
     QCOMPARE(ui->messages.size(), 1);
     QCOMPARE(ui->messages.first().title, QStringLiteral("警告"));
-    QVERIFY(ui->messages.first().text.startsWith(QStringLiteral("上传失败：")));
+    // Said in the user's words, the address without its secrets.
+    QCOMPARE(ui->messages.first().text,
+             QStringLiteral("上传失败：不支持的上传地址“%1”，只能上传到 http 或 https 地址")
+                 .arg(UrlDocumentArgs::WithoutSecrets(url)));
     QVERIFY(exitCodes.isEmpty());
 }
 
