@@ -120,6 +120,12 @@ QString UrlDocumentArgs::DecodePath(const QString& encoded)
     return QString::fromUtf8(decoded);
 }
 
+bool UrlDocumentArgs::IsAddress(const QString& text)
+{
+    const QString scheme = schemeOf(text);
+    return !scheme.isEmpty() && text.midRef(scheme.size() + 1).startsWith(QLatin1String("//"));
+}
+
 QString UrlDocumentArgs::WithoutSecrets(const QString& url)
 {
     const QUrl parsed(url, QUrl::TolerantMode);

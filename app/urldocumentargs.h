@@ -26,6 +26,9 @@ public:
     // are, every valid escape is decoded once.
     static QString DecodePath(const QString& encoded);
 
+    // The text is an address ("scheme://..."), not a path.
+    static bool IsAddress(const QString& text);
+
     // The URL as it may be written to disk or shown in a log: without user
     // name, password, query or fragment, where tokens travel.
     static QString WithoutSecrets(const QString& url);

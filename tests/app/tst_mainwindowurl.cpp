@@ -137,6 +137,7 @@ private slots:
     void downloadEndsWithItsMessageAndExitCode();
     void nonWebAddressesAreRefusedAtLaunch_data();
     void nonWebAddressesAreRefusedAtLaunch();
+    void unopenedDownloadIsNamedByItsAddress();
     void uploadSendsTheSavedFileAndEnds();
     void failedUploadKeepsTheTabModified_data();
     void failedUploadKeepsTheTabModified();
@@ -310,6 +311,39 @@ void TestMainWindowUrl::nonWebAddressesAreRefusedAtLaunch()
     QVERIFY(!window->IsUrlMode());
     QCOMPARE(window->TabCount(), 2);
     QCOMPARE(window->ExitCode(1), 1);
+}
+
+namespace {
+QStringList logLines;
+void keepLogLine(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    logLines << text;
+}
+}
+
+// A downloaded package without a page is named, in its message and in the
+// log, by the address it came from, never as a path under the working
+// folder.
+void TestMainWindowUrl::unopenedDownloadIsNamedByItsAddress()
+{
+    server->Route("/a.ofd", LoopbackHttpServer::Reply(200, ZipBuilder::ZipMap(OfdFixture::Package({}))));
+    const QString url = server->Url(QStringLiteral("/a.ofd"));
+    logLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLogLine);
+    const bool opened =
+        window->PretreatOpenOfd({QStringLiteral("tavro"), QStringLiteral("tavro://") + url + "?k=SECRET"});
+    qInstallMessageHandler(previous);
+
+    QVERIFY(!opened);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith(QStringLiteral("警告:无法打开文件“%1”：").arg(url)),
+             qPrintable(messages.first()));
+    QVERIFY(!logLines.isEmpty());
+    for (const QString& line : qAsConst(logLines)) {
+        QVERIFY2(!line.contains(QStringLiteral("http:/127")), qPrintable(line));
+        QVERIFY2(!line.contains(QStringLiteral("SECRET")), qPrintable(line));
+    }
+    QVERIFY(logLines.join(QLatin1Char('\n')).contains(url));
 }
 
 void TestMainWindowUrl::uploadSendsTheSavedFileAndEnds()
