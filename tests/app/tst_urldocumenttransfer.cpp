@@ -404,7 +404,7 @@ void TestUrlDocumentTransfer::bodyPastTheCapStopsHoldingLittle()
     QTRY_VERIFY_WITH_TIMEOUT(finished, 60000);
     QCOMPARE(status, int(HTTPManger::DownloadFailed));
     QCOMPARE(http.failureText(), QStringLiteral("文件超过了下载大小上限 4 MB（4194304 字节），已停止下载。"));
-    QVERIFY2(http.largestBufferedBytes() > 0 && http.largestBufferedBytes() <= 2 * HTTPManger::ReadBufferBytes,
+    QVERIFY2(http.largestBufferedBytes() > 0 && http.largestBufferedBytes() <= HTTPManger::ReadBufferBytes,
              qPrintable(QString::number(http.largestBufferedBytes())));
     QCOMPARE(DownloadFiles(), QStringList());
 }
