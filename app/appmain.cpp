@@ -4,6 +4,7 @@
 #include "app/appinfo.h"
 #include "app/mainwindow.h"
 #include "app/singleapplication.h"
+#include "common/addresslimit.h"
 #include "common/applog.h"
 #include "common/appparam.h"
 #include "common/filesizesignal.h"
@@ -99,7 +100,7 @@ int AppRunWindow(MainWindow& window, const QStringList& arguments)
             std::fprintf(stderr, "%s: none of the files opened\n", program.constData());
         else
             std::fprintf(stderr, "%s: %s did not open\n", program.constData(),
-                         arguments.value(1).toLocal8Bit().constData());
+                         AddressLimit::Quoted(arguments.value(1)).toLocal8Bit().constData());
         // Files another launch handed over while this one's open asked or
         // told something were answered as taken: the window stays for them.
         if (!window.HandoversToCome())

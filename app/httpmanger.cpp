@@ -1,5 +1,7 @@
 #include "app/httpmanger.h"
+#include "app/httpbodydecoder.h"
 #include "common/logcategories.h"
+#include "common/addresslimit.h"
 #include "common/appconfig.h"
 #include "common/qthelper.h"
 
@@ -128,6 +130,8 @@ QNetworkAccessManager* HTTPManger::manager()
 void HTTPManger::downloadFile(const QUrl& url, const QString& savePath)
 {
     this->savePath = savePath;
+    decoder.reset();
+    visited = {url.adjusted(QUrl::NormalizePathSegments)};
     received = 0;
     largestBuffered = 0;
     aborted = false;
@@ -147,6 +151,11 @@ void HTTPManger::downloadFile(const QUrl& url, const QString& savePath)
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(maxRedirects);
     request.setTransferTimeout(transferTimeoutMs);
+    // A package is compressed already. Asked for nothing else, the network
+    // layer also leaves a compressed body it gets anyway to the decoder,
+    // which inflates it as it is stored, within the cap; left to itself it
+    // would inflate each piece whole in memory.
+    request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply* reply = manager()->get(request);
     // The network layer holds no more than this before it is read: it
     // stops reading the socket until there is room.
@@ -157,6 +166,7 @@ void HTTPManger::downloadFile(const QUrl& url, const QString& savePath)
         if (length.isValid() && overCap(length.toLongLong()))
             reply->abort();
     });
+    connect(reply, &QNetworkReply::redirected, this, &HTTPManger::followedRedirect);
     connect(reply, &QNetworkReply::readyRead, this, &HTTPManger::readDownloadChunk);
     connect(reply, &QNetworkReply::downloadProgress, this, &HTTPManger::sigProgress);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { replyFinished(reply); });
@@ -183,33 +193,71 @@ void HTTPManger::failDownload(const QString& error, const QString& text)
         currentReply->abort();
 }
 
+void HTTPManger::followedRedirect(const QUrl& target)
+{
+    // Back where it has been: the server would send it round until the
+    // redirect limit, which says nothing of why.
+    if (!visited.contains(target.adjusted(QUrl::NormalizePathSegments))) {
+        visited.insert(target.adjusted(QUrl::NormalizePathSegments));
+        return;
+    }
+    failDownload(QStringLiteral("redirect loop"),
+                 QStringLiteral("服务器的重定向形成了循环，又转回了已访问过的地址。"));
+}
+
 void HTTPManger::readDownloadChunk()
 {
     QNetworkReply* reply = currentReply;
     if (!reply || tooLarge || !failure.isEmpty() || !reply->isOpen())
         return;
+    if (!decoder) {
+        // The answer's headers are there with its first bytes.
+        const QByteArray encoding = reply->rawHeader("Content-Encoding");
+        const HttpBodyDecoder::Encoding kind = HttpBodyDecoder::FromHeader(encoding);
+        if (kind == HttpBodyDecoder::Encoding::Unsupported) {
+            failDownload(QStringLiteral("unsupported content encoding"),
+                         QStringLiteral("服务器返回的内容使用了不支持的编码“%1”。")
+                             .arg(AddressLimit::Quoted(QString::fromLatin1(encoding.trimmed()))));
+            return;
+        }
+        decoder.reset(new HttpBodyDecoder(kind));
+    }
     QByteArray chunk;
     while (reply->bytesAvailable() > 0) {
         const qint64 available = reply->bytesAvailable();
-        if (overCap(received + available)) {
-            reply->abort();
-            return;
-        }
+        largestBuffered = qMax(largestBuffered, available);
         chunk.resize(int(qMin(available, readChunkBytes)));
         const qint64 read = reply->read(chunk.data(), chunk.size());
         if (read <= 0)
             return;
-        largestBuffered = qMax(largestBuffered, read);
-        errno = 0;
-        if (body->write(chunk.constData(), read) != read) {
-            const int error = errno;
-            failDownload(QStringLiteral("cannot store the body: %1").arg(body->errorString()),
-                         QStringLiteral("无法保存下载的内容：")
-                             + QtHelper::WriteFailureReason(body->fileName(), error, false, body->errorString()));
+        if (!decoder->Feed(chunk.constData(), read,
+                           [this](const char* data, qint64 size) { return storeDecoded(data, size); })) {
+            if (decoder->Corrupt())
+                failDownload(QStringLiteral("corrupt compressed body"),
+                             QStringLiteral("服务器返回的压缩内容已损坏。"));
+            else if (tooLarge)
+                reply->abort();
             return;
         }
-        received += read;
     }
+}
+
+bool HTTPManger::storeDecoded(const char* data, qint64 size)
+{
+    // Counted as it is stored, whatever the body's encoding.
+    if (overCap(received + size))
+        return false;
+    largestBuffered = qMax(largestBuffered, size);
+    errno = 0;
+    if (body->write(data, size) != size) {
+        const int error = errno;
+        failDownload(QStringLiteral("cannot store the body: %1").arg(body->errorString()),
+                     QStringLiteral("无法保存下载的内容：")
+                         + QtHelper::WriteFailureReason(body->fileName(), error, false, body->errorString()));
+        return false;
+    }
+    received += size;
+    return true;
 }
 
 void HTTPManger::replyFinished(QNetworkReply* reply)
@@ -228,6 +276,13 @@ void HTTPManger::replyFinished(QNetworkReply* reply)
         failure.clear();
     } else if (!failure.isEmpty()) {
         // Said where it happened.
+    } else if (reply->error() == QNetworkReply::TooManyRedirectsError) {
+        // The status is the last redirect's, which tells nothing.
+        lastError = QStringLiteral("too many redirects");
+        failure = QStringLiteral("服务器的重定向超过了%1次。").arg(maxRedirects);
+    } else if (reply->error() == QNetworkReply::InsecureRedirectError) {
+        lastError = QStringLiteral("redirect from https to http");
+        failure = QStringLiteral("服务器把下载从 https 重定向到了不加密的 http 地址，已拒绝。");
     } else if (httpStatus.isValid() && !isSuccessStatus(httpStatus)) {
         // Whatever followed the status (a body past the cap, a cut
         // connection) matters less than what the server answered.
@@ -254,6 +309,9 @@ void HTTPManger::replyFinished(QNetworkReply* reply)
     } else if (received == 0) {
         lastError = QStringLiteral("empty body");
         failure = QStringLiteral("服务器返回的内容为空。");
+    } else if (decoder && !decoder->Complete()) {
+        lastError = QStringLiteral("compressed body cut short");
+        failure = QStringLiteral("服务器返回的压缩内容不完整。");
     } else {
         status = DownloadOk;
     }
@@ -276,6 +334,7 @@ void HTTPManger::replyFinished(QNetworkReply* reply)
     if (status != DownloadOk)
         qCDebug(lcApp) << "Download failed:" << lastError;
     body.reset();
+    decoder.reset();
     emit sigReplyFinished(status, name, data);
 }
 

@@ -8,8 +8,11 @@
 #include <QString>
 #include <QUrl>
 
+#include <QSet>
+
 #include <memory>
 
+class HttpBodyDecoder;
 class QTemporaryFile;
 
 class QNetworkAccessManager;
@@ -18,9 +21,10 @@ class QNetworkAccessManager;
 // multipart POST of a saved file. One transfer at a time; every download
 // ends with exactly one sigReplyFinished, every upload with exactly one of
 // readFinished or sigHTTPError (also after abort()). A download's body goes
-// to a file of its own as it comes, a little at a time, so a large or
-// endless body costs no memory before it is done; only a whole body within
-// the size cap is read back for the document.
+// to a file of its own as it comes, a little at a time and decoded as the
+// server encoded it, so a large, endless or far-inflating body costs no
+// memory before it is done; only a whole body within the size cap is read
+// back for the document.
 class HTTPManger : public QObject
 {
     Q_OBJECT
@@ -29,7 +33,7 @@ public:
     enum DownloadStatus {
         DownloadOk = 0,
         // Network error, HTTP status other than 2xx, empty body, over the
-        // size cap or timed out.
+        // size cap, timed out, a redirect loop, an encoding not understood.
         DownloadFailed = -1,
         DownloadCancelled = -2,
     };
@@ -47,7 +51,10 @@ public:
     void setMaxDownloadBytes(qint64 bytes);
     void setTransferTimeout(int ms);
 
-    // GET; redirects are followed unless they go from https to http.
+    // GET of the body as it is (the identity encoding asked for; a gzip or
+    // deflate body sent all the same is inflated here); redirects are
+    // followed unless they go from https to http or back to an address
+    // already visited.
     void downloadFile(const QUrl& url, const QString& savePath);
     // POST of one form part named "source" with file name "1.ofd" holding
     // the file's bytes.
@@ -62,7 +69,8 @@ public:
     // body. Empty when it did not fail or was cancelled.
     QString failureText() const { return failure; }
     // The most bytes of the last download's body held in memory at once
-    // before it was complete.
+    // before it was complete: what the network layer held when it was read,
+    // or a piece inflated from it.
     qint64 largestBufferedBytes() const { return largestBuffered; }
     // Bytes the network layer may hold for a download before they are read.
     static constexpr qint64 ReadBufferBytes = 256 * 1024;
@@ -86,6 +94,8 @@ public slots:
 private:
     QNetworkAccessManager* manager();
     void readDownloadChunk();
+    bool storeDecoded(const char* data, qint64 size);
+    void followedRedirect(const QUrl& target);
     bool overCap(qint64 bytes);
     // Ends the download as failed with that cause (English, and the user's
     // words).
@@ -99,6 +109,10 @@ private:
     int transferTimeoutMs = DefaultTransferTimeoutMs;
     // The body so far, and its length.
     std::unique_ptr<QTemporaryFile> body;
+    // Made once the answer's headers are there.
+    std::unique_ptr<HttpBodyDecoder> decoder;
+    // The addresses the download went to.
+    QSet<QUrl> visited;
     qint64 received = 0;
     qint64 largestBuffered = 0;
     bool aborted = false;

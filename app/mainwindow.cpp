@@ -5,6 +5,7 @@
 #include "app/appinfo.h"
 #include "app/formfirstpage.h"
 #include "app/openargument.h"
+#include "app/urldocumentargs.h"
 #include "app/singleapplication.h"
 #include "common/appconfig.h"
 #include "common/appresources.h"
@@ -261,6 +262,9 @@ bool MainWindow::PretreatOpenOfd(const QStringList& arguments)
         case OpenArgument::TavroUrl:
             opened = OpenUrlArgument(one) || opened;
             break;
+        case OpenArgument::Refused:
+            ReportOpenFailure(argument.text, argument.why);
+            break;
         case OpenArgument::None:
             break;
         }
@@ -392,7 +396,9 @@ bool MainWindow::OpenMadeOfdFile(const QString& path, const QByteArray& bytes, E
 bool MainWindow::OpenOfdFileInner(const QString& path, const QByteArray& bytes, EN_OfdFileType fileType,
                                   FormOfdView* after, DocumentOrigin origin, const QString& signedFrom)
 {
-    const QString full = QtHelper::GetFileFullPath(path);
+    // Bytes downloaded under their address keep it as their name: it is no
+    // path under the working folder.
+    const QString full = !bytes.isEmpty() && UrlDocumentArgs::IsAddress(path) ? path : QtHelper::GetFileFullPath(path);
     if (bytes.isEmpty() && ShowFileTab(full)) {
         RecordOpenedFile(full);
         return false;

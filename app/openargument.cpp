@@ -1,5 +1,6 @@
 #include "app/openargument.h"
 #include "app/urldocumentargs.h"
+#include "common/addresslimit.h"
 
 OpenArgument OpenArgument::Parse(const QStringList& arguments)
 {
@@ -7,6 +8,13 @@ OpenArgument OpenArgument::Parse(const QStringList& arguments)
     const UrlDocumentArgs parsed = UrlDocumentArgs::Parse(arguments);
     if (parsed.kind == UrlDocumentArgs::Kind::None)
         return result;
+    if (parsed.kind == UrlDocumentArgs::Kind::Unsupported) {
+        result.kind = Refused;
+        // Named by its start: an address may be very long.
+        result.text = AddressLimit::Quoted(arguments.value(1));
+        result.why = parsed.problem;
+        return result;
+    }
     if (parsed.urlMode) {
         result.kind = TavroUrl;
         result.text = arguments.value(1);

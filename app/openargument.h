@@ -14,12 +14,14 @@ public:
         None,      // no argument, or an empty one
         LocalFile, // text is the file's path
         TavroUrl,  // text is the whole "tavro://" URL
+        Refused,   // text is the argument, why the reason it is refused
     };
 
     static OpenArgument Parse(const QStringList& arguments);
 
     Kind kind = None;
     QString text;
+    QString why;
 };
 
 #endif // OPENARGUMENT_H

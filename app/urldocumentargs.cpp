@@ -1,7 +1,9 @@
 #include "app/urldocumentargs.h"
+#include "common/addresslimit.h"
 #include "common/qthelper.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <cctype>
@@ -10,6 +12,26 @@ namespace {
 const QString tavroScheme = QStringLiteral("tavro://");
 const QString fileScheme = QStringLiteral("file://");
 const QString saveUrlKey = QStringLiteral("&saveurl=");
+
+// The scheme an address begins with, in lower case ("ftp" of
+// "ftp://host/a"); empty for a path.
+QString schemeOf(const QString& text)
+{
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    const QRegularExpressionMatch match = scheme.match(text);
+    return match.hasMatch() ? match.captured(1).toLower() : QString();
+}
+
+bool isWebScheme(const QString& scheme)
+{
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+bool isWebAddress(const QString& text)
+{
+    const QUrl url(text, QUrl::TolerantMode);
+    return url.isValid() && isWebScheme(url.scheme().toLower()) && !url.host().isEmpty();
+}
 }
 
 UrlDocumentArgs UrlDocumentArgs::Parse(const QStringList& args)
@@ -27,6 +49,11 @@ UrlDocumentArgs UrlDocumentArgs::ParseArgument(const QString& given)
     result.argument = arg;
 
     if (arg.startsWith(tavroScheme, Qt::CaseInsensitive)) {
+        if (AddressLimit::IsTooLong(arg)) {
+            result.kind = Kind::Unsupported;
+            result.problem = AddressLimit::TooLongText(arg.size());
+            return result;
+        }
         QString rest = arg.mid(tavroScheme.size());
         // At index 0 there is no download address in front of it, so the
         // whole rest is taken as a path.
@@ -37,10 +64,22 @@ UrlDocumentArgs UrlDocumentArgs::ParseArgument(const QString& given)
             result.saveUrl = rest.mid(at + saveUrlKey.size());
             rest = rest.left(at);
         }
-        if (rest.startsWith(QLatin1String("http"), Qt::CaseInsensitive)) {
+        // The server a save goes to is named at launch: one that could
+        // never take it is refused now, not after the user's work.
+        if (!result.saveUrl.isEmpty() && !isWebAddress(result.saveUrl)) {
+            result.kind = Kind::Unsupported;
+            result.problem = QStringLiteral("不支持的上传地址，只能上传到 http 或 https 地址");
+            return result;
+        }
+        const QString scheme = schemeOf(rest);
+        if (isWebScheme(scheme)) {
             result.kind = Kind::Download;
             result.urlMode = true;
             result.downloadUrl = rest;
+        } else if (!scheme.isEmpty()) {
+            // Not a path: "file:", "ftp:" and the like are no download.
+            result.kind = Kind::Unsupported;
+            result.problem = QStringLiteral("不支持的地址，只能下载 http 或 https 地址的文件");
         } else {
             // A local file opens as a plain argument does; only an upload
             // address makes it a URL document.
@@ -81,6 +120,12 @@ QString UrlDocumentArgs::DecodePath(const QString& encoded)
     return QString::fromUtf8(decoded);
 }
 
+bool UrlDocumentArgs::IsAddress(const QString& text)
+{
+    const QString scheme = schemeOf(text);
+    return !scheme.isEmpty() && text.midRef(scheme.size() + 1).startsWith(QLatin1String("//"));
+}
+
 QString UrlDocumentArgs::WithoutSecrets(const QString& url)
 {
     const QUrl parsed(url, QUrl::TolerantMode);
@@ -101,7 +146,7 @@ QString UrlDocumentArgs::RecordText() const
 
 bool UrlDocumentArgs::WriteRecord() const
 {
-    if (kind == Kind::None)
+    if (kind == Kind::None || kind == Kind::Unsupported)
         return false;
     return QtHelper::FileWriteText(RecordFilePath(), RecordText());
 }

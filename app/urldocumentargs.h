@@ -7,11 +7,15 @@
 // What a document argument of the command line or of a second launch names:
 // a local path (plain, "file://" or "tavro://" + percent-encoded path) or,
 // after "tavro://", an HTTP download URL with an optional upload URL
-// ("tavro://" + download URL [+ "&saveurl=" + upload URL]).
+// ("tavro://" + download URL [+ "&saveurl=" + upload URL]). Only http and
+// https addresses are taken; any other address after "tavro://" is refused.
 class UrlDocumentArgs
 {
 public:
-    enum class Kind { None, LocalFile, Download };
+    // Unsupported: a "tavro://" argument that names an address other than
+    // http or https (to download from or to upload to), or one too long;
+    // problem says why.
+    enum class Kind { None, LocalFile, Download, Unsupported };
 
     // The second element of the process arguments; None when it is missing
     // or empty.
@@ -22,6 +26,9 @@ public:
     // are, every valid escape is decoded once.
     static QString DecodePath(const QString& encoded);
 
+    // The text is an address ("scheme://..."), not a path.
+    static bool IsAddress(const QString& text);
+
     // The URL as it may be written to disk or shown in a log: without user
     // name, password, query or fragment, where tokens travel.
     static QString WithoutSecrets(const QString& url);
@@ -30,7 +37,7 @@ public:
     // WithoutSecrets), local paths as given.
     QString RecordText() const;
     // Writes RecordText() over "PretreatOpenOfd.txt" in the per-user data
-    // folder; nothing is written for an empty argument.
+    // folder; nothing is written for an empty or a refused argument.
     bool WriteRecord() const;
     static QString RecordFilePath();
 
@@ -43,6 +50,8 @@ public:
     // Where saves of the downloaded document are uploaded; empty: saves go
     // to disk as usual.
     QString saveUrl;
+    // Why an Unsupported argument is refused, for the user.
+    QString problem;
 
 private:
     QString argument;

@@ -3,6 +3,7 @@
 #include "app/httpmanger.h"
 #include "app/urldocumentargs.h"
 #include "app/urltransferui.h"
+#include "common/addresslimit.h"
 #include "common/appconfig.h"
 #include "common/workprogress.h"
 
@@ -76,6 +77,9 @@ bool UrlDocumentTransfer::OpenArgument(const QStringList& args)
 {
     const UrlDocumentArgs parsed = UrlDocumentArgs::Parse(args);
     if (parsed.kind == UrlDocumentArgs::Kind::None)
+        return false;
+    // Refused before anything changes; the caller names it with its problem.
+    if (parsed.kind == UrlDocumentArgs::Kind::Unsupported)
         return false;
     if (!parsed.WriteRecord())
         qCDebug(lcApp) << "Argument record not written";
@@ -179,8 +183,8 @@ bool UrlDocumentTransfer::UploadOnce(const QString& filePath, const QString& url
     const QString warning = QStringLiteral("警告");
     const QString failed = QStringLiteral("上传失败：");
     if (!isHttpUrl(target)) {
-        ui->ShowMessage(warning, failed + QStringLiteral("unsupported address ")
-                                     + UrlDocumentArgs::WithoutSecrets(url));
+        ui->ShowMessage(warning, failed + QStringLiteral("不支持的上传地址“%1”，只能上传到 http 或 https 地址")
+                                              .arg(AddressLimit::Quoted(UrlDocumentArgs::WithoutSecrets(url))));
         return false;
     }
     // The address came from outside: the user sees where the document goes

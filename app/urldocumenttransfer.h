@@ -54,8 +54,10 @@ public:
     // The second process argument: a local path is opened, a "tavro://"
     // argument sets URL mode and the URLs anew and downloads its document.
     // A URL document the window refuses changes nothing and is not
-    // downloaded (true: the launch was handled). False for an empty
-    // argument and when nothing opened.
+    // downloaded (true: the launch was handled). An argument refused for
+    // its address (UrlDocumentArgs::Kind::Unsupported) changes nothing and
+    // is left to the caller to name. False for an empty argument and when
+    // nothing opened.
     bool OpenArgument(const QStringList& args);
 
     // Downloads the document into memory and opens it. A failed download

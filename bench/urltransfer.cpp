@@ -1,4 +1,4 @@
-// tavro-bench-url [--mb N] [--rounds R] [--endless]
+// tavro-bench-url [--mb N] [--rounds R] [--endless | --gzip]
 // Downloads an N MB body (default 64) from a loopback HTTP server through the
 // URL document download, R times (default 5), then uploads an N MB file the
 // same way; the server runs in the same thread, so the figures include its
@@ -11,8 +11,14 @@
 //   endless download, cap MB N, median ms M, MB sent S
 //   message T
 //   peak RSS KB K
-// Exit 0 when every transfer succeeded (with --endless: every download
-// stopped as failed); 1 when one did not; 2 for a usage error.
+// With --gzip the server answers a gzip body of zeros that inflates to 32
+// times the cap of N MB (sent with "Content-Encoding: gzip" whatever the
+// download asked for): each download must stop at the cap. Prints
+//   gzip download, cap MB N, compressed KB C, median ms M
+//   message T
+//   peak RSS KB K
+// Exit 0 when every transfer succeeded (with --endless or --gzip: every
+// download stopped as failed); 1 when one did not; 2 for a usage error.
 
 #include "app/urldocumenttransfer.h"
 #include "app/urltransferui.h"
@@ -29,12 +35,51 @@
 #include <QTextStream>
 #include <functional>
 
+#include <zlib.h>
+
 namespace {
 
-// Downloads of a body without end against that cap: each must stop there.
-int RunEndless(LoopbackHttpServer& server, qint64 cap, int rounds)
+// Zeros of that length gzip-compressed, a piece at a time.
+QByteArray GzipZeros(qint64 length)
 {
-    server.Route("/endless.ofd", LoopbackHttpServer::Endless());
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    const QByteArray zeros(1 << 20, '\0');
+    QByteArray out;
+    QByteArray piece(64 * 1024, '\0');
+    int status = Z_OK;
+    for (qint64 left = length; status == Z_OK;) {
+        const qint64 take = qMin<qint64>(left, zeros.size());
+        left -= take;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+        stream.avail_in = uInt(take);
+        const int flush = left > 0 ? Z_NO_FLUSH : Z_FINISH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(piece.data());
+            stream.avail_out = uInt(piece.size());
+            status = deflate(&stream, flush);
+            out.append(piece.constData(), piece.size() - int(stream.avail_out));
+        } while (stream.avail_out == 0);
+        if (flush == Z_FINISH)
+            break;
+    }
+    deflateEnd(&stream);
+    return status == Z_STREAM_END ? out : QByteArray();
+}
+
+// Downloads against that cap of a body past it: each must stop there.
+// gzip: a compressed body that inflates far past the cap; otherwise one
+// without end.
+int RunPastTheCap(LoopbackHttpServer& server, qint64 cap, int rounds, bool gzip)
+{
+    QByteArray compressed;
+    if (gzip) {
+        compressed = GzipZeros(32 * cap);
+        server.Route("/endless.ofd", LoopbackHttpServer::Reply(200, compressed, {{"Content-Encoding", "gzip"}}));
+    } else {
+        server.Route("/endless.ofd", LoopbackHttpServer::Endless());
+    }
     AppConfig::inst()->MaxDownloadBytes = cap;
     SilentUi ui;
     UrlDocumentTransfer transfer(&ui);
@@ -51,12 +96,16 @@ int RunEndless(LoopbackHttpServer& server, qint64 cap, int rounds)
         allStopped = allStopped && stopped;
     }
     QTextStream out(stdout);
-    out << "endless download, cap MB " << cap / (1024.0 * 1024) << ", median ms " << Ms(Median(times)) << ", MB sent "
-        << QString::number(server.EndlessBytesSent() / (1024.0 * 1024) / rounds, 'f', 1) << '\n';
+    if (gzip)
+        out << "gzip download, cap MB " << cap / (1024.0 * 1024) << ", compressed KB " << compressed.size() / 1024
+            << ", median ms " << Ms(Median(times)) << '\n';
+    else
+        out << "endless download, cap MB " << cap / (1024.0 * 1024) << ", median ms " << Ms(Median(times))
+            << ", MB sent " << QString::number(server.EndlessBytesSent() / (1024.0 * 1024) / rounds, 'f', 1) << '\n';
     out << "message " << QString(ui.lastMessage).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
     out << "peak RSS KB " << PeakRssKb() << '\n';
     if (!allStopped)
-        QTextStream(stderr) << "an endless download was not stopped as failed\n";
+        QTextStream(stderr) << "a download past the cap was not stopped as failed\n";
     return allStopped ? 0 : 1;
 }
 
@@ -67,17 +116,24 @@ int main(int argc, char** argv)
     double mb = 64;
     int rounds = 5;
     bool endless = false;
-    ToolArgs args("usage: tavro-bench-url [--mb N] [--rounds R] [--endless]\n"
+    bool gzip = false;
+    ToolArgs args("usage: tavro-bench-url [--mb N] [--rounds R] [--endless | --gzip]\n"
                   "Times URL document downloads and uploads over a loopback server.\n"
                   "  --mb N      size of the document in MB (default 64)\n"
                   "  --rounds R  transfers of each kind (default 5)\n"
-                  "  --endless   downloads a body without end against a cap of N MB instead\n");
+                  "  --endless   downloads a body without end against a cap of N MB instead\n"
+                  "  --gzip      downloads a gzip body inflating to 32 times a cap of N MB instead\n");
     args.Number("--mb", 1, 4096, &mb);
     args.Count("--rounds", 1, 1000000, &rounds);
     args.Flag("--endless", &endless);
+    args.Flag("--gzip", &gzip);
     const int parsed = args.Parse(argc, argv, 0, 0);
     if (parsed >= 0)
         return parsed;
+    if (endless && gzip) {
+        std::fputs("tavro-bench-url: --endless and --gzip do not go together\n", stderr);
+        return 2;
+    }
 
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(QuietDebug);
@@ -89,8 +145,8 @@ int main(int argc, char** argv)
         QTextStream(stderr) << "the loopback server does not start\n";
         return 1;
     }
-    if (endless)
-        return RunEndless(server, qint64(mb * 1024 * 1024), rounds);
+    if (endless || gzip)
+        return RunPastTheCap(server, qint64(mb * 1024 * 1024), rounds, gzip);
     const QByteArray body(qint64(mb * 1024 * 1024), 'x');
     server.Route("/doc.ofd", LoopbackHttpServer::Reply(200, body));
     server.Route("/up", LoopbackHttpServer::Reply(200, R"({"code":"+OK"})"));

@@ -8,6 +8,7 @@ packages=(
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev qttools5-dev
   qt5-image-formats-plugins qttranslations5-l10n
   libquazip1-qt5-dev libfreetype-dev libpoppler-qt5-dev libssl-dev libjbig2dec0-dev libgif-dev
+  zlib1g-dev
   xvfb xauth openbox libxcb1-dev fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core fonts-liberation
   fonts-arphic-ukai
   desktop-file-utils shared-mime-info

@@ -290,9 +290,13 @@ public:
     void ScrollToPage(int pageId, double left, double top, double zoom) override;
     // Through OfdDesktopOpen: never a program, and only once the user agreed.
     void OpenAttachFile(int attachId, bool newWindow) override;
-    // Asks the user, showing the whole address, before a link other than a
-    // web or mail address opens.
-    bool ConfirmOpenUri(const QString& uri) override;
+    // Asks the user before a link to a local file opens; tells why a link
+    // was refused.
+    bool ConfirmOpenUri(const QString& question) override;
+    void RefuseOpenUri(const QString& text) override;
+    // The folder of the tab's document file; empty for a document that is
+    // no file here (downloaded, converted, not saved yet).
+    QString LinkFolder() const override;
     // The package paths of the document's attachments, in order.
     QList<QString> GetAttachmentFilePath() const;
     OfdActionCallback* GetActionCallback() override { return this; }

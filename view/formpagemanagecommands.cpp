@@ -32,6 +32,7 @@
 
 #include <QClipboard>
 #include <QDebug>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -369,9 +370,21 @@ void FormPageManage::OpenAttachFile(int attachId, bool newWindow)
     FormOfdAttachment::OpenAttachFile(fileManage, attachId);
 }
 
-bool FormPageManage::ConfirmOpenUri(const QString& uri)
+bool FormPageManage::ConfirmOpenUri(const QString& question)
 {
-    return ViewMessage::Question(QStringLiteral("提示"), OfdActionReact_URI::OpenQuestion(uri));
+    return ViewMessage::Question(QStringLiteral("提示"), question);
+}
+
+void FormPageManage::RefuseOpenUri(const QString& text)
+{
+    ViewMessage::Information(QStringLiteral("提示"), text);
+}
+
+QString FormPageManage::LinkFolder() const
+{
+    // A downloaded or converted document is in no folder here.
+    const QString path = ofdView != nullptr ? ofdView->GetDocumentFilePath() : QString();
+    return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
 }
 
 QList<QString> FormPageManage::GetAttachmentFilePath() const

@@ -1,4 +1,5 @@
 #include "ofd/model/ofdaction.h"
+#include "common/addresslimit.h"
 #include "common/logcategories.h"
 
 #include "ofd/model/ofdactioncallback.h"
@@ -11,6 +12,8 @@
 
 #include <QDebug>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -116,37 +119,100 @@ QString OfdActionReact_Goto::Describe(const QSharedPointer<OfdFileManageBase>& d
     return index < 0 ? kind : QStringLiteral("%1：第%2页").arg(kind).arg(index + 1);
 }
 
+// ---- OfdLinkTarget
+
+namespace {
+
+OfdLinkTarget refused(OfdLinkTarget target, const QString& reason, const char* cause)
+{
+    target.verdict = OfdLinkTarget::Link_Refuse;
+    target.reason = reason;
+    target.cause = QLatin1String(cause);
+    return target;
+}
+
+// A local file the desktop may be handed, judged by the file the path
+// reaches.
+OfdLinkTarget judgeFile(OfdLinkTarget target, const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return refused(target, QStringLiteral("链接指向的文件不存在：%1").arg(path), "no such file");
+    const QString real = info.canonicalFilePath();
+    if (!QFileInfo(real).isFile())
+        return refused(target, QStringLiteral("链接指向的不是文件：%1").arg(real), "not a file");
+    if (OfdDesktopOpen::IsLocalProgram(real))
+        return refused(target, QStringLiteral("链接指向本机的程序或脚本，打开它可能会运行它：%1").arg(real),
+                       "a program");
+    target.verdict = OfdLinkTarget::Link_Ask;
+    target.file = real;
+    target.url = QUrl::fromLocalFile(real);
+    target.cause = QStringLiteral("a local file");
+    return target;
+}
+
+} // namespace
+
+OfdLinkTarget OfdLinkTarget::Judge(const QString& text, const QString& folder)
+{
+    OfdLinkTarget target;
+    target.address = text.trimmed();
+    // Measured before anything parses it.
+    if (AddressLimit::IsTooLong(target.address))
+        return refused(target, AddressLimit::TooLongText(target.address.size()), "too long");
+    if (target.address.isEmpty())
+        return refused(target, QString(), "no address");
+    const QUrl url(target.address, QUrl::TolerantMode);
+    if (!url.isValid())
+        return refused(target, QStringLiteral("链接的地址无效"), "invalid");
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")
+        || scheme == QLatin1String("mailto")) {
+        const bool complete = scheme == QLatin1String("mailto") ? !url.path().isEmpty() : !url.host().isEmpty();
+        if (!complete)
+            return refused(target, QStringLiteral("链接的地址无效"), "invalid");
+        target.verdict = Link_Open;
+        target.url = url;
+        target.cause = QStringLiteral("a web or mail address");
+        return target;
+    }
+    if (scheme == QLatin1String("file"))
+        return judgeFile(target, url.toLocalFile());
+    if (!scheme.isEmpty())
+        return refused(target,
+                       QStringLiteral("只能打开网页地址（http、https）、邮件地址（mailto）和本机文件，"
+                                      "不能打开“%1:”地址")
+                           .arg(AddressLimit::Quoted(url.scheme())),
+                       "unsupported scheme");
+    // A path: an absolute one as it is, a relative one from the document's
+    // folder, never from wherever the program was started.
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (QDir::isAbsolutePath(path))
+        return judgeFile(target, path);
+    if (folder.isEmpty())
+        return refused(target, QStringLiteral("链接是相对路径，而文档不在本机的文件夹中，无法确定它指向的文件"),
+                       "relative path without a folder");
+    return judgeFile(target, QDir(folder).absoluteFilePath(path));
+}
+
+QString OfdLinkTarget::Question() const
+{
+    QString question = QStringLiteral("是否打开链接：%1？").arg(address);
+    if (!file.isEmpty() && file != address && url.toString() != address)
+        question += QLatin1Char('\n') + QStringLiteral("它指向本机文件：%1").arg(file);
+    return question;
+}
+
+QString OfdLinkTarget::RefusalText() const
+{
+    return QStringLiteral("不能打开链接：%1\n%2。").arg(AddressLimit::Quoted(address), reason);
+}
+
 // ---- OfdActionReact_URI
 
 void OfdActionReact_URI::ParseXml(QSharedPointer<XmlNode>& node)
 {
     uri = node->GetAttr(QStringLiteral("URI"));
-}
-
-int OfdActionReact_URI::ClassifyUri(const QString& text)
-{
-    const QUrl url(text.trimmed(), QUrl::TolerantMode);
-    if (text.trimmed().isEmpty() || !url.isValid())
-        return Uri_Refuse;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")
-        || scheme == QLatin1String("mailto"))
-        return Uri_Open;
-    return Uri_Ask;
-}
-
-QString OfdActionReact_URI::OpenQuestion(const QString& text)
-{
-    const QString address = text.trimmed();
-    const QUrl url(address, QUrl::TolerantMode);
-    const QString scheme = url.scheme().toLower();
-    // The desktop may run what such an address names rather than show it.
-    const bool program = (scheme == QLatin1String("file") && OfdDesktopOpen::IsLocalProgram(url.toLocalFile()))
-        || (scheme.isEmpty() && OfdDesktopOpen::IsLocalProgram(url.path()));
-    const QString question = QStringLiteral("是否打开链接：%1？").arg(address);
-    if (!program)
-        return question;
-    return QStringLiteral("此链接指向本机的程序或脚本，打开它可能会运行它。") + QLatin1Char('\n') + question;
 }
 
 void OfdActionReact_URI::SetOpenUrlHook(const OpenUrlHook& hook)
@@ -159,18 +225,31 @@ void OfdActionReact_URI::DoAction(QSharedPointer<OfdActionEventInfo>, OfdActionC
     // A copy: the question turns the event loop, and the document that
     // holds this reaction may be closed meanwhile.
     const QString address = uri;
-    switch (ClassifyUri(address)) {
-    case Uri_Open:
+    const QString folder = callback != nullptr ? callback->LinkFolder() : QString();
+    const OfdLinkTarget target = OfdLinkTarget::Judge(address, folder);
+    switch (target.verdict) {
+    case OfdLinkTarget::Link_Open:
         break;
-    case Uri_Ask:
-        if (callback == nullptr || !callback->ConfirmOpenUri(address))
+    case OfdLinkTarget::Link_Ask: {
+        if (callback == nullptr || !callback->ConfirmOpenUri(target.Question()))
             return;
+        // The file may have changed while the question was up.
+        const OfdLinkTarget again = OfdLinkTarget::Judge(address, folder);
+        if (again.verdict != OfdLinkTarget::Link_Ask || again.file != target.file) {
+            qCDebug(lcModel).noquote() << "link refused after the question:" << again.cause;
+            if (!again.reason.isEmpty())
+                callback->RefuseOpenUri(again.RefusalText());
+            return;
+        }
         break;
+    }
     default:
-        qCDebug(lcModel) << "URI action refused:" << address;
+        qCDebug(lcModel).noquote() << "link refused:" << target.cause << AddressLimit::Quoted(target.address);
+        if (callback != nullptr && !target.reason.isEmpty())
+            callback->RefuseOpenUri(target.RefusalText());
         return;
     }
-    openUrl(QUrl(address.trimmed(), QUrl::TolerantMode));
+    openUrl(target.url);
 }
 
 QString OfdActionReact_URI::Describe(const QSharedPointer<OfdFileManageBase>&) const

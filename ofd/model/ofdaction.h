@@ -71,26 +71,53 @@ private:
     QSharedPointer<OfdActionReact_Dest> dest;
 };
 
-// Opens an address with the desktop. http, https and mailto open at once;
-// any other address (another scheme, a local file, a program or script on
-// this machine) is opened only when the callback confirms it after showing
-// it in full.
+// Where a link's address leads, judged before anything goes to the desktop.
+// Web addresses (http, https) and mail addresses (mailto) open at once; a
+// local file (a "file:" URL or a path, a relative one taken from the
+// document's folder) is offered to the user when it is a regular file that is
+// no program, judged by the file itself, not the address's name; anything
+// else, and an address too long for any opener, is refused with its reason.
+class OfdLinkTarget
+{
+public:
+    enum EN_Verdict { Link_Open = 0, Link_Ask = 1, Link_Refuse = 2 };
+
+    // folder: where a relative path starts; empty when there is none.
+    static OfdLinkTarget Judge(const QString& address, const QString& folder);
+
+    // The question asked before a local file opens: the address as written
+    // and the file it leads to.
+    QString Question() const;
+    // What the user is told of a refusal: the address (its start when long)
+    // and why.
+    QString RefusalText() const;
+
+    int verdict = Link_Refuse;
+    // As written, without surrounding blanks.
+    QString address;
+    // What goes to the desktop: the web or mail address, or the local
+    // file's URL.
+    QUrl url;
+    // A local file's real path, links resolved.
+    QString file;
+    // Why it is refused, for the user; empty for a blank address, which
+    // is refused without a word.
+    QString reason;
+    // The same for the log, in a few English words.
+    QString cause;
+};
+
+// Opens the address of a link with the desktop as OfdLinkTarget judges it:
+// at once, after the callback's question, or not at all, the callback told
+// why.
 class OfdActionReact_URI : public OfdActionReact
 {
 public:
-    enum EN_UriDecision { Uri_Open = 0, Uri_Ask = 1, Uri_Refuse = 2 };
-
     void ParseXml(QSharedPointer<XmlNode>& node) override;
     void DoAction(QSharedPointer<OfdActionEventInfo> event, OfdActionCallback* callback) override;
     // The kind and the address (a very long one shortened in the middle).
     QString Describe(const QSharedPointer<OfdFileManageBase>& document) const override;
 
-    // What a click on that address may do (EN_UriDecision): refused only
-    // when there is no address to open.
-    static int ClassifyUri(const QString& text);
-    // The question asked before that address opens: the whole address, and
-    // a warning when it names a program or script on this machine.
-    static QString OpenQuestion(const QString& text);
     // Who opens addresses; null restores the desktop. Tests watch with it.
     using OpenUrlHook = std::function<bool(const QUrl&)>;
     static void SetOpenUrlHook(const OpenUrlHook& hook);

@@ -16,10 +16,15 @@ public:
     virtual void ScrollToPage(int pageId, double left, double top, double zoom) = 0;
     // Opens the document's attachment of that ID with the desktop.
     virtual void OpenAttachFile(int attachId, bool newWindow) = 0;
-    // Asked before a link to an address other than http, https or mailto is
-    // opened; uri is the address as the document wrote it, to be shown to the
-    // user in full. True opens it. A view that cannot ask keeps the default.
-    virtual bool ConfirmOpenUri(const QString& uri) { return false; }
+    // Asked before a link to a local file is handed to the desktop, with the
+    // question to show (OfdLinkTarget::Question). True opens it. A view that
+    // cannot ask keeps the default.
+    virtual bool ConfirmOpenUri(const QString& question) { return false; }
+    // Tells the user a link was not opened and why (OfdLinkTarget::RefusalText).
+    virtual void RefuseOpenUri(const QString& text) {}
+    // The folder a link's relative path starts from: the document's own;
+    // empty when the document is no file on this machine.
+    virtual QString LinkFolder() const { return QString(); }
 };
 
 #endif // OFDACTIONCALLBACK_H

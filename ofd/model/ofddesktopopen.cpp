@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QStringList>
 
 namespace {
@@ -23,6 +24,21 @@ bool openFile(const QString& path)
 {
     const OfdDesktopOpen::OpenFileHook& hook = openFileHook();
     return hook ? hook(path) : QtHelper::OpenFileBySysApp(path);
+}
+
+// Types desktops run, or hand to a program that runs them, rather than
+// show; their subtypes too (scripts and AppImages are executables).
+bool isProgramType(const QMimeType& type)
+{
+    static const char* const programs[] = {"application/x-executable",        "application/x-sharedlib",
+                                           "application/x-desktop",           "application/x-ms-dos-executable",
+                                           "application/x-msi",               "application/x-java-archive",
+                                           "application/x-java-jnlp-file"};
+    for (const char* name : programs) {
+        if (type.inherits(QLatin1String(name)))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -62,7 +78,14 @@ bool OfdDesktopOpen::IsLocalProgram(const QString& path)
     if (info.isExecutable())
         return true;
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && IsProgramData(file.read(4));
+    if (file.open(QIODevice::ReadOnly) && IsProgramData(file.read(4)))
+        return true;
+    // What the desktop's opener takes the file for, by its name and
+    // content, and by its content alone: a launcher or a program under a
+    // harmless name is still one.
+    const QMimeDatabase types;
+    return isProgramType(types.mimeTypeForFile(info))
+           || isProgramType(types.mimeTypeForFile(info, QMimeDatabase::MatchContent));
 }
 
 QString OfdDesktopOpen::AttachOpenQuestion(const QString& name)

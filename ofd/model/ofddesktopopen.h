@@ -47,7 +47,8 @@ public:
     static bool IsProgramName(const QString& name);
     // Content that is a program or a script (ELF, "#!" line), whatever the name.
     static bool IsProgramData(const QByteArray& bytes);
-    // A local file the desktop would run: by name, executable bit or content.
+    // A local file the desktop would run: by name, executable bit, content,
+    // or the type the desktop takes it for by its name and by its content.
     static bool IsLocalProgram(const QString& path);
 
     // The question asked before the attachment of that file name opens.

@@ -5,6 +5,7 @@
 #include "app/appfilerecord.h"
 #include "app/appmain.h"
 #include "app/dialogclosetip.h"
+#include "common/addresslimit.h"
 #include "common/applog.h"
 #include "app/mainwindow.h"
 #include "app/urldocumenttransfer.h"
@@ -134,6 +135,9 @@ private slots:
 
     void downloadEndsWithItsMessageAndExitCode_data();
     void downloadEndsWithItsMessageAndExitCode();
+    void nonWebAddressesAreRefusedAtLaunch_data();
+    void nonWebAddressesAreRefusedAtLaunch();
+    void unopenedDownloadIsNamedByItsAddress();
     void uploadSendsTheSavedFileAndEnds();
     void failedUploadKeepsTheTabModified_data();
     void failedUploadKeepsTheTabModified();
@@ -269,6 +273,77 @@ void TestMainWindowUrl::downloadEndsWithItsMessageAndExitCode()
     // The window closes from the event loop, not inside the transfer.
     QTest::qWait(0);
     QCOMPARE(window->ExitCode(noExit), exitCode);
+}
+
+void TestMainWindowUrl::nonWebAddressesAreRefusedAtLaunch_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("problem");
+
+    const QString download = QStringLiteral("不支持的地址，只能下载 http 或 https 地址的文件");
+    const QString upload = QStringLiteral("不支持的上传地址，只能上传到 http 或 https 地址");
+    QTest::newRow("local file with an upload") << "tavro://file:///etc/passwd&saveurl=<server>/up" << download;
+    QTest::newRow("ftp") << "tavro://ftp://127.0.0.1/a.ofd" << download;
+    QTest::newRow("upload to a local file") << "tavro://<server>/a.ofd&saveurl=file:///tmp/x.ofd" << upload;
+    QTest::newRow("too long") << QStringLiteral("tavro://<server>/a.ofd?") + QString(AddressLimit::MaxLength, 'q')
+                              << QString();
+}
+
+// A launch naming anything but an http or https address after "tavro://"
+// is refused at once, named (by its start when it is long) with why in the
+// open failures' box: nothing is fetched, nothing read under the working
+// folder, no URL mode, and the process would end with 1.
+void TestMainWindowUrl::nonWebAddressesAreRefusedAtLaunch()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, problem);
+
+    server->Route("/a.ofd", LoopbackHttpServer::Reply(200, package));
+    argument.replace(QStringLiteral("<server>"), server->Url(QString()));
+    if (problem.isEmpty())
+        problem = AddressLimit::TooLongText(argument.size());
+
+    QVERIFY(!window->PretreatOpenOfd({QStringLiteral("tavro"), argument}));
+    QCOMPARE(messages, QStringList{QStringLiteral("警告:无法打开文件“%1”：%2。")
+                                       .arg(AddressLimit::Quoted(argument), problem)});
+    QVERIFY(messages.first().size() < 1000);
+    QVERIFY(server->Requests().isEmpty());
+    QVERIFY(!window->IsUrlMode());
+    QCOMPARE(window->TabCount(), 2);
+    QCOMPARE(window->ExitCode(1), 1);
+}
+
+namespace {
+QStringList logLines;
+void keepLogLine(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    logLines << text;
+}
+}
+
+// A downloaded package without a page is named, in its message and in the
+// log, by the address it came from, never as a path under the working
+// folder.
+void TestMainWindowUrl::unopenedDownloadIsNamedByItsAddress()
+{
+    server->Route("/a.ofd", LoopbackHttpServer::Reply(200, ZipBuilder::ZipMap(OfdFixture::Package({}))));
+    const QString url = server->Url(QStringLiteral("/a.ofd"));
+    logLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLogLine);
+    const bool opened =
+        window->PretreatOpenOfd({QStringLiteral("tavro"), QStringLiteral("tavro://") + url + "?k=SECRET"});
+    qInstallMessageHandler(previous);
+
+    QVERIFY(!opened);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith(QStringLiteral("警告:无法打开文件“%1”：").arg(url)),
+             qPrintable(messages.first()));
+    QVERIFY(!logLines.isEmpty());
+    for (const QString& line : qAsConst(logLines)) {
+        QVERIFY2(!line.contains(QStringLiteral("http:/127")), qPrintable(line));
+        QVERIFY2(!line.contains(QStringLiteral("SECRET")), qPrintable(line));
+    }
+    QVERIFY(logLines.join(QLatin1Char('\n')).contains(url));
 }
 
 void TestMainWindowUrl::uploadSendsTheSavedFileAndEnds()

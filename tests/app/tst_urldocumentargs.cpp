@@ -1,4 +1,5 @@
 #include "app/urldocumentargs.h"
+#include "common/addresslimit.h"
 #include "common/qthelper.h"
 
 #include <QFile>
@@ -16,6 +17,8 @@ private slots:
     void initTestCase();
     void parsing_data();
     void parsing();
+    void addressesOtherThanWebAreRefused_data();
+    void addressesOtherThanWebAreRefused();
     void missingArgumentIsNothing();
     void plainPathThatExistsIsTakenLiterally();
     void recordKeepsNoTokens_data();
@@ -87,6 +90,48 @@ void TestUrlDocumentArgs::parsing()
     QCOMPARE(parsed.localPath, localPath);
     QCOMPARE(parsed.downloadUrl, downloadUrl);
     QCOMPARE(parsed.saveUrl, saveUrl);
+}
+
+void TestUrlDocumentArgs::addressesOtherThanWebAreRefused_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("problem");
+
+    const QString download = QStringLiteral("不支持的地址，只能下载 http 或 https 地址的文件");
+    const QString upload = QStringLiteral("不支持的上传地址，只能上传到 http 或 https 地址");
+    QTest::newRow("local file URL with an upload")
+        << "tavro://file:///etc/passwd&saveurl=http://b.example/up" << download;
+    QTest::newRow("local file URL") << "tavro://file:///etc/passwd" << download;
+    QTest::newRow("ftp") << "tavro://ftp://a.example/a.ofd" << download;
+    QTest::newRow("ftp in capitals") << "TAVRO://FTP://a.example/a.ofd" << download;
+    QTest::newRow("script") << "tavro://javascript:alert(1)" << download;
+    QTest::newRow("near miss of http") << "tavro://httpx://a.example/a.ofd" << download;
+    QTest::newRow("upload to a local file") << "tavro://http://a.example/a.ofd&saveurl=file:///tmp/x.ofd" << upload;
+    QTest::newRow("upload over ftp") << "tavro://https://a.example/a.ofd&saveurl=ftp://b.example/up" << upload;
+    QTest::newRow("upload without a host") << "tavro://https://a.example/a.ofd&saveurl=http:///up" << upload;
+    QTest::newRow("local path with an upload to a file")
+        << "tavro:///nowhere/a.ofd&saveurl=file:///tmp/x.ofd" << upload;
+    const QString longAddress = QStringLiteral("tavro://http://a.example/") + QString(AddressLimit::MaxLength, 'a');
+    QTest::newRow("too long") << longAddress << AddressLimit::TooLongText(longAddress.size());
+}
+
+// Only http and https addresses are taken after "tavro://", to download
+// from and to upload to; the rest is refused as it comes, never read as a
+// path under the working folder, and leaves no record.
+void TestUrlDocumentArgs::addressesOtherThanWebAreRefused()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, problem);
+
+    const UrlDocumentArgs parsed = UrlDocumentArgs::ParseArgument(argument);
+    QCOMPARE(parsed.kind, Kind::Unsupported);
+    QCOMPARE(parsed.problem, problem);
+    QVERIFY(!parsed.urlMode);
+    QVERIFY(parsed.localPath.isEmpty());
+    QVERIFY(parsed.downloadUrl.isEmpty());
+    QFile::remove(UrlDocumentArgs::RecordFilePath());
+    QVERIFY(!parsed.WriteRecord());
+    QVERIFY(!QFile::exists(UrlDocumentArgs::RecordFilePath()));
 }
 
 void TestUrlDocumentArgs::missingArgumentIsNothing()

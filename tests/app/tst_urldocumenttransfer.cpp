@@ -17,6 +17,8 @@
 #include <QtTest>
 #include <functional>
 
+#include <zlib.h>
+
 using Result = UrlDocumentTransfer::DownloadResult;
 using Response = LoopbackHttpServer::Response;
 Q_DECLARE_METATYPE(UrlDocumentTransfer::DownloadResult)
@@ -70,6 +72,41 @@ QByteArray validPackage()
     return package;
 }
 
+// Data as a body of an encoding: windowBits 31 gzip, 15 deflate as a zlib
+// stream, -15 deflate without the zlib wrapper.
+QByteArray Compressed(const QByteArray& data, int windowBits)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray out;
+    QByteArray piece(64 * 1024, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(piece.data());
+        stream.avail_out = uInt(piece.size());
+        status = deflate(&stream, Z_FINISH);
+        out.append(piece.constData(), piece.size() - int(stream.avail_out));
+    }
+    deflateEnd(&stream);
+    return status == Z_STREAM_END ? out : QByteArray();
+}
+
+Response Encoded(const QByteArray& data, const QByteArray& encoding, int windowBits)
+{
+    return LoopbackHttpServer::Reply(200, Compressed(data, windowBits), {{"Content-Encoding", encoding}});
+}
+
+// 64 MiB of zeros, a few kilobytes compressed: far past a small cap once
+// inflated.
+const QByteArray& Zeros()
+{
+    static const QByteArray zeros(64 << 20, '\0');
+    return zeros;
+}
+
 // The files of downloads in the program's temporary folder.
 QStringList DownloadFiles()
 {
@@ -92,7 +129,10 @@ private slots:
 
     void download_data();
     void download();
-    void endlessBodyStopsAtTheCapHoldingLittle();
+    void bodyPastTheCapStopsHoldingLittle_data();
+    void bodyPastTheCapStopsHoldingLittle();
+    void redirectsThatGoRound_data();
+    void redirectsThatGoRound();
     void downloadCancelAborts();
     void downloadTimesOut();
     void invalidDownloadAddress_data();
@@ -261,6 +301,30 @@ void TestUrlDocumentTransfer::download_data()
                                               << QStringLiteral("服务器返回错误状态：HTTP 500 Internal Server Error。");
     QTest::newRow("package exactly at the cap") << LoopbackHttpServer::Reply(200, ofd) << qint64(ofd.size())
                                                 << Result::Opened << byAddress << -1 << QString();
+
+    // A server may compress though asked not to: the package is inflated.
+    QTest::newRow("gzip package") << Encoded(ofd, "gzip", 31) << noCap << Result::Opened << byAddress << -1
+                                  << QString();
+    QTest::newRow("deflate package") << Encoded(ofd, "deflate", 15) << noCap << Result::Opened << byAddress << -1
+                                     << QString();
+    QTest::newRow("raw deflate package") << Encoded(ofd, "Deflate", -15) << noCap << Result::Opened << byAddress
+                                         << -1 << QString();
+    QTest::newRow("gzip package exactly at the cap") << Encoded(ofd, "gzip", 31) << qint64(ofd.size())
+                                                     << Result::Opened << byAddress << -1 << QString();
+    Response corrupt = Encoded(ofd, "gzip", 31);
+    corrupt.body[corrupt.body.size() / 2] = char(~corrupt.body.at(corrupt.body.size() / 2));
+    corrupt.body.replace(10, 40, QByteArray(40, '\xff'));
+    QTest::newRow("corrupt gzip") << corrupt << noCap << Result::Failed << QString()
+                                  << UrlDocumentTransfer::ExitDownloadFailed
+                                  << QStringLiteral("服务器返回的压缩内容已损坏。");
+    Response cut = Encoded(ofd, "gzip", 31);
+    cut.body.chop(cut.body.size() / 2);
+    QTest::newRow("gzip cut short") << cut << noCap << Result::Failed << QString()
+                                    << UrlDocumentTransfer::ExitDownloadFailed
+                                    << QStringLiteral("服务器返回的压缩内容不完整。");
+    QTest::newRow("unknown encoding")
+        << LoopbackHttpServer::Reply(200, ofd, {{"Content-Encoding", "br"}}) << noCap << Result::Failed << QString()
+        << UrlDocumentTransfer::ExitDownloadFailed << QStringLiteral("服务器返回的内容使用了不支持的编码“br”。");
 }
 
 void TestUrlDocumentTransfer::download()
@@ -283,6 +347,8 @@ void TestUrlDocumentTransfer::download()
     QVERIFY(!ui->visible);
     QVERIFY(!server->Requests().isEmpty());
     QCOMPARE(server->Requests().first().method, QByteArray("GET"));
+    // A package is compressed already: it is asked for as it is.
+    QCOMPARE(server->Requests().first().headers.value("accept-encoding"), QByteArray("identity"));
 
     if (openedName.isEmpty()) {
         QVERIFY(openedNames.isEmpty());
@@ -291,7 +357,8 @@ void TestUrlDocumentTransfer::download()
         QCOMPARE(openedNames, QStringList{openedName == QLatin1String("<address>")
                                               ? server->Url(QStringLiteral("/a.ofd"))
                                               : openedName});
-        QCOMPARE(openedData.first(), response.status == 302 ? validPackage() : response.body);
+        const bool encoded = !response.headers.isEmpty() && response.headers.first().first == "Content-Encoding";
+        QCOMPARE(openedData.first(), response.status == 302 || encoded ? validPackage() : response.body);
     }
     if (result == Result::Failed) {
         QCOMPARE(ui->messages.size(), 1);
@@ -307,12 +374,23 @@ void TestUrlDocumentTransfer::download()
     QCOMPARE(DownloadFiles(), QStringList());
 }
 
-// A body without end goes to a file a little at a time and stops at the
-// cap: the memory it takes does not grow with the body.
-void TestUrlDocumentTransfer::endlessBodyStopsAtTheCapHoldingLittle()
+void TestUrlDocumentTransfer::bodyPastTheCapStopsHoldingLittle_data()
 {
-    const qint64 cap = 16 << 20;
-    server->Route("/endless.ofd", LoopbackHttpServer::Endless());
+    QTest::addColumn<Response>("response");
+    QTest::newRow("endless plain body") << LoopbackHttpServer::Endless();
+    QTest::newRow("gzip") << Encoded(Zeros(), "gzip", 31);
+    QTest::newRow("deflate") << Encoded(Zeros(), "deflate", 15);
+    QTest::newRow("raw deflate") << Encoded(Zeros(), "deflate", -15);
+}
+
+// A body past the cap goes to a file a little at a time and stops at the
+// cap, as it comes and whatever its encoding: the memory it takes does not
+// grow with the body, nor with what a small compressed body inflates to.
+void TestUrlDocumentTransfer::bodyPastTheCapStopsHoldingLittle()
+{
+    QFETCH(Response, response);
+    const qint64 cap = 4 << 20;
+    server->Route("/big.ofd", response);
     HTTPManger http;
     http.setMaxDownloadBytes(cap);
     int status = HTTPManger::DownloadOk;
@@ -322,14 +400,44 @@ void TestUrlDocumentTransfer::endlessBodyStopsAtTheCapHoldingLittle()
         finished = true;
         QVERIFY(data.isEmpty());
     });
-    http.downloadFile(QUrl(server->Url(QStringLiteral("/endless.ofd"))), QString());
+    http.downloadFile(QUrl(server->Url(QStringLiteral("/big.ofd"))), QString());
     QTRY_VERIFY_WITH_TIMEOUT(finished, 60000);
     QCOMPARE(status, int(HTTPManger::DownloadFailed));
-    QVERIFY(server->EndlessBytesSent() >= cap);
-    QCOMPARE(http.failureText(), QStringLiteral("文件超过了下载大小上限 16 MB（16777216 字节），已停止下载。"));
+    QCOMPARE(http.failureText(), QStringLiteral("文件超过了下载大小上限 4 MB（4194304 字节），已停止下载。"));
     QVERIFY2(http.largestBufferedBytes() > 0 && http.largestBufferedBytes() <= HTTPManger::ReadBufferBytes,
              qPrintable(QString::number(http.largestBufferedBytes())));
     QCOMPARE(DownloadFiles(), QStringList());
+}
+
+void TestUrlDocumentTransfer::redirectsThatGoRound_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("to itself") << QStringLiteral("服务器的重定向形成了循环，又转回了已访问过的地址。");
+    QTest::newRow("through another") << QStringLiteral("服务器的重定向形成了循环，又转回了已访问过的地址。");
+    QTest::newRow("never the same twice") << QStringLiteral("服务器的重定向超过了10次。");
+}
+
+// Redirects that never reach a document are named as what they are, not
+// by the status of the last of them.
+void TestUrlDocumentTransfer::redirectsThatGoRound()
+{
+    QFETCH(QString, cause);
+    const QByteArray row = QTest::currentDataTag();
+    server->Route("/a.ofd", [&row](const LoopbackHttpServer::Request& request) {
+        if (row == "to itself")
+            return LoopbackHttpServer::Redirect("/a.ofd");
+        if (row == "through another")
+            return LoopbackHttpServer::Redirect("/b.ofd");
+        const int step = request.target.mid(request.target.indexOf('=') + 1).toInt();
+        return LoopbackHttpServer::Redirect("/a.ofd?step=" + QByteArray::number(step + 1));
+    });
+    server->Route("/b.ofd", LoopbackHttpServer::Redirect("/a.ofd"));
+
+    const QString url = server->Url(QStringLiteral("/a.ofd"));
+    QCOMPARE(download(url), Result::Failed);
+    QCOMPARE(ui->messages.size(), 1);
+    QCOMPARE(ui->messages.first().text, QStringLiteral("下载失败!") + url + QLatin1Char('\n') + cause);
+    QCOMPARE(exitCodes, QList<int>{UrlDocumentTransfer::ExitDownloadFailed});
 }
 
 void TestUrlDocumentTransfer::downloadCancelAborts()
@@ -563,7 +671,10 @@ void TestUrlDocumentTransfer::uploadRefusesOtherSchemes()
     QVERIFY(ui->destinations.isEmpty());
     QCOMPARE(ui->messages.size(), 1);
     QCOMPARE(ui->messages.first().title, QStringLiteral("警告"));
-    QVERIFY(ui->messages.first().text.startsWith(QStringLiteral("上传失败：")));
+    // Said in the user's words, the address without its secrets.
+    QCOMPARE(ui->messages.first().text,
+             QStringLiteral("上传失败：不支持的上传地址“%1”，只能上传到 http 或 https 地址")
+                 .arg(UrlDocumentArgs::WithoutSecrets(url)));
     QVERIFY(exitCodes.isEmpty());
 }
 

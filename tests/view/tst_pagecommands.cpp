@@ -2,8 +2,10 @@
 // current page back, page jumps, destinations, verification, OCR with its
 // long wait, text extraction, whole-document copy, attachments and Escape.
 
+#include "common/addresslimit.h"
 #include "common/appconfig.h"
 #include "common/appparam.h"
+#include "common/qthelper.h"
 #include "ocr/ofdocrmanagebase.h"
 #include "ocr/ofdocrmanagetzhttp.h"
 #include "ofd/model/ofdaction.h"
@@ -234,8 +236,8 @@ private slots:
     void copyDocumentSkipsPagesWithoutText();
     void attachmentsOpenOnlyWithConsent_data();
     void attachmentsOpenOnlyWithConsent();
-    void linksAskBeforeAnythingButWebAndMail_data();
-    void linksAskBeforeAnythingButWebAndMail();
+    void linksOpenOnlyWebMailAndFiles_data();
+    void linksOpenOnlyWebMailAndFiles();
     void pageStaysPutAfterTheLinkQuestion();
     void escapeLeavesFullScreen();
 };
@@ -783,43 +785,63 @@ void TestPageCommands::attachmentsOpenOnlyWithConsent()
     }
 }
 
-// A click in hand mode on a link: web and mail addresses open at once; any
-// other address opens only after the user said 是 to a question that shows
-// it whole, as written, and warns when it names a program on this machine.
-void TestPageCommands::linksAskBeforeAnythingButWebAndMail_data()
+// A click in hand mode on a link: web and mail addresses open at once; a
+// local file that is no program (judged by what it is) opens after the user
+// said 是 to a question that shows it as written; anything else is refused
+// and the user told why. However long the address, a log line quotes only
+// its start.
+void TestPageCommands::linksOpenOnlyWebMailAndFiles_data()
 {
     QTest::addColumn<QString>("uri");
     QTest::addColumn<bool>("answer");
     QTest::addColumn<bool>("asked");
-    QTest::addColumn<bool>("warned");
+    // The start of the reason the user is told; empty: nothing told.
+    QTest::addColumn<QString>("told");
     QTest::addColumn<bool>("opened");
 
-    const QString file = QStringLiteral("file:///tmp/report <b>final</b>.pdf");
-    const QString ftp = QStringLiteral("ftp://example.com/pub/a.txt");
-    const QString custom = QStringLiteral("myapp://run?task=1&then=2");
-    const QString script = QStringLiteral("file:///tmp/setup.sh");
-    QTest::newRow("https opens") << QStringLiteral("https://example.com/a?b=1&c=2") << false << false << false << true;
-    QTest::newRow("http opens") << QStringLiteral("HTTP://example.com/") << false << false << false << true;
-    QTest::newRow("mailto opens") << QStringLiteral("mailto:someone@example.com") << false << false << false << true;
-    QTest::newRow("file, yes") << file << true << true << false << true;
-    QTest::newRow("file, no") << file << false << true << false << false;
-    QTest::newRow("ftp, yes") << ftp << true << true << false << true;
-    QTest::newRow("ftp, no") << ftp << false << true << false << false;
-    QTest::newRow("custom scheme, yes") << custom << true << true << false << true;
-    QTest::newRow("custom scheme, no") << custom << false << true << false << false;
-    QTest::newRow("script, yes") << script << true << true << true << true;
-    QTest::newRow("script, no") << script << false << true << true << false;
-    QTest::newRow("program path, no") << QStringLiteral("/bin/sh") << false << true << true << false;
-    QTest::newRow("no address") << QStringLiteral("  ") << true << false << false << false;
+    const QString none;
+    const QString file = QStringLiteral("file://<dir>/report <b>final.pdf");
+    const QString scheme = QStringLiteral("只能打开网页地址（http、https）、邮件地址（mailto）和本机文件");
+    const QString program = QStringLiteral("链接指向本机的程序或脚本");
+    QTest::newRow("https opens") << QStringLiteral("https://example.com/a?b=1&c=2") << false << false << none << true;
+    QTest::newRow("http opens") << QStringLiteral("HTTP://example.com/") << false << false << none << true;
+    QTest::newRow("mailto opens") << QStringLiteral("mailto:someone@example.com") << false << false << none << true;
+    QTest::newRow("file, yes") << file << true << true << none << true;
+    QTest::newRow("file, no") << file << false << true << none << false;
+    QTest::newRow("script named as a document") << QStringLiteral("file://<dir>/notes.pdf") << true << false
+                                                << program << false;
+    QTest::newRow("program path") << QStringLiteral("/bin/sh") << true << false << program << false;
+    QTest::newRow("ftp") << QStringLiteral("ftp://example.com/pub/a.txt") << true << false << scheme << false;
+    QTest::newRow("script address") << QStringLiteral("javascript:alert(document.cookie)") << true << false << scheme
+                                    << false;
+    QTest::newRow("tavro address") << QStringLiteral("tavro://http://example.com/a.ofd") << true << false << scheme
+                                   << false;
+    QTest::newRow("custom scheme") << QStringLiteral("myapp://run?task=1&then=2") << true << false << scheme << false;
+    QTest::newRow("relative path of a document in no folder")
+        << QStringLiteral("../../../../etc/passwd") << true << false << QStringLiteral("链接是相对路径") << false;
+    QTest::newRow("10 MB address") << QStringLiteral("http://example.invalid/") + QString(10 << 20, 'a') << true
+                                   << false << QStringLiteral("地址过长") << false;
+    QTest::newRow("no address") << QStringLiteral("  ") << true << false << none << false;
 }
 
-void TestPageCommands::linksAskBeforeAnythingButWebAndMail()
+void TestPageCommands::linksOpenOnlyWebMailAndFiles()
 {
     QFETCH(QString, uri);
     QFETCH(bool, answer);
     QFETCH(bool, asked);
-    QFETCH(bool, warned);
+    QFETCH(QString, told);
     QFETCH(bool, opened);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = QDir(dir.path()).canonicalPath();
+    for (const auto& file : {qMakePair(QStringLiteral("report <b>final.pdf"), QByteArray("%PDF-1.4\n")),
+                             qMakePair(QStringLiteral("notes.pdf"), QByteArray("#!/bin/sh\necho hello\n"))}) {
+        QFile written(root + QLatin1Char('/') + file.first);
+        QVERIFY2(written.open(QIODevice::WriteOnly), qPrintable(written.fileName() + written.errorString()));
+        QCOMPARE(written.write(file.second), qint64(file.second.size()));
+    }
+    uri.replace(QStringLiteral("<dir>"), root);
 
     ReadingView view({ReadingView::AllPages(TextPageFixture::Open({LinkPage(uri)}))}, QSize(600, 400));
     QTRY_VERIFY(view.Settled());
@@ -832,28 +854,51 @@ void TestPageCommands::linksAskBeforeAnythingButWebAndMail()
         handed << url;
         return true;
     });
-    // The user at the real question box.
+    // The user at the real boxes.
     QStringList questions;
+    QStringList messages;
     ModalAnswers answers;
     answers.onModal = [&](QWidget* modal) {
         QMessageBox* box = qobject_cast<QMessageBox*>(modal);
         if (box == nullptr || !box->isVisible())
             return;
-        questions << box->text();
         QCOMPARE(box->textFormat(), Qt::PlainText);
+        if (box->button(QMessageBox::Yes) == nullptr) {
+            messages << box->text();
+            return;
+        }
+        questions << box->text();
         box->button(answer ? QMessageBox::Yes : QMessageBox::No)->click();
     };
+    // Every line the program logs, debug lines included.
+    static int longestLogLine;
+    longestLogLine = 0;
+    QLoggingCategory::setFilterRules(QStringLiteral("tavro.*=true"));
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            longestLogLine = qMax(longestLogLine, text.size());
+        });
     QTest::mouseClick(pageView->viewport(), Qt::LeftButton, Qt::NoModifier,
                       pageView->mapFromScene(SceneMouse::Mm(20, 50)));
+    QTRY_COMPARE(messages.size(), told.isEmpty() ? 0 : 1);
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
     OfdActionReact_URI::SetOpenUrlHook(nullptr);
 
     QCOMPARE(questions.size(), asked ? 1 : 0);
-    if (asked) {
-        QVERIFY2(questions.first().contains(QStringLiteral("是否打开链接：") + uri.trimmed() + QStringLiteral("？")),
+    if (asked)
+        QVERIFY2(questions.first().startsWith(QStringLiteral("是否打开链接：") + uri.trimmed() + QStringLiteral("？")),
                  qPrintable(questions.first()));
-        QCOMPARE(questions.first().contains(QStringLiteral("程序或脚本")), warned);
+    if (!told.isEmpty()) {
+        const QStringList lines = messages.first().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.first(), QStringLiteral("不能打开链接：") + AddressLimit::Quoted(uri.trimmed()));
+        QVERIFY2(lines.last().startsWith(told), qPrintable(lines.last()));
     }
-    QCOMPARE(handed, opened ? QList<QUrl>{QUrl(uri.trimmed(), QUrl::TolerantMode)} : QList<QUrl>());
+    const QUrl expected = uri.startsWith(QLatin1String("file:")) ? QUrl::fromLocalFile(QUrl(uri).toLocalFile())
+                                                                 : QUrl(uri.trimmed(), QUrl::TolerantMode);
+    QCOMPARE(handed, opened ? QList<QUrl>{expected} : QList<QUrl>());
+    QVERIFY2(longestLogLine < 1000, qPrintable(QString::number(longestLogLine)));
 }
 
 // The question box takes the release of the press that opened it: moving

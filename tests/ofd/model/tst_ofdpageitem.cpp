@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -69,14 +70,54 @@ public:
     {
         calls << QStringLiteral("attach %1 %2").arg(attachId).arg(newWindow);
     }
-    bool ConfirmOpenUri(const QString& uri) override
+    bool ConfirmOpenUri(const QString& question) override
     {
-        calls << QStringLiteral("confirm ") + uri;
+        calls << QStringLiteral("confirm ") + question;
+        if (whileAsking)
+            whileAsking();
         return confirm;
     }
+    void RefuseOpenUri(const QString& text) override { calls << QStringLiteral("refuse ") + text; }
+    QString LinkFolder() const override { return folder; }
 
     QStringList calls;
     bool confirm = false;
+    QString folder;
+    std::function<void()> whileAsking;
+};
+
+// Files links lead to: a document, programs that say so only by what they
+// are, one that says so by its name, a folder.
+struct LinkFiles
+{
+    LinkFiles()
+    {
+        const QString root = dir.path();
+        QDir().mkpath(root + QStringLiteral("/docs/sub"));
+        write(QStringLiteral("docs/report.pdf"), "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+        write(QStringLiteral("docs/notes.txt"), "#!/bin/sh\necho hello\n");
+        write(QStringLiteral("docs/photo.png"), QByteArray("\x7f" "ELF\x02\x01\x01", 7) + QByteArray(64, '\0'));
+        write(QStringLiteral("docs/readme"), "[Desktop Entry]\nType=Application\nName=Readme\nExec=xterm\n");
+        write(QStringLiteral("docs/tool.txt"), "just text\n");
+        QFile::setPermissions(path(QStringLiteral("docs/tool.txt")),
+                              QFile::permissions(path(QStringLiteral("docs/tool.txt"))) | QFileDevice::ExeOwner);
+        write(QStringLiteral("docs/setup.sh"), "echo hello\n");
+        QFile::link(QStringLiteral("/bin/sh"), path(QStringLiteral("docs/link.pdf")));
+    }
+    // Links resolved, as the judgement names files.
+    QString path(const QString& name) const
+    {
+        const QString root = QDir(dir.path()).canonicalPath();
+        return name.isEmpty() ? root : root + QLatin1Char('/') + name;
+    }
+    void write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+
+    QTemporaryDir dir;
 };
 
 QSharedPointer<OfdPageItem> objectWithActions(QSharedPointer<OfdFileManage>& document,
@@ -119,8 +160,8 @@ private slots:
     void actionEvents();
     void clickRunsOnlyClickActions();
     void gotoAndAttachment();
-    void uriDecision_data();
-    void uriDecision();
+    void linkTargets_data();
+    void linkTargets();
     void uriAction();
 };
 
@@ -572,32 +613,92 @@ void TestOfdPageItem::gotoAndAttachment()
     item->DoAction(click(), nullptr);
 }
 
-void TestOfdPageItem::uriDecision_data()
+void TestOfdPageItem::linkTargets_data()
 {
-    QTest::addColumn<QString>("uri");
-    QTest::addColumn<int>("decision");
-    QTest::newRow("http") << "http://example.com/a?b=1" << int(OfdActionReact_URI::Uri_Open);
-    QTest::newRow("https upper case") << "HTTPS://example.com" << int(OfdActionReact_URI::Uri_Open);
-    QTest::newRow("mailto") << "mailto:someone@example.com" << int(OfdActionReact_URI::Uri_Open);
-    QTest::newRow("custom scheme") << "myapp://run?x=1" << int(OfdActionReact_URI::Uri_Ask);
-    QTest::newRow("ftp") << "ftp://example.com/file" << int(OfdActionReact_URI::Uri_Ask);
-    QTest::newRow("local document") << "file:///tmp/report.pdf" << int(OfdActionReact_URI::Uri_Ask);
-    QTest::newRow("desktop launcher") << "file:///home/user/x.desktop" << int(OfdActionReact_URI::Uri_Ask);
-    QTest::newRow("shell script") << "file:///tmp/run.sh" << int(OfdActionReact_URI::Uri_Ask);
-    QTest::newRow("executable") << "file:///bin/sh" << int(OfdActionReact_URI::Uri_Ask);
-    QTest::newRow("plain executable path") << "/usr/bin/env" << int(OfdActionReact_URI::Uri_Ask);
-    QTest::newRow("empty") << "" << int(OfdActionReact_URI::Uri_Refuse);
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("inFolder");
+    QTest::addColumn<int>("verdict");
+    // Ask: the file it leads to ("<dir>" the fixture's folder).
+    QTest::addColumn<QString>("file");
+    // Refuse: the start of why.
+    QTest::addColumn<QString>("reason");
+
+    const int open = OfdLinkTarget::Link_Open;
+    const int ask = OfdLinkTarget::Link_Ask;
+    const int refuse = OfdLinkTarget::Link_Refuse;
+    const QString none;
+    const QString report = QStringLiteral("<dir>/docs/report.pdf");
+    const QString scheme = QStringLiteral("只能打开网页地址（http、https）、邮件地址（mailto）和本机文件");
+    const QString program = QStringLiteral("链接指向本机的程序或脚本");
+
+    QTest::newRow("https") << "https://example.com/a?b=1" << false << open << none << none;
+    QTest::newRow("http upper case") << "HTTP://example.com/" << false << open << none << none;
+    QTest::newRow("mailto") << "mailto:someone@example.com" << false << open << none << none;
+    QTest::newRow("web address without a host") << "http:///a" << false << refuse << none
+                                                << QStringLiteral("链接的地址无效");
+    QTest::newRow("script") << "javascript:alert(document.cookie)" << false << refuse << none << scheme;
+    QTest::newRow("tavro address") << "tavro://http://example.com/a.ofd" << false << refuse << none << scheme;
+    QTest::newRow("ftp") << "ftp://example.com/a.txt" << false << refuse << none << scheme;
+    QTest::newRow("custom scheme") << "myapp://run?x=1" << false << refuse << none << scheme;
+    QTest::newRow("too long") << "http://example.invalid/" + QString(10 << 20, 'a') << false << refuse << none
+                              << QStringLiteral("地址过长（10485783 个字符，最多 8192 个）");
+    QTest::newRow("blank") << "  " << false << refuse << none << none;
+
+    QTest::newRow("file URL of a document") << "file://<dir>/docs/report.pdf" << false << ask << report << none;
+    QTest::newRow("absolute path") << "<dir>/docs/report.pdf" << false << ask << report << none;
+    QTest::newRow("relative path, from the document's folder") << "report.pdf" << true << ask << report << none;
+    QTest::newRow("relative path climbing out") << "../../../../../../../../etc/passwd" << true << ask
+                                                << "/etc/passwd" << none;
+    QTest::newRow("relative path of a document in no folder")
+        << "report.pdf" << false << refuse << none << QStringLiteral("链接是相对路径");
+    QTest::newRow("missing file") << "file://<dir>/docs/gone.pdf" << false << refuse << none
+                                  << QStringLiteral("链接指向的文件不存在");
+    QTest::newRow("folder") << "<dir>/docs/sub" << false << refuse << none << QStringLiteral("链接指向的不是文件");
+
+    QTest::newRow("script by its first line") << "notes.txt" << true << refuse << none << program;
+    QTest::newRow("program by its content") << "photo.png" << true << refuse << none << program;
+    QTest::newRow("launcher by its content") << "readme" << true << refuse << none << program;
+    QTest::newRow("program by its mode") << "tool.txt" << true << refuse << none << program;
+    QTest::newRow("script by its name") << "setup.sh" << true << refuse << none << program;
+    QTest::newRow("program behind a link") << "link.pdf" << true << refuse << none << program;
+    QTest::newRow("program by file URL") << "file:///bin/sh" << false << refuse << none << program;
 }
 
-void TestOfdPageItem::uriDecision()
+// Web and mail addresses open; a local file is offered when it is a file
+// that is no program, judged by what it is; everything else is refused with
+// why.
+void TestOfdPageItem::linkTargets()
 {
-    QFETCH(QString, uri);
-    QFETCH(int, decision);
-    QCOMPARE(OfdActionReact_URI::ClassifyUri(uri), decision);
+    QFETCH(QString, address);
+    QFETCH(bool, inFolder);
+    QFETCH(int, verdict);
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+
+    const LinkFiles files;
+    const QString root = files.path(QString());
+    address.replace(QStringLiteral("<dir>"), root);
+    file.replace(QStringLiteral("<dir>"), root);
+    const OfdLinkTarget target =
+        OfdLinkTarget::Judge(address, inFolder ? files.path(QStringLiteral("docs")) : QString());
+    QCOMPARE(target.verdict, verdict);
+    QCOMPARE(target.file, file);
+    QVERIFY2(target.reason.startsWith(reason), qPrintable(target.reason));
+    QCOMPARE(target.reason.isEmpty(), reason.isEmpty());
+    if (verdict == OfdLinkTarget::Link_Ask)
+        QCOMPARE(target.url, QUrl::fromLocalFile(file));
+    if (verdict == OfdLinkTarget::Link_Open)
+        QCOMPARE(target.url, QUrl(address, QUrl::TolerantMode));
+    if (verdict == OfdLinkTarget::Link_Refuse)
+        QVERIFY(target.url.isEmpty());
+    // However long the address, what the user is told names its start.
+    QVERIFY(target.RefusalText().size() < 1000);
 }
 
 void TestOfdPageItem::uriAction()
 {
+    const LinkFiles files;
+    const QString report = files.path(QStringLiteral("docs/report.pdf"));
     QList<QUrl> opened;
     OfdActionReact_URI::SetOpenUrlHook([&opened](const QUrl& url) {
         opened << url;
@@ -605,21 +706,39 @@ void TestOfdPageItem::uriAction()
     });
     const QString uriAction = QStringLiteral("<ofd:Action><ofd:URI URI=\"%1\"/></ofd:Action>");
     QSharedPointer<OfdFileManage> document;
-    const QSharedPointer<OfdPageItem> item = objectWithActions(
-        document, uriAction.arg("https://example.com/x") + uriAction.arg("myapp://run")
-                      + uriAction.arg("file:///tmp/evil.desktop"));
+    const QSharedPointer<OfdPageItem> item =
+        objectWithActions(document, uriAction.arg("https://example.com/x") + uriAction.arg("myapp://run")
+                                        + uriAction.arg("report.pdf") + uriAction.arg("  "));
     RecordingCallback callback;
+    callback.folder = files.path(QStringLiteral("docs"));
+    const QString refusal = QStringLiteral(
+        "refuse 不能打开链接：myapp://run\n只能打开网页地址（http、https）、邮件地址（mailto）和本机文件，不能打开“myapp:”地址。");
+    const QString question =
+        QStringLiteral("confirm 是否打开链接：report.pdf？\n它指向本机文件：") + report;
     item->DoAction(click(), &callback);
     QCOMPARE(opened, QList<QUrl>{QUrl("https://example.com/x")});
-    QCOMPARE(callback.calls, (QStringList{"confirm myapp://run", "confirm file:///tmp/evil.desktop"}));
+    // A blank address is refused without a word.
+    QCOMPARE(callback.calls, (QStringList{refusal, question}));
 
     callback.confirm = true;
+    callback.calls.clear();
     opened.clear();
     item->DoAction(click(), &callback);
-    QCOMPARE(opened, (QList<QUrl>{QUrl("https://example.com/x"), QUrl("myapp://run"),
-                                  QUrl("file:///tmp/evil.desktop")}));
+    QCOMPARE(opened, (QList<QUrl>{QUrl("https://example.com/x"), QUrl::fromLocalFile(report)}));
+    QCOMPARE(callback.calls, (QStringList{refusal, question}));
 
-    // Without a view to ask, only the plain web address opens.
+    // The file turned into a script while the question was up: it is
+    // refused after all.
+    callback.calls.clear();
+    opened.clear();
+    callback.whileAsking = [&files] { files.write(QStringLiteral("docs/report.pdf"), "#!/bin/sh\nrm -rf ~\n"); };
+    item->DoAction(click(), &callback);
+    QCOMPARE(opened, QList<QUrl>{QUrl("https://example.com/x")});
+    QCOMPARE(callback.calls.size(), 3);
+    QVERIFY2(callback.calls.last().startsWith(QStringLiteral("refuse 不能打开链接：report.pdf\n链接指向本机的程序或脚本")),
+             qPrintable(callback.calls.last()));
+
+    // Without a view to ask or tell, only the web address opens.
     opened.clear();
     item->DoAction(click(), nullptr);
     QCOMPARE(opened, QList<QUrl>{QUrl("https://example.com/x")});
