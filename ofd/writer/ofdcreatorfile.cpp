@@ -53,6 +53,15 @@ EN_OfdFileDataType OfdCreatorFile::GetOfdFileType()
     return fileType;
 }
 
+void OfdFileInfo::SetPacked(const QByteArray& bytes, int method, quint32 crc32, qint64 size)
+{
+    packed = bytes;
+    packedMethod = method;
+    crc = crc32;
+    unpackedSize = size;
+    data = QByteArray();
+}
+
 void OfdFileInfo::Pack()
 {
     if (IsPacked())
@@ -72,10 +81,9 @@ void OfdFileInfo::Pack()
         return;
     out.resize(int(made));
     out.squeeze();
-    crc = quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
-    unpackedSize = data.size();
-    packed = out;
-    data = QByteArray();
+    SetPacked(out, Z_DEFLATED,
+              quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()))),
+              data.size());
 }
 
 QList<QSharedPointer<OfdFileInfo> > OfdCreatorFile::GetFileInfo()

@@ -56,11 +56,17 @@ public:
     // Nothing changes when deflating fails.
     void Pack();
     bool IsPacked() const { return unpackedSize >= 0; }
+    // Takes bytes already compressed (method 0 stored, 8 deflated, as a
+    // package stores an entry) holding size bytes of that CRC-32: written
+    // as they are.
+    void SetPacked(const QByteArray& bytes, int method, quint32 crc32, qint64 size);
 
     QString path;
     QByteArray data;
-    // Set by Pack: the deflated bytes, the data's CRC-32 and size.
+    // Set by Pack or SetPacked: the compressed bytes, how they are
+    // compressed, the data's CRC-32 and size.
     QByteArray packed;
+    int packedMethod = 8;
     quint32 crc = 0;
     qint64 unpackedSize = -1;
 };
