@@ -194,6 +194,9 @@ void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce_data()
     // alone.
     QTest::newRow("a tag file with a NUL after its declaration")
         << HostileFixture::TagFileOfReferences(18, QByteArray(1, '\0'));
+    // The reader refuses the list; the check of the copy reads no more.
+    QTest::newRow("an annotation list whose root has 100,001 attributes")
+        << HostileFixture::AnnotationListOfManyAttributes(100001);
 }
 
 void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce()

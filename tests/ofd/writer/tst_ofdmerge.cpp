@@ -231,6 +231,8 @@ private slots:
     void utf16TagFileKeepsEveryUnitButItsNumbers();
     void savedCopyCheckFindsTagFileFaults_data();
     void savedCopyCheckFindsTagFileFaults();
+    void savedCopyCheckFindsCarriedFileFaults_data();
+    void savedCopyCheckFindsCarriedFileFaults();
     void versionAndDocTypeAreKept_data();
     void versionAndDocTypeAreKept();
     void versionsAreCarriedAsTheyAre();
@@ -988,6 +990,66 @@ void TestOfdMerge::savedCopyCheckFindsTagFileFaults()
     QVERIFY2(sound == problem.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     if (!sound)
         QVERIFY2(problems.join(QLatin1Char('\n')).contains(problem), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+namespace {
+
+// What is done to a saved copy's entries.
+using EntriesChange = std::function<void(QMap<QString, QByteArray>&)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(EntriesChange)
+
+void TestOfdMerge::savedCopyCheckFindsCarriedFileFaults_data()
+{
+    QTest::addColumn<EntriesChange>("change");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("sound") << EntriesChange([](QMap<QString, QByteArray>&) {}) << QString();
+    QTest::newRow("an attachment emptied")
+        << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_0/Attachs/scan.bin")].clear(); })
+        << QStringLiteral("attachment 1 (Doc_0/Attachs/scan.bin): 2000 bytes became 0");
+    QTest::newRow("the cover changed, not its size")
+        << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_0/cover.png")][7] = 'x'; })
+        << QStringLiteral("the cover (Doc_0/cover.png): its bytes changed");
+    QTest::newRow("a version's part gone")
+        << EntriesChange([](QMap<QString, QByteArray>& e) { e.remove(QStringLiteral("Doc_0/Versions/Version_0.xml")); })
+        << QStringLiteral("the part of version v0 (Doc_0/Versions/Version_0.xml) is not in the saved copy");
+    QTest::newRow("another document's file cut")
+        << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_1/Res/picture.bin")].chop(1); })
+        << QStringLiteral("entry Doc_1/Res/picture.bin (Doc_1/Res/picture.bin): 2000 bytes became 1999");
+    // Read no more than the reader reads.
+    QTest::newRow("a part the reader refuses")
+        << EntriesChange([](QMap<QString, QByteArray>& e) {
+               QByteArray many;
+               for (int i = 0; i < 3000; ++i)
+                   many += " a" + QByteArray::number(i) + "=\"1\"";
+               QByteArray& list = e[QStringLiteral("Doc_0/Attachs/Attachments.xml")];
+               list.insert(list.indexOf("<ofd:Attachments") + int(strlen("<ofd:Attachments")), many);
+           })
+        << QStringLiteral("part Doc_0/Attachs/Attachments.xml is refused by the reader: an element of 3001 attributes");
+}
+
+// The check of a saved copy finds a carried file that lost bytes or
+// changed, a version's part that is gone, and a part the reader refuses.
+void TestOfdMerge::savedCopyCheckFindsCarriedFileFaults()
+{
+    QFETCH(EntriesChange, change);
+    QFETCH(QString, problem);
+    const QByteArray source = ZipBuilder::ZipMap(HostileFixture::CarriedFilesOfSize(2000, false, false));
+    const QSharedPointer<OfdMergeOutput> output = MergePages(source, {0});
+    QVERIFY2(output->success, qPrintable(output->errorText));
+    OfdFileReader reader;
+    QVERIFY(reader.Open(output->package));
+    QMap<QString, QByteArray> saved;
+    for (const QString& path : reader.GetFilePathList())
+        saved.insert(path, reader.GetFileContent(path));
+    change(saved);
+    QStringList problems;
+    const bool sound = PackageIntegrity::CheckSavedCopy(source, ZipBuilder::ZipMap(saved), problems);
+    QVERIFY2(sound == problem.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    if (!sound)
+        QVERIFY2(problems.contains(problem), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 void TestOfdMerge::versionAndDocTypeAreKept_data()
