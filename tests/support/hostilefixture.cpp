@@ -1,5 +1,8 @@
 #include "support/hostilefixture.h"
 
+#include "ofd/model/ofdfilereader.h"
+#include "ofd/model/xmlnode.h"
+
 #include "support/jbig2fixture.h"
 #include "support/ofdfixture.h"
 #include "support/textpagefixture.h"
@@ -621,6 +624,37 @@ HostileFixture::Entries HostileFixture::CarriedFilesOfSize(int bytes, bool tagFi
             "</ofd:Document>", "<ofd:CustomTags>Tags/CustomTags.xml</ofd:CustomTags></ofd:Document>");
     }
     return entries;
+}
+
+HostileFixture::Entries HostileFixture::ArchiveWithVersions()
+{
+    Entries entries = CarriedFilesOfSize(3000, false, false);
+    entries[QStringLiteral("OFD.xml")].replace("DocType=\"OFD\"", "DocType=\"OFD-A\"");
+    return entries;
+}
+
+QString HostileFixture::LostOfArchive(const QByteArray& saved)
+{
+    const Entries source = ArchiveWithVersions();
+    OfdFileReader reader;
+    if (!reader.Open(saved))
+        return QStringLiteral("not a package");
+    QStringList lost;
+    const QSharedPointer<XmlNode> root = XmlNode::FromData(reader.GetFileContent(QStringLiteral("OFD.xml")));
+    if (!root)
+        return QStringLiteral("no OFD.xml");
+    if (root->GetAttr(QStringLiteral("DocType")) != QLatin1String("OFD-A"))
+        lost << QStringLiteral("DocType ") + root->GetAttr(QStringLiteral("DocType"));
+    const QSharedPointer<XmlNode> body = root->GetChildByName(QStringLiteral("DocBody"));
+    const QSharedPointer<XmlNode> versions = body ? body->GetChildByName(QStringLiteral("Versions")) : body;
+    const QSharedPointer<XmlNode> version = versions ? versions->GetChildByName(QStringLiteral("Version")) : versions;
+    if (!version || version->GetAttr_BaseLoc() != QLatin1String("Doc_0/Versions/Version_0.xml"))
+        lost << QStringLiteral("the list of versions");
+    for (const QString& path : {QStringLiteral("Doc_0/Versions/Version_0.xml"), QStringLiteral("Doc_0/Versions/Version_0/old.xml")}) {
+        if (reader.GetFileContent(path) != source.value(path))
+            lost << path;
+    }
+    return lost.join(QStringLiteral(", "));
 }
 
 HostileFixture::Entries HostileFixture::JpegClaimingHugeSize(int side, int wide, const QString& hugeScale)
