@@ -69,12 +69,20 @@ void OfdFileInfo::Pack()
     z_stream stream = {};
     if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return;
-    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+    // The output grows as it comes: a large file, mostly markup that
+    // deflates well, is then not held a second time at its full size.
+    const qint64 bound = qint64(deflateBound(&stream, uLong(data.size())));
+    QByteArray out(int(qMin(bound, qMax<qint64>(64 * 1024, bound / 8))), Qt::Uninitialized);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
     stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int rc = deflate(&stream, Z_FINISH);
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        if (qint64(stream.total_out) == out.size())
+            out.resize(int(qMin(bound, qint64(out.size()) * 2)));
+        stream.next_out = reinterpret_cast<Bytef*>(out.data()) + stream.total_out;
+        stream.avail_out = uInt(out.size() - qint64(stream.total_out));
+        rc = deflate(&stream, Z_FINISH);
+    }
     const qint64 made = qint64(stream.total_out);
     deflateEnd(&stream);
     if (rc != Z_STREAM_END)

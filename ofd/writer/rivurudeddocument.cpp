@@ -100,6 +100,8 @@ QString RivUruded::CarryFile(const QString& folder, const QString& path, bool re
         if (!ReadWhole(path, bytes, false))
             return QString();
         carried = QSharedPointer<OfdFileInfo>::create(target, RenumberObjectRefs(bytes));
+        // Not held beside the renumbered copy while that is packed.
+        bytes = QByteArray();
     } else {
         carried = CarriedEntry(EntryName(path), target);
         if (!carried)
