@@ -774,12 +774,19 @@ public:
     explicit ReferenceStripper(int width, bool bigEndian)
         : width(width)
         , bigEndian(bigEndian)
-        , hash(QCryptographicHash::Sha256)
+        , hash(QCryptographicHash::Md5)
     {
     }
 
     void Add(const QByteArray& bytes)
     {
+        if (width == 1) {
+            // The bytes are the characters.
+            chars += bytes;
+            if (chars.size() >= nextScan)
+                Scan(false);
+            return;
+        }
         raw += bytes;
         // Whole characters only; an odd byte waits for the next piece.
         const int whole = (raw.size() / width) - chars.size();
@@ -993,7 +1000,8 @@ private:
             }
         }
         Keep(from, at);
-        raw.remove(0, at * width);
+        if (width != 1)
+            raw.remove(0, at * width);
         chars.remove(0, at);
         nextScan = atEnd ? 0 : qMax(1024 * 1024, chars.size() * 2);
     }
@@ -1002,7 +1010,7 @@ private:
     {
         if (to <= from)
             return;
-        hash.addData(raw.constData() + from * width, (to - from) * width);
+        hash.addData((width == 1 ? chars : raw).constData() + from * width, (to - from) * width);
         kept += qint64(to - from) * width;
     }
     void Keep(int to) { Keep(0, to); }
@@ -1011,7 +1019,8 @@ private:
     const bool bigEndian;
     QCryptographicHash hash;
     qint64 kept = 0;
-    // The bytes still undecided, and the same as one byte per character.
+    // The bytes still undecided (of a file of one byte a character: only
+    // chars), and the same as one byte per character.
     QByteArray raw;
     QByteArray chars;
     int nextScan = 1024 * 1024;
