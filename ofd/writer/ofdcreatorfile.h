@@ -71,6 +71,34 @@ public:
     qint64 unpackedSize = -1;
 };
 
+// Deflates a file's bytes as they are given (raw deflate, zlib's default
+// level) into its packed form: a file made a piece at a time is never held
+// whole. Used for one file.
+class OfdFilePacker
+{
+public:
+    OfdFilePacker();
+    ~OfdFilePacker();
+    // False once deflating failed.
+    bool Add(const char* data, qint64 size);
+    // Ends the stream; the file takes the packed bytes, the CRC-32 and size
+    // of all that was added. False, the file unchanged, when deflating failed.
+    bool Finish(OfdFileInfo& file);
+
+private:
+    bool Deflate(int flush);
+
+    struct Stream;
+    Stream* stream;
+    QByteArray out;
+    quint32 crc = 0;
+    qint64 size = 0;
+    bool ok = false;
+
+    OfdFilePacker(const OfdFilePacker&) = delete;
+    OfdFilePacker& operator=(const OfdFilePacker&) = delete;
+};
+
 // Base of the writers of one XML part: the part's root element, its package
 // path and role, the resolution of locations written inside it, and its
 // serialised form. The owner (OfdCreator) makes the writer, gives it itself,

@@ -223,7 +223,9 @@ private:
     // it was (tag files need not be XML the model writes back faithfully):
     // in an encoding that keeps ASCII as it is (UTF-8, GBK) or in UTF-16; a
     // file in UTF-32 is kept whole.
-    QByteArray RenumberObjectRefs(const QByteArray& bytes) const;
+    // The file at target, packed as it is written; null when packing
+    // failed.
+    QSharedPointer<OfdFileInfo> RenumberObjectRefs(const QByteArray& bytes, const QString& target) const;
     // A file name under folder not used yet in this package, reserved.
     QString UniqueName(const QString& folder, const QString& name);
     // Takes the name under folder; false when it is taken (names compare

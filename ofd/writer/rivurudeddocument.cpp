@@ -99,9 +99,11 @@ QString RivUruded::CarryFile(const QString& folder, const QString& path, bool re
         QByteArray bytes;
         if (!ReadWhole(path, bytes, false))
             return QString();
-        carried = QSharedPointer<OfdFileInfo>::create(target, RenumberObjectRefs(bytes));
-        // Not held beside the renumbered copy while that is packed.
-        bytes = QByteArray();
+        carried = RenumberObjectRefs(bytes, target);
+        if (!carried) {
+            Fail(QStringLiteral("生成文件失败，未保存。"), QStringLiteral("tag file %1 could not be packed").arg(path));
+            return QString();
+        }
     } else {
         carried = CarriedEntry(EntryName(path), target);
         if (!carried)
@@ -813,20 +815,31 @@ QByteArray NarrowUnits(const QByteArray& bytes, TagFileUnits units)
 
 // The renumbered tag file, in the units of its source: what is read in
 // characters is written as the source's own bytes, and the numbers it
-// changes in its encoding.
+// changes in its encoding. It goes to the packer as it is written: what
+// follows the last mark may still be taken back, what came before is
+// packed a piece at a time, never held whole.
 class TagFileOut
 {
 public:
-    TagFileOut(const QByteArray& source, TagFileUnits units)
+    TagFileOut(const QByteArray& source, TagFileUnits units, OfdFilePacker& packer)
         : source(source.constData())
         , units(units)
         , width(units == TagFileUnits::Bytes ? 1 : 2)
+        , packer(packer)
     {
-        out.reserve(source.size());
+        out.reserve(2 * Piece);
     }
 
     // The characters [from, from + length) of the source.
-    void Copy(int from, int length) { out.append(source + from * width, length * width); }
+    void Copy(int from, int length)
+    {
+        if (!marked && qint64(length) * width >= Piece) {
+            Pack();
+            packer.Add(source + qint64(from) * width, qint64(length) * width);
+            return;
+        }
+        out.append(source + from * width, length * width);
+    }
 
     void Add(const QByteArray& ascii)
     {
@@ -843,20 +856,46 @@ public:
         }
     }
 
-    int Mark() const { return out.size(); }
+    // What is written from here on may be taken back, until Settle.
+    int Mark()
+    {
+        marked = true;
+        return out.size();
+    }
     void Truncate(int mark) { out.truncate(mark); }
-    QByteArray Take() { return std::move(out); }
+    // Nothing written so far is taken back.
+    void Settle()
+    {
+        marked = false;
+        if (out.size() >= Piece)
+            Pack();
+    }
+    bool Finish(OfdFileInfo& file)
+    {
+        Pack();
+        return packer.Finish(file);
+    }
 
 private:
+    static const int Piece = 1024 * 1024;
+
+    void Pack()
+    {
+        packer.Add(out.constData(), out.size());
+        out.resize(0);
+    }
+
     const char* const source;
     const TagFileUnits units;
     const int width;
+    OfdFilePacker& packer;
     QByteArray out;
+    bool marked = false;
 };
 
 } // namespace
 
-QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
+QSharedPointer<OfdFileInfo> RivUruded::RenumberObjectRefs(const QByteArray& bytes, const QString& target) const
 {
     // The characters are read as they are, in one pass: the content of a
     // reference is read at most twice, once when it turns out unreadable.
@@ -864,16 +903,17 @@ QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
     if (units == TagFileUnits::Unread) {
         qCWarning(lcWriter) << "merge: a custom tag file in UTF-32, or in UTF-16 of an odd length, is kept as it is,"
                                " its references not renumbered";
-        return bytes;
+        return QSharedPointer<OfdFileInfo>::create(target, bytes);
     }
     const QByteArray characters = units == TagFileUnits::Bytes ? bytes : NarrowUnits(bytes, units);
     const TagFileBytes text(characters);
     const char* data = text.data;
     const int size = text.size;
-    TagFileOut out(bytes, units);
+    OfdFilePacker packer;
+    TagFileOut out(bytes, units, packer);
     QVector<QPair<int, int> > runs;
     int from = 0;
-    for (int at = 0; at < size;) {
+    for (int at = 0; at < size; out.Settle()) {
         const void* found = memchr(data + at, '<', size_t(size - at));
         if (found == nullptr)
             break;
@@ -972,5 +1012,6 @@ QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
         out.Copy(content.closeAt, content.closeEnd - content.closeAt);
     }
     out.Copy(from, size - from);
-    return out.Take();
+    const QSharedPointer<OfdFileInfo> file = QSharedPointer<OfdFileInfo>::create(target, QByteArray());
+    return out.Finish(*file) ? file : QSharedPointer<OfdFileInfo>();
 }
