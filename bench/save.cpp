@@ -11,7 +11,8 @@
 // save ms is the whole save (merge and write). A file that does not open,
 // has no pages, cannot be saved (or, with --check, whose saved package fails
 // the integrity check: IDs and references, MaxUnitID, element order, the
-// PageArea, namespaces, and each page's boxes as the source had them)
+// PageArea, namespaces, each page's boxes as the source had them, tag files
+// and the files carried as they are)
 // counts as failed; its reason goes to stderr.
 // --make-pages N first writes an N-page document (40 lines of text, a ruled
 // table, a picture and a template per page) as DIR/long-<N>.ofd and saves it

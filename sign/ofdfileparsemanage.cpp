@@ -181,18 +181,22 @@ bool OfdFileParseManage::ParseOfdRoot()
 
 void OfdFileParseManage::ParseDocBody(const QSharedPointer<XmlNode>& docBody, int docIndex)
 {
+    // Locations in OFD.xml resolve against the package root, as the reader
+    // resolves them ("./Doc_0/Document.xml", "X/../Doc_0/Document.xml").
+    const auto resolve = [](const QSharedPointer<XmlNode>& location) {
+        return OfdPathHelper::GetOfdFullPath(OfdParam::File_OfdRoot, location->GetText());
+    };
     const QSharedPointer<XmlNode> docRoot = Find(docBody, QStringLiteral("DocRoot"));
     if (docRoot.isNull())
         return;
-    ParseDocument(docRoot, docIndex);
+    ParseDocument(resolve(docRoot), docIndex);
     const QSharedPointer<XmlNode> signatures = Find(docBody, QStringLiteral("Signatures"));
     if (!signatures.isNull())
-        ParseSignatures(signatures, docIndex);
+        ParseSignatures(resolve(signatures), docIndex);
 }
 
-void OfdFileParseManage::ParseDocument(const QSharedPointer<XmlNode>& docRoot, int docIndex)
+void OfdFileParseManage::ParseDocument(const QString& documentPath, int docIndex)
 {
-    const QString documentPath = docRoot->GetText().trimmed();
     SetOfdFileType(documentPath, OfdFileDataType_Document, docIndex);
     const QSharedPointer<XmlNode> document = ParsePart(documentPath);
     if (document.isNull())
@@ -339,9 +343,8 @@ void OfdFileParseManage::ParseAttachments(const QString& path, int docIndex)
     }
 }
 
-void OfdFileParseManage::ParseSignatures(const QSharedPointer<XmlNode>& signatures, int docIndex)
+void OfdFileParseManage::ParseSignatures(const QString& listPath, int docIndex)
 {
-    const QString listPath = signatures->GetText().trimmed();
     SetOfdFileType(listPath, OfdFileDataType_SignatureList, docIndex);
     int signatureIndex = 0;
     // A signature part named again is the signature already read, as the

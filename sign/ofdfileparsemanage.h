@@ -66,7 +66,8 @@ private:
     void InitFileList();
     bool ParseOfdRoot();
     void ParseDocBody(const QSharedPointer<XmlNode>& docBody, int docIndex);
-    void ParseDocument(const QSharedPointer<XmlNode>& docRoot, int docIndex);
+    // The document part at that package path and what it names.
+    void ParseDocument(const QString& documentPath, int docIndex);
     // path becomes the folder the resource part's files are named from.
     void ParseRes(QString& path, int docIndex);
     // The resource parts a page or template content part names itself
@@ -76,7 +77,8 @@ private:
     void ParseAnnotations(const QString& path, int docIndex);
     void ParseCustomTags(const QString& path, int docIndex);
     void ParseAttachments(const QString& path, int docIndex);
-    void ParseSignatures(const QSharedPointer<XmlNode>& signatures, int docIndex);
+    // The signature list at that package path and what it names.
+    void ParseSignatures(const QString& listPath, int docIndex);
     void ParseSignature(const QString& path, int docIndex);
     QSharedPointer<XmlNode> ParsePart(const QString& path) const;
     // The PhysicalBox of a page's tree, else the document's PageArea's.

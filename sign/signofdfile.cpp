@@ -2,6 +2,7 @@
 
 #include "common/logcategories.h"
 #include "ofd/model/ofdhelper.h"
+#include "ofd/model/ofdparam.h"
 #include "ofd/model/ofdpathhelper.h"
 #include "ofd/model/ofdsignaturelist.h"
 #include "ofd/model/xmlnode.h"
@@ -42,7 +43,7 @@ QString ListNamedBy(const QSharedPointer<XmlNode>& body)
 {
     const QSharedPointer<XmlNode> list = Find(body, QStringLiteral("Signatures"));
     const QString text = list.isNull() ? QString() : list->GetText().trimmed();
-    return text.isEmpty() ? text : OfdPathHelper::GetOfdFullPath(QStringLiteral("OFD.xml"), text);
+    return text.isEmpty() ? text : OfdPathHelper::GetOfdFullPath(OfdParam::File_OfdRoot, text);
 }
 
 } // namespace
@@ -135,12 +136,16 @@ QString SignOfdFile::AddSignaturesPathToRoot(const QSharedPointer<OfdFileInfoDet
         return QString();
     // The first body is the document signed: another body's list or
     // folder is another document's.
-    if (const QSharedPointer<XmlNode> named = Find(docBody, QStringLiteral("Signatures")))
-        return named->GetText().trimmed();
+    // Locations resolve as the reader resolves them: the list the body
+    // names takes the signature, wherever and however it is written.
+    if (Find(docBody, QStringLiteral("Signatures")))
+        return ListNamedBy(docBody);
     const QSharedPointer<XmlNode> docRoot = Find(docBody, QStringLiteral("DocRoot"));
-    if (docRoot.isNull())
+    const QString documentPath =
+        docRoot.isNull() ? QString() : OfdPathHelper::GetOfdFullPath(OfdParam::File_OfdRoot, docRoot->GetText());
+    if (documentPath.isEmpty())
         return QString();
-    const QString path = OfdPathHelper::GetOfdFullPath(docRoot->GetText(), QStringLiteral("Signs/Signatures.xml"));
+    const QString path = OfdPathHelper::GetOfdFullPath(documentPath, QStringLiteral("Signs/Signatures.xml"));
     docBody->AddChildByName(QStringLiteral("Signatures"), true)->SetText(OfdPathHelper::AddStartSlash(path));
     root->content = Serialise(tree);
     return path;

@@ -219,6 +219,7 @@ void OfdFileReader::GetAllZipInfo()
         entry.fileNumber = position.num_of_file;
         entry.size = info.uncompressed_size;
         entry.packedSize = info.compressed_size;
+        entry.crc = quint32(info.crc);
         entry.encrypted = (info.flag & 1) != 0;
         // Where the data starts is known only from the local header; finding
         // it now, in one pass, spares every later read the archive's
@@ -531,6 +532,34 @@ QSharedPointer<XmlNode> OfdFileReader::GetPackageRootTree()
 QByteArray OfdFileReader::GetFileContentFromZip(const QString& path)
 {
     return Lookup(path, maxEntrySize, nullptr);
+}
+
+QByteArray OfdFileReader::GetFileContentFromZip(const QString& path, bool* refused)
+{
+    return Lookup(path, maxEntrySize, refused);
+}
+
+bool OfdFileReader::GetStoredEntry(const QString& name, StoredEntry& stored) const
+{
+    const int index = entryIndex.value(name, -1);
+    if (index < 0 || !HoldsPackage())
+        return false;
+    const EntryRecord& entry = entries[index];
+    const quint64 offset = quint64(entry.dataOffset);
+    if (entry.encrypted || entry.dataOffset < 0 || (entry.method != 0 && entry.method != Z_DEFLATED)
+        || offset > quint64(fileData.size()) || entry.packedSize > quint64(fileData.size()) - offset)
+        return false;
+    stored.packed = fileData.mid(int(offset), int(entry.packedSize));
+    stored.method = entry.method;
+    stored.crc = entry.crc;
+    stored.size = entry.size;
+    return true;
+}
+
+qint64 OfdFileReader::GetEntrySize(const QString& name) const
+{
+    const int index = entryIndex.value(name, -1);
+    return index < 0 ? -1 : qint64(entries[index].size);
 }
 
 QByteArray OfdFileReader::GetFileContentInner(const QString& path)

@@ -125,6 +125,26 @@ public:
     QString EntryName(const QString& path) const;
     // One uncached lookup by every rule above; empty when nothing matches.
     QByteArray GetFileContentFromZip(const QString& path);
+    // The same; refused says whether the entry was refused for its size.
+    QByteArray GetFileContentFromZip(const QString& path, bool* refused);
+    // An entry as the archive stores it, to be carried into another
+    // package unchanged however large it is: its compressed bytes, how they
+    // are compressed (0 stored, 8 deflated), the CRC-32 and size of what
+    // they hold.
+    struct StoredEntry
+    {
+        QByteArray packed;
+        int method = -1;
+        quint32 crc = 0;
+        quint64 size = 0;
+    };
+    // The entry at that exact name as stored; false when there is none, it
+    // is encrypted or compressed in another way, or its data cannot be
+    // found in the package bytes the reader holds.
+    bool GetStoredEntry(const QString& name, StoredEntry& entry) const;
+    // The size the archive gives the entry at that exact name; -1 when
+    // there is none.
+    qint64 GetEntrySize(const QString& name) const;
     // The position in GetFilePathList of the entry a lookup of path finds
     // by the rules above; -1 when none. (A lookup that finds the exact name
     // empty goes on to the other spelling of the leading "/".)
@@ -171,6 +191,7 @@ private:
         quint64 fileNumber = 0;
         quint64 size = 0;
         quint64 packedSize = 0;
+        quint32 crc = 0;
         bool encrypted = false;
         qint64 dataOffset = -1;
         int method = -1;

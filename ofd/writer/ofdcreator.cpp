@@ -15,6 +15,7 @@
 #include "ofd/writer/rivuruded.h"
 
 #include <QDate>
+#include <QSet>
 #include <QDebug>
 
 OfdCreator::OfdCreator()
@@ -161,10 +162,10 @@ void OfdCreator::AddAnnotation(const QSharedPointer<OfdAnnotationInfoOfMerge>& a
     annotations->AddAnnotation(annotation);
 }
 
-void OfdCreator::AddCarriedFile(const QSharedPointer<OfdFileInfo>& file)
+void OfdCreator::AddCarriedFile(const QSharedPointer<OfdFileInfo>& file, bool yieldsToWritten)
 {
     file->Pack();
-    carriedFiles.append(file);
+    (yieldsToWritten ? yieldingFiles : carriedFiles).append(file);
 }
 
 void OfdCreator::AddCarriedDocBody(const QSharedPointer<XmlNode>& body)
@@ -240,11 +241,30 @@ QByteArray OfdCreator::CreateFile()
     Init();
     if (mergeInput && !CopySources())
         return QByteArray();
-    OfdFileWriter writer;
+    QList<QSharedPointer<OfdFileInfo> > files;
     for (const QSharedPointer<OfdCreatorFile>& part : qAsConst(parts))
-        writer.AddFile(part->GetFileInfo());
-    writer.AddFile(carriedFiles);
-    writer.AddFile(document->GetFileInfo());
+        files += part->GetFileInfo();
+    files += carriedFiles;
+    const QList<QSharedPointer<OfdFileInfo> > documentFiles = document->GetFileInfo();
+    if (!yieldingFiles.isEmpty()) {
+        const auto key = [](const QString& path) {
+            return (path.startsWith(QLatin1Char('/')) ? path.mid(1) : path).toLower();
+        };
+        QSet<QString> names;
+        for (const QSharedPointer<OfdFileInfo>& file : qAsConst(files) + documentFiles)
+            names.insert(key(file->path));
+        for (const QSharedPointer<OfdFileInfo>& file : qAsConst(yieldingFiles)) {
+            if (names.contains(key(file->path))) {
+                qCDebug(lcWriter) << "merge: the written" << file->path << "takes the place of the source's";
+                continue;
+            }
+            names.insert(key(file->path));
+            files.append(file);
+        }
+    }
+    OfdFileWriter writer;
+    writer.AddFile(files);
+    writer.AddFile(documentFiles);
     const QByteArray zip = writer.GetZipData();
     if (zip.isEmpty() && errorText.isEmpty()) {
         errorText = QStringLiteral("生成文件失败，未保存。");

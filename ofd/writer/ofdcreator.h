@@ -135,8 +135,11 @@ public:
     // The first annotated page registers the list in Document.xml.
     void AddAnnotation(const QSharedPointer<OfdAnnotationInfoOfMerge>& annotation);
     // A file the package carries as it is (attachments, tag files), zipped
-    // after the signature and annotation parts.
-    void AddCarriedFile(const QSharedPointer<OfdFileInfo>& file);
+    // after the signature and annotation parts. One that yields is left out
+    // when the package has another file of its name (names compare
+    // ignoring case): a file of an earlier version that the save writes
+    // anew.
+    void AddCarriedFile(const QSharedPointer<OfdFileInfo>& file, bool yieldsToWritten = false);
     // Another document of the package, carried as it is: its DocBody goes
     // into OFD.xml after the written document's.
     void AddCarriedDocBody(const QSharedPointer<XmlNode>& body);
@@ -188,6 +191,7 @@ private:
     QSharedPointer<OfdCreatorSignatures> signatures;
     QSharedPointer<OfdCreatorAnnotations> annotations;
     QList<QSharedPointer<OfdFileInfo> > carriedFiles;
+    QList<QSharedPointer<OfdFileInfo> > yieldingFiles;
     // Zipped in this order, before the document writer's files.
     QList<QSharedPointer<OfdCreatorFile> > parts;
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include <climits>
 #include <cmath>
 
 #include <zlib.h>
@@ -53,29 +54,100 @@ EN_OfdFileDataType OfdCreatorFile::GetOfdFileType()
     return fileType;
 }
 
+void OfdFileInfo::SetPacked(const QByteArray& bytes, int method, quint32 crc32, qint64 size)
+{
+    packed = bytes;
+    packedMethod = method;
+    crc = crc32;
+    unpackedSize = size;
+    data = QByteArray();
+}
+
+struct OfdFilePacker::Stream
+{
+    z_stream z = {};
+};
+
+OfdFilePacker::OfdFilePacker()
+    : stream(new Stream)
+{
+    ok = deflateInit2(&stream->z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    crc = quint32(crc32(0L, Z_NULL, 0));
+    if (!ok) {
+        delete stream;
+        stream = nullptr;
+    }
+}
+
+OfdFilePacker::~OfdFilePacker()
+{
+    if (stream) {
+        deflateEnd(&stream->z);
+        delete stream;
+    }
+}
+
+bool OfdFilePacker::Deflate(int flush)
+{
+    // The output grows as it comes: what deflates well is never held at
+    // the size it had.
+    z_stream& z = stream->z;
+    for (;;) {
+        if (qint64(z.total_out) == out.size())
+            out.resize(int(qMin<qint64>(qint64(INT_MAX), qMax<qint64>(64 * 1024, qint64(out.size()) * 2))));
+        z.next_out = reinterpret_cast<Bytef*>(out.data()) + z.total_out;
+        z.avail_out = uInt(out.size() - qint64(z.total_out));
+        const int rc = deflate(&z, flush);
+        if (rc == Z_STREAM_END)
+            return true;
+        if (rc != Z_OK && rc != Z_BUF_ERROR)
+            return false;
+        // Done when the input is taken and room was left over.
+        if (z.avail_in == 0 && z.avail_out > 0 && flush == Z_NO_FLUSH)
+            return true;
+        if (rc == Z_BUF_ERROR && z.avail_out > 0)
+            return false;
+    }
+}
+
+bool OfdFilePacker::Add(const char* data, qint64 count)
+{
+    for (qint64 done = 0; ok && done < count;) {
+        const uInt piece = uInt(qMin<qint64>(count - done, 1 << 30));
+        const Bytef* bytes = reinterpret_cast<const Bytef*>(data + done);
+        crc = quint32(crc32(crc, bytes, piece));
+        stream->z.next_in = const_cast<Bytef*>(bytes);
+        stream->z.avail_in = piece;
+        ok = Deflate(Z_NO_FLUSH);
+        done += piece;
+    }
+    size += count;
+    return ok;
+}
+
+bool OfdFilePacker::Finish(OfdFileInfo& file)
+{
+    if (!ok)
+        return false;
+    stream->z.next_in = nullptr;
+    stream->z.avail_in = 0;
+    ok = Deflate(Z_FINISH);
+    if (!ok)
+        return false;
+    out.resize(int(stream->z.total_out));
+    out.squeeze();
+    file.SetPacked(out, Z_DEFLATED, crc, size);
+    out = QByteArray();
+    return true;
+}
+
 void OfdFileInfo::Pack()
 {
     if (IsPacked())
         return;
-    z_stream stream = {};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return;
-    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int rc = deflate(&stream, Z_FINISH);
-    const qint64 made = qint64(stream.total_out);
-    deflateEnd(&stream);
-    if (rc != Z_STREAM_END)
-        return;
-    out.resize(int(made));
-    out.squeeze();
-    crc = quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
-    unpackedSize = data.size();
-    packed = out;
-    data = QByteArray();
+    OfdFilePacker packer;
+    if (packer.Add(data.constData(), data.size()))
+        packer.Finish(*this);
 }
 
 QList<QSharedPointer<OfdFileInfo> > OfdCreatorFile::GetFileInfo()

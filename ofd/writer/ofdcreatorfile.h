@@ -56,13 +56,47 @@ public:
     // Nothing changes when deflating fails.
     void Pack();
     bool IsPacked() const { return unpackedSize >= 0; }
+    // Takes bytes already compressed (method 0 stored, 8 deflated, as a
+    // package stores an entry) holding size bytes of that CRC-32: written
+    // as they are.
+    void SetPacked(const QByteArray& bytes, int method, quint32 crc32, qint64 size);
 
     QString path;
     QByteArray data;
-    // Set by Pack: the deflated bytes, the data's CRC-32 and size.
+    // Set by Pack or SetPacked: the compressed bytes, how they are
+    // compressed, the data's CRC-32 and size.
     QByteArray packed;
+    int packedMethod = 8;
     quint32 crc = 0;
     qint64 unpackedSize = -1;
+};
+
+// Deflates a file's bytes as they are given (raw deflate, zlib's default
+// level) into its packed form: a file made a piece at a time is never held
+// whole. Used for one file.
+class OfdFilePacker
+{
+public:
+    OfdFilePacker();
+    ~OfdFilePacker();
+    // False once deflating failed.
+    bool Add(const char* data, qint64 size);
+    // Ends the stream; the file takes the packed bytes, the CRC-32 and size
+    // of all that was added. False, the file unchanged, when deflating failed.
+    bool Finish(OfdFileInfo& file);
+
+private:
+    bool Deflate(int flush);
+
+    struct Stream;
+    Stream* stream;
+    QByteArray out;
+    quint32 crc = 0;
+    qint64 size = 0;
+    bool ok = false;
+
+    OfdFilePacker(const OfdFilePacker&) = delete;
+    OfdFilePacker& operator=(const OfdFilePacker&) = delete;
 };
 
 // Base of the writers of one XML part: the part's root element, its package

@@ -44,6 +44,14 @@ void OfdCreatorRoot::SetVersion(const QString& version)
         rootNode->SetAttr(QStringLiteral("Version"), text);
 }
 
+void OfdCreatorRoot::SetDocType(const QString& docType)
+{
+    static const QRegularExpression profile(QStringLiteral("^OFD(-[A-Za-z0-9]{1,16})?$"));
+    const QString text = docType.trimmed();
+    if (profile.match(text).hasMatch())
+        rootNode->SetAttr(QStringLiteral("DocType"), text);
+}
+
 QString OfdCreatorRoot::GetDirRootName(int doc)
 {
     return QStringLiteral("Doc_%1").arg(doc);

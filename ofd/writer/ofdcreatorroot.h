@@ -35,6 +35,10 @@ public:
     // The Version the package says it follows, kept from the file saved when
     // it names one (digits and dots); "1.0" otherwise.
     void SetVersion(const QString& version);
+    // The DocType the package says it is, kept from the file saved when it
+    // names the format or one of its profiles ("OFD", "OFD-A"); "OFD"
+    // otherwise.
+    void SetDocType(const QString& docType);
     // Appends a DocBody as it is given (another document carried unchanged).
     void AddDocBody(const QSharedPointer<XmlNode>& body);
     // The body's DocInfo takes over the children of docInfo in place of its

@@ -81,7 +81,7 @@ bool OfdFileWriter::CompressFile(OfdFileInfo* file)
         return false;
     }
 
-    // A packed file is stored as it was deflated.
+    // A packed file is stored as it was compressed.
     const bool raw = file->IsPacked();
     QBuffer in(raw ? &file->packed : &file->data);
     if (!in.open(QIODevice::ReadOnly))
@@ -94,8 +94,8 @@ bool OfdFileWriter::CompressFile(OfdFileInfo* file)
     if (raw)
         info.uncompressedSize = ulong(file->unpackedSize);
     QuaZipFile entry(zip);
-    if (!entry.open(QIODevice::WriteOnly, info, nullptr, raw ? file->crc : 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION,
-                    raw)) {
+    if (!entry.open(QIODevice::WriteOnly, info, nullptr, raw ? file->crc : 0, raw ? file->packedMethod : Z_DEFLATED,
+                    Z_DEFAULT_COMPRESSION, raw)) {
         return false;
     }
     const bool copied = CopyData(in, entry) && entry.getZipError() == UNZ_OK;

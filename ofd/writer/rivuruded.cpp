@@ -172,26 +172,23 @@ bool RivUruded::CreateFile()
         if (!CarryOtherDocuments())
             return false;
         ReserveWriterNames();
+        CarryVersions();
         CarryAttachments();
+        // A file that cannot be carried whole fails the save.
+        if (!errorText.isEmpty())
+            return false;
     }
-    if (!CreatePage() || !CreateTemplate())
+    if (!CreatePage() || !CreateTemplate() || !CreateSignature())
         return false;
-    CreateSignature();
     CreateAnnotation();
     if (carryDocumentContent)
         CarryDocumentContent();
-    return true;
+    return errorText.isEmpty();
 }
 
 QString RivUruded::EntryName(const QString& path) const
 {
     return reader->EntryName(path);
-}
-
-QByteArray RivUruded::SourceFile(const QString& path) const
-{
-    const QString name = EntryName(path);
-    return name.isEmpty() ? QByteArray() : reader->GetFileContent(name);
 }
 
 QByteArray RivUruded::SourceFileUncached(const QString& path) const

@@ -11,6 +11,7 @@
 #include <QString>
 
 class OfdCreator;
+class OfdFileInfo;
 class OfdFileManage;
 class OfdFileReader;
 class OfdMergeFile;
@@ -175,7 +176,9 @@ private:
     void CopyPendingResources();
 
     // ---- signatures and annotations (rivurudedsignature.cpp)
-    void CreateSignature();
+    // False, with the save failed, when a carried signature's value or seal
+    // cannot be read whole.
+    bool CreateSignature();
     // Where a signature read from path keeps its value and its seal; empty
     // where it names none.
     struct SignatureFiles
@@ -197,6 +200,13 @@ private:
     // folder of its own when theirs is Doc_0. False when a file cannot be
     // read whole.
     bool CarryOtherDocuments();
+    // The document's list of versions, each version's part and the files
+    // it names, byte for byte where the source has them (a file the save
+    // writes anew is the written one).
+    void CarryVersions();
+    // Carries the source entry under its own name once; false with the
+    // save failed when it cannot be carried whole.
+    bool CarryEntryAsItIs(const QString& entry, bool yieldsToWritten);
     // Adds the entries a signature list names: its signatures, their
     // values, seals and the files they sign.
     void NameSignatureFiles(const QString& listPath, QSet<QString>& named) const;
@@ -213,7 +223,9 @@ private:
     // it was (tag files need not be XML the model writes back faithfully):
     // in an encoding that keeps ASCII as it is (UTF-8, GBK) or in UTF-16; a
     // file in UTF-32 is kept whole.
-    QByteArray RenumberObjectRefs(const QByteArray& bytes) const;
+    // The file at target, packed as it is written; null when packing
+    // failed.
+    QSharedPointer<OfdFileInfo> RenumberObjectRefs(const QByteArray& bytes, const QString& target) const;
     // A file name under folder not used yet in this package, reserved.
     QString UniqueName(const QString& folder, const QString& name);
     // Takes the name under folder; false when it is taken (names compare
@@ -223,17 +235,26 @@ private:
     // document's folder, kept from carried files.
     void ReserveWriterNames();
     // Carries the source file into folder once (renumbered: its ObjectRef
-    // elements); the name it has there.
+    // elements); the name it has there. Empty, with the save failed, when
+    // the file cannot be carried whole (CarriedEntry; a tag file too large
+    // to read cannot be renumbered).
     QString CarryFile(const QString& folder, const QString& path, bool renumberObjectRefs);
+    // The source entry (its exact name) as a file at target, every byte as
+    // it was: read whole, or, when the reader refuses it for its size or
+    // cannot read it whole, its stored bytes unchanged. Null, with the save
+    // failed and why, when neither can be had.
+    QSharedPointer<OfdFileInfo> CarriedEntry(const QString& entry, const QString& target);
+    // The bytes of a source file (kept in the reader's cache when keep is
+    // set: files many parts name); false, with the save failed and why,
+    // when the reader refuses it for its size.
+    bool ReadWhole(const QString& path, QByteArray& bytes, bool keep);
     // Whether the source package has that entry (also when it is empty).
     bool HasEntry(const QString& path) const;
-    // The bytes of a source entry. When no entry has exactly that name, the
-    // one entry whose name differs from it only in case: packages made where
-    // names ignore case name their parts that way, and what they hold is
-    // carried rather than lost.
-    QByteArray SourceFile(const QString& path) const;
-    // The same read past the reader's cache, for files that are copied
-    // once and then held deflated.
+    // The bytes of a source entry, read past the reader's cache (files
+    // copied once and then held deflated). When no entry has exactly that
+    // name, the one entry whose name differs from it only in case: packages
+    // made where names ignore case name their parts that way, and what they
+    // hold is carried rather than lost.
     QByteArray SourceFileUncached(const QString& path) const;
     // The same for an XML part, read through the reader's bounds for parts
     // (size, attributes): empty when missing or refused, refused then set.
@@ -281,6 +302,8 @@ private:
     QSet<QString> usedNames;
     // "<folder>|<source entry>|<renumbered>" to the carried file's name.
     QHash<QString, QString> carriedNames;
+    // Source entries carried under their own names (in lower case).
+    QSet<QString> carriedEntries;
 };
 
 #endif // RIVURUDED_H

@@ -93,11 +93,56 @@ QString RivUruded::CarryFile(const QString& folder, const QString& path, bool re
     if (!known.isEmpty())
         return known;
     const QString name = UniqueName(folder, path);
-    const QByteArray bytes = SourceFileUncached(path);
-    creator->AddCarriedFile(QSharedPointer<OfdFileInfo>::create(folder + QLatin1Char('/') + name,
-                                                                renumberObjectRefs ? RenumberObjectRefs(bytes) : bytes));
+    const QString target = folder + QLatin1Char('/') + name;
+    QSharedPointer<OfdFileInfo> carried;
+    if (renumberObjectRefs) {
+        QByteArray bytes;
+        if (!ReadWhole(path, bytes, false))
+            return QString();
+        carried = RenumberObjectRefs(bytes, target);
+        if (!carried) {
+            Fail(QStringLiteral("生成文件失败，未保存。"), QStringLiteral("tag file %1 could not be packed").arg(path));
+            return QString();
+        }
+    } else {
+        carried = CarriedEntry(EntryName(path), target);
+        if (!carried)
+            return QString();
+    }
+    creator->AddCarriedFile(carried);
     carriedNames.insert(key, name);
     return name;
+}
+
+bool RivUruded::ReadWhole(const QString& path, QByteArray& bytes, bool keep)
+{
+    const QString name = EntryName(path);
+    bool refused = false;
+    if (!name.isEmpty())
+        bytes = keep ? reader->GetFileContent(name, &refused) : reader->GetFileContentFromZip(name, &refused);
+    if (refused)
+        return Fail(QStringLiteral("文件中的%1过大，无法读取，未保存。").arg(name),
+                    QStringLiteral("entry %1 is larger than the reader reads").arg(name));
+    return true;
+}
+
+QSharedPointer<OfdFileInfo> RivUruded::CarriedEntry(const QString& entry, const QString& target)
+{
+    bool refused = false;
+    const QByteArray bytes = reader->GetFileContentFromZip(entry, &refused);
+    if (!refused && bytes.size() == qMax<qint64>(0, reader->GetEntrySize(entry)))
+        return QSharedPointer<OfdFileInfo>::create(target, bytes);
+    // Too large to read, or damaged: what the package stores goes on as it is.
+    OfdFileReader::StoredEntry stored;
+    if (!reader->GetStoredEntry(entry, stored)) {
+        Fail(QStringLiteral("文件中的%1无法读取，未保存。").arg(entry),
+             QStringLiteral("entry %1 can be neither read nor carried as stored").arg(entry));
+        return QSharedPointer<OfdFileInfo>();
+    }
+    qCDebug(lcWriter) << "merge:" << entry << "carried as stored," << stored.size << "bytes";
+    QSharedPointer<OfdFileInfo> file = QSharedPointer<OfdFileInfo>::create(target, QByteArray());
+    file->SetPacked(stored.packed, stored.method, stored.crc, qint64(stored.size));
+    return file;
 }
 
 QString RivUruded::DocumentFolder() const
@@ -287,12 +332,8 @@ bool RivUruded::CarryOtherDocuments()
         creator->SetDocumentFolder(number);
 
     for (const QString& entry : qAsConst(carried)) {
-        const OfdLaterEntry later = reader->GetFileContentLater(entry);
-        const QByteArray bytes = later.Read();
-        if (bytes.isEmpty() && !later.IsEmpty())
-            return Fail(QStringLiteral("文件中的其他文档无法完整读取，未保存。"),
-                        QStringLiteral("entry %1 of another document cannot be read").arg(entry));
-        creator->AddCarriedFile(QSharedPointer<OfdFileInfo>::create(entry, bytes));
+        if (!CarryEntryAsItIs(entry, false))
+            return false;
     }
     for (int i = 1; i < bodies.size(); ++i)
         creator->AddCarriedDocBody(XmlNodeCopy::CopyAsOfd(bodies.at(i)));
@@ -300,12 +341,74 @@ bool RivUruded::CarryOtherDocuments()
     return true;
 }
 
+bool RivUruded::CarryEntryAsItIs(const QString& entry, bool yieldsToWritten)
+{
+    const QString name = entry.startsWith(QLatin1Char('/')) ? entry.mid(1) : entry;
+    if (carriedEntries.contains(name.toLower()))
+        return true;
+    if (!OfdFileWriter::IsEntryName(name)) {
+        qCWarning(lcWriter) << "merge: an entry has a name no package may hold:" << entry;
+        return true;
+    }
+    const QSharedPointer<OfdFileInfo> file = CarriedEntry(entry, name);
+    if (!file)
+        return false;
+    carriedEntries.insert(name.toLower());
+    // What is written beside it takes other names.
+    ReserveName(QLatin1Char('/') + FolderOf(name), name.section(QLatin1Char('/'), -1));
+    creator->AddCarriedFile(file, yieldsToWritten);
+    return true;
+}
+
+void RivUruded::CarryVersions()
+{
+    const QSharedPointer<OfdXmlRoot> xmlRoot = document->GetXmlRoot();
+    const QSharedPointer<XmlNode> body = xmlRoot ? xmlRoot->GetCurNodeDocBody() : QSharedPointer<XmlNode>();
+    const QSharedPointer<XmlNode> versions = body ? body->GetChildByName(QStringLiteral("Versions")) : body;
+    if (!versions)
+        return;
+    const QSharedPointer<XmlNode> copy = XmlNodeCopy::CopyAsOfd(versions);
+    for (const QSharedPointer<XmlNode>& version : copy->GetAllChildByName(QStringLiteral("Version"))) {
+        // A location in OFD.xml is relative to the package root.
+        const QString entry = EntryName(OfdPathHelper::GetOfdFullPath(QStringLiteral("OFD.xml"),
+                                                                       version->GetAttr_BaseLoc().trimmed()));
+        if (entry.isEmpty()) {
+            qCDebug(lcWriter) << "merge: version" << version->GetAttr_ID() << "names no part, not carried";
+            version->RemoveFromParent();
+            continue;
+        }
+        if (!CarryEntryAsItIs(entry, true))
+            return;
+        const QString name = entry.startsWith(QLatin1Char('/')) ? entry.mid(1) : entry;
+        if (OfdPathHelper::GetOfdFullPath(QStringLiteral("OFD.xml"), version->GetAttr_BaseLoc()) != name)
+            version->SetAttr(QStringLiteral("BaseLoc"), name);
+        // The files of that version, relative to its part.
+        const QSharedPointer<XmlNode> part = XmlNode::FromData(SourceXml(entry));
+        if (!part)
+            continue;
+        QList<QSharedPointer<XmlNode> > locations = part->GetAllChildByName(QStringLiteral("DocRoot"));
+        if (const QSharedPointer<XmlNode> list = part->GetChildByName(QStringLiteral("FileList")))
+            locations += list->GetAllChildByName(QStringLiteral("File"));
+        for (const QSharedPointer<XmlNode>& location : qAsConst(locations)) {
+            const QString file = EntryName(OfdPathHelper::GetOfdFullPath(entry, location->GetText().trimmed()));
+            if (!file.isEmpty() && !CarryEntryAsItIs(file, true))
+                return;
+        }
+    }
+    if (copy->GetAllChildByName(QStringLiteral("Version")).isEmpty())
+        return;
+    creator->GetRoot()->GetDocBodyNode(creator->GetDocumentIndex())->AddChild(copy, true);
+}
+
 void RivUruded::CarryDocInfo()
 {
     const QSharedPointer<OfdXmlRoot> xmlRoot = document->GetXmlRoot();
-    // The package keeps the version of the format it says it follows.
-    if (const QSharedPointer<XmlNode> root = xmlRoot ? xmlRoot->GetNodeHeader() : QSharedPointer<XmlNode>())
+    // The package keeps the version of the format it says it follows, and
+    // the profile of it (an archive's) it says it is.
+    if (const QSharedPointer<XmlNode> root = xmlRoot ? xmlRoot->GetNodeHeader() : QSharedPointer<XmlNode>()) {
         creator->GetRoot()->SetVersion(root->GetAttr(QStringLiteral("Version")));
+        creator->GetRoot()->SetDocType(root->GetAttr(QStringLiteral("DocType")));
+    }
     const QSharedPointer<XmlNode> body = xmlRoot ? xmlRoot->GetCurNodeDocBody() : QSharedPointer<XmlNode>();
     const QSharedPointer<XmlNode> info = body ? body->GetChildByName(QStringLiteral("DocInfo")) : body;
     if (!info)
@@ -712,20 +815,31 @@ QByteArray NarrowUnits(const QByteArray& bytes, TagFileUnits units)
 
 // The renumbered tag file, in the units of its source: what is read in
 // characters is written as the source's own bytes, and the numbers it
-// changes in its encoding.
+// changes in its encoding. It goes to the packer as it is written: what
+// follows the last mark may still be taken back, what came before is
+// packed a piece at a time, never held whole.
 class TagFileOut
 {
 public:
-    TagFileOut(const QByteArray& source, TagFileUnits units)
+    TagFileOut(const QByteArray& source, TagFileUnits units, OfdFilePacker& packer)
         : source(source.constData())
         , units(units)
         , width(units == TagFileUnits::Bytes ? 1 : 2)
+        , packer(packer)
     {
-        out.reserve(source.size());
+        out.reserve(2 * Piece);
     }
 
     // The characters [from, from + length) of the source.
-    void Copy(int from, int length) { out.append(source + from * width, length * width); }
+    void Copy(int from, int length)
+    {
+        if (!marked && qint64(length) * width >= Piece) {
+            Pack();
+            packer.Add(source + qint64(from) * width, qint64(length) * width);
+            return;
+        }
+        out.append(source + from * width, length * width);
+    }
 
     void Add(const QByteArray& ascii)
     {
@@ -742,20 +856,46 @@ public:
         }
     }
 
-    int Mark() const { return out.size(); }
+    // What is written from here on may be taken back, until Settle.
+    int Mark()
+    {
+        marked = true;
+        return out.size();
+    }
     void Truncate(int mark) { out.truncate(mark); }
-    QByteArray Take() { return std::move(out); }
+    // Nothing written so far is taken back.
+    void Settle()
+    {
+        marked = false;
+        if (out.size() >= Piece)
+            Pack();
+    }
+    bool Finish(OfdFileInfo& file)
+    {
+        Pack();
+        return packer.Finish(file);
+    }
 
 private:
+    static const int Piece = 1024 * 1024;
+
+    void Pack()
+    {
+        packer.Add(out.constData(), out.size());
+        out.resize(0);
+    }
+
     const char* const source;
     const TagFileUnits units;
     const int width;
+    OfdFilePacker& packer;
     QByteArray out;
+    bool marked = false;
 };
 
 } // namespace
 
-QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
+QSharedPointer<OfdFileInfo> RivUruded::RenumberObjectRefs(const QByteArray& bytes, const QString& target) const
 {
     // The characters are read as they are, in one pass: the content of a
     // reference is read at most twice, once when it turns out unreadable.
@@ -763,16 +903,17 @@ QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
     if (units == TagFileUnits::Unread) {
         qCWarning(lcWriter) << "merge: a custom tag file in UTF-32, or in UTF-16 of an odd length, is kept as it is,"
                                " its references not renumbered";
-        return bytes;
+        return QSharedPointer<OfdFileInfo>::create(target, bytes);
     }
     const QByteArray characters = units == TagFileUnits::Bytes ? bytes : NarrowUnits(bytes, units);
     const TagFileBytes text(characters);
     const char* data = text.data;
     const int size = text.size;
-    TagFileOut out(bytes, units);
+    OfdFilePacker packer;
+    TagFileOut out(bytes, units, packer);
     QVector<QPair<int, int> > runs;
     int from = 0;
-    for (int at = 0; at < size;) {
+    for (int at = 0; at < size; out.Settle()) {
         const void* found = memchr(data + at, '<', size_t(size - at));
         if (found == nullptr)
             break;
@@ -871,5 +1012,6 @@ QByteArray RivUruded::RenumberObjectRefs(const QByteArray& bytes) const
         out.Copy(content.closeAt, content.closeEnd - content.closeAt);
     }
     out.Copy(from, size - from);
-    return out.Take();
+    const QSharedPointer<OfdFileInfo> file = QSharedPointer<OfdFileInfo>::create(target, QByteArray());
+    return out.Finish(*file) ? file : QSharedPointer<OfdFileInfo>();
 }

@@ -19,16 +19,16 @@
 
 #include <QDebug>
 
-void RivUruded::CreateSignature()
+bool RivUruded::CreateSignature()
 {
     const QSharedPointer<OfdXmlRoot> root = document->GetXmlRoot();
     const QString listPath = root ? root->GetSignaturesPath() : QString();
     if (listPath.isEmpty())
-        return;
+        return true;
     const QSharedPointer<XmlNode> list = XmlNode::FromData(SourceXml(listPath));
     if (!list) {
         qCDebug(lcWriter) << "merge: signature list" << listPath << "does not parse";
-        return;
+        return true;
     }
     bool carried = false;
     // A part named again is the signature already carried, as the reader
@@ -63,8 +63,10 @@ void RivUruded::CreateSignature()
         QSharedPointer<OfdSignatureInfoOfMerge> record(new OfdSignatureInfoOfMerge);
         record->signature = signature;
         const SignatureFiles files = SignatureFilesOf(signature, path);
-        record->signedValue = SourceFile(files.signedValue);
-        record->seal = SourceFile(files.seal);
+        // A value or seal named but not read whole would be written empty.
+        if ((HasEntry(files.signedValue) && !ReadWhole(files.signedValue, record->signedValue, true))
+            || (HasEntry(files.seal) && !ReadWhole(files.seal, record->seal, true)))
+            return false;
         record->type = entry->GetAttr(QStringLiteral("Type"));
         creator->AddSignature(record);
         carried = true;
@@ -73,6 +75,7 @@ void RivUruded::CreateSignature()
         for (const QSharedPointer<XmlNode>& max : list->GetAllChildByName(QStringLiteral("MaxSignId")))
             creator->NoteMaxSignId(max->GetText());
     }
+    return true;
 }
 
 RivUruded::SignatureFiles RivUruded::SignatureFilesOf(const QSharedPointer<XmlNode>& signature,

@@ -28,6 +28,7 @@
 #include "organiser/mergepageview.h"
 #include "organiser/pageitemoperatmanage.h"
 #include "support/filesizelimit.h"
+#include "support/hostilefixture.h"
 #include "support/modalanswers.h"
 #include "support/mousedrag.h"
 #include "support/ofdfixture.h"
@@ -325,6 +326,7 @@ private slots:
     void fileNamesShowAsWritten_data();
     void fileNamesShowAsWritten();
     void savesPagesInGridOrder();
+    void saveKeepsTheArchiveTypeAndVersions();
     void pageResourcesShowAndSave();
     void failedSaveKeepsTheFile_data();
     void failedSaveKeepsTheFile();
@@ -778,6 +780,25 @@ void TestFormPagesMerge::savesPagesInGridOrder()
     QCOMPARE(PackageTexts(saved), QStringLiteral("B2 A2 A3 A1"));
     QStringList problems;
     QVERIFY2(PackageIntegrity::Check(saved, problems), qPrintable(problems.join('\n')));
+}
+
+// An archive with a page inserted from another file keeps saying it is
+// one, and keeps its versions.
+void TestFormPagesMerge::saveKeepsTheArchiveTypeAndVersions()
+{
+    const QString second = WriteFile(dir, QStringLiteral("other.ofd"), TextPackage(1, QStringLiteral("B")));
+    Organiser org(WriteFile(dir, QStringLiteral("archive.ofd"), ZipBuilder::ZipMap(HostileFixture::ArchiveWithVersions())));
+    PagesMergeViewBase::SetOfdFileChooser([second]() { return QStringList{second}; });
+    FormPagesMerge::SetInsertDialogRunner([](DialogFileMerge&) { return true; });
+    auto command = QSharedPointer<PageMergeAction>::create();
+    command->action = PageMergeAction_InsertFile;
+    org.view->DealViewPageAction(command);
+    QCOMPARE(org.view->GetPages().size(), 2);
+
+    const QString target = dir.filePath(QStringLiteral("saved-archive.ofd"));
+    QVERIFY(org.view->PageSave(target));
+    const QString lost = HostileFixture::LostOfArchive(ReadFile(target));
+    QVERIFY2(lost.isEmpty(), qPrintable(lost));
 }
 
 // The thumbnails show what the resources a page names itself draw, and a

@@ -44,13 +44,20 @@ def resolve(part, reference):
     """A reference as written in part, as a package path."""
     reference = reference.strip()
     if reference.startswith("/"):
-        return reference[1:]
-    folder = part.rsplit("/", 1)[0] if "/" in part else ""
-    path = reference[2:] if reference.startswith("./") else reference
-    while path.startswith("../"):
-        path = path[3:]
-        folder = folder.rsplit("/", 1)[0] if "/" in folder else ""
-    return f"{folder}/{path}" if folder else path
+        joined = reference[1:]
+    else:
+        folder = part.rsplit("/", 1)[0] if "/" in part else ""
+        joined = f"{folder}/{reference}" if folder else reference
+    # "." and ".." segments anywhere ("./Doc_0/...", "X/../Doc_0/..."); none
+    # climbs above the package root.
+    kept = []
+    for segment in joined.split("/"):
+        if segment == "..":
+            if kept:
+                kept.pop()
+        elif segment not in (".", ""):
+            kept.append(segment)
+    return "/".join(kept)
 
 
 def sm3(data):

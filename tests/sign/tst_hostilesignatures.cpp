@@ -217,6 +217,25 @@ SignRun TestHostileSignatures::Sign(const QByteArray& package, const QList<int>&
     return run;
 }
 
+namespace {
+
+// One page whose OFD.xml names its document, and the signature list when
+// one is given, as written there; the list, when named, holds no signature
+// yet.
+HostileFixture::Entries WrittenLocations(const QString& docRoot, const QString& signatures)
+{
+    HostileFixture::Entries entries =
+        OfdFixture::Package({QStringLiteral("<ofd:Content><ofd:Layer ID=\"2\"/></ofd:Content>")});
+    entries[QStringLiteral("OFD.xml")] = OfdFixture::RootXml({docRoot}, signatures);
+    if (!signatures.isEmpty())
+        entries[QStringLiteral("Doc_0/Signs/Signatures.xml")] =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signatures xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+            "<ofd:MaxSignId>s7</ofd:MaxSignId></ofd:Signatures>";
+    return entries;
+}
+
+} // namespace
+
 void TestHostileSignatures::signedCopyVerifies_data()
 {
     QTest::addColumn<HostileFixture::Entries>("entries");
@@ -234,6 +253,18 @@ void TestHostileSignatures::signedCopyVerifies_data()
     // Each page is a page of signing's, whatever part it names.
     QTest::newRow("one content part named by 5 pages: seals on pages 1 and 4")
         << HostileFixture::PagePartNamedOften(5, 20) << QList<int>{1, 4};
+    // Locations resolve as the reader resolves them, and the signature
+    // lands in the list the document names.
+    for (const QString& folder : {QStringLiteral("./Doc_0"), QStringLiteral("X/../Doc_0")}) {
+        QTest::newRow(qPrintable(QStringLiteral("DocRoot %1/Document.xml").arg(folder)))
+            << WrittenLocations(folder + QStringLiteral("/Document.xml"), QString()) << QList<int>{1};
+        QTest::newRow(qPrintable(QStringLiteral("Signatures %1/Signs/Signatures.xml").arg(folder)))
+            << WrittenLocations(QStringLiteral("Doc_0/Document.xml"), folder + QStringLiteral("/Signs/Signatures.xml"))
+            << QList<int>{1};
+        QTest::newRow(qPrintable(QStringLiteral("both in %1").arg(folder)))
+            << WrittenLocations(folder + QStringLiteral("/Document.xml"), folder + QStringLiteral("/Signs/Signatures.xml"))
+            << QList<int>{1};
+    }
 }
 
 // The signed copy verifies in both verifiers, with its stamps on the pages
@@ -279,9 +310,22 @@ void TestHostileSignatures::signedCopyVerifies()
         qDeleteAll(seals);
     }
     QCOMPARE(shown, placed);
+    // The signature is the one entry of the list the document names, which
+    // OFD.xml names as the source wrote it.
+    const QString list = QStringLiteral("Doc_0/Signs/Signatures.xml");
+    const QSharedPointer<XmlNode> listRoot = XmlNode::FromData(copy.GetFileContent(list));
+    QVERIFY(listRoot);
+    QCOMPARE(listRoot->GetAllChildByName(QStringLiteral("Signature")).size(), 1);
+    const QSharedPointer<XmlNode> sourceRoot = XmlNode::FromData(entries.value(QStringLiteral("OFD.xml")));
+    const QSharedPointer<XmlNode> copyRoot = XmlNode::FromData(copy.GetFileContent(QStringLiteral("OFD.xml")));
+    const QSharedPointer<XmlNode> named =
+        sourceRoot->GetChildByName(QStringLiteral("DocBody"))->GetChildByName(QStringLiteral("Signatures"));
+    if (named)
+        QCOMPARE(copyRoot->GetChildByName(QStringLiteral("DocBody"))->GetChildByName(QStringLiteral("Signatures"))->GetText(),
+                 named->GetText());
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         const bool file = !it.key().endsWith(QLatin1Char('/')) && !it.key().contains(QChar(0));
-        if (file && it.key() != QLatin1String("OFD.xml"))
+        if (file && it.key() != QLatin1String("OFD.xml") && it.key() != list)
             QCOMPARE(copy.GetFileContentInner(it.key()), it.value());
     }
 }

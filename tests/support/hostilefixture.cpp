@@ -1,5 +1,8 @@
 #include "support/hostilefixture.h"
 
+#include "ofd/model/ofdfilereader.h"
+#include "ofd/model/xmlnode.h"
+
 #include "support/jbig2fixture.h"
 #include "support/ofdfixture.h"
 #include "support/textpagefixture.h"
@@ -528,29 +531,130 @@ HostileFixture::Entries HostileFixture::ManyElementsOfManyAttributes(int element
     return OfdFixture::Package({Layer(Square(3)), Layer(objects)});
 }
 
-HostileFixture::Entries HostileFixture::SignatureListOfManyAttributes(int attributes)
+namespace {
+
+// The root element of the part gets that many attributes more.
+void AddRootAttributes(HostileFixture::Entries& entries, const QString& path, const QByteArray& root, int attributes)
 {
-    Entries entries = OfdFixture::Package({Layer(Square(3)), Layer(QString())});
-    OfdFixture::AddSignature(entries, {1});
     QByteArray many;
     many.reserve(attributes * 12);
     for (int i = 0; i < attributes; ++i)
         many += " a" + QByteArray::number(i) + "=\"1\"";
-    QByteArray& list = entries[QStringLiteral("Doc_0/Signs/Signatures.xml")];
-    list.insert(list.indexOf("<ofd:Signatures") + int(strlen("<ofd:Signatures")), many);
+    QByteArray& part = entries[path];
+    part.insert(part.indexOf("<" + root) + 1 + root.size(), many);
+}
+
+} // namespace
+
+HostileFixture::Entries HostileFixture::SignatureListOfManyAttributes(int attributes)
+{
+    Entries entries = OfdFixture::Package({Layer(Square(3)), Layer(QString())});
+    OfdFixture::AddSignature(entries, {1});
+    AddRootAttributes(entries, QStringLiteral("Doc_0/Signs/Signatures.xml"), "ofd:Signatures", attributes);
     return entries;
 }
 
 HostileFixture::Entries HostileFixture::ManyAttributesInDocument(int attributes)
 {
     Entries entries = OfdFixture::Package({Layer(Square(3))});
-    QByteArray many;
-    many.reserve(attributes * 12);
-    for (int i = 0; i < attributes; ++i)
-        many += " a" + QByteArray::number(i) + "=\"1\"";
-    QByteArray& document = entries[QStringLiteral("Doc_0/Document.xml")];
-    document.insert(document.indexOf("<ofd:Document") + int(strlen("<ofd:Document")), many);
+    AddRootAttributes(entries, QStringLiteral("Doc_0/Document.xml"), "ofd:Document", attributes);
     return entries;
+}
+
+HostileFixture::Entries HostileFixture::AnnotationListOfManyAttributes(int attributes)
+{
+    Entries entries = Annotated(QString());
+    AddRootAttributes(entries, QStringLiteral("Doc_0/Annots/Annotations.xml"), "ofd:Annotations", attributes);
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::CarriedFilesOfSize(int bytes, bool tagFile, bool seal)
+{
+    Entries entries = SquareWithList(QStringLiteral("Attachments"), QStringLiteral("Attachs/Attachments.xml"),
+                                     QStringLiteral("<ofd:Attachment ID=\"10%1\" Name=\"scan.bin\" Format=\"bin\">"
+                                                    "<ofd:FileLoc>scan.bin</ofd:FileLoc></ofd:Attachment>"),
+                                     1);
+    // Bytes that deflate well but not to nothing, each file its own.
+    const auto file = [bytes](char seed) {
+        QByteArray data(bytes, '\0');
+        for (int i = 0; i < bytes; ++i)
+            data[i] = char(seed + (i / 64) % 7);
+        return data;
+    };
+    entries[QStringLiteral("Doc_0/Attachs/scan.bin")] = file('a');
+    entries[QStringLiteral("Doc_0/cover.png")] = file('c');
+    entries[QStringLiteral("Doc_0/Versions/Version_0.xml")] =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:DocVersion %1 ID=\"v0\">"
+                       "<ofd:FileList><ofd:File ID=\"f0\">Version_0/old.xml</ofd:File></ofd:FileList>"
+                       "<ofd:DocRoot>Version_0/old.xml</ofd:DocRoot></ofd:DocVersion>")
+            .arg(kNs)
+            .toUtf8();
+    entries[QStringLiteral("Doc_0/Versions/Version_0/old.xml")] = file('v');
+    entries[QStringLiteral("Doc_1/Document.xml")] = OfdFixture::DocumentXml(QString());
+    entries[QStringLiteral("Doc_1/Res/picture.bin")] = file('d');
+    QString body = QStringLiteral("<ofd:DocBody><ofd:DocInfo><ofd:DocID>d0</ofd:DocID><ofd:Cover>Doc_0/cover.png"
+                                  "</ofd:Cover></ofd:DocInfo><ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>"
+                                  "<ofd:Versions><ofd:Version ID=\"v0\" Index=\"0\" Current=\"true\" "
+                                  "BaseLoc=\"Doc_0/Versions/Version_0.xml\"/></ofd:Versions>%1</ofd:DocBody>"
+                                  "<ofd:DocBody><ofd:DocInfo><ofd:DocID>d1</ofd:DocID></ofd:DocInfo>"
+                                  "<ofd:DocRoot>Doc_1/Document.xml</ofd:DocRoot></ofd:DocBody>");
+    if (seal) {
+        // A signature stamping the page, its seal of that size.
+        Entries signedEntries = entries;
+        OfdFixture::AddSignature(signedEntries, {1});
+        for (auto it = signedEntries.cbegin(); it != signedEntries.cend(); ++it) {
+            if (it.key().startsWith(QLatin1String("Doc_0/Signs/")))
+                entries.insert(it.key(), it.value());
+        }
+        entries[QStringLiteral("Doc_0/Signs/Sign_0/Seal.esl")] = file('s');
+        body = body.arg(QStringLiteral("<ofd:Signatures>Doc_0/Signs/Signatures.xml</ofd:Signatures>"));
+    } else {
+        body = body.arg(QString());
+    }
+    entries[QStringLiteral("OFD.xml")] =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD %1 Version=\"1.0\" DocType=\"OFD\">%2"
+                       "</ofd:OFD>")
+            .arg(kNs, body)
+            .toUtf8();
+    if (tagFile) {
+        const Entries tagged = SharedTagFile(1, bytes);
+        for (const QString& path : {QStringLiteral("Doc_0/Tags/CustomTags.xml"), QStringLiteral("Doc_0/Tags/tag.xml")})
+            entries[path] = tagged.value(path);
+        entries[QStringLiteral("Doc_0/Document.xml")].replace(
+            "</ofd:Document>", "<ofd:CustomTags>Tags/CustomTags.xml</ofd:CustomTags></ofd:Document>");
+    }
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::ArchiveWithVersions()
+{
+    Entries entries = CarriedFilesOfSize(3000, false, false);
+    entries[QStringLiteral("OFD.xml")].replace("DocType=\"OFD\"", "DocType=\"OFD-A\"");
+    return entries;
+}
+
+QString HostileFixture::LostOfArchive(const QByteArray& saved)
+{
+    const Entries source = ArchiveWithVersions();
+    OfdFileReader reader;
+    if (!reader.Open(saved))
+        return QStringLiteral("not a package");
+    QStringList lost;
+    const QSharedPointer<XmlNode> root = XmlNode::FromData(reader.GetFileContent(QStringLiteral("OFD.xml")));
+    if (!root)
+        return QStringLiteral("no OFD.xml");
+    if (root->GetAttr(QStringLiteral("DocType")) != QLatin1String("OFD-A"))
+        lost << QStringLiteral("DocType ") + root->GetAttr(QStringLiteral("DocType"));
+    const QSharedPointer<XmlNode> body = root->GetChildByName(QStringLiteral("DocBody"));
+    const QSharedPointer<XmlNode> versions = body ? body->GetChildByName(QStringLiteral("Versions")) : body;
+    const QSharedPointer<XmlNode> version = versions ? versions->GetChildByName(QStringLiteral("Version")) : versions;
+    if (!version || version->GetAttr_BaseLoc() != QLatin1String("Doc_0/Versions/Version_0.xml"))
+        lost << QStringLiteral("the list of versions");
+    for (const QString& path : {QStringLiteral("Doc_0/Versions/Version_0.xml"), QStringLiteral("Doc_0/Versions/Version_0/old.xml")}) {
+        if (reader.GetFileContent(path) != source.value(path))
+            lost << path;
+    }
+    return lost.join(QStringLiteral(", "));
 }
 
 HostileFixture::Entries HostileFixture::JpegClaimingHugeSize(int side, int wide, const QString& hugeScale)

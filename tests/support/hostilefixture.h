@@ -74,6 +74,21 @@ public:
     static Entries SignatureListOfManyAttributes(int attributes);
     // A Document.xml whose root has `attributes` attributes.
     static Entries ManyAttributesInDocument(int attributes);
+    // The red square whose annotation list's root has `attributes`
+    // attributes (the reader refuses the list; a save writes its own).
+    static Entries AnnotationListOfManyAttributes(int attributes);
+    // The red square with files of `bytes` bytes each in every place a
+    // save carries files as they are: an attachment, the cover, a version's
+    // part and a file of it, a file of another document (Doc_1); and a
+    // custom tag file and a seal of that size when asked.
+    static Entries CarriedFilesOfSize(int bytes, bool tagFile, bool seal);
+    // CarriedFilesOfSize of small files in a package whose OFD.xml says it
+    // is an archive (DocType OFD-A).
+    static Entries ArchiveWithVersions();
+    // What a saved copy of ArchiveWithVersions lost of it: its DocType, its
+    // list of versions, their parts and files byte for byte; empty when
+    // nothing.
+    static QString LostOfArchive(const QByteArray& saved);
     // A JPEG of a few kilobytes whose header announces `side` x `side`
     // pixels, drawn once with the CTM scale `hugeScale` (1e308: no finite
     // size), `wide` times 5 m wide, and the red square on top.

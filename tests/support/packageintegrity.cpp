@@ -1,8 +1,11 @@
 #include "support/packageintegrity.h"
 
+#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/xmlnodeparse.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QScopedPointer>
 #include <QDomDocument>
 #include <QHash>
 #include <QList>
@@ -15,6 +18,7 @@
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/unzip.h>
 
 namespace {
 
@@ -30,6 +34,15 @@ class Checker
 public:
     QStringList problems;
     QStringList notes;
+    // An entry as the archive lists it: where it lies, what it holds.
+    struct Entry
+    {
+        quint64 size = 0;
+        quint32 crc = 0;
+        unz64_file_pos position = {};
+    };
+    // The package's entries, found when it is opened; read when needed.
+    QMap<QString, Entry> entries;
 
     bool Open(const QByteArray& package);
     void Run();
@@ -41,11 +54,18 @@ public:
     // they do, their ObjectRef elements in order.
     struct TagFile
     {
-        QByteArray rest; // the bytes without the ObjectRef elements
+        // The bytes without the ObjectRef elements: how many, and their digest.
+        qint64 restSize = 0;
+        QByteArray restDigest;
         bool parsed = false;
         QList<QPair<QString, QStringList> > references; // page ID, object IDs
     };
     QList<TagFile> TagFiles();
+    // The files a save carries as they are, each by what it is to the
+    // package: the first document's attachments (in list order) and cover,
+    // its versions' parts, and by name every entry outside that document's
+    // folder but OFD.xml.
+    QMap<QString, QString> CarriedFiles();
     // Where each reference of a tag file leads: the page's place in the
     // document (-1 for none) and how many of its objects are on that page;
     // with namingAll, only those that name a page and an object of it.
@@ -79,7 +99,19 @@ private:
     // the root in the OFD namespace, one OFD URI in the part.
     void CheckNamespaces(const QString& path);
 
-    QMap<QString, QByteArray> entries;
+    // The XML part's bytes, read once; parts larger than the reader reads
+    // are not read.
+    QByteArray PartBytes(const QString& path);
+    // Reads the entry a piece at a time, while piece says to go on; false
+    // when it cannot be read.
+    bool ReadPieces(const QString& path, const std::function<bool(const QByteArray&)>& piece);
+    // The first bytes of the entry (at most count).
+    QByteArray Head(const QString& path, int count);
+
+    QByteArray packageBytes;
+    QBuffer buffer;
+    QScopedPointer<QuaZip> zip;
+    QHash<QString, QByteArray> partBytes;
     QList<QString> entryOrder;
     QHash<QString, QString> ids; // ID to its kind
     QList<Reference> references;
@@ -180,23 +212,35 @@ QList<QPair<QString, QStringList> > ObjectRefsOf(const QDomElement& root)
 
 bool Checker::Open(const QByteArray& package)
 {
-    QByteArray bytes = package;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdUnzip)) {
+    // Entries are listed, not read: a part is read when it is checked, and
+    // only as far as the program's reader reads it.
+    packageBytes = package;
+    buffer.setData(packageBytes);
+    zip.reset(new QuaZip(&buffer));
+    if (!zip->open(QuaZip::mdUnzip)) {
         problems << QStringLiteral("not a ZIP archive");
         return false;
     }
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        const QString name = zip.getCurrentFileName();
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::ReadOnly)) {
+    for (bool more = zip->goToFirstFile(); more; more = zip->goToNextFile()) {
+        const QString name = zip->getCurrentFileName();
+        QuaZipFileInfo64 info;
+        Entry entry;
+        if (!zip->getCurrentFileInfo(&info) || unzGetFilePos64(zip->getUnzFile(), &entry.position) != UNZ_OK) {
             problems << QStringLiteral("entry %1 cannot be read").arg(name);
             continue;
         }
+        {
+            QuaZipFile file(zip.data());
+            if (!file.open(QIODevice::ReadOnly)) {
+                problems << QStringLiteral("entry %1 cannot be read").arg(name);
+                continue;
+            }
+        }
+        entry.size = info.uncompressedSize;
+        entry.crc = info.crc;
         if (entries.contains(name))
             problems << QStringLiteral("entry %1 is in the archive twice").arg(name);
-        entries.insert(name, file.readAll());
+        entries.insert(name, entry);
         entryOrder.append(name);
         const QStringList segments = name.split(QLatin1Char('/'));
         if (name.contains(QLatin1Char('\\')) || segments.contains(QStringLiteral(".."))
@@ -204,6 +248,55 @@ bool Checker::Open(const QByteArray& package)
             problems << QStringLiteral("entry name %1 is no plain package path").arg(name);
     }
     return true;
+}
+
+bool Checker::ReadPieces(const QString& path, const std::function<bool(const QByteArray&)>& piece)
+{
+    const auto found = entries.constFind(path);
+    if (found == entries.constEnd())
+        return false;
+    // Found by where the archive lists it: a lookup by name walks the
+    // whole directory.
+    unzFile handle = zip->getUnzFile();
+    unz64_file_pos position = found.value().position;
+    if (unzGoToFilePos64(handle, &position) != UNZ_OK || unzOpenCurrentFile(handle) != UNZ_OK)
+        return false;
+    const int pieceSize = 1024 * 1024;
+    QByteArray next(pieceSize, Qt::Uninitialized);
+    int read = 0;
+    while ((read = unzReadCurrentFile(handle, next.data(), unsigned(pieceSize))) > 0) {
+        if (!piece(QByteArray(next.constData(), read)))
+            break;
+    }
+    unzCloseCurrentFile(handle);
+    return read >= 0;
+}
+
+QByteArray Checker::Head(const QString& path, int count)
+{
+    QByteArray head;
+    ReadPieces(path, [&head, count](const QByteArray& piece) {
+        head += piece.left(count - head.size());
+        return head.size() < count;
+    });
+    return head;
+}
+
+QByteArray Checker::PartBytes(const QString& path)
+{
+    const auto known = partBytes.constFind(path);
+    if (known != partBytes.constEnd())
+        return known.value();
+    QByteArray bytes;
+    if (entries.value(path).size <= quint64(OfdFileReader::MaxXmlPartSize)) {
+        bytes.reserve(int(entries.value(path).size));
+        ReadPieces(path, [&bytes](const QByteArray& piece) {
+            bytes += piece;
+            return true;
+        });
+    }
+    partBytes.insert(path, bytes);
+    return bytes;
 }
 
 QString Checker::Resolve(const QString& partPath, const QString& location)
@@ -248,17 +341,33 @@ QDomElement Checker::Parse(const QString& path, bool quiet)
         problems << QStringLiteral("part %1 is missing").arg(path);
         return QDomElement();
     }
+    // What the program's reader refuses to parse is not parsed here either:
+    // a part too large, or of elements with more attributes than an XML
+    // reader takes in bounded time.
+    if (entries.value(path).size > quint64(OfdFileReader::MaxXmlPartSize)) {
+        if (!quiet)
+            problems << QStringLiteral("part %1 is larger than the reader reads (%2 bytes)")
+                            .arg(path)
+                            .arg(entries.value(path).size);
+        return QDomElement();
+    }
+    const QByteArray bytes = PartBytes(path);
+    QString why;
+    if (!OfdFileReader::AttributesBounded(bytes, &why)) {
+        if (!quiet)
+            problems << QStringLiteral("part %1 is refused by the reader: %2").arg(path, why);
+        return QDomElement();
+    }
     if (!quiet && !namespacesChecked.contains(path)) {
         namespacesChecked.insert(path);
         CheckNamespaces(path);
     }
-    const QString cut = CutPastMaxDepth(entries.value(path));
+    const QString cut = CutPastMaxDepth(bytes);
     if (!cut.isNull() && !quiet)
         problems << QStringLiteral("part %1 nests deeper than %2 levels").arg(path).arg(MaxDepth);
     QDomDocument dom;
     QString error;
-    const bool parsed = cut.isNull() ? dom.setContent(entries.value(path), true, &error)
-                                     : dom.setContent(cut, true, &error);
+    const bool parsed = cut.isNull() ? dom.setContent(bytes, true, &error) : dom.setContent(cut, true, &error);
     if (!parsed) {
         if (!quiet)
             problems << QStringLiteral("part %1 is not XML: %2").arg(path, error);
@@ -271,7 +380,7 @@ void Checker::CheckNamespaces(const QString& path)
 {
     // Qt's DOM takes an unbound prefix without a word; its stream reader,
     // like every strict reader, does not.
-    QXmlStreamReader reader(entries.value(path));
+    QXmlStreamReader reader(PartBytes(path));
     reader.setNamespaceProcessing(true);
     QSet<QString> ofdUris;
     bool root = true;
@@ -647,63 +756,275 @@ void Checker::ReadPageObjects()
     }
 }
 
-// A tag file's text without its ObjectRef elements: those that close
+// Takes a tag file's characters as they come, a piece at a time, and keeps
+// a digest of its bytes without its ObjectRef elements: those that close
 // themselves, and those up to their closing tag with nothing between but
 // text, comments, CDATA sections and processing instructions. Markup that
 // holds no element is passed over whole (a document type with its
 // declarations, their comments and processing instructions, whatever they
-// hold), and a tag ends at the first ">" outside its quoted values.
-QString WithoutReferences(const QString& text)
+// hold; what is not closed runs to the end), and a tag ends at the first
+// ">" outside its quoted values. Only what is still undecided is held: an
+// element or markup not closed yet. A UTF-16 file (a byte order mark or a
+// "<" in UTF-16 first, as XML readers tell it) is read in its units, an
+// ASCII unit as itself and any other as a byte that is no ASCII; any other
+// file a byte at a time, NUL bytes too.
+class ReferenceStripper
 {
-    static const QString Attributes = QStringLiteral("(?:\\s(?:[^<>\"']++|\"[^\"<]*+\"|'[^'<]*+')*+)?");
-    static const QString NoElement =
-        QStringLiteral("<!--.*?-->|<!\\[CDATA\\[.*?\\]\\]>|<\\?.*?\\?>");
-    static const QString Quoted = QStringLiteral("\"[^\"]*+\"|'[^']*+'");
-    static const QString DocumentType =
-        QStringLiteral("<!DOCTYPE(?:[^\\[>\"']++|%1|\\[(?:<!--.*?-->|<\\?.*?\\?>|<!(?:[^>\"']++|%1)*+>|[^\\]<]++)*+\\])*+>")
-            .arg(Quoted);
-    static const QRegularExpression markup(
-        QStringLiteral("(%1|%3)"
-                       "|<(?:[^\\s<>/!?]*:)?ObjectRef%2/>"
-                       "|<((?:[^\\s<>/!?]*:)?)ObjectRef%2>(?:[^<]++|%1)*+</\\2ObjectRef\\s*>")
-            .arg(NoElement, Attributes, DocumentType),
-        QRegularExpression::DotMatchesEverythingOption);
-    QString kept;
-    kept.reserve(text.size());
-    int from = 0;
-    QRegularExpressionMatchIterator it = markup.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        if (!match.captured(1).isNull())
-            continue;
-        kept += text.midRef(from, match.capturedStart() - from);
-        from = match.capturedEnd();
+public:
+    explicit ReferenceStripper(int width, bool bigEndian)
+        : width(width)
+        , bigEndian(bigEndian)
+        , hash(QCryptographicHash::Md5)
+    {
     }
-    kept += text.midRef(from);
-    return kept;
-}
 
-// The same of a tag file's bytes. Latin-1 keeps every byte, NUL bytes too;
-// a UTF-16 file (a byte order mark or a "<" in UTF-16 first, as XML readers
-// tell it) is read in its units, each as it is.
-QByteArray WithoutReferences(const QByteArray& bytes)
-{
-    const uchar first = bytes.size() >= 2 ? uchar(bytes.at(0)) : 0;
-    const uchar second = bytes.size() >= 2 ? uchar(bytes.at(1)) : 0;
-    const bool utf32 = bytes.size() >= 4 && bytes.at(2) == '\0' && bytes.at(3) == '\0';
-    const bool little = (first == 0xff && second == 0xfe) || (first == '<' && second == 0);
-    const bool big = (first == 0xfe && second == 0xff) || (first == 0 && second == '<');
-    if (bytes.size() % 2 != 0 || utf32 || !(little || big))
-        return WithoutReferences(QString::fromLatin1(bytes.constData(), bytes.size())).toLatin1();
-    QString units(bytes.size() / 2, Qt::Uninitialized);
-    for (int i = 0; i < units.size(); ++i) {
-        const uchar a = uchar(bytes.at(2 * i));
-        const uchar b = uchar(bytes.at(2 * i + 1));
-        units[i] = QChar(little ? ushort(a | b << 8) : ushort(a << 8 | b));
+    void Add(const QByteArray& bytes)
+    {
+        if (width == 1) {
+            // The bytes are the characters.
+            chars += bytes;
+            if (chars.size() >= nextScan)
+                Scan(false);
+            return;
+        }
+        raw += bytes;
+        // Whole characters only; an odd byte waits for the next piece.
+        const int whole = (raw.size() / width) - chars.size();
+        for (int i = 0; i < whole; ++i) {
+            const int at = (chars.size()) * width;
+            if (width == 1) {
+                chars += raw.at(at);
+            } else {
+                const char high = raw.at(at + (bigEndian ? 0 : 1));
+                const char low = raw.at(at + (bigEndian ? 1 : 0));
+                chars += high == 0 && uchar(low) < 0x80 ? low : char(0x80);
+            }
+        }
+        // An undecided start waits for more: at least as much again.
+        if (chars.size() >= nextScan)
+            Scan(false);
     }
-    const QString kept = WithoutReferences(units);
-    return QByteArray(reinterpret_cast<const char*>(kept.utf16()), kept.size() * 2);
-}
+
+    void Finish()
+    {
+        Scan(true);
+        Keep(chars.size());
+        raw.clear();
+        chars.clear();
+    }
+
+    qint64 KeptSize() const { return kept; }
+    QByteArray Digest() { return hash.result(); }
+
+private:
+    static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    bool At(int at, const char* text) const
+    {
+        const int length = int(strlen(text));
+        return at + length <= chars.size() && memcmp(chars.constData() + at, text, size_t(length)) == 0;
+    }
+
+    // Where text ends at or after from; -1 when it does not follow yet.
+    int PastNext(int from, const char* text) const
+    {
+        const int found = chars.indexOf(text, from);
+        return found < 0 ? -1 : found + int(strlen(text));
+    }
+
+    // Past the quoted text at `at`; -1 when it does not close yet.
+    int PastQuoted(int at) const
+    {
+        const int close = chars.indexOf(chars.at(at), at + 1);
+        return close < 0 ? -1 : close + 1;
+    }
+
+    // Where the markup at `at` ends that holds no element; -2 when the "<"
+    // starts none, -1 when it does not close yet.
+    int PastMarkup(int at) const
+    {
+        if (At(at, "<?"))
+            return PastNext(at + 2, "?>");
+        if (At(at, "<!--"))
+            return PastNext(at + 4, "-->");
+        if (At(at, "<![CDATA["))
+            return PastNext(at + 9, "]]>");
+        if (!At(at, "<!DOCTYPE"))
+            return -2;
+        for (int i = at + 9; i < chars.size();) {
+            const char c = chars.at(i);
+            if (c == '"' || c == '\'') {
+                i = PastQuoted(i);
+            } else if (c == '[') {
+                i = PastSubset(i + 1);
+            } else if (c == '>') {
+                return i + 1;
+            } else {
+                ++i;
+            }
+            if (i < 0)
+                return -1;
+        }
+        return -1;
+    }
+
+    // Past the "]" that ends a document type's declarations; -1 when they
+    // do not end yet.
+    int PastSubset(int from) const
+    {
+        for (int i = from; i >= 0 && i < chars.size();) {
+            if (At(i, "<!--")) {
+                i = PastNext(i + 4, "-->");
+            } else if (At(i, "<?")) {
+                i = PastNext(i + 2, "?>");
+            } else if (At(i, "<!")) {
+                for (i += 2; i >= 0 && i < chars.size() && chars.at(i) != '>';)
+                    i = chars.at(i) == '"' || chars.at(i) == '\'' ? PastQuoted(i) : i + 1;
+                if (i < 0 || i >= chars.size())
+                    return -1;
+                ++i;
+            } else if (chars.at(i) == ']') {
+                return i + 1;
+            } else {
+                ++i;
+            }
+        }
+        return -1;
+    }
+
+    enum Step { Undecided, NoElement, Markup, Reference, StartTagOnly };
+
+    // What starts with the "<" at `at`, and where it ends.
+    Step Decide(int at, bool atEnd, int& end) const
+    {
+        // The longest opening looked at is nine characters.
+        if (!atEnd && chars.size() - at < 10)
+            return Undecided;
+        const int past = PastMarkup(at);
+        if (past != -2) {
+            end = past >= 0 ? past : chars.size();
+            return past >= 0 || atEnd ? Markup : Undecided;
+        }
+        int i = at + 1;
+        while (i < chars.size() && !IsSpace(chars.at(i)) && !strchr("<>/!?", chars.at(i)))
+            ++i;
+        if (i >= chars.size())
+            return atEnd ? NoElement : Undecided;
+        static const QByteArray Name("ObjectRef");
+        const int nameLength = i - at - 1;
+        const int prefixLength = nameLength - Name.size();
+        if (prefixLength < 0 || memcmp(chars.constData() + i - Name.size(), Name.constData(), size_t(Name.size())) != 0
+            || (prefixLength > 0 && chars.at(at + prefixLength) != ':'))
+            return NoElement;
+        // The start tag: its attributes up to the first ">" outside quotes.
+        int close = i;
+        char quote = 0;
+        for (; close < chars.size(); ++close) {
+            const char c = chars.at(close);
+            if (c == '<')
+                return NoElement;
+            if (quote != 0) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        if (close >= chars.size())
+            return atEnd ? NoElement : Undecided;
+        if (close > i && !IsSpace(chars.at(i)) && !(chars.at(i) == '/' && close == i + 1))
+            return NoElement;
+        if (chars.at(close - 1) == '/') {
+            end = close + 1;
+            return Reference;
+        }
+        // Its content, up to its closing tag.
+        const QByteArray closing = "</" + chars.mid(at + 1, prefixLength) + Name;
+        for (int j = close + 1;;) {
+            const int open = chars.indexOf('<', j);
+            if (open < 0)
+                break;
+            const int inner = PastMarkup(open);
+            if (inner == -1)
+                break;
+            if (inner >= 0) {
+                j = inner;
+                continue;
+            }
+            if (chars.size() - open < closing.size() + 1 && !atEnd)
+                return Undecided;
+            if (!At(open, closing.constData()))
+                break;
+            int k = open + closing.size();
+            while (k < chars.size() && IsSpace(chars.at(k)))
+                ++k;
+            if (k >= chars.size())
+                break;
+            if (chars.at(k) != '>')
+                break;
+            end = k + 1;
+            return Reference;
+        }
+        // Not closed yet, or not a reference of text alone: its start tag
+        // stays, and what it holds is read as any other bytes.
+        if (!atEnd && chars.indexOf('<', close + 1) < 0)
+            return Undecided;
+        end = close + 1;
+        return atEnd || chars.indexOf('<', close + 1) >= 0 ? StartTagOnly : Undecided;
+    }
+
+    void Scan(bool atEnd)
+    {
+        int from = 0; // kept from here on, not yet hashed
+        int at = 0;
+        for (;;) {
+            const int open = chars.indexOf('<', at);
+            if (open < 0) {
+                at = chars.size();
+                break;
+            }
+            int end = 0;
+            const Step step = Decide(open, atEnd, end);
+            if (step == Undecided) {
+                at = open;
+                break;
+            }
+            if (step == Reference) {
+                Keep(from, open);
+                from = end;
+                at = end;
+            } else {
+                at = step == NoElement ? open + 1 : end;
+            }
+        }
+        Keep(from, at);
+        if (width != 1)
+            raw.remove(0, at * width);
+        chars.remove(0, at);
+        nextScan = atEnd ? 0 : qMax(1024 * 1024, chars.size() * 2);
+    }
+
+    void Keep(int from, int to)
+    {
+        if (to <= from)
+            return;
+        hash.addData((width == 1 ? chars : raw).constData() + from * width, (to - from) * width);
+        kept += qint64(to - from) * width;
+    }
+    void Keep(int to) { Keep(0, to); }
+
+    const int width;
+    const bool bigEndian;
+    QCryptographicHash hash;
+    qint64 kept = 0;
+    // The bytes still undecided (of a file of one byte a character: only
+    // chars), and the same as one byte per character.
+    QByteArray raw;
+    QByteArray chars;
+    int nextScan = 1024 * 1024;
+};
 
 QList<Checker::TagFile> Checker::TagFiles()
 {
@@ -725,13 +1046,64 @@ QList<Checker::TagFile> Checker::TagFiles()
             continue;
         }
         TagFile file;
-        file.rest = WithoutReferences(entries.value(path));
+        // Read as it comes, whatever its size: only its references are held.
+        const QByteArray head = Head(path, 4);
+        const uchar first = head.size() >= 2 ? uchar(head.at(0)) : 0;
+        const uchar second = head.size() >= 2 ? uchar(head.at(1)) : 0;
+        const bool utf32 = head.size() >= 4 && head.at(2) == '\0' && head.at(3) == '\0';
+        const bool little = (first == 0xff && second == 0xfe) || (first == '<' && second == 0);
+        const bool big = (first == 0xfe && second == 0xff) || (first == 0 && second == '<');
+        const bool units = entries.value(path).size % 2 == 0 && !utf32 && (little || big);
+        ReferenceStripper stripper(units ? 2 : 1, big);
+        ReadPieces(path, [&stripper](const QByteArray& piece) {
+            stripper.Add(piece);
+            return true;
+        });
+        stripper.Finish();
+        file.restSize = stripper.KeptSize();
+        file.restDigest = stripper.Digest();
         const QDomElement root = Parse(path, true);
         file.parsed = !root.isNull();
         if (file.parsed)
             file.references = ObjectRefsOf(root);
         tagFiles.insert(path, file);
         files << file;
+    }
+    return files;
+}
+
+QMap<QString, QString> Checker::CarriedFiles()
+{
+    QMap<QString, QString> files;
+    const auto add = [this, &files](const QString& what, const QString& path) {
+        if (entries.contains(path))
+            files.insert(what, path);
+    };
+    const QDomElement body = Child(Parse(QStringLiteral("OFD.xml"), true), QStringLiteral("DocBody"));
+    const QDomElement cover = Child(Child(body, QStringLiteral("DocInfo")), QStringLiteral("Cover"));
+    if (!cover.isNull())
+        add(QStringLiteral("the cover"), Resolve(QStringLiteral("OFD.xml"), cover.text()));
+    for (const QDomElement& version : Children(Child(body, QStringLiteral("Versions")), QStringLiteral("Version")))
+        add(QStringLiteral("the part of version %1").arg(version.attribute(QStringLiteral("ID"))),
+            Resolve(QStringLiteral("OFD.xml"), version.attribute(QStringLiteral("BaseLoc"))));
+    QString docPath;
+    const QDomElement document = FirstDocument(docPath);
+    const QDomElement attachments = Child(document, QStringLiteral("Attachments"));
+    if (!attachments.isNull()) {
+        // Those without their file are not saved: counted are those with.
+        const QString listPath = Resolve(docPath, attachments.text());
+        int n = 0;
+        for (const QDomElement& attachment : Children(Parse(listPath, true), QStringLiteral("Attachment"))) {
+            const QString path = Resolve(listPath, Child(attachment, QStringLiteral("FileLoc")).text());
+            if (entries.contains(path))
+                add(QStringLiteral("attachment %1").arg(++n), path);
+        }
+    }
+    const QString folder = docPath.section(QLatin1Char('/'), 0, -2) + QLatin1Char('/');
+    for (auto it = entries.cbegin(); folder.size() > 1 && it != entries.cend(); ++it) {
+        if (it.key() != QLatin1String("OFD.xml") && !it.key().startsWith(folder, Qt::CaseInsensitive)
+            && !it.key().endsWith(QLatin1Char('/')))
+            files.insert(QStringLiteral("entry ") + it.key(), it.key());
     }
     return files;
 }
@@ -811,6 +1183,27 @@ bool PackageIntegrity::CheckSavedCopy(const QByteArray& source, const QByteArray
                         .arg(i)
                         .arg(BoxesText(sourceBoxes[i]), BoxesText(saved));
     }
+    // What is carried as it is keeps its size and its bytes; an entry
+    // outside the first document's folder is compared where the copy has it.
+    const QMap<QString, QString> sourceFiles = before.CarriedFiles();
+    const QMap<QString, QString> savedFiles = after.CarriedFiles();
+    for (auto it = sourceFiles.cbegin(); it != sourceFiles.cend(); ++it) {
+        const auto saved = savedFiles.constFind(it.key());
+        if (saved == savedFiles.cend()) {
+            if (!it.key().startsWith(QLatin1String("entry ")))
+                problems << QStringLiteral("%1 (%2) is not in the saved copy").arg(it.key(), it.value());
+            continue;
+        }
+        const Checker::Entry was = before.entries.value(it.value());
+        const Checker::Entry is = after.entries.value(saved.value());
+        if (was.size != is.size)
+            problems << QStringLiteral("%1 (%2): %3 bytes became %4")
+                            .arg(it.key(), saved.value())
+                            .arg(was.size)
+                            .arg(is.size);
+        else if (was.crc != is.crc)
+            problems << QStringLiteral("%1 (%2): its bytes changed").arg(it.key(), saved.value());
+    }
     // A tag file keeps every byte but its references, parses when it did,
     // and keeps each reference to a page and object that were saved.
     const QList<Checker::TagFile> sourceTags = before.TagFiles();
@@ -818,11 +1211,11 @@ bool PackageIntegrity::CheckSavedCopy(const QByteArray& source, const QByteArray
     if (sourceTags.size() != savedTags.size())
         problems << QStringLiteral("%1 custom tag files saved of %2").arg(savedTags.size()).arg(sourceTags.size());
     for (int i = 0; i < qMin(sourceTags.size(), savedTags.size()); ++i) {
-        if (sourceTags[i].rest != savedTags[i].rest)
+        if (sourceTags[i].restDigest != savedTags[i].restDigest)
             problems << QStringLiteral("custom tag file %1: %2 bytes beside its references became %3")
                             .arg(i + 1)
-                            .arg(sourceTags[i].rest.size())
-                            .arg(savedTags[i].rest.size());
+                            .arg(sourceTags[i].restSize)
+                            .arg(savedTags[i].restSize);
         if (!sourceTags[i].parsed)
             continue;
         if (!savedTags[i].parsed) {

@@ -20,7 +20,10 @@
 // PageArea), the signature list and every page Area have their elements in
 // the order the format's schema fixes. Every part read parses with namespace
 // processing (no unbound prefix), has its root in the OFD namespace and uses
-// one OFD namespace URI.
+// one OFD namespace URI. Parts are read when checked and no further than
+// the program's reader reads them: a part larger than it reads, or with an
+// element of more attributes than it takes, is not parsed (a fault in the
+// package checked, passed over in a source).
 class PackageIntegrity
 {
 public:
@@ -30,9 +33,11 @@ public:
     // Check of a saved copy of every page of source, in order, and each
     // page has the boxes it had in the source (its own Area's, else the
     // document's PageArea's), a PhysicalBox added where it had none; each
-    // custom tag file is there with every byte but its ObjectRef elements,
-    // parses when the source's did, and keeps in order every reference that
-    // named a page and an object of it.
+    // custom tag file is there with every byte but its ObjectRef elements
+    // (read as it comes, whatever its size), parses when the source's did,
+    // and keeps in order every reference that named a page and an object of
+    // it; every file carried as it is (attachments, the cover, versions'
+    // parts, other documents' files) has the size and CRC it had.
     static bool CheckSavedCopy(const QByteArray& source, const QByteArray& saved, QStringList& problems,
                                QStringList* notes = nullptr);
 };

@@ -90,6 +90,20 @@ std::unique_ptr<ReadingView> Show(const QList<QSharedPointer<OfdFileManageBase> 
     return std::unique_ptr<ReadingView>(new ReadingView(entries, QSize(800, 600)));
 }
 
+// An annotation drawn on the view's first page, not yet in any file; that
+// page's scene.
+QSharedPointer<OfdPageScene> DrawOnFirstPage(ReadingView& view, const QSharedPointer<OfdFileManageBase>& document)
+{
+    const QSharedPointer<OfdPageScene> scene = view.Page(0)->GetPageScene();
+    if (!scene || !scene->IsBuilt())
+        return QSharedPointer<OfdPageScene>();
+    TestAnnot* drawn = new TestAnnot;
+    drawn->SetId(document->CreateNextId());
+    scene->GetLayerManage()->AddNewAnnot(drawn);
+    view.status->SetFileModify(true);
+    return scene;
+}
+
 QString Integrity(const QByteArray& package)
 {
     QStringList problems;
@@ -211,6 +225,8 @@ class TestFormPageManageSave : public QObject
 
 private slots:
     void saveOverTheOpenedFileKeepsPagesAndDrawnAnnotations();
+    void saveKeepsTheArchiveTypeAndVersions_data();
+    void saveKeepsTheArchiveTypeAndVersions();
     void pagesOfSeveralDocumentsSaveInOrderWithANotice();
     void signedDocumentSavesOnlyWhenTheUserAgrees_data();
     void signedDocumentSavesOnlyWhenTheUserAgrees();
@@ -247,13 +263,8 @@ void TestFormPageManageSave::saveOverTheOpenedFileKeepsPagesAndDrawnAnnotations(
     QCOMPARE(texts.size(), 3);
     QVERIFY(texts[0].contains(QStringLiteral("Page 1")));
 
-    // An annotation drawn on the first page, not yet in any file.
-    const QSharedPointer<OfdPageScene> scene = view->Page(0)->GetPageScene();
-    QVERIFY(scene && scene->IsBuilt());
-    TestAnnot* drawn = new TestAnnot;
-    drawn->SetId(document->CreateNextId());
-    scene->GetLayerManage()->AddNewAnnot(drawn);
-    view->status->SetFileModify(true);
+    const QSharedPointer<OfdPageScene> scene = DrawOnFirstPage(*view, document);
+    QVERIFY(scene);
 
     Prompts prompts;
     QVERIFY(view->container->SaveFile(path));
@@ -279,6 +290,38 @@ void TestFormPageManageSave::saveOverTheOpenedFileKeepsPagesAndDrawnAnnotations(
     // The saving view goes on showing what it showed.
     QCOMPARE(view->container->GetPageCount(), 3);
     QCOMPARE(view->Page(0)->GetPageScene(), scene);
+}
+
+void TestFormPageManageSave::saveKeepsTheArchiveTypeAndVersions_data()
+{
+    QTest::addColumn<bool>("overTheFile");
+    QTest::newRow("保存") << true;
+    QTest::newRow("另存为") << false;
+}
+
+// An archive keeps saying it is one, and keeps its versions, when a drawn
+// annotation is saved over it or to another file.
+void TestFormPageManageSave::saveKeepsTheArchiveTypeAndVersions()
+{
+    QFETCH(bool, overTheFile);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("archive.ofd"));
+    const QByteArray source = ZipBuilder::ZipMap(HostileFixture::ArchiveWithVersions());
+    QVERIFY(WriteFile(path, source));
+    bool parsed = false;
+    const QSharedPointer<OfdFileManageBase> document = OfdFixture::OpenFile(path, &parsed);
+    QVERIFY(parsed);
+    std::unique_ptr<ReadingView> view = Show({document});
+    QVERIFY(DrawOnFirstPage(*view, document));
+
+    const QString target = overTheFile ? path : dir.filePath(QStringLiteral("copy.ofd"));
+    Prompts prompts;
+    QVERIFY(view->container->SaveFile(target));
+    const QByteArray saved = ReadFile(target);
+    const QString lost = HostileFixture::LostOfArchive(saved);
+    QVERIFY2(lost.isEmpty(), qPrintable(lost));
+    QStringList problems;
+    QVERIFY2(PackageIntegrity::CheckSavedCopy(source, saved, problems), qPrintable(problems.join('\n')));
 }
 
 void TestFormPageManageSave::pagesOfSeveralDocumentsSaveInOrderWithANotice()

@@ -9,6 +9,7 @@
 #include "ofd/model/ofdxmlannotations.h"
 #include "ofd/model/ofdxmlattachments.h"
 #include "ofd/model/ofdxmlcustomtag.h"
+#include "ofd/model/xmlnode.h"
 #include "ofd/writer/ofdmergemanage.h"
 
 #include "support/hostilefixture.h"
@@ -160,6 +161,8 @@ private slots:
     void deeplyNestedPartSavesOrIsRefused_data();
     void deeplyNestedPartSavesOrIsRefused();
     void tagFileReferencesMakeNoObjectEach();
+    void filesTooLargeToReadAreCarriedOrRefused_data();
+    void filesTooLargeToReadAreCarriedOrRefused();
 };
 
 void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce_data()
@@ -191,6 +194,9 @@ void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce_data()
     // alone.
     QTest::newRow("a tag file with a NUL after its declaration")
         << HostileFixture::TagFileOfReferences(18, QByteArray(1, '\0'));
+    // The reader refuses the list; the check of the copy reads no more.
+    QTest::newRow("an annotation list whose root has 100,001 attributes")
+        << HostileFixture::AnnotationListOfManyAttributes(100001);
 }
 
 void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce()
@@ -365,6 +371,63 @@ void TestHostileSaves::tagFileReferencesMakeNoObjectEach()
     QVERIFY2(many - few < 1800, qPrintable(QStringLiteral("%1 objects for 2,000 references, %2 for 20,000")
                                                 .arg(few)
                                                 .arg(many)));
+}
+
+void TestHostileSaves::filesTooLargeToReadAreCarriedOrRefused_data()
+{
+    QTest::addColumn<bool>("tagFile");
+    QTest::addColumn<bool>("seal");
+    QTest::addColumn<QString>("refusedEntry");
+    QTest::newRow("attachment, cover, version and another document's file") << false << false << QString();
+    // A tag file is renumbered, a seal read: neither can be had whole.
+    QTest::newRow("and a tag file") << true << false << QStringLiteral("Doc_0/Tags/tag.xml");
+    QTest::newRow("and a seal") << false << true << QStringLiteral("Doc_0/Signs/Sign_0/Seal.esl");
+}
+
+// Files larger than the reader reads are carried as the package stores
+// them, byte for byte, or the save is refused naming the file: never
+// written empty under a success.
+void TestHostileSaves::filesTooLargeToReadAreCarriedOrRefused()
+{
+    QFETCH(bool, tagFile);
+    QFETCH(bool, seal);
+    QFETCH(QString, refusedEntry);
+    const int bytes = 100 * 1024;
+    const HostileFixture::Entries entries = HostileFixture::CarriedFilesOfSize(bytes, tagFile, seal);
+    const QByteArray source = ZipBuilder::ZipMap(entries);
+    const qint64 usual = OfdFileReader::MaxEntrySize();
+    OfdFileReader::SetMaxEntrySize(64 * 1024);
+    const QSharedPointer<OfdMergeOutput> output = SaveAllPages(source);
+    OfdFileReader::SetMaxEntrySize(usual);
+    if (!refusedEntry.isEmpty()) {
+        QVERIFY(output->package.isEmpty());
+        QVERIFY2(output->errorText.contains(refusedEntry) && output->errorText.contains(QStringLiteral("过大")),
+                 qPrintable(output->errorText));
+        return;
+    }
+    const QString unsound = Unsound(source, *output);
+    QVERIFY2(unsound.isEmpty(), qPrintable(unsound));
+    OfdFileReader saved;
+    QVERIFY(saved.Open(output->package));
+    const QSharedPointer<XmlNode> list =
+        XmlNode::FromData(saved.GetFileContent(QStringLiteral("Doc_0/Attachs/Attachments.xml")));
+    QVERIFY(list);
+    const QString attachment = QStringLiteral("Doc_0/Attachs/")
+                               + list->GetChildByName(QStringLiteral("Attachment"))
+                                     ->GetChildByName(QStringLiteral("FileLoc"))
+                                     ->GetText();
+    const QSharedPointer<XmlNode> root = XmlNode::FromData(saved.GetFileContent(QStringLiteral("OFD.xml")));
+    const QString cover = root->GetChildByName(QStringLiteral("DocBody"))
+                              ->GetChildByName(QStringLiteral("DocInfo"))
+                              ->GetChildByName(QStringLiteral("Cover"))
+                              ->GetText();
+    const QList<QPair<QString, QString> > carried = {
+        {QStringLiteral("Doc_0/Attachs/scan.bin"), attachment},
+        {QStringLiteral("Doc_0/cover.png"), cover},
+        {QStringLiteral("Doc_0/Versions/Version_0/old.xml"), QStringLiteral("Doc_0/Versions/Version_0/old.xml")},
+        {QStringLiteral("Doc_1/Res/picture.bin"), QStringLiteral("Doc_1/Res/picture.bin")}};
+    for (const auto& file : carried)
+        QVERIFY2(saved.GetFileContent(file.second) == entries.value(file.first), qPrintable(file.second));
 }
 
 QTEST_MAIN(TestHostileSaves)

@@ -231,8 +231,11 @@ private slots:
     void utf16TagFileKeepsEveryUnitButItsNumbers();
     void savedCopyCheckFindsTagFileFaults_data();
     void savedCopyCheckFindsTagFileFaults();
-    void versionIsKept_data();
-    void versionIsKept();
+    void savedCopyCheckFindsCarriedFileFaults_data();
+    void savedCopyCheckFindsCarriedFileFaults();
+    void versionAndDocTypeAreKept_data();
+    void versionAndDocTypeAreKept();
+    void versionsAreCarriedAsTheyAre();
     void severalSourcesCarryTheFirstSourcesContentAndSaySo();
     void carriedFilesAreNamedApartAndOnce_data();
     void carriedFilesAreNamedApartAndOnce();
@@ -989,36 +992,167 @@ void TestOfdMerge::savedCopyCheckFindsTagFileFaults()
         QVERIFY2(problems.join(QLatin1Char('\n')).contains(problem), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
-void TestOfdMerge::versionIsKept_data()
+namespace {
+
+// What is done to a saved copy's entries.
+using EntriesChange = std::function<void(QMap<QString, QByteArray>&)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(EntriesChange)
+
+void TestOfdMerge::savedCopyCheckFindsCarriedFileFaults_data()
 {
-    QTest::addColumn<QString>("version");
-    QTest::addColumn<QString>("written");
-    QTest::newRow("1.2") << "1.2" << "1.2";
-    QTest::newRow("1.0") << "1.0" << "1.0";
-    QTest::newRow("1.1 with white space") << " 1.1 " << "1.1";
-    QTest::newRow("none") << QString() << "1.0";
-    QTest::newRow("no version number") << "latest\"/><x" << "1.0";
+    QTest::addColumn<EntriesChange>("change");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("sound") << EntriesChange([](QMap<QString, QByteArray>&) {}) << QString();
+    QTest::newRow("an attachment emptied")
+        << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_0/Attachs/scan.bin")].clear(); })
+        << QStringLiteral("attachment 1 (Doc_0/Attachs/scan.bin): 2000 bytes became 0");
+    QTest::newRow("the cover changed, not its size")
+        << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_0/cover.png")][7] = 'x'; })
+        << QStringLiteral("the cover (Doc_0/cover.png): its bytes changed");
+    QTest::newRow("a version's part gone")
+        << EntriesChange([](QMap<QString, QByteArray>& e) { e.remove(QStringLiteral("Doc_0/Versions/Version_0.xml")); })
+        << QStringLiteral("the part of version v0 (Doc_0/Versions/Version_0.xml) is not in the saved copy");
+    QTest::newRow("another document's file cut")
+        << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_1/Res/picture.bin")].chop(1); })
+        << QStringLiteral("entry Doc_1/Res/picture.bin (Doc_1/Res/picture.bin): 2000 bytes became 1999");
+    // Read no more than the reader reads.
+    QTest::newRow("a part the reader refuses")
+        << EntriesChange([](QMap<QString, QByteArray>& e) {
+               QByteArray many;
+               for (int i = 0; i < 3000; ++i)
+                   many += " a" + QByteArray::number(i) + "=\"1\"";
+               QByteArray& list = e[QStringLiteral("Doc_0/Attachs/Attachments.xml")];
+               list.insert(list.indexOf("<ofd:Attachments") + int(strlen("<ofd:Attachments")), many);
+           })
+        << QStringLiteral("part Doc_0/Attachs/Attachments.xml is refused by the reader: an element of 3001 attributes");
 }
 
-// OFD.xml keeps the version of the format the file says it follows. The
-// schema knows 1.0 only: the version aside, the part is as it has it.
-void TestOfdMerge::versionIsKept()
+// The check of a saved copy finds a carried file that lost bytes or
+// changed, a version's part that is gone, and a part the reader refuses.
+void TestOfdMerge::savedCopyCheckFindsCarriedFileFaults()
+{
+    QFETCH(EntriesChange, change);
+    QFETCH(QString, problem);
+    const QByteArray source = ZipBuilder::ZipMap(HostileFixture::CarriedFilesOfSize(2000, false, false));
+    const QSharedPointer<OfdMergeOutput> output = MergePages(source, {0});
+    QVERIFY2(output->success, qPrintable(output->errorText));
+    OfdFileReader reader;
+    QVERIFY(reader.Open(output->package));
+    QMap<QString, QByteArray> saved;
+    for (const QString& path : reader.GetFilePathList())
+        saved.insert(path, reader.GetFileContent(path));
+    change(saved);
+    QStringList problems;
+    const bool sound = PackageIntegrity::CheckSavedCopy(source, ZipBuilder::ZipMap(saved), problems);
+    QVERIFY2(sound == problem.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    if (!sound)
+        QVERIFY2(problems.contains(problem), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TestOfdMerge::versionAndDocTypeAreKept_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("docType");
+    QTest::addColumn<QString>("writtenVersion");
+    QTest::addColumn<QString>("writtenDocType");
+    QTest::newRow("1.2, the archive profile") << "1.2" << "OFD-A" << "1.2" << "OFD-A";
+    QTest::newRow("1.0, OFD") << "1.0" << "OFD" << "1.0" << "OFD";
+    QTest::newRow("with white space") << " 1.1 " << " OFD-A " << "1.1" << "OFD-A";
+    QTest::newRow("none") << QString() << QString() << "1.0" << "OFD";
+    QTest::newRow("no version number, no format") << "latest\"/><x" << "PDF\"/><x" << "1.0" << "OFD";
+}
+
+// OFD.xml keeps the version of the format the file says it follows and the
+// profile it says it is. The schema knows 1.0 and OFD only: those aside,
+// the part is as it has it.
+void TestOfdMerge::versionAndDocTypeAreKept()
 {
     QFETCH(QString, version);
-    QFETCH(QString, written);
+    QFETCH(QString, docType);
+    QFETCH(QString, writtenVersion);
+    QFETCH(QString, writtenDocType);
     QMap<QString, QByteArray> entries = OfdFixture::Package({BoxPage(101)});
-    QString root = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD %1 DocType=\"OFD\"%2><ofd:DocBody>"
+    const auto attribute = [](const char* name, const QString& value) {
+        return value.isNull() ? QString() : QStringLiteral(" %1=\"%2\"").arg(QLatin1String(name), value.toHtmlEscaped());
+    };
+    QString root = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD %1%2%3><ofd:DocBody>"
                                   "<ofd:DocInfo><ofd:DocID>d0</ofd:DocID></ofd:DocInfo>"
                                   "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot></ofd:DocBody></ofd:OFD>")
-                       .arg(Ns, version.isNull() ? QString() : QStringLiteral(" Version=\"%1\"").arg(version.toHtmlEscaped()));
+                       .arg(Ns, attribute("DocType", docType), attribute("Version", version));
     entries[QStringLiteral("OFD.xml")] = root.toUtf8();
     const QSharedPointer<OfdMergeOutput> output = MergePages(ZipBuilder::ZipMap(entries), {0});
     QVERIFY2(output->success, qPrintable(output->errorText));
     const QByteArray part = Entry(output->package, QStringLiteral("OFD.xml"));
-    QCOMPARE(XmlNode::FromData(part)->GetAttr(QStringLiteral("Version")), written);
+    QCOMPARE(XmlNode::FromData(part)->GetAttr(QStringLiteral("Version")), writtenVersion);
+    QCOMPARE(XmlNode::FromData(part)->GetAttr(QStringLiteral("DocType")), writtenDocType);
     QByteArray asSchema = part;
-    asSchema.replace("Version=\"" + written.toUtf8() + "\"", "Version=\"1.0\"");
+    asSchema.replace("Version=\"" + writtenVersion.toUtf8() + "\"", "Version=\"1.0\"");
+    asSchema.replace("DocType=\"" + writtenDocType.toUtf8() + "\"", "DocType=\"OFD\"");
     const QString errors = SchemaCheck::Errors(asSchema, QStringLiteral("OFD.xsd"));
+    QVERIFY2(errors.isEmpty(), qPrintable(errors));
+}
+
+// The document's versions go with it: the list in OFD.xml, each version's
+// part and the files it names, byte for byte; a file of a version that is
+// one the save writes anew is the written one.
+void TestOfdMerge::versionsAreCarriedAsTheyAre()
+{
+    QMap<QString, QByteArray> entries = OfdFixture::Package({BoxPage(101)});
+    entries[QStringLiteral("OFD.xml")] =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD %1 DocType=\"OFD\" Version=\"1.0\">"
+                       "<ofd:DocBody><ofd:DocInfo><ofd:DocID>d0</ofd:DocID><ofd:Keywords><ofd:Keyword>k</ofd:Keyword>"
+                       "</ofd:Keywords></ofd:DocInfo><ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot><ofd:Versions>"
+                       "<ofd:Version ID=\"v1\" Index=\"1\" BaseLoc=\"Doc_0/Versions/Version_0.xml\"/>"
+                       "<ofd:Version ID=\"v2\" Index=\"2\" Current=\"true\" BaseLoc=\"/Doc_0/Versions/Version_1.xml\"/>"
+                       "</ofd:Versions></ofd:DocBody></ofd:OFD>")
+            .arg(Ns)
+            .toUtf8();
+    const auto version = [](const QString& id, const QStringList& files, const QString& docRoot) {
+        QString list;
+        for (int i = 0; i < files.size(); ++i)
+            list += QStringLiteral("<ofd:File ID=\"%1f%2\">%3</ofd:File>").arg(id).arg(i).arg(files.at(i));
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:DocVersion %1 ID=\"%2\" Name=\"第%2版\">"
+                              "\n  <ofd:FileList>%3</ofd:FileList>\n  <ofd:DocRoot>%4</ofd:DocRoot>\n</ofd:DocVersion>\n")
+            .arg(Ns, id, list, docRoot)
+            .toUtf8();
+    };
+    entries[QStringLiteral("Doc_0/Versions/Version_0.xml")] =
+        version(QStringLiteral("v1"), {QStringLiteral("Version_0/Document.xml"), QStringLiteral("./Version_0/Page_0.xml")},
+                QStringLiteral("Version_0/Document.xml"));
+    entries[QStringLiteral("Doc_0/Versions/Version_1.xml")] =
+        version(QStringLiteral("v2"), {QStringLiteral("../Document.xml"), QStringLiteral("../Pages/Page_0/Content.xml")},
+                QStringLiteral("../Document.xml"));
+    entries[QStringLiteral("Doc_0/Versions/Version_0/Document.xml")] = QByteArray("<old document/>\r\n");
+    entries[QStringLiteral("Doc_0/Versions/Version_0/Page_0.xml")] = QByteArray("\xef\xbb\xbf<old page/>");
+    const QByteArray source = ZipBuilder::ZipMap(entries);
+    const QSharedPointer<OfdMergeOutput> output = MergePages(source, {0});
+    QVERIFY2(output->success, qPrintable(output->errorText));
+    QStringList problems;
+    QVERIFY2(PackageIntegrity::CheckSavedCopy(source, output->package, problems), qPrintable(problems.join('\n')));
+
+    const QSharedPointer<XmlNode> body =
+        XmlNode::FromData(Entry(output->package, QStringLiteral("OFD.xml")))->GetChildByName(QStringLiteral("DocBody"));
+    QStringList versions;
+    for (const QSharedPointer<XmlNode>& each :
+         body->GetChildByName(QStringLiteral("Versions"))->GetAllChildByName(QStringLiteral("Version")))
+        versions << QStringLiteral("%1 %2 %3 %4")
+                        .arg(each->GetAttr_ID(), each->GetAttr(QStringLiteral("Index")),
+                             each->GetAttr(QStringLiteral("Current")), each->GetAttr_BaseLoc());
+    QCOMPARE(versions, QStringList({QStringLiteral("v1 1  Doc_0/Versions/Version_0.xml"),
+                                    QStringLiteral("v2 2 true /Doc_0/Versions/Version_1.xml")}));
+    for (const char* path : {"Doc_0/Versions/Version_0.xml", "Doc_0/Versions/Version_1.xml",
+                             "Doc_0/Versions/Version_0/Document.xml", "Doc_0/Versions/Version_0/Page_0.xml"})
+        QCOMPARE(Entry(output->package, QLatin1String(path)), entries.value(QLatin1String(path)));
+    // The current version's files are the written document's.
+    QVERIFY(Entry(output->package, QStringLiteral("Doc_0/Document.xml")) != entries.value(QStringLiteral("Doc_0/Document.xml")));
+    QCOMPARE(All(Part(output->package, QStringLiteral("Doc_0/Document.xml")), QStringLiteral("Page")).size(), 1);
+    const QByteArray ofd = Entry(output->package, QStringLiteral("OFD.xml"));
+    QString errors = SchemaCheck::Errors(ofd, QStringLiteral("OFD.xsd"));
+    errors += SchemaCheck::Errors(Entry(output->package, QStringLiteral("Doc_0/Versions/Version_0.xml")),
+                                  QStringLiteral("Version.xsd"));
     QVERIFY2(errors.isEmpty(), qPrintable(errors));
 }
 
