@@ -15,6 +15,7 @@
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdannotdata.h"
 #include "ofd/render/ofdpagescene.h"
+#include "support/modalanswers.h"
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
 #include "support/pagepixels.h"
@@ -38,6 +39,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolTip>
@@ -261,6 +263,13 @@ QString UnlikeRedText(const QImage& typed, const QImage& read, const QString& na
     return QStringLiteral("red differs by %1").arg(difference);
 }
 
+// Characters typed into a widget one by one, wide ones too.
+void TypeInto(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 QString Integrity(const QByteArray& package)
 {
     QStringList problems;
@@ -285,6 +294,8 @@ private slots:
     void highlightOfOneCharacter();
     void linkDialogAnswers_data();
     void linkDialogAnswers();
+    void badLinkPageLeavesTheDocumentUnmodified_data();
+    void badLinkPageLeavesTheDocumentUnmodified();
     void drawnOnATextPageAndReopened();
     void markupOverNoTextAndUnansweredLinksLeave();
     void levelDragMarksTheTextItCrosses_data();
@@ -449,51 +460,137 @@ void TestAnnotTextKinds::highlightOfOneCharacter()
     QCOMPARE(Child(object, QStringLiteral("FillColor"))->GetAttr(QStringLiteral("Value")), QStringLiteral("255 255 0"));
 }
 
+// The dialog takes a page of the document, an address or an attachment;
+// a page number missing, not a number or outside the document is refused
+// in the dialog, which says why and stays open until the number is
+// changed.
 void TestAnnotTextKinds::linkDialogAnswers_data()
 {
     QTest::addColumn<int>("action");
     QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("refusal"); // empty: taken
     QTest::addColumn<bool>("valid");
     QTest::addColumn<int>("page");
-    QTest::newRow("page 999 of 10") << 0 << "999" << true << 9;
-    QTest::newRow("page 0") << 0 << "0" << true << 0;
-    QTest::newRow("page -5") << 0 << "-5" << true << 0;
-    QTest::newRow("letters") << 0 << "abc" << true << 0;
-    QTest::newRow("page 3") << 0 << " 3 " << true << 2;
-    QTest::newRow("a URI") << 1 << " http://example.org " << true << 0;
-    QTest::newRow("a URI of spaces") << 1 << "   " << false << 0;
-    QTest::newRow("attachment, none there") << 2 << "" << false << 0;
+    const QString range = QStringLiteral("，请输入页码(1-10)");
+    QTest::newRow("page 3") << 0 << " 3 " << QString() << true << 2;
+    QTest::newRow("the last page") << 0 << "10" << QString() << true << 9;
+    QTest::newRow("full-width digits") << 0 << "１０" << QString() << true << 9;
+    QTest::newRow("page 11 of 10") << 0 << "11" << "页码超出范围" + range << false << -1;
+    QTest::newRow("page 999") << 0 << "999" << "页码超出范围" + range << false << -1;
+    QTest::newRow("page 0") << 0 << "0" << "页码超出范围" + range << false << -1;
+    QTest::newRow("page -5") << 0 << "-5" << "页码超出范围" + range << false << -1;
+    QTest::newRow("no page") << 0 << "" << "未输入页码" + range << false << -1;
+    QTest::newRow("blanks") << 0 << "   " << "未输入页码" + range << false << -1;
+    QTest::newRow("letters") << 0 << "abc" << "页码应为数字" + range << false << -1;
+    QTest::newRow("a URI") << 1 << " http://example.org " << QString() << true << 0;
+    QTest::newRow("a URI of spaces") << 1 << "   " << QString() << false << 0;
+    QTest::newRow("attachment, none there") << 2 << "" << QString() << false << 0;
 }
 
 void TestAnnotTextKinds::linkDialogAnswers()
 {
     QFETCH(int, action);
     QFETCH(QString, entry);
+    QFETCH(QString, refusal);
     QFETCH(bool, valid);
     QFETCH(int, page);
     DialogAnnotLink dialog;
     auto* tip = dialog.findChild<QLabel*>(QStringLiteral("labelTip"));
     auto* actions = dialog.findChild<QComboBox*>(QStringLiteral("comboBoxLinkAction"));
     auto* attachments = dialog.findChild<QComboBox*>(QStringLiteral("comboBoxAttachment"));
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit"));
     dialog.SetPageCount(10);
     dialog.Init();
     QCOMPARE(tip->text(), QStringLiteral("请输入页码(1-10)"));
     QCOMPARE(actions->count(), 3);
     actions->setCurrentIndex(action);
     dialog.OnLinkActionChanged(action);
-    dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit"))->setText(entry);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QTRY_VERIFY(edit->hasFocus());
+    // Typed, and Enter.
+    TypeInto(edit, entry);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(dialog.isVisible(), !refusal.isEmpty());
+    QCOMPARE(dialog.result(), refusal.isEmpty() ? int(QDialog::Accepted) : int(QDialog::Rejected));
     const QSharedPointer<AnnotLinkParam> param = dialog.GetLinkParam();
     QCOMPARE(param->type, action);
     QCOMPARE(param->IsValidate(), valid);
     QVERIFY(!param->ok);
-    if (action == 0)
+    if (action == 0) {
         QCOMPARE(param->page, page);
+        if (refusal.isEmpty()) {
+            QCOMPARE(tip->text(), QStringLiteral("请输入页码(1-10)"));
+        } else {
+            QCOMPARE(tip->text(), refusal);
+            // Typing again puts the prompt back.
+            TypeInto(edit, QStringLiteral("1"));
+            QCOMPARE(tip->text(), QStringLiteral("请输入页码(1-10)"));
+        }
+    }
     if (action == 1 && valid)
         QCOMPARE(param->uri, entry.trimmed());
     if (action == 2) {
         QCOMPARE(tip->text(), QStringLiteral("ofd文件没有附件"));
         QVERIFY(attachments->isEnabled());
     }
+}
+
+// A link drawn on the page asks its target in the dialog: a page it
+// refuses keeps the dialog open, and a closed dialog leaves the document
+// as it was; a page it takes is the link's target.
+void TestAnnotTextKinds::badLinkPageLeavesTheDocumentUnmodified_data()
+{
+    QTest::addColumn<QStringList>("entries"); // typed, then OK, in turn; then the dialog is closed
+    QTest::addColumn<int>("refused");
+    QTest::addColumn<int>("target"); // the page index linked to; -1: no link
+    QTest::newRow("out of range, then none, then closed") << QStringList{"99", ""} << 2 << -1;
+    QTest::newRow("out of range, then page 2") << QStringList{"99", "2"} << 1 << 1;
+}
+
+void TestAnnotTextKinds::badLinkPageLeavesTheDocumentUnmodified()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(int, refused);
+    QFETCH(int, target);
+    TextView page(TextPages(5));
+    page.view->container->SetLinkParamCallback(nullptr);
+    QTRY_VERIFY(page.Ready());
+    QStringList tips;
+    int next = 0;
+    ModalAnswers answers;
+    answers.onModal = [&](QWidget* modal) {
+        auto* dialog = qobject_cast<DialogAnnotLink*>(modal);
+        if (dialog == nullptr)
+            return;
+        auto* tip = dialog->findChild<QLabel*>(QStringLiteral("labelTip"));
+        if (next > 0 && tip->text() != dialog->GetTipMessage(AnnotLinkParam::Type_Page))
+            tips << tip->text();
+        if (next >= entries.size()) {
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonClose")), Qt::LeftButton);
+            return;
+        }
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit"));
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        TypeInto(edit, entries.at(next++));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonOK")), Qt::LeftButton);
+    };
+    page.MouseDrag(OfdViewType_AnnotLink, SceneMouse::Mm(70, 5), SceneMouse::Mm(95, 15));
+    QCOMPARE(tips.size(), refused);
+    for (const QString& tip : qAsConst(tips))
+        QVERIFY2(tip.endsWith(QStringLiteral("，请输入页码(1-5)")), qPrintable(tip));
+    if (target < 0) {
+        QVERIFY(page.Drawn().isEmpty());
+        QVERIFY(!page.view->status->IsFileModify());
+        QVERIFY(!page.view->status->IsFileEdited());
+        return;
+    }
+    QCOMPARE(page.Drawn().size(), 1);
+    auto* link = qobject_cast<OfdGraphicsAnnotLink*>(page.Drawn().first());
+    QVERIFY(link && link->GetTarget());
+    QCOMPARE(link->GetTarget()->page, target);
+    QVERIFY(page.view->status->IsFileModify());
 }
 
 void TestAnnotTextKinds::drawnOnATextPageAndReopened()
@@ -1165,3 +1262,5 @@ void TestAnnotTextKinds::linkTellsWhereItLeads()
 
 QTEST_MAIN(TestAnnotTextKinds)
 #include "tst_annottextkinds.moc"
+
+
