@@ -623,6 +623,11 @@ QString OfdGraphicsAnnotText::GetText() const
     return textItem == nullptr ? QString() : textItem->toPlainText();
 }
 
+bool OfdGraphicsAnnotText::HoldsText() const
+{
+    return !GetText().trimmed().isEmpty();
+}
+
 void OfdGraphicsAnnotText::Select(bool additive)
 {
     if (ownerScene == nullptr || !ownerScene->IsOfdViewType_Select() || oper == nullptr)
@@ -660,9 +665,9 @@ void OfdGraphicsAnnotText::paint(QPainter* painter, const QStyleOptionGraphicsIt
 
 QSharedPointer<XmlNode> OfdGraphicsAnnotText::GetXmlNode() const
 {
-    const QString text = GetText();
-    if (text.isEmpty())
+    if (!HoldsText())
         return QSharedPointer<XmlNode>();
+    const QString text = GetText();
     const QPointF a = OfdConvert::OfdPixelToMM(sceneOffset(startPoint));
     const QPointF b = OfdConvert::OfdPixelToMM(sceneOffset(endPoint));
     const double width = std::abs(a.x() - b.x());

@@ -119,9 +119,9 @@ public:
     int GetAnnotType() override { return AnnotType_Text; }
     QString GetTypeText() const override { return QStringLiteral("Stamp"); }
     QString GetSubtypeText() const override { return QStringLiteral("FreeText"); }
-    // Null for an empty text.
+    // Null for a text of blanks only or none.
     QSharedPointer<XmlNode> GetXmlNode() const override;
-    bool WritesNothing() const override { return GetText().isEmpty(); }
+    bool WritesNothing() const override { return !HoldsText(); }
     double GetDistance(const QPointF& point) const override;
     void OnMouseMove(bool leftButton, QPointF point) override;
     void OnMouseRlease(QPointF point) override;
@@ -132,6 +132,9 @@ public:
     QGraphicsTextEdit* CreateTextItem();
     QGraphicsTextEdit* GetTextItem() const { return textItem; }
     QString GetText() const;
+    // The text has something beyond blanks (spaces, TABs, line ends): a box
+    // of blanks only shows nothing and is an empty box.
+    bool HoldsText() const;
     // Selects the annotation when its scene is in annotation-select mode.
     void Select(bool additive);
     // The size the box needs to hold the text typed so far, in scene

@@ -306,6 +306,8 @@ private slots:
     void typedTextLooksTheSameReopened();
     void pastedTextShowsAsWritten_data();
     void pastedTextShowsAsWritten();
+    void blankBoxIsAnEmptyBox_data();
+    void blankBoxIsAnEmptyBox();
     void drawnLinkIsFollowedAsASavedOne_data();
     void drawnLinkIsFollowedAsASavedOne();
     void drawnLinkTakenBackLeavesTheDocumentAsItWas();
@@ -1264,3 +1266,31 @@ QTEST_MAIN(TestAnnotTextKinds)
 #include "tst_annottextkinds.moc"
 
 
+// A box that holds only blanks shows nothing: when the user moves on from
+// it, it goes as an empty box does, it never marks the document changed,
+// and nothing of it is saved.
+void TestAnnotTextKinds::blankBoxIsAnEmptyBox_data()
+{
+    QTest::addColumn<QString>("blanks");
+    QTest::newRow("spaces and a line end") << QStringLiteral("   \n ");
+    QTest::newRow("a TAB") << QStringLiteral("\t");
+    QTest::newRow("ideographic spaces") << QStringLiteral("\u3000\u3000");
+}
+
+void TestAnnotTextKinds::blankBoxIsAnEmptyBox()
+{
+    QFETCH(QString, blanks);
+    TextView page;
+    QTRY_VERIFY(page.Ready());
+    page.MouseDrag(OfdViewType_AnnotTextBox, SceneMouse::Mm(10, 40), SceneMouse::Mm(50, 48));
+    auto* typed = qobject_cast<OfdGraphicsAnnotText*>(page.Drawn().last());
+    QVERIFY(typed);
+    page.Type(blanks);
+    QCOMPARE(typed->GetText(), blanks);
+    QVERIFY(!page.view->status->IsFileModify());
+    QVERIFY(!typed->GetXmlNode());
+    page.Click(SceneMouse::Mm(90, 10));
+    QVERIFY(page.Drawn().isEmpty());
+    QVERIFY(!page.view->status->IsFileModify());
+    QVERIFY(!page.view->status->IsFileEdited());
+}
