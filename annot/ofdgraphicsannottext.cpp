@@ -508,18 +508,23 @@ void OfdGraphicsAnnotText::OnMouseRlease(QPointF point)
     const bool click = IsClick();
     if (click)
         box = QRectF(startPoint, QSizeF(BoxWidth(ClickColumns, column, indent), TextSize().height()));
-    // Inside the page as far as it goes, with room for some columns before
-    // the page's right edge.
+    // Inside the page as far as it goes; a clicked box with room for some
+    // columns before the page's right edge, a dragged one as wide as it
+    // was dragged there, and wide enough for a character.
     const QRectF page = PageArea();
+    if (!page.isEmpty() && !click)
+        box.setRight(qMax(box.left(), qMin(box.right(), page.right())));
+    if (!click)
+        box.setWidth(qMax(box.width(), BoxWidth(LeastDraggedColumns, column, indent)));
     if (!page.isEmpty()) {
-        if (!click)
-            box.setRight(qMax(box.left(), qMin(box.right(), page.right())));
-        box.moveLeft(qMin(box.left(), page.right() - qMax(box.width(), BoxWidth(LeastColumns, column, indent))));
+        const double room = click ? qMax(box.width(), BoxWidth(LeastColumns, column, indent)) : box.width();
+        box.moveLeft(qMin(box.left(), page.right() - room));
         box.moveTop(qMin(box.top(), page.bottom() - box.height()));
         box.moveLeft(qMax(box.left(), page.left()));
         box.moveTop(qMax(box.top(), page.top()));
     }
     madeSize = box.size();
+    madeByClick = click;
     startPoint = box.topLeft();
     endPoint = box.bottomRight();
     EnableTextInput();
@@ -588,15 +593,16 @@ void OfdGraphicsAnnotText::FitToText()
     if (textItem == nullptr)
         return;
     const QRectF box = GetBox();
-    // The lines wrap where the page ends, at no fewer columns than the box
-    // was given room for.
+    // A dragged box's lines wrap at its right edge; a clicked one's where
+    // the page ends, at no fewer columns than the box was given room for.
     const QRectF page = PageArea();
+    const double column = OfdConvert::OfdMMToPixel(LineHeight / 2);
+    const double indents = 2 * OfdConvert::OfdMMToPixel(Indent);
     int wrap = 0;
-    if (!page.isEmpty()) {
-        const double column = OfdConvert::OfdMMToPixel(LineHeight / 2);
-        const double room = page.right() - box.left() - 2 * OfdConvert::OfdMMToPixel(Indent);
-        wrap = qMax(int(std::floor(room / column + 1e-9)), int(LeastColumns));
-    }
+    if (!madeByClick)
+        wrap = qMax(int(std::floor((madeSize.width() - indents) / column + 1e-9)), int(LeastDraggedColumns));
+    else if (!page.isEmpty())
+        wrap = qMax(int(std::floor((page.right() - box.left() - indents) / column + 1e-9)), int(LeastColumns));
     if (wrap != wrapColumns) {
         wrapColumns = wrap;
         textItem->SetWrapColumns(wrap);

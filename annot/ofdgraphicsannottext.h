@@ -97,7 +97,8 @@ private:
 
 // Typed text in a box dragged on the page, or put where the user clicked;
 // the typing box opens at the release and takes the keyboard. The box
-// grows to hold what is typed, and shrinks back as far as it was made.
+// grows to hold what is typed (downwards; one put by a click also widens),
+// and shrinks back as far as it was made.
 class OfdGraphicsAnnotText : public OfdGraphicsAnnot
 {
     Q_OBJECT
@@ -112,9 +113,11 @@ public:
     // A box made by a click, not a drag: so many columns wide, one line
     // high.
     static constexpr int ClickColumns = 16;
-    // A box keeps room for so many columns up to the page's right edge,
-    // where its lines wrap.
+    // A box made by a click keeps room for so many columns up to the
+    // page's right edge, where its lines wrap.
     static constexpr int LeastColumns = 8;
+    // A dragged box holds a character of two columns at least.
+    static constexpr int LeastDraggedColumns = 2;
 
     int GetAnnotType() override { return AnnotType_Text; }
     QString GetTypeText() const override { return QStringLiteral("Stamp"); }
@@ -146,16 +149,19 @@ private:
     // The page's area the box may take, in the item's coordinates: all but
     // the indent at the right; empty off a page.
     QRectF PageArea() const;
-    // Sizes the box to the larger of what it was made and what its text
-    // needs, its left edge where it is, its lines wrapped at the page's
-    // right edge; it moves up when it would cross the page's bottom.
+    // Sizes the box to hold its text, its left edge where it is: a dragged
+    // box keeps its width and wraps its lines inside it, a clicked one
+    // widens up to the page's right edge, where its lines wrap. Either
+    // grows downwards, and moves up when it would cross the page's bottom.
     void FitToText();
 
     QGraphicsTextEdit* textItem = nullptr;
     // The box as made: as dragged, or the size a click gives.
     QSizeF madeSize;
-    // The columns at which the lines wrap: as many as fit between the box's
-    // left edge and the page's right edge; 0 (no wrapping) off a page.
+    bool madeByClick = false;
+    // The columns at which the lines wrap: as many as the dragged box
+    // holds; for a clicked one, as many as fit between the box's left edge
+    // and the page's right edge, 0 (no wrapping) off a page.
     int wrapColumns = 0;
 };
 

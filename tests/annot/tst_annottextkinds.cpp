@@ -911,9 +911,11 @@ void TestAnnotTextKinds::typedTextLooksTheSameReopened()
 
 // Text pasted into a box (or typed) shows while it is typed as it is
 // written and shown once saved and opened again: lines the written height
-// apart, every line inside the box, which grows with them. Han characters,
-// Latin words and both mixed, long enough for several lines; at 100 % and
-// 200 %, at the page's bottom, on the right page of two, on a turned view.
+// apart, every line inside the box, which keeps the width it was dragged
+// and grows downwards with them. Han characters, Latin words, a word
+// longer than the box and both mixed, long enough for several lines; at
+// 100 % and 200 %, at the page's bottom, on the right page of two, on a
+// turned view.
 void TestAnnotTextKinds::pastedTextShowsAsWritten_data()
 {
     QTest::addColumn<double>("rate");
@@ -936,6 +938,12 @@ void TestAnnotTextKinds::pastedTextShowsAsWritten_data()
     QTest::newRow("Han pasted on the right page of two, 100%") << 1.0 << true << han << top << topEnd << 2 << 0;
     QTest::newRow("mixed pasted, turned right, 100%") << 1.0 << true << mixed << top << topEnd << 1 << 1;
     QTest::newRow("Han pasted at the bottom, turned left, 200%") << 2.0 << true << han << bottom << bottomEnd << 1 << 3;
+    const QString sentence = QStringLiteral("OFD版式文档 keeps every character in place, 页面上的位置精确固定。");
+    QTest::newRow("mixed typed, 100%") << 1.0 << false << sentence.repeated(2) << top << topEnd << 1 << 0;
+    QTest::newRow("mixed typed on the right page of two, 200%") << 2.0 << false << sentence.repeated(2) << top << topEnd << 2 << 0;
+    QTest::newRow("a word longer than the box, 100%") << 1.0 << false
+                                                      << QStringLiteral("Pneumonoultramicroscopicsilicovolcanoconiosis is a long word. ").repeated(2)
+                                                      << top << topEnd << 1 << 0;
 }
 
 void TestAnnotTextKinds::pastedTextShowsAsWritten()
@@ -954,6 +962,7 @@ void TestAnnotTextKinds::pastedTextShowsAsWritten()
     page.MouseDrag(OfdViewType_AnnotTextBox, SceneMouse::Mm(from.x(), from.y()), SceneMouse::Mm(to.x(), to.y()));
     auto* typed = qobject_cast<OfdGraphicsAnnotText*>(page.Drawn().last());
     QVERIFY(typed);
+    const double dragged = typed->GetBox().width();
     if (pasted)
         page.Paste(text);
     else
@@ -972,6 +981,20 @@ void TestAnnotTextKinds::pastedTextShowsAsWritten()
             tops << block.layout()->position().y() + block.layout()->lineAt(i).y();
     }
     QVERIFY2(tops.size() >= 5, qPrintable(QString::number(tops.size())));
+    // As wide as dragged, every line wrapped inside it.
+    QCOMPARE(box.width(), dragged);
+    const double indent = SceneMouse::Mm(OfdGraphicsAnnotText::Indent, 0).x();
+    for (QTextBlock block = layout->begin(); block.isValid(); block = block.next()) {
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine shown = block.layout()->lineAt(i);
+            const double right = indent + shown.naturalTextWidth();
+            QVERIFY2(right <= box.width() - indent + 0.5,
+                     qPrintable(QStringLiteral("\"%1\" ends at %2 of %3")
+                                    .arg(block.text().mid(shown.textStart(), shown.textLength()))
+                                    .arg(right)
+                                    .arg(box.width())));
+        }
+    }
     for (int i = 1; i < tops.size(); ++i)
         QVERIFY2(qAbs(tops[i] - tops[i - 1] - line) < 0.1, qPrintable(QStringLiteral("line %1 at %2 after %3").arg(i).arg(tops[i]).arg(tops[i - 1])));
     QVERIFY2(box.height() >= (tops.size() + 0.25) * line - 0.01,
@@ -991,6 +1014,9 @@ void TestAnnotTextKinds::pastedTextShowsAsWritten()
     const QSharedPointer<XmlNode> written =
         ReadingView::Scenes(OfdFixture::OpenPackage(saved)).at(page.page)->GetAnnotFromFile().first();
     QCOMPARE(Appearance(written)->GetChildren().size(), tops.size());
+    const QStringList boundary = Appearance(written)->GetAttr(QStringLiteral("Boundary")).split(QLatin1Char(' '));
+    QCOMPARE(boundary.size(), 4);
+    QVERIFY2(qAbs(SceneMouse::Mm(boundary[2].toDouble(), 0).x() - dragged) < 0.1, qPrintable(boundary.join(' ')));
     TextView reopened(saved, QSize(900, 700), rate);
     reopened.Arrange(columns, quarters);
     reopened.page = page.page;
