@@ -7,8 +7,11 @@
 #include "ofd/render/ofdpagescene.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
@@ -352,6 +355,67 @@ QGraphicsTextEdit::QGraphicsTextEdit(QGraphicsItem* parent) : QGraphicsTextItem(
 
 QGraphicsTextEdit::QGraphicsTextEdit(const QString& text, QGraphicsItem* parent) : QGraphicsTextItem(text, parent) {}
 
+QGraphicsTextEdit::~QGraphicsTextEdit()
+{
+    Watch(false);
+}
+
+void QGraphicsTextEdit::Watch(bool on)
+{
+    if (on == watching || QCoreApplication::instance() == nullptr)
+        return;
+    watching = on;
+    if (on)
+        QCoreApplication::instance()->installEventFilter(this);
+    else
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+void QGraphicsTextEdit::focusInEvent(QFocusEvent* event)
+{
+    QGraphicsTextItem::focusInEvent(event);
+    Watch(true);
+}
+
+void QGraphicsTextEdit::EndEditing()
+{
+    Watch(false);
+    if (hasFocus())
+        clearFocus();
+    QTextCursor cursor = textCursor();
+    cursor.clearSelection();
+    setTextCursor(cursor);
+    // Not focusable: the scene cannot hand the focus back either when its
+    // view gets the keyboard again.
+    setTextInteractionFlags(Qt::NoTextInteraction);
+}
+
+bool QGraphicsTextEdit::IsInside(const QWidget* pressed, const QPoint& globalPoint) const
+{
+    if (scene() == nullptr)
+        return false;
+    for (QGraphicsView* view : scene()->views()) {
+        QWidget* surface = view->viewport();
+        if (!surface->isVisible() || (pressed != surface && !pressed->isAncestorOf(surface)))
+            continue;
+        const QPoint local = surface->mapFromGlobal(globalPoint);
+        if (surface->rect().contains(local) && sceneBoundingRect().contains(view->mapToScene(local)))
+            return true;
+    }
+    return false;
+}
+
+bool QGraphicsTextEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    // A press reaches the widget under the mouse, and then its parents
+    // when that leaves it: each is asked whether the point is in the box.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        && watched->isWidgetType()
+        && !IsInside(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event)->globalPos()))
+        EndEditing();
+    return QGraphicsTextItem::eventFilter(watched, event);
+}
+
 void QGraphicsTextEdit::SetTextSize(const QPointF& a, const QPointF& b)
 {
     const QRectF box = QtHelper::ToRectF(a, b);
@@ -470,6 +534,11 @@ void QGraphicsTextEdit::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     if (auto* annot = dynamic_cast<OfdGraphicsAnnotText*>(parentItem()))
         annot->Select(event->modifiers() & Qt::ControlModifier);
+    // A press in a box whose typing ended begins it again there.
+    if (!IsEditing() && event->button() == Qt::LeftButton) {
+        setTextInteractionFlags(Typing);
+        setFocus(Qt::MouseFocusReason);
+    }
     QGraphicsTextItem::mousePressEvent(event);
 }
 
@@ -554,7 +623,7 @@ QGraphicsTextEdit* OfdGraphicsAnnotText::CreateTextItem()
 {
     auto* edit = new QGraphicsTextEdit(this);
     edit->SetAnnotText(this);
-    edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextEditable);
+    edit->setTextInteractionFlags(QGraphicsTextEdit::Typing);
     const QRectF box = GetBox();
     edit->setPos(box.topLeft());
     edit->SetTextSize(startPoint, endPoint);

@@ -52,6 +52,7 @@ class QGraphicsTextEdit : public QGraphicsTextItem
 public:
     explicit QGraphicsTextEdit(QGraphicsItem* parent = nullptr);
     QGraphicsTextEdit(const QString& text, QGraphicsItem* parent = nullptr);
+    ~QGraphicsTextEdit() override;
 
     // Lays the text out as it is written and as the saved annotation is
     // drawn: in that font (whole pixels), every character in its columns
@@ -66,6 +67,14 @@ public:
     // Wraps the lines at so many columns (none: 0), as the written text is.
     void SetWrapColumns(int columns);
 
+    // The box takes keys from when it gets the focus until the user moves
+    // on from it: a press anywhere outside it, on its page, another page,
+    // beside them or on any control of the program, ends the typing
+    // (EndEditing); only a press in the box begins it again.
+    static constexpr Qt::TextInteractionFlags Typing = Qt::TextSelectableByMouse | Qt::TextEditable;
+    void EndEditing();
+    bool IsEditing() const { return textInteractionFlags() & Qt::TextEditable; }
+
     void SetAnnotText(OfdGraphicsAnnotText* annot) { annotText = annot; }
     OfdGraphicsAnnotText* GetVisualItemAnnotText() const { return annotText; }
     // The frame: (0, 0) and the size of the rectangle spanned by a and b.
@@ -79,8 +88,16 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    // Watches the program's presses while the box is typed into.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The press at that point of the screen, made on that widget, lands in
+    // the box as one of the scene's views shows it.
+    bool IsInside(const QWidget* pressed, const QPoint& globalPoint) const;
+    void Watch(bool on);
+
     // Gives the blocks a change brought (a paste, a drop) the lines of the
     // written form, as typed ones have: a pasted block comes with a line
     // height of its own, the font's, taller than the written one for Han
@@ -93,6 +110,7 @@ private:
     double writtenLineHeight = 0;
     // Made by FollowWrittenForm; a child of the document.
     QSyntaxHighlighter* writtenLayout = nullptr;
+    bool watching = false;
 };
 
 // Typed text in a box dragged on the page, or put where the user clicked;

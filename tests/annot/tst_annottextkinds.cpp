@@ -306,6 +306,8 @@ private slots:
     void typedTextLooksTheSameReopened();
     void pastedTextShowsAsWritten_data();
     void pastedTextShowsAsWritten();
+    void keysAfterLeavingABoxChangeNothing_data();
+    void keysAfterLeavingABoxChangeNothing();
     void blankBoxIsAnEmptyBox_data();
     void blankBoxIsAnEmptyBox();
     void drawnLinkIsFollowedAsASavedOne_data();
@@ -1291,6 +1293,90 @@ void TestAnnotTextKinds::linkTellsWhereItLeads()
 QTEST_MAIN(TestAnnotTextKinds)
 #include "tst_annottextkinds.moc"
 
+
+// Once the user moves on from a box, by a press anywhere outside it (on
+// its page, beside the page, on another page or on a control of the
+// window), its typing ends: keys that follow change nothing, even those
+// that reach the page's view, whatever the text's length. A press in the
+// box begins the typing again.
+void TestAnnotTextKinds::keysAfterLeavingABoxChangeNothing_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("quarters");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("where");
+    QTest::newRow("36 characters, on the page, 100%") << 1.0 << 1 << 0 << 36 << "page";
+    QTest::newRow("72 characters, on the page, 200%") << 2.0 << 1 << 0 << 72 << "page";
+    QTest::newRow("36 characters, beside the page, 100%") << 1.0 << 1 << 0 << 36 << "beside";
+    QTest::newRow("72 characters, beside the page, turned, 200%") << 2.0 << 1 << 1 << 72 << "beside";
+    QTest::newRow("72 characters, on a window control, 100%") << 1.0 << 1 << 0 << 72 << "control";
+    QTest::newRow("36 characters, on the next page of two, 100%") << 1.0 << 2 << 0 << 36 << "next page";
+    // The window gives the page its keyboard back (a dialog closed).
+    QTest::newRow("36 characters, on a field, then back to the page, 100%") << 1.0 << 1 << 0 << 36 << "field";
+}
+
+void TestAnnotTextKinds::keysAfterLeavingABoxChangeNothing()
+{
+    QFETCH(double, rate);
+    QFETCH(int, columns);
+    QFETCH(int, quarters);
+    QFETCH(int, count);
+    QFETCH(QString, where);
+    TextView page(TextPages(2), QSize(900, 700), rate);
+    page.Arrange(columns, quarters);
+    QTRY_VERIFY(page.Ready());
+    // A control of the window that takes no keyboard focus, as the title
+    // strip's buttons.
+    QPushButton control(QStringLiteral("保存"), page.view->container.get());
+    control.setFocusPolicy(Qt::NoFocus);
+    control.show();
+    // One that takes it.
+    QLineEdit field(page.view->container.get());
+    field.move(0, 40);
+    field.show();
+    page.MouseDrag(OfdViewType_AnnotTextBox, SceneMouse::Mm(10, 10), SceneMouse::Mm(50, 18));
+    auto* typed = qobject_cast<OfdGraphicsAnnotText*>(page.Drawn().last());
+    QVERIFY(typed);
+    const QString text =
+        QStringLiteral("中华人民共和国国家标准版式文档格式规范要求文字内容在页面上的位置精确固定不随").repeated(2).left(count);
+    page.Type(text);
+    QCOMPARE(typed->GetText(), text);
+
+    FormOfdPage* first = page.view->Page(0);
+    if (where == QLatin1String("page")) {
+        page.Click(SceneMouse::Mm(90, 55));
+    } else if (where == QLatin1String("beside")) {
+        QWidget* strip = first->parentWidget();
+        QVERIFY(first->x() > 4);
+        QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, QPoint(first->x() / 2, first->y() + first->height() / 2));
+    } else if (where == QLatin1String("control")) {
+        QTest::mouseClick(&control, Qt::LeftButton);
+    } else if (where == QLatin1String("field")) {
+        QTest::mouseClick(&field, Qt::LeftButton);
+        QTRY_VERIFY(field.hasFocus());
+        page.PageView()->setFocus(Qt::ActiveWindowFocusReason);
+    } else {
+        QTRY_VERIFY(page.view->Page(1)->GetGraphicsView() != nullptr);
+        ViewMouse::Click(page.view->Page(1)->GetGraphicsView(), SceneMouse::Mm(50, 30));
+    }
+    // Keys to the page's view, and to whatever has the keyboard now.
+    page.Type(QStringLiteral("Q"));
+    if (QWidget* keys = QApplication::focusWidget())
+        TypeInto(keys, QStringLiteral("R"));
+    QCOMPARE(typed->GetText(), text);
+    QCOMPARE(page.Drawn().size(), 1);
+    // No caret is left in it.
+    QVERIFY(!typed->GetTextItem()->IsEditing());
+    QVERIFY(page.Scene()->focusItem() != typed->GetTextItem());
+
+    // Clicked again, the box takes keys again.
+    page.Click(typed->GetBox().center());
+    QVERIFY(typed->GetTextItem()->IsEditing());
+    page.Type(QStringLiteral("。"));
+    QVERIFY2(typed->GetText().contains(QStringLiteral("。")), qPrintable(typed->GetText()));
+    QCOMPARE(typed->GetText().size(), text.size() + 1);
+}
 
 // A box that holds only blanks shows nothing: when the user moves on from
 // it, it goes as an empty box does, it never marks the document changed,
