@@ -11,14 +11,14 @@ class AnnotLinkParam
 public:
     enum { Type_Page = 0, Type_Uri = 1, Type_Attachment = 2 };
 
-    // The type's own field is filled (any page is a target).
+    // The type's own field is filled.
     bool IsValidate() const
     {
         if (type == Type_Attachment)
             return !attachment.isEmpty();
         if (type == Type_Uri)
             return !uri.isEmpty();
-        return true;
+        return page >= 0;
     }
 
     bool ok = false;

@@ -4,6 +4,8 @@
 #include "common/qthelper.h"
 #include "widgets/framelesshelper.h"
 
+#include <QLineEdit>
+
 DialogAnnotLink::DialogAnnotLink(QWidget* parent) : QDialog(parent), ui(new Ui::DialogAnnotLink)
 {
     ui->setupUi(this);
@@ -13,7 +15,15 @@ DialogAnnotLink::DialogAnnotLink(QWidget* parent) : QDialog(parent), ui(new Ui::
     frameless->setWidgetMovable(true);
     frameless->setWidgetResizable(false);
     connect(ui->pushButtonClose, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-    connect(ui->pushButtonOK, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    connect(ui->pushButtonOK, &QPushButton::clicked, this, &DialogAnnotLink::OnOk);
+    // Enter in the field is OK, never the close button.
+    ui->pushButtonClose->setAutoDefault(false);
+    ui->pushButtonOK->setDefault(true);
+    // Typing again puts the prompt back in place of a refusal.
+    connect(ui->lineEdit, &QLineEdit::textEdited, this, [this] {
+        if (GetLinkType() == AnnotLinkParam::Type_Page)
+            ShowTip(GetTipMessage(AnnotLinkParam::Type_Page), false);
+    });
     ui->comboBoxLinkAction->addItem(QStringLiteral("文档内跳转"), 0);
     ui->comboBoxLinkAction->addItem(QStringLiteral("访问URI链接"), 1);
     ui->comboBoxLinkAction->addItem(QStringLiteral("打开本文档附件"), 2);
@@ -35,6 +45,8 @@ void DialogAnnotLink::AddAttachment(const QString& path, const QString& id)
 void DialogAnnotLink::Init()
 {
     DealLinkAction(0);
+    // The page number is typed at once.
+    ui->lineEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void DialogAnnotLink::OnLinkActionChanged(int index)
@@ -42,9 +54,15 @@ void DialogAnnotLink::OnLinkActionChanged(int index)
     DealLinkAction(index);
 }
 
+void DialogAnnotLink::ShowTip(const QString& text, bool refusal)
+{
+    ui->labelTip->setStyleSheet(refusal ? QStringLiteral("color: rgb(220, 0, 0);") : QString());
+    ui->labelTip->setText(text);
+}
+
 void DialogAnnotLink::DealLinkAction(int type)
 {
-    ui->labelTip->setText(GetTipMessage(type));
+    ShowTip(GetTipMessage(type), false);
     ui->comboBoxAttachment->clear();
     if (type != AnnotLinkParam::Type_Attachment) {
         ui->comboBoxAttachment->setEnabled(false);
@@ -78,6 +96,43 @@ int DialogAnnotLink::GetLinkType() const
     return index >= 0 && index <= 2 ? index : 0;
 }
 
+int DialogAnnotLink::EnteredPage() const
+{
+    // Digits typed full width are digits all the same.
+    const QString text = ui->lineEdit->text().normalized(QString::NormalizationForm_KC).trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool number = false;
+    const int page = text.toInt(&number, 10);
+    return number ? qMax(page, 0) : -1;
+}
+
+QString DialogAnnotLink::GetRefusal() const
+{
+    if (GetLinkType() != AnnotLinkParam::Type_Page)
+        return QString();
+    if (ui->lineEdit->text().trimmed().isEmpty())
+        return QStringLiteral("未输入页码，请输入页码(1-%1)").arg(pageCount);
+    const int page = EnteredPage();
+    if (page < 0)
+        return QStringLiteral("页码应为数字，请输入页码(1-%1)").arg(pageCount);
+    if (page < 1 || page > pageCount)
+        return QStringLiteral("页码超出范围，请输入页码(1-%1)").arg(pageCount);
+    return QString();
+}
+
+void DialogAnnotLink::OnOk()
+{
+    const QString refusal = GetRefusal();
+    if (refusal.isEmpty()) {
+        done(QDialog::Accepted);
+        return;
+    }
+    ShowTip(refusal, true);
+    ui->lineEdit->setFocus(Qt::OtherFocusReason);
+    ui->lineEdit->selectAll();
+}
+
 QSharedPointer<AnnotLinkParam> DialogAnnotLink::GetLinkParam() const
 {
     QSharedPointer<AnnotLinkParam> param(new AnnotLinkParam);
@@ -86,14 +141,7 @@ QSharedPointer<AnnotLinkParam> DialogAnnotLink::GetLinkParam() const
     if (param->type == AnnotLinkParam::Type_Uri) {
         param->uri = text;
     } else if (param->type == AnnotLinkParam::Type_Page) {
-        bool number = false;
-        int page = text.toInt(&number, 10);
-        page = (number ? page : 0) - 1;
-        if (page >= pageCount)
-            page = pageCount - 1;
-        if (page < 0)
-            page = 0;
-        param->page = page;
+        param->page = GetRefusal().isEmpty() ? EnteredPage() - 1 : -1;
     } else if (!attachments.isEmpty()) {
         const int index = ui->comboBoxAttachment->currentIndex();
         if (index >= 0 && index < attachments.size()) {

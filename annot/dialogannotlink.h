@@ -27,13 +27,26 @@ public:
     void DealLinkAction(int type);
     QString GetTipMessage(int type) const;
     int GetLinkType() const;
-    // What the form holds; ok is left false.
+    // Why the form cannot be taken as it stands (a page number missing, not
+    // a number or not in the document); empty when it can. Only the page
+    // choice is checked here.
+    QString GetRefusal() const;
+    // What the form holds; ok is left false. A page that GetRefusal refuses
+    // is -1, which no link takes.
     QSharedPointer<AnnotLinkParam> GetLinkParam() const;
 
 public slots:
     void OnLinkActionChanged(int index);
 
 private:
+    // OK: the dialog closes accepted, or stays open telling why it cannot.
+    void OnOk();
+    // The page number typed, 1-based; 0 when there is none, -1 when it is
+    // not a number.
+    int EnteredPage() const;
+    // The line under the field: a prompt, or a refusal in red.
+    void ShowTip(const QString& text, bool refusal);
+
     Ui::DialogAnnotLink* ui;
     int pageCount = 0;
     QList<QString> attachments;

@@ -73,6 +73,7 @@ void OfdGraphicsAnnotLine::paint(QPainter* painter, const QStyleOptionGraphicsIt
 void OfdGraphicsAnnotArrow::OnMouseDown(QPointF point)
 {
     OfdGraphicsAnnot::OnMouseDown(point);
+    pressPoint = point;
     wing1 = point;
     wing2 = point;
 }
@@ -101,28 +102,45 @@ void OfdGraphicsAnnotArrow::SetWings()
     CalArrowPoint();
 }
 
+QRectF OfdGraphicsAnnotArrow::Extent() const
+{
+    return QPolygonF({startPoint, wing1, endPoint, wing2}).boundingRect();
+}
+
 void OfdGraphicsAnnotArrow::HoldTip(const QPointF& point)
 {
+    startPoint = pressPoint;
     endPoint = point;
     SetWings();
     const QRectF area = HeldArea();
-    const auto inside = [&area](const QPointF& p) {
-        return p.x() >= area.left() && p.x() <= area.right() && p.y() >= area.top() && p.y() <= area.bottom();
-    };
-    if (area.isNull() || (inside(wing1) && inside(wing2)))
+    if (area.isNull())
         return;
-    // A tip at the start has its wings there too: the farthest share of
-    // the way whose wings fit is found by halving.
-    double fits = 0;
-    double fails = 1;
-    for (int i = 0; i < 30; ++i) {
-        const double share = (fits + fails) / 2;
-        endPoint = startPoint + (point - startPoint) * share;
+    const auto fits = [&area](const QRectF& extent) {
+        return extent.width() <= area.width() && extent.height() <= area.height();
+    };
+    if (!fits(Extent())) {
+        // A tip at the start has its wings there too: the longest share of
+        // the way that fits is found by halving.
+        double fitting = 0;
+        double failing = 1;
+        for (int i = 0; i < 30; ++i) {
+            const double share = (fitting + failing) / 2;
+            endPoint = startPoint + (point - startPoint) * share;
+            SetWings();
+            (fits(Extent()) ? fitting : failing) = share;
+        }
+        endPoint = startPoint + (point - startPoint) * fitting;
         SetWings();
-        (inside(wing1) && inside(wing2) ? fits : fails) = share;
     }
-    endPoint = startPoint + (point - startPoint) * fits;
-    SetWings();
+    // The least move that brings the whole arrow inside.
+    const QRectF extent = Extent();
+    const double dx = qMax(area.left() - extent.left(), 0.0) + qMin(area.right() - extent.right(), 0.0);
+    const double dy = qMax(area.top() - extent.top(), 0.0) + qMin(area.bottom() - extent.bottom(), 0.0);
+    const QPointF shift(dx, dy);
+    startPoint += shift;
+    endPoint += shift;
+    wing1 += shift;
+    wing2 += shift;
 }
 
 void OfdGraphicsAnnotArrow::CalArrowPoint()

@@ -43,7 +43,8 @@ public:
     QSharedPointer<XmlNode> GetXmlNode() const override;
     double GetDistance(const QPointF& point) const override;
     void OnMouseDown(QPointF point) override;
-    // The tip follows the mouse as far as the wings stay on the page.
+    // The tip follows the mouse; where the head would reach off the page,
+    // the arrow is nudged inside (Hold).
     void OnMouseMove(bool leftButton, QPointF point) override;
     void OnMouseRlease(QPointF point) override;
     QRectF boundingRect() const override;
@@ -55,12 +56,19 @@ public:
     QPointF GetWing2() const { return wing2; }
 
 private:
-    // Puts the tip at the point, or as far towards it from the start as the
-    // wings stay inside the held area, and the wings behind it.
+    // The arrow from the press to the point, held in the area its points
+    // may take: an arrow whose head would reach over an edge (one drawn
+    // along it) moves inside as far as that takes, its length and
+    // direction kept; one too large for the area is first shortened
+    // towards its start.
     void HoldTip(const QPointF& point);
     // The wings for the tip where it is.
     void SetWings();
+    // The rectangle of the shaft and the head.
+    QRectF Extent() const;
 
+    // Where the drag began, before the arrow was moved inside.
+    QPointF pressPoint;
     QPointF wing1;
     QPointF wing2;
 };

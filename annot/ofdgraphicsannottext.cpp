@@ -7,8 +7,11 @@
 #include "ofd/render/ofdpagescene.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
@@ -352,6 +355,67 @@ QGraphicsTextEdit::QGraphicsTextEdit(QGraphicsItem* parent) : QGraphicsTextItem(
 
 QGraphicsTextEdit::QGraphicsTextEdit(const QString& text, QGraphicsItem* parent) : QGraphicsTextItem(text, parent) {}
 
+QGraphicsTextEdit::~QGraphicsTextEdit()
+{
+    Watch(false);
+}
+
+void QGraphicsTextEdit::Watch(bool on)
+{
+    if (on == watching || QCoreApplication::instance() == nullptr)
+        return;
+    watching = on;
+    if (on)
+        QCoreApplication::instance()->installEventFilter(this);
+    else
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+void QGraphicsTextEdit::focusInEvent(QFocusEvent* event)
+{
+    QGraphicsTextItem::focusInEvent(event);
+    Watch(true);
+}
+
+void QGraphicsTextEdit::EndEditing()
+{
+    Watch(false);
+    if (hasFocus())
+        clearFocus();
+    QTextCursor cursor = textCursor();
+    cursor.clearSelection();
+    setTextCursor(cursor);
+    // Not focusable: the scene cannot hand the focus back either when its
+    // view gets the keyboard again.
+    setTextInteractionFlags(Qt::NoTextInteraction);
+}
+
+bool QGraphicsTextEdit::IsInside(const QWidget* pressed, const QPoint& globalPoint) const
+{
+    if (scene() == nullptr)
+        return false;
+    for (QGraphicsView* view : scene()->views()) {
+        QWidget* surface = view->viewport();
+        if (!surface->isVisible() || (pressed != surface && !pressed->isAncestorOf(surface)))
+            continue;
+        const QPoint local = surface->mapFromGlobal(globalPoint);
+        if (surface->rect().contains(local) && sceneBoundingRect().contains(view->mapToScene(local)))
+            return true;
+    }
+    return false;
+}
+
+bool QGraphicsTextEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    // A press reaches the widget under the mouse, and then its parents
+    // when that leaves it: each is asked whether the point is in the box.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        && watched->isWidgetType()
+        && !IsInside(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event)->globalPos()))
+        EndEditing();
+    return QGraphicsTextItem::eventFilter(watched, event);
+}
+
 void QGraphicsTextEdit::SetTextSize(const QPointF& a, const QPointF& b)
 {
     const QRectF box = QtHelper::ToRectF(a, b);
@@ -470,6 +534,11 @@ void QGraphicsTextEdit::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     if (auto* annot = dynamic_cast<OfdGraphicsAnnotText*>(parentItem()))
         annot->Select(event->modifiers() & Qt::ControlModifier);
+    // A press in a box whose typing ended begins it again there.
+    if (!IsEditing() && event->button() == Qt::LeftButton) {
+        setTextInteractionFlags(Typing);
+        setFocus(Qt::MouseFocusReason);
+    }
     QGraphicsTextItem::mousePressEvent(event);
 }
 
@@ -508,18 +577,23 @@ void OfdGraphicsAnnotText::OnMouseRlease(QPointF point)
     const bool click = IsClick();
     if (click)
         box = QRectF(startPoint, QSizeF(BoxWidth(ClickColumns, column, indent), TextSize().height()));
-    // Inside the page as far as it goes, with room for some columns before
-    // the page's right edge.
+    // Inside the page as far as it goes; a clicked box with room for some
+    // columns before the page's right edge, a dragged one as wide as it
+    // was dragged there, and wide enough for a character.
     const QRectF page = PageArea();
+    if (!page.isEmpty() && !click)
+        box.setRight(qMax(box.left(), qMin(box.right(), page.right())));
+    if (!click)
+        box.setWidth(qMax(box.width(), BoxWidth(LeastDraggedColumns, column, indent)));
     if (!page.isEmpty()) {
-        if (!click)
-            box.setRight(qMax(box.left(), qMin(box.right(), page.right())));
-        box.moveLeft(qMin(box.left(), page.right() - qMax(box.width(), BoxWidth(LeastColumns, column, indent))));
+        const double room = click ? qMax(box.width(), BoxWidth(LeastColumns, column, indent)) : box.width();
+        box.moveLeft(qMin(box.left(), page.right() - room));
         box.moveTop(qMin(box.top(), page.bottom() - box.height()));
         box.moveLeft(qMax(box.left(), page.left()));
         box.moveTop(qMax(box.top(), page.top()));
     }
     madeSize = box.size();
+    madeByClick = click;
     startPoint = box.topLeft();
     endPoint = box.bottomRight();
     EnableTextInput();
@@ -549,7 +623,7 @@ QGraphicsTextEdit* OfdGraphicsAnnotText::CreateTextItem()
 {
     auto* edit = new QGraphicsTextEdit(this);
     edit->SetAnnotText(this);
-    edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextEditable);
+    edit->setTextInteractionFlags(QGraphicsTextEdit::Typing);
     const QRectF box = GetBox();
     edit->setPos(box.topLeft());
     edit->SetTextSize(startPoint, endPoint);
@@ -588,15 +662,16 @@ void OfdGraphicsAnnotText::FitToText()
     if (textItem == nullptr)
         return;
     const QRectF box = GetBox();
-    // The lines wrap where the page ends, at no fewer columns than the box
-    // was given room for.
+    // A dragged box's lines wrap at its right edge; a clicked one's where
+    // the page ends, at no fewer columns than the box was given room for.
     const QRectF page = PageArea();
+    const double column = OfdConvert::OfdMMToPixel(LineHeight / 2);
+    const double indents = 2 * OfdConvert::OfdMMToPixel(Indent);
     int wrap = 0;
-    if (!page.isEmpty()) {
-        const double column = OfdConvert::OfdMMToPixel(LineHeight / 2);
-        const double room = page.right() - box.left() - 2 * OfdConvert::OfdMMToPixel(Indent);
-        wrap = qMax(int(std::floor(room / column + 1e-9)), int(LeastColumns));
-    }
+    if (!madeByClick)
+        wrap = qMax(int(std::floor((madeSize.width() - indents) / column + 1e-9)), int(LeastDraggedColumns));
+    else if (!page.isEmpty())
+        wrap = qMax(int(std::floor((page.right() - box.left() - indents) / column + 1e-9)), int(LeastColumns));
     if (wrap != wrapColumns) {
         wrapColumns = wrap;
         textItem->SetWrapColumns(wrap);
@@ -621,6 +696,11 @@ void OfdGraphicsAnnotText::FitToText()
 QString OfdGraphicsAnnotText::GetText() const
 {
     return textItem == nullptr ? QString() : textItem->toPlainText();
+}
+
+bool OfdGraphicsAnnotText::HoldsText() const
+{
+    return !GetText().trimmed().isEmpty();
 }
 
 void OfdGraphicsAnnotText::Select(bool additive)
@@ -660,9 +740,9 @@ void OfdGraphicsAnnotText::paint(QPainter* painter, const QStyleOptionGraphicsIt
 
 QSharedPointer<XmlNode> OfdGraphicsAnnotText::GetXmlNode() const
 {
-    const QString text = GetText();
-    if (text.isEmpty())
+    if (!HoldsText())
         return QSharedPointer<XmlNode>();
+    const QString text = GetText();
     const QPointF a = OfdConvert::OfdPixelToMM(sceneOffset(startPoint));
     const QPointF b = OfdConvert::OfdPixelToMM(sceneOffset(endPoint));
     const double width = std::abs(a.x() - b.x());

@@ -52,6 +52,7 @@ class QGraphicsTextEdit : public QGraphicsTextItem
 public:
     explicit QGraphicsTextEdit(QGraphicsItem* parent = nullptr);
     QGraphicsTextEdit(const QString& text, QGraphicsItem* parent = nullptr);
+    ~QGraphicsTextEdit() override;
 
     // Lays the text out as it is written and as the saved annotation is
     // drawn: in that font (whole pixels), every character in its columns
@@ -66,6 +67,14 @@ public:
     // Wraps the lines at so many columns (none: 0), as the written text is.
     void SetWrapColumns(int columns);
 
+    // The box takes keys from when it gets the focus until the user moves
+    // on from it: a press anywhere outside it, on its page, another page,
+    // beside them or on any control of the program, ends the typing
+    // (EndEditing); only a press in the box begins it again.
+    static constexpr Qt::TextInteractionFlags Typing = Qt::TextSelectableByMouse | Qt::TextEditable;
+    void EndEditing();
+    bool IsEditing() const { return textInteractionFlags() & Qt::TextEditable; }
+
     void SetAnnotText(OfdGraphicsAnnotText* annot) { annotText = annot; }
     OfdGraphicsAnnotText* GetVisualItemAnnotText() const { return annotText; }
     // The frame: (0, 0) and the size of the rectangle spanned by a and b.
@@ -79,8 +88,16 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    // Watches the program's presses while the box is typed into.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The press at that point of the screen, made on that widget, lands in
+    // the box as one of the scene's views shows it.
+    bool IsInside(const QWidget* pressed, const QPoint& globalPoint) const;
+    void Watch(bool on);
+
     // Gives the blocks a change brought (a paste, a drop) the lines of the
     // written form, as typed ones have: a pasted block comes with a line
     // height of its own, the font's, taller than the written one for Han
@@ -93,11 +110,13 @@ private:
     double writtenLineHeight = 0;
     // Made by FollowWrittenForm; a child of the document.
     QSyntaxHighlighter* writtenLayout = nullptr;
+    bool watching = false;
 };
 
 // Typed text in a box dragged on the page, or put where the user clicked;
 // the typing box opens at the release and takes the keyboard. The box
-// grows to hold what is typed, and shrinks back as far as it was made.
+// grows to hold what is typed (downwards; one put by a click also widens),
+// and shrinks back as far as it was made.
 class OfdGraphicsAnnotText : public OfdGraphicsAnnot
 {
     Q_OBJECT
@@ -112,16 +131,18 @@ public:
     // A box made by a click, not a drag: so many columns wide, one line
     // high.
     static constexpr int ClickColumns = 16;
-    // A box keeps room for so many columns up to the page's right edge,
-    // where its lines wrap.
+    // A box made by a click keeps room for so many columns up to the
+    // page's right edge, where its lines wrap.
     static constexpr int LeastColumns = 8;
+    // A dragged box holds a character of two columns at least.
+    static constexpr int LeastDraggedColumns = 2;
 
     int GetAnnotType() override { return AnnotType_Text; }
     QString GetTypeText() const override { return QStringLiteral("Stamp"); }
     QString GetSubtypeText() const override { return QStringLiteral("FreeText"); }
-    // Null for an empty text.
+    // Null for a text of blanks only or none.
     QSharedPointer<XmlNode> GetXmlNode() const override;
-    bool WritesNothing() const override { return GetText().isEmpty(); }
+    bool WritesNothing() const override { return !HoldsText(); }
     double GetDistance(const QPointF& point) const override;
     void OnMouseMove(bool leftButton, QPointF point) override;
     void OnMouseRlease(QPointF point) override;
@@ -132,6 +153,9 @@ public:
     QGraphicsTextEdit* CreateTextItem();
     QGraphicsTextEdit* GetTextItem() const { return textItem; }
     QString GetText() const;
+    // The text has something beyond blanks (spaces, TABs, line ends): a box
+    // of blanks only shows nothing and is an empty box.
+    bool HoldsText() const;
     // Selects the annotation when its scene is in annotation-select mode.
     void Select(bool additive);
     // The size the box needs to hold the text typed so far, in scene
@@ -143,16 +167,19 @@ private:
     // The page's area the box may take, in the item's coordinates: all but
     // the indent at the right; empty off a page.
     QRectF PageArea() const;
-    // Sizes the box to the larger of what it was made and what its text
-    // needs, its left edge where it is, its lines wrapped at the page's
-    // right edge; it moves up when it would cross the page's bottom.
+    // Sizes the box to hold its text, its left edge where it is: a dragged
+    // box keeps its width and wraps its lines inside it, a clicked one
+    // widens up to the page's right edge, where its lines wrap. Either
+    // grows downwards, and moves up when it would cross the page's bottom.
     void FitToText();
 
     QGraphicsTextEdit* textItem = nullptr;
     // The box as made: as dragged, or the size a click gives.
     QSizeF madeSize;
-    // The columns at which the lines wrap: as many as fit between the box's
-    // left edge and the page's right edge; 0 (no wrapping) off a page.
+    bool madeByClick = false;
+    // The columns at which the lines wrap: as many as the dragged box
+    // holds; for a clicked one, as many as fit between the box's left edge
+    // and the page's right edge, 0 (no wrapping) off a page.
     int wrapColumns = 0;
 };
 

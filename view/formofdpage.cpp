@@ -89,6 +89,8 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override
     {
+        if (page->TakenByDrawing(event))
+            return;
         emit page->SignalPageMousePress(page, event);
         event->ignore();
         QGraphicsView::mousePressEvent(event);
@@ -112,14 +114,21 @@ protected:
 
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        if (page->pageType == PageViewType_PrintPreview)
+        if (page->pageType == PageViewType_PrintPreview || page->TakenByDrawing(event))
             return;
         QGraphicsView::mouseMoveEvent(event);
     }
 
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (page->TakenByDrawing(event))
+            return;
+        QGraphicsView::mouseReleaseEvent(event);
+    }
+
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
-        if (page->pageType == PageViewType_PrintPreview)
+        if (page->pageType == PageViewType_PrintPreview || page->TakenByDrawing(event))
             return;
         QGraphicsView::mouseDoubleClickEvent(event);
     }
@@ -220,6 +229,11 @@ void FormOfdPage::SetPageMange(PageContainerCallback* container, OfdAnnotOpers* 
 {
     pageManage = container;
     annotOpers = opers;
+}
+
+bool FormOfdPage::TakenByDrawing(QMouseEvent* event)
+{
+    return pageType == PageViewType_Reading && pageManage != nullptr && pageManage->TakeDrawingMouse(this, event);
 }
 
 // ---- scene

@@ -80,6 +80,9 @@ public:
     // Reading pages: the page container (not owned) and the tab's
     // annotation selection set (not owned, handed to the scene).
     void SetPageMange(PageContainerCallback* container, OfdAnnotOpers* opers);
+    // The mouse on this page goes to another page being drawn on
+    // (PageContainerCallback::TakeDrawingMouse).
+    bool TakenByDrawing(QMouseEvent* event);
     void SetViewStatus(const QSharedPointer<OfdViewStatus>& status) { viewStatus = status; }
 
     void SetPageScene(const QSharedPointer<OfdPageScene>& pageScene) { scene = pageScene; }

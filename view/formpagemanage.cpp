@@ -44,6 +44,8 @@ FormPageManage::FormPageManage(QWidget* parent)
     // Pages are placed by arithmetic, not by a layout: the strip's size
     // decides where rows are centred.
     ui->scrollAreaWidgetContents->installEventFilter(this);
+    // Between pages the rubber band of a drawing still follows the mouse.
+    ui->scrollAreaWidgetContents->setMouseTracking(true);
     // Keys a page or the strip leave unhandled reach the scroll area, which
     // knows no Home or End: the container takes them all there.
     ui->scrollArea->installEventFilter(this);
@@ -357,6 +359,15 @@ bool FormPageManage::eventFilter(QObject* watched, QEvent* event)
             key->accept();
             return true;
         }
+    }
+    if (watched == ui->scrollAreaWidgetContents
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
+            || event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick)) {
+        // Only the mouse beside the pages: a page's own that it left to its
+        // parents reaches the strip too.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (ui->scrollAreaWidgetContents->childAt(mouse->pos()) == nullptr && TakeDrawingMouse(nullptr, mouse))
+            return true;
     }
     if (watched == ui->scrollAreaWidgetContents && event->type() == QEvent::Resize) {
         PlacePages();

@@ -360,6 +360,9 @@ public:
     // (Annot): refused on any road, the toolbar's greyed buttons aside.
     bool IsAnnotToolRefused(QSharedPointer<MainToolbarAction> action) const;
     void EndAnnotDraw();
+    // A vertex clicked beside the page being drawn on, or on another page,
+    // and the rubber band's mouse there, go to the page being drawn on.
+    bool TakeDrawingMouse(FormOfdPage* page, QMouseEvent* event) override;
     // Text boxes left empty on any page leave it (before a close asks
     // whether to save).
     void DropEmptyTextBoxes();
@@ -477,6 +480,8 @@ private:
     OfdAnnotOpers* annotOpers = nullptr;
     AnnotLinkParamCallback* linkParamSource = nullptr;
     QPointer<DialogAnnotLink> linkDialog;
+    // A mouse event is being handed to the page being drawn on.
+    bool takingDrawingMouse = false;
     bool built = false;
     int layoutColumns = 0;
     QList<FormOfdPage*> pages;

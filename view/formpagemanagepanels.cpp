@@ -10,6 +10,7 @@
 #include "ofd/model/ofdxmlcustomtag.h"
 #include "ofd/model/ofdxmlpermissions.h"
 #include "ofd/render/ofdannotdata.h"
+#include "ofd/render/ofdpagescene.h"
 #include "ofd/render/pagelayerinfo.h"
 #include "ofd/render/pagelayerselectinfo.h"
 #include "sign/oessealinfo.h"
@@ -24,10 +25,14 @@
 #include "view/viewhost.h"
 #include "view/viewmessage.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QFileInfo>
+#include <QGraphicsView>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 
 bool FormPageManage::IsAnnotToolRefused(QSharedPointer<MainToolbarAction> action) const
 {
@@ -50,6 +55,36 @@ void FormPageManage::EndAnnotDraw()
 {
     for (FormOfdPage* page : qAsConst(pages))
         page->EndAnnotDraw();
+}
+
+bool FormPageManage::TakeDrawingMouse(FormOfdPage* page, QMouseEvent* event)
+{
+    const QEvent::Type type = event->type();
+    // A mouse event handed on reaches the strip again when the page leaves
+    // it to its parents.
+    if (takingDrawingMouse || (type != QEvent::MouseMove && event->button() != Qt::LeftButton))
+        return false;
+    for (FormOfdPage* drawing : qAsConst(pages)) {
+        const QSharedPointer<OfdPageScene> scene = drawing->GetMadePageScene();
+        if (scene.isNull() || scene->GetAnnotBeingDrawn() == nullptr)
+            continue;
+        QGraphicsView* view = drawing->GetGraphicsView();
+        if (drawing == page || view == nullptr)
+            return false;
+        // Where the pointer is, seen from the page being drawn on: off its
+        // view, which maps it to its scene all the same.
+        QWidget* surface = view->viewport();
+        QMouseEvent moved(type, surface->mapFromGlobal(event->globalPos()), event->screenPos(), event->button(),
+                          event->buttons(), event->modifiers());
+        const QScopedValueRollback<bool> taking(takingDrawingMouse, true);
+        // The keyboard goes with the click: Escape still ends the drawing.
+        if (type == QEvent::MouseButtonPress)
+            view->setFocus(Qt::MouseFocusReason);
+        QApplication::sendEvent(surface, &moved);
+        event->accept();
+        return true;
+    }
+    return false;
 }
 
 void FormPageManage::DropEmptyTextBoxes()

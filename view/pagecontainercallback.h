@@ -2,11 +2,13 @@
 #define PAGECONTAINERCALLBACK_H
 
 #include <QSharedPointer>
+#include <QtGlobal>
 
 class AnnotLinkParamCallback;
 class FormOfdPage;
 class NewSealEventInfo;
 class OfdActionCallback;
+class QMouseEvent;
 
 // What a reading-view page widget asks of the page container that holds it
 // (the document view's FormPageManage implements it): requests that concern
@@ -28,6 +30,15 @@ public:
     virtual OfdActionCallback* GetActionCallback() = 0;
     // The container as the link annotation's source of link targets.
     virtual AnnotLinkParamCallback* GetLinkParamCallback() = 0;
+    // The mouse on the page (or beside the pages, page null) while a drawing
+    // of several clicks is in progress on another page: the container hands
+    // it to that page, which holds the point at its edge. True when it did.
+    virtual bool TakeDrawingMouse(FormOfdPage* page, QMouseEvent* event)
+    {
+        Q_UNUSED(page)
+        Q_UNUSED(event)
+        return false;
+    }
 };
 
 #endif // PAGECONTAINERCALLBACK_H

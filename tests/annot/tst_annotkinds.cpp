@@ -23,6 +23,7 @@
 #include "view/ofdviewstatus.h"
 #include "view/viewmessage.h"
 
+#include <QGraphicsView>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -114,10 +115,10 @@ struct DrawingView
 };
 
 // What of the red a page's drawing holds lies off the page, drawn at that
-// zoom with room around the page: empty when none, else where; and
-// whether the red reaches within a few pixels of the page's right and
-// bottom edges, where the drawings of the test end.
-QString StrokeOffThePage(OfdPageScene& scene, double rate)
+// zoom with room around the page: empty when none, else where; and, with
+// atEdge, whether the red reaches within a few pixels of the page's right
+// and bottom edges, where the drawings of the test end.
+QString StrokeOffThePage(OfdPageScene& scene, double rate, bool atEdge = true)
 {
     const QRectF page = scene.GetPageRect();
     const double room = 20;
@@ -147,9 +148,11 @@ QString StrokeOffThePage(OfdPageScene& scene, double rate)
                               .arg(onPage.left()).arg(onPage.top()).arg(onPage.right()).arg(onPage.bottom());
     if (off > 0)
         return QStringLiteral("%1 pixels off the page: %2").arg(off).arg(where);
+    if (red.isNull())
+        return QStringLiteral("nothing drawn");
     // Held inside by its stroke (the cloud by its scallops too), no more.
     const int near = qCeil(12 * rate);
-    if (red.isNull() || onPage.right() - red.right() > near || onPage.bottom() - red.bottom() > near)
+    if (atEdge && (onPage.right() - red.right() > near || onPage.bottom() - red.bottom() > near))
         return QStringLiteral("not at the edge: %1").arg(where);
     return QString();
 }
@@ -174,6 +177,8 @@ private slots:
     void drawnShapesSurviveSaveAndReopen();
     void dragIntoTheNextPageEndsAtTheEdge_data();
     void dragIntoTheNextPageEndsAtTheEdge();
+    void arrowAlongAnEdgeIsDrawnInside_data();
+    void arrowAlongAnEdgeIsDrawnInside();
     void selectMoveAndDeleteOnThePage();
     void failedSaveKeepsTheDrawing();
 };
@@ -570,3 +575,69 @@ void TestAnnotKinds::failedSaveKeepsTheDrawing()
 
 QTEST_MAIN(TestAnnotKinds)
 #include "tst_annotkinds.moc"
+
+// An arrow dragged along an edge of the page, so close that its head would
+// reach over it, is drawn: moved inside as far as its head needs, its
+// length and direction kept, shown and saved on the page. At 100 % and
+// 200 %, on a turned view.
+void TestAnnotKinds::arrowAlongAnEdgeIsDrawnInside_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("quarters"); // turned right so often
+    QTest::addColumn<QPointF>("from"); // scene pixels on the 100 x 60 mm page (378 x 227)
+    QTest::addColumn<QPointF>("to");
+    const double right = SceneMouse::Mm(100, 0).x(), bottom = SceneMouse::Mm(0, 60).y();
+    const double mm = SceneMouse::Mm(1, 0).x();
+    QTest::newRow("down, 2 mm inside the right edge, 100%") << 1.0 << 0 << QPointF(right - 2 * mm, 40) << QPointF(right - 2 * mm, 180);
+    QTest::newRow("down, 1 mm inside the right edge, 200%") << 2.0 << 0 << QPointF(right - mm, 40) << QPointF(right - mm, 180);
+    QTest::newRow("up, 3 mm inside the right edge, 100%") << 1.0 << 0 << QPointF(right - 3 * mm, 180) << QPointF(right - 3 * mm, 40);
+    QTest::newRow("down, 7 px inside the left edge, 100%") << 1.0 << 0 << QPointF(7, 40) << QPointF(7, 180);
+    QTest::newRow("right, 7 px below the top edge, 100%") << 1.0 << 0 << QPointF(40, 7) << QPointF(300, 7);
+    QTest::newRow("left, along the bottom edge, 200%") << 2.0 << 0 << QPointF(300, bottom - 2) << QPointF(40, bottom - 2);
+    QTest::newRow("down, 7 px inside the left edge, turned, 100%") << 1.0 << 1 << QPointF(7, 40) << QPointF(7, 180);
+}
+
+void TestAnnotKinds::arrowAlongAnEdgeIsDrawnInside()
+{
+    QFETCH(double, rate);
+    QFETCH(int, quarters);
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    const QString page = QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 60</ofd:PhysicalBox></ofd:Area>");
+    DrawingView pages(ZipBuilder::ZipMap(OfdFixture::Package({page})));
+    if (rate != 1.0)
+        pages.view->Act(ActionType_ZoomRate, rate);
+    for (int i = 0; i < quarters; ++i)
+        pages.view->Act(ActionType_RotateRight);
+    FormOfdPage* first = pages.view->Page(0);
+    QTRY_VERIFY(pages.view->Settled() && first->IsShown() && first->GetGraphicsView() != nullptr);
+    pages.Mode(OfdViewType_AnnotArrow);
+    QGraphicsView* view = first->GetGraphicsView();
+    ViewMouse::Drag(view, from, to);
+    QCOMPARE(pages.Drawn().size(), 1);
+    QVERIFY(pages.view->status->IsFileModify());
+    auto* arrow = static_cast<OfdGraphicsAnnotArrow*>(pages.Drawn().first());
+    // Its whole head on the page, its shaft as long as dragged and the
+    // same way.
+    const QRectF held = arrow->HeldArea().adjusted(-0.01, -0.01, 0.01, 0.01);
+    for (const QPointF& p : {arrow->GetStartPoint(), arrow->GetEndPoint(), arrow->GetWing1(), arrow->GetWing2()})
+        QVERIFY2(held.contains(p), qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+    const QPointF dragged = view->mapToScene(ViewMouse::At(view, to)) - view->mapToScene(ViewMouse::At(view, from));
+    const QPointF shaft = arrow->GetEndPoint() - arrow->GetStartPoint();
+    QVERIFY2(qAbs(shaft.x() - dragged.x()) < 1 && qAbs(shaft.y() - dragged.y()) < 1,
+             qPrintable(QStringLiteral("%1,%2 of %3,%4").arg(shaft.x()).arg(shaft.y()).arg(dragged.x()).arg(dragged.y())));
+    const QString shown = StrokeOffThePage(*pages.Scene(), rate, false);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("arrow.ofd"));
+    QVERIFY(pages.view->container->SaveFile(file));
+    const QList<QSharedPointer<XmlNode> > annots = SavedAnnots(ReadFile(file));
+    QCOMPARE(annots.size(), 1);
+    QCOMPARE(annots.first()->GetAttr(QStringLiteral("Subtype")), QStringLiteral("Arrow"));
+    const QStringList boundary =
+        Child(annots.first(), QStringLiteral("Appearance"))->GetAttr(QStringLiteral("Boundary")).split(QLatin1Char(' '));
+    QCOMPARE(boundary.size(), 4);
+    QVERIFY2(boundary[0].toDouble() + boundary[2].toDouble() <= 100.4 && boundary[1].toDouble() + boundary[3].toDouble() <= 60.4,
+             qPrintable(boundary.join(QLatin1Char(' '))));
+}

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QGraphicsView>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -164,6 +165,8 @@ private slots:
     void drawnOnThePageAndSaved();
     void endedAsShownIsSavedAsShown_data();
     void endedAsShownIsSavedAsShown();
+    void offPageVertexLandsOnTheEdge_data();
+    void offPageVertexLandsOnTheEdge();
 };
 
 void TestAnnotPointKinds::cloudScallops_data()
@@ -579,3 +582,94 @@ void TestAnnotPointKinds::endedAsShownIsSavedAsShown()
 
 QTEST_MAIN(TestAnnotPointKinds)
 #include "tst_annotpointkinds.moc"
+
+// A vertex clicked off the page being drawn on, beside it or on the next
+// page, lands on that page's edge, as a dragged end does, and the rubber
+// band follows the mouse there to the edge: the polyline keeps its bend,
+// the polygon and the cloud their three vertices, on the page they were
+// begun on, shown and saved; the other page gets nothing. At 100 % and
+// 200 %, one page a row and two, turned.
+void TestAnnotPointKinds::offPageVertexLandsOnTheEdge_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("quarters"); // turned right so often
+    QTest::addColumn<QPointF>("off");  // millimetres on the first 100 x 60 mm page
+    const int polyline = OfdViewType_AnnotPolyline, polygon = OfdViewType_AnnotPolygon, cloud = OfdViewType_AnnotCloud;
+    QTest::newRow("polyline, beside the page, 100%") << polyline << 1.0 << 1 << 0 << QPointF(-8, 30);
+    QTest::newRow("polygon, beside the page, 200%") << polygon << 2.0 << 1 << 0 << QPointF(-8, 30);
+    QTest::newRow("cloud, beside the page, 100%") << cloud << 1.0 << 1 << 0 << QPointF(-8, 30);
+    QTest::newRow("polyline, on the next page, 100%") << polyline << 1.0 << 1 << 0 << QPointF(50, 75);
+    QTest::newRow("polygon, on the next page of two, 100%") << polygon << 1.0 << 2 << 0 << QPointF(115, 30);
+    QTest::newRow("cloud, beside the page turned right, 200%") << cloud << 2.0 << 1 << 1 << QPointF(50, -8);
+}
+
+void TestAnnotPointKinds::offPageVertexLandsOnTheEdge()
+{
+    QFETCH(int, mode);
+    QFETCH(double, rate);
+    QFETCH(int, columns);
+    QFETCH(int, quarters);
+    QFETCH(QPointF, off);
+    const QString page = QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 60</ofd:PhysicalBox></ofd:Area>");
+    BlankView blank(ZipBuilder::ZipMap(OfdFixture::Package({page, page})), rate);
+    if (columns == 2)
+        blank.view->Act(ActionType_TwoPagesContinuous);
+    for (int i = 0; i < quarters; ++i)
+        blank.view->Act(ActionType_RotateRight);
+    blank.view->Bar()->setValue(0);
+    QTRY_VERIFY(blank.Ready());
+    QTRY_VERIFY(blank.view->Page(1)->IsShown());
+    blank.view->status->SetOfdViewType(EN_OfdViewType(mode));
+    QGraphicsView* view = blank.PageView();
+    // Where the mouse lands: the view's pixel nearest the scene point.
+    const auto landed = [view](const QPointF& p) { return view->mapToScene(ViewMouse::At(view, p)); };
+    const QPointF first = SceneMouse::Mm(20, 20);
+    const QPointF last = SceneMouse::Mm(60, 45);
+    const QPointF beyond = SceneMouse::Mm(off.x(), off.y());
+    ViewMouse::Click(view, first);
+    QCOMPARE(blank.Drawn().size(), 1);
+    auto* drawn = static_cast<OfdGraphicsAnnotPolyline*>(blank.Drawn().first());
+    const QRectF held = drawn->HeldArea();
+    const QPointF beyondLanded = landed(beyond);
+    const QPointF edge(qBound(held.left(), beyondLanded.x(), held.right()),
+                       qBound(held.top(), beyondLanded.y(), held.bottom()));
+    QVERIFY2(!held.contains(beyondLanded), qPrintable(Show({beyondLanded})));
+    // The rubber band to the mouse off the page ends at the edge.
+    QWidget* under = ViewMouse::MoveThere(view, beyond);
+    QVERIFY(under != view->viewport());
+    const auto near = [rate](const QPointF& a, const QPointF& b) {
+        return qAbs(a.x() - b.x()) < 1.5 / rate && qAbs(a.y() - b.y()) < 1.5 / rate;
+    };
+    const Points band = drawn->GetStrokes().last()->GetPointsWithTempPoint();
+    QVERIFY2(band.size() == 2 && near(band.last(), edge), qPrintable(Show(band) + " to " + Show({edge})));
+    ViewMouse::ClickThere(view, beyond);
+    ViewMouse::Move(view, last);
+    ViewMouse::DoubleClick(view, last);
+    QCOMPARE(blank.Scene()->GetAnnotBeingDrawn(), nullptr);
+    QCOMPARE(blank.Drawn().size(), 1);
+    QCOMPARE(blank.view->Page(1)->GetPageScene()->GetLayerManage()->GetNewAnnots().size(), 0);
+    const Points vertices = drawn->GetStrokes().last()->GetPoints();
+    QVERIFY2(vertices.size() == 3 && near(vertices[0], landed(first)) && near(vertices[1], edge)
+                 && near(vertices[2], landed(last)),
+             qPrintable(Show(vertices)));
+
+    QStringList problems;
+    const QByteArray bytes = Saved(*blank.view->container, problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    const QList<QSharedPointer<OfdPageScene> > reopened = ReadingView::Scenes(OfdFixture::OpenPackage(bytes));
+    QCOMPARE(reopened.at(1)->GetAnnotFromFile().size(), 0);
+    const QList<QSharedPointer<XmlNode> > annots = reopened.at(0)->GetAnnotFromFile();
+    QCOMPARE(annots.size(), 1);
+    // Written on the page, out to the edge the vertex landed on.
+    const QStringList boundary = Boundary(annots.first()).split(QLatin1Char(' '));
+    QCOMPARE(boundary.size(), 4);
+    const QRectF written(boundary[0].toDouble(), boundary[1].toDouble(), boundary[2].toDouble(),
+                         boundary[3].toDouble());
+    const double margin = mode == OfdViewType_AnnotCloud ? 2 : 0.4;
+    QVERIFY2(written.right() <= 100 + margin && written.bottom() <= 60 + margin
+                 && (off.x() < 0 ? written.left() < 1 : true) && (off.y() < 0 ? written.top() < 1 : true)
+                 && (off.x() > 100 ? written.right() > 99 : true) && (off.y() > 60 ? written.bottom() > 59 : true),
+             qPrintable(boundary.join(' ')));
+}

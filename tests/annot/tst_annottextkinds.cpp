@@ -15,6 +15,7 @@
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdannotdata.h"
 #include "ofd/render/ofdpagescene.h"
+#include "support/modalanswers.h"
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
 #include "support/pagepixels.h"
@@ -38,6 +39,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolTip>
@@ -261,6 +263,13 @@ QString UnlikeRedText(const QImage& typed, const QImage& read, const QString& na
     return QStringLiteral("red differs by %1").arg(difference);
 }
 
+// Characters typed into a widget one by one, wide ones too.
+void TypeInto(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 QString Integrity(const QByteArray& package)
 {
     QStringList problems;
@@ -285,6 +294,8 @@ private slots:
     void highlightOfOneCharacter();
     void linkDialogAnswers_data();
     void linkDialogAnswers();
+    void badLinkPageLeavesTheDocumentUnmodified_data();
+    void badLinkPageLeavesTheDocumentUnmodified();
     void drawnOnATextPageAndReopened();
     void markupOverNoTextAndUnansweredLinksLeave();
     void levelDragMarksTheTextItCrosses_data();
@@ -295,6 +306,10 @@ private slots:
     void typedTextLooksTheSameReopened();
     void pastedTextShowsAsWritten_data();
     void pastedTextShowsAsWritten();
+    void keysAfterLeavingABoxChangeNothing_data();
+    void keysAfterLeavingABoxChangeNothing();
+    void blankBoxIsAnEmptyBox_data();
+    void blankBoxIsAnEmptyBox();
     void drawnLinkIsFollowedAsASavedOne_data();
     void drawnLinkIsFollowedAsASavedOne();
     void drawnLinkTakenBackLeavesTheDocumentAsItWas();
@@ -449,51 +464,137 @@ void TestAnnotTextKinds::highlightOfOneCharacter()
     QCOMPARE(Child(object, QStringLiteral("FillColor"))->GetAttr(QStringLiteral("Value")), QStringLiteral("255 255 0"));
 }
 
+// The dialog takes a page of the document, an address or an attachment;
+// a page number missing, not a number or outside the document is refused
+// in the dialog, which says why and stays open until the number is
+// changed.
 void TestAnnotTextKinds::linkDialogAnswers_data()
 {
     QTest::addColumn<int>("action");
     QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("refusal"); // empty: taken
     QTest::addColumn<bool>("valid");
     QTest::addColumn<int>("page");
-    QTest::newRow("page 999 of 10") << 0 << "999" << true << 9;
-    QTest::newRow("page 0") << 0 << "0" << true << 0;
-    QTest::newRow("page -5") << 0 << "-5" << true << 0;
-    QTest::newRow("letters") << 0 << "abc" << true << 0;
-    QTest::newRow("page 3") << 0 << " 3 " << true << 2;
-    QTest::newRow("a URI") << 1 << " http://example.org " << true << 0;
-    QTest::newRow("a URI of spaces") << 1 << "   " << false << 0;
-    QTest::newRow("attachment, none there") << 2 << "" << false << 0;
+    const QString range = QStringLiteral("，请输入页码(1-10)");
+    QTest::newRow("page 3") << 0 << " 3 " << QString() << true << 2;
+    QTest::newRow("the last page") << 0 << "10" << QString() << true << 9;
+    QTest::newRow("full-width digits") << 0 << "１０" << QString() << true << 9;
+    QTest::newRow("page 11 of 10") << 0 << "11" << "页码超出范围" + range << false << -1;
+    QTest::newRow("page 999") << 0 << "999" << "页码超出范围" + range << false << -1;
+    QTest::newRow("page 0") << 0 << "0" << "页码超出范围" + range << false << -1;
+    QTest::newRow("page -5") << 0 << "-5" << "页码超出范围" + range << false << -1;
+    QTest::newRow("no page") << 0 << "" << "未输入页码" + range << false << -1;
+    QTest::newRow("blanks") << 0 << "   " << "未输入页码" + range << false << -1;
+    QTest::newRow("letters") << 0 << "abc" << "页码应为数字" + range << false << -1;
+    QTest::newRow("a URI") << 1 << " http://example.org " << QString() << true << 0;
+    QTest::newRow("a URI of spaces") << 1 << "   " << QString() << false << 0;
+    QTest::newRow("attachment, none there") << 2 << "" << QString() << false << 0;
 }
 
 void TestAnnotTextKinds::linkDialogAnswers()
 {
     QFETCH(int, action);
     QFETCH(QString, entry);
+    QFETCH(QString, refusal);
     QFETCH(bool, valid);
     QFETCH(int, page);
     DialogAnnotLink dialog;
     auto* tip = dialog.findChild<QLabel*>(QStringLiteral("labelTip"));
     auto* actions = dialog.findChild<QComboBox*>(QStringLiteral("comboBoxLinkAction"));
     auto* attachments = dialog.findChild<QComboBox*>(QStringLiteral("comboBoxAttachment"));
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit"));
     dialog.SetPageCount(10);
     dialog.Init();
     QCOMPARE(tip->text(), QStringLiteral("请输入页码(1-10)"));
     QCOMPARE(actions->count(), 3);
     actions->setCurrentIndex(action);
     dialog.OnLinkActionChanged(action);
-    dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit"))->setText(entry);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QTRY_VERIFY(edit->hasFocus());
+    // Typed, and Enter.
+    TypeInto(edit, entry);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(dialog.isVisible(), !refusal.isEmpty());
+    QCOMPARE(dialog.result(), refusal.isEmpty() ? int(QDialog::Accepted) : int(QDialog::Rejected));
     const QSharedPointer<AnnotLinkParam> param = dialog.GetLinkParam();
     QCOMPARE(param->type, action);
     QCOMPARE(param->IsValidate(), valid);
     QVERIFY(!param->ok);
-    if (action == 0)
+    if (action == 0) {
         QCOMPARE(param->page, page);
+        if (refusal.isEmpty()) {
+            QCOMPARE(tip->text(), QStringLiteral("请输入页码(1-10)"));
+        } else {
+            QCOMPARE(tip->text(), refusal);
+            // Typing again puts the prompt back.
+            TypeInto(edit, QStringLiteral("1"));
+            QCOMPARE(tip->text(), QStringLiteral("请输入页码(1-10)"));
+        }
+    }
     if (action == 1 && valid)
         QCOMPARE(param->uri, entry.trimmed());
     if (action == 2) {
         QCOMPARE(tip->text(), QStringLiteral("ofd文件没有附件"));
         QVERIFY(attachments->isEnabled());
     }
+}
+
+// A link drawn on the page asks its target in the dialog: a page it
+// refuses keeps the dialog open, and a closed dialog leaves the document
+// as it was; a page it takes is the link's target.
+void TestAnnotTextKinds::badLinkPageLeavesTheDocumentUnmodified_data()
+{
+    QTest::addColumn<QStringList>("entries"); // typed, then OK, in turn; then the dialog is closed
+    QTest::addColumn<int>("refused");
+    QTest::addColumn<int>("target"); // the page index linked to; -1: no link
+    QTest::newRow("out of range, then none, then closed") << QStringList{"99", ""} << 2 << -1;
+    QTest::newRow("out of range, then page 2") << QStringList{"99", "2"} << 1 << 1;
+}
+
+void TestAnnotTextKinds::badLinkPageLeavesTheDocumentUnmodified()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(int, refused);
+    QFETCH(int, target);
+    TextView page(TextPages(5));
+    page.view->container->SetLinkParamCallback(nullptr);
+    QTRY_VERIFY(page.Ready());
+    QStringList tips;
+    int next = 0;
+    ModalAnswers answers;
+    answers.onModal = [&](QWidget* modal) {
+        auto* dialog = qobject_cast<DialogAnnotLink*>(modal);
+        if (dialog == nullptr)
+            return;
+        auto* tip = dialog->findChild<QLabel*>(QStringLiteral("labelTip"));
+        if (next > 0 && tip->text() != dialog->GetTipMessage(AnnotLinkParam::Type_Page))
+            tips << tip->text();
+        if (next >= entries.size()) {
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonClose")), Qt::LeftButton);
+            return;
+        }
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit"));
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        TypeInto(edit, entries.at(next++));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonOK")), Qt::LeftButton);
+    };
+    page.MouseDrag(OfdViewType_AnnotLink, SceneMouse::Mm(70, 5), SceneMouse::Mm(95, 15));
+    QCOMPARE(tips.size(), refused);
+    for (const QString& tip : qAsConst(tips))
+        QVERIFY2(tip.endsWith(QStringLiteral("，请输入页码(1-5)")), qPrintable(tip));
+    if (target < 0) {
+        QVERIFY(page.Drawn().isEmpty());
+        QVERIFY(!page.view->status->IsFileModify());
+        QVERIFY(!page.view->status->IsFileEdited());
+        return;
+    }
+    QCOMPARE(page.Drawn().size(), 1);
+    auto* link = qobject_cast<OfdGraphicsAnnotLink*>(page.Drawn().first());
+    QVERIFY(link && link->GetTarget());
+    QCOMPARE(link->GetTarget()->page, target);
+    QVERIFY(page.view->status->IsFileModify());
 }
 
 void TestAnnotTextKinds::drawnOnATextPageAndReopened()
@@ -812,9 +913,11 @@ void TestAnnotTextKinds::typedTextLooksTheSameReopened()
 
 // Text pasted into a box (or typed) shows while it is typed as it is
 // written and shown once saved and opened again: lines the written height
-// apart, every line inside the box, which grows with them. Han characters,
-// Latin words and both mixed, long enough for several lines; at 100 % and
-// 200 %, at the page's bottom, on the right page of two, on a turned view.
+// apart, every line inside the box, which keeps the width it was dragged
+// and grows downwards with them. Han characters, Latin words, a word
+// longer than the box and both mixed, long enough for several lines; at
+// 100 % and 200 %, at the page's bottom, on the right page of two, on a
+// turned view.
 void TestAnnotTextKinds::pastedTextShowsAsWritten_data()
 {
     QTest::addColumn<double>("rate");
@@ -837,6 +940,12 @@ void TestAnnotTextKinds::pastedTextShowsAsWritten_data()
     QTest::newRow("Han pasted on the right page of two, 100%") << 1.0 << true << han << top << topEnd << 2 << 0;
     QTest::newRow("mixed pasted, turned right, 100%") << 1.0 << true << mixed << top << topEnd << 1 << 1;
     QTest::newRow("Han pasted at the bottom, turned left, 200%") << 2.0 << true << han << bottom << bottomEnd << 1 << 3;
+    const QString sentence = QStringLiteral("OFD版式文档 keeps every character in place, 页面上的位置精确固定。");
+    QTest::newRow("mixed typed, 100%") << 1.0 << false << sentence.repeated(2) << top << topEnd << 1 << 0;
+    QTest::newRow("mixed typed on the right page of two, 200%") << 2.0 << false << sentence.repeated(2) << top << topEnd << 2 << 0;
+    QTest::newRow("a word longer than the box, 100%") << 1.0 << false
+                                                      << QStringLiteral("Pneumonoultramicroscopicsilicovolcanoconiosis is a long word. ").repeated(2)
+                                                      << top << topEnd << 1 << 0;
 }
 
 void TestAnnotTextKinds::pastedTextShowsAsWritten()
@@ -855,6 +964,7 @@ void TestAnnotTextKinds::pastedTextShowsAsWritten()
     page.MouseDrag(OfdViewType_AnnotTextBox, SceneMouse::Mm(from.x(), from.y()), SceneMouse::Mm(to.x(), to.y()));
     auto* typed = qobject_cast<OfdGraphicsAnnotText*>(page.Drawn().last());
     QVERIFY(typed);
+    const double dragged = typed->GetBox().width();
     if (pasted)
         page.Paste(text);
     else
@@ -873,6 +983,20 @@ void TestAnnotTextKinds::pastedTextShowsAsWritten()
             tops << block.layout()->position().y() + block.layout()->lineAt(i).y();
     }
     QVERIFY2(tops.size() >= 5, qPrintable(QString::number(tops.size())));
+    // As wide as dragged, every line wrapped inside it.
+    QCOMPARE(box.width(), dragged);
+    const double indent = SceneMouse::Mm(OfdGraphicsAnnotText::Indent, 0).x();
+    for (QTextBlock block = layout->begin(); block.isValid(); block = block.next()) {
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine shown = block.layout()->lineAt(i);
+            const double right = indent + shown.naturalTextWidth();
+            QVERIFY2(right <= box.width() - indent + 0.5,
+                     qPrintable(QStringLiteral("\"%1\" ends at %2 of %3")
+                                    .arg(block.text().mid(shown.textStart(), shown.textLength()))
+                                    .arg(right)
+                                    .arg(box.width())));
+        }
+    }
     for (int i = 1; i < tops.size(); ++i)
         QVERIFY2(qAbs(tops[i] - tops[i - 1] - line) < 0.1, qPrintable(QStringLiteral("line %1 at %2 after %3").arg(i).arg(tops[i]).arg(tops[i - 1])));
     QVERIFY2(box.height() >= (tops.size() + 0.25) * line - 0.01,
@@ -892,6 +1016,9 @@ void TestAnnotTextKinds::pastedTextShowsAsWritten()
     const QSharedPointer<XmlNode> written =
         ReadingView::Scenes(OfdFixture::OpenPackage(saved)).at(page.page)->GetAnnotFromFile().first();
     QCOMPARE(Appearance(written)->GetChildren().size(), tops.size());
+    const QStringList boundary = Appearance(written)->GetAttr(QStringLiteral("Boundary")).split(QLatin1Char(' '));
+    QCOMPARE(boundary.size(), 4);
+    QVERIFY2(qAbs(SceneMouse::Mm(boundary[2].toDouble(), 0).x() - dragged) < 0.1, qPrintable(boundary.join(' ')));
     TextView reopened(saved, QSize(900, 700), rate);
     reopened.Arrange(columns, quarters);
     reopened.page = page.page;
@@ -1165,3 +1292,117 @@ void TestAnnotTextKinds::linkTellsWhereItLeads()
 
 QTEST_MAIN(TestAnnotTextKinds)
 #include "tst_annottextkinds.moc"
+
+
+// Once the user moves on from a box, by a press anywhere outside it (on
+// its page, beside the page, on another page or on a control of the
+// window), its typing ends: keys that follow change nothing, even those
+// that reach the page's view, whatever the text's length. A press in the
+// box begins the typing again.
+void TestAnnotTextKinds::keysAfterLeavingABoxChangeNothing_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("quarters");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("where");
+    QTest::newRow("36 characters, on the page, 100%") << 1.0 << 1 << 0 << 36 << "page";
+    QTest::newRow("72 characters, on the page, 200%") << 2.0 << 1 << 0 << 72 << "page";
+    QTest::newRow("36 characters, beside the page, 100%") << 1.0 << 1 << 0 << 36 << "beside";
+    QTest::newRow("72 characters, beside the page, turned, 200%") << 2.0 << 1 << 1 << 72 << "beside";
+    QTest::newRow("72 characters, on a window control, 100%") << 1.0 << 1 << 0 << 72 << "control";
+    QTest::newRow("36 characters, on the next page of two, 100%") << 1.0 << 2 << 0 << 36 << "next page";
+    // The window gives the page its keyboard back (a dialog closed).
+    QTest::newRow("36 characters, on a field, then back to the page, 100%") << 1.0 << 1 << 0 << 36 << "field";
+}
+
+void TestAnnotTextKinds::keysAfterLeavingABoxChangeNothing()
+{
+    QFETCH(double, rate);
+    QFETCH(int, columns);
+    QFETCH(int, quarters);
+    QFETCH(int, count);
+    QFETCH(QString, where);
+    TextView page(TextPages(2), QSize(900, 700), rate);
+    page.Arrange(columns, quarters);
+    QTRY_VERIFY(page.Ready());
+    // A control of the window that takes no keyboard focus, as the title
+    // strip's buttons.
+    QPushButton control(QStringLiteral("保存"), page.view->container.get());
+    control.setFocusPolicy(Qt::NoFocus);
+    control.show();
+    // One that takes it.
+    QLineEdit field(page.view->container.get());
+    field.move(0, 40);
+    field.show();
+    page.MouseDrag(OfdViewType_AnnotTextBox, SceneMouse::Mm(10, 10), SceneMouse::Mm(50, 18));
+    auto* typed = qobject_cast<OfdGraphicsAnnotText*>(page.Drawn().last());
+    QVERIFY(typed);
+    const QString text =
+        QStringLiteral("中华人民共和国国家标准版式文档格式规范要求文字内容在页面上的位置精确固定不随").repeated(2).left(count);
+    page.Type(text);
+    QCOMPARE(typed->GetText(), text);
+
+    FormOfdPage* first = page.view->Page(0);
+    if (where == QLatin1String("page")) {
+        page.Click(SceneMouse::Mm(90, 55));
+    } else if (where == QLatin1String("beside")) {
+        QWidget* strip = first->parentWidget();
+        QVERIFY(first->x() > 4);
+        QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, QPoint(first->x() / 2, first->y() + first->height() / 2));
+    } else if (where == QLatin1String("control")) {
+        QTest::mouseClick(&control, Qt::LeftButton);
+    } else if (where == QLatin1String("field")) {
+        QTest::mouseClick(&field, Qt::LeftButton);
+        QTRY_VERIFY(field.hasFocus());
+        page.PageView()->setFocus(Qt::ActiveWindowFocusReason);
+    } else {
+        QTRY_VERIFY(page.view->Page(1)->GetGraphicsView() != nullptr);
+        ViewMouse::Click(page.view->Page(1)->GetGraphicsView(), SceneMouse::Mm(50, 30));
+    }
+    // Keys to the page's view, and to whatever has the keyboard now.
+    page.Type(QStringLiteral("Q"));
+    if (QWidget* keys = QApplication::focusWidget())
+        TypeInto(keys, QStringLiteral("R"));
+    QCOMPARE(typed->GetText(), text);
+    QCOMPARE(page.Drawn().size(), 1);
+    // No caret is left in it.
+    QVERIFY(!typed->GetTextItem()->IsEditing());
+    QVERIFY(page.Scene()->focusItem() != typed->GetTextItem());
+
+    // Clicked again, the box takes keys again.
+    page.Click(typed->GetBox().center());
+    QVERIFY(typed->GetTextItem()->IsEditing());
+    page.Type(QStringLiteral("。"));
+    QVERIFY2(typed->GetText().contains(QStringLiteral("。")), qPrintable(typed->GetText()));
+    QCOMPARE(typed->GetText().size(), text.size() + 1);
+}
+
+// A box that holds only blanks shows nothing: when the user moves on from
+// it, it goes as an empty box does, it never marks the document changed,
+// and nothing of it is saved.
+void TestAnnotTextKinds::blankBoxIsAnEmptyBox_data()
+{
+    QTest::addColumn<QString>("blanks");
+    QTest::newRow("spaces and a line end") << QStringLiteral("   \n ");
+    QTest::newRow("a TAB") << QStringLiteral("\t");
+    QTest::newRow("ideographic spaces") << QStringLiteral("\u3000\u3000");
+}
+
+void TestAnnotTextKinds::blankBoxIsAnEmptyBox()
+{
+    QFETCH(QString, blanks);
+    TextView page;
+    QTRY_VERIFY(page.Ready());
+    page.MouseDrag(OfdViewType_AnnotTextBox, SceneMouse::Mm(10, 40), SceneMouse::Mm(50, 48));
+    auto* typed = qobject_cast<OfdGraphicsAnnotText*>(page.Drawn().last());
+    QVERIFY(typed);
+    page.Type(blanks);
+    QCOMPARE(typed->GetText(), blanks);
+    QVERIFY(!page.view->status->IsFileModify());
+    QVERIFY(!typed->GetXmlNode());
+    page.Click(SceneMouse::Mm(90, 10));
+    QVERIFY(page.Drawn().isEmpty());
+    QVERIFY(!page.view->status->IsFileModify());
+    QVERIFY(!page.view->status->IsFileEdited());
+}

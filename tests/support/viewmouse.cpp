@@ -67,3 +67,31 @@ void ViewMouse::DoubleClick(QGraphicsView* view, const QPointF& scenePoint)
     QApplication::sendEvent(surface, &twice);
     QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, at);
 }
+
+QWidget* ViewMouse::Under(QGraphicsView* view, const QPointF& scenePoint, QPoint* local)
+{
+    const QPoint global = view->viewport()->mapToGlobal(At(view, scenePoint));
+    QWidget* window = view->window();
+    QWidget* under = window->childAt(window->mapFromGlobal(global));
+    if (under == nullptr)
+        under = window;
+    *local = under->mapFromGlobal(global);
+    return under;
+}
+
+QWidget* ViewMouse::ClickThere(QGraphicsView* view, const QPointF& scenePoint)
+{
+    QPoint at;
+    QWidget* under = Under(view, scenePoint, &at);
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, at);
+    return under;
+}
+
+QWidget* ViewMouse::MoveThere(QGraphicsView* view, const QPointF& scenePoint)
+{
+    QPoint at;
+    QWidget* under = Under(view, scenePoint, &at);
+    QMouseEvent move(QEvent::MouseMove, at, under->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(under, &move);
+    return under;
+}

@@ -5,6 +5,7 @@
 #include <QPointF>
 
 class QGraphicsView;
+class QWidget;
 
 // The mouse on a graphics view's viewport as the window system sends it,
 // aimed at scene points: presses, moves with the button held, releases and
@@ -28,6 +29,15 @@ public:
     // A click, then the second press the window system reports as a
     // double-click, and its release.
     static void DoubleClick(QGraphicsView* view, const QPointF& scenePoint);
+
+    // The mouse where the view shows a scene point that lies off it (beside
+    // its page, on another page), sent to the widget of the window under
+    // that point, as the window system sends it: a click, a move without a
+    // button. The widget under the point is returned.
+    static QWidget* ClickThere(QGraphicsView* view, const QPointF& scenePoint);
+    static QWidget* MoveThere(QGraphicsView* view, const QPointF& scenePoint);
+    // The widget of the view's window under the point and the point in it.
+    static QWidget* Under(QGraphicsView* view, const QPointF& scenePoint, QPoint* local);
 };
 
 #endif // VIEWMOUSE_H
