@@ -477,11 +477,21 @@ QRectF FormOfdPage::MapFromScene(const QRectF& rect) const
         return QRectF(view->mapFromScene(rect).boundingRect());
     if (scene.isNull())
         return QRectF();
-    // No view: the page's rectangle at the rate and turn, moved to the
-    // widget's corner, as the view would show it.
+    return QRectF(PageToWidget(scene->sceneRect()).mapRect(rect).toAlignedRect());
+}
+
+QPointF FormOfdPage::MapFromPage(const QPointF& point) const
+{
+    return PageToWidget(QRectF(0, 0, GetPageRealWidth(), GetPageRealHeight())).map(point);
+}
+
+QTransform FormOfdPage::PageToWidget(const QRectF& page) const
+{
+    // The page's rectangle at the rate and turn, moved to the widget's
+    // corner, as the view shows it.
     const QTransform turn = transform();
-    const QRectF page = turn.mapRect(scene->sceneRect());
-    return QRectF((turn * QTransform::fromTranslate(-page.left(), -page.top())).mapRect(rect).toAlignedRect());
+    const QRectF shown = turn.mapRect(page);
+    return turn * QTransform::fromTranslate(-shown.left(), -shown.top());
 }
 
 void FormOfdPage::SearchText(const QString& text)

@@ -170,6 +170,10 @@ public:
     // A scene rectangle in this widget's coordinates (whole pixels), as the
     // page shows it at its rate and turn.
     QRectF MapFromScene(const QRectF& rect) const;
+    // A point of the page in pixels at rate 1 from its top left corner (a
+    // destination's Left and Top), in this widget's coordinates at the
+    // page's rate and turn.
+    QPointF MapFromPage(const QPointF& point) const;
     // An empty text clears the hits.
     void SearchText(const QString& text);
     // The occurrences of the text on the page in reading order, in this
@@ -282,6 +286,8 @@ private:
     // back in the event loop (it may be inside one of its own events).
     void DropView();
     void UpdateSurface();
+    // Scene or page coordinates, whose page lies at `page`, to this widget's.
+    QTransform PageToWidget(const QRectF& page) const;
     // The scene, made first when InitViewSize left it for later.
     OfdPageScene* SceneMade();
 

@@ -578,9 +578,9 @@ void FormOfdView::DealGotoEvent_XYZ(QSharedPointer<OfdOutlineElem> entry, OfdOul
         if (!busy.Alive() || pageManage == nullptr)
             return;
     }
-    const int left = int(OfdConvert::OfdMMToPixel(QtHelper::StringToDouble(gotoEvent->Left.trimmed(), 0)));
-    const int top = int(OfdConvert::OfdMMToPixel(QtHelper::StringToDouble(gotoEvent->Top.trimmed(), 0)));
-    pageManage->ScrollToPage(index, left, top);
+    const double left = OfdConvert::OfdMMToPixel(QtHelper::StringToDouble(gotoEvent->Left.trimmed(), 0));
+    const double top = OfdConvert::OfdMMToPixel(QtHelper::StringToDouble(gotoEvent->Top.trimmed(), 0));
+    pageManage->ShowDestination(index, left, top);
 }
 
 void FormOfdView::EventShowCustomtagNode(QObject* panel, QSharedPointer<OfdFileManageBase> document,

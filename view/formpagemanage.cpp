@@ -519,12 +519,77 @@ void FormPageManage::MoveToPage(int index, bool forward)
         ScrollToPage(index, 0, 0);
     else
         ShowDiscretePage(index, forward);
+    // Its top left corner as turned: where the page begins.
+    if (const FormOfdPage* page = GetOfdPageByIndex(index))
+        ShowPageAcross(index, qRound(page->MapFromPage(QPointF(0, 0)).x()));
     NotePlacedPage(index);
+}
+
+void FormPageManage::ShowPageAcross(int index, int x)
+{
+    const FormOfdPage* page = GetOfdPageByIndex(index);
+    if (page == nullptr)
+        return;
+    const int room = ui->scrollArea->viewport()->width();
+    QScrollBar* horizontal = HorizontalBar();
+    const int value = horizontal->value();
+    const int seen = qMin(value + room, page->x() + page->width()) - qMax(value, page->x());
+    if (page->width() <= room) {
+        // As little as brings the whole page into view: a row of two may
+        // show the other page.
+        if (seen < page->width())
+            horizontal->setValue(qBound(page->x() + page->width() - room, value, page->x()));
+    } else if (seen < room / 2) {
+        // Mostly beside the page: the view filled with it, x at its middle
+        // where the page reaches.
+        horizontal->setValue(qBound(page->x(), page->x() + x - room / 2, page->x() + page->width() - room));
+    }
 }
 
 void FormPageManage::ShowDiscretePage(int index, bool forward)
 {
     discreteManage.ShowDiscretePage(index, forward);
+}
+
+void FormPageManage::ShowPageAt(int index, const QPoint& at)
+{
+    if (pages.isEmpty())
+        return;
+    index = AdjustPageIndex(index);
+    const FormOfdPage* page = pages.at(index);
+    int top = page->y() + at.y();
+    // Scrolling alone would leave the row shown before uncovered and the
+    // page's own covered: an empty view. A row that fits stays centred.
+    if (IsOneRowAtATime())
+        ShowDiscretePage(index, true);
+    if (!IsOneRowAtATime() || KeepWithinRow(index, top))
+        ScrollToPage(index, 0, top - page->y());
+    ShowPageAcross(index, at.x());
+    NotePlacedPage(index);
+}
+
+void FormPageManage::ShowDestination(int index, double left, double top)
+{
+    const FormOfdPage* page = GetOfdPageByIndex(index);
+    if (page == nullptr)
+        return;
+    // Measured on the page at zoom 1; turned, the page's top edge lies
+    // elsewhere.
+    ShowPageAt(index, page->MapFromPage(QPointF(left, top)).toPoint());
+}
+
+bool FormPageManage::KeepWithinRow(int index, int& top) const
+{
+    if (!IsOneRowAtATime())
+        return false;
+    int tallest = -1;
+    const FormOfdPage* row = discreteManage.GetMaxHeightPage(index, tallest);
+    const int room = ui->scrollArea->viewport()->height();
+    if (row == nullptr || row->height() <= room)
+        return false;
+    top = qBound(row->y() - AppParam::DiscretePagePadding, top,
+                 row->y() + row->height() + AppParam::DiscretePagePadding - room);
+    return true;
 }
 
 void FormPageManage::DeletePages()

@@ -157,6 +157,17 @@ public:
     // Continuous: to the page's top; one row at a time: shows its row.
     void MoveToPage(int index, bool forward);
     void ShowDiscretePage(int index, bool forward);
+    // A jump to a place on a page (a link, an outline entry, a search hit, a
+    // tag): the point `at` of the page (in its widget's coordinates) comes
+    // to the viewport's top, as far as the scroll bar goes, and into view
+    // across (ShowPageAcross). One row at a time, the page's row is shown
+    // first: a row that fits stays centred, a taller one keeps the view
+    // within it.
+    void ShowPageAt(int index, const QPoint& at);
+    // A destination's point on the page at that position (pixels at rate 1
+    // from the page's top left corner) comes to the viewport's top, as the
+    // page shows at its rate and turn (ShowPageAt).
+    void ShowDestination(int index, double left, double top);
     void DeletePages();
     // Pages are placed by the arrangement, not by layouts: nothing to clear.
     void ClearPageView() {}
@@ -177,9 +188,12 @@ public:
     static constexpr int ReleaseDistanceViewports = 2;
     // Not while a long command waits for the pages' text.
     void ReleaseFarScenes();
-    // The current page's position; -1 when no page is visible. While the
-    // container itself is hidden (the page organiser in front of it), the
-    // page that was current when it was last seen.
+    // The current page's position: the most visible page, the first of
+    // equals; until the view moves, the page a jump or command brought it
+    // to, also where a page beside it in its row is as visible. -1 when no
+    // page is visible. While the container itself is hidden (the page
+    // organiser in front of it), the page that was current when it was
+    // last seen.
     int GetCurShowPageIndex() const;
     FormOfdPage* GetCurShowPage() const;
     // Pixels at rate 1; 0 without a current page.
@@ -249,9 +263,7 @@ public:
     // not at the current page's top.
     bool KeepsReadingPosition(int type) const;
     // Where the reader is: the current page and the share of its height at
-    // the viewport's middle line (0 to 1). Until the view moves, the page
-    // last brought back stays the reader's, also where a page beside it in
-    // its row is as visible.
+    // the viewport's middle line (0 to 1).
     struct ReadingPlace {
         int index = -1;
         double share = 0;
@@ -284,9 +296,9 @@ public:
     QList<QString> GetAllPageText(WorkProgress* progress = nullptr);
     // Puts the non-empty page texts on the clipboard, "\r\n\r\n" between them.
     void OnCopyDoc();
-    // A destination of an action or outline entry: the shown page of the
-    // document with that ID, its top plus `top` (pixels at zoom 1, scaled by
-    // the page's rate) at the viewport's top. Left and zoom are not used.
+    // A destination of an action: the shown page of the document with that
+    // ID, the point (left, top) of it (pixels at zoom 1) at the viewport's
+    // top as the page shows (ShowDestination). Zoom is not used.
     void ScrollToPage(int pageId, double left, double top, double zoom) override;
     // Through OfdDesktopOpen: never a program, and only once the user agreed.
     void OpenAttachFile(int attachId, bool newWindow) override;
@@ -446,6 +458,15 @@ private:
     // Scrolls as little as brings the rectangle (in the page's widget
     // coordinates) wholly into view; a row at a time, its row first.
     void ShowPageRect(int index, const QRectF& rect);
+    // One row at a time, when the row of index is taller than the view:
+    // true, with the scroll value top kept where the view stays within the
+    // row (further, the row would turn).
+    bool KeepWithinRow(int index, int& top) const;
+    // Scrolls across as little as shows the whole page; a page wider than
+    // the view, when the view lies mostly beside it, fills the view with
+    // its point x (its widget's coordinates) in the middle where it can.
+    void ShowPageAcross(int index, int x);
+    bool IsOneRowAtATime() const { return !viewStatus.isNull() && !viewStatus->IsPageViewSmooth(); }
     void ForgetSearchHit();
     // Runs one export of every shown page under a progress dialog with that
     // title and label: the exporter asks before overwriting and reports to

@@ -357,11 +357,8 @@ void FormPageManage::ScrollToPage(int pageId, double left, double top, double zo
     // The shown page, not the document's page index: a tab may show some
     // pages only, or pages of several documents.
     const int index = GetPageIndex(QSharedPointer<OfdPageId>::create(fileManage, pageId));
-    if (index < 0)
-        return;
-    // Top is measured on the page at zoom 1; the page shows at its own rate.
-    const double rate = pages.at(index)->GetViewRate();
-    ScrollToPage(index, int(left), qRound(top * rate));
+    if (index >= 0)
+        ShowDestination(index, left, top);
 }
 
 void FormPageManage::OpenAttachFile(int attachId, bool newWindow)

@@ -134,7 +134,7 @@ void FormPageManage::DealAnnotItemChanged(QSharedPointer<AnnotItemChangeInfo> ch
     if (change->action == AnnotItemChangeInfo::Action_Locate) {
         const int index = GetPageIndex(page);
         if (index != GetCurShowPageIndex())
-            ScrollToPage(index, 0, 0);
+            MoveToPage(index, true);
         return;
     }
     // Showing and hiding is the view's; what the file holds stays where the
@@ -194,7 +194,7 @@ void FormPageManage::CheckTextSearchSeal()
     for (int i = 0; i < pages.size(); ++i) {
         if (!pages.at(i)->IsTextLaidOut()) {
             // Shown, the page paints its text; a later tick goes on.
-            ScrollToPage(i, 0, 0);
+            MoveToPage(i, true);
             return;
         }
     }
@@ -431,14 +431,10 @@ void FormPageManage::ScrollToPageVisualItem(int index, int objectId)
     FormOfdPage* page = GetOfdPageByIndex(index);
     if (page == nullptr)
         return;
-    if (!viewStatus.isNull() && !viewStatus->IsPageViewSmooth()) {
-        MoveToPage(index, true);
-        return;
-    }
     // The object's place is known once the page is built.
     page->ShowViewReal();
     const QRectF rect = page->GetItemRect(objectId);
-    ScrollToPage(index, 0, int(rect.top() - 40));
+    ShowPageAt(index, QPoint(int(rect.left()), int(rect.top() - 40)));
 }
 
 void FormPageManage::ClearCustomTag()

@@ -89,6 +89,12 @@ int FormPageManage::GetCurShowPageIndex() const
     const QList<QSharedPointer<FormOfdPageInfo> > shown = GetSortShowPage();
     if (!shown.isEmpty()) {
         lastCurPageIndex = shown.last()->position;
+        // The right page of a row a jump went to is the reader's, not the
+        // left one beside it.
+        const int columns = qMax(1, layoutColumns);
+        if (placedIndex >= 0 && placedIndex < pages.size() && VerticalBar()->value() == placedValue
+            && placedIndex / columns == lastCurPageIndex / columns)
+            lastCurPageIndex = placedIndex;
         return lastCurPageIndex;
     }
     // Hidden, no page is visible; the bottom bar still names the page the
@@ -239,10 +245,6 @@ FormPageManage::ReadingPlace FormPageManage::GetReadingPlace() const
 {
     ReadingPlace place;
     place.index = GetCurShowPageIndex();
-    const int columns = qMax(1, layoutColumns);
-    if (placedIndex >= 0 && placedIndex < pages.size() && VerticalBar()->value() == placedValue
-        && place.index >= 0 && placedIndex / columns == place.index / columns)
-        place.index = placedIndex;
     const FormOfdPage* page = GetOfdPageByIndex(place.index);
     if (page != nullptr && page->height() > 0 && page->width() > 0) {
         const QRect view = GetViewPort();
@@ -264,18 +266,10 @@ void FormPageManage::ShowReadingPlace(const ReadingPlace& place)
         qRound(page->x() + place.across * page->width() - ui->scrollArea->viewport()->width() / 2.0));
     const QRect view = GetViewPort();
     int top = page->y() + qRound(place.share * page->height()) - ((view.top() + view.bottom()) / 2 - view.top());
-    if (!viewStatus.isNull() && !viewStatus->IsPageViewSmooth()) {
-        // A row that fits stays centred; within a taller one the view may
-        // not go so far past its edges that the row would turn.
-        int tallest = -1;
-        const FormOfdPage* row = discreteManage.GetMaxHeightPage(place.index, tallest);
-        const int room = ui->scrollArea->viewport()->height();
-        if (row == nullptr || row->height() <= room) {
-            NotePlacedPage(place.index);
-            return;
-        }
-        top = qBound(row->y() - AppParam::DiscretePagePadding, top,
-                     row->y() + row->height() + AppParam::DiscretePagePadding - room);
+    // A row that fits stays centred.
+    if (IsOneRowAtATime() && !KeepWithinRow(place.index, top)) {
+        NotePlacedPage(place.index);
+        return;
     }
     ScrollToPage(place.index, 0, top - page->y());
     NotePlacedPage(place.index);
@@ -460,26 +454,21 @@ void FormPageManage::ShowPageRect(int index, const QRectF& rect)
     FormOfdPage* page = GetOfdPageByIndex(index);
     if (page == nullptr)
         return;
-    const bool rows = !viewStatus.isNull() && !viewStatus->IsPageViewSmooth();
-    if (rows && discreteManage.GetStartPageIndex(index) != viewStatus->GetDiscreteStartPage())
+    if (IsOneRowAtATime() && discreteManage.GetStartPageIndex(index) != viewStatus->GetDiscreteStartPage())
         MoveToPage(index, true);
-    const QRect target = rect.toAlignedRect().translated(page->pos());
+    const QRect onPage = rect.toAlignedRect();
+    const QRect target = onPage.translated(page->pos());
     const QSize room = ui->scrollArea->viewport()->size();
     QScrollBar* vertical = VerticalBar();
     QScrollBar* horizontal = HorizontalBar();
-    // Already wholly in view: the view stays.
-    if (target.top() < vertical->value() || target.bottom() >= vertical->value() + room.height()) {
-        // A third of the way down the view, the lines before it showing.
-        int top = target.top() - room.height() / 3;
-        if (rows) {
-            // Within the row's page: scrolling past it would turn the row.
-            top = qMin(top, page->y() + page->height() + AppParam::DiscretePagePadding - room.height());
-            top = qMax(top, page->y() - AppParam::DiscretePagePadding);
-        }
-        ScrollToPage(index, 0, top - page->y());
-    }
+    // Already wholly in view: the view stays. Otherwise a third of the way
+    // down the view, the lines before it showing.
+    if (target.top() < vertical->value() || target.bottom() >= vertical->value() + room.height())
+        ShowPageAt(index, QPoint(onPage.left(), onPage.top() - room.height() / 3));
     if (target.left() < horizontal->value() || target.right() >= horizontal->value() + room.width())
         horizontal->setValue(target.center().x() - room.width() / 2);
+    // The hit's page is the reader's, also beside another as visible.
+    NotePlacedPage(index);
 }
 
 void FormPageManage::DealOfdViewTypeChange(EN_OfdViewType oldType, EN_OfdViewType newType)

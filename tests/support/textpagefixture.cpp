@@ -56,11 +56,13 @@ QString TextPageFixture::TwoLines(bool secondLineFirst)
                             "</ofd:PathObject></ofd:Layer></ofd:Content>");
 }
 
-QMap<QString, QByteArray> TextPageFixture::Package(const QStringList& pageInners)
+QMap<QString, QByteArray> TextPageFixture::Package(const QStringList& pageInners, const QString& documentExtra)
 {
     QMap<QString, QByteArray> entries = OfdFixture::Package(
-        pageInners, QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\">"
-                                   "<ofd:FontFile>dejavu.ttf</ofd:FontFile></ofd:Font></ofd:Fonts>"));
+        pageInners,
+        QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\">"
+                       "<ofd:FontFile>dejavu.ttf</ofd:FontFile></ofd:Font></ofd:Fonts>"),
+        QString(), documentExtra);
     entries[QStringLiteral("Doc_0/Res/dejavu.ttf")] = DejaVu();
     return entries;
 }

@@ -30,8 +30,10 @@ public:
     // whose click goes to page 2, 5 mm from its top.
     static QString TwoLines(bool secondLineFirst = true);
     // The entries of a package of those pages (the elements inside
-    // ofd:Page), with the font as resource 5.
-    static QMap<QString, QByteArray> Package(const QStringList& pageInners);
+    // ofd:Page), with the font as resource 5 and the document's elements
+    // after its pages (an outline) from documentExtra.
+    static QMap<QString, QByteArray> Package(const QStringList& pageInners,
+                                            const QString& documentExtra = QString());
     // That package, opened.
     static QSharedPointer<OfdFileManage> Open(const QStringList& pageInners);
 };

@@ -25,6 +25,7 @@
 #include "support/paneldocument.h"
 #include "support/recordinghost.h"
 #include "support/scenemouse.h"
+#include "support/textpagefixture.h"
 #include "support/viewmouse.h"
 #include "support/zipbuilder.h"
 #include "view/formofdattachment.h"
@@ -257,6 +258,68 @@ QPointF SceneAt(FormPageManage* pages, FormOfdPage* page, const QPoint& shownAt)
     return view->mapToScene(view->viewport()->mapFrom(ShownArea(pages), shownAt));
 }
 
+// The colour page N of the navigation document is filled with.
+QColor PageColour(int page)
+{
+    return QColor(15 * page, 250 - 15 * page, 200);
+}
+
+// Sixteen pages of 100 x 140 mm in DejaVu Sans, each saying "MarkNx" at 20
+// mm and filled at 10..90 x 35..130 mm with PageColour(N); on page 4 a blue
+// box at 5..35 x 5..25 mm whose click goes to page 7, 40 mm down (a point
+// that a quarter turn brings to the page's top); an outline entry "第N页"
+// to the top of every page.
+QString WriteNavigationDocument(const QTemporaryDir& dir)
+{
+    QStringList inners;
+    QString outline;
+    for (int n = 1; n <= 16; ++n) {
+        const QColor colour = PageColour(n);
+        QString layer = TextPageFixture::Line(3, 20, QStringLiteral("Mark%1x").arg(n))
+                        + QStringLiteral("<ofd:PathObject ID=\"4\" Boundary=\"10 35 80 95\" Fill=\"true\" "
+                                         "Stroke=\"false\"><ofd:FillColor Value=\"%1 %2 %3\"/>"
+                                         "<ofd:AbbreviatedData>M 0 0 L 80 0 L 80 95 L 0 95 C</ofd:AbbreviatedData>"
+                                         "</ofd:PathObject>")
+                              .arg(colour.red())
+                              .arg(colour.green())
+                              .arg(colour.blue());
+        if (n == 4) {
+            layer += QStringLiteral("<ofd:PathObject ID=\"5\" Boundary=\"5 5 30 20\" Fill=\"true\" Stroke=\"false\">"
+                                    "<ofd:FillColor Value=\"0 0 255\"/><ofd:Actions><ofd:Action Event=\"CLICK\">"
+                                    "<ofd:Goto><ofd:Dest Type=\"XYZ\" PageID=\"7\" Left=\"0\" Top=\"40\"/></ofd:Goto>"
+                                    "</ofd:Action></ofd:Actions>"
+                                    "<ofd:AbbreviatedData>M 0 0 L 30 0 L 30 20 L 0 20 C</ofd:AbbreviatedData>"
+                                    "</ofd:PathObject>");
+        }
+        inners << QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 140</ofd:PhysicalBox></ofd:Area>"
+                                 "<ofd:Content><ofd:Layer ID=\"2\">%1</ofd:Layer></ofd:Content>")
+                      .arg(layer);
+        outline += QStringLiteral("<ofd:OutlineElem Title=\"第%1页\"><ofd:Actions><ofd:Action Event=\"CLICK\"><ofd:Goto>"
+                                  "<ofd:Dest Type=\"XYZ\" PageID=\"%1\" Left=\"0\" Top=\"0\"/></ofd:Goto>"
+                                  "</ofd:Action></ofd:Actions></ofd:OutlineElem>")
+                       .arg(n);
+    }
+    const QString path = dir.filePath(QStringLiteral("navigation.ofd"));
+    ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(TextPageFixture::Package(
+                                    inners, QStringLiteral("<ofd:Outlines>%1</ofd:Outlines>").arg(outline))));
+    return path;
+}
+
+// Pixels of that colour, to 3 in each channel.
+int PixelsOf(const QImage& image, const QColor& colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAbs(qRed(line[x]) - colour.red()) <= 3 && qAbs(qGreen(line[x]) - colour.green()) <= 3
+                && qAbs(qBlue(line[x]) - colour.blue()) <= 3)
+                ++count;
+        }
+    }
+    return count;
+}
+
 // Picks a zoom of the Home page's zoom box by typing its first digits, as
 // the user does.
 void TypeZoom(Tab& tab, const QString& percent)
@@ -274,6 +337,24 @@ FormOfdPage* ChooseTool(Tab& tab, const QString& zoom, const QString& tool)
     tab.chooseTab(QStringLiteral("注释"));
     QTest::mouseClick(tab.button(tool.toLatin1().constData()), Qt::LeftButton);
     return pages->GetOfdPageByIndex(0);
+}
+
+// Opens the outline panel and clicks the entry at that path ("Chapter
+// 1/Section 1.1"); false when there is no such entry.
+bool ClickOutlineEntry(Tab& tab, const QString& path)
+{
+    QTest::mouseClick(tab.find<QPushButton>("btnOutline"), Qt::LeftButton);
+    auto* panel = qobject_cast<FormOfdOutline*>(tab.view->GetLeftBarObj(LeftBarType_Outline));
+    if (panel == nullptr || panel->GetTree() == nullptr)
+        return false;
+    OutlineTree* tree = panel->GetTree();
+    QStandardItem* entry = ItemPath::Find(qobject_cast<QStandardItemModel*>(tree->model()), path);
+    if (entry == nullptr)
+        return false;
+    tree->expandAll();
+    tree->scrollTo(entry->index());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(entry->index()).center());
+    return true;
 }
 
 // The path data of the only annotation of the saved file's first page, with
@@ -340,6 +421,8 @@ private slots:
     void printingFollowsThePermissions();
     void outlineJumpToAnXyzDestination_data();
     void outlineJumpToAnXyzDestination();
+    void everyRoadToAPageShowsItPainted_data();
+    void everyRoadToAPageShowsItPainted();
     void tabIsBusyWhileACommandWaits();
     void savedAnnotationsShowWhereTheyWere_data();
     void savedAnnotationsShowWhereTheyWere();
@@ -627,16 +710,7 @@ void TestFormOfdView::outlineEntryScrollsTheReadingView()
 {
     Tab tab(WritePanelDocument(dir));
     tab.view->resize(1000, 450);
-    QTest::mouseClick(tab.find<QPushButton>("btnOutline"), Qt::LeftButton);
-    auto* panel = qobject_cast<FormOfdOutline*>(tab.view->GetLeftBarObj(LeftBarType_Outline));
-    QVERIFY(panel != nullptr && panel->GetTree() != nullptr);
-    OutlineTree* tree = panel->GetTree();
-    auto* model = qobject_cast<QStandardItemModel*>(tree->model());
-    QStandardItem* section = ItemPath::Find(model, QStringLiteral("Chapter 1/Section 1.1"));
-    QVERIFY(section != nullptr);
-    tree->expandAll();
-    tree->scrollTo(section->index());
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(section->index()).center());
+    QVERIFY(ClickOutlineEntry(tab, QStringLiteral("Chapter 1/Section 1.1")));
 
     // Page 3, 30 mm down.
     FormPageManage* container = tab.view->GetPageManage();
@@ -1304,8 +1378,9 @@ void TestFormOfdView::outlineJumpToAnXyzDestination_data()
     QTest::newRow("kind is case-sensitive") << "xyz" << "4" << "" << -1 << 1.0;
 }
 
-// The page's top plus Top (millimetres, at any rate) comes to the top of the
-// view; page -1: the view does not move.
+// The page's top plus Top (millimetres, shown at the page's rate, as a
+// link's destination is) comes to the top of the view; page -1: the view
+// does not move.
 void TestFormOfdView::outlineJumpToAnXyzDestination()
 {
     QFETCH(QString, type);
@@ -1337,7 +1412,99 @@ void TestFormOfdView::outlineJumpToAnXyzDestination()
     }
     QPoint pos;
     QVERIFY(container->GetPagePos(page, pos));
-    QTRY_COMPARE(bar->value(), pos.y() + int(OfdConvert::OfdMMToPixel(5.0)));
+    QTRY_COMPARE(bar->value(), pos.y() + qRound(OfdConvert::OfdMMToPixel(5.0) * rate));
+}
+
+void TestFormOfdView::everyRoadToAPageShowsItPainted_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QByteArray>("layout");
+    QTest::addColumn<QString>("zoom");
+    QTest::addColumn<bool>("turned");
+    const QList<QPair<QString, QByteArray> > layouts = {
+        {QStringLiteral("单页"), "btnPageSingle"},
+        {QStringLiteral("单页连续"), "btnPageSingle_Smooth"},
+        {QStringLiteral("双页"), "btnPageDouble"},
+        {QStringLiteral("双页连续"), "btnPageDouble_Smooth"},
+    };
+    for (const char* road : {"link", "outline", "search", "page box", "thumbnail"}) {
+        for (const auto& layout : layouts) {
+            for (const char* zoom : {"100", "200"}) {
+                for (bool turned : {false, true}) {
+                    QTest::addRow("%s, %s, %s%%%s", road, qPrintable(layout.first), zoom, turned ? ", turned" : "")
+                        << QString::fromLatin1(road) << layout.second << QString::fromLatin1(zoom) << turned;
+                }
+            }
+        }
+    }
+}
+
+// A link (clicked in hand mode, to a left page of two), an outline entry,
+// a search hit, the page box and a thumbnail (to right pages) each bring
+// their page into view with what it draws, whatever the layout, zoom and
+// turn, and the page box names it: the page box alone is not enough.
+void TestFormOfdView::everyRoadToAPageShowsItPainted()
+{
+    QFETCH(QString, road);
+    QFETCH(QByteArray, layout);
+    QFETCH(QString, zoom);
+    QFETCH(bool, turned);
+    Tab tab(WriteNavigationDocument(dir));
+    FormPageManage* container = tab.view->GetPageManage();
+    QTest::mouseClick(tab.button(layout.constData()), Qt::LeftButton);
+    if (zoom != QLatin1String("100"))
+        TypeZoom(tab, zoom);
+    QCOMPARE(tab.view->GetOfdViewStatus()->GetPageViewRate(), zoom.toDouble() / 100);
+    if (turned)
+        QTest::mouseClick(tab.button("btnClockwise"), Qt::LeftButton);
+
+    int target = -1;
+    if (road == QLatin1String("link")) {
+        // To page 4 as the page box goes, then the hand on its link.
+        target = 6;
+        auto pageBox = QSharedPointer<MainToolbarAction>::create(ActionType_GotoPage);
+        pageBox->param = 4;
+        tab.view->DealViewMainAction(pageBox);
+        QTest::mouseClick(tab.button("btnHand"), Qt::LeftButton);
+        FormOfdPage* page = container->GetOfdPageByIndex(3);
+        QTRY_VERIFY(page->GetGraphicsView() != nullptr && page->GetGraphicsView()->scene() != nullptr);
+        QGraphicsView* pageView = page->GetGraphicsView();
+        const QPointF link = SceneMouse::Mm(20, 15);
+        // Where the user sees it, scrolled across to when a turned row is
+        // wider than the view.
+        QScrollBar* across = container->findChild<QScrollArea*>()->horizontalScrollBar();
+        QPoint shown = pageView->viewport()->mapTo(ShownArea(container), ViewMouse::At(pageView, link));
+        across->setValue(across->value() + shown.x() - ShownArea(container)->width() / 2);
+        shown = pageView->viewport()->mapTo(ShownArea(container), ViewMouse::At(pageView, link));
+        QVERIFY2(ShownArea(container)->rect().contains(shown),
+                 qPrintable(QStringLiteral("link at %1, %2").arg(shown.x()).arg(shown.y())));
+        ViewMouse::Click(pageView, link);
+    } else if (road == QLatin1String("outline")) {
+        target = 13;
+        QVERIFY(ClickOutlineEntry(tab, QStringLiteral("第14页")));
+    } else if (road == QLatin1String("search")) {
+        target = 11;
+        QTest::keyClicks(tab.find<QLineEdit>("searchText"), QStringLiteral("Mark12x"));
+        QTest::mouseClick(tab.button("btnTextSearch"), Qt::LeftButton);
+    } else if (road == QLatin1String("page box")) {
+        target = 9;
+        auto pageBox = QSharedPointer<MainToolbarAction>::create(ActionType_GotoPage);
+        pageBox->param = 10;
+        tab.view->DealViewMainAction(pageBox);
+    } else {
+        target = 15;
+        QTest::mouseClick(tab.find<QPushButton>("btnThumb"), Qt::LeftButton);
+        auto* panel = qobject_cast<FormOfdThumbnail*>(tab.view->GetLeftBarObj(LeftBarType_Thumbnail));
+        QVERIFY(panel != nullptr);
+        OfdThumbnailPage* last = panel->ShowThumbnail(target);
+        QTest::mouseClick(last->viewport(), Qt::LeftButton, Qt::NoModifier, last->viewport()->rect().center());
+    }
+    QTRY_COMPARE(container->GetCurShowPageIndex(), target);
+    const QColor colour = PageColour(target + 1);
+    QTRY_VERIFY2(PixelsOf(Shown(container), colour) > 2000,
+                 qPrintable(QStringLiteral("page %1 shows %2 pixels of its colour")
+                                .arg(target + 1)
+                                .arg(PixelsOf(Shown(container), colour))));
 }
 
 void TestFormOfdView::tabIsBusyWhileACommandWaits()
