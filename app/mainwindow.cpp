@@ -46,6 +46,19 @@ bool IsOpenableName(const QString& name)
            || name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
 }
 
+// Files dragged in from outside, a document's among them: the window's
+// to open, wherever they are dropped on it.
+bool IsDocumentDrag(const QMimeData* data)
+{
+    if (data == nullptr || data->hasFormat(DragDataInfo::DataFormate))
+        return false;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && IsOpenableName(url.fileName(QUrl::FullyDecoded)))
+            return true;
+    }
+    return false;
+}
+
 // One text for every path to the same file: "." and ".." taken out, and
 // symbolic links followed where the file exists. Empty stays empty.
 QString FileIdentity(const QString& path)
@@ -106,6 +119,7 @@ MainWindow::MainWindow(QWidget* parent)
     SetBtnProperty();
     EnableOfdView(false);
     setAcceptDrops(true);
+    qApp->installEventFilter(this);
     tabHoverTimer = new QTimer(this);
     tabHoverTimer->setSingleShot(true);
     tabHoverTimer->setInterval(TabHoverMs);
@@ -619,13 +633,24 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
         return;
     }
     // Taken when it holds a document's file among others.
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile() && IsOpenableName(url.fileName(QUrl::FullyDecoded))) {
-            event->acceptProposedAction();
-            return;
-        }
+    if (IsDocumentDrag(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Widgets of the window that take drops of their own (a page's view, a
+    // text field) would take the files and drop nothing: the drag passes
+    // them by, up to the window, as it does where nothing takes drops.
+    if (event->type() == QEvent::DragEnter && watched != this && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == this
+        && IsDocumentDrag(static_cast<QDragEnterEvent*>(event)->mimeData())) {
+        event->ignore();
+        return true;
     }
-    event->ignore();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event)
