@@ -485,7 +485,7 @@ void MainWindow::InsertTab(QWidget* page, int index, const QString& text)
 
 void MainWindow::OpenOfdFromDlg()
 {
-    OpenFiles(AppFileDialogs::GetOfdFileNameFromDlg(AppFileRecord::inst()->GetOfdFileDir()));
+    OpenFiles(AppFileDialogs::GetDocumentFileNamesFromDlg(AppFileRecord::inst()->GetOfdFileDir()));
 }
 
 void MainWindow::ShowOfdText(const QString& name, const QList<QString>& pageTexts, FormOfdView* after)
