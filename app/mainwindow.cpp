@@ -346,13 +346,20 @@ void MainWindow::RunHandovers()
 
 bool MainWindow::HandoversToCome()
 {
-    if (!launchChannel.isNull() && launchChannel->AnsweredHandovers() > 0) {
-        if (!launchChannel->SettleHandovers()) {
-            qCInfo(lcApp) << "a launch answered as taken has not handed its files on yet: the window waits for them";
-            return true;
-        }
+    if (launchChannel.isNull())
+        return !handovers.isEmpty();
+    // From here on a launch is not answered: it finds no window and opens
+    // one of its own. Those answered before are waited for.
+    launchChannel->StopListening();
+    bool toCome = false;
+    if (launchChannel->AnsweredHandovers() > 0 && !launchChannel->SettleHandovers()) {
+        qCInfo(lcApp) << "a launch answered as taken has not handed its files on yet: the window waits for them";
+        toCome = true;
     }
-    return !handovers.isEmpty();
+    toCome = toCome || !handovers.isEmpty();
+    if (toCome)
+        launchChannel->ResumeListening();
+    return toCome;
 }
 
 bool MainWindow::KeepForHandovers()
