@@ -47,6 +47,19 @@ bool IsOpenableName(const QString& name)
            || name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
 }
 
+// Files dragged in from outside, a document's among them: the window's
+// to open, wherever they are dropped on it.
+bool IsDocumentDrag(const QMimeData* data)
+{
+    if (data == nullptr || data->hasFormat(DragDataInfo::DataFormate))
+        return false;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && IsOpenableName(url.fileName(QUrl::FullyDecoded)))
+            return true;
+    }
+    return false;
+}
+
 // One text for every path to the same file: "." and ".." taken out, and
 // symbolic links followed where the file exists. Empty stays empty.
 QString FileIdentity(const QString& path)
@@ -107,6 +120,7 @@ MainWindow::MainWindow(QWidget* parent)
     SetBtnProperty();
     EnableOfdView(false);
     setAcceptDrops(true);
+    qApp->installEventFilter(this);
     tabHoverTimer = new QTimer(this);
     tabHoverTimer->setSingleShot(true);
     tabHoverTimer->setInterval(TabHoverMs);
@@ -336,13 +350,20 @@ void MainWindow::RunHandovers()
 
 bool MainWindow::HandoversToCome()
 {
-    if (!launchChannel.isNull() && launchChannel->AnsweredHandovers() > 0) {
-        if (!launchChannel->SettleHandovers()) {
-            qCInfo(lcApp) << "a launch answered as taken has not handed its files on yet: the window waits for them";
-            return true;
-        }
+    if (launchChannel.isNull())
+        return !handovers.isEmpty();
+    // From here on a launch is not answered: it finds no window and opens
+    // one of its own. Those answered before are waited for.
+    launchChannel->StopListening();
+    bool toCome = false;
+    if (launchChannel->AnsweredHandovers() > 0 && !launchChannel->SettleHandovers()) {
+        qCInfo(lcApp) << "a launch answered as taken has not handed its files on yet: the window waits for them";
+        toCome = true;
     }
-    return !handovers.isEmpty();
+    toCome = toCome || !handovers.isEmpty();
+    if (toCome)
+        launchChannel->ResumeListening();
+    return toCome;
 }
 
 bool MainWindow::KeepForHandovers()
@@ -477,7 +498,7 @@ void MainWindow::InsertTab(QWidget* page, int index, const QString& text)
 
 void MainWindow::OpenOfdFromDlg()
 {
-    OpenFiles(AppFileDialogs::GetOfdFileNameFromDlg(AppFileRecord::inst()->GetOfdFileDir()));
+    OpenFiles(AppFileDialogs::GetDocumentFileNamesFromDlg(AppFileRecord::inst()->GetOfdFileDir()));
 }
 
 void MainWindow::ShowOfdText(const QString& name, const QList<QString>& pageTexts, FormOfdView* after)
@@ -625,13 +646,24 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
         return;
     }
     // Taken when it holds a document's file among others.
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile() && IsOpenableName(url.fileName(QUrl::FullyDecoded))) {
-            event->acceptProposedAction();
-            return;
-        }
+    if (IsDocumentDrag(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Widgets of the window that take drops of their own (a page's view, a
+    // text field) would take the files and drop nothing: the drag passes
+    // them by, up to the window, as it does where nothing takes drops.
+    if (event->type() == QEvent::DragEnter && watched != this && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == this
+        && IsDocumentDrag(static_cast<QDragEnterEvent*>(event)->mimeData())) {
+        event->ignore();
+        return true;
     }
-    event->ignore();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event)

@@ -112,6 +112,8 @@ public:
     // open in it. Besides those waiting, a launch the channel answered as
     // taken has ended as if its files opened: the event loop runs until its
     // arguments are here (none of them opens meanwhile), or it stays counted.
+    // Later launches are no longer answered (each opens a window of its
+    // own) unless the window stays.
     bool HandoversToCome();
     // Once the event loop has ended: true when handed-over files are to
     // come (HandoversToCome: they came between an accepted close and the
@@ -232,6 +234,7 @@ public slots:
 protected:
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;

@@ -10,22 +10,22 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QSharedPointer>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
-#include <limits>
 
 namespace {
 const int connectWaitMs = 500;
-const int readWaitMs = 1000;
-// Paths or URLs; anything longer is not a launch of ours.
+// How long an answered launch takes at most to hand its arguments on.
+const int settleWaitMs = 1000;
+// How often a launch asks again a running instance that hung up on it
+// without an answer.
+const int askAgainLimit = 5;
+const int askAgainPauseMs = 100;
 const int handoverLimit = SingleApplication::HandoverLimit;
-const QByteArray framedStart("\0tavro-open\0", 12);
-const QByteArray takenAnswer("taken\n");
-const QByteArray withdrawnNote("withdrawn\n");
 int takeWaitMs = SingleApplication::DefaultTakeWaitMs;
 
 const char* productName()
@@ -49,80 +49,6 @@ QStringList handoverArguments(const QStringList& arguments)
     return handed;
 }
 
-// Takes in what the window system holds for the socket, up to the limit:
-// the event loop may not have run for a while (the window was busy opening
-// a document), and a wait that ran out meanwhile must not lose it. False,
-// with nothing done, while a take-in runs further up (the readyRead it
-// emits comes back here).
-bool takeInPending(QLocalSocket* socket, qint64 limit)
-{
-    if (socket->property("polling").toBool())
-        return false;
-    socket->setProperty("polling", true);
-    while (socket->state() == QLocalSocket::ConnectedState && socket->bytesAvailable() <= limit
-           && socket->waitForReadyRead(0)) {
-    }
-    socket->setProperty("polling", false);
-    return true;
-}
-
-QByteArray framedMessage(const QStringList& arguments)
-{
-    QByteArray message = framedStart + QByteArray::number(arguments.size()) + '\0';
-    for (const QString& argument : arguments)
-        message += argument.toUtf8() + '\0';
-    return message;
-}
-
-// What a handover holds so far.
-struct Handover
-{
-    bool framed = false;
-    // Nothing more is to come: framed, the whole message arrived (or it is
-    // malformed); otherwise the sender hung up.
-    bool complete = false;
-    // Framed and complete, with bytes after its last argument: the
-    // sender's withdrawal.
-    bool trailing = false;
-    QStringList arguments;
-};
-
-Handover parseHandover(const QByteArray& bytes, bool senderGone)
-{
-    Handover handover;
-    if (!bytes.startsWith(framedStart)) {
-        // The beginning of a framed message is not yet told from an older
-        // sender's bytes before the rest is there.
-        if (framedStart.startsWith(bytes) && !senderGone)
-            return handover;
-        handover.complete = senderGone;
-        const int nul = bytes.indexOf('\0');
-        handover.arguments << QString::fromUtf8(nul >= 0 ? bytes.left(nul) : bytes);
-        return handover;
-    }
-    handover.framed = true;
-    int at = framedStart.size();
-    int end = bytes.indexOf('\0', at);
-    if (end < 0)
-        return handover;
-    bool ok = false;
-    const int count = bytes.mid(at, end - at).toInt(&ok);
-    handover.complete = true;
-    if (!ok || count < 0)
-        return handover;
-    for (int i = 0; i < count; ++i) {
-        at = end + 1;
-        end = bytes.indexOf('\0', at);
-        if (end < 0) {
-            handover.complete = false;
-            handover.arguments.clear();
-            return handover;
-        }
-        handover.arguments << QString::fromUtf8(bytes.mid(at, end - at));
-    }
-    handover.trailing = end + 1 < bytes.size();
-    return handover;
-}
 } // namespace
 
 SingleApplication::SingleApplication(int& argc, char** argv)
@@ -135,7 +61,15 @@ SingleApplication::SingleApplication(int& argc, char** argv)
     _initLocalConnection();
 }
 
-SingleApplication::~SingleApplication() = default;
+SingleApplication::~SingleApplication()
+{
+    if (listenerThread == nullptr)
+        return;
+    // The listener goes on its own thread, with the channel's name.
+    listenerThread->quit();
+    listenerThread->wait();
+    delete listenerThread;
+}
 
 QString SingleApplication::ChannelName(const QString& executableName)
 {
@@ -150,7 +84,7 @@ QString SingleApplication::ChannelName(const QString& executableName)
 
 bool SingleApplication::IsListening() const
 {
-    return localServer && localServer->isListening();
+    return listener != nullptr && listener->IsListening();
 }
 
 void SingleApplication::_initLocalConnection()
@@ -161,65 +95,81 @@ void SingleApplication::_initLocalConnection()
         return;
     }
 
-    QLocalSocket socket;
-    socket.connectToServer(serverName, QIODevice::ReadWrite);
-    if (!socket.waitForConnected(connectWaitMs)) {
-        // Only a socket nobody answers on is stale. A busy instance that did
-        // not answer in time keeps its channel: this process then runs on
-        // its own, without one.
-        const QLocalSocket::LocalSocketError error = socket.error();
-        if (error == QLocalSocket::ConnectionRefusedError)
-            QLocalServer::removeServer(serverName);
-        if (error == QLocalSocket::ConnectionRefusedError
-            || error == QLocalSocket::ServerNotFoundError)
-            _newLocalServer();
-        else
-            qCDebug(lcApp) << "single-instance channel did not answer:" << socket.errorString();
-        return;
-    }
-
-    fprintf(stderr, "%s already running.", executableName.toLocal8Bit().constData());
-    running = true;
-    const QByteArray message = framedMessage(handoverArguments(QCoreApplication::arguments()));
-    if (message.size() > handoverLimit) {
-        // The running instance would drop it unread: nothing is sent.
-        fprintf(stderr, "\n%s: the arguments are too long to hand over to the running window (%d bytes, at most %d)\n",
-                productName(), int(message.size()), handoverLimit);
-        socket.abort();
-        return;
-    }
-    // Handed over once the running instance says it has the whole message;
-    // it answers whenever its event loop runs, also while it is busy with a
-    // dialog, and holds the files until it can open them.
-    socket.write(message);
+    const QByteArray message = HandoverProtocol::FramedMessage(handoverArguments(QCoreApplication::arguments()));
     QElapsedTimer clock;
     clock.start();
-    QByteArray answer;
     const int waitMs = TakeWaitMs();
-    while (!answer.contains(takenAnswer) && socket.state() == QLocalSocket::ConnectedState
-           && clock.elapsed() < waitMs) {
-        const int left = int(qMax<qint64>(1, waitMs - clock.elapsed()));
-        if (socket.bytesToWrite() > 0)
-            socket.waitForBytesWritten(left);
-        else
-            socket.waitForReadyRead(left);
-        answer += socket.readAll();
-    }
-    answer += socket.readAll();
-    handedOver = answer.contains(takenAnswer);
-    if (!handedOver) {
-        qCDebug(lcApp) << "the running instance did not take the handover:" << socket.errorString();
-        // An answer on its way now finds the launch gone: the running
-        // instance opens nothing of it.
-        if (socket.state() == QLocalSocket::ConnectedState) {
-            socket.write(withdrawnNote);
-            socket.waitForBytesWritten(connectWaitMs);
+    for (int asked = 0;; ++asked) {
+        QLocalSocket socket;
+        socket.connectToServer(serverName, QIODevice::ReadWrite);
+        if (!socket.waitForConnected(connectWaitMs)) {
+            // Only a socket nobody answers on is stale. A busy instance that did
+            // not answer in time keeps its channel: this process then runs on
+            // its own, without one.
+            const QLocalSocket::LocalSocketError error = socket.error();
+            if (error == QLocalSocket::ConnectionRefusedError)
+                QLocalServer::removeServer(serverName);
+            if (error == QLocalSocket::ConnectionRefusedError
+                || error == QLocalSocket::ServerNotFoundError)
+                _newLocalServer();
+            else
+                qCDebug(lcApp) << "single-instance channel did not answer:" << socket.errorString();
+            if (running) {
+                fprintf(stderr, "\n%s: the running window closed before it took the arguments: opening them here\n",
+                        productName());
+                running = false;
+            }
+            return;
         }
-        fprintf(stderr, "\n%s: the running window did not take the arguments\n", productName());
+
+        if (!running)
+            fprintf(stderr, "%s already running.", executableName.toLocal8Bit().constData());
+        running = true;
+        if (message.size() > handoverLimit) {
+            // The running instance would drop it unread: nothing is sent.
+            fprintf(stderr, "\n%s: the arguments are too long to hand over to the running window (%d bytes, at most %d)\n",
+                    productName(), int(message.size()), handoverLimit);
+            socket.abort();
+            return;
+        }
+        // Handed over once the running instance says it has the whole
+        // message, which it does at once, and holds the files until the
+        // window can open them.
+        socket.write(message);
+        QByteArray answer;
+        while (!answer.contains(HandoverProtocol::TakenAnswer()) && socket.state() == QLocalSocket::ConnectedState
+               && clock.elapsed() < waitMs) {
+            const int left = int(qMax<qint64>(1, waitMs - clock.elapsed()));
+            if (socket.bytesToWrite() > 0)
+                socket.waitForBytesWritten(left);
+            else
+                socket.waitForReadyRead(left);
+            answer += socket.readAll();
+        }
+        answer += socket.readAll();
+        handedOver = answer.contains(HandoverProtocol::TakenAnswer());
+        if (!handedOver && socket.state() != QLocalSocket::ConnectedState && asked + 1 < askAgainLimit
+            && clock.elapsed() + askAgainPauseMs < waitMs) {
+            // Hung up on without an answer: the running window is ending.
+            qCDebug(lcApp) << "the running instance hung up without an answer: asking again";
+            QThread::msleep(askAgainPauseMs);
+            continue;
+        }
+        if (!handedOver) {
+            qCDebug(lcApp) << "the running instance did not take the handover:" << socket.errorString();
+            // An answer on its way now finds the launch gone: the running
+            // instance opens nothing of it.
+            if (socket.state() == QLocalSocket::ConnectedState) {
+                socket.write(HandoverProtocol::WithdrawnNote());
+                socket.waitForBytesWritten(connectWaitMs);
+            }
+            fprintf(stderr, "\n%s: the running window did not take the arguments\n", productName());
+        }
+        socket.disconnectFromServer();
+        if (socket.state() != QLocalSocket::UnconnectedState)
+            socket.waitForDisconnected(connectWaitMs);
+        return;
     }
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(connectWaitMs);
 }
 
 int SingleApplication::TakeWaitMs()
@@ -234,142 +184,54 @@ void SingleApplication::SetTakeWaitMs(int ms)
 
 bool SingleApplication::_newLocalServer()
 {
-    localServer = new QLocalServer(this);
-    localServer->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(localServer, &QLocalServer::newConnection, this,
-            &SingleApplication::_newLocalConnection);
-    // With access options Qt binds beside the name and renames the socket
-    // over it, so this is called only once nobody answers there.
-    if (!localServer->listen(serverName)) {
-        qCDebug(lcApp) << "single-instance channel not listening:" << localServer->errorString();
-        return false;
+    if (listener == nullptr) {
+        listenerThread = new QThread;
+        listenerThread->setObjectName(QStringLiteral("handover listener"));
+        listener = new HandoverListener(&answered);
+        listener->moveToThread(listenerThread);
+        connect(listenerThread, &QThread::finished, listener, &QObject::deleteLater);
+        connect(listener, &HandoverListener::handedOver, this, &SingleApplication::takeHandover,
+                Qt::QueuedConnection);
+        listenerThread->start();
     }
-    return true;
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        listener, [this] { return listener->Listen(serverName); }, Qt::BlockingQueuedConnection, &listening);
+    return listening;
 }
 
-void SingleApplication::_newLocalConnection()
+void SingleApplication::StopListening()
 {
-    while (QLocalSocket* socket = localServer->nextPendingConnection())
-        readHandover(socket);
+    if (listener != nullptr && listener->IsListening())
+        QMetaObject::invokeMethod(listener, &HandoverListener::Stop, Qt::BlockingQueuedConnection);
 }
 
-void SingleApplication::readHandover(QLocalSocket* socket)
+void SingleApplication::ResumeListening()
 {
-    // The message is complete when its last argument is there (or, from an
-    // older sender, when it hangs up); a sender that stops sending is given
-    // up on after a wait in which nothing came.
-    watchHandover(socket, [this, socket](bool waitOver) { pollHandover(socket, waitOver); });
+    if (listener == nullptr || listener->IsListening())
+        return;
+    // The name went with the stop: one there now is another instance's,
+    // made by a launch that found none meanwhile.
+    if (QFileInfo::exists(serverName)) {
+        qCInfo(lcApp) << "another instance took the single-instance channel: later launches go to it";
+        return;
+    }
+    _newLocalServer();
 }
 
-void SingleApplication::watchHandover(QLocalSocket* socket, const std::function<void(bool)>& poll)
+void SingleApplication::takeHandover(const QStringList& arguments, bool answeredLaunch)
 {
-    QTimer* deadline = new QTimer(socket);
-    deadline->setObjectName(QStringLiteral("handoverDeadline"));
-    deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, this, [poll] { poll(true); });
-    connect(socket, &QLocalSocket::disconnected, this, [poll] { poll(false); });
-    connect(socket, &QLocalSocket::readyRead, this, [poll] { poll(false); });
-    deadline->start(readWaitMs);
-    poll(false);
-}
-
-void SingleApplication::pollHandover(QLocalSocket* socket, bool waitOver)
-{
-    if (socket->property("handled").toBool() || !takeInPending(socket, handoverLimit))
-        return;
-    const qint64 available = socket->bytesAvailable();
-    const bool gone = socket->state() != QLocalSocket::ConnectedState;
-    if (available > handoverLimit || gone) {
-        finishHandover(socket);
-        return;
-    }
-    if (parseHandover(socket->peek(available), false).complete) {
-        finishHandover(socket);
-        return;
-    }
-    if (!waitOver)
-        return;
-    // Still coming: another wait.
-    if (available > socket->property("heard").toLongLong()) {
-        socket->setProperty("heard", available);
-        if (QTimer* deadline = socket->findChild<QTimer*>(QStringLiteral("handoverDeadline")))
-            deadline->start(readWaitMs);
-        return;
-    }
-    finishHandover(socket);
-}
-
-void SingleApplication::finishHandover(QLocalSocket* socket)
-{
-    if (socket->property("handled").toBool())
-        return;
-    socket->setProperty("handled", true);
-    if (QTimer* deadline = socket->findChild<QTimer*>(QStringLiteral("handoverDeadline")))
-        deadline->stop();
-    socket->disconnect(this);
-    QByteArray bytes;
-    if (socket->isOpen() && socket->bytesAvailable() <= handoverLimit)
-        bytes = socket->readAll();
-    const bool gone = socket->state() != QLocalSocket::ConnectedState;
-    Handover handover = parseHandover(bytes, true);
-    handover.arguments.removeAll(QString());
-    if (!handover.framed) {
-        socket->disconnectFromServer();
-        socket->deleteLater();
-        openHandover(handover.arguments);
-        return;
-    }
-    if (!handover.complete || gone || handover.trailing) {
-        // Cut short, or its launch gave up waiting and ends with a failure:
-        // nothing of it opens.
-        if (handover.complete)
-            qCInfo(lcApp) << "a launch gave up before its handover was answered:" << handover.arguments.size()
-                          << "arguments not opened";
-        socket->disconnectFromServer();
-        socket->deleteLater();
-        openHandover(QStringList());
-        return;
-    }
-    // The sender ends once it hears that the whole message is here; what
-    // it does then tells whether it heard in time.
-    socket->write(takenAnswer);
-    socket->flush();
-    ++answered;
-    const QStringList arguments = handover.arguments;
-    watchHandover(socket,
-                  [this, socket, arguments](bool waitOver) { confirmHandover(socket, arguments, waitOver); });
-}
-
-void SingleApplication::confirmHandover(QLocalSocket* socket, const QStringList& arguments, bool waitOver)
-{
-    if (socket->property("confirmed").toBool()
-        || !takeInPending(socket, std::numeric_limits<qint64>::max()))
-        return;
-    const bool withdrawn = socket->bytesAvailable() > 0;
-    const bool gone = socket->state() != QLocalSocket::ConnectedState;
-    if (!withdrawn && !gone && !waitOver)
-        return;
-    socket->setProperty("confirmed", true);
-    socket->disconnect(this);
-    for (QTimer* timer : socket->findChildren<QTimer*>())
-        timer->stop();
-    socket->disconnectFromServer();
-    socket->deleteLater();
+    openHandover(arguments);
     // Counted as settled only once the window has the arguments.
-    if (withdrawn) {
-        qCInfo(lcApp) << "a launch withdrew its handover after waiting too long:" << arguments.size()
-                      << "arguments not opened";
-        openHandover(QStringList());
-    } else {
-        openHandover(arguments);
+    if (answeredLaunch) {
+        answered.deref();
+        emit handoverSettled();
     }
-    --answered;
-    emit handoverSettled();
 }
 
 bool SingleApplication::SettleHandovers()
 {
-    if (answered == 0)
+    if (AnsweredHandovers() == 0)
         return true;
     // What is handed on meanwhile waits: the window is deciding whether
     // to end.
@@ -381,12 +243,12 @@ bool SingleApplication::SettleHandovers()
     bound.setSingleShot(true);
     connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
     connect(this, &SingleApplication::handoverSettled, &loop, [this, &loop] {
-        if (answered == 0)
+        if (AnsweredHandovers() == 0)
             loop.quit();
     });
-    bound.start(2 * readWaitMs);
+    bound.start(2 * settleWaitMs);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return answered == 0;
+    return AnsweredHandovers() == 0;
 }
 
 void SingleApplication::openHandover(const QStringList& arguments)

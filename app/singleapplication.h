@@ -1,15 +1,15 @@
 #ifndef SINGLEAPPLICATION_H
 #define SINGLEAPPLICATION_H
 
+#include "app/handoverlistener.h"
+
 #include <QApplication>
+#include <QAtomicInt>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
-class QLocalServer;
-class QLocalSocket;
+class QThread;
 class QWidget;
 
 // The application object of the one running instance per user and
@@ -17,7 +17,8 @@ class QWidget;
 // socket in the user's runtime folder, whether it is there: if so it hands
 // over its arguments, waits until the running instance says it has them
 // all, and isRunning() is true (main then ends, before anything is
-// logged); otherwise it listens for later launches.
+// logged); otherwise it listens for later launches, on a thread of its own,
+// so a launch is answered at once however busy the window is.
 //
 // A handover: "\0tavro-open\0", the number of arguments in decimal digits
 // and "\0", then each argument in UTF-8 followed by "\0"; the running
@@ -29,7 +30,9 @@ class QWidget;
 // "withdrawn\n" before it hangs up and ends with a failure. The running
 // instance opens a framed message only once the sender hung up after the
 // answer without withdrawing it (or stays on silently, its answer before
-// it): a launch that ends with a failure has opened nothing.
+// it): a launch that ends with a failure has opened nothing. A running
+// instance that hangs up without an answer is ending: the launch asks
+// again, and becomes the running instance itself once none answers.
 class SingleApplication : public QApplication
 {
     Q_OBJECT
@@ -45,16 +48,22 @@ public:
     // launch has said why on standard error.
     bool HandedOver() const { return handedOver; }
     // How long a launch waits for the running instance to take its
-    // arguments, which it does whenever its event loop runs.
+    // arguments, which it does as soon as they are all there.
     static constexpr int DefaultTakeWaitMs = 20000;
     static int TakeWaitMs();
     // For tests: a launch made after this waits so long.
     static void SetTakeWaitMs(int ms);
     // The most a handover may hold, its framing included; a launch with
     // longer arguments hands nothing over.
-    static constexpr int HandoverLimit = 64 * 1024;
+    static constexpr int HandoverLimit = HandoverProtocol::Limit;
     // True when this instance took the channel and hears later launches.
     bool IsListening() const;
+    // As the window is about to end: no later launch is answered (it finds
+    // no instance and becomes one); those answered already still hand on.
+    void StopListening();
+    // The window stays after all: later launches come to it again, unless
+    // another instance took the channel meanwhile.
+    void ResumeListening();
     // The window raised when another launch hands over; may stay null.
     void SetMainWindow(QWidget* window) { mainWindow = window; }
     QWidget* MainWindow() const { return mainWindow; }
@@ -64,7 +73,7 @@ public:
     static QString ChannelName(const QString& executableName);
     // Launches answered as taken whose arguments are not yet handed on:
     // each is once its sender hangs up, or stays on past a short wait.
-    int AnsweredHandovers() const { return answered; }
+    int AnsweredHandovers() const { return answered.loadAcquire(); }
     // Runs the event loop (without user input) until every answered launch
     // was handed on or dropped, but no longer than an answered launch takes
     // at most; it counts as long work (LongWork) meanwhile. True when none
@@ -79,34 +88,21 @@ signals:
     // An answered launch was handed on or dropped.
     void handoverSettled();
 
-private slots:
-    void _newLocalConnection();
-
 private:
     void _initLocalConnection();
     bool _newLocalServer();
     void _activateWindow();
-    void readHandover(QLocalSocket* socket);
-    // Calls poll now, whenever something reaches the socket or it hangs
-    // up, and with waitOver true when a wait in which poll did not start
-    // it again ran out.
-    void watchHandover(QLocalSocket* socket, const std::function<void(bool)>& poll);
-    // Takes in what reached the socket, also while the event loop did not
-    // run; the handover is finished when it is complete or, at the end of
-    // a wait in which nothing came, with what arrived.
-    void pollHandover(QLocalSocket* socket, bool waitOver);
-    void finishHandover(QLocalSocket* socket);
-    // A framed message was answered: opened once the sender hung up
-    // without withdrawing it, or stayed on silently past the wait.
-    void confirmHandover(QLocalSocket* socket, const QStringList& arguments, bool waitOver);
+    // On the window's thread: a launch's arguments from the listener.
+    void takeHandover(const QStringList& arguments, bool answeredLaunch);
     // Raises the window and hands the arguments on (none: raises only).
     void openHandover(const QStringList& arguments);
 
     QPointer<QWidget> mainWindow;
     bool running = false;
     bool handedOver = false;
-    int answered = 0;
-    QLocalServer* localServer = nullptr;
+    QAtomicInt answered;
+    HandoverListener* listener = nullptr;
+    QThread* listenerThread = nullptr;
     QString executableName;
     QString serverName;
 };

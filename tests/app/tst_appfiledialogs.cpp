@@ -1,11 +1,15 @@
 #include "app/appfiledialogs.h"
 #include "common/qthelper.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -78,11 +82,13 @@ class TestAppFileDialogs : public QObject
 private slots:
     void dialogFiltersListTheirFiles_data();
     void dialogFiltersListTheirFiles();
+    void everyTypedNameIsChosen_data();
+    void everyTypedNameIsChosen();
 };
 
 void TestAppFileDialogs::dialogFiltersListTheirFiles_data()
 {
-    QTest::addColumn<int>("kind"); // 0 one OFD, 1 PDF, 2 images, 3 OFD files
+    QTest::addColumn<int>("kind"); // 0 one OFD, 1 PDF, 2 images, 3 OFD files, 4 documents
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QStringList>("hidden");
     QTest::addColumn<QString>("pick");
@@ -91,6 +97,8 @@ void TestAppFileDialogs::dialogFiltersListTheirFiles_data()
     QTest::newRow("images") << 2 << QStringList({"d.png", "e.jpg", "f.bmp"}) << QStringList({"c.txt", "b.pdf"})
                             << "d.png";
     QTest::newRow("ofd files") << 3 << QStringList({"a.ofd"}) << QStringList({"c.txt", "b.pdf"}) << "a.ofd";
+    QTest::newRow("documents, both kinds at once")
+        << 4 << QStringList({"a.ofd", "b.pdf"}) << QStringList({"c.txt", "d.png"}) << "b.pdf";
     QTest::newRow("cancelled") << 1 << QStringList({"b.pdf"}) << QStringList({"c.txt"}) << "";
 }
 
@@ -130,7 +138,8 @@ void TestAppFileDialogs::dialogFiltersListTheirFiles()
     case 0: picked << AppFileDialogs::GetSingleOfdFileNameFromDlg(dir.path()); break;
     case 1: picked << AppFileDialogs::GetPdfFileNameFromDlg(dir.path()); break;
     case 2: picked = AppFileDialogs::GetImageFileNameFromDlg(dir.path()); break;
-    default: picked = AppFileDialogs::GetOfdFileNameFromDlg(dir.path()); break;
+    case 3: picked = AppFileDialogs::GetOfdFileNameFromDlg(dir.path()); break;
+    default: picked = AppFileDialogs::GetDocumentFileNamesFromDlg(dir.path()); break;
     }
     QCOMPARE(caption, QString::fromUtf8("文件对话框！"));
     QCOMPARE(over, window.windowHandle());
@@ -140,6 +149,103 @@ void TestAppFileDialogs::dialogFiltersListTheirFiles()
     } else {
         QCOMPARE(picked, QStringList({dir.filePath(pick)}));
     }
+}
+
+// Names typed into the open dialog once it lists the folder, then Enter:
+// each comes back in the order typed, also one the chosen filter hides (a
+// PDF under the OFD filter) or one that is not there, which the window then
+// names. Picked with the mouse instead,
+// one of each kind comes back under the filter for both.
+void TestAppFileDialogs::everyTypedNameIsChosen_data()
+{
+    QTest::addColumn<int>("filter"); // index into the open dialog's filters
+    QTest::addColumn<QString>("typed"); // empty: the files clicked with Ctrl held
+    QTest::addColumn<QStringList>("chosen");
+    const QString four = QStringLiteral("\"good.ofd\" \"report.pdf\" \"empty.ofd\" \"random.ofd\"");
+    const QStringList all{"good.ofd", "report.pdf", "empty.ofd", "random.ofd"};
+    QTest::newRow("both kinds") << 0 << four << all;
+    QTest::newRow("OFD filter, a PDF typed") << 1 << four << all;
+    QTest::newRow("PDF filter, OFD files typed") << 2 << four << all;
+    QTest::newRow("a name that is not there") << 1 << QStringLiteral("\"gone.ofd\" \"good.ofd\"")
+                                              << QStringList{"gone.ofd", "good.ofd"};
+    QTest::newRow("one name, no quotes") << 1 << QStringLiteral("report.pdf") << QStringList{"report.pdf"};
+    QTest::newRow("one of each clicked") << 0 << QString() << QStringList{"good.ofd", "report.pdf"};
+}
+
+void TestAppFileDialogs::everyTypedNameIsChosen()
+{
+    QFETCH(int, filter);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, chosen);
+    QTemporaryDir dir;
+    for (const QString& name : QStringList({"good.ofd", "report.pdf", "empty.ofd", "random.ofd", "notes.txt"}))
+        QVERIFY(QtHelper::FileWriteAllByte(dir.filePath(name), "x"));
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QStringList listed{QStringLiteral("(no dialog)")};
+    QTimer timer;
+    QElapsedTimer clock;
+    clock.start();
+    bool filterSet = false;
+    connect(&timer, &QTimer::timeout, [&] {
+        QFileDialog* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        if (!filterSet) {
+            dialog->selectNameFilter(dialog->nameFilters().value(filter));
+            filterSet = true;
+            return;
+        }
+        QFileSystemModel* model = dialog->findChild<QFileSystemModel*>();
+        QLineEdit* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QAbstractItemView* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        // The list shows what the filter lets through before anything is typed.
+        listed = model != nullptr ? listedFiles(model, dir.path()) : QStringList();
+        if (listed.isEmpty() && clock.elapsed() < 10000)
+            return;
+        timer.stop();
+        if (edit == nullptr || list == nullptr) {
+            dialog->reject();
+            return;
+        }
+        // What is still up after a moment (a message of the dialog's own)
+        // is closed, so that a failing case cannot hang the test.
+        QTimer::singleShot(2000, dialog, [] {
+            for (int i = 0; i < 5 && QApplication::activeModalWidget() != nullptr; ++i) {
+                if (QMessageBox* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    box->done(QMessageBox::Ok);
+                else if (QDialog* open = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    open->reject();
+                QCoreApplication::processEvents();
+            }
+        });
+        if (typed.isEmpty()) {
+            for (const QString& name : chosen) {
+                const QRect at = list->visualRect(model->index(dir.filePath(name)));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, at.center());
+            }
+            QDialogButtonBox* buttons = dialog->findChild<QDialogButtonBox*>();
+            if (buttons != nullptr && buttons->button(QDialogButtonBox::Open) != nullptr)
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+        } else {
+            // The names as the field holds them once typed: the dialog has
+            // selected in its list each one the list shows.
+            QApplication::setActiveWindow(dialog);
+            edit->setFocus();
+            edit->setText(typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+    });
+    timer.start(20);
+    const QStringList picked = AppFileDialogs::GetDocumentFileNamesFromDlg(dir.path());
+    QVERIFY2(!listed.isEmpty(), "the dialog listed nothing");
+    QStringList expected;
+    for (const QString& name : chosen)
+        expected << dir.filePath(name);
+    QCOMPARE(picked, expected);
 }
 
 QTEST_MAIN(TestAppFileDialogs)

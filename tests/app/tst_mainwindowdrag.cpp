@@ -6,19 +6,31 @@
 #include "organiser/formmergeitem.h"
 #include "organiser/formpagesmerge.h"
 #include "organiser/mergepageview.h"
+#include "pdf/pdfreadwidget.h"
 #include "support/ofdfixture.h"
+#include "support/pdffixture.h"
 #include "support/windowmanagerdisplay.h"
 #include "support/zipbuilder.h"
 #include "view/formofdview.h"
+#include "view/formpagemanage.h"
+#include "view/formtextview.h"
 
 #include <QApplication>
 #include <QDrag>
+#include <QGraphicsView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QMouseEvent>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 #include <QtTest>
 
@@ -38,6 +50,14 @@ QByteArray package(int pages)
                       .arg(1001 + 2 * i);
     return ZipBuilder::ZipMap(OfdFixture::Package(inners));
 }
+// The window at a place of its own on the screen, not maximised, shown.
+bool showPlaced(MainWindow& window)
+{
+    window.setWindowState(Qt::WindowNoState);
+    window.setGeometry(50, 50, 1400, 900);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
 } // namespace
 
 class TestMainWindowDrag : public QObject
@@ -51,6 +71,8 @@ private slots:
     void initTestCase();
     void handoverWaitsForThePageDragToEnd_data();
     void handoverWaitsForThePageDragToEnd();
+    void fileDroppedAnywhereOnTheWindowOpens_data();
+    void fileDroppedAnywhereOnTheWindowOpens();
 
 private:
     WindowManagerDisplay* display;
@@ -90,10 +112,7 @@ void TestMainWindowDrag::handoverWaitsForThePageDragToEnd()
     QVERIFY(ZipBuilder::WriteFile(handed, package(1)));
 
     MainWindow window;
-    window.setWindowState(Qt::WindowNoState);
-    window.setGeometry(50, 50, 1400, 900);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(showPlaced(window));
     QVERIFY(window.OpenOfdFile(source, QByteArray(), OfdFileType_Ofd, nullptr));
     FormOfdView* view = window.GetCurOfdView();
     QTabWidget* ribbon = view->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
@@ -156,6 +175,129 @@ void TestMainWindowDrag::handoverWaitsForThePageDragToEnd()
     QTRY_COMPARE(window.WaitingHandovers(), 0);
     QTRY_COMPARE(window.TabCount(), 4);
     QCOMPARE(window.GetCurOfdView()->GetDocumentFilePath(), handed);
+}
+
+// A document dragged in from a file manager (its path as text besides) and
+// let go anywhere on the window opens in a tab of its own: over the page of
+// an OFD tab, in one page or two and zoomed, the grey beside it, a text
+// field, the page of a PDF tab, the text of a text tab, the tab bar. The
+// drag runs as the user's does, through the window system's drag loop.
+void TestMainWindowDrag::fileDroppedAnywhereOnTheWindowOpens_data()
+{
+    QTest::addColumn<QString>("tab");   // what is in front: "ofd", "pdf", "text"
+    QTest::addColumn<QString>("where"); // what the file is let go over
+    QTest::addColumn<int>("layout");    // for an OFD tab: the bottom bar's layout command, 0 none
+    QTest::newRow("OFD page") << "ofd" << "page" << 0;
+    QTest::newRow("OFD page, two pages, zoomed in") << "ofd" << "page" << 15;
+    QTest::newRow("beside the OFD page") << "ofd" << "margin" << 0;
+    QTest::newRow("OFD tab's search field") << "ofd" << "field" << 0;
+    QTest::newRow("PDF page") << "pdf" << "page" << 0;
+    QTest::newRow("text tab's text") << "text" << "text" << 0;
+    QTest::newRow("tab bar") << "ofd" << "tabs" << 0;
+}
+
+void TestMainWindowDrag::fileDroppedAnywhereOnTheWindowOpens()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, where);
+    QFETCH(int, layout);
+    const QString shown = folder.filePath(QStringLiteral("shown.ofd"));
+    const QString dropped = folder.filePath(QStringLiteral("dropped %1.ofd").arg(QTest::currentDataTag()));
+    QVERIFY(ZipBuilder::WriteFile(shown, package(3)));
+    QVERIFY(ZipBuilder::WriteFile(dropped, package(1)));
+
+    MainWindow window;
+    QVERIFY(showPlaced(window));
+    QWidget* target = nullptr;
+    QPoint at;
+    if (tab == QLatin1String("ofd")) {
+        QVERIFY(window.OpenOfdFile(shown, QByteArray(), OfdFileType_Ofd, nullptr));
+        FormOfdView* view = window.GetCurOfdView();
+        if (layout != 0) {
+            for (QPushButton* button : window.GetOfdViewBtn()) {
+                if (button->property("ActionType").toInt() == layout)
+                    QTest::mouseClick(button, Qt::LeftButton);
+            }
+            // Zoomed in, as by the bottom bar's slider.
+            window.ZoomScrollBar()->setValue(window.ZoomScrollBar()->value() + 15);
+        }
+        FormPageManage* pages = view->GetPageManage();
+        QGraphicsView* page = nullptr;
+        QTRY_VERIFY((page = [&]() -> QGraphicsView* {
+            for (QGraphicsView* candidate : pages->findChildren<QGraphicsView*>()) {
+                if (candidate->isVisible() && candidate->visibleRegion().boundingRect().width() > 100)
+                    return candidate;
+            }
+            return nullptr;
+        }()) != nullptr);
+        if (where == QLatin1String("page")) {
+            target = page;
+            at = page->visibleRegion().boundingRect().center();
+        } else if (where == QLatin1String("margin")) {
+            target = pages;
+            const QPoint pageLeft = page->mapTo(pages, QPoint(0, page->height() / 2));
+            QVERIFY(pageLeft.x() > 40);
+            at = QPoint(pageLeft.x() / 2, pageLeft.y());
+        } else if (where == QLatin1String("field")) {
+            target = view->findChild<QLineEdit*>(QStringLiteral("searchText"));
+            QVERIFY(target != nullptr && target->isVisible());
+            at = target->rect().center();
+        } else {
+            target = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->tabBar();
+            at = static_cast<QTabBar*>(target)->tabRect(0).center();
+        }
+    } else if (tab == QLatin1String("pdf")) {
+        const QString pdf = folder.filePath(QStringLiteral("shown.pdf"));
+        QVERIFY(PdfFixture::WriteQtTextPdf(pdf, {QStringLiteral("Page 1"), QStringLiteral("Page 2")}));
+        QVERIFY(window.OpenOfdFile(pdf, QByteArray(), OfdFileType_Ofd, nullptr));
+        PdfReadWidget* reader = window.GetCurPdfView();
+        QVERIFY(reader != nullptr);
+        target = reader;
+        at = reader->rect().center();
+    } else {
+        window.ShowOfdText(QStringLiteral("notes"), {QStringLiteral("第一页的文字"), QStringLiteral("page two")}, nullptr);
+        target = window.findChild<FormTextView*>()->findChild<QPlainTextEdit*>();
+        QVERIFY(target != nullptr && target->isVisible());
+        at = target->rect().center();
+    }
+    const int tabsBefore = window.TabCount();
+
+    // The file manager offers the file as a URL and its path as text.
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(dropped)});
+    data->setText(dropped);
+    QDrag* drag = new QDrag(&window);
+    drag->setMimeData(data);
+    const QPoint global = target->mapToGlobal(at);
+    QWindow* handle = window.windowHandle();
+    const QPoint local = handle->mapFromGlobal(global);
+    int step = 0;
+    QTimer moves;
+    moves.setInterval(50);
+    connect(&moves, &QTimer::timeout, &window, [&] {
+        ++step;
+        const QPoint here = step < 3 ? local - QPoint(30 - 10 * step, 0) : local;
+        const bool release = step >= 5;
+        QMouseEvent event(release ? QEvent::MouseButtonRelease : QEvent::MouseMove, here, handle->mapToGlobal(here),
+                          Qt::LeftButton, release ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &event);
+        if (release)
+            moves.stop();
+    });
+    moves.start();
+    const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+    moves.stop();
+
+    QVERIFY2(step >= 5, "the drag did not run");
+    QCOMPARE(done, Qt::CopyAction);
+    QTRY_COMPARE(window.TabCount(), tabsBefore + 1);
+    QVERIFY(window.GetCurOfdView() != nullptr);
+    QCOMPARE(window.GetCurOfdView()->GetDocumentFilePath(), dropped);
+    // The text under it took nothing of the drag.
+    if (QLineEdit* field = qobject_cast<QLineEdit*>(target))
+        QCOMPARE(field->text(), QString());
+    if (QPlainTextEdit* text = qobject_cast<QPlainTextEdit*>(target))
+        QVERIFY(!text->toPlainText().contains(dropped));
 }
 
 int main(int argc, char** argv)

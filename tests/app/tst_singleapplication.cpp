@@ -6,6 +6,7 @@
 #include "support/windowloop.h"
 #include "view/viewmessage.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -13,7 +14,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
@@ -24,8 +24,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -109,6 +111,25 @@ public:
     QStringList opened;
 };
 
+// A window whose close, before it goes on as the window's own, runs
+// whileClosing: a close that keeps the window busy (letting go of many tabs).
+class SlowClosingWindow : public RecordingWindow
+{
+public:
+    std::function<void()> whileClosing;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (whileClosing) {
+            const std::function<void()> run = whileClosing;
+            whileClosing = nullptr;
+            run();
+        }
+        RecordingWindow::closeEvent(event);
+    }
+};
+
 QString channelIn(const QString& runtimeFolder)
 {
     const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
@@ -117,6 +138,19 @@ QString channelIn(const QString& runtimeFolder)
         QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     qputenv("XDG_RUNTIME_DIR", saved);
     return name;
+}
+
+// This program started as a first instance in the runtime folder; false
+// unless it says it listens on that folder's channel.
+bool startFirstInstance(QProcess& first, const QString& runtimeFolder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtimeFolder);
+    first.setProcessEnvironment(environment);
+    first.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(firstMode)});
+    return first.waitForStarted(20000) && QTest::qWaitFor([&first] { return first.canReadLine(); }, 20000)
+           && QString::fromLocal8Bit(first.readLine()).trimmed()
+                  == QStringLiteral("listening ") + channelIn(runtimeFolder);
 }
 
 int runFirstInstance(int argc, char** argv)
@@ -165,6 +199,7 @@ private slots:
     void receivedBytes();
     void framedLaunchOpensOnlyOnceItHeardTheAnswer_data();
     void framedLaunchOpensOnlyOnceItHeardTheAnswer();
+    void launchGoneBeforeTheAnswerOpensNothing();
     void silentClientIsReadAfterTheWait();
     void burstOfLaunchesAgainstABusyInstanceLosesNone();
     void launchNotTakenEndsWithFailure_data();
@@ -173,6 +208,9 @@ private slots:
     void busyInstanceKeepsItsChannel();
     void launchAnsweredAsTheWindowEndsOpensInIt_data();
     void launchAnsweredAsTheWindowEndsOpensInIt();
+    void launchDuringALongCloseOpensInTheWindow();
+    void launchNoWindowTakesOpensAWindowOfItsOwn_data();
+    void launchNoWindowTakesOpensAWindowOfItsOwn();
 
 private:
     bool sendRaw(QLocalSocket& socket, const QByteArray& bytes);
@@ -202,6 +240,9 @@ void TestSingleApplication::init()
 {
     opened.clear();
     window.hide();
+    // A window a case ended stopped listening.
+    app->ResumeListening();
+    QVERIFY(app->IsListening());
 }
 
 void TestSingleApplication::channelIsPrivateToTheUser()
@@ -335,16 +376,14 @@ void TestSingleApplication::receivedBytes()
 }
 
 // A launch's framed message opens only when the launch can have heard the
-// answer: one that hung up before it, or wrote that it gave up once it came
-// too late, has ended with a failure and opens nothing. The window comes up
-// all the same.
+// answer: one that wrote that it gave up once it came too late has ended
+// with a failure and opens nothing. The window comes up all the same.
 void TestSingleApplication::framedLaunchOpensOnlyOnceItHeardTheAnswer_data()
 {
     QTest::addColumn<QString>("sender");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("heard the answer and hung up") << "hears" << QStringList{"/tmp/a.ofd", "/tmp/b.pdf"};
     QTest::newRow("heard the answer and stays on") << "stays" << QStringList{"/tmp/a.ofd", "/tmp/b.pdf"};
-    QTest::newRow("hung up before the answer") << "hangs up" << QStringList();
     QTest::newRow("withdrew as the answer came") << "withdraws" << QStringList();
 }
 
@@ -357,22 +396,51 @@ void TestSingleApplication::framedLaunchOpensOnlyOnceItHeardTheAnswer()
     QLocalSocket socket;
     socket.connectToServer(app->ServerName());
     QVERIFY2(socket.waitForConnected(5000), qPrintable(socket.errorString()));
-    // Written whole before this thread, the instance's, runs its loop.
     QCOMPARE(socket.write(message), qint64(message.size()));
     QVERIFY(socket.waitForBytesWritten(5000));
-    if (sender == QLatin1String("hangs up")) {
-        socket.disconnectFromServer();
-    } else {
-        QVERIFY(waitForTaken(socket));
-        if (sender == QLatin1String("withdraws")) {
-            socket.write("withdrawn\n");
-            QVERIFY(socket.waitForBytesWritten(5000));
-        }
-        if (sender != QLatin1String("stays"))
-            socket.disconnectFromServer();
+    QVERIFY(waitForTaken(socket));
+    if (sender == QLatin1String("withdraws")) {
+        socket.write("withdrawn\n");
+        QVERIFY(socket.waitForBytesWritten(5000));
     }
+    if (sender != QLatin1String("stays"))
+        socket.disconnectFromServer();
     QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
     QCOMPARE(opened, expected);
+}
+
+// A launch that hung up before it could hear the answer (it ended as soon
+// as it had written) has ended with a failure: the instance, stopped until
+// then, opens nothing of it, and the next launch's file is the first it opens.
+void TestSingleApplication::launchGoneBeforeTheAnswerOpensNothing()
+{
+    QTemporaryDir otherRuntime;
+    QVERIFY(otherRuntime.isValid());
+    const QString channel = channelIn(otherRuntime.path());
+    QProcess first;
+    QVERIFY(startFirstInstance(first, otherRuntime.path()));
+
+    QVERIFY(::kill(pid_t(first.processId()), SIGSTOP) == 0);
+    QLocalSocket gone;
+    gone.connectToServer(channel);
+    const bool connected = gone.waitForConnected(5000);
+    const QByteArray message = QByteArray("\0tavro-open\0", 12) + QByteArray("1\0/tmp/gone.ofd\0", 16);
+    if (connected) {
+        gone.write(message);
+        gone.waitForBytesWritten(5000);
+        gone.abort();
+    }
+    QVERIFY(::kill(pid_t(first.processId()), SIGCONT) == 0);
+    QVERIFY2(connected, qPrintable(gone.errorString()));
+
+    QLocalSocket later;
+    later.connectToServer(channel);
+    QVERIFY2(later.waitForConnected(5000), qPrintable(later.errorString()));
+    later.write("/tmp/later.ofd");
+    QVERIFY(later.waitForBytesWritten(5000));
+    later.disconnectFromServer();
+    QVERIFY(first.waitForFinished(20000));
+    QCOMPARE(QString::fromLocal8Bit(first.readAll()).trimmed(), QStringLiteral("opened /tmp/later.ofd"));
 }
 
 void TestSingleApplication::silentClientIsReadAfterTheWait()
@@ -385,43 +453,40 @@ void TestSingleApplication::silentClientIsReadAfterTheWait()
     QCOMPARE(opened, QStringList{"/tmp/late.ofd"});
 }
 
-// Launches that come while the instance is busy (each file handed over
-// keeps it busy for longer than it waits for a sender, as opening a large
-// document does): every launch ends with 0 and every file arrives.
+// Launches that come while the window is busy for longer than each waits
+// (opening a long document, one file after another): each is answered at
+// once and ends with 0, and every file arrives once the window is back.
 void TestSingleApplication::burstOfLaunchesAgainstABusyInstanceLosesNone()
 {
-    const QMetaObject::Connection busy =
-        connect(app, &SingleApplication::signalOpenArguments, this, [] { QThread::msleep(1200); });
     QTemporaryDir data;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_DATA_HOME", data.path());
     std::vector<std::unique_ptr<QProcess>> launches;
     QStringList expected;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 8; ++i) {
         launches.emplace_back(new QProcess);
         launches.back()->setProcessEnvironment(environment);
         const QString file = QStringLiteral("/tmp/burst-%1.ofd").arg(i);
         expected << file;
-        launches.back()->start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(secondMode), file});
+        launches.back()->start(QCoreApplication::applicationFilePath(),
+                               {QString::fromLatin1(secondMode), QStringLiteral("--take-wait"),
+                                QStringLiteral("5000"), file});
     }
-    for (const auto& launch : launches)
-        QVERIFY(launch->waitForStarted(20000));
-    // Busy while they connect and write: the instance takes them all in at
-    // once when it is back.
-    QThread::msleep(1500);
+    // This thread, the window's, runs no loop until every launch ended.
     for (const auto& launch : launches) {
-        QTRY_VERIFY_WITH_TIMEOUT(launch->state() == QProcess::NotRunning, 60000);
+        QVERIFY(launch->waitForFinished(30000));
         QCOMPARE(launch->exitCode(), 0);
     }
-    disconnect(busy);
+    QCOMPARE(opened, QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), expected.size(), 10000);
     opened.sort();
     QCOMPARE(opened, expected);
 }
 
 // A launch whose arguments the running instance does not take ends with a
 // failure, says why on standard error and opens nothing: the instance
-// dropped it without an answer, the arguments are past what a handover
-// holds, or the instance was busy for longer than the launch waits.
+// keeps dropping it without an answer, or the arguments are past what a
+// handover holds.
 void TestSingleApplication::launchNotTakenEndsWithFailure_data()
 {
     QTest::addColumn<QString>("instance");
@@ -432,7 +497,6 @@ void TestSingleApplication::launchNotTakenEndsWithFailure_data()
     QTest::newRow("too long to hand over")
         << "this" << QStringList{"/tmp/first.ofd", QStringLiteral("/tmp/") + QString(SingleApplication::HandoverLimit, 'x')}
         << QStringLiteral("the arguments are too long to hand over to the running window");
-    QTest::newRow("busy past the launch's wait") << "busy" << QStringList{"/tmp/late.ofd"} << notTaken;
 }
 
 void TestSingleApplication::launchNotTakenEndsWithFailure()
@@ -457,15 +521,7 @@ void TestSingleApplication::launchNotTakenEndsWithFailure()
         environment.insert("XDG_RUNTIME_DIR", otherRuntime.path());
     }
     launch.setProcessEnvironment(environment);
-    QStringList options{QString::fromLatin1(secondMode)};
-    if (instance == QLatin1String("busy"))
-        options << QStringLiteral("--take-wait") << QStringLiteral("300");
-    launch.start(QCoreApplication::applicationFilePath(), options + arguments);
-    if (instance == QLatin1String("busy")) {
-        // This thread, the instance's, runs no loop until the launch gave
-        // up: it takes in the whole message only then.
-        QVERIFY(launch.waitForFinished(30000));
-    }
+    launch.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(secondMode)} + arguments);
     QTRY_VERIFY_WITH_TIMEOUT(launch.state() == QProcess::NotRunning, 30000);
     QCOMPARE(launch.exitCode(), 1);
     const QString error = QString::fromLocal8Bit(launch.readAllStandardError());
@@ -485,14 +541,7 @@ void TestSingleApplication::staleSocketIsReplaced()
     QVERIFY(makeStaleSocket(channel));
 
     QProcess first;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", otherRuntime.path());
-    first.setProcessEnvironment(environment);
-    first.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(firstMode)});
-    QVERIFY(first.waitForStarted(20000));
-    QTRY_VERIFY_WITH_TIMEOUT(first.canReadLine(), 20000);
-    QCOMPARE(QString::fromLocal8Bit(first.readLine()).trimmed(),
-             QStringLiteral("listening ") + channel);
+    QVERIFY(startFirstInstance(first, otherRuntime.path()));
     QVERIFY2(ownerOnly(channel), qPrintable(channel));
 
     QLocalSocket socket;
@@ -635,6 +684,107 @@ void TestSingleApplication::launchAnsweredAsTheWindowEndsOpensInIt()
     QVERIFY(shown);
 }
 
+// A launch while the window closes, the close keeping the window busy for
+// longer than the launch waits: the launch is taken at once and ends with
+// 0, and the window stays to show its file and hear later launches.
+void TestSingleApplication::launchDuringALongCloseOpensInTheWindow()
+{
+    QTemporaryDir folder;
+    const QString own = folder.filePath(QStringLiteral("own.ofd"));
+    const QString handed = folder.filePath(QStringLiteral("handed.ofd"));
+    QVERIFY(QFile(own).open(QIODevice::WriteOnly));
+    QVERIFY(QFile(handed).open(QIODevice::WriteOnly));
+
+    std::unique_ptr<SlowClosingWindow> mainWindow(new SlowClosingWindow);
+    mainWindow->ListenForLaunches(*app);
+    QProcess launch;
+    int launchCode = -1;
+    mainWindow->whileClosing = [&] {
+        launch.start(QCoreApplication::applicationFilePath(),
+                     {QString::fromLatin1(secondMode), QStringLiteral("--take-wait"), QStringLiteral("5000"), handed});
+        if (launch.waitForFinished(30000))
+            launchCode = launch.exitCode();
+    };
+    bool closed = false;
+    bool shown = false;
+    bool listening = false;
+    const int code = RunWindowLoop([&] { return AppRunWindow(*mainWindow, {QStringLiteral("tavro"), own}); },
+                                   [&] {
+                                       if (!closed) {
+                                           // The loop then ends as the closed
+                                           // window ends it, unless it stays.
+                                           closed = true;
+                                           mainWindow->close();
+                                           return false;
+                                       }
+                                       if (!mainWindow->opened.contains(handed))
+                                           return false;
+                                       shown = mainWindow->isVisible();
+                                       listening = app->IsListening();
+                                       return true;
+                                   });
+    const QStringList windowOpened = mainWindow->opened;
+    QTRY_COMPARE_WITH_TIMEOUT(app->AnsweredHandovers(), 0, 10000);
+    mainWindow.reset();
+    app->SetMainWindow(&window);
+
+    QCOMPARE(launchCode, 0);
+    QCOMPARE(code, 0);
+    QCOMPARE(windowOpened, (QStringList{own, handed}));
+    QVERIFY(shown);
+    // Later launches come to the window it stayed as.
+    QVERIFY(listening);
+}
+
+// A launch that no window takes, as the one running is ending, opens a
+// window of its own: the window had ended listening (nothing was left for
+// it to show), or it hung up on the launch as it ended.
+void TestSingleApplication::launchNoWindowTakesOpensAWindowOfItsOwn_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("the window ended") << "ended";
+    QTest::newRow("hung up on as the window ended") << "hung up";
+}
+
+void TestSingleApplication::launchNoWindowTakesOpensAWindowOfItsOwn()
+{
+    QFETCH(QString, ending);
+    QTemporaryDir otherRuntime;
+    QVERIFY(otherRuntime.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    std::unique_ptr<RecordingWindow> mainWindow;
+    QLocalServer endingServer;
+    if (ending == QLatin1String("ended")) {
+        mainWindow.reset(new RecordingWindow);
+        mainWindow->ListenForLaunches(*app);
+        QVERIFY(!mainWindow->HandoversToCome());
+    } else {
+        QVERIFY(endingServer.listen(channelIn(otherRuntime.path())));
+        connect(&endingServer, &QLocalServer::newConnection, &endingServer, [&endingServer] {
+            QLocalSocket* socket = endingServer.nextPendingConnection();
+            socket->waitForReadyRead(1000);
+            endingServer.close();
+            socket->abort();
+            socket->deleteLater();
+        });
+        environment.insert("XDG_RUNTIME_DIR", otherRuntime.path());
+    }
+    QProcess launch;
+    launch.setProcessEnvironment(environment);
+    launch.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(secondMode), QStringLiteral("/tmp/own.ofd")});
+    QTRY_VERIFY_WITH_TIMEOUT(launch.state() == QProcess::NotRunning, 30000);
+    const QString error = QString::fromLocal8Bit(launch.readAllStandardError());
+    QCOMPARE(launch.exitCode(), 4);
+    if (ending == QLatin1String("hung up"))
+        QVERIFY2(error.contains(QStringLiteral("opening them here")), qPrintable(error));
+    QCOMPARE(opened, QStringList());
+    if (mainWindow) {
+        QCOMPARE(mainWindow->opened, QStringList());
+        mainWindow.reset();
+        app->SetMainWindow(&window);
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], firstMode) == 0)
@@ -652,7 +802,11 @@ int main(int argc, char** argv)
         int count = int(launch.size());
         launch.push_back(nullptr);
         SingleApplication app(count, launch.data());
-        return app.isRunning() && app.HandedOver() ? 0 : 1;
+        // 4: nobody took the arguments, and this launch became the running
+        // instance to open them itself.
+        if (!app.isRunning())
+            return app.IsListening() ? 4 : 1;
+        return app.HandedOver() ? 0 : 1;
     }
 
     // The instance under test listens in a runtime folder of its own.
