@@ -443,7 +443,9 @@ void TestPageCommands::verifyShowsOneLinePerSignature_data()
     QTest::addColumn<QString>("summary");
     QTest::addColumn<QString>("second");
     QTest::newRow("both hold") << false << QStringLiteral("验证成功！") << QStringLiteral("验证:成功");
-    QTest::newRow("second page changed") << true << QStringLiteral("验证失败！") << QStringLiteral("验证:失败");
+    // What failed follows the result: the page changed since signing.
+    QTest::newRow("second page changed") << true << QStringLiteral("验证失败！")
+                                         << QStringLiteral("验证:失败（文件已被修改：Doc_0/Pages/Page_1/Content.xml）");
     // What could not be checked follows the result.
     QTest::newRow("second signed with RSA") << false << QStringLiteral("无法验证！")
                                             << QStringLiteral("验证:无法验证（不支持的签名算法：sha1WithRSAEncryption）");
