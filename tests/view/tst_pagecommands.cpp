@@ -716,8 +716,8 @@ void TestPageCommands::copyDocumentSkipsPagesWithoutText()
 }
 
 // An attachment opens through the desktop only once the user agreed, as a
-// copy under its own base name; programs are never offered. A desktop that
-// cannot open the copy is reported.
+// copy under its own base name; programs are never offered, and the user
+// is told why. A desktop that cannot open the copy is reported.
 void TestPageCommands::attachmentsOpenOnlyWithConsent_data()
 {
     QTest::addColumn<QString>("fileLoc");
@@ -729,7 +729,8 @@ void TestPageCommands::attachmentsOpenOnlyWithConsent_data()
 
     QTest::newRow("agreed") << QStringLiteral("data.txt") << true << true << 1 << true << QString();
     QTest::newRow("declined") << QStringLiteral("data.txt") << false << true << 1 << false << QString();
-    QTest::newRow("program") << QStringLiteral("setup.sh") << true << true << 0 << false << QString();
+    QTest::newRow("program") << QStringLiteral("setup.sh") << true << true << 0 << false
+                             << QString::fromUtf8("警告|附件“setup.sh”是程序或脚本，为安全起见不予打开！");
     QTest::newRow("agreed, the desktop cannot open it")
         << QStringLiteral("data.txt") << true << false << 1 << true
         << QString::fromUtf8("警告|打开附件“data.txt”失败！");
@@ -767,13 +768,16 @@ void TestPageCommands::attachmentsOpenOnlyWithConsent()
     Messages messages;
     messages.answer = answer;
     view.container->OpenAttachFile(7, true);
-    view.container->OpenAttachFile(8, true); // no such attachment: nothing
-    OfdDesktopOpen::SetOpenFileHook(OfdDesktopOpen::OpenFileHook());
 
     QCOMPARE(messages.questions, questions);
     QCOMPARE(messages.shown.size() - messages.questions, told.isEmpty() ? 0 : 1);
     if (!told.isEmpty())
         QCOMPARE(messages.shown.last(), told);
+    // No such attachment: nothing is asked or opened, and the user hears so.
+    view.container->OpenAttachFile(8, true);
+    OfdDesktopOpen::SetOpenFileHook(OfdDesktopOpen::OpenFileHook());
+    QCOMPARE(messages.questions, questions);
+    QCOMPARE(messages.shown.last(), QString::fromUtf8("警告|文档中没有此附件，无法打开！"));
     QCOMPARE(handed.size(), opened ? 1 : 0);
     if (opened) {
         const QFileInfo copy(handed.first());
