@@ -178,12 +178,12 @@ void SingleApplication::_initLocalConnection()
         return;
     }
 
-    fprintf(stderr, "%s already running.", executableName.toLocal8Bit().constData());
+    fprintf(stderr, "%s already running.\n", executableName.toLocal8Bit().constData());
     running = true;
     const QByteArray message = framedMessage(handoverArguments(QCoreApplication::arguments()));
     if (message.size() > handoverLimit) {
         // The running instance would drop it unread: nothing is sent.
-        fprintf(stderr, "\n%s: the arguments are too long to hand over to the running window (%d bytes, at most %d)\n",
+        fprintf(stderr, "%s: the arguments are too long to hand over to the running window (%d bytes, at most %d)\n",
                 productName(), int(message.size()), handoverLimit);
         socket.abort();
         return;
@@ -215,7 +215,7 @@ void SingleApplication::_initLocalConnection()
             socket.write(withdrawnNote);
             socket.waitForBytesWritten(connectWaitMs);
         }
-        fprintf(stderr, "\n%s: the running window did not take the arguments\n", productName());
+        fprintf(stderr, "%s: the running window did not take the arguments\n", productName());
     }
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
