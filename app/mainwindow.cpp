@@ -60,6 +60,14 @@ bool IsDocumentDrag(const QMimeData* data)
     return false;
 }
 
+// A tab's title shows a file name as it is: an "&" in it is no shortcut
+// marker.
+QString TabTitle(const QString& name)
+{
+    QString title = name;
+    return title.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
 // One text for every path to the same file: "." and ".." taken out, and
 // symbolic links followed where the file exists. Empty stays empty.
 QString FileIdentity(const QString& path)
@@ -492,7 +500,7 @@ int MainWindow::InsertIndex(FormOfdView* after) const
 
 void MainWindow::InsertTab(QWidget* page, int index, const QString& text)
 {
-    ui->tabWidget->insertTab(index, page, text);
+    ui->tabWidget->insertTab(index, page, TabTitle(text));
     ui->tabWidget->setCurrentIndex(index);
 }
 
@@ -525,7 +533,7 @@ void MainWindow::UpdateTabName(FormOfdView* view)
 {
     const int index = GetTabWidgetIndex(view);
     if (index >= 0)
-        ui->tabWidget->setTabText(index, view->GetTabShowFileName());
+        ui->tabWidget->setTabText(index, TabTitle(view->GetTabShowFileName()));
 }
 
 void MainWindow::ShowFirstView()

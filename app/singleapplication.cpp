@@ -115,7 +115,7 @@ void SingleApplication::_initLocalConnection()
             else
                 qCDebug(lcApp) << "single-instance channel did not answer:" << socket.errorString();
             if (running) {
-                fprintf(stderr, "\n%s: the running window closed before it took the arguments: opening them here\n",
+                fprintf(stderr, "%s: the running window closed before it took the arguments: opening them here\n",
                         productName());
                 running = false;
             }
@@ -123,11 +123,11 @@ void SingleApplication::_initLocalConnection()
         }
 
         if (!running)
-            fprintf(stderr, "%s already running.", executableName.toLocal8Bit().constData());
+            fprintf(stderr, "%s already running.\n", executableName.toLocal8Bit().constData());
         running = true;
         if (message.size() > handoverLimit) {
             // The running instance would drop it unread: nothing is sent.
-            fprintf(stderr, "\n%s: the arguments are too long to hand over to the running window (%d bytes, at most %d)\n",
+            fprintf(stderr, "%s: the arguments are too long to hand over to the running window (%d bytes, at most %d)\n",
                     productName(), int(message.size()), handoverLimit);
             socket.abort();
             return;
@@ -163,7 +163,7 @@ void SingleApplication::_initLocalConnection()
                 socket.write(HandoverProtocol::WithdrawnNote());
                 socket.waitForBytesWritten(connectWaitMs);
             }
-            fprintf(stderr, "\n%s: the running window did not take the arguments\n", productName());
+            fprintf(stderr, "%s: the running window did not take the arguments\n", productName());
         }
         socket.disconnectFromServer();
         if (socket.state() != QLocalSocket::UnconnectedState)

@@ -45,17 +45,6 @@ inline QString Ms(double ms)
     return QString::number(ms, 'f', 2);
 }
 
-// Reads the number after the option at args[i] (advancing i); false when
-// there is none, it is no number, or it is below min.
-inline bool NextNumber(const QStringList& args, int& i, double min, double& value)
-{
-    if (i + 1 >= args.size())
-        return false;
-    bool ok = false;
-    value = args[++i].toDouble(&ok);
-    return ok && value >= min;
-}
-
 // A message handler for the benchmarks: scenes report every page they build,
 // the offscreen platform every size hint, and a benchmark does not want the
 // noise. Only critical and fatal messages reach stderr.

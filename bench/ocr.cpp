@@ -48,8 +48,17 @@
 
 namespace {
 
-const char* const usage = "usage: tavro-bench-ocr [--backend inference|http|local] [--pages N] [--chars C] "
-                          "[--out DIR] [FILE.ofd...]\n";
+const char* const usage =
+    "usage: tavro-bench-ocr [--backend inference|http|local] [--pages N] [--chars C] [--out DIR] [FILE.ofd...]\n"
+    "Runs an OCR back end over image-only OFD files against a stand-in for its service and times it.\n"
+    "  --backend B  inference (default): the inference service back end over loopback HTTP;\n"
+    "               http: the Hanwang HTTP back end; local: the local Hanwang back end over\n"
+    "               the engine stand-in libhwocrdetect.so\n"
+    "  --pages N    also run a scan made here of N A4 pages at 150 dpi\n"
+    "  --chars C    characters the stand-in answers a page (default 1000)\n"
+    "  --out DIR    keep each result as DIR/<name>.ocr.ofd, and the made scan as DIR/scan-<N>.ofd\n"
+    "One line per file: file, pages, post ms, build ms, bytes in, bytes out, peak RSS KB;\n"
+    "then the files, the failed ones and the median build time. Exit 1 when a file failed.\n";
 
 struct Options
 {
@@ -60,42 +69,25 @@ struct Options
     QStringList files;
 };
 
-// false: a usage error; help: --help was asked for.
-bool parseArgs(const QStringList& args, Options& options, bool& help)
+// -1: go on with the options; otherwise the code to exit with, the usage
+// already printed.
+int parseArgs(int argc, char** argv, Options& options)
 {
-    help = false;
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& arg = args.at(i);
-        double value = 0;
-        if (arg == QLatin1String("--help")) {
-            help = true;
-            return true;
-        } else if (arg == QLatin1String("--backend")) {
-            if (i + 1 >= args.size())
-                return false;
-            options.backend = args.at(++i);
-            if (options.backend != QLatin1String("inference") && options.backend != QLatin1String("http")
-                && options.backend != QLatin1String("local"))
-                return false;
-        } else if (arg == QLatin1String("--pages")) {
-            if (!NextNumber(args, i, 1, value))
-                return false;
-            options.pages = int(value);
-        } else if (arg == QLatin1String("--chars")) {
-            if (!NextNumber(args, i, 0, value))
-                return false;
-            options.chars = int(value);
-        } else if (arg == QLatin1String("--out")) {
-            if (i + 1 >= args.size())
-                return false;
-            options.outDir = args.at(++i);
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return false;
-        } else {
-            options.files << arg;
-        }
-    }
-    return !options.files.isEmpty() || options.pages > 0;
+    ToolArgs args(usage);
+    args.Text("--backend", &options.backend);
+    args.Count("--pages", 1, 1000000, &options.pages);
+    args.Count("--chars", 0, 100000000, &options.chars);
+    args.Text("--out", &options.outDir);
+    const int parsed = args.Parse(argc, argv, 0, -1);
+    if (parsed >= 0)
+        return parsed;
+    if (options.backend != QLatin1String("inference") && options.backend != QLatin1String("http")
+        && options.backend != QLatin1String("local"))
+        return args.UsageError(QStringLiteral("bad value for --backend: ") + options.backend);
+    options.files = args.Operands();
+    if (options.files.isEmpty() && options.pages == 0)
+        return args.UsageError(QStringLiteral("no file given, nor --pages"));
+    return -1;
 }
 
 // C characters of running text.
@@ -148,20 +140,10 @@ QString resultName(const QString& file)
 
 int main(int argc, char** argv)
 {
-    IgnoreFileSizeSignal();
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
     Options options;
-    bool help = false;
-    if (!parseArgs(args, options, help)) {
-        QTextStream(stderr) << usage;
-        return 2;
-    }
-    if (help) {
-        QTextStream(stdout) << usage;
-        return 0;
-    }
+    const int parsed = parseArgs(argc, argv, options);
+    if (parsed >= 0)
+        return parsed;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})

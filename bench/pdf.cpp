@@ -43,8 +43,11 @@
 namespace {
 
 const char usage[] = "usage: tavro-bench-pdf [--dpi D[,D...]] [--rounds R] [--make-pages N] FILE.pdf...\n"
-                     "Whole runs of our PDF rendering against pdftoppm -r D (default 72,150,300 dpi,\n"
-                     "3 rounds), the page images compared, and the conversion to OFD timed.\n";
+                     "Whole runs of our PDF rendering against pdftoppm -r D, the page images compared,\n"
+                     "and the conversion to OFD timed.\n"
+                     "  --dpi D[,D...]  the resolutions (default 72,150,300)\n"
+                     "  --rounds R      rounds at each resolution, alternating which goes first (default 3)\n"
+                     "  --make-pages N  first write an N-page text PDF and measure it too\n";
 
 QString LoadAverage()
 {

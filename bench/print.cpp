@@ -6,7 +6,8 @@
 //                      their building is counted)
 //   print to PDF       every page printed into a PDF file, per page
 // One line each: <name> TAB median TAB min TAB max (milliseconds) over --runs
-// N runs (default 5), then the PDF's size; --pdf keeps the PDF there. With --shot DIR it also writes
+// N runs (default 5), then the PDF's size; --pdf keeps the PDF there, once it
+// is whole (one cut short is never left there). With --shot DIR it also writes
 // DIR/print-dialog.png (the dialog as it opens) and
 // DIR/print-dialog-selected.png (page 3 selected, page numbers on, range
 // chosen, scrolled down), grabbed from the shown dialog; missing folders are
@@ -109,7 +110,7 @@ int main(int argc, char** argv)
                   "  --runs N       runs (default 5)\n"
                   "  --pages N      pages of the text document without FILE (default 50)\n"
                   "  --shot DIR     grab the dialog as it opens and with a page selected\n"
-                  "  --pdf OUT.pdf  keep the printed PDF there\n");
+                  "  --pdf OUT.pdf  keep the printed PDF there (only a whole one)\n");
     args.Count("--runs", 1, 1000000, &runs);
     args.Count("--pages", 1, 100000, &pageCount);
     args.Text("--shot", &shotDir);
@@ -150,8 +151,11 @@ int main(int argc, char** argv)
 
     QList<double> openMs;
     QList<double> printMs;
+    // Printed where nothing is kept: a PDF cut short (no room, the file
+    // size limit) goes with the folder, and --pdf gets only a whole one.
     QTemporaryDir dir;
-    const QString pdf = keep.isEmpty() ? dir.filePath(QStringLiteral("out.pdf")) : keep;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    const QString shown = keep.isEmpty() ? pdf : keep;
     for (int run = 0; run < runs; ++run) {
         std::unique_ptr<ReadingView> view = show(document);
         QList<QSharedPointer<OfdPageScene> > scenes = view->container->GetPageSceneGroup();
@@ -166,7 +170,7 @@ int main(int argc, char** argv)
         dialog.PrintOfd();
         printMs << clock.nsecsElapsed() / 1e6 / scenes.size();
         if (!said.isEmpty()) {
-            QTextStream(stderr) << "cannot print into " << pdf << ": " << said << '\n';
+            QTextStream(stderr) << "cannot print into " << shown << ": " << said << '\n';
             return 1;
         }
     }
@@ -179,8 +183,14 @@ int main(int argc, char** argv)
     QFile printed(pdf);
     if (!printed.open(QIODevice::ReadOnly) || printed.size() < 8 || !printed.seek(printed.size() - 8)
         || !printed.read(8).contains("%%EOF")) {
-        QTextStream(stderr) << "cannot write " << pdf << ": missing or cut short\n";
+        QTextStream(stderr) << "cannot write " << shown << ": missing or cut short\n";
         return 1;
+    }
+    if (!keep.isEmpty()) {
+        // The file just read: it reads again from its start.
+        printed.seek(0);
+        if (!WriteOutputFile(keep, printed.readAll()))
+            return 1;
     }
     if (!shotDir.isEmpty() && !shots(document, shotDir)) {
         QTextStream(stderr) << "the dialog pictures were not written\n";

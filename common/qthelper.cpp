@@ -231,12 +231,25 @@ QString QtHelper::FileWriteToTempFile(const QString& name, const QByteArray& byt
     return path;
 }
 
+QString QtHelper::GetOneLineName(const QString& name)
+{
+    QString line = name;
+    for (QChar& c : line) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char('_');
+    }
+    return line;
+}
+
 QString QtHelper::GetSafeFileName(const QString& name)
 {
     QString base = name;
     base.replace(QLatin1Char('\\'), QLatin1Char('/'));
     base = base.section(QLatin1Char('/'), -1);
     base.remove(QChar(0));
+    // A line feed, tab or other control character in a file name breaks
+    // every listing and script that meets it.
+    base = GetOneLineName(base);
     if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
         base = QStringLiteral("attachment");
     return base;

@@ -58,9 +58,13 @@ public:
                                       const QString& errorText = QString());
     static QString FileWriteToTempFile(const QString& name, const QByteArray& bytes);
     // The last segment of a name that came from a document ("/" and "\" both
-    // separate, NUL dropped), so that it can only name a file inside the
-    // folder it is put in; "attachment" when nothing usable is left.
+    // separate, NUL dropped, other control characters and line breaks made
+    // "_"), so that it can only name a file inside the folder it is put in;
+    // "attachment" when nothing usable is left.
     static QString GetSafeFileName(const QString& name);
+    // A name from a document as one line of text: control characters and
+    // line breaks made "_".
+    static QString GetOneLineName(const QString& name);
     static bool FileDelete(const QString& path);
     static bool FileCreatePath(const QString& path);
     static bool IsFileExist(const QString& path);

@@ -265,9 +265,10 @@ OfdGraphicsSealTip* OfdGraphicsSeal::CreateVisualSealTip()
 
     const QSharedPointer<OfdSignatureCheckInfo> info = GetCheckInfo();
     sealTip->AddText(QStringLiteral("验证:"), info->resultText, Qt::black, OutcomeColor(*info));
-    // What could not be checked, in full.
-    if (!info->uncheckable.isEmpty())
-        sealTip->AddText(QStringLiteral("原因:"), info->uncheckable.join(QStringLiteral("；")));
+    // What failed or could not be checked, in full, a row each.
+    const QStringList reasons = info->Reasons();
+    for (int i = 0; i < reasons.size(); ++i)
+        sealTip->AddText(i == 0 ? QStringLiteral("原因:") : QString(), reasons.at(i));
     sealTip->AddText(QStringLiteral("签章标准:"), info->standardText);
     sealTip->SetTextMaxLen(30);
     const QSharedPointer<OfdSignatureSeal> seal = signature->GetSignatureSeal();

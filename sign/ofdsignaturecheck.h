@@ -112,6 +112,12 @@ public:
     // What could not be checked, in the user's words, when the outcome is
     // Unsupported ("不支持的签名算法：sha1WithRSAEncryption", ...).
     QStringList uncheckable;
+    // What failed, in the user's words, when the outcome is Failed
+    // ("文件已被修改：Doc_0/Pages/Page_0/Content.xml", "签名值验证失败", ...).
+    QStringList failed;
+    // Why the outcome is what it is: what failed, or what could not be
+    // checked; empty when it passed.
+    QStringList Reasons() const { return outcome == SignCheck_Failed ? failed : uncheckable; }
     // All three passed.
     bool result = false;
     // SignCheckOutcomeText of the outcome.

@@ -78,6 +78,8 @@ public:
     // The data hash was read and equals the expected hash (whatever the
     // signature itself gives).
     bool IsDataHashOK() const { return dataHashOk; }
+    // The data hash was read, whether it matched or not.
+    bool HasDataHash() const { return !dataHash.isNull(); }
     // The value names a signature algorithm other than SM2 with SM3 (or one
     // of its other names over a certificate without an SM2 key), which this
     // reader does not verify.

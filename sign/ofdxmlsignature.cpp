@@ -239,6 +239,8 @@ QSharedPointer<OfdSignatureCheckInfo> OfdXmlSignature::GetCheckInfo()
     info->outcome = CombinedSignCheckState({info->references, info->signedValue, sealCheck.state});
     if (info->outcome == SignCheck_Unsupported)
         info->uncheckable = UncheckableParts(*info);
+    else if (info->outcome == SignCheck_Failed)
+        info->failed = FailedParts(*info);
     info->result = info->outcome == SignCheck_OK;
     info->resultText = SignCheckOutcomeText(info->outcome);
     return info;
@@ -267,6 +269,74 @@ QStringList OfdXmlSignature::UncheckableParts(const OfdSignatureCheckInfo& info)
     }
     if (info.seal.signerListed == SignCheck_Unsupported)
         parts << QStringLiteral("无法读取印章的签章人证书列表");
+    return parts;
+}
+
+namespace {
+
+// One reason for each of the first few paths (named: "...：%1"), then one
+// for how many more there are (rest: "另有%1个..."): each fits a row of the
+// seal's tip.
+QStringList NamedFiles(const QStringList& paths, const QString& named, const QString& rest)
+{
+    const int shown = 3;
+    QStringList reasons;
+    for (const QString& path : paths.mid(0, shown))
+        reasons << named.arg(path);
+    if (paths.size() > shown)
+        reasons << rest.arg(paths.size() - shown);
+    return reasons;
+}
+
+// A check that was made and did not hold.
+bool CheckFailed(EN_SignCheckState state)
+{
+    return state == SignCheck_Failed || state == SignCheck_Unreadable || state == SignCheck_Missing;
+}
+
+} // namespace
+
+QStringList OfdXmlSignature::FailedParts(const OfdSignatureCheckInfo& info) const
+{
+    QStringList parts;
+    QStringList changed;
+    QStringList missing;
+    // The signature part itself is what the signed value's data hash covers.
+    if (info.signedValue == SignCheck_Failed && signedValue->HasDataHash() && !signedValue->IsDataHashOK())
+        changed << GetCurrentFilePath();
+    if (CheckFailed(info.references)) {
+        const QList<QSharedPointer<OfdSignatureReference> > list =
+            references ? references->GetReferences() : QList<QSharedPointer<OfdSignatureReference> >();
+        if (list.isEmpty())
+            parts << QStringLiteral("签名没有引用任何文件");
+        for (const QSharedPointer<OfdSignatureReference>& reference : list) {
+            if (reference->state == OfdSignatureReference::DigestDiffers)
+                changed << reference->filePath;
+            else if (reference->state == OfdSignatureReference::FileMissing)
+                missing << reference->filePath;
+        }
+    }
+    parts << NamedFiles(changed, QStringLiteral("文件已被修改：%1"), QStringLiteral("另有%1个文件已被修改"));
+    parts << NamedFiles(missing, QStringLiteral("签名的文件不存在：%1"), QStringLiteral("另有%1个签名的文件不存在"));
+    if (info.signedValue == SignCheck_Missing)
+        parts << (signedValuePath.isEmpty() ? QStringLiteral("签名中没有签名值")
+                                            : QStringLiteral("签名值文件不存在：%1").arg(signedValuePath));
+    else if (info.signedValue == SignCheck_Failed && (!signedValue->HasDataHash() || signedValue->IsDataHashOK()))
+        parts << QStringLiteral("签名值验证失败");
+    const OfdSealCheckInfo& sealInfo = info.seal;
+    // Without a seal in the signed value none of the seal's checks was made.
+    if (sealInfo.state == SignCheck_Failed && sealInfo.makerSignature == SignCheck_NotDone && signedValue)
+        parts << QStringLiteral("签名值中没有印章");
+    if (sealInfo.sealFile == SignCheck_Failed)
+        parts << QStringLiteral("印章文件与签名中的印章不一致：%1").arg(sealPath);
+    if (CheckFailed(sealInfo.makerSignature))
+        parts << QStringLiteral("印章的制作者签名验证失败");
+    if (sealInfo.validity == SignCheck_Failed)
+        parts << QStringLiteral("签章时间不在印章有效期内");
+    else if (CheckFailed(sealInfo.validity))
+        parts << QStringLiteral("无法读取签章时间或印章有效期");
+    if (CheckFailed(sealInfo.signerListed))
+        parts << QStringLiteral("签章人证书不在印章的签章人证书列表中");
     return parts;
 }
 

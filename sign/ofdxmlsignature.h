@@ -114,6 +114,8 @@ private:
     // What of the signature could not be checked, for a record whose
     // outcome is Unsupported.
     QStringList UncheckableParts(const OfdSignatureCheckInfo& info) const;
+    // What of the signature failed, for a record whose outcome is Failed.
+    QStringList FailedParts(const OfdSignatureCheckInfo& info) const;
 
     int signatureIndex = -1;
     QString signatureId;

@@ -29,6 +29,37 @@ int AttachIndex(const QListWidgetItem* item)
     return item == nullptr ? -1 : item->data(AttachIndexRole).toInt();
 }
 
+// Why the attachment was not opened or saved (action: "打开" or "保存");
+// empty where nothing needs saying (it opened, or the user said no).
+QString RefusalText(int result, const QString& name, const QString& action)
+{
+    switch (result) {
+    case OfdDesktopOpen::AttachOpen_Forbidden:
+        return OfdXmlPermissions::ExportRefusedText();
+    case OfdDesktopOpen::AttachOpen_Missing:
+        return QtHelper::fromString("文档中缺少附件“%1”的文件，无法%2！").arg(name, action);
+    case OfdDesktopOpen::AttachOpen_NotAFile:
+        return QtHelper::fromString("附件“%1”指向的是文件夹，没有可%2的文件！").arg(name, action);
+    case OfdDesktopOpen::AttachOpen_Refused:
+        return QtHelper::fromString("附件“%1”是程序或脚本，为安全起见不予打开！").arg(name);
+    case OfdDesktopOpen::AttachOpen_WriteFailed:
+    case OfdDesktopOpen::AttachOpen_OpenFailed:
+        return QtHelper::fromString("打开附件“%1”失败！").arg(name);
+    default:
+        return QString();
+    }
+}
+
+void TellRefusal(int result, const QString& name, const QString& action)
+{
+    const QString text = RefusalText(result, name, action);
+    if (!text.isEmpty())
+        ViewMessage::Information(QtHelper::fromString("警告"), text);
+}
+
+const char* const OpenAction = "打开";
+const char* const SaveAction = "保存";
+
 } // namespace
 
 FormOfdAttachment::FormOfdAttachment(QWidget* parent) : QWidget(parent), ui(new Ui::FormOfdAttachment)
@@ -66,10 +97,23 @@ void FormOfdAttachment::Parse(QSharedPointer<OfdAttachmentInfoGroup>& group)
         return;
     const QList<QSharedPointer<OfdAttachmentInfo> >& attachments = group->GetAttachments();
     for (int i = 0; i < attachments.size(); ++i) {
-        QListWidgetItem* item = new QListWidgetItem(QFileInfo(attachments.at(i)->GetFileLoc()).fileName());
+        QListWidgetItem* item = new QListWidgetItem(attachments.at(i)->GetShowName());
         item->setData(AttachIndexRole, i);
         ui->listOfdFileItem->addItem(item);
     }
+    if (group->IsUnreadable()) {
+        const QString path = group->GetUnreadablePath();
+        ui->labelListState->setText(
+            attachments.isEmpty()
+                ? QtHelper::fromString("附件列表“%1”无法读取。").arg(path)
+                : QtHelper::fromString("附件列表“%1”已损坏，只列出了其中可以读取的%2个附件。").arg(path).arg(attachments.size()));
+        ui->labelListState->show();
+    }
+}
+
+QString FormOfdAttachment::GetListNotice() const
+{
+    return ui->labelListState->isHidden() ? QString() : ui->labelListState->text();
 }
 
 QString FormOfdAttachment::GetShowText(QSharedPointer<OfdAttachmentInfo>& info)
@@ -117,8 +161,18 @@ int FormOfdAttachment::OpenAttachment(int index)
 
 int FormOfdAttachment::OpenAttachFile(const QSharedPointer<OfdFileManageBase>& document, int attachId)
 {
-    return OpenAttachFile(document, document.isNull() ? QSharedPointer<OfdAttachmentInfo>()
-                                                      : document->GetAttachmentInfo(attachId));
+    const QSharedPointer<OfdAttachmentInfo> info =
+        document.isNull() ? QSharedPointer<OfdAttachmentInfo>() : document->GetAttachmentInfo(attachId);
+    if (!document.isNull() && info.isNull()) {
+        qCDebug(lcView) << "no attachment of ID" << attachId;
+        const QSharedPointer<OfdAttachmentInfoGroup> group = document->GetAttachmentInfoGroup();
+        ViewMessage::Information(QtHelper::fromString("警告"),
+                                 !group.isNull() && group->IsUnreadable()
+                                     ? QtHelper::fromString("附件列表无法读取，无法打开此附件！")
+                                     : QtHelper::fromString("文档中没有此附件，无法打开！"));
+        return OfdDesktopOpen::AttachOpen_NotFound;
+    }
+    return OpenAttachFile(document, info);
 }
 
 int FormOfdAttachment::OpenAttachFile(const QSharedPointer<OfdFileManageBase>& document,
@@ -133,17 +187,7 @@ int FormOfdAttachment::OpenAttachFile(const QSharedPointer<OfdFileManageBase>& d
     if (result == OfdDesktopOpen::AttachOpen_Opened)
         return result;
     qCDebug(lcView) << "attachment not opened, result" << result;
-    QString name = info.isNull() ? QString() : QtHelper::GetFileName(info->GetFileLoc());
-    if (name.isEmpty() && !info.isNull())
-        name = info->GetAttrValue(QStringLiteral("Name"));
-    if (result == OfdDesktopOpen::AttachOpen_Forbidden)
-        ViewMessage::Information(QtHelper::fromString("警告"), OfdXmlPermissions::ExportRefusedText());
-    else if (result == OfdDesktopOpen::AttachOpen_Missing)
-        ViewMessage::Information(QtHelper::fromString("警告"),
-                                 QtHelper::fromString("文档中缺少附件“%1”的文件，无法打开！").arg(name));
-    else if (result == OfdDesktopOpen::AttachOpen_WriteFailed || result == OfdDesktopOpen::AttachOpen_OpenFailed)
-        ViewMessage::Information(QtHelper::fromString("警告"),
-                                 QtHelper::fromString("打开附件“%1”失败！").arg(name));
+    TellRefusal(result, info.isNull() ? QString() : info->GetShowName(), QtHelper::fromString(OpenAction));
     return result;
 }
 
@@ -153,19 +197,20 @@ QString FormOfdAttachment::GetSaveFileName(int index) const
     return info.isNull() ? QString() : QtHelper::GetSafeFileName(info->GetFileLoc());
 }
 
-bool FormOfdAttachment::RefusesExport() const
+bool FormOfdAttachment::RefusesSave(int index, QByteArray* bytes) const
 {
-    if (OfdXmlPermissions::AllowsExport(fileManage.toStrongRef()))
+    const QSharedPointer<OfdAttachmentInfo> info = GetAttachment(index);
+    const int checked = OfdDesktopOpen::CheckAttachmentFile(fileManage.toStrongRef(), info, bytes);
+    if (checked == OfdDesktopOpen::AttachOpen_Opened)
         return false;
-    ViewMessage::Information(QtHelper::fromString("警告"), OfdXmlPermissions::ExportRefusedText());
+    TellRefusal(checked, info.isNull() ? QString() : info->GetShowName(), QtHelper::fromString(SaveAction));
     return true;
 }
 
 bool FormOfdAttachment::SaveAttachment(int index, const QString& folder)
 {
-    const QSharedPointer<OfdAttachmentInfo> info = GetAttachment(index);
-    const QSharedPointer<OfdFileManageBase> document = fileManage.toStrongRef();
-    if (info.isNull() || document.isNull() || folder.isEmpty() || RefusesExport())
+    QByteArray bytes;
+    if (folder.isEmpty() || RefusesSave(index, &bytes))
         return false;
     // Only the base name comes from the document: the copy lands in the
     // folder the user chose, whatever the attachment's path says.
@@ -174,12 +219,6 @@ bool FormOfdAttachment::SaveAttachment(int index, const QString& folder)
         && !ViewMessage::Question(QtHelper::fromString("提示"),
                                   QtHelper::fromString("文件“%1”已存在，是否覆盖已存在的同名文件？").arg(path)))
         return false;
-    const QByteArray bytes = document->GetFileContent(info->GetFileLoc());
-    if (bytes.isEmpty() && !document->HasFile(info->GetFileLoc())) {
-        ViewMessage::Information(QtHelper::fromString("警告"),
-                                 QtHelper::fromString("文件中没有此附件的内容，未保存：%1").arg(info->GetFileLoc()));
-        return false;
-    }
     QString reason;
     if (!QtHelper::FileWriteAllByte(path, bytes, &reason)) {
         ViewMessage::Information(QtHelper::fromString("警告"),
@@ -206,7 +245,7 @@ void FormOfdAttachment::ShowItemMenu(const QPoint& pos)
         return;
     if (chosen == open) {
         OpenAttachment(index);
-    } else if (chosen == save && !RefusesExport()) {
+    } else if (chosen == save && !RefusesSave(index)) {
         const QString folder = QFileDialog::getExistingDirectory(
             this, QtHelper::fromString("另存为"),
             lastSaveFolder.isEmpty() ? QDir::homePath() : lastSaveFolder);

@@ -57,8 +57,12 @@ public:
     // Writes the attachment into the folder under GetSaveFileName (whole or
     // not at all); asks before replacing a file, tells the user when the
     // document does not let its content out, the package lacks the
-    // attachment's file or the write failed. True when written.
+    // attachment's file, its location names a folder or the write failed.
+    // True when written.
     bool SaveAttachment(int index, const QString& folder);
+    // What the panel says of a list it could not read in full; empty when
+    // it read the list.
+    QString GetListNotice() const;
 
     QListWidget* GetListWidget() const;
     QPlainTextEdit* GetTextEdit() const;
@@ -73,8 +77,11 @@ private slots:
     void ShowItemMenu(const QPoint& pos);
 
 private:
-    // Tells the user when the document does not let its content out.
-    bool RefusesExport() const;
+    // Tells the user why the attachment at that place cannot be saved
+    // (the document does not let its content out, the package lacks its
+    // file, it names a folder); false when it can, bytes then receiving
+    // the file's bytes.
+    bool RefusesSave(int index, QByteArray* bytes = nullptr) const;
 
     Ui::FormOfdAttachment* ui;
     QSharedPointer<OfdAttachmentInfoGroup> attachmentGroup;

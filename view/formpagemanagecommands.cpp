@@ -41,15 +41,16 @@
 namespace {
 
 // "1. 验证:成功 印章名称:… 第2页 签章时间:…"; parts the signature lacks are
-// left out. The result comes first, with what could not be checked when it
-// is "无法验证": a long line wraps in the box.
+// left out. The result comes first, with what failed when it is "失败" and
+// what could not be checked when it is "无法验证": a long line wraps in the
+// box.
 QString CheckSignLine(const OfdSignatureCheckInfo& info, int number)
 {
     QStringList parts;
     parts << QString::number(number) + QLatin1Char('.');
     QString result = QStringLiteral("验证:") + info.resultText;
-    if (!info.uncheckable.isEmpty())
-        result += QStringLiteral("（%1）").arg(info.uncheckable.join(QStringLiteral("；")));
+    if (!info.Reasons().isEmpty())
+        result += QStringLiteral("（%1）").arg(info.Reasons().join(QStringLiteral("；")));
     parts << result;
     if (!info.sealName.isEmpty())
         parts << QStringLiteral("印章名称:") + info.sealName;

@@ -101,24 +101,42 @@ int OfdDesktopOpen::OpenAttachFile(const QSharedPointer<OfdFileManageBase>& docu
     return OpenAttachment(document, document->GetAttachmentInfo(attachId), confirm, path);
 }
 
-int OfdDesktopOpen::OpenAttachment(const QSharedPointer<OfdFileManageBase>& document,
-                                   const QSharedPointer<OfdAttachmentInfo>& info, const ConfirmHook& confirm,
-                                   QString* path)
+int OfdDesktopOpen::CheckAttachmentFile(const QSharedPointer<OfdFileManageBase>& document,
+                                        const QSharedPointer<OfdAttachmentInfo>& info, QByteArray* bytes)
 {
     if (document.isNull() || info.isNull())
         return AttachOpen_NotFound;
     if (!OfdXmlPermissions::AllowsExport(document)) {
-        qCDebug(lcModel) << "attachment not opened, the document does not let its content out";
+        qCDebug(lcModel) << "attachment refused, the document does not let its content out";
         return AttachOpen_Forbidden;
     }
-    const QString name = QtHelper::GetFileName(info->GetFileLoc());
-    const QByteArray bytes = document->GetFileContent(info->GetFileLoc());
+    // A folder entry would be handed out as an empty file named after
+    // nothing.
+    if (info->IsFolderLoc()) {
+        qCDebug(lcModel) << "attachment refused, its location names a folder:" << info->GetFileLoc();
+        return AttachOpen_NotAFile;
+    }
+    const QByteArray content = document->GetFileContent(info->GetFileLoc());
     // Nothing to hand over: an empty copy would open as if the attachment
     // were empty.
-    if (bytes.isEmpty() && !document->HasFile(info->GetFileLoc())) {
-        qCDebug(lcModel) << "attachment not opened, its file is missing from the package:" << info->GetFileLoc();
+    if (content.isEmpty() && !document->HasFile(info->GetFileLoc())) {
+        qCDebug(lcModel) << "attachment refused, its file is missing from the package:" << info->GetFileLoc();
         return AttachOpen_Missing;
     }
+    if (bytes != nullptr)
+        *bytes = content;
+    return AttachOpen_Opened;
+}
+
+int OfdDesktopOpen::OpenAttachment(const QSharedPointer<OfdFileManageBase>& document,
+                                   const QSharedPointer<OfdAttachmentInfo>& info, const ConfirmHook& confirm,
+                                   QString* path)
+{
+    QByteArray bytes;
+    const int checked = CheckAttachmentFile(document, info, &bytes);
+    if (checked != AttachOpen_Opened)
+        return checked;
+    const QString name = QtHelper::GetFileName(info->GetFileLoc());
     if (IsProgramName(name) || IsProgramData(bytes)) {
         qCDebug(lcModel) << "attachment not opened, it would run:" << name;
         return AttachOpen_Refused;

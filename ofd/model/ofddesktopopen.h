@@ -33,7 +33,10 @@ public:
         AttachOpen_Forbidden = 6,
         // The package lacks the attachment's file: nobody asked, nothing
         // written.
-        AttachOpen_Missing = 7
+        AttachOpen_Missing = 7,
+        // The attachment's location names a folder ("dir/"): there is no
+        // file to hand out.
+        AttachOpen_NotAFile = 8
     };
 
     // Asked before an attachment is opened, with the question to show; true
@@ -51,6 +54,12 @@ public:
     // or the type the desktop takes it for by its name and by its content.
     static bool IsLocalProgram(const QString& path);
 
+    // Whether the attachment's file may leave the document, as opening and
+    // saving it both ask first: AttachOpen_NotFound, _Forbidden, _NotAFile
+    // or _Missing, or AttachOpen_Opened when it may (bytes, when given,
+    // then receives the file's bytes).
+    static int CheckAttachmentFile(const QSharedPointer<OfdFileManageBase>& document,
+                                   const QSharedPointer<OfdAttachmentInfo>& info, QByteArray* bytes = nullptr);
     // The question asked before the attachment of that file name opens.
     static QString AttachOpenQuestion(const QString& name);
     // Opens the document's attachment of that ID with the desktop's default

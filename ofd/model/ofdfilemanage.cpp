@@ -162,8 +162,10 @@ void OfdFileManage::TryParseAttachments()
     if (!attachments.isNull())
         return;
     attachments = QSharedPointer<OfdXmlAttachments>::create();
-    if (!xmlDocument.isNull())
-        ParseDocumentPart(*attachments, xmlDocument->GetAttachmentsPath());
+    const QString path = xmlDocument.isNull() ? QString() : xmlDocument->GetAttachmentsPath();
+    // A list the document names but the package lacks cannot be read.
+    if (!path.isEmpty() && !ParseDocumentPart(*attachments, path))
+        attachments->GetAttachmentInfoGroup()->SetUnreadable(path);
 }
 
 QSharedPointer<OfdFileReader> OfdFileManage::GetFileReader()

@@ -1,8 +1,12 @@
 #include "ofd/model/ofdxmlattachments.h"
 
+#include "common/logcategories.h"
 #include "common/qthelper.h"
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/xmlnode.h"
+#include "ofd/model/xmlnodeparse.h"
+
+#include <QFileInfo>
 
 // ---- OfdAttachmentInfo
 
@@ -16,6 +20,21 @@ bool OfdAttachmentInfo::PasrseXml(QSharedPointer<XmlNode>& node)
         fileLoc = owner->GetOfdFullPath(loc->GetText());
     attributes.append(node->GetAttrs());
     return true;
+}
+
+bool OfdAttachmentInfo::IsFolderLoc() const
+{
+    return fileLoc.endsWith(QLatin1Char('/')) || fileLoc.endsWith(QLatin1Char('\\'));
+}
+
+QString OfdAttachmentInfo::GetShowName() const
+{
+    QString name = IsFolderLoc() ? QString() : QFileInfo(fileLoc).fileName();
+    if (name.isEmpty())
+        name = GetAttrValue(OfdXmlName::Name);
+    if (name.isEmpty())
+        name = fileLoc;
+    return QtHelper::GetOneLineName(name);
 }
 
 QString OfdAttachmentInfo::GetAttrValue(const QString& name) const
@@ -62,7 +81,15 @@ OfdXmlAttachments::~OfdXmlAttachments() = default;
 
 bool OfdXmlAttachments::PasrseXml(QByteArray bytes)
 {
-    if (!OfdXml::PasrseXml(bytes))
+    XmlNodeParse parse;
+    OfdXmlStreamReader reader(bytes);
+    parse.ParseXml(reader, false, nullptr);
+    nodeHeader = parse.DetachHeaderNode();
+    if (reader.hasError() || !nodeHeader) {
+        qCWarning(lcModel) << "attachment list cannot be read in full:" << GetCurrentFilePath() << reader.errorString();
+        attachmentGroup->SetUnreadable(GetCurrentFilePath());
+    }
+    if (!nodeHeader)
         return false;
     for (QSharedPointer<XmlNode> child : nodeHeader->GetChildren()) {
         if (child->GetName() != QLatin1String("Attachment"))

@@ -30,6 +30,12 @@ public:
     int GetId() const;
     // Package path of the attached file; empty without "FileLoc".
     QString GetFileLoc() const { return fileLoc; }
+    // The location names a folder ("dir/"), where no file can be.
+    bool IsFolderLoc() const;
+    // What the user knows the attachment by: the file name of its
+    // location, else its "Name", else its location as written; on one line
+    // (QtHelper::GetOneLineName), as a saved copy is named.
+    QString GetShowName() const;
     // Format, creation date, the given size (the file's byte length) and
     // package path, one "\r\n"-ended line each, for a tooltip.
     QString GetShowMessage(int size) const;
@@ -46,6 +52,12 @@ class OfdAttachmentInfoGroup
 {
 public:
     bool IsEmpty() const { return attachments.isEmpty(); }
+    // The list part the document names could not be read in full (it is
+    // missing, or its XML is malformed): the group holds the attachments
+    // read before the fault.
+    void SetUnreadable(const QString& path) { unreadablePath = path; }
+    bool IsUnreadable() const { return !unreadablePath.isEmpty(); }
+    QString GetUnreadablePath() const { return unreadablePath; }
     // The first attachment with that ID; null when none.
     QSharedPointer<OfdAttachmentInfo> GetAttachmentInfo(int id) const;
     void Add(const QSharedPointer<OfdAttachmentInfo>& info) { attachments.append(info); }
@@ -53,6 +65,7 @@ public:
 
 private:
     QList<QSharedPointer<OfdAttachmentInfo> > attachments;
+    QString unreadablePath;
 };
 
 // The attachment list part named by Document.xml.
@@ -62,8 +75,9 @@ public:
     OfdXmlAttachments();
     ~OfdXmlAttachments() override;
 
-    // One record per "Attachment" child of the root; a part that does not
-    // parse leaves the group empty.
+    // One record per "Attachment" child of the root. Malformed XML keeps
+    // the attachments before the fault and marks the group unreadable; a
+    // part without a root leaves it empty (and unreadable).
     bool PasrseXml(QByteArray bytes) override;
     // Never null.
     QSharedPointer<OfdAttachmentInfoGroup> GetAttachmentInfoGroup() const { return attachmentGroup; }

@@ -19,7 +19,10 @@ const char* const Usage =
     "usage: tavro-make-oes [--fault fail|zero_length|over_length] DIR < PIN\n"
     "Makes the seal library stand-in's keys, certificates, seals and oes.conf in DIR\n"
     "with the PIN read from the first line of standard input, and prints the path\n"
-    "of oes.conf (for TAVRO_OES_CONFIG).\n";
+    "of oes.conf (for TAVRO_OES_CONFIG).\n"
+    "  --fault F  make a library that goes wrong on purpose, for tests: fail refuses every\n"
+    "             signature, zero_length reports an empty signed value, over_length a\n"
+    "             length beyond the caller's buffer\n";
 
 } // namespace
 

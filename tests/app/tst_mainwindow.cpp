@@ -159,6 +159,8 @@ private slots:
     void argumentReachesTheOpener();
     void documentOpensInATabBeforePlus();
     void openingAnOpenFileShowsItsTab();
+    void tabShowsTheFileNameAsWritten_data();
+    void tabShowsTheFileNameAsWritten();
     void bytesOpenWithoutTheRecentList();
     void tabGoesRightOfTheViewItWasOpenedAfter();
     void failedOpenAddsNoTab_data();
@@ -366,6 +368,52 @@ void TestMainWindow::documentOpensInATabBeforePlus()
     QCOMPARE(tabs->tabText(0).trimmed(), QStringLiteral("开始"));
     QCOMPARE(tabs->tabText(2).trimmed(), QStringLiteral("+"));
     QCOMPARE(tabs->tabText(1), view->GetTabShowFileName());
+}
+
+void TestMainWindow::tabShowsTheFileNameAsWritten_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("an entity written out") << "it&amp;.ofd" << "it&amp;";
+    QTest::newRow("ampersands, doubled too") << "R&D && co.ofd" << "R&D && co";
+    QTest::newRow("a PDF") << "Q&A.pdf" << "Q&A";
+}
+
+// A file name shows on its tab as it is written, also once the tab is
+// marked changed and on the text tab made from it: an "&" marks no
+// shortcut letter.
+void TestMainWindow::tabShowsTheFileNameAsWritten()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    const QString path = folder.filePath(name);
+    const bool pdf = name.endsWith(QLatin1String(".pdf"));
+    QVERIFY(pdf ? QtHelper::FileWriteAllByte(path, PdfFixture::TextPdf({{QStringLiteral("text")}}))
+                : ZipBuilder::WriteFile(path, package(1)));
+    MainWindow window;
+    QVERIFY(window.OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr));
+    QTabBar* bar = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->tabBar();
+    // What the bar draws of a title: "&&" is one "&", a lone "&" marks the
+    // next letter as the tab's shortcut and is not drawn.
+    const auto drawn = [bar](int index) {
+        const QString title = bar->tabText(index);
+        QString text;
+        for (int i = 0; i < title.size(); ++i) {
+            if (title.at(i) == QLatin1Char('&') && ++i >= title.size())
+                break;
+            text += title.at(i);
+        }
+        return QKeySequence::mnemonic(title).isEmpty() ? text.trimmed() : QStringLiteral("shortcut: ") + text;
+    };
+    const int index = bar->currentIndex();
+    QCOMPARE(drawn(index), shown);
+    FormOfdView* view = window.GetCurOfdView();
+    if (view == nullptr)
+        return;
+    view->GetOfdViewStatus()->SetFileModify(true);
+    QCOMPARE(drawn(index), shown + QLatin1Char('*'));
+    window.ShowOfdText(path, {QStringLiteral("text")}, view);
+    QCOMPARE(drawn(bar->currentIndex()), QStringLiteral("文本: ") + shown);
 }
 
 void TestMainWindow::openingAnOpenFileShowsItsTab()

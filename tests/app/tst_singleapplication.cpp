@@ -293,7 +293,7 @@ void TestSingleApplication::secondLaunchHandsOverAndExits()
     QCOMPARE(launch.exitCode(), 0);
     QCOMPARE(QString::fromLocal8Bit(launch.readAllStandardError()),
              QFileInfo(QCoreApplication::applicationFilePath()).fileName()
-                 + QStringLiteral(" already running."));
+                 + QStringLiteral(" already running.\n"));
 
     QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
     for (QString& path : expected)
@@ -526,6 +526,10 @@ void TestSingleApplication::launchNotTakenEndsWithFailure()
     QCOMPARE(launch.exitCode(), 1);
     const QString error = QString::fromLocal8Bit(launch.readAllStandardError());
     QVERIFY2(error.contains(said), qPrintable(error));
+    // Whole lines: the handover's own first, then why it failed.
+    QVERIFY2(error.contains(QStringLiteral(" already running.\n")) && error.endsWith(QLatin1Char('\n'))
+                 && !error.contains(QStringLiteral("\n\n")),
+             qPrintable(error));
     if (instance == QLatin1String("dropping"))
         return;
     QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);

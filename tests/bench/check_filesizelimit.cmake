@@ -32,6 +32,20 @@ limited(tavro-bench-panels "cannot write shots/sample-[a-z]*\\.png: File too lar
 # program's message.
 limited(tavro-bench-save "saved/sample\\.ofd\n文件超过了系统允许的大小" --out saved sample.ofd)
 limited(tavro-bench-print "cannot write [^:]*out\\.pdf: missing or cut short" --pages 2 --runs 1)
+# A PDF kept with --pdf is whole or not written: none cut short is left
+# there, and a file that was there stays as it was.
+limited(tavro-bench-print "cannot write printed/new\\.pdf: missing or cut short" --pages 2 --runs 1
+  --pdf printed/new.pdf)
+if(EXISTS "${WORK_DIR}/printed/new.pdf")
+  string(APPEND failures "tavro-bench-print --pdf printed/new.pdf: a PDF cut short was left behind\n")
+endif()
+file(WRITE "${WORK_DIR}/printed/old.pdf" "kept")
+limited(tavro-bench-print "cannot write printed/old\\.pdf: missing or cut short" --pages 2 --runs 1
+  --pdf printed/old.pdf)
+file(READ "${WORK_DIR}/printed/old.pdf" old_pdf)
+if(NOT old_pdf STREQUAL "kept")
+  string(APPEND failures "tavro-bench-print --pdf printed/old.pdf: the file there was changed\n")
+endif()
 
 if(failures)
   message(FATAL_ERROR "${failures}")

@@ -1,6 +1,7 @@
 # Runs every program found in the build's bin folder and checks the tools'
 # command-line convention:
-#   --help          the usage on standard output, exit 0
+#   --help          the usage on standard output, exit 0, each option of its
+#                   first line told of below it
 #   a bad option    the usage on standard error, exit 2
 #   a missing file  the reason on standard error, exit non-zero
 #   a garbage file  the reason on standard error, exit non-zero
@@ -82,6 +83,18 @@ foreach(path ${programs})
     fail("exit ${rc}, expected 0")
   elseif(NOT out MATCHES "^[Uu]sage: ${usage_name}[ \n]")
     fail("the usage is not on standard output")
+  else()
+    # Every option of the usage line is told of below it.
+    string(REGEX MATCH "^[^\n]*" usage_line "${out}")
+    string(LENGTH "${usage_line}" usage_length)
+    string(SUBSTRING "${out}" ${usage_length} -1 usage_rest)
+    string(REGEX MATCHALL "--[a-z0-9-]+" usage_options "${usage_line}")
+    foreach(option IN LISTS usage_options)
+      string(FIND "${usage_rest}" "${option}" at)
+      if(at EQUAL -1)
+        fail("--help names ${option} only in its usage line")
+      endif()
+    endforeach()
   endif()
 
   run_case(${name} "bad option" ${no_display} "${path}" --no-such-option)

@@ -46,9 +46,10 @@ refused(out/sample.ofd "目标是一个管道，不是普通文件。" tavro-ben
 refused(out/export.pdf "目标是一个管道，不是普通文件。" tavro-bench-export --runs 1 --pdf out/export.pdf sample.ofd)
 refused(out/print.pdf "cannot write out/print\\.pdf: a pipe, not an ordinary file"
   tavro-bench-print --runs 1 --pdf out/print.pdf sample.ofd)
-# A folder that takes no files whoever asks, the superuser included.
+# A folder that takes no files whoever asks, the superuser included: the
+# PDF, printed aside and whole, is not put there.
 if(EXISTS /proc/self)
-  refused("" "cannot print into /proc/tavro-print\\.pdf: .*无法写入文件“/proc/tavro-print\\.pdf”，打印失败！"
+  refused("" "cannot write /proc/tavro-print\\.pdf: "
     tavro-bench-print --runs 1 --pdf /proc/tavro-print.pdf sample.ofd)
 endif()
 

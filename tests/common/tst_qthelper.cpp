@@ -275,6 +275,11 @@ void TestQtHelper::tempFileStaysInPrivateFolder_data()
     QTest::newRow("windows") << "..\\..\\x.txt" << "x.txt";
     QTest::newRow("dot-dot only") << ".." << "attachment";
     QTest::newRow("empty") << "" << "attachment";
+    // Line breaks and other control characters name no file a listing or
+    // script can take.
+    QTest::newRow("line feed") << "a\nb.txt" << "a_b.txt";
+    QTest::newRow("carriage return, tab, escape, line separator")
+        << QStringLiteral("a\r\t\x1b\u2028b") << "a____b";
 }
 
 void TestQtHelper::tempFileStaysInPrivateFolder()

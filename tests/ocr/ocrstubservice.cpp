@@ -6,7 +6,7 @@
 // with --url-file, writes it to FILE (the program's "rirareurl.txt"). Runs
 // until it is stopped. Exit 2 for a usage error, 1 when it cannot listen.
 
-#include "common/filesizesignal.h"
+#include "bench/toolargs.h"
 #include "common/qthelper.h"
 #include "support/loopbackhttpserver.h"
 #include "support/ocrservice.h"
@@ -14,39 +14,26 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-namespace {
-const char* const usage = "usage: tavro-ocr-stub-service [--port N] [--text T] [--url-file FILE]\n";
-}
-
 int main(int argc, char** argv)
 {
-    IgnoreFileSizeSignal();
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
     int port = 0;
     QString text = QStringLiteral("天地玄黄宇宙洪荒日月盈昃辰宿列张");
     QString urlFile;
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& arg = args.at(i);
-        bool ok = i + 1 < args.size();
-        if (arg == QLatin1String("--help")) {
-            QTextStream(stdout) << usage;
-            return 0;
-        } else if (arg == QLatin1String("--port") && ok) {
-            port = args.at(++i).toInt(&ok);
-            ok = ok && port > 0 && port < 65536;
-        } else if (arg == QLatin1String("--text") && ok) {
-            text = args.at(++i);
-        } else if (arg == QLatin1String("--url-file") && ok) {
-            urlFile = args.at(++i);
-        } else {
-            ok = false;
-        }
-        if (!ok) {
-            QTextStream(stderr) << usage;
-            return 2;
-        }
-    }
+    ToolArgs args("usage: tavro-ocr-stub-service [--port N] [--text T] [--url-file FILE]\n"
+                  "Stands in for the OCR inference service on 127.0.0.1 until it is stopped, answering\n"
+                  "every recognition request with the text T set in rows across each image, and\n"
+                  "prints its address.\n"
+                  "  --port N         listen on port N (default a free one)\n"
+                  "  --text T         the text of every answer (default a line of Chinese)\n"
+                  "  --url-file FILE  also write the address to FILE: as rirareurl.txt in the folder\n"
+                  "                   tavro starts in, it sends the OCR button's requests here\n");
+    args.Count("--port", 1, 65535, &port);
+    args.Text("--text", &text);
+    args.Text("--url-file", &urlFile);
+    const int parsed = args.Parse(argc, argv, 0, 0);
+    if (parsed >= 0)
+        return parsed;
+    QCoreApplication app(argc, argv);
 
     LoopbackHttpServer server;
     if (!server.Start(quint16(port))) {

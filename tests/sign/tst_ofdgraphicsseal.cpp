@@ -254,8 +254,14 @@ void TestOfdGraphicsSeal::tipListsTheVerification()
     QCOMPARE(tip->GetHeader(), QStringLiteral("电子印章信息"));
     // The tip keeps its size on screen.
     QCOMPARE(tip->scale(), stamps.isEmpty() ? 0.5 : 1.0);
+    QStringList head{QStringLiteral("验证:成功")};
+    if (tampered) {
+        // What failed: the page changed since signing.
+        head = QStringList{QStringLiteral("验证:失败"),
+                           QStringLiteral("原因:文件已被修改：Doc_0/Pages/Page_0/Content.xml")};
+    }
     QCOMPARE(tipRows(*tip),
-             (QStringList{tampered ? QStringLiteral("验证:失败") : QStringLiteral("验证:成功"),
+             head + (QStringList{
                           QStringLiteral("签章标准:GB/T 38540-2020"), QStringLiteral("厂商ID:tavro-test"),
                           QStringLiteral("印章类型:1"), QStringLiteral("印章标识:tavro-test-seal-0001"),
                           QStringLiteral("印章名称:测试专用章"), QStringLiteral("制作日期:2019-12-18 20:53:46"),

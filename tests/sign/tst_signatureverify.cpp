@@ -68,6 +68,8 @@ private slots:
     void fixtureVerifies();
     void oneChangedByteFails_data();
     void oneChangedByteFails();
+    void changedAndMissingPartsAreNamed_data();
+    void changedAndMissingPartsAreNamed();
     void referenceChecks_data();
     void referenceChecks();
     void sealChecks_data();
@@ -169,20 +171,22 @@ void TestSignatureVerify::oneChangedByteFails_data()
     QTest::addColumn<QByteArray>("to");
     QTest::addColumn<int>("failing");
     QTest::addColumn<bool>("referenceFails"); // else the signed value
+    QTest::addColumn<QString>("why");
 
+    const QString changed = QStringLiteral("文件已被修改：");
     QTest::newRow("OFD.xml") << "OFD.xml" << QByteArray("5a1c0e") << QByteArray("5a1c0f") << 0
-                             << true;
+                             << true << changed + "OFD.xml";
     QTest::newRow("Document.xml") << "Doc_0/Document.xml" << QByteArray("210 297")
-                                  << QByteArray("210 298") << 0 << true;
+                                  << QByteArray("210 298") << 0 << true << changed + "Doc_0/Document.xml";
     QTest::newRow("first page") << "Doc_0/Pages/Page_0/Content.xml" << QByteArray("100 50")
-                                << QByteArray("100 51") << 0 << true;
+                                << QByteArray("100 51") << 0 << true << changed + "Doc_0/Pages/Page_0/Content.xml";
     QTest::newRow("second page") << "Doc_0/Pages/Page_1/Content.xml" << QByteArray("100 50")
-                                 << QByteArray("100 51") << 1 << true;
+                                 << QByteArray("100 51") << 1 << true << changed + "Doc_0/Pages/Page_1/Content.xml";
     QTest::newRow("first Signature.xml") << "Doc_0/Signs/Sign_0/Signature.xml"
                                          << QByteArray("tavro-test") << QByteArray("tavro-tesu")
-                                         << 0 << false;
+                                         << 0 << false << changed + "Doc_0/Signs/Sign_0/Signature.xml";
     QTest::newRow("second signed value") << "Doc_0/Signs/Sign_1/SignedValue.dat" << QByteArray()
-                                         << QByteArray() << 1 << false;
+                                         << QByteArray() << 1 << false << QStringLiteral("签名值验证失败");
 }
 
 // Two signatures by different signers over different parts: a changed byte in
@@ -195,6 +199,7 @@ void TestSignatureVerify::oneChangedByteFails()
     QFETCH(QByteArray, to);
     QFETCH(int, failing);
     QFETCH(bool, referenceFails);
+    QFETCH(QString, why);
 
     QMap<QString, QByteArray> entries = SealFixture::Package(2);
     SealFixture::AddSignature(entries, *key, SignedParts);
@@ -226,7 +231,55 @@ void TestSignatureVerify::oneChangedByteFails()
     QCOMPARE(failed.resultText, QStringLiteral("失败"));
     QCOMPARE(failed.references, referenceFails ? SignCheck_Failed : SignCheck_OK);
     QCOMPARE(failed.signedValue, referenceFails ? SignCheck_OK : SignCheck_Failed);
+    // What failed is named, the part that changed by its path.
+    QCOMPARE(failed.Reasons(), QStringList{why});
     QVERIFY(results[1 - failing]->result);
+    QVERIFY(results[1 - failing]->Reasons().isEmpty());
+}
+
+void TestSignatureVerify::changedAndMissingPartsAreNamed_data()
+{
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<bool>("lastMissing");
+    QTest::addColumn<QStringList>("why");
+    const QString page = QStringLiteral("Doc_0/Pages/Page_%1/Content.xml");
+    const QString changedText = QStringLiteral("文件已被修改：");
+    QTest::newRow("two pages changed") << 2 << false
+                                       << QStringList{changedText + page.arg(0), changedText + page.arg(1)};
+    // The first three by name, then how many more: each fits a row of the
+    // seal's tip.
+    QTest::newRow("five pages changed") << 5 << false
+                                        << QStringList{changedText + page.arg(0), changedText + page.arg(1),
+                                                       changedText + page.arg(2),
+                                                       QStringLiteral("另有2个文件已被修改")};
+    QTest::newRow("one changed, one gone")
+        << 1 << true << QStringList{changedText + page.arg(0), QStringLiteral("签名的文件不存在：") + page.arg(4)};
+}
+
+// One signature over five pages: what changed or went since signing is
+// named, the first few by path.
+void TestSignatureVerify::changedAndMissingPartsAreNamed()
+{
+    QFETCH(int, changed);
+    QFETCH(bool, lastMissing);
+    QFETCH(QStringList, why);
+    QMap<QString, QByteArray> entries = SealFixture::Package(5);
+    QStringList pages;
+    for (int i = 0; i < 5; ++i)
+        pages << QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(i);
+    SealFixture::AddSignature(entries, *key, pages);
+    for (int i = 0; i < changed; ++i) {
+        entries[pages.at(i)] = SealFixture::ChangedOnce(entries[pages.at(i)], "100 50", "100 51");
+        QVERIFY(!entries[pages.at(i)].isEmpty());
+    }
+    if (lastMissing)
+        entries.remove(pages.last());
+    bool ok = true;
+    EN_SignCheckResult message = SignCheckResult_NoSignature;
+    const QList<QSharedPointer<OfdSignatureCheckInfo> > results = checkDocument(entries, &ok, &message);
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.first()->references, SignCheck_Failed);
+    QCOMPARE(results.first()->Reasons(), why);
 }
 
 void TestSignatureVerify::referenceChecks_data()
@@ -337,6 +390,7 @@ void TestSignatureVerify::sealChecks()
     EN_SignCheckState sealFile = SignCheck_NotApplicable;
     EN_SignCheckState listed = SignCheck_OK;
     EN_SignCheckState validity = SignCheck_OK;
+    QStringList why;
     if (scenario == "genuine") {
         signFirst(entries, *key, options);
     } else if (scenario == "genuine with seal file") {
@@ -353,16 +407,19 @@ void TestSignatureVerify::sealChecks()
             options.seal = genuineSeal;
             signFirst(entries, *other, options);
             listed = SignCheck_Failed;
+            why << QStringLiteral("签章人证书不在印章的签章人证书列表中");
         } else {
             // A seal of the other signer's own making, the genuine one shown.
             options.seal = SealFixture::Seal(standard, *other);
             signFirst(entries, *other, options, nullptr, genuineSeal);
             sealFile = SignCheck_Failed;
+            why << QStringLiteral("印章文件与签名中的印章不一致：") + SealPath;
         }
     } else {
         options.signTime = QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
         signFirst(entries, *key, options);
         validity = SignCheck_Failed;
+        why << QStringLiteral("签章时间不在印章有效期内");
     }
     const bool genuine = scenario.startsWith("genuine");
 
@@ -381,6 +438,7 @@ void TestSignatureVerify::sealChecks()
     QCOMPARE(info.seal.validity, validity);
     QCOMPARE(info.seal.state, genuine ? SignCheck_OK : SignCheck_Failed);
     QCOMPARE(info.result, genuine);
+    QCOMPARE(info.Reasons(), why);
     QCOMPARE(info.sealName, QStringLiteral("测试专用章"));
 }
 
@@ -505,15 +563,21 @@ void TestSignatureVerify::signingTimeAgainstValidity()
     QCOMPARE(info.seal.state, validity == SignCheck_OK ? SignCheck_OK : SignCheck_Failed);
     QCOMPARE(ok, validity == SignCheck_OK);
     QCOMPARE(info.resultText, validity == SignCheck_OK ? QStringLiteral("成功") : QStringLiteral("失败"));
+    const QString why = validity == SignCheck_Failed      ? QStringLiteral("签章时间不在印章有效期内")
+                        : validity == SignCheck_Unreadable ? QStringLiteral("无法读取签章时间或印章有效期")
+                                                           : QString();
+    QCOMPARE(info.Reasons(), why.isEmpty() ? QStringList() : QStringList{why});
 }
 
 void TestSignatureVerify::missingSignedValue_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::newRow("part not in the package") << "remove";
-    QTest::newRow("empty part") << "empty";
-    QTest::newRow("names another part") << "rename";
-    QTest::newRow("no SignedValue element") << "no element";
+    QTest::addColumn<QString>("why");
+    const QString gone = QStringLiteral("签名值文件不存在：Doc_0/Signs/Sign_0/");
+    QTest::newRow("part not in the package") << "remove" << gone + "SignedValue.dat";
+    QTest::newRow("empty part") << "empty" << gone + "SignedValue.dat";
+    QTest::newRow("names another part") << "rename" << gone + "Gone.dat";
+    QTest::newRow("no SignedValue element") << "no element" << QStringLiteral("签名中没有签名值");
 }
 
 // A signature whose signed value is gone is a broken signature, not one of
@@ -521,6 +585,7 @@ void TestSignatureVerify::missingSignedValue_data()
 void TestSignatureVerify::missingSignedValue()
 {
     QFETCH(QString, change);
+    QFETCH(QString, why);
     QMap<QString, QByteArray> entries = SealFixture::SignedPackage(*key);
     const QByteArray element = "<ofd:SignedValue>/" + SignedValuePath.toUtf8() + "</ofd:SignedValue>";
     if (change == "remove")
@@ -547,6 +612,7 @@ void TestSignatureVerify::missingSignedValue()
     QCOMPARE(info.seal.state, SignCheck_Failed);
     QVERIFY(!info.result);
     QCOMPARE(info.resultText, QStringLiteral("失败"));
+    QCOMPARE(info.Reasons(), QStringList{why});
 }
 
 void TestSignatureVerify::withoutSignatures()

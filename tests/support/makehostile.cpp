@@ -24,7 +24,11 @@ int main(int argc, char** argv)
     IgnoreFileSizeSignal();
     // The tools' convention, read before the application object exists.
     const char* usage = "usage: tavro-make-hostile DIR\n"
-                        "Writes the hostile packages for the render benchmark into DIR.\n";
+                        "Writes the hostile packages into DIR (made when it is missing), one per cause:\n"
+                        "  save-*    for tavro-bench-save\n"
+                        "  verify-*  for tavro-bench-verify\n"
+                        "  sign-*    for tavro-bench-sign\n"
+                        "  the rest  for tavro-bench-render\n";
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(usage, stdout);
         return 0;

@@ -445,7 +445,9 @@ void TestPageCommands::verifyShowsOneLinePerSignature_data()
     QTest::addColumn<QString>("summary");
     QTest::addColumn<QString>("second");
     QTest::newRow("both hold") << false << QStringLiteral("验证成功！") << QStringLiteral("验证:成功");
-    QTest::newRow("second page changed") << true << QStringLiteral("验证失败！") << QStringLiteral("验证:失败");
+    // What failed follows the result: the page changed since signing.
+    QTest::newRow("second page changed") << true << QStringLiteral("验证失败！")
+                                         << QStringLiteral("验证:失败（文件已被修改：Doc_0/Pages/Page_1/Content.xml）");
     // What could not be checked follows the result.
     QTest::newRow("second signed with RSA") << false << QStringLiteral("无法验证！")
                                             << QStringLiteral("验证:无法验证（不支持的签名算法：sha1WithRSAEncryption）");
@@ -716,8 +718,8 @@ void TestPageCommands::copyDocumentSkipsPagesWithoutText()
 }
 
 // An attachment opens through the desktop only once the user agreed, as a
-// copy under its own base name; programs are never offered. A desktop that
-// cannot open the copy is reported.
+// copy under its own base name; programs are never offered, and the user
+// is told why. A desktop that cannot open the copy is reported.
 void TestPageCommands::attachmentsOpenOnlyWithConsent_data()
 {
     QTest::addColumn<QString>("fileLoc");
@@ -729,7 +731,8 @@ void TestPageCommands::attachmentsOpenOnlyWithConsent_data()
 
     QTest::newRow("agreed") << QStringLiteral("data.txt") << true << true << 1 << true << QString();
     QTest::newRow("declined") << QStringLiteral("data.txt") << false << true << 1 << false << QString();
-    QTest::newRow("program") << QStringLiteral("setup.sh") << true << true << 0 << false << QString();
+    QTest::newRow("program") << QStringLiteral("setup.sh") << true << true << 0 << false
+                             << QString::fromUtf8("警告|附件“setup.sh”是程序或脚本，为安全起见不予打开！");
     QTest::newRow("agreed, the desktop cannot open it")
         << QStringLiteral("data.txt") << true << false << 1 << true
         << QString::fromUtf8("警告|打开附件“data.txt”失败！");
@@ -767,13 +770,16 @@ void TestPageCommands::attachmentsOpenOnlyWithConsent()
     Messages messages;
     messages.answer = answer;
     view.container->OpenAttachFile(7, true);
-    view.container->OpenAttachFile(8, true); // no such attachment: nothing
-    OfdDesktopOpen::SetOpenFileHook(OfdDesktopOpen::OpenFileHook());
 
     QCOMPARE(messages.questions, questions);
     QCOMPARE(messages.shown.size() - messages.questions, told.isEmpty() ? 0 : 1);
     if (!told.isEmpty())
         QCOMPARE(messages.shown.last(), told);
+    // No such attachment: nothing is asked or opened, and the user hears so.
+    view.container->OpenAttachFile(8, true);
+    OfdDesktopOpen::SetOpenFileHook(OfdDesktopOpen::OpenFileHook());
+    QCOMPARE(messages.questions, questions);
+    QCOMPARE(messages.shown.last(), QString::fromUtf8("警告|文档中没有此附件，无法打开！"));
     QCOMPARE(handed.size(), opened ? 1 : 0);
     if (opened) {
         const QFileInfo copy(handed.first());

@@ -128,6 +128,41 @@ struct AttachmentPanel
     FormOfdAttachment panel;
 };
 
+// Opens the row's context menu as a right click does and, once it shows,
+// chooses the entry of that text with the mouse; the entries offered.
+QStringList ChooseFromRowMenu(QListWidget* list, int row, const QString& entry)
+{
+    QStringList offered;
+    QTimer::singleShot(50, [&offered, entry] {
+        QMenu* menu = SceneMouse::OpenMenu();
+        if (menu == nullptr)
+            return;
+        offered = SceneMouse::MenuTexts(menu);
+        for (QAction* action : menu->actions()) {
+            if (action->text() == entry)
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+        }
+    });
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &event);
+    return offered;
+}
+
+// The panel document with its attachment list replaced: data.xml first,
+// then the given attachments; files below Doc_0/Attachs/.
+QMap<QString, QByteArray> WithAttachments(const QByteArray& attachments, const QMap<QString, QByteArray>& files = {})
+{
+    QMap<QString, QByteArray> entries = PanelDocument::Entries();
+    entries[QStringLiteral("Doc_0/Attachs/Attachments.xml")] =
+        "<ofd:Attachments xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+        "<ofd:Attachment ID=\"1\" Name=\"a\"><ofd:FileLoc>data.xml</ofd:FileLoc></ofd:Attachment>"
+        + attachments + "</ofd:Attachments>";
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        entries[QStringLiteral("Doc_0/Attachs/") + it.key()] = it.value();
+    return entries;
+}
+
 bool Highlighted(FormOfdPage* page, int objectId)
 {
     const QSharedPointer<OfdVisualItemGroup> group = page->GetPageScene()->GetVisualGroup(objectId);
@@ -162,6 +197,10 @@ private slots:
     void attachmentSaveFailsWithoutDamage();
     void attachmentsStayInADocumentThatForbidsExport_data();
     void attachmentsStayInADocumentThatForbidsExport();
+    void attachmentRefusedIsToldWhyBeforeAnything_data();
+    void attachmentRefusedIsToldWhyBeforeAnything();
+    void attachmentListThatCannotBeReadSaysSo_data();
+    void attachmentListThatCannotBeReadSaysSo();
     void outlineTree();
     void outlineClicks();
     void documentWithoutOutline();
@@ -388,13 +427,7 @@ void TestSidePanels::attachmentWhoseFileIsMissingIsNotOpened()
     QFETCH(QString, attachment);
     QFETCH(QString, road);
     QFETCH(int, result);
-    QMap<QString, QByteArray> entries = PanelDocument::Entries();
-    entries[QStringLiteral("Doc_0/Attachs/Attachments.xml")] =
-        "<ofd:Attachments xmlns:ofd=\"http://www.ofdspec.org/2016\">"
-        "<ofd:Attachment ID=\"1\" Name=\"a\"><ofd:FileLoc>data.xml</ofd:FileLoc></ofd:Attachment>"
-        + attachment.toUtf8() + "</ofd:Attachments>";
-    entries[QStringLiteral("Doc_0/Attachs/empty.txt")] = QByteArray();
-    AttachmentPanel attachments(entries);
+    AttachmentPanel attachments(WithAttachments(attachment.toUtf8(), {{QStringLiteral("empty.txt"), QByteArray()}}));
     QCOMPARE(attachments.panel.GetListWidget()->count(), 2);
     DesktopWatch desktop;
     Answers yes(true);
@@ -420,17 +453,13 @@ void TestSidePanels::attachmentWhoseFileIsMissingIsNotOpened()
 
 void TestSidePanels::attachmentSavesIntoTheChosenFolder()
 {
-    // An attachment file named with backslashes, as some writers do, and
-    // one whose file the package lacks.
-    QMap<QString, QByteArray> entries = PanelDocument::Entries();
-    entries[QStringLiteral("Doc_0/Attachs/Attachments.xml")] =
-        "<ofd:Attachments xmlns:ofd=\"http://www.ofdspec.org/2016\">"
-        "<ofd:Attachment ID=\"1\" Name=\"a\"><ofd:FileLoc>data.xml</ofd:FileLoc></ofd:Attachment>"
+    // An attachment file named with backslashes, as some writers do, one
+    // whose file the package lacks, and one whose name holds a line feed.
+    AttachmentPanel attachments(WithAttachments(
         "<ofd:Attachment ID=\"2\" Name=\"b\"><ofd:FileLoc>..\\..\\up.txt</ofd:FileLoc></ofd:Attachment>"
         "<ofd:Attachment ID=\"3\" Name=\"c\"><ofd:FileLoc>gone.txt</ofd:FileLoc></ofd:Attachment>"
-        "</ofd:Attachments>";
-    entries[QStringLiteral("Doc_0/Attachs/..\\..\\up.txt")] = "up";
-    AttachmentPanel attachments(entries);
+        "<ofd:Attachment ID=\"4\" Name=\"d\"><ofd:FileLoc>a&#10;b.txt</ofd:FileLoc></ofd:Attachment>",
+        {{QStringLiteral("..\\..\\up.txt"), "up"}, {QStringLiteral("a\nb.txt"), "lf"}}));
     FormOfdAttachment& panel = attachments.panel;
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("chosen"));
@@ -444,8 +473,12 @@ void TestSidePanels::attachmentSavesIntoTheChosenFolder()
     QCOMPARE(panel.GetSaveFileName(1), QStringLiteral("up.txt"));
     QVERIFY(panel.SaveAttachment(1, folder));
     QCOMPARE(QtHelper::FileReadAllByte(folder + QStringLiteral("/up.txt")), QByteArray("up"));
+    // Listed and saved on one line.
+    QCOMPARE(panel.GetListWidget()->item(3)->text(), QStringLiteral("a_b.txt"));
+    QVERIFY(panel.SaveAttachment(3, folder));
+    QCOMPARE(QtHelper::FileReadAllByte(folder + QStringLiteral("/a_b.txt")), QByteArray("lf"));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList({QStringLiteral("data.xml"), QStringLiteral("up.txt")}));
+             QStringList({QStringLiteral("a_b.txt"), QStringLiteral("data.xml"), QStringLiteral("up.txt")}));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList({QStringLiteral("chosen")}));
     QVERIFY(no.asked.isEmpty());
@@ -519,26 +552,138 @@ void TestSidePanels::attachmentsStayInADocumentThatForbidsExport()
         QCOMPARE(FormOfdAttachment::OpenAttachFile(attachments.document, attachments.group->GetAttachments()[1]->GetId()),
                  int(OfdDesktopOpen::AttachOpen_Forbidden));
     } else {
-        // The entry is chosen with the mouse once the menu shows.
-        QStringList offered;
-        QTimer::singleShot(50, [&offered, road] {
-            QMenu* menu = SceneMouse::OpenMenu();
-            if (menu == nullptr)
-                return;
-            offered = SceneMouse::MenuTexts(menu);
-            for (QAction* action : menu->actions()) {
-                if (action->text() == road)
-                    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-            }
-        });
-        QContextMenuEvent event(QContextMenuEvent::Mouse, row, list->viewport()->mapToGlobal(row));
-        QApplication::sendEvent(list->viewport(), &event);
-        QCOMPARE(offered, (QStringList{QStringLiteral("打开"), QStringLiteral("另存为...")}));
+        QCOMPARE(ChooseFromRowMenu(list, 1, road), (QStringList{QStringLiteral("打开"), QStringLiteral("另存为...")}));
     }
     QCOMPARE(yes.asked, QStringList{QStringLiteral("警告|权限控制，不允许导出！")});
     QVERIFY(desktop.opened.isEmpty());
     QCOMPARE(dialogs.dialogCount, 0);
     QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void TestSidePanels::attachmentRefusedIsToldWhyBeforeAnything_data()
+{
+    QTest::addColumn<QByteArray>("attachment");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("told");
+    const QString open = QStringLiteral("打开");
+    const QString save = QStringLiteral("另存为...");
+    const QString dclick = QStringLiteral("double click");
+    const QString script = QStringLiteral("警告|附件“%1”是程序或脚本，为安全起见不予打开！");
+    QTest::newRow("shell script, 打开") << QByteArray("<ofd:Attachment ID=\"3\" Name=\"s\"><ofd:FileLoc>run.sh</ofd:FileLoc></ofd:Attachment>")
+                                      << "run.sh" << QByteArray("echo hi\n") << open << script.arg("run.sh");
+    QTest::newRow("launcher, double click")
+        << QByteArray("<ofd:Attachment ID=\"3\" Name=\"l\"><ofd:FileLoc>start.desktop</ofd:FileLoc></ofd:Attachment>")
+        << "start.desktop" << QByteArray("[Desktop Entry]\nExec=sh\n") << dclick << script.arg("start.desktop");
+    QTest::newRow("AppImage in capitals, 打开")
+        << QByteArray("<ofd:Attachment ID=\"3\" Name=\"p\"><ofd:FileLoc>tool.AppImage</ofd:FileLoc></ofd:Attachment>")
+        << "tool.AppImage" << QByteArray("data") << open << script.arg("tool.AppImage");
+    QTest::newRow("a program named as text, 打开")
+        << QByteArray("<ofd:Attachment ID=\"3\" Name=\"n\"><ofd:FileLoc>notes.txt</ofd:FileLoc></ofd:Attachment>")
+        << "notes.txt" << QByteArray("\x7f" "ELF\x02\x01\x01") << open << script.arg("notes.txt");
+    // A folder entry holds no file: nothing named "attachment" is written.
+    const QByteArray folder("<ofd:Attachment ID=\"3\" Name=\"folder\"><ofd:FileLoc>dir/</ofd:FileLoc></ofd:Attachment>");
+    QTest::newRow("folder, 打开") << folder << "dir/" << QByteArray() << open
+                                << QStringLiteral("警告|附件“folder”指向的是文件夹，没有可打开的文件！");
+    QTest::newRow("folder, 另存为") << folder << "dir/" << QByteArray() << save
+                                  << QStringLiteral("警告|附件“folder”指向的是文件夹，没有可保存的文件！");
+    // Told before the folder is asked for, naming the attachment.
+    QTest::newRow("file missing, 另存为")
+        << QByteArray("<ofd:Attachment ID=\"3\" Name=\"c\"><ofd:FileLoc>gone.txt</ofd:FileLoc></ofd:Attachment>")
+        << QString() << QByteArray() << save << QStringLiteral("警告|文档中缺少附件“gone.txt”的文件，无法保存！");
+    QTest::newRow("no file location, 另存为") << QByteArray("<ofd:Attachment ID=\"3\" Name=\"c\"/>") << QString()
+                                          << QByteArray() << save
+                                          << QStringLiteral("警告|文档中缺少附件“c”的文件，无法保存！");
+}
+
+// What cannot be opened or saved is refused with its reason, before any
+// question or folder dialog: nothing is asked, written or handed over.
+void TestSidePanels::attachmentRefusedIsToldWhyBeforeAnything()
+{
+    QFETCH(QByteArray, attachment);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, road);
+    QFETCH(QString, told);
+    QMap<QString, QByteArray> files;
+    if (!file.isEmpty())
+        files[file] = bytes;
+    AttachmentPanel attachments(WithAttachments(attachment, files));
+    FormOfdAttachment& panel = attachments.panel;
+    panel.resize(300, 400);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QListWidget* list = panel.GetListWidget();
+    QCOMPARE(list->count(), 2);
+    DesktopWatch desktop;
+    Answers yes(true);
+    QTemporaryDir dir;
+    ModalAnswers dialogs(dir.path());
+    if (road == QLatin1String("double click")) {
+        const QPoint row = list->visualItemRect(list->item(1)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+    } else {
+        ChooseFromRowMenu(list, 1, road);
+    }
+    QCOMPARE(yes.asked, QStringList{told});
+    QCOMPARE(dialogs.dialogCount, 0);
+    QVERIFY(desktop.opened.isEmpty());
+    QVERIFY(QDir(dir.path()).isEmpty());
+    // Saved straight into a folder, it is refused the same way.
+    if (road != QLatin1String("double click") && !told.contains(QStringLiteral("程序"))) {
+        QVERIFY(!panel.SaveAttachment(1, dir.path()));
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+}
+
+void TestSidePanels::attachmentListThatCannotBeReadSaysSo_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("notice");
+    const QByteArray good("<ofd:Attachment ID=\"1\" Name=\"a\"><ofd:FileLoc>data.xml</ofd:FileLoc></ofd:Attachment>");
+    const QByteArray bad("<ofd:Attachment ID=\"2\" Name=\"b&#0;\"><ofd:FileLoc>b.txt</ofd:FileLoc></ofd:Attachment>");
+    const QByteArray head("<ofd:Attachments xmlns:ofd=\"http://www.ofdspec.org/2016\">");
+    const QString path = QStringLiteral("Doc_0/Attachs/Attachments.xml");
+    QTest::newRow("read whole") << head + good + "</ofd:Attachments>" << QStringList{"data.xml"} << QString();
+    QTest::newRow("an unreadable character after a good attachment")
+        << head + good + bad + "</ofd:Attachments>" << QStringList{"data.xml"}
+        << QStringLiteral("附件列表“%1”已损坏，只列出了其中可以读取的1个附件。").arg(path);
+    QTest::newRow("an unreadable character before it")
+        << head + bad + good + "</ofd:Attachments>" << QStringList()
+        << QStringLiteral("附件列表“%1”无法读取。").arg(path);
+    QTest::newRow("cut short") << head + good + "<ofd:Attach" << QStringList{"data.xml"}
+                               << QStringLiteral("附件列表“%1”已损坏，只列出了其中可以读取的1个附件。").arg(path);
+    // Named by the document, not in the package.
+    QTest::newRow("missing") << QByteArray() << QStringList() << QStringLiteral("附件列表“%1”无法读取。").arg(path);
+}
+
+// A list that cannot be read in full says so above what could be read.
+void TestSidePanels::attachmentListThatCannotBeReadSaysSo()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, notice);
+    QMap<QString, QByteArray> entries = PanelDocument::Entries();
+    if (list.isEmpty())
+        entries.remove(QStringLiteral("Doc_0/Attachs/Attachments.xml"));
+    else
+        entries[QStringLiteral("Doc_0/Attachs/Attachments.xml")] = list;
+    AttachmentPanel attachments(entries);
+    FormOfdAttachment& panel = attachments.panel;
+    QStringList shown;
+    for (int i = 0; i < panel.GetListWidget()->count(); ++i)
+        shown << panel.GetListWidget()->item(i)->text();
+    QCOMPARE(shown, rows);
+    QCOMPARE(panel.GetListNotice(), notice);
+    // What was read opens as ever.
+    if (!rows.isEmpty()) {
+        DesktopWatch desktop;
+        Answers yes(true);
+        QCOMPARE(panel.OpenAttachment(0), int(OfdDesktopOpen::AttachOpen_Opened));
+    }
 }
 
 // ---- outline
