@@ -170,15 +170,22 @@ void PdfReadWidget::scrollToPage(int index)
         ui->listView->setCusScrollTo(model->index(index, 0), QAbstractItemView::PositionAtTop);
 }
 
+QSizeF PdfReadWidget::fitPageSize() const
+{
+    // Pages differ in size: the page the user reads is the one to fit.
+    const int current = delegate->getCurrentPage();
+    return delegate->getPageSize(current >= 0 ? current : 0);
+}
+
 double PdfReadWidget::getScaleFitWidth() const
 {
-    const double width = delegate->getPageWidth();
+    const double width = fitPageSize().width();
     return width > 0 ? ImageItemDelegate::ScaleInUse((ui->listView->width() - 34) / width) : 1.0;
 }
 
 double PdfReadWidget::getScaleFitHeight() const
 {
-    const double height = delegate->getPageHeight();
+    const double height = fitPageSize().height();
     return height > 0 ? ImageItemDelegate::ScaleInUse((ui->listView->height() - 14) / height) : 1.0;
 }
 
