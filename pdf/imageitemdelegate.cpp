@@ -79,7 +79,12 @@ QSize ImageItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
 
 QImage ImageItemDelegate::renderPage(int row) const
 {
-    return document != nullptr ? document->page(row).image(scale) : QImage();
+    if (document == nullptr)
+        return QImage();
+    // A page too large for one image at this scale is drawn from the
+    // largest image it renders to, stretched over its place.
+    const QPdfiumPage page = document->page(row);
+    return page.image(QPdfiumPage::ScaleWithin(QSizeF(page.width(), page.height()), scale));
 }
 
 void ImageItemDelegate::trackCurrentPage(int row) const

@@ -16,7 +16,6 @@
 #include <QThread>
 #include <QtConcurrent>
 
-#include <cmath>
 
 namespace {
 const double mmPerPoint = 25.4 / 72.0;
@@ -118,22 +117,11 @@ QSizeF Pdf2ofd::PageSizeMm(const QPdfiumPage& page)
 
 double Pdf2ofd::ImageScale(const QSizeF& points, int dpi)
 {
-    const double wanted = dpi / 72.0;
     // Beyond the renderer's limit there is no image; beyond an OFD page's
     // share of decoded pixels the reader shows a picture at half its size,
     // so more would cost time, memory and file size for nothing.
-    const double limit = qMin(QPdfiumPage::MaxImagePixels, double(OfdPageScene::MaxDecodedImagePixels));
-    // The image's sides are rounded up.
-    const auto pixels = [&points](double scale) {
-        return std::ceil(points.width() * scale) * std::ceil(points.height() * scale);
-    };
-    const double area = points.width() * points.height();
-    if (!(area > 0) || pixels(wanted) <= limit)
-        return wanted;
-    double scale = std::sqrt(limit / area);
-    while (scale > 0 && pixels(scale) > limit)
-        scale *= 0.999;
-    return scale;
+    return QPdfiumPage::ScaleWithin(points, dpi / 72.0,
+                                    qMin(QPdfiumPage::MaxImagePixels, double(OfdPageScene::MaxDecodedImagePixels)));
 }
 
 QString Pdf2ofd::ProgressTitle()

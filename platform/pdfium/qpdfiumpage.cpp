@@ -3,7 +3,20 @@
 
 #include <poppler-qt5.h>
 
+#include <cmath>
 #include <memory>
+
+qreal QPdfiumPage::ScaleWithin(const QSizeF& size, qreal scale, double maxPixels)
+{
+    const auto pixels = [&size](qreal s) { return std::ceil(size.width() * s) * std::ceil(size.height() * s); };
+    const double area = size.width() * size.height();
+    if (!(area > 0) || !(scale > 0) || pixels(scale) <= maxPixels)
+        return scale;
+    qreal within = std::sqrt(maxPixels / area);
+    while (within > 0 && pixels(within) > maxPixels)
+        within *= 0.999;
+    return within;
+}
 
 QPdfiumPage::QPdfiumPage() = default;
 

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QSizeF>
 #include <QSharedPointer>
 #include <QString>
 #include <QVector>
@@ -19,6 +20,9 @@ public:
     // The most pixels a page image may have: larger ones are refused rather
     // than left to fail inside the renderer (400 MB as 32-bit colour).
     static constexpr double MaxImagePixels = 100.0 * 1000 * 1000;
+    // The largest scale up to scale at which a page of that size (points)
+    // renders to an image of at most maxPixels pixels, its sides rounded up.
+    static qreal ScaleWithin(const QSizeF& size, qreal scale, double maxPixels = MaxImagePixels);
 
     QPdfiumPage();
     explicit QPdfiumPage(const QSharedPointer<QPdfiumPageData>& data);

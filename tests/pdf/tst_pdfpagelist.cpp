@@ -35,6 +35,7 @@ private slots:
     void pagesKeepTheirOwnSizesAndTurns();
     void textToolFollowsEachPage_data();
     void textToolFollowsEachPage();
+    void pageTooLargeForOneImageIsDrawnAll();
     void scrollToPage_data();
     void scrollToPage();
     void handDragScrollsFromTenPixels_data();
@@ -363,6 +364,23 @@ void TestPdfPageList::textToolFollowsEachPage()
     }
     const double share = double(dark) / (selected.width() * selected.height());
     QVERIFY2(share > 0.05, qPrintable(QStringLiteral("%1 of the selection is text").arg(share)));
+}
+
+// A page whose image at the zoom would be more than the renderer makes is
+// drawn from the largest it makes, not left white.
+void TestPdfPageList::pageTooLargeForOneImageIsDrawnAll()
+{
+    const QString path = folder.filePath(QStringLiteral("large.pdf"));
+    QVERIFY(PdfFixture::WriteScanPdf(path, 1, QSizeF(10200, 10200), QSize(100, 100)));
+    PdfReadWidget* pdf = OpenTab(path);
+    QVERIFY(pdf);
+    QCOMPARE(pdf->pageDelegate()->getPdfScaled(), 1.0);
+    const QImage shown = ShownAtTop(pdf, 0);
+    const QRect page = PageRect(pdf, 0) & shown.rect();
+    QVERIFY(!page.isEmpty());
+    // The picture's grey (200, 200, 200) at the page's corner and middle.
+    for (const QPoint& at : {page.topLeft() + QPoint(4, 4), page.center()})
+        QVERIFY2(qRed(shown.pixel(at)) < 230, qPrintable(PagePixels::ColorName(QColor(shown.pixel(at)))));
 }
 
 void TestPdfPageList::scrollToPage_data()
