@@ -5,12 +5,15 @@
 #include "app/appfilerecord.h"
 #include "app/mainwindow.h"
 #include "common/qthelper.h"
+#include "common/workprogress.h"
 #include "pdf/pdf2ofd.h"
 #include "pdf/pdfreadwidget.h"
 #include "pdf/pdfviewfile.h"
 #include "ui_mainwindow.h"
+#include "view/viewmessage.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -67,11 +70,25 @@ bool MainWindow::DealPdfFile(const QString& path, const QByteArray& bytes)
 
 bool MainWindow::OpenConvertedPdf(Pdf2ofd& converter)
 {
-    const QByteArray package = converter.Pdf2Ofd();
+    // The event loop runs while the progress shows.
+    QPointer<MainWindow> self(this);
+    QByteArray package;
+    bool stopped = false;
+    {
+        WorkProgressDialog progress(this, Pdf2ofd::ProgressTitle(), Pdf2ofd::ProgressLabel());
+        package = converter.Pdf2Ofd(&progress);
+        stopped = progress.Stopped();
+    }
+    // Cancelled: nothing opened, nothing to tell.
+    if (self.isNull() || stopped)
+        return false;
     if (package.isEmpty()) {
         ReportOpenFailure(converter.getOfdFileName(), QStringLiteral("PDF转换为OFD失败"));
         return false;
     }
+    // Pages lost are named before the document shows them blank.
+    if (!converter.LostPages().isEmpty())
+        ViewMessage::Information(QStringLiteral("警告"), Pdf2ofd::LostPagesNote(converter.LostPages()));
     // The document made is in no file of the user's until it is saved.
     return OpenOfdFileInner(converter.getOfdFileName(), package, OfdFileType_Ofd, nullptr, DocumentOrigin::Made);
 }

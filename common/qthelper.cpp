@@ -372,6 +372,14 @@ QByteArray QtHelper::GBKToUtf8(const QByteArray& bytes)
     return gbk->toUnicode(bytes).toUtf8();
 }
 
+QString QtHelper::PageNumberList(const QList<int>& indices)
+{
+    QStringList numbers;
+    for (int index : indices)
+        numbers.append(QString::number(index + 1));
+    return numbers.join(QStringLiteral("、"));
+}
+
 QString QtHelper::NumToString(long bytes)
 {
     const long mib = 1048576;

@@ -93,6 +93,9 @@ public:
     static QString fromString(const char* text, int length = -1);
     static QByteArray GBKToUtf8(const QByteArray& bytes);
     static QString NumToString(long bytes);
+    // The numbers of the pages at those 0-based indices, in the order
+    // given, as messages list them: "1、3、5".
+    static QString PageNumberList(const QList<int>& indices);
     static int StringToInt(const QString& text, int fallback);
     static double StringToDouble(const QString& text, double fallback);
     static QList<int> GetIntListFromText(const QString& text);

@@ -111,10 +111,7 @@ QString OfdCreatorFromOcr::GetPagesWithoutTextNote() const
 {
     if (pagesWithoutText.isEmpty())
         return QString();
-    QStringList numbers;
-    for (int index : pagesWithoutText)
-        numbers.append(QString::number(index + 1));
-    return QStringLiteral("以下页面未识别出文字：第%1页").arg(numbers.join(QStringLiteral("、")));
+    return QStringLiteral("以下页面未识别出文字：第%1页").arg(QtHelper::PageNumberList(pagesWithoutText));
 }
 
 void OfdCreatorFromOcr::StartPackage()

@@ -27,13 +27,26 @@ void ImageItemDelegate::setPdfium(QPdfium* pdf)
     cache.clear();
     document = pdf;
     pageCount = pdf != nullptr ? pdf->pageCount() : 0;
-    const QPdfiumPage first = pdf != nullptr ? pdf->page(0) : QPdfiumPage();
-    pageWidth = first.width();
-    pageHeight = first.height();
+    // Pages differ in size and turn: each row is laid out and drawn as its
+    // own page.
+    pageSizes.clear();
+    pageSizes.reserve(pageCount);
+    for (int i = 0; i < pageCount; ++i) {
+        const QPdfiumPage page = pdf->page(i);
+        pageSizes.append(QSizeF(page.width(), page.height()));
+    }
     currentPage = -1;
     lastPaintedRow = -1;
     if (QListView* view = listView())
         view->reset();
+}
+
+QSizeF ImageItemDelegate::getPageSize(int row) const
+{
+    if (row >= 0 && row < pageSizes.size())
+        return pageSizes.at(row);
+    // A document without that page has no size for it.
+    return document != nullptr ? QSizeF() : QSizeF(612.0, 858.0);
 }
 
 double ImageItemDelegate::ScaleInUse(double value)
@@ -48,21 +61,30 @@ void ImageItemDelegate::setPdfScaled(double value)
         view->reset();
 }
 
-int ImageItemDelegate::pageOffsetFor(int itemWidth) const
+QRect ImageItemDelegate::pageRectIn(const QRect& item, int row) const
 {
-    const int frameWidth = int(std::ceil(scale * pageWidth)) + 2 * FrameMargin;
-    return qMax(0, (itemWidth - frameWidth) / 2);
+    const QSizeF size = getPageSize(row);
+    const int width = int(std::ceil(scale * size.width()));
+    const int height = int(std::ceil(scale * size.height()));
+    const int offset = qMax(0, (item.width() - width - 2 * FrameMargin) / 2);
+    return QRect(item.left() + offset + FrameMargin, item.top() + FrameMargin, width, height);
 }
 
-QSize ImageItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+QSize ImageItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
-    return QSize(int(std::ceil(scale * pageWidth)) + 2 * FrameMargin,
-                 int(std::ceil(scale * pageHeight)) + 2 * FrameMargin);
+    const QSizeF size = getPageSize(index.row());
+    return QSize(int(std::ceil(scale * size.width())) + 2 * FrameMargin,
+                 int(std::ceil(scale * size.height())) + 2 * FrameMargin);
 }
 
 QImage ImageItemDelegate::renderPage(int row) const
 {
-    return document != nullptr ? document->page(row).image(scale) : QImage();
+    if (document == nullptr)
+        return QImage();
+    // A page too large for one image at this scale is drawn from the
+    // largest image it renders to, stretched over its place.
+    const QPdfiumPage page = document->page(row);
+    return page.image(QPdfiumPage::ScaleWithin(QSizeF(page.width(), page.height()), scale));
 }
 
 void ImageItemDelegate::trackCurrentPage(int row) const
@@ -105,11 +127,8 @@ void ImageItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     }
 
     const QRect item = option.rect;
-    horizontalOffset = pageOffsetFor(item.width());
-    const int imageWidth = int(std::ceil(scale * pageWidth));
-    const int imageHeight = int(std::ceil(scale * pageHeight));
-    const QRect frame(item.left() + horizontalOffset, item.top(), imageWidth + 2 * FrameMargin, item.height());
-    const QRect pageRect(frame.left() + FrameMargin, item.top() + FrameMargin, imageWidth, imageHeight);
+    const QRect pageRect = pageRectIn(item, row);
+    const QRect frame(pageRect.left() - FrameMargin, item.top(), pageRect.width() + 2 * FrameMargin, item.height());
     painter->save();
     background.draw(painter, frame, 255);
     if (!image.isNull())
@@ -193,7 +212,7 @@ void ImageItemDelegate::onArrowRect(QRect rect)
         const QRect item = view->visualRect(view->model()->index(row, 0));
         if (!item.intersects(rect))
             continue;
-        const QPointF origin(item.left() + pageOffsetFor(item.width()) + FrameMargin, item.top() + FrameMargin);
+        const QPointF origin = pageRectIn(item, row).topLeft();
         const QRectF onPage((rect.left() - origin.x()) / scale, (rect.top() - origin.y()) / scale,
                             rect.width() / scale, rect.height() / scale);
         const QPdfiumPage page = document->page(row);

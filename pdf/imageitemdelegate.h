@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QList>
 #include <QMap>
+#include <QSizeF>
 #include <QStyledItemDelegate>
+#include <QVector>
 
 class QPdfium;
 class QListView;
@@ -17,9 +19,9 @@ class QListView;
 // after a change of scale a row is first drawn from its old image and
 // re-rendered by a queued call once that paint is over.
 //
-// Every row has the size of page 0 at the current scale. The page image of
-// a row starts at (item left + pageOffset() + 8, item top + 8); the text
-// tool uses the same origin.
+// Every row has the size of its own page at the current scale, in its own
+// orientation (the page's turn applied). The page image of a row lies in
+// pageRectIn(item, row); the text tool and the marks use the same place.
 class ImageItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -41,7 +43,7 @@ public:
     // document or the scale changes.
     explicit ImageItemDelegate(QObject* parent = nullptr);
 
-    // Not owned. Empties the cache and takes the page size from page 0.
+    // Not owned. Empties the cache and reads every page's size.
     void setPdfium(QPdfium* document);
     // The scale pages are drawn at for a wanted one: within MinScale ..
     // MaxScale.
@@ -49,15 +51,16 @@ public:
     // Clamped to MinScale .. MaxScale. Cached images stay until re-rendered.
     void setPdfScaled(double scale);
     double getPdfScaled() const { return scale; }
-    double getPageWidth() const { return pageWidth; }
-    double getPageHeight() const { return pageHeight; }
+    // That page's size in points as it is shown (turned); 0 x 0 for a row
+    // that is no page, 612 x 858 before any document.
+    QSizeF getPageSize(int row) const;
     int getPageCount() const { return pageCount; }
     // 0-based row at the view's centre at the last paint; -1 before.
     int getCurrentPage() const { return currentPage; }
-    int pageOffset() const { return horizontalOffset; }
-    // The offset of the page frame in an item of that width at the current
-    // scale: the frame centred, never left of the item.
-    int pageOffsetFor(int itemWidth) const;
+    // Where the page image of that row lies in an item of that rectangle:
+    // the page at the current scale, its frame centred in the item and
+    // never left of it, the image FrameMargin inside the frame.
+    QRect pageRectIn(const QRect& item, int row) const;
     QList<int> cachedRows() const { return cache.keys(); }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -82,13 +85,12 @@ private:
 
     int pageCount = 0;
     double scale = 1.0;
-    double pageWidth = 612.0;
-    double pageHeight = 858.0;
+    // Page sizes in points, in page order.
+    QVector<QSizeF> pageSizes;
     QPdfium* document = nullptr;
     // Its draw is not const.
     mutable Spliter9GridImage background;
     // Painting is const to Qt; these record what the last paint found.
-    mutable int horizontalOffset = 0;
     mutable int currentPage = -1;
     mutable int lastPaintedRow = -1;
     mutable QMap<int, ImageItem> cache;

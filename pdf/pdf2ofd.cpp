@@ -4,6 +4,7 @@
 #include "common/qthelper.h"
 #include "common/workprogress.h"
 #include "ofd/model/ofdopenproblem.h"
+#include "ofd/render/ofdpagescene.h"
 #include "ofd/writer/ofdcreatorfromimage.h"
 #include "platform/pdfium/qpdfium.h"
 
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QtConcurrent>
+
 
 namespace {
 const double mmPerPoint = 25.4 / 72.0;
@@ -74,13 +76,14 @@ bool Pdf2ofd::IsPdfHaveText(const QString& path)
     return DocumentHasText(*document);
 }
 
-QByteArray Pdf2ofd::Pdf2Ofd()
+QByteArray Pdf2ofd::Pdf2Ofd(WorkProgress* progress)
 {
+    lostPages.clear();
     const QString name = document->filename();
     if (name.isEmpty())
         return QByteArray();
     ofdFileName = OfdFileNameFor(name);
-    return ConvertDocument(*document, dpi);
+    return ConvertDocument(*document, dpi, progress, &lostPages);
 }
 
 QString Pdf2ofd::getPdfFileName() const
@@ -112,14 +115,42 @@ QSizeF Pdf2ofd::PageSizeMm(const QPdfiumPage& page)
     return QSizeF(page.width() * mmPerPoint, page.height() * mmPerPoint);
 }
 
-QByteArray Pdf2ofd::ConvertDocument(const QPdfium& pdf, int dpi)
+double Pdf2ofd::ImageScale(const QSizeF& points, int dpi)
 {
+    // Beyond the renderer's limit there is no image; beyond an OFD page's
+    // share of decoded pixels the reader shows a picture at half its size,
+    // so more would cost time, memory and file size for nothing.
+    return QPdfiumPage::ScaleWithin(points, dpi / 72.0,
+                                    qMin(QPdfiumPage::MaxImagePixels, double(OfdPageScene::MaxDecodedImagePixels)));
+}
+
+QString Pdf2ofd::ProgressTitle()
+{
+    return QStringLiteral("转为OFD");
+}
+
+QString Pdf2ofd::ProgressLabel()
+{
+    return QStringLiteral("正在将PDF转换为OFD……");
+}
+
+QString Pdf2ofd::LostPagesNote(const QList<int>& lost)
+{
+    if (lost.isEmpty())
+        return QString();
+    return QStringLiteral("以下页面未能转换，为空白页：第%1页").arg(QtHelper::PageNumberList(lost));
+}
+
+QByteArray Pdf2ofd::ConvertDocument(const QPdfium& pdf, int dpi, WorkProgress* progress, QList<int>* lost)
+{
+    if (lost != nullptr)
+        lost->clear();
     const int count = pdf.pageCount();
     if (count <= 0)
         return QByteArray();
-    const QtHelper::WaitCursor wait;
+    // A progress shows its own wait.
+    QScopedPointer<QtHelper::WaitCursor> wait(progress == nullptr ? new QtHelper::WaitCursor : nullptr);
     const LongWork converting;
-    const double scale = dpi / 72.0;
     QSharedPointer<OfdCreatorFromImageParam> param(new OfdCreatorFromImageParam);
     // Rendering stays on this thread (one document, one thread); PNG
     // encoding, the larger share of the time, runs beside it. A few pages
@@ -127,11 +158,17 @@ QByteArray Pdf2ofd::ConvertDocument(const QPdfium& pdf, int dpi)
     const int inFlight = qMax(2, QThread::idealThreadCount());
     QList<QFuture<QByteArray>> encoded;
     QList<QSharedPointer<OfdCreatorImageParam>> images;
-    bool warned = false;
+    QList<int> failed;
     QElapsedTimer clock;
     clock.start();
     qint64 renderNs = 0;
     for (int i = 0; i < count; ++i) {
+        // The event loop may take the document while the progress shows:
+        // once it stops the work, nothing of it is touched.
+        if (progress != nullptr && !progress->Step(i, count)) {
+            qCDebug(lcPdf) << "PDF to OFD stopped before page" << i + 1 << "of" << count;
+            return QByteArray();
+        }
         const QPdfiumPage page = pdf.page(i);
         QSharedPointer<OfdCreatorPageParam> pageParam(new OfdCreatorPageParam);
         const QSizeF size = PageSizeMm(page);
@@ -140,13 +177,16 @@ QByteArray Pdf2ofd::ConvertDocument(const QPdfium& pdf, int dpi)
         param->pages.append(pageParam);
 
         const qint64 renderStart = clock.nsecsElapsed();
+        const QSizeF points(page.width(), page.height());
+        const double scale = ImageScale(points, dpi);
         const QImage image = page.image(scale);
         renderNs += clock.nsecsElapsed() - renderStart;
         if (image.isNull()) {
-            if (!warned)
-                qCWarning(lcPdf) << "PDF page did not render; its OFD page has no image:" << i + 1;
-            warned = true;
+            qCWarning(lcPdf) << "PDF page did not render; its OFD page has no image:" << i + 1;
+            failed.append(i);
         } else {
+            if (scale < dpi / 72.0)
+                qCDebug(lcPdf) << "PDF page" << i + 1 << "of" << points << "pt converted at" << 72 * scale << "dpi";
             QSharedPointer<OfdCreatorImageParam> imageParam(new OfdCreatorImageParam);
             imageParam->format = QStringLiteral("png");
             imageParam->position = QPointF(0, 0);
@@ -157,11 +197,17 @@ QByteArray Pdf2ofd::ConvertDocument(const QPdfium& pdf, int dpi)
         }
         if (encoded.size() >= inFlight)
             encoded[encoded.size() - inFlight].waitForFinished();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (progress == nullptr)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     for (int j = 0; j < encoded.size(); ++j)
         images.at(j)->data = encoded.at(j).result();
     const qint64 imagesNs = clock.nsecsElapsed();
+    if (lost != nullptr)
+        *lost = failed;
+    // Blank pages only: nothing of the PDF came over.
+    if (failed.size() == count)
+        return QByteArray();
 
     OfdCreatorFromImage creator;
     const QByteArray package = creator.CreateOfd(param);

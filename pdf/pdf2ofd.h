@@ -2,16 +2,19 @@
 #define PDF2OFD_H
 
 #include <QByteArray>
+#include <QList>
 #include <QScopedPointer>
 #include <QSizeF>
 #include <QString>
 
 class QPdfium;
 class QPdfiumPage;
+class WorkProgress;
 
 // Turns a PDF into an image-only OFD package: every page rendered at the
-// conversion resolution, encoded as PNG and placed as the one image filling
-// a page of the PDF page's size in millimetres. Each converter holds its own
+// conversion resolution (lower for a page whose image would be too large to
+// make or to show), encoded as PNG and placed as the one image filling a
+// page of the PDF page's size in millimetres. Each converter holds its own
 // document, so a check and the conversion that follows it always concern
 // the same file.
 class Pdf2ofd
@@ -32,9 +35,13 @@ public:
     // Loads the file and tells whether some page has text; false also when
     // it does not load (IsPdfLoaded tells the two apart).
     bool IsPdfHaveText(const QString& path);
-    // The package of the loaded document; empty when nothing is loaded or
-    // the package could not be built. Sets the output name.
-    QByteArray Pdf2Ofd();
+    // The package of the loaded document; empty when nothing is loaded, the
+    // package could not be built or the progress stopped the work. Sets the
+    // output name and the lost pages.
+    QByteArray Pdf2Ofd(WorkProgress* progress = nullptr);
+    // The pages (0-based) of the last conversion that did not render and
+    // are blank in its package.
+    QList<int> LostPages() const { return lostPages; }
     // The output name of the last conversion: the PDF's path with ".pdf"
     // turned into ".ofd".
     QString getOfdFileName() const { return ofdFileName; }
@@ -52,16 +59,31 @@ public:
     static bool DocumentHasText(const QPdfium& document);
     // A page's size in millimetres (72 points to the inch).
     static QSizeF PageSizeMm(const QPdfiumPage& page);
-    // The package of a loaded document at dpi; empty when it has no pages
-    // or the package could not be built. Gives the event loop a turn (no
-    // user input) after each page and shows the wait cursor meanwhile.
-    static QByteArray ConvertDocument(const QPdfium& document, int dpi);
+    // Pixels per point for a page of that size (points) at dpi: dpi / 72,
+    // or less when the image would hold more pixels than the renderer makes
+    // or an OFD page shows (the largest scale within both).
+    static double ImageScale(const QSizeF& points, int dpi);
+    // The package of a loaded document at dpi; empty when it has no pages,
+    // when no page rendered, when the package could not be built, or when
+    // the progress stopped the work (the document is not touched once it
+    // has). A page that does not render stays a blank page of its size and
+    // is listed in lost. Told before each page (progress null: the event
+    // loop gets a turn without user input after each page, under the wait
+    // cursor).
+    static QByteArray ConvertDocument(const QPdfium& document, int dpi, WorkProgress* progress = nullptr,
+                                      QList<int>* lost = nullptr);
+    // The title and label of a conversion's progress dialog.
+    static QString ProgressTitle();
+    static QString ProgressLabel();
+    // What the user is told of pages that did not convert; empty for none.
+    static QString LostPagesNote(const QList<int>& lost);
 
 private:
     Q_DISABLE_COPY(Pdf2ofd)
     QScopedPointer<QPdfium> document;
     QString ofdFileName;
     QString loadProblem;
+    QList<int> lostPages;
     int dpi;
 };
 

@@ -32,6 +32,7 @@ void PdfImageListView::setPdf(QPdfium* pdf)
     document = pdf;
     lines.clear();
     linePage = -1;
+    upright = QTransform();
 }
 
 void PdfImageListView::setToolBarType(int type)
@@ -67,7 +68,7 @@ void PdfImageListView::setPageScale(double scale)
             row = indexAt(middle - QPoint(0, step));
     }
     const double before = pages->getPdfScaled();
-    const QPointF onPage = row.isValid() ? (middle - pageOrigin(visualRect(row))) / before : QPointF();
+    const QPointF onPage = row.isValid() ? (middle - pageOrigin(row)) / before : QPointF();
     pages->setPdfScaled(scale);
     if (!row.isValid())
         return;
@@ -75,7 +76,7 @@ void PdfImageListView::setPageScale(double scale)
     // (a scroll bar that comes or goes changes the view's middle too).
     doItemsLayout();
     updateGeometries();
-    const QPointF now = pageOrigin(visualRect(row)) + onPage * pages->getPdfScaled();
+    const QPointF now = pageOrigin(row) + onPage * pages->getPdfScaled();
     const QPoint shift = (now - viewport()->rect().center()).toPoint();
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() + shift.x());
     verticalScrollBar()->setValue(verticalScrollBar()->value() + shift.y());
@@ -91,12 +92,13 @@ ImageItemDelegate* PdfImageListView::pageDelegate() const
     return qobject_cast<ImageItemDelegate*>(itemDelegate());
 }
 
-QPointF PdfImageListView::pageOrigin(const QRect& item) const
+QPointF PdfImageListView::pageOrigin(const QModelIndex& row) const
 {
+    const QRect item = visualRect(row);
     const ImageItemDelegate* pages = pageDelegate();
-    const int offset = pages != nullptr ? pages->pageOffsetFor(item.width()) : 0;
-    return QPointF(item.left() + offset + ImageItemDelegate::FrameMargin,
-                   item.top() + ImageItemDelegate::FrameMargin);
+    if (pages == nullptr)
+        return QPointF(item.left() + ImageItemDelegate::FrameMargin, item.top() + ImageItemDelegate::FrameMargin);
+    return pages->pageRectIn(item, row.row()).topLeft();
 }
 
 void PdfImageListView::keyPressEvent(QKeyEvent* event)
@@ -119,7 +121,7 @@ void PdfImageListView::mousePressEvent(QMouseEvent* event)
             viewport()->update();
             pressPos = event->pos();
             pressedRow = indexAt(event->pos());
-            pressOrigin = pressedRow.isValid() ? pageOrigin(visualRect(pressedRow)) : QPointF();
+            pressOrigin = pressedRow.isValid() ? pageOrigin(pressedRow) : QPointF();
         }
     }
     QListView::mousePressEvent(event);
@@ -201,13 +203,38 @@ QRectF PdfImageListView::SelectedLinePart(const QRectF& line, const QPointF& pre
     return part.width() > 0 ? part : QRectF();
 }
 
+QTransform PdfImageListView::UprightFrame(int turn, const QSizeF& shown)
+{
+    switch (turn) {
+    case 90:
+        return QTransform(0, -1, 1, 0, 0, shown.width());
+    case 180:
+        return QTransform(-1, 0, 0, -1, shown.width(), shown.height());
+    case 270:
+        return QTransform(0, 1, -1, 0, shown.height(), 0);
+    default:
+        return QTransform();
+    }
+}
+
 void PdfImageListView::initTextBoundTextRect(int row)
 {
     if (row < 0) {
         std::stable_sort(lines.begin(), lines.end(), [](const QRectF& a, const QRectF& b) { return a.y() < b.y(); });
         return;
     }
-    lines = document != nullptr ? BuildTextLines(document->page(row).getTextRects(0, -1)) : QVector<QRectF>();
+    lines.clear();
+    upright = QTransform();
+    if (document == nullptr)
+        return;
+    // A turned page's text runs across its picture as it does on the page
+    // unturned: its lines are made, and selected, there.
+    const QPdfiumPage page = document->page(row);
+    upright = UprightFrame(page.turn(), QSizeF(page.width(), page.height()));
+    QVector<QRectF> boxes = page.getTextRects(0, -1);
+    for (QRectF& box : boxes)
+        box = upright.mapRect(box);
+    lines = BuildTextLines(boxes);
 }
 
 void PdfImageListView::textToolMove(const QPoint& pos)
@@ -221,28 +248,30 @@ void PdfImageListView::textToolMove(const QPoint& pos)
     }
     const ImageItemDelegate* pages = pageDelegate();
     const double scale = pages != nullptr ? pages->getPdfScaled() : 1.0;
-    const QPointF origin = pageOrigin(visualRect(row));
+    const QPointF origin = pageOrigin(row);
+    // Viewport points to the unturned page, in points.
+    const QTransform toUpright = QTransform::fromTranslate(-origin.x(), -origin.y())
+                                 * QTransform::fromScale(1 / scale, 1 / scale) * upright;
+    const QTransform toShown = upright.inverted();
     // The press point moves with the content scrolled since the press.
     QPointF press = pressPos;
     if (pressedRow.isValid())
-        press += pageOrigin(visualRect(pressedRow)) - pressOrigin;
+        press += pageOrigin(pressedRow) - pressOrigin;
+    const QPointF pointer = toUpright.map(QPointF(pos));
+    press = toUpright.map(press);
 
     bool over = false;
     for (int i = 0; i < lines.size(); ++i) {
         const QRectF& line = lines.at(i);
-        const QRectF onView(origin.x() + line.x() * scale, origin.y() + line.y() * scale, line.width() * scale,
-                            line.height() * scale);
-        if (onView.contains(pos))
+        if (line.contains(pointer))
             over = true;
         if (!pressed || model() == nullptr)
             continue;
-        const QRectF part = SelectedLinePart(onView, press, pos);
+        const QRectF part = SelectedLinePart(line, press, pointer);
         TextBoundSelectInfo_t info;
         info.index = i;
-        if (!part.isEmpty()) {
-            info.rect = QRectF((part.x() - origin.x()) / scale, (part.y() - origin.y()) / scale, part.width() / scale,
-                               part.height() / scale);
-        }
+        if (!part.isEmpty())
+            info.rect = toShown.mapRect(part);
         model()->setData(row, QVariant::fromValue(info), ImageItemModel::SelectionRole);
     }
     if (pressed)

@@ -5,6 +5,8 @@
 #include <QPersistentModelIndex>
 #include <QPoint>
 #include <QRectF>
+#include <QSizeF>
+#include <QTransform>
 #include <QVector>
 
 class QPdfium;
@@ -42,7 +44,13 @@ public:
     // Builds the text lines of that row's page; a negative row keeps the
     // lines held and only sorts them again.
     void initTextBoundTextRect(int row);
+    // The lines held, on their page unturned, and the map of that page as
+    // shown onto it (UprightFrame).
     const QVector<QRectF>& textLines() const { return lines; }
+    const QTransform& textLinesFrame() const { return upright; }
+    // Maps a page shown turned clockwise by turn degrees (0, 90, 180, 270),
+    // shown at that size in points, onto the page unturned.
+    static QTransform UprightFrame(int turn, const QSizeF& shown);
     // Turns the selections into marks of that kind (nothing in the program
     // offers it yet; the page list draws marks).
     void setSelectTextStatus(int kind);
@@ -51,8 +59,9 @@ public:
     // consecutive characters whose vertical extents overlap is one line,
     // from its first character's left to its last one's right; sorted by top.
     static QVector<QRectF> BuildTextLines(const QVector<QRectF>& chars);
-    // The part of a line (viewport coordinates) that a drag from press to
-    // pointer selects; an empty rectangle when the drag does not reach it.
+    // The part of a line that a drag from press to pointer selects (all on
+    // the page unturned); an empty rectangle when the drag does not reach
+    // it.
     static QRectF SelectedLinePart(const QRectF& line, const QPointF& press, const QPointF& pointer);
 
 signals:
@@ -71,7 +80,8 @@ protected:
 
 private:
     ImageItemDelegate* pageDelegate() const;
-    QPointF pageOrigin(const QRect& item) const;
+    // The top left of the row's page image, in viewport coordinates.
+    QPointF pageOrigin(const QModelIndex& row) const;
     void textToolMove(const QPoint& pos);
 
     QPdfium* document = nullptr;
@@ -81,6 +91,8 @@ private:
     // Text tool
     QVector<QRectF> lines;
     int linePage = -1;
+    // The shown page of linePage onto its unturned page.
+    QTransform upright;
     QPersistentModelIndex pressedRow;
     QPoint pressPos;
     QPointF pressOrigin;

@@ -5,6 +5,7 @@
 #include "common/logcategories.h"
 #include "common/plaintext.h"
 #include "common/qthelper.h"
+#include "common/workprogress.h"
 #include "pdf/imageitemdelegate.h"
 #include "pdf/imageitemmodel.h"
 #include "pdf/pdf2ofd.h"
@@ -18,6 +19,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollBar>
 
@@ -170,15 +172,22 @@ void PdfReadWidget::scrollToPage(int index)
         ui->listView->setCusScrollTo(model->index(index, 0), QAbstractItemView::PositionAtTop);
 }
 
+QSizeF PdfReadWidget::fitPageSize() const
+{
+    // Pages differ in size: the page the user reads is the one to fit.
+    const int current = delegate->getCurrentPage();
+    return delegate->getPageSize(current >= 0 ? current : 0);
+}
+
 double PdfReadWidget::getScaleFitWidth() const
 {
-    const double width = delegate->getPageWidth();
+    const double width = fitPageSize().width();
     return width > 0 ? ImageItemDelegate::ScaleInUse((ui->listView->width() - 34) / width) : 1.0;
 }
 
 double PdfReadWidget::getScaleFitHeight() const
 {
-    const double height = delegate->getPageHeight();
+    const double height = fitPageSize().height();
     return height > 0 ? ImageItemDelegate::ScaleInUse((ui->listView->height() - 14) / height) : 1.0;
 }
 
@@ -234,7 +243,19 @@ bool PdfReadWidget::Pdf2Ofd()
         return false;
     if (!target.endsWith(QLatin1String(".ofd")))
         target += QLatin1String(".ofd");
-    const QByteArray bytes = Pdf2ofd::ConvertDocument(*document, AppConfig::inst()->GetPdfToOfdDpi());
+    // The event loop runs while the progress shows; the tab may go meanwhile.
+    const QPointer<PdfReadWidget> self(this);
+    QByteArray bytes;
+    QList<int> lost;
+    bool stopped = false;
+    {
+        WorkProgressDialog progress(this, Pdf2ofd::ProgressTitle(), Pdf2ofd::ProgressLabel());
+        bytes = Pdf2ofd::ConvertDocument(*document, AppConfig::inst()->GetPdfToOfdDpi(), &progress, &lost);
+        stopped = progress.Stopped();
+    }
+    // Cancelled: nothing written, nothing to tell.
+    if (self.isNull() || stopped)
+        return false;
     if (bytes.isEmpty()) {
         QMessageBox::warning(this, QStringLiteral("错误"), QStringLiteral("PDF转换OFD失败！"));
         return false;
@@ -247,9 +268,14 @@ bool PdfReadWidget::Pdf2Ofd()
                        QStringLiteral("保存到文件失败!") + target + QLatin1Char('\n') + reason);
         return false;
     }
-    // The new file is not opened: the user is told where it went.
-    PlainText::Ask(this, QMessageBox::Information, QStringLiteral("提示"),
-                   QStringLiteral("已转换为OFD文件：") + QDir::toNativeSeparators(target));
+    // The new file is not opened: the user is told where it went, and of
+    // any page that is blank in it.
+    const QString written = QStringLiteral("已转换为OFD文件：") + QDir::toNativeSeparators(target);
+    if (lost.isEmpty())
+        PlainText::Ask(this, QMessageBox::Information, QStringLiteral("提示"), written);
+    else
+        PlainText::Ask(this, QMessageBox::Warning, QStringLiteral("警告"),
+                       written + QLatin1Char('\n') + Pdf2ofd::LostPagesNote(lost));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QScopedPointer>
+#include <QSizeF>
 
 namespace Ui {
 class PdfReadWidget;
@@ -51,9 +52,10 @@ public:
     // The page list takes the keys (after a page number was typed elsewhere).
     void focusPages();
 
-    // Zoom that fits the page's width (height) into the page list, held to
-    // the zooms pages are drawn at (a page too wide to fit at the smallest
-    // does not fit); 1 when the document has no page size.
+    // Zoom that fits the width (height) of the page shown at the middle
+    // (the first before any was shown) into the page list, held to the
+    // zooms pages are drawn at (a page too wide to fit at the smallest does
+    // not fit); 1 when the document has no page size.
     double getScaleFitWidth() const;
     double getScaleFitHeight() const;
     double getScaleFitSize() const;
@@ -98,6 +100,8 @@ private:
     void initDirectoryTree(const QList<QPdfium::PdfDirectory>& directory);
     void addDirectoryItems(const QList<QPdfium::PdfDirectory>& entries, QTreeWidgetItem* parent);
     void connectToolbars();
+    // The size of the page the fits are for.
+    QSizeF fitPageSize() const;
 
     Ui::PdfReadWidget* ui;
     int dirwidth = DirOpenWidth;

@@ -7,6 +7,7 @@
 #include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
+#include "ofd/render/textselecttextmanage.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -94,11 +95,13 @@ QFont HiddenTextFont()
 }
 
 // The page's characters, drawn invisibly over its image where they stand,
-// so that the PDF's text can be found, copied and extracted as in the
-// document. Each is stretched up to the next one on its line: letters set
-// apart by their positions still read as one word, a wider gap as a space.
-// placed is where the unturned page image lies before turn maps it onto
-// the PDF page.
+// in the order the page's text is copied in (a text object per character,
+// as OCR results write them, would otherwise read in the order the objects
+// are stacked), so that the PDF's text can be found, copied and extracted
+// as in the document. Each is stretched up to the next one on its line:
+// letters set apart by their positions still read as one word, a wider gap
+// as a space. placed is where the unturned page image lies before turn
+// maps it onto the PDF page.
 void DrawHiddenText(QPainter& painter, OfdPageScene& scene, const QRectF& placed, const QTransform& turn)
 {
     const QRectF page = scene.sceneRect();
@@ -109,38 +112,47 @@ void DrawHiddenText(QPainter& painter, OfdPageScene& scene, const QRectF& placed
                              * QTransform::fromTranslate(placed.x(), placed.y());
     QList<OfdGraphicsText*> texts;
     scene.GetAllGraphicsText(texts);
+    QVector<QChar> characters;
+    QVector<QRectF> boxes;
+    // Bottom first, as the page draws them.
+    for (auto it = texts.crbegin(); it != texts.crend(); ++it) {
+        if (!(*it)->IsVisible())
+            continue;
+        QList<QSharedPointer<TextPositionInfo> > placedChars;
+        (*it)->GetAllTextInfo(placedChars);
+        for (const QSharedPointer<TextPositionInfo>& placedChar : qAsConst(placedChars)) {
+            const QRectF box = toPdf.mapRect(placedChar->rect);
+            // A character placed by a matrix of no number has nowhere to go.
+            if (placedChar->character.isNull() || !(box.width() > 0) || !(box.height() > 0) || !IsFinite(box))
+                continue;
+            characters.append(placedChar->character);
+            boxes.append(box);
+        }
+    }
+    const QVector<int> order = ReadingOrder(boxes);
     painter.save();
     painter.setPen(QColor(0, 0, 0, 0));
     QFont font = HiddenTextFont();
-    for (OfdGraphicsText* text : qAsConst(texts)) {
-        if (!text->IsVisible())
-            continue;
-        QList<QSharedPointer<TextPositionInfo> > characters;
-        text->GetAllTextInfo(characters);
-        for (int i = 0; i < characters.size(); ++i) {
-            const QChar character = characters.at(i)->character;
-            const QRectF box = toPdf.mapRect(characters.at(i)->rect);
-            // A character placed by a matrix of no number has nowhere to go.
-            if (character.isNull() || !(box.width() > 0) || !(box.height() > 0) || !IsFinite(box))
-                continue;
-            double width = box.width();
-            if (i + 1 < characters.size()) {
-                const QRectF next = toPdf.mapRect(characters.at(i + 1)->rect);
-                const bool sameLine = qAbs(next.center().y() - box.center().y()) < box.height() / 2;
-                if (sameLine && next.left() > box.right() && next.left() - box.right() < 0.8 * box.height())
-                    width = next.left() - box.left();
-            }
-            // Far past any page, a height would not fit the font's int.
-            font.setPixelSize(qRound(qBound(1.0, box.height(), 1e6)));
-            const QFontMetricsF metrics(font, painter.device());
-            const double advance = metrics.horizontalAdvance(character);
-            if (advance <= 0)
-                continue;
-            painter.setFont(font);
-            painter.setTransform(QTransform::fromScale(width / advance, 1)
-                                 * QTransform::fromTranslate(box.left(), box.top() + metrics.ascent()) * turn);
-            painter.drawText(QPointF(0, 0), QString(character));
+    for (int k = 0; k < order.size(); ++k) {
+        const QChar character = characters.at(order.at(k));
+        const QRectF& box = boxes.at(order.at(k));
+        double width = box.width();
+        if (k + 1 < order.size()) {
+            const QRectF& next = boxes.at(order.at(k + 1));
+            const bool sameLine = qAbs(next.center().y() - box.center().y()) < box.height() / 2;
+            if (sameLine && next.left() > box.right() && next.left() - box.right() < 0.8 * box.height())
+                width = next.left() - box.left();
         }
+        // Far past any page, a height would not fit the font's int.
+        font.setPixelSize(qRound(qBound(1.0, box.height(), 1e6)));
+        const QFontMetricsF metrics(font, painter.device());
+        const double advance = metrics.horizontalAdvance(character);
+        if (advance <= 0)
+            continue;
+        painter.setFont(font);
+        painter.setTransform(QTransform::fromScale(width / advance, 1)
+                             * QTransform::fromTranslate(box.left(), box.top() + metrics.ascent()) * turn);
+        painter.drawText(QPointF(0, 0), QString(character));
     }
     painter.restore();
 }

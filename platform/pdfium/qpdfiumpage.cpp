@@ -3,13 +3,20 @@
 
 #include <poppler-qt5.h>
 
+#include <cmath>
 #include <memory>
 
-namespace {
-// Larger images are refused rather than left to fail inside the renderer:
-// 100 million pixels, 400 MB as 32-bit colour.
-const double maxImagePixels = 100.0 * 1000 * 1000;
-} // namespace
+qreal QPdfiumPage::ScaleWithin(const QSizeF& size, qreal scale, double maxPixels)
+{
+    const auto pixels = [&size](qreal s) { return std::ceil(size.width() * s) * std::ceil(size.height() * s); };
+    const double area = size.width() * size.height();
+    if (!(area > 0) || !(scale > 0) || pixels(scale) <= maxPixels)
+        return scale;
+    qreal within = std::sqrt(maxPixels / area);
+    while (within > 0 && pixels(within) > maxPixels)
+        within *= 0.999;
+    return within;
+}
 
 QPdfiumPage::QPdfiumPage() = default;
 
@@ -38,12 +45,28 @@ qreal QPdfiumPage::height() const
     return isValid() ? d->page->pageSizeF().height() : 0.0;
 }
 
+int QPdfiumPage::turn() const
+{
+    if (!isValid())
+        return 0;
+    switch (d->page->orientation()) {
+    case Poppler::Page::Landscape:
+        return 90;
+    case Poppler::Page::UpsideDown:
+        return 180;
+    case Poppler::Page::Seascape:
+        return 270;
+    default:
+        return 0;
+    }
+}
+
 QImage QPdfiumPage::image(qreal scale) const
 {
     if (!isValid() || !(scale > 0))
         return QImage();
     const QSizeF size = d->page->pageSizeF() * scale;
-    if (size.width() * size.height() > maxImagePixels)
+    if (size.width() * size.height() > MaxImagePixels)
         return QImage();
     return d->page->renderToImage(72.0 * scale, 72.0 * scale);
 }

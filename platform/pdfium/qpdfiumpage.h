@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QSizeF>
 #include <QSharedPointer>
 #include <QString>
 #include <QVector>
@@ -16,6 +17,13 @@ class QPdfiumPageData;
 class QPdfiumPage
 {
 public:
+    // The most pixels a page image may have: larger ones are refused rather
+    // than left to fail inside the renderer (400 MB as 32-bit colour).
+    static constexpr double MaxImagePixels = 100.0 * 1000 * 1000;
+    // The largest scale up to scale at which a page of that size (points)
+    // renders to an image of at most maxPixels pixels, its sides rounded up.
+    static qreal ScaleWithin(const QSizeF& size, qreal scale, double maxPixels = MaxImagePixels);
+
     QPdfiumPage();
     explicit QPdfiumPage(const QSharedPointer<QPdfiumPageData>& data);
 
@@ -23,9 +31,13 @@ public:
     int pageIndex() const;
     qreal width() const;
     qreal height() const;
+    // How far the page is turned clockwise as it is shown (its /Rotate):
+    // 0, 90, 180 or 270 degrees. Sizes, images and text boxes are those of
+    // the turned page.
+    int turn() const;
     // The page rendered at scale pixels per point (1.0 is 72 dpi), white
-    // behind; a null image for a scale that is not positive or an image
-    // larger than the renderer allows.
+    // behind; a null image for a scale that is not positive or an image of
+    // more than MaxImagePixels.
     QImage image(qreal scale = 1.0) const;
     // The page's whole text.
     QString text() const;

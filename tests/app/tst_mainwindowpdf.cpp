@@ -15,6 +15,7 @@
 #include "support/modalanswers.h"
 #include "support/ofdfixture.h"
 #include "support/pdffixture.h"
+#include "support/progresswatch.h"
 #include "support/zipbuilder.h"
 #include "view/formofdview.h"
 #include "view/viewmessage.h"
@@ -49,6 +50,8 @@ private slots:
     void tabSwitchKeepsThePdfWhereItWas();
     void convertFromTheStartPage_data();
     void convertFromTheStartPage();
+    void conversionShowsProgressAndCancels_data();
+    void conversionShowsProgressAndCancels();
 
 private:
     QString Write(const QString& name, const QByteArray& bytes);
@@ -402,6 +405,37 @@ void TestMainWindowPdf::convertFromTheStartPage()
     QCOMPARE(window->TabCount(), opened ? 3 : 2);
     if (opened)
         QVERIFY(window->GetCurOfdView());
+}
+
+// Converting a scan as it opens shows the progress over the window; "取消"
+// leaves no tab and says nothing.
+void TestMainWindowPdf::conversionShowsProgressAndCancels_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("long scan, cancelled") << 2000 << true;
+    QTest::newRow("short scan, left to run") << 3 << false;
+}
+
+void TestMainWindowPdf::conversionShowsProgressAndCancels()
+{
+    QFETCH(int, pages);
+    QFETCH(bool, cancel);
+    const QString path = folder.filePath(QStringLiteral("scan-%1.pdf").arg(pages));
+    QVERIFY(PdfFixture::WriteScanPdf(path, pages));
+    ModalAnswers answers;
+    int asked = 0;
+    AnswerQuestion(answers, true, &asked);
+    ProgressWatch watch;
+    if (!cancel)
+        watch.onShown = nullptr;
+    QCOMPARE(window->OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr), !cancel);
+    QCOMPARE(asked, 1);
+    QCOMPARE(watch.shown, QStringList{QStringLiteral("转为OFD:正在将PDF转换为OFD……")});
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(window->TabCount(), cancel ? 2 : 3);
+    if (!cancel)
+        QCOMPARE(window->GetCurOfdView()->GetTotalPageCount(), pages);
 }
 
 QTEST_MAIN(TestMainWindowPdf)

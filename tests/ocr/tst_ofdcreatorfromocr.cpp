@@ -7,6 +7,8 @@
 #include "ocr/ofdcreatorfromocr.h"
 #include "ocr/rirareocrparam.h"
 #include "ofd/model/ofdfilemanage.h"
+#include "ofd/render/ofdpageexport.h"
+#include "ofd/render/ofdpagerender.h"
 #include "support/ocrpackage.h"
 #include "support/ofdfixture.h"
 #include "support/scanfixture.h"
@@ -15,6 +17,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -132,6 +138,8 @@ private slots:
     void settingsChooseImageAndVisibleText();
     void noSourcePageNoPackage_data();
     void noSourcePageNoPackage();
+    void resultPdfGivesItsTextInReadingOrder_data();
+    void resultPdfGivesItsTextInReadingOrder();
 };
 
 void TestOfdCreatorFromOcr::init()
@@ -407,6 +415,67 @@ void TestOfdCreatorFromOcr::noSourcePageNoPackage()
     creator.SetOcrResult({inferenceReply(0, image, inferenceBody(QJsonArray()))});
     creator.SetOcrResultHangwang({hanwangResult(0, image, hanwangAnswer(0, QJsonArray()))});
     QVERIFY((hanwang ? creator.CreateOfdHanwang() : creator.CreateOfd()).isEmpty());
+}
+
+// The result exported as a PDF (转为PDF of its tab) carries its hidden
+// text in reading order, whatever order the characters came in: each is an
+// object of its own, stacked in the order the service gave them.
+void TestOfdCreatorFromOcr::resultPdfGivesItsTextInReadingOrder_data()
+{
+    QTest::addColumn<bool>("hanwang");
+    QTest::addColumn<QList<int> >("order"); // of the characters as given
+    const QList<int> read{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    QTest::newRow("inference, as read") << false << read;
+    QTest::newRow("hanwang, as read") << true << read;
+    QTest::newRow("inference, second line first, backwards")
+        << false << QList<int>{11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+    QTest::newRow("hanwang, lines interleaved") << true << QList<int>{7, 0, 8, 1, 9, 2, 10, 3, 11, 4, 5, 6};
+}
+
+void TestOfdCreatorFromOcr::resultPdfGivesItsTextInReadingOrder()
+{
+    QFETCH(bool, hanwang);
+    QFETCH(QList<int>, order);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is needed: scripts/install-deps.sh installs it");
+    // Two lines of a 1000 x 2000 scan: Chinese and Latin, then digits.
+    const QString text = QStringLiteral("你好world12345");
+    const int firstLine = 7;
+    QJsonArray inference;
+    QJsonArray engine;
+    for (int k : order) {
+        const int line = k < firstLine ? 0 : 1;
+        const int column = line == 0 ? k : k - firstLine;
+        const int left = 100 + 60 * column;
+        const int top = 200 + 200 * line;
+        const QString character = text.mid(k, 1);
+        inference.append(inferenceChar(character, QJsonArray{left, top, left + 50, top, left + 50, top + 50, left, top + 50}));
+        engine.append(hanwangChar(character, QJsonArray{left, top, left + 50, top + 50}));
+    }
+    const QByteArray image = ScanFixture::Png(1000, 2000);
+    OfdCreatorFromOcr creator;
+    creator.SetOfdFileManage(sourceOf({ScanFixture::Page{image}}));
+    QByteArray package;
+    if (hanwang) {
+        creator.SetOcrResultHangwang({hanwangResult(0, image, hanwangAnswer(0, engine, 1000, 2000))});
+        package = creator.CreateOfdHanwang();
+    } else {
+        creator.SetOcrResult({inferenceReply(0, image, inferenceBody(inference))});
+        package = creator.CreateOfd();
+    }
+    const QSharedPointer<OfdFileManage> document = OfdFixture::OpenPackage(package);
+    QVERIFY(document);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("ocr.pdf"));
+    OfdPageExport exporter(OfdExportAsk::Quiet());
+    QVERIFY(exporter.ExportPdf({OfdPageRender::CreateSceneAt(document, 0)}, pdf));
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    QVERIFY(tool.waitForFinished(60000));
+    const QString raw = QString::fromUtf8(tool.readAllStandardOutput());
+    QString read = raw;
+    read.remove(QRegularExpression(QStringLiteral("\\s")));
+    QVERIFY2(read == text, qPrintable(raw));
 }
 
 QTEST_MAIN(TestOfdCreatorFromOcr)

@@ -7,15 +7,21 @@
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
 #include "pdf/pdf2ofd.h"
+#include "pdf/pdfimagelistview.h"
 #include "pdf/pdfreadwidget.h"
 #include "support/modalanswers.h"
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
 #include "support/pdffixture.h"
+#include "support/progresswatch.h"
 #include "support/schemacheck.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -36,6 +42,10 @@ private slots:
     void savingRoadWritesTheTarget_data();
     void savingRoadWritesTheTarget();
     void unwritableTargetIsReportedAndLeavesNothing();
+    void largePageConvertsWithItsPicture_data();
+    void largePageConvertsWithItsPicture();
+    void longConversionShowsProgressAndCancels_data();
+    void longConversionShowsProgressAndCancels();
 
 private:
     QString Write(const QString& name, const QByteArray& bytes);
@@ -268,6 +278,115 @@ void TestPdf2Ofd::unwritableTargetIsReportedAndLeavesNothing()
     QCOMPARE(answers.messages, QStringList{QStringLiteral("错误:保存到文件失败!") + target + QStringLiteral("\n文件夹不存在。")});
     QVERIFY(!QFileInfo::exists(target));
     QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("no-such-folder"))));
+}
+
+// A page whose image at the conversion's resolution would be more than the
+// renderer makes converts at a resolution it makes, its picture filling its
+// page.
+void TestPdf2Ofd::largePageConvertsWithItsPicture_data()
+{
+    QTest::addColumn<QSizeF>("page");
+    QTest::addColumn<QSize>("picture");
+    QTest::newRow("a large scan") << QSizeF(8928, 12629) << QSize(620, 877);
+    QTest::newRow("as large as a page may be") << QSizeF(14400, 14400) << QSize(1440, 1440);
+}
+
+void TestPdf2Ofd::largePageConvertsWithItsPicture()
+{
+    QFETCH(QSizeF, page);
+    QFETCH(QSize, picture);
+    const QString path = folder.filePath(QStringLiteral("large.pdf"));
+    QVERIFY(PdfFixture::WriteScanPdf(path, 1, page, picture));
+    Pdf2ofd converter;
+    QVERIFY(!converter.IsPdfHaveText(path));
+    QCOMPARE(converter.Dpi(), 150);
+    const QByteArray package = converter.Pdf2Ofd();
+    QVERIFY(!package.isEmpty());
+    QCOMPARE(converter.LostPages(), QList<int>());
+
+    bool parsed = false;
+    const QSharedPointer<OfdFileManage> document = OfdFixture::OpenPackage(package, 0, &parsed);
+    QVERIFY(parsed);
+    const QRectF area = document->GetPageArea(document->GetPageId(0), OFD_AreaType_PhysicalBox);
+    QVERIFY(qAbs(area.width() - page.width() * 25.4 / 72) < 0.1);
+    QVERIFY(qAbs(area.height() - page.height() * 25.4 / 72) < 0.1);
+    // The page as the reader shows it: the grey picture, not white.
+    const QImage shown = OfdPageRender::RenderImage(document, document->GetPageId(0), PagePixels::Param(0.1));
+    QVERIFY(!shown.isNull());
+    for (const QPointF& at : {QPointF(0.5, 0.5), QPointF(0.05, 0.05), QPointF(0.95, 0.95)}) {
+        const QRgb pixel = shown.pixel(int(at.x() * (shown.width() - 1)), int(at.y() * (shown.height() - 1)));
+        QVERIFY2(qRed(pixel) < 230, qPrintable(PagePixels::ColorName(QColor(pixel))));
+    }
+}
+
+namespace {
+// Counts the paints of a widget while the progress dialog shows, and clicks
+// its "取消" at the first one when asked to.
+class PaintsWhileShown : public QObject
+{
+public:
+    PaintsWhileShown(QWidget* watched, bool cancel) : cancel(cancel) { watched->installEventFilter(this); }
+    QPointer<QProgressDialog> dialog;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !dialog.isNull() && dialog->isVisible() && ++paints == 1 && cancel)
+            QTimer::singleShot(0, dialog.data(), [this] { ProgressWatch::ClickCancel(dialog.data()); });
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool cancel;
+};
+} // namespace
+
+// A conversion of many pages shows its progress over the window, which
+// keeps painting meanwhile, and its "取消" stops it: nothing is written and
+// nothing said.
+void TestPdf2Ofd::longConversionShowsProgressAndCancels_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("cancelled") << true;
+    QTest::newRow("left to run") << false;
+}
+
+void TestPdf2Ofd::longConversionShowsProgressAndCancels()
+{
+    QFETCH(bool, cancel);
+    const int pages = cancel ? 2000 : 12;
+    const QString path = folder.filePath(QStringLiteral("long-%1.pdf").arg(pages));
+    QVERIFY(PdfFixture::WriteScanPdf(path, pages));
+    PdfReadWidget tab;
+    tab.resize(900, 700);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    QVERIFY(tab.openPdfFile(path));
+    const QString target = folder.filePath(QStringLiteral("long.ofd"));
+    ModalAnswers answers(target);
+    ProgressWatch watch;
+    PaintsWhileShown painted(tab.pageList()->viewport(), cancel);
+    // As when another window uncovers the page list.
+    watch.onShown = [&](QProgressDialog* dialog) {
+        painted.dialog = dialog;
+        tab.pageList()->viewport()->update();
+    };
+    QCOMPARE(tab.Pdf2Ofd(), !cancel);
+    QCOMPARE(watch.shown, QStringList{QStringLiteral("转为OFD:正在将PDF转换为OFD……")});
+    QCOMPARE(watch.maximumAtReaction, pages);
+    QVERIFY2(watch.valueAtReaction < pages, qPrintable(QString::number(watch.valueAtReaction)));
+    QCOMPARE(QFileInfo::exists(target), !cancel);
+    if (cancel) {
+        QVERIFY(painted.paints >= 1);
+        QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(QLatin1Char('\n'))));
+        QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.ofd*"), QStringLiteral(".*part*")},
+                                               QDir::Files | QDir::Hidden),
+                 QStringList());
+        return;
+    }
+    QCOMPARE(answers.messages, QStringList{QStringLiteral("提示:已转换为OFD文件：") + target});
+    QVERIFY(QFile::remove(target));
 }
 
 QTEST_MAIN(TestPdf2Ofd)

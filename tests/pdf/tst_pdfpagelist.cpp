@@ -5,10 +5,13 @@
 #include "pdf/imageitemmodel.h"
 #include "pdf/pdfimagelistview.h"
 #include "pdf/pdfreadwidget.h"
+#include "support/pagepixels.h"
 #include "support/pdffixture.h"
 
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -28,6 +31,11 @@ private slots:
     void scaleIsClamped();
     void scrollingKeepsAtMostTwentyPagesCached();
     void scaleChangeRendersAgainAfterThePaint();
+    void pagesKeepTheirOwnSizesAndTurns_data();
+    void pagesKeepTheirOwnSizesAndTurns();
+    void textToolFollowsEachPage_data();
+    void textToolFollowsEachPage();
+    void pageTooLargeForOneImageIsDrawnAll();
     void scrollToPage_data();
     void scrollToPage();
     void handDragScrollsFromTenPixels_data();
@@ -51,6 +59,7 @@ private:
     QTemporaryDir folder;
     QString threeLines;
     QString fiftyPages;
+    QString shapes;
     QStringList lineTexts;
     QScopedPointer<PdfReadWidget> tab;
 };
@@ -74,7 +83,17 @@ void TestPdfPageList::initTestCase()
     for (int i = 1; i <= 50; ++i)
         pages << QStringList{QStringLiteral("Page %1").arg(i)};
     fiftyPages = Write(QStringLiteral("fifty.pdf"), PdfFixture::TextPdf(pages));
-    QVERIFY(!threeLines.isEmpty() && !fiftyPages.isEmpty());
+    // A4, A4 landscape, turned a quarter, turned a half, A5 turned three
+    // quarters, a square.
+    const QSizeF a4 = PdfFixture::A4Points;
+    shapes = Write(QStringLiteral("shapes.pdf"),
+                   PdfFixture::ShapedPdf({{a4, 0, QStringLiteral("Upright page")},
+                                          {a4.transposed(), 0, QStringLiteral("Landscape page")},
+                                          {a4, 90, QStringLiteral("Quarter page")},
+                                          {a4, 180, QStringLiteral("Upside down page")},
+                                          {QSizeF(419.528, 595.276), 270, QStringLiteral("Small page")},
+                                          {QSizeF(300, 300), 0, QStringLiteral("Square")}}));
+    QVERIFY(!threeLines.isEmpty() && !fiftyPages.isEmpty() && !shapes.isEmpty());
 }
 
 PdfReadWidget* TestPdfPageList::OpenTab(const QString& path)
@@ -98,11 +117,11 @@ QPoint TestPdfPageList::LinePoint(PdfReadWidget* pdf, int row, const QRectF& lin
     PdfImageListView* list = pdf->pageList();
     const QRect item = list->visualRect(pdf->pageModel()->index(row, 0));
     const double scale = pdf->pageDelegate()->getPdfScaled();
-    const QPointF origin(item.left() + pdf->pageDelegate()->pageOffsetFor(item.width()) + ImageItemDelegate::FrameMargin,
-                         item.top() + ImageItemDelegate::FrameMargin);
-    return QPointF(origin.x() + (line.left() + fraction * line.width()) * scale,
-                   origin.y() + line.center().y() * scale)
-        .toPoint();
+    const QPointF origin = pdf->pageDelegate()->pageRectIn(item, row).topLeft();
+    // The line lies on the page unturned.
+    const QPointF onPage = list->textLinesFrame().inverted().map(
+        QPointF(line.left() + fraction * line.width(), line.center().y()));
+    return (origin + onPage * scale).toPoint();
 }
 
 void TestPdfPageList::Mouse(QWidget* viewport, QEvent::Type type, const QPoint& pos, Qt::MouseButtons buttons)
@@ -218,9 +237,150 @@ void TestPdfPageList::scaleChangeRendersAgainAfterThePaint()
     rerender.clear();
     pdf->pageList()->viewport()->repaint();
     QCOMPARE(rerender.count(), 0);
-    // Every row has the size of page 0 at the new scale.
+    // Every row has the size of its page at the new scale.
     const QSize hint = delegate->sizeHint(QStyleOptionViewItem(), pdf->pageModel()->index(1, 0));
     QCOMPARE(hint, QSize(int(std::ceil(2 * 595.276)) + 16, int(std::ceil(2 * 841.89)) + 16));
+}
+
+namespace {
+// The pages of the file as pdftoppm draws them at that many pixels per
+// point, in page order; empty when it did not run.
+QList<QImage> Pdftoppm(const QString& pdf, double scale, const QString& prefix)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(72 * scale), pdf, prefix});
+    QList<QImage> pages;
+    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return pages;
+    for (int i = 1; QFileInfo::exists(prefix + QStringLiteral("-%1.ppm").arg(i)); ++i)
+        pages << QImage(prefix + QStringLiteral("-%1.ppm").arg(i));
+    return pages;
+}
+
+// The viewport as painted once the row is at its top and drawn at the
+// current zoom (the queued render of a row first drawn from its old image
+// has run).
+QImage ShownAtTop(PdfReadWidget* pdf, int row)
+{
+    pdf->scrollToPage(row);
+    for (int i = 0; i < 3; ++i) {
+        pdf->pageList()->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    return pdf->pageList()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QRect PageRect(PdfReadWidget* pdf, int row)
+{
+    const QRect item = pdf->pageList()->visualRect(pdf->pageModel()->index(row, 0));
+    return pdf->pageDelegate()->pageRectIn(item, row);
+}
+} // namespace
+
+// Each page is drawn in its own size and orientation, as pdftoppm draws it,
+// whatever the pages before it.
+void TestPdfPageList::pagesKeepTheirOwnSizesAndTurns_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("25 %") << 0.25;
+    QTest::newRow("50 %") << 0.5;
+}
+
+void TestPdfPageList::pagesKeepTheirOwnSizesAndTurns()
+{
+    QFETCH(double, scale);
+    const QList<QImage> expected = Pdftoppm(shapes, scale, folder.filePath(QStringLiteral("shapes-%1").arg(scale)));
+    if (expected.isEmpty())
+        QSKIP("pdftoppm (poppler-utils) is needed: scripts/install-deps.sh installs it");
+    QCOMPARE(expected.size(), 6);
+    PdfReadWidget* pdf = OpenTab(shapes);
+    QVERIFY(pdf);
+    pdf->updateScaledControl(scale);
+    for (int row = 0; row < expected.size(); ++row) {
+        const QImage shown = ShownAtTop(pdf, row);
+        const QRect page = PageRect(pdf, row);
+        QVERIFY2(shown.rect().contains(page), qPrintable(QStringLiteral("page %1 is not in view").arg(row + 1)));
+        QCOMPARE(page.size(), expected.at(row).size());
+        // The black and red squares stand where pdftoppm puts them.
+        QCOMPARE(PagePixels::UnlikeBlocks(expected.at(row), shown, expected.at(row).rect(),
+                                          QTransform::fromTranslate(page.left(), page.top())),
+                 0.0);
+    }
+}
+
+// The text tool and copy find each page's text where its picture shows it:
+// the selection is drawn over the text's ink.
+void TestPdfPageList::textToolFollowsEachPage_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("landscape after a portrait page") << 1 << "Landscape page";
+    QTest::newRow("turned a quarter") << 2 << "Quarter page";
+    QTest::newRow("turned a half") << 3 << "Upside down page";
+    QTest::newRow("small, turned three quarters") << 4 << "Small page";
+    QTest::newRow("a square") << 5 << "Square";
+}
+
+void TestPdfPageList::textToolFollowsEachPage()
+{
+    QFETCH(int, row);
+    QFETCH(QString, text);
+    const double scale = 0.5;
+    PdfReadWidget* pdf = OpenTab(shapes);
+    QVERIFY(pdf);
+    pdf->updateScaledControl(scale);
+    ShownAtTop(pdf, row);
+    PdfImageListView* list = pdf->pageList();
+    list->setToolBarType(PdfImageListView::ToolBarType_Text);
+    list->initTextBoundTextRect(row);
+    QCOMPARE(list->textLines().size(), 1);
+    const QRectF line = list->textLines().first();
+    // Across the whole line, from before its start to past its end, a
+    // little lower (as the page reads).
+    const QPoint from = LinePoint(pdf, row, line, -0.05);
+    const QPoint to = LinePoint(pdf, row, line.translated(0, 4), 1.05);
+    Mouse(list->viewport(), QEvent::MouseButtonPress, from, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    Mouse(list->viewport(), QEvent::MouseMove, to, Qt::LeftButton);
+    Mouse(list->viewport(), QEvent::MouseButtonRelease, to, Qt::NoButton);
+    list->onCopySelecttext();
+    QCOMPARE(QApplication::clipboard()->text(), text);
+
+    const QMap<int, QRectF> parts = pdf->pageModel()->selections().value(row);
+    QCOMPARE(parts.size(), 1);
+    const QRectF part = parts.first();
+    const QImage shown = ShownAtTop(pdf, row);
+    const QRect selected =
+        QRectF(PageRect(pdf, row).topLeft() + part.topLeft() * scale, part.size() * scale).toAlignedRect();
+    // The letters' black shows through the selection's blue; the grey
+    // around them does not come near it.
+    int dark = 0;
+    for (int y = selected.top(); y <= selected.bottom(); ++y) {
+        for (int x = selected.left(); x <= selected.right(); ++x) {
+            const QRgb pixel = shown.pixel(qBound(0, x, shown.width() - 1), qBound(0, y, shown.height() - 1));
+            if (qRed(pixel) < 100 && qGreen(pixel) < 100 && qBlue(pixel) < 100)
+                ++dark;
+        }
+    }
+    const double share = double(dark) / (selected.width() * selected.height());
+    QVERIFY2(share > 0.05, qPrintable(QStringLiteral("%1 of the selection is text").arg(share)));
+}
+
+// A page whose image at the zoom would be more than the renderer makes is
+// drawn from the largest it makes, not left white.
+void TestPdfPageList::pageTooLargeForOneImageIsDrawnAll()
+{
+    const QString path = folder.filePath(QStringLiteral("large.pdf"));
+    QVERIFY(PdfFixture::WriteScanPdf(path, 1, QSizeF(10200, 10200), QSize(100, 100)));
+    PdfReadWidget* pdf = OpenTab(path);
+    QVERIFY(pdf);
+    QCOMPARE(pdf->pageDelegate()->getPdfScaled(), 1.0);
+    const QImage shown = ShownAtTop(pdf, 0);
+    const QRect page = PageRect(pdf, 0) & shown.rect();
+    QVERIFY(!page.isEmpty());
+    // The picture's grey (200, 200, 200) at the page's corner and middle.
+    for (const QPoint& at : {page.topLeft() + QPoint(4, 4), page.center()})
+        QVERIFY2(qRed(shown.pixel(at)) < 230, qPrintable(PagePixels::ColorName(QColor(shown.pixel(at)))));
 }
 
 void TestPdfPageList::scrollToPage_data()

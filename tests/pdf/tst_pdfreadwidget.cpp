@@ -39,6 +39,8 @@ private slots:
     void fitScales();
     void fitShowsTheZoomItUses_data();
     void fitShowsTheZoomItUses();
+    void fitIsForThePageShown_data();
+    void fitIsForThePageShown();
     void presetShowsTheZoomItUses_data();
     void presetShowsTheZoomItUses();
     void zoomKeepsThePointAtTheMiddle_data();
@@ -279,6 +281,40 @@ void TestPdfReadWidget::fitShowsTheZoomItUses()
     QVERIFY(tab.pageDelegate()->getPdfScaled() >= scale);
 }
 
+// Pages of several sizes: the fits are for the page at the middle of the
+// page list.
+void TestPdfReadWidget::fitIsForThePageShown_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QSizeF>("size");
+    QTest::newRow("portrait first page") << 0 << PdfFixture::A4Points;
+    QTest::newRow("landscape second page") << 1 << PdfFixture::A4Points.transposed();
+    QTest::newRow("turned third page") << 2 << PdfFixture::A4Points.transposed();
+}
+
+void TestPdfReadWidget::fitIsForThePageShown()
+{
+    QFETCH(int, page);
+    QFETCH(QSizeF, size);
+    const QSizeF a4 = PdfFixture::A4Points;
+    const QString mixed = Write(QStringLiteral("mixed.pdf"),
+                                PdfFixture::ShapedPdf({{a4, 0, QStringLiteral("a")},
+                                                       {a4.transposed(), 0, QStringLiteral("b")},
+                                                       {a4, 90, QStringLiteral("c")},
+                                                       {a4, 0, QStringLiteral("d")}}));
+    PdfReadWidget tab;
+    tab.resize(1400, 900);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    QVERIFY(tab.openPdfFile(mixed));
+    tab.scrollToPage(page);
+    tab.pageList()->viewport()->repaint();
+    QCOMPARE(tab.pageDelegate()->getCurrentPage(), page);
+    const QSize room = tab.pageList()->size();
+    QCOMPARE(tab.getScaleFitWidth(), (room.width() - 34) / size.width());
+    QCOMPARE(tab.getScaleFitHeight(), (room.height() - 14) / size.height());
+}
+
 namespace {
 // The zoom box's list opened by a click on the box, and the entry of that
 // label clicked in it.
@@ -345,13 +381,13 @@ void TestPdfReadWidget::presetShowsTheZoomItUses()
         // drawn at.
         const int frame = 2 * ImageItemDelegate::FrameMargin;
         return (tab.pageList()->visualRect(tab.pageModel()->index(0, 0)).height() - frame) /
-               tab.pageDelegate()->getPageHeight();
+               tab.pageDelegate()->getPageSize(0).height();
     };
     for (bool zoomIn : {true, false}) {
         QVERIFY(ChooseZoom(bar, preset));
         QCOMPARE(bar->currentZoomText(), shown);
         QCOMPARE(tab.pageDelegate()->getPdfScaled(), scale);
-        QVERIFY(qAbs(drawnAt() - scale) * tab.pageDelegate()->getPageHeight() <= 1);
+        QVERIFY(qAbs(drawnAt() - scale) * tab.pageDelegate()->getPageSize(0).height() <= 1);
         const QString button = zoomIn ? QStringLiteral("btnZoomIn") : QStringLiteral("btnZoomOut");
         QTest::mouseClick(bar->findChild<QAbstractButton*>(button), Qt::LeftButton);
         QCOMPARE(bar->currentZoomText(), zoomIn ? zoomedIn : zoomedOut);
@@ -370,8 +406,7 @@ QPair<int, QPointF> MiddleOfTheView(PdfReadWidget& tab)
     const QModelIndex row = list->indexAt(middle);
     const QRect item = list->visualRect(row);
     const ImageItemDelegate* pages = tab.pageDelegate();
-    const QPointF origin(item.left() + pages->pageOffsetFor(item.width()) + ImageItemDelegate::FrameMargin,
-                         item.top() + ImageItemDelegate::FrameMargin);
+    const QPointF origin = pages->pageRectIn(item, row.row()).topLeft();
     return {row.row(), (middle - origin) / pages->getPdfScaled()};
 }
 } // namespace

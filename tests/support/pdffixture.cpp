@@ -82,45 +82,86 @@ QList<int> AddOutline(PdfBuilder& pdf, const QList<OutlineEntry>& entries, int p
 }
 } // namespace
 
-QByteArray TextPdf(const QList<QStringList>& pages, const QList<OutlineEntry>& outline, const QSizeF& pageSize)
+namespace {
+// A document of pages that draw with Helvetica as /F1: its catalog, page
+// tree and font come first, then the pages as they are added.
+class PagedPdf
 {
+public:
+    PagedPdf()
+    {
+        pdf.Set(font, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    }
+
+    // A page of that MediaBox and turn drawing the stream.
+    void AddPage(const QByteArray& stream, const QSizeF& size, int rotate = 0)
+    {
+        const int page = pdf.Reserve();
+        const int content = pdf.Reserve();
+        pdf.Set(content, "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "endstream");
+        pdf.Set(page, "<< /Type /Page /Parent " + QByteArray::number(pagesId) + " 0 R /MediaBox [0 0 "
+                          + Num(size.width()) + " " + Num(size.height()) + "]"
+                          + (rotate != 0 ? " /Rotate " + QByteArray::number(rotate) : QByteArray())
+                          + " /Resources << /Font << /F1 " + QByteArray::number(font) + " 0 R >> >> /Contents "
+                          + QByteArray::number(content) + " 0 R >>");
+        pageIds << page;
+    }
+
+    // The file, its catalog holding these entries after its pages.
+    QByteArray Build(const QByteArray& catalogEntries = QByteArray())
+    {
+        QByteArray kids;
+        for (int id : qAsConst(pageIds))
+            kids += QByteArray::number(id) + " 0 R ";
+        pdf.Set(pagesId, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pageIds.size()) + " >>");
+        pdf.Set(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(pagesId) + " 0 R" + catalogEntries + " >>");
+        return pdf.Build(catalog);
+    }
+
     PdfBuilder pdf;
     const int catalog = pdf.Reserve();
     const int pagesId = pdf.Reserve();
     const int font = pdf.Reserve();
-    pdf.Set(font, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
     QList<int> pageIds;
+};
+} // namespace
+
+QByteArray TextPdf(const QList<QStringList>& pages, const QList<OutlineEntry>& outline, const QSizeF& pageSize)
+{
+    PagedPdf paged;
     for (const QStringList& lines : pages) {
-        const int page = pdf.Reserve();
-        const int content = pdf.Reserve();
         QByteArray stream;
         for (int i = 0; i < lines.size(); ++i) {
             const double baseline = pageSize.height() - 100 - 60.0 * i - 24;
             stream += "BT /F1 24 Tf 72 " + Num(baseline) + " Td (" + Escape(lines.at(i)) + ") Tj ET\n";
         }
-        pdf.Set(content, "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "endstream");
-        pdf.Set(page, "<< /Type /Page /Parent " + QByteArray::number(pagesId) + " 0 R /MediaBox [0 0 "
-                          + Num(pageSize.width()) + " " + Num(pageSize.height()) + "] /Resources << /Font << /F1 "
-                          + QByteArray::number(font) + " 0 R >> >> /Contents " + QByteArray::number(content)
-                          + " 0 R >>");
-        pageIds << page;
+        paged.AddPage(stream, pageSize);
     }
-    QByteArray kids;
-    for (int id : pageIds)
-        kids += QByteArray::number(id) + " 0 R ";
-    pdf.Set(pagesId, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pageIds.size()) + " >>");
-
-    QByteArray root = "<< /Type /Catalog /Pages " + QByteArray::number(pagesId) + " 0 R";
+    QByteArray entries;
     if (!outline.isEmpty()) {
+        PdfBuilder& pdf = paged.pdf;
         const int outlines = pdf.Reserve();
-        const QList<int> top = AddOutline(pdf, outline, outlines, pageIds, pageSize.height());
+        const QList<int> top = AddOutline(pdf, outline, outlines, paged.pageIds, pageSize.height());
         pdf.Set(outlines, "<< /Type /Outlines /First " + QByteArray::number(top.first()) + " 0 R /Last "
                               + QByteArray::number(top.last()) + " 0 R /Count " + QByteArray::number(top.size())
                               + " >>");
-        root += " /Outlines " + QByteArray::number(outlines) + " 0 R /PageMode /UseOutlines";
+        entries = " /Outlines " + QByteArray::number(outlines) + " 0 R /PageMode /UseOutlines";
     }
-    pdf.Set(catalog, root + " >>");
-    return pdf.Build(catalog);
+    return paged.Build(entries);
+}
+
+QByteArray ShapedPdf(const QList<ShapedPage>& pages)
+{
+    PagedPdf paged;
+    for (const ShapedPage& page : pages) {
+        const double w = page.size.width();
+        const double h = page.size.height();
+        paged.AddPage("0.8 g 0 0 " + Num(w) + " " + Num(h) + " re f 0 g 0 " + Num(h - 60) + " 60 60 re f 1 0 0 rg "
+                          + Num(w - 30) + " 0 30 30 re f 0 g BT /F1 24 Tf 72 " + Num(h - 100 - 24) + " Td ("
+                          + Escape(page.text) + ") Tj ET\n",
+                      page.size, page.rotate);
+    }
+    return paged.Build();
 }
 
 bool WriteQtTextPdf(const QString& path, const QStringList& pageTexts)
@@ -140,21 +181,21 @@ bool WriteQtTextPdf(const QString& path, const QStringList& pageTexts)
     return painter.end();
 }
 
-bool WriteScanPdf(const QString& path, int pages)
+bool WriteScanPdf(const QString& path, int pages, const QSizeF& pageSize, const QSize& picture)
 {
     QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageSize(QPageSize(pageSize, QPageSize::Point, QString(), QPageSize::ExactMatch));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setResolution(72);
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
-    QImage scan(120, 170, QImage::Format_RGB32);
+    QImage scan(picture, QImage::Format_RGB32);
     for (int i = 0; i < pages; ++i) {
         if (i > 0)
             writer.newPage();
         scan.fill(QColor(200 - 20 * (i % 5), 200, 200));
-        painter.drawImage(QRectF(0, 0, 595, 842), scan);
+        painter.drawImage(QRectF(QPointF(0, 0), pageSize), scan);
     }
     return painter.end();
 }

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -27,10 +28,25 @@ struct OutlineEntry
 QByteArray TextPdf(const QList<QStringList>& pages, const QList<OutlineEntry>& outline = {},
                    const QSizeF& pageSize = A4Points);
 
+struct ShapedPage
+{
+    QSizeF size;     // MediaBox, points
+    int rotate = 0;  // /Rotate
+    QString text;    // ASCII
+};
+
+// Pages of their own sizes and turns, each light grey with a black 60-pt
+// square at the top left and a red 30-pt square at the bottom right of its
+// unturned page, and its text in 24-pt Helvetica 72 pt from the left with
+// its top 100 pt from the top: how a page is turned shows in its picture.
+QByteArray ShapedPdf(const QList<ShapedPage>& pages);
+
 // Text pages drawn through QPdfWriter (A4, 20 mm margins), one line each.
 bool WriteQtTextPdf(const QString& path, const QStringList& pageTexts);
-// A scan: A4 pages through QPdfWriter, each only a grey picture, no text.
-bool WriteScanPdf(const QString& path, int pages);
+// A scan: pages through QPdfWriter (A4 in whole points unless given, in
+// points), each only a grey picture of that many pixels filling it, no text.
+bool WriteScanPdf(const QString& path, int pages, const QSizeF& pageSize = QSizeF(595, 842),
+                  const QSize& picture = QSize(120, 170));
 
 } // namespace PdfFixture
 
