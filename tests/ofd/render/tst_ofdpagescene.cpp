@@ -760,7 +760,8 @@ void TestOfdPageScene::objectAlphaDimsAllItDraws_data()
     QTest::addColumn<QString>("object"); // %1: the object's Alpha attribute
     QTest::addColumn<QString>("res");
     QTest::addColumn<QByteArray>("picture");
-    QTest::addColumn<int>("alpha");
+    QTest::addColumn<QString>("alphaText"); // as the file writes it
+    QTest::addColumn<int>("alpha"); // what it is
     QTest::addColumn<double>("colourShare"); // the colour's own alpha, 0 to 1
     // Parts of the kind lie over each other inside 25..45 mm: they show as
     // one, as much of the page through the overlap as elsewhere.
@@ -812,6 +813,8 @@ void TestOfdPageScene::objectAlphaDimsAllItDraws_data()
         {"a fill", fillOf(QStringLiteral(" Value=\"255 0 0\">")), QString(), QByteArray(), 1},
         {"a fill whose colour has an alpha of its own", fillOf(QStringLiteral(" Value=\"255 0 0\" Alpha=\"128\">")),
          QString(), QByteArray(), 128 / 255.0},
+        {"a fill whose colour's alpha cannot be read", fillOf(QStringLiteral(" Value=\"255 0 0\" Alpha=\"x\">")),
+         QString(), QByteArray(), 1},
         {"a stroke",
          QStringLiteral("<ofd:PathObject ID=\"3\" Boundary=\"20 20 30 30\" LineWidth=\"20\" %1>"
                         "<ofd:StrokeColor Value=\"255 0 0\"/><ofd:AbbreviatedData>M 0 15 L 30 15</ofd:AbbreviatedData>"
@@ -881,15 +884,37 @@ void TestOfdPageScene::objectAlphaDimsAllItDraws_data()
     };
     for (const Kind& kind : kinds) {
         for (int alpha : {0, 128, 255}) {
-            QTest::addRow("%s, Alpha %d", kind.name, alpha)
-                << kind.object << kind.res << kind.picture << alpha << kind.colourShare << kind.overlapping;
+            QTest::addRow("%s, Alpha %d", kind.name, alpha) << kind.object << kind.res << kind.picture
+                                                             << QString::number(alpha) << alpha << kind.colourShare
+                                                             << kind.overlapping;
+        }
+    }
+    // A value that is no whole number is the default, one past 255 held
+    // there: the object shows in full, never vanishes. Whole numbers
+    // written with spaces, a sign or a point still count.
+    const QList<QPair<QString, int> > written = {
+        {QStringLiteral("abc"), 255}, {QString(), 255},        {QStringLiteral("nan"), 255},
+        {QStringLiteral("1e9"), 255}, {QStringLiteral("-1"), 255}, {QStringLiteral("0.5"), 255},
+        {QStringLiteral("256"), 255}, {QStringLiteral(" 128 "), 128}, {QStringLiteral("+128"), 128},
+        {QStringLiteral("128.0"), 128},
+    };
+    const QStringList writtenKinds = {QStringLiteral("a fill"), QStringLiteral("text"), QStringLiteral("a picture"),
+                                      QStringLiteral("a composite object"),
+                                      QStringLiteral("a composite object of two overlapping objects")};
+    for (const Kind& kind : kinds) {
+        if (!writtenKinds.contains(QLatin1String(kind.name)))
+            continue;
+        for (const QPair<QString, int>& alpha : written) {
+            QTest::addRow("%s, Alpha \"%s\"", kind.name, qPrintable(alpha.first))
+                << kind.object << kind.res << kind.picture << alpha.first << alpha.second << kind.colourShare
+                << kind.overlapping;
         }
     }
 }
 
 // Alpha is the transparency of the whole graphic unit, whatever it draws:
 // 0 leaves the page as it was, 128 lays a veil of the colour over it, and
-// a colour's own alpha comes on top. Parts of one unit over each other (the
+// a colour's own alpha comes on top; one that cannot be read is 255. Parts of one unit over each other (the
 // objects of a composite unit, an outline over its fill) veil the page
 // once, not once each.
 void TestOfdPageScene::objectAlphaDimsAllItDraws()
@@ -897,13 +922,14 @@ void TestOfdPageScene::objectAlphaDimsAllItDraws()
     QFETCH(QString, object);
     QFETCH(QString, res);
     QFETCH(QByteArray, picture);
+    QFETCH(QString, alphaText);
     QFETCH(int, alpha);
     QFETCH(double, colourShare);
     QFETCH(bool, overlapping);
     QMap<QString, QByteArray> files;
     if (!picture.isEmpty())
         files.insert(QStringLiteral("Doc_0/Res/red.png"), picture);
-    const QString attribute = QStringLiteral("Alpha=\"%1\"").arg(alpha);
+    const QString attribute = QStringLiteral("Alpha=\"%1\"").arg(alphaText);
     const QImage image = OfdPageRender::RenderImage(openPage(content(layer(object.arg(attribute))), res, files), 1,
                                                     PagePixels::Param());
     // The reddest pixel where the kind draws: its green is what of the white
