@@ -13,7 +13,7 @@ packages=(
   fonts-arphic-ukai
   desktop-file-utils shared-mime-info
   cups libcups2-dev printer-driver-cups-pdf poppler-utils
-  libxml2-utils zbar-tools
+  libxml2-utils zbar-tools librsvg2-bin
   libjemalloc-dev
   ccache
   python3 openssl

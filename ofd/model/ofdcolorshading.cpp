@@ -126,7 +126,7 @@ void OfdSpecialColor_Shading::ParseXml(QSharedPointer<XmlNode>& colour)
                                                  : Map_Direct;
     mapUnit = OfdConvert::OfdMMToPixel(shading->GetAttr_Double(QStringLiteral("MapUnit"), 0));
     ParseSegments(shading, colour->GetAttr_Int(OfdXmlName::ColorSpace, 0),
-                  colour->GetAttr_Int(OfdXmlName::Alpha, 255));
+                  OfdHelper::ParseAlpha(colour->GetAttr(OfdXmlName::Alpha)));
 }
 
 void OfdSpecialColor_Shading::ParseSegments(const QSharedPointer<XmlNode>& shading, int colourSpace,
@@ -157,7 +157,7 @@ void OfdSpecialColor_Shading::ParseSegments(const QSharedPointer<XmlNode>& shadi
                                ? colourSpace
                                : colorNode->GetAttr_Int(OfdXmlName::ColorSpace, 0);
         OfdHelper::ParseColorValue(colorNode->GetAttr(OfdXmlName::Value), color.Value);
-        color.Alpha = qBound(0, colorNode->GetAttr_Int(OfdXmlName::Alpha, 255), 255) * qBound(0, alpha, 255) / 255;
+        color.Alpha = OfdHelper::ParseAlpha(colorNode->GetAttr(OfdXmlName::Alpha)) * qBound(0, alpha, 255) / 255;
         QSharedPointer<OfdTypeColorSpace> space;
         if (!pageRes.isNull())
             space = pageRes->GetColorSpace(color.ColorSpace);

@@ -177,6 +177,18 @@ int OfdHelper::StringToInt(const QString& text)
     return text.toInt(nullptr, 10);
 }
 
+int OfdHelper::ParseAlpha(const QString& text)
+{
+    // Absent on most objects.
+    if (text.isEmpty())
+        return 255;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value < 0 || value != std::floor(value))
+        return 255;
+    return value > 255 ? 255 : int(value);
+}
+
 bool OfdHelper::GetCTMFromText(const QString& text, OfdTypeCTM& ctm)
 {
     TokenRefs tokens;

@@ -65,6 +65,12 @@ public:
     static bool ParseBoolAttr(const QString& text, bool def);
     static float StringToFloat(const QString& text);
     static int StringToInt(const QString& text);
+    // An "Alpha" attribute, 0 to 255: a whole number as written (spaces
+    // about it, a sign or a point with zeros after it allowed), one above
+    // 255 held to 255; anything else (absent, empty, no number, a fraction,
+    // a negative number) is the default 255, so that a malformed value
+    // never hides what the object draws.
+    static int ParseAlpha(const QString& text);
     // Sets the matrix when the text holds exactly six numbers; true when the
     // text had at least one token, whether or not the matrix was set.
     static bool GetCTMFromText(const QString& text, OfdTypeCTM& ctm);

@@ -141,7 +141,7 @@ void OfdPageItem::ParseXml(QSharedPointer<XmlNode>& element)
     id = node->GetAttr_Int(PageItem_ID, 0);
     boundary = OfdHelper::PasrseRect(node->GetAttr(PageItem_Boundary));
     visible = OfdHelper::ParseBoolAttr(node->GetAttr(QStringLiteral("Visible")), true);
-    alpha = quint8(qBound(0, node->GetAttr_Int(OfdXmlName::Alpha, 255), 255));
+    alpha = quint8(OfdHelper::ParseAlpha(node->GetAttr(OfdXmlName::Alpha)));
     const QString drawParamText = node->GetAttr(OfdXmlName::DrawParam);
     if (!drawParamText.isEmpty() || rare)
         MakeRare().drawParam = drawParamText;

@@ -92,7 +92,8 @@ public:
     const OfdTypeCTM& GetCTM() const;
     bool IsVisible() const { return visible; }
     // "Alpha": how much the whole graphic unit shows, 0 (nothing) to 255
-    // (all), whatever it draws; 255 when absent.
+    // (all), whatever it draws; 255 when absent or malformed
+    // (OfdHelper::ParseAlpha).
     int GetAlpha() const { return alpha; }
     QString GetXmlAttr(const QString& name) const;
     QSharedPointer<XmlNode> GetClipsNode() const;

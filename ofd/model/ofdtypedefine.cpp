@@ -146,7 +146,7 @@ void OfdTypeFillColor::ParseXml(const QSharedPointer<XmlNode>& node)
         return;
     ColorSpace = node->GetAttr_Int(OfdXmlName::ColorSpace, 0);
     OfdHelper::ParseColorValue(node->GetAttr(OfdXmlName::Value), Value);
-    Alpha = node->GetAttr_Int(OfdXmlName::Alpha, 255);
+    Alpha = OfdHelper::ParseAlpha(node->GetAttr(OfdXmlName::Alpha));
     // A pattern or gradient child is the colour; writers add a Value (often
     // black) beside it for readers that draw neither, and a colour space for
     // that Value. A mesh gradient, which is not drawn, leaves that Value in

@@ -119,6 +119,7 @@ public:
 
     // -1 in a new colour; after parsing the "ColorSpace" attribute (0 when absent).
     int ColorSpace = -1;
+    // 0 to 255 (OfdHelper::ParseAlpha).
     int Alpha = 255;
     QList<float> Value;
 

@@ -32,15 +32,23 @@ public:
     // The same box in scene coordinates, as the bounding rectangle of the
     // mapped corners.
     QRectF sceneRect;
+    // The character's place in the item's text; -1 for a plain rectangle.
+    int index = -1;
 };
 
-// One character handed to copying: the box's character and scene rectangle.
+// One character handed to copying: the box's character and scene rectangle,
+// and where it comes from: characters at neighbouring places of one text
+// item are one run of text.
 class TextPositionInfo
 {
 public:
     // The null character for a box without one.
     QChar character;
     QRectF rect;
+    // The item that drew it, only ever compared; null: a run of its own.
+    const void* item = nullptr;
+    // Its place in the item's text.
+    int index = -1;
 };
 
 // The character boxes of one text item, in the order they were drawn (also

@@ -90,7 +90,7 @@ void OfdGraphicsItemParentCompositeObject::ReadFrame() const
     opacity = 1.0;
     if (node.isNull())
         return;
-    opacity = qBound(0, node->GetAttr_Int(OfdXmlName::Alpha, 255), 255) / 255.0;
+    opacity = OfdHelper::ParseAlpha(node->GetAttr(OfdXmlName::Alpha)) / 255.0;
     QRectF boundary = OfdHelper::PasrseRect(node->GetAttr_Boundary());
     if (boundary.width() > 0 && boundary.height() > 0) {
         OfdConvert::OfdMMToPixel(boundary);

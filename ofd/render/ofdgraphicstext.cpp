@@ -47,7 +47,7 @@ QString SymbolFamilyOf(const QSharedPointer<OfdTypeFont>& resource)
     return QString();
 }
 
-// A box as copying takes it: its first character and scene rectangle.
+// A box as copying takes it: its first character, scene rectangle and place.
 void AppendPositions(const QList<QSharedPointer<OfdGraphicsTextInfo> >& boxes,
                      QList<QSharedPointer<TextPositionInfo> >& list)
 {
@@ -55,6 +55,8 @@ void AppendPositions(const QList<QSharedPointer<OfdGraphicsTextInfo> >& boxes,
         QSharedPointer<TextPositionInfo> info = QSharedPointer<TextPositionInfo>::create();
         info->character = box->text.isEmpty() ? QChar(0) : box->text.at(0);
         info->rect = box->sceneRect;
+        info->item = box->item;
+        info->index = box->index;
         list.append(info);
     }
 }
@@ -1510,6 +1512,7 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
             info->text = UnitText(i < text.size() ? text.at(i) : QChar(0));
             info->rect = box;
             info->sceneRect = sceneBox;
+            info->index = i;
             out->AddRect(info);
         }
     }

@@ -11,6 +11,7 @@
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/model/ofdxmltemplatemanage.h"
 #include "ofd/model/xmlnode.h"
+#include "ofd/render/clippedsvggenerator.h"
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdannotdata.h"
 #include "ofd/render/ofdgraphicsannot.h"
@@ -30,7 +31,6 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -672,7 +672,7 @@ bool OfdPageScene::SaveToSvg(QIODevice* device)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
+    ClippedSvgGenerator generator;
     generator.setOutputDevice(&buffer);
     // One unit of the SVG is one pixel of the scene.
     generator.setResolution(qMax(1, qRound(OfdConvert::Px_PerInch)));

@@ -233,8 +233,9 @@ public:
     QList<QSharedPointer<XmlNode> > GetAnnotFromFile() const;
     // The page as an SVG document: its view box the page in pixels at zoom
     // 1, its size the page's own in millimetres, drawn as a page image is
-    // (OfdPageRender::Render). Builds the page. False when the output
-    // cannot be opened, painted on or written.
+    // (OfdPageRender::Render), clips and all (ClippedSvgGenerator). Builds
+    // the page. False when the output cannot be opened, painted on or
+    // written.
     bool SaveToSvg(QByteArray& bytes);
     bool SaveToSvg(QIODevice* device);
 

@@ -49,6 +49,42 @@ QVector<int> ReadingOrder(const QVector<QRectF>& rects, QVector<int>* lineStarts
 
 // ---- TextCopyManage
 
+namespace {
+
+// A character of the scripts written without spaces between words: Han,
+// kana and their punctuation and full-width forms (the first half of a
+// pair beyond the first plane counts by where its plane lies).
+bool IsIdeographic(QChar character)
+{
+    const ushort code = character.unicode();
+    if ((code >= 0x3000 && code <= 0x303F) || (code >= 0xFF00 && code <= 0xFFEF))
+        return true;
+    if (character.isHighSurrogate())
+        return code >= 0xD840 && code <= 0xD8BF;
+    switch (character.script()) {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Bopomofo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The gap from which a space parts the two characters of a line.
+double ApartFrom(const TextPositionInfo& before, const TextPositionInfo& after)
+{
+    const double height = qMin(before.rect.height(), after.rect.height());
+    if (after.item != nullptr && after.item == before.item && qAbs(after.index - before.index) == 1)
+        return TextCopyManage::ApartGapInRun * height;
+    if (IsIdeographic(before.character) && IsIdeographic(after.character))
+        return TextCopyManage::ApartGapIdeographic * height;
+    return TextCopyManage::ApartGap * height;
+}
+
+} // namespace
+
 void TextCopyManage::AddText(QSharedPointer<TextPositionInfo>& info)
 {
     chars.append(info);
@@ -71,12 +107,22 @@ QString TextCopyManage::GetCopyText()
     QString result;
     result.reserve(chars.size() + 2 * lineStarts.size());
     int line = 0;
+    // The character before on the line, and how far right the line reaches.
+    const TextPositionInfo* before = nullptr;
+    double reach = 0;
     for (int k = 0; k < order.size(); ++k) {
         if (line + 1 < lineStarts.size() && lineStarts.at(line + 1) == k) {
             result += QStringLiteral("\r\n");
             ++line;
+            before = nullptr;
         }
-        result.append(chars.at(order.at(k))->character);
+        const TextPositionInfo& info = *chars.at(order.at(k));
+        if (before != nullptr && !before->character.isSpace() && !info.character.isSpace()
+            && info.rect.left() - reach >= ApartFrom(*before, info))
+            result += QLatin1Char(' ');
+        result.append(info.character);
+        reach = before == nullptr ? info.rect.right() : qMax(reach, info.rect.right());
+        before = &info;
     }
     return XmlValidChars(result);
 }

@@ -28,10 +28,25 @@ QVector<int> ReadingOrder(const QVector<QRectF>& rects, QVector<int>* lineStarts
 // Turns characters given with their scene rectangles into lines of text in
 // reading order: top to bottom, each line left to right, lines joined by
 // "\r\n". The order in which the characters arrive does not matter; only
-// their rectangles do.
+// their rectangles do, and which run each comes from. Two characters of a
+// line that stand apart by a visible gap (the cells of a table, a field
+// placed away from its label) are kept apart by a space; characters that
+// touch, or nearly (Chinese set with some room, a digit beside a Chinese
+// character, a word split into runs), stay joined.
 class TextCopyManage
 {
 public:
+    // The gap between two characters of a line, over the smaller one's
+    // height, from which a space keeps them apart: characters of different
+    // runs; two Chinese or Japanese ones of different runs (written without
+    // spaces, and often set an object per character with room between:
+    // scans made searchable); neighbours in one run, whose gaps may be no
+    // more than a stand-in face's glyphs narrower than the file's (a run
+    // spaced out that far holds gaps the file meant).
+    static constexpr double ApartGap = 0.5;
+    static constexpr double ApartGapIdeographic = 1.0;
+    static constexpr double ApartGapInRun = 1.5;
+
     TextCopyManage() {}
 
     void AddText(QSharedPointer<TextPositionInfo>& info);

@@ -5,6 +5,7 @@
 #include "common/addresslimit.h"
 #include "common/appconfig.h"
 #include "common/appparam.h"
+#include "common/fontmapping.h"
 #include "common/qthelper.h"
 #include "ocr/ofdocrmanagebase.h"
 #include "ocr/ofdocrmanagetzhttp.h"
@@ -22,6 +23,7 @@
 #include "support/scenemouse.h"
 #include "support/sealfixture.h"
 #include "support/textpagefixture.h"
+#include "support/viewmouse.h"
 #include "view/formofdpage.h"
 #include <QGraphicsView>
 #include "view/formpagemanage.h"
@@ -41,6 +43,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -80,6 +83,39 @@ QString LinkPage(const QString& uri)
                           "<ofd:AbbreviatedData>M 0 0 L 20 0 L 20 10 L 0 10 C</ofd:AbbreviatedData>"
                           "</ofd:PathObject></ofd:Layer></ofd:Content>")
         .arg(uri.toHtmlEscaped());
+}
+
+// A 200 x 40 mm page set as VAT e-invoices are, in 宋体 (not embedded) of
+// 4 mm, Chinese characters 4 mm apart and digits 2: the title and, far
+// right, the invoice code; the goods row, a text object per cell, the
+// quantity's right edge 3.5 mm short of the unit price; a Chinese line of
+// one object, then a date of an object per part, nearly touching.
+QString InvoicePage()
+{
+    const auto text = [](int id, double x, double top, const QString& characters, const QString& deltaX) {
+        return QStringLiteral("<ofd:TextObject ID=\"%1\" Boundary=\"%2 %3 80 6\" Font=\"6\" Size=\"4\">"
+                              "<ofd:TextCode X=\"0\" Y=\"4.5\" DeltaX=\"%4\">%5</ofd:TextCode></ofd:TextObject>")
+            .arg(id)
+            .arg(x)
+            .arg(top)
+            .arg(deltaX, characters);
+    };
+    const QString layer =
+        text(3, 10, 5, QStringLiteral("电子专用发票"), QStringLiteral("g 5 4"))
+        + text(4, 120, 5, QStringLiteral("发票代码：111000000028"), QStringLiteral("g 5 4 g 11 2"))
+        + text(5, 10, 15, QStringLiteral("*劳务*网络设备"), QStringLiteral("2 4 4 2 4 4 4"))
+        + text(6, 70, 15, QStringLiteral("台"), QString()) + text(7, 88, 15, QStringLiteral("3"), QString())
+        + text(8, 93.5, 15, QStringLiteral("11000"), QStringLiteral("g 4 2"))
+        + text(9, 120, 15, QStringLiteral("33000.00"), QStringLiteral("g 7 2"))
+        + text(10, 150, 15, QStringLiteral("1%"), QStringLiteral("2"))
+        + text(11, 170, 15, QStringLiteral("330.00"), QStringLiteral("g 5 2"))
+        + text(12, 10, 25, QStringLiteral("价税合计（大写）叁万叁仟叁佰叁拾圆整"), QStringLiteral("g 17 4"))
+        + text(13, 110, 25, QStringLiteral("开票日期："), QStringLiteral("g 4 4"))
+        + text(14, 130.5, 25, QStringLiteral("2020"), QStringLiteral("g 3 2"))
+        + text(15, 139, 25, QStringLiteral("年"), QString());
+    return QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 200 40</ofd:PhysicalBox></ofd:Area>"
+                          "<ofd:Content><ofd:Layer ID=\"2\">%1</ofd:Layer></ofd:Content>")
+        .arg(layer);
 }
 
 // Every box and question of the view; questions get `answer`.
@@ -234,6 +270,8 @@ private slots:
     void closingTheTabDuringTheOcrWait();
     void extractTextOpensATextTabOfEveryPage();
     void copyDocumentSkipsPagesWithoutText();
+    void copiedTextKeepsTableCellsApartOnEveryRoad_data();
+    void copiedTextKeepsTableCellsApartOnEveryRoad();
     void attachmentsOpenOnlyWithConsent_data();
     void attachmentsOpenOnlyWithConsent();
     void linksOpenOnlyWebMailAndFiles_data();
@@ -251,6 +289,8 @@ void TestPageCommands::initTestCase()
     QFile::remove(AppConfig::ConfigFilePath());
     // The cursors the pages show over links.
     AppParam::Init();
+    // Installed faces for the names documents give, as the program starts.
+    FontMapping::Install();
 }
 
 void TestPageCommands::init()
@@ -715,6 +755,57 @@ void TestPageCommands::copyDocumentSkipsPagesWithoutText()
     QGuiApplication::clipboard()->clear();
     view.container->OnCopyDoc();
     QCOMPARE(QGuiApplication::clipboard()->text(), texts.at(0) + QStringLiteral("\r\n\r\n") + texts.at(2));
+}
+
+void TestPageCommands::copiedTextKeepsTableCellsApartOnEveryRoad_data()
+{
+    QTest::addColumn<QString>("road");
+    for (const char* road : {"复制选中", "复制本页", "复制文档", "提取文本", "转为文本"})
+        QTest::newRow(road) << QString::fromUtf8(road);
+}
+
+// Every way out of the page's text keeps an invoice's cells apart with a
+// space, as they stand apart on the page, and Chinese and the parts of a
+// date that touch joined.
+void TestPageCommands::copiedTextKeepsTableCellsApartOnEveryRoad()
+{
+    QFETCH(QString, road);
+    const QString fonts = QStringLiteral("<ofd:Fonts><ofd:Font ID=\"6\" FontName=\"宋体\" FamilyName=\"宋体\"/>"
+                                         "</ofd:Fonts>");
+    ReadingView view({ReadingView::AllPages(OfdFixture::Open(OfdFixture::Package({InvoicePage()}, fonts)))},
+                     QSize(900, 400));
+    FormOfdPage* page = view.Page(0);
+    QTRY_VERIFY(page->IsShown() && page->IsTextLaidOut());
+    FakeHost host;
+    QGuiApplication::clipboard()->clear();
+    QString text;
+    if (road == QLatin1String("复制选中")) {
+        const QRectF scene = page->GetMadePageScene()->sceneRect();
+        ViewMouse::Drag(page->GetGraphicsView(), scene.topLeft() + QPointF(2, 2), scene.bottomRight() - QPointF(2, 2));
+        view.container->OnCopySelect(page);
+        text = QGuiApplication::clipboard()->text();
+    } else if (road == QLatin1String("复制本页")) {
+        page->GetMadePageScene()->ActionCopyPageClick();
+        text = QGuiApplication::clipboard()->text();
+    } else if (road == QLatin1String("复制文档")) {
+        view.container->OnCopyDoc();
+        text = QGuiApplication::clipboard()->text();
+    } else if (road == QLatin1String("提取文本")) {
+        view.Act(ActionType_ExtractText);
+        QCOMPARE(host.texts.size(), 1);
+        text = host.texts.first();
+    } else {
+        QTemporaryDir folder;
+        QString path = folder.filePath(QStringLiteral("invoice.txt"));
+        QCOMPARE(view.container->SaveToText(path), 1);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        text = QString::fromUtf8(file.readAll());
+    }
+    const QStringList lines = {QStringLiteral("电子专用发票 发票代码：111000000028"),
+                               QStringLiteral("*劳务*网络设备 台 3 11000 33000.00 1% 330.00"),
+                               QStringLiteral("价税合计（大写）叁万叁仟叁佰叁拾圆整 开票日期：2020年")};
+    QVERIFY2(text.contains(lines.join(QStringLiteral("\r\n"))), qPrintable(text));
 }
 
 // An attachment opens through the desktop only once the user agreed, as a

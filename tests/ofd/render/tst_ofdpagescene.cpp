@@ -24,6 +24,7 @@
 #include <QGraphicsView>
 #include <QImageWriter>
 #include <QPixmap>
+#include <QProcess>
 #include <QSvgRenderer>
 #include <QThreadPool>
 #include <QtEndian>
@@ -126,6 +127,18 @@ QString imageResource(const QString& file)
         .arg(file);
 }
 
+// A red PNG picture of 8 × 8 pixels.
+QByteArray redPicture()
+{
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    return png;
+}
+
 // The page's scene, built without a view.
 QSharedPointer<OfdPageScene> builtScene(const QSharedPointer<OfdFileManage>& document, int pageId)
 {
@@ -203,6 +216,28 @@ int differingPixels(const QImage& a, const QImage& b)
     return differing;
 }
 
+// The SVG drawn by librsvg, another renderer than the one that wrote it,
+// over white into an image of that size; null (with the reason in error)
+// when it cannot.
+QImage svgReadBack(const QByteArray& svg, const QSize& size, QString& error)
+{
+    QProcess rsvg;
+    rsvg.start(QStringLiteral("rsvg-convert"),
+               {QStringLiteral("--format=png"), QStringLiteral("--background-color=white"),
+                QStringLiteral("--width=%1").arg(size.width()), QStringLiteral("--height=%1").arg(size.height())});
+    if (!rsvg.waitForStarted()) {
+        error = QStringLiteral("rsvg-convert: ") + rsvg.errorString();
+        return QImage();
+    }
+    rsvg.write(svg);
+    rsvg.closeWriteChannel();
+    rsvg.waitForFinished(60000);
+    QImage image;
+    if (rsvg.exitCode() != 0 || !image.loadFromData(rsvg.readAllStandardOutput(), "PNG"))
+        error = QStringLiteral("rsvg-convert failed: ") + QString::fromLocal8Bit(rsvg.readAllStandardError());
+    return image;
+}
+
 } // namespace
 
 class TestOfdPageScene : public QObject
@@ -239,6 +274,8 @@ private slots:
     void layersHoldWhatTheirObjectsDraw();
     void recordingDevicesKeepToABudgetOfPictures_data();
     void recordingDevicesKeepToABudgetOfPictures();
+    void svgKeepsClips_data();
+    void svgKeepsClips();
     void buildsLazilyAndOnce();
     void releasedPageDrawsTheSameWhenShownAgain();
     void builtPagesKeepOnlyTheResourcesTheyUse();
@@ -760,7 +797,8 @@ void TestOfdPageScene::objectAlphaDimsAllItDraws_data()
     QTest::addColumn<QString>("object"); // %1: the object's Alpha attribute
     QTest::addColumn<QString>("res");
     QTest::addColumn<QByteArray>("picture");
-    QTest::addColumn<int>("alpha");
+    QTest::addColumn<QString>("alphaText"); // as the file writes it
+    QTest::addColumn<int>("alpha"); // what it is
     QTest::addColumn<double>("colourShare"); // the colour's own alpha, 0 to 1
     // Parts of the kind lie over each other inside 25..45 mm: they show as
     // one, as much of the page through the overlap as elsewhere.
@@ -780,12 +818,7 @@ void TestOfdPageScene::objectAlphaDimsAllItDraws_data()
                                         "<ofd:FillColor Value=\"255 0 0\"/><ofd:AbbreviatedData>"
                                         "M 0 0 L 10 0 L 10 10 L 0 10 C</ofd:AbbreviatedData></ofd:PathObject>");
     const QString font = QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"/></ofd:Fonts>");
-    QImage red(8, 8, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
+    const QByteArray png = redPicture();
 
     // Two red squares, the second over the lower right two thirds of the
     // first, in a unit placed over 20..50 mm.
@@ -812,6 +845,8 @@ void TestOfdPageScene::objectAlphaDimsAllItDraws_data()
         {"a fill", fillOf(QStringLiteral(" Value=\"255 0 0\">")), QString(), QByteArray(), 1},
         {"a fill whose colour has an alpha of its own", fillOf(QStringLiteral(" Value=\"255 0 0\" Alpha=\"128\">")),
          QString(), QByteArray(), 128 / 255.0},
+        {"a fill whose colour's alpha cannot be read", fillOf(QStringLiteral(" Value=\"255 0 0\" Alpha=\"x\">")),
+         QString(), QByteArray(), 1},
         {"a stroke",
          QStringLiteral("<ofd:PathObject ID=\"3\" Boundary=\"20 20 30 30\" LineWidth=\"20\" %1>"
                         "<ofd:StrokeColor Value=\"255 0 0\"/><ofd:AbbreviatedData>M 0 15 L 30 15</ofd:AbbreviatedData>"
@@ -881,15 +916,37 @@ void TestOfdPageScene::objectAlphaDimsAllItDraws_data()
     };
     for (const Kind& kind : kinds) {
         for (int alpha : {0, 128, 255}) {
-            QTest::addRow("%s, Alpha %d", kind.name, alpha)
-                << kind.object << kind.res << kind.picture << alpha << kind.colourShare << kind.overlapping;
+            QTest::addRow("%s, Alpha %d", kind.name, alpha) << kind.object << kind.res << kind.picture
+                                                             << QString::number(alpha) << alpha << kind.colourShare
+                                                             << kind.overlapping;
+        }
+    }
+    // A value that is no whole number is the default, one past 255 held
+    // there: the object shows in full, never vanishes. Whole numbers
+    // written with spaces, a sign or a point still count.
+    const QList<QPair<QString, int> > written = {
+        {QStringLiteral("abc"), 255}, {QString(), 255},        {QStringLiteral("nan"), 255},
+        {QStringLiteral("1e9"), 255}, {QStringLiteral("-1"), 255}, {QStringLiteral("0.5"), 255},
+        {QStringLiteral("256"), 255}, {QStringLiteral(" 128 "), 128}, {QStringLiteral("+128"), 128},
+        {QStringLiteral("128.0"), 128},
+    };
+    const QStringList writtenKinds = {QStringLiteral("a fill"), QStringLiteral("text"), QStringLiteral("a picture"),
+                                      QStringLiteral("a composite object"),
+                                      QStringLiteral("a composite object of two overlapping objects")};
+    for (const Kind& kind : kinds) {
+        if (!writtenKinds.contains(QLatin1String(kind.name)))
+            continue;
+        for (const QPair<QString, int>& alpha : written) {
+            QTest::addRow("%s, Alpha \"%s\"", kind.name, qPrintable(alpha.first))
+                << kind.object << kind.res << kind.picture << alpha.first << alpha.second << kind.colourShare
+                << kind.overlapping;
         }
     }
 }
 
 // Alpha is the transparency of the whole graphic unit, whatever it draws:
 // 0 leaves the page as it was, 128 lays a veil of the colour over it, and
-// a colour's own alpha comes on top. Parts of one unit over each other (the
+// a colour's own alpha comes on top; one that cannot be read is 255. Parts of one unit over each other (the
 // objects of a composite unit, an outline over its fill) veil the page
 // once, not once each.
 void TestOfdPageScene::objectAlphaDimsAllItDraws()
@@ -897,13 +954,14 @@ void TestOfdPageScene::objectAlphaDimsAllItDraws()
     QFETCH(QString, object);
     QFETCH(QString, res);
     QFETCH(QByteArray, picture);
+    QFETCH(QString, alphaText);
     QFETCH(int, alpha);
     QFETCH(double, colourShare);
     QFETCH(bool, overlapping);
     QMap<QString, QByteArray> files;
     if (!picture.isEmpty())
         files.insert(QStringLiteral("Doc_0/Res/red.png"), picture);
-    const QString attribute = QStringLiteral("Alpha=\"%1\"").arg(alpha);
+    const QString attribute = QStringLiteral("Alpha=\"%1\"").arg(alphaText);
     const QImage image = OfdPageRender::RenderImage(openPage(content(layer(object.arg(attribute))), res, files), 1,
                                                     PagePixels::Param());
     // The reddest pixel where the kind draws: its green is what of the white
@@ -1107,6 +1165,120 @@ void TestOfdPageScene::recordingDevicesKeepToABudgetOfPictures()
         QVERIFY2(pixel.red() >= 230 && pixel.green() >= 90 && pixel.green() <= 170,
                  qPrintable(QStringLiteral("object %1: %2").arg(i).arg(PagePixels::ColorName(pixel))));
     }
+}
+
+void TestOfdPageScene::svgKeepsClips_data()
+{
+    QTest::addColumn<QString>("objects");
+    QTest::addColumn<QString>("res");
+    QTest::addColumn<QList<QPointF> >("cutAway"); // millimetres where the clips leave the page white
+
+    // Clips in the Boundary's space (10..90 mm of the page): a circle of
+    // radius 30 about its centre, its left half.
+    const auto clipped = [](const QString& data) {
+        return QStringLiteral("<ofd:Clips TransFlag=\"false\"><ofd:Clip><ofd:Area><ofd:Path>"
+                              "<ofd:AbbreviatedData>%1</ofd:AbbreviatedData></ofd:Path></ofd:Area></ofd:Clip>"
+                              "</ofd:Clips>")
+            .arg(data);
+    };
+    const QString circle = clipped(QStringLiteral("M 70 40 A 30 30 0 1 0 10 40 A 30 30 0 1 0 70 40 C"));
+    const QString leftHalf = clipped(QStringLiteral("M 0 0 L 40 0 L 40 80 L 0 80 C"));
+    const QString picture = imageResource(QStringLiteral("red.png"));
+    const QString font = QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"/></ofd:Fonts>");
+    const auto image = [](const QString& clips) {
+        return QStringLiteral("<ofd:ImageObject ID=\"3\" Boundary=\"10 10 80 80\" CTM=\"80 0 0 80 0 0\" "
+                              "ResourceID=\"20\">%1</ofd:ImageObject>")
+            .arg(clips);
+    };
+    // The corners of the Boundary, outside the circle; its right half.
+    const QList<QPointF> corners = {{14, 14}, {86, 14}, {14, 86}, {86, 86}};
+    const QList<QPointF> right = {{60, 30}, {80, 50}, {70, 80}};
+    QTest::newRow("a picture clipped to a circle") << image(circle) << picture << corners;
+    QTest::newRow("a picture clipped to its left half") << image(leftHalf) << picture << right;
+    QTest::newRow("a path clipped to a circle")
+        << filled(3, QStringLiteral("10 10 80 80"), square(0, 80), QStringLiteral("255 0 0"), QString(), circle)
+        << QString() << corners;
+    QTest::newRow("a path clipped to its left half")
+        << filled(3, QStringLiteral("10 10 80 80"), square(0, 80), QStringLiteral("255 0 0"), QString(), leftHalf)
+        << QString() << right;
+    // A full block of 80 mm, over the Boundary's whole width.
+    QTest::newRow("text clipped to its left half")
+        << QStringLiteral("<ofd:TextObject ID=\"3\" Boundary=\"10 10 80 80\" Font=\"5\" Size=\"80\">")
+               + leftHalf
+               + QStringLiteral("<ofd:FillColor Value=\"255 0 0\"/><ofd:TextCode X=\"0\" Y=\"64\" "
+                                "DeltaX=\"40\">\u2588\u2588</ofd:TextCode></ofd:TextObject>")
+        << font << right;
+    // A line of small text, drawn from glyphs put down together from the
+    // object's origin far left of the Boundary: it shows where its glyphs
+    // are, not where that origin is.
+    QTest::newRow("small text placed by its CTM, clipped to its left half")
+        << QStringLiteral("<ofd:TextObject ID=\"3\" Boundary=\"10 10 80 80\" Font=\"5\" Size=\"10\" "
+                          "CTM=\"1 0 0 1 -60 0\">")
+               + leftHalf
+               + QStringLiteral("<ofd:FillColor Value=\"255 0 0\"/><ofd:TextCode X=\"60\" Y=\"48\" "
+                                "DeltaX=\"g 7 10\">\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588"
+                                "</ofd:TextCode></ofd:TextObject>")
+        << font << QList<QPointF>{{70, 54}, {85, 54}};
+    // Each shading is a gradient of the SVG's own: the second's blue is
+    // not taken for the first's red.
+    const auto shaded = [&](int id, const QString& boundary, const QString& colour) {
+        const QString segment = QStringLiteral("<ofd:Segment><ofd:Color Value=\"%1\"/></ofd:Segment>").arg(colour);
+        return QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2\" Fill=\"true\" Stroke=\"false\">")
+                   .arg(id)
+                   .arg(boundary)
+               + clipped(QStringLiteral("M 0 0 L 20 0 L 20 80 L 0 80 C"))
+               + QStringLiteral("<ofd:FillColor><ofd:AxialShd StartPoint=\"0 0\" EndPoint=\"40 0\">") + segment
+               + segment + QStringLiteral("</ofd:AxialShd></ofd:FillColor><ofd:AbbreviatedData>") + square(0, 40)
+               + QStringLiteral("</ofd:AbbreviatedData></ofd:PathObject>");
+    };
+    QTest::newRow("two shaded paths, each clipped to its left half")
+        << shaded(3, QStringLiteral("10 10 40 40"), QStringLiteral("255 0 0"))
+               + shaded(4, QStringLiteral("50 50 40 40"), QStringLiteral("0 0 255"))
+        << QString() << QList<QPointF>{{40, 30}, {80, 70}};
+    // A clip inside a unit, placed by the composite object's Boundary.
+    QTest::newRow("a path of a composite unit clipped to its left half")
+        << QStringLiteral("<ofd:CompositeObject ID=\"3\" ResourceID=\"30\" Boundary=\"10 10 80 80\"/>")
+        << QStringLiteral("<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID=\"30\" Width=\"80\" "
+                          "Height=\"80\"><ofd:Content>")
+               + filled(31, QStringLiteral("0 0 80 80"), square(0, 80), QStringLiteral("255 0 0"), QString(),
+                        leftHalf)
+               + QStringLiteral("</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>")
+        << right;
+}
+
+// The page as SVG keeps what the clips cut away: read back by another
+// renderer it shows what the page image shows, within edge smoothing, and
+// white where the clips leave nothing.
+void TestOfdPageScene::svgKeepsClips()
+{
+    QFETCH(QString, objects);
+    QFETCH(QString, res);
+    QFETCH(QList<QPointF>, cutAway);
+    const QByteArray png = redPicture();
+    const QSharedPointer<OfdPageScene> scene =
+        builtScene(openPage(content(layer(objects)), res, {{QStringLiteral("Doc_0/Res/red.png"), png}}), 1);
+    const double pxPerMM = OfdConvert::Px_PerInch / 25.4;
+    const QImage page = OfdPageRender::RenderImage(*scene, PagePixels::Param(pxPerMM));
+    QVERIFY(!page.isNull());
+    QByteArray svg;
+    QVERIFY(scene->SaveToSvg(svg));
+    QString error;
+    const QImage drawn = svgReadBack(svg, page.size(), error);
+    QVERIFY2(!drawn.isNull(), qPrintable(error));
+    QStringList wrong;
+    for (const QPointF& at : cutAway) {
+        if (PagePixels::NameAt(page, at.x(), at.y(), pxPerMM) != QLatin1String("white"))
+            wrong << QStringLiteral("page image at (%1, %2) mm").arg(at.x()).arg(at.y());
+        if (PagePixels::NameAt(drawn, at.x(), at.y(), pxPerMM) != QLatin1String("white"))
+            wrong << QStringLiteral("SVG at (%1, %2) mm").arg(at.x()).arg(at.y());
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", ")) + QStringLiteral(" not white")));
+    // Both ways: what the page shows, the SVG shows, and nothing more.
+    QVERIFY(PagePixels::HasColorIn(page, QRectF(10, 10, 80, 80), QStringLiteral("red"), pxPerMM));
+    const double missing = PagePixels::UnlikeBlocks(page, drawn, page.rect());
+    const double extra = PagePixels::UnlikeBlocks(drawn, page, page.rect());
+    QVERIFY2(missing <= 0.02 && extra <= 0.02,
+             qPrintable(QStringLiteral("%1 of the page's ink missing, %2 of the SVG's extra").arg(missing).arg(extra)));
 }
 
 void TestOfdPageScene::buildsLazilyAndOnce()

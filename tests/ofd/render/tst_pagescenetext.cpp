@@ -350,8 +350,11 @@ void TestPageSceneText::searchFindsEveryLineOfAnObject()
     page.scene->SetFileMange(page.document);
     page.Paint();
     // Search finds what the page's text shows: its lines, each line of the
-    // object and the word, and what runs across a line end.
-    const QStringList shown = page.scene->GetPageText().split(QStringLiteral("\r\n"));
+    // object and the word, and what runs across a line end. It reads the
+    // characters alone, without the space that copying puts between the
+    // word and the line it stands apart from.
+    const QStringList shown =
+        page.scene->GetPageText().remove(QLatin1Char(' ')).split(QStringLiteral("\r\n"));
     QCOMPARE(shown.size(), 3);
     QStringList words = shown + lines + QStringList{QStringLiteral("zulu"), QStringLiteral("PHA")};
     for (int k = 0; k + 1 < shown.size(); ++k)

@@ -63,7 +63,39 @@ QStringList describe(const QSharedPointer<OfdTextSearchResult>& result)
     return out;
 }
 
+// A run of text as one item draws it: its characters from x on, each in a
+// box of that width (its height 10, a line of its own per row) and step
+// apart.
+struct Run
+{
+    QString text;
+    double x;
+    double width;
+    double step;
+    int row = 0;
+};
+
+// The runs' characters copied; each run an item of its own.
+QString copied(const QList<Run>& runs)
+{
+    static const char items[16] = {};
+    TextCopyManage copy;
+    for (int r = 0; r < runs.size(); ++r) {
+        const Run& run = runs.at(r);
+        for (int i = 0; i < run.text.size(); ++i) {
+            QSharedPointer<TextPositionInfo> info =
+                position(run.text.at(i), QRectF(run.x + i * run.step, run.row * 20, run.width, 10));
+            info->item = &items[r];
+            info->index = i;
+            copy.AddText(info);
+        }
+    }
+    return copy.GetCopyText();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<Run>)
 
 class TestTextLines : public QObject
 {
@@ -76,6 +108,8 @@ private slots:
     void copyTextEqualKeysKeepDrawingOrder();
     void copyTextLineDecidedByFirstCharacter();
     void copyTextLeavesOutForbiddenCharacters();
+    void copyTextKeepsApartWhatStandsApart_data();
+    void copyTextKeepsApartWhatStandsApart();
     void search_data();
     void search();
     void searchReadsLinesInOrder();
@@ -195,6 +229,67 @@ void TestTextLines::copyTextLeavesOutForbiddenCharacters()
         copy.AddText(info);
     }
     QCOMPARE(copy.GetCopyText(), QStringLiteral("a\tb"));
+}
+
+void TestTextLines::copyTextKeepsApartWhatStandsApart_data()
+{
+    QTest::addColumn<QList<Run> >("runs");
+    QTest::addColumn<QString>("expected");
+    // Lines 10 high: Chinese characters 10 wide, Latin ones and digits 5.
+    QTest::newRow("a Chinese sentence") << QList<Run>{{QStringLiteral("价税合计（大写）"), 0, 10, 10}}
+                                        << QStringLiteral("价税合计（大写）");
+    QTest::newRow("Chinese set with a little spacing")
+        << QList<Run>{{QStringLiteral("中华人民共和国"), 0, 10, 12}} << QStringLiteral("中华人民共和国");
+    // As scans made searchable set the characters they recognised.
+    QTest::newRow("Chinese an object per character with room between")
+        << QList<Run>{{QStringLiteral("天"), 0, 7, 7}, {QStringLiteral("地"), 13, 7, 7},
+                      {QStringLiteral("玄"), 26, 7, 7}, {QStringLiteral("黄"), 39, 7, 7}}
+        << QStringLiteral("天地玄黄");
+    QTest::newRow("Chinese one character per object")
+        << QList<Run>{{QStringLiteral("电"), 0, 10, 10}, {QStringLiteral("子"), 10, 10, 10},
+                      {QStringLiteral("发"), 20, 10, 10}, {QStringLiteral("票"), 30, 10, 10}}
+        << QStringLiteral("电子发票");
+    // The little room typesetting leaves between Chinese and Latin.
+    QTest::newRow("digits beside Chinese, each an object of its own")
+        << QList<Run>{{QStringLiteral("2020"), 0, 5, 5}, {QStringLiteral("年"), 22, 10, 10},
+                      {QStringLiteral("06"), 34, 5, 5}, {QStringLiteral("月"), 46, 10, 10}}
+        << QStringLiteral("2020年06月");
+    QTest::newRow("a word split into objects")
+        << QList<Run>{{QStringLiteral("Hel"), 0, 5, 5}, {QStringLiteral("lo"), 15, 5, 5}} << QStringLiteral("Hello");
+    // Glyphs of a stand-in face narrower than the file's advances.
+    QTest::newRow("one object's characters a little apart")
+        << QList<Run>{{QStringLiteral("98°45′53″"), 0, 4, 9}} << QStringLiteral("98°45′53″");
+    QTest::newRow("the cells of an invoice's goods row")
+        << QList<Run>{{QStringLiteral("*劳务*网络设备"), 0, 10, 10}, {QStringLiteral("台"), 120, 10, 10},
+                      {QStringLiteral("3"), 175, 5, 5}, {QStringLiteral("11000"), 186, 5, 5},
+                      {QStringLiteral("33000.00"), 240, 5, 5}, {QStringLiteral("1%"), 300, 5, 5},
+                      {QStringLiteral("330.00"), 330, 5, 5}}
+        << QStringLiteral("*劳务*网络设备 台 3 11000 33000.00 1% 330.00");
+    QTest::newRow("a title and a code far right")
+        << QList<Run>{{QStringLiteral("电子专用发票"), 0, 10, 10}, {QStringLiteral("发票代码：111"), 200, 10, 10}}
+        << QStringLiteral("电子专用发票 发票代码：111");
+    QTest::newRow("one object's characters spread over cells")
+        << QList<Run>{{QStringLiteral("台3"), 0, 10, 60}} << QStringLiteral("台 3");
+    QTest::newRow("a space of the file's own is not doubled")
+        << QList<Run>{{QStringLiteral("A B"), 0, 5, 20}} << QStringLiteral("A B");
+    QTest::newRow("a figure written over a blank line")
+        << QList<Run>{{QStringLiteral("____"), 0, 30, 30}, {QStringLiteral("12"), 40, 5, 5},
+                      {QStringLiteral("元"), 121, 10, 10}}
+        << QStringLiteral("__12__元");
+    QTest::newRow("a line starting far right")
+        << QList<Run>{{QStringLiteral("甲"), 0, 10, 10}, {QStringLiteral("乙"), 100, 10, 10, 1}}
+        << QStringLiteral("甲\r\n乙");
+}
+
+// Two characters of a line that stand visibly apart (the cells of a table,
+// a field far from its title) are kept apart by a space; characters that
+// touch, or nearly (Chinese, digits beside it, a word in parts, a stand-in
+// face's narrower glyphs), stay joined.
+void TestTextLines::copyTextKeepsApartWhatStandsApart()
+{
+    QFETCH(QList<Run>, runs);
+    QFETCH(QString, expected);
+    QCOMPARE(copied(runs), expected);
 }
 
 void TestTextLines::search_data()
