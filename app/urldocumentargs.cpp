@@ -27,11 +27,6 @@ bool isWebScheme(const QString& scheme)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-bool isWebAddress(const QString& text)
-{
-    const QUrl url(text, QUrl::TolerantMode);
-    return url.isValid() && isWebScheme(url.scheme().toLower()) && !url.host().isEmpty();
-}
 }
 
 UrlDocumentArgs UrlDocumentArgs::Parse(const QStringList& args)
@@ -66,7 +61,7 @@ UrlDocumentArgs UrlDocumentArgs::ParseArgument(const QString& given)
         }
         // The server a save goes to is named at launch: one that could
         // never take it is refused now, not after the user's work.
-        if (!result.saveUrl.isEmpty() && !isWebAddress(result.saveUrl)) {
+        if (!result.saveUrl.isEmpty() && !IsWebAddress(result.saveUrl)) {
             result.kind = Kind::Unsupported;
             result.problem = QStringLiteral("不支持的上传地址，只能上传到 http 或 https 地址");
             return result;
@@ -118,6 +113,12 @@ QString UrlDocumentArgs::DecodePath(const QString& encoded)
         }
     }
     return QString::fromUtf8(decoded);
+}
+
+bool UrlDocumentArgs::IsWebAddress(const QString& text)
+{
+    const QUrl url(text, QUrl::TolerantMode);
+    return url.isValid() && isWebScheme(url.scheme().toLower()) && !url.host().isEmpty();
 }
 
 bool UrlDocumentArgs::IsAddress(const QString& text)

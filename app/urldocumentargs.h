@@ -28,6 +28,9 @@ public:
 
     // The text is an address ("scheme://..."), not a path.
     static bool IsAddress(const QString& text);
+    // The text is an http or https address with a host: one a document is
+    // downloaded from or uploaded to.
+    static bool IsWebAddress(const QString& text);
 
     // The URL as it may be written to disk or shown in a log: without user
     // name, password, query or fragment, where tokens travel.

@@ -19,13 +19,6 @@
 namespace {
 const int progressTickMs = 100;
 
-bool isHttpUrl(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty()
-           && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
-
 QString uploadCode(const QString& body)
 {
     QJsonParseError error;
@@ -102,11 +95,11 @@ bool UrlDocumentTransfer::OpenArgument(const QStringList& args)
 
 UrlDocumentTransfer::DownloadResult UrlDocumentTransfer::Download(const QString& url)
 {
-    const QUrl target(url, QUrl::TolerantMode);
-    if (!isHttpUrl(target)) {
+    if (!UrlDocumentArgs::IsWebAddress(url)) {
         ui->ShowMessage(QStringLiteral("错误"), QStringLiteral("无效的 URL:") + url, true);
         return DownloadResult::InvalidUrl;
     }
+    const QUrl target(url, QUrl::TolerantMode);
     // Only https needs the TLS library; plain http works without it.
     if (target.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
         && !QSslSocket::supportsSsl()) {
@@ -182,7 +175,7 @@ bool UrlDocumentTransfer::UploadOnce(const QString& filePath, const QString& url
     const QUrl target(url, QUrl::TolerantMode);
     const QString warning = QStringLiteral("警告");
     const QString failed = QStringLiteral("上传失败：");
-    if (!isHttpUrl(target)) {
+    if (!UrlDocumentArgs::IsWebAddress(url)) {
         ui->ShowMessage(warning, failed + QStringLiteral("不支持的上传地址“%1”，只能上传到 http 或 https 地址")
                                               .arg(AddressLimit::Quoted(UrlDocumentArgs::WithoutSecrets(url))));
         return false;

@@ -27,6 +27,7 @@
 #include "bench/median.h"
 #include "bench/toolargs.h"
 #include "common/appconfig.h"
+#include "support/compressedbody.h"
 #include "support/loopbackhttpserver.h"
 
 #include <QCoreApplication>
@@ -39,35 +40,6 @@
 
 namespace {
 
-// Zeros of that length gzip-compressed, a piece at a time.
-QByteArray GzipZeros(qint64 length)
-{
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-        return QByteArray();
-    const QByteArray zeros(1 << 20, '\0');
-    QByteArray out;
-    QByteArray piece(64 * 1024, '\0');
-    int status = Z_OK;
-    for (qint64 left = length; status == Z_OK;) {
-        const qint64 take = qMin<qint64>(left, zeros.size());
-        left -= take;
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
-        stream.avail_in = uInt(take);
-        const int flush = left > 0 ? Z_NO_FLUSH : Z_FINISH;
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(piece.data());
-            stream.avail_out = uInt(piece.size());
-            status = deflate(&stream, flush);
-            out.append(piece.constData(), piece.size() - int(stream.avail_out));
-        } while (stream.avail_out == 0);
-        if (flush == Z_FINISH)
-            break;
-    }
-    deflateEnd(&stream);
-    return status == Z_STREAM_END ? out : QByteArray();
-}
-
 // Downloads against that cap of a body past it: each must stop there.
 // gzip: a compressed body that inflates far past the cap; otherwise one
 // without end.
@@ -75,7 +47,7 @@ int RunPastTheCap(LoopbackHttpServer& server, qint64 cap, int rounds, bool gzip)
 {
     QByteArray compressed;
     if (gzip) {
-        compressed = GzipZeros(32 * cap);
+        compressed = CompressedBody(QByteArray(1 << 20, '\0'), 32 * cap, MAX_WBITS + 16);
         server.Route("/endless.ofd", LoopbackHttpServer::Reply(200, compressed, {{"Content-Encoding", "gzip"}}));
     } else {
         server.Route("/endless.ofd", LoopbackHttpServer::Endless());

@@ -16,7 +16,6 @@
 #include <QThread>
 #include <QtConcurrent>
 
-
 namespace {
 const double mmPerPoint = 25.4 / 72.0;
 

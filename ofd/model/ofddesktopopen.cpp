@@ -116,15 +116,15 @@ int OfdDesktopOpen::CheckAttachmentFile(const QSharedPointer<OfdFileManageBase>&
         qCDebug(lcModel) << "attachment refused, its location names a folder:" << info->GetFileLoc();
         return AttachOpen_NotAFile;
     }
-    const QByteArray content = document->GetFileContent(info->GetFileLoc());
     // Nothing to hand over: an empty copy would open as if the attachment
-    // were empty.
-    if (content.isEmpty() && !document->HasFile(info->GetFileLoc())) {
+    // were empty. The file is read only for a caller that takes it: a check
+    // before a dialog reads nothing.
+    if (!document->HasFile(info->GetFileLoc())) {
         qCDebug(lcModel) << "attachment refused, its file is missing from the package:" << info->GetFileLoc();
         return AttachOpen_Missing;
     }
     if (bytes != nullptr)
-        *bytes = content;
+        *bytes = document->GetFileContent(info->GetFileLoc());
     return AttachOpen_Opened;
 }
 

@@ -2,6 +2,7 @@
 #include "common/logcategories.h"
 
 #include "common/qthelper.h"
+#include "ofd/model/ofdpathhelper.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/writer/ofdcreatorannotations.h"
 #include "ofd/writer/ofdcreatordocument.h"
@@ -247,9 +248,7 @@ QByteArray OfdCreator::CreateFile()
     files += carriedFiles;
     const QList<QSharedPointer<OfdFileInfo> > documentFiles = document->GetFileInfo();
     if (!yieldingFiles.isEmpty()) {
-        const auto key = [](const QString& path) {
-            return (path.startsWith(QLatin1Char('/')) ? path.mid(1) : path).toLower();
-        };
+        const auto key = [](const QString& path) { return OfdPathHelper::RemoveStartSlash(path).toLower(); };
         QSet<QString> names;
         for (const QSharedPointer<OfdFileInfo>& file : qAsConst(files) + documentFiles)
             names.insert(key(file->path));

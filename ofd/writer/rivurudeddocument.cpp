@@ -343,7 +343,7 @@ bool RivUruded::CarryOtherDocuments()
 
 bool RivUruded::CarryEntryAsItIs(const QString& entry, bool yieldsToWritten)
 {
-    const QString name = entry.startsWith(QLatin1Char('/')) ? entry.mid(1) : entry;
+    const QString name = OfdPathHelper::RemoveStartSlash(entry);
     if (carriedEntries.contains(name.toLower()))
         return true;
     if (!OfdFileWriter::IsEntryName(name)) {
@@ -379,7 +379,7 @@ void RivUruded::CarryVersions()
         }
         if (!CarryEntryAsItIs(entry, true))
             return;
-        const QString name = entry.startsWith(QLatin1Char('/')) ? entry.mid(1) : entry;
+        const QString name = OfdPathHelper::RemoveStartSlash(entry);
         if (OfdPathHelper::GetOfdFullPath(QStringLiteral("OFD.xml"), version->GetAttr_BaseLoc()) != name)
             version->SetAttr(QStringLiteral("BaseLoc"), name);
         // The files of that version, relative to its part.

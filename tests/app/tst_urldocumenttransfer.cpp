@@ -5,6 +5,7 @@
 #include "app/urltransferui.h"
 #include "common/appconfig.h"
 #include "common/qthelper.h"
+#include "support/compressedbody.h"
 #include "support/loopbackhttpserver.h"
 #include "support/modalanswers.h"
 #include "support/ofdfixture.h"
@@ -16,8 +17,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
-
-#include <zlib.h>
 
 using Result = UrlDocumentTransfer::DownloadResult;
 using Response = LoopbackHttpServer::Response;
@@ -74,29 +73,10 @@ QByteArray validPackage()
 
 // Data as a body of an encoding: windowBits 31 gzip, 15 deflate as a zlib
 // stream, -15 deflate without the zlib wrapper.
-QByteArray Compressed(const QByteArray& data, int windowBits)
-{
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-        return QByteArray();
-    QByteArray out;
-    QByteArray piece(64 * 1024, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(piece.data());
-        stream.avail_out = uInt(piece.size());
-        status = deflate(&stream, Z_FINISH);
-        out.append(piece.constData(), piece.size() - int(stream.avail_out));
-    }
-    deflateEnd(&stream);
-    return status == Z_STREAM_END ? out : QByteArray();
-}
-
 Response Encoded(const QByteArray& data, const QByteArray& encoding, int windowBits)
 {
-    return LoopbackHttpServer::Reply(200, Compressed(data, windowBits), {{"Content-Encoding", encoding}});
+    return LoopbackHttpServer::Reply(200, CompressedBody(data, data.size(), windowBits),
+                                     {{"Content-Encoding", encoding}});
 }
 
 // 64 MiB of zeros, a few kilobytes compressed: far past a small cap once
