@@ -1082,10 +1082,13 @@ bool RivUruded::CarryUnreadableAttachments(const QString& listPath)
     }
     // The list first, then each file once, in the order it names them.
     QStringList entries{listEntry};
-    const auto add = [this, &entries](const QString& path) {
+    QSet<QString> listed{listEntry};
+    const auto add = [this, &entries, &listed](const QString& path) {
         const QString entry = path.isEmpty() ? QString() : EntryName(path);
-        if (!entry.isEmpty() && !entries.contains(entry))
+        if (!entry.isEmpty() && !listed.contains(entry)) {
+            listed.insert(entry);
             entries << entry;
+        }
     };
     qint64 largestId = 0;
     for (const QSharedPointer<OfdAttachmentInfo>& info : document->GetAttachmentInfoGroup()->GetAttachments()) {
@@ -1093,8 +1096,12 @@ bool RivUruded::CarryUnreadableAttachments(const QString& listPath)
             add(info->GetFileLoc());
         largestId = qMax<qint64>(largestId, info->GetId());
     }
-    bool refused = false;
-    const UnreadableList read = ReadUnreadableList(reader->GetFileContentFromZip(listEntry, &refused));
+    // Read no further than the reader reads a part: past that, what it
+    // names cannot be found.
+    if (reader->GetEntrySize(listEntry) > OfdFileReader::MaxXmlPartSize)
+        return Fail(QStringLiteral("文件中的%1过大，无法读取，未保存。").arg(listEntry),
+                    QStringLiteral("the unreadable attachment list %1 is larger than a part is read").arg(listEntry));
+    const UnreadableList read = ReadUnreadableList(reader->GetFileContentFromZip(listEntry));
     for (const QString& text : read.locations)
         add(OfdPathHelper::GetOfdFullPath(listPath, text));
     // Its IDs stay as they are: the package's new ones are drawn above
