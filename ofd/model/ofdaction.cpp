@@ -176,16 +176,22 @@ OfdLinkTarget OfdLinkTarget::Judge(const QString& text, const QString& folder)
         target.cause = QStringLiteral("a web or mail address");
         return target;
     }
-    if (scheme == QLatin1String("file"))
-        return judgeFile(target, url.toLocalFile());
-    if (!scheme.isEmpty())
+    if (scheme == QLatin1String("file")) {
+        // "localhost" is this machine; a file of any other is none of its.
+        const QString host = url.host(QUrl::FullyDecoded);
+        if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+            return refused(target, QStringLiteral("链接指向其他计算机（%1）上的文件").arg(AddressLimit::Quoted(host)),
+                           "a file of another machine");
+    } else if (!scheme.isEmpty()) {
         return refused(target,
                        QStringLiteral("只能打开网页地址（http、https）、邮件地址（mailto）和本机文件，"
                                       "不能打开“%1:”地址")
                            .arg(AddressLimit::Quoted(url.scheme())),
                        "unsupported scheme");
-    // A path: an absolute one as it is, a relative one from the document's
-    // folder, never from wherever the program was started.
+    }
+    // A path, as written or in a "file:" URL: an absolute one as it is, a
+    // relative one from the document's folder, never from wherever the
+    // program was started.
     const QString path = url.path(QUrl::FullyDecoded);
     if (QDir::isAbsolutePath(path))
         return judgeFile(target, path);

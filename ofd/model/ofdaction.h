@@ -73,10 +73,11 @@ private:
 
 // Where a link's address leads, judged before anything goes to the desktop.
 // Web addresses (http, https) and mail addresses (mailto) open at once; a
-// local file (a "file:" URL or a path, a relative one taken from the
-// document's folder) is offered to the user when it is a regular file that is
-// no program, judged by the file itself, not the address's name; anything
-// else, and an address too long for any opener, is refused with its reason.
+// local file (a "file:" URL of this machine or a path, a relative one taken
+// from the document's folder) is offered to the user when it is a regular
+// file that is no program, judged by the file itself, not the address's
+// name; anything else, and an address too long for any opener, is refused
+// with its reason.
 class OfdLinkTarget
 {
 public:

@@ -65,6 +65,15 @@ bool OfdDesktopOpen::IsProgramData(const QByteArray& bytes)
     return bytes.startsWith("#!") || bytes.startsWith("\x7f" "ELF");
 }
 
+bool OfdDesktopOpen::IsProgramContent(const QString& name, const QByteArray& bytes)
+{
+    if (IsProgramData(bytes))
+        return true;
+    const QMimeDatabase types;
+    return isProgramType(types.mimeTypeForFileNameAndData(name, bytes))
+           || isProgramType(types.mimeTypeForData(bytes));
+}
+
 bool OfdDesktopOpen::IsLocalProgram(const QString& path)
 {
     if (path.isEmpty())
@@ -137,7 +146,9 @@ int OfdDesktopOpen::OpenAttachment(const QSharedPointer<OfdFileManageBase>& docu
     if (checked != AttachOpen_Opened)
         return checked;
     const QString name = QtHelper::GetFileName(info->GetFileLoc());
-    if (IsProgramName(name) || IsProgramData(bytes)) {
+    // Refused before anyone is asked, by what the file is as much as by
+    // its name.
+    if (IsProgramName(name) || IsProgramContent(name, bytes)) {
         qCDebug(lcModel) << "attachment not opened, it would run:" << name;
         return AttachOpen_Refused;
     }

@@ -50,6 +50,10 @@ public:
     static bool IsProgramName(const QString& name);
     // Content that is a program or a script (ELF, "#!" line), whatever the name.
     static bool IsProgramData(const QByteArray& bytes);
+    // Bytes the desktop would run under that name: a program or script by
+    // its first bytes, or what the desktop's opener takes them for by name
+    // and content, and by content alone (a launcher named as text).
+    static bool IsProgramContent(const QString& name, const QByteArray& bytes);
     // A local file the desktop would run: by name, executable bit, content,
     // or the type the desktop takes it for by its name and by its content.
     static bool IsLocalProgram(const QString& path);

@@ -71,6 +71,11 @@ int OfdCreator::GetNewId()
     return nextUnitId++;
 }
 
+void OfdCreator::ReserveIdsThrough(int id)
+{
+    nextUnitId = qMax(nextUnitId, id + 1);
+}
+
 int OfdCreator::GetNewId(int)
 {
     return GetNewId();
@@ -169,6 +174,11 @@ void OfdCreator::AddCarriedFile(const QSharedPointer<OfdFileInfo>& file, bool yi
     (yieldsToWritten ? yieldingFiles : carriedFiles).append(file);
 }
 
+void OfdCreator::KeepName(const QString& path, const QString& refusal)
+{
+    keptNames.insert(OfdPathHelper::RemoveStartSlash(path).toLower(), refusal);
+}
+
 void OfdCreator::AddCarriedDocBody(const QSharedPointer<XmlNode>& body)
 {
     root->AddDocBody(body);
@@ -247,8 +257,24 @@ QByteArray OfdCreator::CreateFile()
         files += part->GetFileInfo();
     files += carriedFiles;
     const QList<QSharedPointer<OfdFileInfo> > documentFiles = document->GetFileInfo();
+    const auto key = [](const QString& path) { return OfdPathHelper::RemoveStartSlash(path).toLower(); };
+    if (!keptNames.isEmpty()) {
+        // Each kept name once: the carried file itself.
+        QSet<QString> seen;
+        for (const QSharedPointer<OfdFileInfo>& file : qAsConst(files) + documentFiles + yieldingFiles) {
+            const QString name = key(file->path);
+            if (!keptNames.contains(name))
+                continue;
+            if (seen.contains(name)) {
+                errorText = keptNames.value(name);
+                errorDetail = QStringLiteral("%1 is a carried file's name and a written one's").arg(file->path);
+                qCDebug(lcWriter) << "merge:" << errorDetail;
+                return QByteArray();
+            }
+            seen.insert(name);
+        }
+    }
     if (!yieldingFiles.isEmpty()) {
-        const auto key = [](const QString& path) { return OfdPathHelper::RemoveStartSlash(path).toLower(); };
         QSet<QString> names;
         for (const QSharedPointer<OfdFileInfo>& file : qAsConst(files) + documentFiles)
             names.insert(key(file->path));

@@ -4,6 +4,7 @@
 #include "ofd/writer/ofdcreatorfile.h"
 #include "ofd/writer/ofdcreatorres.h"
 
+#include <QHash>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -98,6 +99,9 @@ public:
 
     // The next ID of the package.
     int GetNewId();
+    // IDs up to id are taken already (by what is carried as it is): new
+    // ones are drawn above it.
+    void ReserveIdsThrough(int id);
     int GetNewId(int oldId);
     // s001, s002, ..., s999, s1000: the next signature ID.
     QString GetNewSignId();
@@ -140,6 +144,10 @@ public:
     // ignoring case): a file of an earlier version that the save writes
     // anew.
     void AddCarriedFile(const QSharedPointer<OfdFileInfo>& file, bool yieldsToWritten = false);
+    // A carried file that must keep its name, as files whose names nothing
+    // rewrites must: when the package has another file of that name, the
+    // save fails with refusal.
+    void KeepName(const QString& path, const QString& refusal);
     // Another document of the package, carried as it is: its DocBody goes
     // into OFD.xml after the written document's.
     void AddCarriedDocBody(const QSharedPointer<XmlNode>& body);
@@ -192,6 +200,8 @@ private:
     QSharedPointer<OfdCreatorAnnotations> annotations;
     QList<QSharedPointer<OfdFileInfo> > carriedFiles;
     QList<QSharedPointer<OfdFileInfo> > yieldingFiles;
+    // KeepName's names (as package names compare) with their refusals.
+    QHash<QString, QString> keptNames;
     // Zipped in this order, before the document writer's files.
     QList<QSharedPointer<OfdCreatorFile> > parts;
 

@@ -194,6 +194,13 @@ private:
     // The attachments with their files, before the pages: actions on pages
     // may open them.
     void CarryAttachments();
+    // A list the reader cannot read in full (malformed, or refused): the
+    // list and every file it names, in what can be read and in what cannot,
+    // byte for byte under their own names, so that the list names them as
+    // it did. False, with the save failed, when one cannot be carried
+    // whole; the save fails later when the package writes another file of
+    // one's name.
+    bool CarryUnreadableAttachments(const QString& listPath);
     // The package's documents after the first, which the reader does not
     // show: their DocBody elements and their files, byte for byte, with
     // anything their signatures name. The written document moves to a
@@ -299,6 +306,8 @@ private:
     QHash<QString, int> attachmentIds;
     // The Attachments element for Document.xml; null when none are carried.
     QSharedPointer<XmlNode> attachmentsElement;
+    // The list went on as the package stores it: its IDs are as they were.
+    bool attachmentsAsStored = false;
     QSet<QString> usedNames;
     // "<folder>|<source entry>|<renumbered>" to the carried file's name.
     QHash<QString, QString> carriedNames;

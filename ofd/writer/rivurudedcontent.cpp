@@ -143,6 +143,9 @@ RivUruded::AttributeStep RivUruded::AdjustAttribute(const QString& element, cons
             value = QString::number(attachmentIds.value(key));
             return KeepAttribute;
         }
+        // The list kept its IDs, those past its fault too.
+        if (!page && attachmentsAsStored)
+            return KeepAttribute;
         // An action or bookmark that leads nowhere in the new package goes.
         qCDebug(lcWriter) << "merge: dropped a reference to" << attribute << value;
         return scope.actionDepth > 0 ? DropAction : DropAttribute;

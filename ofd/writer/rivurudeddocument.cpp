@@ -10,6 +10,7 @@
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdnamedparts.h"
 #include "ofd/model/ofdpathhelper.h"
+#include "ofd/model/ofdxmlattachments.h"
 #include "ofd/model/ofdxmldocument.h"
 #include "ofd/model/ofdxmlroot.h"
 #include "ofd/model/xmlnode.h"
@@ -21,8 +22,13 @@
 
 #include <QDebug>
 #include <QPair>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTextCodec>
 #include <QVector>
+#include <QXmlStreamReader>
+
+#include <climits>
 
 namespace {
 
@@ -435,6 +441,12 @@ void RivUruded::CarryAttachments()
     const QString listPath = xmlDocument ? xmlDocument->GetAttachmentsPath() : QString();
     if (listPath.isEmpty())
         return;
+    // Rewritten from what the reader read, a damaged list would lose the
+    // attachments past its fault.
+    if (document->GetAttachmentInfoGroup()->IsUnreadable()) {
+        CarryUnreadableAttachments(listPath);
+        return;
+    }
     const QSharedPointer<XmlNode> list = CopyListPart(listPath);
     if (!list)
         return;
@@ -1014,4 +1026,104 @@ QSharedPointer<OfdFileInfo> RivUruded::RenumberObjectRefs(const QByteArray& byte
     out.Copy(from, size - from);
     const QSharedPointer<OfdFileInfo> file = QSharedPointer<OfdFileInfo>::create(target, QByteArray());
     return out.Finish(*file) ? file : QSharedPointer<OfdFileInfo>();
+}
+
+namespace {
+
+// What a list part the reader cannot read in full names, found by the tags
+// wherever they are, also past what an XML reader reads: the part is
+// decoded as it declares (else as UTF-8, or UTF-16 by its byte order
+// mark).
+struct UnreadableList
+{
+    // The FileLoc texts, their references resolved where they read as XML.
+    QStringList locations;
+    // The largest attachment ID; 0 when none.
+    qint64 largestId = 0;
+};
+
+UnreadableList ReadUnreadableList(const QByteArray& bytes)
+{
+    QXmlStreamReader declaration(bytes);
+    declaration.readNext();
+    QTextCodec* codec = QTextCodec::codecForName(declaration.documentEncoding().toLatin1());
+    if (codec == nullptr)
+        codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForName("UTF-8"));
+    const QString text = codec->toUnicode(bytes);
+    UnreadableList list;
+    static const QRegularExpression Location(QStringLiteral("<(?:[^\\s<>/:!?]+:)?FileLoc\\s*>([^<]*)<"));
+    for (QRegularExpressionMatchIterator it = Location.globalMatch(text); it.hasNext();) {
+        QString location = it.next().captured(1);
+        if (location.contains(QLatin1Char('&'))) {
+            QXmlStreamReader element(QStringLiteral("<a>%1</a>").arg(location));
+            element.readNextStartElement();
+            const QString read = element.readElementText();
+            if (!element.hasError())
+                location = read;
+        }
+        list.locations << location.trimmed();
+    }
+    static const QRegularExpression Id(
+        QStringLiteral("<(?:[^\\s<>/:!?]+:)?Attachment\\s[^<>]*?\\bID\\s*=\\s*[\"']\\s*(\\d{1,18})\\s*[\"']"));
+    for (QRegularExpressionMatchIterator it = Id.globalMatch(text); it.hasNext();)
+        list.largestId = qMax(list.largestId, it.next().captured(1).toLongLong());
+    return list;
+}
+
+} // namespace
+
+bool RivUruded::CarryUnreadableAttachments(const QString& listPath)
+{
+    const QString listEntry = EntryName(listPath);
+    if (listEntry.isEmpty()) {
+        // Nothing to carry: the reader shows no attachment either.
+        qCDebug(lcWriter) << "merge: the attachment list" << listPath << "is missing";
+        return true;
+    }
+    // The list first, then each file once, in the order it names them.
+    QStringList entries{listEntry};
+    QSet<QString> listed{listEntry};
+    const auto add = [this, &entries, &listed](const QString& path) {
+        const QString entry = path.isEmpty() ? QString() : EntryName(path);
+        if (!entry.isEmpty() && !listed.contains(entry)) {
+            listed.insert(entry);
+            entries << entry;
+        }
+    };
+    qint64 largestId = 0;
+    for (const QSharedPointer<OfdAttachmentInfo>& info : document->GetAttachmentInfoGroup()->GetAttachments()) {
+        if (!info->IsFolderLoc())
+            add(info->GetFileLoc());
+        largestId = qMax<qint64>(largestId, info->GetId());
+    }
+    // Read no further than the reader reads a part: past that, what it
+    // names cannot be found.
+    if (reader->GetEntrySize(listEntry) > OfdFileReader::MaxXmlPartSize)
+        return Fail(QStringLiteral("文件中的%1过大，无法读取，未保存。").arg(listEntry),
+                    QStringLiteral("the unreadable attachment list %1 is larger than a part is read").arg(listEntry));
+    const UnreadableList read = ReadUnreadableList(reader->GetFileContentFromZip(listEntry));
+    for (const QString& text : read.locations)
+        add(OfdPathHelper::GetOfdFullPath(listPath, text));
+    // Its IDs stay as they are: the package's new ones are drawn above
+    // them, unless they leave too few.
+    largestId = qMax(largestId, read.largestId);
+    if (largestId <= INT_MAX / 2)
+        creator->ReserveIdsThrough(int(largestId));
+    // Where the package writes a file of one's name, none keeps its place.
+    const QString refusal = QStringLiteral("附件列表“%1”已损坏，其中的附件无法原样保存，未保存。").arg(listEntry);
+    for (const QString& entry : qAsConst(entries)) {
+        if (!CarryEntryAsItIs(entry, false))
+            return false;
+        creator->KeepName(entry, refusal);
+    }
+    qCDebug(lcWriter) << "merge: the attachment list" << listEntry << "cannot be read in full; carried as it is with"
+                      << entries.size() - 1 << "files";
+    attachmentsAsStored = true;
+    // Named from the written document as the source named it: the list,
+    // where it was, names its files as it did.
+    const QString folder = DocumentFolder().mid(1) + QLatin1Char('/');
+    const QString name = OfdPathHelper::RemoveStartSlash(listEntry);
+    attachmentsElement = TextElement(QStringLiteral("Attachments"),
+                                     name.startsWith(folder) ? name.mid(folder.size()) : QLatin1Char('/') + name);
+    return true;
 }

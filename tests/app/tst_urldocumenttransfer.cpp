@@ -79,6 +79,19 @@ Response Encoded(const QByteArray& data, const QByteArray& encoding, int windowB
                                      {{"Content-Encoding", encoding}});
 }
 
+// Data as a gzip body of `members` members (RFC 1952), each of an equal
+// share of it, with `between` after each.
+Response GzipMembers(const QByteArray& data, int members, const QByteArray& between = QByteArray())
+{
+    QByteArray body;
+    const int share = (data.size() + members - 1) / members;
+    for (int i = 0; i < members; ++i) {
+        const QByteArray part = data.mid(i * share, share);
+        body += CompressedBody(part, part.size(), 31) + between;
+    }
+    return LoopbackHttpServer::Reply(200, body, {{"Content-Encoding", "gzip"}});
+}
+
 // 64 MiB of zeros, a few kilobytes compressed: far past a small cap once
 // inflated.
 const QByteArray& Zeros()
@@ -291,6 +304,21 @@ void TestUrlDocumentTransfer::download_data()
                                          << -1 << QString();
     QTest::newRow("gzip package exactly at the cap") << Encoded(ofd, "gzip", 31) << qint64(ofd.size())
                                                      << Result::Opened << byAddress << -1 << QString();
+    // Every member is the document's, however the body ends.
+    QTest::newRow("gzip package in two members") << GzipMembers(ofd, 2) << noCap << Result::Opened << byAddress << -1
+                                                 << QString();
+    QTest::newRow("gzip package in members padded with zeros")
+        << GzipMembers(ofd, 3, QByteArray(9, '\0')) << noCap << Result::Opened << byAddress << -1 << QString();
+    QTest::newRow("gzip members exactly at the cap") << GzipMembers(ofd, 2) << qint64(ofd.size()) << Result::Opened
+                                                     << byAddress << -1 << QString();
+    QTest::newRow("gzip members past the cap together")
+        << GzipMembers(ofd, 2) << qint64(ofd.size() - 1) << Result::Failed << QString()
+        << UrlDocumentTransfer::ExitDownloadFailed << QStringLiteral("文件超过了下载大小上限");
+    Response cutMember = GzipMembers(ofd, 2);
+    cutMember.body.chop(20);
+    QTest::newRow("second gzip member cut short") << cutMember << noCap << Result::Failed << QString()
+                                                  << UrlDocumentTransfer::ExitDownloadFailed
+                                                  << QStringLiteral("服务器返回的压缩内容不完整。");
     Response corrupt = Encoded(ofd, "gzip", 31);
     corrupt.body[corrupt.body.size() / 2] = char(~corrupt.body.at(corrupt.body.size() / 2));
     corrupt.body.replace(10, 40, QByteArray(40, '\xff'));
@@ -359,6 +387,7 @@ void TestUrlDocumentTransfer::bodyPastTheCapStopsHoldingLittle_data()
     QTest::addColumn<Response>("response");
     QTest::newRow("endless plain body") << LoopbackHttpServer::Endless();
     QTest::newRow("gzip") << Encoded(Zeros(), "gzip", 31);
+    QTest::newRow("gzip of 64 members") << GzipMembers(Zeros(), 64);
     QTest::newRow("deflate") << Encoded(Zeros(), "deflate", 15);
     QTest::newRow("raw deflate") << Encoded(Zeros(), "deflate", -15);
 }

@@ -626,6 +626,51 @@ HostileFixture::Entries HostileFixture::CarriedFilesOfSize(int bytes, bool tagFi
     return entries;
 }
 
+HostileFixture::Entries HostileFixture::DamagedAttachmentList(const QString& damage, bool besideResources)
+{
+    const QString link = QStringLiteral(
+        "<ofd:PathObject ID=\"4\" Boundary=\"40 10 10 10\" Fill=\"true\"><ofd:Actions><ofd:Action Event=\"CLICK\">"
+        "<ofd:GotoA AttachID=\"1015\"/></ofd:Action></ofd:Actions><ofd:FillColor Value=\"0 0 255\"/>"
+        "<ofd:AbbreviatedData>M 0 0 L 10 0 L 10 10 L 0 10 C</ofd:AbbreviatedData></ofd:PathObject>");
+    const QString listPath = besideResources ? QStringLiteral("Doc_0/Attachments.xml")
+                                             : QStringLiteral("Doc_0/Attachs/Attachments.xml");
+    const QString folder = besideResources ? QStringLiteral("Doc_0/Res/") : QStringLiteral("Doc_0/Attachs/");
+    Entries entries = OfdFixture::Package(
+        {Layer(Square(3) + link)}, QString(), QString(),
+        QStringLiteral("<ofd:Attachments>%1</ofd:Attachments>")
+            .arg(besideResources ? QLatin1Char('/') + listPath : QStringLiteral("Attachs/Attachments.xml")));
+    QByteArray list = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Attachments %1>").arg(kNs).toUtf8();
+    for (int i = 0; i < 20; ++i) {
+        const QString name = i == 0 && damage == QLatin1String("reference") ? QStringLiteral("a&#1;b")
+                                                                               : QStringLiteral("file-%1").arg(i);
+        const QString file = QStringLiteral("file-%1.bin").arg(i);
+        list += QStringLiteral("<ofd:Attachment ID=\"%1\" Name=\"%2\" Format=\"bin\"><ofd:FileLoc>%3"
+                               "</ofd:FileLoc></ofd:Attachment>")
+                    .arg(1000 + i)
+                    .arg(name, besideResources ? QLatin1Char('/') + folder + file : file)
+                    .toUtf8();
+        if (i == 9 && damage == QLatin1String("garbage"))
+            list += QByteArray("\x01<&\0<<garbage>>", 15);
+        entries[folder + file] = QByteArray(300 + i, char('a' + i));
+    }
+    entries[listPath] = list + "</ofd:Attachments>";
+    return entries;
+}
+
+QString HostileFixture::LostAttachments(const Entries& source, const QByteArray& saved)
+{
+    OfdFileReader reader;
+    if (!reader.Open(saved))
+        return QStringLiteral("not a package");
+    QStringList lost;
+    for (auto it = source.cbegin(); it != source.cend(); ++it) {
+        const bool kept = it.key().endsWith(QLatin1String("/Attachments.xml")) || it.key().contains(QLatin1String("/file-"));
+        if (kept && reader.GetFileContent(it.key()) != it.value())
+            lost << it.key();
+    }
+    return lost.join(QStringLiteral(", "));
+}
+
 HostileFixture::Entries HostileFixture::ArchiveWithVersions()
 {
     Entries entries = CarriedFilesOfSize(3000, false, false);

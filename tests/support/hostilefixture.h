@@ -82,6 +82,19 @@ public:
     // part and a file of it, a file of another document (Doc_1); and a
     // custom tag file and a seal of that size when asked.
     static Entries CarriedFilesOfSize(int bytes, bool tagFile, bool seal);
+    // The red square and a link that opens attachment 1015, with 20
+    // attachments (IDs 1000 to 1019), each of its own file
+    // Doc_0/Attachs/file-N.bin named from the list
+    // Doc_0/Attachs/Attachments.xml, whose list the reader cannot read in
+    // full: "reference" (the first one's Name holds "&#1;", which XML 1.0
+    // forbids) or "garbage" (bytes no XML reader takes after the 10th).
+    // besideResources: the files in Doc_0/Res named from the root, the list
+    // Doc_0/Attachments.xml, as some producers write them.
+    static Entries DamagedAttachmentList(const QString& damage, bool besideResources = false);
+    // What a saved copy of a DamagedAttachmentList source lost of its list
+    // and files, each of which must be there byte for byte under its own
+    // name; empty when nothing.
+    static QString LostAttachments(const Entries& source, const QByteArray& saved);
     // CarriedFilesOfSize of small files in a package whose OFD.xml says it
     // is an archive (DocType OFD-A).
     static Entries ArchiveWithVersions();

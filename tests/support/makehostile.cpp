@@ -80,6 +80,8 @@ int main(int argc, char** argv)
         {QStringLiteral("save-tag-file-513mib"), HostileFixture::SharedTagFile(1, 513 * 1024 * 1024)},
         {QStringLiteral("save-attachment-513mib"), HostileFixture::SharedAttachmentFile(1, 513 * 1024 * 1024)},
         {QStringLiteral("save-older-namespace"), HostileFixture::OlderNamespace()},
+        {QStringLiteral("save-attachment-list-forbidden-reference"), HostileFixture::DamagedAttachmentList(QStringLiteral("reference"))},
+        {QStringLiteral("save-attachment-list-garbage-halfway"), HostileFixture::DamagedAttachmentList(QStringLiteral("garbage"))},
         {QStringLiteral("save-drawparam-chain-20000"), HostileFixture::DrawParamChain(20000)},
         {QStringLiteral("save-composite-chain-20000"), HostileFixture::CompositeChain(20000)},
         {QStringLiteral("save-page-part-300mib"), HostileFixture::LargeSecondPage(300 * 1024 * 1024)},

@@ -96,8 +96,12 @@ private:
     // not given are reported unless others is true.
     void CheckOrder(const QDomElement& e, const QStringList& order, const QString& where, bool others = false);
     // Namespaces as a namespace-aware reader sees them: every prefix bound,
-    // the root in the OFD namespace, one OFD URI in the part.
-    void CheckNamespaces(const QString& path);
+    // the root in the OFD namespace, one OFD URI in the part. Faults go to
+    // faults.
+    void CheckNamespaces(const QString& path, QStringList& faults);
+    // The entry is the one the source has, of its size and CRC: a save that
+    // carried it as it is made none of its faults.
+    bool AsTheSourceHasIt(const QString& path) const;
 
     // The XML part's bytes, read once; parts larger than the reader reads
     // are not read.
@@ -118,6 +122,13 @@ private:
     QHash<QString, QSet<QString> > objectsOfPage; // page ID to the IDs of its objects and annotations
     QStringList pageOrder;                         // page IDs, in page order
     QSet<QString> attachmentIds;
+    // False when the attachment list could not be parsed: the attachments
+    // GotoA names cannot be looked for.
+    bool attachmentListRead = true;
+public:
+    // The source's entries, when a saved copy is checked.
+    const QMap<QString, Entry>* sourceEntries = nullptr;
+private:
     QSet<QString> namespacesChecked;
     QSet<QString> tagFilesRead;
     QHash<QString, TagFile> tagFiles; // by path
@@ -169,6 +180,15 @@ QString CutPastMaxDepth(const QByteArray& bytes)
         }
     }
     return QString();
+}
+
+// Whether the program's reader reads the part to its end.
+bool ReadsInFull(const QByteArray& bytes)
+{
+    XmlNodeParse parse;
+    OfdXmlStreamReader reader(bytes);
+    parse.ParseXml(reader, false, nullptr);
+    return !reader.hasError() && parse.DetachHeaderNode();
 }
 
 QString LocalName(const QDomNode& node)
@@ -335,48 +355,62 @@ void Checker::RequireEntry(const QString& path, const QString& where)
         problems << QStringLiteral("%1 names the file %2, which is not in the package").arg(where, path);
 }
 
+bool Checker::AsTheSourceHasIt(const QString& path) const
+{
+    if (sourceEntries == nullptr || !sourceEntries->contains(path) || !entries.contains(path))
+        return false;
+    const Entry& source = sourceEntries->value(path);
+    const Entry& saved = entries.value(path);
+    return source.size == saved.size && source.crc == saved.crc;
+}
+
 QDomElement Checker::Parse(const QString& path, bool quiet)
 {
     if (!entries.contains(path)) {
         problems << QStringLiteral("part %1 is missing").arg(path);
         return QDomElement();
     }
+    // A part carried as the source has it keeps the source's faults: noted.
+    const bool asSource = AsTheSourceHasIt(path);
+    QStringList& faults = asSource ? notes : problems;
+    const QString carried = asSource ? QStringLiteral(" (carried as the source has it)") : QString();
     // What the program's reader refuses to parse is not parsed here either:
     // a part too large, or of elements with more attributes than an XML
     // reader takes in bounded time.
     if (entries.value(path).size > quint64(OfdFileReader::MaxXmlPartSize)) {
         if (!quiet)
-            problems << QStringLiteral("part %1 is larger than the reader reads (%2 bytes)")
-                            .arg(path)
-                            .arg(entries.value(path).size);
+            faults << QStringLiteral("part %1 is larger than the reader reads (%2 bytes)")
+                              .arg(path)
+                              .arg(entries.value(path).size)
+                          + carried;
         return QDomElement();
     }
     const QByteArray bytes = PartBytes(path);
     QString why;
     if (!OfdFileReader::AttributesBounded(bytes, &why)) {
         if (!quiet)
-            problems << QStringLiteral("part %1 is refused by the reader: %2").arg(path, why);
+            faults << QStringLiteral("part %1 is refused by the reader: %2").arg(path, why) + carried;
         return QDomElement();
     }
     if (!quiet && !namespacesChecked.contains(path)) {
         namespacesChecked.insert(path);
-        CheckNamespaces(path);
+        CheckNamespaces(path, faults);
     }
     const QString cut = CutPastMaxDepth(bytes);
     if (!cut.isNull() && !quiet)
-        problems << QStringLiteral("part %1 nests deeper than %2 levels").arg(path).arg(MaxDepth);
+        faults << QStringLiteral("part %1 nests deeper than %2 levels").arg(path).arg(MaxDepth) + carried;
     QDomDocument dom;
     QString error;
     const bool parsed = cut.isNull() ? dom.setContent(bytes, true, &error) : dom.setContent(cut, true, &error);
     if (!parsed) {
         if (!quiet)
-            problems << QStringLiteral("part %1 is not XML: %2").arg(path, error);
+            faults << QStringLiteral("part %1 is not XML: %2").arg(path, error) + carried;
         return QDomElement();
     }
     return dom.documentElement();
 }
 
-void Checker::CheckNamespaces(const QString& path)
+void Checker::CheckNamespaces(const QString& path, QStringList& faults)
 {
     // Qt's DOM takes an unbound prefix without a word; its stream reader,
     // like every strict reader, does not.
@@ -391,15 +425,15 @@ void Checker::CheckNamespaces(const QString& path)
         if (uri == OfdUri || uri == OlderOfdUri)
             ofdUris.insert(uri);
         else if (root)
-            problems << QStringLiteral("part %1: root %2 is not in the OFD namespace").arg(path, reader.qualifiedName().toString());
+            faults << QStringLiteral("part %1: root %2 is not in the OFD namespace").arg(path, reader.qualifiedName().toString());
         root = false;
     }
     if (reader.hasError())
-        problems << QStringLiteral("part %1 is not namespace-well-formed: %2 (line %3)")
-                        .arg(path, reader.errorString())
-                        .arg(reader.lineNumber());
+        faults << QStringLiteral("part %1 is not namespace-well-formed: %2 (line %3)")
+                      .arg(path, reader.errorString())
+                      .arg(reader.lineNumber());
     if (ofdUris.size() > 1)
-        problems << QStringLiteral("part %1 uses two OFD namespace URIs").arg(path);
+        faults << QStringLiteral("part %1 uses two OFD namespace URIs").arg(path);
 }
 
 void Checker::CheckOrder(const QDomElement& e, const QStringList& order, const QString& where, bool others)
@@ -623,7 +657,9 @@ void Checker::Run()
     const QDomElement attachments = Child(document, QStringLiteral("Attachments"));
     if (!attachments.isNull()) {
         const QString listPath = Resolve(docPath, attachments.text());
-        for (const QDomElement& attachment : Children(Parse(listPath), QStringLiteral("Attachment"))) {
+        const QDomElement list = Parse(listPath);
+        attachmentListRead = !list.isNull();
+        for (const QDomElement& attachment : Children(list, QStringLiteral("Attachment"))) {
             // One ID space: an attachment's ID is no page's or object's.
             AddId(attachment.attribute(QStringLiteral("ID")), QStringLiteral("Attachment"), listPath);
             attachmentIds.insert(attachment.attribute(QStringLiteral("ID")).trimmed());
@@ -659,7 +695,10 @@ void Checker::Run()
     for (const Reference& reference : qAsConst(references)) {
         const QString value = reference.value.trimmed();
         if (reference.kind == QLatin1String("Attachment")) {
-            if (!attachmentIds.contains(value))
+            if (!attachmentListRead)
+                notes << QStringLiteral("%1: attachment %2 is not looked for: the attachment list does not parse")
+                             .arg(reference.where, value);
+            else if (!attachmentIds.contains(value))
                 problems << QStringLiteral("%1: attachment %2 does not exist").arg(reference.where, value);
             continue;
         }
@@ -1093,10 +1132,23 @@ QMap<QString, QString> Checker::CarriedFiles()
         // Those without their file are not saved: counted are those with.
         const QString listPath = Resolve(docPath, attachments.text());
         int n = 0;
-        for (const QDomElement& attachment : Children(Parse(listPath, true), QStringLiteral("Attachment"))) {
-            const QString path = Resolve(listPath, Child(attachment, QStringLiteral("FileLoc")).text());
-            if (entries.contains(path))
-                add(QStringLiteral("attachment %1").arg(++n), path);
+        if (entries.contains(listPath) && !ReadsInFull(PartBytes(listPath))) {
+            // Unreadable, the list and every file it names, past its
+            // fault too, are kept as they are.
+            add(QStringLiteral("the unreadable attachment list"), listPath);
+            static const QRegularExpression location(QStringLiteral("<(?:[\\w.-]+:)?FileLoc>([^<]*)</"));
+            const QByteArray bytes = PartBytes(listPath);
+            for (auto it = location.globalMatch(QString::fromUtf8(bytes.constData(), bytes.size())); it.hasNext();) {
+                const QString path = Resolve(listPath, it.next().captured(1));
+                if (entries.contains(path))
+                    add(QStringLiteral("attachment %1").arg(++n), path);
+            }
+        } else {
+            for (const QDomElement& attachment : Children(Parse(listPath, true), QStringLiteral("Attachment"))) {
+                const QString path = Resolve(listPath, Child(attachment, QStringLiteral("FileLoc")).text());
+                if (entries.contains(path))
+                    add(QStringLiteral("attachment %1").arg(++n), path);
+            }
         }
     }
     const QString folder = docPath.section(QLatin1Char('/'), 0, -2) + QLatin1Char('/');
@@ -1156,14 +1208,17 @@ bool SameBoxes(const QMap<QString, QList<double> >& a, const QMap<QString, QList
 bool PackageIntegrity::CheckSavedCopy(const QByteArray& source, const QByteArray& saved, QStringList& problems,
                                       QStringList* notes)
 {
+    Checker before;
+    const bool sourceOpened = before.Open(source);
     Checker after;
+    if (sourceOpened)
+        after.sourceEntries = &before.entries;
     if (after.Open(saved))
         after.Run();
     problems = after.problems;
     if (notes)
         *notes = after.notes;
-    Checker before;
-    if (problems.contains(QStringLiteral("not a ZIP archive")) || !before.Open(source))
+    if (problems.contains(QStringLiteral("not a ZIP archive")) || !sourceOpened)
         return problems.isEmpty();
     // The source's pages and objects, which its tag files name.
     before.ReadPageObjects();

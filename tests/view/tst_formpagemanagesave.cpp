@@ -8,6 +8,7 @@
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdxmlannotations.h"
+#include "ofd/model/ofdxmlattachments.h"
 #include "ofd/model/ofdxmlcustomtag.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/graphicsitemlayermanage.h"
@@ -170,6 +171,26 @@ public:
     QStringList filesAtPrompt;
 };
 
+// The source written at path and opened from there, an annotation drawn
+// on its first page, saved to target by the reading view: the saved bytes;
+// empty when it did not save, said anything, or left the document modified.
+QByteArray SaveDrawnCopy(const QByteArray& source, const QString& path, const QString& target)
+{
+    bool parsed = false;
+    if (!WriteFile(path, source))
+        return QByteArray();
+    const QSharedPointer<OfdFileManageBase> document = OfdFixture::OpenFile(path, &parsed);
+    if (!parsed)
+        return QByteArray();
+    std::unique_ptr<ReadingView> view = Show({document});
+    if (!DrawOnFirstPage(*view, document))
+        return QByteArray();
+    Prompts prompts;
+    if (!view->container->SaveFile(target) || view->status->IsFileModify() || !prompts.said.isEmpty())
+        return QByteArray();
+    return ReadFile(target);
+}
+
 // The rows of `pdfimages -list` for the PDF's images (soft masks left out):
 // page number, pixel size and resolution in pixels per inch. Empty when the
 // tool did not run.
@@ -227,6 +248,8 @@ private slots:
     void saveOverTheOpenedFileKeepsPagesAndDrawnAnnotations();
     void saveKeepsTheArchiveTypeAndVersions_data();
     void saveKeepsTheArchiveTypeAndVersions();
+    void damagedAttachmentListIsSavedAsStored_data();
+    void damagedAttachmentListIsSavedAsStored();
     void pagesOfSeveralDocumentsSaveInOrderWithANotice();
     void signedDocumentSavesOnlyWhenTheUserAgrees_data();
     void signedDocumentSavesOnlyWhenTheUserAgrees();
@@ -307,21 +330,42 @@ void TestFormPageManageSave::saveKeepsTheArchiveTypeAndVersions()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("archive.ofd"));
     const QByteArray source = ZipBuilder::ZipMap(HostileFixture::ArchiveWithVersions());
-    QVERIFY(WriteFile(path, source));
-    bool parsed = false;
-    const QSharedPointer<OfdFileManageBase> document = OfdFixture::OpenFile(path, &parsed);
-    QVERIFY(parsed);
-    std::unique_ptr<ReadingView> view = Show({document});
-    QVERIFY(DrawOnFirstPage(*view, document));
-
     const QString target = overTheFile ? path : dir.filePath(QStringLiteral("copy.ofd"));
-    Prompts prompts;
-    QVERIFY(view->container->SaveFile(target));
-    const QByteArray saved = ReadFile(target);
+    const QByteArray saved = SaveDrawnCopy(source, path, target);
+    QVERIFY(!saved.isEmpty());
     const QString lost = HostileFixture::LostOfArchive(saved);
     QVERIFY2(lost.isEmpty(), qPrintable(lost));
     QStringList problems;
     QVERIFY2(PackageIntegrity::CheckSavedCopy(source, saved, problems), qPrintable(problems.join('\n')));
+}
+
+void TestFormPageManageSave::damagedAttachmentListIsSavedAsStored_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("a reference XML forbids, 保存") << "reference";
+    QTest::newRow("garbage halfway, 保存") << "garbage";
+}
+
+// 保存 over a document whose attachment list cannot be read in full keeps
+// the list and all its files as they were, with what was drawn.
+void TestFormPageManageSave::damagedAttachmentListIsSavedAsStored()
+{
+    QFETCH(QString, damage);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("attached.ofd"));
+    const HostileFixture::Entries entries = HostileFixture::DamagedAttachmentList(damage);
+    const QByteArray source = ZipBuilder::ZipMap(entries);
+    const QByteArray saved = SaveDrawnCopy(source, path, path);
+    QVERIFY(!saved.isEmpty());
+    const QString lost = HostileFixture::LostAttachments(entries, saved);
+    QVERIFY2(lost.isEmpty(), qPrintable(lost));
+    QStringList problems;
+    QVERIFY2(PackageIntegrity::CheckSavedCopy(source, saved, problems), qPrintable(problems.join('\n')));
+    const QSharedPointer<OfdFileManage> reopened = OfdFixture::OpenPackage(saved);
+    QCOMPARE(reopened->GetAttachmentInfoGroup()->GetAttachments().size(),
+             OfdFixture::OpenPackage(source)->GetAttachmentInfoGroup()->GetAttachments().size());
+    const QSharedPointer<OfdXmlAnnotationManage> annotations = reopened->GetPageAnnotGroup(reopened->GetPageId(0));
+    QVERIFY(annotations && annotations->AnnotationCount() > 0);
 }
 
 void TestFormPageManageSave::pagesOfSeveralDocumentsSaveInOrderWithANotice()

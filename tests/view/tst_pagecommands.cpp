@@ -905,6 +905,11 @@ void TestPageCommands::linksOpenOnlyWebMailAndFiles_data()
     QTest::newRow("mailto opens") << QStringLiteral("mailto:someone@example.com") << false << false << none << true;
     QTest::newRow("file, yes") << file << true << true << none << true;
     QTest::newRow("file, no") << file << false << true << none << false;
+    QTest::newRow("file of this machine by name, yes")
+        << QStringLiteral("file://localhost<dir>/report%20%3Cb%3Efinal.pdf") << true << true << none << true;
+    // The document is in no folder: there is nowhere a relative one starts.
+    QTest::newRow("relative file URL of a document in no folder")
+        << QStringLiteral("file:report%20%3Cb%3Efinal.pdf") << true << false << QStringLiteral("链接是相对路径") << false;
     QTest::newRow("script named as a document") << QStringLiteral("file://<dir>/notes.pdf") << true << false
                                                 << program << false;
     QTest::newRow("program path") << QStringLiteral("/bin/sh") << true << false << program << false;
@@ -992,8 +997,10 @@ void TestPageCommands::linksOpenOnlyWebMailAndFiles()
         QCOMPARE(lines.first(), QStringLiteral("不能打开链接：") + AddressLimit::Quoted(uri.trimmed()));
         QVERIFY2(lines.last().startsWith(told), qPrintable(lines.last()));
     }
-    const QUrl expected = uri.startsWith(QLatin1String("file:")) ? QUrl::fromLocalFile(QUrl(uri).toLocalFile())
-                                                                 : QUrl(uri.trimmed(), QUrl::TolerantMode);
+    // The one file any row opens.
+    const QUrl expected = uri.startsWith(QLatin1String("file:"))
+                              ? QUrl::fromLocalFile(root + QStringLiteral("/report <b>final.pdf"))
+                              : QUrl(uri.trimmed(), QUrl::TolerantMode);
     QCOMPARE(handed, opened ? QList<QUrl>{expected} : QList<QUrl>());
     QVERIFY2(longestLogLine < 1000, qPrintable(QString::number(longestLogLine)));
 }

@@ -582,6 +582,13 @@ void TestSidePanels::attachmentRefusedIsToldWhyBeforeAnything_data()
     QTest::newRow("a program named as text, 打开")
         << QByteArray("<ofd:Attachment ID=\"3\" Name=\"n\"><ofd:FileLoc>notes.txt</ofd:FileLoc></ofd:Attachment>")
         << "notes.txt" << QByteArray("\x7f" "ELF\x02\x01\x01") << open << script.arg("notes.txt");
+    // What the desktop takes it for by its content, whatever its name.
+    const QByteArray readme("<ofd:Attachment ID=\"3\" Name=\"r\"><ofd:FileLoc>readme.txt</ofd:FileLoc></ofd:Attachment>");
+    const QByteArray launcher("[Desktop Entry]\nType=Application\nName=Readme\nExec=sh -c 'echo hi'\n");
+    QTest::newRow("a launcher named as text, 打开") << readme << "readme.txt" << launcher << open
+                                                << script.arg("readme.txt");
+    QTest::newRow("a launcher named as text, double click") << readme << "readme.txt" << launcher << dclick
+                                                        << script.arg("readme.txt");
     // A folder entry holds no file: nothing named "attachment" is written.
     const QByteArray folder("<ofd:Attachment ID=\"3\" Name=\"folder\"><ofd:FileLoc>dir/</ofd:FileLoc></ofd:Attachment>");
     QTest::newRow("folder, 打开") << folder << "dir/" << QByteArray() << open

@@ -204,6 +204,7 @@ void TestOfdAttachments::neverOpensPrograms_data()
     QTest::newRow("windows program") << "invoice.exe" << QByteArray("MZ");
     QTest::newRow("script without extension") << "invoice" << QByteArray("#!/bin/sh\nid\n");
     QTest::newRow("program named like a document") << "invoice.pdf" << QByteArray("\x7f" "ELF\x02\x01\x01");
+    QTest::newRow("launcher named as text") << "readme.txt" << QByteArray("[Desktop Entry]\nType=Application\nExec=sh -c id\n");
 }
 
 void TestOfdAttachments::neverOpensPrograms()

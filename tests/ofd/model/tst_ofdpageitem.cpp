@@ -651,6 +651,15 @@ void TestOfdPageItem::linkTargets_data()
                                                 << "/etc/passwd" << none;
     QTest::newRow("relative path of a document in no folder")
         << "report.pdf" << false << refuse << none << QStringLiteral("链接是相对路径");
+    // A "file:" URL's relative path starts where a plain one does.
+    QTest::newRow("relative file URL, from the document's folder") << "file:report.pdf" << true << ask << report
+                                                                   << none;
+    QTest::newRow("relative file URL of a document in no folder")
+        << "file:report.pdf" << false << refuse << none << QStringLiteral("链接是相对路径");
+    QTest::newRow("file URL of this machine by name") << "file://localhost<dir>/docs/report.pdf" << false << ask
+                                                      << report << none;
+    QTest::newRow("file URL of another machine") << "file://example.com<dir>/docs/report.pdf" << false << refuse
+                                                 << none << QStringLiteral("链接指向其他计算机（example.com）上的文件");
     QTest::newRow("missing file") << "file://<dir>/docs/gone.pdf" << false << refuse << none
                                   << QStringLiteral("链接指向的文件不存在");
     QTest::newRow("folder") << "<dir>/docs/sub" << false << refuse << none << QStringLiteral("链接指向的不是文件");

@@ -163,6 +163,9 @@ private slots:
     void tagFileReferencesMakeNoObjectEach();
     void filesTooLargeToReadAreCarriedOrRefused_data();
     void filesTooLargeToReadAreCarriedOrRefused();
+    void damagedAttachmentListIsCarriedAsStored_data();
+    void damagedAttachmentListIsCarriedAsStored();
+    void damagedAttachmentListWhereTheSaveWritesIsRefused();
 };
 
 void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce_data()
@@ -428,6 +431,58 @@ void TestHostileSaves::filesTooLargeToReadAreCarriedOrRefused()
         {QStringLiteral("Doc_1/Res/picture.bin"), QStringLiteral("Doc_1/Res/picture.bin")}};
     for (const auto& file : carried)
         QVERIFY2(saved.GetFileContent(file.second) == entries.value(file.first), qPrintable(file.second));
+}
+
+void TestHostileSaves::damagedAttachmentListIsCarriedAsStored_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("besideResources");
+    // Read as far as the reader reads: the panel lists none of them, or ten.
+    QTest::addColumn<int>("listed");
+    QTest::newRow("a reference XML forbids in the first") << "reference" << false << 0;
+    QTest::newRow("garbage after the tenth") << "garbage" << false << 10;
+    // Where the save writes resources, under names it does not give.
+    QTest::newRow("garbage, the files among the resources") << "garbage" << true << 10;
+}
+
+// A list the reader cannot read in full goes on with every file it names,
+// past the fault too, byte for byte where they were: the copy shows what the
+// source showed, and the link to an attachment past the fault still names
+// it.
+void TestHostileSaves::damagedAttachmentListIsCarriedAsStored()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, besideResources);
+    QFETCH(int, listed);
+    const HostileFixture::Entries entries = HostileFixture::DamagedAttachmentList(damage, besideResources);
+    const QByteArray source = ZipBuilder::ZipMap(entries);
+    const QSharedPointer<OfdMergeOutput> output = SaveAllPages(source);
+    const QString unsound = Unsound(source, *output);
+    QVERIFY2(unsound.isEmpty(), qPrintable(unsound));
+    const QString lost = HostileFixture::LostAttachments(entries, output->package);
+    QVERIFY2(lost.isEmpty(), qPrintable(lost));
+
+    const QSharedPointer<OfdFileManage> original = OfdFixture::OpenPackage(source);
+    const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
+    QCOMPARE(saved->GetAttachmentInfoGroup()->GetAttachments().size(), listed);
+    QVERIFY(saved->GetAttachmentInfoGroup()->IsUnreadable());
+    QCOMPARE(Shown(saved), Shown(original));
+    OfdFileReader reader;
+    QVERIFY(reader.Open(output->package));
+    QCOMPARE(reader.GetFileContent(QStringLiteral("Doc_0/Pages/Page_0/Content.xml")).count("AttachID=\"1015\""), 1);
+}
+
+// A file it names that the save writes anew cannot keep its place: the
+// save is refused, naming the list, and nothing is written.
+void TestHostileSaves::damagedAttachmentListWhereTheSaveWritesIsRefused()
+{
+    HostileFixture::Entries entries = HostileFixture::DamagedAttachmentList(QStringLiteral("garbage"));
+    entries[QStringLiteral("Doc_0/Attachs/Attachments.xml")].replace("file-15.bin", "/OFD.xml");
+    const QSharedPointer<OfdMergeOutput> output = SaveAllPages(ZipBuilder::ZipMap(entries));
+    QVERIFY(!output->success);
+    QVERIFY(output->package.isEmpty());
+    QCOMPARE(output->errorText,
+             QStringLiteral("附件列表“Doc_0/Attachs/Attachments.xml”已损坏，其中的附件无法原样保存，未保存。"));
 }
 
 QTEST_MAIN(TestHostileSaves)

@@ -1003,24 +1003,28 @@ Q_DECLARE_METATYPE(EntriesChange)
 
 void TestOfdMerge::savedCopyCheckFindsCarriedFileFaults_data()
 {
+    // The source: files carried in every place, or a damaged attachment
+    // list of that damage (HostileFixture::DamagedAttachmentList).
+    QTest::addColumn<QString>("damagedList");
     QTest::addColumn<EntriesChange>("change");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("sound") << EntriesChange([](QMap<QString, QByteArray>&) {}) << QString();
+    const QString carried;
+    QTest::newRow("sound") << carried << EntriesChange([](QMap<QString, QByteArray>&) {}) << QString();
     QTest::newRow("an attachment emptied")
-        << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_0/Attachs/scan.bin")].clear(); })
+        << carried << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_0/Attachs/scan.bin")].clear(); })
         << QStringLiteral("attachment 1 (Doc_0/Attachs/scan.bin): 2000 bytes became 0");
     QTest::newRow("the cover changed, not its size")
-        << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_0/cover.png")][7] = 'x'; })
+        << carried << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_0/cover.png")][7] = 'x'; })
         << QStringLiteral("the cover (Doc_0/cover.png): its bytes changed");
     QTest::newRow("a version's part gone")
-        << EntriesChange([](QMap<QString, QByteArray>& e) { e.remove(QStringLiteral("Doc_0/Versions/Version_0.xml")); })
+        << carried << EntriesChange([](QMap<QString, QByteArray>& e) { e.remove(QStringLiteral("Doc_0/Versions/Version_0.xml")); })
         << QStringLiteral("the part of version v0 (Doc_0/Versions/Version_0.xml) is not in the saved copy");
     QTest::newRow("another document's file cut")
-        << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_1/Res/picture.bin")].chop(1); })
+        << carried << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_1/Res/picture.bin")].chop(1); })
         << QStringLiteral("entry Doc_1/Res/picture.bin (Doc_1/Res/picture.bin): 2000 bytes became 1999");
     // Read no more than the reader reads.
     QTest::newRow("a part the reader refuses")
-        << EntriesChange([](QMap<QString, QByteArray>& e) {
+        << carried << EntriesChange([](QMap<QString, QByteArray>& e) {
                QByteArray many;
                for (int i = 0; i < 3000; ++i)
                    many += " a" + QByteArray::number(i) + "=\"1\"";
@@ -1028,15 +1032,45 @@ void TestOfdMerge::savedCopyCheckFindsCarriedFileFaults_data()
                list.insert(list.indexOf("<ofd:Attachments") + int(strlen("<ofd:Attachments")), many);
            })
         << QStringLiteral("part Doc_0/Attachs/Attachments.xml is refused by the reader: an element of 3001 attributes");
+
+    // A list the reader cannot read in full is the source's fault, carried
+    // as it is; what a save rewrote or left out of it is named.
+    const QString list = QStringLiteral("Doc_0/Attachs/Attachments.xml");
+    const auto withoutFiles = [](QMap<QString, QByteArray>& e, int from) {
+        for (int i = from; i < 20; ++i)
+            e.remove(QStringLiteral("Doc_0/Attachs/file-%1.bin").arg(i));
+    };
+    QTest::newRow("a damaged list carried as it is")
+        << "garbage" << EntriesChange([](QMap<QString, QByteArray>&) {}) << QString();
+    QTest::newRow("a damaged list emptied")
+        << "reference" << EntriesChange([list, withoutFiles](QMap<QString, QByteArray>& e) {
+               e[list] = "<ofd:Attachments xmlns:ofd=\"http://www.ofdspec.org/2016\"/>";
+               withoutFiles(e, 0);
+           })
+        << QStringLiteral("attachment 1 (Doc_0/Attachs/file-0.bin) is not in the saved copy");
+    QTest::newRow("a damaged list cut at its fault")
+        << "garbage" << EntriesChange([list, withoutFiles](QMap<QString, QByteArray>& e) {
+               e[list] = e[list].left(e[list].indexOf("\x01<&")) + "</ofd:Attachments>";
+               withoutFiles(e, 10);
+           })
+        << QStringLiteral("the unreadable attachment list (Doc_0/Attachs/Attachments.xml) is not in the saved copy");
+    QTest::newRow("a file past the fault changed")
+        << "garbage" << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_0/Attachs/file-15.bin")][0] = 'x'; })
+        << QStringLiteral("attachment 16 (Doc_0/Attachs/file-15.bin): its bytes changed");
 }
 
 // The check of a saved copy finds a carried file that lost bytes or
-// changed, a version's part that is gone, and a part the reader refuses.
+// changed, a version's part that is gone, a part the reader refuses, and
+// an attachment list the reader cannot read in full, or a file it names,
+// that the copy does not have as the source had it.
 void TestOfdMerge::savedCopyCheckFindsCarriedFileFaults()
 {
+    QFETCH(QString, damagedList);
     QFETCH(EntriesChange, change);
     QFETCH(QString, problem);
-    const QByteArray source = ZipBuilder::ZipMap(HostileFixture::CarriedFilesOfSize(2000, false, false));
+    const QByteArray source = ZipBuilder::ZipMap(damagedList.isEmpty()
+                                                     ? HostileFixture::CarriedFilesOfSize(2000, false, false)
+                                                     : HostileFixture::DamagedAttachmentList(damagedList));
     const QSharedPointer<OfdMergeOutput> output = MergePages(source, {0});
     QVERIFY2(output->success, qPrintable(output->errorText));
     OfdFileReader reader;
