@@ -19,6 +19,7 @@
 #include "support/itempath.h"
 #include "support/ofdfixture.h"
 #include "support/paneldocument.h"
+#include "support/progresswatch.h"
 #include "support/modalanswers.h"
 #include "support/readingview.h"
 #include "support/scenemouse.h"
@@ -747,6 +748,9 @@ void TestSidePanels::attachmentOverTheReadLimitGoesOutWholeOrNotAtAll_data()
     QTest::newRow("stored, 另存为 over a file cut by a full disk")
         << 0 << QStringLiteral("full disk") << save << true << true << false
         << over + QStringLiteral("\n警告|写入文件失败，未保存：%1\n文件超过了系统允许的大小。");
+    // The user stops it in its progress dialog.
+    QTest::newRow("deflated, 另存为 over a file, stopped")
+        << 6 << QStringLiteral("stopped") << save << true << true << false << over;
     QTest::newRow("stored, damaged, 另存为 over a file")
         << 0 << QStringLiteral("damaged") << save << true << true << false << over + QLatin1Char('\n') + damaged.arg("保存");
     QTest::newRow("deflated, damaged, 另存为 over a file")
@@ -757,6 +761,8 @@ void TestSidePanels::attachmentOverTheReadLimitGoesOutWholeOrNotAtAll_data()
     const QString question = QStringLiteral("提示|是否打开附件“big.dat”？");
     QTest::newRow("stored, 打开") << 0 << QString() << open << false << true << true << question;
     QTest::newRow("deflated, 打开") << 6 << QString() << open << false << true << true << question;
+    QTest::newRow("stored, 打开, stopped") << 0 << QStringLiteral("stopped") << open << false << true << false
+                                         << question;
     QTest::newRow("deflated, damaged, 打开") << 6 << QStringLiteral("damaged") << open << false << true << false
                                            << question + QLatin1Char('\n') + damaged.arg("打开");
     QTest::newRow("encrypted, 打开") << 0 << QStringLiteral("encrypted") << open << false << true << false
@@ -767,8 +773,9 @@ void TestSidePanels::attachmentOverTheReadLimitGoesOutWholeOrNotAtAll_data()
 // below it here) goes out of the panel whole, through 另存为 into a folder or
 // over a file the user agreed to replace, and through 打开 as the copy the
 // desktop gets; one that cannot be read whole is refused with its reason.
-// A file of that name is replaced only by a whole copy: a refused, declined
-// or failed write leaves it as it was, and nothing else in the folder.
+// A file of that name is replaced only by a whole copy: a refused,
+// declined, stopped or failed write leaves it as it was, and nothing else
+// in the folder.
 void TestSidePanels::attachmentOverTheReadLimitGoesOutWholeOrNotAtAll()
 {
     QFETCH(int, level);
@@ -811,11 +818,15 @@ void TestSidePanels::attachmentOverTheReadLimitGoesOutWholeOrNotAtAll()
     DesktopWatch desktop;
     Answers answers(replace);
     ModalAnswers dialogs(dir.path());
+    std::unique_ptr<ProgressWatch> progress(damage == QLatin1String("stopped") ? new ProgressWatch : nullptr);
     {
         std::unique_ptr<FileSizeLimit> fullDisk(damage == QLatin1String("full disk") ? new FileSizeLimit(500 * 1024)
                                                                                      : nullptr);
         ChooseFromRowMenu(list, 1, road);
     }
+    if (progress)
+        QCOMPARE(progress->shown, QStringList{road == QStringLiteral("打开") ? QStringLiteral("打开:正在取出附件“big.dat”……")
+                                                                            : QStringLiteral("另存为:正在保存附件“big.dat”……")});
     QCOMPARE(answers.asked.join(QLatin1Char('\n')), QString(told).replace(QStringLiteral("%1"), target));
     if (road == QStringLiteral("打开")) {
         QCOMPARE(desktop.opened.size(), whole ? 1 : 0);
