@@ -18,8 +18,14 @@
 // highlighted in the reading view, the first attachment shown) and the
 // reading view as DIR/<file base>-view.png, and with the page content of
 // all pages switched off as -nobody.png; DIR is made when it is missing.
-// Exit 0 when every file opened and every picture was written; 1 when one
-// was not (named on stderr); 2 for a usage error.
+// With --save-attachments DIR, no panel is timed: every attachment of each
+// file is saved into DIR through the attachment panel's 另存为 (a file of
+// that name replaced, as the user agreed), one line per attachment:
+//   <file> TAB <attachment> TAB <bytes written> TAB <ms> TAB <peak MiB
+//   above the opened document while it was written>
+// Exit 0 when every file opened and every picture was written (every
+// attachment saved); 1 when one was not (named on stderr); 2 for a usage
+// error.
 
 #include "bench/benchapp.h"
 #include "bench/benchfigures.h"
@@ -40,11 +46,13 @@
 #include "view/formofdthumbnail.h"
 #include "view/formpagemanage.h"
 #include "view/formpermissions.h"
+#include "view/viewmessage.h"
 #include "view/ofdthumbnailpage.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -52,6 +60,8 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTextStream>
+
+#include <cstring>
 
 namespace {
 
@@ -276,15 +286,75 @@ bool RunFile(QTextStream& out, QTextStream& err, const QString& file, const QStr
     return written;
 }
 
+// The resident set now, or at its peak since ResetPeakRss, in KB.
+long RssKb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(strlen(field))).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// The peak resident set starts again from what is resident now.
+void ResetPeakRss()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// False when the file does not open or an attachment was not saved.
+bool SaveAttachments(QTextStream& out, QTextStream& err, const QString& file, const QString& dir)
+{
+    QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
+    bool parsed = false;
+    QSharedPointer<OfdFileManage> document;
+    if (reader->Open(file))
+        document = OfdFileManage::OpenDocument(reader, 0, &parsed);
+    if (!parsed) {
+        err << file << ": does not open\n";
+        return false;
+    }
+    FormOfdAttachment attachments;
+    QSharedPointer<OfdAttachmentInfoGroup> group = document->GetAttachmentInfoGroup();
+    attachments.SetFileManage(document);
+    attachments.Parse(group);
+    bool saved = true;
+    for (int i = 0; i < attachments.GetListWidget()->count(); ++i) {
+        const QString name = attachments.GetSaveFileName(i);
+        const long before = RssKb("VmRSS:");
+        ResetPeakRss();
+        QElapsedTimer timer;
+        timer.start();
+        const bool done = attachments.SaveAttachment(i, dir);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        const long peak = RssKb("VmHWM:");
+        if (!done)
+            err << file << ": " << name << " not saved\n";
+        saved = done && saved;
+        out << file << '\t' << name << '\t' << QFileInfo(QDir(dir).filePath(name)).size() << '\t' << Ms(ms) << '\t'
+            << QString::number(qMax(0L, peak - before) / 1024.0, 'f', 1) << '\n';
+        out.flush();
+    }
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QString shots;
-    ToolArgs args("usage: tavro-bench-panels [--shots DIR] FILE.ofd...\n"
+    QString attachmentDir;
+    ToolArgs args("usage: tavro-bench-panels [--shots DIR] [--save-attachments DIR] FILE.ofd...\n"
                   "Times the side panels beside a reading view of each file.\n"
-                  "  --shots DIR  save every panel and the reading view as pictures\n");
+                  "  --shots DIR             save every panel and the reading view as pictures\n"
+                  "  --save-attachments DIR  instead, save every attachment into DIR and time that\n");
     args.Text("--shots", &shots);
+    args.Text("--save-attachments", &attachmentDir);
     const int parsed = args.Parse(argc, argv, 1, -1);
     if (parsed >= 0)
         return parsed;
@@ -294,6 +364,19 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     if (!MakeOutputFolder(shots))
         return 1;
+    if (!attachmentDir.isEmpty()) {
+        if (!MakeOutputFolder(attachmentDir))
+            return 1;
+        // A file of an attachment's name is replaced; what is said goes to stderr.
+        ViewMessage::SetHook([&err](const QString& title, const QString& text, bool question) {
+            err << title << ": " << text << '\n';
+            return question;
+        });
+        bool allSaved = true;
+        for (const QString& file : args.Operands())
+            allSaved = SaveAttachments(out, err, file, attachmentDir) && allSaved;
+        return allSaved ? 0 : 1;
+    }
     Totals totals;
     bool allDone = true;
     for (const QString& file : args.Operands())

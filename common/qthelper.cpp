@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QUuid>
@@ -175,9 +176,23 @@ QString QtHelper::WriteFailureReason(const QString& path, int error, bool openin
 
 bool QtHelper::FileWriteAllByte(const QString& path, const QByteArray& bytes, QString* reason)
 {
+    return FileWriteInPieces(
+        path, -1, [&bytes](const PutPiece& put, QString*) { return put(bytes.constData(), bytes.size()); }, reason);
+}
+
+bool QtHelper::FileWriteInPieces(const QString& path, qint64 size,
+                                 const std::function<bool(const PutPiece& put, QString* why)>& fill, QString* reason)
+{
     // Refused before anything is made: QSaveFile would put an ordinary file
     // in a device's place.
-    const QString problem = WriteTargetProblem(path);
+    QString problem = WriteTargetProblem(path);
+    if (problem.isEmpty() && size > 0) {
+        // The copy is made beside the file it replaces: both take room
+        // until the rename.
+        const QStorageInfo disk(QFileInfo(path).absolutePath());
+        if (disk.isValid() && disk.isReady() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < size)
+            problem = QStringLiteral("磁盘空间不足。");
+    }
     if (!problem.isEmpty()) {
         if (reason != nullptr)
             *reason = problem;
@@ -201,11 +216,24 @@ bool QtHelper::FileWriteAllByte(const QString& path, const QByteArray& bytes, QS
     // not even for the moment before the rename.
     if (IsInDataFolder(path))
         file.setPermissions(ownerOnlyFile);
-    errno = 0;
-    if (file.write(bytes) != bytes.size()) {
-        const int error = errno;
+    int writeError = 0;
+    bool writeFailed = false;
+    const PutPiece put = [&](const char* data, qint64 count) {
+        errno = 0;
+        if (file.write(data, count) == count)
+            return true;
+        writeError = errno;
+        writeFailed = true;
+        return false;
+    };
+    QString why;
+    if (!fill(put, &why) || writeFailed) {
         file.cancelWriting();
-        return failed(error);
+        if (writeFailed)
+            return failed(writeError);
+        if (reason != nullptr)
+            *reason = why;
+        return false;
     }
     errno = 0;
     if (!file.commit())
@@ -218,15 +246,20 @@ bool QtHelper::FileWriteText(const QString& path, const QString& text, QString* 
     return FileWriteAllByte(path, text.toUtf8(), reason);
 }
 
-QString QtHelper::FileWriteToTempFile(const QString& name, const QByteArray& bytes)
+QString QtHelper::TempFilePath(const QString& name)
 {
     // A private folder of this process, removed when the process ends; the
     // document chooses only the base name, never where the file lands.
     static QTemporaryDir privateDir(QDir::tempPath() + QStringLiteral("/tavro-XXXXXX"));
     if (!privateDir.isValid())
         return QString();
-    QString path = CombineFilePath(privateDir.path(), GetSafeFileName(name));
-    if (!FileWriteAllByte(path, bytes))
+    return CombineFilePath(privateDir.path(), GetSafeFileName(name));
+}
+
+QString QtHelper::FileWriteToTempFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = TempFilePath(name);
+    if (path.isEmpty() || !FileWriteAllByte(path, bytes))
         return QString();
     return path;
 }

@@ -10,6 +10,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class QBoxLayout;
 class QObject;
 class QWidget;
@@ -40,6 +42,16 @@ public:
     // A target that is there and is no ordinary file (a device, a pipe) is
     // refused and left alone (see WriteTargetProblem).
     static bool FileWriteAllByte(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
+    // Writes one piece of a file; false when the write failed.
+    using PutPiece = std::function<bool(const char* data, qint64 size)>;
+    // The same, the bytes handed to put a piece at a time by fill, which
+    // returns false, with why in words for the user, when it cannot give
+    // them all (put failing stops it too): the target is then left as it
+    // was. size, when above 0, is the count to come: refused before
+    // anything is made when the disk has less room free.
+    static bool FileWriteInPieces(const QString& path, qint64 size,
+                                  const std::function<bool(const PutPiece& put, QString* why)>& fill,
+                                  QString* reason = nullptr);
     static bool FileWriteText(const QString& path, const QString& text, QString* reason = nullptr);
     // Why no file may be written at the path, in words for the user, where
     // that shows before writing: something is there that is no ordinary
@@ -56,6 +68,9 @@ public:
     // its own here.
     static QString WriteFailureReason(const QString& path, int error, bool opening,
                                       const QString& errorText = QString());
+    // Where a copy named after name goes in the process's private temporary
+    // folder (its base name only, GetSafeFileName); empty without one.
+    static QString TempFilePath(const QString& name);
     static QString FileWriteToTempFile(const QString& name, const QByteArray& bytes);
     // The last segment of a name that came from a document ("/" and "\" both
     // separate, NUL dropped, other control characters and line breaks made

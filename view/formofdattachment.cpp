@@ -3,6 +3,7 @@
 #include "ui_formofdattachment.h"
 
 #include "common/qthelper.h"
+#include "common/workprogress.h"
 #include "ofd/model/ofddesktopopen.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdxmlattachments.h"
@@ -18,6 +19,9 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
+
+#include <climits>
+#include <memory>
 
 namespace {
 
@@ -42,6 +46,8 @@ QString RefusalText(int result, const QString& name, const QString& action)
         return QtHelper::fromString("附件“%1”指向的是文件夹，没有可%2的文件！").arg(name, action);
     case OfdDesktopOpen::AttachOpen_Refused:
         return QtHelper::fromString("附件“%1”是程序或脚本，为安全起见不予打开！").arg(name);
+    case OfdDesktopOpen::AttachOpen_Unreadable:
+        return QtHelper::fromString("附件“%1”的文件已损坏或无法读取，无法%2！").arg(name, action);
     case OfdDesktopOpen::AttachOpen_WriteFailed:
     case OfdDesktopOpen::AttachOpen_OpenFailed:
         return QtHelper::fromString("打开附件“%1”失败！").arg(name);
@@ -59,6 +65,41 @@ void TellRefusal(int result, const QString& name, const QString& action)
 
 const char* const OpenAction = "打开";
 const char* const SaveAction = "保存";
+
+// The progress of a copy made after a question: nothing shows (not even
+// the busy cursor) until the first piece is written.
+class CopyProgress : public WorkProgress
+{
+public:
+    CopyProgress(QWidget* owner, const QString& title, const QString& label)
+        : owner(owner), title(title), label(label)
+    {
+    }
+    bool Step(int done, int count) override
+    {
+        if (!dialog) {
+            // The question before may have taken the owner away.
+            gone = owner.isNull();
+            if (gone)
+                return false;
+            dialog.reset(new WorkProgressDialog(owner, title, label));
+        }
+        return dialog->Step(done, count);
+    }
+    void Finish() override
+    {
+        if (dialog)
+            dialog->Finish();
+    }
+    bool Stopped() const { return gone || (dialog && dialog->Stopped()); }
+
+private:
+    QPointer<QWidget> owner;
+    QString title;
+    QString label;
+    std::unique_ptr<WorkProgressDialog> dialog;
+    bool gone = false;
+};
 
 } // namespace
 
@@ -122,13 +163,18 @@ QString FormOfdAttachment::GetShowText(QSharedPointer<OfdAttachmentInfo>& info)
         return QString();
     const QString path = info->GetFileLoc();
     const QSharedPointer<OfdFileManageBase> document = fileManage.toStrongRef();
-    const QByteArray bytes = document.isNull() ? QByteArray() : document->GetFileContent(path);
-    QString text = info->GetShowMessage(bytes.size());
+    // The size as the package gives it: a file too large to read, or of a
+    // kind not shown, is not read for it.
+    QString text = info->GetShowMessage(document.isNull() ? 0 : int(qMin<qint64>(document->GetFileSize(path), INT_MAX)));
     text += QStringLiteral("--------------------------------------\r\n");
     const QString lower = path.toLower();
-    if (lower.endsWith(QLatin1String(".xml"))) {
+    const bool xml = lower.endsWith(QLatin1String(".xml"));
+    if (document.isNull() || (!xml && !lower.endsWith(QLatin1String(".txt"))))
+        return text;
+    const QByteArray bytes = document->GetFileContent(path);
+    if (xml) {
         text += XmlNodeParse::FormateXmlToPlainTxt(bytes);
-    } else if (lower.endsWith(QLatin1String(".txt"))) {
+    } else {
         const int end = bytes.indexOf('\0');
         text += QString::fromUtf8(end < 0 ? bytes : bytes.left(end));
     }
@@ -156,10 +202,11 @@ QSharedPointer<OfdAttachmentInfo> FormOfdAttachment::GetAttachment(int index) co
 int FormOfdAttachment::OpenAttachment(int index)
 {
     // The row's own attachment: its ID may be missing or shared.
-    return OpenAttachFile(fileManage.toStrongRef(), GetAttachment(index));
+    return OpenAttachFile(fileManage.toStrongRef(), GetAttachment(index), this);
 }
 
-int FormOfdAttachment::OpenAttachFile(const QSharedPointer<OfdFileManageBase>& document, int attachId)
+int FormOfdAttachment::OpenAttachFile(const QSharedPointer<OfdFileManageBase>& document, int attachId,
+                                      QWidget* owner)
 {
     const QSharedPointer<OfdAttachmentInfo> info =
         document.isNull() ? QSharedPointer<OfdAttachmentInfo>() : document->GetAttachmentInfo(attachId);
@@ -172,18 +219,26 @@ int FormOfdAttachment::OpenAttachFile(const QSharedPointer<OfdFileManageBase>& d
                                      : QtHelper::fromString("文档中没有此附件，无法打开！"));
         return OfdDesktopOpen::AttachOpen_NotFound;
     }
-    return OpenAttachFile(document, info);
+    return OpenAttachFile(document, info, owner);
 }
 
 int FormOfdAttachment::OpenAttachFile(const QSharedPointer<OfdFileManageBase>& document,
-                                      const QSharedPointer<OfdAttachmentInfo>& info)
+                                      const QSharedPointer<OfdAttachmentInfo>& info, QWidget* owner)
 {
-    // The question keeps the event loop running: the document is held here
-    // for the whole call, whatever happens to its panel or view meanwhile.
+    // The question and the copy's progress keep the event loop running: the
+    // document is held here for the whole call, whatever happens to its
+    // panel or view meanwhile.
     const QSharedPointer<OfdFileManageBase> held = document;
-    const int result = OfdDesktopOpen::OpenAttachment(held, info, [](const QString& question) {
-        return ViewMessage::Question(QtHelper::fromString("提示"), question);
-    });
+    std::unique_ptr<CopyProgress> progress;
+    if (owner != nullptr && !info.isNull())
+        progress.reset(new CopyProgress(owner, QtHelper::fromString(OpenAction),
+                                        QtHelper::fromString("正在取出附件“%1”……").arg(info->GetShowName())));
+    const int result = OfdDesktopOpen::OpenAttachment(
+        held, info, [](const QString& question) { return ViewMessage::Question(QtHelper::fromString("提示"), question); },
+        nullptr, progress.get());
+    // Stopped by the user: nothing to tell.
+    if (result == OfdDesktopOpen::AttachOpen_WriteFailed && progress && progress->Stopped())
+        return result;
     if (result == OfdDesktopOpen::AttachOpen_Opened)
         return result;
     qCDebug(lcView) << "attachment not opened, result" << result;
@@ -197,10 +252,10 @@ QString FormOfdAttachment::GetSaveFileName(int index) const
     return info.isNull() ? QString() : QtHelper::GetSafeFileName(info->GetFileLoc());
 }
 
-bool FormOfdAttachment::RefusesSave(int index, QByteArray* bytes) const
+bool FormOfdAttachment::RefusesSave(int index) const
 {
     const QSharedPointer<OfdAttachmentInfo> info = GetAttachment(index);
-    const int checked = OfdDesktopOpen::CheckAttachmentFile(fileManage.toStrongRef(), info, bytes);
+    const int checked = OfdDesktopOpen::CheckAttachmentFile(fileManage.toStrongRef(), info);
     if (checked == OfdDesktopOpen::AttachOpen_Opened)
         return false;
     TellRefusal(checked, info.isNull() ? QString() : info->GetShowName(), QtHelper::fromString(SaveAction));
@@ -209,9 +264,13 @@ bool FormOfdAttachment::RefusesSave(int index, QByteArray* bytes) const
 
 bool FormOfdAttachment::SaveAttachment(int index, const QString& folder)
 {
-    QByteArray bytes;
-    if (folder.isEmpty() || RefusesSave(index, &bytes))
+    if (folder.isEmpty() || RefusesSave(index))
         return false;
+    // The question and the progress run the event loop: the panel may go,
+    // the document and the attachment are held here.
+    const QPointer<FormOfdAttachment> self(this);
+    const QSharedPointer<OfdFileManageBase> document = fileManage.toStrongRef();
+    const QSharedPointer<OfdAttachmentInfo> info = GetAttachment(index);
     // Only the base name comes from the document: the copy lands in the
     // folder the user chose, whatever the attachment's path says.
     const QString path = QDir(folder).filePath(GetSaveFileName(index));
@@ -219,14 +278,25 @@ bool FormOfdAttachment::SaveAttachment(int index, const QString& folder)
         && !ViewMessage::Question(QtHelper::fromString("提示"),
                                   QtHelper::fromString("文件“%1”已存在，是否覆盖已存在的同名文件？").arg(path)))
         return false;
+    if (self.isNull())
+        return false;
+    // Streamed whole, written beside the file and moved over it only once
+    // complete: a refused, failed or stopped write leaves it as it was.
+    WorkProgressDialog progress(this, QtHelper::fromString("另存为"),
+                                QtHelper::fromString("正在保存附件“%1”……").arg(info->GetShowName()));
     QString reason;
-    if (!QtHelper::FileWriteAllByte(path, bytes, &reason)) {
+    const int result = OfdDesktopOpen::WriteAttachmentFile(document, info, path, &reason, &progress);
+    if (result == OfdDesktopOpen::AttachOpen_Opened) {
+        if (!self.isNull())
+            lastSaveFolder = folder;
+        return true;
+    }
+    if (result != OfdDesktopOpen::AttachOpen_WriteFailed)
+        TellRefusal(result, info->GetShowName(), QtHelper::fromString(SaveAction));
+    else if (!progress.Stopped())
         ViewMessage::Information(QtHelper::fromString("警告"),
                                  QtHelper::fromString("写入文件失败，未保存：%1\n%2").arg(path, reason));
-        return false;
-    }
-    lastSaveFolder = folder;
-    return true;
+    return false;
 }
 
 void FormOfdAttachment::ShowItemMenu(const QPoint& pos)

@@ -46,19 +46,24 @@ public:
     // Opens the document's attachment of that ID with the desktop, as every
     // road of the view does: through OfdDesktopOpen (never a program), only
     // after the user agreed, and the user is told when the copy could not
-    // be written or the desktop could not open it.
+    // be written or the desktop could not open it. The copy is written
+    // whole, however large; over owner's window a progress dialog shows
+    // while that takes long, and may stop it.
     // OfdDesktopOpen::EN_AttachOpenResult.
-    static int OpenAttachFile(const QSharedPointer<OfdFileManageBase>& document, int attachId);
+    static int OpenAttachFile(const QSharedPointer<OfdFileManageBase>& document, int attachId,
+                              QWidget* owner = nullptr);
     // The same for an attachment as the document lists it.
     static int OpenAttachFile(const QSharedPointer<OfdFileManageBase>& document,
-                              const QSharedPointer<OfdAttachmentInfo>& info);
+                              const QSharedPointer<OfdAttachmentInfo>& info, QWidget* owner = nullptr);
     // The name a saved copy gets: the last segment of the attachment's path.
     QString GetSaveFileName(int index) const;
-    // Writes the attachment into the folder under GetSaveFileName (whole or
-    // not at all); asks before replacing a file, tells the user when the
-    // document does not let its content out, the package lacks the
-    // attachment's file, its location names a folder or the write failed.
-    // True when written.
+    // Writes the attachment into the folder under GetSaveFileName, whole
+    // whatever its size (OfdDesktopOpen::WriteAttachmentFile, with a
+    // progress dialog while it takes long) or not at all; asks before
+    // replacing a file, which only a complete copy then replaces; tells the
+    // user when the document does not let its content out, the package
+    // lacks the attachment's file or cannot give it whole, its location
+    // names a folder or the write failed. True when written.
     bool SaveAttachment(int index, const QString& folder);
     // What the panel says of a list it could not read in full; empty when
     // it read the list.
@@ -79,9 +84,8 @@ private slots:
 private:
     // Tells the user why the attachment at that place cannot be saved
     // (the document does not let its content out, the package lacks its
-    // file, it names a folder); false when it can, bytes then receiving
-    // the file's bytes.
-    bool RefusesSave(int index, QByteArray* bytes = nullptr) const;
+    // file or cannot give it, it names a folder); false when it can.
+    bool RefusesSave(int index) const;
 
     Ui::FormOfdAttachment* ui;
     QSharedPointer<OfdAttachmentInfoGroup> attachmentGroup;

@@ -365,7 +365,7 @@ void FormPageManage::ScrollToPage(int pageId, double left, double top, double zo
 void FormPageManage::OpenAttachFile(int attachId, bool newWindow)
 {
     Q_UNUSED(newWindow)
-    FormOfdAttachment::OpenAttachFile(fileManage, attachId);
+    FormOfdAttachment::OpenAttachFile(fileManage, attachId, this);
 }
 
 bool FormPageManage::ConfirmOpenUri(const QString& question)

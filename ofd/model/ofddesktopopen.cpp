@@ -2,6 +2,8 @@
 #include "common/logcategories.h"
 
 #include "common/qthelper.h"
+#include "common/workprogress.h"
+#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdxmlattachments.h"
 #include "ofd/model/ofdxmlpermissions.h"
@@ -111,7 +113,7 @@ int OfdDesktopOpen::OpenAttachFile(const QSharedPointer<OfdFileManageBase>& docu
 }
 
 int OfdDesktopOpen::CheckAttachmentFile(const QSharedPointer<OfdFileManageBase>& document,
-                                        const QSharedPointer<OfdAttachmentInfo>& info, QByteArray* bytes)
+                                        const QSharedPointer<OfdAttachmentInfo>& info, QByteArray* head)
 {
     if (document.isNull() || info.isNull())
         return AttachOpen_NotFound;
@@ -132,14 +134,70 @@ int OfdDesktopOpen::CheckAttachmentFile(const QSharedPointer<OfdFileManageBase>&
         qCDebug(lcModel) << "attachment refused, its file is missing from the package:" << info->GetFileLoc();
         return AttachOpen_Missing;
     }
-    if (bytes != nullptr)
-        *bytes = document->GetFileContent(info->GetFileLoc());
+    // Read a piece at a time whatever its size: only what cannot be read
+    // so at all is refused here.
+    const QSharedPointer<OfdFileReader> reader = document->GetFileReader();
+    QString why;
+    if (reader.isNull() || !reader->CanReadInPieces(info->GetFileLoc(), &why)) {
+        qCWarning(lcModel) << "attachment refused, its file cannot be read:" << info->GetFileLoc() << why;
+        return AttachOpen_Unreadable;
+    }
+    if (head != nullptr) {
+        head->clear();
+        reader->ReadInPieces(info->GetFileLoc(), [head](const char* data, qint64 size) {
+            head->append(data, int(qMin<qint64>(size, HeadSize - head->size())));
+            return head->size() < HeadSize;
+        });
+    }
     return AttachOpen_Opened;
+}
+
+int OfdDesktopOpen::WriteAttachmentFile(const QSharedPointer<OfdFileManageBase>& document,
+                                        const QSharedPointer<OfdAttachmentInfo>& info, const QString& path,
+                                        QString* reason, WorkProgress* progress)
+{
+    if (reason != nullptr)
+        reason->clear();
+    const int checked = CheckAttachmentFile(document, info);
+    if (checked != AttachOpen_Opened)
+        return checked;
+    // Held for the whole write: a progress step runs the event loop.
+    const QSharedPointer<OfdFileReader> reader = document->GetFileReader();
+    const QString loc = info->GetFileLoc();
+    const qint64 size = qMax<qint64>(0, reader->GetEntrySize(reader->EntryName(loc)));
+    // Told in MiB: the counts are ints.
+    const int count = int(size >> 20) + 1;
+    qint64 done = 0;
+    bool damaged = false;
+    const bool written = QtHelper::FileWriteInPieces(
+        path, size,
+        [&](const QtHelper::PutPiece& put, QString*) {
+            QString why;
+            const bool whole = reader->ReadInPieces(
+                loc,
+                [&](const char* data, qint64 piece) {
+                    done += piece;
+                    return put(data, piece) && (progress == nullptr || progress->Step(int(done >> 20), count));
+                },
+                &why);
+            if (!whole && !why.isEmpty()) {
+                qCWarning(lcModel) << "attachment not written, its file cannot be read whole:" << loc << why;
+                damaged = true;
+            }
+            return whole;
+        },
+        reason);
+    if (progress != nullptr)
+        progress->Finish();
+    if (written)
+        return AttachOpen_Opened;
+    qCDebug(lcModel) << "attachment not written to" << path << (reason ? *reason : QString());
+    return damaged ? AttachOpen_Unreadable : AttachOpen_WriteFailed;
 }
 
 int OfdDesktopOpen::OpenAttachment(const QSharedPointer<OfdFileManageBase>& document,
                                    const QSharedPointer<OfdAttachmentInfo>& info, const ConfirmHook& confirm,
-                                   QString* path)
+                                   QString* path, WorkProgress* progress)
 {
     QByteArray bytes;
     const int checked = CheckAttachmentFile(document, info, &bytes);
@@ -154,9 +212,12 @@ int OfdDesktopOpen::OpenAttachment(const QSharedPointer<OfdFileManageBase>& docu
     }
     if (!confirm || !confirm(AttachOpenQuestion(name)))
         return AttachOpen_Declined;
-    const QString written = QtHelper::FileWriteToTempFile(name, bytes);
+    const QString written = QtHelper::TempFilePath(name);
     if (written.isEmpty())
         return AttachOpen_WriteFailed;
+    const int copied = WriteAttachmentFile(document, info, written, nullptr, progress);
+    if (copied != AttachOpen_Opened)
+        return copied;
     if (path != nullptr)
         *path = written;
     // The copy's own name and mode decide what the desktop does with it.

@@ -23,6 +23,12 @@ bool OfdFileManageBase::HasFile(const QString& path)
     return !reader.isNull() && reader->FindEntry(path) >= 0;
 }
 
+qint64 OfdFileManageBase::GetFileSize(const QString& path)
+{
+    const QSharedPointer<OfdFileReader> reader = GetFileReader();
+    return reader.isNull() ? 0 : qMax<qint64>(0, reader->GetEntrySize(reader->EntryName(path)));
+}
+
 QByteArray OfdFileManageBase::ReadXmlFileContent(const QString& path)
 {
     const QSharedPointer<OfdFileReader> reader = GetFileReader();

@@ -77,6 +77,9 @@ public:
     // The package has an entry GetFileContent finds at path
     // (OfdFileReader::FindEntry): tells a missing file from an empty one.
     bool HasFile(const QString& path);
+    // The size of the entry found at path, read from the archive's
+    // directory (nothing is inflated); 0 when there is none.
+    qint64 GetFileSize(const QString& path);
     // The same for an XML part, which the reader refuses (empty, with a
     // warning) past its XML size limit.
     QByteArray GetXmlFileContent(const QString& path);

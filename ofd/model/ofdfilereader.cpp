@@ -132,6 +132,35 @@ public:
         return rc == Z_OK || rc == Z_STREAM_END || (rc == Z_BUF_ERROR && got == size);
     }
 
+    // Inflates packed a piece at a time into buffer, handing each piece to
+    // put; got counts the bytes inflated. False when put said stop (stopped
+    // then set), or when the data is damaged or holds more than size bytes.
+    bool Stream(const char* packed, quint64 packedSize, quint64 size, QByteArray& buffer,
+                const OfdFileReader::Piece& put, quint64& got, bool& stopped)
+    {
+        got = 0;
+        stopped = false;
+        if (!ready || inflateReset(&stream) != Z_OK)
+            return false;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed));
+        stream.avail_in = uInt(packedSize);
+        int rc = Z_OK;
+        while (rc == Z_OK) {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            stream.avail_out = uInt(buffer.size());
+            rc = inflate(&stream, Z_NO_FLUSH);
+            const quint64 made = quint64(buffer.size()) - stream.avail_out;
+            if (made > size - got)
+                return false;
+            got += made;
+            if (made > 0 && !put(buffer.constData(), qint64(made))) {
+                stopped = true;
+                return false;
+            }
+        }
+        return rc == Z_STREAM_END || (rc == Z_BUF_ERROR && got == size);
+    }
+
 private:
     z_stream stream = {};
     bool ready = false;
@@ -553,6 +582,82 @@ bool OfdFileReader::GetStoredEntry(const QString& name, StoredEntry& stored) con
     stored.method = entry.method;
     stored.crc = entry.crc;
     stored.size = entry.size;
+    return true;
+}
+
+bool OfdFileReader::CanReadInPieces(const QString& path, QString* why) const
+{
+    return ReadableInPieces(FindEntry(path), why);
+}
+
+bool OfdFileReader::ReadableInPieces(int index, QString* why) const
+{
+    QString problem;
+    if (index < 0 || index >= entries.size()) {
+        problem = QStringLiteral("no such entry");
+    } else {
+        const EntryRecord& entry = entries[index];
+        const quint64 offset = quint64(entry.dataOffset);
+        if (entry.encrypted)
+            problem = QStringLiteral("the entry is encrypted");
+        else if (!HoldsPackage())
+            problem = QStringLiteral("the reader does not hold the package's bytes");
+        else if (entry.method != 0 && entry.method != Z_DEFLATED)
+            problem = QStringLiteral("the entry is compressed with method %1").arg(entry.method);
+        else if (entry.dataOffset < 0 || offset > quint64(fileData.size())
+                 || entry.packedSize > quint64(fileData.size()) - offset
+                 || (entry.method == 0 && entry.packedSize != entry.size))
+            problem = QStringLiteral("the entry's data cannot be found");
+    }
+    if (why)
+        *why = problem;
+    return problem.isEmpty();
+}
+
+bool OfdFileReader::ReadInPieces(const QString& path, const Piece& piece, QString* why)
+{
+    QString unused;
+    QString& problem = why ? *why : unused;
+    const int index = FindEntry(path);
+    if (!ReadableInPieces(index, &problem))
+        return false;
+    const EntryRecord& entry = entries[index];
+    // Pieces of a size a write takes at once, checked as they pass.
+    const qint64 pieceSize = 1024 * 1024;
+    quint32 crc = quint32(crc32(0L, Z_NULL, 0));
+    quint64 got = 0;
+    bool stopped = false;
+    const Piece counted = [&](const char* data, qint64 size) {
+        crc = quint32(crc32_z(crc, reinterpret_cast<const Bytef*>(data), z_size_t(size)));
+        return piece(data, size);
+    };
+    const char* data = fileData.constData() + entry.dataOffset;
+    bool whole = false;
+    if (entry.method == 0) {
+        // Stored: handed over from where the package holds it.
+        while (got < entry.size && !stopped) {
+            const quint64 size = qMin<quint64>(quint64(pieceSize), entry.size - got);
+            stopped = !counted(data + got, qint64(size));
+            got += size;
+        }
+        whole = !stopped;
+    } else {
+        Inflater stream;
+        QByteArray buffer(int(pieceSize), Qt::Uninitialized);
+        whole = stream.Stream(data, entry.packedSize, entry.size, buffer, counted, got, stopped);
+    }
+    if (stopped) {
+        problem.clear();
+        return false;
+    }
+    if (!whole || got != entry.size) {
+        problem = QStringLiteral("the entry is damaged: %1 of its %2 bytes inflated").arg(got).arg(entry.size);
+        return false;
+    }
+    if (crc != entry.crc) {
+        problem = QStringLiteral("the entry is damaged: its bytes do not match its CRC-32");
+        return false;
+    }
     return true;
 }
 

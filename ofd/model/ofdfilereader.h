@@ -145,6 +145,22 @@ public:
     // The size the archive gives the entry at that exact name; -1 when
     // there is none.
     qint64 GetEntrySize(const QString& name) const;
+    // Takes the bytes of an entry a piece at a time; false stops the read.
+    using Piece = std::function<bool(const char* data, qint64 size)>;
+    // Hands the bytes of the entry a lookup of path finds (FindEntry) to
+    // piece, a piece at a time, whatever their size: nothing is held, so
+    // MaxEntrySize does not apply. Stored bytes come straight from the
+    // package, deflated ones are inflated a piece at a time (zlib); what
+    // was handed over is checked against the size and CRC-32 the archive
+    // gives.
+    // False when piece said stop (why then empty) or, with why, when the
+    // entry cannot be read whole: the pieces handed over are then no copy.
+    bool ReadInPieces(const QString& path, const Piece& piece, QString* why = nullptr);
+    // Whether ReadInPieces can read that entry (there is one, not
+    // encrypted, compressed in a known way, its data in the package bytes
+    // the reader holds), why not in why: damage found as it is read is all
+    // that is left.
+    bool CanReadInPieces(const QString& path, QString* why = nullptr) const;
     // The position in GetFilePathList of the entry a lookup of path finds
     // by the rules above; -1 when none. (A lookup that finds the exact name
     // empty goes on to the other spelling of the leading "/".)
@@ -198,6 +214,7 @@ private:
     };
 
     void GetAllZipInfo();
+    bool ReadableInPieces(int index, QString* why) const;
     // An entry too large to cache (by its stored name and size).
     static bool IsUncachedEntry(const QString& name, qint64 size);
     // Caches the bytes read of the entry at index, unless it is too large

@@ -388,7 +388,8 @@ void RivUruded::CarryVersions()
         const QString name = OfdPathHelper::RemoveStartSlash(entry);
         if (OfdPathHelper::GetOfdFullPath(QStringLiteral("OFD.xml"), version->GetAttr_BaseLoc()) != name)
             version->SetAttr(QStringLiteral("BaseLoc"), name);
-        // The files of that version, relative to its part.
+        // The files of that version: relative to its part, or, as producers
+        // also write them, from the package root.
         const QSharedPointer<XmlNode> part = XmlNode::FromData(SourceXml(entry));
         if (!part)
             continue;
@@ -396,8 +397,13 @@ void RivUruded::CarryVersions()
         if (const QSharedPointer<XmlNode> list = part->GetChildByName(QStringLiteral("FileList")))
             locations += list->GetAllChildByName(QStringLiteral("File"));
         for (const QSharedPointer<XmlNode>& location : qAsConst(locations)) {
-            const QString file = EntryName(OfdPathHelper::GetOfdFullPath(entry, location->GetText().trimmed()));
-            if (!file.isEmpty() && !CarryEntryAsItIs(file, true))
+            const QString written = location->GetText().trimmed();
+            QString file = EntryName(OfdPathHelper::GetOfdFullPath(entry, written));
+            if (file.isEmpty())
+                file = EntryName(OfdPathHelper::GetOfdFullPath(QStringLiteral("OFD.xml"), written));
+            if (file.isEmpty())
+                qCDebug(lcWriter) << "merge: version" << version->GetAttr_ID() << "names a file not in the package:" << written;
+            else if (!CarryEntryAsItIs(file, true))
                 return;
         }
     }

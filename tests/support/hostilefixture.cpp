@@ -5,6 +5,7 @@
 
 #include "support/jbig2fixture.h"
 #include "support/ofdfixture.h"
+#include "support/schemacheck.h"
 #include "support/textpagefixture.h"
 #include "support/zipbuilder.h"
 
@@ -590,11 +591,25 @@ HostileFixture::Entries HostileFixture::CarriedFilesOfSize(int bytes, bool tagFi
             .arg(kNs)
             .toUtf8();
     entries[QStringLiteral("Doc_0/Versions/Version_0/old.xml")] = file('v');
+    // A version whose files are named from the package root, as producers
+    // write them too.
+    entries[QStringLiteral("Doc_0/Versions/Version_1.xml")] =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:DocVersion %1 ID=\"v1\">"
+                       "<ofd:FileList><ofd:File ID=\"f1\">Doc_0/Versions/V1/Document.xml</ofd:File>"
+                       "<ofd:File ID=\"f2\">Doc_0/Versions/V1/Page_0.xml</ofd:File>"
+                       "<ofd:File ID=\"f3\">Doc_0/Versions/V1/note.bin</ofd:File></ofd:FileList>"
+                       "<ofd:DocRoot>Doc_0/Versions/V1/Document.xml</ofd:DocRoot></ofd:DocVersion>")
+            .arg(kNs)
+            .toUtf8();
+    entries[QStringLiteral("Doc_0/Versions/V1/Document.xml")] = "<first document/>";
+    entries[QStringLiteral("Doc_0/Versions/V1/Page_0.xml")] = "<first page/>";
+    entries[QStringLiteral("Doc_0/Versions/V1/note.bin")] = file('n');
     entries[QStringLiteral("Doc_1/Document.xml")] = OfdFixture::DocumentXml(QString());
     entries[QStringLiteral("Doc_1/Res/picture.bin")] = file('d');
     QString body = QStringLiteral("<ofd:DocBody><ofd:DocInfo><ofd:DocID>d0</ofd:DocID><ofd:Cover>Doc_0/cover.png"
                                   "</ofd:Cover></ofd:DocInfo><ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>"
-                                  "<ofd:Versions><ofd:Version ID=\"v0\" Index=\"0\" Current=\"true\" "
+                                  "<ofd:Versions><ofd:Version ID=\"v1\" Index=\"1\" BaseLoc=\"Doc_0/Versions/Version_1.xml\"/>"
+                                  "<ofd:Version ID=\"v0\" Index=\"2\" Current=\"true\" "
                                   "BaseLoc=\"Doc_0/Versions/Version_0.xml\"/></ofd:Versions>%1</ofd:DocBody>"
                                   "<ofd:DocBody><ofd:DocInfo><ofd:DocID>d1</ofd:DocID></ofd:DocInfo>"
                                   "<ofd:DocRoot>Doc_1/Document.xml</ofd:DocRoot></ofd:DocBody>");
@@ -692,13 +707,26 @@ QString HostileFixture::LostOfArchive(const QByteArray& saved)
         lost << QStringLiteral("DocType ") + root->GetAttr(QStringLiteral("DocType"));
     const QSharedPointer<XmlNode> body = root->GetChildByName(QStringLiteral("DocBody"));
     const QSharedPointer<XmlNode> versions = body ? body->GetChildByName(QStringLiteral("Versions")) : body;
-    const QSharedPointer<XmlNode> version = versions ? versions->GetChildByName(QStringLiteral("Version")) : versions;
-    if (!version || version->GetAttr_BaseLoc() != QLatin1String("Doc_0/Versions/Version_0.xml"))
-        lost << QStringLiteral("the list of versions");
-    for (const QString& path : {QStringLiteral("Doc_0/Versions/Version_0.xml"), QStringLiteral("Doc_0/Versions/Version_0/old.xml")}) {
-        if (reader.GetFileContent(path) != source.value(path))
-            lost << path;
+    QStringList listed;
+    for (const QSharedPointer<XmlNode>& version :
+         versions ? versions->GetAllChildByName(QStringLiteral("Version")) : QList<QSharedPointer<XmlNode> >())
+        listed << version->GetAttr_ID() + QLatin1Char(' ') + version->GetAttr_BaseLoc();
+    if (listed != QStringList({QStringLiteral("v1 Doc_0/Versions/Version_1.xml"), QStringLiteral("v0 Doc_0/Versions/Version_0.xml")}))
+        lost << QStringLiteral("the list of versions (%1)").arg(listed.join(QStringLiteral("; ")));
+    // Each version's part and its files, wherever they are named from.
+    for (auto it = source.cbegin(); it != source.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String("Doc_0/Versions/")) && reader.GetFileContent(it.key()) != it.value())
+            lost << it.key();
     }
+    // What the save wrote or carried of them is what the schema allows (it
+    // knows no archive's DocType).
+    QByteArray asSchema = reader.GetFileContent(QStringLiteral("OFD.xml"));
+    asSchema.replace("DocType=\"OFD-A\"", "DocType=\"OFD\"");
+    QString errors = SchemaCheck::Errors(asSchema, QStringLiteral("OFD.xsd"));
+    for (const QString& part : {QStringLiteral("Doc_0/Versions/Version_0.xml"), QStringLiteral("Doc_0/Versions/Version_1.xml")})
+        errors += SchemaCheck::Errors(reader.GetFileContent(part), QStringLiteral("Version.xsd"));
+    if (!errors.isEmpty())
+        lost << QStringLiteral("schema: ") + errors;
     return lost.join(QStringLiteral(", "));
 }
 

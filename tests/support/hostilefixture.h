@@ -79,8 +79,9 @@ public:
     static Entries AnnotationListOfManyAttributes(int attributes);
     // The red square with files of `bytes` bytes each in every place a
     // save carries files as they are: an attachment, the cover, a version's
-    // part and a file of it, a file of another document (Doc_1); and a
-    // custom tag file and a seal of that size when asked.
+    // part and a file of it, a version whose files are named from the
+    // package root (note.bin of that size), a file of another document
+    // (Doc_1); and a custom tag file and a seal of that size when asked.
     static Entries CarriedFilesOfSize(int bytes, bool tagFile, bool seal);
     // The red square and a link that opens attachment 1015, with 20
     // attachments (IDs 1000 to 1019), each of its own file
@@ -99,8 +100,9 @@ public:
     // is an archive (DocType OFD-A).
     static Entries ArchiveWithVersions();
     // What a saved copy of ArchiveWithVersions lost of it: its DocType, its
-    // list of versions, their parts and files byte for byte; empty when
-    // nothing.
+    // list of versions, their parts and files byte for byte (those of v1
+    // named from the package root), and whether OFD.xml and the versions'
+    // parts pass the schema; empty when nothing.
     static QString LostOfArchive(const QByteArray& saved);
     // A JPEG of a few kilobytes whose header announces `side` x `side`
     // pixels, drawn once with the CTM scale `hugeScale` (1e308: no finite

@@ -63,9 +63,13 @@ public:
     QList<TagFile> TagFiles();
     // The files a save carries as they are, each by what it is to the
     // package: the first document's attachments (in list order) and cover,
-    // its versions' parts, and by name every entry outside that document's
-    // folder but OFD.xml.
+    // its versions' parts and their files (named relative to the part or
+    // from the package root), and by name every entry outside that
+    // document's folder but OFD.xml.
     QMap<QString, QString> CarriedFiles();
+    // Every entry the first document names, as Run finds them: a file of a
+    // version that is one of these is the document's own, written anew.
+    QSet<QString> named;
     // Where each reference of a tag file leads: the page's place in the
     // document (-1 for none) and how many of its objects are on that page;
     // with namingAll, only those that name a page and an object of it.
@@ -351,6 +355,7 @@ QDomElement Checker::FirstDocument(QString& docPath)
 
 void Checker::RequireEntry(const QString& path, const QString& where)
 {
+    named.insert(path);
     if (!entries.contains(path))
         problems << QStringLiteral("%1 names the file %2, which is not in the package").arg(where, path);
 }
@@ -366,6 +371,7 @@ bool Checker::AsTheSourceHasIt(const QString& path) const
 
 QDomElement Checker::Parse(const QString& path, bool quiet)
 {
+    named.insert(path);
     if (!entries.contains(path)) {
         problems << QStringLiteral("part %1 is missing").arg(path);
         return QDomElement();
@@ -1122,9 +1128,23 @@ QMap<QString, QString> Checker::CarriedFiles()
     const QDomElement cover = Child(Child(body, QStringLiteral("DocInfo")), QStringLiteral("Cover"));
     if (!cover.isNull())
         add(QStringLiteral("the cover"), Resolve(QStringLiteral("OFD.xml"), cover.text()));
-    for (const QDomElement& version : Children(Child(body, QStringLiteral("Versions")), QStringLiteral("Version")))
-        add(QStringLiteral("the part of version %1").arg(version.attribute(QStringLiteral("ID"))),
-            Resolve(QStringLiteral("OFD.xml"), version.attribute(QStringLiteral("BaseLoc"))));
+    for (const QDomElement& version : Children(Child(body, QStringLiteral("Versions")), QStringLiteral("Version"))) {
+        const QString id = version.attribute(QStringLiteral("ID"));
+        const QString part = Resolve(QStringLiteral("OFD.xml"), version.attribute(QStringLiteral("BaseLoc")));
+        add(QStringLiteral("the part of version %1").arg(id), part);
+        if (!entries.contains(part))
+            continue;
+        const QDomElement root = Parse(part, true);
+        QList<QDomElement> locations = Children(root, QStringLiteral("DocRoot"));
+        locations += Children(Child(root, QStringLiteral("FileList")), QStringLiteral("File"));
+        int n = 0;
+        for (const QDomElement& location : qAsConst(locations)) {
+            QString path = Resolve(part, location.text());
+            if (!entries.contains(path))
+                path = Resolve(QStringLiteral("OFD.xml"), location.text());
+            add(QStringLiteral("file %1 of version %2").arg(++n).arg(id), path);
+        }
+    }
     QString docPath;
     const QDomElement document = FirstDocument(docPath);
     const QDomElement attachments = Child(document, QStringLiteral("Attachments"));
@@ -1215,6 +1235,9 @@ bool PackageIntegrity::CheckSavedCopy(const QByteArray& source, const QByteArray
         after.sourceEntries = &before.entries;
     if (after.Open(saved))
         after.Run();
+    // The parts of the saved document: a version naming one names what the
+    // save wrote.
+    const QSet<QString> written = after.named;
     problems = after.problems;
     if (notes)
         *notes = after.notes;
@@ -1249,6 +1272,8 @@ bool PackageIntegrity::CheckSavedCopy(const QByteArray& source, const QByteArray
                 problems << QStringLiteral("%1 (%2) is not in the saved copy").arg(it.key(), it.value());
             continue;
         }
+        if (it.key().startsWith(QLatin1String("file ")) && written.contains(saved.value()))
+            continue;
         const Checker::Entry was = before.entries.value(it.value());
         const Checker::Entry is = after.entries.value(saved.value());
         if (was.size != is.size)

@@ -37,7 +37,8 @@ public:
     // (read as it comes, whatever its size), parses when the source's did,
     // and keeps in order every reference that named a page and an object of
     // it; every file carried as it is (attachments, the cover, versions'
-    // parts, other documents' files) has the size and CRC it had.
+    // parts and their files but those the saved document names as its own,
+    // other documents' files) has the size and CRC it had.
     static bool CheckSavedCopy(const QByteArray& source, const QByteArray& saved, QStringList& problems,
                                QStringList* notes = nullptr);
 };

@@ -7,20 +7,24 @@
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofddesktopopen.h"
 #include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdoutline.h"
 #include "ofd/model/ofdxmlattachments.h"
 #include "ofd/model/ofdxmlcustomtag.h"
 #include "ofd/model/ofdxmlpermissions.h"
 #include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdpagescene.h"
+#include "support/filesizelimit.h"
 #include "support/hostilefixture.h"
 #include "support/itempath.h"
 #include "support/ofdfixture.h"
 #include "support/paneldocument.h"
+#include "support/progresswatch.h"
 #include "support/modalanswers.h"
 #include "support/readingview.h"
 #include "support/scenemouse.h"
 #include "support/textpagefixture.h"
+#include "support/zipbuilder.h"
 #include "view/formofdattachment.h"
 #include "view/formofdcustomtag.h"
 #include "view/formofdoutline.h"
@@ -34,6 +38,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -116,7 +121,8 @@ bool ShowOutline(FormOfdOutline& panel, const QSharedPointer<OfdFileManageBase>&
 // The attachments panel of a document, as the tab fills it.
 struct AttachmentPanel
 {
-    explicit AttachmentPanel(const QMap<QString, QByteArray>& entries) : document(OfdFixture::Open(entries))
+    explicit AttachmentPanel(const QMap<QString, QByteArray>& entries) : AttachmentPanel(OfdFixture::Open(entries)) {}
+    explicit AttachmentPanel(const QSharedPointer<OfdFileManageBase>& opened) : document(opened)
     {
         group = document->GetAttachmentInfoGroup();
         panel.SetFileManage(document);
@@ -163,6 +169,39 @@ QMap<QString, QByteArray> WithAttachments(const QByteArray& attachments, const Q
     return entries;
 }
 
+// The panel document with big.dat as its second attachment, every entry
+// stored (level 0) or deflated; damage: "damaged" changes a byte of
+// big.dat's data, "encrypted" marks it encrypted.
+QByteArray BigAttachmentPackage(const QByteArray& big, int level, const QString& damage)
+{
+    const QMap<QString, QByteArray> entries =
+        WithAttachments("<ofd:Attachment ID=\"2\" Name=\"big\"><ofd:FileLoc>big.dat</ofd:FileLoc></ofd:Attachment>",
+                        {{QStringLiteral("big.dat"), big}});
+    QList<ZipBuilder::Entry> list;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        list << ZipBuilder::Entry(it.key(), it.value());
+    QByteArray package = ZipBuilder::Zip(list, "UTF-8", level);
+    const QByteArray name("Doc_0/Attachs/big.dat");
+    const auto le16 = [&package](int at) { return int(uchar(package[at])) | int(uchar(package[at + 1])) << 8; };
+    // The name stands in the entry's local header and in its record of the
+    // central directory; the general purpose flags lie 6 and 8 bytes in.
+    for (int at = package.indexOf(name); at >= 0; at = package.indexOf(name, at + 1)) {
+        if (at >= 30 && package.mid(at - 30, 4) == QByteArray("PK\x03\x04")) {
+            const int header = at - 30;
+            if (damage == QLatin1String("damaged")) {
+                const int data = header + 30 + le16(header + 26) + le16(header + 28);
+                package[data + 100] = char(package[data + 100] ^ 0x5a);
+            }
+            else if (damage == QLatin1String("encrypted"))
+                package[header + 6] = char(package[header + 6] | 1);
+        } else if (at >= 46 && package.mid(at - 46, 4) == QByteArray("PK\x01\x02")
+                   && damage == QLatin1String("encrypted")) {
+            package[at - 46 + 8] = char(package[at - 46 + 8] | 1);
+        }
+    }
+    return package;
+}
+
 bool Highlighted(FormOfdPage* page, int objectId)
 {
     const QSharedPointer<OfdVisualItemGroup> group = page->GetPageScene()->GetVisualGroup(objectId);
@@ -201,6 +240,8 @@ private slots:
     void attachmentRefusedIsToldWhyBeforeAnything();
     void attachmentListThatCannotBeReadSaysSo_data();
     void attachmentListThatCannotBeReadSaysSo();
+    void attachmentOverTheReadLimitGoesOutWholeOrNotAtAll_data();
+    void attachmentOverTheReadLimitGoesOutWholeOrNotAtAll();
     void outlineTree();
     void outlineClicks();
     void documentWithoutOutline();
@@ -691,6 +732,122 @@ void TestSidePanels::attachmentListThatCannotBeReadSaysSo()
         Answers yes(true);
         QCOMPARE(panel.OpenAttachment(0), int(OfdDesktopOpen::AttachOpen_Opened));
     }
+}
+
+void TestSidePanels::attachmentOverTheReadLimitGoesOutWholeOrNotAtAll_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<QString>("told");
+    const QString save = QStringLiteral("另存为...");
+    const QString open = QStringLiteral("打开");
+    const QString over = QStringLiteral("提示|文件“%1”已存在，是否覆盖已存在的同名文件？");
+    const QString damaged = QStringLiteral("警告|附件“big.dat”的文件已损坏或无法读取，无法%1！");
+    QTest::newRow("stored, 另存为") << 0 << QString() << save << false << true << true << QString();
+    QTest::newRow("deflated, 另存为") << 6 << QString() << save << false << true << true << QString();
+    QTest::newRow("stored, 另存为 over a file, 是") << 0 << QString() << save << true << true << true << over;
+    QTest::newRow("deflated, 另存为 over a file, 是") << 6 << QString() << save << true << true << true << over;
+    QTest::newRow("stored, 另存为 over a file, 否") << 0 << QString() << save << true << false << false << over;
+    QTest::newRow("stored, 另存为 over a file cut by a full disk")
+        << 0 << QStringLiteral("full disk") << save << true << true << false
+        << over + QStringLiteral("\n警告|写入文件失败，未保存：%1\n文件超过了系统允许的大小。");
+    // The user stops it in its progress dialog.
+    QTest::newRow("deflated, 另存为 over a file, stopped")
+        << 6 << QStringLiteral("stopped") << save << true << true << false << over;
+    QTest::newRow("stored, damaged, 另存为 over a file")
+        << 0 << QStringLiteral("damaged") << save << true << true << false << over + QLatin1Char('\n') + damaged.arg("保存");
+    QTest::newRow("deflated, damaged, 另存为 over a file")
+        << 6 << QStringLiteral("damaged") << save << true << true << false << over + QLatin1Char('\n') + damaged.arg("保存");
+    // Known before the folder is asked for.
+    QTest::newRow("encrypted, 另存为") << 6 << QStringLiteral("encrypted") << save << true << true << false
+                                     << damaged.arg("保存");
+    const QString question = QStringLiteral("提示|是否打开附件“big.dat”？");
+    QTest::newRow("stored, 打开") << 0 << QString() << open << false << true << true << question;
+    QTest::newRow("deflated, 打开") << 6 << QString() << open << false << true << true << question;
+    QTest::newRow("stored, 打开, stopped") << 0 << QStringLiteral("stopped") << open << false << true << false
+                                         << question;
+    QTest::newRow("deflated, damaged, 打开") << 6 << QStringLiteral("damaged") << open << false << true << false
+                                           << question + QLatin1Char('\n') + damaged.arg("打开");
+    QTest::newRow("encrypted, 打开") << 0 << QStringLiteral("encrypted") << open << false << true << false
+                                   << damaged.arg("打开");
+}
+
+// An attachment larger than the reader holds in memory (its limit lowered
+// below it here) goes out of the panel whole, through 另存为 into a folder or
+// over a file the user agreed to replace, and through 打开 as the copy the
+// desktop gets; one that cannot be read whole is refused with its reason.
+// A file of that name is replaced only by a whole copy: a refused,
+// declined, stopped or failed write leaves it as it was, and nothing else
+// in the folder.
+void TestSidePanels::attachmentOverTheReadLimitGoesOutWholeOrNotAtAll()
+{
+    QFETCH(int, level);
+    QFETCH(QString, damage);
+    QFETCH(QString, road);
+    QFETCH(bool, fileThere);
+    QFETCH(bool, replace);
+    QFETCH(bool, whole);
+    QFETCH(QString, told);
+    // Past the panel document's font, and not a whole number of pieces.
+    QByteArray big(1024 * 1024 + 1000, Qt::Uninitialized);
+    QRandomGenerator random(7);
+    for (char& c : big)
+        c = char(random.bounded(32));
+    const qint64 usual = OfdFileReader::MaxEntrySize();
+    OfdFileReader::SetMaxEntrySize(900 * 1024);
+    const std::unique_ptr<void, std::function<void(void*)> > restore(&big, [usual](void*) {
+        OfdFileReader::SetMaxEntrySize(usual);
+    });
+    bool parsed = false;
+    AttachmentPanel attachments(OfdFixture::OpenPackage(BigAttachmentPackage(big, level, damage), 0, &parsed));
+    QVERIFY(parsed);
+    FormOfdAttachment& panel = attachments.panel;
+    QCOMPARE(attachments.document->GetFileContent(QStringLiteral("Doc_0/Attachs/big.dat")), QByteArray());
+    panel.resize(300, 400);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QListWidget* list = panel.GetListWidget();
+    QCOMPARE(list->item(1)->text(), QStringLiteral("big.dat"));
+    // Its size as the package gives it, not what the reader holds.
+    list->setCurrentRow(1);
+    panel.ListOfdFileItemSelect(list->item(1));
+    QVERIFY2(panel.GetTextEdit()->toPlainText().contains(QStringLiteral("文件大小: 1M 1000B")),
+             qPrintable(panel.GetTextEdit()->toPlainText()));
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("big.dat"));
+    if (fileThere)
+        QVERIFY(QtHelper::FileWriteAllByte(target, "the user's own file"));
+    DesktopWatch desktop;
+    Answers answers(replace);
+    ModalAnswers dialogs(dir.path());
+    std::unique_ptr<ProgressWatch> progress(damage == QLatin1String("stopped") ? new ProgressWatch : nullptr);
+    {
+        std::unique_ptr<FileSizeLimit> fullDisk(damage == QLatin1String("full disk") ? new FileSizeLimit(500 * 1024)
+                                                                                     : nullptr);
+        ChooseFromRowMenu(list, 1, road);
+    }
+    if (progress)
+        QCOMPARE(progress->shown, QStringList{road == QStringLiteral("打开") ? QStringLiteral("打开:正在取出附件“big.dat”……")
+                                                                            : QStringLiteral("另存为:正在保存附件“big.dat”……")});
+    QCOMPARE(answers.asked.join(QLatin1Char('\n')), QString(told).replace(QStringLiteral("%1"), target));
+    if (road == QStringLiteral("打开")) {
+        QCOMPARE(desktop.opened.size(), whole ? 1 : 0);
+        if (whole)
+            QVERIFY(QtHelper::FileReadAllByte(desktop.opened.first()) == big);
+        return;
+    }
+    QCOMPARE(dialogs.dialogCount, damage == QLatin1String("encrypted") ? 0 : 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             whole || fileThere ? QStringList{QStringLiteral("big.dat")} : QStringList());
+    if (whole)
+        QVERIFY(QtHelper::FileReadAllByte(target) == big);
+    else if (fileThere)
+        QCOMPARE(QtHelper::FileReadAllByte(target), QByteArray("the user's own file"));
 }
 
 // ---- outline

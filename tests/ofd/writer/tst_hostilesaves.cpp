@@ -428,6 +428,7 @@ void TestHostileSaves::filesTooLargeToReadAreCarriedOrRefused()
         {QStringLiteral("Doc_0/Attachs/scan.bin"), attachment},
         {QStringLiteral("Doc_0/cover.png"), cover},
         {QStringLiteral("Doc_0/Versions/Version_0/old.xml"), QStringLiteral("Doc_0/Versions/Version_0/old.xml")},
+        {QStringLiteral("Doc_0/Versions/V1/note.bin"), QStringLiteral("Doc_0/Versions/V1/note.bin")},
         {QStringLiteral("Doc_1/Res/picture.bin"), QStringLiteral("Doc_1/Res/picture.bin")}};
     for (const auto& file : carried)
         QVERIFY2(saved.GetFileContent(file.second) == entries.value(file.first), qPrintable(file.second));

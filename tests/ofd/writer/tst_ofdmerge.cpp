@@ -1019,6 +1019,12 @@ void TestOfdMerge::savedCopyCheckFindsCarriedFileFaults_data()
     QTest::newRow("a version's part gone")
         << carried << EntriesChange([](QMap<QString, QByteArray>& e) { e.remove(QStringLiteral("Doc_0/Versions/Version_0.xml")); })
         << QStringLiteral("the part of version v0 (Doc_0/Versions/Version_0.xml) is not in the saved copy");
+    QTest::newRow("a version's file named from the root gone")
+        << EntriesChange([](QMap<QString, QByteArray>& e) { e.remove(QStringLiteral("Doc_0/Versions/V1/note.bin")); })
+        << QStringLiteral("file 4 of version v1 (Doc_0/Versions/V1/note.bin) is not in the saved copy");
+    QTest::newRow("a version's file relative to its part changed")
+        << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_0/Versions/Version_0/old.xml")][5] = 'x'; })
+        << QStringLiteral("file 1 of version v0 (Doc_0/Versions/Version_0/old.xml): its bytes changed");
     QTest::newRow("another document's file cut")
         << carried << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_1/Res/picture.bin")].chop(1); })
         << QStringLiteral("entry Doc_1/Res/picture.bin (Doc_1/Res/picture.bin): 2000 bytes became 1999");
@@ -1130,8 +1136,9 @@ void TestOfdMerge::versionAndDocTypeAreKept()
 }
 
 // The document's versions go with it: the list in OFD.xml, each version's
-// part and the files it names, byte for byte; a file of a version that is
-// one the save writes anew is the written one.
+// part and the files it names (relative to the part, or from the package
+// root), byte for byte; a file of a version that is one the save writes
+// anew is the written one.
 void TestOfdMerge::versionsAreCarriedAsTheyAre()
 {
     QMap<QString, QByteArray> entries = OfdFixture::Package({BoxPage(101)});
@@ -1154,13 +1161,16 @@ void TestOfdMerge::versionsAreCarriedAsTheyAre()
             .toUtf8();
     };
     entries[QStringLiteral("Doc_0/Versions/Version_0.xml")] =
-        version(QStringLiteral("v1"), {QStringLiteral("Version_0/Document.xml"), QStringLiteral("./Version_0/Page_0.xml")},
+        version(QStringLiteral("v1"),
+                {QStringLiteral("Version_0/Document.xml"), QStringLiteral("./Version_0/Page_0.xml"),
+                 QStringLiteral("Doc_0/Versions/Version_0/Res/seal.bin")},
                 QStringLiteral("Version_0/Document.xml"));
     entries[QStringLiteral("Doc_0/Versions/Version_1.xml")] =
         version(QStringLiteral("v2"), {QStringLiteral("../Document.xml"), QStringLiteral("../Pages/Page_0/Content.xml")},
                 QStringLiteral("../Document.xml"));
     entries[QStringLiteral("Doc_0/Versions/Version_0/Document.xml")] = QByteArray("<old document/>\r\n");
     entries[QStringLiteral("Doc_0/Versions/Version_0/Page_0.xml")] = QByteArray("\xef\xbb\xbf<old page/>");
+    entries[QStringLiteral("Doc_0/Versions/Version_0/Res/seal.bin")] = QByteArray("\x00\x01seal\xff", 8);
     const QByteArray source = ZipBuilder::ZipMap(entries);
     const QSharedPointer<OfdMergeOutput> output = MergePages(source, {0});
     QVERIFY2(output->success, qPrintable(output->errorText));
@@ -1178,7 +1188,8 @@ void TestOfdMerge::versionsAreCarriedAsTheyAre()
     QCOMPARE(versions, QStringList({QStringLiteral("v1 1  Doc_0/Versions/Version_0.xml"),
                                     QStringLiteral("v2 2 true /Doc_0/Versions/Version_1.xml")}));
     for (const char* path : {"Doc_0/Versions/Version_0.xml", "Doc_0/Versions/Version_1.xml",
-                             "Doc_0/Versions/Version_0/Document.xml", "Doc_0/Versions/Version_0/Page_0.xml"})
+                             "Doc_0/Versions/Version_0/Document.xml", "Doc_0/Versions/Version_0/Page_0.xml",
+                             "Doc_0/Versions/Version_0/Res/seal.bin"})
         QCOMPARE(Entry(output->package, QLatin1String(path)), entries.value(QLatin1String(path)));
     // The current version's files are the written document's.
     QVERIFY(Entry(output->package, QStringLiteral("Doc_0/Document.xml")) != entries.value(QStringLiteral("Doc_0/Document.xml")));
