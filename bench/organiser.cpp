@@ -13,8 +13,11 @@
 //   <file> TAB <pages> TAB <first ms> TAB <scroll ms> TAB <save ms> TAB
 //   <peak RSS KB> TAB <move ms> TAB <rotate ms>
 // then a line for the drag: synthetic drag-move events of a page over every
-// thumbnail in view, the median time one takes to show its drop line:
-//   <file> TAB drag TAB <move event ms>
+// thumbnail in view, the median time one takes to show its drop line, and
+// the second page dragged (with the data a press on its thumbnail gives the
+// drag) into the organiser of a second tab of the file, the time the drop
+// takes until the page is in:
+//   <file> TAB drag TAB <move event ms> TAB <drop ms>
 // With --export, every page exported as the organiser's 提取 does it (the
 // file dialog answered with a name in a temporary folder):
 //   <file> TAB <pages> TAB <type> TAB <export ms> TAB <bytes out>
@@ -44,6 +47,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QDrag>
 #include <QDragMoveEvent>
 #include <QMimeData>
 #include <QPushButton>
@@ -77,7 +81,7 @@ bool AllVisibleDrawn(FormPagesMerge& organiser)
 struct Figures
 {
     int pages = 0;
-    double first = 0, scroll = 0, save = 0, move = 0, rotate = 0, drag = 0;
+    double first = 0, scroll = 0, save = 0, move = 0, rotate = 0, drag = 0, drop = 0;
     double exportMs = 0;
     qint64 exportBytes = 0;
 };
@@ -117,6 +121,57 @@ double DragMoveMedian(FormPagesMerge& organiser)
     return Median(moves);
 }
 
+// The document's tab with its page organiser shown, its first pages drawn;
+// null when it does not open or has no organiser.
+FormPagesMerge* ShowOrganiser(FormOfdView& view, const QString& path, QString& reason)
+{
+    view.Init();
+    if (!view.OpenOfdFile(path)) {
+        reason = QStringLiteral("does not open");
+        return nullptr;
+    }
+    view.resize(1400, 900);
+    view.show();
+    QApplication::processEvents();
+    QTabWidget* tabs = view.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i).trimmed() == QStringLiteral("页面"))
+            tabs->setCurrentIndex(i);
+    }
+    auto* organiser = qobject_cast<FormPagesMerge*>(view.GetPagesMerge());
+    if (organiser == nullptr)
+        reason = QStringLiteral("no organiser");
+    return organiser;
+}
+
+// The second page (or the only one) of from dragged onto the right half of
+// the first page of into; the time the drop takes. 0 when no drag began.
+double DropMs(FormPagesMerge& from, FormPagesMerge& into)
+{
+    FormMergeItem* cell = from.ShowCell(qMin(1, from.GetPageCount() - 1));
+    FormMergeItem* target = into.ShowCell(0);
+    if (cell == nullptr || target == nullptr)
+        return 0;
+    // Without a window system's drag loop the drag ends at once; its data
+    // stays with it until the loop runs again.
+    cell->BeginDrag(QPoint(5, 5));
+    const QList<QDrag*> drags = cell->findChildren<QDrag*>();
+    if (drags.isEmpty() || drags.last()->mimeData() == nullptr)
+        return 0;
+    const QMimeData* mime = drags.last()->mimeData();
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    const QPoint at = target->mapTo(&into, QPoint(target->width() * 3 / 4, target->height() / 2));
+    QDragEnterEvent enter(at, actions, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&into, &enter);
+    QDragMoveEvent move(at, actions, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&into, &move);
+    QDropEvent drop(at, actions, mime, Qt::LeftButton, Qt::NoModifier);
+    QElapsedTimer clock;
+    clock.start();
+    QApplication::sendEvent(&into, &drop);
+    return Since(clock);
+}
+
 // Every page exported as that type into the folder; the bytes written.
 bool ExportAll(FormPagesMerge& organiser, const QString& type, const QString& folder, Figures& figures)
 {
@@ -141,27 +196,11 @@ bool RunOne(const QString& path, const QString& outDir, const QString& exportTyp
             QString& reason)
 {
     std::unique_ptr<FormOfdView> view(new FormOfdView);
-    view->Init();
-    if (!view->OpenOfdFile(path)) {
-        reason = QStringLiteral("does not open");
-        return false;
-    }
-    view->resize(1400, 900);
-    view->show();
-    QApplication::processEvents();
-
     QElapsedTimer clock;
     clock.start();
-    QTabWidget* tabs = view->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
-    for (int i = 0; i < tabs->count(); ++i) {
-        if (tabs->tabText(i).trimmed() == QStringLiteral("页面"))
-            tabs->setCurrentIndex(i);
-    }
-    auto* organiser = qobject_cast<FormPagesMerge*>(view->GetPagesMerge());
-    if (organiser == nullptr) {
-        reason = QStringLiteral("no organiser");
+    FormPagesMerge* organiser = ShowOrganiser(*view, path, reason);
+    if (organiser == nullptr)
         return false;
-    }
     // Every step below works on a page.
     if (organiser->GetPageCount() == 0) {
         reason = QStringLiteral("no pages");
@@ -227,9 +266,21 @@ bool RunOne(const QString& path, const QString& outDir, const QString& exportTyp
     clock.restart();
     const bool saved = organiser->PageSave(QDir(outDir).filePath(QFileInfo(path).fileName()));
     figures.save = Since(clock);
-    if (!saved)
+    if (!saved) {
         reason = QStringLiteral("save failed: ") + answers.messages.join(QStringLiteral("; "));
-    return saved;
+        return false;
+    }
+
+    std::unique_ptr<FormOfdView> second(new FormOfdView);
+    FormPagesMerge* into = ShowOrganiser(*second, path, reason);
+    if (into == nullptr)
+        return false;
+    figures.drop = DropMs(*organiser, *into);
+    if (into->GetPageCount() != organiser->GetPageCount() + 1) {
+        reason = QStringLiteral("the dragged page did not arrive: ") + answers.messages.join(QStringLiteral("; "));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -288,7 +339,7 @@ int main(int argc, char* argv[])
         out << file << '\t' << figures.pages << '\t' << Ms(figures.first) << '\t' << Ms(figures.scroll) << '\t'
             << Ms(figures.save) << '\t' << PeakRssKb() << '\t' << Ms(figures.move) << '\t' << Ms(figures.rotate)
             << '\n';
-        out << file << "\tdrag\t" << Ms(figures.drag) << '\n';
+        out << file << "\tdrag\t" << Ms(figures.drag) << '\t' << Ms(figures.drop) << '\n';
         if (!exportType.isEmpty()) {
             out << file << '\t' << figures.pages << '\t' << exportType << '\t' << Ms(figures.exportMs) << '\t'
                 << figures.exportBytes << '\n';

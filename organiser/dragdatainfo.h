@@ -2,15 +2,21 @@
 #define DRAGDATAINFO_H
 
 #include <QByteArray>
+#include <QMimeData>
 #include <QString>
 
 // What a dragged page carries: the file that holds it, its position in the
 // organiser it left and its index in the file, then the organiser it left
-// (readers of the first three fields need not know the fourth).
+// and the size of the package that holds the page (readers of the first
+// fields need not know the later ones). The package itself, as the
+// dragging window holds it, goes beside the payload: a document never
+// saved, or changed on disk since it was read, is not found by its name.
 class DragDataInfo
 {
 public:
     static QString DataFormate;
+    // The package, for a drop in another program.
+    static QString PackageFormate;
 
     void SetFileName(const QString& name) { fileName = name; }
     QString GetFileName() const { return fileName; }
@@ -20,17 +26,54 @@ public:
     int GetPageIndexOrigin() const { return pageIndexOrigin; }
     void SetSender(const QString& id) { sender = id; }
     QString GetSender() const { return sender; }
+    // The package bytes, shared, not copied.
+    void SetPackage(const QByteArray& bytes)
+    {
+        package = bytes;
+        packageSize = bytes.size();
+    }
+    QByteArray GetPackage() const { return package; }
+    // The sender carries the package (-1: it names the file only).
+    qint64 GetPackageSize() const { return packageSize; }
+    bool IsPackageCarried() const { return packageSize >= 0; }
+    // The package came whole.
+    bool HasPackage() const { return IsPackageCarried() && package.size() == packageSize; }
 
     QByteArray CreateData() const;
     // Reads the fields in payload order; a field the bytes do not reach
     // keeps its value.
     void SetData(const QByteArray& bytes);
+    // The drag's data: the payload and the package (see DragPageMimeData).
+    QMimeData* CreateMimeData() const;
+    // The package of a dropped page, when its sender carries one: the
+    // drag's own in this program, else as another program passed it (empty
+    // when it could not).
+    void TakePackage(const QMimeData& mime);
+
+    // Another program receives a drag's data through the window system in
+    // one piece, and an X server takes no more than 16 MiB at once: past
+    // that it cuts the sending program off. A larger package is not offered
+    // to other programs. Tests lower the bound.
+    static qint64 MaxPassedPackage();
+    static void SetMaxPassedPackage(qint64 bytes);
 
 private:
     QString fileName;
     int pageIndex = -1;
     int pageIndexOrigin = -1;
     QString sender;
+    qint64 packageSize = -1;
+    QByteArray package;
+};
+
+// The data of a page drag. A drop in this program takes the package from
+// here, whatever its size; other programs get it as PackageFormate, when
+// it is small enough to pass.
+class DragPageMimeData : public QMimeData
+{
+    Q_OBJECT
+public:
+    QByteArray package;
 };
 
 #endif // DRAGDATAINFO_H

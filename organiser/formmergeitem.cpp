@@ -225,8 +225,11 @@ void FormMergeItem::BeginDrag(const QPoint& hotSpot)
     info.SetPageIndexOrigin(pageParam->pageIndex);
     if (pagesMerge != nullptr)
         info.SetSender(pagesMerge->GetInstanceId());
-    auto* mime = new QMimeData();
-    mime->setData(DragDataInfo::DataFormate, info.CreateData());
+    // The page as this window holds it: the document may never have been
+    // saved (a converted PDF, an OCR result, a download), or its file may
+    // have changed since it was read.
+    info.SetPackage(pageParam->fileData);
+    QMimeData* mime = info.CreateMimeData();
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     drag->setPixmap(QPixmap::fromImage(dragImage));

@@ -932,10 +932,32 @@ void FormPagesMerge::InsertDragPage(const DragDataInfo& info, int target)
 {
     auto range = QSharedPointer<FileRangeInfo>::create();
     range->filePath = info.GetFileName();
-    range->fileData = info.GetFileName().isEmpty() ? QByteArray() : QtHelper::FileReadAllByte(info.GetFileName());
     range->specified = true;
     range->pageCount = info.GetPageIndexOrigin() + 1;
     range->rangeText = QString::number(info.GetPageIndexOrigin() + 1);
+    if (info.IsPackageCarried()) {
+        // The page comes from the package the dragging window holds and
+        // from nowhere else: a file of that name on disk may be another
+        // document, or be missing altogether.
+        range->fileData = info.GetPackage();
+        const QList<Page> pages =
+            info.GetPageIndexOrigin() < 0 || !info.HasPackage() ? QList<Page>() : CreatPageView(range);
+        if (pages.isEmpty()) {
+            qCWarning(lcOrganiser) << "drop: the dragged package gives no page" << info.GetPageIndexOrigin() << "of"
+                                   << range->fileData.size() << "bytes of" << info.GetPackageSize() << ","
+                                   << info.GetFileName();
+            const bool tooLarge =
+                range->fileData.isEmpty() && info.GetPackageSize() > DragDataInfo::MaxPassedPackage();
+            PlainText::Ask(nullptr, QMessageBox::Information, TitleWarning,
+                           tooLarge ? DraggedDocumentTooLargeText() : DraggedPageUnreadableText());
+            return;
+        }
+        InsertDroppedPages(info, pages, target);
+        return;
+    }
+    // A drag that names the file only (from a program that carries no
+    // package): the page is read from that file.
+    range->fileData = info.GetFileName().isEmpty() ? QByteArray() : QtHelper::FileReadAllByte(info.GetFileName());
     if (range->fileData.isEmpty() || info.GetPageIndexOrigin() < 0) {
         qCWarning(lcOrganiser) << "drop: cannot read" << info.GetFileName();
         PlainText::Ask(nullptr, QMessageBox::Information, TitleWarning,
@@ -947,6 +969,11 @@ void FormPagesMerge::InsertDragPage(const DragDataInfo& info, int target)
         qCWarning(lcOrganiser) << "drop: no page" << info.GetPageIndexOrigin() << "in" << info.GetFileName();
         return;
     }
+    InsertDroppedPages(info, pages, target);
+}
+
+void FormPagesMerge::InsertDroppedPages(const DragDataInfo& info, const QList<Page>& pages, int target)
+{
     if (IsForeignAndForbidden(pages)) {
         qCDebug(lcOrganiser) << "drop: refused, the document forbids export:" << info.GetFileName();
         PlainText::Ask(nullptr, QMessageBox::Information, TitleWarning, OfdXmlPermissions::ExportRefusedText() + QLatin1Char('\n') + info.GetFileName());
@@ -956,6 +983,16 @@ void FormPagesMerge::InsertDragPage(const DragDataInfo& info, int target)
     insert.side = IsLeftLineVisible(target) ? 0 : 1;
     insert.anchor = target;
     InsertPageToCurrent(insert, pages);
+}
+
+QString FormPagesMerge::DraggedPageUnreadableText()
+{
+    return QStringLiteral("无法取得拖入的页面，未插入。");
+}
+
+QString FormPagesMerge::DraggedDocumentTooLargeText()
+{
+    return QStringLiteral("页面所在的文档过大，无法从另一个程序窗口拖入，未插入。");
 }
 
 bool FormPagesMerge::IsForeignAndForbidden(const QList<Page>& pages) const
@@ -1022,9 +1059,10 @@ bool FormPagesMerge::DealDragEvent(QDropEvent* event, bool drop)
         return false;
     }
     event->acceptProposedAction();
-    if (IsFromAnotherApp(info))
+    if (IsFromAnotherApp(info)) {
+        info.TakePackage(*mime);
         InsertDragPage(info, target);
-    else if (IsCanDrop(target, info.GetPageIndex()))
+    } else if (IsCanDrop(target, info.GetPageIndex()))
         MovePage(info.GetPageIndex(), target, IsLeftLineVisible(target));
     HideDragLine();
     return true;

@@ -176,7 +176,13 @@ public:
     bool IsFromAnotherApp(const DragDataInfo& info) const;
     bool IsCanDrop(int target, int from) const;
     void MovePage(int from, int to, bool before);
+    // A page of another organiser: from the package the drag carries, or,
+    // when it carries none, from the file it names. A package that gives
+    // no page is refused with DraggedPageUnreadableText, one too large to
+    // come from another program with DraggedDocumentTooLargeText.
     void InsertDragPage(const DragDataInfo& info, int target);
+    static QString DraggedPageUnreadableText();
+    static QString DraggedDocumentTooLargeText();
 
     // The cells seen in the scroll area now.
     QList<FormMergeItem*> GetVisiblePage() const;
@@ -233,6 +239,7 @@ private:
     void DeleteSelectPage();
     bool PageSaveInner(const QString& path);
     bool DealDragEvent(QDropEvent* event, bool drop);
+    void InsertDroppedPages(const DragDataInfo& info, const QList<Page>& pages, int target);
     // Pages of another document that forbids export, which this organiser
     // does not take in.
     bool IsForeignAndForbidden(const QList<Page>& pages) const;

@@ -58,6 +58,19 @@ enum EN_SealPositionType {
     SealPositionType_Keyword = 5,
 };
 
+// Where a riding seal lies along its edge on a page whose edge is that long
+// (start, size and edge in one unit): where it was placed while it lies
+// wholly on the page, else moved just inside; centred on an edge shorter
+// than the seal. A page of unknown size (edge 0) keeps the place.
+inline double RidingSealAlongEdge(double start, double size, double edge)
+{
+    if (!(edge > 0))
+        return start;
+    if (size >= edge)
+        return (edge - size) / 2;
+    return start < 0 ? 0 : start > edge - size ? edge - size : start;
+}
+
 // One seal to apply and where.
 class OES_SealConfig
 {

@@ -19,13 +19,16 @@ namespace {
 const float KeepOnPage = 20;
 
 // One axis of a seal's place, in pixels: a riding seal sits flush with its
-// edge; any other keeps KeepOnPage pixels of itself on the page.
-float PinToPage(float start, float size, float page, bool flushStart, bool flushEnd)
+// edge and wholly on the page along it, as its strip on this page will be
+// signed; any other keeps KeepOnPage pixels of itself on the page.
+float PinToPage(float start, float size, float page, bool flushStart, bool flushEnd, bool riding)
 {
     if (flushEnd)
         return page - size;
     if (flushStart)
         return 0;
+    if (riding)
+        return float(RidingSealAlongEdge(start, size, page));
     float value = start;
     if (start + size < KeepOnPage)
         value = KeepOnPage - size;
@@ -151,8 +154,9 @@ void OfdGraphicsNewSeal::AdjustSealPostion()
     const float W = float(OfdConvert::OfdMMToPixel(position.pageWidth));
     const float H = float(OfdConvert::OfdMMToPixel(position.pageHeight));
 
-    x = PinToPage(x, w, W, position.type == SealPositionType_Left, position.type == SealPositionType_Right);
-    y = PinToPage(y, h, H, position.type == SealPositionType_Top, position.type == SealPositionType_Bottom);
+    const bool riding = IsRidingSeal();
+    x = PinToPage(x, w, W, position.type == SealPositionType_Left, position.type == SealPositionType_Right, riding);
+    y = PinToPage(y, h, H, position.type == SealPositionType_Top, position.type == SealPositionType_Bottom, riding);
     position.x = OfdConvert::OfdPixelToMM(x);
     position.y = OfdConvert::OfdPixelToMM(y);
 }

@@ -32,7 +32,8 @@ public:
 // user drags it into place; it writes every move into its configuration's
 // position, which the signing later reads. The item itself stays at (0, 0);
 // only its seal rectangle moves. A free or keyword seal keeps at least 20
-// pixels of itself on the page; a riding seal stays flush with its edge.
+// pixels of itself on the page; a riding seal stays flush with its edge and
+// wholly on the page along it.
 class OfdGraphicsNewSeal : public QGraphicsObject
 {
 public:

@@ -277,12 +277,15 @@ void SignOfdFile::CreateStampAnnot_Ride(const QSharedPointer<XmlNode>& signedInf
     const float H = float(config->seal->height);
     const float w = W / float(n);
     const float h = H / float(n);
-    const double x = config->position->x;
-    const double y = config->position->y;
     for (int i = 1; i <= n; ++i) {
         const QRectF box = OfdHelper::PasrseRect(pages.at(i - 1).physicalBox);
         const double PW = box.width();
         const double PH = box.height();
+        // The place along the edge is the one chosen on the first page; on
+        // a page where the seal would leave the paper there, its strip
+        // moves inside.
+        const double x = RidingSealAlongEdge(config->position->x, W, PW);
+        const double y = RidingSealAlongEdge(config->position->y, H, PH);
         QString boundary;
         QString clip;
         switch (config->position->type) {

@@ -2,12 +2,20 @@
 #include "common/appparam.h"
 #include "common/appresources.h"
 #include "common/fontmapping.h"
+#include "common/qthelper.h"
 #include "common/workprogress.h"
+#include "ofd/model/ofdfilemanage.h"
+#include "ofd/render/ofdpagerender.h"
+#include "ofd/render/ofdpagescene.h"
+#include "ofd/render/ofdpagesceneviewstate.h"
 #include "organiser/formmergeitem.h"
 #include "organiser/formpagesmerge.h"
 #include "organiser/mergepageview.h"
 #include "pdf/pdfreadwidget.h"
+#include "support/modalanswers.h"
 #include "support/ofdfixture.h"
+#include "support/organiserinit.h"
+#include "support/pagepixels.h"
 #include "support/pdffixture.h"
 #include "support/windowmanagerdisplay.h"
 #include "support/zipbuilder.h"
@@ -22,6 +30,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -50,6 +60,95 @@ QByteArray package(int pages)
                       .arg(1001 + 2 * i);
     return ZipBuilder::ZipMap(OfdFixture::Package(inners));
 }
+// Pages of one colour each, from the colours given.
+QByteArray colouredPages(const QStringList& colours, const QByteArray& filler = QByteArray())
+{
+    QStringList inners;
+    for (int i = 0; i < colours.size(); ++i)
+        inners << QStringLiteral("<ofd:Content><ofd:Layer ID=\"%1\"><ofd:PathObject ID=\"%2\" Boundary=\"20 20 150 200\" "
+                                 "Fill=\"true\"><ofd:FillColor Value=\"%3\"/><ofd:AbbreviatedData>M 0 0 L 150 0 "
+                                 "L 150 200 L 0 200 C</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer></ofd:Content>")
+                      .arg(1000 + 2 * i)
+                      .arg(1001 + 2 * i)
+                      .arg(colours.at(i));
+    QMap<QString, QByteArray> entries = OfdFixture::Package(inners);
+    if (!filler.isEmpty())
+        entries.insert(QStringLiteral("Doc_0/Res/filler.bin"), filler);
+    return ZipBuilder::ZipMap(entries);
+}
+
+// A page organiser as a document tab makes one, on a document held as
+// bytes under a file name.
+struct Organiser
+{
+    Organiser(const QString& name, const QByteArray& bytes)
+    {
+        document = OfdFixture::OpenPackage(bytes);
+        view.reset(new FormPagesMerge());
+        view->SetViewStatus(QSharedPointer<OfdPageSceneViewState>::create());
+        view->SetInitView(OrganiserInit::Of(name, bytes, document));
+    }
+    // Shown as a window of its own at that place of the screen, its first
+    // page in view.
+    bool Show(const QRect& place)
+    {
+        view->setGeometry(place);
+        view->show();
+        return QTest::qWaitForWindowExposed(view.get())
+            && QTest::qWaitFor([this] { return view->GetCell(0) != nullptr && view->GetCell(0)->isVisible(); });
+    }
+    QSharedPointer<OfdFileManage> document;
+    std::unique_ptr<FormPagesMerge> view;
+};
+
+// The other program of a drag between programs, run as this test program
+// with --receive-page DOCUMENT SAVED: an organiser of the document on the
+// right of the screen, which prints "ready X Y" (the point of the screen
+// where a page is let go: the right half of its first page), waits for a
+// drop, saves its pages to SAVED when it took one, and prints "said: TEXT"
+// for each message it showed and "pages N".
+int receivePage(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    FontMapping::Install();
+    AppResources::Init();
+    AppParam::Init();
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    const QString saved = QString::fromLocal8Bit(argv[3]);
+    Organiser receiving(path, QtHelper::FileReadAllByte(path));
+    QTextStream out(stdout);
+    if (!receiving.Show(QRect(900, 60, 600, 800)))
+        return 1;
+    // Until the window manager has put the window where it stays.
+    QTest::qWait(500);
+    FormMergeItem* first = receiving.view->GetCell(0);
+    const QPoint at = first->mapToGlobal(QPoint(first->width() * 3 / 4, first->height() / 2));
+    out << "ready " << at.x() << ' ' << at.y() << '\n';
+    out.flush();
+    ModalAnswers answers;
+    // What comes, or nothing: the other side looks at what was said.
+    (void)QTest::qWaitFor([&] { return receiving.view->GetPageCount() > 1 || !answers.messages.isEmpty(); }, 30000);
+    if (receiving.view->GetPageCount() > 1)
+        receiving.view->PageSave(saved);
+    for (const QString& message : qAsConst(answers.messages))
+        out << "said: " << message.section(QLatin1Char(':'), 1, -1) << '\n';
+    out << "pages " << receiving.view->GetPageCount() << '\n';
+    return 0;
+}
+
+// A press on a thumbnail's page and a move far enough: the drag runs in
+// here until it ends, then the button is let go.
+void dragPage(MergePageView* page)
+{
+    const QPoint pressAt(20, 20);
+    QTest::mousePress(page, Qt::LeftButton, Qt::NoModifier, pressAt);
+    const QPoint moved = pressAt + QPoint(3 * QApplication::startDragDistance(), 0);
+    QMouseEvent move(QEvent::MouseMove, moved, page->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(page, &move);
+    QTest::mouseRelease(page, Qt::LeftButton, Qt::NoModifier, moved);
+}
+
 // The window at a place of its own on the screen, not maximised, shown.
 bool showPlaced(MainWindow& window)
 {
@@ -73,6 +172,8 @@ private slots:
     void handoverWaitsForThePageDragToEnd();
     void fileDroppedAnywhereOnTheWindowOpens_data();
     void fileDroppedAnywhereOnTheWindowOpens();
+    void pageDraggedToAnotherProgram_data();
+    void pageDraggedToAnotherProgram();
 
 private:
     WindowManagerDisplay* display;
@@ -158,15 +259,8 @@ void TestMainWindowDrag::handoverWaitsForThePageDragToEnd()
         }
     });
     watch.start();
-    const QPoint pressAt(20, 20);
-    QTest::mousePress(page, Qt::LeftButton, Qt::NoModifier, pressAt);
-    const QPoint moved = pressAt + QPoint(3 * QApplication::startDragDistance(), 0);
-    QMouseEvent move(QEvent::MouseMove, moved, page->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    // The drag runs in here until it ends.
-    QApplication::sendEvent(page, &move);
+    dragPage(page);
     watch.stop();
-    QTest::mouseRelease(page, Qt::LeftButton, Qt::NoModifier, moved);
 
     QVERIFY2(turns >= 3, "no drag ran");
     QVERIFY(longWork);
@@ -300,8 +394,95 @@ void TestMainWindowDrag::fileDroppedAnywhereOnTheWindowOpens()
         QVERIFY(!text->toPlainText().contains(dropped));
 }
 
+// A page dragged from an organiser into one of another program: the other
+// program cannot find a document that is in no file (nor one whose file was
+// replaced since it was read) by its name, so the page goes with the
+// document as this window holds it. A document small enough for the window
+// system to pass arrives as dragged, whatever file of its name lies on
+// disk; a larger one is refused there with its reason, and this program
+// lives on (the window system cuts off a program that sends it more than
+// it takes at once).
+void TestMainWindowDrag::pageDraggedToAnotherProgram_data()
+{
+    QTest::addColumn<int>("fillerMiB");
+    QTest::addColumn<bool>("arrives");
+    QTest::newRow("a document small enough to pass (3 MiB)") << 3 << true;
+    QTest::newRow("a document past what an X server takes at once (17 MiB)") << 17 << false;
+}
+
+void TestMainWindowDrag::pageDraggedToAnotherProgram()
+{
+    QFETCH(int, fillerMiB);
+    QFETCH(bool, arrives);
+    QByteArray filler(fillerMiB * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(fillerMiB).fillRange(reinterpret_cast<quint32*>(filler.data()), filler.size() / 4);
+    const QByteArray dragged = colouredPages({QStringLiteral("200 80 20"), QStringLiteral("20 160 60")}, filler);
+    // The name the dragged document goes by is another document's file.
+    const QString named = folder.filePath(QStringLiteral("dragged.ofd"));
+    QVERIFY(ZipBuilder::WriteFile(named, colouredPages({QStringLiteral("0 0 255"), QStringLiteral("255 0 255")})));
+    const QString receiving = folder.filePath(QStringLiteral("receiving.ofd"));
+    QVERIFY(ZipBuilder::WriteFile(receiving, colouredPages({QStringLiteral("90 90 90")})));
+    const QString saved = folder.filePath(QStringLiteral("received %1.ofd").arg(fillerMiB));
+
+    Organiser sending(named, dragged);
+    QVERIFY(sending.Show(QRect(50, 60, 700, 800)));
+    QProcess other;
+    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--receive-page"), receiving, saved});
+    QTRY_VERIFY_WITH_TIMEOUT(other.canReadLine(), 30000);
+    const QStringList ready = QString::fromLocal8Bit(other.readLine()).split(QLatin1Char(' '));
+    QCOMPARE(ready.value(0), QStringLiteral("ready"));
+    const QPoint target(ready.value(1).toInt(), ready.value(2).trimmed().toInt());
+
+    // The second page pressed and moved: the drag runs in here, while the
+    // pointer goes over the other program's first page and lets go there.
+    QTest::qWait(300);
+    MergePageView* page = sending.view->GetCell(1)->GetPageView();
+    QWindow* handle = sending.view->windowHandle();
+    int step = 0;
+    QTimer moves;
+    moves.setInterval(60);
+    connect(&moves, &QTimer::timeout, sending.view.get(), [&] {
+        ++step;
+        const QPoint global = step < 4 ? target - QPoint(90 - 30 * step, 0) : target;
+        const QPoint local = handle->mapFromGlobal(global);
+        const bool release = step >= 7;
+        QMouseEvent event(release ? QEvent::MouseButtonRelease : QEvent::MouseMove, local, global, Qt::LeftButton,
+                          release ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &event);
+        if (release)
+            moves.stop();
+    });
+    moves.start();
+    dragPage(page);
+    moves.stop();
+    QVERIFY2(step >= 7, "the drag did not run");
+
+    // The other program asks for what it needs meanwhile.
+    QTRY_VERIFY_WITH_TIMEOUT(other.state() == QProcess::NotRunning, 60000);
+    QCOMPARE(other.exitCode(), 0);
+    QStringList told;
+    while (other.canReadLine())
+        told << QString::fromUtf8(other.readLine()).trimmed();
+    if (arrives) {
+        QCOMPARE(told, QStringList{QStringLiteral("pages 2")});
+        const QSharedPointer<OfdFileManage> got = OfdFixture::OpenFile(saved);
+        QVERIFY(got);
+        QCOMPARE(OfdPageRender::RenderImageAt(got, 1, PagePixels::Param(1)),
+                 OfdPageRender::RenderImageAt(sending.document, 1, PagePixels::Param(1)));
+    } else {
+        QCOMPARE(told, QStringList({QStringLiteral("said: ") + FormPagesMerge::DraggedDocumentTooLargeText(),
+                                    QStringLiteral("pages 1")}));
+        QVERIFY(!QFileInfo::exists(saved));
+    }
+    // The page stays where it was.
+    QCOMPARE(sending.view->GetPageCount(), 2);
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 4 && qstrcmp(argv[1], "--receive-page") == 0)
+        return receivePage(argc, argv);
     return RunUnderWindowManager<TestMainWindowDrag>(argc, argv);
 }
 

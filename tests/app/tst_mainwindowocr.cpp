@@ -11,14 +11,21 @@
 #include "common/fontmapping.h"
 #include "common/qthelper.h"
 #include "ocr/rirareocr.h"
+#include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/render/ofdimageextract.h"
+#include "ofd/render/ofdpagerender.h"
+#include "organiser/formmergeitem.h"
 #include "organiser/formpagesmerge.h"
+#include "organiser/mergepageview.h"
 #include "ocr/ocroutputparam.h"
 #include "support/closeprompts.h"
 #include "support/loopbackhttpserver.h"
 #include "support/modalanswers.h"
+#include "support/mousedrag.h"
 #include "support/ocrpackage.h"
+#include "support/ofdfixture.h"
+#include "support/pagepixels.h"
 #include "support/ocrservice.h"
 #include "support/pdffixture.h"
 #include "support/scanfixture.h"
@@ -83,6 +90,48 @@ void Ocr(FormOfdView* view)
     view->GetPageManage()->DealAction(QSharedPointer<MainToolbarAction>::create(ActionType_Ocr));
 }
 
+// Opens the PDF, answering "是" when asked whether to convert it.
+bool OpenConverted(MainWindow& window, const QString& pdf)
+{
+    ModalAnswers answers;
+    answers.onModal = [](QWidget* modal) {
+        if (QMessageBox* box = qobject_cast<QMessageBox*>(modal))
+            box->button(QMessageBox::Yes)->click();
+    };
+    return window.OpenOfdFile(pdf, QByteArray(), OfdFileType_Ofd, nullptr);
+}
+
+// The package as the OCR service's result reaches the window.
+void Serve(MainWindow& window, const QByteArray& package)
+{
+    QSharedPointer<OcrOutputParam> output = QSharedPointer<OcrOutputParam>::create();
+    output->success = true;
+    output->result = QString::fromLatin1(package.toBase64());
+    window.OnPostResult(QNetworkReply::NoError, output);
+}
+
+// Brings the tab to the front with its page organiser shown (the 页面 tab
+// of its ribbon); the organiser once its first cell shows, else null.
+FormPagesMerge* ShowOrganiser(MainWindow& window, FormOfdView* view)
+{
+    window.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(window.GetTabWidgetIndex(view));
+    QTabWidget* ribbon = view->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    for (int i = 0; i < ribbon->count(); ++i) {
+        if (ribbon->tabText(i).trimmed() == QStringLiteral("页面"))
+            ribbon->setCurrentIndex(i);
+    }
+    auto* organiser = qobject_cast<FormPagesMerge*>(view->GetPagesMerge());
+    const bool shown = organiser != nullptr && QTest::qWaitFor([organiser] {
+        return organiser->isVisible() && organiser->GetCell(0) != nullptr && organiser->GetCell(0)->isVisible();
+    });
+    return shown ? organiser : nullptr;
+}
+
+QImage PagePicture(const QSharedPointer<OfdFileManageBase>& document, int index)
+{
+    return OfdPageRender::RenderImageAt(document, index, PagePixels::Param(2));
+}
+
 } // namespace
 
 class TestMainWindowOcr : public QObject
@@ -98,6 +147,8 @@ private slots:
     void scanFromItsFile();
     void madeDocumentsAreAskedAboutAtCloseAndQuit_data();
     void madeDocumentsAreAskedAboutAtCloseAndQuit();
+    void pageDraggedFromATabArrivesAsDragged_data();
+    void pageDraggedFromATabArrivesAsDragged();
 
 private:
     // Waits until the window's deferred closes and messages are done.
@@ -177,14 +228,7 @@ void TestMainWindowOcr::convertedScanIsRecognisedAndKept()
     if (unrelatedFile)
         QVERIFY(QtHelper::FileWriteAllByte(ofd, unrelated));
 
-    {
-        ModalAnswers answers;
-        answers.onModal = [](QWidget* modal) {
-            if (QMessageBox* box = qobject_cast<QMessageBox*>(modal))
-                box->button(QMessageBox::Yes)->click();
-        };
-        QVERIFY(window->OpenOfdFile(pdf, QByteArray(), OfdFileType_Ofd, nullptr));
-    }
+    QVERIFY(OpenConverted(*window, pdf));
     QPointer<FormOfdView> converted = window->GetCurOfdView();
     QVERIFY(converted);
     QCOMPARE(converted->GetOfdFileName(), ofd);
@@ -315,14 +359,7 @@ void TestMainWindowOcr::madeDocumentsAreAskedAboutAtCloseAndQuit()
     if (made == QLatin1String("scan")) {
         const QString pdf = here.filePath(QStringLiteral("scan.pdf"));
         QVERIFY(PdfFixture::WriteScanPdf(pdf, 1));
-        {
-            ModalAnswers answers;
-            answers.onModal = [](QWidget* modal) {
-                if (QMessageBox* box = qobject_cast<QMessageBox*>(modal))
-                    box->button(QMessageBox::Yes)->click();
-            };
-            QVERIFY(window->OpenOfdFile(pdf, QByteArray(), OfdFileType_Ofd, nullptr));
-        }
+        QVERIFY(OpenConverted(*window, pdf));
         converted = window->GetCurOfdView();
         QVERIFY(converted);
         Ocr(converted);
@@ -332,10 +369,7 @@ void TestMainWindowOcr::madeDocumentsAreAskedAboutAtCloseAndQuit()
         QCOMPARE(converted->GetTabShowFileName(), QStringLiteral(" scan* "));
         QCOMPARE(result->GetTabShowFileName(), QStringLiteral(" 双层:  scan* "));
     } else {
-        QSharedPointer<OcrOutputParam> output = QSharedPointer<OcrOutputParam>::create();
-        output->success = true;
-        output->result = QString::fromLatin1(ScanFixture::Zip(ScanFixture::Pages(1, 300, 400)).toBase64());
-        window->OnPostResult(QNetworkReply::NoError, output);
+        Serve(*window, ScanFixture::Zip(ScanFixture::Pages(1, 300, 400)));
         result = window->GetCurOfdView();
         QVERIFY(result);
         QVERIFY(result->IsFileModify());
@@ -356,6 +390,87 @@ void TestMainWindowOcr::madeDocumentsAreAskedAboutAtCloseAndQuit()
     for (const QString& question : prompts.questions)
         QCOMPARE(question, QStringLiteral("文档尚未保存，是否保存？"));
     QTRY_COMPARE(window->TabCount(), tabsLeft);
+}
+
+// A page dragged from the organiser of one tab into another's comes from
+// the document as its tab holds it: a scan converted on opening, the result
+// of its OCR or one the service sent back (in no file until saved), or a
+// document whose file was replaced or deleted since it was opened. Whatever
+// file of its name lies on disk, the second page arrives, and is saved, as
+// its tab shows it, and nothing is said.
+void TestMainWindowOcr::pageDraggedFromATabArrivesAsDragged_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("decoy");
+    QTest::newRow("converted PDF, no file of its name") << "scan" << false;
+    QTest::newRow("converted PDF, an unrelated file of its name") << "scan" << true;
+    QTest::newRow("OCR result, an unrelated file of its name") << "ocr" << true;
+    QTest::newRow("the service's result, an unrelated file of its name") << "served" << true;
+    QTest::newRow("a document replaced on disk since it was opened") << "file" << true;
+    QTest::newRow("a document deleted from disk since it was opened") << "file" << false;
+}
+
+void TestMainWindowOcr::pageDraggedFromATabArrivesAsDragged()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, decoy);
+    QTemporaryDir here;
+    const QString target = here.filePath(QStringLiteral("target.ofd"));
+    QVERIFY(QtHelper::FileWriteAllByte(target, ScanFixture::Zip(ScanFixture::Pages(1, 150, 150))));
+    QVERIFY(window->OpenOfdFile(target, QByteArray(), OfdFileType_Ofd, nullptr));
+    QPointer<FormOfdView> into = window->GetCurOfdView();
+    QVERIFY(into);
+
+    if (source == QLatin1String("scan") || source == QLatin1String("ocr")) {
+        const QString pdf = here.filePath(QStringLiteral("scan3.pdf"));
+        QVERIFY(PdfFixture::WriteScanPdf(pdf, 2));
+        QVERIFY(OpenConverted(*window, pdf));
+        if (source == QLatin1String("ocr")) {
+            Ocr(window->GetCurOfdView());
+            Settle();
+        }
+    } else if (source == QLatin1String("served")) {
+        Serve(*window, ScanFixture::Zip(ScanFixture::Pages(2, 120, 180)));
+    } else {
+        const QString path = here.filePath(QStringLiteral("scan3.ofd"));
+        QVERIFY(QtHelper::FileWriteAllByte(path, ScanFixture::Zip(ScanFixture::Pages(2, 120, 180))));
+        QVERIFY(window->OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr));
+    }
+    QPointer<FormOfdView> from = window->GetCurOfdView();
+    QVERIFY(from && from != into);
+    // Two pages of another size and other marks under the tab's name.
+    const QString named = from->GetOfdFileName();
+    QVERIFY(!named.isEmpty());
+    const QByteArray unrelated = ScanFixture::Zip(ScanFixture::Pages(2, 300, 400));
+    if (decoy)
+        QVERIFY(QtHelper::FileWriteAllByte(named, unrelated));
+    else
+        QVERIFY(!QFileInfo::exists(named) || QFile::remove(named));
+
+    FormPagesMerge* fromPages = ShowOrganiser(*window, from);
+    QVERIFY(fromPages != nullptr);
+    const QImage dragged = PagePicture(from->GetFileManage(), 1);
+    QVERIFY(!dragged.isNull());
+    QVERIFY(dragged != PagePicture(OfdFixture::OpenPackage(unrelated), 1));
+
+    MouseDrag drag;
+    QVERIFY(drag.Start(fromPages->ShowCell(1)->GetPageView(), QPoint(20, 20)));
+    // Held over the other tab, which comes to the front, and let go on the
+    // right half of its page.
+    FormPagesMerge* intoPages = ShowOrganiser(*window, into);
+    QVERIFY(intoPages != nullptr);
+    FormMergeItem* first = intoPages->GetCell(0);
+    {
+        ModalAnswers answers;
+        QVERIFY(drag.Drop(first, QPoint(first->width() * 3 / 4, first->height() / 2)));
+        QCOMPARE(answers.messages, QStringList());
+    }
+    QCOMPARE(messages, QStringList());
+    QCOMPARE(intoPages->GetPageCount(), 2);
+    QCOMPARE(OfdPageRender::RenderImage(*intoPages->GetPage(1)->scene, PagePixels::Param(2)), dragged);
+    const QString saved = here.filePath(QStringLiteral("saved.ofd"));
+    QVERIFY(intoPages->PageSave(saved));
+    QCOMPARE(PagePicture(OfdFixture::OpenFile(saved), 1), dragged);
 }
 
 QTEST_MAIN(TestMainWindowOcr)

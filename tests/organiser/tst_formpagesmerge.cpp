@@ -32,6 +32,7 @@
 #include "support/modalanswers.h"
 #include "support/mousedrag.h"
 #include "support/ofdfixture.h"
+#include "support/organiserinit.h"
 #include "support/packageintegrity.h"
 #include "support/pagepixels.h"
 #include "support/pageresfixture.h"
@@ -182,16 +183,10 @@ struct Organiser
     {
         bytes = ReadFile(path);
         document = OfdFixture::OpenPackage(bytes);
-        auto init = QSharedPointer<OfdPageMergeInitView>::create();
-        init->fileName = path;
-        init->fileData = bytes;
-        init->fileManage = document;
-        for (int i = 0; i < document->GetPageCount(); ++i)
-            init->pageScenes << OfdPageRender::CreateSceneAt(document, i, false);
         view.reset(new FormPagesMerge());
         view->resize(1000, 700);
         view->SetViewStatus(status);
-        view->SetInitView(init);
+        view->SetInitView(OrganiserInit::Of(path, bytes, document));
     }
 
     // Each page as its number in its file, prefixed by its file's name when
@@ -358,6 +353,7 @@ private slots:
 
 private:
     QTemporaryDir dir;
+    const qint64 usualMaxPassedPackage = DragDataInfo::MaxPassedPackage();
 };
 
 void TestFormPagesMerge::initTestCase()
@@ -1234,10 +1230,8 @@ namespace {
 
 // A drag over the organiser at a point of a thumbnail (its left or right
 // half, or outside it by dx) or nowhere near one; true when accepted.
-bool DragTo(FormPagesMerge& view, const QPoint& at, const QByteArray& payload, bool drop)
+bool DragTo(FormPagesMerge& view, const QPoint& at, const QMimeData& mime, bool drop)
 {
-    QMimeData mime;
-    mime.setData(DragDataInfo::DataFormate, payload);
     // As a drag arrives: entering makes the organiser the drag's target.
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&view, &enter);
@@ -1250,6 +1244,14 @@ bool DragTo(FormPagesMerge& view, const QPoint& at, const QByteArray& payload, b
     QDropEvent dropped(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&view, &dropped);
     return dropped.isAccepted();
+}
+
+// The same with a payload alone, as programs that carry no package drag.
+bool DragTo(FormPagesMerge& view, const QPoint& at, const QByteArray& payload, bool drop)
+{
+    QMimeData mime;
+    mime.setData(DragDataInfo::DataFormate, payload);
+    return DragTo(view, at, mime, drop);
 }
 
 // The colour at the middle of each drop line shown, as the organiser
@@ -1343,20 +1345,43 @@ void TestFormPagesMerge::dragPayload_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("order");
-    QTest::addColumn<int>("messages");
+    // The pages' texts once saved.
+    QTest::addColumn<QString>("saved");
+    // The first line of each message.
+    QTest::addColumn<QStringList>("said");
 
-    QTest::newRow("a page of another file is copied") << "other" << "1 other-drag:2 2 3" << 0;
-    QTest::newRow("the same file from another organiser is copied") << "twin" << "1 3 2 3" << 0;
-    QTest::newRow("a page beyond the file") << "beyond" << "1 2 3" << 0;
-    QTest::newRow("a file that is gone") << "gone" << "1 2 3" << 1;
-    QTest::newRow("a truncated payload") << "truncated" << "1 2 3" << 1;
+    const QStringList cannotOpen{QStringLiteral("打开文件失败！")};
+    // A drag that names the file only, as programs that carry no package
+    // send it: the page is read from that file.
+    QTest::newRow("a page of another file is copied") << "other" << "1 other-drag:2 2 3" << "A1 B2 A2 A3" << QStringList();
+    QTest::newRow("the same file from another organiser is copied")
+        << "twin" << "1 3 2 3" << "A1 A3 A2 A3" << QStringList();
+    QTest::newRow("a page beyond the file") << "beyond" << "1 2 3" << "A1 A2 A3" << QStringList();
+    QTest::newRow("a file that is gone") << "gone" << "1 2 3" << "A1 A2 A3" << cannotOpen;
+    QTest::newRow("a truncated payload") << "truncated" << "1 2 3" << "A1 A2 A3" << cannotOpen;
+    // A drag that carries the package the dragging window holds: the page
+    // comes from it, whatever the disk holds under the name it gives.
+    QTest::newRow("a carried package, another file of its name on disk")
+        << "carried" << "1 other-drag:2 2 3" << "A1 C2 A2 A3" << QStringList();
+    QTest::newRow("a carried package, no file of its name on disk")
+        << "carried, gone" << "1 gone:2 2 3" << "A1 C2 A2 A3" << QStringList();
+    const QStringList unreadable{FormPagesMerge::DraggedPageUnreadableText()};
+    QTest::newRow("a package that did not come over") << "empty package" << "1 2 3" << "A1 A2 A3" << unreadable;
+    QTest::newRow("a carried package without that page") << "carried, beyond" << "1 2 3" << "A1 A2 A3" << unreadable;
+    QTest::newRow("a carried package that is no package") << "carried, broken" << "1 2 3" << "A1 A2 A3" << unreadable;
+    // Past what another program can be passed at once.
+    QTest::newRow("a package too large to pass from another program")
+        << "too large" << "1 2 3" << "A1 A2 A3" << QStringList{FormPagesMerge::DraggedDocumentTooLargeText()};
+    QTest::newRow("a package too large to pass, from this program")
+        << "too large, this program" << "1 other-drag:2 2 3" << "A1 C2 A2 A3" << QStringList();
 }
 
 void TestFormPagesMerge::dragPayload()
 {
     QFETCH(QString, kind);
     QFETCH(QString, order);
-    QFETCH(int, messages);
+    QFETCH(QString, saved);
+    QFETCH(QStringList, said);
 
     // The fields come back as written; a payload without the sender reads
     // as the three fields alone.
@@ -1367,29 +1392,69 @@ void TestFormPagesMerge::dragPayload()
     QCOMPARE(back.GetPageIndex(), 4);
     QCOMPARE(back.GetPageIndexOrigin(), 7);
     QCOMPARE(back.GetSender(), QStringLiteral("me"));
+    QCOMPARE(back.GetPackageSize(), qint64(-1));
+    // One that carries a package gives its size.
+    DragDataInfo sized;
+    sized.SetPackage("12345");
+    back.SetData(sized.CreateData());
+    QCOMPARE(back.GetPackageSize(), qint64(5));
 
     const QString other = WriteFile(dir, QStringLiteral("other-drag.ofd"), TextPackage(2, QStringLiteral("B")));
+    const QString gone = dir.filePath(QStringLiteral("gone.ofd"));
     Organiser org(WriteFile(dir, QStringLiteral("drop.ofd"), TextPackage(3, QStringLiteral("A"))));
     org.view->resize(1800, 1200);
     org.view->show();
     QVERIFY(QTest::qWaitForWindowExposed(org.view.get()));
-    QByteArray payload;
+    QMimeData mime;
     if (kind == QLatin1String("other"))
-        payload = Payload(other, 1, 1, QStringLiteral("elsewhere"));
+        mime.setData(DragDataInfo::DataFormate, Payload(other, 1, 1, QStringLiteral("elsewhere")));
     else if (kind == QLatin1String("twin"))
-        payload = Payload(org.path, 2, 2, QStringLiteral("elsewhere"));
+        mime.setData(DragDataInfo::DataFormate, Payload(org.path, 2, 2, QStringLiteral("elsewhere")));
     else if (kind == QLatin1String("beyond"))
-        payload = Payload(other, 0, 5, QStringLiteral("elsewhere"));
+        mime.setData(DragDataInfo::DataFormate, Payload(other, 0, 5, QStringLiteral("elsewhere")));
     else if (kind == QLatin1String("gone"))
-        payload = Payload(dir.filePath(QStringLiteral("gone.ofd")), 0, 0, QStringLiteral("elsewhere"));
-    else
-        payload = Payload(other, 1, 1, QString()).left(6);
+        mime.setData(DragDataInfo::DataFormate, Payload(gone, 0, 0, QStringLiteral("elsewhere")));
+    else if (kind == QLatin1String("truncated"))
+        mime.setData(DragDataInfo::DataFormate, Payload(other, 1, 1, QString()).left(6));
+    // A page of another organiser, with its package as the drag carries it.
+    std::unique_ptr<QMimeData> own;
+    if (mime.formats().isEmpty()) {
+        DragDataInfo carried;
+        carried.SetFileName(kind.endsWith(QLatin1String("gone")) ? gone : other);
+        carried.SetPageIndex(1);
+        carried.SetPageIndexOrigin(kind.endsWith(QLatin1String("beyond")) ? 5 : 1);
+        carried.SetSender(QStringLiteral("elsewhere"));
+        const QByteArray package = TextPackage(2, QStringLiteral("C"));
+        carried.SetPackage(package);
+        // Both programs pass no more than this.
+        if (kind.startsWith(QLatin1String("too large")))
+            DragDataInfo::SetMaxPassedPackage(package.size() - 1);
+        own.reset(carried.CreateMimeData());
+        // As another program receives it: what the drag offers, as it came.
+        for (const QString& format : own->formats())
+            mime.setData(format, own->data(format));
+        if (kind == QLatin1String("empty package"))
+            mime.setData(DragDataInfo::PackageFormate, QByteArray());
+        else if (kind.endsWith(QLatin1String("broken")))
+            mime.setData(DragDataInfo::PackageFormate, package.left(package.size() / 2));
+    }
+    const QMimeData& dropped = kind.endsWith(QLatin1String("this program")) ? *own : mime;
     FormMergeItem* first = org.view->GetCell(0);
     const QRect box(first->mapTo(org.view.get(), QPoint(0, 0)), first->size());
-    ModalAnswers answers;
-    QVERIFY(DragTo(*org.view, QPoint(box.right() - 10, box.center().y()), payload, true));
+    QStringList messages;
+    {
+        ModalAnswers answers;
+        const bool taken = DragTo(*org.view, QPoint(box.right() - 10, box.center().y()), dropped, true);
+        DragDataInfo::SetMaxPassedPackage(usualMaxPassedPackage);
+        QVERIFY(taken);
+        for (const QString& message : qAsConst(answers.messages))
+            messages << message.section(QLatin1Char(':'), 1).section(QLatin1Char('\n'), 0, 0);
+    }
+    QCOMPARE(messages, said);
     QCOMPARE(org.Order(), order);
-    QCOMPARE(answers.messages.size(), messages);
+    const QString target = dir.filePath(QStringLiteral("dropped %1.ofd").arg(QTest::currentDataTag()));
+    QVERIFY(org.view->PageSave(target));
+    QCOMPARE(PackageTexts(ReadFile(target)), saved);
 }
 
 void TestFormPagesMerge::exportDialog_data()

@@ -200,8 +200,19 @@ void TestOfdGraphicsNewSeal::ridingSealStaysOnItsEdge()
     preview->MoveSeal(-50, 30);
     QVERIFY(qAbs(px(corner(preview).x()) - (px(100) - px(20))) < 1e-3);
     QVERIFY(qAbs(px(corner(preview).y()) - (y + 30)) < 1e-3);
+    // Along its edge it stays on the page whole, as its strip on the page
+    // is signed.
     preview->MoveSeal(0, 10000);
-    QVERIFY(qAbs(px(corner(preview).y()) - (px(60) - 20)) < 1e-3);
+    QVERIFY(qAbs(px(corner(preview).y()) - (px(60) - px(10))) < 1e-3);
+    preview->MoveSeal(0, -10000);
+    QVERIFY(qAbs(corner(preview).y()) < 1e-3);
+    // A seal longer than the edge stays centred on it.
+    OfdPageSealPreviews::AddSeal(tab.Page(0), sealConfig(1, QString(), false, 20, 80));
+    tab.PaintAll();
+    OfdGraphicsNewSeal* tall = tab.Preview(0, 1);
+    tall->MoveSeal(5, 25);
+    QVERIFY(qAbs(corner(tall).x()) < 1e-3);
+    QVERIFY2(qAbs(corner(tall).y() + 10) < 1e-3, qPrintable(QString::number(corner(tall).y())));
 }
 
 void TestOfdGraphicsNewSeal::keywordSealIsCentredOnTheWord()

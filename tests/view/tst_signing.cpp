@@ -16,6 +16,8 @@
 #include "sign/ofdsignkg.h"
 #include "sign/ofdxmlsignature.h"
 #include "sign/oessealinfo.h"
+#include "sign/ofdgraphicsnewseal.h"
+#include "sign/ofdpagesealpreviews.h"
 #include "sign/sm3.h"
 #include "support/oesstandin.h"
 #include "support/ofdfixture.h"
@@ -27,6 +29,7 @@
 #include "support/scenemouse.h"
 #include "support/sealfixture.h"
 #include "support/signingbyhand.h"
+#include "support/sizedpages.h"
 #include "support/zipbuilder.h"
 #include "view/formofdpage.h"
 #include "view/formofdview.h"
@@ -275,6 +278,8 @@ private slots:
     void eachSealIsSignedOnce();
     void theShownDocumentOfTwoIsSigned_data();
     void theShownDocumentOfTwoIsSigned();
+    void ridingSealLiesOnEveryPage_data();
+    void ridingSealLiesOnEveryPage();
 
 private:
     // Places the free seal and the riding seal on the pages of the
@@ -891,6 +896,123 @@ void TestSigning::theShownDocumentOfTwoIsSigned()
     QCOMPARE(other->IsCheckSign(), overRoot ? SignCheckResult_Failed : SignCheckResult_Passed);
     QStringList problems;
     QVERIFY2(PackageIntegrity::Check(signedPackage, problems), qPrintable(problems.join('\n')));
+}
+
+// A 42 x 42 mm riding seal over pages of other sizes than the first's
+// (210 x 297, 105 x 148, 74 x 106 and 100 x 100 mm), placed along its edge
+// on the first page and perhaps dragged there: every page shows its strip
+// whole and flush with the edge, at the place chosen where the page has
+// room for the seal there and moved just inside where it has not, and the
+// signature verifies in both checks. A preview dragged past the first
+// page's end stays on the page, and so does the strip signed there.
+void TestSigning::ridingSealLiesOnEveryPage_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("along");
+    // Then dragged along the edge by that many pixels.
+    QTest::addColumn<double>("drag");
+    // Where each page's strip lies along its edge.
+    QTest::addColumn<QList<double> >("placed");
+    const QList<double> downFromTheMiddle{128.46, 106, 64, 58};
+    const QList<double> acrossFromTheMiddle{84, 63, 32, 58};
+    QTest::newRow("right edge, the first page's middle") << int(SealPositionType_Right) << 128.46 << 0.0
+                                                         << downFromTheMiddle;
+    QTest::newRow("left edge, the first page's middle") << int(SealPositionType_Left) << 128.46 << 0.0
+                                                        << downFromTheMiddle;
+    QTest::newRow("top edge, the first page's middle") << int(SealPositionType_Top) << 84.0 << 0.0
+                                                       << acrossFromTheMiddle;
+    QTest::newRow("bottom edge, the first page's middle") << int(SealPositionType_Bottom) << 84.0 << 0.0
+                                                          << acrossFromTheMiddle;
+    QTest::newRow("right edge, room on every page") << int(SealPositionType_Right) << 10.0 << 0.0
+                                                    << QList<double>{10, 10, 10, 10};
+    QTest::newRow("right edge, dragged past the first page's foot")
+        << int(SealPositionType_Right) << 128.46 << 10000.0 << QList<double>{255, 106, 64, 58};
+    QTest::newRow("bottom edge, dragged past the first page's left side")
+        << int(SealPositionType_Bottom) << 84.0 << -10000.0 << QList<double>{0, 0, 0, 0};
+}
+
+void TestSigning::ridingSealLiesOnEveryPage()
+{
+    QFETCH(int, type);
+    QFETCH(double, along);
+    QFETCH(double, drag);
+    QFETCH(QList<double>, placed);
+    const QList<QSizeF> sizes{{210, 297}, {105, 148}, {74, 106}, {100, 100}};
+    const QString path = WriteTemp(standIn->Folder(), QStringLiteral("four sizes.ofd"), SizedPages::Package(sizes));
+    QVERIFY(!path.isEmpty());
+    const QList<QSharedPointer<OES_SealInfoEx> > seals = SigningByHand::Seals();
+    QVERIFY(!seals.isEmpty());
+    const bool upright = type == SealPositionType_Left || type == SealPositionType_Right;
+    {
+        ReadingView view({ReadingView::AllPages(OfdFixture::OpenFile(path))}, QSize(700, 500));
+        const QSharedPointer<OES_SealConfig> config =
+            SigningByHand::Placed(seals.at(1), type, 0, upright ? 0 : along, upright ? along : 0);
+        view.container->AddSeal(config);
+        if (drag != 0) {
+            const QList<OfdGraphicsNewSeal*> previews =
+                OfdPageSealPreviews::GetSealPreviews(view.Page(0)->GetPageScene().data());
+            QCOMPARE(previews.size(), 1);
+            previews.first()->MoveSeal(upright ? 0 : float(drag), upright ? float(drag) : 0);
+            // The preview shows the seal where the first page's strip goes.
+            const double shownAlong = upright ? config->position->y : config->position->x;
+            QVERIFY2(qAbs(shownAlong - placed.first()) < 1e-3, qPrintable(QString::number(shownAlong)));
+        }
+        view.container->SignSeal(nullptr);
+    }
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+    QCOMPARE(host->opened.size(), 1);
+    const QByteArray signedCopy = ReadFile(host->opened.first());
+    QCOMPARE(Verify(signedCopy), QStringLiteral("验证成功！"));
+    QString output;
+    QVERIFY2(CheckScript(host->opened.first(), &output) == 0, qPrintable(output));
+
+    OfdFileReader reader;
+    QVERIFY(reader.Open(signedCopy));
+    const QSharedPointer<XmlNode> signature =
+        XmlNode::FromData(reader.GetFileContent(QStringLiteral("Doc_0/Signs/Sign_0/Signature.xml")));
+    QVERIFY(signature);
+    const QList<QSharedPointer<XmlNode> > stamps =
+        signature->GetChildByName(QStringLiteral("SignedInfo"))->GetAllChildByName(QStringLiteral("StampAnnot"));
+    QCOMPARE(stamps.size(), sizes.size());
+    const QSharedPointer<OfdFileManage> document = OfdFixture::OpenPackage(signedCopy);
+    const double strip = 42.0 / sizes.size();
+    const double pxPerMM = 4;
+    for (int i = 0; i < sizes.size(); ++i) {
+        // What shows of the seal: the clip, in the boundary's box.
+        const QStringList boundary = stamps.at(i)->GetAttr(QStringLiteral("Boundary")).split(QLatin1Char(' '));
+        const QStringList clip = stamps.at(i)->GetAttr(QStringLiteral("Clip")).split(QLatin1Char(' '));
+        QCOMPARE(boundary.size(), 4);
+        QCOMPARE(clip.size(), 4);
+        const QRectF shown(boundary.at(0).toDouble() + clip.at(0).toDouble(),
+                           boundary.at(1).toDouble() + clip.at(1).toDouble(), clip.at(2).toDouble(),
+                           clip.at(3).toDouble());
+        const QSizeF page = sizes.at(i);
+        const QRectF expected = type == SealPositionType_Right ? QRectF(page.width() - strip, placed.at(i), strip, 42)
+                                : type == SealPositionType_Left ? QRectF(0, placed.at(i), strip, 42)
+                                : type == SealPositionType_Top  ? QRectF(placed.at(i), 0, 42, strip)
+                                                                : QRectF(placed.at(i), page.height() - strip, 42, strip);
+        const QString where = QStringLiteral("page %1: %2 %3 %4 %5")
+                                  .arg(i + 1)
+                                  .arg(shown.x())
+                                  .arg(shown.y())
+                                  .arg(shown.width())
+                                  .arg(shown.height());
+        QVERIFY2(qAbs(shown.left() - expected.left()) < 1e-3 && qAbs(shown.top() - expected.top()) < 1e-3
+                     && qAbs(shown.right() - expected.right()) < 1e-3
+                     && qAbs(shown.bottom() - expected.bottom()) < 1e-3,
+                 qPrintable(where));
+        // The page shows the strip there, and nothing of the seal elsewhere.
+        const QImage image = OfdPageRender::RenderImageAt(document, i, PagePixels::Param(pxPerMM));
+        const PagePixels::RedInk red = PagePixels::FindRed(image);
+        const QRect inPixels(QRectF(expected.topLeft() * pxPerMM, expected.size() * pxPerMM).toAlignedRect());
+        QVERIFY2(red.count > 100 && inPixels.adjusted(-1, -1, 1, 1).contains(red.box),
+                 qPrintable(where + QStringLiteral(", red %1 in %2 %3 %4 %5")
+                                        .arg(red.count)
+                                        .arg(red.box.x())
+                                        .arg(red.box.y())
+                                        .arg(red.box.width())
+                                        .arg(red.box.height())));
+    }
 }
 
 QTEST_MAIN(TestSigning)
