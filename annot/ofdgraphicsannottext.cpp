@@ -371,10 +371,11 @@ void QGraphicsTextEdit::Watch(bool on)
         QCoreApplication::instance()->removeEventFilter(this);
 }
 
-void QGraphicsTextEdit::focusInEvent(QFocusEvent* event)
+void QGraphicsTextEdit::BeginEditing(Qt::FocusReason reason)
 {
-    QGraphicsTextItem::focusInEvent(event);
+    setTextInteractionFlags(Typing);
     Watch(true);
+    setFocus(reason);
 }
 
 void QGraphicsTextEdit::EndEditing()
@@ -535,10 +536,8 @@ void QGraphicsTextEdit::mousePressEvent(QGraphicsSceneMouseEvent* event)
     if (auto* annot = dynamic_cast<OfdGraphicsAnnotText*>(parentItem()))
         annot->Select(event->modifiers() & Qt::ControlModifier);
     // A press in a box whose typing ended begins it again there.
-    if (!IsEditing() && event->button() == Qt::LeftButton) {
-        setTextInteractionFlags(Typing);
-        setFocus(Qt::MouseFocusReason);
-    }
+    if (!IsEditing() && event->button() == Qt::LeftButton)
+        BeginEditing(Qt::MouseFocusReason);
     QGraphicsTextItem::mousePressEvent(event);
 }
 
@@ -623,7 +622,6 @@ QGraphicsTextEdit* OfdGraphicsAnnotText::CreateTextItem()
 {
     auto* edit = new QGraphicsTextEdit(this);
     edit->SetAnnotText(this);
-    edit->setTextInteractionFlags(QGraphicsTextEdit::Typing);
     const QRectF box = GetBox();
     edit->setPos(box.topLeft());
     edit->SetTextSize(startPoint, endPoint);
@@ -636,7 +634,7 @@ QGraphicsTextEdit* OfdGraphicsAnnotText::CreateTextItem()
     font.setPixelSize(qMax(1, qRound(OfdConvert::OfdMMToPixel(FontSize))));
     edit->FollowWrittenForm(font, OfdConvert::OfdMMToPixel(LineHeight / 2), OfdConvert::OfdMMToPixel(LineHeight),
                             OfdConvert::OfdMMToPixel(Indent), box.width());
-    edit->setFocus(Qt::OtherFocusReason);
+    edit->BeginEditing(Qt::OtherFocusReason);
     connect(edit->document(), &QTextDocument::contentsChanged, this, [this] {
         FitToText();
         // Typed or erased: the document changes while there is text.

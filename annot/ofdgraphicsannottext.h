@@ -67,11 +67,15 @@ public:
     // Wraps the lines at so many columns (none: 0), as the written text is.
     void SetWrapColumns(int columns);
 
-    // The box takes keys from when it gets the focus until the user moves
-    // on from it: a press anywhere outside it, on its page, another page,
-    // beside them or on any control of the program, ends the typing
-    // (EndEditing); only a press in the box begins it again.
+    // The box takes keys from when its typing begins (BeginEditing: made,
+    // or pressed in) until the user moves on from it: a press anywhere
+    // outside it, on its page, another page, beside them or on any control
+    // of the program, ends the typing (EndEditing); only a press in the box
+    // begins it again. Presses are watched for as long as it is typed
+    // into, also when keys reach it without its having the focus (its
+    // scene not active).
     static constexpr Qt::TextInteractionFlags Typing = Qt::TextSelectableByMouse | Qt::TextEditable;
+    void BeginEditing(Qt::FocusReason reason);
     void EndEditing();
     bool IsEditing() const { return textInteractionFlags() & Qt::TextEditable; }
 
@@ -88,7 +92,6 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
     // Watches the program's presses while the box is typed into.
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1314,6 +1314,11 @@ void TestAnnotTextKinds::keysAfterLeavingABoxChangeNothing_data()
     QTest::newRow("36 characters, on the next page of two, 100%") << 1.0 << 2 << 0 << 36 << "next page";
     // The window gives the page its keyboard back (a dialog closed).
     QTest::newRow("36 characters, on a field, then back to the page, 100%") << 1.0 << 1 << 0 << 36 << "field";
+    // No window active, as Qt left the window after full screen: the page's
+    // scene is not active, and keys reach the box without its having the
+    // focus.
+    QTest::newRow("36 characters, on the page, its scene not active, 100%") << 1.0 << 1 << 0 << 36
+                                                                           << "page, scene not active";
 }
 
 void TestAnnotTextKinds::keysAfterLeavingABoxChangeNothing()
@@ -1335,6 +1340,10 @@ void TestAnnotTextKinds::keysAfterLeavingABoxChangeNothing()
     QLineEdit field(page.view->container.get());
     field.move(0, 40);
     field.show();
+    if (where.endsWith(QLatin1String("scene not active"))) {
+        QApplication::setActiveWindow(nullptr);
+        QVERIFY(!page.Scene()->isActive());
+    }
     page.MouseDrag(OfdViewType_AnnotTextBox, SceneMouse::Mm(10, 10), SceneMouse::Mm(50, 18));
     auto* typed = qobject_cast<OfdGraphicsAnnotText*>(page.Drawn().last());
     QVERIFY(typed);
@@ -1344,7 +1353,7 @@ void TestAnnotTextKinds::keysAfterLeavingABoxChangeNothing()
     QCOMPARE(typed->GetText(), text);
 
     FormOfdPage* first = page.view->Page(0);
-    if (where == QLatin1String("page")) {
+    if (where.startsWith(QLatin1String("page"))) {
         page.Click(SceneMouse::Mm(90, 55));
     } else if (where == QLatin1String("beside")) {
         QWidget* strip = first->parentWidget();
@@ -1366,9 +1375,10 @@ void TestAnnotTextKinds::keysAfterLeavingABoxChangeNothing()
         TypeInto(keys, QStringLiteral("R"));
     QCOMPARE(typed->GetText(), text);
     QCOMPARE(page.Drawn().size(), 1);
-    // No caret is left in it.
+    // No caret is left in it (a scene not active shows none).
     QVERIFY(!typed->GetTextItem()->IsEditing());
-    QVERIFY(page.Scene()->focusItem() != typed->GetTextItem());
+    if (page.Scene()->isActive())
+        QVERIFY(page.Scene()->focusItem() != typed->GetTextItem());
 
     // Clicked again, the box takes keys again.
     page.Click(typed->GetBox().center());
