@@ -24,10 +24,11 @@ public:
     // it wraps at maxColumns (Wrap; none when 0), and measures each line in
     // columns (Columns). A column is lineHeight / 2 mm.
     static void parse(QList<OfdTextLine>& lines, const QString& text, double lineHeight, int maxColumns = 0);
-    // The column at which each UTF-16 unit of one line is written: 2
-    // columns for a unit above 127, 1 for the others; a TAB, written as a
-    // space, reaches on to the next multiple of 4. With end, also the
-    // column after the line's last character.
+    // The column at which each UTF-16 unit of one line is written: a
+    // character takes 2 columns when above 127, 1 otherwise, and one
+    // beyond the basic plane (two units) 2, both its units at its column; a
+    // TAB, written as a space, reaches on to the next multiple of 4. With
+    // end, also the column after the line's last character.
     static QVector<int> Columns(const QString& line, int* end = nullptr);
     // Where a line of text wraps when no more than maxColumns columns fit,
     // as a text layout wraps it: before the word that would cross the
