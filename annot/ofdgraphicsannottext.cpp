@@ -359,6 +359,9 @@ private:
     double right = 0;
 };
 
+// The box typed into: one at a time, as the keyboard goes to one place.
+QGraphicsTextEdit* typingBox = nullptr;
+
 } // namespace
 
 // ---- the typing box
@@ -376,7 +379,11 @@ void QGraphicsTextEdit::Watch(bool on)
 {
     if (on == watching || QCoreApplication::instance() == nullptr)
         return;
+    // Typing in one box ends it in any other.
+    if (on && typingBox != nullptr)
+        typingBox->EndEditing();
     watching = on;
+    typingBox = on ? this : nullptr;
     if (on)
         QCoreApplication::instance()->installEventFilter(this);
     else

@@ -74,7 +74,8 @@ public:
     // of the program, ends the typing (EndEditing); only a press in the box
     // begins it again. Presses are watched for as long as it is typed
     // into, also when keys reach it without its having the focus (its
-    // scene not active).
+    // scene not active). One box is typed into at a time: typing that
+    // begins in one ends in any other.
     static constexpr Qt::TextInteractionFlags Typing = Qt::TextSelectableByMouse | Qt::TextEditable;
     void BeginEditing(Qt::FocusReason reason);
     void EndEditing();
