@@ -1426,7 +1426,8 @@ void TestAnnotTextKinds::characterBeyondTheBasicPlaneTakesOneSpacing()
     QFETCH(bool, pasted);
     TextView page(TextPages(2), QSize(900, 700), rate);
     QTRY_VERIFY(page.Ready());
-    page.MouseDrag(OfdViewType_AnnotTextBox, SceneMouse::Mm(20, 10), SceneMouse::Mm(80, 18));
+    // Below the page's lines, beside its square.
+    page.MouseDrag(OfdViewType_AnnotTextBox, SceneMouse::Mm(40, 44), SceneMouse::Mm(95, 52));
     auto* typed = qobject_cast<OfdGraphicsAnnotText*>(page.Drawn().last());
     QVERIFY(typed);
     const QString text = QStringLiteral("a𠀀b");
@@ -1440,7 +1441,7 @@ void TestAnnotTextKinds::characterBeyondTheBasicPlaneTakesOneSpacing()
     const QTextLine shown = typed->GetTextItem()->document()->firstBlock().layout()->lineAt(0);
     const double typedStep = shown.cursorToX(3) - shown.cursorToX(0);
     QVERIFY2(qAbs(typedStep - 3 * column) < 0.5, qPrintable(QString::number(typedStep / column)));
-    page.Click(SceneMouse::Mm(90, 50));
+    page.Click(SceneMouse::Mm(90, 5));
 
     const QByteArray saved = page.Save();
     QVERIFY(!saved.isEmpty());
@@ -1469,6 +1470,9 @@ void TestAnnotTextKinds::characterBeyondTheBasicPlaneTakesOneSpacing()
              qPrintable(QStringList(lefts.keys()).join(QLatin1Char(' '))));
     const double readStep = lefts.value(QStringLiteral("b")) - lefts.value(QStringLiteral("a"));
     QVERIFY2(qAbs(readStep - typedStep) < 0.5, qPrintable(QStringLiteral("%1 %2").arg(readStep).arg(typedStep)));
+    // Copied from the page, as typed.
+    const QString copied = reopened.Scene()->GetPageText();
+    QVERIFY2(copied.contains(text), qPrintable(copied));
 }
 
 // A box that holds only blanks shows nothing: when the user moves on from
