@@ -28,10 +28,24 @@
 
 namespace {
 
-// Columns of one UTF-16 unit that is no TAB.
+// Columns of a character that is no TAB, by its first UTF-16 unit.
 int OwnColumns(QChar unit)
 {
     return unit.unicode() > 127 ? 2 : 1;
+}
+
+// The unit at i is the second half of a character beyond the basic plane
+// (a surrogate pair): one character with the unit before it.
+bool IsPairTail(const QString& text, int i)
+{
+    return i > 0 && text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate();
+}
+
+// The columns the unit at i adds to its line: a character's, by its first
+// unit, none for the second half of a pair.
+int UnitColumns(const QString& text, int i)
+{
+    return IsPairTail(text, i) ? 0 : OwnColumns(text.at(i));
 }
 
 } // namespace
@@ -41,13 +55,15 @@ QVector<int> OfdTextLine::Columns(const QString& line, int* end)
     QVector<int> columns;
     columns.reserve(line.size());
     int counter = 0;
-    for (const QChar unit : line) {
-        if (unit == QLatin1Char('\t')) {
+    for (int i = 0; i < line.size(); ++i) {
+        if (IsPairTail(line, i)) {
+            columns.append(columns.last());
+        } else if (line.at(i) == QLatin1Char('\t')) {
             columns.append(counter);
             counter = (counter / 4 + 1) * 4;
         } else {
             columns.append(counter);
-            counter += OwnColumns(unit);
+            counter += OwnColumns(line.at(i));
         }
     }
     if (end != nullptr)
@@ -115,7 +131,7 @@ int LayOutLine(const QString& text, int start, int maxColumns, QTextBoundaryFind
             int stop = position;
             int reach = column;
             while (stop < next && text.at(stop) != QLatin1Char('\t') && !IsHangingSpace(text.at(stop)))
-                reach += OwnColumns(text.at(stop++));
+                reach += UnitColumns(text, stop++);
             if (any && reach > maxColumns)
                 return end(position);
             column = reach;
@@ -190,7 +206,9 @@ void OfdTextLine::parse(QList<OfdTextLine>& lines, const QString& text, double l
             // A text object places glyphs: a TAB has none, so it is written
             // as a space reaching to the next tab stop.
             line.text += part.at(i) == QLatin1Char('\t') ? QChar(QLatin1Char(' ')) : part.at(i);
-            columns.append(all.at(i));
+            // One spacing a character: a surrogate pair is one.
+            if (!IsPairTail(part, i))
+                columns.append(all.at(i));
         }
         // Runs of equal advances are written once with their count.
         QStringList runs;
@@ -295,9 +313,7 @@ protected:
         // The written characters: a surrogate pair is one.
         QVector<int> starts;
         for (int i = 0; i < text.size(); ++i) {
-            const bool pairTail = text.at(i).isLowSurrogate() && !starts.isEmpty() && starts.last() == i - 1
-                                  && text.at(i - 1).isHighSurrogate();
-            if (!pairTail)
+            if (!IsPairTail(text, i))
                 starts.append(i);
         }
         for (int k = 0; k < starts.size(); ++k) {
@@ -306,13 +322,9 @@ protected:
             // are the columns the space written for it reaches.
             if (text.at(i) == QLatin1Char('\t'))
                 continue;
-            const int length = i + 1 < text.size() && text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()
-                                   ? 2
-                                   : 1;
+            const int length = i + 1 < text.size() && IsPairTail(text, i + 1) ? 2 : 1;
             const QString character = text.mid(i, length);
-            int own = 0;
-            for (const QChar unit : character)
-                own += OwnColumns(unit);
+            const int own = OwnColumns(text.at(i));
             const int at = columns.at(i);
             // The saved text gives a character room up to the next one on
             // its line, the last one up to the box's right edge.
@@ -347,6 +359,9 @@ private:
     double right = 0;
 };
 
+// The box typed into: one at a time, as the keyboard goes to one place.
+QGraphicsTextEdit* typingBox = nullptr;
+
 } // namespace
 
 // ---- the typing box
@@ -364,17 +379,22 @@ void QGraphicsTextEdit::Watch(bool on)
 {
     if (on == watching || QCoreApplication::instance() == nullptr)
         return;
+    // Typing in one box ends it in any other.
+    if (on && typingBox != nullptr)
+        typingBox->EndEditing();
     watching = on;
+    typingBox = on ? this : nullptr;
     if (on)
         QCoreApplication::instance()->installEventFilter(this);
     else
         QCoreApplication::instance()->removeEventFilter(this);
 }
 
-void QGraphicsTextEdit::focusInEvent(QFocusEvent* event)
+void QGraphicsTextEdit::BeginEditing(Qt::FocusReason reason)
 {
-    QGraphicsTextItem::focusInEvent(event);
+    setTextInteractionFlags(Typing);
     Watch(true);
+    setFocus(reason);
 }
 
 void QGraphicsTextEdit::EndEditing()
@@ -535,10 +555,8 @@ void QGraphicsTextEdit::mousePressEvent(QGraphicsSceneMouseEvent* event)
     if (auto* annot = dynamic_cast<OfdGraphicsAnnotText*>(parentItem()))
         annot->Select(event->modifiers() & Qt::ControlModifier);
     // A press in a box whose typing ended begins it again there.
-    if (!IsEditing() && event->button() == Qt::LeftButton) {
-        setTextInteractionFlags(Typing);
-        setFocus(Qt::MouseFocusReason);
-    }
+    if (!IsEditing() && event->button() == Qt::LeftButton)
+        BeginEditing(Qt::MouseFocusReason);
     QGraphicsTextItem::mousePressEvent(event);
 }
 
@@ -623,7 +641,6 @@ QGraphicsTextEdit* OfdGraphicsAnnotText::CreateTextItem()
 {
     auto* edit = new QGraphicsTextEdit(this);
     edit->SetAnnotText(this);
-    edit->setTextInteractionFlags(QGraphicsTextEdit::Typing);
     const QRectF box = GetBox();
     edit->setPos(box.topLeft());
     edit->SetTextSize(startPoint, endPoint);
@@ -636,7 +653,7 @@ QGraphicsTextEdit* OfdGraphicsAnnotText::CreateTextItem()
     font.setPixelSize(qMax(1, qRound(OfdConvert::OfdMMToPixel(FontSize))));
     edit->FollowWrittenForm(font, OfdConvert::OfdMMToPixel(LineHeight / 2), OfdConvert::OfdMMToPixel(LineHeight),
                             OfdConvert::OfdMMToPixel(Indent), box.width());
-    edit->setFocus(Qt::OtherFocusReason);
+    edit->BeginEditing(Qt::OtherFocusReason);
     connect(edit->document(), &QTextDocument::contentsChanged, this, [this] {
         FitToText();
         // Typed or erased: the document changes while there is text.

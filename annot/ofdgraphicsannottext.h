@@ -24,10 +24,11 @@ public:
     // it wraps at maxColumns (Wrap; none when 0), and measures each line in
     // columns (Columns). A column is lineHeight / 2 mm.
     static void parse(QList<OfdTextLine>& lines, const QString& text, double lineHeight, int maxColumns = 0);
-    // The column at which each UTF-16 unit of one line is written: 2
-    // columns for a unit above 127, 1 for the others; a TAB, written as a
-    // space, reaches on to the next multiple of 4. With end, also the
-    // column after the line's last character.
+    // The column at which each UTF-16 unit of one line is written: a
+    // character takes 2 columns when above 127, 1 otherwise, and one
+    // beyond the basic plane (two units) 2, both its units at its column; a
+    // TAB, written as a space, reaches on to the next multiple of 4. With
+    // end, also the column after the line's last character.
     static QVector<int> Columns(const QString& line, int* end = nullptr);
     // Where a line of text wraps when no more than maxColumns columns fit,
     // as a text layout wraps it: before the word that would cross the
@@ -67,11 +68,16 @@ public:
     // Wraps the lines at so many columns (none: 0), as the written text is.
     void SetWrapColumns(int columns);
 
-    // The box takes keys from when it gets the focus until the user moves
-    // on from it: a press anywhere outside it, on its page, another page,
-    // beside them or on any control of the program, ends the typing
-    // (EndEditing); only a press in the box begins it again.
+    // The box takes keys from when its typing begins (BeginEditing: made,
+    // or pressed in) until the user moves on from it: a press anywhere
+    // outside it, on its page, another page, beside them or on any control
+    // of the program, ends the typing (EndEditing); only a press in the box
+    // begins it again. Presses are watched for as long as it is typed
+    // into, also when keys reach it without its having the focus (its
+    // scene not active). One box is typed into at a time: typing that
+    // begins in one ends in any other.
     static constexpr Qt::TextInteractionFlags Typing = Qt::TextSelectableByMouse | Qt::TextEditable;
+    void BeginEditing(Qt::FocusReason reason);
     void EndEditing();
     bool IsEditing() const { return textInteractionFlags() & Qt::TextEditable; }
 
@@ -88,7 +94,6 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
     // Watches the program's presses while the box is typed into.
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -4,6 +4,7 @@
 #include "common/logcategories.h"
 #include "common/writetarget.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QCursor>
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QUuid>
+#include <QWindow>
 #include <QWidget>
 #include <QtMath>
 
@@ -692,6 +694,15 @@ void QtHelper::DelayAsyn(int ms)
 void QtHelper::DelayAsynOneLoop()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 0);
+}
+
+void QtHelper::ActivateWindowOf(QWidget* widget)
+{
+    QWidget* window = widget != nullptr ? widget->window() : nullptr;
+    if (window == nullptr || QApplication::activeWindow() != nullptr || window->windowHandle() == nullptr
+        || QGuiApplication::focusWindow() != window->windowHandle())
+        return;
+    QApplication::setActiveWindow(window);
 }
 
 void QtHelper::SetBackgroundcolor(QWidget* widget, const QColor& color)

@@ -153,6 +153,13 @@ public:
     // which counts as long work (LongWork).
     static void DelayAsyn(int ms);
     static void DelayAsynOneLoop();
+    // To call once a widget that was a window of its own (full screen) is
+    // put back into a window. When it was the active window, Qt hands the
+    // keyboard to the window it went into without making that the active
+    // window: the window's widgets go on as if no window were active (its
+    // graphics scenes inactive, their items typed into without focus) until
+    // the user switches windows. Makes the window active again there.
+    static void ActivateWindowOf(QWidget* widget);
     static void SetBackgroundcolor(QWidget* widget, const QColor& color);
     static void SetBackgroundcolorIncludeChild(QObject* object, const QColor& color);
     static void LayoutClearChild(QBoxLayout* layout);

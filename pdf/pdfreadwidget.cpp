@@ -211,6 +211,7 @@ void PdfReadWidget::setFullScreen(bool full)
     } else {
         ui->horizontalLayout->addWidget(list);
         list->showNormal();
+        QtHelper::ActivateWindowOf(this);
         list->setFocus();
     }
 }

@@ -853,5 +853,6 @@ void FormOfdView::ShowOfdFullScreen(bool on)
         ui->stackedWidgetPage->addWidget(pageManage);
         ui->stackedWidgetPage->setCurrentWidget(pageManage);
         pageManage->showNormal();
+        QtHelper::ActivateWindowOf(this);
     }
 }

@@ -72,6 +72,11 @@ void OfdTypeTextCode::ParseXml(const QSharedPointer<XmlNode>& node)
     OfdHelper::ParseDeltaDoubleValue(node->GetAttr(OfdXmlName::DeltaX), DeltaX);
     OfdHelper::ParseDeltaDoubleValue(node->GetAttr(OfdXmlName::DeltaY), DeltaY);
     text = WithoutLineLayout(node->GetText());
+    offsetPerCharacter = false;
+    if (qMax(DeltaX.size(), DeltaY.size()) != text.size() - 1) {
+        for (int i = 1; i < text.size() && !offsetPerCharacter; ++i)
+            offsetPerCharacter = text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate();
+    }
 }
 
 void OfdTypeTextCode::SetPrePostion(double x, double y)
@@ -94,8 +99,14 @@ bool OfdTypeTextCode::GetChar(int i, QChar& ch, double& x, double& y) const
         y = Y;
         return true;
     }
-    advance(DeltaX, i - 1, x);
-    advance(DeltaY, i - 1, y);
+    if (i < text.size() && TakesNoOffset(i))
+        return true;
+    // The offset that leads to character i.
+    int step = i - 1;
+    for (int k = 1; offsetPerCharacter && k < i && k < text.size(); ++k)
+        step -= TakesNoOffset(k) ? 1 : 0;
+    advance(DeltaX, step, x);
+    advance(DeltaY, step, y);
     return true;
 }
 
@@ -213,6 +224,8 @@ void OfdTypeTextCodeManage::GetCharPositions(const OfdTypeCGTransformManage* tra
         double x = code.GetX();
         double y = code.GetY();
         int place = 0;
+        // Second halves of surrogate pairs passed so far, that took no offset.
+        int tails = 0;
         auto placeAt = [&](int k) {
             for (; place < k; ++place) {
                 advance(code.GetDeltaX(), place, x);
@@ -242,7 +255,9 @@ void OfdTypeTextCodeManage::GetCharPositions(const OfdTypeCGTransformManage* tra
                     runs->insert(i, layout);
             }
             if (!perGlyph) {
-                out.append(placeAt(local));
+                if (code.TakesNoOffset(local))
+                    ++tails;
+                out.append(placeAt(local - tails));
             } else if (run != nullptr && run == current) {
                 // At its first glyph.
                 const int k = i - run->GetCodePosition();

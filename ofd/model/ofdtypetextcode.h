@@ -22,7 +22,10 @@ QString GetTextDeltaList(const QList<double>& values);
 // One "TextCode" of a text object: a start point, the characters (one per
 // UTF-16 unit) and the offsets between consecutive characters, in mm. White
 // space around line breaks is the writer's XML layout: dropped at the ends
-// of the text, one space inside it.
+// of the text, one space inside it. A character beyond the basic plane is
+// two units (a surrogate pair) and takes one offset, its second unit
+// standing where its first does; unless the offsets are exactly one per
+// unit, as some writers give them, which step over both units.
 class OfdTypeTextCode
 {
 public:
@@ -41,6 +44,12 @@ public:
     // position on entry; character 0 starts at X, Y. An offset list shorter
     // than the text repeats its last value. Always true.
     bool GetChar(int i, QChar& ch, double& x, double& y) const;
+    // The offsets step once for a surrogate pair: the unit at i is the
+    // second half of one and takes no offset.
+    bool TakesNoOffset(int i) const
+    {
+        return offsetPerCharacter && i > 0 && text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate();
+    }
     // The offsets as text; a TextCode after the first starts with the step
     // from the previous TextCode's end to its own start.
     QString GetTextDeltaX() const;
@@ -59,6 +68,8 @@ private:
     QList<double> DeltaX;
     QList<double> DeltaY;
     int textCodeIndex = 0;
+    // The text holds a surrogate pair, and the offsets are not one per unit.
+    bool offsetPerCharacter = false;
     double preX = 0;
     double preY = 0;
 };

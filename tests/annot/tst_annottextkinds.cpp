@@ -12,7 +12,9 @@
 #include "ofd/model/ofdaction.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/xmlnode.h"
+#include "ofd/render/boundingrectmanage.h"
 #include "ofd/render/graphicsitemlayermanage.h"
+#include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdannotdata.h"
 #include "ofd/render/ofdpagescene.h"
 #include "support/modalanswers.h"
@@ -270,6 +272,18 @@ void TypeInto(QWidget* widget, const QString& text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+// Characters typed one key each, as a keyboard or an input method gives
+// them: a character beyond the basic plane comes as the two UTF-16 units of
+// one key.
+void TypeCharacters(QWidget* widget, const QString& text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
+        i += length - 1;
+    }
+}
+
 QString Integrity(const QByteArray& package)
 {
     QStringList problems;
@@ -306,6 +320,8 @@ private slots:
     void typedTextLooksTheSameReopened();
     void pastedTextShowsAsWritten_data();
     void pastedTextShowsAsWritten();
+    void characterBeyondTheBasicPlaneTakesOneSpacing_data();
+    void characterBeyondTheBasicPlaneTakesOneSpacing();
     void keysAfterLeavingABoxChangeNothing_data();
     void keysAfterLeavingABoxChangeNothing();
     void blankBoxIsAnEmptyBox_data();
@@ -339,6 +355,9 @@ void TestAnnotTextKinds::textLines_data()
     QTest::newRow("one character") << "x" << QStringList{"x"} << QStringList{""};
     QTest::newRow("empty text") << "" << QStringList() << QStringList();
     QTest::newRow("tabs only") << "\t\t" << QStringList{"  "} << QStringList{"7.196"};
+    // U+20000, two UTF-16 units, is one character of 2 columns.
+    QTest::newRow("a character beyond the basic plane") << "a𠀀b" << QStringList{"a𠀀b"} << QStringList{"1.799 3.598"};
+    QTest::newRow("two of them, then a tab") << "𠀀𠀁\tx" << QStringList{"𠀀𠀁 x"} << QStringList{"g 2 3.598 7.196"};
 }
 
 void TestAnnotTextKinds::textLines()
@@ -1314,6 +1333,11 @@ void TestAnnotTextKinds::keysAfterLeavingABoxChangeNothing_data()
     QTest::newRow("36 characters, on the next page of two, 100%") << 1.0 << 2 << 0 << 36 << "next page";
     // The window gives the page its keyboard back (a dialog closed).
     QTest::newRow("36 characters, on a field, then back to the page, 100%") << 1.0 << 1 << 0 << 36 << "field";
+    // No window active, as Qt left the window after full screen: the page's
+    // scene is not active, and keys reach the box without its having the
+    // focus.
+    QTest::newRow("36 characters, on the page, its scene not active, 100%") << 1.0 << 1 << 0 << 36
+                                                                           << "page, scene not active";
 }
 
 void TestAnnotTextKinds::keysAfterLeavingABoxChangeNothing()
@@ -1335,6 +1359,10 @@ void TestAnnotTextKinds::keysAfterLeavingABoxChangeNothing()
     QLineEdit field(page.view->container.get());
     field.move(0, 40);
     field.show();
+    if (where.endsWith(QLatin1String("scene not active"))) {
+        QApplication::setActiveWindow(nullptr);
+        QVERIFY(!page.Scene()->isActive());
+    }
     page.MouseDrag(OfdViewType_AnnotTextBox, SceneMouse::Mm(10, 10), SceneMouse::Mm(50, 18));
     auto* typed = qobject_cast<OfdGraphicsAnnotText*>(page.Drawn().last());
     QVERIFY(typed);
@@ -1344,7 +1372,7 @@ void TestAnnotTextKinds::keysAfterLeavingABoxChangeNothing()
     QCOMPARE(typed->GetText(), text);
 
     FormOfdPage* first = page.view->Page(0);
-    if (where == QLatin1String("page")) {
+    if (where.startsWith(QLatin1String("page"))) {
         page.Click(SceneMouse::Mm(90, 55));
     } else if (where == QLatin1String("beside")) {
         QWidget* strip = first->parentWidget();
@@ -1366,9 +1394,10 @@ void TestAnnotTextKinds::keysAfterLeavingABoxChangeNothing()
         TypeInto(keys, QStringLiteral("R"));
     QCOMPARE(typed->GetText(), text);
     QCOMPARE(page.Drawn().size(), 1);
-    // No caret is left in it.
+    // No caret is left in it (a scene not active shows none).
     QVERIFY(!typed->GetTextItem()->IsEditing());
-    QVERIFY(page.Scene()->focusItem() != typed->GetTextItem());
+    if (page.Scene()->isActive())
+        QVERIFY(page.Scene()->focusItem() != typed->GetTextItem());
 
     // Clicked again, the box takes keys again.
     page.Click(typed->GetBox().center());
@@ -1376,6 +1405,74 @@ void TestAnnotTextKinds::keysAfterLeavingABoxChangeNothing()
     page.Type(QStringLiteral("。"));
     QVERIFY2(typed->GetText().contains(QStringLiteral("。")), qPrintable(typed->GetText()));
     QCOMPARE(typed->GetText().size(), text.size() + 1);
+}
+
+// A character beyond the basic plane (U+20000, found in personal names) is
+// one character of two columns, typed or pasted: the next one stands two
+// columns on in the box, is written one spacing further, and is drawn
+// there once the file is opened again.
+void TestAnnotTextKinds::characterBeyondTheBasicPlaneTakesOneSpacing_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<bool>("pasted");
+    QTest::newRow("typed, 100%") << 1.0 << false;
+    QTest::newRow("typed, 200%") << 2.0 << false;
+    QTest::newRow("pasted, 100%") << 1.0 << true;
+}
+
+void TestAnnotTextKinds::characterBeyondTheBasicPlaneTakesOneSpacing()
+{
+    QFETCH(double, rate);
+    QFETCH(bool, pasted);
+    TextView page(TextPages(2), QSize(900, 700), rate);
+    QTRY_VERIFY(page.Ready());
+    // Below the page's lines, beside its square.
+    page.MouseDrag(OfdViewType_AnnotTextBox, SceneMouse::Mm(40, 44), SceneMouse::Mm(95, 52));
+    auto* typed = qobject_cast<OfdGraphicsAnnotText*>(page.Drawn().last());
+    QVERIFY(typed);
+    const QString text = QStringLiteral("a𠀀b");
+    if (pasted)
+        page.Paste(text);
+    else
+        TypeCharacters(page.PageView(), text);
+    QCOMPARE(typed->GetText(), text);
+    const double column = SceneMouse::Mm(OfdGraphicsAnnotText::LineHeight / 2, 0).x();
+    // In the box: b three columns right of a.
+    const QTextLine shown = typed->GetTextItem()->document()->firstBlock().layout()->lineAt(0);
+    const double typedStep = shown.cursorToX(3) - shown.cursorToX(0);
+    QVERIFY2(qAbs(typedStep - 3 * column) < 0.5, qPrintable(QString::number(typedStep / column)));
+    page.Click(SceneMouse::Mm(90, 5));
+
+    const QByteArray saved = page.Save();
+    QVERIFY(!saved.isEmpty());
+    const QSharedPointer<XmlNode> written =
+        ReadingView::Scenes(OfdFixture::OpenPackage(saved)).first()->GetAnnotFromFile().first();
+    const QSharedPointer<XmlNode> code =
+        Child(Appearance(written)->GetChildByName(QStringLiteral("TextObject")), QStringLiteral("TextCode"));
+    QVERIFY(code);
+    QCOMPARE(code->GetText(), text);
+    QCOMPARE(code->GetAttr(QStringLiteral("DeltaX")), QStringLiteral("1.799 3.598"));
+
+    // Opened again, b is drawn where it was typed.
+    TextView reopened(saved, QSize(900, 700), rate);
+    QTRY_VERIFY(reopened.Ready());
+    QTRY_VERIFY(reopened.view->Page(0)->IsTextLaidOut());
+    QMap<QString, double> lefts;
+    for (QGraphicsItem* item : reopened.Scene()->items()) {
+        auto* drawn = dynamic_cast<OfdGraphicsText*>(item);
+        QList<QSharedPointer<OfdGraphicsTextInfo> > boxes;
+        if (drawn == nullptr || drawn->GetAllTextInfo(boxes) != 4)
+            continue;
+        for (const QSharedPointer<OfdGraphicsTextInfo>& box : boxes)
+            lefts.insert(box->text, box->sceneRect.left());
+    }
+    QVERIFY2(lefts.contains(QStringLiteral("a")) && lefts.contains(QStringLiteral("b")),
+             qPrintable(QStringList(lefts.keys()).join(QLatin1Char(' '))));
+    const double readStep = lefts.value(QStringLiteral("b")) - lefts.value(QStringLiteral("a"));
+    QVERIFY2(qAbs(readStep - typedStep) < 0.5, qPrintable(QStringLiteral("%1 %2").arg(readStep).arg(typedStep)));
+    // Copied from the page, as typed.
+    const QString copied = reopened.Scene()->GetPageText();
+    QVERIFY2(copied.contains(text), qPrintable(copied));
 }
 
 // A box that holds only blanks shows nothing: when the user moves on from

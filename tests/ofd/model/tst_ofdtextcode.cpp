@@ -41,6 +41,8 @@ private slots:
     void positions_data();
     void positions();
     void severalTextCodes();
+    void characterBeyondTheBasicPlane_data();
+    void characterBeyondTheBasicPlane();
     void glyphIndex_data();
     void glyphIndex();
     void everyCGTransformMapsItsOwnRun();
@@ -99,6 +101,47 @@ void TestOfdTextCode::severalTextCodes()
     QCOMPARE(codes.GetTextDeltaX(), QStringLiteral("5 35 5"));
     QCOMPARE(codes.GetTextDeltaY(), QStringLiteral("0"));
     QCOMPARE(codes.GetStartX(), 10.0f);
+}
+
+// "a𠀀b": U+20000 is two UTF-16 units. Offsets one per character step once
+// over it, its second unit standing on its first; offsets one per unit, as
+// some writers give them, step over both. The walk and the positions agree.
+void TestOfdTextCode::characterBeyondTheBasicPlane_data()
+{
+    QTest::addColumn<QString>("attributes");
+    // Of each unit: a, the pair's halves, b.
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("one offset a character") << "DeltaX=\"1 2\"" << QStringList({"10,20", "11,20", "11,20", "13,20"});
+    QTest::newRow("one offset a unit") << "DeltaX=\"1 2 3\"" << QStringList({"10,20", "11,20", "13,20", "16,20"});
+    QTest::newRow("last offset repeats") << "DeltaX=\"2\"" << QStringList({"10,20", "12,20", "12,20", "14,20"});
+    QTest::newRow("run") << "DeltaX=\"g 2 3\"" << QStringList({"10,20", "13,20", "13,20", "16,20"});
+    QTest::newRow("no offsets") << "" << QStringList({"10,20", "10,20", "10,20", "10,20"});
+    QTest::newRow("vertical") << "DeltaY=\"5 1\"" << QStringList({"10,20", "10,25", "10,25", "10,26"});
+}
+
+void TestOfdTextCode::characterBeyondTheBasicPlane()
+{
+    QFETCH(QString, attributes);
+    QFETCH(QStringList, expected);
+    OfdTypeTextCodeManage codes;
+    codes.ParseXml(element(QStringLiteral("<ofd:TextCode X=\"10\" Y=\"20\" %1>a𠀀b</ofd:TextCode>")
+                               .arg(attributes)));
+    QCOMPARE(codes.GetText(), QStringLiteral("a𠀀b"));
+    QStringList walked;
+    double x = 0;
+    double y = 0;
+    for (int i = 0; i < codes.GetCharCount(); ++i) {
+        QChar ch;
+        QVERIFY(codes.GetChar(i, ch, x, y));
+        walked << QStringLiteral("%1,%2").arg(x).arg(y);
+    }
+    QCOMPARE(walked, expected);
+    QVector<QPointF> positions;
+    codes.GetCharPositions(nullptr, positions);
+    QStringList placed;
+    for (const QPointF& point : positions)
+        placed << QStringLiteral("%1,%2").arg(point.x()).arg(point.y());
+    QCOMPARE(placed, expected);
 }
 
 void TestOfdTextCode::glyphIndex_data()

@@ -705,8 +705,8 @@ void TestOfdGraphicsText::narrowedAtEverySize_data()
 {
     QTest::addColumn<QString>("character");
     // One object per size, laid out in this order; each gives the character
-    // (all its UTF-16 units) half its size as advance, far less than the
-    // stand-in's glyph.
+    // (one offset, also for the two UTF-16 units of one beyond the basic
+    // plane) half its size as advance, far less than the stand-in's glyph.
     QTest::addColumn<QList<double> >("sizes");
     QTest::newRow("larger size first") << "m" << QList<double>{10, 5};
     QTest::newRow("smaller size first") << "w" << QList<double>{4, 12};
@@ -725,7 +725,7 @@ void TestOfdGraphicsText::narrowedAtEverySize()
     for (int k = 0; k < sizes.size(); ++k) {
         objects += text(k + 1, QStringLiteral("Boundary=\"0 0 200 200\" Font=\"6\" Size=\"%1\"").arg(sizes[k]),
                         code(10, 20 + 25 * k, character + QLatin1Char(' '),
-                             QString::number(sizes[k] / 2 / character.size())));
+                             QString::number(sizes[k] / 2)));
     }
     const TextPage page(objects);
     for (int k = 0; k < sizes.size(); ++k) {

@@ -1,0 +1,330 @@
+// Typing into a text box of the whole window under a real window manager
+// (openbox in an X server of the test's own), which gives the keyboard to
+// the windows as they come and go, with the mouse and the keys coming in as
+// the window system delivers them (to the window under the pointer, to the
+// window that has the keyboard). Whatever the window went through before
+// (full screen and back, a dialog, a panel, another tab), a press outside
+// the box ends its typing, keys reach it only while it is typed into, and
+// Tab puts a tab into it.
+
+#include "annot/ofdgraphicsannottext.h"
+#include "app/mainwindow.h"
+#include "common/appparam.h"
+#include "common/appresources.h"
+#include "common/fontmapping.h"
+#include "ofd/render/graphicsitemlayermanage.h"
+#include "ofd/render/ofdpagescene.h"
+#include "organiser/formpagesmerge.h"
+#include "pdf/pdfimagelistview.h"
+#include "pdf/pdfreadwidget.h"
+#include "support/modalanswers.h"
+#include "support/pdffixture.h"
+#include "support/scenemouse.h"
+#include "support/textpagefixture.h"
+#include "support/windowmanagerdisplay.h"
+#include "support/zipbuilder.h"
+#include "view/formofdpage.h"
+#include "view/formofdview.h"
+#include "view/formpagemanage.h"
+
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QWindow>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A press and release at a point of a widget, sent to its window as the
+// window system sends it: the window finds the widget under the point.
+void Click(QWidget* widget, const QPoint& at)
+{
+    QWidget* window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(window, at));
+}
+
+void Click(QWidget* widget)
+{
+    Click(widget, widget->rect().center());
+}
+
+// Keys go to the window that has the keyboard, the release to the one
+// that has it then (Escape ends full screen with its press).
+void Press(Qt::Key key, const QString& text = QString())
+{
+    for (const QTest::KeyAction action : {QTest::Press, QTest::Release}) {
+        if (QWindow* keyboard = QGuiApplication::focusWindow())
+            QTest::sendKeyEvent(action, keyboard, key, text, Qt::NoModifier);
+    }
+}
+
+void Type(const QString& text)
+{
+    for (const QChar c : text)
+        Press(c == QLatin1Char('\t') ? Qt::Key_Tab : Qt::Key_unknown, QString(c));
+}
+
+} // namespace
+
+class TestMainWindowTyping : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestMainWindowTyping(WindowManagerDisplay* display) : display(display) {}
+
+private slots:
+    void initTestCase();
+    void keysAfterLeavingABoxChangeNothing_data();
+    void keysAfterLeavingABoxChangeNothing();
+    void tabGoesIntoTheBox_data();
+    void tabGoesIntoTheBox();
+
+private:
+    // A shown window with a document of two text pages open.
+    std::unique_ptr<MainWindow> OpenWindow(const QString& name);
+    // Puts the window through a state and back to the document, its 注释
+    // tab chosen: what went otherwise, empty when nothing did.
+    QString GoThrough(MainWindow& window, const QString& state);
+    // 文本框, then a click on the first page: the box made there, typed
+    // into; null when none was made.
+    OfdGraphicsAnnotText* MakeBox(MainWindow& window);
+    static QGraphicsView* FirstPage(MainWindow& window);
+    // Clicks the document's tab.
+    static bool ShowTab(MainWindow& window, FormOfdView* view);
+    static void ChooseRibbonTab(MainWindow& window, const QString& word);
+
+    WindowManagerDisplay* display;
+    QTemporaryDir folder;
+};
+
+void TestMainWindowTyping::initTestCase()
+{
+    if (!display->Problem().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no window manager to test under: ") + display->Problem()));
+    QStandardPaths::setTestModeEnabled(true);
+    FontMapping::Install();
+    AppResources::Init();
+    AppParam::Init();
+    FormPagesMerge::Install();
+    QVERIFY(folder.isValid());
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+std::unique_ptr<MainWindow> TestMainWindowTyping::OpenWindow(const QString& name)
+{
+    const QString path = folder.filePath(name);
+    if (!QFile::exists(path)) {
+        ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(TextPageFixture::Package(
+                                        {TextPageFixture::TwoLines(), TextPageFixture::TwoLines()})));
+    }
+    std::unique_ptr<MainWindow> window(new MainWindow);
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(1200, 800);
+    window->show();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        return nullptr;
+    if (!window->OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr))
+        return nullptr;
+    if (!QTest::qWaitFor([&] { return FirstPage(*window) != nullptr && FirstPage(*window)->isVisible(); }))
+        return nullptr;
+    return window;
+}
+
+QGraphicsView* TestMainWindowTyping::FirstPage(MainWindow& window)
+{
+    FormOfdView* view = window.GetCurOfdView();
+    if (view == nullptr || view->GetPageManage() == nullptr)
+        return nullptr;
+    FormOfdPage* page = view->GetPageManage()->GetOfdPageByIndex(0);
+    return page == nullptr ? nullptr : page->GetGraphicsView();
+}
+
+void TestMainWindowTyping::ChooseRibbonTab(MainWindow& window, const QString& word)
+{
+    QTabWidget* ribbon = window.GetCurOfdView()->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    for (int i = 0; i < ribbon->count(); ++i) {
+        if (ribbon->tabText(i).trimmed() == word)
+            Click(ribbon->tabBar(), ribbon->tabBar()->tabRect(i).center());
+    }
+}
+
+QString TestMainWindowTyping::GoThrough(MainWindow& window, const QString& state)
+{
+    FormOfdView* view = window.GetCurOfdView();
+    FormPageManage* pages = view->GetPageManage();
+    if (state.startsWith(QLatin1String("full screen"))) {
+        if (state.contains(QStringLiteral("主页"))) {
+            ChooseRibbonTab(window, QStringLiteral("主页"));
+            Click(view->findChild<QToolButton*>(QStringLiteral("btnSizeFull")));
+        } else {
+            Click(window.findChild<QPushButton*>(QStringLiteral("btnPageFullMin")));
+        }
+        if (!QTest::qWaitFor([pages] { return pages->isWindow() && pages->isFullScreen(); }))
+            return QStringLiteral("full screen not shown");
+        if (!QTest::qWaitFor([pages] { return QGuiApplication::focusWindow() == pages->windowHandle(); }))
+            return QStringLiteral("the full-screen window has not the keyboard");
+        Press(Qt::Key_Escape);
+        if (!QTest::qWaitFor([pages] { return !pages->isWindow() && pages->isVisible(); }))
+            return QStringLiteral("full screen not left");
+    } else if (state == QLatin1String("a dialog")) {
+        // 验章's answer, closed as the user closes it.
+        ModalAnswers answers;
+        ChooseRibbonTab(window, QStringLiteral("主页"));
+        Click(view->findChild<QToolButton*>(QStringLiteral("btnCheckSign")));
+        if (!QTest::qWaitFor([&answers] { return !answers.messages.isEmpty(); }))
+            return QStringLiteral("no answer from 验章");
+        // The window manager gives the keyboard back to the window; where
+        // it gives it to none (it does at times once earlier windows have
+        // gone), the user clicks the window.
+        const auto back = [&window] { return QGuiApplication::focusWindow() == window.windowHandle(); };
+        if (!QTest::qWaitFor(back, 1000))
+            window.activateWindow();
+        if (!QTest::qWaitFor(back))
+            return QStringLiteral("the window has not the keyboard back");
+    } else if (state == QLatin1String("a panel")) {
+        QPushButton* outline = view->findChild<QPushButton*>(QStringLiteral("btnOutline"));
+        Click(outline);
+        Click(outline);
+    } else if (state == QLatin1String("a PDF tab's full screen")) {
+        const QString path = folder.filePath(QStringLiteral("other.pdf"));
+        ZipBuilder::WriteFile(path, PdfFixture::TextPdf({{QStringLiteral("PDF page")}}));
+        if (!window.OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr) || window.GetCurPdfView() == nullptr)
+            return QStringLiteral("the PDF did not open");
+        QWidget* list = window.GetCurPdfView()->pageList();
+        Click(window.GetCurPdfView()->findChild<QToolButton*>(QStringLiteral("btnSizeFull")));
+        if (!QTest::qWaitFor([list] { return list->isFullScreen() && QGuiApplication::focusWindow() == list->windowHandle(); }))
+            return QStringLiteral("the PDF pages not full screen");
+        Press(Qt::Key_Escape);
+        if (!QTest::qWaitFor([list] { return !list->isWindow() && list->isVisible(); }))
+            return QStringLiteral("the PDF's full screen not left");
+        if (!ShowTab(window, view))
+            return QStringLiteral("the document's tab not shown");
+    } else if (state == QLatin1String("another tab")) {
+        const QString path = folder.filePath(QStringLiteral("other.ofd"));
+        ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(TextPageFixture::Package({TextPageFixture::TwoLines()})));
+        if (!window.OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr))
+            return QStringLiteral("the other document did not open");
+        if (!ShowTab(window, view))
+            return QStringLiteral("the document's tab not shown");
+    }
+    ChooseRibbonTab(window, QStringLiteral("注释"));
+    return QString();
+}
+
+bool TestMainWindowTyping::ShowTab(MainWindow& window, FormOfdView* view)
+{
+    QTabWidget* documents = nullptr;
+    for (QTabWidget* candidate : window.findChildren<QTabWidget*>()) {
+        if (candidate->indexOf(view) >= 0)
+            documents = candidate;
+    }
+    if (documents == nullptr)
+        return false;
+    Click(documents->tabBar(), documents->tabBar()->tabRect(documents->indexOf(view)).center());
+    return QTest::qWaitFor([&] { return window.GetCurOfdView() == view && FirstPage(window)->isVisible(); });
+}
+
+OfdGraphicsAnnotText* TestMainWindowTyping::MakeBox(MainWindow& window)
+{
+    FormOfdView* view = window.GetCurOfdView();
+    ChooseRibbonTab(window, QStringLiteral("注释"));
+    Click(view->findChild<QToolButton*>(QStringLiteral("btnAnnotText")));
+    QGraphicsView* page = FirstPage(window);
+    Click(page->viewport(), page->mapFromScene(SceneMouse::Mm(50, 45)));
+    auto* scene = static_cast<OfdPageScene*>(page->scene());
+    const QList<OfdGraphicsAnnot*>& drawn = scene->GetLayerManage()->GetNewAnnots();
+    return drawn.isEmpty() ? nullptr : qobject_cast<OfdGraphicsAnnotText*>(drawn.last());
+}
+
+void TestMainWindowTyping::keysAfterLeavingABoxChangeNothing_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("leave");
+    const QStringList states = {QStringLiteral("fresh"), QStringLiteral("full screen from the bottom bar"),
+                                QStringLiteral("full screen from 主页"), QStringLiteral("a dialog"),
+                                QStringLiteral("a panel"), QStringLiteral("another tab"),
+                                QStringLiteral("a PDF tab's full screen")};
+    for (const QString& state : states) {
+        for (const char* leave : {"page", "toolbar", "bottom bar", "bottom bar's 全屏"})
+            QTest::newRow(qPrintable(state + QStringLiteral(", then a press on the ") + QString::fromUtf8(leave)))
+                << state << QString::fromUtf8(leave);
+    }
+}
+
+void TestMainWindowTyping::keysAfterLeavingABoxChangeNothing()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, leave);
+    std::unique_ptr<MainWindow> window = OpenWindow(QStringLiteral("typing.ofd"));
+    QVERIFY(window != nullptr);
+    const QString problem = GoThrough(*window, state);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    OfdGraphicsAnnotText* box = MakeBox(*window);
+    QVERIFY(box != nullptr);
+    const QString typed = QStringLiteral("Variant A_page line 0123456789ABCDEF 中文");
+    Type(typed);
+    QCOMPARE(box->GetText(), typed);
+
+    QGraphicsView* page = FirstPage(*window);
+    if (leave == QLatin1String("page")) {
+        Click(page->viewport(), page->mapFromScene(SceneMouse::Mm(90, 20)));
+    } else if (leave == QLatin1String("toolbar")) {
+        Click(window->GetCurOfdView()->findChild<QToolButton*>(QStringLiteral("btnAnnotRect")));
+    } else if (leave == QLatin1String("bottom bar")) {
+        Click(window->findChild<QPushButton*>(QStringLiteral("btnViewSinglePageSmooth")));
+    } else {
+        // Keys in full screen too, then back.
+        FormPageManage* pages = window->GetCurOfdView()->GetPageManage();
+        Click(window->findChild<QPushButton*>(QStringLiteral("btnPageFullMin")));
+        QTRY_VERIFY(pages->isFullScreen() && QGuiApplication::focusWindow() == pages->windowHandle());
+        Type(QStringLiteral("中P"));
+        Press(Qt::Key_Escape);
+        QTRY_VERIFY(!pages->isWindow() && pages->isVisible());
+    }
+    Type(QStringLiteral("Q"));
+    for (Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Return})
+        Press(key);
+    Type(QStringLiteral("zz"));
+    QCOMPARE(box->GetText(), typed);
+    QVERIFY(!box->GetTextItem()->IsEditing());
+}
+
+void TestMainWindowTyping::tabGoesIntoTheBox_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("fresh") << "fresh";
+    QTest::newRow("full screen from the bottom bar") << "full screen from the bottom bar";
+    QTest::newRow("full screen from 主页") << "full screen from 主页";
+    QTest::newRow("a dialog") << "a dialog";
+    QTest::newRow("a PDF tab's full screen") << "a PDF tab's full screen";
+}
+
+void TestMainWindowTyping::tabGoesIntoTheBox()
+{
+    QFETCH(QString, state);
+    std::unique_ptr<MainWindow> window = OpenWindow(QStringLiteral("tab.ofd"));
+    QVERIFY(window != nullptr);
+    const QString problem = GoThrough(*window, state);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QString field = window->PageNumEdit()->text();
+    OfdGraphicsAnnotText* box = MakeBox(*window);
+    QVERIFY(box != nullptr);
+    Type(QStringLiteral("Before tab\tafter tab"));
+    QCOMPARE(box->GetText(), QStringLiteral("Before tab\tafter tab"));
+    QCOMPARE(window->PageNumEdit()->text(), field);
+}
+
+int main(int argc, char** argv)
+{
+    return RunUnderWindowManager<TestMainWindowTyping>(argc, argv);
+}
+
+#include "tst_mainwindowtyping.moc"
