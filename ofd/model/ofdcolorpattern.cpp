@@ -44,32 +44,6 @@ int RoundOut(double value)
     return ToTileIndex(value >= 0 ? std::ceil(value) : std::floor(value));
 }
 
-// The part of the painter's logical space that can receive paint, bounded
-// by its clip and its device; false when neither bounds it or the painter's
-// transform cannot be inverted.
-bool GetPaintedArea(QPainter* painter, QRectF& area)
-{
-    bool bounded = false;
-    if (painter->hasClipping()) {
-        area = painter->clipBoundingRect();
-        bounded = true;
-    }
-    const QPaintDevice* device = painter->device();
-    if (device != nullptr && device->width() > 0 && device->height() > 0) {
-        bool invertible = false;
-        const QTransform toLogical = painter->deviceTransform().inverted(&invertible);
-        if (!invertible)
-            return false;
-        // Generous for devices with a pixel ratio: a larger rectangle only
-        // draws a few more tiles.
-        const double ratio = qMax(1.0, device->devicePixelRatioF());
-        const QRectF deviceRect =
-            toLogical.mapRect(QRectF(0, 0, device->width() * ratio, device->height() * ratio));
-        area = bounded ? area & deviceRect : deviceRect;
-        bounded = true;
-    }
-    return bounded;
-}
 } // namespace
 
 int ToEnumReflectMethod(const QString& text)
@@ -92,6 +66,30 @@ void OfdSpecialColor::ParseXml(QSharedPointer<XmlNode>&)
 
 void OfdSpecialColor::DrawBrush(QPainter*, const QRectF&, const QRectF&)
 {
+}
+
+bool OfdSpecialColor::GetPaintedArea(QPainter* painter, QRectF& area)
+{
+    bool bounded = false;
+    if (painter->hasClipping()) {
+        area = painter->clipBoundingRect();
+        bounded = true;
+    }
+    const QPaintDevice* device = painter->device();
+    if (device != nullptr && device->width() > 0 && device->height() > 0) {
+        bool invertible = false;
+        const QTransform toLogical = painter->deviceTransform().inverted(&invertible);
+        if (!invertible)
+            return false;
+        // Generous for devices with a pixel ratio: a larger rectangle only
+        // draws a few more tiles.
+        const double ratio = qMax(1.0, device->devicePixelRatioF());
+        const QRectF deviceRect =
+            toLogical.mapRect(QRectF(0, 0, device->width() * ratio, device->height() * ratio));
+        area = bounded ? area & deviceRect : deviceRect;
+        bounded = true;
+    }
+    return bounded;
 }
 
 OfdSpecialColor_Pattern::OfdSpecialColor_Pattern() = default;
@@ -255,6 +253,9 @@ void OfdSpecialColor_Pattern::DrawBrush(QPainter* painter, const QRectF& target,
     // Smaller steps would take a remainder by zero below and make the tile
     // ranges unbounded; such a pattern is too fine to show anyway.
     if (!(xStep >= 1) || !(yStep >= 1) || !std::isfinite(xStep) || !std::isfinite(yStep))
+        return;
+    // A matrix of a number that is not finite places no tile.
+    if (!ctm.isNull() && ctm->IsNotFinite())
         return;
 
     const int n = ToTileIndex(std::ceil((area.x() + area.width()) / xStep));

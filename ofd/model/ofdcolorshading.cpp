@@ -80,7 +80,85 @@ QPainterPath DiscHull(const QPointF& ca, double ra, const QPointF& cb, double rb
     return hull;
 }
 
+// The part of a convex polygon where p·normal <= offset.
+QPolygonF ClipConvex(const QPolygonF& polygon, const QPointF& normal, double offset)
+{
+    QPolygonF kept;
+    for (int i = 0; i < polygon.size(); ++i) {
+        const QPointF& a = polygon[i];
+        const QPointF& b = polygon[(i + 1) % polygon.size()];
+        const double da = QPointF::dotProduct(a, normal) - offset;
+        const double db = QPointF::dotProduct(b, normal) - offset;
+        if (da <= 0)
+            kept.append(a);
+        if ((da < 0 && db > 0) || (da > 0 && db < 0))
+            kept.append(a + (b - a) * (da / (da - db)));
+    }
+    return kept;
+}
+
+// The part of a convex polygon inside the rectangle.
+QPolygonF ClipToRect(QPolygonF polygon, const QRectF& rect)
+{
+    polygon = ClipConvex(polygon, QPointF(-1, 0), -rect.left());
+    polygon = ClipConvex(polygon, QPointF(1, 0), rect.right());
+    polygon = ClipConvex(polygon, QPointF(0, -1), -rect.top());
+    return ClipConvex(polygon, QPointF(0, 1), rect.bottom());
+}
+
+// The disc within the rectangle, its edge within a quarter pixel.
+QPolygonF DiscInRect(const QPointF& c, double r, const QRectF& rect)
+{
+    const QPointF centre = rect.center();
+    const double reach = Length(rect.bottomRight() - centre);
+    const double apart = Length(c - centre);
+    if (apart - r >= reach || !(r > 0))
+        return QPolygonF();
+    if (apart + reach <= r)
+        return QPolygonF(rect);
+    const double step = std::acos(qMax(-1.0, 1 - 0.25 / r));
+    const int corners = qBound(16, int(std::ceil(2 * M_PI / qMax(step, 1e-9))), 1 << 16);
+    QPolygonF disc;
+    disc.reserve(corners);
+    for (int i = 0; i < corners; ++i) {
+        const double angle = 2 * M_PI * i / corners;
+        disc.append(c + QPointF(std::cos(angle), std::sin(angle)) * r);
+    }
+    return ClipToRect(disc, rect);
+}
+
+// Where the circles past the end of a cone pass within the area: the disc
+// of the end circle and, beyond the chord through its tangent points, the
+// strip between the outer tangents (c1 + n r1 on each, n·u = cosPhi). The
+// same region as DiscHull gives with a far circle, without reaching it.
+QPainterPath ConeBeyondEnd(const QPointF& c1, double r1, const QPointF& u, double cosPhi, const QRectF& area)
+{
+    const QRectF rect = area.adjusted(-1, -1, 1, 1);
+    const QPointF v(-u.y(), u.x());
+    const double sinPhi = std::sqrt(qMax(0.0, 1 - cosPhi * cosPhi));
+    const QPointF n1 = u * cosPhi + v * sinPhi;
+    const QPointF n2 = u * cosPhi - v * sinPhi;
+    QPolygonF strip = ClipConvex(QPolygonF(rect), n1, QPointF::dotProduct(c1, n1) + r1);
+    strip = ClipConvex(strip, n2, QPointF::dotProduct(c1, n2) + r1);
+    strip = ClipConvex(strip, -u, -(QPointF::dotProduct(c1, u) + r1 * cosPhi));
+    QPainterPath region;
+    if (strip.size() >= 3)
+        region.addPolygon(strip);
+    region.closeSubpath();
+    const QPolygonF disc = DiscInRect(c1, r1, rect);
+    if (disc.size() >= 3) {
+        QPainterPath discPath;
+        discPath.addPolygon(disc);
+        discPath.closeSubpath();
+        region = region.united(discPath);
+    }
+    return region;
+}
+
 } // namespace
+
+const double OfdSpecialColor_Shading::RadialBound = 4096;
+const double OfdSpecialColor_Shading::MinRadialReach = 16;
 
 OfdSpecialColor_Shading::OfdSpecialColor_Shading() = default;
 OfdSpecialColor_Shading::~OfdSpecialColor_Shading() = default;
@@ -118,6 +196,12 @@ void OfdSpecialColor_Shading::ParseXml(QSharedPointer<XmlNode>& colour)
     if (shadingType == Shading_Radial) {
         startRadius = OfdConvert::OfdMMToPixel(shading->GetAttr_Double(QStringLiteral("StartRadius"), 0));
         endRadius = OfdConvert::OfdMMToPixel(shading->GetAttr_Double(QStringLiteral("EndRadius"), 0));
+    }
+    // A point or radius that is not a number places no colour: the shading
+    // draws nothing.
+    for (double number : {startPoint.x(), startPoint.y(), endPoint.x(), endPoint.y(), startRadius, endRadius}) {
+        if (!std::isfinite(number))
+            shadingType = 0;
     }
     extend = shading->GetAttr_Int(QStringLiteral("Extend"), 0) & (Extend_Start | Extend_End);
     const QString map = shading->GetAttr(QStringLiteral("MapType"));
@@ -180,7 +264,14 @@ void OfdSpecialColor_Shading::DrawBrush(QPainter* painter, const QRectF& target,
     Q_UNUSED(target)
     if (painter == nullptr || stops.isEmpty())
         return;
-    const QRectF fill = area.adjusted(-2, -2, 2, 2);
+    // Only what the painter can show is filled: the shape may reach far past
+    // the page, and the geometry is bounded by what is filled.
+    QRectF fill = area.adjusted(-2, -2, 2, 2);
+    QRectF painted;
+    if (GetPaintedArea(painter, painted))
+        fill &= painted.adjusted(-2, -2, 2, 2);
+    if (!(fill.width() > 0) || !(fill.height() > 0) || !OfdHelper::IsFiniteRect(fill))
+        return;
     if (shadingType == Shading_Axial)
         DrawAxial(painter, fill);
     else if (shadingType == Shading_Radial)
@@ -247,13 +338,33 @@ QGradientStops OfdSpecialColor_Shading::GetRadialStops(bool reversed, int goesOn
 
 void OfdSpecialColor_Shading::DrawRadial(QPainter* painter, const QRectF& area)
 {
-    const QPointF c0 = startPoint;
-    const QPointF c1 = endPoint;
-    const double r0 = qMax(0.0, startRadius);
-    const double r1 = qMax(0.0, endRadius);
+    QPointF c0 = startPoint;
+    QPointF c1 = endPoint;
+    double r0 = qMax(0.0, startRadius);
+    double r1 = qMax(0.0, endRadius);
+    // Qt works out radial gradients in single precision: circles far larger
+    // than the area, or far from it, overflow there. Such circles are scaled
+    // about the area's centre until they are within a bound of its size;
+    // the scaling keeps how the circles lie to each other, and what it
+    // changes lies far outside what is shown. Real shadings are well within.
+    const QPointF centre = area.center();
+    const double limit = RadialBound * qMax(MinRadialReach, Length(area.bottomRight() - centre));
+    const double farthest = qMax(qMax(Length(c0 - centre), Length(c1 - centre)), qMax(r0, r1));
+    if (!std::isfinite(farthest))
+        return;
+    if (farthest > limit) {
+        const double k = limit / farthest;
+        c0 = centre + (c0 - centre) * k;
+        c1 = centre + (c1 - centre) * k;
+        r0 *= k;
+        r1 *= k;
+    }
     const double d = Length(c1 - c0);
     const double dr = r1 - r0;
-    if ((d == 0 && dr == 0) || !std::isfinite(d) || !std::isfinite(dr))
+    // Circles that neither move nor grow at the bound's precision are one
+    // circle: no parameter is found off it.
+    const double still = limit * 1e-12;
+    if ((d <= still && qAbs(dr) <= still) || !std::isfinite(d) || !std::isfinite(dr))
         return;
     // Qt runs its extended radial gradient from the focal circle (0) to the
     // centre circle (1) and gives each point the colour of the larger of the
@@ -285,16 +396,13 @@ void OfdSpecialColor_Shading::DrawRadial(QPainter* painter, const QRectF& area)
     // The forward run found only parameters past the end there, which its
     // transparent end stop hid; the backward run goes on top, clipped with
     // hard edges so that it takes exactly the pixels the forward run left.
-    QPainterPath beyondEnd;
-    if (dr < 0) {
-        // The circles shrink to a point past the end.
-        beyondEnd = DiscHull(c1, r1, c0 + (c1 - c0) * (1 + r1 / -dr), 0);
-    } else {
-        // They grow more slowly than they move: far enough on, they leave
-        // the area.
-        const double t = 2 + (r1 + FarthestCorner(c1, area)) / (d - dr);
-        beyondEnd = DiscHull(c1, r1, c0 + (c1 - c0) * t, r0 + dr * t);
-    }
+    // The circles shrink to a point past the end, or grow more slowly than
+    // they move, so that far enough on they leave the area.
+    const double t = dr < 0 ? 1 + r1 / -dr : 2 + (r1 + FarthestCorner(c1, area)) / (d - dr);
+    // Nearly as fast as they move, they take that far: the hull is then
+    // taken within the area.
+    const QPainterPath beyondEnd = d * t <= limit ? DiscHull(c1, r1, c0 + (c1 - c0) * t, dr < 0 ? 0 : r0 + dr * t)
+                                                  : ConeBeyondEnd(c1, r1, (c1 - c0) / d, -dr / d, area);
     QRadialGradient backward(c0, r0, c1, r1);
     backward.setStops(GetRadialStops(true, extend));
     painter->save();

@@ -22,6 +22,10 @@ public:
     enum EN_MapType { Map_Direct = 0, Map_Repeat = 1, Map_Reflect = 2 };
     // Bits of "Extend": 1 goes on beyond the start, 2 beyond the end.
     enum EN_Extend { Extend_Start = 1, Extend_End = 2 };
+    // A radial shading's circles are kept within this many times the reach
+    // of the filled area from its centre (at least MinRadialReach pixels).
+    static const double RadialBound;
+    static const double MinRadialReach;
 
     OfdSpecialColor_Shading();
     ~OfdSpecialColor_Shading() override;

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cmath>
+
 const double OfdConvert::MM_PerInch = 25.4;
 double OfdConvert::Px_PerInch = 96.0;
 double OfdConvert::PxOfOneMM = 96.0 / 25.4;
@@ -30,6 +32,11 @@ void OfdConvert::Init()
 double OfdConvert::OfdMMToPixel(double mm)
 {
     return mm * PxOfOneMM;
+}
+
+bool OfdConvert::IsFiniteInPixels(double mm)
+{
+    return std::isfinite(OfdMMToPixel(mm));
 }
 
 double OfdConvert::OfdPixelToMM(double px)

@@ -27,6 +27,9 @@ public:
     static void Init();
 
     static double OfdMMToPixel(double mm);
+    // Whether a length read from a file stays a number once in pixels: a
+    // position of 1e308 mm is finite, its pixels are not.
+    static bool IsFiniteInPixels(double mm);
     static double OfdPixelToMM(double px);
     static QPointF OfdMMToPixel(const QPointF& mm);
     static QPointF OfdPixelToMM(const QPointF& px);

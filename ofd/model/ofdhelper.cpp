@@ -155,6 +155,12 @@ QSharedPointer<QRectF> OfdHelper::PasrseRect2(const QString& text)
     return QSharedPointer<QRectF>::create(PasrseRect(text));
 }
 
+bool OfdHelper::IsFiniteRect(const QRectF& rect)
+{
+    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
+           && std::isfinite(rect.height());
+}
+
 QString OfdHelper::GetBoundary(const QRectF& rect)
 {
     return NumberListText({rect.x(), rect.y(), rect.width(), rect.height()});

@@ -60,6 +60,8 @@ public:
     // four tokens.
     static QRectF PasrseRect(const QString& text);
     static QSharedPointer<QRectF> PasrseRect2(const QString& text);
+    // Whether all four numbers of a box are finite.
+    static bool IsFiniteRect(const QRectF& rect);
     static QString GetBoundary(const QRectF& rect);
     // Empty text gives def; otherwise "true" in any letter case.
     static bool ParseBoolAttr(const QString& text, bool def);

@@ -140,6 +140,7 @@ void OfdPageItem::ParseXml(QSharedPointer<XmlNode>& element)
         return;
     id = node->GetAttr_Int(PageItem_ID, 0);
     boundary = OfdHelper::PasrseRect(node->GetAttr(PageItem_Boundary));
+    notFinite = !OfdHelper::IsFiniteRect(boundary);
     visible = OfdHelper::ParseBoolAttr(node->GetAttr(QStringLiteral("Visible")), true);
     alpha = quint8(OfdHelper::ParseAlpha(node->GetAttr(OfdXmlName::Alpha)));
     const QString drawParamText = node->GetAttr(OfdXmlName::DrawParam);
@@ -151,6 +152,7 @@ void OfdPageItem::ParseXml(QSharedPointer<XmlNode>& element)
         OfdHelper::GetCTMFromText(ctmText, parsed);
         if (parsed.IsValidate())
             MakeRare().ctm.reset(new OfdTypeCTM(parsed));
+        notFinite = notFinite || parsed.IsNotFinite();
     }
     QSharedPointer<XmlNode> actionsNode = node->GetChildByName(QStringLiteral("Actions"));
     if (!actionsNode.isNull()) {
@@ -348,6 +350,7 @@ void OfdPageItemText::ParseXml(QSharedPointer<XmlNode>& element)
             if (textCodes.isNull())
                 textCodes = QSharedPointer<OfdTypeTextCodeManage>::create();
             textCodes->ParseXml(child);
+            notFinite = notFinite || !textCodes->IsFinite();
         } else if (name == OfdXmlName::CGTransform) {
             // Each element maps its own run of characters; files with one
             // element per cluster need all of them.
@@ -428,6 +431,7 @@ void OfdPageItemPath::ParseXml(QSharedPointer<XmlNode>& element)
         if (name == OfdXmlName::AbbreviatedData) {
             // Reading gives the pixel numbers too.
             pathData.ParseXml(child);
+            notFinite = notFinite || !pathData.IsFinite();
         } else if (name == OfdXmlName::FillColor) {
             fillColor = ParseColor(child);
         } else if (name == OfdXmlName::StrokeColor) {

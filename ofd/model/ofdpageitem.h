@@ -91,6 +91,10 @@ public:
     // Unset when the element has no CTM.
     const OfdTypeCTM& GetCTM() const;
     bool IsVisible() const { return visible; }
+    // A number that places the object (its Boundary, CTM, path data or
+    // text positions) is not finite: nothing of it can be placed, and the
+    // page leaves it out on every road.
+    bool IsNotFinite() const { return notFinite; }
     // "Alpha": how much the whole graphic unit shows, 0 (nothing) to 255
     // (all), whatever it draws; 255 when absent or malformed
     // (OfdHelper::ParseAlpha).
@@ -182,6 +186,7 @@ protected:
     QRectF boundary;
     int id = 0;
     bool visible = true;
+    bool notFinite = false;
     quint8 alpha = 255;
 };
 

@@ -5,6 +5,8 @@
 
 #include <QVarLengthArray>
 
+#include <cmath>
+
 namespace {
 
 const QString kCommandLetters = QStringLiteral("SMLQBAC");
@@ -113,8 +115,10 @@ void OfdTypeAbbreviatedData::ParseAbbreviatedData(const QString& text)
         current->values.reserve(int(numbers.size()));
         current->valuesQt.reserve(int(numbers.size()));
         for (double v : qAsConst(numbers)) {
+            const double pixels = OfdConvert::OfdMMToPixel(v);
+            finite = finite && std::isfinite(pixels);
             current->values.append(v);
-            current->valuesQt.append(OfdConvert::OfdMMToPixel(v));
+            current->valuesQt.append(pixels);
         }
         numbers.clear();
         items.append(current);

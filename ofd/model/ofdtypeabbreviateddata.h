@@ -71,9 +71,12 @@ public:
     QString PathText() const;
 
     const QList<QSharedPointer<OfdAbbreviatedDataItem> >& GetItems() const { return items; }
+    // Whether every number read so far is a number in pixels too.
+    bool IsFinite() const { return finite; }
 
 private:
     QList<QSharedPointer<OfdAbbreviatedDataItem> > items;
+    bool finite = true;
 };
 
 #endif // OFDTYPEABBREVIATEDDATA_H

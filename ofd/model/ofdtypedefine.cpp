@@ -7,11 +7,14 @@
 #include "ofd/model/ofdpageitem.h"
 #include "ofd/model/ofdcolorpattern.h"
 #include "ofd/model/ofdcolorshading.h"
+#include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/ofdxmlpageblock.h"
 
 #include <QDebug>
 #include <QStringList>
+
+#include <cmath>
 
 // ---- OfdTypeCTM
 
@@ -29,6 +32,7 @@ void OfdTypeCTM::SetValue(double a, double b, double c, double d, double e, doub
     m[4] = e;
     m[5] = f;
     valid = true;
+    notFinite = false;
 }
 
 void OfdTypeCTM::SetValue(const QList<double>& values)
@@ -37,6 +41,13 @@ void OfdTypeCTM::SetValue(const QList<double>& values)
         if (QtHelper::IsShowDebugMessage)
             qCDebug(lcModel) << "OfdTypeCTM::SetValue size not 6!";
         return;
+    }
+    for (int i = 0; i < 6; ++i) {
+        if (!(i < 4 ? std::isfinite(values[i]) : OfdConvert::IsFiniteInPixels(values[i]))) {
+            valid = false;
+            notFinite = true;
+            return;
+        }
     }
     SetValue(values[0], values[1], values[2], values[3], values[4], values[5]);
 }

@@ -27,8 +27,13 @@ public:
 
     void SetValue(double a, double b, double c, double d, double e, double f);
     // Exactly six numbers set the matrix; any other count leaves it as it was.
+    // Six of which one is not finite (or, for the offsets, not finite in
+    // pixels) leave it unset and mark it as such.
     void SetValue(const QList<double>& values);
     bool IsValidate() const { return valid; }
+    // Written with six numbers, not all of them finite: what the matrix
+    // places cannot be placed, and is left out.
+    bool IsNotFinite() const { return notFinite; }
     bool IsIdentity() const;
     // a b c d e f in 6 significant digits; "" when unset.
     QString GetCTMText() const;
@@ -44,6 +49,7 @@ public:
 
 private:
     bool valid = false;
+    bool notFinite = false;
     double m[6] = {0, 0, 0, 0, 0, 0};
 };
 

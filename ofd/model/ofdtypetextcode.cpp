@@ -1,5 +1,6 @@
 #include "ofd/model/ofdtypetextcode.h"
 
+#include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdxmlname.h"
 
@@ -77,6 +78,17 @@ void OfdTypeTextCode::ParseXml(const QSharedPointer<XmlNode>& node)
         for (int i = 1; i < text.size() && !offsetPerCharacter; ++i)
             offsetPerCharacter = text.at(i).isLowSurrogate() && text.at(i - 1).isHighSurrogate();
     }
+    // The sums are the last places: a finite offset after another can
+    // still lead past any number.
+    double lastX = 0;
+    double lastY = 0;
+    GetLastPostion(lastX, lastY);
+    finite = OfdConvert::IsFiniteInPixels(X) && OfdConvert::IsFiniteInPixels(Y)
+             && OfdConvert::IsFiniteInPixels(lastX) && OfdConvert::IsFiniteInPixels(lastY);
+    for (const QList<double>* offsets : {&DeltaX, &DeltaY}) {
+        for (double offset : *offsets)
+            finite = finite && OfdConvert::IsFiniteInPixels(offset);
+    }
 }
 
 void OfdTypeTextCode::SetPrePostion(double x, double y)
@@ -140,6 +152,7 @@ void OfdTypeTextCodeManage::ParseXml(const QSharedPointer<XmlNode>& node)
         code.SetPrePostion(x, y);
     }
     code.ParseXml(node);
+    finite = finite && code.IsFinite();
     textCodes.append(code);
 }
 

@@ -60,6 +60,8 @@ public:
     double GetY() const { return Y; }
     const QList<double>& GetDeltaX() const { return DeltaX; }
     const QList<double>& GetDeltaY() const { return DeltaY; }
+    // Whether X, Y, every offset and where they lead are numbers in pixels.
+    bool IsFinite() const { return finite; }
 
 private:
     QString text;
@@ -72,6 +74,7 @@ private:
     bool offsetPerCharacter = false;
     double preX = 0;
     double preY = 0;
+    bool finite = true;
 };
 
 class OfdTypeCGTransform;
@@ -117,6 +120,8 @@ public:
     float GetStartX() const;
     float GetStartY() const;
     int GetTextCodeCount() const { return textCodes.size(); }
+    // Whether every TextCode so far IsFinite.
+    bool IsFinite() const { return finite; }
     const OfdTypeTextCode& GetTextCode(int i) const { return textCodes.at(i); }
     // The position of every character, in mm, in character order, at most
     // limit characters, the first ones. A TextCode's offsets step from
@@ -139,6 +144,7 @@ private:
     // Held inline: nearly every text object has one TextCode, and a page can
     // hold a hundred thousand text objects.
     QVarLengthArray<OfdTypeTextCode, 1> textCodes;
+    bool finite = true;
 };
 
 // One "CGTransform": the glyphs of the embedded font that draw a run of

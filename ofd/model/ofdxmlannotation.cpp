@@ -1,6 +1,8 @@
 #include "ofd/model/ofdxmlannotation.h"
+#include "common/logcategories.h"
 
 #include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdxmlannotations.h"
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/model/xmlnode.h"
@@ -24,6 +26,12 @@ void PageAnnotAppearance::Parse(QSharedPointer<XmlNode>& element)
     const QSharedPointer<PageAnnot> annot = GetPageAnnot();
     if (!annot.isNull() && annot->GetParentAnnotation() != nullptr)
         pageBlock->SetItemLimit(annot->GetParentAnnotation()->GetItemLimit());
+    // The appearance's Boundary places all its objects: without a number
+    // there, none of them is placed.
+    if (!OfdHelper::IsFiniteRect(OfdHelper::PasrseRect(GetBoundary()))) {
+        qCWarning(lcModel) << "annotation appearance left out: a number that places it is not finite";
+        return;
+    }
     pageBlock->ParseXml(node, QSharedPointer<OfdGraphicsItemParent>());
 }
 

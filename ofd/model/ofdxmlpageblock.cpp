@@ -3,12 +3,14 @@
 #include "common/workahead.h"
 
 #include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdpagelayer.h"
 #include "ofd/model/ofdpageitem.h"
 #include "ofd/model/ofdxmlannotation.h"
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlresmanage.h"
+#include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/ofdgraphicsitemparent.h"
 
@@ -64,6 +66,16 @@ void ReadObjects(const QList<QSharedPointer<OfdPageItem> >& items, const QList<Q
     // until none are left.
     RunInPieces(items.size(), kObjectPieceSize, helpers + 1,
                 [&items, &elements](int from, int to) { ReadRange(items, elements, from, to); });
+}
+// Whether the Boundary and CTM of a composite object are numbers: one that
+// is not cannot be placed.
+bool IsFinitelyPlaced(const QSharedPointer<XmlNode>& element)
+{
+    if (!OfdHelper::IsFiniteRect(OfdHelper::PasrseRect(element->GetAttr_Boundary())))
+        return false;
+    OfdTypeCTM ctm;
+    OfdHelper::GetCTMFromText(element->GetAttr_CTM(), ctm);
+    return !ctm.IsNotFinite();
 }
 } // namespace
 
@@ -148,6 +160,10 @@ void OfdXmlPageBlock::ParseXml(QSharedPointer<XmlNode>& node,
             QSharedPointer<XmlNode> content = unit->GetChildByName(OfdXmlName::Content);
             if (content.isNull() || !itemLimit->Take())
                 continue;
+            if (!IsFinitelyPlaced(child)) {
+                ReportNotFinite(QStringLiteral("composite object"), child->GetAttr_Int(OfdXmlName::ID, 0));
+                continue;
+            }
             QSharedPointer<OfdGraphicsItemParentCompositeObject> composite =
                 QSharedPointer<OfdGraphicsItemParentCompositeObject>::create();
             composite->SetOuterGroup(group);
@@ -175,8 +191,8 @@ void OfdXmlPageBlock::ParseXml(QSharedPointer<XmlNode>& node,
                 pendingElements.append(child);
             } else {
                 item->ParseXml(child);
-                AddGraphicUnit(item);
-                if (pictureWatch != nullptr && group.isNull() && name == QLatin1String("ImageObject"))
+                if (AddGraphicUnit(item) && pictureWatch != nullptr && group.isNull()
+                    && name == QLatin1String("ImageObject"))
                     pictureWatch->PictureRead(item);
             }
         }
@@ -184,9 +200,22 @@ void OfdXmlPageBlock::ParseXml(QSharedPointer<XmlNode>& node,
     readPending();
 }
 
-void OfdXmlPageBlock::AddGraphicUnit(const QSharedPointer<OfdPageItem>& item)
+bool OfdXmlPageBlock::AddGraphicUnit(const QSharedPointer<OfdPageItem>& item)
 {
+    if (item->IsNotFinite()) {
+        ReportNotFinite(QStringLiteral("object"), item->GetID());
+        return false;
+    }
     pageItemManage->AddItem(item);
+    return true;
+}
+
+void OfdXmlPageBlock::ReportNotFinite(const QString& what, int id)
+{
+    // Once a block: a page of such objects would fill the log.
+    if (!notFiniteReported)
+        qCWarning(lcModel) << what << id << "left out: a number that places it is not finite";
+    notFiniteReported = true;
 }
 
 void OfdXmlPageBlock::SetParentLayer(const QSharedPointer<OfdXmlPageLayer>& layer)

@@ -91,7 +91,9 @@ public:
     // Parses the children of node, giving group (null at the top) to the
     // objects made at this level.
     void ParseXml(QSharedPointer<XmlNode>& node, QSharedPointer<OfdGraphicsItemParent> group);
-    void AddGraphicUnit(const QSharedPointer<OfdPageItem>& item);
+    // Adds a parsed object, unless a number that places it is not finite
+    // (OfdPageItem::IsNotFinite); false when it is left out.
+    bool AddGraphicUnit(const QSharedPointer<OfdPageItem>& item);
     QSharedPointer<OfdPageItemManage> GetPageItemManage() const { return pageItemManage; }
 
     void SetParentLayer(const QSharedPointer<OfdXmlPageLayer>& layer);
@@ -124,6 +126,8 @@ public:
     void SetPictureWatch(OfdPictureWatch* watch) { pictureWatch = watch; }
 
 private:
+    void ReportNotFinite(const QString& what, int id);
+
     QWeakPointer<OfdXmlPageBlock> current;
     QSharedPointer<PageBlockParent> parent;
     QSharedPointer<OfdFileManageBase> fileManage;
@@ -134,6 +138,7 @@ private:
     // The composite units being expanded, outermost first.
     QList<int> unitPath;
     bool cycleReported = false;
+    bool notFiniteReported = false;
 };
 
 #endif // OFDXMLPAGEBLOCK_H

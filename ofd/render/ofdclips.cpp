@@ -1,4 +1,5 @@
 #include "ofd/render/ofdclips.h"
+#include "common/logcategories.h"
 
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdhelper.h"
@@ -7,6 +8,8 @@
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/ofdgraphicspath.h"
+
+#include <cmath>
 
 namespace {
 
@@ -27,6 +30,23 @@ QSharedPointer<QPainterPath> CombinePaths(const QList<QSharedPointer<Part> >& pa
             result.reset(new QPainterPath(combine(*result, *path)));
     }
     return result;
+}
+
+// Every point of the path is a number: Qt's clipper fails on any other.
+bool IsFinitePath(const QPainterPath& path)
+{
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        if (!std::isfinite(element.x) || !std::isfinite(element.y))
+            return false;
+    }
+    return true;
+}
+
+// A debug message: a page can hold many such areas.
+void ReportLeftOut()
+{
+    qCDebug(lcRender) << "clip area left out: a number that places it is not finite";
 }
 
 } // namespace
@@ -52,6 +72,14 @@ void OfdClipPath::Parse(const QSharedPointer<XmlNode>& element, QTransform& tran
 {
     if (element.isNull())
         return;
+    // A number that is not finite in the Boundary, the matrices or the data
+    // leaves the path out: the area then does not narrow its clip, as one
+    // without a path.
+    const QString boundaryText = element->GetAttr_Boundary();
+    if (!boundaryText.isEmpty() && !OfdHelper::IsFiniteRect(OfdHelper::PasrseRect(boundaryText))) {
+        ReportLeftOut();
+        return;
+    }
     QTransform pathTransform = BoundaryTransform(element, transform);
     // The area's path is a graphic unit of its own: its matrix maps the data
     // before the Boundary origin and the area's matrix place it.
@@ -68,6 +96,10 @@ void OfdClipPath::Parse(const QSharedPointer<XmlNode>& element, QTransform& tran
         return;
     data.reset(new OfdTypeAbbreviatedData);
     data->ParseXml(dataNode);
+    if (pathCtm.IsNotFinite() || !data->IsFinite()) {
+        ReportLeftOut();
+        return;
+    }
     data->ToValuesQt();
     // The rule reads like a path object's: only "Even-Odd" fills odd-even.
     const QString rule = element->GetAttr(OfdPageItemPath::PageItem_Rule, OfdPageItemPath::Path_Rule_NoneZero);
@@ -79,6 +111,11 @@ void OfdClipPath::Parse(const QSharedPointer<XmlNode>& element, QTransform& tran
     // radii, angle and flags are not points and must not be transformed.
     if (!pathTransform.isIdentity())
         *path = pathTransform.map(*path);
+    // Finite numbers can still lead past any number once mapped.
+    if (!IsFinitePath(*path)) {
+        ReportLeftOut();
+        return;
+    }
     painterPath = path;
 }
 
@@ -96,6 +133,10 @@ void OfdClipArea::Parse(const QSharedPointer<XmlNode>& node)
     if (!ctmText.isEmpty()) {
         ctm.reset(new OfdTypeCTM);
         OfdHelper::GetCTMFromText(ctmText, *ctm);
+        if (ctm->IsNotFinite()) {
+            ReportLeftOut();
+            return;
+        }
     }
     QTransform transform;
     if (!ctm.isNull() && ctm->IsValidate())

@@ -11,6 +11,7 @@
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/model/ofdxmlresmanage.h"
 #include "ofd/render/ofdpageexport.h"
+#include "ofd/render/ofdgraphicsitem.h"
 #include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/ofdtoimage.h"
@@ -57,6 +58,8 @@ private slots:
     void pagesNamingOnePartExportOneAtATime();
     void pagesNamingOnePartParseItOnce();
     void pagesOfOneIdDrawTheirOwnContent();
+    void numberNotFiniteLeavesOutOnlyItsOwner_data();
+    void numberNotFiniteLeavesOutOnlyItsOwner();
 };
 
 void TestHostilePages::initTestCase()
@@ -370,6 +373,111 @@ void TestHostilePages::pagesOfOneIdDrawTheirOwnContent()
         QCOMPARE(scene->GetPageIndex(), i);
         QCOMPARE(scene->GetAnnotFromFile().size(), 1 - i);
     }
+}
+
+// A number that is not finite (or is not once in pixels) where it places
+// something leaves that out: the object, or the clip area, it belongs to.
+// The page draws and reads as if that were not there; everything else on
+// it stays as it was.
+void TestHostilePages::numberNotFiniteLeavesOutOnlyItsOwner_data()
+{
+    QTest::addColumn<QString>("objects");
+    // The page as it should draw: without what was left out.
+    QTest::addColumn<QString>("without");
+
+    const auto path = [](const QString& attributes, const QString& data) {
+        return QStringLiteral("<ofd:PathObject ID=\"4\" Boundary=\"%1\" Fill=\"true\" Stroke=\"false\" %2>"
+                              "<ofd:FillColor Value=\"0 0 255\"/><ofd:AbbreviatedData>%3</ofd:AbbreviatedData>"
+                              "</ofd:PathObject>")
+            .arg(attributes.contains(QLatin1String("Boundary=")) ? QString() : QStringLiteral("50 10 40 40"),
+                 attributes, data)
+            .replace(QLatin1String("Boundary=\"\" "), QString());
+    };
+    const QString square = QStringLiteral("M 0 0 L 40 0 L 40 40 L 0 40 C");
+    const auto text = [](const QString& codeAttributes, const QString& objectAttributes = QString()) {
+        return QStringLiteral("<ofd:TextObject ID=\"6\" Boundary=\"10 80 80 10\" Font=\"5\" Size=\"6\" %1>"
+                              "<ofd:TextCode X=\"0\" Y=\"7\" %2>Hello</ofd:TextCode></ofd:TextObject>")
+            .arg(objectAttributes, codeAttributes);
+    };
+    QTest::newRow("path data: nan") << path(QString(), QStringLiteral("M 0 0 L 40 0 L 40 nan L 0 40 C")) << QString();
+    QTest::newRow("path data: inf") << path(QString(), QStringLiteral("M 0 0 L 40 0 L inf 40 L 0 40 C")) << QString();
+    QTest::newRow("path data: 1e308 mm, past any number in pixels")
+        << path(QString(), QStringLiteral("M 0 0 L 40 0 L 1e308 40 L 0 40 C")) << QString();
+    QTest::newRow("object CTM: nan") << path(QStringLiteral("CTM=\"nan 0 0 1 0 0\""), square) << QString();
+    QTest::newRow("object CTM: inf offset") << path(QStringLiteral("CTM=\"1 0 0 1 inf 0\""), square) << QString();
+    QTest::newRow("object CTM: offset of 1e308 mm")
+        << path(QStringLiteral("CTM=\"1 0 0 1 0 1e308\""), square) << QString();
+    QTest::newRow("object Boundary: nan")
+        << path(QStringLiteral("Boundary=\"nan 10 40 40\""), square) << QString();
+    QTest::newRow("object Boundary: 1e39, past single precision")
+        << path(QStringLiteral("Boundary=\"50 10 1e39 40\""), square) << QString();
+    QTest::newRow("text DeltaX: nan") << text(QStringLiteral("DeltaX=\"5 nan 5 5\"")) << QString();
+    QTest::newRow("text DeltaX: a run of inf") << text(QStringLiteral("DeltaX=\"g 4 inf\"")) << QString();
+    QTest::newRow("text DeltaX: offsets summing past any number")
+        << text(QStringLiteral("DeltaX=\"1e308 1e308 1e308 1e308\"")) << QString();
+    QTest::newRow("text DeltaY: nan") << text(QStringLiteral("DeltaY=\"g 4 nan\"")) << QString();
+    QTest::newRow("text X: inf") << text(QStringLiteral("DeltaX=\"g 4 5\"")).replace("X=\"0\"", "X=\"inf\"")
+                                 << QString();
+    QTest::newRow("text CTM: nan") << text(QString(), QStringLiteral("CTM=\"nan 0 0 nan 0 0\"")) << QString();
+    QTest::newRow("composite object CTM: nan")
+        << QStringLiteral("<ofd:CompositeObject ID=\"7\" ResourceID=\"20\" Boundary=\"50 10 40 40\" "
+                          "CTM=\"1 0 0 1 nan 0\"/>")
+        << QString();
+    const auto area = [](const char* ctm, const char* boundary) {
+        return HostileFixture::ClipArea(QString::fromLatin1(ctm), QString::fromLatin1(boundary));
+    };
+    const QString clippedByOne = HostileFixture::ClippedSquare(QString());
+    QTest::newRow("clip area Boundary: nan") << HostileFixture::ClippedSquare(area("", "nan 0 10 10")) << clippedByOne;
+    QTest::newRow("clip area CTM: inf")
+        << HostileFixture::ClippedSquare(area("inf 0 0 inf 0 0", "0 0 10 10")) << clippedByOne;
+    QTest::newRow("clip area CTM: nan offset")
+        << HostileFixture::ClippedSquare(area("1 0 0 1 nan nan", "0 0 10 10")) << clippedByOne;
+    QTest::newRow("clip path CTM: nan")
+        << HostileFixture::ClippedSquare(area("", "0 0 10 10").replace("Boundary=", "CTM=\"nan 0 0 1 0 0\" Boundary="))
+        << clippedByOne;
+    QTest::newRow("clip path data: nan")
+        << HostileFixture::ClippedSquare(area("", "0 0 10 10").replace("L 35 25", "L nan 25")) << clippedByOne;
+    QTest::newRow("clip area mapped past any number")
+        << HostileFixture::ClippedSquare(area("1e300 0 0 1e300 0 0", "0 0 10 10").replace("M 25 25", "M 1e10 25"))
+        << clippedByOne;
+}
+
+void TestHostilePages::numberNotFiniteLeavesOutOnlyItsOwner()
+{
+    QFETCH(QString, objects);
+    QFETCH(QString, without);
+    // A composite unit of a green square, for the composite object.
+    const auto pages = [](const QString& inner) {
+        HostileFixture::Entries entries = HostileFixture::SquareAndText(inner);
+        entries[QStringLiteral("Doc_0/Res.xml")].replace(
+            "</ofd:Fonts>",
+            "</ofd:Fonts><ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID=\"20\" Width=\"40\" Height=\"40\">"
+            "<ofd:Content><ofd:PathObject ID=\"21\" Boundary=\"0 0 40 40\" Fill=\"true\" Stroke=\"false\">"
+            "<ofd:FillColor Value=\"0 255 0\"/><ofd:AbbreviatedData>M 0 0 L 40 0 L 40 40 L 0 40 C"
+            "</ofd:AbbreviatedData></ofd:PathObject></ofd:Content></ofd:CompositeGraphicUnit>"
+            "</ofd:CompositeGraphicUnits>");
+        auto document = QSharedPointer<OfdToImage>::create();
+        document->ParseOfdData(ZipBuilder::ZipMap(entries), 0);
+        return document;
+    };
+    const QSharedPointer<OfdToImage> hostile = pages(objects);
+    const QSharedPointer<OfdToImage> expected = pages(without);
+    QCOMPARE(hostile->GetPageCount(), 1);
+    // Left out where the page is read, so that no road meets it.
+    const auto objectCount = [](const QSharedPointer<OfdToImage>& document) {
+        const QSharedPointer<OfdPageScene> scene = document->GetPageScene(0);
+        scene->TryCreateScene(true);
+        int count = 0;
+        for (QGraphicsItem* item : scene->items())
+            count += qobject_cast<OfdGraphicsItem*>(item->toGraphicsObject()) != nullptr;
+        return count;
+    };
+    QCOMPARE(objectCount(hostile), objectCount(expected));
+    const QImage drawn = hostile->GetPageImage(0, 1).toImage();
+    QCOMPARE(PagePixels::NameAt(drawn, 20, 20, OfdConvert::PxOfOneMM), QStringLiteral("red"));
+    QVERIFY(drawn == expected->GetPageImage(0, 1).toImage());
+    QCOMPARE(OfdPageExport::PageTexts({hostile->GetPageScene(0)}),
+             OfdPageExport::PageTexts({expected->GetPageScene(0)}));
 }
 
 QTEST_MAIN(TestHostilePages)

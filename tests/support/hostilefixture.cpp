@@ -803,6 +803,41 @@ HostileFixture::Entries HostileFixture::TextOfMatrix(const QString& ctm)
         QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"/></ofd:Fonts>"));
 }
 
+HostileFixture::Entries HostileFixture::SquareAndText(const QString& objects)
+{
+    return OfdFixture::Package(
+        {Layer(Square(3) + objects
+               + QStringLiteral("<ofd:TextObject ID=\"9\" Boundary=\"10 60 80 10\" Font=\"5\" Size=\"6\">"
+                                "<ofd:TextCode X=\"0\" Y=\"7\" DeltaX=\"g 4 5\">World</ofd:TextCode></ofd:TextObject>"))},
+        QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"/></ofd:Fonts>"));
+}
+
+QString HostileFixture::ClippedSquare(const QString& secondArea)
+{
+    return QStringLiteral("<ofd:PathObject ID=\"4\" Boundary=\"50 10 40 40\" Fill=\"true\" Stroke=\"false\">"
+                          "<ofd:FillColor Value=\"0 0 255\"/><ofd:Clips><ofd:Clip><ofd:Area><ofd:Path Boundary=\"0 0 20 20\">"
+                          "<ofd:AbbreviatedData>M 0 0 L 20 0 L 20 20 L 0 20 C</ofd:AbbreviatedData></ofd:Path></ofd:Area>%1"
+                          "</ofd:Clip></ofd:Clips><ofd:AbbreviatedData>M 0 0 L 40 0 L 40 40 L 0 40 C</ofd:AbbreviatedData>"
+                          "</ofd:PathObject>")
+        .arg(secondArea);
+}
+
+QString HostileFixture::ClipArea(const QString& ctm, const QString& boundary)
+{
+    return QStringLiteral("<ofd:Area%1><ofd:Path Boundary=\"%2\"><ofd:AbbreviatedData>M 25 25 L 35 25 L 35 35 L 25 35 C"
+                          "</ofd:AbbreviatedData></ofd:Path></ofd:Area>")
+        .arg(ctm.isEmpty() ? QString() : QStringLiteral(" CTM=\"%1\"").arg(ctm), boundary);
+}
+
+QString HostileFixture::RadialSquare(const QString& attributes)
+{
+    return QStringLiteral("<ofd:PathObject ID=\"4\" Boundary=\"50 10 100 100\" Fill=\"true\" Stroke=\"false\">"
+                          "<ofd:FillColor><ofd:RadialShd %1><ofd:Segment><ofd:Color Value=\"0 255 0\"/></ofd:Segment>"
+                          "<ofd:Segment><ofd:Color Value=\"0 0 255\"/></ofd:Segment></ofd:RadialShd></ofd:FillColor>"
+                          "<ofd:AbbreviatedData>M 0 0 L 100 0 L 100 100 L 0 100 C</ofd:AbbreviatedData></ofd:PathObject>")
+        .arg(attributes);
+}
+
 HostileFixture::Entries HostileFixture::NoPackageRoot()
 {
     Entries entries = OfdFixture::Package({Layer(Square(3))});

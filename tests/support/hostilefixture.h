@@ -114,6 +114,19 @@ public:
     // The red square, a text object of "Hello" drawn with that CTM (e.g.
     // "0 1 1 0 nan nan") and one of "World" below it without a CTM.
     static Entries TextOfMatrix(const QString& ctm);
+    // The red square, the objects given and a text object of "World" below
+    // them (DejaVu Sans, font 5).
+    static Entries SquareAndText(const QString& objects);
+    // A blue square 40 mm across at (50, 10) clipped by one Clip of two
+    // areas: a square 20 mm across at its origin and the area given (none
+    // when empty), e.g. one whose CTM is "nan 0 0 nan 0 0".
+    static QString ClippedSquare(const QString& secondArea);
+    // An area of a 10 mm square at (25, 25), outside the other area of
+    // ClippedSquare, with that Area CTM and Path Boundary.
+    static QString ClipArea(const QString& ctm, const QString& boundary);
+    // A square 100 mm across at (50, 10) filled with a radial shading from
+    // green to blue of those attributes (StartPoint, EndPoint, radii, Extend).
+    static QString RadialSquare(const QString& attributes);
     // The red square's package without its OFD.xml.
     static Entries NoPackageRoot();
     // A package whose document lists no page.

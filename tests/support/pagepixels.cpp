@@ -5,6 +5,7 @@
 #include "ofd/render/ofdpagescene.h"
 
 #include <QPainter>
+#include <QProcess>
 
 #include <cmath>
 
@@ -252,5 +253,24 @@ QImage PagePixels::UnderMultiplied(OfdPageScene& scene, const OfdRenderParam& pa
     const QImage image = OfdPageRender::RenderImage(scene, param);
     for (QGraphicsItem* item : qAsConst(hidden))
         item->setVisible(true);
+    return image;
+}
+
+QImage PagePixels::SvgReadBack(const QByteArray& svg, const QSize& size, QString& error)
+{
+    QProcess rsvg;
+    rsvg.start(QStringLiteral("rsvg-convert"),
+               {QStringLiteral("--format=png"), QStringLiteral("--background-color=white"),
+                QStringLiteral("--width=%1").arg(size.width()), QStringLiteral("--height=%1").arg(size.height())});
+    if (!rsvg.waitForStarted()) {
+        error = QStringLiteral("rsvg-convert: ") + rsvg.errorString();
+        return QImage();
+    }
+    rsvg.write(svg);
+    rsvg.closeWriteChannel();
+    rsvg.waitForFinished(60000);
+    QImage image;
+    if (rsvg.exitCode() != 0 || !image.loadFromData(rsvg.readAllStandardOutput(), "PNG"))
+        error = QStringLiteral("rsvg-convert failed: ") + QString::fromLocal8Bit(rsvg.readAllStandardError());
     return image;
 }

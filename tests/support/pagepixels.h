@@ -70,6 +70,10 @@ public:
     // The page image without the items that multiply their colours into it
     // (seals, highlights): what lies under them.
     static QImage UnderMultiplied(OfdPageScene& scene, const OfdRenderParam& param);
+    // The SVG drawn by librsvg, another renderer than the one that wrote it
+    // (Qt's own leaves clips out), over white into an image of that size;
+    // null (with the reason in error) when it cannot.
+    static QImage SvgReadBack(const QByteArray& svg, const QSize& size, QString& error);
     // Maps the ink box of one drawing of a page onto that of another: where
     // a page went on a printed sheet.
     static QTransform InkBoxToInkBox(const QImage& from, const QImage& to);

@@ -336,6 +336,8 @@ private slots:
     void theViewsMarksAreNotPrinted();
     void transparentCoversShowAlikeOnEveryRoad_data();
     void transparentCoversShowAlikeOnEveryRoad();
+    void hostileGeometryDrawsAlikeOnEveryRoad_data();
+    void hostileGeometryDrawsAlikeOnEveryRoad();
 
 private:
     // A new cups-pdf queue, or a skip when there is no scheduler.
@@ -1252,6 +1254,106 @@ void TestFormOfdPrint::transparentCoversShowAlikeOnEveryRoad()
                  qPrintable(QStringLiteral("%1: darkest %2, expected %3").arg(it.key()).arg(least).arg(darkest)));
         // The square and the text, whole, where nothing hides them.
         QVERIFY2((dark > 1000) == (alpha == 0), qPrintable(QStringLiteral("%1: %2 dark pixels").arg(it.key()).arg(dark)));
+    }
+}
+
+void TestFormOfdPrint::hostileGeometryDrawsAlikeOnEveryRoad_data()
+{
+    QTest::addColumn<QString>("object");
+    // Blue pixels for each red one (the red square is 20 mm across); -1:
+    // as the page image has them.
+    QTest::addColumn<double>("blue");
+    // Clip areas placed by no number: the square is clipped by its other
+    // area, as large as the red square.
+    const auto area = [](const char* ctm, const char* boundary) {
+        return HostileFixture::ClippedSquare(
+            HostileFixture::ClipArea(QString::fromLatin1(ctm), QString::fromLatin1(boundary)));
+    };
+    QTest::newRow("one clip area") << HostileFixture::ClippedSquare(QString()) << 1.0;
+    QTest::newRow("a clip area at x nan") << area("", "nan 0 10 10") << 1.0;
+    QTest::newRow("a clip area of CTM nan") << area("nan 0 0 nan 0 0", "0 0 10 10") << 1.0;
+    QTest::newRow("a clip area of CTM inf") << area("inf 0 0 inf 0 0", "0 0 10 10") << 1.0;
+    QTest::newRow("a clip area moved by nan") << area("1 0 0 1 nan nan", "0 0 10 10") << 1.0;
+    // Circles that pass the page only ever so far from their ends.
+    QTest::newRow("radii of 1e50 mm")
+        << HostileFixture::RadialSquare(QStringLiteral("StartPoint=\"0 0\" EndPoint=\"50 0\" StartRadius=\"1e50\" EndRadius=\"1e50\""))
+        << 0.0;
+    QTest::newRow("radii of 1e300 mm")
+        << HostileFixture::RadialSquare(QStringLiteral("StartPoint=\"0 0\" EndPoint=\"50 0\" StartRadius=\"1e300\" EndRadius=\"1e300\""))
+        << 0.0;
+    QTest::newRow("a cone growing nearly as fast as it moves")
+        << HostileFixture::RadialSquare(QStringLiteral("StartPoint=\"0 0\" EndPoint=\"100 0\" StartRadius=\"10\" "
+                                                       "EndRadius=\"109.9999999999999\" Extend=\"1\""))
+        << -1.0;
+}
+
+// A page whose clip or shading geometry no number places, or that reaches
+// far past the page: the reading view, the page image, the SVG, the PDF
+// export and the print each draw the rest of the page (the red square, the
+// text) and that object alike, and the page's text is taken.
+void TestFormOfdPrint::hostileGeometryDrawsAlikeOnEveryRoad()
+{
+    QFETCH(QString, object);
+    QFETCH(double, blue);
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(HostileFixture::SquareAndText(object));
+    ReadingView view({ReadingView::AllPages(document)}, QSize(600, 400));
+    const QSharedPointer<OfdPageScene> scene = view.Page(0)->GetPageScene();
+    QVERIFY(scene);
+    QTemporaryDir files;
+    const auto pdfPage = [](const QString& path) {
+        std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
+        return pdf ? std::unique_ptr<Poppler::Page>(pdf->page(0))->renderToImage(150, 150) : QImage();
+    };
+    QMap<QString, QImage> roads;
+    roads.insert(QStringLiteral("reading view"), PagePixels::OnScreen(*scene));
+    roads.insert(QStringLiteral("page image"), OfdPageRender::RenderImage(*scene, OfdRenderParam::AtDpi(150)));
+    OfdPageExport exporter(OfdExportAsk::Quiet());
+    const QString svgPath = files.filePath(QStringLiteral("page.svg"));
+    QCOMPARE(exporter.ExportSvg({scene}, {svgPath}), 1);
+    QFile svgFile(svgPath);
+    QVERIFY(svgFile.open(QIODevice::ReadOnly));
+    QString error;
+    roads.insert(QStringLiteral("SVG"), PagePixels::SvgReadBack(svgFile.readAll(), QSize(794, 1123), error));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QString pdfPath = files.filePath(QStringLiteral("page.pdf"));
+    QVERIFY(exporter.ExportPdf({scene}, pdfPath));
+    roads.insert(QStringLiteral("PDF"), pdfPage(pdfPath));
+    {
+        Prompts prompts;
+        Dialog d(view.container->GetPageSceneGroup());
+        const QString printed = files.filePath(QStringLiteral("printed.pdf"));
+        d.dialog->SetOutputFileName(printed);
+        d.Choose(1, 1, QStringLiteral("1"), false, false);
+        d.Print();
+        QVERIFY(prompts.messages.isEmpty());
+        roads.insert(QStringLiteral("print"), pdfPage(printed));
+    }
+    QVERIFY(OfdPageExport::PageTexts({scene}).value(0).contains(QStringLiteral("World")));
+
+    // Pixels of each colour for each red one: independent of the size and
+    // place each road gives the page.
+    const auto share = [](const QImage& image, const QString& name) {
+        int red = 0;
+        int named = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QString found = PagePixels::ColorName(image.pixelColor(x, y));
+                red += found == QLatin1String("red");
+                named += found == name;
+            }
+        }
+        return red == 0 ? -1.0 : double(named) / red;
+    };
+    const QImage& reference = roads[QStringLiteral("page image")];
+    for (const QString& name : {QStringLiteral("blue"), QStringLiteral("green")}) {
+        const double expected = name == QLatin1String("green") || blue < 0 ? share(reference, name) : blue;
+        for (auto it = roads.constBegin(); it != roads.constEnd(); ++it) {
+            QVERIFY2(!it.value().isNull(), qPrintable(it.key()));
+            const double found = share(it.value(), name);
+            QVERIFY2(found >= 0 && qAbs(found - expected) <= 0.1 + 0.1 * expected,
+                     qPrintable(QStringLiteral("%1: %2 %3 for each red pixel, expected %4")
+                                    .arg(it.key(), name).arg(found).arg(expected)));
+        }
     }
 }
 

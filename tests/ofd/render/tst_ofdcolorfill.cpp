@@ -8,11 +8,15 @@
 #include "ofd/model/ofdxmlpage.h"
 #include "ofd/model/ofdxmlpageblock.h"
 #include "ofd/render/ofdgraphicsitem.h"
+#include "ofd/render/ofdpagescene.h"
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
 #include "support/textpagefixture.h"
 
+#include <QPaintEngine>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -97,6 +101,77 @@ double inkShare(const QImage& image, const QRectF& mm)
     return double(ink) / (px.width() * px.height());
 }
 
+// A paint device that draws nothing and keeps, in device pixels, how far
+// from the origin the clips and gradient brushes it is given reach: the
+// print and SVG engines turn clips into regions, and Qt's raster gradients
+// overflow on far geometry.
+class ReachDevice : public QPaintDevice
+{
+public:
+    double reach = 0;
+
+    QPaintEngine* paintEngine() const override { return &engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 800;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        default:
+            return 1;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(ReachDevice& device) : QPaintEngine(AllFeatures), device(device) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        Type type() const override { return User; }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void updateState(const QPaintEngineState& state) override
+        {
+            if (state.state() & (DirtyClipPath | DirtyClipRegion)) {
+                const QPainterPath path = state.state() & DirtyClipPath ? state.clipPath() : QPainterPath();
+                Take(state.transform().mapRect(path.controlPointRect()));
+            }
+            if (state.state() & DirtyBrush) {
+                const QGradient* gradient = state.brush().gradient();
+                const QTransform toDevice = state.brush().transform() * state.transform();
+                if (gradient != nullptr && gradient->type() == QGradient::RadialGradient) {
+                    const auto* radial = static_cast<const QRadialGradient*>(gradient);
+                    for (const QPointF& centre : {radial->center(), radial->focalPoint()}) {
+                        const double r = qMax(radial->radius(), radial->focalRadius());
+                        Take(toDevice.mapRect(QRectF(centre - QPointF(r, r), centre + QPointF(r, r))));
+                    }
+                }
+            }
+        }
+
+    private:
+        void Take(const QRectF& box)
+        {
+            for (double v : {box.left(), box.right(), box.top(), box.bottom()})
+                device.reach = std::isfinite(v) ? qMax(device.reach, qAbs(v)) : HUGE_VAL;
+        }
+        ReachDevice& device;
+    };
+    mutable Engine engine{*this};
+};
+
 } // namespace
 
 class TestOfdColorFill : public QObject
@@ -114,6 +189,8 @@ private slots:
     void watermarkPatternBesideAValue();
     void gradients_data();
     void gradients();
+    void radialGeometryStaysNearThePage_data();
+    void radialGeometryStaysNearThePage();
 };
 
 void TestOfdColorFill::initTestCase()
@@ -427,6 +504,59 @@ void TestOfdColorFill::gradients()
     QFETCH(QString, object);
     QFETCH(Samples, samples);
     const QSharedPointer<OfdFileManage> document = openObjects(object);
+    const QImage image = OfdPageRender::RenderImage(document, 1, PagePixels::Param(PxPerMM));
+    const QString wrong = check(image, samples);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+// Radial shadings of circles far larger than the page, or that grow
+// nearly as fast as they move: what reaches Qt stays within a bound of the
+// page (no clip of a billion pixels, no gradient past single precision),
+// and the page image shows what such circles show on the page.
+void TestOfdColorFill::radialGeometryStaysNearThePage_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<Samples>("samples");
+    const QString red = QStringLiteral("red");
+    const QString white = QStringLiteral("white");
+    auto radial = [](const QString& attrs) {
+        return filledRect(QStringLiteral("10 10 100 40"), 100, 40,
+                          QStringLiteral("<ofd:RadialShd %1>%2</ofd:RadialShd>").arg(attrs, segments()));
+    };
+    // Circles that pass the page only ever so far from the end: nothing.
+    for (const char* r : {"1e50", "1e100", "1e300"}) {
+        QTest::newRow(qPrintable(QStringLiteral("two circles of radius %1 mm").arg(QLatin1String(r))))
+            << radial(QStringLiteral("StartPoint=\"0 0\" EndPoint=\"50 0\" StartRadius=\"%1\" EndRadius=\"%1\"")
+                          .arg(QLatin1String(r)))
+            << Samples{{QPointF(30, 30), white}, {QPointF(90, 45), white}};
+    }
+    // The page lies inside the start circle, going on before the start.
+    QTest::newRow("concentric circles of 1e300 and 2e300 mm, going on")
+        << radial(QStringLiteral("StartPoint=\"0 0\" EndPoint=\"0 0\" StartRadius=\"1e300\" EndRadius=\"2e300\" "
+                                 "Extend=\"3\""))
+        << Samples{{QPointF(30, 30), red}, {QPointF(90, 45), red}};
+    QTest::newRow("a cone growing nearly as fast as it moves, going on before the start")
+        << radial(QStringLiteral("StartPoint=\"0 0\" EndPoint=\"100 0\" StartRadius=\"10\" "
+                                 "EndRadius=\"109.9999999999999\" Extend=\"1\""))
+        << Samples{};
+    QTest::newRow("the same cone, not going on")
+        << radial(QStringLiteral("StartPoint=\"0 0\" EndPoint=\"100 0\" StartRadius=\"10\" "
+                                 "EndRadius=\"109.9999999999999\""))
+        << Samples{};
+}
+
+void TestOfdColorFill::radialGeometryStaysNearThePage()
+{
+    QFETCH(QString, object);
+    QFETCH(Samples, samples);
+    const QSharedPointer<OfdFileManage> document = openObjects(object);
+    ReachDevice device;
+    {
+        const QSharedPointer<OfdPageScene> scene = OfdPageRender::CreateSceneAt(document, 0, false);
+        QPainter painter(&device);
+        OfdPageRender::Render(*scene, &painter, QRectF(0, 0, 800, 800), PagePixels::Param(PxPerMM));
+    }
+    QVERIFY2(device.reach > 100 && device.reach < 1e6, qPrintable(QString::number(device.reach)));
     const QImage image = OfdPageRender::RenderImage(document, 1, PagePixels::Param(PxPerMM));
     const QString wrong = check(image, samples);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));

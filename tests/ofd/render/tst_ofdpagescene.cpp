@@ -216,28 +216,6 @@ int differingPixels(const QImage& a, const QImage& b)
     return differing;
 }
 
-// The SVG drawn by librsvg, another renderer than the one that wrote it,
-// over white into an image of that size; null (with the reason in error)
-// when it cannot.
-QImage svgReadBack(const QByteArray& svg, const QSize& size, QString& error)
-{
-    QProcess rsvg;
-    rsvg.start(QStringLiteral("rsvg-convert"),
-               {QStringLiteral("--format=png"), QStringLiteral("--background-color=white"),
-                QStringLiteral("--width=%1").arg(size.width()), QStringLiteral("--height=%1").arg(size.height())});
-    if (!rsvg.waitForStarted()) {
-        error = QStringLiteral("rsvg-convert: ") + rsvg.errorString();
-        return QImage();
-    }
-    rsvg.write(svg);
-    rsvg.closeWriteChannel();
-    rsvg.waitForFinished(60000);
-    QImage image;
-    if (rsvg.exitCode() != 0 || !image.loadFromData(rsvg.readAllStandardOutput(), "PNG"))
-        error = QStringLiteral("rsvg-convert failed: ") + QString::fromLocal8Bit(rsvg.readAllStandardError());
-    return image;
-}
-
 } // namespace
 
 class TestOfdPageScene : public QObject
@@ -1263,7 +1241,7 @@ void TestOfdPageScene::svgKeepsClips()
     QByteArray svg;
     QVERIFY(scene->SaveToSvg(svg));
     QString error;
-    const QImage drawn = svgReadBack(svg, page.size(), error);
+    const QImage drawn = PagePixels::SvgReadBack(svg, page.size(), error);
     QVERIFY2(!drawn.isNull(), qPrintable(error));
     QStringList wrong;
     for (const QPointF& at : cutAway) {
