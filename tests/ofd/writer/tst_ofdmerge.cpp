@@ -1020,10 +1020,10 @@ void TestOfdMerge::savedCopyCheckFindsCarriedFileFaults_data()
         << carried << EntriesChange([](QMap<QString, QByteArray>& e) { e.remove(QStringLiteral("Doc_0/Versions/Version_0.xml")); })
         << QStringLiteral("the part of version v0 (Doc_0/Versions/Version_0.xml) is not in the saved copy");
     QTest::newRow("a version's file named from the root gone")
-        << EntriesChange([](QMap<QString, QByteArray>& e) { e.remove(QStringLiteral("Doc_0/Versions/V1/note.bin")); })
+        << carried << EntriesChange([](QMap<QString, QByteArray>& e) { e.remove(QStringLiteral("Doc_0/Versions/V1/note.bin")); })
         << QStringLiteral("file 4 of version v1 (Doc_0/Versions/V1/note.bin) is not in the saved copy");
     QTest::newRow("a version's file relative to its part changed")
-        << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_0/Versions/Version_0/old.xml")][5] = 'x'; })
+        << carried << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_0/Versions/Version_0/old.xml")][5] = 'x'; })
         << QStringLiteral("file 1 of version v0 (Doc_0/Versions/Version_0/old.xml): its bytes changed");
     QTest::newRow("another document's file cut")
         << carried << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_1/Res/picture.bin")].chop(1); })
