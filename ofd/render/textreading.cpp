@@ -222,9 +222,9 @@ void Reader::See()
     }
 }
 
-// A character drawn again over the same one (shifted by no more than a
-// little, of the same size and turned the same way) is left out; the first
-// drawn stays.
+// A character drawn again over the same one by another object (shifted by
+// no more than a little, of the same size and turned the same way) is left
+// out; the first drawn stays.
 void Reader::MarkDrawnOver()
 {
     QVector<int> sorted;
@@ -252,6 +252,10 @@ void Reader::MarkDrawnOver()
             const Seen& sb = seen.at(b);
             if (sb.middle.y() - sa.middle.y() > reach * OverprintSizeRatio)
                 break;
+            // One object's characters at one place are its own (a string
+            // put in one box, as made searchable scans have it).
+            if (chars.at(a).item != nullptr && chars.at(a).item == chars.at(b).item)
+                continue;
             const double em = qMin(sa.em, sb.em);
             const QPointF shift = sb.middle - sa.middle;
             if (qMax(sa.em, sb.em) > em * OverprintSizeRatio || qAbs(shift.x()) > TextReading::OverprintShift * em

@@ -43,9 +43,9 @@ enum class ReadingBreak : char
 
 // A page's characters in reading order, the order copying gives them and
 // search finds them in:
-// - a character drawn again over the same character (a word printed twice
-//   to look bold, a template's label repeated by the page) is read once:
-//   the first drawn;
+// - a character that another object draws again over the same character
+//   (a word printed twice to look bold, a template's label repeated by the
+//   page) is read once: the first drawn;
 // - characters set along a curve (the ring of a round or oval seal), each
 //   turned a little further than the one before, are one line of their
 //   own, read around as their tops stand (outwards: clockwise), never

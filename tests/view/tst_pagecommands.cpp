@@ -202,9 +202,9 @@ QStringList PrintedLinesPage()
                              "<ofd:TextCode X=\"0\" Y=\"6\" DeltaX=\"3 3 3 3 1.5 1.5 1.5\">），简称OFD（"
                              "</ofd:TextCode></ofd:TextObject>")
                   .arg(id++)
-            + line(58.05, 48, QStringLiteral("Open"), 3, 7, 1.8)
-            + line(66.6, 48, QStringLiteral("Fixed-Layout"), 3, 7, 1.8)
-            + line(89.55, 48, QStringLiteral("Document"), 3, 7, 1.8) + line(103.95, 48, QStringLiteral("）"), 3, 5, 3);
+            + line(59.05, 48, QStringLiteral("Open"), 3, 7, 1.8)
+            + line(67.6, 48, QStringLiteral("Fixed-Layout"), 3, 7, 1.8)
+            + line(90.55, 48, QStringLiteral("Document"), 3, 7, 1.8) + line(104.95, 48, QStringLiteral("）"), 3, 5, 3);
     page += line(10, 55, QStringLiteral("电子文件"), 3, 5, 3) + line(23.35, 55, QStringLiteral("存储与"), 3, 5, 3)
             + line(33.7, 55, QStringLiteral("交换格式"), 3, 5, 3);
     page += line(10, 62, QStringLiteral("Shanghaihongqiao"), 3, 7, 1.8)

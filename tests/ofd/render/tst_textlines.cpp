@@ -137,18 +137,24 @@ QList<QSharedPointer<OfdGraphicsTextInfo> > placedBoxes(const QList<Placed>& run
     return boxes;
 }
 
-// The runs' characters copied.
+// The runs' characters copied; each run an item of its own.
 QString placedCopy(const QList<Placed>& runs)
 {
+    static const char items[64] = {};
+    const QList<QSharedPointer<OfdGraphicsTextInfo> > boxes = placedBoxes(runs);
     TextCopyManage copy;
-    for (const QSharedPointer<OfdGraphicsTextInfo>& box : placedBoxes(runs)) {
-        QSharedPointer<TextPositionInfo> info(new TextPositionInfo);
-        info->character = box->text.at(0);
-        info->rect = box->sceneRect;
-        info->item = box->item;
-        info->index = box->index;
-        info->placement = box->placement;
-        copy.AddText(info);
+    int k = 0;
+    for (int r = 0; r < runs.size(); ++r) {
+        for (int i = 0; i < runs.at(r).text.size(); ++i, ++k) {
+            const OfdGraphicsTextInfo& box = *boxes.at(k);
+            QSharedPointer<TextPositionInfo> info(new TextPositionInfo);
+            info->character = box.text.at(0);
+            info->rect = box.sceneRect;
+            info->item = &items[r % 64];
+            info->index = box.index;
+            info->placement = box.placement;
+            copy.AddText(info);
+        }
     }
     return copy.GetCopyText();
 }
@@ -396,11 +402,14 @@ void TestTextLines::copyTextReadsAsThePageSetsIt_data()
         << QList<Placed>{{QStringLiteral("上行"), 0, 20}, {QStringLiteral("下行"), 0, 30}}
         << QStringLiteral("上行\r\n下行");
     // A word drawn again over itself a little off reads once; letters side
-    // by side do not.
+    // by side do not, nor the characters one object draws at one place.
     QTest::newRow("a word printed twice on itself")
         << QList<Placed>{{QStringLiteral("Shanghai"), 0, 20, 10, 6}, {QStringLiteral("Shanghai"), 0.4, 20, 10, 6},
                          {QStringLiteral("ill"), 0, 40, 10, 2.5}}
         << QStringLiteral("Shanghai\r\nill");
+    // As made searchable scans put a string the service read in one box.
+    QTest::newRow("one object's characters at one place")
+        << QList<Placed>{{QStringLiteral("100"), 0, 20, 10, 0}} << QStringLiteral("100");
     // Characters along a circle about (100, 50), each an object turned its
     // own way and drawn last to first; the one at the top upright. Tops
     // outwards they read clockwise, inwards the other way; a line they
