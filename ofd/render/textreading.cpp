@@ -227,20 +227,32 @@ void Reader::See()
 // out; the first drawn stays.
 void Reader::MarkDrawnOver()
 {
-    QVector<int> sorted;
-    sorted.reserve(chars.size());
+    // The characters by what they are, then from the top.
+    struct Key
+    {
+        ushort code;
+        double y;
+        int i;
+        bool operator<(const Key& other) const
+        {
+            if (code != other.code)
+                return code < other.code;
+            if (y != other.y)
+                return y < other.y;
+            return i < other.i;
+        }
+    };
+    QVector<Key> keys;
+    keys.reserve(chars.size());
     for (int i = 0; i < chars.size(); ++i) {
         const QChar c = chars.at(i).character;
         if (!c.isNull() && !c.isSpace() && seen.at(i).em > 0)
-            sorted.append(i);
+            keys.append(Key{c.unicode(), seen.at(i).middle.y(), i});
     }
-    std::stable_sort(sorted.begin(), sorted.end(), [this](int a, int b) {
-        const ushort ca = chars.at(a).character.unicode();
-        const ushort cb = chars.at(b).character.unicode();
-        if (ca != cb)
-            return ca < cb;
-        return seen.at(a).middle.y() < seen.at(b).middle.y();
-    });
+    std::sort(keys.begin(), keys.end());
+    QVector<int> sorted(keys.size());
+    for (int k = 0; k < keys.size(); ++k)
+        sorted[k] = keys.at(k).i;
     for (int k = 0; k < sorted.size(); ++k) {
         const int a = sorted.at(k);
         const Seen& sa = seen.at(a);
@@ -517,16 +529,16 @@ void Reader::MakeLines(const QVector<int>& members, double angle, QVector<int>* 
         spans.append(Extent(i, along, byBoxes));
     QVector<int> sorted(spans.size());
     std::iota(sorted.begin(), sorted.end(), 0);
-    std::stable_sort(sorted.begin(), sorted.end(), [&spans](int a, int b) {
+    std::sort(sorted.begin(), sorted.end(), [&spans](int a, int b) {
         const Span& sa = spans.at(a);
         const Span& sb = spans.at(b);
         if (sa.known != sb.known)
             return sa.known;
         if (sa.baseline != sb.baseline)
             return sa.baseline < sb.baseline;
-        if (sa.known)
-            return false;
-        return sa.top > sb.top;
+        if (!sa.known && sa.top != sb.top)
+            return sa.top > sb.top;
+        return a < b;
     });
 
     // The rows, each with the span that stands for it.
@@ -635,11 +647,12 @@ void Reader::MakeLines(const QVector<int>& members, double angle, QVector<int>* 
             continue;
         }
         // Along the line; characters in one place in the order they came.
-        std::sort(ks.begin(), ks.end());
-        std::stable_sort(ks.begin(), ks.end(), [&spans](int a, int b) {
+        std::sort(ks.begin(), ks.end(), [&spans](int a, int b) {
             if (spans.at(a).x0 != spans.at(b).x0)
                 return spans.at(a).x0 < spans.at(b).x0;
-            return spans.at(a).top < spans.at(b).top;
+            if (spans.at(a).top != spans.at(b).top)
+                return spans.at(a).top < spans.at(b).top;
+            return a < b;
         });
         Line made;
         made.along = along;
