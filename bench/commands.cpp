@@ -1,4 +1,4 @@
-// tavro-bench-commands [--shots DIR] [--make-pages N] FILE.ofd...
+// tavro-bench-commands [--shots DIR] [--text DIR] [--make-pages N] FILE.ofd...
 // Opens each package as a document tab does (offscreen unless a platform is
 // set, the reading view 1280 x 800 pixels, one page a row) and times four
 // reading-view commands: text extraction ("提取文本", the text of every page,
@@ -15,7 +15,11 @@
 // --make-pages N first writes an N-page document (40 lines of text, a ruled
 // table, a picture and a template per page) and times it too. --shots DIR
 // saves the verification box as DIR/<file base>-verify.png (DIR made when
-// missing). Exit 0 when every file opened and converted and every file was
+// missing). --text DIR writes each document's text as the text tab of
+// "提取文本" holds it (the pages' texts joined by an empty line) to
+// DIR/<name>.txt in UTF-8, <name> being the file's path below the folder
+// all inputs share, without its suffix and with "_" for "/" (made unique
+// when two still meet), DIR made when missing. Exit 0 when every file opened and converted and every file was
 // written; 1 when one was not (named on stderr); 2 for a usage error.
 
 #include "bench/benchapp.h"
@@ -27,6 +31,7 @@
 #include "support/largedocument.h"
 #include "support/readingview.h"
 #include "view/formpagemanage.h"
+#include "view/formtextview.h"
 #include "view/viewmessage.h"
 
 #include <QApplication>
@@ -61,9 +66,11 @@ bool SaveBox(const QString& text, const QString& path)
     return SaveOutputImage(box.grab().toImage(), path);
 }
 
-// False when the file did not open, its conversion failed or its box was
-// not written.
-bool RunFile(QTextStream& out, const QString& file, const QString& shotDir, Totals& totals)
+// False when the file did not open, its conversion failed or its box or
+// its text was not written; textFile: where its text goes, empty for
+// nowhere.
+bool RunFile(QTextStream& out, const QString& file, const QString& shotDir, const QString& textFile,
+             Totals& totals)
 {
     ++totals.files;
     QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
@@ -86,6 +93,12 @@ bool RunFile(QTextStream& out, const QString& file, const QString& shotDir, Tota
     int characters = 0;
     for (const QString& text : texts)
         characters += text.size();
+    bool textWritten = true;
+    if (!textFile.isEmpty()) {
+        FormTextView textTab;
+        textTab.SetText(file, texts);
+        textWritten = WriteOutputFile(textFile, textTab.GetFileText().toUtf8());
+    }
 
     QString box;
     ViewMessage::SetHook([&box](const QString&, const QString& text, bool) {
@@ -125,7 +138,7 @@ bool RunFile(QTextStream& out, const QString& file, const QString& shotDir, Tota
     if (!shotDir.isEmpty()
         && !SaveBox(verifyBox, QDir(shotDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral("-verify.png"))))
         return false;
-    return written;
+    return written && textWritten;
 }
 
 } // namespace
@@ -133,12 +146,15 @@ bool RunFile(QTextStream& out, const QString& file, const QString& shotDir, Tota
 int main(int argc, char** argv)
 {
     QString shotDir;
+    QString textDir;
     int makePages = 0;
-    ToolArgs args("usage: tavro-bench-commands [--shots DIR] [--make-pages N] FILE.ofd...\n"
+    ToolArgs args("usage: tavro-bench-commands [--shots DIR] [--text DIR] [--make-pages N] FILE.ofd...\n"
                   "Times text extraction, verification, conversion to PDF and a search in the reading view.\n"
                   "  --shots DIR       save each file's verification box as a picture\n"
+                  "  --text DIR        write each file's extracted text to DIR/<name>.txt\n"
                   "  --make-pages N    first write an N-page document and time it too\n");
     args.Text("--shots", &shotDir);
+    args.Text("--text", &textDir);
     args.Count("--make-pages", 1, 100000, &makePages);
     const int parsed = args.Parse(argc, argv, 0, -1);
     if (parsed >= 0)
@@ -156,12 +172,16 @@ int main(int argc, char** argv)
             return 1;
         files.prepend(path);
     }
-    if (!MakeOutputFolder(shotDir))
+    if (!MakeOutputFolder(shotDir) || !MakeOutputFolder(textDir))
         return 1;
+    const QHash<QString, QString> textNames = OutputNames(files);
     Totals totals;
     bool allOk = true;
-    for (const QString& file : qAsConst(files))
-        allOk = RunFile(out, file, shotDir, totals) && allOk;
+    for (const QString& file : qAsConst(files)) {
+        const QString textFile =
+            textDir.isEmpty() ? QString() : QDir(textDir).filePath(textNames.value(file) + QStringLiteral(".txt"));
+        allOk = RunFile(out, file, shotDir, textFile, totals) && allOk;
+    }
     out << "files " << totals.files << ", median extract ms " << Ms(Median(totals.extractMs))
         << ", median verify ms " << Ms(Median(totals.verifyMs)) << ", median pdf ms " << Ms(Median(totals.pdfMs))
         << ", median search ms " << Ms(Median(totals.searchMs)) << ", peak RSS KB " << PeakRssKb() << '\n';

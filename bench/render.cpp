@@ -37,7 +37,6 @@
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
-#include <QSet>
 #include <QTextStream>
 
 
@@ -95,41 +94,6 @@ double InkPercent(const QImage& image)
     }
     const qint64 all = qint64(image.width()) * image.height();
     return all == 0 ? 0 : 100.0 * ink / all;
-}
-
-// Image names for every input: its path below the inputs' common folder,
-// without suffix, "/" written "_"; a name met twice gets "~2", "~3", ...
-QHash<QString, QString> ImageNames(const QStringList& files)
-{
-    QStringList common;
-    for (int i = 0; i < files.size(); ++i) {
-        const QStringList folders =
-            QFileInfo(files[i]).absoluteDir().absolutePath().split(QLatin1Char('/'));
-        if (i == 0) {
-            common = folders;
-            continue;
-        }
-        int same = 0;
-        while (same < common.size() && same < folders.size() && common[same] == folders[same])
-            ++same;
-        common = common.mid(0, same);
-    }
-    const QDir base(common.join(QLatin1Char('/')) + QLatin1Char('/'));
-    QHash<QString, QString> names;
-    QSet<QString> used;
-    for (const QString& file : files) {
-        if (names.contains(file))
-            continue;
-        const QFileInfo info(file);
-        QString name = base.relativeFilePath(info.absoluteDir().filePath(info.completeBaseName()));
-        name.replace(QLatin1Char('/'), QLatin1Char('_'));
-        QString unique = name;
-        for (int n = 2; used.contains(unique); ++n)
-            unique = QStringLiteral("%1~%2").arg(name).arg(n);
-        used.insert(unique);
-        names.insert(file, unique);
-    }
-    return names;
 }
 
 // Renders one page; false when it cannot be.
@@ -250,7 +214,7 @@ int main(int argc, char** argv)
         return 1;
 
     Totals totals;
-    const QHash<QString, QString> imageNames = ImageNames(options.files);
+    const QHash<QString, QString> imageNames = OutputNames(options.files);
     for (const QString& file : qAsConst(options.files))
         RunFile(out, err, file, imageNames.value(file), options, totals);
 

@@ -8,9 +8,11 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QSaveFile>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -235,6 +237,41 @@ inline bool SaveOutputImage(const QImage& image, const QString& file)
         return false;
     }
     return WriteOutputFile(file, bytes);
+}
+
+// A name for the output of every input file: its path below the inputs'
+// common folder, without suffix, "/" written "_"; a name met twice gets
+// "~2", "~3", ...
+inline QHash<QString, QString> OutputNames(const QStringList& files)
+{
+    QStringList common;
+    for (int i = 0; i < files.size(); ++i) {
+        const QStringList folders = QFileInfo(files[i]).absoluteDir().absolutePath().split(QLatin1Char('/'));
+        if (i == 0) {
+            common = folders;
+            continue;
+        }
+        int same = 0;
+        while (same < common.size() && same < folders.size() && common[same] == folders[same])
+            ++same;
+        common = common.mid(0, same);
+    }
+    const QDir base(common.join(QLatin1Char('/')) + QLatin1Char('/'));
+    QHash<QString, QString> names;
+    QSet<QString> used;
+    for (const QString& file : files) {
+        if (names.contains(file))
+            continue;
+        const QFileInfo info(file);
+        QString name = base.relativeFilePath(info.absoluteDir().filePath(info.completeBaseName()));
+        name.replace(QLatin1Char('/'), QLatin1Char('_'));
+        QString unique = name;
+        for (int n = 2; used.contains(unique); ++n)
+            unique = QStringLiteral("%1~%2").arg(name).arg(n);
+        used.insert(unique);
+        names.insert(file, unique);
+    }
+    return names;
 }
 
 #endif // BENCH_TOOLARGS_H

@@ -14,6 +14,28 @@ bool LeftThenTop(const QRectF& a, const QRectF& b)
     return a.y() < b.y();
 }
 
+ReadingChar ReadingOf(const TextPositionInfo& info)
+{
+    ReadingChar reading;
+    reading.character = info.character;
+    reading.rect = info.rect;
+    reading.item = info.item;
+    reading.index = info.index;
+    reading.placement = info.placement;
+    return reading;
+}
+
+ReadingChar ReadingOf(const OfdGraphicsTextInfo& box)
+{
+    ReadingChar reading;
+    reading.character = box.text.isEmpty() ? QChar(0) : box.text.at(0);
+    reading.rect = box.sceneRect;
+    reading.item = box.item;
+    reading.index = box.index;
+    reading.placement = box.placement;
+    return reading;
+}
+
 BoundingRectManage::BoundingRectManage() = default;
 
 void BoundingRectManage::AddRect(QSharedPointer<OfdGraphicsTextInfo>& box)

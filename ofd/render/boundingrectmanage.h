@@ -1,6 +1,8 @@
 #ifndef BOUNDINGRECTMANAGE_H
 #define BOUNDINGRECTMANAGE_H
 
+#include "ofd/render/textreading.h"
+
 #include <QChar>
 #include <QList>
 #include <QPolygonF>
@@ -34,6 +36,8 @@ public:
     QRectF sceneRect;
     // The character's place in the item's text; -1 for a plain rectangle.
     int index = -1;
+    // Where the page draws it; nothing known for a plain rectangle.
+    CharPlacement placement;
 };
 
 // One character handed to copying: the box's character and scene rectangle,
@@ -49,7 +53,12 @@ public:
     const void* item = nullptr;
     // Its place in the item's text.
     int index = -1;
+    CharPlacement placement;
 };
+
+// The character as reading the page's text takes it.
+ReadingChar ReadingOf(const TextPositionInfo& info);
+ReadingChar ReadingOf(const OfdGraphicsTextInfo& box);
 
 // The character boxes of one text item, in the order they were drawn (also
 // the line rectangles of a text-markup annotation, as boxes without a

@@ -120,6 +120,7 @@ public:
         defs.clear();
         body.clear();
         stretches = 0;
+        spreads = false;
         failed = false;
         return Start({});
     }
@@ -129,9 +130,9 @@ public:
         Finish();
         if (failed || head.isEmpty())
             return false;
-        // Clip paths are SVG 1.1, not of the tiny profile the generator
-        // declares.
-        if (!clipIds.isEmpty())
+        // Clip paths and gradients that repeat are SVG 1.1, not of the tiny
+        // profile the generator declares.
+        if (!clipIds.isEmpty() || spreads)
             head.replace(" version=\"1.2\" baseProfile=\"tiny\"", " version=\"1.1\"");
         QIODevice* device = owner.outputDevice();
         if (device == nullptr || (!device->isOpen() && !device->open(QIODevice::WriteOnly | QIODevice::Text))) {
@@ -275,6 +276,9 @@ private:
         QSvgGenerator generator;
         QPainter painter;
         QVector<int> clips;
+        // Its gradients go on beyond their ends that way.
+        bool hasGradients = false;
+        QGradient::Spread spread = QGradient::PadSpread;
 
         Stretch() : buffer(&bytes) {}
     };
@@ -338,10 +342,21 @@ private:
                 cutting.append(ClipId(clip));
             }
         }
-        if (stretch == nullptr || cutting != stretch->clips) {
+        // Qt's engine writes every gradient as if it stopped at its ends:
+        // a stretch holds gradients of one way of going on beyond them,
+        // which its gradients are then told.
+        const QGradient* gradient = state->brush().gradient();
+        if (gradient == nullptr)
+            gradient = state->pen().brush().gradient();
+        if (stretch == nullptr || cutting != stretch->clips
+            || (gradient != nullptr && stretch->hasGradients && stretch->spread != gradient->spread())) {
             Finish();
             if (!Start(cutting))
                 return false;
+        }
+        if (gradient != nullptr) {
+            stretch->hasGradients = true;
+            stretch->spread = gradient->spread();
         }
         Sync();
         return true;
@@ -405,6 +420,13 @@ private:
             head = out.left(defsAt);
         QByteArray stretchDefs = out.mid(defsAt + 6, defsEnd - defsAt - 6);
         QByteArray stretchBody = out.mid(defsEnd + 7, svgEnd - defsEnd - 7);
+        if (stretch->spread != QGradient::PadSpread) {
+            const QByteArray method =
+                stretch->spread == QGradient::RepeatSpread ? "spreadMethod=\"repeat\" " : "spreadMethod=\"reflect\" ";
+            stretchDefs.replace("<linearGradient ", "<linearGradient " + method);
+            stretchDefs.replace("<radialGradient ", "<radialGradient " + method);
+            spreads = true;
+        }
         PrefixNames(stretchDefs, stretchBody, 's' + QByteArray::number(++stretches) + '_');
         defs += stretchDefs;
         for (int id : qAsConst(stretch->clips))
@@ -457,6 +479,9 @@ private:
     QByteArray defs;
     QByteArray body;
     int stretches = 0;
+    // A gradient that goes on beyond its ends other than by its end colours
+    // was written.
+    bool spreads = false;
     bool failed = false;
 };
 

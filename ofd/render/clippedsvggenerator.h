@@ -12,7 +12,9 @@
 // and put in groups cut by those clips ("clipPath" elements, one group per
 // clip, so that they narrow each other as on screen). A clip that holds
 // the whole of what is drawn cuts nothing and is left out; what lies
-// wholly outside a clip is not written at all. Set it up as a
+// wholly outside a clip is not written at all. Gradients that repeat or
+// reflect beyond their ends are written so (Qt's engine leaves that out:
+// they come out stopping at their end colours). Set it up as a
 // QSvgGenerator (size, view box, resolution, title, output).
 class ClippedSvgGenerator : public QSvgGenerator
 {

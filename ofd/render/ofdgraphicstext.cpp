@@ -57,6 +57,7 @@ void AppendPositions(const QList<QSharedPointer<OfdGraphicsTextInfo> >& boxes,
         info->rect = box->sceneRect;
         info->item = box->item;
         info->index = box->index;
+        info->placement = box->placement;
         list.append(info);
     }
 }
@@ -1323,6 +1324,17 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
     const bool turned = !frameTurn.isIdentity();
     const QTransform toScene = delta != nullptr ? sceneTransform() : QTransform();
     bool anyBox = false;
+    // How the page draws the text: the unit direction in which it runs,
+    // how much longer it comes out along it, and its size across it.
+    const QTransform toPage = delta != nullptr ? *delta * toScene : QTransform();
+    const QPointF pageOrigin = toPage.map(QPointF(0, 0));
+    const QPointF pageAlong = toPage.map(QPointF(1, 0)) - pageOrigin;
+    const QPointF pageUp = toPage.map(QPointF(0, -1)) - pageOrigin;
+    const double alongScale = std::hypot(pageAlong.x(), pageAlong.y());
+    const QPointF runsAlong = alongScale > 0 ? pageAlong / alongScale : QPointF(1, 0);
+    const double pageSize = OfdConvert::OfdMMToPixel(std::fabs(double(item->GetSize())))
+                            * std::fabs(runsAlong.x() * pageUp.y() - runsAlong.y() * pageUp.x());
+    const bool placeable = alongScale > 0 && std::isfinite(alongScale) && pageSize > 0 && std::isfinite(pageSize);
     // Characters along a line (not turned) in a stand-in face are narrowed
     // where its glyphs are wider than the file's advances.
     const bool narrowable = fontUse->standIn && !upsideDown && direction == 0;
@@ -1513,6 +1525,19 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
             info->rect = box;
             info->sceneRect = sceneBox;
             info->index = i;
+            if (placeable) {
+                // From the character's point on its baseline, as the file
+                // places it, to the end of its cell.
+                const QPointF point = draw.origin - upsideDownShift;
+                CharPlacement& placement = info->placement;
+                placement.origin = toPage.map(point);
+                placement.direction = runsAlong;
+                placement.advance = qMax(0.0, box.right() - point.x()) * alongScale;
+                placement.size = pageSize;
+                if (!std::isfinite(placement.origin.x()) || !std::isfinite(placement.origin.y())
+                    || !std::isfinite(placement.advance))
+                    placement = CharPlacement();
+            }
             out->AddRect(info);
         }
     }

@@ -1,7 +1,7 @@
 #include "ofd/render/ofdtextsearchmanage.h"
 
 #include "ofd/render/ofdgraphicstext.h"
-#include "ofd/render/textselecttextmanage.h"
+#include "ofd/render/textreading.h"
 
 #include <QHash>
 
@@ -25,6 +25,38 @@ bool IsShown(const QSharedPointer<OfdGraphicsTextInfo>& box, QHash<OfdGraphicsTe
     if (it == shown.constEnd())
         it = shown.insert(box->item, box->item->IsVisible());
     return it.value();
+}
+
+// Where a match of the keyword that begins at box start ends (the index
+// after its last box); -1 when none begins there. The keyword's letters
+// match boxes one for one; a run of white space in it matches the space or
+// line's end the page's text has there, the boxes of white space there, or
+// both, but not nothing; where the keyword has none, the page's spaces and
+// line ends between boxes are passed over (an occurrence may run from one
+// line into the next).
+int MatchAt(const QString& chars, const QVector<bool>& apart, int start, const QString& key)
+{
+    int at = start;
+    int k = 0;
+    while (k < key.size()) {
+        if (key.at(k).isSpace()) {
+            while (k < key.size() && key.at(k).isSpace())
+                ++k;
+            bool spaced = at < chars.size() && apart.at(at);
+            while (at < chars.size() && chars.at(at).isSpace()) {
+                spaced = true;
+                ++at;
+            }
+            if (!spaced)
+                return -1;
+            continue;
+        }
+        if (at >= chars.size() || chars.at(at) != key.at(k))
+            return -1;
+        ++at;
+        ++k;
+    }
+    return at;
 }
 
 } // namespace
@@ -83,15 +115,21 @@ void OfdTextSearchManage::AddTextInfo(QList<QSharedPointer<OfdGraphicsTextInfo> 
 void OfdTextSearchManage::InitText()
 {
     // Read as copying reads the page, so that what the page's text shows is
-    // found.
-    QVector<QRectF> rects;
-    rects.reserve(allBoxes.size());
+    // found: the same order, the same characters drawn over others left
+    // out, and a space or a line's end where copying has one.
+    QVector<ReadingChar> chars;
+    chars.reserve(allBoxes.size());
     for (const QSharedPointer<OfdGraphicsTextInfo>& box : qAsConst(allBoxes))
-        rects.append(box->sceneRect);
+        chars.append(ReadingOf(*box));
+    const TextReading reading = ReadText(chars);
     orderedBoxes.clear();
-    orderedBoxes.reserve(allBoxes.size());
-    for (int index : ReadingOrder(rects))
-        orderedBoxes.append(allBoxes.at(index));
+    orderedBoxes.reserve(reading.order.size());
+    apartBefore.clear();
+    apartBefore.reserve(reading.order.size());
+    for (int k = 0; k < reading.order.size(); ++k) {
+        orderedBoxes.append(allBoxes.at(reading.order.at(k)));
+        apartBefore.append(reading.before.at(k) != ReadingBreak::None);
+    }
 }
 
 QSharedPointer<OfdTextSearchResult> OfdTextSearchManage::GetSearch(const QString& keyword) const
@@ -102,10 +140,19 @@ QSharedPointer<OfdTextSearchResult> OfdTextSearchManage::GetSearch(const QString
     const QString key = keyword.toLower();
     QList<QSharedPointer<OfdGraphicsTextInfo> > shown;
     shown.reserve(orderedBoxes.size());
+    // Where a space or a line's end stands before a shown box; one before a
+    // hidden box passes to the next shown one.
+    QVector<bool> apart;
+    apart.reserve(orderedBoxes.size());
     QHash<OfdGraphicsText*, bool> itemShown;
-    for (const QSharedPointer<OfdGraphicsTextInfo>& box : orderedBoxes) {
-        if (IsShown(box, itemShown))
-            shown.append(box);
+    bool pending = false;
+    for (int k = 0; k < orderedBoxes.size(); ++k) {
+        pending = pending || apartBefore.value(k);
+        if (IsShown(orderedBoxes.at(k), itemShown)) {
+            shown.append(orderedBoxes.at(k));
+            apart.append(pending);
+            pending = false;
+        }
     }
     QString chars;
     chars.reserve(shown.size());
@@ -114,14 +161,14 @@ QSharedPointer<OfdTextSearchResult> OfdTextSearchManage::GetSearch(const QString
 
     // Occurrences never overlap: after a hit the scan goes on behind it.
     const int n = chars.size();
-    const int k = key.size();
     int i = 0;
-    while (i + k <= n) {
-        if (QStringRef(&chars, i, k) == key) {
+    while (i < n) {
+        const int end = MatchAt(chars, apart, i, key);
+        if (end > i) {
             QSharedPointer<OfdTextSearchResultItem> item(new OfdTextSearchResultItem);
-            item->hitBoxes = shown.mid(i, k);
+            item->hitBoxes = shown.mid(i, end - i);
             result->items.append(item);
-            i += k;
+            i = end;
         } else {
             ++i;
         }

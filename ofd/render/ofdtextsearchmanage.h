@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QSharedPointer>
 #include <QString>
+#include <QVector>
 
 // One occurrence of a keyword: its character boxes in reading order (shared
 // with the text items that drew them).
@@ -32,9 +33,11 @@ public:
     QList<QSharedPointer<OfdTextSearchResultItem> > items;
 };
 
-// The character boxes of one page in reading order, searched as one run of
-// characters (lines follow each other with nothing between them), without
-// regard to letter case.
+// The character boxes of one page in reading order, searched as the text
+// copying gives (ReadText), without regard to letter case: white space in
+// the keyword finds the spaces and line ends of that text; where it has
+// none, those are passed over, so that lines follow each other with nothing
+// between them.
 class OfdTextSearchManage
 {
 public:
@@ -42,9 +45,8 @@ public:
 
     void AddTextInfo(QSharedPointer<OfdGraphicsTextInfo>& box);
     void AddTextInfo(QList<QSharedPointer<OfdGraphicsTextInfo> >& boxes);
-    // Rebuilds the reading order from the boxes' scene rectangles, the
-    // order the page's text is copied in (ReadingOrder); once, after every
-    // box was added.
+    // Rebuilds the reading order from where the page draws the boxes, as
+    // the page's text is copied (ReadText); once, after every box was added.
     void InitText();
     // Null for an empty keyword. Boxes of text items that are hidden now
     // (layer choice, object settings) take no part: the characters around
@@ -55,7 +57,11 @@ public:
 
 private:
     QList<QSharedPointer<OfdGraphicsTextInfo> > allBoxes;
+    // In reading order, without those drawn over others.
     QList<QSharedPointer<OfdGraphicsTextInfo> > orderedBoxes;
+    // For each of orderedBoxes: the page's text has a space or a line's end
+    // before it.
+    QVector<bool> apartBefore;
 };
 
 // A strict order for the sort of a hit's boxes: the left edge of the scene

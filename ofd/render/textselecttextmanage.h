@@ -21,32 +21,19 @@ bool IsSameLine(const QRectF& a, const QRectF& b);
 // Character boxes (scene rectangles) in reading order, as indices into
 // rects: top to bottom, a line being the characters that share the line of
 // its topmost one (IsSameLine), each line left to right. lineStarts, when
-// given, receives where each line begins in that order. Copying and search
-// both read a page so.
+// given, receives where each line begins in that order. The hidden text of
+// pages written as PDF is laid out so.
 QVector<int> ReadingOrder(const QVector<QRectF>& rects, QVector<int>* lineStarts = nullptr);
 
-// Turns characters given with their scene rectangles into lines of text in
-// reading order: top to bottom, each line left to right, lines joined by
-// "\r\n". The order in which the characters arrive does not matter; only
-// their rectangles do, and which run each comes from. Two characters of a
-// line that stand apart by a visible gap (the cells of a table, a field
-// placed away from its label) are kept apart by a space; characters that
-// touch, or nearly (Chinese set with some room, a digit beside a Chinese
-// character, a word split into runs), stay joined.
+// Turns characters given with where the page draws them into lines of text
+// in reading order (ReadText): top to bottom, each line along its
+// direction, lines joined by "\r\n", a space where characters of a line
+// stand visibly apart, a character drawn over the same one read once. The
+// order in which the characters arrive does not matter, except for which
+// of two drawn at one place is the first.
 class TextCopyManage
 {
 public:
-    // The gap between two characters of a line, over the smaller one's
-    // height, from which a space keeps them apart: characters of different
-    // runs; two Chinese or Japanese ones of different runs (written without
-    // spaces, and often set an object per character with room between:
-    // scans made searchable); neighbours in one run, whose gaps may be no
-    // more than a stand-in face's glyphs narrower than the file's (a run
-    // spaced out that far holds gaps the file meant).
-    static constexpr double ApartGap = 0.5;
-    static constexpr double ApartGapIdeographic = 1.0;
-    static constexpr double ApartGapInRun = 1.5;
-
     TextCopyManage() {}
 
     void AddText(QSharedPointer<TextPositionInfo>& info);

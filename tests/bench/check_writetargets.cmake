@@ -40,6 +40,8 @@ refused(long.ofd "cannot write long\\.ofd: a pipe, not an ordinary file"
   tavro-bench-view --write-long-document 2 long.ofd)
 refused(out/sample-0.png "cannot write out/sample-0\\.png: a pipe, not an ordinary file"
   tavro-bench-render --out out sample.ofd)
+refused(out/sample.txt "cannot write out/sample\\.txt: a pipe, not an ordinary file"
+  tavro-bench-commands --text out sample.ofd)
 # The program's own save, export and print, as the tools drive them: the
 # program's reason.
 refused(out/sample.ofd "目标是一个管道，不是普通文件。" tavro-bench-save --out out sample.ofd)

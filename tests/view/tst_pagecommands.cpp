@@ -28,6 +28,7 @@
 #include <QGraphicsView>
 #include "view/formpagemanage.h"
 #include "ofd/render/ofdpagescene.h"
+#include "ofd/render/ofdtextsearchmanage.h"
 #include "view/ofdviewstatus.h"
 #include "view/viewhost.h"
 #include "view/viewmessage.h"
@@ -46,6 +47,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -118,6 +121,134 @@ QString InvoicePage()
         .arg(layer);
 }
 
+// A 210 x 140 mm page of lines as real documents print them, fonts not
+// embedded (宋体 5, 楷体 6, Courier New 7), sizes in millimetres:
+// - a header set in points (CTM 0.3528): a round seal's ring of
+//   "全国统一发票监制章" (9 pt), each character an object turned its own
+//   way, from -64 to 64 degrees about (105, 22) mm at a radius of 12 mm;
+//   the title across it (14 pt); at right "发票代码:" and "发票号码:" (9
+//   pt) with their values, lines 4.9 mm apart;
+// - English words, each an object of its own, 0.25 to 0.5 of the size
+//   apart (3 mm);
+// - a standard's line of Latin objects 0.45 of the size apart, and a
+//   Chinese line of objects set with the same room;
+// - a word drawn twice at one place, the second 0.05 mm off; a template's
+//   label that the page draws again over it;
+// - a seller's block: the template's labels (楷体 3.175) on baselines 117.5
+//   and 122 mm, a letter of the block's title set downwards 1.7 mm above
+//   each, and the page's values (宋体 2.65) 0.6 mm higher.
+// The page's content (first) and the template's.
+QStringList PrintedLinesPage()
+{
+    QString page;
+    QString tpl;
+    int id = 10;
+    // One object: its characters from (x, baseline) on, step apart.
+    const auto line = [&id](double x, double baseline, const QString& characters, double size, int font,
+                            double step, const QString& ctm = QString(), double scale = 1) {
+        const QString deltaX = characters.size() > 1 ? QStringLiteral(" DeltaX=\"g %1 %2\"")
+                                                           .arg(characters.size() - 1)
+                                                           .arg(step / scale)
+                                                     : QString();
+        return QStringLiteral("<ofd:TextObject ID=\"%1\" Boundary=\"%2 %3 90 12\" Font=\"%4\" Size=\"%5\"%6>"
+                              "<ofd:TextCode X=\"0\" Y=\"%7\"%8>%9</ofd:TextCode></ofd:TextObject>")
+            .arg(id++)
+            .arg(x)
+            .arg(baseline - 6)
+            .arg(font)
+            .arg(size / scale)
+            .arg(ctm.isEmpty() ? QString() : QStringLiteral(" CTM=\"%1\"").arg(ctm))
+            .arg(6 / scale)
+            .arg(deltaX, characters);
+    };
+    const double pt = 0.3528;
+    const QString points = QStringLiteral("%1 0 0 %1 0 0").arg(pt);
+    const QString ring = QStringLiteral("全国统一发票监制章");
+    for (int k = 0; k < ring.size(); ++k) {
+        const double turn = (-64 + 128.0 * k / (ring.size() - 1)) * M_PI / 180;
+        const QPointF along(std::cos(turn), std::sin(turn));
+        const QPointF origin = QPointF(105 + 12 * std::sin(turn), 22 - 12 * std::cos(turn)) - along * (9 * pt / 2);
+        // The character's point 5 mm into its Boundary either way.
+        const double a = along.x() * pt, b = along.y() * pt, c = -along.y() * pt, d = along.x() * pt;
+        const double det = a * d - b * c;
+        page += QStringLiteral("<ofd:TextObject ID=\"%1\" Boundary=\"%2 %3 10 10\" Font=\"5\" Size=\"9\" "
+                               "CTM=\"%4 %5 %6 %7 0 0\"><ofd:TextCode X=\"%8\" Y=\"%9\">%10</ofd:TextCode>"
+                               "</ofd:TextObject>")
+                    .arg(id++)
+                    .arg(origin.x() - 5)
+                    .arg(origin.y() - 5)
+                    .arg(a)
+                    .arg(b)
+                    .arg(c)
+                    .arg(d)
+                    .arg((d * 5 - c * 5) / det)
+                    .arg((a * 5 - b * 5) / det)
+                    .arg(ring.at(k));
+    }
+    page += line(80, 24, QStringLiteral("湖北增值税电子普通发票"), 14 * pt, 5, 14 * pt, points, pt);
+    page += line(150, 13, QStringLiteral("发票代码:"), 9 * pt, 5, 9 * pt, points, pt)
+            + line(166, 13, QStringLiteral("000000000000"), 9 * pt, 7, 5.4 * pt, points, pt)
+            + line(150, 17.9, QStringLiteral("发票号码:"), 9 * pt, 5, 9 * pt, points, pt)
+            + line(166, 17.9, QStringLiteral("00000000"), 9 * pt, 7, 5.4 * pt, points, pt);
+    double x = 10;
+    const QStringList words = QStringLiteral("The road was straight, level, and monotonous.").split(QLatin1Char(' '));
+    for (int k = 0; k < words.size(); ++k) {
+        page += line(x, 40, words.at(k), 3, 7, 1.8);
+        x += 1.8 * words.at(k).size() + 3 * QList<double>{0.25, 0.3, 0.4, 0.5}.at(k % 4);
+    }
+    page += line(10, 48, QStringLiteral("（"), 3, 5, 3) + line(13, 48, QStringLiteral("GB/T"), 3, 7, 1.8)
+            + line(21.55, 48, QStringLiteral("33190-2016"), 3, 7, 1.8)
+            + QStringLiteral("<ofd:TextObject ID=\"%1\" Boundary=\"39.55 42 40 12\" Font=\"5\" Size=\"3\">"
+                             "<ofd:TextCode X=\"0\" Y=\"6\" DeltaX=\"3 3 3 3 1.5 1.5 1.5\">），简称OFD（"
+                             "</ofd:TextCode></ofd:TextObject>")
+                  .arg(id++)
+            + line(59.05, 48, QStringLiteral("Open"), 3, 7, 1.8)
+            + line(67.6, 48, QStringLiteral("Fixed-Layout"), 3, 7, 1.8)
+            + line(90.55, 48, QStringLiteral("Document"), 3, 7, 1.8) + line(104.95, 48, QStringLiteral("）"), 3, 5, 3);
+    page += line(10, 55, QStringLiteral("电子文件"), 3, 5, 3) + line(23.35, 55, QStringLiteral("存储与"), 3, 5, 3)
+            + line(33.7, 55, QStringLiteral("交换格式"), 3, 5, 3);
+    page += line(10, 62, QStringLiteral("Shanghaihongqiao"), 3, 7, 1.8)
+            + line(10.05, 62, QStringLiteral("Shanghaihongqiao"), 3, 7, 1.8);
+    tpl += line(10, 68, QStringLiteral("建筑工程施工许可证附件"), 3, 5, 3);
+    page += line(10, 68, QStringLiteral("建筑工程施工许可证附件"), 3, 5, 3);
+    const QStringList labels = {QStringLiteral("售"), QStringLiteral("地址、电话："), QStringLiteral("方"),
+                                QStringLiteral("开户行及账号：")};
+    const QStringList values = {QStringLiteral("柳翁东路54-56号15869627302"), QStringLiteral("农业银行6228430339450457372")};
+    for (int row = 0; row < 2; ++row) {
+        const double baseline = 117.5 + row * 4.5;
+        tpl += line(5, baseline - 1.7, labels.at(2 * row), 3.175, 6, 3.175)
+               + line(12, baseline, labels.at(2 * row + 1), 3.175, 6, 3.175);
+        // Chinese characters a size apart, Latin ones and digits half that.
+        QStringList steps;
+        for (int k = 0; k + 1 < values.at(row).size(); ++k)
+            steps << QString::number(values.at(row).at(k).unicode() > 0x7F ? 2.65 : 1.325);
+        page += QStringLiteral("<ofd:TextObject ID=\"%1\" Boundary=\"36 %2 90 12\" Font=\"5\" Size=\"2.65\">"
+                               "<ofd:TextCode X=\"0\" Y=\"6\" DeltaX=\"%3\">%4</ofd:TextCode></ofd:TextObject>")
+                    .arg(id++)
+                    .arg(baseline - 0.6 - 6)
+                    .arg(steps.join(QLatin1Char(' ')), values.at(row));
+    }
+    const QString layer = QStringLiteral("<ofd:Content><ofd:Layer ID=\"%1\">%2</ofd:Layer></ofd:Content>");
+    return {QStringLiteral("<ofd:Template TemplateID=\"7\"/><ofd:Area><ofd:PhysicalBox>0 0 210 140</ofd:PhysicalBox>"
+                           "</ofd:Area>")
+                + layer.arg(2).arg(page),
+            layer.arg(3).arg(tpl)};
+}
+
+// That page, opened.
+QSharedPointer<OfdFileManage> OpenPrintedLinesPage()
+{
+    const QStringList parts = PrintedLinesPage();
+    const QString fonts = QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"宋体\" FamilyName=\"宋体\"/>"
+                                         "<ofd:Font ID=\"6\" FontName=\"楷体\" FamilyName=\"楷体\"/>"
+                                         "<ofd:Font ID=\"7\" FontName=\"Courier New\" FamilyName=\"Courier New\"/>"
+                                         "</ofd:Fonts>");
+    QMap<QString, QByteArray> entries = OfdFixture::Package({parts.at(0)}, fonts,
+                                                            QStringLiteral("<ofd:TemplatePage ID=\"7\" BaseLoc=\"Tpl_7.xml\"/>"));
+    entries[QStringLiteral("Doc_0/Tpl_7.xml")] = OfdFixture::PageXml(parts.at(1));
+    return OfdFixture::Open(entries);
+}
+
 // Every box and question of the view; questions get `answer`.
 struct Messages
 {
@@ -168,6 +299,49 @@ public:
     QList<QString> texts;
     bool openSucceeds = true;
 };
+
+// The text of the view's first page as a road out gives it: "复制选中" (all
+// of it dragged over), "复制本页", "复制文档", "提取文本" or "转为文本".
+QString TextByRoad(ReadingView& view, const QString& road)
+{
+    FormOfdPage* page = view.Page(0);
+    if (!QTest::qWaitFor([page] { return page->IsShown() && page->IsTextLaidOut(); }, 5000))
+        return QStringLiteral("the page was not laid out");
+    FakeHost host;
+    QGuiApplication::clipboard()->clear();
+    if (road == QStringLiteral("复制选中")) {
+        const QRectF scene = page->GetMadePageScene()->sceneRect();
+        ViewMouse::Drag(page->GetGraphicsView(), scene.topLeft() + QPointF(2, 2), scene.bottomRight() - QPointF(2, 2));
+        view.container->OnCopySelect(page);
+        return QGuiApplication::clipboard()->text();
+    }
+    if (road == QStringLiteral("复制本页")) {
+        page->GetMadePageScene()->ActionCopyPageClick();
+        return QGuiApplication::clipboard()->text();
+    }
+    if (road == QStringLiteral("复制文档")) {
+        view.container->OnCopyDoc();
+        return QGuiApplication::clipboard()->text();
+    }
+    if (road == QStringLiteral("提取文本")) {
+        view.Act(ActionType_ExtractText);
+        return host.texts.size() == 1 ? host.texts.first() : QStringLiteral("%1 page texts").arg(host.texts.size());
+    }
+    // The page's text, then the line that ends each page.
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("page.txt"));
+    if (view.container->SaveToText(path) != 1)
+        return QStringLiteral("转为文本 wrote nothing");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("转为文本 wrote no file");
+    QString text = QString::fromUtf8(file.readAll());
+    const QString end = QStringLiteral("\r\n------------第 1 页---------------\r\n");
+    if (!text.endsWith(end))
+        return QStringLiteral("转为文本 wrote no page's end: ") + text;
+    text.chop(end.size());
+    return text;
+}
 
 // An OCR back end that is over after `finishAfter` polls that said no
 // (never when negative) and then answers as told.
@@ -272,6 +446,10 @@ private slots:
     void copyDocumentSkipsPagesWithoutText();
     void copiedTextKeepsTableCellsApartOnEveryRoad_data();
     void copiedTextKeepsTableCellsApartOnEveryRoad();
+    void copiedTextReadsAsThePagePrintsIt_data();
+    void copiedTextReadsAsThePagePrintsIt();
+    void searchFindsWhatThePagePrints_data();
+    void searchFindsWhatThePagePrints();
     void attachmentsOpenOnlyWithConsent_data();
     void attachmentsOpenOnlyWithConsent();
     void linksOpenOnlyWebMailAndFiles_data();
@@ -774,38 +952,85 @@ void TestPageCommands::copiedTextKeepsTableCellsApartOnEveryRoad()
                                          "</ofd:Fonts>");
     ReadingView view({ReadingView::AllPages(OfdFixture::Open(OfdFixture::Package({InvoicePage()}, fonts)))},
                      QSize(900, 400));
-    FormOfdPage* page = view.Page(0);
-    QTRY_VERIFY(page->IsShown() && page->IsTextLaidOut());
-    FakeHost host;
-    QGuiApplication::clipboard()->clear();
-    QString text;
-    if (road == QLatin1String("复制选中")) {
-        const QRectF scene = page->GetMadePageScene()->sceneRect();
-        ViewMouse::Drag(page->GetGraphicsView(), scene.topLeft() + QPointF(2, 2), scene.bottomRight() - QPointF(2, 2));
-        view.container->OnCopySelect(page);
-        text = QGuiApplication::clipboard()->text();
-    } else if (road == QLatin1String("复制本页")) {
-        page->GetMadePageScene()->ActionCopyPageClick();
-        text = QGuiApplication::clipboard()->text();
-    } else if (road == QLatin1String("复制文档")) {
-        view.container->OnCopyDoc();
-        text = QGuiApplication::clipboard()->text();
-    } else if (road == QLatin1String("提取文本")) {
-        view.Act(ActionType_ExtractText);
-        QCOMPARE(host.texts.size(), 1);
-        text = host.texts.first();
-    } else {
-        QTemporaryDir folder;
-        QString path = folder.filePath(QStringLiteral("invoice.txt"));
-        QCOMPARE(view.container->SaveToText(path), 1);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        text = QString::fromUtf8(file.readAll());
-    }
+    const QString text = TextByRoad(view, road);
     const QStringList lines = {QStringLiteral("电子专用发票 发票代码：111000000028"),
                                QStringLiteral("*劳务*网络设备 台 3 11000 33000.00 1% 330.00"),
                                QStringLiteral("价税合计（大写）叁万叁仟叁佰叁拾圆整 开票日期：2020年")};
     QVERIFY2(text.contains(lines.join(QStringLiteral("\r\n"))), qPrintable(text));
+}
+
+void TestPageCommands::copiedTextReadsAsThePagePrintsIt_data()
+{
+    copiedTextKeepsTableCellsApartOnEveryRoad_data();
+}
+
+// Every way out of a page's text reads it as the page prints it: lines set
+// in points under a CTM apart, the ring of a seal on its own and around,
+// words set as objects apart, a word or a label drawn twice over itself
+// once, a label and its smaller value from page and template on one line.
+void TestPageCommands::copiedTextReadsAsThePagePrintsIt()
+{
+    QFETCH(QString, road);
+    ReadingView view({ReadingView::AllPages(OpenPrintedLinesPage())}, QSize(900, 700));
+    const QString text = TextByRoad(view, road);
+    const QStringList lines = {QStringLiteral("全国统一发票监制章"),
+                               QStringLiteral("发票代码: 000000000000"),
+                               QStringLiteral("发票号码: 00000000"),
+                               QStringLiteral("湖北增值税电子普通发票"),
+                               QStringLiteral("The road was straight, level, and monotonous."),
+                               QStringLiteral("（GB/T 33190-2016），简称OFD（Open Fixed-Layout Document）"),
+                               QStringLiteral("电子文件存储与交换格式"),
+                               QStringLiteral("Shanghaihongqiao"),
+                               QStringLiteral("建筑工程施工许可证附件"),
+                               QStringLiteral("售"),
+                               QStringLiteral("地址、电话： 柳翁东路54-56号15869627302"),
+                               QStringLiteral("方"),
+                               QStringLiteral("开户行及账号：农业银行6228430339450457372")};
+    QCOMPARE(text.split(QStringLiteral("\r\n")), lines);
+}
+
+void TestPageCommands::searchFindsWhatThePagePrints_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("a line in points") << QStringLiteral("发票代码") << QStringLiteral("发票代码");
+    QTest::newRow("the next line in points") << QStringLiteral("发票号码") << QStringLiteral("发票号码");
+    QTest::newRow("the title a ring crosses") << QStringLiteral("湖北增值税") << QStringLiteral("湖北增值税");
+    QTest::newRow("the ring") << QStringLiteral("全国统一发票监制章") << QStringLiteral("全国统一发票监制章");
+    QTest::newRow("words apart") << QStringLiteral("The road was") << QStringLiteral("Theroadwas");
+    QTest::newRow("Latin objects apart") << QStringLiteral("Open Fixed-Layout") << QStringLiteral("OpenFixed-Layout");
+    QTest::newRow("the same without the space") << QStringLiteral("OpenFixed-Layout")
+                                                << QStringLiteral("OpenFixed-Layout");
+    QTest::newRow("a word drawn twice") << QStringLiteral("Shanghai") << QStringLiteral("Shanghai");
+    QTest::newRow("a label drawn twice") << QStringLiteral("施工许可证") << QStringLiteral("施工许可证");
+    QTest::newRow("a label and its value") << QStringLiteral("地址、电话：柳翁东路")
+                                           << QStringLiteral("地址、电话：柳翁东路");
+}
+
+// Search from the search field finds what the page prints, once, as copying
+// gives it: a space where copying has one, the characters drawn twice once.
+void TestPageCommands::searchFindsWhatThePagePrints()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QString, found);
+    ReadingView view({ReadingView::AllPages(OpenPrintedLinesPage())}, QSize(900, 700));
+    FormOfdPage* page = view.Page(0);
+    QTRY_VERIFY(page->IsShown() && page->IsTextLaidOut());
+    Messages messages;
+    auto search = QSharedPointer<MainToolbarAction>::create(ActionType_SearchText);
+    search->text = keyword;
+    view.container->DealAction(search);
+    const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
+    QTRY_VERIFY(!scene->GetSearchResult().isNull());
+    QCOMPARE(messages.shown, QStringList());
+    QStringList hits;
+    for (const QSharedPointer<OfdTextSearchResultItem>& hit : scene->GetSearchResult()->items) {
+        QString characters;
+        for (const QSharedPointer<OfdGraphicsTextInfo>& box : hit->hitBoxes)
+            characters += box->text;
+        hits << characters;
+    }
+    QCOMPARE(hits, QStringList{found});
 }
 
 // An attachment opens through the desktop only once the user agreed, as a

@@ -254,6 +254,8 @@ private slots:
     void recordingDevicesKeepToABudgetOfPictures();
     void svgKeepsClips_data();
     void svgKeepsClips();
+    void svgRepeatsShadings_data();
+    void svgRepeatsShadings();
     void buildsLazilyAndOnce();
     void releasedPageDrawsTheSameWhenShownAgain();
     void builtPagesKeepOnlyTheResourcesTheyUse();
@@ -1257,6 +1259,45 @@ void TestOfdPageScene::svgKeepsClips()
     const double extra = PagePixels::UnlikeBlocks(drawn, page, page.rect());
     QVERIFY2(missing <= 0.02 && extra <= 0.02,
              qPrintable(QStringLiteral("%1 of the page's ink missing, %2 of the SVG's extra").arg(missing).arg(extra)));
+}
+
+void TestOfdPageScene::svgRepeatsShadings_data()
+{
+    QTest::addColumn<QString>("shading");
+    // Yellow to blue along 80 mm, run every 20 mm: four ramps.
+    QTest::newRow("repeated") << QStringLiteral("EndPoint=\"80 0\" MapType=\"Repeat\" MapUnit=\"20\"");
+    // Run there and back every 20 mm, on beyond both ends.
+    QTest::newRow("reflected") << QStringLiteral("EndPoint=\"20 0\" MapType=\"Reflect\" MapUnit=\"20\" Extend=\"3\"");
+}
+
+// A shading that runs again and again across its path, as the page image
+// shows it, comes out so in the SVG: read back by another renderer, it
+// shows what the page shows, not one run and then its last colour.
+void TestOfdPageScene::svgRepeatsShadings()
+{
+    QFETCH(QString, shading);
+    const QString path = QStringLiteral("<ofd:PathObject ID=\"3\" Boundary=\"10 10 80 40\" Fill=\"true\">"
+                                        "<ofd:FillColor><ofd:AxialShd StartPoint=\"0 0\" %1>"
+                                        "<ofd:Segment><ofd:Color Value=\"255 255 0\"/></ofd:Segment>"
+                                        "<ofd:Segment><ofd:Color Value=\"0 0 255\"/></ofd:Segment>"
+                                        "</ofd:AxialShd></ofd:FillColor><ofd:AbbreviatedData>%2"
+                                        "</ofd:AbbreviatedData></ofd:PathObject>")
+                             .arg(shading, QStringLiteral("M 0 0 L 80 0 L 80 40 L 0 40 C"));
+    const QSharedPointer<OfdPageScene> scene = builtScene(openPage(content(layer(path))), 1);
+    const double pxPerMM = OfdConvert::Px_PerInch / 25.4;
+    const QImage page = OfdPageRender::RenderImage(*scene, PagePixels::Param(pxPerMM));
+    QVERIFY(!page.isNull());
+    // Blue just before the end of the third run, yellow just after it.
+    QCOMPARE(PagePixels::NameAt(page, 10 + 59, 30, pxPerMM), QStringLiteral("blue"));
+    QByteArray svg;
+    QVERIFY(scene->SaveToSvg(svg));
+    QString error;
+    const QImage drawn = svgReadBack(svg, page.size(), error);
+    QVERIFY2(!drawn.isNull(), qPrintable(error));
+    const double missing = PagePixels::UnlikeBlocks(page, drawn, page.rect());
+    const double extra = PagePixels::UnlikeBlocks(drawn, page, page.rect());
+    QVERIFY2(missing <= 0.02 && extra <= 0.02,
+             qPrintable(QStringLiteral("%1 of the page's ink unlike, %2 of the SVG's").arg(missing).arg(extra)));
 }
 
 void TestOfdPageScene::buildsLazilyAndOnce()

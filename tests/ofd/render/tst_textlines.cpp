@@ -8,7 +8,10 @@
 #include "ofd/render/textselecttextmanage.h"
 
 #include <QRandomGenerator>
+#include <QTransform>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -93,9 +96,73 @@ QString copied(const QList<Run>& runs)
     return copy.GetCopyText();
 }
 
+// A run of text as the page places it: its characters from the baseline
+// point (x, y) on, size high and step apart along the angle its
+// text runs at (degrees, y downwards), each in the cell a stand-in face
+// would give it: as wide as the step, 1.4 sizes high about the baseline,
+// turned with the text.
+struct Placed
+{
+    QString text;
+    double x;
+    double y;
+    double size = 10;
+    double step = 10;
+    double angle = 0;
+};
+
+QList<QSharedPointer<OfdGraphicsTextInfo> > placedBoxes(const QList<Placed>& runs)
+{
+    QList<QSharedPointer<OfdGraphicsTextInfo> > boxes;
+    for (int r = 0; r < runs.size(); ++r) {
+        const Placed& run = runs.at(r);
+        QTransform turn;
+        turn.rotate(run.angle);
+        const QPointF along = turn.map(QPointF(1, 0));
+        for (int i = 0; i < run.text.size(); ++i) {
+            const QPointF origin = QPointF(run.x, run.y) + along * (i * run.step);
+            const QTransform frame = turn * QTransform::fromTranslate(origin.x(), origin.y());
+            QSharedPointer<OfdGraphicsTextInfo> one(new OfdGraphicsTextInfo);
+            one->text = run.text.mid(i, 1);
+            one->sceneRect = frame.mapRect(QRectF(0, -1.1 * run.size, run.step, 1.4 * run.size));
+            one->rect = one->sceneRect;
+            one->index = i;
+            one->placement.origin = origin;
+            one->placement.direction = along;
+            one->placement.advance = run.step;
+            one->placement.size = run.size;
+            boxes << one;
+        }
+    }
+    return boxes;
+}
+
+// The runs' characters copied; each run an item of its own.
+QString placedCopy(const QList<Placed>& runs)
+{
+    static const char items[64] = {};
+    const QList<QSharedPointer<OfdGraphicsTextInfo> > boxes = placedBoxes(runs);
+    TextCopyManage copy;
+    int k = 0;
+    for (int r = 0; r < runs.size(); ++r) {
+        for (int i = 0; i < runs.at(r).text.size(); ++i, ++k) {
+            const OfdGraphicsTextInfo& box = *boxes.at(k);
+            QSharedPointer<TextPositionInfo> info(new TextPositionInfo);
+            info->character = box.text.at(0);
+            info->rect = box.sceneRect;
+            info->item = &items[r % 64];
+            info->index = box.index;
+            info->placement = box.placement;
+            copy.AddText(info);
+        }
+    }
+    return copy.GetCopyText();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Run>)
+Q_DECLARE_METATYPE(QList<Placed>)
 
 class TestTextLines : public QObject
 {
@@ -110,6 +177,10 @@ private slots:
     void copyTextLeavesOutForbiddenCharacters();
     void copyTextKeepsApartWhatStandsApart_data();
     void copyTextKeepsApartWhatStandsApart();
+    void copyTextReadsAsThePageSetsIt_data();
+    void copyTextReadsAsThePageSetsIt();
+    void searchFindsWhatCopyingGives_data();
+    void searchFindsWhatCopyingGives();
     void search_data();
     void search();
     void searchReadsLinesInOrder();
@@ -290,6 +361,141 @@ void TestTextLines::copyTextKeepsApartWhatStandsApart()
     QFETCH(QList<Run>, runs);
     QFETCH(QString, expected);
     QCOMPARE(copied(runs), expected);
+}
+
+void TestTextLines::copyTextReadsAsThePageSetsIt_data()
+{
+    QTest::addColumn<QList<Placed> >("runs");
+    QTest::addColumn<QString>("expected");
+    // Sizes of 10; Latin letters 6 wide.
+    // Spaces: words of their own 0.25 to 0.5 sizes apart read as words, a
+    // word split into objects stays one; Chinese set with that room stays
+    // joined, a section's number 0.45 apart from its title does not.
+    QTest::newRow("words set as objects of their own")
+        << QList<Placed>{{QStringLiteral("The"), 0, 20, 10, 6}, {QStringLiteral("road"), 20.5, 20, 10, 6},
+                         {QStringLiteral("was"), 47.5, 20, 10, 6}, {QStringLiteral("straight,"), 69.5, 20, 10, 6},
+                         {QStringLiteral("level."), 128.5, 20, 10, 6}}
+        << QStringLiteral("The road was straight, level.");
+    QTest::newRow("a word split into objects")
+        << QList<Placed>{{QStringLiteral("Hel"), 0, 20, 10, 6}, {QStringLiteral("lo"), 18.5, 20, 10, 6}}
+        << QStringLiteral("Hello");
+    QTest::newRow("Latin objects and Chinese ones 0.45 apart")
+        << QList<Placed>{{QStringLiteral("GB/T"), 0, 20, 10, 6}, {QStringLiteral("33190"), 28.5, 20, 10, 6},
+                         {QStringLiteral("电子文件"), 0, 40}, {QStringLiteral("存储"), 44.5, 40},
+                         {QStringLiteral("2.1"), 0, 60, 10, 6}, {QStringLiteral("概述"), 22.5, 60},
+                         {QStringLiteral("2020"), 0, 80, 10, 6}, {QStringLiteral("年"), 26, 80}}
+        << QStringLiteral("GB/T 33190\r\n电子文件存储\r\n2.1 概述\r\n2020年");
+    // Lines by their baselines and sizes: a label and a smaller value set a
+    // little higher are one line, even with a label's letter set downwards
+    // beside them between two lines; two lines beside a taller title stay
+    // two; lines set solid stay apart.
+    QTest::newRow("a label and a smaller value, a letter between lines")
+        << QList<Placed>{{QStringLiteral("售"), -20, 93.5, 12, 12}, {QStringLiteral("地址："), 0, 100, 12, 12},
+                         {QStringLiteral("柳翁东路"), 37, 97.7}, {QStringLiteral("方"), -20, 111.5, 12, 12},
+                         {QStringLiteral("账号："), 0, 118, 12, 12}, {QStringLiteral("农业银行"), 37, 117.6}}
+        << QStringLiteral("售\r\n地址：柳翁东路\r\n方\r\n账号：农业银行");
+    QTest::newRow("two lines beside a taller title")
+        << QList<Placed>{{QStringLiteral("发票"), 0, 30, 20, 20}, {QStringLiteral("代码1"), 60, 20, 8, 8},
+                         {QStringLiteral("号码2"), 60, 29, 8, 8}}
+        << QStringLiteral("代码1\r\n发票 号码2");
+    QTest::newRow("lines set solid")
+        << QList<Placed>{{QStringLiteral("上行"), 0, 20}, {QStringLiteral("下行"), 0, 30}}
+        << QStringLiteral("上行\r\n下行");
+    // A word drawn again over itself a little off reads once; letters side
+    // by side do not, nor the characters one object draws at one place.
+    QTest::newRow("a word printed twice on itself")
+        << QList<Placed>{{QStringLiteral("Shanghai"), 0, 20, 10, 6}, {QStringLiteral("Shanghai"), 0.4, 20, 10, 6},
+                         {QStringLiteral("ill"), 0, 40, 10, 2.5}}
+        << QStringLiteral("Shanghai\r\nill");
+    // As made searchable scans put a string the service read in one box.
+    QTest::newRow("one object's characters at one place")
+        << QList<Placed>{{QStringLiteral("100"), 0, 20, 10, 0}} << QStringLiteral("100");
+    // Characters along a circle about (100, 50), each an object turned its
+    // own way and drawn last to first; the one at the top upright. Tops
+    // outwards they read clockwise, inwards the other way; a line they
+    // cross is not woven into them.
+    const auto arc = [](const QString& text, double from, double to, bool topsOut) {
+        QList<Placed> runs;
+        for (int k = text.size() - 1; k >= 0; --k) {
+            const double angle = from + (to - from) * k / (text.size() - 1);
+            const double radians = angle * M_PI / 180;
+            const double radius = topsOut ? 40 : 30;
+            const QPointF middle(100 + radius * std::sin(radians), 50 - radius * std::cos(radians) * (topsOut ? 1 : -1));
+            const double turn = topsOut ? angle : -angle;
+            const QPointF along(std::cos(turn * M_PI / 180), std::sin(turn * M_PI / 180));
+            const QPointF origin = middle - along * 4;
+            runs << Placed{text.mid(k, 1), origin.x(), origin.y(), 8, 8, turn};
+        }
+        return runs;
+    };
+    QTest::newRow("a ring, tops outwards, across a line")
+        << arc(QStringLiteral("全国统一发票监制章"), -70, 70, true)
+               + QList<Placed>{{QStringLiteral("湖北增值税电子普通发票"), 45, 28, 10, 10}}
+        << QStringLiteral("全国统一发票监制章\r\n湖北增值税电子普通发票");
+    QTest::newRow("a ring's lower arc, tops inwards")
+        << arc(QStringLiteral("国家税务局"), -40, 40, false) << QStringLiteral("国家税务局");
+    // Turned text reads along its own line; characters each turned on
+    // their own place in a row read as the row.
+    QTest::newRow("a watermark turned across two lines")
+        << QList<Placed>{{QStringLiteral("第一行字"), 0, 20}, {QStringLiteral("第二行字"), 0, 40},
+                         {QStringLiteral("保密资料"), 5, 0, 10, 10, 45}}
+        << QStringLiteral("保密资料\r\n第一行字\r\n第二行字");
+    QTest::newRow("a row of characters each turned on its place")
+        << QList<Placed>{{QStringLiteral("一"), 0, 20, 10, 10, -90}, {QStringLiteral("二"), 14, 20, 10, 10, -90},
+                         {QStringLiteral("三"), 28, 20, 10, 10, -90}, {QStringLiteral("四"), 42, 20, 10, 10, -90}}
+        << QStringLiteral("一二三四");
+}
+
+// Lines are built from where the page draws each character, after every
+// transform: its baseline, size and direction.
+void TestTextLines::copyTextReadsAsThePageSetsIt()
+{
+    QFETCH(QList<Placed>, runs);
+    QFETCH(QString, expected);
+    QCOMPARE(placedCopy(runs), expected);
+}
+
+void TestTextLines::searchFindsWhatCopyingGives_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QStringList>("hits");
+    // Copied: "The road was\r\nstraight  on\r\nShanghai" (with a space of
+    // the file's own doubling the gap before "on").
+    QTest::newRow("words apart") << QStringLiteral("the ROAD was") << QStringList{QStringLiteral("Theroadwas")};
+    QTest::newRow("the gaps passed over") << QStringLiteral("roadwas") << QStringList{QStringLiteral("roadwas")};
+    QTest::newRow("across a line's end") << QStringLiteral("was straight")
+                                         << QStringList{QStringLiteral("wasstraight")};
+    QTest::newRow("a space of the file's own") << QStringLiteral("straight on")
+                                               << QStringList{QStringLiteral("straight on")};
+    QTest::newRow("no space where the words touch") << QStringLiteral("ro ad") << QStringList();
+    QTest::newRow("a word printed twice, found once") << QStringLiteral("Shanghai")
+                                                      << QStringList{QStringLiteral("Shanghai")};
+}
+
+// Search reads the page as copying does: the same order, the same
+// characters, and white space in the keyword where copying has a space or
+// a line's end.
+void TestTextLines::searchFindsWhatCopyingGives()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QStringList, hits);
+    const QList<Placed> runs = {{QStringLiteral("The"), 0, 20, 10, 6},        {QStringLiteral("road"), 20.5, 20, 10, 6},
+                                {QStringLiteral("was"), 47.5, 20, 10, 6},     {QStringLiteral("straight "), 0, 40, 10, 6},
+                                {QStringLiteral("on"), 56, 40, 10, 6},        {QStringLiteral("Shanghai"), 0, 60, 10, 6},
+                                {QStringLiteral("Shanghai"), 0.4, 60, 10, 6}};
+    OfdTextSearchManage search;
+    QList<QSharedPointer<OfdGraphicsTextInfo> > boxes = placedBoxes(runs);
+    search.AddTextInfo(boxes);
+    search.InitText();
+    const QSharedPointer<OfdTextSearchResult> result = search.GetSearch(keyword);
+    QStringList found;
+    for (const QSharedPointer<OfdTextSearchResultItem>& item : result->items) {
+        QString text;
+        for (const QSharedPointer<OfdGraphicsTextInfo>& one : item->hitBoxes)
+            text += one->text;
+        found << text;
+    }
+    QCOMPARE(found, hits);
 }
 
 void TestTextLines::search_data()

@@ -1,0 +1,101 @@
+#ifndef TEXTREADING_H
+#define TEXTREADING_H
+
+#include <QChar>
+#include <QPointF>
+#include <QRectF>
+#include <QVector>
+
+// Where the page draws a character, after every transform, in scene
+// coordinates: its baseline point, the direction in which its object's
+// text runs, how far its cell reaches along that direction, and its size
+// (the em across the baseline). A size of 0 says nothing is known: the
+// character's box stands for all of it then, upright.
+struct CharPlacement
+{
+    QPointF origin;
+    QPointF direction = QPointF(1, 0);
+    double advance = 0;
+    double size = 0;
+};
+
+// One character of a page as reading the page's text takes it.
+struct ReadingChar
+{
+    QChar character;
+    // Its box in scene coordinates.
+    QRectF rect;
+    // The text item that drew it, only ever compared: characters at
+    // neighbouring places of one item are one run of text. Null: a run of
+    // its own.
+    const void* item = nullptr;
+    int index = -1;
+    CharPlacement placement;
+};
+
+// What stands between a character and the one read before it.
+enum class ReadingBreak : char
+{
+    None,
+    Space,
+    Line
+};
+
+// A page's characters in reading order, the order copying gives them and
+// search finds them in:
+// - a character that another object draws again over the same character
+//   (a word printed twice to look bold, a template's label repeated by the
+//   page) is read once: the first drawn;
+// - characters set along a curve (the ring of a round or oval seal), each
+//   turned a little further than the one before, are one line of their
+//   own, read around as their tops stand (outwards: clockwise), never
+//   woven into the lines they cross;
+// - the other characters make lines along the direction their text runs
+//   in (most pages: left to right), placed by their baselines and sizes as
+//   the page draws them: characters on one baseline are a row; rows join
+//   a line, nearest first, while each shares it with every other (their
+//   baselines within half the smaller size, or their bodies centred on one
+//   another, or the smaller within the larger's line), whatever their
+//   sizes and whether page or template draws them; so a label and its
+//   smaller value stay one line, two lines beside a taller title stay two,
+//   and a letter set between two lines draws neither off. Each line is
+//   read along its direction, lines from top to bottom; characters each
+//   turned on their own place in a row are read as the row;
+// - two characters of a line that stand visibly apart are kept apart by a
+//   space (the cells of a table, words set as objects of their own),
+//   while characters that touch or nearly (Chinese set with some room, a
+//   digit beside a Chinese character, a word split into runs) stay joined.
+struct TextReading
+{
+    // Indices into the characters given; those drawn over others left out.
+    QVector<int> order;
+    // For each entry of order: what stands before it (the first: None).
+    QVector<ReadingBreak> before;
+
+    // The gaps between two characters of a line from which a space keeps
+    // them apart. Over the smaller one's box height: neighbours in one run,
+    // whose gaps may be no more than a stand-in face's glyphs narrower than
+    // the file's (a run spaced out that far holds gaps the file meant); two
+    // Chinese or Japanese characters of different runs (written without
+    // spaces, and often set an object per character with room between:
+    // scans made searchable). Over the smaller one's size: Latin letters,
+    // digits or signs of different runs (a word space is a quarter to a
+    // third of the size); a Latin character beside a Chinese one (the room
+    // typesetting leaves between them is a quarter of the size).
+    static constexpr double GapInRun = 1.5;
+    static constexpr double GapIdeographic = 1.0;
+    static constexpr double GapWord = 0.2;
+    static constexpr double GapMixed = 0.4;
+    // A character drawn over one no further off than this share of its
+    // size, either way, is that character again.
+    static constexpr double OverprintShift = 0.1;
+};
+
+TextReading ReadText(const QVector<ReadingChar>& chars);
+
+// How much two vertical ranges share: 0 when they do not overlap (or only
+// touch), 1.0 when one holds the other, else the overlap over the smaller
+// height. Symmetric.
+double GetIntersectRate(double aTop, double aBottom, double bTop, double bBottom);
+
+#endif // TEXTREADING_H
