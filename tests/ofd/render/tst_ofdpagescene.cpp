@@ -1292,7 +1292,7 @@ void TestOfdPageScene::svgRepeatsShadings()
     QByteArray svg;
     QVERIFY(scene->SaveToSvg(svg));
     QString error;
-    const QImage drawn = svgReadBack(svg, page.size(), error);
+    const QImage drawn = PagePixels::SvgReadBack(svg, page.size(), error);
     QVERIFY2(!drawn.isNull(), qPrintable(error));
     const double missing = PagePixels::UnlikeBlocks(page, drawn, page.rect());
     const double extra = PagePixels::UnlikeBlocks(drawn, page, page.rect());
