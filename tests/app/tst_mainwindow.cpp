@@ -33,9 +33,11 @@
 #include "support/windowloop.h"
 #include "support/zipbuilder.h"
 #include "view/formofdpage.h"
+#include "view/formofdthumbnail.h"
 #include "view/formofdview.h"
 #include "view/formpagemanage.h"
 #include "view/formtextview.h"
+#include "view/ofdthumbnailpage.h"
 #include "view/viewmessage.h"
 
 #include <QAbstractButton>
@@ -178,6 +180,8 @@ private slots:
     void launchStaysForFilesHandedOverMeanwhile();
     void pageFieldJumps_data();
     void pageFieldJumps();
+    void thumbnailsLeadAndFollowTheReadingView_data();
+    void thumbnailsLeadAndFollowTheReadingView();
     void pageFieldGivesTheKeysBackToThePages();
     void pageFieldKeepsItsPageBehindTheOrganiser();
     void bottomBarFollowsTheCurrentTab();
@@ -847,6 +851,75 @@ void TestMainWindow::pageFieldJumps()
     emit field->editingFinished();
     QTRY_COMPARE(window->GetCurOfdView()->GetCurShowPageIndex(), page - 1);
     QTRY_COMPARE(field->text(), QStringLiteral("%1 / 40").arg(page));
+}
+
+void TestMainWindow::thumbnailsLeadAndFollowTheReadingView_data()
+{
+    QTest::addColumn<QString>("layout"); // a button of the bottom bar
+    QTest::addColumn<QString>("away");   // how the reader leaves the page
+    for (const char* layout :
+         {"btnViewSinglePage", "btnViewSinglePageSmooth", "btnViewDoublePage", "btnViewDoublePageSmooth"}) {
+        for (const char* away : {"page box", "scrolling"})
+            QTest::addRow("%s, %s", layout, away) << QString::fromLatin1(layout) << QString::fromLatin1(away);
+    }
+}
+
+// In 缩略图, a click on a thumbnail shows its page and the page field names
+// it, also the right page of two; the frame follows the reader to another
+// page (typed into the page field, or scrolled to with the wheel), and a
+// click on the thumbnail of before brings its page back.
+void TestMainWindow::thumbnailsLeadAndFollowTheReadingView()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, away);
+    std::unique_ptr<MainWindow> window = shownWindow();
+    QVERIFY(window->OpenOfdFile(writeDocument(QStringLiteral("sixteen.ofd"), 16), QByteArray(), OfdFileType_Ofd,
+                                nullptr));
+    FormOfdView* view = window->GetCurOfdView();
+    FormPageManage* pages = view->GetPageManage();
+    QLineEdit* field = window->PageNumEdit();
+    QTest::mouseClick(window->findChild<QPushButton*>(layout), Qt::LeftButton);
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("btnThumb")), Qt::LeftButton);
+    auto* panel = qobject_cast<FormOfdThumbnail*>(view->GetLeftBarObj(LeftBarType_Thumbnail));
+    QVERIFY(panel != nullptr);
+    QTRY_VERIFY(panel->isVisible() && panel->GetThumbnail(1) != nullptr);
+    const auto clickThumbnail = [panel](int index) {
+        OfdThumbnailPage* thumbnail = panel->ShowThumbnail(index);
+        if (thumbnail == nullptr || !thumbnail->isVisible())
+            return false;
+        QTest::mouseClick(thumbnail->viewport(), Qt::LeftButton, Qt::NoModifier, thumbnail->viewport()->rect().center());
+        return true;
+    };
+    // What is wrong with the view, the page field and the frame; empty
+    // when they all show that page.
+    const auto wrongWith = [&](int index) {
+        QTest::qWaitFor([&] { return field->text() == QStringLiteral("%1 / 16").arg(index + 1); });
+        if (pages->GetCurShowPageIndex() != index || field->text() != QStringLiteral("%1 / 16").arg(index + 1))
+            return QStringLiteral("page %1 shown, the field reads %2").arg(pages->GetCurShowPageIndex() + 1).arg(field->text());
+        OfdThumbnailPage* framed = panel->GetSelectedPage();
+        if (panel->GetSelectedIndex() != index || framed == nullptr || !framed->IsSelected() || !framed->isVisible())
+            return QStringLiteral("thumbnail %1 framed").arg(panel->GetSelectedIndex() + 1);
+        const int top = framed->mapTo(panel->GetScrollArea()->viewport(), QPoint(0, 0)).y();
+        if (top < 0 || top + framed->height() > panel->GetScrollArea()->viewport()->height())
+            return QStringLiteral("the frame at %1..%2, out of the column's view").arg(top).arg(top + framed->height());
+        return QString();
+    };
+
+    QVERIFY(clickThumbnail(1));
+    QCOMPARE(wrongWith(1), QString());
+    if (away == QLatin1String("page box")) {
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("9"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(wrongWith(8), QString());
+    } else {
+        QWidget* area = pages->findChild<QScrollArea*>()->viewport();
+        ViewMouse::Wheel(area, area->rect().center(), -40);
+        QTRY_VERIFY2(pages->GetCurShowPageIndex() > 2, qPrintable(QString::number(pages->GetCurShowPageIndex())));
+        QCOMPARE(wrongWith(pages->GetCurShowPageIndex()), QString());
+    }
+    QVERIFY(clickThumbnail(1));
+    QCOMPARE(wrongWith(1), QString());
 }
 
 // A page typed and Enter: End then goes to the last page, as it would have
