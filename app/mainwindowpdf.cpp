@@ -176,11 +176,15 @@ void MainWindow::DealPdfBtnClick(PdfReadWidget* pdf, int type)
         pdf->scrollToPage(pdf->GetTotalPageCount());
         break;
     default:
-        break;
+        return;
     }
+    ShowPdfPageCode(pdf);
 }
 
 void MainWindow::ScrollPdfToPageNum(PdfReadWidget* pdf)
 {
     pdf->scrollToPage(LeadingNumber(ui->lineEditPageNum->text()) - 1);
+    // The page jumped to, also where it was read already: the field then
+    // holds what was typed.
+    ShowPdfPageCode(pdf);
 }
