@@ -26,12 +26,15 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QGuiApplication>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTabBar>
 #include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -67,6 +70,94 @@ QString TabTitle(const QString& name)
     QString title = name;
     return title.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
+
+// Files opened in one go (several named on the command line, by a launch,
+// in the open dialog or by a drop): quick ones show nothing; past a moment
+// a progress dialog with 取消 stands over the window, which keeps painting
+// and shows each tab as it opens. Input the user gave meanwhile is not
+// applied once the files are open: over the dialog the window takes none,
+// and what came before the dialog showed, or when it never did, is taken
+// in and dropped at the end, as it would land on whatever has come under
+// the pointer since.
+class OpenProgress
+{
+public:
+    OpenProgress(QWidget* window, int count)
+    {
+        if (count > 1)
+            dialog.reset(new WorkProgressDialog(window, QStringLiteral("打开文件"), QStringLiteral("正在打开文件……")));
+    }
+    ~OpenProgress() { Finish(); }
+    OpenProgress(const OpenProgress&) = delete;
+    OpenProgress& operator=(const OpenProgress&) = delete;
+
+    // Before the file at done of count; false once the user cancelled or
+    // the window went.
+    bool Next(int done, int count) { return !dialog || dialog->Step(done, count); }
+    bool Stopped() const { return dialog && dialog->Stopped(); }
+    // The dialog goes and the input given meanwhile with it; before the
+    // window tells anything.
+    void Finish()
+    {
+        if (!dialog)
+            return;
+        dialog.reset();
+        DropStaleInput();
+    }
+
+private:
+    // Drops the user's input to the windows there were when it began: a
+    // window that opens meanwhile (a message the window had waiting) takes
+    // its own.
+    class InputDrop : public QObject
+    {
+    public:
+        InputDrop()
+        {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                windows << window;
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (!watched->isWidgetType() || !windows.contains(static_cast<QWidget*>(watched)->window()))
+                return QObject::eventFilter(watched, event);
+            switch (event->type()) {
+            case QEvent::ShortcutOverride:
+                // Taken by the widget, so no shortcut acts; its key then
+                // comes here.
+                event->accept();
+                return true;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::ContextMenu:
+            case QEvent::TouchBegin:
+                return true;
+            default:
+                return QObject::eventFilter(watched, event);
+            }
+        }
+
+    private:
+        QList<QPointer<QWidget> > windows;
+    };
+
+    static void DropStaleInput()
+    {
+        // Files handed over meanwhile wait.
+        const LongWork draining;
+        InputDrop drop;
+        qApp->installEventFilter(&drop);
+        // Everything the window system holds now is taken in.
+        QGuiApplication::sync();
+        qApp->removeEventFilter(&drop);
+    }
+
+    std::unique_ptr<WorkProgressDialog> dialog;
+};
 
 // One text for every path to the same file: "." and ".." taken out, and
 // symbolic links followed where the file exists. Empty stays empty.
@@ -238,13 +329,21 @@ public:
     OfdOpenFailures failures;
     // A file was refused while the request ran.
     bool refused = false;
+    // Files were opened: the recent list is written and shown once, as the
+    // request ends, not for each of many.
+    bool recentChanged = false;
 
 private:
     void Release()
     {
         // The window may have gone while a question of an open was up.
-        if (outer && !window.isNull())
+        if (outer && !window.isNull()) {
             window->openRequest = nullptr;
+            if (recentChanged) {
+                AppFileRecord::inst()->SaveToFile();
+                window->UpdateRecentFileView();
+            }
+        }
         outer = false;
     }
 
@@ -269,29 +368,37 @@ void MainWindow::ReportRefusal()
         TellRefusal();
 }
 
+bool MainWindow::OpenOneArgument(const QString& program, const QString& text)
+{
+    const QStringList one{program, text};
+    const OpenArgument argument = OpenArgument::Parse(one);
+    switch (argument.kind) {
+    case OpenArgument::LocalFile:
+        return OpenOfdFile(argument.text, QByteArray(), OfdFileType_Ofd, nullptr);
+    case OpenArgument::TavroUrl:
+        return OpenUrlArgument(one);
+    case OpenArgument::Refused:
+        ReportOpenFailure(argument.text, argument.why);
+        return false;
+    case OpenArgument::None:
+        break;
+    }
+    return false;
+}
+
 bool MainWindow::PretreatOpenOfd(const QStringList& arguments)
 {
     QPointer<MainWindow> self(this);
     OpenRequest request(this);
     bool opened = false;
-    for (int i = 1; i < arguments.size() && !self.isNull(); ++i) {
-        const QStringList one{arguments.first(), arguments.at(i)};
-        const OpenArgument argument = OpenArgument::Parse(one);
-        switch (argument.kind) {
-        case OpenArgument::LocalFile:
-            opened = OpenOfdFile(argument.text, QByteArray(), OfdFileType_Ofd, nullptr) || opened;
-            break;
-        case OpenArgument::TavroUrl:
-            opened = OpenUrlArgument(one) || opened;
-            break;
-        case OpenArgument::Refused:
-            ReportOpenFailure(argument.text, argument.why);
-            break;
-        case OpenArgument::None:
-            break;
-        }
+    {
+        const int count = arguments.size() - 1;
+        OpenProgress progress(this, count);
+        for (int i = 1; i < arguments.size() && progress.Next(i - 1, count) && !self.isNull(); ++i)
+            opened = OpenOneArgument(arguments.first(), arguments.at(i)) || opened;
     }
-    request.Tell();
+    if (!self.isNull())
+        request.Tell();
     return opened;
 }
 
@@ -300,12 +407,13 @@ bool MainWindow::OpenFiles(const QStringList& paths)
     QPointer<MainWindow> self(this);
     OpenRequest request(this);
     bool opened = false;
-    for (const QString& path : paths) {
-        if (self.isNull())
-            break;
-        opened = OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr) || opened;
+    {
+        OpenProgress progress(this, paths.size());
+        for (int i = 0; i < paths.size() && progress.Next(i, paths.size()) && !self.isNull(); ++i)
+            opened = OpenOfdFile(paths.at(i), QByteArray(), OfdFileType_Ofd, nullptr) || opened;
     }
-    request.Tell();
+    if (!self.isNull())
+        request.Tell();
     return opened;
 }
 
@@ -343,13 +451,37 @@ void MainWindow::RunHandovers()
         return;
     QPointer<MainWindow> self(this);
     // Everything that waited is one request, with one message for all that
-    // failed; files handed over while it asks a question join it, after
-    // those before them.
+    // failed, and one progress; files handed over while it runs join it,
+    // after those before them.
     OpenRequest request(this);
     {
         const LongWork opening;
-        while (!handovers.isEmpty() && !self.isNull())
-            PretreatOpenOfd(handovers.takeFirst());
+        const auto waiting = [this] {
+            int count = 0;
+            for (const QStringList& arguments : qAsConst(handovers))
+                count += qMax(0, arguments.size() - 1);
+            return count;
+        };
+        int done = 0;
+        OpenProgress progress(this, waiting());
+        while (!self.isNull() && !handovers.isEmpty()) {
+            const QStringList arguments = handovers.takeFirst();
+            for (int i = 1; i < arguments.size(); ++i) {
+                if (!progress.Next(done, done + arguments.size() - i + waiting()))
+                    break;
+                if (self.isNull())
+                    return;
+                OpenOneArgument(arguments.first(), arguments.at(i));
+                ++done;
+            }
+            if (progress.Stopped()) {
+                if (!self.isNull()) {
+                    qCInfo(lcApp) << "opening handed-over files cancelled:" << waiting() << "more not opened";
+                    handovers.clear();
+                }
+                break;
+            }
+        }
     }
     if (self.isNull())
         return;
@@ -549,6 +681,10 @@ void MainWindow::UpdateRecentFileView()
 void MainWindow::RecordOpenedFile(const QString& fullPath)
 {
     AppFileRecord::inst()->AddFileRecord(fullPath);
+    if (openRequest != nullptr) {
+        openRequest->recentChanged = true;
+        return;
+    }
     AppFileRecord::inst()->SaveToFile();
     UpdateRecentFileView();
 }

@@ -160,7 +160,7 @@ public:
     FormFirstPage* GetFirstPage() const { return firstPage; }
     void UpdateRecentFileView();
     // A file opened from disk (full path) goes to the top of the recent
-    // list, which is saved and shown.
+    // list, which is saved and shown (once a request to open files ends).
     void RecordOpenedFile(const QString& fullPath);
     // The tabs in order, start page and "+" included.
     int TabCount() const;
@@ -254,6 +254,9 @@ private:
     // The window runs nothing a file opened now would land inside: no long
     // work, no modal dialog or menu, no command of a tab, no other open.
     bool IsFreeToOpen() const;
+    // One command-line or handed-over argument (the program's path first):
+    // PretreatOpenOfd's for each.
+    bool OpenOneArgument(const QString& program, const QString& text);
     void RunHandovers();
     QList<QStringList> handovers;
     QPointer<SingleApplication> launchChannel;

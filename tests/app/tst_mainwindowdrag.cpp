@@ -73,6 +73,8 @@ private slots:
     void handoverWaitsForThePageDragToEnd();
     void fileDroppedAnywhereOnTheWindowOpens_data();
     void fileDroppedAnywhereOnTheWindowOpens();
+    void clickWhileFilesOpenIsNotAppliedLater_data();
+    void clickWhileFilesOpenIsNotAppliedLater();
 
 private:
     WindowManagerDisplay* display;
@@ -298,6 +300,65 @@ void TestMainWindowDrag::fileDroppedAnywhereOnTheWindowOpens()
         QCOMPARE(field->text(), QString());
     if (QPlainTextEdit* text = qobject_cast<QPlainTextEdit*>(target))
         QVERIFY(!text->toPlainText().contains(dropped));
+}
+
+// Files handed over open one after another, the tabs appearing as they
+// open; a click the user gives meanwhile, on the close button of the tab
+// then under the pointer, is not applied once the tabs have moved on under
+// it: no other tab closes. Before the progress shows, the window takes in
+// the clicks given while it was busy and drops them; over the progress it
+// takes none.
+void TestMainWindowDrag::clickWhileFilesOpenIsNotAppliedLater_data()
+{
+    QTest::addColumn<int>("showDelayMs");
+    QTest::newRow("before the progress shows") << 600000;
+    QTest::newRow("while the progress shows") << 0;
+}
+
+void TestMainWindowDrag::clickWhileFilesOpenIsNotAppliedLater()
+{
+    QFETCH(int, showDelayMs);
+    const int delayBefore = WorkProgressDialog::ShowDelayMs();
+    WorkProgressDialog::SetShowDelayMs(showDelayMs);
+    const QString first = folder.filePath(QStringLiteral("first.ofd"));
+    QVERIFY(ZipBuilder::WriteFile(first, package(1)));
+    QStringList handed{QStringLiteral("tavro")};
+    for (int i = 1; i <= 12; ++i) {
+        handed << folder.filePath(QStringLiteral("handed %1.ofd").arg(i));
+        QVERIFY(ZipBuilder::WriteFile(handed.last(), package(1)));
+    }
+
+    MainWindow window;
+    window.setWindowState(Qt::WindowNoState);
+    // Narrow: the tab bar scrolls to each new tab.
+    window.setGeometry(50, 50, 700, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.OpenOfdFile(first, QByteArray(), OfdFileType_Ofd, nullptr));
+    QTabBar* bar = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->tabBar();
+    QTest::qWait(100);
+
+    // As the first handed file's tab comes up: a click on that tab's close
+    // button, through the server.
+    bool clicked = false;
+    QObject watching;
+    connect(bar, &QTabBar::currentChanged, &watching, [&](int index) {
+        if (clicked || index != 2)
+            return;
+        clicked = true;
+        QWidget* close = bar->tabButton(index, QTabBar::RightSide);
+        QVERIFY(close != nullptr);
+        display->Click(close->mapToGlobal(close->rect().center()));
+    });
+    window.TakeHandover(handed);
+    QTRY_COMPARE(window.WaitingHandovers(), 0);
+    QVERIFY(clicked);
+    QTRY_COMPARE(window.TabCount(), 3 + 12);
+    // Time for a click held back to land.
+    QTest::qWait(500);
+    WorkProgressDialog::SetShowDelayMs(delayBefore);
+    QCOMPARE(window.TabCount(), 3 + 12);
+    QCOMPARE(window.GetCurOfdView()->GetDocumentFilePath(), handed.last());
 }
 
 int main(int argc, char** argv)
