@@ -17,6 +17,7 @@
 #include "ofd/model/ofdopenproblem.h"
 #include "ofd/render/ofdtextextract.h"
 #include "organiser/dragdatainfo.h"
+#include "pdf/pdfimagelistview.h"
 #include "pdf/pdfreadwidget.h"
 #include "ui_mainwindow.h"
 #include "view/formofdview.h"
@@ -618,8 +619,12 @@ void MainWindow::ConnectOfdView(FormOfdView* view)
     connect(view, &FormOfdView::signalCloseFile, view, [this, view] { CloseOfdFile(view); });
     connect(view, &FormOfdView::SignalFileModifyStat, view, [this, view] { UpdateTabName(view); });
     // Escape in full screen comes from the reading view; the tab puts it back.
-    if (FormPageManage* pages = view->GetPageManage())
+    if (FormPageManage* pages = view->GetPageManage()) {
         connect(pages, &FormPageManage::SignalLeaveFullScreen, view, [view] { view->ShowOfdFullScreen(false); });
+        // Full screen, the reading view is a window of its own, where files
+        // are dropped as anywhere on this one (eventFilter).
+        pages->setAcceptDrops(true);
+    }
 }
 
 int MainWindow::InsertIndex(FormOfdView* after) const
@@ -798,16 +803,58 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // Widgets of the window that take drops of their own (a page's view, a
-    // text field) would take the files and drop nothing: the drag passes
-    // them by, up to the window, as it does where nothing takes drops.
-    if (event->type() == QEvent::DragEnter && watched != this && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->window() == this
-        && IsDocumentDrag(static_cast<QDragEnterEvent*>(event)->mimeData())) {
-        event->ignore();
-        return true;
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) && watched != this
+        && watched->isWidgetType() && IsDocumentDrag(static_cast<QDropEvent*>(event)->mimeData())) {
+        QWidget* window = static_cast<QWidget*>(watched)->window();
+        // Widgets of the window that take drops of their own (a page's view,
+        // a text field) would take the files and drop nothing: the drag
+        // passes them by, up to the window, as it does where nothing takes
+        // drops.
+        if (window == this && type == QEvent::DragEnter) {
+            event->ignore();
+            return true;
+        }
+        // A tab's pages shown full screen, a window of their own: the files
+        // open as they would on this window, which comes back to show them.
+        if (window != this && FullScreenTabOf(window) != nullptr) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            drop->acceptProposedAction();
+            if (type == QEvent::Drop) {
+                const QPointer<QWidget> tab(FullScreenTabOf(window));
+                const QMimeData* data = drop->mimeData();
+                OpenDrop(data->urls(), [this, tab] {
+                    if (tab.isNull())
+                        return;
+                    if (auto* view = qobject_cast<FormOfdView*>(tab.data()))
+                        view->ShowOfdFullScreen(false);
+                    else if (auto* pdf = qobject_cast<PdfReadWidget*>(tab.data()))
+                        pdf->setFullScreen(false);
+                    raise();
+                    activateWindow();
+                });
+            }
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+QWidget* MainWindow::FullScreenTabOf(QWidget* window) const
+{
+    if (window == nullptr || window == this)
+        return nullptr;
+    for (int i = 1; i + 1 < ui->tabWidget->count(); ++i) {
+        QWidget* tab = ui->tabWidget->widget(i);
+        if (auto* view = qobject_cast<FormOfdView*>(tab)) {
+            if (view->GetPageManage() == window && window->isWindow())
+                return view;
+        } else if (auto* pdf = qobject_cast<PdfReadWidget*>(tab)) {
+            if (pdf->isFullScreenShown() && pdf->pageList() == window)
+                return pdf;
+        }
+    }
+    return nullptr;
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event)
@@ -848,17 +895,39 @@ void MainWindow::dropEvent(QDropEvent* event)
 {
     tabHoverTimer->stop();
     tabHoverIndex = -1;
+    if (OpenDrop(event->mimeData()->urls(), nullptr))
+        event->acceptProposedAction();
+}
+
+bool MainWindow::OpenDrop(const QList<QUrl>& urls, const std::function<void()>& before)
+{
     // Every file of the drop, in its order; one that is no document is
-    // named with the others that did not open.
+    // named with the others that did not open, and so is an address of the
+    // web (a link dragged from a browser with the files).
     QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            paths << url.toLocalFile();
+    QStringList addresses;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile()) {
+            if (!url.toLocalFile().isEmpty())
+                paths << url.toLocalFile();
+        } else if (url.isValid() && !url.isEmpty()) {
+            addresses << UrlDocumentArgs::WithoutSecrets(url.toString());
+        }
     }
     if (paths.isEmpty())
-        return;
-    event->acceptProposedAction();
+        return false;
     // Opened once the drop is over: the source of the drag waits for it,
     // and an open may ask questions.
-    QTimer::singleShot(0, this, [this, paths] { OpenFiles(paths); });
+    QTimer::singleShot(0, this, [this, paths, addresses, before] {
+        if (before)
+            before();
+        QPointer<MainWindow> self(this);
+        OpenRequest request(this);
+        for (const QString& address : addresses)
+            ReportOpenFailure(address, QStringLiteral("网络地址不能拖入打开，请先下载到本机"));
+        OpenFiles(paths);
+        if (!self.isNull())
+            request.Tell();
+    });
+    return true;
 }

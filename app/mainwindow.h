@@ -15,6 +15,9 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+
+#include <functional>
 
 class QTimer;
 
@@ -318,6 +321,14 @@ private:
     // the drag rests on it for a moment, so the page can be dropped into
     // its organiser.
     void HoverTabWithPage(const QPoint& windowPos);
+    // The files of a drop open once the drop is over, each in its tab,
+    // before (when given) run first; what does not open, addresses of the
+    // web among them, is named in one message. False when the drop holds no
+    // file to open.
+    bool OpenDrop(const QList<QUrl>& urls, const std::function<void()>& before);
+    // The tab whose pages that window shows full screen; null for any other
+    // window.
+    QWidget* FullScreenTabOf(QWidget* window) const;
 
     Ui::MainWindow* ui;
     QList<int> tabHistory;
