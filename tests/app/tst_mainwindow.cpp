@@ -41,6 +41,7 @@
 #include "view/viewmessage.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QGraphicsView>
@@ -184,6 +185,8 @@ private slots:
     void launchStaysForFilesHandedOverMeanwhile();
     void pageFieldJumps_data();
     void pageFieldJumps();
+    void pageFieldKeepsThePageReadThroughAZoom_data();
+    void pageFieldKeepsThePageReadThroughAZoom();
     void thumbnailsLeadAndFollowTheReadingView_data();
     void thumbnailsLeadAndFollowTheReadingView();
     void pageFieldGivesTheKeysBackToThePages();
@@ -931,6 +934,40 @@ void TestMainWindow::pageFieldJumps()
     emit field->editingFinished();
     QTRY_COMPARE(window->GetCurOfdView()->GetCurShowPageIndex(), page - 1);
     QTRY_COMPARE(field->text(), QStringLiteral("%1 / 40").arg(page));
+}
+
+void TestMainWindow::pageFieldKeepsThePageReadThroughAZoom_data()
+{
+    QTest::addColumn<QString>("zoom"); // typed into the zoom box
+    QTest::addColumn<double>("rate");
+    QTest::newRow("25%") << "25" << 0.25;
+    QTest::newRow("6.25%, every page in view") << "6.2" << 0.0625;
+}
+
+// Page 3 read, then zoomed out until pages beside it come into view whole
+// too: the page field still names page 3, as a PDF tab's does.
+void TestMainWindow::pageFieldKeepsThePageReadThroughAZoom()
+{
+    QFETCH(QString, zoom);
+    QFETCH(double, rate);
+    std::unique_ptr<MainWindow> window = shownWindow();
+    QVERIFY(window->OpenOfdFile(writeDocument(QStringLiteral("six.ofd"), 6), QByteArray(), OfdFileType_Ofd,
+                                nullptr));
+    QLineEdit* field = window->PageNumEdit();
+    QTRY_COMPARE(field->text(), QStringLiteral("1 / 6"));
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("3"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_COMPARE(field->text(), QStringLiteral("3 / 6"));
+    auto* box = window->GetCurOfdView()->findChild<QComboBox*>(QStringLiteral("comboBoxPageZoom"));
+    // A rate picked from the box by its first characters, as typed.
+    box->setFocus();
+    QTest::keyClicks(box, zoom);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_COMPARE(window->GetCurOfdView()->GetOfdViewStatus()->GetPageViewRate(), rate);
+    QTest::qWait(200);
+    QTRY_COMPARE(field->text(), QStringLiteral("3 / 6"));
 }
 
 void TestMainWindow::thumbnailsLeadAndFollowTheReadingView_data()
