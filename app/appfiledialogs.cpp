@@ -19,17 +19,12 @@ QString caption()
 // Patterns are separated by spaces inside one filter, as the dialog expects.
 QString ofdFilter()
 {
-    return QtHelper::fromString("OFD文件(*ofd)", -1);
+    return QtHelper::fromString("OFD文件(*.ofd)", -1);
 }
 
 QString pdfFilter()
 {
     return QtHelper::fromString("PDF文件(*.pdf)", -1);
-}
-
-QString pdfFilesFilter()
-{
-    return QtHelper::fromString("PDF文件(*pdf)", -1);
 }
 
 // Both kinds a document may be, offered first: one of each can then be
@@ -143,10 +138,10 @@ QStringList AppFileDialogs::GetImageFileNameFromDlg(QString folder)
 
 QStringList AppFileDialogs::GetOfdFileNameFromDlg(QString folder)
 {
-    return chooseFiles(folder, {ofdFilter(), pdfFilesFilter()});
+    return chooseFiles(folder, {ofdFilter(), pdfFilter()});
 }
 
 QStringList AppFileDialogs::GetDocumentFileNamesFromDlg(QString folder)
 {
-    return chooseFiles(folder, {documentFilter(), ofdFilter(), pdfFilesFilter()});
+    return chooseFiles(folder, {documentFilter(), ofdFilter(), pdfFilter()});
 }

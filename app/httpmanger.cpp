@@ -1,5 +1,6 @@
 #include "app/httpmanger.h"
 #include "app/httpbodydecoder.h"
+#include "app/urldocumentargs.h"
 #include "common/logcategories.h"
 #include "common/addresslimit.h"
 #include "common/appconfig.h"
@@ -9,8 +10,10 @@
 #include <QFile>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTemporaryFile>
+#include <QUrl>
 
 #include <cerrno>
 
@@ -44,6 +47,24 @@ bool isSuccessStatus(const QVariant& status)
 {
     const int code = status.toInt();
     return code >= 200 && code <= 299;
+}
+
+// The address a redirect that was not followed sent the download to, when
+// it is no web address (ftp:, file:, ...), without the parts that may
+// carry secrets; empty for any other reply.
+QString unsupportedRedirect(QNetworkReply* reply, const QVariant& status)
+{
+    const int code = status.toInt();
+    if (!status.isValid() || code < 300 || code > 399)
+        return QString();
+    const QByteArray location = reply->rawHeader("Location").trimmed();
+    if (location.isEmpty())
+        return QString();
+    const QUrl target = reply->url().resolved(QUrl::fromEncoded(location, QUrl::TolerantMode));
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return QString();
+    return UrlDocumentArgs::WithoutSecrets(target.toString());
 }
 
 // A Content-Disposition value: the quotes around it removed, "\" escapes
@@ -283,6 +304,11 @@ void HTTPManger::replyFinished(QNetworkReply* reply)
     } else if (reply->error() == QNetworkReply::InsecureRedirectError) {
         lastError = QStringLiteral("redirect from https to http");
         failure = QStringLiteral("服务器把下载从 https 重定向到了不加密的 http 地址，已拒绝。");
+    } else if (const QString target = unsupportedRedirect(reply, httpStatus); !target.isEmpty()) {
+        // Not followed: the status says only that it was a redirect.
+        lastError = QStringLiteral("redirect to an unsupported address");
+        failure = QStringLiteral("服务器把下载重定向到了不支持的地址“%1”，只能从 http 或 https 地址下载。")
+                      .arg(AddressLimit::Quoted(target));
     } else if (httpStatus.isValid() && !isSuccessStatus(httpStatus)) {
         // Whatever followed the status (a body past the cap, a cut
         // connection) matters less than what the server answered.

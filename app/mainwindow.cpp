@@ -17,6 +17,7 @@
 #include "ofd/model/ofdopenproblem.h"
 #include "ofd/render/ofdtextextract.h"
 #include "organiser/dragdatainfo.h"
+#include "pdf/pdfimagelistview.h"
 #include "pdf/pdfreadwidget.h"
 #include "ui_mainwindow.h"
 #include "view/formofdview.h"
@@ -26,12 +27,15 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QGuiApplication>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTabBar>
 #include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -67,6 +71,94 @@ QString TabTitle(const QString& name)
     QString title = name;
     return title.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
+
+// Files opened in one go (several named on the command line, by a launch,
+// in the open dialog or by a drop): quick ones show nothing; past a moment
+// a progress dialog with 取消 stands over the window, which keeps painting
+// and shows each tab as it opens. Input the user gave meanwhile is not
+// applied once the files are open: over the dialog the window takes none,
+// and what came before the dialog showed, or when it never did, is taken
+// in and dropped at the end, as it would land on whatever has come under
+// the pointer since.
+class OpenProgress
+{
+public:
+    OpenProgress(QWidget* window, int count)
+    {
+        if (count > 1)
+            dialog.reset(new WorkProgressDialog(window, QStringLiteral("打开文件"), QStringLiteral("正在打开文件……")));
+    }
+    ~OpenProgress() { Finish(); }
+    OpenProgress(const OpenProgress&) = delete;
+    OpenProgress& operator=(const OpenProgress&) = delete;
+
+    // Before the file at done of count; false once the user cancelled or
+    // the window went.
+    bool Next(int done, int count) { return !dialog || dialog->Step(done, count); }
+    bool Stopped() const { return dialog && dialog->Stopped(); }
+    // The dialog goes and the input given meanwhile with it; before the
+    // window tells anything.
+    void Finish()
+    {
+        if (!dialog)
+            return;
+        dialog.reset();
+        DropStaleInput();
+    }
+
+private:
+    // Drops the user's input to the windows there were when it began: a
+    // window that opens meanwhile (a message the window had waiting) takes
+    // its own.
+    class InputDrop : public QObject
+    {
+    public:
+        InputDrop()
+        {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                windows << window;
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (!watched->isWidgetType() || !windows.contains(static_cast<QWidget*>(watched)->window()))
+                return QObject::eventFilter(watched, event);
+            switch (event->type()) {
+            case QEvent::ShortcutOverride:
+                // Taken by the widget, so no shortcut acts; its key then
+                // comes here.
+                event->accept();
+                return true;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::ContextMenu:
+            case QEvent::TouchBegin:
+                return true;
+            default:
+                return QObject::eventFilter(watched, event);
+            }
+        }
+
+    private:
+        QList<QPointer<QWidget> > windows;
+    };
+
+    static void DropStaleInput()
+    {
+        // Files handed over meanwhile wait.
+        const LongWork draining;
+        InputDrop drop;
+        qApp->installEventFilter(&drop);
+        // Everything the window system holds now is taken in.
+        QGuiApplication::sync();
+        qApp->removeEventFilter(&drop);
+    }
+
+    std::unique_ptr<WorkProgressDialog> dialog;
+};
 
 // One text for every path to the same file: "." and ".." taken out, and
 // symbolic links followed where the file exists. Empty stays empty.
@@ -238,13 +330,21 @@ public:
     OfdOpenFailures failures;
     // A file was refused while the request ran.
     bool refused = false;
+    // Files were opened: the recent list is written and shown once, as the
+    // request ends, not for each of many.
+    bool recentChanged = false;
 
 private:
     void Release()
     {
         // The window may have gone while a question of an open was up.
-        if (outer && !window.isNull())
+        if (outer && !window.isNull()) {
             window->openRequest = nullptr;
+            if (recentChanged) {
+                AppFileRecord::inst()->SaveToFile();
+                window->UpdateRecentFileView();
+            }
+        }
         outer = false;
     }
 
@@ -269,29 +369,37 @@ void MainWindow::ReportRefusal()
         TellRefusal();
 }
 
+bool MainWindow::OpenOneArgument(const QString& program, const QString& text)
+{
+    const QStringList one{program, text};
+    const OpenArgument argument = OpenArgument::Parse(one);
+    switch (argument.kind) {
+    case OpenArgument::LocalFile:
+        return OpenOfdFile(argument.text, QByteArray(), OfdFileType_Ofd, nullptr);
+    case OpenArgument::TavroUrl:
+        return OpenUrlArgument(one);
+    case OpenArgument::Refused:
+        ReportOpenFailure(argument.text, argument.why);
+        return false;
+    case OpenArgument::None:
+        break;
+    }
+    return false;
+}
+
 bool MainWindow::PretreatOpenOfd(const QStringList& arguments)
 {
     QPointer<MainWindow> self(this);
     OpenRequest request(this);
     bool opened = false;
-    for (int i = 1; i < arguments.size() && !self.isNull(); ++i) {
-        const QStringList one{arguments.first(), arguments.at(i)};
-        const OpenArgument argument = OpenArgument::Parse(one);
-        switch (argument.kind) {
-        case OpenArgument::LocalFile:
-            opened = OpenOfdFile(argument.text, QByteArray(), OfdFileType_Ofd, nullptr) || opened;
-            break;
-        case OpenArgument::TavroUrl:
-            opened = OpenUrlArgument(one) || opened;
-            break;
-        case OpenArgument::Refused:
-            ReportOpenFailure(argument.text, argument.why);
-            break;
-        case OpenArgument::None:
-            break;
-        }
+    {
+        const int count = arguments.size() - 1;
+        OpenProgress progress(this, count);
+        for (int i = 1; i < arguments.size() && progress.Next(i - 1, count) && !self.isNull(); ++i)
+            opened = OpenOneArgument(arguments.first(), arguments.at(i)) || opened;
     }
-    request.Tell();
+    if (!self.isNull())
+        request.Tell();
     return opened;
 }
 
@@ -300,12 +408,13 @@ bool MainWindow::OpenFiles(const QStringList& paths)
     QPointer<MainWindow> self(this);
     OpenRequest request(this);
     bool opened = false;
-    for (const QString& path : paths) {
-        if (self.isNull())
-            break;
-        opened = OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr) || opened;
+    {
+        OpenProgress progress(this, paths.size());
+        for (int i = 0; i < paths.size() && progress.Next(i, paths.size()) && !self.isNull(); ++i)
+            opened = OpenOfdFile(paths.at(i), QByteArray(), OfdFileType_Ofd, nullptr) || opened;
     }
-    request.Tell();
+    if (!self.isNull())
+        request.Tell();
     return opened;
 }
 
@@ -343,13 +452,37 @@ void MainWindow::RunHandovers()
         return;
     QPointer<MainWindow> self(this);
     // Everything that waited is one request, with one message for all that
-    // failed; files handed over while it asks a question join it, after
-    // those before them.
+    // failed, and one progress; files handed over while it runs join it,
+    // after those before them.
     OpenRequest request(this);
     {
         const LongWork opening;
-        while (!handovers.isEmpty() && !self.isNull())
-            PretreatOpenOfd(handovers.takeFirst());
+        const auto waiting = [this] {
+            int count = 0;
+            for (const QStringList& arguments : qAsConst(handovers))
+                count += qMax(0, arguments.size() - 1);
+            return count;
+        };
+        int done = 0;
+        OpenProgress progress(this, waiting());
+        while (!self.isNull() && !handovers.isEmpty()) {
+            const QStringList arguments = handovers.takeFirst();
+            for (int i = 1; i < arguments.size(); ++i) {
+                if (!progress.Next(done, done + arguments.size() - i + waiting()))
+                    break;
+                if (self.isNull())
+                    return;
+                OpenOneArgument(arguments.first(), arguments.at(i));
+                ++done;
+            }
+            if (progress.Stopped()) {
+                if (!self.isNull()) {
+                    qCInfo(lcApp) << "opening handed-over files cancelled:" << waiting() << "more not opened";
+                    handovers.clear();
+                }
+                break;
+            }
+        }
     }
     if (self.isNull())
         return;
@@ -486,8 +619,12 @@ void MainWindow::ConnectOfdView(FormOfdView* view)
     connect(view, &FormOfdView::signalCloseFile, view, [this, view] { CloseOfdFile(view); });
     connect(view, &FormOfdView::SignalFileModifyStat, view, [this, view] { UpdateTabName(view); });
     // Escape in full screen comes from the reading view; the tab puts it back.
-    if (FormPageManage* pages = view->GetPageManage())
+    if (FormPageManage* pages = view->GetPageManage()) {
         connect(pages, &FormPageManage::SignalLeaveFullScreen, view, [view] { view->ShowOfdFullScreen(false); });
+        // Full screen, the reading view is a window of its own, where files
+        // are dropped as anywhere on this one (eventFilter).
+        pages->setAcceptDrops(true);
+    }
 }
 
 int MainWindow::InsertIndex(FormOfdView* after) const
@@ -549,6 +686,10 @@ void MainWindow::UpdateRecentFileView()
 void MainWindow::RecordOpenedFile(const QString& fullPath)
 {
     AppFileRecord::inst()->AddFileRecord(fullPath);
+    if (openRequest != nullptr) {
+        openRequest->recentChanged = true;
+        return;
+    }
     AppFileRecord::inst()->SaveToFile();
     UpdateRecentFileView();
 }
@@ -662,16 +803,58 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // Widgets of the window that take drops of their own (a page's view, a
-    // text field) would take the files and drop nothing: the drag passes
-    // them by, up to the window, as it does where nothing takes drops.
-    if (event->type() == QEvent::DragEnter && watched != this && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->window() == this
-        && IsDocumentDrag(static_cast<QDragEnterEvent*>(event)->mimeData())) {
-        event->ignore();
-        return true;
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) && watched != this
+        && watched->isWidgetType() && IsDocumentDrag(static_cast<QDropEvent*>(event)->mimeData())) {
+        QWidget* window = static_cast<QWidget*>(watched)->window();
+        // Widgets of the window that take drops of their own (a page's view,
+        // a text field) would take the files and drop nothing: the drag
+        // passes them by, up to the window, as it does where nothing takes
+        // drops.
+        if (window == this && type == QEvent::DragEnter) {
+            event->ignore();
+            return true;
+        }
+        // A tab's pages shown full screen, a window of their own: the files
+        // open as they would on this window, which comes back to show them.
+        if (window != this && FullScreenTabOf(window) != nullptr) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            drop->acceptProposedAction();
+            if (type == QEvent::Drop) {
+                const QPointer<QWidget> tab(FullScreenTabOf(window));
+                const QMimeData* data = drop->mimeData();
+                OpenDrop(data->urls(), [this, tab] {
+                    if (tab.isNull())
+                        return;
+                    if (auto* view = qobject_cast<FormOfdView*>(tab.data()))
+                        view->ShowOfdFullScreen(false);
+                    else if (auto* pdf = qobject_cast<PdfReadWidget*>(tab.data()))
+                        pdf->setFullScreen(false);
+                    raise();
+                    activateWindow();
+                });
+            }
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+QWidget* MainWindow::FullScreenTabOf(QWidget* window) const
+{
+    if (window == nullptr || window == this)
+        return nullptr;
+    for (int i = 1; i + 1 < ui->tabWidget->count(); ++i) {
+        QWidget* tab = ui->tabWidget->widget(i);
+        if (auto* view = qobject_cast<FormOfdView*>(tab)) {
+            if (view->GetPageManage() == window && window->isWindow())
+                return view;
+        } else if (auto* pdf = qobject_cast<PdfReadWidget*>(tab)) {
+            if (pdf->isFullScreenShown() && pdf->pageList() == window)
+                return pdf;
+        }
+    }
+    return nullptr;
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event)
@@ -712,17 +895,39 @@ void MainWindow::dropEvent(QDropEvent* event)
 {
     tabHoverTimer->stop();
     tabHoverIndex = -1;
+    if (OpenDrop(event->mimeData()->urls(), nullptr))
+        event->acceptProposedAction();
+}
+
+bool MainWindow::OpenDrop(const QList<QUrl>& urls, const std::function<void()>& before)
+{
     // Every file of the drop, in its order; one that is no document is
-    // named with the others that did not open.
+    // named with the others that did not open, and so is an address of the
+    // web (a link dragged from a browser with the files).
     QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            paths << url.toLocalFile();
+    QStringList addresses;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile()) {
+            if (!url.toLocalFile().isEmpty())
+                paths << url.toLocalFile();
+        } else if (url.isValid() && !url.isEmpty()) {
+            addresses << UrlDocumentArgs::WithoutSecrets(url.toString());
+        }
     }
     if (paths.isEmpty())
-        return;
-    event->acceptProposedAction();
+        return false;
     // Opened once the drop is over: the source of the drag waits for it,
     // and an open may ask questions.
-    QTimer::singleShot(0, this, [this, paths] { OpenFiles(paths); });
+    QTimer::singleShot(0, this, [this, paths, addresses, before] {
+        if (before)
+            before();
+        QPointer<MainWindow> self(this);
+        OpenRequest request(this);
+        for (const QString& address : addresses)
+            ReportOpenFailure(address, QStringLiteral("网络地址不能拖入打开，请先下载到本机"));
+        OpenFiles(paths);
+        if (!self.isNull())
+            request.Tell();
+    });
+    return true;
 }

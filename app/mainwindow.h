@@ -15,6 +15,9 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+
+#include <functional>
 
 class QTimer;
 
@@ -160,7 +163,7 @@ public:
     FormFirstPage* GetFirstPage() const { return firstPage; }
     void UpdateRecentFileView();
     // A file opened from disk (full path) goes to the top of the recent
-    // list, which is saved and shown.
+    // list, which is saved and shown (once a request to open files ends).
     void RecordOpenedFile(const QString& fullPath);
     // The tabs in order, start page and "+" included.
     int TabCount() const;
@@ -254,6 +257,9 @@ private:
     // The window runs nothing a file opened now would land inside: no long
     // work, no modal dialog or menu, no command of a tab, no other open.
     bool IsFreeToOpen() const;
+    // One command-line or handed-over argument (the program's path first):
+    // PretreatOpenOfd's for each.
+    bool OpenOneArgument(const QString& program, const QString& text);
     void RunHandovers();
     QList<QStringList> handovers;
     QPointer<SingleApplication> launchChannel;
@@ -315,6 +321,14 @@ private:
     // the drag rests on it for a moment, so the page can be dropped into
     // its organiser.
     void HoverTabWithPage(const QPoint& windowPos);
+    // The files of a drop open once the drop is over, each in its tab,
+    // before (when given) run first; what does not open, addresses of the
+    // web among them, is named in one message. False when the drop holds no
+    // file to open.
+    bool OpenDrop(const QList<QUrl>& urls, const std::function<void()>& before);
+    // The tab whose pages that window shows full screen; null for any other
+    // window.
+    QWidget* FullScreenTabOf(QWidget* window) const;
 
     Ui::MainWindow* ui;
     QList<int> tabHistory;

@@ -7,6 +7,7 @@
 #include "common/qthelper.h"
 #include "common/workprogress.h"
 #include "pdf/pdf2ofd.h"
+#include "pdf/pdfimagelistview.h"
 #include "pdf/pdfreadwidget.h"
 #include "pdf/pdfviewfile.h"
 #include "ui_mainwindow.h"
@@ -109,6 +110,9 @@ bool MainWindow::OpenPdfFileInner(const QString& path, const QByteArray& bytes)
     }
     PdfReadWidget* tab = pdf.take();
     connect(tab, &PdfReadWidget::signalAction, this, &MainWindow::onPdfAction);
+    // Full screen, the page list is a window of its own, where files are
+    // dropped as anywhere on this one (eventFilter).
+    tab->pageList()->setAcceptDrops(true);
     connect(tab, &PdfReadWidget::signalPageCode, tab, [this] {
         if (PdfReadWidget* current = GetCurPdfView())
             ShowPdfPageCode(current);
@@ -176,11 +180,15 @@ void MainWindow::DealPdfBtnClick(PdfReadWidget* pdf, int type)
         pdf->scrollToPage(pdf->GetTotalPageCount());
         break;
     default:
-        break;
+        return;
     }
+    ShowPdfPageCode(pdf);
 }
 
 void MainWindow::ScrollPdfToPageNum(PdfReadWidget* pdf)
 {
     pdf->scrollToPage(LeadingNumber(ui->lineEditPageNum->text()) - 1);
+    // The page jumped to, also where it was read already: the field then
+    // holds what was typed.
+    ShowPdfPageCode(pdf);
 }

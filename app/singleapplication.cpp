@@ -122,8 +122,6 @@ void SingleApplication::_initLocalConnection()
             return;
         }
 
-        if (!running)
-            fprintf(stderr, "%s already running.\n", executableName.toLocal8Bit().constData());
         running = true;
         if (message.size() > handoverLimit) {
             // The running instance would drop it unread: nothing is sent.
@@ -148,6 +146,10 @@ void SingleApplication::_initLocalConnection()
         }
         answer += socket.readAll();
         handedOver = answer.contains(HandoverProtocol::TakenAnswer());
+        // Said only of a running window that took the arguments: a launch
+        // it did not take says why instead.
+        if (handedOver)
+            fprintf(stderr, "%s already running.\n", executableName.toLocal8Bit().constData());
         if (!handedOver && socket.state() != QLocalSocket::ConnectedState && asked + 1 < askAgainLimit
             && clock.elapsed() + askAgainPauseMs < waitMs) {
             // Hung up on without an answer: the running window is ending.

@@ -1,6 +1,7 @@
 #include "pdf/imageitemdelegate.h"
 #include "common/logcategories.h"
 #include "pdf/imageitemmodel.h"
+#include "pdf/pdfimagelistview.h"
 #include "platform/pdfium/qpdfium.h"
 
 #include <QListView>
@@ -92,12 +93,17 @@ void ImageItemDelegate::trackCurrentPage(int row) const
     if (row == lastPaintedRow)
         return;
     lastPaintedRow = row;
-    QListView* view = listView();
+    updateCurrentPage();
+}
+
+void ImageItemDelegate::updateCurrentPage() const
+{
+    auto* view = qobject_cast<PdfImageListView*>(listView());
     if (view == nullptr)
         return;
-    const QModelIndex centre = view->indexAt(QPoint(view->width() / 2, view->height() / 2));
-    if (centre.isValid() && centre.row() != currentPage) {
-        currentPage = centre.row();
+    const int reading = view->readingRow();
+    if (reading >= 0 && reading != currentPage) {
+        currentPage = reading;
         emit const_cast<ImageItemDelegate*>(this)->signalChangedImagePage(currentPage + 1, pageCount);
     }
 }

@@ -55,8 +55,12 @@ public:
     // that is no page, 612 x 858 before any document.
     QSizeF getPageSize(int row) const;
     int getPageCount() const { return pageCount; }
-    // 0-based row at the view's centre at the last paint; -1 before.
+    // 0-based page being read (PdfImageListView::readingRow) as the last
+    // paint or updateCurrentPage found it; -1 before.
     int getCurrentPage() const { return currentPage; }
+    // Asks the page list for the page being read now; signalChangedImagePage
+    // when it changed.
+    void updateCurrentPage() const;
     // Where the page image of that row lies in an item of that rectangle:
     // the page at the current scale, its frame centred in the item and
     // never left of it, the image FrameMargin inside the frame.

@@ -51,6 +51,53 @@ void PdfImageListView::setToolBarType(int type)
 void PdfImageListView::setCusScrollTo(const QModelIndex& index, ScrollHint hint)
 {
     QListView::scrollTo(index, hint);
+    if (index.isValid())
+        notePlacedRow(index.row());
+}
+
+void PdfImageListView::notePlacedRow(int row)
+{
+    placedRow = row;
+    placedValue = verticalScrollBar()->value();
+    if (ImageItemDelegate* pages = pageDelegate())
+        pages->updateCurrentPage();
+}
+
+int PdfImageListView::readingRow() const
+{
+    const int count = model() != nullptr ? model()->rowCount() : 0;
+    const int height = viewport()->height();
+    if (count <= 0 || height <= 0)
+        return -1;
+    const auto rowRect = [this](int row) { return visualRect(model()->index(row, 0)); };
+    // Rows stand top to bottom: the first one reaching into the view.
+    int low = 0;
+    int high = count - 1;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (rowRect(middle).bottom() < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    int most = -1;
+    int mostSeen = 0;
+    bool placedSeen = false;
+    for (int row = low; row < count; ++row) {
+        const QRect rect = rowRect(row);
+        if (rect.top() >= height)
+            break;
+        const int seen = qMin(rect.bottom() + 1, height) - qMax(rect.top(), 0);
+        if (seen > mostSeen) {
+            most = row;
+            mostSeen = seen;
+        }
+        if (row == placedRow && seen > 0)
+            placedSeen = true;
+    }
+    if (placedSeen && verticalScrollBar()->value() == placedValue)
+        return placedRow;
+    return most;
 }
 
 void PdfImageListView::setPageScale(double scale)
@@ -58,6 +105,9 @@ void PdfImageListView::setPageScale(double scale)
     ImageItemDelegate* pages = pageDelegate();
     if (pages == nullptr)
         return;
+    // The reader stays on the page being read, whatever else comes into
+    // view around it.
+    const int reading = readingRow();
     const QPoint middle = viewport()->rect().center();
     // The middle may fall between two pages: the nearest page above or
     // below then holds the point.
@@ -70,8 +120,10 @@ void PdfImageListView::setPageScale(double scale)
     const double before = pages->getPdfScaled();
     const QPointF onPage = row.isValid() ? (middle - pageOrigin(row)) / before : QPointF();
     pages->setPdfScaled(scale);
-    if (!row.isValid())
+    if (!row.isValid()) {
+        notePlacedRow(reading);
         return;
+    }
     // Lay the rows out at the new size now, with the scroll bars' new ranges
     // (a scroll bar that comes or goes changes the view's middle too).
     doItemsLayout();
@@ -80,6 +132,7 @@ void PdfImageListView::setPageScale(double scale)
     const QPoint shift = (now - viewport()->rect().center()).toPoint();
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() + shift.x());
     verticalScrollBar()->setValue(verticalScrollBar()->value() + shift.y());
+    notePlacedRow(reading);
 }
 
 void PdfImageListView::scrollTo(const QModelIndex&, ScrollHint)

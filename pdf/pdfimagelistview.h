@@ -35,10 +35,20 @@ public:
     void setPdf(QPdfium* document);
     void setToolBarType(int tool);
     int toolBarType() const { return tool; }
+    // Scrolls to the row, which then is the page being read (notePlacedRow).
     void setCusScrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible);
     // Gives the pages that scale (the delegate clamps it) and scrolls so
-    // that the point of the page under the middle of the view stays there.
+    // that the point of the page under the middle of the view stays there;
+    // the page being read stays the one being read.
     void setPageScale(double scale);
+    // The page being read (0-based row; -1 without a page in view): the
+    // page a jump or zoom left the reader on while the view has not
+    // scrolled since and it is in view, else the page that fills most of
+    // the view's height, the first of equals.
+    int readingRow() const;
+    // The view was just brought to that row: it is the page being read
+    // until the view scrolls (the delegate reports it at once).
+    void notePlacedRow(int row);
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
     // Builds the text lines of that row's page; a negative row keeps the
@@ -86,6 +96,9 @@ private:
 
     QPdfium* document = nullptr;
     int tool = ToolBarType_Hand;
+    // The row a jump or zoom left the reader on, at that scroll value.
+    int placedRow = -1;
+    int placedValue = -1;
     bool pressed = false;
     QPoint lastDragPoint;
     // Text tool

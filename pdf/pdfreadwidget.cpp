@@ -167,6 +167,7 @@ void PdfReadWidget::scrollToPage(int index)
         // last page.
         QScrollBar* bar = ui->listView->verticalScrollBar();
         bar->setValue(bar->maximum());
+        ui->listView->notePlacedRow(count - 1);
     }
     else
         ui->listView->setCusScrollTo(model->index(index, 0), QAbstractItemView::PositionAtTop);

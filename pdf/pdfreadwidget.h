@@ -22,8 +22,8 @@ class QTreeWidgetItem;
 
 // The tab of one PDF file: a ribbon (File and Home), a left bar with the
 // outline and the page list. Read-only: the PDF is never written. File
-// actions go to the shell as codes (signalAction); the page at the view's
-// centre is reported through signalPageCode.
+// actions go to the shell as codes (signalAction); the page being read
+// (PdfImageListView::readingRow) is reported through signalPageCode.
 class PdfReadWidget : public QMainWindow
 {
     Q_OBJECT

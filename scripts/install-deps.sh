@@ -9,7 +9,7 @@ packages=(
   qt5-image-formats-plugins qttranslations5-l10n
   libquazip1-qt5-dev libfreetype-dev libpoppler-qt5-dev libssl-dev libjbig2dec0-dev libgif-dev
   zlib1g-dev
-  xvfb xauth openbox libxcb1-dev fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core fonts-liberation
+  xvfb xauth openbox libxcb1-dev libxcb-xtest0-dev fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core fonts-liberation
   fonts-arphic-ukai
   desktop-file-utils shared-mime-info
   cups libcups2-dev printer-driver-cups-pdf poppler-utils

@@ -77,6 +77,7 @@ void FormOfdThumbnail::OnClickClose(FormHeader* header)
 void FormOfdThumbnail::CreateView(QList<QSharedPointer<OfdPageScene> >& scenes)
 {
     selectedIndex = -1;
+    selectedOutOfView = false;
     DeletePages();
     pageScenes = scenes;
     CreateViewInner(scenes);
@@ -292,6 +293,12 @@ bool FormOfdThumbnail::IsAnyPageVisible() const
 
 void FormOfdThumbnail::OnPageViewVary()
 {
+    if (selectedOutOfView && IsAnyPageVisible()) {
+        // Cleared first: the scroll comes back here.
+        selectedOutOfView = false;
+        if (rows.Has(selectedIndex))
+            rows.ScrollTo(ui->scrollArea, ui->verticalLayoutScroll, selectedIndex);
+    }
     SyncRows();
     for (const QSharedPointer<OfdThumbnailPageInfo>& info : GetSortShowPage())
         info->page->ShowViewReal();
@@ -315,7 +322,24 @@ void FormOfdThumbnail::OnPageShowSelectFlag(OfdThumbnailPage* page)
             previous->ShowSelectFlag(false);
     }
     selectedIndex = index;
+    selectedOutOfView = false;
     emit SignalSelectPage(this, page->GetPageScene());
+}
+
+void FormOfdThumbnail::ShowCurrentPage(int index)
+{
+    if (!rows.Has(index) || index == selectedIndex)
+        return;
+    if (OfdThumbnailPage* previous = GetThumbnail(selectedIndex))
+        previous->ShowSelectFlag(false);
+    selectedIndex = index;
+    if (OfdThumbnailPage* current = GetThumbnail(index))
+        current->ShowSelectFlag(true);
+    // Only when the frame moves: a column the user scrolled stays where it
+    // is while the same page is read.
+    selectedOutOfView = true;
+    if (isVisible())
+        OnPageViewVary();
 }
 
 // ---- deferred messages

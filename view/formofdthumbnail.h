@@ -48,9 +48,9 @@ bool sortPageIndex(const QSharedPointer<OfdThumbnailPageInfo>& a, const QSharedP
 // serve the rows coming into view. A page is built and painted only once its thumbnail is in
 // view: after the panel is laid out (a deferred message, retried while the
 // panel is hidden) and whenever the column scrolls. Pressing a thumbnail
-// selects it and names its scene in SignalSelectPage; the selection belongs
-// to the row, so a thumbnail made again keeps its frame. The panel does not
-// follow the reading view.
+// frames it and names its scene in SignalSelectPage, also when it is framed
+// already; the frame belongs to the row, so a thumbnail made again keeps
+// it. The frame follows the page being read (ShowCurrentPage).
 class FormOfdThumbnail : public QWidget
 {
     Q_OBJECT
@@ -80,6 +80,11 @@ public:
     OfdThumbnailPage* GetSelectedPage() const;
     // The selected row; -1 without a selection.
     int GetSelectedIndex() const { return selectedIndex; }
+    // The reading view shows the page of that row: the frame goes to it,
+    // and when it moves the column scrolls as little as brings the row into
+    // view (at once, or once the panel is shown). Nothing for a row out of
+    // range.
+    void ShowCurrentPage(int index);
     QScrollArea* GetScrollArea() const;
 
     // The visible span of the column, in its content's coordinates.
@@ -141,6 +146,9 @@ private:
     QSpacerItem* columnSpacer = nullptr;
     QList<QSharedPointer<MsgInfo> > messages;
     int selectedIndex = -1;
+    // The frame moved while the panel was hidden: its row comes into view
+    // once the panel is shown.
+    bool selectedOutOfView = false;
     int timerId = 0;
 };
 

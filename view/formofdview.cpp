@@ -260,7 +260,10 @@ bool FormOfdView::OpenOfdFile(QSharedPointer<OfdFileReader> reader, QString* why
     pageManage->SetOfdView(this, annotOpers.data());
     pageManage->SetViewStatus(viewStatus);
     connect(pageManage, &FormPageManage::SignalPageIndexChanged, this,
-            [this](FormPageManage*) { UpdateMainWnd(QSharedPointer<MainToolbarAction>()); },
+            [this](FormPageManage*) {
+                FollowReadingPage();
+                UpdateMainWnd(QSharedPointer<MainToolbarAction>());
+            },
             Qt::DirectConnection);
     connect(pageManage, &FormPageManage::SignalAnnotChanged, this, &FormOfdView::OnAnnotChanged,
             Qt::DirectConnection);
@@ -532,6 +535,7 @@ void FormOfdView::OnPageViewChanged(FormPageManage* sender)
         return;
     QList<QSharedPointer<OfdPageScene> > scenes = pageManage->GetPageSceneGroup();
     thumbnailPanel->CreateView(scenes);
+    FollowReadingPage();
     if (shownPanel == LeftBarType_Thumbnail) {
         // Shown again, the column lays out anew at the panel's width.
         thumbnailPanel->hide();
@@ -608,8 +612,15 @@ QWidget* FormOfdView::CreateFormOfdThumbnail()
     if (pageManage != nullptr) {
         QList<QSharedPointer<OfdPageScene> > scenes = pageManage->GetPageSceneGroup();
         thumbnailPanel->CreateView(scenes);
+        FollowReadingPage();
     }
     return thumbnailPanel;
+}
+
+void FormOfdView::FollowReadingPage()
+{
+    if (thumbnailPanel != nullptr && pageManage != nullptr)
+        thumbnailPanel->ShowCurrentPage(pageManage->GetCurShowPageIndex());
 }
 
 QWidget* FormOfdView::CreateFormOfdOutline()

@@ -145,6 +145,8 @@ public:
     void OnThumbnailClickClose(FormOfdThumbnail* panel);
     // The reading view rebuilt its pages: the thumbnails show the new scenes.
     void OnPageViewChanged(FormPageManage* sender);
+    // The thumbnail panel frames the page the reading view shows.
+    void FollowReadingPage();
     // The panel shown; LeftBarType_None while collapsed.
     EN_LeftBarType GetShownLeftBar() const { return shownPanel; }
     int GetLeftWidth() const { return leftWidth; }

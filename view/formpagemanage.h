@@ -190,7 +190,7 @@ public:
     void ReleaseFarScenes();
     // The current page's position: the most visible page, the first of
     // equals; until the view moves, the page a jump or command brought it
-    // to, also where a page beside it in its row is as visible. -1 when no
+    // to, also where another page is as visible or more. -1 when no
     // page is visible. While the container itself is hidden (the page
     // organiser in front of it), the page that was current when it was
     // last seen.
@@ -473,8 +473,8 @@ private:
     // the dialog, and work writes the pages' scenes; what work returns.
     int RunExport(const QString& title, const QString& label,
                   const std::function<int(OfdPageExport&, const QList<QSharedPointer<OfdPageScene> >&)>& work);
-    // The page the view was just brought to: GetReadingPlace keeps it
-    // while the scroll value stays.
+    // The page the view was just brought to: the current page while the
+    // scroll value stays (SignalPageIndexChanged tells so).
     void NotePlacedPage(int index);
     // Marks the container busy for its life; safe when the container goes first.
     class BusyScope

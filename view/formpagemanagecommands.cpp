@@ -147,9 +147,13 @@ void FormPageManage::DealAction(QSharedPointer<MainToolbarAction> action)
     if (adjust) {
         OnPageViewVary();
         // A zoom or turn of the continuous strip has kept the point at the
-        // viewport's middle; anything else brings the place back.
+        // viewport's middle, and the page read is still the reader's where
+        // others come into view whole beside it; anything else brings the
+        // place back.
         if (!KeepsReadingPosition(action->type))
             ShowReadingPlace(place);
+        else if (place.index >= 0)
+            NotePlacedPage(place.index);
     }
 }
 

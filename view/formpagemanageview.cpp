@@ -89,12 +89,16 @@ int FormPageManage::GetCurShowPageIndex() const
     const QList<QSharedPointer<FormOfdPageInfo> > shown = GetSortShowPage();
     if (!shown.isEmpty()) {
         lastCurPageIndex = shown.last()->position;
-        // The right page of a row a jump went to is the reader's, not the
-        // left one beside it.
-        const int columns = qMax(1, layoutColumns);
-        if (placedIndex >= 0 && placedIndex < pages.size() && VerticalBar()->value() == placedValue
-            && placedIndex / columns == lastCurPageIndex / columns)
-            lastCurPageIndex = placedIndex;
+        // The page a jump went to is the reader's while the view stays: the
+        // right page of a row, not the left one beside it, and the last
+        // page, not the one above it that fills more of a view scrolled
+        // as far as it goes.
+        if (placedIndex >= 0 && placedIndex < pages.size() && VerticalBar()->value() == placedValue) {
+            for (const QSharedPointer<FormOfdPageInfo>& info : shown) {
+                if (info->position == placedIndex)
+                    lastCurPageIndex = placedIndex;
+            }
+        }
         return lastCurPageIndex;
     }
     // Hidden, no page is visible; the bottom bar still names the page the
@@ -279,6 +283,9 @@ void FormPageManage::NotePlacedPage(int index)
 {
     placedIndex = AdjustPageIndex(index);
     placedValue = VerticalBar()->value();
+    // Named also when the view did not scroll to it (the right page of the
+    // row in view): the page box, the thumbnails.
+    emit SignalPageIndexChanged(this);
 }
 
 void FormPageManage::TakeFocus()

@@ -131,16 +131,15 @@ void OfdThumbnailPage::ShowSelectFlag(bool flag)
 void OfdThumbnailPage::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    if (selected)
-        return;
-    selected = true;
-    viewport()->update();
+    // Also on the framed thumbnail: the reading view may have moved on
+    // since, and the press brings its page back.
+    ShowSelectFlag(true);
     emit SignalShowSelectFlag(this);
 }
 
 void OfdThumbnailPage::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // A second press on the selected thumbnail: nothing more.
+    // The second press of a double click: the page is shown already.
     event->accept();
 }
 

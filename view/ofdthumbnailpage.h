@@ -14,8 +14,8 @@ class QWheelEvent;
 // page scene, so a page is built once for both. Sizing reads only the page
 // area; the page's items are built, and the scene attached, on the first
 // ShowViewReal. The view paints the scene scaled to thumbnail size. Input
-// never reaches the scene: a press selects the thumbnail, the wheel scrolls
-// the panel.
+// never reaches the scene: a press frames the thumbnail and asks for its
+// page (also when it is framed already), the wheel scrolls the panel.
 class OfdThumbnailPage : public QGraphicsView
 {
     Q_OBJECT
@@ -54,6 +54,7 @@ public:
     bool IsSelected() const { return selected; }
 
 signals:
+    // Pressed: its page is wanted in the reading view.
     void SignalShowSelectFlag(OfdThumbnailPage* page);
 
 protected:

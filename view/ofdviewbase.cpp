@@ -3,6 +3,7 @@
 #include "common/viewconfig.h"
 #include "view/formofdview.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QToolButton>
 
@@ -20,10 +21,20 @@ void OfdViewBase::UpdateMainWnd(QSharedPointer<MainToolbarAction> action)
         formOfdView->UpdateMainWnd(action);
 }
 
+QIcon OfdViewBase::ToolbarIcon(const QString& icon)
+{
+    // Reading an icon decodes its picture: a tab has some sixty of them.
+    static QHash<QString, QIcon> icons;
+    auto found = icons.constFind(icon);
+    if (found == icons.constEnd())
+        found = icons.insert(icon, QIcon(QStringLiteral(":/res/ofdview/") + icon));
+    return found.value();
+}
+
 void OfdViewBase::InitToolButton(QToolButton* button, const QString& icon)
 {
     ViewConfig::SetToolbarFont(button);
-    button->setIcon(QIcon(QStringLiteral(":/res/ofdview/") + icon));
+    button->setIcon(ToolbarIcon(icon));
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setEnabled(true);

@@ -4,6 +4,7 @@
 #include "view/maintoolbaraction.h"
 #include "view/ofdviewstatus.h"
 
+#include <QIcon>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -43,6 +44,8 @@ protected:
     // The look every toolbar button shares: toolbar font and size, the icon
     // ":/res/ofdview/<icon>" at 32 x 32 with the text under it, enabled.
     static void InitToolButton(QToolButton* button, const QString& icon);
+    // The icon ":/res/ofdview/<icon>", read once for every tab's toolbars.
+    static QIcon ToolbarIcon(const QString& icon);
     static void SetButtonsEnabled(const QList<QToolButton*>& buttons, bool enabled);
 
     QSharedPointer<OfdViewStatus> viewStatus;

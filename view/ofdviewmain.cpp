@@ -14,10 +14,6 @@
 #include <QToolButton>
 #include <cmath>
 
-namespace {
-const QString iconFolder = QStringLiteral(":/res/ofdview/");
-}
-
 QList<QString> GetInitZoomValue()
 {
     return {QStringLiteral("1%"),    QStringLiteral("6.25%"), QStringLiteral("12.5%"),
@@ -87,7 +83,7 @@ void OfdViewMain::InitView()
     for (int i = 0; i < buttons.size(); ++i) {
         QToolButton* button = buttons.at(i);
         ViewConfig::SetToolbarFont(button);
-        button->setIcon(QIcon(iconFolder + QLatin1String(icons[i])));
+        button->setIcon(ToolbarIcon(QLatin1String(icons[i])));
         button->setIconSize(QSize(32, 32));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         if (button != ui->btnTextSearch)

@@ -72,12 +72,14 @@ public:
         }
     }
 
-    // Scrolls the area so that the row's page is in view (the column laid
-    // out first); the owner's sync follows from the scroll.
+    // Scrolls the area as little as brings the row's page and its number
+    // into view (the column laid out first); the owner's sync follows from
+    // the scroll.
     void ScrollTo(QScrollArea* area, QLayout* columnLayout, int index) const
     {
         columnLayout->activate();
-        const QRect rect = rows.at(index).pageRect;
+        QRect rect = rows.at(index).pageRect;
+        rect.setBottom(qMax(rect.bottom(), rows.at(index).numberTop + numberHeight - 1));
         area->ensureVisible(rect.center().x(), rect.center().y(), 0, rect.height() / 2);
     }
 

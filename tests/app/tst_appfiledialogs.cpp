@@ -84,6 +84,8 @@ private slots:
     void dialogFiltersListTheirFiles();
     void everyTypedNameIsChosen_data();
     void everyTypedNameIsChosen();
+    void openDialogFiltersGoByExtension_data();
+    void openDialogFiltersGoByExtension();
 };
 
 void TestAppFileDialogs::dialogFiltersListTheirFiles_data()
@@ -250,3 +252,42 @@ void TestAppFileDialogs::everyTypedNameIsChosen()
 
 QTEST_MAIN(TestAppFileDialogs)
 #include "tst_appfiledialogs.moc"
+
+// Each filter of the open dialog lists the files of its kind, by their
+// extension: not a file whose name merely ends in the same letters.
+void TestAppFileDialogs::openDialogFiltersGoByExtension_data()
+{
+    QTest::addColumn<int>("filter"); // index into the open dialog's filters
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("both kinds") << 0 << QStringLiteral("OFD和PDF文件(*.ofd *.pdf)") << QStringList{"a.ofd", "b.pdf"};
+    QTest::newRow("OFD files") << 1 << QStringLiteral("OFD文件(*.ofd)") << QStringList{"a.ofd"};
+    QTest::newRow("PDF files") << 2 << QStringLiteral("PDF文件(*.pdf)") << QStringList{"b.pdf"};
+}
+
+void TestAppFileDialogs::openDialogFiltersGoByExtension()
+{
+    QFETCH(int, filter);
+    QFETCH(QString, name);
+    QFETCH(QStringList, listed);
+    QTemporaryDir dir;
+    for (const QString& file : QStringList({"a.ofd", "b.pdf", "notes-ofd", "scan_pdf", "c.txt"}))
+        QVERIFY(QtHelper::FileWriteAllByte(dir.filePath(file), "x"));
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QString filterName;
+    QStringList shown{QStringLiteral("(no dialog)")};
+    answerDialog(dir.path(), {"a.ofd"}, QString(), [&](QFileDialog* dialog, QFileSystemModel* model) {
+        filterName = dialog->nameFilters().value(filter);
+        dialog->selectNameFilter(filterName);
+        // The model applies a filter a moment later.
+        QTest::qWait(300);
+        shown = listedFiles(model, dir.path());
+        shown.sort();
+    });
+    AppFileDialogs::GetDocumentFileNamesFromDlg(dir.path());
+    QCOMPARE(filterName, name);
+    QCOMPARE(shown, listed);
+}

@@ -33,12 +33,15 @@
 #include "support/windowloop.h"
 #include "support/zipbuilder.h"
 #include "view/formofdpage.h"
+#include "view/formofdthumbnail.h"
 #include "view/formofdview.h"
 #include "view/formpagemanage.h"
 #include "view/formtextview.h"
+#include "view/ofdthumbnailpage.h"
 #include "view/viewmessage.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QGraphicsView>
@@ -53,12 +56,14 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtEndian>
@@ -172,12 +177,18 @@ private slots:
     void severalFilesOpenOrAreNamedInOneMessage();
     void handoversWaitUntilLongWorkIsOver_data();
     void handoversWaitUntilLongWorkIsOver();
+    void manyHandedOverFilesShowTheirProgress_data();
+    void manyHandedOverFilesShowTheirProgress();
     void longListOfFailuresNamesTheFirstTen_data();
     void longListOfFailuresNamesTheFirstTen();
     void launchStaysForFilesHandedOverMeanwhile_data();
     void launchStaysForFilesHandedOverMeanwhile();
     void pageFieldJumps_data();
     void pageFieldJumps();
+    void pageFieldKeepsThePageReadThroughAZoom_data();
+    void pageFieldKeepsThePageReadThroughAZoom();
+    void thumbnailsLeadAndFollowTheReadingView_data();
+    void thumbnailsLeadAndFollowTheReadingView();
     void pageFieldGivesTheKeysBackToThePages();
     void pageFieldKeepsItsPageBehindTheOrganiser();
     void bottomBarFollowsTheCurrentTab();
@@ -642,9 +653,10 @@ void TestMainWindow::severalFilesOpenOrAreNamedInOneMessage()
 }
 
 // Files handed over while long work runs (its progress dialog up) are not
-// opened inside it: nothing is asked or told over the dialog, and the tab
-// the work is about stays in front until it is done; then they open, in
-// their order, and what did not open is told.
+// opened inside it: nothing is asked or told over the work's dialog, and
+// the tab the work is about stays in front until it is done; then they
+// open, in their order, under a progress of their own, and what did not
+// open is told once that is gone.
 void TestMainWindow::handoversWaitUntilLongWorkIsOver_data()
 {
     QTest::addColumn<QString>("work");
@@ -664,29 +676,33 @@ void TestMainWindow::handoversWaitUntilLongWorkIsOver()
     QVERIFY(window->OpenOfdFile(busy, QByteArray(), OfdFileType_Ofd, nullptr));
     QPointer<FormOfdView> view = window->GetCurOfdView();
 
+    // " during" and the title of the progress dialog up, if any.
     const auto progressUp = [] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (qobject_cast<QProgressDialog*>(widget) != nullptr && widget->isVisible())
-                return true;
+                return QStringLiteral(" during ") + widget->windowTitle();
         }
-        return false;
+        return QString();
     };
-    // What happened while the dialog was up, and in what order.
+    // What happened while a dialog was up, and in what order.
     QStringList events;
     MessageLog log;
-    log.onMessage = [&] { events << (progressUp() ? QStringLiteral("told during") : QStringLiteral("told")); };
+    log.onMessage = [&] { events << QStringLiteral("told") + progressUp(); };
     QObject watching;
     connect(window->findChild<QTabWidget*>(QStringLiteral("tabWidget")), &QTabWidget::currentChanged, &watching,
-            [&](int) { events << (progressUp() ? QStringLiteral("tab during") : QStringLiteral("tab")); });
+            [&](int) { events << QStringLiteral("tab") + progressUp(); });
     ModalAnswers answers(folder.filePath(QStringLiteral("busy forty.pdf")));
     answers.onModal = [&](QWidget* modal) {
         if (QMessageBox* box = qobject_cast<QMessageBox*>(modal)) {
-            events << (progressUp() ? QStringLiteral("asked during") : QStringLiteral("asked"));
+            events << QStringLiteral("asked") + progressUp();
             box->button(QMessageBox::No)->click();
         }
     };
     ProgressWatch watch;
-    watch.onShown = [&](QProgressDialog*) {
+    watch.onShown = [&](QProgressDialog* dialog) {
+        // The work's own; the files' comes later.
+        if (dialog->windowTitle() == QStringLiteral("打开文件"))
+            return;
         events << QStringLiteral("handed over");
         window->TakeHandover({QStringLiteral("tavro"), later, scan, missing});
     };
@@ -703,12 +719,83 @@ void TestMainWindow::handoversWaitUntilLongWorkIsOver()
     QTRY_COMPARE(window->TabCount(), 5);
     // The search's own finding is told over the tab it searched.
     const QStringList before = work == QLatin1String("search") ? QStringList{QStringLiteral("told")} : QStringList();
-    const QStringList after{QStringLiteral("work over"), QStringLiteral("tab"), QStringLiteral("asked"),
-                            QStringLiteral("tab"), QStringLiteral("told")};
+    const QStringList after{QStringLiteral("work over"), QStringLiteral("tab"),
+                            QStringLiteral("asked during 打开文件"), QStringLiteral("tab during 打开文件"),
+                            QStringLiteral("told")};
     QCOMPARE(events, QStringList{QStringLiteral("handed over")} + before + after);
+    QCOMPARE(watch.shown.size(), 2);
     QCOMPARE(qobject_cast<FormOfdView*>(window->TabWidgetAt(2))->GetDocumentFilePath(), later);
     QCOMPARE(qobject_cast<PdfReadWidget*>(window->TabWidgetAt(3))->getPdfFileName(), scan);
     QVERIFY(log.messages.last().contains(missing));
+}
+
+void TestMainWindow::manyHandedOverFilesShowTheirProgress_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("all open") << false;
+    QTest::newRow("取消") << true;
+}
+
+// 89 files handed over at once, as a launch with them all does: they open
+// under a progress dialog with 取消, and while it is up the window keeps
+// painting and the tabs come up one by one. 取消 stops the opening there.
+void TestMainWindow::manyHandedOverFilesShowTheirProgress()
+{
+    QFETCH(bool, cancel);
+    QStringList handed{QStringLiteral("tavro")};
+    for (int i = 1; i <= 89; ++i)
+        handed << writeDocument(QStringLiteral("handed %1 of 89.ofd").arg(i), 1);
+    std::unique_ptr<MainWindow> window = shownWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTabWidget* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+
+    // What the window shows while the dialog is up: the tab counts seen at
+    // the timer's turns and how often the tab bar painted.
+    QProgressDialog* progress = nullptr;
+    ProgressWatch watch;
+    watch.onShown = [&](QProgressDialog* dialog) {
+        progress = dialog;
+        if (cancel)
+            ProgressWatch::ClickCancel(dialog);
+    };
+    QSet<int> countsSeen;
+    QTimer sampling;
+    sampling.setInterval(10);
+    connect(&sampling, &QTimer::timeout, window.get(), [&] {
+        if (progress != nullptr && progress->isVisible())
+            countsSeen << window->TabCount();
+    });
+    sampling.start();
+    struct PaintCount : QObject {
+        std::function<bool()> counting;
+        int paints = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && counting())
+                ++paints;
+            return QObject::eventFilter(watched, event);
+        }
+    } painted;
+    painted.counting = [&] { return progress != nullptr && progress->isVisible(); };
+    tabs->tabBar()->installEventFilter(&painted);
+
+    window->TakeHandover(handed);
+    QTRY_COMPARE_WITH_TIMEOUT(window->WaitingHandovers(), 0, 60000);
+    QTRY_VERIFY(!window->findChild<QProgressDialog*>() || !window->findChild<QProgressDialog*>()->isVisible());
+    sampling.stop();
+    tabs->tabBar()->removeEventFilter(&painted);
+
+    QCOMPARE(watch.shown, QStringList{QStringLiteral("打开文件:正在打开文件……")});
+    if (cancel) {
+        QVERIFY2(window->TabCount() < 2 + 89, qPrintable(QString::number(window->TabCount())));
+        QTest::qWait(200);
+        QVERIFY(window->TabCount() < 2 + 89);
+        return;
+    }
+    QCOMPARE(window->TabCount(), 2 + 89);
+    QVERIFY2(countsSeen.size() >= 10, qPrintable(QStringLiteral("%1 tab counts seen").arg(countsSeen.size())));
+    QVERIFY2(painted.paints >= 10, qPrintable(QStringLiteral("%1 paints").arg(painted.paints)));
+    QCOMPARE(window->GetCurOfdView()->GetDocumentFilePath(), handed.last());
 }
 
 // Past ten files that did not open, the message names the first ten and
@@ -847,6 +934,110 @@ void TestMainWindow::pageFieldJumps()
     emit field->editingFinished();
     QTRY_COMPARE(window->GetCurOfdView()->GetCurShowPageIndex(), page - 1);
     QTRY_COMPARE(field->text(), QStringLiteral("%1 / 40").arg(page));
+}
+
+void TestMainWindow::pageFieldKeepsThePageReadThroughAZoom_data()
+{
+    QTest::addColumn<QString>("zoom"); // typed into the zoom box
+    QTest::addColumn<double>("rate");
+    QTest::newRow("25%") << "25" << 0.25;
+    QTest::newRow("6.25%, every page in view") << "6.2" << 0.0625;
+}
+
+// Page 3 read, then zoomed out until pages beside it come into view whole
+// too: the page field still names page 3, as a PDF tab's does.
+void TestMainWindow::pageFieldKeepsThePageReadThroughAZoom()
+{
+    QFETCH(QString, zoom);
+    QFETCH(double, rate);
+    std::unique_ptr<MainWindow> window = shownWindow();
+    QVERIFY(window->OpenOfdFile(writeDocument(QStringLiteral("six.ofd"), 6), QByteArray(), OfdFileType_Ofd,
+                                nullptr));
+    QLineEdit* field = window->PageNumEdit();
+    QTRY_COMPARE(field->text(), QStringLiteral("1 / 6"));
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("3"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_COMPARE(field->text(), QStringLiteral("3 / 6"));
+    auto* box = window->GetCurOfdView()->findChild<QComboBox*>(QStringLiteral("comboBoxPageZoom"));
+    // A rate picked from the box by its first characters, as typed.
+    box->setFocus();
+    QTest::keyClicks(box, zoom);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_COMPARE(window->GetCurOfdView()->GetOfdViewStatus()->GetPageViewRate(), rate);
+    QTest::qWait(200);
+    QTRY_COMPARE(field->text(), QStringLiteral("3 / 6"));
+}
+
+void TestMainWindow::thumbnailsLeadAndFollowTheReadingView_data()
+{
+    QTest::addColumn<QString>("layout"); // a button of the bottom bar
+    QTest::addColumn<QString>("away");   // how the reader leaves the page
+    for (const char* layout :
+         {"btnViewSinglePage", "btnViewSinglePageSmooth", "btnViewDoublePage", "btnViewDoublePageSmooth"}) {
+        for (const char* away : {"page box", "scrolling"})
+            QTest::addRow("%s, %s", layout, away) << QString::fromLatin1(layout) << QString::fromLatin1(away);
+    }
+}
+
+// In 缩略图, a click on a thumbnail shows its page and the page field names
+// it, also the right page of two; the frame follows the reader to another
+// page (typed into the page field, or scrolled to with the wheel), and a
+// click on the thumbnail of before brings its page back.
+void TestMainWindow::thumbnailsLeadAndFollowTheReadingView()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, away);
+    std::unique_ptr<MainWindow> window = shownWindow();
+    QVERIFY(window->OpenOfdFile(writeDocument(QStringLiteral("sixteen.ofd"), 16), QByteArray(), OfdFileType_Ofd,
+                                nullptr));
+    FormOfdView* view = window->GetCurOfdView();
+    FormPageManage* pages = view->GetPageManage();
+    QLineEdit* field = window->PageNumEdit();
+    QTest::mouseClick(window->findChild<QPushButton*>(layout), Qt::LeftButton);
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("btnThumb")), Qt::LeftButton);
+    auto* panel = qobject_cast<FormOfdThumbnail*>(view->GetLeftBarObj(LeftBarType_Thumbnail));
+    QVERIFY(panel != nullptr);
+    QTRY_VERIFY(panel->isVisible() && panel->GetThumbnail(1) != nullptr);
+    const auto clickThumbnail = [panel](int index) {
+        OfdThumbnailPage* thumbnail = panel->ShowThumbnail(index);
+        if (thumbnail == nullptr || !thumbnail->isVisible())
+            return false;
+        QTest::mouseClick(thumbnail->viewport(), Qt::LeftButton, Qt::NoModifier, thumbnail->viewport()->rect().center());
+        return true;
+    };
+    // What is wrong with the view, the page field and the frame; empty
+    // when they all show that page.
+    const auto wrongWith = [&](int index) {
+        if (!QTest::qWaitFor([&] { return field->text() == QStringLiteral("%1 / 16").arg(index + 1); }))
+            return QStringLiteral("the field reads %1").arg(field->text());
+        if (pages->GetCurShowPageIndex() != index || field->text() != QStringLiteral("%1 / 16").arg(index + 1))
+            return QStringLiteral("page %1 shown, the field reads %2").arg(pages->GetCurShowPageIndex() + 1).arg(field->text());
+        OfdThumbnailPage* framed = panel->GetSelectedPage();
+        if (panel->GetSelectedIndex() != index || framed == nullptr || !framed->IsSelected() || !framed->isVisible())
+            return QStringLiteral("thumbnail %1 framed").arg(panel->GetSelectedIndex() + 1);
+        const int top = framed->mapTo(panel->GetScrollArea()->viewport(), QPoint(0, 0)).y();
+        if (top < 0 || top + framed->height() > panel->GetScrollArea()->viewport()->height())
+            return QStringLiteral("the frame at %1..%2, out of the column's view").arg(top).arg(top + framed->height());
+        return QString();
+    };
+
+    QVERIFY(clickThumbnail(1));
+    QCOMPARE(wrongWith(1), QString());
+    if (away == QLatin1String("page box")) {
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("9"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(wrongWith(8), QString());
+    } else {
+        QWidget* area = pages->findChild<QScrollArea*>()->viewport();
+        ViewMouse::Wheel(area, area->rect().center(), -40);
+        QTRY_VERIFY2(pages->GetCurShowPageIndex() > 2, qPrintable(QString::number(pages->GetCurShowPageIndex())));
+        QCOMPARE(wrongWith(pages->GetCurShowPageIndex()), QString());
+    }
+    QVERIFY(clickThumbnail(1));
+    QCOMPARE(wrongWith(1), QString());
 }
 
 // A page typed and Enter: End then goes to the last page, as it would have

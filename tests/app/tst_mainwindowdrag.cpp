@@ -11,6 +11,7 @@
 #include "organiser/formmergeitem.h"
 #include "organiser/formpagesmerge.h"
 #include "organiser/mergepageview.h"
+#include "pdf/pdfimagelistview.h"
 #include "pdf/pdfreadwidget.h"
 #include "support/modalanswers.h"
 #include "support/ofdfixture.h"
@@ -22,6 +23,7 @@
 #include "view/formofdview.h"
 #include "view/formpagemanage.h"
 #include "view/formtextview.h"
+#include "view/viewmessage.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -40,6 +42,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <QWindow>
 #include <QtTest>
@@ -149,6 +152,43 @@ void dragPage(MergePageView* page)
     QTest::mouseRelease(page, Qt::LeftButton, Qt::NoModifier, moved);
 }
 
+// Files dragged from a file manager (the URLs, and the paths as text
+// besides) to the point `at` of the target and let go there, through the
+// window system's drag loop, the mouse as the user moves it over the
+// target's window; the action the drop took. steps: the drag's mouse
+// events, five when it ran to the end.
+Qt::DropAction DragFile(QObject* source, QWidget* target, const QPoint& at, const QList<QUrl>& urls, int* steps)
+{
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    QStringList paths;
+    for (const QUrl& url : urls)
+        paths << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+    data->setText(paths.join(QLatin1Char('\n')));
+    QDrag* drag = new QDrag(source);
+    drag->setMimeData(data);
+    const QPoint global = target->mapToGlobal(at);
+    QWindow* handle = target->window()->windowHandle();
+    const QPoint local = handle->mapFromGlobal(global);
+    *steps = 0;
+    QTimer moves;
+    moves.setInterval(50);
+    QObject::connect(&moves, &QTimer::timeout, handle, [&] {
+        ++*steps;
+        const QPoint here = *steps < 3 ? local - QPoint(30 - 10 * *steps, 0) : local;
+        const bool release = *steps >= 5;
+        QMouseEvent event(release ? QEvent::MouseButtonRelease : QEvent::MouseMove, here, handle->mapToGlobal(here),
+                          Qt::LeftButton, release ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &event);
+        if (release)
+            moves.stop();
+    });
+    moves.start();
+    const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+    moves.stop();
+    return done;
+}
+
 // The window at a place of its own on the screen, not maximised, shown.
 bool showPlaced(MainWindow& window)
 {
@@ -174,11 +214,26 @@ private slots:
     void fileDroppedAnywhereOnTheWindowOpens();
     void pageDraggedToAnotherProgram_data();
     void pageDraggedToAnotherProgram();
+    void fileDroppedOnTheFullScreenPagesOpens_data();
+    void fileDroppedOnTheFullScreenPagesOpens();
+    void clickWhileFilesOpenIsNotAppliedLater_data();
+    void clickWhileFilesOpenIsNotAppliedLater();
 
 private:
+    // A document of three pages to show and one of a page to drop, named
+    // after the test row.
+    bool writeShownAndDropped(const QString& prefix, QString* shown, QString* dropped);
+
     WindowManagerDisplay* display;
     QTemporaryDir folder;
 };
+
+bool TestMainWindowDrag::writeShownAndDropped(const QString& prefix, QString* shown, QString* dropped)
+{
+    *shown = folder.filePath(prefix + QStringLiteral("shown.ofd"));
+    *dropped = folder.filePath(prefix + QStringLiteral("dropped %1.ofd").arg(QTest::currentDataTag()));
+    return ZipBuilder::WriteFile(*shown, package(3)) && ZipBuilder::WriteFile(*dropped, package(1));
+}
 
 void TestMainWindowDrag::initTestCase()
 {
@@ -295,10 +350,9 @@ void TestMainWindowDrag::fileDroppedAnywhereOnTheWindowOpens()
     QFETCH(QString, tab);
     QFETCH(QString, where);
     QFETCH(int, layout);
-    const QString shown = folder.filePath(QStringLiteral("shown.ofd"));
-    const QString dropped = folder.filePath(QStringLiteral("dropped %1.ofd").arg(QTest::currentDataTag()));
-    QVERIFY(ZipBuilder::WriteFile(shown, package(3)));
-    QVERIFY(ZipBuilder::WriteFile(dropped, package(1)));
+    QString shown;
+    QString dropped;
+    QVERIFY(writeShownAndDropped(QString(), &shown, &dropped));
 
     MainWindow window;
     QVERIFY(showPlaced(window));
@@ -356,33 +410,9 @@ void TestMainWindowDrag::fileDroppedAnywhereOnTheWindowOpens()
     }
     const int tabsBefore = window.TabCount();
 
-    // The file manager offers the file as a URL and its path as text.
-    auto* data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(dropped)});
-    data->setText(dropped);
-    QDrag* drag = new QDrag(&window);
-    drag->setMimeData(data);
-    const QPoint global = target->mapToGlobal(at);
-    QWindow* handle = window.windowHandle();
-    const QPoint local = handle->mapFromGlobal(global);
-    int step = 0;
-    QTimer moves;
-    moves.setInterval(50);
-    connect(&moves, &QTimer::timeout, &window, [&] {
-        ++step;
-        const QPoint here = step < 3 ? local - QPoint(30 - 10 * step, 0) : local;
-        const bool release = step >= 5;
-        QMouseEvent event(release ? QEvent::MouseButtonRelease : QEvent::MouseMove, here, handle->mapToGlobal(here),
-                          Qt::LeftButton, release ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(handle, &event);
-        if (release)
-            moves.stop();
-    });
-    moves.start();
-    const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
-    moves.stop();
-
-    QVERIFY2(step >= 5, "the drag did not run");
+    int steps = 0;
+    const Qt::DropAction done = DragFile(&window, target, at, {QUrl::fromLocalFile(dropped)}, &steps);
+    QVERIFY2(steps >= 5, "the drag did not run");
     QCOMPARE(done, Qt::CopyAction);
     QTRY_COMPARE(window.TabCount(), tabsBefore + 1);
     QVERIFY(window.GetCurOfdView() != nullptr);
@@ -477,6 +507,154 @@ void TestMainWindowDrag::pageDraggedToAnotherProgram()
     }
     // The page stays where it was.
     QCOMPARE(sending.view->GetPageCount(), 2);
+}
+
+// In 全屏 the pages are a window of their own, over the main window: a
+// document dropped there (on a page or beside it, with a web address
+// among the files) opens as anywhere else, in a tab of its own; full screen
+// ends so the tab shows, and the address is named as not opened.
+void TestMainWindowDrag::fileDroppedOnTheFullScreenPagesOpens_data()
+{
+    QTest::addColumn<QString>("tab");   // "ofd" or "pdf"
+    QTest::addColumn<QString>("where"); // "page" or "margin"
+    QTest::newRow("OFD page") << "ofd" << "page";
+    QTest::newRow("beside the OFD page") << "ofd" << "margin";
+    QTest::newRow("PDF page") << "pdf" << "page";
+}
+
+void TestMainWindowDrag::fileDroppedOnTheFullScreenPagesOpens()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, where);
+    QString shown;
+    QString dropped;
+    QVERIFY(writeShownAndDropped(QStringLiteral("full screen "), &shown, &dropped));
+    QStringList told;
+    ViewMessage::SetHook([&told](const QString& title, const QString& text, bool) {
+        told << title + QLatin1Char(':') + text;
+        return false;
+    });
+
+    MainWindow window;
+    QVERIFY(showPlaced(window));
+    QWidget* pages = nullptr;
+    QWidget* target = nullptr;
+    QPoint at;
+    if (tab == QLatin1String("ofd")) {
+        QVERIFY(window.OpenOfdFile(shown, QByteArray(), OfdFileType_Ofd, nullptr));
+        FormOfdView* view = window.GetCurOfdView();
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnPageFullMin")), Qt::LeftButton);
+        pages = view->GetPageManage();
+        QTRY_VERIFY(pages->isWindow() && pages->isFullScreen() && pages->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(pages));
+        // The page at the middle of the screen, and the grey left of it.
+        const QPoint middle = pages->rect().center();
+        QGraphicsView* page = nullptr;
+        QTRY_VERIFY((page = [&]() -> QGraphicsView* {
+            for (QWidget* under = pages->childAt(middle); under != nullptr; under = under->parentWidget()) {
+                if (auto* view = qobject_cast<QGraphicsView*>(under))
+                    return view->scene() != nullptr ? view : nullptr;
+            }
+            return nullptr;
+        }()) != nullptr);
+        if (where == QLatin1String("page")) {
+            target = pages;
+            at = middle;
+        } else {
+            target = pages;
+            const int pageLeft = page->mapTo(pages, QPoint(0, 0)).x();
+            QVERIFY(pageLeft > 40);
+            at = QPoint(pageLeft / 2, middle.y());
+            QVERIFY(qobject_cast<QGraphicsView*>(pages->childAt(at)) == nullptr);
+        }
+    } else {
+        const QString pdf = folder.filePath(QStringLiteral("full screen.pdf"));
+        QVERIFY(PdfFixture::WriteQtTextPdf(pdf, {QStringLiteral("Page 1"), QStringLiteral("Page 2")}));
+        QVERIFY(window.OpenOfdFile(pdf, QByteArray(), OfdFileType_Ofd, nullptr));
+        PdfReadWidget* reader = window.GetCurPdfView();
+        QVERIFY(reader != nullptr);
+        QTest::mouseClick(reader->findChild<QToolButton*>(QStringLiteral("btnSizeFull")), Qt::LeftButton);
+        pages = reader->pageList();
+        QTRY_VERIFY(reader->isFullScreenShown() && pages->isWindow() && pages->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(pages));
+        target = pages;
+        at = pages->rect().center();
+    }
+    QTest::qWait(200);
+    const int tabsBefore = window.TabCount();
+
+    int steps = 0;
+    const Qt::DropAction done =
+        DragFile(&window, target, at, {QUrl::fromLocalFile(dropped), QUrl(QStringLiteral("https://host/web.ofd?key=1"))},
+                 &steps);
+    QVERIFY2(steps >= 5, "the drag did not run");
+    QCOMPARE(done, Qt::CopyAction);
+    QTRY_COMPARE(window.TabCount(), tabsBefore + 1);
+    QVERIFY(window.GetCurOfdView() != nullptr);
+    QCOMPARE(window.GetCurOfdView()->GetDocumentFilePath(), dropped);
+    // Full screen has ended: the pages are back in their tab.
+    QVERIFY(!pages->isWindow());
+    QTRY_COMPARE(told, QStringList{QStringLiteral("警告:无法打开文件“https://host/web.ofd”：网络地址不能拖入打开，请先下载到本机。")});
+    ViewMessage::SetHook(nullptr);
+}
+
+// Files handed over open one after another, the tabs appearing as they
+// open; a click the user gives meanwhile, on the close button of the tab
+// then under the pointer, is not applied once the tabs have moved on under
+// it: no other tab closes. Before the progress shows, the window takes in
+// the clicks given while it was busy and drops them; over the progress it
+// takes none.
+void TestMainWindowDrag::clickWhileFilesOpenIsNotAppliedLater_data()
+{
+    QTest::addColumn<int>("showDelayMs");
+    QTest::newRow("before the progress shows") << 600000;
+    QTest::newRow("while the progress shows") << 0;
+}
+
+void TestMainWindowDrag::clickWhileFilesOpenIsNotAppliedLater()
+{
+    QFETCH(int, showDelayMs);
+    const int delayBefore = WorkProgressDialog::ShowDelayMs();
+    WorkProgressDialog::SetShowDelayMs(showDelayMs);
+    const QString first = folder.filePath(QStringLiteral("first.ofd"));
+    QVERIFY(ZipBuilder::WriteFile(first, package(1)));
+    QStringList handed{QStringLiteral("tavro")};
+    for (int i = 1; i <= 12; ++i) {
+        handed << folder.filePath(QStringLiteral("handed %1.ofd").arg(i));
+        QVERIFY(ZipBuilder::WriteFile(handed.last(), package(1)));
+    }
+
+    MainWindow window;
+    window.setWindowState(Qt::WindowNoState);
+    // Narrow: the tab bar scrolls to each new tab.
+    window.setGeometry(50, 50, 700, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.OpenOfdFile(first, QByteArray(), OfdFileType_Ofd, nullptr));
+    QTabBar* bar = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->tabBar();
+    QTest::qWait(100);
+
+    // As the first handed file's tab comes up: a click on that tab's close
+    // button, through the server.
+    bool clicked = false;
+    QObject watching;
+    connect(bar, &QTabBar::currentChanged, &watching, [&](int index) {
+        if (clicked || index != 2)
+            return;
+        clicked = true;
+        QWidget* close = bar->tabButton(index, QTabBar::RightSide);
+        QVERIFY(close != nullptr);
+        display->Click(close->mapToGlobal(close->rect().center()));
+    });
+    window.TakeHandover(handed);
+    QTRY_COMPARE(window.WaitingHandovers(), 0);
+    QVERIFY(clicked);
+    QTRY_COMPARE(window.TabCount(), 3 + 12);
+    // Time for a click held back to land.
+    QTest::qWait(500);
+    WorkProgressDialog::SetShowDelayMs(delayBefore);
+    QCOMPARE(window.TabCount(), 3 + 12);
+    QCOMPARE(window.GetCurOfdView()->GetDocumentFilePath(), handed.last());
 }
 
 int main(int argc, char** argv)

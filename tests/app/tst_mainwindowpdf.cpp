@@ -46,6 +46,8 @@ private slots:
     void fileActions();
     void bottomBarNavigatesThePdf_data();
     void bottomBarNavigatesThePdf();
+    void pageFieldNamesThePageRead_data();
+    void pageFieldNamesThePageRead();
     void tabSwitchKeepsThePdfWhereItWas_data();
     void tabSwitchKeepsThePdfWhereItWas();
     void convertFromTheStartPage_data();
@@ -311,6 +313,71 @@ void TestMainWindowPdf::bottomBarNavigatesThePdf()
     }
     QTRY_COMPARE(pdf->GetCurShowPageIndex(), page - 1);
     QTRY_COMPARE(window->PageNumEdit()->text(), QStringLiteral("%1 / 5").arg(page));
+}
+
+void TestMainWindowPdf::pageFieldNamesThePageRead_data()
+{
+    QTest::addColumn<int>("zoomOuts"); // clicks on 缩小 from 100%
+    QTest::addColumn<int>("scale");    // percent, as the pages are drawn
+    QTest::addColumn<int>("page");     // typed before zooming out
+    for (const auto& zoom : {qMakePair(0, 100), qMakePair(3, 25), qMakePair(5, 10)}) {
+        for (int page : {1, 3})
+            QTest::addRow("%d%%, page %d", zoom.second, page) << zoom.first << zoom.second << page;
+    }
+}
+
+// The page field names the page being read, as in OFD tabs, however many
+// pages the view shows: after a zoom the page read before, after a typed
+// page that page, after the wheel the page that fills most of the view.
+void TestMainWindowPdf::pageFieldNamesThePageRead()
+{
+    QFETCH(int, zoomOuts);
+    QFETCH(int, scale);
+    QFETCH(int, page);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QList<QStringList> texts;
+    for (int i = 1; i <= 6; ++i)
+        texts << QStringList{QStringLiteral("Page %1").arg(i)};
+    QVERIFY(window->OpenOfdFile(Write(QStringLiteral("six.pdf"), PdfFixture::TextPdf(texts)), QByteArray(),
+                                OfdFileType_Ofd, nullptr));
+    PdfReadWidget* pdf = window->GetCurPdfView();
+    QVERIFY(pdf);
+    QLineEdit* field = window->PageNumEdit();
+    QTRY_COMPARE(field->text(), QStringLiteral("1 / 6"));
+    const auto type = [field](const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+
+    type(QString::number(page));
+    QTRY_COMPARE(field->text(), QStringLiteral("%1 / 6").arg(page));
+    for (int i = 0; i < zoomOuts; ++i)
+        QTest::mouseClick(pdf->findChild<QToolButton*>(QStringLiteral("btnZoomOut")), Qt::LeftButton);
+    QCOMPARE(qRound(pdf->pageDelegate()->getPdfScaled() * 100), scale);
+    QTest::qWait(100);
+    QTRY_COMPARE(field->text(), QStringLiteral("%1 / 6").arg(page));
+    QCOMPARE(pdf->GetCurShowPageIndex(), page - 1);
+
+    // Page 1 typed comes to the top, and is named.
+    type(QStringLiteral("1"));
+    QTRY_COMPARE(field->text(), QStringLiteral("1 / 6"));
+    QTest::qWait(100);
+    QCOMPARE(field->text(), QStringLiteral("1 / 6"));
+    QScrollBar* bar = pdf->pageList()->verticalScrollBar();
+    QCOMPARE(bar->value(), bar->minimum());
+
+    // Pages taller than half the view, scrolled down until page 1 fills a
+    // quarter of it: page 2 fills more and is named.
+    const QRect first = pdf->pageList()->visualRect(pdf->pageList()->model()->index(0, 0));
+    const int room = pdf->pageList()->viewport()->height();
+    const int quarterLeft = first.bottom() + 1 - room / 4;
+    if (first.height() > room / 2 && bar->maximum() >= quarterLeft) {
+        bar->setValue(quarterLeft);
+        QTRY_COMPARE(field->text(), QStringLiteral("2 / 6"));
+    }
 }
 
 void TestMainWindowPdf::tabSwitchKeepsThePdfWhereItWas_data()

@@ -526,8 +526,9 @@ void TestSingleApplication::launchNotTakenEndsWithFailure()
     QCOMPARE(launch.exitCode(), 1);
     const QString error = QString::fromLocal8Bit(launch.readAllStandardError());
     QVERIFY2(error.contains(said), qPrintable(error));
-    // Whole lines: the handover's own first, then why it failed.
-    QVERIFY2(error.contains(QStringLiteral(" already running.\n")) && error.endsWith(QLatin1Char('\n'))
+    // Whole lines saying why it failed; not that the window took it, as
+    // a handover that worked says.
+    QVERIFY2(!error.contains(QStringLiteral("already running")) && error.endsWith(QLatin1Char('\n'))
                  && !error.contains(QStringLiteral("\n\n")),
              qPrintable(error));
     if (instance == QLatin1String("dropping"))

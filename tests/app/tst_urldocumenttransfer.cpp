@@ -263,6 +263,13 @@ void TestUrlDocumentTransfer::download_data()
         << noCap << Result::Opened << QStringLiteral("y.ofd") << -1 << QString();
     QTest::newRow("redirect is followed") << LoopbackHttpServer::Redirect("/doc.ofd") << noCap << Result::Opened
                                           << byAddress << -1 << QString();
+    QTest::newRow("redirect to ftp") << LoopbackHttpServer::Redirect("ftp://host/doc.ofd") << noCap << Result::Failed
+                                     << QString() << UrlDocumentTransfer::ExitDownloadFailed
+                                     << QStringLiteral("服务器把下载重定向到了不支持的地址“ftp://host/doc.ofd”，只能从 http 或 https 地址下载。");
+    QTest::newRow("redirect to a local file")
+        << LoopbackHttpServer::Redirect("file:///etc/passwd") << noCap << Result::Failed << QString()
+        << UrlDocumentTransfer::ExitDownloadFailed
+        << QStringLiteral("服务器把下载重定向到了不支持的地址“file:///etc/passwd”，只能从 http 或 https 地址下载。");
     QTest::newRow("empty body") << LoopbackHttpServer::Reply(200, QByteArray()) << noCap << Result::Failed << QString()
                                 << UrlDocumentTransfer::ExitDownloadFailed << QStringLiteral("服务器返回的内容为空。");
     QTest::newRow("not found, body and all") << LoopbackHttpServer::Reply(404, ofd) << noCap << Result::Failed

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGraphicsView>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QtTest>
 
 namespace {
@@ -94,4 +95,25 @@ QWidget* ViewMouse::MoveThere(QGraphicsView* view, const QPointF& scenePoint)
     QMouseEvent move(QEvent::MouseMove, at, under->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(under, &move);
     return under;
+}
+
+void ViewMouse::Wheel(QWidget* widget, const QPoint& at, int notches)
+{
+    const QPoint global = widget->mapToGlobal(at);
+    QWidget* window = widget->window();
+    const int step = notches < 0 ? -1 : 1;
+    for (int notch = 0; notch != notches; notch += step) {
+        QWidget* under = window->childAt(window->mapFromGlobal(global));
+        // Only the window system's own wheel goes on to the parents.
+        for (QWidget* target = under != nullptr ? under : window; target != nullptr;
+             target = target->isWindow() ? nullptr : target->parentWidget()) {
+            const QPoint local = target->mapFromGlobal(global);
+            QWheelEvent wheel(local, global, QPoint(), QPoint(0, 120 * step), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &wheel);
+            if (wheel.isAccepted())
+                break;
+        }
+        QCoreApplication::processEvents();
+    }
 }

@@ -38,6 +38,11 @@ public:
     static QWidget* MoveThere(QGraphicsView* view, const QPointF& scenePoint);
     // The widget of the view's window under the point and the point in it.
     static QWidget* Under(QGraphicsView* view, const QPointF& scenePoint, QPoint* local);
+
+    // Notches of the wheel (120 each, negative down) at a point of a
+    // widget, as the window system turns it: to the widget of its window
+    // under the point, and on to its parents until one takes it.
+    static void Wheel(QWidget* widget, const QPoint& at, int notches);
 };
 
 #endif // VIEWMOUSE_H

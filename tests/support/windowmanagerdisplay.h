@@ -48,6 +48,11 @@ public:
     // Asks the window manager to minimise the window, as a task bar or the
     // window manager's own menu does.
     void AskToMinimise(quint32 window) const;
+    // A left click at that point of the screen by the server's own pointer,
+    // as the user's mouse gives it: the server has queued its events for
+    // the window under the point when this returns, whatever that
+    // window's program is busy with.
+    void Click(const QPoint& global) const;
 
     // Catching the window manager while it frames a new window. A
     // reparenting manager such as openbox makes its frame at the screen's

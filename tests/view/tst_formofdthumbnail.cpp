@@ -312,11 +312,15 @@ void TestFormOfdThumbnail::choosingAThumbnailMovesTheReadingView()
     QCOMPARE(chosen.first(), view.Page(2)->GetPageScene());
     QCOMPARE(view.Bar()->value(), view.Page(2)->y());
     QVERIFY(panel.GetThumbnail(2)->IsSelected());
-    // Again on the same: nothing; another moves the frame.
+    // Again on the same once the view moved on: back to its page.
+    view.Bar()->setValue(view.Bar()->maximum());
+    QVERIFY(view.Bar()->value() != view.Page(2)->y());
     Press(panel.GetThumbnail(2));
-    QCOMPARE(chosen.size(), 1);
-    Press(panel.ShowThumbnail(0));
     QCOMPARE(chosen.size(), 2);
+    QCOMPARE(view.Bar()->value(), view.Page(2)->y());
+    // Another moves the frame.
+    Press(panel.ShowThumbnail(0));
+    QCOMPARE(chosen.size(), 3);
     QVERIFY(!panel.ShowThumbnail(2)->IsSelected());
     QVERIFY(panel.ShowThumbnail(0)->IsSelected());
     QCOMPARE(view.Bar()->value(), view.Page(0)->y());

@@ -1440,9 +1440,10 @@ void TestFormOfdView::everyRoadToAPageShowsItPainted_data()
 }
 
 // A link (clicked in hand mode, to a left page of two), an outline entry,
-// a search hit, the page box and a thumbnail (to right pages) each bring
-// their page into view with what it draws, whatever the layout, zoom and
-// turn, and the page box names it: the page box alone is not enough.
+// a search hit, the page box and a thumbnail (to right pages; clicked a
+// second time once the view went elsewhere) each bring their page into
+// view with what it draws, whatever the layout, zoom and turn, and the
+// page box names it: the page box alone is not enough.
 void TestFormOfdView::everyRoadToAPageShowsItPainted()
 {
     QFETCH(QString, road);
@@ -1492,11 +1493,21 @@ void TestFormOfdView::everyRoadToAPageShowsItPainted()
         pageBox->param = 10;
         tab.view->DealViewMainAction(pageBox);
     } else {
+        // Clicked once, the view taken to page 2 by the page box (the
+        // frame following it), then clicked again.
         target = 15;
         QTest::mouseClick(tab.find<QPushButton>("btnThumb"), Qt::LeftButton);
         auto* panel = qobject_cast<FormOfdThumbnail*>(tab.view->GetLeftBarObj(LeftBarType_Thumbnail));
         QVERIFY(panel != nullptr);
         OfdThumbnailPage* last = panel->ShowThumbnail(target);
+        QTest::mouseClick(last->viewport(), Qt::LeftButton, Qt::NoModifier, last->viewport()->rect().center());
+        QTRY_COMPARE(container->GetCurShowPageIndex(), target);
+        auto pageBox = QSharedPointer<MainToolbarAction>::create(ActionType_GotoPage);
+        pageBox->param = 2;
+        tab.view->DealViewMainAction(pageBox);
+        QTRY_COMPARE(container->GetCurShowPageIndex(), 1);
+        QTRY_COMPARE(panel->GetSelectedIndex(), 1);
+        last = panel->ShowThumbnail(target);
         QTest::mouseClick(last->viewport(), Qt::LeftButton, Qt::NoModifier, last->viewport()->rect().center());
     }
     QTRY_COMPARE(container->GetCurShowPageIndex(), target);
