@@ -77,8 +77,11 @@ bool OfdSpecialColor::GetPaintedArea(QPainter* painter, QRectF& area)
     }
     const QPaintDevice* device = painter->device();
     if (device != nullptr && device->width() > 0 && device->height() > 0) {
+        // The device's own coordinates: deviceTransform() would add the offset
+        // through which a widget's painter reaches its window's backing
+        // store, and the device's rectangle would land elsewhere.
         bool invertible = false;
-        const QTransform toLogical = painter->deviceTransform().inverted(&invertible);
+        const QTransform toLogical = painter->combinedTransform().inverted(&invertible);
         if (!invertible)
             return false;
         // Generous for devices with a pixel ratio: a larger rectangle only

@@ -256,6 +256,8 @@ private slots:
     void svgKeepsClips();
     void svgRepeatsShadings_data();
     void svgRepeatsShadings();
+    void fillsLandAlikeWhereverTheViewSits_data();
+    void fillsLandAlikeWhereverTheViewSits();
     void buildsLazilyAndOnce();
     void releasedPageDrawsTheSameWhenShownAgain();
     void builtPagesKeepOnlyTheResourcesTheyUse();
@@ -1259,6 +1261,59 @@ void TestOfdPageScene::svgKeepsClips()
     const double extra = PagePixels::UnlikeBlocks(drawn, page, page.rect());
     QVERIFY2(missing <= 0.02 && extra <= 0.02,
              qPrintable(QStringLiteral("%1 of the page's ink missing, %2 of the SVG's extra").arg(missing).arg(extra)));
+}
+
+void TestOfdPageScene::fillsLandAlikeWhereverTheViewSits_data()
+{
+    QTest::addColumn<QString>("fill");
+    const QString yellowToBlue = QStringLiteral("<ofd:Segment><ofd:Color Value=\"255 255 0\"/></ofd:Segment>"
+                                                "<ofd:Segment><ofd:Color Value=\"0 0 255\"/></ofd:Segment>");
+    QTest::newRow("axial shading")
+        << QStringLiteral("<ofd:AxialShd StartPoint=\"0 0\" EndPoint=\"90 0\">%1</ofd:AxialShd>").arg(yellowToBlue);
+    QTest::newRow("radial shading")
+        << QStringLiteral("<ofd:RadialShd StartPoint=\"45 30\" EndPoint=\"45 30\" StartRadius=\"0\" "
+                          "EndRadius=\"55\" Extend=\"3\">%1</ofd:RadialShd>")
+               .arg(yellowToBlue);
+    QTest::newRow("pattern")
+        << QStringLiteral("<ofd:Pattern Width=\"10\" Height=\"10\"><ofd:CellContent>"
+                          "<ofd:PathObject ID=\"4\" Boundary=\"0 0 5 5\" Fill=\"true\"><ofd:FillColor "
+                          "Value=\"0 0 255\"/><ofd:AbbreviatedData>M 0 0 L 5 0 L 5 5 L 0 5 C</ofd:AbbreviatedData>"
+                          "</ofd:PathObject></ofd:CellContent></ofd:Pattern>");
+}
+
+// A shading or pattern fills its whole path in a view wherever the view
+// sits in its window (the window's painter reaches the view through an
+// offset), as it does drawn alone and on the page image.
+void TestOfdPageScene::fillsLandAlikeWhereverTheViewSits()
+{
+    QFETCH(QString, fill);
+    const QString path = QStringLiteral("<ofd:PathObject ID=\"3\" Boundary=\"5 5 90 60\" Fill=\"true\">"
+                                        "<ofd:FillColor>%1</ofd:FillColor><ofd:AbbreviatedData>"
+                                        "M 0 0 L 90 0 L 90 60 L 0 60 C</ofd:AbbreviatedData></ofd:PathObject>")
+                             .arg(fill);
+    const QSharedPointer<OfdPageScene> scene = builtScene(openPage(content(layer(path))), 1);
+    QWidget window;
+    window.resize(1200, 700);
+    QGraphicsView* view = new QGraphicsView(scene.data(), &window);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    view->setGeometry(420, 230, 440, 260);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint at = view->viewport()->mapTo(&window, QPoint());
+    const QImage whole = window.grab().toImage();
+    const QImage alone = view->viewport()->grab().toImage();
+    const QImage shown = whole.copy(QRect(at * whole.devicePixelRatio(), alone.size()));
+    QCOMPARE(differingPixels(shown, alone.convertToFormat(shown.format())), 0);
+    // And the path is filled up to its right end, as on the page image.
+    const double pxPerMM = OfdConvert::Px_PerInch / 25.4;
+    const QImage page = OfdPageRender::RenderImage(*scene, PagePixels::Param(pxPerMM));
+    const QRectF farEnd(84, 30, 8, 8);
+    QVERIFY(PagePixels::HasColorIn(page, farEnd, QStringLiteral("ink"), pxPerMM));
+    QVERIFY(PagePixels::HasColorIn(shown, farEnd, QStringLiteral("ink"), pxPerMM));
 }
 
 void TestOfdPageScene::svgRepeatsShadings_data()
