@@ -420,6 +420,10 @@ void TestMainWindowPdf::tabSwitchKeepsThePdfWhereItWas()
     // holding the other tab's page code.
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    // Where the platform cannot tell, the wait above only waits for the
+    // window to show: after the conversion's progress dialog, the window is
+    // active once the platform's word of it has come in.
+    QTRY_VERIFY(window->isActiveWindow());
     QTabWidget* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
     const int pdfIndex = tabs->indexOf(pdf);
     tabs->setCurrentIndex(ofdTab ? tabs->indexOf(window->TabWidgetAt(1)) : 0);
