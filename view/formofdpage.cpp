@@ -721,10 +721,9 @@ QSharedPointer<OfdPageId> FormOfdPage::ToPageId() const
 
 // ---- seal previews
 
-void FormOfdPage::AddSeal(QSharedPointer<OES_SealConfig> config)
+int FormOfdPage::AddSeal(QSharedPointer<OES_SealConfig> config)
 {
-    if (SceneMade() != nullptr)
-        OfdPageSealPreviews::AddSeal(scene.data(), config);
+    return SceneMade() != nullptr ? OfdPageSealPreviews::AddSeal(scene.data(), config) : 0;
 }
 
 void FormOfdPage::DeleteSeal(QSharedPointer<NewSealEventInfo> event)

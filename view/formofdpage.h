@@ -223,7 +223,8 @@ public:
     bool SaveToSvg(QByteArray& bytes);
 
     // Seal previews: placed on, and events handed down to, this page's scene.
-    void AddSeal(QSharedPointer<OES_SealConfig> config);
+    // The number of previews placed (OfdPageSealPreviews::AddSeal).
+    int AddSeal(QSharedPointer<OES_SealConfig> config);
     void DeleteSeal(QSharedPointer<NewSealEventInfo> event);
     void DealNewSealEvent(QSharedPointer<NewSealEventInfo> event);
     // The page's unsigned seals in placement order; null without a scene.

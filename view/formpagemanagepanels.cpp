@@ -220,9 +220,19 @@ void FormPageManage::CheckTextSearchSeal()
     }
     const QList<QSharedPointer<OES_SealConfig> > configs = pendingKeywordSeals;
     pendingKeywordSeals.clear();
+    QStringList missing;
     for (const QSharedPointer<OES_SealConfig>& config : configs) {
+        int placed = 0;
         for (FormOfdPage* page : qAsConst(pages))
-            page->AddSeal(config);
+            placed += page->AddSeal(config);
+        // The dialog closed on 确定: a keyword that is nowhere would leave
+        // the user with no seal and no word.
+        if (placed == 0 && !config->position.isNull())
+            missing.append(config->position->searchText);
+    }
+    for (const QString& keyword : qAsConst(missing)) {
+        qCDebug(lcView) << "keyword seal: the keyword is not in the document";
+        ViewMessage::Information(QStringLiteral("提示"), QStringLiteral("未找到“%1”！").arg(keyword));
     }
 }
 

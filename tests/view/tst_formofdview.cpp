@@ -18,6 +18,8 @@
 #include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
 #include "organiser/formpagesmerge.h"
+#include "sign/oessealinfo.h"
+#include "sign/ofdpagesealpreviews.h"
 #include "support/hostilefixture.h"
 #include "support/itempath.h"
 #include "support/modalanswers.h"
@@ -49,6 +51,7 @@
 #include "view/pagelayertreedata.h"
 #include "view/viewmessage.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
@@ -564,6 +567,8 @@ private slots:
     void panelEntryShowsWhatItNames_data();
     void panelEntryShowsWhatItNames();
     void deletionAfterLayoutChangesReachesTheFile();
+    void sealKeywordNotFoundIsSaid_data();
+    void sealKeywordNotFoundIsSaid();
 
 private:
     QTemporaryDir dir;
@@ -2013,6 +2018,61 @@ void TestFormOfdView::deletionAfterLayoutChangesReachesTheFile()
         }
     }
     QCOMPARE(creators, (QStringList{QStringLiteral("1:注释1"), QStringLiteral("5:注释5")}));
+}
+
+// 添加印章's 文字定位: 搜索 finds the keyword as the view's own search does,
+// and 确定 places a seal on every occurrence; a keyword that is nowhere in
+// the document is said, both ways, as the view's search says it.
+void TestFormOfdView::sealKeywordNotFoundIsSaid_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QStringList>("said");
+    const QStringList nothing;
+    const QStringList notFound{QStringLiteral("提示:未找到“Changsha”！")};
+    QTest::newRow("搜索, on page 3") << false << QStringLiteral("Mark3x") << nothing;
+    QTest::newRow("搜索, nowhere") << false << QStringLiteral("Changsha") << notFound;
+    QTest::newRow("确定, on page 3") << true << QStringLiteral("Mark3x") << nothing;
+    QTest::newRow("确定, nowhere") << true << QStringLiteral("Changsha") << notFound;
+}
+
+void TestFormOfdView::sealKeywordNotFoundIsSaid()
+{
+    QFETCH(bool, confirm);
+    QFETCH(QString, keyword);
+    QFETCH(QStringList, said);
+    Tab tab(WriteNavigationDocument(dir));
+    QVERIFY(tab.opened);
+    FormPageManage* container = tab.view->GetPageManage();
+    ModalAnswers answers;
+    if (!confirm) {
+        tab.view->SearchTextOfSeal(nullptr, keyword);
+        QCOMPARE(answers.messages, said);
+        QCOMPARE(container->GetSearchHitPage(), said.isEmpty() ? 2 : -1);
+        return;
+    }
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(QColor(220, 20, 20));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    auto config = QSharedPointer<OES_SealConfig>::create();
+    config->seal = QSharedPointer<OES_SealInfoEx>::create();
+    config->seal->sealName = QStringLiteral("测试章");
+    config->seal->pictureData = png;
+    config->seal->width = 20;
+    config->seal->height = 20;
+    config->position = QSharedPointer<OES_SealPosition>::create();
+    config->position->type = SealPositionType_Keyword;
+    config->position->searchText = keyword;
+    container->AddSeal(config);
+    QTRY_VERIFY(!container->HasPendingKeywordSeals());
+    QTRY_COMPARE(answers.messages, said);
+    int previews = 0;
+    for (int i = 0; i < container->GetPageCount(); ++i)
+        previews += OfdPageSealPreviews::GetSealPreviews(container->GetPageScene(i).data()).size();
+    QCOMPARE(previews, said.isEmpty() ? 1 : 0);
 }
 
 QTEST_MAIN(TestFormOfdView)
