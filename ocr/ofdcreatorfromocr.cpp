@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -45,6 +46,9 @@ struct CharBox
     QPointF corner;
     double w = 0;
     double h = 0;
+    // The service gave it in one word with the character before: no white
+    // space between them in its line's text.
+    bool joinsPrevious = false;
 };
 
 // How a box of the service becomes the box a character is written in. The
@@ -53,12 +57,80 @@ struct CharBox
 // that, so that selecting over the character finds it.
 enum class BoxFit { Shrink, Grow };
 
-// Writes the characters over the page, in millimetres; the number written.
+bool IsBlank(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
+
+// Which characters of a line continue the word of the one before, as the
+// line's own text tells: where it has no white space between them. A line
+// whose text does not spell its characters tells nothing.
+void MarkWords(QList<CharBox>& line, const QString& lineText)
+{
+    QString spelled;
+    for (const CharBox& box : qAsConst(line))
+        spelled += box.text;
+    spelled.remove(QRegularExpression(QStringLiteral("\\s")));
+    QString written = lineText;
+    written.remove(QRegularExpression(QStringLiteral("\\s")));
+    if (spelled.isEmpty() || spelled != written)
+        return;
+    int at = 0;
+    for (int i = 0; i < line.size(); ++i) {
+        CharBox& box = line[i];
+        bool spaced = false;
+        while (at < lineText.size() && lineText.at(at).isSpace()) {
+            spaced = true;
+            ++at;
+        }
+        for (const QChar c : qAsConst(box.text)) {
+            if (!c.isSpace())
+                ++at;
+        }
+        box.joinsPrevious = i > 0 && !spaced && !IsBlank(box.text) && !IsBlank(line.at(i - 1).text)
+                            && line.at(i - 1).w > 0;
+    }
+}
+
+// A character placed where the line goes on from the one before: not back
+// to the left, and sharing at least half the height of the shorter.
+bool ContinuesLine(const QRectF& before, const QRectF& after)
+{
+    const double shared = qMin(before.bottom(), after.bottom()) - qMax(before.top(), after.top());
+    return after.left() >= before.left() && shared >= 0.5 * qMin(before.height(), after.height());
+}
+
+// Writes a run of characters of one word: one alone as a character, more
+// as one text object, each code point of a box spread evenly over it.
+void writeWord(OfdCreatorPage& page, const QList<QPair<QString, QRectF> >& word, bool visible)
+{
+    if (word.size() == 1) {
+        const QRectF& box = word.first().second;
+        page.AddOcrChar(word.first().first, box.topLeft(), box.width(), box.height(), visible);
+        return;
+    }
+    QString text;
+    QList<double> lefts;
+    QRectF all;
+    for (const QPair<QString, QRectF>& character : word) {
+        const QVector<uint> points = character.first.toUcs4();
+        for (int k = 0; k < points.size(); ++k)
+            lefts.append(character.second.left() + k * character.second.width() / points.size());
+        text += character.first;
+        all |= character.second;
+    }
+    page.AddOcrWord(text, lefts, all, visible);
+}
+
+// Writes the characters over the page, in millimetres, a word of the
+// service as one text object; the number of characters written.
 int addCharacters(OfdCreatorPage& page, const QList<CharBox>& boxes, const QSizeF& imageSize, const QSizeF& pageSize,
                   BoxFit fit)
 {
     const bool visible = AppConfig::inst()->IsOcrShowText;
     int written = 0;
+    QList<QPair<QString, QRectF> > word;
+    bool lastWritten = false;
     for (const CharBox& box : boxes) {
         const QPointF at = OfdCreatorFromOcr::PointToMM(imageSize, pageSize, box.corner);
         double x = at.x();
@@ -75,11 +147,23 @@ int addCharacters(OfdCreatorPage& page, const QList<CharBox>& boxes, const QSize
             bh *= 1.2;
             y -= 0.1 * bh;
         }
-        if (!allFinite(x, y, bw, bh))
+        if (!allFinite(x, y, bw, bh)) {
+            lastWritten = false;
             continue;
-        page.AddOcrChar(box.text, QPointF(x, y), bw, bh, visible);
+        }
+        const QRectF placed(x, y, bw, bh);
+        // A character left out breaks the word: its neighbours are not one.
+        if (!word.isEmpty()
+            && !(box.joinsPrevious && lastWritten && ContinuesLine(word.last().second, placed))) {
+            writeWord(page, word, visible);
+            word.clear();
+        }
+        word.append(qMakePair(box.text, placed));
+        lastWritten = true;
         ++written;
     }
+    if (!word.isEmpty())
+        writeWord(page, word, visible);
     return written;
 }
 }
@@ -176,15 +260,27 @@ void OfdCreatorFromOcr::CreateOfdPage(int pageIndex, const QByteArray& image, co
         return;
     QList<CharBox> boxes;
     if (result) {
-        QList<QSharedPointer<TZ_OcrImageResult_doc_text_char> > characters;
-        result->GetAllCharInfo(characters);
-        for (const QSharedPointer<TZ_OcrImageResult_doc_text_char>& character : qAsConst(characters)) {
-            CharBox box;
-            if (character->charContent.isEmpty() || character->charContent.first().isEmpty()
-                || !ParseCharLocation(character->charLocation, box.corner, box.w, box.h))
-                continue;
-            box.text = character->charContent.first();
-            boxes.append(box);
+        for (const QSharedPointer<TZ_OcrImageResult_doc>& document : qAsConst(result->documents)) {
+            for (const QSharedPointer<TZ_OcrImageResult_doc_text>& text : qAsConst(document->text)) {
+                // Every character of the line takes its place in the line's
+                // text; those left out then break their word.
+                QList<CharBox> line;
+                for (const QSharedPointer<TZ_OcrImageResult_doc_text_char>& character : qAsConst(text->charInfos)) {
+                    CharBox box;
+                    box.w = -1;
+                    if (!character->charContent.isEmpty() && !character->charContent.first().isEmpty()) {
+                        box.text = character->charContent.first();
+                        if (!ParseCharLocation(character->charLocation, box.corner, box.w, box.h))
+                            box.w = -1;
+                    }
+                    line.append(box);
+                }
+                MarkWords(line, text->textContent.isEmpty() ? QString() : text->textContent.first());
+                for (const CharBox& box : qAsConst(line)) {
+                    if (!box.text.isEmpty() && box.w >= 0)
+                        boxes.append(box);
+                }
+            }
         }
     }
     QSizeF imageSize;

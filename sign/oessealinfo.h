@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRectF>
 #include <QSharedPointer>
 #include <QString>
 
@@ -69,6 +70,51 @@ inline double RidingSealAlongEdge(double start, double size, double edge)
     if (size >= edge)
         return (edge - size) / 2;
     return start < 0 ? 0 : start > edge - size ? edge - size : start;
+}
+
+// What a riding seal leaves on one page: the seal's box on the page and
+// the strip of it shown there (in the box's coordinates), millimetres.
+struct RidingSealStamp
+{
+    QRectF boundary;
+    QRectF clip;
+    // The strip on the page.
+    QRectF Shown() const { return boundary.intersected(clip.translated(boundary.topLeft())); }
+};
+
+// The stamp of a riding seal of that type (1 to 4) on page i of the n
+// pages it rides (i from 1): the seal (W x H) is cut into n equal strips
+// across its edge and page i shows strip i flush with that edge of the
+// page (PW x PH, 0 when unknown). Along the edge it lies where it was
+// placed (x, y: its corner on the first page) as far as it fits
+// (RidingSealAlongEdge). What signing writes and what the preview shows.
+inline RidingSealStamp RidingSealStampOnPage(int type, int i, int n, float W, float H, double PW, double PH,
+                                             double x, double y)
+{
+    const float w = W / float(n);
+    const float h = H / float(n);
+    const double along = RidingSealAlongEdge(x, W, PW);
+    const double down = RidingSealAlongEdge(y, H, PH);
+    RidingSealStamp stamp;
+    switch (type) {
+    case SealPositionType_Left:
+        stamp.boundary = QRectF((1 - i) * w, down, W, H);
+        stamp.clip = QRectF((i - 1) * w, 0, w, H);
+        break;
+    case SealPositionType_Top:
+        stamp.boundary = QRectF(along, (1 - i) * h, W, H);
+        stamp.clip = QRectF(0, (i - 1) * h, W, h);
+        break;
+    case SealPositionType_Right:
+        stamp.boundary = QRectF(PW - i * w, down, W, H);
+        stamp.clip = QRectF((i - 1) * w, 0, w, H);
+        break;
+    default: // bottom
+        stamp.boundary = QRectF(along, PH - i * h, W, H);
+        stamp.clip = QRectF(0, (i - 1) * h, W, h);
+        break;
+    }
+    return stamp;
 }
 
 // One seal to apply and where.

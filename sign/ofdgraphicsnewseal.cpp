@@ -2,11 +2,13 @@
 
 #include "common/qthelper.h"
 #include "ofd/model/ofdconvert.h"
+#include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/qtimagehelper.h"
 #include "sign/oessealinfo.h"
 
 #include <QAction>
+#include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QMenu>
 #include <QPainter>
@@ -79,13 +81,44 @@ QRectF OfdGraphicsNewSeal::GetSealRect() const
                   int(OfdConvert::OfdMMToPixel(sealConfig->seal->height)));
 }
 
+RidingSealStamp OfdGraphicsNewSeal::RidingStamp() const
+{
+    const OES_SealPosition& position = *sealConfig->position;
+    int page = 1;
+    int count = 1;
+    double pageWidth = position.pageWidth;
+    double pageHeight = position.pageHeight;
+    if (const OfdPageScene* pageScene = GetPageScene()) {
+        pageWidth = pageScene->GetPageWidth();
+        pageHeight = pageScene->GetPageHeight();
+        // Signing cuts the seal into as many strips as the document has
+        // pages, this page showing the strip of its place.
+        if (const QSharedPointer<OfdFileManageBase> document = pageScene->GetFileMange()) {
+            count = qMax(1, document->GetPageCount());
+            page = qBound(1, pageScene->GetPageIndex() + 1, count);
+        }
+    }
+    return RidingSealStampOnPage(position.type, page, count, float(sealConfig->seal->width),
+                                 float(sealConfig->seal->height), pageWidth, pageHeight, position.x, position.y);
+}
+
+QRectF OfdGraphicsNewSeal::GetShownRect() const
+{
+    if (sealConfig.isNull() || sealConfig->position.isNull() || sealConfig->seal.isNull() || !IsRidingSeal())
+        return sealRect;
+    QRectF shown = RidingStamp().Shown();
+    OfdConvert::OfdMMToPixel(shown);
+    return shown;
+}
+
 QRectF OfdGraphicsNewSeal::boundingRect() const
 {
     if (picture.isNull())
         return QRectF(0, 0, 2000, 2000);
+    const QRectF shown = GetShownRect();
     if (tipRect.isEmpty())
-        return sealRect;
-    return sealRect.united(tipRect);
+        return shown;
+    return shown.united(tipRect);
 }
 
 QPainterPath OfdGraphicsNewSeal::shape() const
@@ -208,7 +241,6 @@ void OfdGraphicsNewSeal::DealNewSealEvent(const QSharedPointer<NewSealEventInfo>
 void OfdGraphicsNewSeal::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
     Q_UNUSED(option)
-    Q_UNUSED(widget)
     if (sealConfig.isNull() || sealConfig->position.isNull() || sealConfig->seal.isNull())
         return;
     if (picture.isNull()) {
@@ -233,10 +265,27 @@ void OfdGraphicsNewSeal::paint(QPainter* painter, const QStyleOptionGraphicsItem
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter->setCompositionMode(QPainter::CompositionMode_Multiply);
-    painter->drawImage(sealRect, *picture);
+    if (IsRidingSeal()) {
+        // The share of the picture the strip is, as a stamp's Clip cuts it.
+        const RidingSealStamp stamp = RidingStamp();
+        const QRectF shown = stamp.Shown();
+        const QRectF box = stamp.boundary;
+        if (box.width() > 0 && box.height() > 0) {
+            const QRectF source((shown.x() - box.x()) / box.width() * picture->width(),
+                                (shown.y() - box.y()) / box.height() * picture->height(),
+                                shown.width() / box.width() * picture->width(),
+                                shown.height() / box.height() * picture->height());
+            painter->drawImage(GetShownRect(), *picture, source);
+        }
+    } else {
+        painter->drawImage(sealRect, *picture);
+    }
     if (hovered) {
-        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        ShowSealTip(painter);
+        // The tip is the view's that the pointer is in, not the thumbnail's.
+        if (widget == hoverWidget.data()) {
+            painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            ShowSealTip(painter);
+        }
     } else {
         tipRect = QRectF();
     }
@@ -259,8 +308,9 @@ void OfdGraphicsNewSeal::ShowSealTip(QPainter* painter)
     const double pageWidth = pageScene != nullptr ? pageScene->GetPageWidthPixel() : 0;
     const double pageHeight = pageScene != nullptr ? pageScene->GetPageHeightPixel() : 0;
     const double a = lines.size() > 2 ? 80 : 60;
-    const double left = std::max(0.0, std::min(pageWidth - 150, sealRect.left())) + 10;
-    const double base = 50 + std::min(pageHeight - a, std::max(0.0, sealRect.bottom()));
+    const QRectF shown = GetShownRect();
+    const double left = std::max(0.0, std::min(pageWidth - 150, shown.left())) + 10;
+    const double base = 50 + std::min(pageHeight - a, std::max(0.0, shown.bottom()));
     const double tops[] = {base - 55, base - 35, base - 15};
 
     QFont font = painter->font();
@@ -321,8 +371,8 @@ void OfdGraphicsNewSeal::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 
 void OfdGraphicsNewSeal::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
 {
-    Q_UNUSED(event)
     hovered = true;
+    hoverWidget = event->widget();
     prepareGeometryChange();
     update();
 }

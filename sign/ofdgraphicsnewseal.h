@@ -4,11 +4,14 @@
 #include <QGraphicsObject>
 #include <QImage>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRectF>
 #include <QSharedPointer>
 #include <QString>
+#include <QWidget>
 
 class OES_SealConfig;
+struct RidingSealStamp;
 class OfdGraphicsNewSeal;
 class OfdPageScene;
 
@@ -52,6 +55,10 @@ public:
     bool HasPicture() const { return !picture.isNull(); }
     // Scene pixels: the position's corner, the seal's size cut to whole pixels.
     QRectF GetSealRect() const;
+    // Scene pixels: what the preview shows, where the signing will stamp
+    // it: the seal, or for a riding seal the strip of it that this page
+    // will carry (RidingSealStampOnPage), flush with the edge.
+    QRectF GetShownRect() const;
     // Moves by (dx, dy) pixels, keeps the seal on its page and tells the
     // group when linked.
     void MoveSeal(float dx, float dy);
@@ -89,11 +96,16 @@ private:
     void ShowContextMenu(const QPoint& screenPos);
     void SendDeleteEvent(int type);
     bool IsRidingSeal() const;
+    // A riding seal's stamp on this page, in millimetres; a preview outside
+    // a document's page counts as the only page.
+    RidingSealStamp RidingStamp() const;
 
     QSharedPointer<OES_SealConfig> sealConfig;
     QSharedPointer<QImage> picture;
     bool pictureTried = false;
     bool hovered = false;
+    // The viewport the pointer hovers the preview in: the tip shows there.
+    QPointer<QWidget> hoverWidget;
     QRectF sealRect;
     QRectF tipRect;
     bool dragging = false;

@@ -211,7 +211,7 @@ QSharedPointer<OfdSignatureCheckInfo> OfdGraphicsSeal::GetCheckInfo()
 
 void OfdGraphicsSeal::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
 {
-    ShowSealTip(VisibleSceneArea(event->widget()), event->scenePos());
+    ShowSealTip(VisibleSceneArea(event->widget()), event->scenePos(), event->widget());
     OfdGraphicsItem::hoverEnterEvent(event);
 }
 
@@ -222,7 +222,7 @@ void OfdGraphicsSeal::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
     OfdGraphicsItem::hoverLeaveEvent(event);
 }
 
-void OfdGraphicsSeal::ShowSealTip(const QRectF& area, const QPointF& pointer)
+void OfdGraphicsSeal::ShowSealTip(const QRectF& area, const QPointF& pointer, QWidget* viewport)
 {
     if (signature.isNull() || scene() == nullptr)
         return;
@@ -231,6 +231,7 @@ void OfdGraphicsSeal::ShowSealTip(const QRectF& area, const QPointF& pointer)
         scene()->addItem(tip);
     }
     tip->InitShow();
+    tip->SetShownOn(viewport);
     // The view may have scrolled since the last hover: placed anew.
     tip->SetShowArea(area, pointer);
     tip->setVisible(true);

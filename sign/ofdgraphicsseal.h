@@ -54,8 +54,10 @@ public:
 
     // Makes the tip on first use (into this item's scene) and shows it
     // within area (scene coordinates: the part of the page in view), away
-    // from the pointer; an empty area: anywhere on the page.
-    void ShowSealTip(const QRectF& area = QRectF(), const QPointF& pointer = QPointF());
+    // from the pointer; an empty area: anywhere on the page. Hovered
+    // through a view, the tip shows in that view's viewport only.
+    void ShowSealTip(const QRectF& area = QRectF(), const QPointF& pointer = QPointF(),
+                     QWidget* viewport = nullptr);
     // The part of the scene that the view whose viewport is given shows on
     // screen, after every enclosing widget's clip (a page of a scrolled
     // document is partly out of sight); empty without a graphics view.

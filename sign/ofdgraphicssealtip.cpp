@@ -231,7 +231,8 @@ bool OfdGraphicsSealTip::AdjustPos()
 void OfdGraphicsSealTip::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
     Q_UNUSED(option)
-    Q_UNUSED(widget)
+    if (widget != shownOn.data())
+        return;
     painter->setFont(TipFont(false));
     if (tableRect.isEmpty()) {
         CalTipRect(painter);

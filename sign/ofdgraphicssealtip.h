@@ -6,9 +6,11 @@
 #include <QColor>
 #include <QList>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QSharedPointer>
 #include <QString>
+#include <QWidget>
 
 // One row of the seal tip.
 class TextPairInfo
@@ -67,6 +69,10 @@ public:
 
     // Scales the tip by 1 / the page's zoom around its origin.
     void InitShow();
+    // The viewport of the view the seal was hovered in: the tip belongs to
+    // that view and paints nowhere else (the page's thumbnail shows the same
+    // scene, page images paint it too). Null: wherever the scene is painted.
+    void SetShownOn(QWidget* viewport) { shownOn = viewport; }
     // Where the table may lie, in scene coordinates, and where the pointer
     // is: below the start point as far as there is room, else above the
     // pointer, as tooltips open. An empty area: the page, the pointer at the
@@ -97,6 +103,7 @@ private:
     QList<QSharedPointer<TextPairInfo> > rows;
     QSharedPointer<SealTipRectManage> rectManage;
     int textMaxLen = -1;
+    QPointer<QWidget> shownOn;
 };
 
 #endif // OFDGRAPHICSSEALTIP_H

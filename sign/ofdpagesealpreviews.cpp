@@ -5,19 +5,20 @@
 #include "sign/oessealinfo.h"
 #include "sign/ofdgraphicsnewseal.h"
 
-void OfdPageSealPreviews::AddSeal(OfdPageScene* scene, const QSharedPointer<OES_SealConfig>& config)
+int OfdPageSealPreviews::AddSeal(OfdPageScene* scene, const QSharedPointer<OES_SealConfig>& config)
 {
     if (scene == nullptr || config.isNull() || config->position.isNull())
-        return;
+        return 0;
     // A keyword seal placed before (on a page shown again) stays where it is.
     if (config->position->type == SealPositionType_Keyword && !config->position->placed) {
         const QList<QPointF> centres = scene->GetSearchTextSeal(config->position->searchText);
         const QList<QSharedPointer<OES_SealConfig> > configs = CreateSealConfig(config, centres);
         for (const QSharedPointer<OES_SealConfig>& one : configs)
             AddSealInner(scene, one);
-    } else {
-        AddSealInner(scene, config);
+        return configs.size();
     }
+    AddSealInner(scene, config);
+    return 1;
 }
 
 QList<QSharedPointer<OES_SealConfig> > OfdPageSealPreviews::CreateSealConfig(

@@ -20,8 +20,9 @@ class OfdPageSealPreviews
 public:
     // One preview for the configuration; a keyword seal (type 5) not yet
     // placed one per occurrence of its keyword on the page (built and
-    // searched first), none when the keyword is not there.
-    static void AddSeal(OfdPageScene* scene, const QSharedPointer<OES_SealConfig>& config);
+    // searched first), none when the keyword is not there. The number of
+    // previews placed.
+    static int AddSeal(OfdPageScene* scene, const QSharedPointer<OES_SealConfig>& config);
     // One placed copy of the configuration per centre (scene pixels), the
     // seal centred there; none without a seal.
     static QList<QSharedPointer<OES_SealConfig> > CreateSealConfig(const QSharedPointer<OES_SealConfig>& config,

@@ -275,37 +275,16 @@ void SignOfdFile::CreateStampAnnot_Ride(const QSharedPointer<XmlNode>& signedInf
         return;
     const float W = float(config->seal->width);
     const float H = float(config->seal->height);
-    const float w = W / float(n);
-    const float h = H / float(n);
     for (int i = 1; i <= n; ++i) {
         const QRectF box = OfdHelper::PasrseRect(pages.at(i - 1).physicalBox);
-        const double PW = box.width();
-        const double PH = box.height();
         // The place along the edge is the one chosen on the first page; on
         // a page where the seal would leave the paper there, its strip
         // moves inside.
-        const double x = RidingSealAlongEdge(config->position->x, W, PW);
-        const double y = RidingSealAlongEdge(config->position->y, H, PH);
-        QString boundary;
-        QString clip;
-        switch (config->position->type) {
-        case SealPositionType_Left:
-            boundary = BoxText((1 - i) * w, y, W, H);
-            clip = BoxText((i - 1) * w, 0, w, H);
-            break;
-        case SealPositionType_Top:
-            boundary = BoxText(x, (1 - i) * h, W, H);
-            clip = BoxText(0, (i - 1) * h, W, h);
-            break;
-        case SealPositionType_Right:
-            boundary = BoxText(PW - i * w, y, W, H);
-            clip = BoxText((i - 1) * w, 0, w, H);
-            break;
-        default: // bottom
-            boundary = BoxText(x, PH - i * h, W, H);
-            clip = BoxText(0, (i - 1) * h, W, h);
-            break;
-        }
+        const RidingSealStamp strip = RidingSealStampOnPage(config->position->type, i, n, W, H, box.width(),
+                                                            box.height(), config->position->x, config->position->y);
+        const QString boundary =
+            BoxText(strip.boundary.x(), strip.boundary.y(), strip.boundary.width(), strip.boundary.height());
+        const QString clip = BoxText(strip.clip.x(), strip.clip.y(), strip.clip.width(), strip.clip.height());
         const QSharedPointer<XmlNode> stamp = signedInfo->AddChildByName(QStringLiteral("StampAnnot"), true);
         stamp->AddAttr(QStringLiteral("PageRef"), QString::number(pages.at(i - 1).pageId));
         stamp->AddAttr(QStringLiteral("ID"), GetNextSignId());

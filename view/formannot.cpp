@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSet>
 #include <QStandardItemModel>
 
@@ -209,7 +210,11 @@ void FormAnnot::ActionDeleteAnnotClick()
     const QSharedPointer<OfdAnnotDataPage> page = contextPage;
     if (page.isNull())
         return;
+    // A refusal is said in a message box, during which the tab may go.
+    const QPointer<FormAnnot> alive(this);
     Emit(page, contextAnnot, false, AnnotItemChangeInfo::Action_Delete);
+    if (alive.isNull())
+        return;
     UpdateAnnotViewByPage(page->ToPageId());
 }
 

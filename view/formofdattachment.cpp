@@ -173,7 +173,7 @@ QString FormOfdAttachment::GetShowText(QSharedPointer<OfdAttachmentInfo>& info)
         return text;
     const QByteArray bytes = document->GetFileContent(path);
     if (xml) {
-        text += XmlNodeParse::FormateXmlToPlainTxt(bytes);
+        text += XmlNodeParse::FormateXmlAsWritten(bytes);
     } else {
         const int end = bytes.indexOf('\0');
         text += QString::fromUtf8(end < 0 ? bytes : bytes.left(end));

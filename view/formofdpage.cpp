@@ -471,6 +471,14 @@ QRectF FormOfdPage::GetItemRect(int objectId) const
     return MapFromScene(rect);
 }
 
+QRectF FormOfdPage::GetAnnotRect(int annotId)
+{
+    if (SceneMade() == nullptr)
+        return QRectF();
+    const QRectF rect = scene->GetAnnotRect(annotId);
+    return rect.isEmpty() ? QRectF() : MapFromScene(rect);
+}
+
 QRectF FormOfdPage::MapFromScene(const QRectF& rect) const
 {
     if (!view.isNull())
@@ -651,10 +659,9 @@ QSharedPointer<OfdAnnotDataPage> FormOfdPage::CreateOfdAnnotData()
     return SceneMade() == nullptr ? QSharedPointer<OfdAnnotDataPage>() : scene->CreateOfdAnnotData();
 }
 
-void FormOfdPage::DealAnnotItemChanged(QSharedPointer<AnnotItemChangeInfo> change)
+bool FormOfdPage::DealAnnotItemChanged(QSharedPointer<AnnotItemChangeInfo> change)
 {
-    if (SceneMade() != nullptr)
-        scene->DealAnnotItemChanged(change);
+    return SceneMade() != nullptr && scene->DealAnnotItemChanged(change);
 }
 
 void FormOfdPage::SetPageLayerSelectInfo(QSharedPointer<PageLayerSelectInfo> info)
@@ -714,10 +721,9 @@ QSharedPointer<OfdPageId> FormOfdPage::ToPageId() const
 
 // ---- seal previews
 
-void FormOfdPage::AddSeal(QSharedPointer<OES_SealConfig> config)
+int FormOfdPage::AddSeal(QSharedPointer<OES_SealConfig> config)
 {
-    if (SceneMade() != nullptr)
-        OfdPageSealPreviews::AddSeal(scene.data(), config);
+    return SceneMade() != nullptr ? OfdPageSealPreviews::AddSeal(scene.data(), config) : 0;
 }
 
 void FormOfdPage::DeleteSeal(QSharedPointer<NewSealEventInfo> event)

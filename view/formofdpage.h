@@ -167,6 +167,9 @@ public:
     // The first item of that page-object ID, in this widget's coordinates
     // (whole pixels); empty when none.
     QRectF GetItemRect(int objectId) const;
+    // What the annotation of that panel id draws, in this widget's
+    // coordinates; builds the page. Empty when it draws nothing.
+    QRectF GetAnnotRect(int annotId);
     // A scene rectangle in this widget's coordinates (whole pixels), as the
     // page shows it at its rate and turn.
     QRectF MapFromScene(const QRectF& rect) const;
@@ -211,7 +214,8 @@ public:
     void EndAnnotDraw();
     void DropEmptyTextBoxes();
     QSharedPointer<OfdAnnotDataPage> CreateOfdAnnotData();
-    void DealAnnotItemChanged(QSharedPointer<AnnotItemChangeInfo> change);
+    // False for a deletion that deleted nothing (OfdPageScene).
+    bool DealAnnotItemChanged(QSharedPointer<AnnotItemChangeInfo> change);
     // The layer panel's choice; a page without annotations counts its
     // annotations as shown.
     void SetPageLayerSelectInfo(QSharedPointer<PageLayerSelectInfo> info);
@@ -219,7 +223,8 @@ public:
     bool SaveToSvg(QByteArray& bytes);
 
     // Seal previews: placed on, and events handed down to, this page's scene.
-    void AddSeal(QSharedPointer<OES_SealConfig> config);
+    // The number of previews placed (OfdPageSealPreviews::AddSeal).
+    int AddSeal(QSharedPointer<OES_SealConfig> config);
     void DeleteSeal(QSharedPointer<NewSealEventInfo> event);
     void DealNewSealEvent(QSharedPointer<NewSealEventInfo> event);
     // The page's unsigned seals in placement order; null without a scene.

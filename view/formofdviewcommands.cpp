@@ -516,8 +516,13 @@ void FormOfdView::OnSealSelectClose(FormSealSelect* dialog, bool accepted)
 void FormOfdView::SearchTextOfSeal(QObject* dialog, const QString& keyword)
 {
     Q_UNUSED(dialog)
-    if (pageManage != nullptr)
-        pageManage->DealTextSearch(keyword);
+    if (pageManage == nullptr)
+        return;
+    // As the view's own search: every hit marked, the first shown, and a
+    // keyword that is nowhere said so.
+    auto search = QSharedPointer<MainToolbarAction>::create(ActionType_SearchText);
+    search->text = keyword;
+    pageManage->DealTextSearch(search);
 }
 
 // ---- side panel events

@@ -575,7 +575,14 @@ void FormPageManage::ShowDestination(int index, double left, double top)
         return;
     // Measured on the page at zoom 1; turned, the page's top edge lies
     // elsewhere.
-    ShowPageAt(index, page->MapFromPage(QPointF(left, top)).toPoint());
+    const QPoint at = page->MapFromPage(QPointF(left, top)).toPoint();
+    ShowPageAt(index, at);
+    // A page wider than the view, and the point still beside it: the point
+    // comes to the view's left edge, as the destination's left means.
+    QScrollBar* horizontal = HorizontalBar();
+    const int x = page->x() + at.x();
+    if (x < horizontal->value() || x >= horizontal->value() + ui->scrollArea->viewport()->width())
+        horizontal->setValue(x);
 }
 
 bool FormPageManage::KeepWithinRow(int index, int& top) const

@@ -34,6 +34,7 @@ class FormOfdPage;
 class FormOfdView;
 class OES_SealConfig;
 class OfdAnnotData;
+class OfdAnnotDataItem;
 class OfdAnnotOpers;
 class OfdCustomTagPageRef;
 class OfdFileManageBase;
@@ -166,7 +167,8 @@ public:
     void ShowPageAt(int index, const QPoint& at);
     // A destination's point on the page at that position (pixels at rate 1
     // from the page's top left corner) comes to the viewport's top, as the
-    // page shows at its rate and turn (ShowPageAt).
+    // page shows at its rate and turn (ShowPageAt), and into view across:
+    // where it would lie beside the view, to its left edge.
     void ShowDestination(int index, double left, double top);
     void DeletePages();
     // Pages are placed by the arrangement, not by layouts: nothing to clear.
@@ -384,10 +386,15 @@ public:
     // document (and page, when its ID is above 0); page indices are display
     // positions.
     QSharedPointer<OfdAnnotData> CreateOfdAnnotData(QSharedPointer<OfdPageId> filter);
-    // Locate scrolls to the annotation's page unless it is the current one;
-    // the other requests go to the page. Nothing for a page not shown, nor
-    // a delete in a document that forbids annotations.
+    // Locate shows the annotation (LocateAnnot); the other requests go to
+    // the page. Nothing for a page not shown, nor a delete in a document
+    // that forbids annotations; a delete that finds nothing to delete says
+    // so.
     void DealAnnotItemChanged(QSharedPointer<AnnotItemChangeInfo> change);
+    // Brings what the annotation draws into view on both axes (ShowPageRect);
+    // for a page's row, or an annotation that draws nothing, its page, as a
+    // thumbnail does, unless it is the current page and in view.
+    void LocateAnnot(FormOfdPage* page, QSharedPointer<OfdAnnotDataItem> item);
     // A free seal goes on its page (none past the last), a riding seal on
     // the first page; a keyword seal waits until every page's text is known.
     void AddSeal(QSharedPointer<OES_SealConfig> config);
@@ -458,6 +465,9 @@ private:
     // Scrolls as little as brings the rectangle (in the page's widget
     // coordinates) wholly into view; a row at a time, its row first.
     void ShowPageRect(int index, const QRectF& rect);
+    // Across, a rectangle of the strip not wholly in view comes into it:
+    // centred where it fits, else its left edge at the view's.
+    void ShowRectAcross(const QRect& target);
     // One row at a time, when the row of index is taller than the view:
     // true, with the scroll value top kept where the view stays within the
     // row (further, the row would turn).

@@ -129,12 +129,13 @@ void FormPageManage::DealAnnotItemChanged(QSharedPointer<AnnotItemChangeInfo> ch
     FormOfdPage* page = GetOfdPageByIndex(change->page->pageIndex);
     if (page == nullptr || page->GetFileMange() != pageId->fileManage || page->GetPageId() != pageId->pageId)
         page = GetOfdPageByPageID(pageId);
-    if (page == nullptr)
+    if (page == nullptr) {
+        if (change->action == AnnotItemChangeInfo::Action_Delete)
+            ViewMessage::Information(QStringLiteral("提示"), QStringLiteral("未找到要删除的批注，文档未修改。"));
         return;
+    }
     if (change->action == AnnotItemChangeInfo::Action_Locate) {
-        const int index = GetPageIndex(page);
-        if (index != GetCurShowPageIndex())
-            MoveToPage(index, true);
+        LocateAnnot(page, change->item);
         return;
     }
     // Showing and hiding is the view's; what the file holds stays where the
@@ -143,7 +144,26 @@ void FormPageManage::DealAnnotItemChanged(QSharedPointer<AnnotItemChangeInfo> ch
         qCDebug(lcView) << "annotation panel: delete refused, the document forbids annotations";
         return;
     }
-    page->DealAnnotItemChanged(change);
+    if (!page->DealAnnotItemChanged(change) && change->action == AnnotItemChangeInfo::Action_Delete) {
+        qCDebug(lcView) << "annotation panel: nothing of the page to delete";
+        ViewMessage::Information(QStringLiteral("提示"), QStringLiteral("未找到要删除的批注，文档未修改。"));
+    }
+}
+
+void FormPageManage::LocateAnnot(FormOfdPage* page, QSharedPointer<OfdAnnotDataItem> item)
+{
+    const int index = GetPageIndex(page);
+    // Where the annotation draws, once its page is built; one that draws
+    // nothing, and a page's row, name the page.
+    const QRectF drawn = item.isNull() ? QRectF() : page->GetAnnotRect(item->GetAnnotId());
+    if (!drawn.isEmpty()) {
+        ShowPageRect(index, drawn);
+        return;
+    }
+    if (index != GetCurShowPageIndex())
+        MoveToPage(index, true);
+    else
+        ShowPageAcross(index, qRound(page->MapFromPage(QPointF(0, 0)).x()));
 }
 
 void FormPageManage::AddSeal(QSharedPointer<OES_SealConfig> config)
@@ -200,9 +220,19 @@ void FormPageManage::CheckTextSearchSeal()
     }
     const QList<QSharedPointer<OES_SealConfig> > configs = pendingKeywordSeals;
     pendingKeywordSeals.clear();
+    QStringList missing;
     for (const QSharedPointer<OES_SealConfig>& config : configs) {
+        int placed = 0;
         for (FormOfdPage* page : qAsConst(pages))
-            page->AddSeal(config);
+            placed += page->AddSeal(config);
+        // The dialog closed on 确定: a keyword that is nowhere would leave
+        // the user with no seal and no word.
+        if (placed == 0 && !config->position.isNull())
+            missing.append(config->position->searchText);
+    }
+    for (const QString& keyword : qAsConst(missing)) {
+        qCDebug(lcView) << "keyword seal: the keyword is not in the document";
+        ViewMessage::Information(QStringLiteral("提示"), QStringLiteral("未找到“%1”！").arg(keyword));
     }
 }
 
@@ -435,6 +465,10 @@ void FormPageManage::ScrollToPageVisualItem(int index, int objectId)
     page->ShowViewReal();
     const QRectF rect = page->GetItemRect(objectId);
     ShowPageAt(index, QPoint(int(rect.left()), int(rect.top() - 40)));
+    // The object itself across, not only its page: at a high zoom the page
+    // is wider than the view.
+    if (!rect.isEmpty())
+        ShowRectAcross(rect.toAlignedRect().translated(page->pos()));
 }
 
 void FormPageManage::ClearCustomTag()

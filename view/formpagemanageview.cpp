@@ -467,15 +467,25 @@ void FormPageManage::ShowPageRect(int index, const QRectF& rect)
     const QRect target = onPage.translated(page->pos());
     const QSize room = ui->scrollArea->viewport()->size();
     QScrollBar* vertical = VerticalBar();
-    QScrollBar* horizontal = HorizontalBar();
     // Already wholly in view: the view stays. Otherwise a third of the way
-    // down the view, the lines before it showing.
-    if (target.top() < vertical->value() || target.bottom() >= vertical->value() + room.height())
-        ShowPageAt(index, QPoint(onPage.left(), onPage.top() - room.height() / 3));
-    if (target.left() < horizontal->value() || target.right() >= horizontal->value() + room.width())
-        horizontal->setValue(target.center().x() - room.width() / 2);
+    // down the view, the lines before it showing, as far as it then still
+    // fits; one taller than the view from its top.
+    if (target.top() < vertical->value() || target.bottom() >= vertical->value() + room.height()) {
+        const int above = qMin(room.height() / 3, qMax(0, room.height() - target.height()));
+        ShowPageAt(index, QPoint(onPage.left(), onPage.top() - above));
+    }
+    ShowRectAcross(target);
     // The hit's page is the reader's, also beside another as visible.
     NotePlacedPage(index);
+}
+
+void FormPageManage::ShowRectAcross(const QRect& target)
+{
+    const int room = ui->scrollArea->viewport()->width();
+    QScrollBar* horizontal = HorizontalBar();
+    if (target.left() >= horizontal->value() && target.right() < horizontal->value() + room)
+        return;
+    horizontal->setValue(target.width() <= room ? target.center().x() - room / 2 : target.left());
 }
 
 void FormPageManage::DealOfdViewTypeChange(EN_OfdViewType oldType, EN_OfdViewType newType)

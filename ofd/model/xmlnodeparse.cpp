@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QThreadPool>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <climits>
@@ -226,6 +227,70 @@ QString XmlNodeParse::FormateXmlToPlainTxt(const QByteArray& bytes)
     if (!root)
         return QStringLiteral("");
     return root->CreateXmlToPlainTxt(true);
+}
+
+QString XmlNodeParse::FormateXmlAsWritten(const QByteArray& bytes)
+{
+    // Without namespace processing names come as written, declarations
+    // among the attributes in their order, and a prefix declared nowhere
+    // is no error.
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    QString declaration;
+    QString body;
+    QXmlStreamWriter writer(&body);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(-1);
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartDocument:
+            if (!reader.documentVersion().isEmpty()) {
+                declaration = QStringLiteral("<?xml version=\"%1\"").arg(reader.documentVersion().toString());
+                if (!reader.documentEncoding().isEmpty())
+                    declaration += QStringLiteral(" encoding=\"%1\"").arg(reader.documentEncoding().toString());
+                if (reader.isStandaloneDocument())
+                    declaration += QStringLiteral(" standalone=\"yes\"");
+                declaration += QStringLiteral("?>\n");
+            }
+            break;
+        case QXmlStreamReader::DTD:
+            writer.writeDTD(reader.text().toString());
+            break;
+        case QXmlStreamReader::StartElement:
+            writer.writeStartElement(reader.qualifiedName().toString());
+            for (const QXmlStreamAttribute& attribute : reader.attributes())
+                writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+            break;
+        case QXmlStreamReader::EndElement:
+            writer.writeEndElement();
+            break;
+        case QXmlStreamReader::Characters:
+            // The indentation is the writer's own.
+            if (reader.isCDATA())
+                writer.writeCDATA(reader.text().toString());
+            else if (!reader.isWhitespace())
+                writer.writeCharacters(reader.text().toString());
+            break;
+        case QXmlStreamReader::Comment:
+            writer.writeComment(reader.text().toString());
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            writer.writeProcessingInstruction(reader.processingInstructionTarget().toString(),
+                                              reader.processingInstructionData().toString());
+            break;
+        case QXmlStreamReader::EntityReference:
+            writer.writeEntityReference(reader.name().toString());
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        return QString();
+    // The writer's indentation opens with a line break.
+    if (body.startsWith(QLatin1Char('\n')))
+        body.remove(0, 1);
+    return declaration + body;
 }
 
 bool XmlNodeParse::ParsePiece(QIODevice* device)

@@ -110,6 +110,11 @@ public:
     // Parses and writes back in the program's output form; "" without a root.
     static QString FormateXml(const QByteArray& bytes);
     static QString FormateXmlToPlainTxt(const QByteArray& bytes);
+    // Indented for reading with TABs, every element, attribute and namespace
+    // declaration named as the bytes name it (the node tree would give each
+    // the OFD prefix and namespace), the declaration as written; "" when
+    // the bytes do not parse.
+    static QString FormateXmlAsWritten(const QByteArray& bytes);
 
 private:
     void Parse(QXmlStreamReader& reader, bool stopAtRootEnd, const QList<QString>* names,

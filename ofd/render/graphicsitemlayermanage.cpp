@@ -162,7 +162,9 @@ void GraphicsItemLayerManage::ParseAnnot(const QSharedPointer<OfdXmlAnnotation>&
         CreateSceneLayer(manage, created, group);
         if (created.isEmpty())
             continue;
-        if (!fileManage.isNull())
+        if (scene != nullptr)
+            group->id = scene->FileAnnotId(annot.data());
+        else if (!fileManage.isNull())
             group->id = fileManage->CreateNextId();
         annotGroups.append(group);
         if (!annotGroupsById.contains(group->id))
@@ -280,6 +282,24 @@ QSharedPointer<OfdGraphicsItemParentAnnot> GraphicsItemLayerManage::GetAnnot(int
     return annotGroupsById.value(id);
 }
 
+QRectF GraphicsItemLayerManage::GetAnnotSceneRect(int id) const
+{
+    QRectF rect;
+    if (const QSharedPointer<OfdGraphicsItemParentAnnot> group = GetAnnot(id)) {
+        for (OfdGraphicsItem* item : items) {
+            for (const QSharedPointer<OfdGraphicsItemParent>& parent : item->GetItemParents()) {
+                if (parent.data() == group.data()) {
+                    rect |= item->sceneBoundingRect();
+                    break;
+                }
+            }
+        }
+    } else if (const OfdGraphicsAnnot* annot = GetNewAnnot(id)) {
+        rect = annot->sceneBoundingRect();
+    }
+    return rect;
+}
+
 bool GraphicsItemLayerManage::IsAnnotShowInPage(int id) const
 {
     const QSharedPointer<OfdGraphicsItemParentAnnot> group = GetAnnot(id);
@@ -304,14 +324,15 @@ bool GraphicsItemLayerManage::SetAnnotVisible(const QSharedPointer<OfdAnnotDataI
     return true;
 }
 
-void GraphicsItemLayerManage::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo>& request)
+bool GraphicsItemLayerManage::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo>& request)
 {
     if (request.isNull())
-        return;
+        return true;
     if (request->action == AnnotItemChangeInfo::Action_Visible)
         DealAnnotCheckEvent(request);
     else if (request->action == AnnotItemChangeInfo::Action_Delete)
-        DealAnnotDeleteEvent(request);
+        return DealAnnotDeleteEvent(request);
+    return true;
 }
 
 void GraphicsItemLayerManage::DealAnnotCheckEvent(const QSharedPointer<AnnotItemChangeInfo>& request)
@@ -327,23 +348,26 @@ void GraphicsItemLayerManage::DealAnnotCheckEvent(const QSharedPointer<AnnotItem
         SetAnnotVisible(row, request->checked);
 }
 
-void GraphicsItemLayerManage::DealAnnotDeleteEvent(const QSharedPointer<AnnotItemChangeInfo>& request)
+bool GraphicsItemLayerManage::DealAnnotDeleteEvent(const QSharedPointer<AnnotItemChangeInfo>& request)
 {
     // Taking away what the file holds changes the document; an annotation
-    // drawn here and not yet saved only stops counting as a change.
-    const bool fromFile = request->item.isNull() ? !annotGroups.isEmpty() || !fileAnnots.isEmpty()
-                                                 : GetNewAnnot(request->item->GetAnnotId()) == nullptr;
+    // drawn here and not yet saved only stops counting as a change. A row
+    // that names nothing of the page changes nothing.
+    bool fromFile = false;
+    bool deleted = false;
+    if (request->item.isNull()) {
+        fromFile = !annotGroups.isEmpty() || !fileAnnots.isEmpty();
+        deleted = fromFile || !newAnnots.isEmpty();
+        DeleteAllAnnot();
+    } else if (const QSharedPointer<OfdGraphicsItemParentAnnot> group = GetAnnot(request->item->GetAnnotId())) {
+        fromFile = deleted = true;
+        DeleteAnnotItem(group);
+    } else {
+        deleted = DeleteAnnotFromNewAdd(request->item->GetAnnotId());
+    }
     if (fromFile && scene != nullptr && !scene->GetViewStatus().isNull())
         scene->GetViewStatus()->SetFileModify(true);
-    if (request->item.isNull()) {
-        DeleteAllAnnot();
-        return;
-    }
-    const QSharedPointer<OfdGraphicsItemParentAnnot> group = GetAnnot(request->item->GetAnnotId());
-    if (!group.isNull())
-        DeleteAnnotItem(group);
-    else
-        DealAnnotFromNewAdd(request);
+    return deleted;
 }
 
 void GraphicsItemLayerManage::DealAnnotFromNewAdd(const QSharedPointer<AnnotItemChangeInfo>& request)

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QRectF>
 #include <QSharedPointer>
 
 class AnnotItemChangeInfo;
@@ -87,15 +88,20 @@ public:
     // those also kept.
     void KeepFileAnnotsOf(const GraphicsItemLayerManage& other,
                           const QList<QSharedPointer<PageAnnot> >& alsoKept = QList<QSharedPointer<PageAnnot> >());
+    // Scene rectangle of what the annotation of that panel id draws (a file
+    // annotation's items or a drawn annotation); empty when nothing.
+    QRectF GetAnnotSceneRect(int id) const;
     // One panel row per group, in reading order.
     void CreateOfdAnnotData(const QSharedPointer<OfdAnnotDataPage>& page);
     QSharedPointer<OfdAnnotDataItem> CreateAnnotItem(const QSharedPointer<OfdGraphicsItemParentAnnot>& group);
 
     // ---- requests of the annotation panel
     bool SetAnnotVisible(const QSharedPointer<OfdAnnotDataItem>& row, bool visible);
-    void DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo>& request);
+    // False for a deletion that found nothing to delete.
+    bool DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo>& request);
     void DealAnnotCheckEvent(const QSharedPointer<AnnotItemChangeInfo>& request);
-    void DealAnnotDeleteEvent(const QSharedPointer<AnnotItemChangeInfo>& request);
+    // Whether anything was deleted; the document counts as changed only then.
+    bool DealAnnotDeleteEvent(const QSharedPointer<AnnotItemChangeInfo>& request);
     void DealAnnotFromNewAdd(const QSharedPointer<AnnotItemChangeInfo>& request);
     bool DeleteAnnotFromNewAdd(int id);
     void DeleteAnnotItem(const QSharedPointer<OfdGraphicsItemParentAnnot>& group);

@@ -346,6 +346,18 @@ QSharedPointer<OfdXmlAnnotationManage> OfdPageScene::AnnotPartsOfPage() const
     return fileManage->GetPageAnnotGroup(GetPageID());
 }
 
+int OfdPageScene::FileAnnotId(const PageAnnot* annot)
+{
+    if (fileManage.isNull())
+        return -1;
+    auto found = fileAnnotIds.constFind(annot);
+    if (found != fileAnnotIds.constEnd())
+        return found.value();
+    const int id = fileManage->CreateNextId();
+    fileAnnotIds.insert(annot, id);
+    return id;
+}
+
 void OfdPageScene::CreateAnnotation()
 {
     annotParts = AnnotPartsOfPage();
@@ -538,6 +550,15 @@ QRectF OfdPageScene::GetItemRect(int objectId) const
     return rect;
 }
 
+QRectF OfdPageScene::GetAnnotRect(int annotId)
+{
+    TryCreateScene(true);
+    const QRectF rect = layerManage->GetAnnotSceneRect(annotId);
+    // What lies off the page is not shown there.
+    const QRectF onPage = rect & sceneRect();
+    return onPage.isEmpty() ? rect : onPage;
+}
+
 void OfdPageScene::ShowCustomTag(const QList<int>& objectIds)
 {
     if (!objectIds.isEmpty())
@@ -601,17 +622,18 @@ void OfdPageScene::CreateEditAnnotData(QList<QSharedPointer<OfdAnnotDataItem> >&
     rows.append(drawn);
 }
 
-void OfdPageScene::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo>& request)
+bool OfdPageScene::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo>& request)
 {
     // The request names annotations of the built page (a page scrolled far
     // away may have dropped its items since).
     TryCreateScene(true);
     annotEdited = true;
-    layerManage->DealAnnotItemChanged(request);
+    const bool done = layerManage->DealAnnotItemChanged(request);
     update();
     // The page's annotation list changed: the panel lists it again.
     if (!request.isNull() && request->action == AnnotItemChangeInfo::Action_Delete)
         emit SignalAnnotChanged(this);
+    return done;
 }
 
 bool OfdPageScene::IsAnnotExist() const

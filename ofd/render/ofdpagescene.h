@@ -27,6 +27,7 @@ class OfdTemplateInfo;
 class OfdXmlAnnotation;
 class OfdXmlAnnotationManage;
 class OfdXmlPage;
+class PageAnnot;
 class PageLayerSelectInfo;
 class QIODevice;
 class XmlNode;
@@ -213,6 +214,11 @@ public:
     QSharedPointer<PageLayerSelectInfo> GetPageLayerSelectInfo() const { return layerSelectInfo; }
     // The page's annotation files as kept when the scene was built.
     QSharedPointer<OfdXmlAnnotationManage> GetPageAnnotGroup() const { return annotParts; }
+    // The id the annotation panel knows a file annotation of this page by:
+    // one for the life of the scene, through every release and rebuild of
+    // its items, so that rows listed before still name it. -1 without a
+    // document.
+    int FileAnnotId(const PageAnnot* annot);
 
     // ---- annotation panel and saving
     // The page's panel record: the file annotations that draw something,
@@ -222,8 +228,9 @@ public:
     // Appends the rows of the annotations drawn on the page, by id.
     void CreateEditAnnotData(QList<QSharedPointer<OfdAnnotDataItem> >& rows);
     // A show, hide or delete request of the panel; the page repaints, and
-    // after a deletion SignalAnnotChanged tells the panel.
-    void DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo>& request);
+    // after a deletion SignalAnnotChanged tells the panel. False for a
+    // deletion that found nothing of the page to delete.
+    bool DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo>& request);
     bool IsAnnotExist() const;
     // What the page's annotation file holds when saved: the file annotations
     // not deleted (those that draw nothing included), then the drawn ones.
@@ -369,6 +376,10 @@ public:
 
     // Custom-tag highlight by page-object ID.
     QRectF GetItemRect(int objectId) const;
+    // Where the annotation of that panel id draws on the page (scene
+    // pixels), file annotation or drawn one; builds the page. Empty when it
+    // draws nothing or is gone.
+    QRectF GetAnnotRect(int annotId);
     void ShowCustomTag(const QList<int>& objectIds);
     void ClearCustomTag();
     QSharedPointer<OfdVisualItemGroup> GetVisualGroup(int objectId) const;
@@ -434,6 +445,8 @@ private:
     mutable bool objectGroupsMade = false;
     QHash<int, int> taggedObjects;
     QSharedPointer<OfdXmlAnnotationManage> annotParts;
+    // The document keeps its annotation records: they outlive the items.
+    QHash<const PageAnnot*, int> fileAnnotIds;
     // Annotations the page has beyond the document's files (those drawn on
     // the page a copy was made of), shown with them.
     QList<QSharedPointer<OfdXmlAnnotation> > ownAnnotParts;

@@ -80,8 +80,13 @@ int OfdCreatorPage::TryAddOcrFont()
 void OfdCreatorPage::AddOcrChar(const QString& text, const QPointF& position, double width,
                                 double height, bool visible)
 {
+    AddOcrTextCode(text, QRectF(position, QSizeF(width, height)), visible);
+}
+
+QSharedPointer<XmlNode> OfdCreatorPage::AddOcrTextCode(const QString& text, const QRectF& box, bool visible)
+{
     const int font = TryAddOcrFont();
-    const double s = 0.92 * height;
+    const double s = 0.92 * box.height();
     const double baseline = 1.1 * OfdConvert::OfdPixelToMM(s * ocrTextScale);
 
     QSharedPointer<XmlNode> object = GetPageLayerNode()->AddChildByName(QStringLiteral("TextObject"), true);
@@ -89,10 +94,25 @@ void OfdCreatorPage::AddOcrChar(const QString& text, const QPointF& position, do
     object->AddAttr(QStringLiteral("Size"), FixedText(0.9 * s, 3));
     object->AddAttr(QStringLiteral("Font"), font);
     object->AddAttr(AttrBoundary, QStringLiteral("%1 %2 %3 %4")
-                                      .arg(NumberText(position.x()), NumberText(position.y()),
-                                           NumberText(2 * width + 10), NumberText(2 * height + 10)));
+                                      .arg(NumberText(box.x()), NumberText(box.y()), NumberText(2 * box.width() + 10),
+                                           NumberText(2 * box.height() + 10)));
     if (!visible)
         object->AddAttr(QStringLiteral("Fill"), QStringLiteral("false"));
     QSharedPointer<XmlNode> code = object->AddChild(QStringLiteral("TextCode"), text, true);
     code->AddAttr(QStringLiteral("Y"), FixedText(baseline, 3));
+    return code;
+}
+
+void OfdCreatorPage::AddOcrWord(const QString& text, const QList<double>& lefts, const QRectF& box, bool visible)
+{
+    if (lefts.isEmpty())
+        return;
+    const QSharedPointer<XmlNode> code = AddOcrTextCode(text, box, visible);
+    if (lefts.first() != box.x())
+        code->AddAttr(QStringLiteral("X"), NumberText(lefts.first() - box.x()));
+    QStringList steps;
+    for (int i = 1; i < lefts.size(); ++i)
+        steps.append(NumberText(lefts.at(i) - lefts.at(i - 1)));
+    if (!steps.isEmpty())
+        code->AddAttr(QStringLiteral("DeltaX"), steps.join(QLatin1Char(' ')));
 }

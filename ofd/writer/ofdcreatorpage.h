@@ -35,8 +35,18 @@ public:
     // false writes Fill "false" (text under the page image for search).
     void AddOcrChar(const QString& text, const QPointF& position, double width, double height,
                     bool visible);
+    // A word of characters as one TextObject over the word's box in
+    // millimetres, as AddOcrChar writes one character: each character (a
+    // code point) at its own left edge (lefts, millimetres from the page's
+    // left, one per code point of text), on one baseline, so that the
+    // word reads as one.
+    void AddOcrWord(const QString& text, const QList<double>& lefts, const QRectF& box, bool visible);
 
 private:
+    // The TextObject of an OCR text over that box, its TextCode on the
+    // box's baseline; the TextCode.
+    QSharedPointer<XmlNode> AddOcrTextCode(const QString& text, const QRectF& box, bool visible);
+
     double ocrTextScale = 0;
     int ocrFontId = 0;
 };

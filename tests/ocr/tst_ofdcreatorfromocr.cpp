@@ -7,8 +7,11 @@
 #include "ocr/ofdcreatorfromocr.h"
 #include "ocr/rirareocrparam.h"
 #include "ofd/model/ofdfilemanage.h"
+#include "ofd/render/boundingrectmanage.h"
 #include "ofd/render/ofdpageexport.h"
 #include "ofd/render/ofdpagerender.h"
+#include "ofd/render/ofdpagescene.h"
+#include "ofd/render/ofdtextsearchmanage.h"
 #include "support/ocrpackage.h"
 #include "support/ofdfixture.h"
 #include "support/scanfixture.h"
@@ -140,6 +143,8 @@ private slots:
     void noSourcePageNoPackage();
     void resultPdfGivesItsTextInReadingOrder_data();
     void resultPdfGivesItsTextInReadingOrder();
+    void wordsOfTheServiceStayWhole_data();
+    void wordsOfTheServiceStayWhole();
 };
 
 void TestOfdCreatorFromOcr::init()
@@ -476,6 +481,100 @@ void TestOfdCreatorFromOcr::resultPdfGivesItsTextInReadingOrder()
     QString read = raw;
     read.remove(QRegularExpression(QStringLiteral("\\s")));
     QVERIFY2(read == text, qPrintable(raw));
+}
+
+// A line of the inference service: its text, and its characters each with
+// a box, Han characters 40 pixels wide, others 24, on one row from x 100
+// (a space in `spacing` leaves 30 pixels before the next character), or
+// on the next row after a "|".
+QJsonObject serviceLine(const QString& lineText, const QString& spacing)
+{
+    QJsonArray characters;
+    int left = 100;
+    int top = 200;
+    for (const QChar c : spacing) {
+        if (c == QLatin1Char(' ')) {
+            left += 30;
+            continue;
+        }
+        if (c == QLatin1Char('|')) {
+            left = 100;
+            top += 80;
+            continue;
+        }
+        const int width = c.unicode() >= 0x2E80 ? 40 : 24;
+        characters.append(inferenceChar(QString(c), QJsonArray{left, top, left + width, top, left + width, top + 40,
+                                                               left, top + 40}));
+        left += width;
+    }
+    return QJsonObject{{QStringLiteral("textContent"), QJsonArray{lineText}},
+                       {QStringLiteral("charInfos"), characters}};
+}
+
+// The letters of a word the service read stay one word: copied and found
+// as the service gave them, with no space put between its Han and Latin
+// letters, while the words of a line keep apart and a line that goes on
+// below reads as two. Each word is one text object.
+void TestOfdCreatorFromOcr::wordsOfTheServiceStayWhole_data()
+{
+    QTest::addColumn<QString>("lineText");
+    QTest::addColumn<QString>("spacing");
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<int>("objects");
+    QTest::newRow("Han and Latin, one word")
+        << QStringLiteral("测试文字ABC识别结果") << QStringLiteral("测试文字ABC识别结果")
+        << QStringLiteral("测试文字ABC识别结果") << QStringLiteral("文字ABC识") << 1;
+    QTest::newRow("Latin, one word") << QStringLiteral("ABC123") << QStringLiteral("ABC123")
+                                     << QStringLiteral("ABC123") << QStringLiteral("C12") << 1;
+    QTest::newRow("two words of a line") << QStringLiteral("Hello World") << QStringLiteral("Hello World")
+                                         << QStringLiteral("Hello World") << QStringLiteral("o W") << 2;
+    QTest::newRow("a line going on below") << QStringLiteral("甲乙丙丁") << QStringLiteral("甲乙|丙丁")
+                                           << QStringLiteral("甲乙\r\n丙丁") << QStringLiteral("丙丁") << 2;
+    // A line text that does not spell the characters tells no words: each
+    // character stands alone, as before.
+    QTest::newRow("line text of other letters") << QStringLiteral("XYZ") << QStringLiteral("AB")
+                                                << QString() << QString() << 2;
+}
+
+void TestOfdCreatorFromOcr::wordsOfTheServiceStayWhole()
+{
+    QFETCH(QString, lineText);
+    QFETCH(QString, spacing);
+    QFETCH(QString, copied);
+    QFETCH(QString, found);
+    QFETCH(int, objects);
+    const QByteArray image = ScanFixture::Png(1000, 1400);
+    const QJsonObject document{{QStringLiteral("image_size"), QJsonArray{QStringLiteral("1000"), QStringLiteral("1400")}},
+                               {QStringLiteral("text"), QJsonArray{serviceLine(lineText, spacing)}}};
+    const QString body = QString::fromUtf8(
+        QJsonDocument(QJsonObject{{QStringLiteral("count"), 1},
+                                  {QStringLiteral("status"), QStringLiteral("000")},
+                                  {QStringLiteral("result"),
+                                   QJsonArray{QJsonObject{{QStringLiteral("imageId"), QStringLiteral("page.png")},
+                                                          {QStringLiteral("documents"), QJsonArray{document}}}}}})
+            .toJson());
+    OfdCreatorFromOcr creator;
+    creator.SetOfdFileManage(sourceOf({ScanFixture::Page{image}}));
+    creator.SetOcrResult({inferenceReply(0, image, body)});
+    const QByteArray package = creator.CreateOfd();
+    const QStringList invalid = SchemaCheck::PackageErrors(package);
+    QVERIFY2(invalid.isEmpty(), qPrintable(invalid.join(QLatin1Char('\n'))));
+    if (!copied.isNull()) {
+        QCOMPARE(OcrPackage::PageTexts(package), QStringList{copied});
+        const QSharedPointer<OfdPageScene> scene = OfdPageRender::CreateSceneAt(OfdFixture::OpenPackage(package), 0);
+        QVERIFY(scene);
+        scene->SearchText(found);
+        QVERIFY(scene->GetSearchResult());
+        QCOMPARE(scene->GetSearchResult()->items.size(), 1);
+        QString hit;
+        for (const QSharedPointer<OfdGraphicsTextInfo>& character : scene->GetSearchResult()->items.first()->hitBoxes)
+            hit += character->text;
+        QCOMPARE(hit, QString(found).remove(QLatin1Char(' ')));
+    }
+    const QList<OcrPackage::Page> pages = OcrPackage::Read(package);
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages.at(0).texts.size(), objects);
 }
 
 QTEST_MAIN(TestOfdCreatorFromOcr)

@@ -8,6 +8,7 @@
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdstampannotdetail.h"
 #include "ofd/render/graphicsitemlayermanage.h"
+#include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/pagelayerselectinfo.h"
 #include "ofd/render/qtimagehelper.h"
@@ -22,6 +23,7 @@
 #include "support/pagepixels.h"
 #include "support/sealfixture.h"
 #include "view/formofdpage.h"
+#include "view/ofdthumbnailpage.h"
 #include "view/ofdviewstatus.h"
 
 #include <QGraphicsView>
@@ -146,6 +148,7 @@ private slots:
     void tipOfASignatureThatCannotBeChecked();
     void tipStaysInView_data();
     void tipStaysInView();
+    void tipShowsInTheHoveredViewOnly();
     void undecodablePictureDrawsAnEmptyFrame();
     void absurdStampsAreNotDrawn_data();
     void absurdStampsAreNotDrawn();
@@ -405,6 +408,59 @@ void TestOfdGraphicsSeal::tipStaysInView()
     QVERIFY2(table.bottom() <= target.center().y(), qPrintable(text(table)));
     // It keeps its screen size.
     QCOMPARE(tip->scale(), 1.0 / zoom);
+}
+
+// The page's thumbnail is another view of the reading view's own scene: a
+// seal hovered (or clicked) in the reading view opens its tip there, not in
+// the thumbnail, nor in a page image made meanwhile.
+void TestOfdGraphicsSeal::tipShowsInTheHoveredViewOnly()
+{
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(signedPackage(
+        *key, stripedPicture(), 1, QStringLiteral("<ofd:StampAnnot ID=\"1\" PageRef=\"1\" Boundary=\"60 80 40 40\"/>")));
+    QSharedPointer<OfdViewStatus> status(new OfdViewStatus);
+    auto* page = new FormOfdPage;
+    page->SetPageType(PageViewType_Reading);
+    page->SetFileMange(document);
+    page->SetPageId(1);
+    page->SetPageMange(nullptr, nullptr);
+    page->SetViewStatus(status);
+    page->InitViewSize();
+    page->ShowPageView(1.0, 0);
+    page->ShowViewReal();
+    QScrollArea area;
+    area.resize(900, 700);
+    area.setWidget(page);
+    QSharedPointer<OfdPageScene> scene = page->GetPageScene();
+    OfdThumbnailPage thumbnail;
+    thumbnail.SetPageScene(scene);
+    thumbnail.InitViewSize(200);
+    thumbnail.ShowViewReal();
+    area.show();
+    thumbnail.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area) && QTest::qWaitForWindowExposed(&thumbnail));
+    const QImage thumbnailBefore = thumbnail.grab().toImage();
+    const OfdRenderParam param = PagePixels::Param();
+    const QImage pageBefore = OfdPageRender::RenderImage(*scene, param);
+
+    OfdGraphicsSeal* seal = sealItems(*scene).first();
+    QGraphicsView* view = page->GetGraphicsView();
+    const QImage readingBefore = view->viewport()->grab().toImage();
+    const QPoint pointer = view->mapFromScene(seal->GetTargetBoundary().center());
+    for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, pointer, view->viewport()->mapToGlobal(pointer),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &event);
+    }
+    OfdGraphicsSealTip* tip = seal->GetSealTip();
+    QVERIFY(tip != nullptr && tip->isVisible());
+    // The reading view shows it...
+    QTRY_VERIFY(view->viewport()->grab().toImage() != readingBefore);
+    QTRY_VERIFY(!tip->GetTableRect().isEmpty());
+    // ...the thumbnail and the page image only the page.
+    QTest::qWait(30);
+    QCOMPARE(thumbnail.grab().toImage(), thumbnailBefore);
+    QCOMPARE(OfdPageRender::RenderImage(*scene, param), pageBefore);
 }
 
 void TestOfdGraphicsSeal::undecodablePictureDrawsAnEmptyFrame()

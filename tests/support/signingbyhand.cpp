@@ -50,11 +50,11 @@ bool SigningByHand::SignFromMenu(FormOfdPage* page, int preview)
 {
     const QList<OfdGraphicsNewSeal*> previews = OfdPageSealPreviews::GetSealPreviews(page->GetPageScene().data());
     QGraphicsView* view = page->GetGraphicsView();
-    // The preview is hit where its picture is, once it has been painted.
+    // The preview is hit where its picture shows, once it has been painted.
     if (preview >= previews.size() || view == nullptr
         || !QTest::qWaitFor([&] { return previews.at(preview)->HasPicture(); }))
         return false;
-    const QPoint at = ViewMouse::At(view, previews.at(preview)->GetSealRect().center());
+    const QPoint at = ViewMouse::At(view, previews.at(preview)->GetShownRect().center());
     QTest::mousePress(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
     QTest::mouseRelease(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
     QMenu* menu = SceneMouse::OpenMenu();

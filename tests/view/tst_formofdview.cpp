@@ -15,8 +15,11 @@
 #include "ofd/model/ofdxmlannotations.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/graphicsitemlayermanage.h"
+#include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
 #include "organiser/formpagesmerge.h"
+#include "sign/oessealinfo.h"
+#include "sign/ofdpagesealpreviews.h"
 #include "support/hostilefixture.h"
 #include "support/itempath.h"
 #include "support/modalanswers.h"
@@ -48,11 +51,13 @@
 #include "view/pagelayertreedata.h"
 #include "view/viewmessage.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
 #include <QPushButton>
@@ -66,6 +71,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
@@ -375,6 +381,136 @@ QString SavedAnnot(const QString& path)
     return annots.first()->GetSubtype() + QLatin1Char(':') + (data.isNull() ? QString() : data->GetText());
 }
 
+// A filled box of that colour, page-object ID id, at x, y, w, h mm.
+QString FilledBox(int id, const QRectF& mm, const QColor& colour)
+{
+    return QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2 %3 %4 %5\" Fill=\"true\" Stroke=\"false\">"
+                          "<ofd:FillColor Value=\"%6 %7 %8\"/>"
+                          "<ofd:AbbreviatedData>M 0 0 L %4 0 L %4 %5 L 0 %5 C</ofd:AbbreviatedData></ofd:PathObject>")
+        .arg(id)
+        .arg(mm.x())
+        .arg(mm.y())
+        .arg(mm.width())
+        .arg(mm.height())
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue());
+}
+
+// What the far-objects document puts on page 5, in millimetres.
+const QRectF FarTagBox(150, 200, 50, 50);
+const QRectF FarOutlineBox(150, 120, 40, 20);
+const QColor FarAnnotColour(40, 160, 40);
+const QColor FarOutlineColour(40, 40, 200);
+
+QRectF FarAnnotBox(int page)
+{
+    return page == 5 ? QRectF(10, 50, 50, 60) : QRectF(50, 50, 60, 60);
+}
+
+// Six A4 pages. Pages 1, 3 and 5 each have an annotation of the file,
+// filled with FarAnnotColour, by "注释N"; page 5's lies at its left edge.
+// On page 5 a custom tag "Target" names an object at its right (FarTagBox),
+// and the outline entry "第5页" goes to a box at FarOutlineBox (Left and
+// Top its corner).
+QString WriteFarObjectsDocument(const QTemporaryDir& dir)
+{
+    const QString ns = QStringLiteral("xmlns:ofd=\"http://www.ofdspec.org/2016\"");
+    QStringList pages;
+    for (int n = 1; n <= 6; ++n) {
+        const QString inner = n == 5 ? FilledBox(21, FarTagBox, QColor(200, 40, 40))
+                                           + FilledBox(22, FarOutlineBox, FarOutlineColour)
+                                     : QString();
+        pages << QStringLiteral("<ofd:Content><ofd:Layer ID=\"%1\">%2</ofd:Layer></ofd:Content>").arg(10 * n).arg(inner);
+    }
+    const QString extra =
+        QStringLiteral("<ofd:Outlines><ofd:OutlineElem Title=\"第5页\"><ofd:Actions><ofd:Action Event=\"CLICK\">"
+                       "<ofd:Goto><ofd:Dest Type=\"XYZ\" PageID=\"5\" Left=\"%1\" Top=\"%2\"/></ofd:Goto></ofd:Action>"
+                       "</ofd:Actions></ofd:OutlineElem></ofd:Outlines>"
+                       "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>"
+                       "<ofd:CustomTags>Tags/CustomTags.xml</ofd:CustomTags>")
+            .arg(FarOutlineBox.x())
+            .arg(FarOutlineBox.y());
+    QMap<QString, QByteArray> entries = OfdFixture::Package(pages, QString(), QString(), extra);
+    QString list;
+    for (int n : {1, 3, 5}) {
+        list += QStringLiteral("<ofd:Page PageID=\"%1\"><ofd:FileLoc>Page_%1.xml</ofd:FileLoc></ofd:Page>").arg(n);
+        const QRectF box = FarAnnotBox(n);
+        entries[QStringLiteral("Doc_0/Annots/Page_%1.xml").arg(n)] =
+            QStringLiteral("<ofd:PageAnnot %1><ofd:Annot ID=\"%2\" Type=\"Path\" Creator=\"注释%3\" "
+                           "LastModDate=\"2024-05-06\"><ofd:Appearance Boundary=\"%4 %5 %6 %7\">%8</ofd:Appearance>"
+                           "</ofd:Annot></ofd:PageAnnot>")
+                .arg(ns)
+                .arg(100 + 2 * n)
+                .arg(n)
+                .arg(box.x())
+                .arg(box.y())
+                .arg(box.width())
+                .arg(box.height())
+                .arg(FilledBox(101 + 2 * n, QRectF(QPointF(0, 0), box.size()), FarAnnotColour))
+                .toUtf8();
+    }
+    entries[QStringLiteral("Doc_0/Annots/Annotations.xml")] =
+        QStringLiteral("<ofd:Annotations %1>%2</ofd:Annotations>").arg(ns, list).toUtf8();
+    entries[QStringLiteral("Doc_0/Tags/CustomTags.xml")] =
+        QStringLiteral("<ofd:CustomTags %1><ofd:CustomTag TypeID=\"t\"><ofd:FileLoc>Tag.xml</ofd:FileLoc>"
+                       "</ofd:CustomTag></ofd:CustomTags>")
+            .arg(ns)
+            .toUtf8();
+    entries[QStringLiteral("Doc_0/Tags/Tag.xml")] =
+        QStringLiteral("<fp:Doc %1 xmlns:fp=\"urn:t\"><fp:Target><ofd:ObjectRef PageRef=\"5\">21</ofd:ObjectRef>"
+                       "</fp:Target></fp:Doc>")
+            .arg(ns)
+            .toUtf8();
+    const QString path = dir.filePath(QStringLiteral("far objects.ofd"));
+    ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(entries));
+    return path;
+}
+
+// A box of the page (millimetres) in its widget's coordinates, as shown.
+QRectF OnPage(FormOfdPage* page, const QRectF& mm)
+{
+    QRectF pixels = mm;
+    OfdConvert::OfdMMToPixel(pixels);
+    return QRectF(page->MapFromPage(pixels.topLeft()), page->MapFromPage(pixels.bottomRight())).normalized();
+}
+
+// The first row of the model, at any depth, whose text is that.
+QStandardItem* RowNamed(QStandardItem* parent, const QString& text)
+{
+    for (int i = 0; parent != nullptr && i < parent->rowCount(); ++i) {
+        QStandardItem* row = parent->child(i);
+        if (row->text() == text)
+            return row;
+        if (QStandardItem* inner = RowNamed(row, text))
+            return inner;
+    }
+    return nullptr;
+}
+
+// Presses a row of a panel's tree with that button, as the user does.
+void PressRow(QTreeView* tree, QStandardItem* row, Qt::MouseButton button)
+{
+    tree->expandAll();
+    tree->scrollTo(row->index());
+    const QPoint at = tree->visualRect(row->index()).center();
+    QTest::mousePress(tree->viewport(), button, Qt::NoModifier, at);
+    QTest::mouseRelease(tree->viewport(), button, Qt::NoModifier, at);
+}
+
+// The annotation panel of the tab, opened; its row of the annotation by
+// "注释N" (null when there is none).
+QStandardItem* AnnotRow(Tab& tab, int page)
+{
+    auto* panel = qobject_cast<FormAnnot*>(tab.view->GetLeftBarObj(LeftBarType_Annotation));
+    if (panel == nullptr || !panel->isVisible())
+        QTest::mouseClick(tab.find<QPushButton>("btnAnnotation"), Qt::LeftButton);
+    panel = qobject_cast<FormAnnot*>(tab.view->GetLeftBarObj(LeftBarType_Annotation));
+    if (panel == nullptr || panel->GetModel() == nullptr)
+        return nullptr;
+    return RowNamed(panel->GetModel()->invisibleRootItem(), QStringLiteral("注释%1").arg(page));
+}
+
 } // namespace
 
 class TestFormOfdView : public QObject
@@ -428,6 +564,11 @@ private slots:
     void savedAnnotationsShowWhereTheyWere();
     void drawingInProgressIsSavedAsShown_data();
     void drawingInProgressIsSavedAsShown();
+    void panelEntryShowsWhatItNames_data();
+    void panelEntryShowsWhatItNames();
+    void deletionAfterLayoutChangesReachesTheFile();
+    void sealKeywordNotFoundIsSaid_data();
+    void sealKeywordNotFoundIsSaid();
 
 private:
     QTemporaryDir dir;
@@ -1708,6 +1849,230 @@ void TestFormOfdView::drawingInProgressIsSavedAsShown()
     const QSharedPointer<OfdPageScene> shown = pages->GetPageScene(0);
     QTRY_COMPARE(shown->GetLayerManage()->GetNewAnnots().size() + shown->GetAnnotFromFile().size(), 1);
     QTRY_VERIFY(PagePixels::FindRed(Shown(pages)).count > 0);
+}
+
+// At 200 % (and 100 %) in every layout, from the first page scrolled to
+// the far side across, a click on a 标引, 注释 or 大纲 entry brings what
+// it names wholly into the view on both axes, painted.
+void TestFormOfdView::panelEntryShowsWhatItNames_data()
+{
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QByteArray>("layout");
+    QTest::addColumn<QString>("zoom");
+    const QList<QPair<QString, QByteArray> > layouts = {
+        {QStringLiteral("单页连续"), "btnPageSingle_Smooth"},
+        {QStringLiteral("双页"), "btnPageDouble"},
+        {QStringLiteral("单页"), "btnPageSingle"},
+        {QStringLiteral("双页连续"), "btnPageDouble_Smooth"},
+    };
+    for (const char* panel : {"标引", "注释", "大纲"}) {
+        for (const auto& layout : layouts) {
+            for (const char* zoom : {"200", "100"}) {
+                if (QLatin1String(zoom) == QLatin1String("100") && layout.second != "btnPageSingle_Smooth"
+                    && layout.second != "btnPageDouble")
+                    continue;
+                QTest::addRow("%s, %s, %s%%", panel, qPrintable(layout.first), zoom)
+                    << QString::fromUtf8(panel) << layout.second << QString::fromLatin1(zoom);
+            }
+        }
+    }
+}
+
+void TestFormOfdView::panelEntryShowsWhatItNames()
+{
+    QFETCH(QString, panel);
+    QFETCH(QByteArray, layout);
+    QFETCH(QString, zoom);
+    Tab tab(WriteFarObjectsDocument(dir));
+    QVERIFY(tab.opened);
+    FormPageManage* container = tab.view->GetPageManage();
+    QTest::mouseClick(tab.button(layout.constData()), Qt::LeftButton);
+    TypeZoom(tab, zoom);
+    QCOMPARE(tab.view->GetOfdViewStatus()->GetPageViewRate(), zoom.toDouble() / 100);
+
+    // The panel open, the view on page 1, scrolled across to the side away
+    // from what the entry names.
+    const bool annot = panel == QStringLiteral("注释");
+    QStandardItem* row = nullptr;
+    QTreeView* tree = nullptr;
+    if (annot) {
+        row = AnnotRow(tab, 5);
+        tree = qobject_cast<FormAnnot*>(tab.view->GetLeftBarObj(LeftBarType_Annotation))->GetTreeView();
+    } else if (panel == QStringLiteral("标引")) {
+        QTest::mouseClick(tab.find<QPushButton>("btnCustomFlag"), Qt::LeftButton);
+        tree = qobject_cast<FormOfdCustomtag*>(tab.view->GetLeftBarObj(LeftBarType_CustomTag))->GetTree();
+        row = RowNamed(qobject_cast<QStandardItemModel*>(tree->model())->invisibleRootItem(), QStringLiteral("Target"));
+    } else {
+        QTest::mouseClick(tab.find<QPushButton>("btnOutline"), Qt::LeftButton);
+        tree = qobject_cast<FormOfdOutline*>(tab.view->GetLeftBarObj(LeftBarType_Outline))->GetTree();
+        row = RowNamed(qobject_cast<QStandardItemModel*>(tree->model())->invisibleRootItem(), QStringLiteral("第5页"));
+    }
+    QVERIFY(row != nullptr && tree != nullptr);
+    auto page1 = QSharedPointer<MainToolbarAction>::create(ActionType_GotoPage);
+    page1->param = 1;
+    tab.view->DealViewMainAction(page1);
+    QScrollBar* across = container->findChild<QScrollArea*>()->horizontalScrollBar();
+    QVERIFY(across->maximum() > 0 || zoom == QLatin1String("100"));
+    across->setValue(annot ? across->maximum() : 0);
+    QTest::qWait(30);
+
+    PressRow(tree, row, Qt::LeftButton);
+    FormOfdPage* page = container->GetOfdPageByIndex(4);
+    QTRY_VERIFY(page->IsShown() && page->GetGraphicsView() != nullptr);
+    QRectF named;
+    QColor colour;
+    if (annot) {
+        named = OnPage(page, FarAnnotBox(5));
+        colour = FarAnnotColour;
+    } else if (panel == QStringLiteral("标引")) {
+        named = page->GetItemRect(21);
+    } else {
+        named = OnPage(page, FarOutlineBox);
+        colour = FarOutlineColour;
+    }
+    QVERIFY(!named.isEmpty());
+    QWidget* shown = ShownArea(container);
+    const QRect onScreen(page->mapTo(shown, named.toAlignedRect().topLeft()), named.toAlignedRect().size());
+    // A destination's corner comes to the view's edge, to a pixel.
+    QVERIFY2(shown->rect().adjusted(-1, -1, 1, 1).contains(onScreen),
+             qPrintable(QStringLiteral("%1, %2 %3 x %4 in a view of %5 x %6")
+                            .arg(onScreen.x())
+                            .arg(onScreen.y())
+                            .arg(onScreen.width())
+                            .arg(onScreen.height())
+                            .arg(shown->width())
+                            .arg(shown->height())));
+    if (colour.isValid()) {
+        const int area = (onScreen.width() - 2) * (onScreen.height() - 2);
+        QTRY_VERIFY2(PixelsOf(Shown(container), colour) >= area,
+                     qPrintable(QStringLiteral("%1 of %2").arg(PixelsOf(Shown(container), colour)).arg(area)));
+    }
+}
+
+// The steps: 注释 panel, 双页 at 200 %, page 5's entry, scrolled
+// across, again; then 单页连续, scrolled across, and page 3's entry deleted
+// from its context menu. Pages scrolled far give their items back and
+// build them anew when seen again: the panel's rows still name them. The
+// annotation goes from the page, the panel and the saved file.
+void TestFormOfdView::deletionAfterLayoutChangesReachesTheFile()
+{
+    Tab tab(WriteFarObjectsDocument(dir));
+    QVERIFY(tab.opened);
+    FormPageManage* container = tab.view->GetPageManage();
+    QScrollBar* across = container->findChild<QScrollArea*>()->horizontalScrollBar();
+    QVERIFY(AnnotRow(tab, 3) != nullptr);
+    auto* panel = qobject_cast<FormAnnot*>(tab.view->GetLeftBarObj(LeftBarType_Annotation));
+    QTest::mouseClick(tab.button("btnPageDouble"), Qt::LeftButton);
+    TypeZoom(tab, QStringLiteral("200"));
+    for (int i = 0; i < 2; ++i) {
+        PressRow(panel->GetTreeView(), AnnotRow(tab, 5), Qt::LeftButton);
+        QTest::qWait(30);
+        across->setValue(across->maximum());
+        QTest::qWait(30);
+    }
+    QTest::mouseClick(tab.button("btnPageSingle_Smooth"), Qt::LeftButton);
+    across->setValue(across->maximum());
+    QTest::qWait(30);
+    FormOfdPage* third = container->GetOfdPageByIndex(2);
+    // What makes the case: page 3's items were given back meanwhile.
+    QTRY_VERIFY(!third->GetPageScene()->IsBuilt());
+    QVERIFY(!tab.view->GetOfdViewStatus()->IsFileEdited());
+
+    PressRow(panel->GetTreeView(), AnnotRow(tab, 3), Qt::RightButton);
+    QMenu* menu = SceneMouse::OpenMenu();
+    QVERIFY(menu != nullptr);
+    QCOMPARE(SceneMouse::MenuTexts(menu), QStringList{QStringLiteral("删除批注")});
+    {
+        ModalAnswers answers;
+        menu->actions().first()->trigger();
+        SceneMouse::CloseMenus();
+        QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(QLatin1Char('\n'))));
+    }
+    QVERIFY(tab.view->GetOfdViewStatus()->IsFileEdited());
+    QVERIFY(AnnotRow(tab, 3) == nullptr);
+    QVERIFY(AnnotRow(tab, 1) != nullptr && AnnotRow(tab, 5) != nullptr);
+    // Gone from the page: shown, it draws no annotation colour.
+    container->MoveToPage(2, true);
+    QTRY_VERIFY(third->IsShown() && third->GetGraphicsView() != nullptr);
+    QVERIFY(third->GetAnnotRect(102 + 6).isEmpty());
+    QImage drawn = OfdPageRender::RenderImage(*third->GetPageScene(), PagePixels::Param());
+    QCOMPARE(PixelsOf(drawn.convertToFormat(QImage::Format_RGB32), FarAnnotColour), 0);
+
+    const QString target = dir.filePath(QStringLiteral("far objects saved.ofd"));
+    QFile::remove(target);
+    tab.chooseTab(QStringLiteral("文件"));
+    {
+        ModalAnswers answers(target);
+        QTest::mouseClick(tab.button("btnSaveAs"), Qt::LeftButton);
+        QVERIFY2(answers.messages.isEmpty(), qPrintable(answers.messages.join(QLatin1Char('\n'))));
+    }
+    QVERIFY(!tab.view->GetOfdViewStatus()->IsFileEdited());
+    const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenFile(target);
+    QVERIFY(saved);
+    QStringList creators;
+    for (int i = 0; i < saved->GetPageCount(); ++i) {
+        const QSharedPointer<OfdXmlAnnotationManage> files = saved->GetPageAnnotGroup(saved->GetPageId(i));
+        for (int k = 0; files && k < files->AnnotationCount(); ++k) {
+            for (const QSharedPointer<PageAnnot>& annotation : files->GetAnnotation(k)->GetPageAnnot())
+                creators << QStringLiteral("%1:%2").arg(i + 1).arg(annotation->GetCreator());
+        }
+    }
+    QCOMPARE(creators, (QStringList{QStringLiteral("1:注释1"), QStringLiteral("5:注释5")}));
+}
+
+// 添加印章's 文字定位: 搜索 finds the keyword as the view's own search does,
+// and 确定 places a seal on every occurrence; a keyword that is nowhere in
+// the document is said, both ways, as the view's search says it.
+void TestFormOfdView::sealKeywordNotFoundIsSaid_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QStringList>("said");
+    const QStringList nothing;
+    const QStringList notFound{QStringLiteral("提示:未找到“Changsha”！")};
+    QTest::newRow("搜索, on page 3") << false << QStringLiteral("Mark3x") << nothing;
+    QTest::newRow("搜索, nowhere") << false << QStringLiteral("Changsha") << notFound;
+    QTest::newRow("确定, on page 3") << true << QStringLiteral("Mark3x") << nothing;
+    QTest::newRow("确定, nowhere") << true << QStringLiteral("Changsha") << notFound;
+}
+
+void TestFormOfdView::sealKeywordNotFoundIsSaid()
+{
+    QFETCH(bool, confirm);
+    QFETCH(QString, keyword);
+    QFETCH(QStringList, said);
+    Tab tab(WriteNavigationDocument(dir));
+    QVERIFY(tab.opened);
+    FormPageManage* container = tab.view->GetPageManage();
+    ModalAnswers answers;
+    if (!confirm) {
+        tab.view->SearchTextOfSeal(nullptr, keyword);
+        QCOMPARE(answers.messages, said);
+        QCOMPARE(container->GetSearchHitPage(), said.isEmpty() ? 2 : -1);
+        return;
+    }
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(QColor(220, 20, 20));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    auto config = QSharedPointer<OES_SealConfig>::create();
+    config->seal = QSharedPointer<OES_SealInfoEx>::create();
+    config->seal->sealName = QStringLiteral("测试章");
+    config->seal->pictureData = png;
+    config->seal->width = 20;
+    config->seal->height = 20;
+    config->position = QSharedPointer<OES_SealPosition>::create();
+    config->position->type = SealPositionType_Keyword;
+    config->position->searchText = keyword;
+    container->AddSeal(config);
+    QTRY_VERIFY(!container->HasPendingKeywordSeals());
+    QTRY_COMPARE(answers.messages, said);
+    int previews = 0;
+    for (int i = 0; i < container->GetPageCount(); ++i)
+        previews += OfdPageSealPreviews::GetSealPreviews(container->GetPageScene(i).data()).size();
+    QCOMPARE(previews, said.isEmpty() ? 1 : 0);
 }
 
 QTEST_MAIN(TestFormOfdView)

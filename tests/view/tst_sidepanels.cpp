@@ -42,6 +42,7 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <functional>
@@ -227,6 +228,8 @@ private slots:
     void permissionsShownTwiceAppend();
     void attachmentsListAndText();
     void attachmentWithoutList();
+    void attachmentXmlShownAsWritten_data();
+    void attachmentXmlShownAsWritten();
     void attachmentOpensOnlyWithConsent();
     void attachmentTheDesktopCannotOpenIsReported_data();
     void attachmentTheDesktopCannotOpenIsReported();
@@ -355,14 +358,55 @@ void TestSidePanels::attachmentsListAndText()
 
     panel.ListOfdFileItemSelect(list->item(1));
     text = panel.GetTextEdit()->toPlainText();
-    // Indented for reading (the node tree writes its own prefix).
-    QVERIFY2(text.contains(separator + QStringLiteral("<?xml")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("\n\t<ofd:item a=\"1\">x</ofd:item>\n")), qPrintable(text));
+    // Indented for reading, named as the file names it.
+    QVERIFY2(text.endsWith(separator + QStringLiteral("<root>\n\t<item a=\"1\">x</item>\n</root>")), qPrintable(text));
 
     // Any other kind: description and separator only.
     panel.ListOfdFileItemSelect(list->item(2));
     text = panel.GetTextEdit()->toPlainText();
     QVERIFY2(text.contains(separator) && text.section(separator, 1).trimmed().isEmpty(), qPrintable(text));
+}
+
+// An XML attachment is shown indented, with the element and attribute
+// names, prefixes and namespace declarations the file has (an e-invoice's
+// root is no OFD element), its declaration as written; one that does not
+// parse shows nothing after the separator.
+void TestSidePanels::attachmentXmlShownAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("e-invoice, prefixed children")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<eInvoice xmlns:fp=\"urn:fp\" Version=\"1\">"
+                      "<fp:Header><fp:Code>0310</fp:Code><fp:Empty/></fp:Header></eInvoice>")
+        << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<eInvoice xmlns:fp=\"urn:fp\" Version=\"1\">\n"
+                          "\t<fp:Header>\n\t\t<fp:Code>0310</fp:Code>\n\t\t<fp:Empty/>\n\t</fp:Header>\n</eInvoice>");
+    // Stored in the encoding its declaration names.
+    QTest::newRow("default namespace, GBK, text that needs escaping")
+        << QTextCodec::codecForName("GBK")->fromUnicode(
+               QString::fromUtf8("<?xml version=\"1.0\" encoding=\"GBK\"?><发票 xmlns=\"urn:x\" a=\"x&amp;y\">"
+                                 "<名称>甲&lt;乙</名称></发票>"))
+        << QString::fromUtf8("<?xml version=\"1.0\" encoding=\"GBK\"?>\n<发票 xmlns=\"urn:x\" a=\"x&amp;y\">\n"
+                             "\t<名称>甲&lt;乙</名称>\n</发票>");
+    QTest::newRow("a prefix declared nowhere") << QByteArray("<p:a><p:b x:y=\"1\"/></p:a>")
+                                               << QStringLiteral("<p:a>\n\t<p:b x:y=\"1\"/>\n</p:a>");
+    QTest::newRow("comment and CDATA kept")
+        << QByteArray("<r><!-- note --><c><![CDATA[a<b]]></c></r>")
+        << QStringLiteral("<r>\n\t<!-- note -->\n\t<c><![CDATA[a<b]]></c>\n</r>");
+    QTest::newRow("not XML") << QByteArray("<r><open></r>") << QString();
+}
+
+void TestSidePanels::attachmentXmlShownAsWritten()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, shown);
+    AttachmentPanel attachments(WithAttachments(QByteArray(), {{QStringLiteral("data.xml"), file}}));
+    QListWidget* list = attachments.panel.GetListWidget();
+    QCOMPARE(list->count(), 1);
+    attachments.panel.ListOfdFileItemSelect(list->item(0));
+    const QString text = attachments.panel.GetTextEdit()->toPlainText();
+    const QString separator = QStringLiteral("--------------------------------------\n");
+    QVERIFY2(text.contains(separator), qPrintable(text));
+    QCOMPARE(text.section(separator, 1), shown);
 }
 
 void TestSidePanels::attachmentWithoutList()

@@ -6,6 +6,7 @@
 #include "common/appparam.h"
 #include "common/fontmapping.h"
 #include "common/qthelper.h"
+#include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdxmlroot.h"
@@ -280,6 +281,8 @@ private slots:
     void theShownDocumentOfTwoIsSigned();
     void ridingSealLiesOnEveryPage_data();
     void ridingSealLiesOnEveryPage();
+    void ridingPreviewShowsWhatIsStamped_data();
+    void ridingPreviewShowsWhatIsStamped();
 
 private:
     // Places the free seal and the riding seal on the pages of the
@@ -1013,6 +1016,84 @@ void TestSigning::ridingSealLiesOnEveryPage()
                                         .arg(red.box.width())
                                         .arg(red.box.height())));
     }
+}
+
+// A riding seal's preview on the first page shows the strip of the seal
+// that the signing stamps there, where it stamps it: its place is the
+// signed stamp's Boundary cut to its Clip, and the red the reading view
+// shows lies where the signed page draws its red, within half a
+// millimetre.
+void TestSigning::ridingPreviewShowsWhatIsStamped_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("right edge, two pages") << int(SealPositionType_Right) << 2;
+    QTest::newRow("right edge, three pages") << int(SealPositionType_Right) << 3;
+    QTest::newRow("left edge, two pages") << int(SealPositionType_Left) << 2;
+    QTest::newRow("top edge, two pages") << int(SealPositionType_Top) << 2;
+    QTest::newRow("bottom edge, three pages") << int(SealPositionType_Bottom) << 3;
+    QTest::newRow("right edge, one page: the whole seal") << int(SealPositionType_Right) << 1;
+}
+
+void TestSigning::ridingPreviewShowsWhatIsStamped()
+{
+    QFETCH(int, type);
+    QFETCH(int, pages);
+    const QList<QSizeF> sizes = QVector<QSizeF>(pages, QSizeF(210, 297)).toList();
+    const QString path = WriteTemp(standIn->Folder(), QStringLiteral("a4 pages.ofd"), SizedPages::Package(sizes));
+    QVERIFY(!path.isEmpty());
+    const QList<QSharedPointer<OES_SealInfoEx> > seals = SigningByHand::Seals();
+    QVERIFY(!seals.isEmpty());
+    const double pxPerMM = 4;
+    QRectF preview;
+    PagePixels::RedInk previewRed;
+    {
+        ReadingView view({ReadingView::AllPages(OfdFixture::OpenFile(path))}, QSize(700, 500));
+        // Placed as the dialog places it: the preview takes its first place.
+        auto config = QSharedPointer<OES_SealConfig>::create();
+        config->seal = seals.at(1);
+        config->position = QSharedPointer<OES_SealPosition>::create();
+        config->position->type = type;
+        view.container->AddSeal(config);
+        const QList<OfdGraphicsNewSeal*> previews =
+            OfdPageSealPreviews::GetSealPreviews(view.Page(0)->GetPageScene().data());
+        QCOMPARE(previews.size(), 1);
+        const QImage shown = PagePixels::OnScreen(*view.Page(0)->GetPageScene(), PagePixels::Param(pxPerMM));
+        previewRed = PagePixels::FindRed(shown);
+        QVERIFY(config->position->placed);
+        preview = previews.first()->GetShownRect();
+        OfdConvert::OfdPixelToMM(preview);
+        view.container->SignSeal(nullptr);
+    }
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+    QCOMPARE(host->opened.size(), 1);
+    const QByteArray signedCopy = ReadFile(host->opened.first());
+    OfdFileReader reader;
+    QVERIFY(reader.Open(signedCopy));
+    const QSharedPointer<XmlNode> signature =
+        XmlNode::FromData(reader.GetFileContent(QStringLiteral("Doc_0/Signs/Sign_0/Signature.xml")));
+    QVERIFY(signature);
+    const QSharedPointer<XmlNode> stamp =
+        signature->GetChildByName(QStringLiteral("SignedInfo"))->GetAllChildByName(QStringLiteral("StampAnnot")).first();
+    QCOMPARE(stamp->GetAttr(QStringLiteral("PageRef")), QStringLiteral("1"));
+    const QStringList boundary = stamp->GetAttr(QStringLiteral("Boundary")).split(QLatin1Char(' '));
+    const QStringList clip = stamp->GetAttr(QStringLiteral("Clip")).split(QLatin1Char(' '));
+    QCOMPARE(boundary.size(), 4);
+    QCOMPARE(clip.size(), 4);
+    const QRectF stamped(boundary.at(0).toDouble() + clip.at(0).toDouble(),
+                         boundary.at(1).toDouble() + clip.at(1).toDouble(), clip.at(2).toDouble(), clip.at(3).toDouble());
+    const auto text = [](const QRectF& r) {
+        return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QVERIFY2(qAbs(preview.left() - stamped.left()) <= 0.5 && qAbs(preview.top() - stamped.top()) <= 0.5
+                 && qAbs(preview.right() - stamped.right()) <= 0.5 && qAbs(preview.bottom() - stamped.bottom()) <= 0.5,
+             qPrintable(QStringLiteral("preview %1, stamped %2").arg(text(preview), text(stamped))));
+    const QImage signedPage =
+        OfdPageRender::RenderImageAt(OfdFixture::OpenPackage(signedCopy), 0, PagePixels::Param(pxPerMM));
+    const PagePixels::RedInk signedRed = PagePixels::FindRed(signedPage);
+    QVERIFY(signedRed.count > 100);
+    const QString differs = PagePixels::RedDiffers(signedRed, previewRed, 2);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
 QTEST_MAIN(TestSigning)
