@@ -544,9 +544,14 @@ QRectF QGraphicsTextEdit::boundingRect() const
 
 void QGraphicsTextEdit::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
-    painter->setPen(QPen(QBrush(Qt::blue), 1.0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(frame);
+    // The frame shows where to type; a picture of the page shows what the
+    // page keeps, which a save writes without it.
+    const auto* page = qobject_cast<OfdPageScene*>(scene());
+    if (page == nullptr || !page->IsDrawingOutput()) {
+        painter->setPen(QPen(QBrush(Qt::blue), 1.0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(frame);
+    }
     QGraphicsTextItem::paint(painter, option, widget);
 }
 
@@ -747,6 +752,8 @@ void OfdGraphicsAnnotText::paint(QPainter* painter, const QStyleOptionGraphicsIt
     }
     if (textItem != nullptr)
         textItem->setVisible(true);
+    if (IsDrawingOutput())
+        return;
     const QRectF box = GetBox();
     painter->setPen(QPen(QBrush(Qt::black), 1.0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
     painter->setBrush(Qt::NoBrush);

@@ -16,8 +16,12 @@
 // thumbnail in view, the median time one takes to show its drop line, and
 // the second page dragged (with the data a press on its thumbnail gives the
 // drag) into the organiser of a second tab of the file, the time the drop
-// takes until the page is in:
-//   <file> TAB drag TAB <move event ms> TAB <drop ms>
+// takes until the page is in; then a rectangle drawn on that page as the
+// 注释 tool draws it, and the page dragged again: the time the press that
+// begins the drag takes (the page written alone with its mark) and the
+// time the drop takes:
+//   <file> TAB drag TAB <move event ms> TAB <drop ms> TAB <marked press ms>
+//   TAB <marked drop ms>
 // With --export, every page exported as the organiser's 提取 does it (the
 // file dialog answered with a name in a temporary folder):
 //   <file> TAB <pages> TAB <type> TAB <export ms> TAB <bytes out>
@@ -38,8 +42,11 @@
 #include "organiser/formpagesmerge.h"
 #include "organiser/mergepageview.h"
 #include "support/largedocument.h"
+#include "ofd/render/ofdpagescene.h"
 #include "support/modalanswers.h"
+#include "support/scenemouse.h"
 #include "view/formofdview.h"
+#include "view/ofdviewstatus.h"
 #include "view/viewmessage.h"
 
 #include <QApplication>
@@ -82,6 +89,7 @@ struct Figures
 {
     int pages = 0;
     double first = 0, scroll = 0, save = 0, move = 0, rotate = 0, drag = 0, drop = 0;
+    double markedPress = 0, markedDrop = 0;
     double exportMs = 0;
     qint64 exportBytes = 0;
 };
@@ -145,19 +153,23 @@ FormPagesMerge* ShowOrganiser(FormOfdView& view, const QString& path, QString& r
 }
 
 // The second page (or the only one) of from dragged onto the right half of
-// the first page of into; the time the drop takes. 0 when no drag began.
-double DropMs(FormPagesMerge& from, FormPagesMerge& into)
+// the first page of into; the time the press that begins the drag takes
+// and the time the drop takes. False when no drag began.
+bool DragInto(FormPagesMerge& from, FormPagesMerge& into, double& pressMs, double& dropMs)
 {
     FormMergeItem* cell = from.ShowCell(qMin(1, from.GetPageCount() - 1));
     FormMergeItem* target = into.ShowCell(0);
     if (cell == nullptr || target == nullptr)
-        return 0;
+        return false;
     // Without a window system's drag loop the drag ends at once; its data
     // stays with it until the loop runs again.
+    QElapsedTimer clock;
+    clock.start();
     cell->BeginDrag(QPoint(5, 5));
+    pressMs = Since(clock);
     const QList<QDrag*> drags = cell->findChildren<QDrag*>();
     if (drags.isEmpty() || drags.last()->mimeData() == nullptr)
-        return 0;
+        return false;
     const QMimeData* mime = drags.last()->mimeData();
     const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
     const QPoint at = target->mapTo(&into, QPoint(target->width() * 3 / 4, target->height() / 2));
@@ -166,10 +178,30 @@ double DropMs(FormPagesMerge& from, FormPagesMerge& into)
     QDragMoveEvent move(at, actions, mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&into, &move);
     QDropEvent drop(at, actions, mime, Qt::LeftButton, Qt::NoModifier);
-    QElapsedTimer clock;
-    clock.start();
+    clock.restart();
     QApplication::sendEvent(&into, &drop);
-    return Since(clock);
+    dropMs = Since(clock);
+    return true;
+}
+
+// A rectangle over the middle of the second page (or the only one), drawn
+// as the 注释 tool draws it.
+void DrawRectangle(FormPagesMerge& organiser)
+{
+    const QSharedPointer<PageItemParam> page = organiser.GetPage(qMin(1, organiser.GetPageCount() - 1));
+    OfdPageScene* scene = page->scene.data();
+    scene->TryCreateScene(true);
+    const QSharedPointer<OfdViewStatus> status = qSharedPointerDynamicCast<OfdViewStatus>(scene->GetViewStatus());
+    if (status.isNull())
+        return;
+    const EN_OfdViewType before = status->GetOfdViewType();
+    status->SetOfdViewType(OfdViewType_AnnotRect);
+    const QPointF middle = scene->GetPageRect().center();
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMousePress, middle, Qt::LeftButton);
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMouseMove, middle + QPointF(20, 15), Qt::LeftButton);
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMouseMove, middle + QPointF(40, 30), Qt::LeftButton);
+    SceneMouse::Send(scene, QEvent::GraphicsSceneMouseRelease, middle + QPointF(40, 30), Qt::LeftButton);
+    status->SetOfdViewType(before);
 }
 
 // Every page exported as that type into the folder; the bytes written.
@@ -275,9 +307,16 @@ bool RunOne(const QString& path, const QString& outDir, const QString& exportTyp
     FormPagesMerge* into = ShowOrganiser(*second, path, reason);
     if (into == nullptr)
         return false;
-    figures.drop = DropMs(*organiser, *into);
+    double press = 0;
+    DragInto(*organiser, *into, press, figures.drop);
     if (into->GetPageCount() != organiser->GetPageCount() + 1) {
         reason = QStringLiteral("the dragged page did not arrive: ") + answers.messages.join(QStringLiteral("; "));
+        return false;
+    }
+    DrawRectangle(*organiser);
+    DragInto(*organiser, *into, figures.markedPress, figures.markedDrop);
+    if (into->GetPageCount() != organiser->GetPageCount() + 2) {
+        reason = QStringLiteral("the marked page did not arrive: ") + answers.messages.join(QStringLiteral("; "));
         return false;
     }
     return true;
@@ -339,7 +378,8 @@ int main(int argc, char* argv[])
         out << file << '\t' << figures.pages << '\t' << Ms(figures.first) << '\t' << Ms(figures.scroll) << '\t'
             << Ms(figures.save) << '\t' << PeakRssKb() << '\t' << Ms(figures.move) << '\t' << Ms(figures.rotate)
             << '\n';
-        out << file << "\tdrag\t" << Ms(figures.drag) << '\t' << Ms(figures.drop) << '\n';
+        out << file << "\tdrag\t" << Ms(figures.drag) << '\t' << Ms(figures.drop) << '\t' << Ms(figures.markedPress)
+            << '\t' << Ms(figures.markedDrop) << '\n';
         if (!exportType.isEmpty()) {
             out << file << '\t' << figures.pages << '\t' << exportType << '\t' << Ms(figures.exportMs) << '\t'
                 << figures.exportBytes << '\n';

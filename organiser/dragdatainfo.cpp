@@ -25,7 +25,8 @@ QByteArray DragDataInfo::CreateData() const
 {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream << fileName << qint32(pageIndexOrigin) << qint32(pageIndex) << sender << packageSize;
+    stream << fileName << qint32(pageIndexOrigin) << qint32(pageIndex) << sender << packageSize << qint32(packagePage)
+           << pageUnwritable;
     return bytes;
 }
 
@@ -53,27 +54,82 @@ void DragDataInfo::SetData(const QByteArray& bytes)
     sender = from;
     qint64 size = -1;
     stream >> size;
+    if (stream.status() != QDataStream::Ok)
+        return;
+    packageSize = size;
+    stream >> value;
+    if (stream.status() != QDataStream::Ok)
+        return;
+    packagePage = value;
+    bool unwritable = false;
+    stream >> unwritable;
     if (stream.status() == QDataStream::Ok)
-        packageSize = size;
+        pageUnwritable = unwritable;
 }
 
-QMimeData* DragDataInfo::CreateMimeData() const
+QMimeData* DragDataInfo::CreateMimeData(const Carry& carry) const
 {
-    auto* mime = new DragPageMimeData();
-    mime->setData(DataFormate, CreateData());
-    mime->package = package;
-    if (IsPackageCarried() && packageSize <= maxPassedPackage)
-        mime->setData(PackageFormate, package);
-    return mime;
+    return new DragPageMimeData(*this, carry);
+}
+
+DragDataInfo DragDataInfo::Of(const QMimeData& mime)
+{
+    if (const auto* own = qobject_cast<const DragPageMimeData*>(&mime))
+        return own->Fields();
+    DragDataInfo info;
+    info.SetData(mime.data(DataFormate));
+    return info;
 }
 
 void DragDataInfo::TakePackage(const QMimeData& mime)
 {
+    if (const auto* own = qobject_cast<const DragPageMimeData*>(&mime)) {
+        const DragDataInfo& carried = own->Carried();
+        package = carried.package;
+        packageSize = carried.packageSize;
+        packagePage = carried.packagePage;
+        pageUnwritable = carried.pageUnwritable;
+        return;
+    }
     if (!IsPackageCarried())
         return;
-    if (const auto* own = qobject_cast<const DragPageMimeData*>(&mime))
-        package = own->package;
-    else
-        // Only now: from another program the bytes come over the wire.
-        package = mime.hasFormat(PackageFormate) ? mime.data(PackageFormate) : QByteArray();
+    // Only now: from another program the bytes come over the wire.
+    package = mime.hasFormat(PackageFormate) ? mime.data(PackageFormate) : QByteArray();
+}
+
+DragPageMimeData::DragPageMimeData(const DragDataInfo& info, const DragDataInfo::Carry& carry)
+    : fields(info), carry(carry), carried(info), isCarried(!carry)
+{
+}
+
+const DragDataInfo& DragPageMimeData::Carried() const
+{
+    if (!isCarried) {
+        isCarried = true;
+        carry(carried);
+    }
+    return carried;
+}
+
+QStringList DragPageMimeData::formats() const
+{
+    QStringList list{DragDataInfo::DataFormate};
+    // A package still to be made is offered: asked for, it comes, or comes
+    // empty when it is too large to pass (the payload tells its size).
+    if (!isCarried || (carried.IsPackageCarried() && carried.GetPackageSize() <= DragDataInfo::MaxPassedPackage()))
+        list << DragDataInfo::PackageFormate;
+    return list;
+}
+
+QVariant DragPageMimeData::retrieveData(const QString& format, QVariant::Type type) const
+{
+    // Asked through the window system: another program wants it.
+    if (format == DragDataInfo::DataFormate)
+        return Carried().CreateData();
+    if (format == DragDataInfo::PackageFormate) {
+        const DragDataInfo& info = Carried();
+        return info.IsPackageCarried() && info.GetPackageSize() <= DragDataInfo::MaxPassedPackage() ? info.GetPackage()
+                                                                                                    : QByteArray();
+    }
+    return QMimeData::retrieveData(format, type);
 }

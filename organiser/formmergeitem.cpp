@@ -110,7 +110,7 @@ QString FormMergeItem::NameText(const PageItemParam& param)
 
 QString FormMergeItem::FileNameText(const PageItemParam& param)
 {
-    return QStringLiteral(" (文件:%1 第 %2 页)").arg(QtHelper::GetFileBaseName(param.fileName)).arg(param.pageIndex + 1);
+    return QStringLiteral(" (文件:%1 第 %2 页)").arg(QtHelper::GetFileBaseName(param.fileName)).arg(param.PageInFile() + 1);
 }
 
 void FormMergeItem::ShowPageTip()
@@ -222,14 +222,16 @@ void FormMergeItem::BeginDrag(const QPoint& hotSpot)
     DragDataInfo info;
     info.SetFileName(pageParam->fileName);
     info.SetPageIndex(pageParam->mergeIndex);
-    info.SetPageIndexOrigin(pageParam->pageIndex);
+    info.SetPageIndexOrigin(pageParam->PageInFile());
     if (pagesMerge != nullptr)
         info.SetSender(pagesMerge->GetInstanceId());
     // The page as this window holds it: the document may never have been
-    // saved (a converted PDF, an OCR result, a download), or its file may
-    // have changed since it was read.
-    info.SetPackage(pageParam->fileData);
-    QMimeData* mime = info.CreateMimeData();
+    // saved (a converted PDF, an OCR result, a download), its file may have
+    // changed since it was read, and the page may show annotations not yet
+    // saved.
+    const QSharedPointer<PageItemParam> page = pageParam;
+    QMimeData* mime =
+        info.CreateMimeData([page](DragDataInfo& carried) { FormPagesMerge::CarryPage(*page, carried); });
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     drag->setPixmap(QPixmap::fromImage(dragImage));

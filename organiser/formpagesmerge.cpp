@@ -779,23 +779,30 @@ bool FormPagesMerge::PageSave(const QString& path)
     return true;
 }
 
-bool FormPagesMerge::PageSaveInner(const QString& path)
+QSharedPointer<OfdMergeInput> FormPagesMerge::MergeInputOf(const QList<Page>& pages)
 {
     auto input = QSharedPointer<OfdMergeInput>::create();
-    for (const Page& page : model.Pages()) {
-        // The merge reads each package afresh: what the documents kept for
-        // their next page is not needed while it runs.
-        if (!page->fileManage.isNull())
-            page->fileManage->LetGoKeptPageRes();
+    for (const Page& page : pages) {
         auto inputPage = QSharedPointer<OfdMergeInputPage>::create();
         inputPage->sourcePackage = page->fileData;
         inputPage->fileId = page->fileId;
         inputPage->pageIndex = page->pageIndex;
         input->pages.append(inputPage);
     }
+    return input;
+}
+
+bool FormPagesMerge::PageSaveInner(const QString& path)
+{
+    // The merge reads each package afresh: what the documents kept for
+    // their next page is not needed while it runs.
+    for (const Page& page : model.Pages()) {
+        if (!page->fileManage.isNull())
+            page->fileManage->LetGoKeptPageRes();
+    }
     OfdMergeManage merge;
     merge.SetCreatorCallback(this);
-    const QSharedPointer<OfdMergeOutput> output = merge.MergeFile(input);
+    const QSharedPointer<OfdMergeOutput> output = merge.MergeFile(MergeInputOf(model.Pages()));
     if (output.isNull() || output->package.isEmpty()) {
         qCWarning(lcOrganiser) << "save: merge failed" << (output ? output->errorDetail : QString());
         PlainText::Ask(nullptr, QMessageBox::Information, QStringLiteral("错误"),
@@ -908,7 +915,51 @@ bool FormPagesMerge::IsFromAnotherApp(const DragDataInfo& info) const
         return true;
     const Page page = model.At(info.GetPageIndex());
     return page.isNull() || page->fileName != info.GetFileName() || page->mergeIndex != info.GetPageIndex()
-        || page->pageIndex != info.GetPageIndexOrigin();
+        || page->PageInFile() != info.GetPageIndexOrigin();
+}
+
+namespace {
+
+// The merge's view of a page written alone: its scene, at the one place.
+class LonePageScene : public IOfdCreatorCallback
+{
+public:
+    explicit LonePageScene(const QSharedPointer<OfdPageScene>& scene) : scene(scene) {}
+    QSharedPointer<OfdPageScene> GetListedPageScene(int position) override
+    {
+        return position == 0 ? scene : QSharedPointer<OfdPageScene>();
+    }
+
+private:
+    QSharedPointer<OfdPageScene> scene;
+};
+
+} // namespace
+
+void FormPagesMerge::CarryPage(const PageItemParam& page, DragDataInfo& info)
+{
+    if (page.scene.isNull() || !page.scene->ShowsOwnAnnots()) {
+        info.SetPackage(page.fileData);
+        info.SetPackagePage(page.pageIndex);
+        return;
+    }
+    // What the page shows beyond its files lives in its scene, which no
+    // other window can reach: the page goes as a save would write it, and
+    // alone. The merge only reads the scene.
+    auto alone = QSharedPointer<PageItemParam>::create(page);
+    LonePageScene scene(page.scene);
+    OfdMergeManage merge;
+    merge.SetCreatorCallback(&scene);
+    const QSharedPointer<OfdMergeOutput> output = merge.MergeFile(MergeInputOf({alone}));
+    if (output.isNull() || output->package.isEmpty()) {
+        qCWarning(lcOrganiser) << "drag: the page cannot be written with its annotations,"
+                               << (output ? output->errorDetail : QString()) << page.fileName << page.pageIndex;
+        info.SetPackage(QByteArray());
+        info.SetUnwritable(true);
+        return;
+    }
+    info.SetPackage(output->package);
+    info.SetPackagePage(0);
 }
 
 bool FormPagesMerge::IsCanDrop(int target, int from) const
@@ -930,6 +981,11 @@ void FormPagesMerge::MovePage(int from, int to, bool before)
 
 void FormPagesMerge::InsertDragPage(const DragDataInfo& info, int target)
 {
+    if (info.IsUnwritable()) {
+        qCWarning(lcOrganiser) << "drop: the page's annotations could not be written," << info.GetFileName();
+        PlainText::Ask(nullptr, QMessageBox::Information, TitleWarning, DraggedMarksUnwritableText());
+        return;
+    }
     auto range = QSharedPointer<FileRangeInfo>::create();
     range->filePath = info.GetFileName();
     range->specified = true;
@@ -940,8 +996,16 @@ void FormPagesMerge::InsertDragPage(const DragDataInfo& info, int target)
         // from nowhere else: a file of that name on disk may be another
         // document, or be missing altogether.
         range->fileData = info.GetPackage();
+        const int packagePage = info.GetPackagePage();
+        range->pageCount = packagePage + 1;
+        range->rangeText = QString::number(packagePage + 1);
         const QList<Page> pages =
-            info.GetPageIndexOrigin() < 0 || !info.HasPackage() ? QList<Page>() : CreatPageView(range);
+            info.GetPageIndexOrigin() < 0 || packagePage < 0 || !info.HasPackage() ? QList<Page>() : CreatPageView(range);
+        // A page that came alone keeps the name of its page in the file.
+        for (const Page& page : pages) {
+            if (info.GetPageIndexOrigin() != page->pageIndex)
+                page->filePage = info.GetPageIndexOrigin();
+        }
         if (pages.isEmpty()) {
             qCWarning(lcOrganiser) << "drop: the dragged package gives no page" << info.GetPageIndexOrigin() << "of"
                                    << range->fileData.size() << "bytes of" << info.GetPackageSize() << ","
@@ -995,6 +1059,11 @@ QString FormPagesMerge::DraggedDocumentTooLargeText()
     return QStringLiteral("页面所在的文档过大，无法从另一个程序窗口拖入，未插入。");
 }
 
+QString FormPagesMerge::DraggedMarksUnwritableText()
+{
+    return QStringLiteral("无法写出拖入页面上未保存的批注，未插入。");
+}
+
 bool FormPagesMerge::IsForeignAndForbidden(const QList<Page>& pages) const
 {
     // This document's own pages, from another organiser of it, are its own.
@@ -1036,8 +1105,7 @@ bool FormPagesMerge::DealDragEvent(QDropEvent* event, bool drop)
         HideDragLine();
         return false;
     }
-    DragDataInfo info;
-    info.SetData(mime->data(DragDataInfo::DataFormate));
+    DragDataInfo info = DragDataInfo::Of(*mime);
     const QPoint viewPoint = ui->scrollArea->viewport()->mapFrom(this, event->pos());
     if (!drop) {
         const int target = ShowDragLine(viewPoint);

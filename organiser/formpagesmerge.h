@@ -183,6 +183,14 @@ public:
     void InsertDragPage(const DragDataInfo& info, int target);
     static QString DraggedPageUnreadableText();
     static QString DraggedDocumentTooLargeText();
+    // A page showing annotations that could not be written with it.
+    static QString DraggedMarksUnwritableText();
+    // Gives a drag of the page the package it goes with, as this window
+    // holds the page: its document's package, or, when the page shows
+    // annotations not yet saved, a package of that page alone, written as
+    // a save writes it (when the drop asks for it: it takes a save's time).
+    // Nothing the page's documents hold changes.
+    static void CarryPage(const PageItemParam& page, DragDataInfo& info);
 
     // The cells seen in the scroll area now.
     QList<FormMergeItem*> GetVisiblePage() const;
@@ -238,6 +246,8 @@ private:
     void PasteReplaceCurPage(int position);
     void DeleteSelectPage();
     bool PageSaveInner(const QString& path);
+    // The merge's input for these pages, in order.
+    static QSharedPointer<OfdMergeInput> MergeInputOf(const QList<Page>& pages);
     bool DealDragEvent(QDropEvent* event, bool drop);
     void InsertDroppedPages(const DragDataInfo& info, const QList<Page>& pages, int target);
     // Pages of another document that forbids export, which this organiser

@@ -77,6 +77,11 @@ public:
 class PageItemParam
 {
 public:
+    // The page's index in the file it is named after: its index in the
+    // package, unless the package holds it alone (a page dragged in with
+    // annotations not yet saved).
+    int PageInFile() const { return filePage >= 0 ? filePage : pageIndex; }
+
     int fileId = 0;
     QString fileName;
     QByteArray fileData;
@@ -84,6 +89,7 @@ public:
     QSharedPointer<OfdPageScene> scene;
     int pageIndex = 0;
     int mergeIndex = 0;
+    int filePage = -1;
 };
 
 // Entries of a thumbnail's context menu.

@@ -646,6 +646,11 @@ bool OfdPageScene::IsAnnotExist() const
     return false;
 }
 
+bool OfdPageScene::ShowsOwnAnnots() const
+{
+    return !ownAnnotParts.isEmpty() || (built && (annotEdited || !layerManage->GetNewAnnot().isEmpty()));
+}
+
 QList<QSharedPointer<XmlNode> > OfdPageScene::GetOldAnnot() const
 {
     return built ? layerManage->GetOldAnnot() : GetAnnotFromFile();

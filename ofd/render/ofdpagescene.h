@@ -232,6 +232,10 @@ public:
     // deletion that found nothing of the page to delete.
     bool DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo>& request);
     bool IsAnnotExist() const;
+    // The page shows other annotations than its files give: drawn ones that
+    // write something, ones of the files deleted, hidden or changed, or
+    // those a copy was given. A save writes them (GetOldAnnot, GetNewAnnot).
+    bool ShowsOwnAnnots() const;
     // What the page's annotation file holds when saved: the file annotations
     // not deleted (those that draw nothing included), then the drawn ones.
     QList<QSharedPointer<XmlNode> > GetOldAnnot() const;

@@ -318,6 +318,7 @@ private slots:
     void levelMarkIsPickedByItsCharacters();
     void typedTextLooksTheSameReopened_data();
     void typedTextLooksTheSameReopened();
+    void typedBoxFramesShowOnScreenOnly();
     void pastedTextShowsAsWritten_data();
     void pastedTextShowsAsWritten();
     void characterBeyondTheBasicPlaneTakesOneSpacing_data();
@@ -928,6 +929,42 @@ void TestAnnotTextKinds::typedTextLooksTheSameReopened()
     };
     QCOMPARE(rows(page).first()->GetAnnotCreator(), QStringLiteral("Administrator"));
     QCOMPARE(rows(reopened).first()->GetAnnotCreator(), login);
+}
+
+// A typed box not yet saved shows on screen the frames that mark it as a
+// box to type in: black dashes around the box, blue around its text. A
+// picture of the page (a thumbnail, an image, a print) shows what the page
+// keeps, as a save writes it: the text without the frames, as the box
+// saved and opened again shows.
+void TestAnnotTextKinds::typedBoxFramesShowOnScreenOnly()
+{
+    TextView page;
+    QTRY_VERIFY(page.Ready());
+    page.MouseDrag(OfdViewType_AnnotTextBox, SceneMouse::Mm(35, 42), SceneMouse::Mm(95, 58));
+    page.Type(QStringLiteral("备注 note"));
+    page.Click(SceneMouse::Mm(5, 5));
+    QCOMPARE(page.Drawn().size(), 1);
+    const QRectF box = page.Drawn().first()->GetBox();
+    const auto blue = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                count += qBlue(pixel) - qMax(qRed(pixel), qGreen(pixel)) > 60 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    QVERIFY(blue(page.Shown(box.adjusted(-2, -2, 2, 2))) > 20);
+
+    const OfdRenderParam fine = PagePixels::Param(8);
+    const QImage pictured = OfdPageRender::RenderImage(*page.Scene(), fine);
+    QCOMPARE(blue(pictured), 0);
+    const QByteArray saved = page.Save();
+    QVERIFY(!saved.isEmpty());
+    const QImage reopened = OfdPageRender::RenderImageAt(OfdFixture::OpenPackage(saved), 0, fine);
+    QCOMPARE(reopened.size(), pictured.size());
+    QCOMPARE(PagePixels::UnlikeBlocks(pictured, reopened, pictured.rect()), 0.0);
 }
 
 // Text pasted into a box (or typed) shows while it is typed as it is

@@ -16,8 +16,11 @@
 #include "support/modalanswers.h"
 #include "support/ofdfixture.h"
 #include "support/organiserinit.h"
+#include "support/organisertab.h"
 #include "support/pagepixels.h"
 #include "support/pdffixture.h"
+#include "support/scenemouse.h"
+#include "support/textpagefixture.h"
 #include "support/windowmanagerdisplay.h"
 #include "support/zipbuilder.h"
 #include "view/formofdview.h"
@@ -27,6 +30,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QGraphicsTextItem>
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -41,11 +45,14 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QWindow>
 #include <QtTest>
+
+#include <functional>
 
 // The main window under a real window manager (openbox in an X server of
 // the test's own), where a drag runs a loop of its own with the pointer
@@ -152,6 +159,57 @@ void dragPage(MergePageView* page)
     QTest::mouseRelease(page, Qt::LeftButton, Qt::NoModifier, moved);
 }
 
+// The drag of a thumbnail's page, run in here: every 60 ms the pointer
+// goes where `at` puts it for that step (1, 2, ...), and lets go there
+// when `at` says so. The steps the drag took.
+int DragPageAlong(MergePageView* page, const std::function<QPoint(int step, bool& release)>& at)
+{
+    QWindow* handle = page->window()->windowHandle();
+    int step = 0;
+    QTimer moves;
+    moves.setInterval(60);
+    QObject::connect(&moves, &QTimer::timeout, page, [&] {
+        bool release = false;
+        const QPoint global = at(++step, release);
+        const QPoint local = handle->mapFromGlobal(global);
+        QMouseEvent event(release ? QEvent::MouseButtonRelease : QEvent::MouseMove, local, global, Qt::LeftButton,
+                          release ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &event);
+        if (release)
+            moves.stop();
+    });
+    moves.start();
+    dragPage(page);
+    moves.stop();
+    return step;
+}
+
+// The other program of a drag, started on the receiving document: the
+// point of the screen where it takes a page; null when it did not come up.
+QPoint StartReceiver(QProcess& other, const QString& receiving, const QString& saved)
+{
+    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--receive-page"), receiving, saved});
+    if (!QTest::qWaitFor([&other] { return other.canReadLine(); }, 30000))
+        return QPoint();
+    const QStringList ready = QString::fromLocal8Bit(other.readLine()).split(QLatin1Char(' '));
+    if (ready.value(0) != QLatin1String("ready"))
+        return QPoint();
+    return QPoint(ready.value(1).toInt(), ready.value(2).trimmed().toInt());
+}
+
+// What the other program told once it ended: its messages, then its page
+// count; "not ended" when it did not.
+QStringList ReceiverTold(QProcess& other)
+{
+    if (!QTest::qWaitFor([&other] { return other.state() == QProcess::NotRunning; }, 60000) || other.exitCode() != 0)
+        return {QStringLiteral("not ended")};
+    QStringList told;
+    while (other.canReadLine())
+        told << QString::fromUtf8(other.readLine()).trimmed();
+    return told;
+}
+
 // Files dragged from a file manager (the URLs, and the paths as text
 // besides) to the point `at` of the target and let go there, through the
 // window system's drag loop, the mouse as the user moves it over the
@@ -214,6 +272,8 @@ private slots:
     void fileDroppedAnywhereOnTheWindowOpens();
     void pageDraggedToAnotherProgram_data();
     void pageDraggedToAnotherProgram();
+    void pageArrivesWithTheMarksItShows_data();
+    void pageArrivesWithTheMarksItShows();
     void fileDroppedOnTheFullScreenPagesOpens_data();
     void fileDroppedOnTheFullScreenPagesOpens();
     void clickWhileFilesOpenIsNotAppliedLater_data();
@@ -457,43 +517,20 @@ void TestMainWindowDrag::pageDraggedToAnotherProgram()
     Organiser sending(named, dragged);
     QVERIFY(sending.Show(QRect(50, 60, 700, 800)));
     QProcess other;
-    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--receive-page"), receiving, saved});
-    QTRY_VERIFY_WITH_TIMEOUT(other.canReadLine(), 30000);
-    const QStringList ready = QString::fromLocal8Bit(other.readLine()).split(QLatin1Char(' '));
-    QCOMPARE(ready.value(0), QStringLiteral("ready"));
-    const QPoint target(ready.value(1).toInt(), ready.value(2).trimmed().toInt());
+    const QPoint target = StartReceiver(other, receiving, saved);
+    QVERIFY(!target.isNull());
 
     // The second page pressed and moved: the drag runs in here, while the
     // pointer goes over the other program's first page and lets go there.
     QTest::qWait(300);
-    MergePageView* page = sending.view->GetCell(1)->GetPageView();
-    QWindow* handle = sending.view->windowHandle();
-    int step = 0;
-    QTimer moves;
-    moves.setInterval(60);
-    connect(&moves, &QTimer::timeout, sending.view.get(), [&] {
-        ++step;
-        const QPoint global = step < 4 ? target - QPoint(90 - 30 * step, 0) : target;
-        const QPoint local = handle->mapFromGlobal(global);
-        const bool release = step >= 7;
-        QMouseEvent event(release ? QEvent::MouseButtonRelease : QEvent::MouseMove, local, global, Qt::LeftButton,
-                          release ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(handle, &event);
-        if (release)
-            moves.stop();
+    const int steps = DragPageAlong(sending.view->GetCell(1)->GetPageView(), [&](int step, bool& release) {
+        release = step >= 7;
+        return step < 4 ? target - QPoint(90 - 30 * step, 0) : target;
     });
-    moves.start();
-    dragPage(page);
-    moves.stop();
-    QVERIFY2(step >= 7, "the drag did not run");
+    QVERIFY2(steps >= 7, "the drag did not run");
 
     // The other program asks for what it needs meanwhile.
-    QTRY_VERIFY_WITH_TIMEOUT(other.state() == QProcess::NotRunning, 60000);
-    QCOMPARE(other.exitCode(), 0);
-    QStringList told;
-    while (other.canReadLine())
-        told << QString::fromUtf8(other.readLine()).trimmed();
+    const QStringList told = ReceiverTold(other);
     if (arrives) {
         QCOMPARE(told, QStringList{QStringLiteral("pages 2")});
         const QSharedPointer<OfdFileManage> got = OfdFixture::OpenFile(saved);
@@ -507,6 +544,174 @@ void TestMainWindowDrag::pageDraggedToAnotherProgram()
     }
     // The page stays where it was.
     QCOMPARE(sending.view->GetPageCount(), 2);
+}
+
+namespace {
+
+// What the user drew on the second page of the tab with the 注释 tools: a
+// rectangle, a text box typed into and a highlight over "Hello".
+void DrawMarks(FormOfdView* view, const QSharedPointer<OfdPageScene>& scene)
+{
+    QTabWidget* ribbon = view->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    for (int i = 0; i < ribbon->count(); ++i) {
+        if (ribbon->tabText(i).trimmed() == QStringLiteral("注释"))
+            ribbon->setCurrentIndex(i);
+    }
+    auto tool = [view](const char* name) {
+        QTest::mouseClick(view->findChild<QToolButton*>(QLatin1String(name)), Qt::LeftButton);
+    };
+    auto press = [&scene](const QPointF& from, const QPointF& to) {
+        SceneMouse::Send(scene.data(), QEvent::GraphicsSceneMousePress, from, Qt::LeftButton);
+        SceneMouse::Send(scene.data(), QEvent::GraphicsSceneMouseMove, (from + to) / 2, Qt::LeftButton);
+        SceneMouse::Send(scene.data(), QEvent::GraphicsSceneMouseMove, to, Qt::LeftButton);
+        SceneMouse::Send(scene.data(), QEvent::GraphicsSceneMouseRelease, to, Qt::LeftButton);
+    };
+    tool("btnAnnotRect");
+    press(SceneMouse::Mm(60, 35), SceneMouse::Mm(90, 55));
+    tool("btnAnnotHighlight");
+    press(SceneMouse::Mm(10, 12), SceneMouse::Mm(35, 18));
+    tool("btnAnnotText");
+    press(SceneMouse::Mm(40, 42), SceneMouse::Mm(40, 42));
+    for (QGraphicsItem* item : scene->items()) {
+        auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item);
+        if (text != nullptr && (text->textInteractionFlags() & Qt::TextEditable))
+            QTextCursor(text->document()).insertText(QStringLiteral("备注 note"));
+    }
+    tool("btnAnnotSelect");
+}
+
+} // namespace
+
+// A page dragged out of a document's organiser arrives as its thumbnail
+// shows it: with the rectangle, the typed box and the highlight the user
+// drew and has not saved, in another tab of the window (the page held
+// over that tab's header until it comes to the front) and in another
+// program, through the window system's drag; as its page and thumbnail
+// show it, to the smoothing of an edge, and so after the save and
+// reopening. The document it left keeps them unsaved, its "*" with them.
+// A page without marks arrives as it always did, with its document's
+// package.
+void TestMainWindowDrag::pageArrivesWithTheMarksItShows_data()
+{
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<bool>("otherProgram");
+    QTest::newRow("marked, to another tab") << true << false;
+    QTest::newRow("marked, to another program") << true << true;
+    QTest::newRow("without marks, to another tab") << false << false;
+}
+
+void TestMainWindowDrag::pageArrivesWithTheMarksItShows()
+{
+    QFETCH(bool, marked);
+    QFETCH(bool, otherProgram);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0);
+    const QString source = folder.filePath(tag + QStringLiteral(" marked.ofd"));
+    QVERIFY(ZipBuilder::WriteFile(source, ZipBuilder::ZipMap(TextPageFixture::Package(
+                                              {TextPageFixture::TwoLines(), TextPageFixture::TwoLines()}))));
+    const QString receiving = folder.filePath(tag + QStringLiteral(" receiving.ofd"));
+    QVERIFY(ZipBuilder::WriteFile(receiving, colouredPages({QStringLiteral("90 90 90")})));
+    const QString saved = folder.filePath(QStringLiteral("received %1.ofd").arg(QTest::currentDataTag()));
+
+    MainWindow window;
+    window.setWindowState(Qt::WindowNoState);
+    // Room on the right of the screen for the other program's window.
+    window.setGeometry(50, 50, otherProgram ? 820 : 1400, 900);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QPointer<FormOfdView> into;
+    if (!otherProgram) {
+        QVERIFY(window.OpenOfdFile(receiving, QByteArray(), OfdFileType_Ofd, nullptr));
+        into = window.GetCurOfdView();
+        QVERIFY(OrganiserTab::Show(window, into) != nullptr);
+    }
+    QVERIFY(window.OpenOfdFile(source, QByteArray(), OfdFileType_Ofd, nullptr));
+    QPointer<FormOfdView> from = window.GetCurOfdView();
+    QVERIFY(from && from != into);
+    const QSharedPointer<OfdPageScene> scene = from->GetPageManage()->GetPageScene(1);
+    QVERIFY(scene);
+    if (marked) {
+        // The highlight takes the characters the page has laid out.
+        QTRY_VERIFY(scene->IsBuilt() && scene->IsTextLaidOut());
+        DrawMarks(from, scene);
+        QCOMPARE(scene->GetNewAnnot().size(), 3);
+        QVERIFY(from->GetTabShowFileName().contains(QLatin1Char('*')));
+    }
+    FormPagesMerge* fromPages = OrganiserTab::Show(window, from);
+    QVERIFY(fromPages != nullptr);
+    QTRY_VERIFY(fromPages->GetCell(1) != nullptr && fromPages->GetCell(1)->GetPageView()->HasPageImage());
+    // The page as the window shows it, and as its thumbnail does. The marks
+    // drawn are items of the page, typed text is laid out by Qt; once
+    // written they are drawn from the file, text from the font's outlines:
+    // the same, but for how the edges of strokes and glyphs fall on pixels.
+    const OfdRenderParam fine = PagePixels::Param(8);
+    const QImage shown = OfdPageRender::RenderImage(*scene, fine);
+    const QImage thumbnail = fromPages->GetCell(1)->GetPageView()->GetPageImage(1).toImage();
+    auto alike = [](const QImage& expected, const QImage& actual) {
+        return expected.size() == actual.size() && PagePixels::UnlikeBlocks(expected, actual, expected.rect()) == 0;
+    };
+    QCOMPARE(!alike(shown, OfdPageRender::RenderImageAt(OfdFixture::OpenFile(source), 1, fine)), marked);
+
+    QProcess other;
+    QPoint target;
+    if (otherProgram) {
+        target = StartReceiver(other, receiving, saved);
+        QVERIFY(!target.isNull());
+        QTest::qWait(300);
+    }
+
+    // The second page pressed and moved: the drag runs in here. The
+    // pointer goes to the other program's first page; or over the other
+    // tab's header, rests there until the tab comes to the front, and goes
+    // on to the right half of its first page. There it lets go.
+    QTabBar* tabs = window.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->tabBar();
+    const QPoint header = into ? tabs->mapToGlobal(tabs->tabRect(window.GetTabWidgetIndex(into)).center()) : QPoint();
+    int overTarget = 0;
+    ModalAnswers answers;
+    DragPageAlong(fromPages->GetCell(1)->GetPageView(), [&](int step, bool& release) {
+        QPoint global = target;
+        if (otherProgram) {
+            global = step < 4 ? target - QPoint(90 - 30 * step, 0) : target;
+        } else if (target.isNull()) {
+            global = header + QPoint(step % 2, 0);
+            auto* intoPages = qobject_cast<FormPagesMerge*>(into->GetPagesMerge());
+            if (window.GetCurOfdView() == into && intoPages->isVisible() && intoPages->GetCell(0) != nullptr) {
+                FormMergeItem* first = intoPages->GetCell(0);
+                target = first->mapToGlobal(QPoint(first->width() * 3 / 4, first->height() / 2));
+            }
+        }
+        overTarget += global == target ? 1 : 0;
+        release = overTarget > 3 || step > 200;
+        return global;
+    });
+    QVERIFY2(overTarget > 3, "the drag did not reach its target");
+    QCOMPARE(answers.messages, QStringList());
+
+    if (otherProgram) {
+        QCOMPARE(ReceiverTold(other), QStringList{QStringLiteral("pages 2")});
+    } else {
+        auto* intoPages = qobject_cast<FormPagesMerge*>(into->GetPagesMerge());
+        QCOMPARE(window.GetCurOfdView(), into.data());
+        QTRY_COMPARE(intoPages->GetPageCount(), 2);
+        const FormPagesMerge::Page arrived = intoPages->GetPage(1);
+        QVERIFY(alike(shown, OfdPageRender::RenderImage(*arrived->scene, fine)));
+        QTRY_VERIFY(intoPages->GetCell(1) != nullptr && intoPages->GetCell(1)->GetPageView()->HasPageImage());
+        QVERIFY(alike(thumbnail, intoPages->GetCell(1)->GetPageView()->GetPageImage(1).toImage()));
+        QCOMPARE(intoPages->GetCell(1)->GetFileNameText(), QStringLiteral(" (文件:%1 marked 第 2 页)").arg(tag));
+        // Without marks, the document's package as the window holds it.
+        QCOMPARE(arrived->fileData == fromPages->GetPage(1)->fileData, !marked);
+        QVERIFY(intoPages->PageSave(saved));
+    }
+    const QSharedPointer<OfdFileManage> got = OfdFixture::OpenFile(saved);
+    QVERIFY(got);
+    QCOMPARE(got->GetPageCount(), 2);
+    QVERIFY(alike(shown, OfdPageRender::RenderImageAt(got, 1, fine)));
+
+    // The document the page left: its pages, its marks unsaved, its "*".
+    QCOMPARE(fromPages->GetPageCount(), 2);
+    QCOMPARE(fromPages->GetPage(1)->scene, scene);
+    QCOMPARE(scene->GetNewAnnot().size(), marked ? 3 : 0);
+    QCOMPARE(from->GetTabShowFileName().contains(QLatin1Char('*')), marked);
+    QCOMPARE(OfdPageRender::RenderImage(*scene, fine), shown);
 }
 
 // In 全屏 the pages are a window of their own, over the main window: a

@@ -27,6 +27,7 @@
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
 #include "support/ocrservice.h"
+#include "support/organisertab.h"
 #include "support/pdffixture.h"
 #include "support/scanfixture.h"
 #include "view/formofdview.h"
@@ -108,23 +109,6 @@ void Serve(MainWindow& window, const QByteArray& package)
     output->success = true;
     output->result = QString::fromLatin1(package.toBase64());
     window.OnPostResult(QNetworkReply::NoError, output);
-}
-
-// Brings the tab to the front with its page organiser shown (the 页面 tab
-// of its ribbon); the organiser once its first cell shows, else null.
-FormPagesMerge* ShowOrganiser(MainWindow& window, FormOfdView* view)
-{
-    window.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(window.GetTabWidgetIndex(view));
-    QTabWidget* ribbon = view->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
-    for (int i = 0; i < ribbon->count(); ++i) {
-        if (ribbon->tabText(i).trimmed() == QStringLiteral("页面"))
-            ribbon->setCurrentIndex(i);
-    }
-    auto* organiser = qobject_cast<FormPagesMerge*>(view->GetPagesMerge());
-    const bool shown = organiser != nullptr && QTest::qWaitFor([organiser] {
-        return organiser->isVisible() && organiser->GetCell(0) != nullptr && organiser->GetCell(0)->isVisible();
-    });
-    return shown ? organiser : nullptr;
 }
 
 QImage PagePicture(const QSharedPointer<OfdFileManageBase>& document, int index)
@@ -447,7 +431,7 @@ void TestMainWindowOcr::pageDraggedFromATabArrivesAsDragged()
     else
         QVERIFY(!QFileInfo::exists(named) || QFile::remove(named));
 
-    FormPagesMerge* fromPages = ShowOrganiser(*window, from);
+    FormPagesMerge* fromPages = OrganiserTab::Show(*window, from);
     QVERIFY(fromPages != nullptr);
     const QImage dragged = PagePicture(from->GetFileManage(), 1);
     QVERIFY(!dragged.isNull());
@@ -457,7 +441,7 @@ void TestMainWindowOcr::pageDraggedFromATabArrivesAsDragged()
     QVERIFY(drag.Start(fromPages->ShowCell(1)->GetPageView(), QPoint(20, 20)));
     // Held over the other tab, which comes to the front, and let go on the
     // right half of its page.
-    FormPagesMerge* intoPages = ShowOrganiser(*window, into);
+    FormPagesMerge* intoPages = OrganiserTab::Show(*window, into);
     QVERIFY(intoPages != nullptr);
     FormMergeItem* first = intoPages->GetCell(0);
     {

@@ -46,6 +46,7 @@
 #include "support/zipbuilder.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QFile>
 #include <QLabel>
 #include <QFileInfo>
@@ -100,11 +101,13 @@ QByteArray SignedPackage(int pages)
 }
 
 // Two text pages; the first has one annotation in the document's files, a
-// blue square.
-QByteArray AnnotatedPackage()
+// blue square. The second's content may be missing.
+QByteArray AnnotatedPackage(bool secondContent = true)
 {
     const QString ns = QStringLiteral("xmlns:ofd=\"http://www.ofdspec.org/2016\"");
     QMap<QString, QByteArray> entries = TextPageFixture::Package(TextPages(2, QStringLiteral("N")));
+    if (!secondContent)
+        entries.remove(QStringLiteral("Doc_0/Pages/Page_1/Content.xml"));
     entries[QStringLiteral("Doc_0/Document.xml")].replace(
         "</ofd:Document>", "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations></ofd:Document>");
     entries[QStringLiteral("Doc_0/Annots/Annotations.xml")] =
@@ -161,6 +164,19 @@ QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The organiser's pages saved to path: what it says is wrong with the
+// package it wrote, empty when nothing is; saved holds the package.
+QString SaveWhole(FormPagesMerge& view, const QString& path, QByteArray& saved)
+{
+    if (!view.PageSave(path))
+        return QStringLiteral("not saved");
+    saved = ReadFile(path);
+    QStringList problems;
+    if (!PackageIntegrity::Check(saved, problems) && problems.isEmpty())
+        problems << QStringLiteral("does not hold together");
+    return problems.join(QLatin1Char('\n'));
 }
 
 // The page texts of a package, in order, space separated.
@@ -337,6 +353,8 @@ private slots:
     void dropTargets();
     void dragPayload_data();
     void dragPayload();
+    void draggedPageGoesAsItShows_data();
+    void draggedPageGoesAsItShows();
     void exportDialog_data();
     void exportDialog();
     void exportProposal_data();
@@ -1212,11 +1230,8 @@ void TestFormPagesMerge::pastedPageHasAnnotationsOfItsOwn()
     QCOMPARE(page->GetOldAnnot().size(), 1);
     QCOMPARE(page->GetNewAnnot().size(), 1);
 
-    const QString target = dir.filePath(QStringLiteral("annotated saved.ofd"));
-    QVERIFY(org.view->PageSave(target));
-    const QByteArray saved = ReadFile(target);
-    QStringList problems;
-    QVERIFY2(PackageIntegrity::Check(saved, problems), qPrintable(problems.join('\n')));
+    QByteArray saved;
+    QCOMPARE(SaveWhole(*org.view, dir.filePath(QStringLiteral("annotated saved.ofd")), saved), QString());
     const QSharedPointer<OfdFileManage> reopened = OfdFixture::OpenPackage(saved);
     QCOMPARE(reopened->GetPageCount(), 3);
     QCOMPARE(AnnotsOnPage(reopened, 0), 2);
@@ -1455,6 +1470,132 @@ void TestFormPagesMerge::dragPayload()
     const QString target = dir.filePath(QStringLiteral("dropped %1.ofd").arg(QTest::currentDataTag()));
     QVERIFY(org.view->PageSave(target));
     QCOMPARE(PackageTexts(ReadFile(target)), saved);
+}
+
+// A page dragged out of an organiser goes as the window shows it. One that
+// shows annotations not yet saved (drawn on it, the file's deleted, given
+// to a pasted copy) goes alone, written as a save writes it, keeps the
+// name of its page in the file, and moves within the organiser it came to
+// as its own pages do; the organiser it left keeps them unsaved there. A
+// page with nothing of its own goes with its document's package, as it
+// always did; one that cannot be written with its annotations is refused
+// with the reason.
+void TestFormPagesMerge::draggedPageGoesAsItShows_data()
+{
+    QTest::addColumn<QString>("marks");
+    QTest::addColumn<bool>("sameProgram");
+    // The annotations the dragged page has once the organiser it came to
+    // saved it; -1: it did not come.
+    QTest::addColumn<int>("saved");
+    QTest::newRow("drawn on it, within this program") << "drawn" << true << 1;
+    QTest::newRow("drawn on it, to another program") << "drawn" << false << 1;
+    QTest::newRow("the file's deleted, to another program") << "deleted" << false << 0;
+    QTest::newRow("a pasted copy of a drawn page, within this program") << "pasted" << true << 1;
+    QTest::newRow("none of its own, within this program") << "none" << true << 1;
+    QTest::newRow("none of its own, to another program") << "none" << false << 1;
+    QTest::newRow("drawn on a page that cannot be written") << "unwritable" << false << -1;
+}
+
+void TestFormPagesMerge::draggedPageGoesAsItShows()
+{
+    QFETCH(QString, marks);
+    QFETCH(bool, sameProgram);
+    QFETCH(int, saved);
+    Organiser from(WriteFile(dir, QStringLiteral("marked.ofd"), AnnotatedPackage(marks != QLatin1String("unwritable"))));
+    // The first page holds the file's annotation; the second is drawn on.
+    int dragged = marks == QLatin1String("deleted") || marks == QLatin1String("none") ? 0 : 1;
+    const QSharedPointer<OfdPageScene> scene = from.view->GetPage(dragged)->scene;
+    scene->TryCreateScene(true);
+    if (marks == QLatin1String("deleted")) {
+        auto deleteAll = QSharedPointer<AnnotItemChangeInfo>::create();
+        deleteAll->action = AnnotItemChangeInfo::Action_Delete;
+        deleteAll->page = scene->CreateOfdAnnotData();
+        scene->DealAnnotItemChanged(deleteAll);
+    } else if (marks != QLatin1String("none")) {
+        DrawnSquare* drawn = new DrawnSquare;
+        drawn->SetId(from.document->CreateNextId());
+        scene->GetLayerManage()->AddNewAnnot(drawn);
+        from.status->SetFileModify(true);
+    }
+    if (marks == QLatin1String("pasted")) {
+        from.Select({2});
+        from.Menu(MenuActionType_Copy, 2);
+        from.Menu(MenuActionType_PasteAfter, 2);
+        dragged = 2;
+    }
+    const QSharedPointer<OfdPageScene> draggedScene = from.view->GetPage(dragged)->scene;
+    const int fileAnnots = draggedScene->GetOldAnnot().size();
+    const int drawnAnnots = draggedScene->GetNewAnnot().size();
+    const bool modified = from.status->IsFileModify();
+    const QString order = from.Order();
+
+    Organiser into(WriteFile(dir, QStringLiteral("into.ofd"), TextPackage(1, QStringLiteral("D"))));
+    into.view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(into.view.get()));
+    FormMergeItem* cell = from.view->ShowCell(dragged);
+    // Without a window system's drag loop the drag ends at once; its data
+    // stays with it.
+    cell->BeginDrag(QPoint(5, 5));
+    const QList<QDrag*> drags = cell->findChildren<QDrag*>();
+    QVERIFY(!drags.isEmpty() && drags.last()->mimeData() != nullptr);
+    const QMimeData* own = drags.last()->mimeData();
+    // What another program is given.
+    QMimeData passed;
+    for (const QString& format : own->formats())
+        passed.setData(format, own->data(format));
+    FormMergeItem* first = into.view->GetCell(0);
+    const QRect box(first->mapTo(into.view.get(), QPoint(0, 0)), first->size());
+    QStringList messages;
+    {
+        ModalAnswers answers;
+        QVERIFY(DragTo(*into.view, QPoint(box.right() - 10, box.center().y()), sameProgram ? *own : passed, true));
+        for (const QString& message : qAsConst(answers.messages))
+            messages << message.section(QLatin1Char(':'), 1);
+    }
+
+    // The organiser it left is as it was.
+    QCOMPARE(from.Order(), order);
+    QCOMPARE(from.status->IsFileModify(), modified);
+    QCOMPARE(draggedScene->GetOldAnnot().size(), fileAnnots);
+    QCOMPARE(draggedScene->GetNewAnnot().size(), drawnAnnots);
+    QCOMPARE(from.view->GetPage(dragged)->scene, draggedScene);
+
+    if (saved < 0) {
+        QCOMPARE(messages, QStringList{FormPagesMerge::DraggedMarksUnwritableText()});
+        QCOMPARE(into.view->GetPageCount(), 1);
+        return;
+    }
+    QCOMPARE(messages, QStringList());
+    QCOMPARE(into.view->GetPageCount(), 2);
+    const FormPagesMerge::Page arrived = into.view->GetPage(1);
+    const int inFile = from.view->GetPage(dragged)->pageIndex;
+    QCOMPARE(arrived->PageInFile(), inFile);
+    QCOMPARE(into.view->ShowCell(1)->GetFileNameText(), QStringLiteral(" (文件:marked 第 %1 页)").arg(inFile + 1));
+    if (marks == QLatin1String("none")) {
+        QCOMPARE(arrived->fileData, from.bytes);
+        QCOMPARE(arrived->pageIndex, inFile);
+    } else {
+        QCOMPARE(arrived->fileManage->GetPageCount(), 1);
+    }
+    QCOMPARE(arrived->scene->GetOldAnnot().size() + arrived->scene->GetNewAnnot().size(), saved);
+
+    // Dragged again within its new organiser, before the first page, it
+    // moves there.
+    FormMergeItem* again = into.view->ShowCell(1);
+    again->BeginDrag(QPoint(5, 5));
+    const QMimeData* moved = again->findChildren<QDrag*>().last()->mimeData();
+    QVERIFY(DragTo(*into.view, QPoint(box.left() + 10, box.center().y()), *moved, true));
+    QCOMPARE(into.view->GetPageCount(), 2);
+    QCOMPARE(into.view->GetPage(0), arrived);
+
+    QByteArray written;
+    QCOMPARE(SaveWhole(*into.view, dir.filePath(QStringLiteral("marked into %1.ofd").arg(QTest::currentDataTag())),
+                       written),
+             QString());
+    const QSharedPointer<OfdFileManage> reopened = OfdFixture::OpenPackage(written);
+    QCOMPARE(reopened->GetPageCount(), 2);
+    QCOMPARE(AnnotsOnPage(reopened, 0), saved);
+    QCOMPARE(PackageTexts(written), QStringLiteral("N%1 D1").arg(inFile + 1));
 }
 
 void TestFormPagesMerge::exportDialog_data()
