@@ -266,6 +266,7 @@ void SingleApplication::_activateWindow()
 {
     if (!mainWindow)
         return;
+    emit signalRaisingWindow();
     // A minimised window would stay minimised through show() and raise().
     if (mainWindow->isMinimized())
         mainWindow->setWindowState(mainWindow->windowState() & ~Qt::WindowMinimized);
