@@ -92,7 +92,7 @@ public:
     void ShowFirstView() override;
 
     // A command-line or handed-over argument list {program, argument...},
-    // each argument in order: a path or a "file://" URL opens the file; a
+    // each argument in order: a path or a "file:" URL opens the file; a
     // "tavro://" URL puts the window in URL mode and downloads its
     // document. Files that did not open are named, each with why, in one
     // message once all were tried. False when there is nothing to open or

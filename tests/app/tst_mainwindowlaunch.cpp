@@ -9,7 +9,13 @@
 // tab shows the pages again, painted as before on the screen, with the
 // keyboard on them (or on the new tab's pages), as the server delivers the
 // user's keys.
+//
+// "file:" URLs on the command line, of a first launch and of a later one,
+// read as RFC 8089 reads them: "localhost" is this machine, one slash
+// begins a local path, a relative path is the launcher's, another machine's
+// file is refused and named with why.
 
+#include "app/appmain.h"
 #include "app/mainwindow.h"
 #include "app/singleapplication.h"
 #include "pdf/pdfimagelistview.h"
@@ -21,7 +27,9 @@
 #include "support/zipbuilder.h"
 #include "view/formofdview.h"
 #include "view/formpagemanage.h"
+#include "view/viewmessage.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -30,6 +38,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QUrl>
 #include <QWindow>
 #include <QtTest>
 
@@ -87,6 +96,8 @@ private slots:
     void initTestCase();
     void launchDuringFullScreenShowsThePagesInTheirTab_data();
     void launchDuringFullScreenShowsThePagesInTheirTab();
+    void fileUrlsReadAsThisMachineReadsThem_data();
+    void fileUrlsReadAsThisMachineReadsThem();
 
 private:
     // The keyboard is on those pages as the server sees it: the End key
@@ -238,6 +249,84 @@ void TestMainWindowLaunch::launchDuringFullScreenShowsThePagesInTheirTab()
         const QString keys = KeysReach(window, pages);
         QVERIFY2(keys.isEmpty(), qPrintable(keys));
     }
+}
+
+void TestMainWindowLaunch::fileUrlsReadAsThisMachineReadsThem_data()
+{
+    QTest::addColumn<QString>("launch"); // "first" or "later"
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("opened"); // the file a tab opened; empty for none
+    QTest::addColumn<QString>("told");   // the message; empty for none
+    // The launcher's folder holds the documents; the window's folder is
+    // another one, which for a later launch holds decoys of the same names.
+    const QString launcher = folder.filePath("launcher");
+    const QString document = launcher + QStringLiteral("/文 档.ofd");
+    const QString encoded = QUrl::fromLocalFile(document).toString(QUrl::FullyEncoded).mid(int(strlen("file://")));
+    for (const char* launch : {"first", "later"}) {
+        const auto row = [launch](const char* form) { return QStringLiteral("%1 launch, %2").arg(launch, form); };
+        QTest::newRow(qPrintable(row("file:///"))) << launch << QStringLiteral("file://") + encoded << document << "";
+        QTest::newRow(qPrintable(row("file://localhost/")))
+            << launch << QStringLiteral("file://localhost") + encoded << document << "";
+        QTest::newRow(qPrintable(row("FILE://LOCALHOST/")))
+            << launch << QStringLiteral("FILE://LOCALHOST") + encoded << document << "";
+        QTest::newRow(qPrintable(row("file:/, one slash"))) << launch << QStringLiteral("file:") + encoded << document
+                                                            << "";
+        QTest::newRow(qPrintable(row("file: and a relative path")))
+            << launch << QStringLiteral("file:%E6%96%87%20%E6%A1%A3.ofd") << document << "";
+        QTest::newRow(qPrintable(row("another machine")))
+            << launch << QStringLiteral("file://server") + encoded << ""
+            << QStringLiteral("警告:无法打开文件“file://server%1”：文件在其他计算机（server）上，本机无法打开。")
+                   .arg(encoded);
+    }
+}
+
+void TestMainWindowLaunch::fileUrlsReadAsThisMachineReadsThem()
+{
+    QFETCH(QString, launch);
+    QFETCH(QString, argument);
+    QFETCH(QString, opened);
+    QFETCH(QString, told);
+    const QString launcher = folder.filePath("launcher");
+    QVERIFY(QDir().mkpath(launcher));
+    QVERIFY(ZipBuilder::WriteFile(launcher + QStringLiteral("/文 档.ofd"), ColouredPages::Ofd(colours.mid(0, 1))));
+    // Where "localhost" or "server" would be taken for a folder.
+    const QString windowFolder = folder.filePath("window");
+    for (const QString& decoy : {QStringLiteral("/localhost/"), QStringLiteral("/server/"), QStringLiteral("/")}) {
+        QVERIFY(QDir().mkpath(windowFolder + decoy + launcher));
+        QVERIFY(ZipBuilder::WriteFile(windowFolder + decoy + launcher + QStringLiteral("/文 档.ofd"),
+                                      ColouredPages::Ofd(colours.mid(1, 1))));
+    }
+    QVERIFY(ZipBuilder::WriteFile(windowFolder + QStringLiteral("/文 档.ofd"), ColouredPages::Ofd(colours.mid(1, 1))));
+    QStringList messages;
+    ViewMessage::SetHook([&messages](const QString& title, const QString& text, bool) {
+        messages << title + QLatin1Char(':') + text;
+        return false;
+    });
+    const QString ownFolder = QDir::currentPath();
+
+    MainWindow window;
+    window.ListenForLaunches(*app);
+    if (launch == QLatin1String("first")) {
+        QVERIFY(QDir::setCurrent(launcher));
+        AppOpenArguments(window, {QStringLiteral("tavro"), argument});
+        QVERIFY(QDir::setCurrent(ownFolder));
+    } else {
+        QVERIFY(QDir::setCurrent(windowFolder));
+        window.show();
+        QProcess second;
+        second.setWorkingDirectory(launcher);
+        second.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(launchMode), argument});
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 30000);
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_VERIFY(window.TabCount() > 2 || !messages.isEmpty());
+        QTRY_COMPARE(window.WaitingHandovers(), 0);
+        QVERIFY(QDir::setCurrent(ownFolder));
+    }
+    ViewMessage::SetHook(nullptr);
+    QCOMPARE(messages, told.isEmpty() ? QStringList() : QStringList{told});
+    QCOMPARE(window.TabCount(), opened.isEmpty() ? 2 : 3);
+    if (!opened.isEmpty())
+        QCOMPARE(window.GetCurOfdView()->GetDocumentFilePath(), opened);
 }
 
 int main(int argc, char** argv)
