@@ -27,7 +27,7 @@ QString AppUsage()
 {
     return QStringLiteral(
                "Usage: %1 [FILE...]\n"
-               "Opens each FILE, an OFD or PDF document given as a path or a file:// URL, in a\n"
+               "Opens each FILE, an OFD or PDF document given as a path or a file: URL, in a\n"
                "tab of its own in the running %1 window, or starts %1 with them; those that\n"
                "do not open are named in one message. FILE may also be a tavro:// address:\n"
                "  tavro://https://host/doc.ofd&saveurl=https://host/upload\n"

@@ -431,6 +431,7 @@ void MainWindow::ListenForLaunches(SingleApplication& channel)
 {
     launchChannel = &channel;
     channel.SetMainWindow(this);
+    connect(&channel, &SingleApplication::signalRaisingWindow, this, &MainWindow::EndFullScreen);
     connect(&channel, &SingleApplication::signalOpenArguments, this, &MainWindow::TakeHandover);
 }
 
@@ -821,15 +822,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             auto* drop = static_cast<QDropEvent*>(event);
             drop->acceptProposedAction();
             if (type == QEvent::Drop) {
-                const QPointer<QWidget> tab(FullScreenTabOf(window));
                 const QMimeData* data = drop->mimeData();
-                OpenDrop(data->urls(), [this, tab] {
-                    if (tab.isNull())
-                        return;
-                    if (auto* view = qobject_cast<FormOfdView*>(tab.data()))
-                        view->ShowOfdFullScreen(false);
-                    else if (auto* pdf = qobject_cast<PdfReadWidget*>(tab.data()))
-                        pdf->setFullScreen(false);
+                OpenDrop(data->urls(), [this] {
+                    EndFullScreen();
                     raise();
                     activateWindow();
                 });
@@ -855,6 +850,35 @@ QWidget* MainWindow::FullScreenTabOf(QWidget* window) const
         }
     }
     return nullptr;
+}
+
+void MainWindow::EndFullScreen()
+{
+    for (int i = 1; i + 1 < ui->tabWidget->count(); ++i) {
+        QWidget* tab = ui->tabWidget->widget(i);
+        if (auto* view = qobject_cast<FormOfdView*>(tab)) {
+            FormPageManage* pages = view->GetPageManage();
+            if (pages == nullptr || !pages->isWindow())
+                continue;
+            view->ShowOfdFullScreen(false);
+            if (tab == ui->tabWidget->currentWidget())
+                pages->TakeFocus();
+        } else if (auto* pdf = qobject_cast<PdfReadWidget*>(tab)) {
+            // It gives its pages the keyboard.
+            if (pdf->isFullScreenShown())
+                pdf->setFullScreen(false);
+        }
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    // However the window became the one the user works in while pages were
+    // shown full screen (the window switcher, a message's end), the tab
+    // shows them again.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        EndFullScreen();
+    QMainWindow::changeEvent(event);
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event)

@@ -92,7 +92,7 @@ public:
     void ShowFirstView() override;
 
     // A command-line or handed-over argument list {program, argument...},
-    // each argument in order: a path or a "file://" URL opens the file; a
+    // each argument in order: a path or a "file:" URL opens the file; a
     // "tavro://" URL puts the window in URL mode and downloads its
     // document. Files that did not open are named, each with why, in one
     // message once all were tried. False when there is nothing to open or
@@ -235,6 +235,7 @@ public slots:
     void OnPostResult(QNetworkReply::NetworkError error, QSharedPointer<OcrOutputParam> output);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -329,6 +330,11 @@ private:
     // The tab whose pages that window shows full screen; null for any other
     // window.
     QWidget* FullScreenTabOf(QWidget* window) const;
+    // Pages shown full screen go back into their tabs, the current tab's
+    // with the keyboard: the window is coming forward (a launch, a drop,
+    // the user or a message brought it) and must not show a tab whose
+    // pages stand behind it in a window of their own.
+    void EndFullScreen();
 
     Ui::MainWindow* ui;
     QList<int> tabHistory;

@@ -1,6 +1,7 @@
 #include "app/singleapplication.h"
 #include "common/logcategories.h"
 #include "app/appinfo.h"
+#include "common/fileurl.h"
 #include "common/qthelper.h"
 #include "common/workprogress.h"
 
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <cstdio>
@@ -36,14 +38,23 @@ const char* productName()
 
 // The arguments as the running instance must see them: a relative local
 // path is made absolute here, since the running instance has another
-// working folder. URLs go as they are.
+// working folder, also one in a "file:" URL ("file:a.ofd"). Other URLs go
+// as they are.
 QStringList handoverArguments(const QStringList& arguments)
 {
     QStringList handed;
     for (int i = 1; i < arguments.size(); ++i) {
         QString argument = arguments.at(i);
-        if (!argument.isEmpty() && !argument.contains(QLatin1String("://")) && QFileInfo(argument).isRelative())
+        if (FileUrl::IsFileUrl(argument)) {
+            const QUrl url(argument, QUrl::TolerantMode);
+            const QString path = url.path(QUrl::FullyDecoded);
+            if (url.isValid() && FileUrl::OtherMachine(url).isEmpty() && !path.isEmpty()
+                && QFileInfo(path).isRelative())
+                argument = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+        } else if (!argument.isEmpty() && !argument.contains(QLatin1String("://"))
+                   && QFileInfo(argument).isRelative()) {
             argument = QFileInfo(argument).absoluteFilePath();
+        }
         handed << argument;
     }
     return handed;
@@ -266,6 +277,7 @@ void SingleApplication::_activateWindow()
 {
     if (!mainWindow)
         return;
+    emit signalRaisingWindow();
     // A minimised window would stay minimised through show() and raise().
     if (mainWindow->isMinimized())
         mainWindow->setWindowState(mainWindow->windowState() & ~Qt::WindowMinimized);

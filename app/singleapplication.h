@@ -81,6 +81,9 @@ public:
     bool SettleHandovers();
 
 signals:
+    // A later launch is about to raise the window, with or without
+    // arguments; what stands in front of it must make way.
+    void signalRaisingWindow();
     // A later launch's arguments, as {program path, argument...}; emitted
     // after the window was raised, only with a main window and at least one
     // non-empty argument.

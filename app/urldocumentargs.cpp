@@ -1,5 +1,6 @@
 #include "app/urldocumentargs.h"
 #include "common/addresslimit.h"
+#include "common/fileurl.h"
 #include "common/qthelper.h"
 
 #include <QFileInfo>
@@ -10,7 +11,6 @@
 
 namespace {
 const QString tavroScheme = QStringLiteral("tavro://");
-const QString fileScheme = QStringLiteral("file://");
 const QString saveUrlKey = QStringLiteral("&saveurl=");
 
 // The scheme an address begins with, in lower case ("ftp" of
@@ -86,8 +86,18 @@ UrlDocumentArgs UrlDocumentArgs::ParseArgument(const QString& given)
     }
 
     result.kind = Kind::LocalFile;
-    if (arg.startsWith(fileScheme, Qt::CaseInsensitive)) {
-        result.localPath = DecodePath(arg.mid(fileScheme.size()));
+    if (FileUrl::IsFileUrl(arg)) {
+        const QUrl url(arg, QUrl::TolerantMode);
+        const QString machine = FileUrl::OtherMachine(url);
+        result.localPath = url.path(QUrl::FullyDecoded);
+        if (!url.isValid() || !machine.isEmpty() || result.localPath.isEmpty()) {
+            result.kind = Kind::Unsupported;
+            result.localPath.clear();
+            result.problem = !url.isValid()     ? QStringLiteral("文件地址无效")
+                             : machine.isEmpty() ? QStringLiteral("文件地址中没有路径")
+                                                 : QStringLiteral("文件在其他计算机（%1）上，本机无法打开")
+                                                       .arg(AddressLimit::Quoted(machine));
+        }
     } else if (QFileInfo::exists(arg)) {
         // A plain path that names a file is taken literally: "100%.ofd" or
         // "a%20b.ofd" are ordinary file names.

@@ -5,16 +5,17 @@
 #include <QStringList>
 
 // What a document argument of the command line or of a second launch names:
-// a local path (plain, "file://" or "tavro://" + percent-encoded path) or,
-// after "tavro://", an HTTP download URL with an optional upload URL
-// ("tavro://" + download URL [+ "&saveurl=" + upload URL]). Only http and
-// https addresses are taken; any other address after "tavro://" is refused.
+// a local path (plain, a "file:" URL of this machine, or "tavro://" +
+// percent-encoded path) or, after "tavro://", an HTTP download URL with an
+// optional upload URL ("tavro://" + download URL [+ "&saveurl=" + upload
+// URL]). Only http and https addresses are taken; any other address after
+// "tavro://" is refused, and so is a "file:" URL of another machine.
 class UrlDocumentArgs
 {
 public:
     // Unsupported: a "tavro://" argument that names an address other than
-    // http or https (to download from or to upload to), or one too long;
-    // problem says why.
+    // http or https (to download from or to upload to), or one too long, or
+    // a "file:" URL that names no file of this machine; problem says why.
     enum class Kind { None, LocalFile, Download, Unsupported };
 
     // The second element of the process arguments; None when it is missing

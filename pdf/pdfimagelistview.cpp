@@ -128,6 +128,13 @@ void PdfImageListView::setPageScale(double scale)
     // (a scroll bar that comes or goes changes the view's middle too).
     doItemsLayout();
     updateGeometries();
+    // The point at the middle lies on another page than the one read (the
+    // middle of many pages shown small): keeping it would take the reader
+    // there. The page read is shown from its top, as a jump shows it.
+    if (reading >= 0 && row.row() != reading) {
+        setCusScrollTo(model()->index(reading, 0), PositionAtTop);
+        return;
+    }
     const QPointF now = pageOrigin(row) + onPage * pages->getPdfScaled();
     const QPoint shift = (now - viewport()->rect().center()).toPoint();
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() + shift.x());

@@ -39,7 +39,8 @@ public:
     void setCusScrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible);
     // Gives the pages that scale (the delegate clamps it) and scrolls so
     // that the point of the page under the middle of the view stays there;
-    // the page being read stays the one being read.
+    // the page being read stays the one being read, and is shown from its
+    // top when the middle of the view lay on another page.
     void setPageScale(double scale);
     // The page being read (0-based row; -1 without a page in view): the
     // page a jump or zoom left the reader on while the view has not

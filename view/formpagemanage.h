@@ -262,7 +262,8 @@ public:
     // the mouse mode of commands 1, 2 and 25.
     bool IsAdjustPageIndex(QSharedPointer<MainToolbarAction> action);
     // A zoom or turn in continuous mode: the view stays where it was read,
-    // not at the current page's top.
+    // not at the current page's top (unless the viewport's middle lay on
+    // another page than the one read).
     bool KeepsReadingPosition(int type) const;
     // Where the reader is: the current page and the share of its height at
     // the viewport's middle line (0 to 1).
@@ -271,6 +272,10 @@ public:
         double share = 0;
         // The share of its width at the viewport's middle, across.
         double across = 0.5;
+        // The middle line lies on the page; otherwise it lies on another
+        // one (many pages in view at a small rate, the last page read below
+        // the middle) or between two.
+        bool atMiddle = false;
     };
     ReadingPlace GetReadingPlace() const;
     // Brings the page back with that share of it at the viewport's middle

@@ -149,9 +149,13 @@ void FormPageManage::DealAction(QSharedPointer<MainToolbarAction> action)
         // A zoom or turn of the continuous strip has kept the point at the
         // viewport's middle, and the page read is still the reader's where
         // others come into view whole beside it; anything else brings the
-        // place back.
+        // place back. A point kept on another page than the one read (the
+        // middle of many pages shown small) would take the reader there:
+        // the page read is shown from its top instead, as a jump shows it.
         if (!KeepsReadingPosition(action->type))
             ShowReadingPlace(place);
+        else if (place.index >= 0 && !place.atMiddle)
+            MoveToPage(place.index, true);
         else if (place.index >= 0)
             NotePlacedPage(place.index);
     }

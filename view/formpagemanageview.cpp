@@ -254,6 +254,7 @@ FormPageManage::ReadingPlace FormPageManage::GetReadingPlace() const
         const QRect view = GetViewPort();
         const int middle = (view.top() + view.bottom()) / 2;
         place.share = qBound(0.0, double(middle - page->y()) / page->height(), 1.0);
+        place.atMiddle = middle >= page->y() && middle < page->y() + page->height();
         const double centre = HorizontalBar()->value() + ui->scrollArea->viewport()->width() / 2.0;
         place.across = qBound(0.0, (centre - page->x()) / page->width(), 1.0);
     }

@@ -1,5 +1,6 @@
 #include "ofd/model/ofdaction.h"
 #include "common/addresslimit.h"
+#include "common/fileurl.h"
 #include "common/logcategories.h"
 
 #include "ofd/model/ofdactioncallback.h"
@@ -177,9 +178,9 @@ OfdLinkTarget OfdLinkTarget::Judge(const QString& text, const QString& folder)
         return target;
     }
     if (scheme == QLatin1String("file")) {
-        // "localhost" is this machine; a file of any other is none of its.
-        const QString host = url.host(QUrl::FullyDecoded);
-        if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+        // A file of another machine is none of this one's.
+        const QString host = FileUrl::OtherMachine(url);
+        if (!host.isEmpty())
             return refused(target, QStringLiteral("链接指向其他计算机（%1）上的文件").arg(AddressLimit::Quoted(host)),
                            "a file of another machine");
     } else if (!scheme.isEmpty()) {

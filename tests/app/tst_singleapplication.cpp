@@ -270,6 +270,11 @@ void TestSingleApplication::secondLaunchHandsOverAndExits_data()
     QTest::newRow("URL as given")
         << QStringList{"tavro://http://host/a.ofd&saveurl=http://host/up"}
         << QStringList{QStringLiteral("tavro://http://host/a.ofd&saveurl=http://host/up")};
+    QTest::newRow("file URLs with a path from the root as given")
+        << QStringList{"file:/srv/a.ofd", "file://localhost/srv/a.ofd", "file://server/srv/a.ofd"}
+        << QStringList{"file:/srv/a.ofd", "file://localhost/srv/a.ofd", "file://server/srv/a.ofd"};
+    QTest::newRow("file URL with a relative path made absolute")
+        << QStringList{"file:sub/a%20b.ofd"} << QStringList{QStringLiteral("file://%1/sub/a%20b.ofd")};
 }
 
 void TestSingleApplication::secondLaunchHandsOverAndExits()

@@ -52,6 +52,16 @@ void TestUrlDocumentArgs::parsing_data()
     QTest::newRow("stray percent sign") << "file:///nowhere/100%.ofd" << Kind::LocalFile << false << "/nowhere/100%.ofd" << none << none;
     QTest::newRow("escaped hash and question mark")
         << "file:///nowhere/a%23b%3F.ofd" << Kind::LocalFile << false << "/nowhere/a#b?.ofd" << none << none;
+    QTest::newRow("file URL naming localhost")
+        << "file://localhost/nowhere/a.ofd" << Kind::LocalFile << false << "/nowhere/a.ofd" << none << none;
+    QTest::newRow("localhost in capitals")
+        << "FILE://LOCALHOST/nowhere/a.ofd" << Kind::LocalFile << false << "/nowhere/a.ofd" << none << none;
+    QTest::newRow("file URL with one slash")
+        << "file:/nowhere/%E6%96%87.ofd" << Kind::LocalFile << false << "/nowhere/文.ofd" << none << none;
+    QTest::newRow("file URL with a relative path")
+        << "file:sub/a%20b.ofd" << Kind::LocalFile << false << "sub/a b.ofd" << none << none;
+    QTest::newRow("query and fragment are no part of the path")
+        << "file:///nowhere/a.ofd?x=1#top" << Kind::LocalFile << false << "/nowhere/a.ofd" << none << none;
 
     QTest::newRow("download with upload")
         << "tavro://http://127.0.0.1:8080/doc/a.ofd&saveurl=http://127.0.0.1:8080/up" << Kind::Download << true << none
@@ -113,11 +123,16 @@ void TestUrlDocumentArgs::addressesOtherThanWebAreRefused_data()
         << "tavro:///nowhere/a.ofd&saveurl=file:///tmp/x.ofd" << upload;
     const QString longAddress = QStringLiteral("tavro://http://a.example/") + QString(AddressLimit::MaxLength, 'a');
     QTest::newRow("too long") << longAddress << AddressLimit::TooLongText(longAddress.size());
+    QTest::newRow("file of another machine")
+        << "file://server/share/a.ofd" << QStringLiteral("文件在其他计算机（server）上，本机无法打开");
+    QTest::newRow("file URL without a path") << "file://localhost" << QStringLiteral("文件地址中没有路径");
+    QTest::newRow("file URL that is no URL") << "file://[::1/a.ofd" << QStringLiteral("文件地址无效");
 }
 
 // Only http and https addresses are taken after "tavro://", to download
-// from and to upload to; the rest is refused as it comes, never read as a
-// path under the working folder, and leaves no record.
+// from and to upload to, and "file:" URLs only of this machine; the rest is
+// refused as it comes, never read as a path under the working folder, and
+// leaves no record.
 void TestUrlDocumentArgs::addressesOtherThanWebAreRefused()
 {
     QFETCH(QString, argument);

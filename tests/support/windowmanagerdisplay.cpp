@@ -227,7 +227,8 @@ QVector<quint32> WindowManagerDisplay::Property(quint32 window, const QByteArray
     return items;
 }
 
-void WindowManagerDisplay::AskToMinimise(quint32 window) const
+void WindowManagerDisplay::AskWindowManager(quint32 window, const QByteArray& request,
+                                            std::initializer_list<quint32> data) const
 {
     if (connection == nullptr)
         return;
@@ -235,12 +236,25 @@ void WindowManagerDisplay::AskToMinimise(quint32 window) const
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
-    message.type = Atom(connection, "WM_CHANGE_STATE");
-    message.data.data32[0] = 3; // IconicState
+    message.type = Atom(connection, request);
+    int i = 0;
+    for (quint32 item : data)
+        message.data.data32[i++] = item;
     xcb_send_event(connection, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
+}
+
+void WindowManagerDisplay::AskToMinimise(quint32 window) const
+{
+    AskWindowManager(window, "WM_CHANGE_STATE", {3}); // IconicState
+}
+
+void WindowManagerDisplay::AskToActivate(quint32 window) const
+{
+    // From a pager, the user's own choice, at the current time.
+    AskWindowManager(window, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME});
 }
 
 void WindowManagerDisplay::Click(const QPoint& global) const
@@ -253,6 +267,34 @@ void WindowManagerDisplay::Click(const QPoint& global) const
     xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     // Once the server answers, it has taken the input in.
     free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+bool WindowManagerDisplay::PressKey(quint32 keysym) const
+{
+    if (connection == nullptr)
+        return false;
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const int first = setup->min_keycode;
+    const int count = setup->max_keycode - first + 1;
+    xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
+        connection, xcb_get_keyboard_mapping(connection, xcb_keycode_t(first), quint8(count)), nullptr);
+    if (mapping == nullptr)
+        return false;
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping);
+    const int perCode = mapping->keysyms_per_keycode;
+    int code = 0;
+    for (int i = 0; i < count && code == 0; ++i) {
+        // The key's own symbol, without Shift.
+        if (perCode > 0 && symbols[i * perCode] == keysym)
+            code = first + i;
+    }
+    free(mapping);
+    if (code == 0)
+        return false;
+    xcb_test_fake_input(connection, XCB_KEY_PRESS, quint8(code), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(connection, XCB_KEY_RELEASE, quint8(code), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    return true;
 }
 
 xcb_connection_t* WindowManagerDisplay::Connection() const

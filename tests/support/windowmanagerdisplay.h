@@ -8,6 +8,8 @@
 #include <QVector>
 #include <QtTest>
 
+#include <initializer_list>
+
 #include <sys/types.h>
 
 struct xcb_connection_t;
@@ -48,11 +50,19 @@ public:
     // Asks the window manager to minimise the window, as a task bar or the
     // window manager's own menu does.
     void AskToMinimise(quint32 window) const;
+    // Asks the window manager to bring the window forward with the
+    // keyboard, as a task bar or the window switcher does.
+    void AskToActivate(quint32 window) const;
     // A left click at that point of the screen by the server's own pointer,
     // as the user's mouse gives it: the server has queued its events for
     // the window under the point when this returns, whatever that
     // window's program is busy with.
     void Click(const QPoint& global) const;
+    // A press and release of the key that gives this X keysym (XK_End is
+    // 0xff57) by the server's own keyboard, as the user types it: it goes
+    // to the window that has the keyboard as the server sees it. False when
+    // no key of the keyboard gives the keysym.
+    bool PressKey(quint32 keysym) const;
 
     // Catching the window manager while it frames a new window. A
     // reparenting manager such as openbox makes its frame at the screen's
@@ -72,6 +82,9 @@ public:
     void ResumeWindowManager();
 
 private:
+    // A client message of that type about the window, with its data, to the
+    // window manager, as a task bar sends it.
+    void AskWindowManager(quint32 window, const QByteArray& request, std::initializer_list<quint32> data) const;
     pid_t Spawn(const QByteArray& program, const QList<QByteArray>& arguments, const QByteArray& display,
                 int keepOpen = -1);
     bool WaitForWindowManager(int timeoutMs);
