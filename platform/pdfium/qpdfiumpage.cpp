@@ -86,20 +86,33 @@ QString QPdfiumPage::text(const QRectF& rect) const
 QVector<QRectF> QPdfiumPage::getTextRects(int start, int count) const
 {
     QVector<QRectF> boxes;
-    if (!isValid() || start < 0)
+    if (start < 0)
         return boxes;
+    const QVector<TextChar> chars = textChars();
+    for (int i = start; i < chars.size() && (count < 0 || boxes.size() < count); ++i)
+        boxes.append(chars.at(i).box);
+    return boxes;
+}
+
+QVector<QPdfiumPage::TextChar> QPdfiumPage::textChars() const
+{
+    QVector<TextChar> chars;
+    if (!isValid())
+        return chars;
     const QList<Poppler::TextBox*> words = d->page->textList();
-    int index = 0;
-    for (Poppler::TextBox* word : words) {
-        const int length = word->text().length();
-        for (int i = 0; i < length; ++i, ++index) {
-            if (index < start)
-                continue;
-            if (count >= 0 && boxes.size() >= count)
-                break;
-            boxes.append(word->charBoundingBox(i));
+    for (int w = 0; w < words.size(); ++w) {
+        const Poppler::TextBox* word = words.at(w);
+        // A box for each character, one beyond the basic plane included.
+        const QVector<uint> points = word->text().toUcs4();
+        for (int i = 0; i < points.size(); ++i) {
+            TextChar c;
+            c.box = word->charBoundingBox(i);
+            c.text = QString::fromUcs4(&points.at(i), 1);
+            c.word = w;
+            c.spaceAfter = i == points.size() - 1 && word->hasSpaceAfter();
+            chars.append(c);
         }
     }
     qDeleteAll(words);
-    return boxes;
+    return chars;
 }

@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class QPdfiumPageData;
@@ -46,6 +47,18 @@ public:
     // The boxes of count characters from start, in the text's reading order
     // (count -1: to the end). Blanks between words have no box.
     QVector<QRectF> getTextRects(int start = 0, int count = -1) const;
+
+    // One character of the page's text.
+    struct TextChar
+    {
+        QRectF box;
+        QString text;       // one character (two code units beyond the basic plane)
+        int word = -1;      // the word it belongs to, counted in reading order
+        bool spaceAfter = false; // the last of a word that a blank follows
+    };
+    // Every character of the page's text, in reading order, as
+    // getTextRects gives their boxes.
+    QVector<TextChar> textChars() const;
 
 private:
     QSharedPointer<QPdfiumPageData> d;
