@@ -61,14 +61,20 @@ int QPdfiumPage::turn() const
     }
 }
 
-QImage QPdfiumPage::image(qreal scale) const
+QImage QPdfiumPage::image(qreal scale, QStringList* complaints) const
 {
+    if (complaints != nullptr)
+        complaints->clear();
     if (!isValid() || !(scale > 0))
         return QImage();
     const QSizeF size = d->page->pageSizeF() * scale;
     if (size.width() * size.height() > MaxImagePixels)
         return QImage();
-    return d->page->renderToImage(72.0 * scale, 72.0 * scale);
+    LibraryComplaints heard;
+    const QImage image = d->page->renderToImage(72.0 * scale, 72.0 * scale);
+    if (complaints != nullptr)
+        *complaints = heard.messages;
+    return image;
 }
 
 QString QPdfiumPage::text() const

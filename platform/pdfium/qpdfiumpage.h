@@ -38,8 +38,11 @@ public:
     int turn() const;
     // The page rendered at scale pixels per point (1.0 is 72 dpi), white
     // behind; a null image for a scale that is not positive or an image of
-    // more than MaxImagePixels.
-    QImage image(qreal scale = 1.0) const;
+    // more than MaxImagePixels. complaints: what the library said while it
+    // drew the page, empty when it drew it whole; a page drawn with
+    // complaints lacks what could not be read (a damaged image stream
+    // draws nothing).
+    QImage image(qreal scale = 1.0, QStringList* complaints = nullptr) const;
     // The page's whole text.
     QString text() const;
     // The text of the characters whose centre lies inside rect.

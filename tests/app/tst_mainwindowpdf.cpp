@@ -54,6 +54,7 @@ private slots:
     void convertFromTheStartPage();
     void conversionShowsProgressAndCancels_data();
     void conversionShowsProgressAndCancels();
+    void damagedScanPageIsNamedBeforeTheResultShows();
 
 private:
     QString Write(const QString& name, const QByteArray& bytes);
@@ -507,6 +508,31 @@ void TestMainWindowPdf::conversionShowsProgressAndCancels()
     QCOMPARE(window->TabCount(), cancel ? 2 : 3);
     if (!cancel)
         QCOMPARE(window->GetCurOfdView()->GetTotalPageCount(), pages);
+}
+
+// A scan whose second page cannot be decoded, converted as it opens: the
+// page is named before the document shows it.
+void TestMainWindowPdf::damagedScanPageIsNamedBeforeTheResultShows()
+{
+    const QString path = Write(QStringLiteral("damaged scan.pdf"),
+                               PdfFixture::ScanPdf(3, 1, PdfFixture::Damage::UnknownMethod));
+    QVERIFY(!path.isEmpty());
+    QList<int> tabsWhenTold;
+    ViewMessage::SetHook([this, &tabsWhenTold](const QString& title, const QString& text, bool) {
+        messages << title + QLatin1Char(':') + text;
+        tabsWhenTold << window->TabCount();
+        return false;
+    });
+    ModalAnswers answers;
+    int asked = 0;
+    AnswerQuestion(answers, true, &asked);
+    QVERIFY(window->OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr));
+    QCOMPARE(asked, 1);
+    QCOMPARE(messages, QStringList{QStringLiteral("警告:以下页面已损坏，未能完整转换：第2页")});
+    QCOMPARE(tabsWhenTold, QList<int>{2});
+    QCOMPARE(window->TabCount(), 3);
+    QVERIFY(window->GetCurOfdView());
+    QCOMPARE(window->GetCurOfdView()->GetTotalPageCount(), 3);
 }
 
 QTEST_MAIN(TestMainWindowPdf)
