@@ -55,6 +55,7 @@ private slots:
     void conversionShowsProgressAndCancels_data();
     void conversionShowsProgressAndCancels();
     void damagedScanPageIsNamedBeforeTheResultShows();
+    void titleStripButtonsOnlyWhereTheyAct();
 
 private:
     QString Write(const QString& name, const QByteArray& bytes);
@@ -533,6 +534,43 @@ void TestMainWindowPdf::damagedScanPageIsNamedBeforeTheResultShows()
     QCOMPARE(window->TabCount(), 3);
     QVERIFY(window->GetCurOfdView());
     QCOMPARE(window->GetCurOfdView()->GetTotalPageCount(), 3);
+}
+
+// The title strip's print and save are greyed where they cannot act: on the
+// start page and in a PDF tab (read-only); a document tab has both, a text
+// tab saves.
+void TestMainWindowPdf::titleStripButtonsOnlyWhereTheyAct()
+{
+    const QString ofd = Write(QStringLiteral("document.ofd"), ZipBuilder::ZipMap(OfdFixture::Package({QStringLiteral("<ofd:Content/>")})));
+    QPushButton* print = window->findChild<QPushButton*>(QStringLiteral("btnFilePrint"));
+    QPushButton* save = window->findChild<QPushButton*>(QStringLiteral("btnFileSave"));
+    QVERIFY(print && save);
+    QTabWidget* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    const auto enabled = [&] { return QPair<bool, bool>(print->isEnabled(), save->isEnabled()); };
+    using Enabled = QPair<bool, bool>;
+    QCOMPARE(enabled(), Enabled(false, false));
+    QVERIFY(window->OpenOfdFile(textPdf, QByteArray(), OfdFileType_Ofd, nullptr));
+    QVERIFY(window->GetCurPdfView());
+    QCOMPARE(enabled(), Enabled(false, false));
+    QVERIFY(window->OpenOfdFile(ofd, QByteArray(), OfdFileType_Ofd, nullptr));
+    QVERIFY(window->GetCurOfdView());
+    QCOMPARE(enabled(), Enabled(true, true));
+    tabs->setCurrentIndex(1);
+    QVERIFY(window->GetCurPdfView());
+    QCOMPARE(enabled(), Enabled(false, false));
+    // Clicked all the same, nothing happens.
+    ModalAnswers answers;
+    QTest::mouseClick(print, Qt::LeftButton);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(answers.dialogCount, 0);
+    QVERIFY(messages.isEmpty());
+    tabs->setCurrentIndex(2);
+    QCOMPARE(enabled(), Enabled(true, true));
+    window->ShowOfdText(QStringLiteral("text"), QList<QString>{QStringLiteral("Page one")}, window->GetCurOfdView());
+    QVERIFY(window->GetCurTextView());
+    QCOMPARE(enabled(), Enabled(false, true));
+    window->ShowFirstView();
+    QCOMPARE(enabled(), Enabled(false, false));
 }
 
 QTEST_MAIN(TestMainWindowPdf)
