@@ -15,15 +15,14 @@
 #include "view/viewmessage.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <QScrollBar>
-#include <QPointer>
 #include <QSpacerItem>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -109,7 +108,11 @@ bool QueueTakesJobs(const QString& printer)
 QPrinter::ColorMode QueueColourMode(const QString& printer)
 {
     QString mode;
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.toLocal8Bit().constData(), nullptr);
+    // "queue/instance" names an instance of the queue with defaults of its own.
+    const QByteArray queue = printer.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+    const QByteArray instance = printer.section(QLatin1Char('/'), 1).toLocal8Bit();
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
+                                         instance.isEmpty() ? nullptr : instance.constData());
     if (dest != nullptr) {
         mode = QString::fromLatin1(cupsGetOption("print-color-mode", dest->num_options, dest->options));
         cupsFreeDests(1, dest);
@@ -134,7 +137,9 @@ int SubmitJob(const QString& printer, const QString& file, const QString& title,
         count = cupsAddOption("copies", QByteArray::number(copies).constData(), count, &options);
         count = cupsAddOption("Collate", collate ? "True" : "False", count, &options);
     }
-    const int job = cupsPrintFile(printer.toLocal8Bit().constData(), QFile::encodeName(file).constData(),
+    // The queue itself: an instance is only a set of defaults.
+    const int job = cupsPrintFile(printer.section(QLatin1Char('/'), 0, 0).toLocal8Bit().constData(),
+                                  QFile::encodeName(file).constData(),
                                   title.toLocal8Bit().constData(), count, options);
     cupsFreeOptions(count, options);
     return job;
