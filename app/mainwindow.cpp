@@ -103,60 +103,10 @@ public:
         if (!dialog)
             return;
         dialog.reset();
-        DropStaleInput();
+        WorkProgressDialog::DropStaleInput();
     }
 
 private:
-    // Drops the user's input to the windows there were when it began: a
-    // window that opens meanwhile (a message the window had waiting) takes
-    // its own.
-    class InputDrop : public QObject
-    {
-    public:
-        InputDrop()
-        {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                windows << window;
-        }
-
-    protected:
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (!watched->isWidgetType() || !windows.contains(static_cast<QWidget*>(watched)->window()))
-                return QObject::eventFilter(watched, event);
-            switch (event->type()) {
-            case QEvent::ShortcutOverride:
-                // Taken by the widget, so no shortcut acts; its key then
-                // comes here.
-                event->accept();
-                return true;
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::Wheel:
-            case QEvent::KeyPress:
-            case QEvent::ContextMenu:
-            case QEvent::TouchBegin:
-                return true;
-            default:
-                return QObject::eventFilter(watched, event);
-            }
-        }
-
-    private:
-        QList<QPointer<QWidget> > windows;
-    };
-
-    static void DropStaleInput()
-    {
-        // Files handed over meanwhile wait.
-        const LongWork draining;
-        InputDrop drop;
-        qApp->installEventFilter(&drop);
-        // Everything the window system holds now is taken in.
-        QGuiApplication::sync();
-        qApp->removeEventFilter(&drop);
-    }
-
     std::unique_ptr<WorkProgressDialog> dialog;
 };
 

@@ -180,6 +180,8 @@ public:
     void UpdateFormView();
     void ShowFromView(FormOfdView* view);
     void EnableOfdView(bool enable);
+    // Greys the title strip's buttons that cannot act in the current tab.
+    void EnableTitleStrip();
     void SetZoomBtn(FormOfdView* view);
     void SetPageShow(FormOfdView* view);
     void DealBtnClick(QPushButton* button);

@@ -185,6 +185,7 @@ void MainWindow::UpdateFormView()
 void MainWindow::EnableOfdView(bool)
 {
     // The current tab decides, whatever the caller asked.
+    EnableTitleStrip();
     if (PdfReadWidget* pdf = GetCurPdfView()) {
         EnablePdfView(pdf);
         return;
@@ -201,6 +202,16 @@ void MainWindow::EnableOfdView(bool)
     }
     SetPageField(PageCode(view->GetCurShowPageIndex(), view->GetTotalPageCount()));
     ui->lineEditScale->setText(view->GetOfdViewStatus()->GetPageViewRateText());
+}
+
+void MainWindow::EnableTitleStrip()
+{
+    // A button that cannot act in the current tab is greyed there: a
+    // document tab prints and saves, a text tab saves, the start page and
+    // a PDF tab (read-only) do neither.
+    FormOfdView* view = GetCurOfdView();
+    ui->btnFilePrint->setEnabled(view != nullptr);
+    ui->btnFileSave->setEnabled(view != nullptr || GetCurTextView() != nullptr);
 }
 
 void MainWindow::SetPageField(const QString& text)

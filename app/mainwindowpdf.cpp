@@ -87,9 +87,10 @@ bool MainWindow::OpenConvertedPdf(Pdf2ofd& converter)
         ReportOpenFailure(converter.getOfdFileName(), QStringLiteral("PDF转换为OFD失败"));
         return false;
     }
-    // Pages lost are named before the document shows them blank.
-    if (!converter.LostPages().isEmpty())
-        ViewMessage::Information(QStringLiteral("警告"), Pdf2ofd::LostPagesNote(converter.LostPages()));
+    // Pages lost or damaged are named before the document shows them blank.
+    const QString lost = Pdf2ofd::LostPagesNote(converter.LostPages(), converter.DamagedPages());
+    if (!lost.isEmpty())
+        ViewMessage::Information(QStringLiteral("警告"), lost);
     // The document made is in no file of the user's until it is saved.
     return OpenOfdFileInner(converter.getOfdFileName(), package, OfdFileType_Ofd, nullptr, DocumentOrigin::Made);
 }

@@ -10,10 +10,13 @@
 // per file and resolution:
 //   <file> TAB <pages> TAB <dpi> TAB <open ms> TAB <ours ms> TAB
 //   <pdftoppm ms> TAB <ratio> TAB <differ> TAB <convert ms> TAB <peak RSS KB>
+//   TAB <lines ms>
 // the run times being the medians of the rounds, the ratio ours over
-// pdftoppm's, and differ the largest mean difference of a page's pixels
-// from pdftoppm's (0 to 255 per channel; "size" when a page's size
-// differs). Then
+// pdftoppm's, differ the largest mean difference of a page's pixels from
+// pdftoppm's (0 to 255 per channel; "size" when a page's size differs),
+// and lines the time the text tool takes to make the text lines of every
+// page (their characters read and grouped), as it does when the pointer
+// enters a page. Then
 //   files F, median ratio M, worst ratio W, load L1 -> L2
 // with the one-minute load average before and after. --make-pages N first
 // writes an N-page text PDF (12 lines a page) and measures it with the
@@ -153,6 +156,25 @@ double ConvertMs(const QString& path, double dpi)
     return package.isEmpty() ? -1 : ms;
 }
 
+// The text lines of every page made, as the text tool makes them.
+double LinesMs(const QString& path)
+{
+    QPdfium pdf;
+    if (pdf.loadFile(path, QString()) != QPdfium::Success)
+        return -1;
+    QElapsedTimer clock;
+    clock.start();
+    int lines = 0;
+    for (int i = 0; i < pdf.pageCount(); ++i) {
+        QVector<QRectF> boxes;
+        for (const QPdfiumPage::TextChar& c : pdf.page(i).textChars())
+            boxes.append(c.box);
+        lines += PdfImageListView::BuildLines(boxes).size();
+    }
+    const double ms = clock.nsecsElapsed() / 1e6;
+    return lines >= 0 ? ms : -1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -247,7 +269,7 @@ int main(int argc, char* argv[])
             out << file << '\t' << pages << '\t' << dpi << '\t' << Ms(open) << '\t' << Ms(Median(ours)) << '\t'
                 << Ms(Median(theirs)) << '\t' << QString::number(ratio, 'f', 2) << '\t'
                 << (difference < 0 ? QStringLiteral("size") : QString::number(difference, 'f', 2)) << '\t'
-                << Ms(convert) << '\t' << PeakRssKb() << '\n';
+                << Ms(convert) << '\t' << PeakRssKb() << '\t' << Ms(LinesMs(file)) << '\n';
             out.flush();
             ratios << ratio;
         }

@@ -3,9 +3,11 @@
 #include "common/logcategories.h"
 #include "common/qthelper.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDebug>
 #include <QEvent>
+#include <QList>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
@@ -47,6 +49,42 @@ protected:
         }
         return QObject::eventFilter(watched, event);
     }
+};
+// Drops the user's input to the windows there were when it began.
+class InputDrop : public QObject
+{
+public:
+    InputDrop()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            windows << window;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType() || !windows.contains(static_cast<QWidget*>(watched)->window()))
+            return QObject::eventFilter(watched, event);
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // Taken by the widget, so no shortcut acts; its key then
+            // comes here.
+            event->accept();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+            return true;
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+
+private:
+    QList<QPointer<QWidget> > windows;
 };
 } // namespace
 
@@ -128,6 +166,26 @@ bool WorkProgressDialog::Step(int done, int count)
         stopped = true;
     }
     return !stopped;
+}
+
+bool WorkProgressDialog::CancelledAtTheEnd()
+{
+    if (dialog.isNull())
+        return false;
+    // The window the dialog holds off takes none of it.
+    QGuiApplication::sync();
+    return !dialog.isNull() && dialog->wasCanceled();
+}
+
+void WorkProgressDialog::DropStaleInput()
+{
+    // Files handed over meanwhile wait.
+    const LongWork draining;
+    InputDrop drop;
+    qApp->installEventFilter(&drop);
+    // Everything the window system holds now is taken in.
+    QGuiApplication::sync();
+    qApp->removeEventFilter(&drop);
 }
 
 void WorkProgressDialog::SetFrame(QProgressDialog* dialog, Qt::WindowFlags extra)

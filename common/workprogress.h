@@ -60,6 +60,17 @@ public:
     void Finish() override;
     // Cancelled by the user, or the owner went.
     bool Stopped() const { return stopped; }
+    // Once the work is through, before Finish: takes in what the window
+    // system holds for the dialog, shown, and tells whether the user
+    // cancelled meanwhile (too late for the work to stop). Without a
+    // dialog shown nothing is taken in and the answer is no.
+    bool CancelledAtTheEnd();
+
+    // Takes in the user's input the window system holds for the windows
+    // there are now (given while the GUI thread was busy) and drops it: it
+    // would land on whatever came under the pointer since. A window that
+    // opens later takes its own.
+    static void DropStaleInput();
 
     // How long work runs before the dialog shows (milliseconds); 0 shows it
     // at the first step after the first.

@@ -78,11 +78,12 @@ bool Pdf2ofd::IsPdfHaveText(const QString& path)
 QByteArray Pdf2ofd::Pdf2Ofd(WorkProgress* progress)
 {
     lostPages.clear();
+    damagedPages.clear();
     const QString name = document->filename();
     if (name.isEmpty())
         return QByteArray();
     ofdFileName = OfdFileNameFor(name);
-    return ConvertDocument(*document, dpi, progress, &lostPages);
+    return ConvertDocument(*document, dpi, progress, &lostPages, &damagedPages);
 }
 
 QString Pdf2ofd::getPdfFileName() const
@@ -133,17 +134,23 @@ QString Pdf2ofd::ProgressLabel()
     return QStringLiteral("正在将PDF转换为OFD……");
 }
 
-QString Pdf2ofd::LostPagesNote(const QList<int>& lost)
+QString Pdf2ofd::LostPagesNote(const QList<int>& lost, const QList<int>& damaged)
 {
-    if (lost.isEmpty())
-        return QString();
-    return QStringLiteral("以下页面未能转换，为空白页：第%1页").arg(QtHelper::PageNumberList(lost));
+    QStringList notes;
+    if (!lost.isEmpty())
+        notes << QStringLiteral("以下页面未能转换，为空白页：第%1页").arg(QtHelper::PageNumberList(lost));
+    if (!damaged.isEmpty())
+        notes << QStringLiteral("以下页面已损坏，未能完整转换：第%1页").arg(QtHelper::PageNumberList(damaged));
+    return notes.join(QLatin1Char('\n'));
 }
 
-QByteArray Pdf2ofd::ConvertDocument(const QPdfium& pdf, int dpi, WorkProgress* progress, QList<int>* lost)
+QByteArray Pdf2ofd::ConvertDocument(const QPdfium& pdf, int dpi, WorkProgress* progress, QList<int>* lost,
+                                    QList<int>* damaged)
 {
     if (lost != nullptr)
         lost->clear();
+    if (damaged != nullptr)
+        damaged->clear();
     const int count = pdf.pageCount();
     if (count <= 0)
         return QByteArray();
@@ -158,6 +165,7 @@ QByteArray Pdf2ofd::ConvertDocument(const QPdfium& pdf, int dpi, WorkProgress* p
     QList<QFuture<QByteArray>> encoded;
     QList<QSharedPointer<OfdCreatorImageParam>> images;
     QList<int> failed;
+    QList<int> incomplete;
     QElapsedTimer clock;
     clock.start();
     qint64 renderNs = 0;
@@ -178,12 +186,19 @@ QByteArray Pdf2ofd::ConvertDocument(const QPdfium& pdf, int dpi, WorkProgress* p
         const qint64 renderStart = clock.nsecsElapsed();
         const QSizeF points(page.width(), page.height());
         const double scale = ImageScale(points, dpi);
-        const QImage image = page.image(scale);
+        QStringList complaints;
+        const QImage image = page.image(scale, &complaints);
         renderNs += clock.nsecsElapsed() - renderStart;
         if (image.isNull()) {
             qCWarning(lcPdf) << "PDF page did not render; its OFD page has no image:" << i + 1;
             failed.append(i);
         } else {
+            // A damaged image stream draws nothing, without failing the page.
+            if (!complaints.isEmpty()) {
+                qCWarning(lcPdf) << "PDF page rendered with parts that could not be read:" << i + 1
+                                 << complaints.first();
+                incomplete.append(i);
+            }
             if (scale < dpi / 72.0)
                 qCDebug(lcPdf) << "PDF page" << i + 1 << "of" << points << "pt converted at" << 72 * scale << "dpi";
             QSharedPointer<OfdCreatorImageParam> imageParam(new OfdCreatorImageParam);
@@ -204,6 +219,8 @@ QByteArray Pdf2ofd::ConvertDocument(const QPdfium& pdf, int dpi, WorkProgress* p
     const qint64 imagesNs = clock.nsecsElapsed();
     if (lost != nullptr)
         *lost = failed;
+    if (damaged != nullptr)
+        *damaged = incomplete;
     // Blank pages only: nothing of the PDF came over.
     if (failed.size() == count)
         return QByteArray();

@@ -37,11 +37,15 @@ public:
     bool IsPdfHaveText(const QString& path);
     // The package of the loaded document; empty when nothing is loaded, the
     // package could not be built or the progress stopped the work. Sets the
-    // output name and the lost pages.
+    // output name and the lost and damaged pages.
     QByteArray Pdf2Ofd(WorkProgress* progress = nullptr);
     // The pages (0-based) of the last conversion that did not render and
     // are blank in its package.
     QList<int> LostPages() const { return lostPages; }
+    // The pages (0-based) of the last conversion that rendered with parts
+    // the library could not read (a damaged image stream): what it drew of
+    // them is in the package.
+    QList<int> DamagedPages() const { return damagedPages; }
     // The output name of the last conversion: the PDF's path with ".pdf"
     // turned into ".ofd".
     QString getOfdFileName() const { return ofdFileName; }
@@ -67,16 +71,18 @@ public:
     // when no page rendered, when the package could not be built, or when
     // the progress stopped the work (the document is not touched once it
     // has). A page that does not render stays a blank page of its size and
-    // is listed in lost. Told before each page (progress null: the event
-    // loop gets a turn without user input after each page, under the wait
-    // cursor).
+    // is listed in lost; one that renders with parts the library could not
+    // read is listed in damaged. Told before each page (progress null: the
+    // event loop gets a turn without user input after each page, under the
+    // wait cursor).
     static QByteArray ConvertDocument(const QPdfium& document, int dpi, WorkProgress* progress = nullptr,
-                                      QList<int>* lost = nullptr);
+                                      QList<int>* lost = nullptr, QList<int>* damaged = nullptr);
     // The title and label of a conversion's progress dialog.
     static QString ProgressTitle();
     static QString ProgressLabel();
-    // What the user is told of pages that did not convert; empty for none.
-    static QString LostPagesNote(const QList<int>& lost);
+    // What the user is told of pages that did not convert, or not whole;
+    // empty for none.
+    static QString LostPagesNote(const QList<int>& lost, const QList<int>& damaged = QList<int>());
 
 private:
     Q_DISABLE_COPY(Pdf2ofd)
@@ -84,6 +90,7 @@ private:
     QString ofdFileName;
     QString loadProblem;
     QList<int> lostPages;
+    QList<int> damagedPages;
     int dpi;
 };
 

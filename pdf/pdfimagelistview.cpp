@@ -11,6 +11,8 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
 PdfImageListView::PdfImageListView(QWidget* parent)
     : QListView(parent)
@@ -31,6 +33,7 @@ void PdfImageListView::setPdf(QPdfium* pdf)
 {
     document = pdf;
     lines.clear();
+    lineChars.clear();
     linePage = -1;
     upright = QTransform();
 }
@@ -211,56 +214,156 @@ void PdfImageListView::mouseReleaseEvent(QMouseEvent* event)
     QListView::mouseReleaseEvent(event);
 }
 
-QVector<QRectF> PdfImageListView::BuildTextLines(const QVector<QRectF>& chars)
+namespace {
+// Closed edges: a rectangle without width or height (a drag exactly level
+// or upright) touches what it runs along or across.
+bool Touches(const QRectF& a, const QRectF& b)
 {
-    QVector<QRectF> built;
-    if (chars.isEmpty())
-        return built;
-    qreal top = chars.first().y();
-    qreal bottom = chars.first().bottom();
-    qreal left = chars.first().x();
-    for (int i = 1; i <= chars.size(); ++i) {
-        const QRectF& previous = chars.at(i - 1);
-        const bool last = i == chars.size();
-        if (!last) {
-            const QRectF& c = chars.at(i);
-            if (!(c.y() > bottom || top > c.bottom())) {
-                bottom = qMax(bottom, c.bottom());
-                top = qMin(top, c.y());
+    return a.left() <= b.right() && a.right() >= b.left() && a.top() <= b.bottom() && a.bottom() >= b.top();
+}
+
+// The point stands in the line's band, within the height of the line's
+// characters nearest to it across.
+bool OnLineCharacters(const QRectF& line, const QVector<QRectF>& chars, const QPointF& point)
+{
+    if (point.y() < line.top() || point.y() > line.bottom())
+        return false;
+    const auto across = [&point](const QRectF& c) {
+        return qMax(qreal(0), qMax(c.left() - point.x(), point.x() - c.right()));
+    };
+    qreal nearest = -1;
+    for (const QRectF& c : chars) {
+        if (nearest < 0 || across(c) < nearest)
+            nearest = across(c);
+    }
+    for (const QRectF& c : chars) {
+        if (across(c) == nearest && point.y() >= c.top() && point.y() <= c.bottom())
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+QVector<PdfImageListView::TextLine> PdfImageListView::BuildLines(const QVector<QRectF>& chars)
+{
+    // A page draws its characters in any order (a form fills its fields
+    // after its labels, jumping back left): lines are made of where the
+    // characters stand. Taken from left to right, each character joins the
+    // line it continues, the one it overlaps most in height, else it
+    // begins one.
+    QVector<int> order;
+    order.reserve(chars.size());
+    for (int i = 0; i < chars.size(); ++i) {
+        const QRectF& c = chars.at(i);
+        if (std::isfinite(c.x()) && std::isfinite(c.y()) && std::isfinite(c.width()) && std::isfinite(c.height()))
+            order.append(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&chars](int a, int b) {
+        const QRectF ca = chars.at(a).normalized();
+        const QRectF cb = chars.at(b).normalized();
+        return ca.x() != cb.x() ? ca.x() < cb.x() : ca.y() < cb.y();
+    });
+    QVector<TextLine> built;
+    for (int index : order) {
+        const QRectF c = chars.at(index).normalized();
+        int best = -1;
+        qreal bestOverlap = 0;
+        for (int i = 0; i < built.size(); ++i) {
+            const QRectF& line = built.at(i).box;
+            // Side by side for the most part of the smaller one's height:
+            // rows of a form set close, whose boxes overlap at their edges,
+            // stay apart.
+            const qreal overlap = qMin(line.bottom(), c.bottom()) - qMax(line.top(), c.top());
+            const qreal size = qMin(line.height(), c.height());
+            if (overlap < MinLineOverlap * size)
                 continue;
+            // Next along the line: not set back over its end further than a
+            // tight pair of characters is (a character stacked below
+            // another begins a line of its own), nor a column away.
+            if (c.left() < line.right() - MaxSetBack * size || c.left() > line.right() + MaxLineGap * size)
+                continue;
+            if (best < 0 || overlap > bestOverlap) {
+                best = i;
+                bestOverlap = overlap;
             }
         }
-        built.append(QRectF(left, top, previous.right() - left, bottom - top));
-        if (!last) {
-            top = chars.at(i).y();
-            bottom = chars.at(i).bottom();
-            left = chars.at(i).x();
+        if (best < 0) {
+            built.append(TextLine{c, {c}, {index}});
+        } else {
+            built[best].box = built.at(best).box.united(c);
+            built[best].chars.append(c);
+            built[best].indices.append(index);
         }
     }
-    std::stable_sort(built.begin(), built.end(), [](const QRectF& a, const QRectF& b) { return a.y() < b.y(); });
+    std::stable_sort(built.begin(), built.end(), [](const TextLine& a, const TextLine& b) {
+        return a.box.y() != b.box.y() ? a.box.y() < b.box.y() : a.box.x() < b.box.x();
+    });
     return built;
+}
+
+QVector<QRectF> PdfImageListView::BuildTextLines(const QVector<QRectF>& chars)
+{
+    QVector<QRectF> boxes;
+    for (const TextLine& line : BuildLines(chars))
+        boxes.append(line.box);
+    return boxes;
 }
 
 QRectF PdfImageListView::SelectedLinePart(const QRectF& line, const QPointF& press, const QPointF& pointer)
 {
+    return SelectedLinePart(line, QVector<QRectF>(), press, pointer);
+}
+
+QRectF PdfImageListView::SelectedLinePart(const QRectF& line, const QVector<QRectF>& chars, const QPointF& press,
+                                          const QPointF& pointer)
+{
     const QRectF drag = QRectF(press, pointer).normalized();
-    if (drag.width() <= 0 || drag.height() <= 0 || !drag.intersects(line))
+    if (press == pointer || !Touches(drag, line))
         return QRectF();
+    // A line the drag spans from above to below is reached wherever the
+    // drag crosses it. One where the drag begins or ends is reached only
+    // when that end stands within the height of the line's character
+    // nearest to it across: a line's box reaches as far as its tallest
+    // character, over the edge of the line beside it.
+    const bool spanned = drag.top() < line.top() && line.bottom() < drag.bottom();
+    if (!spanned && !chars.isEmpty() && !OnLineCharacters(line, chars, press)
+        && !OnLineCharacters(line, chars, pointer))
+        return QRectF();
+    // The press's line from the press on, towards the pointer; the
+    // pointer's line up to the pointer, from the side facing the press;
+    // the lines between whole; on one line, between the two.
     const qreal right = line.x() + line.width();
     const qreal cx = qBound(line.x(), pointer.x(), right);
     const qreal bx = qBound(line.x(), press.x(), right);
-    const bool inPress = line.contains(press);
+    const bool pressOn = line.top() <= press.y() && press.y() <= line.bottom();
+    const bool pointerOn = line.top() <= pointer.y() && pointer.y() <= line.bottom();
     qreal start = 0;
     qreal end = 0;
     if (pointer.y() < press.y()) {
-        start = inPress ? bx : right;
-        end = line.y() <= pointer.y() ? cx : line.x();
+        start = pressOn ? bx : right;
+        end = pointerOn ? cx : line.x();
     } else {
-        start = inPress ? bx : line.x();
-        end = pointer.y() <= line.y() + line.height() ? cx : right;
+        start = pressOn ? bx : line.x();
+        end = pointerOn ? cx : right;
     }
-    const QRectF part = QRectF(start, line.y(), end - start, line.height()).normalized();
-    return part.width() > 0 ? part : QRectF();
+    QRectF part = QRectF(start, line.y(), end - start, line.height()).normalized();
+    if (!(part.width() > 0))
+        return QRectF();
+    if (chars.isEmpty())
+        return part;
+    // As tall as the characters it takes (those whose middle it holds), so
+    // that it takes none of a line beside it; without any, nothing.
+    QRectF taken;
+    for (const QRectF& c : chars) {
+        const qreal middle = c.center().x();
+        if (middle >= part.left() && middle <= part.right())
+            taken = taken.isNull() ? c : taken.united(c);
+    }
+    if (taken.isNull())
+        return QRectF();
+    part.setTop(taken.top());
+    part.setBottom(taken.bottom());
+    return part;
 }
 
 QTransform PdfImageListView::UprightFrame(int turn, const QSizeF& shown)
@@ -280,10 +383,21 @@ QTransform PdfImageListView::UprightFrame(int turn, const QSizeF& shown)
 void PdfImageListView::initTextBoundTextRect(int row)
 {
     if (row < 0) {
-        std::stable_sort(lines.begin(), lines.end(), [](const QRectF& a, const QRectF& b) { return a.y() < b.y(); });
+        QVector<int> order(lines.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return lines.at(a).y() < lines.at(b).y(); });
+        QVector<QRectF> sorted;
+        QVector<QVector<QRectF>> sortedChars;
+        for (int i : order) {
+            sorted.append(lines.at(i));
+            sortedChars.append(lineChars.value(i));
+        }
+        lines = sorted;
+        lineChars = sortedChars;
         return;
     }
     lines.clear();
+    lineChars.clear();
     upright = QTransform();
     if (document == nullptr)
         return;
@@ -294,7 +408,10 @@ void PdfImageListView::initTextBoundTextRect(int row)
     QVector<QRectF> boxes = page.getTextRects(0, -1);
     for (QRectF& box : boxes)
         box = upright.mapRect(box);
-    lines = BuildTextLines(boxes);
+    for (const TextLine& line : BuildLines(boxes)) {
+        lines.append(line.box);
+        lineChars.append(line.chars);
+    }
 }
 
 void PdfImageListView::textToolMove(const QPoint& pos)
@@ -327,7 +444,7 @@ void PdfImageListView::textToolMove(const QPoint& pos)
             over = true;
         if (!pressed || model() == nullptr)
             continue;
-        const QRectF part = SelectedLinePart(line, press, pointer);
+        const QRectF part = SelectedLinePart(line, lineChars.value(i), press, pointer);
         TextBoundSelectInfo_t info;
         info.index = i;
         if (!part.isEmpty())
@@ -339,6 +456,32 @@ void PdfImageListView::textToolMove(const QPoint& pos)
     viewport()->setCursor(over ? Qt::IBeamCursor : Qt::ArrowCursor);
 }
 
+QString PdfImageListView::LinePartText(const QVector<QPdfiumPage::TextChar>& chars, const TextLine& line,
+                                       const QRectF& part)
+{
+    QString text;
+    int previous = -1;
+    for (int k = 0; k < line.chars.size() && k < line.indices.size(); ++k) {
+        const QRectF& box = line.chars.at(k);
+        const qreal middle = box.center().x();
+        if (middle < part.left() || middle > part.right() || line.indices.at(k) >= chars.size())
+            continue;
+        const QPdfiumPage::TextChar& c = chars.at(line.indices.at(k));
+        if (previous >= 0) {
+            // Words a blank parts, or a gap (a form's fields, which the
+            // library reads as lines of their own), keep a blank between.
+            const QPdfiumPage::TextChar& before = chars.at(line.indices.at(previous));
+            const QRectF& beforeBox = line.chars.at(previous);
+            if (c.word != before.word
+                && (before.spaceAfter || box.left() - beforeBox.right() > WordGap * qMin(box.height(), beforeBox.height())))
+                text += QLatin1Char(' ');
+        }
+        text += c.text;
+        previous = k;
+    }
+    return text;
+}
+
 void PdfImageListView::onCopySelecttext()
 {
     QStringList parts;
@@ -346,13 +489,30 @@ void PdfImageListView::onCopySelecttext()
     if (pages != nullptr && document != nullptr) {
         const QMap<int, QMap<int, QRectF>>& selections = pages->selections();
         for (auto row = selections.cbegin(); row != selections.cend(); ++row) {
+            // The page's lines as the selection made them: its characters
+            // are taken line by line, not by the rectangle alone, which
+            // may reach over a line beside.
             const QPdfiumPage page = document->page(row.key());
-            for (const QRectF& part : row.value()) {
-                if (part.normalized().width() > 0)
-                    parts << page.text(part.normalized());
+            const QVector<QPdfiumPage::TextChar> chars = page.textChars();
+            const QTransform frame = UprightFrame(page.turn(), QSizeF(page.width(), page.height()));
+            QVector<QRectF> boxes;
+            boxes.reserve(chars.size());
+            for (const QPdfiumPage::TextChar& c : chars)
+                boxes.append(frame.mapRect(c.box));
+            const QVector<TextLine> rowLines = BuildLines(boxes);
+            for (auto part = row.value().cbegin(); part != row.value().cend(); ++part) {
+                const QRectF shown = part.value().normalized();
+                if (!(shown.width() > 0) || part.key() < 0 || part.key() >= rowLines.size())
+                    continue;
+                const QString text = LinePartText(chars, rowLines.at(part.key()), frame.mapRect(shown));
+                if (!text.isEmpty())
+                    parts << text;
             }
         }
     }
+    // Nothing selected: what the clipboard holds stays there.
+    if (parts.isEmpty())
+        return;
     // Linux line ends: pasted text keeps no stray carriage returns.
     QApplication::clipboard()->setText(parts.join(QLatin1Char('\n')), QClipboard::Clipboard);
 }

@@ -1,6 +1,8 @@
 #ifndef PDFIMAGELISTVIEW_H
 #define PDFIMAGELISTVIEW_H
 
+#include "platform/pdfium/qpdfiumpage.h"
+
 #include <QListView>
 #include <QPersistentModelIndex>
 #include <QPoint>
@@ -66,14 +68,42 @@ public:
     // offers it yet; the page list draws marks).
     void setSelectTextStatus(int kind);
 
-    // Text lines from character boxes in reading order: a run of
-    // consecutive characters whose vertical extents overlap is one line,
-    // from its first character's left to its last one's right; sorted by top.
+    // A text line: its box and the boxes of its characters, left to right,
+    // with their indices in the boxes it was built from.
+    struct TextLine
+    {
+        QRectF box;
+        QVector<QRectF> chars;
+        QVector<int> indices;
+    };
+    static QVector<TextLine> BuildLines(const QVector<QRectF>& chars);
+    // The boxes of BuildLines: characters side by side whose heights
+    // overlap by at least MinLineOverlap of the smaller one make one line,
+    // from its leftmost character's left to its rightmost one's right; a gap
+    // wider than MaxLineGap times the characters' height (a form's next
+    // field, another column) or a character set back over the line's end by
+    // more than MaxSetBack of it (stacked below) begins another. Sorted by
+    // top, then left.
     static QVector<QRectF> BuildTextLines(const QVector<QRectF>& chars);
+    static constexpr double MinLineOverlap = 0.5;
+    static constexpr double MaxLineGap = 1.0;
+    static constexpr double MaxSetBack = 0.5;
     // The part of a line that a drag from press to pointer selects (all on
     // the page unturned); an empty rectangle when the drag does not reach
-    // it.
+    // it. A drag exactly level or upright selects what it crosses. With
+    // the line's characters, a line the drag begins or ends in is reached
+    // only when that end stands within the height of the line's character
+    // nearest to it across, and the part is as tall as the characters whose
+    // middle it holds (empty without any).
     static QRectF SelectedLinePart(const QRectF& line, const QPointF& press, const QPointF& pointer);
+    static QRectF SelectedLinePart(const QRectF& line, const QVector<QRectF>& chars, const QPointF& press,
+                                   const QPointF& pointer);
+    // The text of the line's characters whose middle lies across the part
+    // (the line built from the boxes of these characters), left to right,
+    // words that a blank or a gap of more than WordGap of their height
+    // parts kept apart by a blank.
+    static QString LinePartText(const QVector<QPdfiumPage::TextChar>& chars, const TextLine& line, const QRectF& part);
+    static constexpr double WordGap = 0.1;
 
 signals:
     void signalCancelFullScreen();
@@ -81,6 +111,9 @@ signals:
     void signalArrowRect(QRect rect);
 
 public slots:
+    // Puts the selected text on the clipboard, the parts of each line
+    // selected in turn, a line end between; with nothing selected the
+    // clipboard keeps what it holds.
     void onCopySelecttext();
 
 protected:
@@ -104,6 +137,8 @@ private:
     QPoint lastDragPoint;
     // Text tool
     QVector<QRectF> lines;
+    // The characters of each line, left to right.
+    QVector<QVector<QRectF>> lineChars;
     int linePage = -1;
     // The shown page of linePage onto its unturned page.
     QTransform upright;

@@ -249,10 +249,11 @@ bool PdfReadWidget::Pdf2Ofd()
     const QPointer<PdfReadWidget> self(this);
     QByteArray bytes;
     QList<int> lost;
+    QList<int> damaged;
     bool stopped = false;
     {
         WorkProgressDialog progress(this, Pdf2ofd::ProgressTitle(), Pdf2ofd::ProgressLabel());
-        bytes = Pdf2ofd::ConvertDocument(*document, AppConfig::inst()->GetPdfToOfdDpi(), &progress, &lost);
+        bytes = Pdf2ofd::ConvertDocument(*document, AppConfig::inst()->GetPdfToOfdDpi(), &progress, &lost, &damaged);
         stopped = progress.Stopped();
     }
     // Cancelled: nothing written, nothing to tell.
@@ -271,13 +272,13 @@ bool PdfReadWidget::Pdf2Ofd()
         return false;
     }
     // The new file is not opened: the user is told where it went, and of
-    // any page that is blank in it.
+    // any page that is blank or damaged in it.
     const QString written = QStringLiteral("已转换为OFD文件：") + QDir::toNativeSeparators(target);
-    if (lost.isEmpty())
+    const QString note = Pdf2ofd::LostPagesNote(lost, damaged);
+    if (note.isEmpty())
         PlainText::Ask(this, QMessageBox::Information, QStringLiteral("提示"), written);
     else
-        PlainText::Ask(this, QMessageBox::Warning, QStringLiteral("警告"),
-                       written + QLatin1Char('\n') + Pdf2ofd::LostPagesNote(lost));
+        PlainText::Ask(this, QMessageBox::Warning, QStringLiteral("警告"), written + QLatin1Char('\n') + note);
     return true;
 }
 

@@ -3,7 +3,9 @@
 
 #include "common/logcategories.h"
 #include "common/qthelper.h"
+#include "common/workprogress.h"
 #include "ofd/model/ofdfilemanagebase.h"
+#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdxmlpermissions.h"
 #include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
@@ -12,14 +14,17 @@
 #include "view/pagearrangement.h"
 #include "view/viewmessage.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <QScrollBar>
 #include <QSpacerItem>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -96,12 +101,48 @@ bool QueueTakesJobs(const QString& printer)
     return takes;
 }
 
-// Qt's print engine hands the finished job to the print system as the
-// painter ends and keeps the answer to itself; the print system keeps it
-// for the thread that asked.
-bool LastJobQueued()
+// The colour a queue prints in unless told otherwise: its print-color-mode
+// (the user's own default for it first, then the queue's), else what its
+// driver says. A colour printer prints in colour, whatever the system's
+// default printer is.
+QPrinter::ColorMode QueueColourMode(const QString& printer)
 {
-    return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    QString mode;
+    // "queue/instance" names an instance of the queue with defaults of its own.
+    const QByteArray queue = printer.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+    const QByteArray instance = printer.section(QLatin1Char('/'), 1).toLocal8Bit();
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
+                                         instance.isEmpty() ? nullptr : instance.constData());
+    if (dest != nullptr) {
+        mode = QString::fromLatin1(cupsGetOption("print-color-mode", dest->num_options, dest->options));
+        cupsFreeDests(1, dest);
+    }
+    if (mode.isEmpty())
+        return QPrinterInfo::printerInfo(printer).defaultColorMode() == QPrinter::Color ? QPrinter::Color
+                                                                                      : QPrinter::GrayScale;
+    return mode.contains(QLatin1String("monochrome")) || mode.contains(QLatin1String("bi-level")) ? QPrinter::GrayScale
+                                                                                                   : QPrinter::Color;
+}
+
+// Hands the whole job in the file to the print system; the print system
+// makes the copies. The job's number, 0 when the queue did not take it.
+int SubmitJob(const QString& printer, const QString& file, const QString& title, const QString& media, int copies,
+              bool collate)
+{
+    int count = 0;
+    cups_option_t* options = nullptr;
+    if (!media.isEmpty())
+        count = cupsAddOption("media", media.toLatin1().constData(), count, &options);
+    if (copies > 1) {
+        count = cupsAddOption("copies", QByteArray::number(copies).constData(), count, &options);
+        count = cupsAddOption("Collate", collate ? "True" : "False", count, &options);
+    }
+    // The queue itself: an instance is only a set of defaults.
+    const int job = cupsPrintFile(printer.section(QLatin1Char('/'), 0, 0).toLocal8Bit().constData(),
+                                  QFile::encodeName(file).constData(),
+                                  title.toLocal8Bit().constData(), count, options);
+    cupsFreeOptions(count, options);
+    return job;
 }
 
 // A print into a file that could not be written, and why.
@@ -538,14 +579,19 @@ void FormOfdPrint::PrintOfd()
     if (copies <= 0)
         return;
     const QString refused = QStringLiteral("打印机“%1”拒绝接收打印任务，打印失败！");
-    if (outputFileName.isEmpty() && !QueueTakesJobs(chosen)) {
+    const bool toQueue = outputFileName.isEmpty();
+    if (toQueue && !QueueTakesJobs(chosen)) {
         qCWarning(lcView) << "print: the queue takes no jobs:" << chosen;
         ViewMessage::Information(QStringLiteral("错误"), refused.arg(chosen));
         return;
     }
 
     QPrinter printer(QPrinter::ScreenResolution);
-    if (outputFileName.isEmpty()) {
+    // A job for a queue is written into a file of ours and handed to the
+    // print system once it is whole: a print stopped part way sends
+    // nothing.
+    QTemporaryFile spool;
+    if (toQueue) {
         // A printer removed since the dialog listed it leaves the printer
         // as it was made, on the default printer or on none.
         printer.setPrinterName(chosen);
@@ -555,6 +601,22 @@ void FormOfdPrint::PrintOfd()
             return;
         }
         _printerName = printer.printerName();
+        // The printer made first is the default one, whose colour mode it
+        // keeps otherwise.
+        printer.setColorMode(QueueColourMode(chosen));
+        // The print system's engine with the printer's paper and margins,
+        // writing into the file (whose name must not end in ".pdf", which
+        // would change the engine).
+        // A temporary folder that is gone has no path.
+        const QString folder = QDir::tempPath();
+        spool.setFileTemplate(folder + QStringLiteral("/tavro-print-XXXXXX"));
+        if (folder.isEmpty() || !spool.open()) {
+            qCWarning(lcView) << "print: no file for the job in the temporary folder" << spool.errorString();
+            ViewMessage::Information(QStringLiteral("错误"), CannotUseText(chosen));
+            return;
+        }
+        spool.close();
+        printer.setOutputFileName(spool.fileName());
     } else {
         // The print engine opens the file itself: a pipe would block it,
         // and a device would take the job.
@@ -567,52 +629,90 @@ void FormOfdPrint::PrintOfd()
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(outputFileName);
     }
-    const QString target = outputFileName.isEmpty() ? _printerName : outputFileName;
+    const QString target = toQueue ? _printerName : outputFileName;
     // The first sheet's orientation; later sheets set theirs as they come.
+    QString title;
     for (int i = 0; i < rows.rows.size(); ++i) {
         if (pages.contains(i)) {
-            printer.setPageOrientation(PageOrientation(rows.rows.at(i).scene));
+            const QSharedPointer<OfdPageScene>& scene = rows.rows.at(i).scene;
+            printer.setPageOrientation(PageOrientation(scene));
+            const QSharedPointer<OfdFileManageBase> document = scene.isNull() ? nullptr : scene->GetFileMange();
+            if (document && document->GetFileReader())
+                title = document->GetFileReader()->GetFileShortName();
             break;
         }
     }
+    const QString media = printer.pageLayout().pageSize().key();
     QPainter painter;
     errno = 0;
     if (!painter.begin(&printer)) {
         const int error = errno;
         qCWarning(lcView) << "printer cannot start a job:" << target;
         ViewMessage::Information(QStringLiteral("错误"),
-                                 outputFileName.isEmpty()
-                                     ? CannotUseText(target)
-                                     : CannotWriteText(outputFileName, QtHelper::WriteFailureReason(outputFileName, error, true)));
+                                 toQueue ? CannotUseText(target)
+                                         : CannotWriteText(outputFileName, QtHelper::WriteFailureReason(outputFileName, error, true)));
         return;
     }
 
+    // A print system makes the copies itself; into a file they are sheets
+    // of their own.
     const bool collate = ui->checkBoxPrintByPageIndex->isChecked();
-    const int passes = collate ? copies : 1;
-    const int repeats = collate ? 1 : copies;
+    const int drawnCopies = toQueue ? 1 : copies;
+    const int passes = collate ? drawnCopies : 1;
+    const int repeats = collate ? 1 : drawnCopies;
+    const int sheets = pages.size() * drawnCopies;
+    // The event loop runs while the progress shows: the dialog may go.
+    const QPointer<FormOfdPrint> self(this);
+    WorkProgressDialog progress(this, QStringLiteral("打印"), QStringLiteral("正在打印……"));
     bool first = true;
     bool ok = true;
-    for (int pass = 0; ok && pass < passes; ++pass) {
-        for (int i = 0; ok && i < rows.rows.size(); ++i) {
+    bool stopped = false;
+    int done = 0;
+    for (int pass = 0; ok && !stopped && pass < passes; ++pass) {
+        for (int i = 0; ok && !stopped && i < rows.rows.size(); ++i) {
             if (!pages.contains(i))
                 continue;
             for (int r = 0; ok && r < repeats; ++r) {
+                if (!progress.Step(done, sheets) || self.isNull()) {
+                    stopped = true;
+                    break;
+                }
                 ok = PrintPage(printer, painter, i, first);
                 first = false;
+                ++done;
             }
         }
     }
-    // The job goes to the printer as the painter ends.
+    // The file is complete as the painter ends.
     const bool ended = painter.end();
-    if (outputFileName.isEmpty() && !LastJobQueued()) {
+    if (stopped) {
+        qCDebug(lcView) << "print: stopped after" << done << "of" << sheets << "sheets";
+        progress.Finish();
+        WorkProgressDialog::DropStaleInput();
+        // Nothing went to the printer; what was written into a file goes.
+        if (!toQueue)
+            QFile::remove(outputFileName);
+        return;
+    }
+    const bool whole = ok && ended;
+    const int job = toQueue && whole ? SubmitJob(target, spool.fileName(), title, media, copies, collate) : 0;
+    // A 取消 that came while the job went out is too late to stop it.
+    const bool tooLate = progress.CancelledAtTheEnd();
+    progress.Finish();
+    WorkProgressDialog::DropStaleInput();
+    if (toQueue && whole && job == 0) {
         qCWarning(lcView) << "print: the queue refused the job:" << target << cupsLastErrorString();
         ViewMessage::Information(QStringLiteral("错误"), refused.arg(target));
         return;
     }
-    // What went out counts against the limit, even a job cut short.
-    CountPrinted(limited, copies);
-    if (!ok || !ended)
+    // What went out counts against the limit, even a file cut short; a job
+    // not whole never leaves for the queue.
+    if (job != 0 || !toQueue)
+        CountPrinted(limited, copies);
+    if (!whole)
         ViewMessage::Information(QStringLiteral("错误"), CannotUseText(target));
+    else if (tooLate)
+        ViewMessage::Information(QStringLiteral("提示"), QStringLiteral("打印任务已发送，无法取消！"));
 }
 
 bool FormOfdPrint::PrintPage(QPrinter& printer, QPainter& painter, int position, bool first)

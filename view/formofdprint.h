@@ -62,7 +62,12 @@ public:
     // over every print of every dialog: more copies than are left print nothing
     // (the user is told how many are left). Very many copies are printed
     // only when the user agrees. A printer that cannot start the job, or
-    // whose queue refuses it, is reported.
+    // whose queue refuses it, is reported. The job is in the colour mode of
+    // the chosen queue (colour on a colour printer), each page drawn once:
+    // the print system makes the copies. A long print shows its progress
+    // with 取消, which stops it before anything reaches the printer (or
+    // says that the job has gone); input given meanwhile is never applied
+    // once the print is through.
     void PrintOfd();
     // Prints into this PDF file instead of the chosen printer (tools, and
     // tests where no print service runs); empty prints to the printer.

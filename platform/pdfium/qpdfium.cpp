@@ -8,10 +8,14 @@
 #include <poppler-qt5.h>
 
 namespace {
-// The library's complaints about a broken file are diagnostics, not output.
+thread_local LibraryComplaints* listening = nullptr;
+
+// The library's complaints about a broken file are diagnostics, not output;
+// work that asked for them hears them too.
 void LibraryMessage(const QString& message, const QVariant&)
 {
     qCDebug(lcPdf) << message;
+    LibraryComplaints::Hear(message);
 }
 
 QList<QPdfium::PdfDirectory> ToDirectory(const QVector<Poppler::OutlineItem>& items)
@@ -33,6 +37,23 @@ QList<QPdfium::PdfDirectory> ToDirectory(const QVector<Poppler::OutlineItem>& it
     return entries;
 }
 } // namespace
+
+LibraryComplaints::LibraryComplaints()
+    : outer(listening)
+{
+    listening = this;
+}
+
+LibraryComplaints::~LibraryComplaints()
+{
+    listening = outer;
+}
+
+void LibraryComplaints::Hear(const QString& message)
+{
+    if (listening != nullptr)
+        listening->messages.append(message);
+}
 
 QPdfium::QPdfium()
     : d(new QPdfiumData)

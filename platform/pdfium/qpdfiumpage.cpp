@@ -61,14 +61,20 @@ int QPdfiumPage::turn() const
     }
 }
 
-QImage QPdfiumPage::image(qreal scale) const
+QImage QPdfiumPage::image(qreal scale, QStringList* complaints) const
 {
+    if (complaints != nullptr)
+        complaints->clear();
     if (!isValid() || !(scale > 0))
         return QImage();
     const QSizeF size = d->page->pageSizeF() * scale;
     if (size.width() * size.height() > MaxImagePixels)
         return QImage();
-    return d->page->renderToImage(72.0 * scale, 72.0 * scale);
+    LibraryComplaints heard;
+    const QImage image = d->page->renderToImage(72.0 * scale, 72.0 * scale);
+    if (complaints != nullptr)
+        *complaints = heard.messages;
+    return image;
 }
 
 QString QPdfiumPage::text() const
@@ -86,20 +92,33 @@ QString QPdfiumPage::text(const QRectF& rect) const
 QVector<QRectF> QPdfiumPage::getTextRects(int start, int count) const
 {
     QVector<QRectF> boxes;
-    if (!isValid() || start < 0)
+    if (start < 0)
         return boxes;
+    const QVector<TextChar> chars = textChars();
+    for (int i = start; i < chars.size() && (count < 0 || boxes.size() < count); ++i)
+        boxes.append(chars.at(i).box);
+    return boxes;
+}
+
+QVector<QPdfiumPage::TextChar> QPdfiumPage::textChars() const
+{
+    QVector<TextChar> chars;
+    if (!isValid())
+        return chars;
     const QList<Poppler::TextBox*> words = d->page->textList();
-    int index = 0;
-    for (Poppler::TextBox* word : words) {
-        const int length = word->text().length();
-        for (int i = 0; i < length; ++i, ++index) {
-            if (index < start)
-                continue;
-            if (count >= 0 && boxes.size() >= count)
-                break;
-            boxes.append(word->charBoundingBox(i));
+    for (int w = 0; w < words.size(); ++w) {
+        const Poppler::TextBox* word = words.at(w);
+        // A box for each character, one beyond the basic plane included.
+        const QVector<uint> points = word->text().toUcs4();
+        for (int i = 0; i < points.size(); ++i) {
+            TextChar c;
+            c.box = word->charBoundingBox(i);
+            c.text = QString::fromUcs4(&points.at(i), 1);
+            c.word = w;
+            c.spaceAfter = i == points.size() - 1 && word->hasSpaceAfter();
+            chars.append(c);
         }
     }
     qDeleteAll(words);
-    return boxes;
+    return chars;
 }

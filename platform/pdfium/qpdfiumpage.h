@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class QPdfiumPageData;
@@ -37,8 +38,11 @@ public:
     int turn() const;
     // The page rendered at scale pixels per point (1.0 is 72 dpi), white
     // behind; a null image for a scale that is not positive or an image of
-    // more than MaxImagePixels.
-    QImage image(qreal scale = 1.0) const;
+    // more than MaxImagePixels. complaints: what the library said while it
+    // drew the page, empty when it drew it whole; a page drawn with
+    // complaints lacks what could not be read (a damaged image stream
+    // draws nothing).
+    QImage image(qreal scale = 1.0, QStringList* complaints = nullptr) const;
     // The page's whole text.
     QString text() const;
     // The text of the characters whose centre lies inside rect.
@@ -46,6 +50,18 @@ public:
     // The boxes of count characters from start, in the text's reading order
     // (count -1: to the end). Blanks between words have no box.
     QVector<QRectF> getTextRects(int start = 0, int count = -1) const;
+
+    // One character of the page's text.
+    struct TextChar
+    {
+        QRectF box;
+        QString text;       // one character (two code units beyond the basic plane)
+        int word = -1;      // the word it belongs to, counted in reading order
+        bool spaceAfter = false; // the last of a word that a blank follows
+    };
+    // Every character of the page's text, in reading order, as
+    // getTextRects gives their boxes.
+    QVector<TextChar> textChars() const;
 
 private:
     QSharedPointer<QPdfiumPageData> d;

@@ -54,6 +54,8 @@ private slots:
     void convertFromTheStartPage();
     void conversionShowsProgressAndCancels_data();
     void conversionShowsProgressAndCancels();
+    void damagedScanPageIsNamedBeforeTheResultShows();
+    void titleStripButtonsOnlyWhereTheyAct();
 
 private:
     QString Write(const QString& name, const QByteArray& bytes);
@@ -507,6 +509,68 @@ void TestMainWindowPdf::conversionShowsProgressAndCancels()
     QCOMPARE(window->TabCount(), cancel ? 2 : 3);
     if (!cancel)
         QCOMPARE(window->GetCurOfdView()->GetTotalPageCount(), pages);
+}
+
+// A scan whose second page cannot be decoded, converted as it opens: the
+// page is named before the document shows it.
+void TestMainWindowPdf::damagedScanPageIsNamedBeforeTheResultShows()
+{
+    const QString path = Write(QStringLiteral("damaged scan.pdf"),
+                               PdfFixture::ScanPdf(3, 1, PdfFixture::Damage::UnknownMethod));
+    QVERIFY(!path.isEmpty());
+    QList<int> tabsWhenTold;
+    ViewMessage::SetHook([this, &tabsWhenTold](const QString& title, const QString& text, bool) {
+        messages << title + QLatin1Char(':') + text;
+        tabsWhenTold << window->TabCount();
+        return false;
+    });
+    ModalAnswers answers;
+    int asked = 0;
+    AnswerQuestion(answers, true, &asked);
+    QVERIFY(window->OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr));
+    QCOMPARE(asked, 1);
+    QCOMPARE(messages, QStringList{QStringLiteral("警告:以下页面已损坏，未能完整转换：第2页")});
+    QCOMPARE(tabsWhenTold, QList<int>{2});
+    QCOMPARE(window->TabCount(), 3);
+    QVERIFY(window->GetCurOfdView());
+    QCOMPARE(window->GetCurOfdView()->GetTotalPageCount(), 3);
+}
+
+// The title strip's print and save are greyed where they cannot act: on the
+// start page and in a PDF tab (read-only); a document tab has both, a text
+// tab saves.
+void TestMainWindowPdf::titleStripButtonsOnlyWhereTheyAct()
+{
+    const QString ofd = Write(QStringLiteral("document.ofd"), ZipBuilder::ZipMap(OfdFixture::Package({QStringLiteral("<ofd:Content/>")})));
+    QPushButton* print = window->findChild<QPushButton*>(QStringLiteral("btnFilePrint"));
+    QPushButton* save = window->findChild<QPushButton*>(QStringLiteral("btnFileSave"));
+    QVERIFY(print && save);
+    QTabWidget* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    const auto enabled = [&] { return QPair<bool, bool>(print->isEnabled(), save->isEnabled()); };
+    using Enabled = QPair<bool, bool>;
+    QCOMPARE(enabled(), Enabled(false, false));
+    QVERIFY(window->OpenOfdFile(textPdf, QByteArray(), OfdFileType_Ofd, nullptr));
+    QVERIFY(window->GetCurPdfView());
+    QCOMPARE(enabled(), Enabled(false, false));
+    QVERIFY(window->OpenOfdFile(ofd, QByteArray(), OfdFileType_Ofd, nullptr));
+    QVERIFY(window->GetCurOfdView());
+    QCOMPARE(enabled(), Enabled(true, true));
+    tabs->setCurrentIndex(1);
+    QVERIFY(window->GetCurPdfView());
+    QCOMPARE(enabled(), Enabled(false, false));
+    // Clicked all the same, nothing happens.
+    ModalAnswers answers;
+    QTest::mouseClick(print, Qt::LeftButton);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(answers.dialogCount, 0);
+    QVERIFY(messages.isEmpty());
+    tabs->setCurrentIndex(2);
+    QCOMPARE(enabled(), Enabled(true, true));
+    window->ShowOfdText(QStringLiteral("text"), QList<QString>{QStringLiteral("Page one")}, window->GetCurOfdView());
+    QVERIFY(window->GetCurTextView());
+    QCOMPARE(enabled(), Enabled(false, true));
+    window->ShowFirstView();
+    QCOMPARE(enabled(), Enabled(false, false));
 }
 
 QTEST_MAIN(TestMainWindowPdf)

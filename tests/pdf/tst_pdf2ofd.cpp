@@ -46,6 +46,8 @@ private slots:
     void largePageConvertsWithItsPicture();
     void longConversionShowsProgressAndCancels_data();
     void longConversionShowsProgressAndCancels();
+    void damagedPagesAreNamed_data();
+    void damagedPagesAreNamed();
 
 private:
     QString Write(const QString& name, const QByteArray& bytes);
@@ -387,6 +389,61 @@ void TestPdf2Ofd::longConversionShowsProgressAndCancels()
     }
     QCOMPARE(answers.messages, QStringList{QStringLiteral("提示:已转换为OFD文件：") + target});
     QVERIFY(QFile::remove(target));
+}
+
+// A scan whose page picture cannot be decoded (the library draws nothing of
+// it, without failing the page) converts with that page named, on the
+// saving road in the message that says where the file went.
+void TestPdf2Ofd::damagedPagesAreNamed_data()
+{
+    QTest::addColumn<int>("damage");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("whole") << int(PdfFixture::Damage::None) << -1 << QString();
+    QTest::newRow("page 2: an unknown compression method") << int(PdfFixture::Damage::UnknownMethod) << 1
+                                                          << QStringLiteral("以下页面已损坏，未能完整转换：第2页");
+    QTest::newRow("page 1: cut short") << int(PdfFixture::Damage::CutShort) << 0
+                                       << QStringLiteral("以下页面已损坏，未能完整转换：第1页");
+    QTest::newRow("page 3: zeroed") << int(PdfFixture::Damage::Zeroed) << 2
+                                    << QStringLiteral("以下页面已损坏，未能完整转换：第3页");
+}
+
+void TestPdf2Ofd::damagedPagesAreNamed()
+{
+    QFETCH(int, damage);
+    QFETCH(int, page);
+    QFETCH(QString, told);
+    const QString path = Write(QStringLiteral("damaged-%1.pdf").arg(damage),
+                               PdfFixture::ScanPdf(3, page, PdfFixture::Damage(damage)));
+    QVERIFY(!path.isEmpty());
+    Pdf2ofd converter;
+    QVERIFY(!converter.IsPdfHaveText(path));
+    QVERIFY(converter.IsPdfLoaded());
+    const QByteArray package = converter.Pdf2Ofd();
+    QVERIFY(!package.isEmpty());
+    QCOMPARE(converter.LostPages(), QList<int>());
+    QCOMPARE(converter.DamagedPages(), page < 0 ? QList<int>() : QList<int>{page});
+    QCOMPARE(Pdf2ofd::LostPagesNote(converter.LostPages(), converter.DamagedPages()), told);
+    bool parsed = false;
+    const QSharedPointer<OfdFileManage> document = OfdFixture::OpenPackage(package, 0, &parsed);
+    QVERIFY(parsed);
+    QCOMPARE(document->GetPageCount(), 3);
+    // The other pages keep their pictures: not white.
+    for (int i = 0; i < 3; ++i) {
+        const QImage shown = OfdPageRender::RenderImage(document, document->GetPageId(i), PagePixels::Param(0.2));
+        const QRgb pixel = shown.pixel(shown.width() / 2, shown.height() / 2);
+        QCOMPARE(qRed(pixel) > 250, i == page);
+    }
+
+    PdfReadWidget tab;
+    QVERIFY(tab.openPdfFile(path));
+    const QString target = folder.filePath(QStringLiteral("damaged-%1.ofd").arg(damage));
+    ModalAnswers answers(target);
+    QVERIFY(tab.Pdf2Ofd());
+    const QString written = QStringLiteral("已转换为OFD文件：") + target;
+    QCOMPARE(answers.messages,
+             QStringList{told.isEmpty() ? QStringLiteral("提示:") + written
+                                        : QStringLiteral("警告:") + written + QLatin1Char('\n') + told});
 }
 
 QTEST_MAIN(TestPdf2Ofd)

@@ -1,12 +1,17 @@
 // The PDF page list: page rows and their cache, scrolling by hand and to a
 // page, text lines, the text tool's selection and copy, and marks.
 
+#include "common/fontmapping.h"
+#include "common/qthelper.h"
+#include "ofd/render/ofdpageexport.h"
+#include "ofd/render/ofdtoimage.h"
 #include "pdf/imageitemdelegate.h"
 #include "pdf/imageitemmodel.h"
 #include "pdf/pdfimagelistview.h"
 #include "pdf/pdfreadwidget.h"
 #include "support/pagepixels.h"
 #include "support/pdffixture.h"
+#include "support/testpaths.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -14,6 +19,7 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using Lines = QVector<QRectF>;
@@ -44,6 +50,10 @@ private slots:
     void dragOverThreeLinesCopiesThreeParts_data();
     void dragOverThreeLinesCopiesThreeParts();
     void pressWithoutMoveCopiesNothing();
+    void everyWordOfAFormCopiesByADragOverIt_data();
+    void everyWordOfAFormCopiesByADragOverIt();
+    void straightDragsSelectWhatTheyCross_data();
+    void straightDragsSelectWhatTheyCross();
     void pointerOverTextShowsTheIBeam();
     void marksMergeOverlappingParts_data();
     void marksMergeOverlappingParts();
@@ -55,8 +65,16 @@ private:
     PdfReadWidget* OpenTab(const QString& path);
     QPoint LinePoint(PdfReadWidget* tab, int row, const QRectF& line, double fraction) const;
     void Mouse(QWidget* viewport, QEvent::Type type, const QPoint& pos, Qt::MouseButtons buttons);
+    // A drag with the text tool from one point of the page to another (in
+    // points), then Ctrl+C: what the clipboard then holds ("unchanged" when
+    // the copy left it alone).
+    QString DragAndCopy(PdfReadWidget* pdf, int row, const QPointF& from, const QPointF& to);
+    // The form PDF, made on first use by the program's own PDF export from
+    // the e-invoice sample (empty without the samples).
+    QString FormPdf();
 
     QTemporaryDir folder;
+    QString formPdf;
     QString threeLines;
     QString fiftyPages;
     QString shapes;
@@ -139,14 +157,36 @@ void TestPdfPageList::textLinesFromCharacterBoxes_data()
     QTest::newRow("one character") << Lines{{10, 20, 5, 8}} << Lines{{10, 20, 5, 8}};
     QTest::newRow("one line of three") << Lines{{10, 20, 5, 8}, {16, 20, 5, 8}, {22, 21, 5, 8}}
                                        << Lines{{10, 20, 17, 9}};
-    QTest::newRow("a superscript joins its line") << Lines{{10, 20, 5, 8}, {16, 16, 3, 5}, {20, 20, 5, 8}}
-                                                  << Lines{{10, 16, 15, 12}};
+    QTest::newRow("a superscript joins its line") << Lines{{10, 20, 5, 8}, {16, 17, 3, 6}, {20, 20, 5, 8}}
+                                                  << Lines{{10, 17, 15, 11}};
     QTest::newRow("two lines, the last one closed too")
         << Lines{{10, 20, 5, 8}, {16, 20, 5, 8}, {10, 40, 5, 8}, {16, 40, 7, 8}}
         << Lines{{10, 20, 11, 8}, {10, 40, 13, 8}};
-    QTest::newRow("touching edges overlap") << Lines{{10, 20, 5, 8}, {16, 28, 5, 8}} << Lines{{10, 20, 11, 16}};
+    QTest::newRow("rows whose boxes touch stay apart") << Lines{{10, 20, 5, 8}, {16, 28, 5, 8}}
+                                                       << Lines{{10, 20, 5, 8}, {16, 28, 5, 8}};
+    QTest::newRow("rows of a form set close stay apart")
+        << Lines{{10, 20, 8, 12}, {18, 20, 8, 12}, {8, 28, 6, 16}, {14, 28, 6, 16}, {20, 28, 6, 16}}
+        << Lines{{10, 20, 16, 12}, {8, 28, 18, 16}};
     QTest::newRow("read bottom first, sorted by top") << Lines{{10, 60, 5, 8}, {10, 20, 5, 8}}
                                                       << Lines{{10, 20, 5, 8}, {10, 60, 5, 8}};
+    // Where the characters stand, not the order they come in.
+    QTest::newRow("a form's value drawn before its label")
+        << Lines{{40, 20, 5, 8}, {46, 21, 5, 8}, {10, 20, 5, 8}, {16, 20, 5, 8}, {22, 20, 5, 8}, {28, 20, 5, 8}, {34, 20, 5, 8}}
+        << Lines{{10, 20, 41, 9}};
+    QTest::newRow("two lines drawn a character of each in turn")
+        << Lines{{10, 20, 5, 8}, {10, 40, 5, 8}, {16, 20, 5, 8}, {16, 40, 5, 8}}
+        << Lines{{10, 20, 11, 8}, {10, 40, 11, 8}};
+    QTest::newRow("a field a column away is a line of its own")
+        << Lines{{10, 20, 5, 8}, {16, 20, 5, 8}, {40, 20, 5, 8}} << Lines{{10, 20, 11, 8}, {40, 20, 5, 8}};
+    QTest::newRow("the next word a space away joins") << Lines{{10, 20, 5, 8}, {16, 20, 5, 8}, {25, 20, 5, 8}}
+                                                      << Lines{{10, 20, 20, 8}};
+    QTest::newRow("characters set close together join") << Lines{{10, 20, 6, 8}, {15, 20, 6, 8}}
+                                                         << Lines{{10, 20, 11, 8}};
+    QTest::newRow("a column of characters, each lower than the last")
+        << Lines{{10, 20, 8, 10}, {10, 28, 8, 10}, {10, 36, 8, 10}}
+        << Lines{{10, 20, 8, 10}, {10, 28, 8, 10}, {10, 36, 8, 10}};
+    QTest::newRow("a label beside a lower, taller value")
+        << Lines{{10, 20, 8, 10}, {18, 20, 8, 10}, {27, 24, 8, 14}, {35, 24, 8, 14}} << Lines{{10, 20, 33, 18}};
 }
 
 void TestPdfPageList::textLinesFromCharacterBoxes()
@@ -160,28 +200,52 @@ void TestPdfPageList::selectedPartOfALine_data()
 {
     QTest::addColumn<QPointF>("press");
     QTest::addColumn<QPointF>("pointer");
+    QTest::addColumn<Lines>("chars");
     QTest::addColumn<QRectF>("part");
-    // The line spans x 100..300, y 100..120.
-    QTest::newRow("down from inside: press to end") << QPointF(150, 110) << QPointF(400, 300) << QRectF(150, 100, 150, 20);
-    QTest::newRow("down into it: start to pointer") << QPointF(120, 50) << QPointF(200, 110) << QRectF(100, 100, 100, 20);
-    QTest::newRow("down across it: whole") << QPointF(120, 50) << QPointF(130, 300) << QRectF(100, 100, 200, 20);
-    QTest::newRow("within it") << QPointF(150, 110) << QPointF(250, 115) << QRectF(150, 100, 100, 20);
-    QTest::newRow("within it, leftwards") << QPointF(250, 110) << QPointF(150, 115) << QRectF(150, 100, 100, 20);
-    QTest::newRow("up from inside: start to press") << QPointF(250, 110) << QPointF(50, 20) << QRectF(100, 100, 150, 20);
-    QTest::newRow("up into it: pointer to end") << QPointF(80, 300) << QPointF(150, 105) << QRectF(150, 100, 150, 20);
-    QTest::newRow("up across it: whole") << QPointF(250, 300) << QPointF(260, 20) << QRectF(100, 100, 200, 20);
-    QTest::newRow("pointer level with the press") << QPointF(150, 110) << QPointF(250, 110) << QRectF();
-    QTest::newRow("pointer straight below") << QPointF(150, 50) << QPointF(150, 300) << QRectF();
-    QTest::newRow("drag below the line") << QPointF(150, 130) << QPointF(250, 200) << QRectF();
-    QTest::newRow("pointer past the end, press at the end") << QPointF(300, 105) << QPointF(350, 115) << QRectF();
+    // The line spans x 100..300, y 100..120; without characters its box
+    // stands for them.
+    QTest::newRow("down from inside: press to end") << QPointF(150, 110) << QPointF(400, 300) << Lines{} << QRectF(150, 100, 150, 20);
+    QTest::newRow("down into it: start to pointer") << QPointF(120, 50) << QPointF(200, 110) << Lines{} << QRectF(100, 100, 100, 20);
+    QTest::newRow("down across it: whole") << QPointF(120, 50) << QPointF(130, 300) << Lines{} << QRectF(100, 100, 200, 20);
+    QTest::newRow("within it") << QPointF(150, 110) << QPointF(250, 115) << Lines{} << QRectF(150, 100, 100, 20);
+    QTest::newRow("within it, leftwards") << QPointF(250, 110) << QPointF(150, 115) << Lines{} << QRectF(150, 100, 100, 20);
+    QTest::newRow("up from inside: start to press") << QPointF(250, 110) << QPointF(50, 20) << Lines{} << QRectF(100, 100, 150, 20);
+    QTest::newRow("up into it: pointer to end") << QPointF(80, 300) << QPointF(150, 105) << Lines{} << QRectF(150, 100, 150, 20);
+    QTest::newRow("up across it: whole") << QPointF(250, 300) << QPointF(260, 20) << Lines{} << QRectF(100, 100, 200, 20);
+    // A drag exactly level or upright selects what it crosses, as one
+    // slanted by a hair does.
+    QTest::newRow("pointer level with the press") << QPointF(150, 110) << QPointF(250, 110) << Lines{} << QRectF(150, 100, 100, 20);
+    QTest::newRow("level, from before its start") << QPointF(50, 110) << QPointF(250, 110) << Lines{} << QRectF(100, 100, 150, 20);
+    QTest::newRow("level, leftwards past its start") << QPointF(250, 110) << QPointF(50, 110) << Lines{} << QRectF(100, 100, 150, 20);
+    QTest::newRow("pointer straight below, across it: whole") << QPointF(150, 50) << QPointF(150, 300) << Lines{} << QRectF(100, 100, 200, 20);
+    QTest::newRow("straight down from inside: press to end") << QPointF(150, 110) << QPointF(150, 300) << Lines{} << QRectF(150, 100, 150, 20);
+    QTest::newRow("straight up from inside: start to press") << QPointF(150, 110) << QPointF(150, 20) << Lines{} << QRectF(100, 100, 50, 20);
+    QTest::newRow("level, above the line") << QPointF(150, 90) << QPointF(250, 90) << Lines{} << QRectF();
+    QTest::newRow("upright, past its end") << QPointF(320, 50) << QPointF(320, 300) << Lines{} << QRectF();
+    QTest::newRow("a press without a move") << QPointF(150, 110) << QPointF(150, 110) << Lines{} << QRectF();
+    QTest::newRow("drag below the line") << QPointF(150, 130) << QPointF(250, 200) << Lines{} << QRectF();
+    QTest::newRow("pointer past the end, press at the end") << QPointF(300, 105) << QPointF(350, 115) << Lines{} << QRectF();
+    // A form's label high on the left, its value lower on the right: the
+    // line's box reaches below the label.
+    const Lines form{{100, 100, 10, 12}, {110, 100, 10, 12}, {130, 104, 10, 16}, {140, 104, 10, 16}};
+    QTest::newRow("level under the label, over its box only") << QPointF(101, 115) << QPointF(119, 115) << form << QRectF();
+    QTest::newRow("level through the label") << QPointF(101, 105) << QPointF(119, 105) << form << QRectF(101, 100, 18, 12);
+    QTest::newRow("level through the value: as tall as its characters")
+        << QPointF(131, 115) << QPointF(149, 115) << form << QRectF(131, 104, 18, 16);
+    QTest::newRow("level over the gap, between the middles of two characters")
+        << QPointF(121, 110) << QPointF(134, 110) << form << QRectF();
+    QTest::newRow("down across it: whole, as tall as the line")
+        << QPointF(105, 50) << QPointF(106, 300) << form << QRectF(100, 100, 50, 20);
 }
 
 void TestPdfPageList::selectedPartOfALine()
 {
     QFETCH(QPointF, press);
     QFETCH(QPointF, pointer);
+    QFETCH(Lines, chars);
     QFETCH(QRectF, part);
-    QCOMPARE(PdfImageListView::SelectedLinePart(QRectF(100, 100, 200, 20), press, pointer), part);
+    const QRectF line = chars.isEmpty() ? QRectF(100, 100, 200, 20) : PdfImageListView::BuildTextLines(chars).value(0);
+    QCOMPARE(PdfImageListView::SelectedLinePart(line, chars, press, pointer), part);
 }
 
 void TestPdfPageList::scaleIsClamped_data()
@@ -507,6 +571,7 @@ void TestPdfPageList::dragOverThreeLinesCopiesThreeParts()
              qPrintable(parts.at(2)));
 }
 
+// Ctrl+C with nothing selected leaves the clipboard as it was.
 void TestPdfPageList::pressWithoutMoveCopiesNothing()
 {
     PdfReadWidget* pdf = OpenTab(threeLines);
@@ -524,8 +589,192 @@ void TestPdfPageList::pressWithoutMoveCopiesNothing()
     Mouse(list->viewport(), QEvent::MouseButtonRelease, LinePoint(pdf, 0, line, 0.5), Qt::NoButton);
     QCoreApplication::processEvents();
     QApplication::clipboard()->setText(QStringLiteral("old"));
-    list->onCopySelecttext();
-    QCOMPARE(QApplication::clipboard()->text(), QString());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("old"));
+}
+
+QString TestPdfPageList::DragAndCopy(PdfReadWidget* pdf, int row, const QPointF& from, const QPointF& to)
+{
+    PdfImageListView* list = pdf->pageList();
+    const QRect item = list->visualRect(pdf->pageModel()->index(row, 0));
+    const double scale = pdf->pageDelegate()->getPdfScaled();
+    const QPointF origin = pdf->pageDelegate()->pageRectIn(item, row).topLeft();
+    const QPoint press = (origin + from * scale).toPoint();
+    const QPoint pointer = (origin + to * scale).toPoint();
+    QWidget* viewport = list->viewport();
+    Mouse(viewport, QEvent::MouseButtonPress, press, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    Mouse(viewport, QEvent::MouseMove, (press + pointer) / 2, Qt::LeftButton);
+    Mouse(viewport, QEvent::MouseMove, pointer, Qt::LeftButton);
+    Mouse(viewport, QEvent::MouseButtonRelease, pointer, Qt::NoButton);
+    const QString unchanged = QStringLiteral("unchanged");
+    QApplication::clipboard()->setText(unchanged);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    return QApplication::clipboard()->text();
+}
+
+QString TestPdfPageList::FormPdf()
+{
+    if (!formPdf.isEmpty() || !TestPaths::HasSamples())
+        return formPdf;
+    // As 转为PDF writes it: the page's picture, its text laid invisibly over
+    // it in the order the page draws it.
+    FontMapping::Install();
+    OfdToImage pages;
+    if (!pages.ParseOfdData(QtHelper::FileReadAllByte(TestPaths::SampleFile(QStringLiteral("fapiao-print/sample.ofd"))), 0))
+        return QString();
+    const QString path = folder.filePath(QStringLiteral("form.pdf"));
+    OfdPageExport exporter(OfdExportAsk::Quiet());
+    if (exporter.ExportPdf({pages.GetPageScene(0)}, path))
+        formPdf = path;
+    return formPdf;
+}
+
+namespace {
+struct Word
+{
+    QString text;
+    QRectF box;
+};
+
+// The words of the page as pdftotext finds them, with their boxes (points,
+// from the page's top left).
+QList<Word> PdftotextWords(const QString& pdf, int page)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page + 1),
+                                             QStringLiteral("-l"), QString::number(page + 1), pdf, QStringLiteral("-")});
+    QList<Word> words;
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
+        return words;
+    QXmlStreamReader xml(tool.readAllStandardOutput());
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("word"))
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        const QRectF box(QPointF(a.value(QLatin1String("xMin")).toDouble(), a.value(QLatin1String("yMin")).toDouble()),
+                         QPointF(a.value(QLatin1String("xMax")).toDouble(), a.value(QLatin1String("yMax")).toDouble()));
+        words.append(Word{xml.readElementText(), box});
+    }
+    return words;
+}
+} // namespace
+
+// A form drawn out of reading order (tavro's own PDF of an e-invoice: each
+// field's value after the labels, lines that jump back left): a drag over
+// any word, from inside its first character to inside its last, copies
+// that word as pdftotext reads it, at either zoom and either way, level or
+// a little slanted.
+void TestPdfPageList::everyWordOfAFormCopiesByADragOverIt_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("leftwards");
+    QTest::addColumn<double>("slant");
+    QTest::newRow("100 %, rightwards, level") << 1.0 << false << 0.0;
+    QTest::newRow("200 %, leftwards, level") << 2.0 << true << 0.0;
+    QTest::newRow("200 %, rightwards, a point lower at the end") << 2.0 << false << 1.0;
+}
+
+void TestPdfPageList::everyWordOfAFormCopiesByADragOverIt()
+{
+    QFETCH(double, scale);
+    QFETCH(bool, leftwards);
+    QFETCH(double, slant);
+    TAVRO_REQUIRE_SAMPLES();
+    const QString path = FormPdf();
+    QVERIFY(!path.isEmpty());
+    const QList<Word> words = PdftotextWords(path, 0);
+    if (words.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is needed: scripts/install-deps.sh installs it");
+    QVERIFY(words.size() > 60);
+    PdfReadWidget* pdf = OpenTab(path);
+    QVERIFY(pdf);
+    // The whole page in view.
+    pdf->pageList()->resize(1400, 1000);
+    pdf->updateScaledControl(scale);
+    ShownAtTop(pdf, 0);
+    pdf->pageList()->setToolBarType(PdfImageListView::ToolBarType_Text);
+    QVERIFY(pdf->pageList()->viewport()->rect().contains(PageRect(pdf, 0)));
+
+    QStringList wrong;
+    for (const Word& word : words) {
+        // One point in from each end: inside the first and last characters,
+        // short of their middles.
+        const double y = word.box.center().y();
+        QPointF from(word.box.left() + 1, y);
+        QPointF to(word.box.right() - 1, y + slant);
+        if (leftwards)
+            std::swap(from, to);
+        const QString copied = DragAndCopy(pdf, 0, from, to);
+        if (copied.trimmed() != word.text)
+            wrong << QStringLiteral("%1 at (%2, %3): \"%4\"").arg(word.text).arg(word.box.left()).arg(word.box.top()).arg(copied);
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 of %2 words copy wrong:\n").arg(wrong.size()).arg(words.size())
+                                         + wrong.join(QLatin1Char('\n'))));
+}
+
+// A drag exactly level or upright selects what it crosses, as the same drag
+// a pixel off straight does.
+void TestPdfPageList::straightDragsSelectWhatTheyCross_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QPointF>("from");
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<QStringList>("copied");
+    // The three lines: 24-pt Helvetica from 72 pt in, tops 100, 160 and
+    // 220 pt down (lines about 24 pt high).
+    QTest::newRow("level along the middle line") << "lines" << QPointF(60, 172) << QPointF(400, 172)
+                                                  << QStringList{QStringLiteral("Delta epsilon zeta")};
+    QTest::newRow("level, leftwards") << "lines" << QPointF(400, 172) << QPointF(60, 172)
+                                      << QStringList{QStringLiteral("Delta epsilon zeta")};
+    QTest::newRow("upright across the three lines") << "lines" << QPointF(120, 80) << QPointF(120, 280)
+                                                     << QStringList{QStringLiteral("Alpha beta gamma"),
+                                                                    QStringLiteral("Delta epsilon zeta"),
+                                                                    QStringLiteral("Eta theta iota")};
+    QTest::newRow("upright, upwards across the three lines") << "lines" << QPointF(120, 280) << QPointF(120, 80)
+                                                              << QStringList{QStringLiteral("Alpha beta gamma"),
+                                                                             QStringLiteral("Delta epsilon zeta"),
+                                                                             QStringLiteral("Eta theta iota")};
+    // The e-invoice's bank row: three fields in one level drag, clear of
+    // the row below, whose boxes reach up into it.
+    QTest::newRow("level along a row of the form")
+        << "form" << QPointF(25, 297.5) << QPointF(398, 297.5)
+        << QStringList{QStringLiteral("销方开户行：江苏银行无锡有为支行 账号：28080188000064122 行号：313302008101;")};
+}
+
+void TestPdfPageList::straightDragsSelectWhatTheyCross()
+{
+    QFETCH(QString, page);
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    QFETCH(QStringList, copied);
+    QString path = threeLines;
+    if (page == QLatin1String("form")) {
+        TAVRO_REQUIRE_SAMPLES();
+        path = FormPdf();
+        QVERIFY(!path.isEmpty());
+        // The words as pdftotext reads them along the row, in their order.
+        QStringList read;
+        for (const Word& word : PdftotextWords(path, 0)) {
+            if (word.box.top() <= from.y() && from.y() <= word.box.bottom() && word.box.left() >= from.x()
+                && word.box.right() <= to.x())
+                read << word.text;
+        }
+        QCOMPARE(copied.join(QLatin1Char(' ')).split(QLatin1Char(' ')), read);
+    }
+    PdfReadWidget* pdf = OpenTab(path);
+    QVERIFY(pdf);
+    pdf->pageList()->resize(1000, 900);
+    pdf->updateScaledControl(1.0);
+    ShownAtTop(pdf, 0);
+    pdf->pageList()->setToolBarType(PdfImageListView::ToolBarType_Text);
+    const QString straight = DragAndCopy(pdf, 0, from, to);
+    QCOMPARE(straight.split(QLatin1Char('\n')), copied);
+    // A pixel off straight, the same.
+    const QPointF off = from.y() == to.y() ? QPointF(0, 1) : QPointF(1, 0);
+    QCOMPARE(DragAndCopy(pdf, 0, from, to + off), straight);
 }
 
 void TestPdfPageList::pointerOverTextShowsTheIBeam()

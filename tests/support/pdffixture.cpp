@@ -93,8 +93,10 @@ public:
         pdf.Set(font, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
     }
 
-    // A page of that MediaBox and turn drawing the stream.
-    void AddPage(const QByteArray& stream, const QSizeF& size, int rotate = 0)
+    // A page of that MediaBox and turn drawing the stream, with these
+    // further resources.
+    void AddPage(const QByteArray& stream, const QSizeF& size, int rotate = 0,
+                 const QByteArray& resources = QByteArray())
     {
         const int page = pdf.Reserve();
         const int content = pdf.Reserve();
@@ -102,7 +104,8 @@ public:
         pdf.Set(page, "<< /Type /Page /Parent " + QByteArray::number(pagesId) + " 0 R /MediaBox [0 0 "
                           + Num(size.width()) + " " + Num(size.height()) + "]"
                           + (rotate != 0 ? " /Rotate " + QByteArray::number(rotate) : QByteArray())
-                          + " /Resources << /Font << /F1 " + QByteArray::number(font) + " 0 R >> >> /Contents "
+                          + " /Resources << /Font << /F1 " + QByteArray::number(font) + " 0 R >>" + resources
+                          + " >> /Contents "
                           + QByteArray::number(content) + " 0 R >>");
         pageIds << page;
     }
@@ -160,6 +163,42 @@ QByteArray ShapedPdf(const QList<ShapedPage>& pages)
                           + Num(w - 30) + " 0 30 30 re f 0 g BT /F1 24 Tf 72 " + Num(h - 100 - 24) + " Td ("
                           + Escape(page.text) + ") Tj ET\n",
                       page.size, page.rotate);
+    }
+    return paged.Build();
+}
+
+QByteArray ScanPdf(int pages, int damagedPage, Damage damage)
+{
+    const int width = 60;
+    const int height = 80;
+    PagedPdf paged;
+    for (int i = 0; i < pages; ++i) {
+        const QByteArray pixels(width * height * 3, char(90 + 30 * (i % 5)));
+        // zlib's stream, without the length qCompress puts before it.
+        QByteArray data = qCompress(pixels).mid(4);
+        if (i == damagedPage) {
+            switch (damage) {
+            case Damage::UnknownMethod:
+                data[0] = 0;
+                data[1] = 0;
+                break;
+            case Damage::CutShort:
+                data.truncate(data.size() / 3);
+                break;
+            case Damage::Zeroed:
+                data = data.left(2) + QByteArray(data.size() - 2, 0);
+                break;
+            case Damage::None:
+                break;
+            }
+        }
+        const int image = paged.pdf.Reserve();
+        paged.pdf.Set(image, "<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(width) + " /Height "
+                                 + QByteArray::number(height)
+                                 + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode /Length "
+                                 + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream");
+        paged.AddPage("q " + Num(A4Points.width()) + " 0 0 " + Num(A4Points.height()) + " 0 0 cm /Im0 Do Q\n",
+                      A4Points, 0, " /XObject << /Im0 " + QByteArray::number(image) + " 0 R >>");
     }
     return paged.Build();
 }

@@ -41,6 +41,20 @@ struct ShapedPage
 // its top 100 pt from the top: how a page is turned shows in its picture.
 QByteArray ShapedPdf(const QList<ShapedPage>& pages);
 
+// How the picture stream of a scanned page is damaged.
+enum class Damage
+{
+    None,
+    UnknownMethod, // its compression header names no method the reader knows
+    CutShort,      // it ends a third of the way in
+    Zeroed         // its data after the header is zero bytes
+};
+
+// A scan written by hand: A4 pages, each a grey picture (a shade of its own,
+// deflated) filling it, no text; the picture of the damaged page (0-based)
+// damaged so.
+QByteArray ScanPdf(int pages, int damagedPage = -1, Damage damage = Damage::None);
+
 // Text pages drawn through QPdfWriter (A4, 20 mm margins), one line each.
 bool WriteQtTextPdf(const QString& path, const QStringList& pageTexts);
 // A scan: pages through QPdfWriter (A4 in whole points unless given, in

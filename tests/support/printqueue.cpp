@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -92,6 +93,7 @@ bool PrintQueue::Start()
                                              "Browsing Off\n"
                                              "DefaultAuthType None\n"
                                              "WebInterface No\n"
+                                             "PreserveJobFiles Yes\n"
                                              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                                              "<Policy default>\n"
                                              "  JobPrivateAccess all\n  JobPrivateValues none\n"
@@ -152,8 +154,24 @@ QString PrintQueue::QueueConfigPath(const QString& queue) const
     return CupsPdfConfigDir + QStringLiteral("/cups-pdf-") + queue + QStringLiteral(".conf");
 }
 
-bool PrintQueue::AddQueue(const QString& name)
+bool PrintQueue::AddQueue(const QString& name, Driver driver)
 {
+    // The filters make the copies; a grey printer says it is one.
+    QString ppd;
+    if (driver != Driver::Raw) {
+        QString text = ReadText(Ppd);
+        text.replace(QStringLiteral("*ColorDevice:"), QStringLiteral("*cupsManualCopies: True\n*ColorDevice:"));
+        if (driver == Driver::Grey) {
+            text.replace(QRegularExpression(QStringLiteral("\\*ColorDevice:\\s*True")), QStringLiteral("*ColorDevice: False"));
+            text.replace(QRegularExpression(QStringLiteral("\\*DefaultColorSpace:\\s*RGB")),
+                         QStringLiteral("*DefaultColorSpace: Gray"));
+        }
+        ppd = dir.filePath(QStringLiteral("ppd/") + name + QStringLiteral(".ppd"));
+        if (!text.contains(QLatin1String("cupsManualCopies")) || !WriteText(ppd, text)) {
+            error = QStringLiteral("cannot write the driver of ") + name;
+            return false;
+        }
+    }
     QDir().mkpath(OutDir(name));
     QDir().mkpath(dir.filePath(QStringLiteral("cups-pdf-spool")));
     // Label 2: every file is named after its job, so no job overwrites another.
@@ -166,10 +184,10 @@ bool PrintQueue::AddQueue(const QString& name)
     }
     queues << name;
     QString output;
-    if (!Run(QStringLiteral("lpadmin"),
-             {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/") + name,
-              QStringLiteral("-P"), Ppd},
-             &output)) {
+    QStringList args{QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/") + name};
+    if (!ppd.isEmpty())
+        args << QStringLiteral("-P") << ppd;
+    if (!Run(QStringLiteral("lpadmin"), args, &output)) {
         error = QStringLiteral("lpadmin refused the queue: ") + output;
         return false;
     }
@@ -183,12 +201,27 @@ bool PrintQueue::RemoveQueue(const QString& name)
 
 bool PrintQueue::SetDefault(const QString& name)
 {
-    return Run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name});
+    // A queue just added may not take the part yet: asked again until the
+    // scheduler says it has it (bounded).
+    for (int i = 0; i < 50; ++i) {
+        QString output;
+        if (!Run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name}))
+            return false;
+        if (Run(QStringLiteral("lpstat"), {QStringLiteral("-d")}, &output) && output.trimmed().endsWith(QLatin1Char(' ') + name))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
 }
 
 bool PrintQueue::Reject(const QString& name)
 {
     return Run(QStringLiteral("cupsreject"), {name});
+}
+
+bool PrintQueue::SetQueueDefault(const QString& name, const QString& option)
+{
+    return Run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-o"), option});
 }
 
 QStringList PrintQueue::Pdfs(const QString& queue) const
@@ -200,6 +233,19 @@ QStringList PrintQueue::Pdfs(const QString& queue) const
     QStringList paths;
     for (const QFileInfo& file : files)
         paths << file.filePath();
+    return paths;
+}
+
+QStringList PrintQueue::SentDocuments() const
+{
+    // d<job number>-<document number>, the number in five digits or more.
+    QStringList names = QDir(dir.filePath(QStringLiteral("spool"))).entryList({QStringLiteral("d*-001")}, QDir::Files);
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.mid(1, a.indexOf(QLatin1Char('-')) - 1).toInt() < b.mid(1, b.indexOf(QLatin1Char('-')) - 1).toInt();
+    });
+    QStringList paths;
+    for (const QString& name : names)
+        paths << dir.filePath(QStringLiteral("spool/") + name);
     return paths;
 }
 

@@ -8,7 +8,9 @@
 
 // A CUPS scheduler of the test's own: it listens on a socket in a temporary
 // folder, and each queue added is a cups-pdf printer that writes every job
-// as a PDF file into a folder of its own. The process's CUPS clients (Qt's
+// as a PDF file into a folder of its own. The print system's filters make a
+// job's copies (as for a printer that makes none itself), so the PDF holds
+// every copy in its order; the scheduler keeps each document as it was sent. The process's CUPS clients (Qt's
 // printer list and print engine) talk to it once Start() has pointed
 // CUPS_SERVER at it, which must happen before the process's first printer
 // call. cups-pdf prints only for a scheduler that runs as root.
@@ -25,15 +27,28 @@ public:
     bool Start();
     QString Error() const { return error; }
 
+    // How a queue's printer describes itself.
+    enum class Driver
+    {
+        Colour, // a colour device
+        Grey,   // a device that prints grey only
+        Raw     // no driver at all: the print system calls it grey
+    };
     // A cups-pdf queue; false with Error() when the scheduler refused it.
-    bool AddQueue(const QString& name);
+    bool AddQueue(const QString& name, Driver driver = Driver::Colour);
     bool RemoveQueue(const QString& name);
     bool SetDefault(const QString& name);
     // The queue refuses every job from now on (cupsreject).
     bool Reject(const QString& name);
+    // A default of the queue's for its jobs, as its administrator sets it
+    // ("print-color-mode-default=monochrome").
+    bool SetQueueDefault(const QString& name, const QString& option);
 
     // The PDF files the queue has written so far, oldest first.
     QStringList Pdfs(const QString& queue) const;
+    // The documents of every job as they were sent to the scheduler, of
+    // every queue, oldest job first.
+    QStringList SentDocuments() const;
     // Waits (at most timeoutMs) until the queue has written that many files
     // and the scheduler has no job left; the files, oldest first.
     QStringList WaitForPdfs(const QString& queue, int count, int timeoutMs);

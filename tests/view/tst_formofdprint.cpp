@@ -16,6 +16,7 @@
 #include "support/pagepixels.h"
 #include "support/paneldocument.h"
 #include "support/printqueue.h"
+#include "support/progresswatch.h"
 #include "support/readingview.h"
 #include "support/sealfixture.h"
 #include "support/textpagefixture.h"
@@ -30,7 +31,9 @@
 #include <QComboBox>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -318,6 +321,11 @@ private slots:
     void printedPagesComeInOrder_data();
     void printedPagesComeInOrder();
     void lastPrinterIsPreselectedElseTheDefault();
+    void colourFollowsTheChosenPrinter_data();
+    void colourFollowsTheChosenPrinter();
+    void copiesThePrinterMakesCountAgainstThePermission();
+    void longPrintShowsProgressAndStops_data();
+    void longPrintShowsProgressAndStops();
 
     void printsWhatTheReadingViewShows();
     void previewLeavesPagesOfOneIdTheirOwnContent();
@@ -341,7 +349,7 @@ private slots:
 
 private:
     // A new cups-pdf queue, or a skip when there is no scheduler.
-    QString NewQueue(const QString& base);
+    QString NewQueue(const QString& base, PrintQueue::Driver driver = PrintQueue::Driver::Colour);
     // The queue PrintAndRead prints to; made before the dialogs that list it.
     void MakeOrderQueue();
     // Prints with the dialog's settings and reads back the pages printed:
@@ -351,6 +359,8 @@ private:
     PrintQueue cups;
     bool cupsRunning = false;
     QString queueForOrder;
+    // The document the scheduler took for the last job PrintAndRead sent.
+    QString lastSent;
     QTemporaryDir files;
     int fileJobs = 0;
 };
@@ -363,12 +373,12 @@ void TestFormOfdPrint::initTestCase()
         qWarning("print jobs go to PDF files: no private CUPS scheduler (%s)", qPrintable(cups.Error()));
 }
 
-QString TestFormOfdPrint::NewQueue(const QString& base)
+QString TestFormOfdPrint::NewQueue(const QString& base, PrintQueue::Driver driver)
 {
     const QString name = QStringLiteral("tavro%1%2").arg(getpid()).arg(base);
     if (!cupsRunning)
         return QString();
-    if (!cups.AddQueue(name))
+    if (!cups.AddQueue(name, driver))
         qWarning("%s", qPrintable(cups.Error()));
     return name;
 }
@@ -396,6 +406,7 @@ QList<PrintedPage> TestFormOfdPrint::PrintAndRead(Dialog& dialog)
         qWarning("the queue wrote %d files, expected %d:\n%s", pdfs.size(), before + 1, qPrintable(cups.Log()));
         return QList<PrintedPage>();
     }
+    lastSent = cups.SentDocuments().value(cups.SentDocuments().size() - 1);
     return ReadPdf(pdfs.last());
 }
 
@@ -673,6 +684,13 @@ void TestFormOfdPrint::printedPagesComeInOrder()
     QVERIFY2(AllComplete(pages, numbers), "a printed page lacks its content, or its number is not as asked");
     QVERIFY(prompts.messages.isEmpty());
     QVERIFY(d.dialog->isVisible());
+    if (cupsRunning) {
+        // The print system made the copies: each page went to it once.
+        QList<int> once = printed;
+        std::sort(once.begin(), once.end());
+        once.erase(std::unique(once.begin(), once.end()), once.end());
+        QCOMPARE(Numbers(ReadPdf(lastSent)), once);
+    }
 }
 
 void TestFormOfdPrint::lastPrinterIsPreselectedElseTheDefault()
@@ -708,6 +726,197 @@ void TestFormOfdPrint::lastPrinterIsPreselectedElseTheDefault()
         Dialog d(Document(1));
         QCOMPARE(d.Find<QComboBox>("comboBoxPrinterName")->currentText(), second);
     }
+}
+
+namespace {
+// One page, 100 x 60 mm, with a red square of 30 mm at (10, 10) mm.
+QSharedPointer<OfdFileManage> RedDocument()
+{
+    return OfdFixture::Open(OfdFixture::Package(
+        {QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 60</ofd:PhysicalBox></ofd:Area>"
+                        "<ofd:Content><ofd:Layer ID=\"2\">"
+                        "<ofd:PathObject ID=\"3\" Boundary=\"10 10 30 30\" Fill=\"true\" Stroke=\"false\">"
+                        "<ofd:FillColor Value=\"255 0 0\"/>"
+                        "<ofd:AbbreviatedData>M 0 0 L 30 0 L 30 30 L 0 30 C</ofd:AbbreviatedData>"
+                        "</ofd:PathObject></ofd:Layer></ofd:Content>")}));
+}
+
+// The colour the first page of the PDF shows most, white aside: red for the
+// square in colour, a grey in grey; invalid without a page.
+QColor InkOf(const QString& path)
+{
+    std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
+    if (!pdf || pdf->numPages() < 1)
+        return QColor();
+    const QImage image = std::unique_ptr<Poppler::Page>(pdf->page(0))->renderToImage(36, 36);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) < 240 || qGreen(pixel) < 240 || qBlue(pixel) < 240)
+                ++counts[pixel];
+        }
+    }
+    QRgb most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (!counts.contains(most) || it.value() > counts.value(most))
+            most = it.key();
+    }
+    return counts.isEmpty() ? QColor() : QColor(most);
+}
+
+bool IsRed(const QColor& colour)
+{
+    return colour.isValid() && colour.red() > 180 && colour.green() < 80 && colour.blue() < 80;
+}
+} // namespace
+
+// The colour of a job is the chosen printer's, not the system default
+// printer's: a colour printer chosen over a grey default prints in colour
+// (the job sent and what the printer makes of it); a printer that is grey,
+// or set to print grey, prints grey.
+void TestFormOfdPrint::colourFollowsTheChosenPrinter_data()
+{
+    QTest::addColumn<int>("defaultDriver");
+    QTest::addColumn<int>("chosenDriver");
+    QTest::addColumn<bool>("setGrey");
+    QTest::addColumn<bool>("colour");
+    using Driver = PrintQueue::Driver;
+    QTest::newRow("a colour printer chosen over a raw default")
+        << int(Driver::Raw) << int(Driver::Colour) << false << true;
+    QTest::newRow("a grey printer chosen over a colour default")
+        << int(Driver::Colour) << int(Driver::Grey) << false << false;
+    QTest::newRow("a raw queue, which the print system calls grey")
+        << int(Driver::Colour) << int(Driver::Raw) << false << false;
+    QTest::newRow("a colour printer set to print grey")
+        << int(Driver::Raw) << int(Driver::Colour) << true << false;
+}
+
+void TestFormOfdPrint::colourFollowsTheChosenPrinter()
+{
+    QFETCH(int, defaultDriver);
+    QFETCH(int, chosenDriver);
+    QFETCH(bool, setGrey);
+    QFETCH(bool, colour);
+    if (!cupsRunning)
+        QSKIP(qPrintable(QStringLiteral("needs the private CUPS scheduler: ") + cups.Error()));
+    static int made = 0;
+    ++made;
+    const QString fallback = NewQueue(QStringLiteral("default%1").arg(made), PrintQueue::Driver(defaultDriver));
+    const QString chosen = NewQueue(QStringLiteral("chosen%1").arg(made), PrintQueue::Driver(chosenDriver));
+    QVERIFY(cups.SetDefault(fallback));
+    if (setGrey)
+        QVERIFY(cups.SetQueueDefault(chosen, QStringLiteral("print-color-mode-default=monochrome")));
+    // A printer made now starts on the default, in its colour mode (a raw
+    // queue's grey): what the job would keep if nobody set one.
+    QCOMPARE(QPrinter(QPrinter::ScreenResolution).printerName(), fallback);
+    QCOMPARE(QPrinter(QPrinter::ScreenResolution).colorMode() == QPrinter::GrayScale,
+             PrintQueue::Driver(defaultDriver) == PrintQueue::Driver::Raw);
+    Prompts prompts;
+    Dialog d(RedDocument());
+    d.Find<QComboBox>("comboBoxPrinterName")->setCurrentText(chosen);
+    d.Choose(0, 0, QStringLiteral("1"), false, false);
+    const int sent = cups.SentDocuments().size();
+    d.Print();
+    QVERIFY2(prompts.messages.isEmpty(), qPrintable(prompts.messages.join(QLatin1Char('\n'))));
+    QVERIFY(cups.WaitIdle(JobTimeoutMs));
+    const QStringList documents = cups.SentDocuments();
+    QCOMPARE(documents.size(), sent + 1);
+    const QColor ink = InkOf(documents.last());
+    QVERIFY2(IsRed(ink) == colour, qPrintable(ink.name()));
+    QVERIFY2(ink.isValid(), "the job has nothing on its page");
+    if (PrintQueue::Driver(chosenDriver) != PrintQueue::Driver::Raw) {
+        const QStringList printed = cups.WaitForPdfs(chosen, 1, JobTimeoutMs);
+        QCOMPARE(printed.size(), 1);
+        QVERIFY2(IsRed(InkOf(printed.first())) == colour, qPrintable(InkOf(printed.first()).name()));
+    }
+}
+
+// Copies the print system makes count against the document's limit as
+// copies drawn do: a document that allows three copies prints two, then
+// one, then none.
+void TestFormOfdPrint::copiesThePrinterMakesCountAgainstThePermission()
+{
+    if (!cupsRunning)
+        QSKIP(qPrintable(QStringLiteral("needs the private CUPS scheduler: ") + cups.Error()));
+    MakeOrderQueue();
+    Prompts prompts;
+    Dialog d(Document(1, 3));
+    d.Choose(0, 0, QStringLiteral("2"), false, false);
+    QCOMPARE(Numbers(PrintAndRead(d)), QList<int>({1, 1}));
+    QCOMPARE(Numbers(ReadPdf(lastSent)), QList<int>({1}));
+    QVERIFY(prompts.messages.isEmpty());
+    const int sent = cups.SentDocuments().size();
+    d.Choose(0, 0, QStringLiteral("2"), false, false);
+    d.Print();
+    QCOMPARE(prompts.messages, QStringList{QStringLiteral("警告:权限控制，最多允许打印3份，已打印2份，还可打印1份！")});
+    QVERIFY(cups.WaitIdle(JobTimeoutMs));
+    QCOMPARE(cups.SentDocuments().size(), sent);
+    prompts.messages.clear();
+    d.Choose(0, 0, QStringLiteral("1"), false, false);
+    QCOMPARE(Numbers(PrintAndRead(d)), QList<int>({1}));
+    d.Print();
+    QCOMPARE(prompts.messages, QStringList{QStringLiteral("警告:权限控制，最多允许打印3份，已打印3份，不能再打印！")});
+}
+
+// A print of many pages shows its progress with 取消, which stops it before
+// anything reaches the printer: nothing is printed, nothing said, nothing
+// counted against the document's limit of copies; the dialog stays.
+void TestFormOfdPrint::longPrintShowsProgressAndStops_data()
+{
+    QTest::addColumn<bool>("queue");
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("to a printer, stopped") << true << true;
+    QTest::newRow("to a printer, left to run") << true << false;
+    QTest::newRow("into a file, stopped") << false << true;
+}
+
+void TestFormOfdPrint::longPrintShowsProgressAndStops()
+{
+    QFETCH(bool, queue);
+    QFETCH(bool, cancel);
+    if (queue && !cupsRunning)
+        QSKIP(qPrintable(QStringLiteral("needs the private CUPS scheduler: ") + cups.Error()));
+    MakeOrderQueue();
+    const int pages = 10;
+    Prompts prompts;
+    Dialog d(Document(pages, 1));
+    d.Choose(0, 0, QStringLiteral("1"), false, false);
+    const QString path = files.filePath(QStringLiteral("stopped%1.pdf").arg(++fileJobs));
+    if (queue)
+        d.Find<QComboBox>("comboBoxPrinterName")->setCurrentText(queueForOrder);
+    else
+        d.dialog->SetOutputFileName(path);
+    const int sent = cupsRunning ? cups.SentDocuments().size() : 0;
+    const int written = cupsRunning ? cups.Pdfs(queueForOrder).size() : 0;
+    {
+        ProgressWatch watch;
+        if (!cancel)
+            watch.onShown = nullptr;
+        d.Print();
+        QCOMPARE(watch.shown, QStringList{QStringLiteral("打印:正在打印……")});
+        if (cancel) {
+            QCOMPARE(watch.maximumAtReaction, pages);
+            QVERIFY2(watch.valueAtReaction < pages, qPrintable(QString::number(watch.valueAtReaction)));
+        }
+    }
+    QVERIFY2(prompts.messages.isEmpty(), qPrintable(prompts.messages.join(QLatin1Char('\n'))));
+    QVERIFY(d.dialog->isVisible());
+    if (queue) {
+        QVERIFY(cups.WaitIdle(JobTimeoutMs));
+        QCOMPARE(cups.SentDocuments().size(), sent + (cancel ? 0 : 1));
+        QCOMPARE(cups.WaitForPdfs(queueForOrder, written + (cancel ? 0 : 1), cancel ? 0 : JobTimeoutMs).size(),
+                 written + (cancel ? 0 : 1));
+    } else {
+        QVERIFY(!QFileInfo::exists(path));
+    }
+    if (!cancel)
+        return;
+    // The one copy the document allows is still there to print.
+    d.dialog->SetOutputFileName(QString());
+    const QList<PrintedPage> printed = PrintAndRead(d);
+    QCOMPARE(printed.size(), pages);
+    QVERIFY(prompts.messages.isEmpty());
 }
 
 void TestFormOfdPrint::printsWhatTheReadingViewShows()
