@@ -127,10 +127,10 @@ int OfdCreator::AddMultiMedia(const QSharedPointer<OfdTypeMultiMedia>& media)
 }
 
 int OfdCreator::AddResource(EN_OfdResKind kind, const QSharedPointer<XmlNode>& element, const QString& fileName,
-                            const QByteArray& data, bool hasFile)
+                            const QByteArray& data, bool hasFile, const QSharedPointer<OfdFileInfo>& stored)
 {
     const bool isPublic = kind == OfdResKind_Font || kind == OfdResKind_ColorSpace;
-    return (isPublic ? publicRes : documentRes)->AddResource(kind, element, fileName, data, hasFile);
+    return (isPublic ? publicRes : documentRes)->AddResource(kind, element, fileName, data, hasFile, stored);
 }
 
 void OfdCreator::AddResourceWithId(int id, EN_OfdResKind kind, const QSharedPointer<XmlNode>& element,

@@ -55,14 +55,17 @@ public:
 
 // One carried signature: the copied Signature.xml root (stamp page
 // references renumbered), its signed-value and seal bytes (either may be
-// empty), the Type of its entry in the source's list, and the paths the
-// signature writer gives it.
+// empty; a damaged one is also given as its package stores it, which is
+// written in its place), the Type of its entry in the source's list, and
+// the paths the signature writer gives it.
 class OfdSignatureInfoOfMerge
 {
 public:
     QSharedPointer<XmlNode> signature;
     QByteArray signedValue;
     QByteArray seal;
+    QSharedPointer<OfdFileInfo> storedSignedValue;
+    QSharedPointer<OfdFileInfo> storedSeal;
     QString type;
     QString signaturePath;
     QString sealPath;
@@ -129,7 +132,8 @@ public:
     // A resource element copied from a source (OfdCreatorRes::AddResource),
     // into the part its kind belongs to.
     int AddResource(EN_OfdResKind kind, const QSharedPointer<XmlNode>& element, const QString& fileName,
-                    const QByteArray& data, bool hasFile);
+                    const QByteArray& data, bool hasFile,
+                    const QSharedPointer<OfdFileInfo>& stored = QSharedPointer<OfdFileInfo>());
     void AddResourceWithId(int id, EN_OfdResKind kind, const QSharedPointer<XmlNode>& element,
                            const QString& fileName, const QByteArray& data, bool hasFile);
     // The first signature registers the list in OFD.xml.

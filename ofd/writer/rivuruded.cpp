@@ -191,12 +191,6 @@ QString RivUruded::EntryName(const QString& path) const
     return reader->EntryName(path);
 }
 
-QByteArray RivUruded::SourceFileUncached(const QString& path) const
-{
-    const QString name = EntryName(path);
-    return name.isEmpty() ? QByteArray() : reader->GetFileContentFromZip(name);
-}
-
 QByteArray RivUruded::SourceXml(const QString& path, bool* refused, bool keep) const
 {
     const QString name = EntryName(path);

@@ -187,6 +187,10 @@ private:
         QString seal;
     };
     static SignatureFiles SignatureFilesOf(const QSharedPointer<XmlNode>& signature, const QString& path);
+    // A signature's value or seal read whole (false, with the save failed,
+    // when it is too large); when its bytes are not what the archive says
+    // it holds, also the entry as stored, which goes on in their place.
+    bool ReadSignatureFile(const QString& path, QByteArray& bytes, QSharedPointer<OfdFileInfo>& stored);
     void CreateAnnotation();
     QSharedPointer<XmlNode> CreateAnnotPage() const;
 
@@ -244,25 +248,34 @@ private:
     // Carries the source file into folder once (renumbered: its ObjectRef
     // elements); the name it has there. Empty, with the save failed, when
     // the file cannot be carried whole (CarriedEntry; a tag file too large
-    // to read cannot be renumbered).
+    // to read, or damaged, cannot be renumbered).
     QString CarryFile(const QString& folder, const QString& path, bool renumberObjectRefs);
     // The source entry (its exact name) as a file at target, every byte as
     // it was: read whole, or, when the reader refuses it for its size or
-    // cannot read it whole, its stored bytes unchanged. Null, with the save
-    // failed and why, when neither can be had.
+    // what it reads is not what the archive says the entry holds (its size
+    // and CRC-32), its stored bytes unchanged: a damaged entry is never
+    // packed again as sound. Null, with the save failed and why, when
+    // neither can be had.
     QSharedPointer<OfdFileInfo> CarriedEntry(const QString& entry, const QString& target);
+    // The source entry as the package stores it, as a file at target: its
+    // compressed bytes, method, CRC-32 and size, whatever they hold. Null,
+    // with the save failed, when its data cannot be found.
+    QSharedPointer<OfdFileInfo> StoredEntry(const QString& entry, const QString& target);
     // The bytes of a source file (kept in the reader's cache when keep is
     // set: files many parts name); false, with the save failed and why,
     // when the reader refuses it for its size.
     bool ReadWhole(const QString& path, QByteArray& bytes, bool keep);
     // Whether the source package has that entry (also when it is empty).
     bool HasEntry(const QString& path) const;
-    // The bytes of a source entry, read past the reader's cache (files
-    // copied once and then held deflated). When no entry has exactly that
-    // name, the one entry whose name differs from it only in case: packages
-    // made where names ignore case name their parts that way, and what they
-    // hold is carried rather than lost.
-    QByteArray SourceFileUncached(const QString& path) const;
+    // The file a resource names (path as resolved; looked up by the
+    // reader's rules, so that a name in another case is found too), read
+    // past the reader's cache: its bytes in data, and, when they are not
+    // what the archive says it holds (damaged), the entry as stored in
+    // stored, to be written so under its new name. Nothing when there is
+    // no such entry or it is too large to read (a file not shown goes with
+    // its references). False, with the save failed, when a damaged entry
+    // cannot be carried as stored.
+    bool ReadResourceFile(const QString& path, QByteArray& data, QSharedPointer<OfdFileInfo>& stored);
     // The same for an XML part, read through the reader's bounds for parts
     // (size, attributes): empty when missing or refused, refused then set.
     // A part read once (each page's content) is not kept in the reader's

@@ -105,6 +105,14 @@ QString RivUruded::CarryFile(const QString& folder, const QString& path, bool re
         QByteArray bytes;
         if (!ReadWhole(path, bytes, false))
             return QString();
+        // What a damaged file reads as is not the file: renumbered, it would
+        // be packed as sound; kept as stored, it would name the old IDs.
+        const QString entry = EntryName(path);
+        if (!reader->IsEntryIntact(entry, bytes)) {
+            Fail(QStringLiteral("文件中的%1无法读取，未保存。").arg(entry),
+                 QStringLiteral("tag file %1 does not match its size and CRC").arg(entry));
+            return QString();
+        }
         carried = RenumberObjectRefs(bytes, target);
         if (!carried) {
             Fail(QStringLiteral("生成文件失败，未保存。"), QStringLiteral("tag file %1 could not be packed").arg(path));
@@ -136,9 +144,15 @@ QSharedPointer<OfdFileInfo> RivUruded::CarriedEntry(const QString& entry, const 
 {
     bool refused = false;
     const QByteArray bytes = reader->GetFileContentFromZip(entry, &refused);
-    if (!refused && bytes.size() == qMax<qint64>(0, reader->GetEntrySize(entry)))
+    if (!refused && reader->IsEntryIntact(entry, bytes))
         return QSharedPointer<OfdFileInfo>::create(target, bytes);
-    // Too large to read, or damaged: what the package stores goes on as it is.
+    // Too large to read, or damaged: what the package stores goes on as it
+    // is, its damage with it.
+    return StoredEntry(entry, target);
+}
+
+QSharedPointer<OfdFileInfo> RivUruded::StoredEntry(const QString& entry, const QString& target)
+{
     OfdFileReader::StoredEntry stored;
     if (!reader->GetStoredEntry(entry, stored)) {
         Fail(QStringLiteral("文件中的%1无法读取，未保存。").arg(entry),

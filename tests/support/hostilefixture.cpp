@@ -730,6 +730,39 @@ QString HostileFixture::LostOfArchive(const QByteArray& saved)
     return lost.join(QStringLiteral(", "));
 }
 
+QByteArray HostileFixture::DamagedEntryPackage(int bytes, bool stored, const QString& entry, const QString& damage,
+                                               quint64 value)
+{
+    Entries entries = CarriedFilesOfSize(bytes, true, true);
+    // Bytes that do not deflate, as the attachments and pictures producers
+    // store mostly are: zlib keeps them in stored blocks, so that a byte
+    // changed in them still inflates, to other bytes.
+    for (const QString& path : {QStringLiteral("Doc_0/Attachs/scan.bin"), QStringLiteral("Doc_0/Versions/V1/note.bin")}) {
+        QByteArray& file = entries[path];
+        quint32 next = quint32(qHash(path));
+        for (char& byte : file) {
+            next = next * 1664525u + 1013904223u;
+            byte = char(next >> 24);
+        }
+    }
+    entries[QStringLiteral("Doc_0/Res/picture.jpg")] = Jpeg(QSize(64, 48));
+    entries[QStringLiteral("Doc_0/Res.xml")] =
+        OfdFixture::ResXml(QStringLiteral("<ofd:MultiMedias><ofd:MultiMedia ID=\"20\" Type=\"Image\">"
+                                          "<ofd:MediaFile>picture.jpg</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>"));
+    QByteArray& document = entries[QStringLiteral("Doc_0/Document.xml")];
+    document.replace("</ofd:PageArea>", "</ofd:PageArea><ofd:DocumentRes>Res.xml</ofd:DocumentRes>");
+    QByteArray& page = entries[QStringLiteral("Doc_0/Pages/Page_0/Content.xml")];
+    page.replace("</ofd:Layer>", "<ofd:ImageObject ID=\"30\" Boundary=\"50 50 64 48\" CTM=\"64 0 0 48 0 0\" "
+                                 "ResourceID=\"20\"/></ofd:Layer>");
+    QList<ZipBuilder::Entry> list;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        list << ZipBuilder::Entry(it.key(), it.value());
+    QByteArray package = ZipBuilder::Zip(list, "UTF-8", stored ? 0 : -1);
+    if (!damage.isEmpty() && !ZipBuilder::Damage(package, entry, damage, value))
+        return QByteArray();
+    return package;
+}
+
 HostileFixture::Entries HostileFixture::JpegClaimingHugeSize(int side, int wide, const QString& hugeScale)
 {
     // The frame header (SOF0, FF C0) holds the height and the width after

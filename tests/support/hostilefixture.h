@@ -104,6 +104,14 @@ public:
     // named from the package root), and whether OFD.xml and the versions'
     // parts pass the schema; empty when nothing.
     static QString LostOfArchive(const QByteArray& saved);
+    // CarriedFilesOfSize(bytes, true, true) (an attachment, the cover, the
+    // versions, another document's file, a tag file and a seal; the
+    // attachment and v1's note.bin of bytes that do not deflate) with a
+    // picture on the page, Doc_0/Res/picture.jpg, zipped deflated (or each
+    // entry stored, as producers store pictures), then the entry named
+    // damaged as ZipBuilder::Damage makes it; empty when it is not found.
+    static QByteArray DamagedEntryPackage(int bytes, bool stored, const QString& entry, const QString& damage,
+                                          quint64 value = 0);
     // A JPEG of a few kilobytes whose header announces `side` x `side`
     // pixels, drawn once with the CTM scale `hugeScale` (1e308: no finite
     // size), `wide` times 5 m wide, and the red square on top.
