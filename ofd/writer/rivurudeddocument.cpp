@@ -1050,43 +1050,69 @@ QSharedPointer<OfdFileInfo> RivUruded::RenumberObjectRefs(const QByteArray& byte
 
 namespace {
 
-// What a list part the reader cannot read in full names, found by the tags
-// wherever they are, also past what an XML reader reads: the part is
-// decoded as it declares (else as UTF-8, or UTF-16 by its byte order
-// mark).
+// The texts of a part the reader cannot read in full, each way its bytes
+// may be meant: as it declares, as UTF-8, and as UTF-16 and UTF-32 of
+// either byte order. A declaration may say what the bytes are not; a
+// reading that is not theirs finds no tags.
+QStringList Readings(const QByteArray& bytes)
+{
+    QList<QTextCodec*> codecs;
+    QXmlStreamReader declaration(bytes);
+    declaration.readNext();
+    codecs << QTextCodec::codecForName(declaration.documentEncoding().toLatin1());
+    for (const char* name : {"UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"})
+        codecs << QTextCodec::codecForName(name);
+    QStringList readings;
+    QSet<QTextCodec*> read;
+    for (QTextCodec* codec : qAsConst(codecs)) {
+        if (codec == nullptr || read.contains(codec))
+            continue;
+        read.insert(codec);
+        readings << codec->toUnicode(bytes.constData(), bytes.size());
+    }
+    return readings;
+}
+
+// What an unreadable list part names, found by the tags wherever they
+// are, also past what an XML reader reads.
 struct UnreadableList
 {
-    // The FileLoc texts, their references resolved where they read as XML.
+    // The texts of the elements looked for, references resolved where
+    // they read as XML; each once, in the order first found.
     QStringList locations;
     // The largest attachment ID; 0 when none.
     qint64 largestId = 0;
 };
 
-UnreadableList ReadUnreadableList(const QByteArray& bytes)
+UnreadableList ReadUnreadableList(const QByteArray& bytes, const QString& elements)
 {
-    QXmlStreamReader declaration(bytes);
-    declaration.readNext();
-    QTextCodec* codec = QTextCodec::codecForName(declaration.documentEncoding().toLatin1());
-    if (codec == nullptr)
-        codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForName("UTF-8"));
-    const QString text = codec->toUnicode(bytes);
     UnreadableList list;
-    static const QRegularExpression Location(QStringLiteral("<(?:[^\\s<>/:!?]+:)?FileLoc\\s*>([^<]*)<"));
-    for (QRegularExpressionMatchIterator it = Location.globalMatch(text); it.hasNext();) {
-        QString location = it.next().captured(1);
-        if (location.contains(QLatin1Char('&'))) {
-            QXmlStreamReader element(QStringLiteral("<a>%1</a>").arg(location));
-            element.readNextStartElement();
-            const QString read = element.readElementText();
-            if (!element.hasError())
-                location = read;
-        }
-        list.locations << location.trimmed();
-    }
+    // An element of those names, with or without a prefix and attributes,
+    // and the text up to the next tag.
+    const QRegularExpression location(
+        QStringLiteral("<(?:[^\\s<>/:!?]+:)?%1(?:\\s[^<>]*)?(?<!/)>([^<]*)<").arg(elements));
     static const QRegularExpression Id(
         QStringLiteral("<(?:[^\\s<>/:!?]+:)?Attachment\\s[^<>]*?\\bID\\s*=\\s*[\"']\\s*(\\d{1,18})\\s*[\"']"));
-    for (QRegularExpressionMatchIterator it = Id.globalMatch(text); it.hasNext();)
-        list.largestId = qMax(list.largestId, it.next().captured(1).toLongLong());
+    QSet<QString> found;
+    for (const QString& text : Readings(bytes)) {
+        for (QRegularExpressionMatchIterator it = location.globalMatch(text); it.hasNext();) {
+            QString value = it.next().captured(1);
+            if (value.contains(QLatin1Char('&'))) {
+                QXmlStreamReader element(QStringLiteral("<a>%1</a>").arg(value));
+                element.readNextStartElement();
+                const QString read = element.readElementText();
+                if (!element.hasError())
+                    value = read;
+            }
+            value = value.trimmed();
+            if (!found.contains(value)) {
+                found.insert(value);
+                list.locations << value;
+            }
+        }
+        for (QRegularExpressionMatchIterator it = Id.globalMatch(text); it.hasNext();)
+            list.largestId = qMax(list.largestId, it.next().captured(1).toLongLong());
+    }
     return list;
 }
 
@@ -1121,7 +1147,7 @@ bool RivUruded::CarryUnreadableAttachments(const QString& listPath)
     if (reader->GetEntrySize(listEntry) > OfdFileReader::MaxXmlPartSize)
         return Fail(QStringLiteral("文件中的%1过大，无法读取，未保存。").arg(listEntry),
                     QStringLiteral("the unreadable attachment list %1 is larger than a part is read").arg(listEntry));
-    const UnreadableList read = ReadUnreadableList(reader->GetFileContentFromZip(listEntry));
+    const UnreadableList read = ReadUnreadableList(reader->GetFileContentFromZip(listEntry), QStringLiteral("FileLoc"));
     for (const QString& text : read.locations)
         add(OfdPathHelper::GetOfdFullPath(listPath, text));
     // Its IDs stay as they are: the package's new ones are drawn above

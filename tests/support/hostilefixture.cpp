@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QPainter>
 #include <QRectF>
+#include <QTextCodec>
 #include <QVector>
 
 #include <cmath>
@@ -664,11 +665,21 @@ HostileFixture::Entries HostileFixture::DamagedAttachmentList(const QString& dam
                     .arg(1000 + i)
                     .arg(name, besideResources ? QLatin1Char('/') + folder + file : file)
                     .toUtf8();
-        if (i == 9 && damage == QLatin1String("garbage"))
+        if (i == 9 && damage.startsWith(QLatin1String("garbage")))
             list += QByteArray("\x01<&\0<<garbage>>", 15);
         entries[folder + file] = QByteArray(300 + i, char('a' + i));
     }
-    entries[listPath] = list + "</ofd:Attachments>";
+    list += "</ofd:Attachments>";
+    if (damage == QLatin1String("declared UTF-16")) {
+        list.replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
+    } else if (damage == QLatin1String("garbage in UTF-32")) {
+        // With its byte order mark, as a producer writing it would put it.
+        const QString text =
+            QString::fromUtf8(list.constData(), list.size()).replace(QStringLiteral("UTF-8"), QStringLiteral("UTF-32"));
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        list = QByteArray("\xff\xfe\0\0", 4) + QTextCodec::codecForName("UTF-32LE")->fromUnicode(text.constData(), text.size(), &state);
+    }
+    entries[listPath] = list;
     return entries;
 }
 

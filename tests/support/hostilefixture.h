@@ -88,7 +88,10 @@ public:
     // Doc_0/Attachs/file-N.bin named from the list
     // Doc_0/Attachs/Attachments.xml, whose list the reader cannot read in
     // full: "reference" (the first one's Name holds "&#1;", which XML 1.0
-    // forbids) or "garbage" (bytes no XML reader takes after the 10th).
+    // forbids), "garbage" (bytes no XML reader takes after the 10th),
+    // "declared UTF-16" (UTF-8 bytes whose declaration says UTF-16) or
+    // "garbage in UTF-32" (the garbage, all in UTF-32, little endian with
+    // its byte order mark, as it declares).
     // besideResources: the files in Doc_0/Res named from the root, the list
     // Doc_0/Attachments.xml, as some producers write them.
     static Entries DamagedAttachmentList(const QString& damage, bool besideResources = false);

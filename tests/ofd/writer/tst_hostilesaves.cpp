@@ -446,6 +446,9 @@ void TestHostileSaves::damagedAttachmentListIsCarriedAsStored_data()
     QTest::newRow("garbage after the tenth") << "garbage" << false << 10;
     // Where the save writes resources, under names it does not give.
     QTest::newRow("garbage, the files among the resources") << "garbage" << true << 10;
+    // The list's locations are found whatever its declaration says.
+    QTest::newRow("UTF-8 declared as UTF-16") << "declared UTF-16" << false << 0;
+    QTest::newRow("garbage after the tenth, in UTF-32") << "garbage in UTF-32" << false << 10;
 }
 
 // A list the reader cannot read in full goes on with every file it names,
