@@ -143,11 +143,8 @@ public:
     // The first annotated page registers the list in Document.xml.
     void AddAnnotation(const QSharedPointer<OfdAnnotationInfoOfMerge>& annotation);
     // A file the package carries as it is (attachments, tag files), zipped
-    // after the signature and annotation parts. One that yields is left out
-    // when the package has another file of its name (names compare
-    // ignoring case): a file of an earlier version that the save writes
-    // anew.
-    void AddCarriedFile(const QSharedPointer<OfdFileInfo>& file, bool yieldsToWritten = false);
+    // after the signature and annotation parts.
+    void AddCarriedFile(const QSharedPointer<OfdFileInfo>& file);
     // A carried file that must keep its name, as files whose names nothing
     // rewrites must: when the package has another file of that name, the
     // save fails with refusal.
@@ -203,7 +200,6 @@ private:
     QSharedPointer<OfdCreatorSignatures> signatures;
     QSharedPointer<OfdCreatorAnnotations> annotations;
     QList<QSharedPointer<OfdFileInfo> > carriedFiles;
-    QList<QSharedPointer<OfdFileInfo> > yieldingFiles;
     // KeepName's names (as package names compare) with their refusals.
     QHash<QString, QString> keptNames;
     // Zipped in this order, before the document writer's files.

@@ -168,11 +168,13 @@ bool RivUruded::CreateFile()
     if (!OpenSource())
         return false;
     if (carryDocumentContent) {
-        // First: it may move the written document's folder.
-        if (!CarryOtherDocuments())
+        // First: what they keep decides the written document's folder.
+        if (!ReadVersions() || !CarryOtherDocuments())
             return false;
+        PlaceWrittenDocument();
         ReserveWriterNames();
-        CarryVersions();
+        if (!CarryVersions())
+            return false;
         CarryAttachments();
         // A file that cannot be carried whole fails the save.
         if (!errorText.isEmpty())

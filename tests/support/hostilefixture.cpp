@@ -1,6 +1,7 @@
 #include "support/hostilefixture.h"
 
 #include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdpathhelper.h"
 #include "ofd/model/xmlnode.h"
 
 #include "support/jbig2fixture.h"
@@ -697,6 +698,22 @@ QString HostileFixture::LostAttachments(const Entries& source, const QByteArray&
     return lost.join(QStringLiteral(", "));
 }
 
+HostileFixture::Entries HostileFixture::AttachmentUnderAbsoluteName()
+{
+    Entries entries = SquareWithList(QStringLiteral("Attachments"), QStringLiteral("Attachs/Attachments.xml"),
+                                     QStringLiteral("<ofd:Attachment ID=\"10%1\" Name=\"%1.bin\" Format=\"bin\">"
+                                                    "<ofd:FileLoc>%1.bin</ofd:FileLoc></ofd:Attachment>"),
+                                     0);
+    entries[QStringLiteral("Doc_0/Attachs/Attachments.xml")].replace(
+        "</ofd:Attachments>",
+        "<ofd:Attachment ID=\"101\" Name=\"b.bin\"><ofd:FileLoc>b.bin</ofd:FileLoc></ofd:Attachment>"
+        "<ofd:Attachment ID=\"102\" Name=\"a.bin\"><ofd:FileLoc>a.bin</ofd:FileLoc></ofd:Attachment>"
+        "</ofd:Attachments>");
+    entries[QStringLiteral("/Doc_0/Attachs/b.bin")] = "fifteen bytes.\n";
+    entries[QStringLiteral("Doc_0/Attachs/a.bin")] = "a\n";
+    return entries;
+}
+
 HostileFixture::Entries HostileFixture::ArchiveWithVersions()
 {
     Entries entries = CarriedFilesOfSize(3000, false, false);
@@ -736,6 +753,146 @@ QString HostileFixture::LostOfArchive(const QByteArray& saved)
     QString errors = SchemaCheck::Errors(asSchema, QStringLiteral("OFD.xsd"));
     for (const QString& part : {QStringLiteral("Doc_0/Versions/Version_0.xml"), QStringLiteral("Doc_0/Versions/Version_1.xml")})
         errors += SchemaCheck::Errors(reader.GetFileContent(part), QStringLiteral("Version.xsd"));
+    if (!errors.isEmpty())
+        lost << QStringLiteral("schema: ") + errors;
+    return lost.join(QStringLiteral(", "));
+}
+
+HostileFixture::Entries HostileFixture::VersionsOfTheCurrentFiles(const QString& spelling)
+{
+    Entries entries = OfdFixture::Package({Layer(Square(3)), Layer(Square(3, QStringLiteral("0 0 255")))});
+    const bool all = spelling == QLatin1String("\\");
+    const auto written = [all](const QString& location) {
+        return all ? QString(location).replace(QLatin1Char('/'), QLatin1Char('\\')) : location;
+    };
+    QString own = written(QStringLiteral("Doc_0/Versions/V1/Page_0.xml"));
+    if (spelling == QLatin1String("one \\") || spelling == QLatin1String("stored \\"))
+        own.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QString files;
+    QStringList named{own, written(QStringLiteral("Doc_0/Document.xml")),
+                      written(QStringLiteral("Doc_0/Pages/Page_0/Content.xml"))};
+    if (spelling == QLatin1String("OFD.xml"))
+        named << QStringLiteral("OFD.xml");
+    for (int i = 0; i < named.size(); ++i)
+        files += QStringLiteral("<ofd:File ID=\"f%1\">%2</ofd:File>").arg(i + 1).arg(named.at(i));
+    const auto part = [](const QString& id, const QString& files, const QString& docRoot) {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:DocVersion %1 ID=\"%2\" Version=\"%2\">"
+                              "<ofd:FileList>%3</ofd:FileList><ofd:DocRoot>%4</ofd:DocRoot></ofd:DocVersion>")
+            .arg(kNs, id, files, docRoot)
+            .toUtf8();
+    };
+    entries[QStringLiteral("Doc_0/Versions/Version_1.xml")] =
+        part(QStringLiteral("v1"), files, written(QStringLiteral("Doc_0/Document.xml")));
+    entries[QStringLiteral("Doc_0/Versions/Version_0.xml")] =
+        part(QStringLiteral("v0"), QStringLiteral("<ofd:File ID=\"f4\">%1</ofd:File>").arg(written(QStringLiteral("../Document.xml"))),
+             written(QStringLiteral("../Document.xml")));
+    entries[spelling == QLatin1String("stored \\") ? QStringLiteral("Doc_0\\Versions\\V1\\Page_0.xml")
+                                                   : QStringLiteral("Doc_0/Versions/V1/Page_0.xml")] =
+        OfdFixture::PageXml(Layer(Square(3, QStringLiteral("0 255 0"))));
+    entries[QStringLiteral("OFD.xml")] =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD %1 Version=\"1.0\" DocType=\"OFD\">"
+                       "<ofd:DocBody><ofd:DocInfo><ofd:DocID>d0</ofd:DocID></ofd:DocInfo>"
+                       "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot><ofd:Versions>"
+                       "<ofd:Version ID=\"v1\" Index=\"1\" BaseLoc=\"%2\"/>"
+                       "<ofd:Version ID=\"v0\" Index=\"2\" Current=\"true\" BaseLoc=\"%3\"/>"
+                       "</ofd:Versions></ofd:DocBody></ofd:OFD>")
+            .arg(kNs, written(QStringLiteral("Doc_0/Versions/Version_1.xml")),
+                 written(QStringLiteral("Doc_0/Versions/Version_0.xml")))
+            .toUtf8();
+    return entries;
+}
+
+namespace {
+
+// A version of a package: its ID, its part's entry and the entries its
+// locations name, in order (empty where one names nothing).
+struct PackageVersion
+{
+    QString id;
+    QString part;
+    QStringList files;
+};
+
+QList<PackageVersion> VersionsOf(OfdFileReader& reader)
+{
+    // Relative to the part, else from the root; as written, else "\" as "/".
+    const auto locate = [&reader](const QString& part, const QString& location) {
+        QString slashed = location.trimmed();
+        slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        for (const QString& text : {location.trimmed(), slashed}) {
+            for (const QString& from : {part, QStringLiteral("OFD.xml")}) {
+                const QString entry = reader.EntryName(OfdPathHelper::GetOfdFullPath(from, text));
+                if (!entry.isEmpty())
+                    return entry;
+            }
+        }
+        return QString();
+    };
+    QList<PackageVersion> versions;
+    const QSharedPointer<XmlNode> root = XmlNode::FromData(reader.GetFileContent(QStringLiteral("OFD.xml")));
+    const QSharedPointer<XmlNode> body = root ? root->GetChildByName(QStringLiteral("DocBody")) : root;
+    const QSharedPointer<XmlNode> list = body ? body->GetChildByName(QStringLiteral("Versions")) : body;
+    if (!list)
+        return versions;
+    for (const QSharedPointer<XmlNode>& element : list->GetAllChildByName(QStringLiteral("Version"))) {
+        PackageVersion version;
+        version.id = element->GetAttr_ID();
+        version.part = locate(QStringLiteral("OFD.xml"), element->GetAttr_BaseLoc());
+        const QSharedPointer<XmlNode> part = XmlNode::FromData(reader.GetFileContent(version.part));
+        if (part) {
+            QList<QSharedPointer<XmlNode> > locations = part->GetAllChildByName(QStringLiteral("DocRoot"));
+            if (const QSharedPointer<XmlNode> files = part->GetChildByName(QStringLiteral("FileList")))
+                locations += files->GetAllChildByName(QStringLiteral("File"));
+            for (const QSharedPointer<XmlNode>& location : qAsConst(locations))
+                version.files << locate(version.part, location->GetText());
+        }
+        versions << version;
+    }
+    return versions;
+}
+
+} // namespace
+
+QString HostileFixture::LostOfVersions(const QByteArray& source, const QByteArray& saved)
+{
+    OfdFileReader before;
+    OfdFileReader after;
+    if (!before.Open(source) || !after.Open(saved))
+        return QStringLiteral("not a package");
+    const QList<PackageVersion> was = VersionsOf(before);
+    const QList<PackageVersion> is = VersionsOf(after);
+    QStringList lost;
+    QStringList wasIds;
+    QStringList isIds;
+    for (const PackageVersion& version : was)
+        wasIds << version.id;
+    for (const PackageVersion& version : is)
+        isIds << version.id;
+    if (wasIds != isIds)
+        lost << QStringLiteral("the list of versions (%1 became %2)").arg(wasIds.join(' '), isIds.join(' '));
+    QString errors;
+    for (int k = 0; k < qMin(was.size(), is.size()); ++k) {
+        const PackageVersion& from = was.at(k);
+        const PackageVersion& to = is.at(k);
+        if (to.part.isEmpty()) {
+            lost << QStringLiteral("the part of version %1").arg(to.id);
+            continue;
+        }
+        errors += SchemaCheck::Errors(after.GetFileContent(to.part), QStringLiteral("Version.xsd"));
+        if (from.files.size() != to.files.size())
+            lost << QStringLiteral("version %1 names %2 files, not %3").arg(to.id).arg(to.files.size()).arg(from.files.size());
+        for (int i = 0; i < qMin(from.files.size(), to.files.size()); ++i) {
+            if (from.files.at(i).isEmpty())
+                continue;
+            if (to.files.at(i).isEmpty() || after.GetFileContent(to.files.at(i)) != before.GetFileContent(from.files.at(i)))
+                lost << QStringLiteral("file %1 of version %2 (%3)").arg(i + 1).arg(to.id, from.files.at(i));
+        }
+    }
+    // What the save wrote or carried is what the schema allows (it knows no
+    // archive's DocType).
+    QByteArray asSchema = after.GetFileContent(QStringLiteral("OFD.xml"));
+    asSchema.replace("DocType=\"OFD-A\"", "DocType=\"OFD\"");
+    errors += SchemaCheck::Errors(asSchema, QStringLiteral("OFD.xsd"));
     if (!errors.isEmpty())
         lost << QStringLiteral("schema: ") + errors;
     return lost.join(QStringLiteral(", "));

@@ -99,6 +99,10 @@ public:
     // and files, each of which must be there byte for byte under its own
     // name; empty when nothing.
     static QString LostAttachments(const Entries& source, const QByteArray& saved);
+    // The red square with two attachments: b.bin (15 bytes), listed first
+    // and stored under the absolute ZIP name /Doc_0/Attachs/b.bin, as some
+    // producers store entries, then a.bin (2 bytes).
+    static Entries AttachmentUnderAbsoluteName();
     // CarriedFilesOfSize of small files in a package whose OFD.xml says it
     // is an archive (DocType OFD-A).
     static Entries ArchiveWithVersions();
@@ -107,6 +111,24 @@ public:
     // named from the package root), and whether OFD.xml and the versions'
     // parts pass the schema; empty when nothing.
     static QString LostOfArchive(const QByteArray& saved);
+    // Two pages, a red square and a blue one, whose OFD.xml lists two
+    // versions: v1, whose part Doc_0/Versions/Version_1.xml names its own
+    // file Doc_0/Versions/V1/Page_0.xml, the current Doc_0/Document.xml and
+    // the current first page Doc_0/Pages/Page_0/Content.xml, all from the
+    // package root; and v0, the current one, whose part names
+    // ../Document.xml. spelling: "/" as said; "\\" every location in
+    // OFD.xml and in the parts written with "\" (as producers on Windows
+    // write them); "one \\" only v1's own file so; "OFD.xml" v1 naming
+    // OFD.xml too; "stored \\" v1's own file stored under a name with "\".
+    static Entries VersionsOfTheCurrentFiles(const QString& spelling);
+    // What a saved copy lost of the versions of source: each version of
+    // the list (by ID, in order), and, for the i-th location each saved
+    // version's part names, a file holding the bytes of the file the i-th
+    // location of its part in the source named (relative to the part, or
+    // from the package root; "\" read as "/" where a name as written finds
+    // nothing); and whether OFD.xml (as OFD) and every saved version part
+    // pass the schema. Empty when nothing.
+    static QString LostOfVersions(const QByteArray& source, const QByteArray& saved);
     // CarriedFilesOfSize(bytes, true, true) (an attachment, the cover, the
     // versions, another document's file, a tag file and a seal; the
     // attachment and v1's note.bin of bytes that do not deflate) with a
