@@ -1216,27 +1216,24 @@ QSharedPointer<OfdFileInfo> RivUruded::RenumberObjectRefs(const QByteArray& byte
 
 namespace {
 
-// The texts of a part the reader cannot read in full, each way its bytes
-// may be meant: as it declares, as UTF-8, and as UTF-16 and UTF-32 of
-// either byte order. A declaration may say what the bytes are not; a
-// reading that is not theirs finds no tags.
-QStringList Readings(const QByteArray& bytes)
+// The ways the bytes of a part the reader cannot read in full may be
+// meant: as it declares, as UTF-8, and as UTF-16 and UTF-32 of either byte
+// order. A declaration may say what the bytes are not; a reading that is
+// not theirs finds no tags.
+QList<QTextCodec*> Readings(const QByteArray& bytes)
 {
     QList<QTextCodec*> codecs;
     QXmlStreamReader declaration(bytes);
     declaration.readNext();
-    codecs << QTextCodec::codecForName(declaration.documentEncoding().toLatin1());
-    for (const char* name : {"UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"})
-        codecs << QTextCodec::codecForName(name);
-    QStringList readings;
-    QSet<QTextCodec*> read;
-    for (QTextCodec* codec : qAsConst(codecs)) {
-        if (codec == nullptr || read.contains(codec))
-            continue;
-        read.insert(codec);
-        readings << codec->toUnicode(bytes.constData(), bytes.size());
+    QTextCodec* declared = QTextCodec::codecForName(declaration.documentEncoding().toLatin1());
+    if (declared != nullptr)
+        codecs << declared;
+    for (const char* name : {"UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"}) {
+        QTextCodec* codec = QTextCodec::codecForName(name);
+        if (codec != nullptr && !codecs.contains(codec))
+            codecs << codec;
     }
-    return readings;
+    return codecs;
 }
 
 // What an unreadable list part names, found by the tags wherever they
@@ -1260,7 +1257,10 @@ UnreadableList ReadUnreadableList(const QByteArray& bytes, const QString& elemen
     static const QRegularExpression Id(
         QStringLiteral("<(?:[^\\s<>/:!?]+:)?Attachment\\s[^<>]*?\\bID\\s*=\\s*[\"']\\s*(\\d{1,18})\\s*[\"']"));
     QSet<QString> found;
-    for (const QString& text : Readings(bytes)) {
+    // One reading at a time: a list of tens of megabytes is held once more,
+    // not six times.
+    for (QTextCodec* codec : Readings(bytes)) {
+        const QString text = codec->toUnicode(bytes.constData(), bytes.size());
         for (QRegularExpressionMatchIterator it = location.globalMatch(text); it.hasNext();) {
             QString value = it.next().captured(1);
             if (value.contains(QLatin1Char('&'))) {
