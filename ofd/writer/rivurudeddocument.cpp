@@ -14,6 +14,7 @@
 #include "ofd/model/ofdxmldocument.h"
 #include "ofd/model/ofdxmlroot.h"
 #include "ofd/model/xmlnode.h"
+#include "ofd/model/xmlnodeparse.h"
 #include "ofd/writer/ofdcreator.h"
 #include "ofd/writer/ofdcreatordocument.h"
 #include "ofd/writer/ofdcreatorroot.h"
@@ -435,7 +436,13 @@ bool RivUruded::ReadVersions()
             continue;
         }
         QStringList locations;
-        if (const QSharedPointer<XmlNode> part = XmlNode::FromData(SourceXml(version.part))) {
+        // Read in full, or not as a tree: what a reader reads before a fault
+        // would name the files before it only.
+        XmlNodeParse parse;
+        OfdXmlStreamReader xml(SourceXml(version.part));
+        parse.ParseXml(xml, false, nullptr);
+        const QSharedPointer<XmlNode> part = parse.DetachHeaderNode();
+        if (part && !xml.hasError()) {
             version.tree = XmlNodeCopy::CopyAsOfd(part);
             QList<QSharedPointer<XmlNode> > nodes = version.tree->GetAllChildByName(QStringLiteral("DocRoot"));
             if (const QSharedPointer<XmlNode> fileList = version.tree->GetChildByName(QStringLiteral("FileList")))
@@ -445,8 +452,9 @@ bool RivUruded::ReadVersions()
                 locations << node->GetText();
             }
         } else {
-            // A part that does not read as XML still names its files: found
-            // by their tags, past its fault too, or the save is refused.
+            // A part that does not read as XML in full still names its
+            // files: found by their tags, past its fault too, or the save is
+            // refused.
             if (reader->GetEntrySize(version.part) > OfdFileReader::MaxXmlPartSize)
                 return Fail(QStringLiteral("文件中的%1过大，无法读取，未保存。").arg(version.part),
                             QStringLiteral("the unreadable version part %1 is larger than a part is read")

@@ -52,6 +52,8 @@ QMap<QString, QByteArray> Packages()
          ZipBuilder::ZipMap(HostileFixture::VersionsOfTheCurrentFiles(QStringLiteral("\\")))},
         {QStringLiteral("a version with one file written with \\"),
          ZipBuilder::ZipMap(HostileFixture::VersionsOfTheCurrentFiles(QStringLiteral("one \\")))},
+        {QStringLiteral("a version whose part no reader reads in full"),
+         ZipBuilder::ZipMap(HostileFixture::VersionsOfTheCurrentFiles(QStringLiteral("unreadable part")))},
         {QStringLiteral("an attachment list carried as stored"),
          ZipBuilder::ZipMap(HostileFixture::DamagedAttachmentList(QStringLiteral("garbage")))},
         {QStringLiteral("an attachment list in UTF-8 declared UTF-16"),

@@ -768,10 +768,11 @@ HostileFixture::Entries HostileFixture::VersionsOfTheCurrentFiles(const QString&
     QString own = written(QStringLiteral("Doc_0/Versions/V1/Page_0.xml"));
     if (spelling == QLatin1String("one \\") || spelling == QLatin1String("stored \\"))
         own.replace(QLatin1Char('/'), QLatin1Char('\\'));
+
     QString files;
     QStringList named{own, written(QStringLiteral("Doc_0/Document.xml")),
                       written(QStringLiteral("Doc_0/Pages/Page_0/Content.xml"))};
-    if (spelling == QLatin1String("OFD.xml"))
+    if (spelling.startsWith(QLatin1String("OFD.xml")))
         named << QStringLiteral("OFD.xml");
     for (int i = 0; i < named.size(); ++i)
         files += QStringLiteral("<ofd:File ID=\"f%1\">%2</ofd:File>").arg(i + 1).arg(named.at(i));
@@ -783,11 +784,14 @@ HostileFixture::Entries HostileFixture::VersionsOfTheCurrentFiles(const QString&
     };
     entries[QStringLiteral("Doc_0/Versions/Version_1.xml")] =
         part(QStringLiteral("v1"), files, written(QStringLiteral("Doc_0/Document.xml")));
+    // Bytes no XML reader takes after the first file.
+    if (spelling.endsWith(QLatin1String("unreadable part")))
+        entries[QStringLiteral("Doc_0/Versions/Version_1.xml")].replace("</ofd:File><ofd:File ID=\"f2\">",
+                                                                       "</ofd:File>\x01<&<ofd:File ID=\"f2\">");
     entries[QStringLiteral("Doc_0/Versions/Version_0.xml")] =
         part(QStringLiteral("v0"), QStringLiteral("<ofd:File ID=\"f4\">%1</ofd:File>").arg(written(QStringLiteral("../Document.xml"))),
              written(QStringLiteral("../Document.xml")));
-    entries[spelling == QLatin1String("stored \\") ? QStringLiteral("Doc_0\\Versions\\V1\\Page_0.xml")
-                                                   : QStringLiteral("Doc_0/Versions/V1/Page_0.xml")] =
+    entries[spelling == QLatin1String("stored \\") ? own : QStringLiteral("Doc_0/Versions/V1/Page_0.xml")] =
         OfdFixture::PageXml(Layer(Square(3, QStringLiteral("0 255 0"))));
     entries[QStringLiteral("OFD.xml")] =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD %1 Version=\"1.0\" DocType=\"OFD\">"
@@ -878,7 +882,11 @@ QString HostileFixture::LostOfVersions(const QByteArray& source, const QByteArra
             lost << QStringLiteral("the part of version %1").arg(to.id);
             continue;
         }
-        errors += SchemaCheck::Errors(after.GetFileContent(to.part), QStringLiteral("Version.xsd"));
+        // A part carried as the source has it is as valid as the source's;
+        // one the save wrote must be.
+        const QByteArray part = after.GetFileContent(to.part);
+        if (part != before.GetFileContent(from.part))
+            errors += SchemaCheck::Errors(part, QStringLiteral("Version.xsd"));
         if (from.files.size() != to.files.size())
             lost << QStringLiteral("version %1 names %2 files, not %3").arg(to.id).arg(to.files.size()).arg(from.files.size());
         for (int i = 0; i < qMin(from.files.size(), to.files.size()); ++i) {

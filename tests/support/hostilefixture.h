@@ -119,15 +119,18 @@ public:
     // ../Document.xml. spelling: "/" as said; "\\" every location in
     // OFD.xml and in the parts written with "\" (as producers on Windows
     // write them); "one \\" only v1's own file so; "OFD.xml" v1 naming
-    // OFD.xml too; "stored \\" v1's own file stored under a name with "\".
+    // OFD.xml too; "unreadable part" v1's part no XML reader reads past
+    // its first file, "OFD.xml, unreadable part" both; "stored \\" v1's
+    // own file stored under a name with "\".
     static Entries VersionsOfTheCurrentFiles(const QString& spelling);
     // What a saved copy lost of the versions of source: each version of
     // the list (by ID, in order), and, for the i-th location each saved
     // version's part names, a file holding the bytes of the file the i-th
     // location of its part in the source named (relative to the part, or
     // from the package root; "\" read as "/" where a name as written finds
-    // nothing); and whether OFD.xml (as OFD) and every saved version part
-    // pass the schema. Empty when nothing.
+    // nothing); and whether OFD.xml (as OFD) and every version part the
+    // save wrote (one it carried as it was is the source's) pass the
+    // schema. Empty when nothing.
     static QString LostOfVersions(const QByteArray& source, const QByteArray& saved);
     // CarriedFilesOfSize(bytes, true, true) (an attachment, the cover, the
     // versions, another document's file, a tag file and a seal; the

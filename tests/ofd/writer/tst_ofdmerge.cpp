@@ -239,6 +239,7 @@ private slots:
     void versionsAreCarriedAsTheyAre();
     void versionFilesKeepTheirBytesAndNames_data();
     void versionFilesKeepTheirBytesAndNames();
+    void versionFileThatCannotBeCarriedRefusesTheSave();
     void severalSourcesCarryTheFirstSourcesContentAndSaySo();
     void carriedFilesAreNamedApartAndOnce_data();
     void carriedFilesAreNamedApartAndOnce();
@@ -1251,6 +1252,8 @@ void TestOfdMerge::versionFilesKeepTheirBytesAndNames_data()
     QTest::newRow("one file written with \\") << "one \\" << own;
     QTest::newRow("one file stored under a name with \\") << "stored \\" << own;
     QTest::newRow("naming OFD.xml too") << "OFD.xml" << own + QStringList{QStringLiteral("OFD_2.xml")};
+    // Its files are found by their tags, past the fault too.
+    QTest::newRow("a part no reader reads past its first file") << "unreadable part" << own;
 }
 
 // Every file a version names keeps its bytes, also those the written
@@ -1288,6 +1291,18 @@ void TestOfdMerge::versionFilesKeepTheirBytesAndNames()
     QCOMPARE(reopened->GetPageCount(), 2);
     QVERIFY(reopened->GetFileContent(reopened->GetPageInfo(0)->contentPath).contains("0 0 255"));
     QVERIFY(!reopened->GetFileContent(reopened->GetPageInfo(1)->contentPath).contains("0 0 255"));
+}
+
+// A version whose part no XML reader reads in full names its files by
+// their tags; when one of them must take a new name (OFD.xml, which the save
+// writes), the part cannot say so: the save is refused naming it, never
+// done without the file.
+void TestOfdMerge::versionFileThatCannotBeCarriedRefusesTheSave()
+{
+    const QSharedPointer<OfdMergeOutput> output = MergePages(
+        ZipBuilder::ZipMap(HostileFixture::VersionsOfTheCurrentFiles(QStringLiteral("OFD.xml, unreadable part"))), {0, 1});
+    QVERIFY(output->package.isEmpty());
+    QCOMPARE(output->errorText, QStringLiteral("版本“v1”的文件Doc_0/Versions/Version_1.xml无法原样保存，未保存。"));
 }
 
 void TestOfdMerge::severalSourcesCarryTheFirstSourcesContentAndSaySo()
