@@ -11,8 +11,9 @@
 // annotations counts the drawn annotations found in the reopened package
 // (highlights over no text leave the page and are not counted as drawn).
 // A file that does not open, whose save fails, whose saved package fails the
-// ID check or does not hold the N annotations counts as failed; its reason
-// goes to stderr. Exit 0 when every file passed, 1 when one failed, 2 for a
+// check of a saved copy (tavro-bench-save --check's: what the save carries
+// as the source has it is judged against the source) or does not hold the N
+// annotations counts as failed; its reason goes to stderr. Exit 0 when every file passed, 1 when one failed, 2 for a
 // usage error.
 
 #include "annot/ofdannotopers.h"
@@ -210,7 +211,7 @@ bool RunOne(const QString& path, const Options& options, EN_OfdViewType mode, co
         return false;
     }
     QStringList problems;
-    if (!PackageIntegrity::Check(written, problems)) {
+    if (!PackageIntegrity::CheckSavedCopy(document->GetCurFileData(), written, problems)) {
         reason = problems.join(QStringLiteral("; "));
         return false;
     }

@@ -256,6 +256,9 @@ void OfdFileReader::GetAllZipInfo()
         int level = 0;
         if (held && !entry.encrypted && unzOpenCurrentFile2(handle, &entry.method, &level, 1) == UNZ_OK) {
             entry.dataOffset = qint64(unzGetCurrentFileZStreamPos64(handle));
+            const int localExtra = unzGetLocalExtrafield(handle, nullptr, 0);
+            if (localExtra >= 0)
+                entry.headerOffset = entry.dataOffset - 30 - qint64(info.size_filename) - localExtra;
             unzCloseCurrentFile(handle);
         }
         entryIndex.insert(name, fileList.size());
@@ -568,6 +571,72 @@ QByteArray OfdFileReader::GetFileContentFromZip(const QString& path, bool* refus
     return Lookup(path, maxEntrySize, refused);
 }
 
+namespace {
+
+quint64 LittleEndian(const char* data, int bytes)
+{
+    quint64 value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | uchar(data[i]);
+    return value;
+}
+
+} // namespace
+
+bool OfdFileReader::StoredSizesConfirmed(const EntryRecord& entry) const
+{
+    const quint64 total = quint64(fileData.size());
+    const qint64 header = entry.headerOffset;
+    if (header < 0 || quint64(header) + 30 > total || entry.dataOffset < 0)
+        return false;
+    const char* local = fileData.constData() + header;
+    const quint64 nameLength = LittleEndian(local + 26, 2);
+    const quint64 extraLength = LittleEndian(local + 28, 2);
+    if (LittleEndian(local, 4) != 0x04034b50 || quint64(header) + 30 + nameLength + extraLength != quint64(entry.dataOffset))
+        return false;
+    const auto same = [&entry](quint64 crc, quint64 packed, quint64 size) {
+        return crc == entry.crc && packed == entry.packedSize && size == entry.size;
+    };
+    if (LittleEndian(local + 6, 2) & 8) {
+        // After the data: an optional signature, the CRC-32 and both sizes
+        // in four bytes each, or in eight for an entry of zip64 sizes.
+        quint64 at = quint64(entry.dataOffset) + entry.packedSize;
+        if (at + 4 <= total && LittleEndian(fileData.constData() + at, 4) == 0x08074b50)
+            at += 4;
+        const char* descriptor = fileData.constData() + at;
+        if (at + 12 <= total
+            && same(LittleEndian(descriptor, 4), LittleEndian(descriptor + 4, 4), LittleEndian(descriptor + 8, 4)))
+            return true;
+        return at + 20 <= total
+               && same(LittleEndian(descriptor, 4), LittleEndian(descriptor + 4, 8), LittleEndian(descriptor + 12, 8));
+    }
+    quint64 packed = LittleEndian(local + 18, 4);
+    quint64 size = LittleEndian(local + 22, 4);
+    // Sizes of all ones stand in the header's zip64 extra field, the
+    // uncompressed first.
+    if (packed == 0xffffffffu || size == 0xffffffffu) {
+        const char* extra = local + 30 + nameLength;
+        for (quint64 at = 0; at + 4 <= extraLength;) {
+            const quint64 id = LittleEndian(extra + at, 2);
+            const quint64 length = LittleEndian(extra + at + 2, 2);
+            if (at + 4 + length > extraLength)
+                return false;
+            if (id == 1) {
+                quint64 field = at + 4;
+                if (size == 0xffffffffu && field + 8 <= at + 4 + length) {
+                    size = LittleEndian(extra + field, 8);
+                    field += 8;
+                }
+                if (packed == 0xffffffffu && field + 8 <= at + 4 + length)
+                    packed = LittleEndian(extra + field, 8);
+                break;
+            }
+            at += 4 + length;
+        }
+    }
+    return same(LittleEndian(local + 14, 4), packed, size);
+}
+
 bool OfdFileReader::GetStoredEntry(const QString& name, StoredEntry& stored) const
 {
     const int index = entryIndex.value(name, -1);
@@ -578,6 +647,10 @@ bool OfdFileReader::GetStoredEntry(const QString& name, StoredEntry& stored) con
     if (entry.encrypted || entry.dataOffset < 0 || (entry.method != 0 && entry.method != Z_DEFLATED)
         || offset > quint64(fileData.size()) || entry.packedSize > quint64(fileData.size()) - offset)
         return false;
+    if (!StoredSizesConfirmed(entry)) {
+        qCDebug(lcModel) << "package entry's local header does not confirm its sizes:" << fileList[index];
+        return false;
+    }
     stored.packed = fileData.mid(int(offset), int(entry.packedSize));
     stored.method = entry.method;
     stored.crc = entry.crc;
@@ -665,6 +738,18 @@ qint64 OfdFileReader::GetEntrySize(const QString& name) const
 {
     const int index = entryIndex.value(name, -1);
     return index < 0 ? -1 : qint64(entries[index].size);
+}
+
+bool OfdFileReader::IsEntryIntact(const QString& name, const QByteArray& bytes) const
+{
+    const int index = entryIndex.value(name, -1);
+    if (index < 0)
+        return false;
+    const EntryRecord& entry = entries[index];
+    return quint64(bytes.size()) == entry.size
+           && quint32(crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
+                              z_size_t(bytes.size())))
+                  == entry.crc;
 }
 
 QByteArray OfdFileReader::GetFileContentInner(const QString& path)

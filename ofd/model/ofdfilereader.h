@@ -139,12 +139,17 @@ public:
         quint64 size = 0;
     };
     // The entry at that exact name as stored; false when there is none, it
-    // is encrypted or compressed in another way, or its data cannot be
-    // found in the package bytes the reader holds.
+    // is encrypted or compressed in another way, its data cannot be found
+    // in the package bytes the reader holds, or its local header (or data
+    // descriptor) contradicts the sizes and CRC-32 the archive gives it.
     bool GetStoredEntry(const QString& name, StoredEntry& entry) const;
     // The size the archive gives the entry at that exact name; -1 when
     // there is none.
     qint64 GetEntrySize(const QString& name) const;
+    // Whether bytes are what the archive says the entry at that exact name
+    // holds: its size and CRC-32. A read gives what inflating yields, which
+    // for a damaged entry is other bytes, cut or none.
+    bool IsEntryIntact(const QString& name, const QByteArray& bytes) const;
     // Takes the bytes of an entry a piece at a time; false stops the read.
     using Piece = std::function<bool(const char* data, qint64 size)>;
     // Hands the bytes of the entry a lookup of path finds (FindEntry) to
@@ -210,10 +215,17 @@ private:
         quint32 crc = 0;
         bool encrypted = false;
         qint64 dataOffset = -1;
+        // Where its local header starts; -1 when it is not known.
+        qint64 headerOffset = -1;
         int method = -1;
     };
 
     void GetAllZipInfo();
+    // Whether what the entry's local header says of its CRC-32 and sizes
+    // (or, where it leaves them to a data descriptor after the data, what
+    // that says) is what the central directory says: a directory that
+    // declares other sizes than the data has is no record to copy.
+    bool StoredSizesConfirmed(const EntryRecord& entry) const;
     bool ReadableInPieces(int index, QString* why) const;
     // An entry too large to cache (by its stored name and size).
     static bool IsUncachedEntry(const QString& name, qint64 size);

@@ -127,10 +127,10 @@ int OfdCreator::AddMultiMedia(const QSharedPointer<OfdTypeMultiMedia>& media)
 }
 
 int OfdCreator::AddResource(EN_OfdResKind kind, const QSharedPointer<XmlNode>& element, const QString& fileName,
-                            const QByteArray& data, bool hasFile)
+                            const QByteArray& data, bool hasFile, const QSharedPointer<OfdFileInfo>& stored)
 {
     const bool isPublic = kind == OfdResKind_Font || kind == OfdResKind_ColorSpace;
-    return (isPublic ? publicRes : documentRes)->AddResource(kind, element, fileName, data, hasFile);
+    return (isPublic ? publicRes : documentRes)->AddResource(kind, element, fileName, data, hasFile, stored);
 }
 
 void OfdCreator::AddResourceWithId(int id, EN_OfdResKind kind, const QSharedPointer<XmlNode>& element,
@@ -168,10 +168,10 @@ void OfdCreator::AddAnnotation(const QSharedPointer<OfdAnnotationInfoOfMerge>& a
     annotations->AddAnnotation(annotation);
 }
 
-void OfdCreator::AddCarriedFile(const QSharedPointer<OfdFileInfo>& file, bool yieldsToWritten)
+void OfdCreator::AddCarriedFile(const QSharedPointer<OfdFileInfo>& file)
 {
     file->Pack();
-    (yieldsToWritten ? yieldingFiles : carriedFiles).append(file);
+    carriedFiles.append(file);
 }
 
 void OfdCreator::KeepName(const QString& path, const QString& refusal)
@@ -261,7 +261,7 @@ QByteArray OfdCreator::CreateFile()
     if (!keptNames.isEmpty()) {
         // Each kept name once: the carried file itself.
         QSet<QString> seen;
-        for (const QSharedPointer<OfdFileInfo>& file : qAsConst(files) + documentFiles + yieldingFiles) {
+        for (const QSharedPointer<OfdFileInfo>& file : qAsConst(files) + documentFiles) {
             const QString name = key(file->path);
             if (!keptNames.contains(name))
                 continue;
@@ -272,19 +272,6 @@ QByteArray OfdCreator::CreateFile()
                 return QByteArray();
             }
             seen.insert(name);
-        }
-    }
-    if (!yieldingFiles.isEmpty()) {
-        QSet<QString> names;
-        for (const QSharedPointer<OfdFileInfo>& file : qAsConst(files) + documentFiles)
-            names.insert(key(file->path));
-        for (const QSharedPointer<OfdFileInfo>& file : qAsConst(yieldingFiles)) {
-            if (names.contains(key(file->path))) {
-                qCDebug(lcWriter) << "merge: the written" << file->path << "takes the place of the source's";
-                continue;
-            }
-            names.insert(key(file->path));
-            files.append(file);
         }
     }
     OfdFileWriter writer;

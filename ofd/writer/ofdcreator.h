@@ -55,14 +55,17 @@ public:
 
 // One carried signature: the copied Signature.xml root (stamp page
 // references renumbered), its signed-value and seal bytes (either may be
-// empty), the Type of its entry in the source's list, and the paths the
-// signature writer gives it.
+// empty; a damaged one is also given as its package stores it, which is
+// written in its place), the Type of its entry in the source's list, and
+// the paths the signature writer gives it.
 class OfdSignatureInfoOfMerge
 {
 public:
     QSharedPointer<XmlNode> signature;
     QByteArray signedValue;
     QByteArray seal;
+    QSharedPointer<OfdFileInfo> storedSignedValue;
+    QSharedPointer<OfdFileInfo> storedSeal;
     QString type;
     QString signaturePath;
     QString sealPath;
@@ -129,7 +132,8 @@ public:
     // A resource element copied from a source (OfdCreatorRes::AddResource),
     // into the part its kind belongs to.
     int AddResource(EN_OfdResKind kind, const QSharedPointer<XmlNode>& element, const QString& fileName,
-                    const QByteArray& data, bool hasFile);
+                    const QByteArray& data, bool hasFile,
+                    const QSharedPointer<OfdFileInfo>& stored = QSharedPointer<OfdFileInfo>());
     void AddResourceWithId(int id, EN_OfdResKind kind, const QSharedPointer<XmlNode>& element,
                            const QString& fileName, const QByteArray& data, bool hasFile);
     // The first signature registers the list in OFD.xml.
@@ -139,11 +143,8 @@ public:
     // The first annotated page registers the list in Document.xml.
     void AddAnnotation(const QSharedPointer<OfdAnnotationInfoOfMerge>& annotation);
     // A file the package carries as it is (attachments, tag files), zipped
-    // after the signature and annotation parts. One that yields is left out
-    // when the package has another file of its name (names compare
-    // ignoring case): a file of an earlier version that the save writes
-    // anew.
-    void AddCarriedFile(const QSharedPointer<OfdFileInfo>& file, bool yieldsToWritten = false);
+    // after the signature and annotation parts.
+    void AddCarriedFile(const QSharedPointer<OfdFileInfo>& file);
     // A carried file that must keep its name, as files whose names nothing
     // rewrites must: when the package has another file of that name, the
     // save fails with refusal.
@@ -199,7 +200,6 @@ private:
     QSharedPointer<OfdCreatorSignatures> signatures;
     QSharedPointer<OfdCreatorAnnotations> annotations;
     QList<QSharedPointer<OfdFileInfo> > carriedFiles;
-    QList<QSharedPointer<OfdFileInfo> > yieldingFiles;
     // KeepName's names (as package names compare) with their refusals.
     QHash<QString, QString> keptNames;
     // Zipped in this order, before the document writer's files.

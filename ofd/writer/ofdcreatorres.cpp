@@ -155,7 +155,8 @@ int OfdCreatorRes::AddMultiMedia(const QSharedPointer<OfdTypeMultiMedia>& media)
 }
 
 int OfdCreatorRes::AddResource(EN_OfdResKind kind, const QSharedPointer<XmlNode>& element,
-                               const QString& fileName, const QByteArray& data, bool hasFile)
+                               const QString& fileName, const QByteArray& data, bool hasFile,
+                               const QSharedPointer<OfdFileInfo>& stored)
 {
     QByteArray key;
     if (IsShared(kind)) {
@@ -165,7 +166,7 @@ int OfdCreatorRes::AddResource(EN_OfdResKind kind, const QSharedPointer<XmlNode>
             return known;
     }
     const int id = creator->GetNewId();
-    WriteResource(id, kind, element, fileName, data, hasFile);
+    WriteResource(id, kind, element, fileName, data, hasFile, stored);
     if (IsShared(kind))
         sharedIds.insert(key, id);
     return id;
@@ -178,15 +179,20 @@ void OfdCreatorRes::AddResourceWithId(int id, EN_OfdResKind kind, const QSharedP
 }
 
 void OfdCreatorRes::WriteResource(int id, EN_OfdResKind kind, const QSharedPointer<XmlNode>& element,
-                                  const QString& fileName, const QByteArray& data, bool hasFile)
+                                  const QString& fileName, const QByteArray& data, bool hasFile,
+                                  const QSharedPointer<OfdFileInfo>& stored)
 {
     const QString idText = QString::number(id);
     element->SetAttr(AttrId, idText);
     if (hasFile) {
         const QString name = CreateNewFileName(idText, fileName);
-        const QSharedPointer<OfdFileInfo> file =
-            QSharedPointer<OfdFileInfo>::create(GetResFullPath(name), data);
-        file->Pack();
+        QSharedPointer<OfdFileInfo> file = stored;
+        if (file) {
+            file->path = GetResFullPath(name);
+        } else {
+            file = QSharedPointer<OfdFileInfo>::create(GetResFullPath(name), data);
+            file->Pack();
+        }
         if (kind == OfdResKind_Font) {
             element->SetChild(ChildFontFile, name);
             fontFiles.append(file);

@@ -51,10 +51,13 @@ public:
     // element: the resource element with every reference inside it already
     // in the new package's numbers; its ID is set here. hasFile: the element
     // names a file (FontFile, MediaFile or Profile), whose bytes are data and
-    // whose new name keeps the extension of fileName. Fonts and colour spaces
-    // equal to one already written give that one's ID.
+    // whose new name keeps the extension of fileName; or, when stored is
+    // given, the file is that one (a damaged entry as its package stores
+    // it), under the new name. Fonts and colour spaces equal to one already
+    // written give that one's ID.
     int AddResource(EN_OfdResKind kind, const QSharedPointer<XmlNode>& element,
-                    const QString& fileName, const QByteArray& data, bool hasFile);
+                    const QString& fileName, const QByteArray& data, bool hasFile,
+                    const QSharedPointer<OfdFileInfo>& stored = QSharedPointer<OfdFileInfo>());
     // The same under an ID the caller drew already (a draw parameter or
     // composite unit whose content names it); never shared.
     void AddResourceWithId(int id, EN_OfdResKind kind, const QSharedPointer<XmlNode>& element,
@@ -81,7 +84,8 @@ private:
     static QByteArray ShareKey(EN_OfdResKind kind, const QSharedPointer<XmlNode>& element,
                                const QByteArray& data, bool hasFile);
     void WriteResource(int id, EN_OfdResKind kind, const QSharedPointer<XmlNode>& element,
-                       const QString& fileName, const QByteArray& data, bool hasFile);
+                       const QString& fileName, const QByteArray& data, bool hasFile,
+                       const QSharedPointer<OfdFileInfo>& stored = QSharedPointer<OfdFileInfo>());
     static QSharedPointer<XmlNode> FontElement(const QSharedPointer<OfdTypeFont>& font);
 
     QList<QSharedPointer<OfdFileInfo> > mediaFiles;

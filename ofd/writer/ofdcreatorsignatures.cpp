@@ -45,9 +45,9 @@ void OfdCreatorSignatures::AddSignature(const QSharedPointer<OfdSignatureInfoOfM
 
     const QString folder = QStringLiteral("%1/Signs/Sign_%2/").arg(rootDir).arg(n);
     signature->signaturePath = folder + QStringLiteral("Signature.xml");
-    if (!signature->seal.isEmpty())
+    if (!signature->seal.isEmpty() || signature->storedSeal)
         signature->sealPath = folder + QStringLiteral("Seal.esl");
-    if (!signature->signedValue.isEmpty())
+    if (!signature->signedValue.isEmpty() || signature->storedSignedValue)
         signature->signedValuePath = folder + QStringLiteral("SignedValue.dat");
 
     const QSharedPointer<XmlNode> root = signature->signature;
@@ -89,10 +89,17 @@ QList<QSharedPointer<OfdFileInfo> > OfdCreatorSignatures::GetFileInfo()
     for (const QSharedPointer<OfdSignatureInfoOfMerge>& signature : qAsConst(signatures)) {
         files.append(QSharedPointer<OfdFileInfo>::create(signature->signaturePath,
                                                          signature->signature->CreateXml(true).toUtf8()));
-        if (!signature->signedValue.isEmpty())
-            files.append(QSharedPointer<OfdFileInfo>::create(signature->signedValuePath, signature->signedValue));
-        if (!signature->seal.isEmpty())
-            files.append(QSharedPointer<OfdFileInfo>::create(signature->sealPath, signature->seal));
+        const auto add = [&files](const QString& path, const QByteArray& bytes,
+                                  const QSharedPointer<OfdFileInfo>& stored) {
+            if (stored) {
+                stored->path = path;
+                files.append(stored);
+            } else if (!bytes.isEmpty()) {
+                files.append(QSharedPointer<OfdFileInfo>::create(path, bytes));
+            }
+        };
+        add(signature->signedValuePath, signature->signedValue, signature->storedSignedValue);
+        add(signature->sealPath, signature->seal, signature->storedSeal);
     }
     return files;
 }

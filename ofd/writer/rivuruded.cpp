@@ -168,11 +168,13 @@ bool RivUruded::CreateFile()
     if (!OpenSource())
         return false;
     if (carryDocumentContent) {
-        // First: it may move the written document's folder.
-        if (!CarryOtherDocuments())
+        // First: what they keep decides the written document's folder.
+        if (!ReadVersions() || !CarryOtherDocuments())
             return false;
+        PlaceWrittenDocument();
         ReserveWriterNames();
-        CarryVersions();
+        if (!CarryVersions())
+            return false;
         CarryAttachments();
         // A file that cannot be carried whole fails the save.
         if (!errorText.isEmpty())
@@ -189,12 +191,6 @@ bool RivUruded::CreateFile()
 QString RivUruded::EntryName(const QString& path) const
 {
     return reader->EntryName(path);
-}
-
-QByteArray RivUruded::SourceFileUncached(const QString& path) const
-{
-    const QString name = EntryName(path);
-    return name.isEmpty() ? QByteArray() : reader->GetFileContentFromZip(name);
 }
 
 QByteArray RivUruded::SourceXml(const QString& path, bool* refused, bool keep) const

@@ -187,6 +187,10 @@ private:
         QString seal;
     };
     static SignatureFiles SignatureFilesOf(const QSharedPointer<XmlNode>& signature, const QString& path);
+    // A signature's value or seal read whole (false, with the save failed,
+    // when it is too large); when its bytes are not what the archive says
+    // it holds, also the entry as stored, which goes on in their place.
+    bool ReadSignatureFile(const QString& path, QByteArray& bytes, QSharedPointer<OfdFileInfo>& stored);
     void CreateAnnotation();
     QSharedPointer<XmlNode> CreateAnnotPage() const;
 
@@ -203,17 +207,44 @@ private:
     bool CarryUnreadableAttachments(const QString& listPath);
     // The package's documents after the first, which the reader does not
     // show: their DocBody elements and their files, byte for byte, with
-    // anything their signatures name. The written document moves to a
-    // folder of its own when theirs is Doc_0. False when a file cannot be
-    // read whole.
+    // anything their signatures name; the top folders they lie in are
+    // kept from the written document (PlaceWrittenDocument). False when a
+    // file cannot be read whole.
     bool CarryOtherDocuments();
-    // The document's list of versions, each version's part and the files
-    // it names, byte for byte where the source has them (a file the save
-    // writes anew is the written one).
-    void CarryVersions();
+    // The document's list of versions as the source has it, with each
+    // version's part and the entries of the files it names (relative to
+    // the part or from the package root, "\" taken as "/" where the name
+    // as written finds nothing; a part that does not parse is searched for
+    // its tags). False, with the save failed, when such a part is too
+    // large to search.
+    bool ReadVersions();
+    // The entry a location written in part names; empty when none.
+    QString VersionEntry(const QString& part, const QString& location) const;
+    // Whether a version keeps a file in the folder Doc_<number> under a
+    // name the package writer gives its own parts there.
+    bool VersionsUseWriterNames(int folderNumber) const;
+    // Moves the written document out of the folders of other documents
+    // and of those where versions keep files under the writer's names.
+    void PlaceWrittenDocument();
+    // The list of versions, each version's part and every file it names,
+    // byte for byte: under their own names ("\" written "/"), or, where
+    // the package writes that name itself (OFD.xml), under a new one that
+    // the version's part then names. False, with the save failed, when one
+    // cannot be carried.
+    bool CarryVersions();
+    // The name a version's file goes under (see CarryVersions), once per
+    // entry; empty, with the save failed, when it can have none.
+    QString VersionFileName(const QString& entry, const QString& versionId);
     // Carries the source entry under its own name once; false with the
-    // save failed when it cannot be carried whole.
-    bool CarryEntryAsItIs(const QString& entry, bool yieldsToWritten);
+    // save failed when it cannot be carried whole. An entry of a name no
+    // package may hold is left out.
+    bool CarryEntryAsItIs(const QString& entry);
+    // The same under that name.
+    bool CarryEntryAs(const QString& entry, const QString& name);
+    // The texts of the elements of those names (a regular expression) in
+    // a part no XML reader reads in full, found by their tags in every
+    // way its bytes may be meant, each once.
+    static QStringList ScanElementTexts(const QByteArray& bytes, const QString& elements);
     // Adds the entries a signature list names: its signatures, their
     // values, seals and the files they sign.
     void NameSignatureFiles(const QString& listPath, QSet<QString>& named) const;
@@ -244,25 +275,34 @@ private:
     // Carries the source file into folder once (renumbered: its ObjectRef
     // elements); the name it has there. Empty, with the save failed, when
     // the file cannot be carried whole (CarriedEntry; a tag file too large
-    // to read cannot be renumbered).
+    // to read, or damaged, cannot be renumbered).
     QString CarryFile(const QString& folder, const QString& path, bool renumberObjectRefs);
     // The source entry (its exact name) as a file at target, every byte as
     // it was: read whole, or, when the reader refuses it for its size or
-    // cannot read it whole, its stored bytes unchanged. Null, with the save
-    // failed and why, when neither can be had.
+    // what it reads is not what the archive says the entry holds (its size
+    // and CRC-32), its stored bytes unchanged: a damaged entry is never
+    // packed again as sound. Null, with the save failed and why, when
+    // neither can be had.
     QSharedPointer<OfdFileInfo> CarriedEntry(const QString& entry, const QString& target);
+    // The source entry as the package stores it, as a file at target: its
+    // compressed bytes, method, CRC-32 and size, whatever they hold. Null,
+    // with the save failed, when its data cannot be found.
+    QSharedPointer<OfdFileInfo> StoredEntry(const QString& entry, const QString& target);
     // The bytes of a source file (kept in the reader's cache when keep is
     // set: files many parts name); false, with the save failed and why,
     // when the reader refuses it for its size.
     bool ReadWhole(const QString& path, QByteArray& bytes, bool keep);
     // Whether the source package has that entry (also when it is empty).
     bool HasEntry(const QString& path) const;
-    // The bytes of a source entry, read past the reader's cache (files
-    // copied once and then held deflated). When no entry has exactly that
-    // name, the one entry whose name differs from it only in case: packages
-    // made where names ignore case name their parts that way, and what they
-    // hold is carried rather than lost.
-    QByteArray SourceFileUncached(const QString& path) const;
+    // The file a resource names (path as resolved; looked up by the
+    // reader's rules, so that a name in another case is found too), read
+    // past the reader's cache: its bytes in data, and, when they are not
+    // what the archive says it holds (damaged), the entry as stored in
+    // stored, to be written so under its new name. Nothing when there is
+    // no such entry or it is too large to read (a file not shown goes with
+    // its references). False, with the save failed, when a damaged entry
+    // cannot be carried as stored.
+    bool ReadResourceFile(const QString& path, QByteArray& data, QSharedPointer<OfdFileInfo>& stored);
     // The same for an XML part, read through the reader's bounds for parts
     // (size, attributes): empty when missing or refused, refused then set.
     // A part read once (each page's content) is not kept in the reader's
@@ -311,8 +351,30 @@ private:
     QSet<QString> usedNames;
     // "<folder>|<source entry>|<renumbered>" to the carried file's name.
     QHash<QString, QString> carriedNames;
-    // Source entries carried under their own names (in lower case).
-    QSet<QString> carriedEntries;
+    // Names of source entries carried as they are (in lower case) to the
+    // entry each holds.
+    QHash<QString, QString> carriedFrom;
+    // The top folders of other documents' files (in lower case).
+    QSet<QString> takenFolders;
+
+    // One version as the source lists it: its element (in the copy of the
+    // list), its part's entry, the part's tree when it parses (its DocRoot
+    // and File elements in nodes) and the entries its locations name, in
+    // order (empty where one names nothing).
+    struct VersionFiles
+    {
+        QSharedPointer<XmlNode> element;
+        QString part;
+        QSharedPointer<XmlNode> tree;
+        QList<QSharedPointer<XmlNode> > nodes;
+        QStringList files;
+    };
+    QSharedPointer<XmlNode> versionsElement;
+    QList<VersionFiles> versions;
+    // Source entry to the name a version's file goes under, and that name
+    // (in lower case) to the entry.
+    QHash<QString, QString> versionNames;
+    QHash<QString, QString> namedFor;
 };
 
 #endif // RIVURUDED_H

@@ -5,6 +5,7 @@
 #include "common/logcategories.h"
 
 #include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/writer/ofdcreator.h"
@@ -194,14 +195,16 @@ int RivUruded::CopyResource(EN_OfdResKind kind, const OfdSourceResPart& part,
     const QSharedPointer<XmlNode> copy = XmlNodeCopy::CopyAsOfd(element);
     QString fileName;
     QByteArray data;
+    QSharedPointer<OfdFileInfo> stored;
     bool hasFile = false;
     if (kind == OfdResKind_Font || kind == OfdResKind_MultiMedia) {
         const QSharedPointer<XmlNode> fileNode =
             copy->GetChildByName(kind == OfdResKind_Font ? QStringLiteral("FontFile") : QStringLiteral("MediaFile"));
         if (fileNode) {
             fileName = part.FilePath(fileNode->GetText());
-            data = SourceFileUncached(fileName);
-            hasFile = !data.isEmpty();
+            if (!ReadResourceFile(fileName, data, stored))
+                return 0;
+            hasFile = !data.isEmpty() || stored;
         }
         if (!hasFile) {
             if (kind == OfdResKind_MultiMedia) {
@@ -216,8 +219,9 @@ int RivUruded::CopyResource(EN_OfdResKind kind, const OfdSourceResPart& part,
         const QString profile = copy->GetAttr(QStringLiteral("Profile")).trimmed();
         if (!profile.isEmpty()) {
             fileName = part.FilePath(profile);
-            data = SourceFileUncached(fileName);
-            hasFile = !data.isEmpty();
+            if (!ReadResourceFile(fileName, data, stored))
+                return 0;
+            hasFile = !data.isEmpty() || stored;
             if (!hasFile)
                 copy->RemoveAttr(QStringLiteral("Profile"));
         }
@@ -238,9 +242,25 @@ int RivUruded::CopyResource(EN_OfdResKind kind, const OfdSourceResPart& part,
         CopyPendingResources();
         return id;
     }
-    const int id = creator->AddResource(kind, copy, fileName, data, hasFile);
+    const int id = creator->AddResource(kind, copy, fileName, data, hasFile, stored);
     resourceIds.insert(key, id);
     return id;
+}
+
+bool RivUruded::ReadResourceFile(const QString& path, QByteArray& data, QSharedPointer<OfdFileInfo>& stored)
+{
+    const QString entry = EntryName(path);
+    if (entry.isEmpty())
+        return true;
+    bool refused = false;
+    data = reader->GetFileContentFromZip(entry, &refused);
+    // One too large to read goes with its references, as it is not shown.
+    if (refused || reader->IsEntryIntact(entry, data))
+        return true;
+    // Damaged: written as the package stores it, under its new name.
+    qCDebug(lcWriter) << "merge: resource file" << entry << "does not match its size and CRC";
+    stored = StoredEntry(entry, QString());
+    return !stored.isNull();
 }
 
 void RivUruded::CopyPendingResources()

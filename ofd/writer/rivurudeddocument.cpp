@@ -14,6 +14,7 @@
 #include "ofd/model/ofdxmldocument.h"
 #include "ofd/model/ofdxmlroot.h"
 #include "ofd/model/xmlnode.h"
+#include "ofd/model/xmlnodeparse.h"
 #include "ofd/writer/ofdcreator.h"
 #include "ofd/writer/ofdcreatordocument.h"
 #include "ofd/writer/ofdcreatorroot.h"
@@ -37,6 +38,11 @@ const QString TagListName = QStringLiteral("CustomTags.xml");
 
 // The document-level elements carried, in the order Document.xml has them.
 const char* const CarriedElements[] = {"Outlines", "Permissions", "Actions", "VPreferences", "Bookmarks"};
+
+// The names the package writer gives its own parts and folders in the
+// written document's folder.
+const char* const WriterNames[] = {"Document.xml", "PublicRes.xml", "DocumentRes.xml", "Annotations.xml", "Pages",
+                                   "Tpls", "Res", "Signs", "Annots", "Attachs", "Tags"};
 
 QSharedPointer<XmlNode> TextElement(const QString& name, const QString& text)
 {
@@ -86,9 +92,9 @@ void RivUruded::ReserveWriterNames()
     // What the package writer puts beside carried files (a cover in the
     // document's folder), whatever the source calls its files.
     const QString folder = DocumentFolder();
-    for (const char* name : {"Document.xml", "PublicRes.xml", "DocumentRes.xml", "Annotations.xml", "Pages", "Tpls",
-                             "Res", "Signs", "Annots", "Attachs", "Tags"})
+    for (const char* name : WriterNames)
         ReserveName(folder, QLatin1String(name));
+    ReserveName(QString(), QStringLiteral("OFD.xml"));
 }
 
 QString RivUruded::CarryFile(const QString& folder, const QString& path, bool renumberObjectRefs)
@@ -105,6 +111,14 @@ QString RivUruded::CarryFile(const QString& folder, const QString& path, bool re
         QByteArray bytes;
         if (!ReadWhole(path, bytes, false))
             return QString();
+        // What a damaged file reads as is not the file: renumbered, it would
+        // be packed as sound; kept as stored, it would name the old IDs.
+        const QString entry = EntryName(path);
+        if (!reader->IsEntryIntact(entry, bytes)) {
+            Fail(QStringLiteral("文件中的%1无法读取，未保存。").arg(entry),
+                 QStringLiteral("tag file %1 does not match its size and CRC").arg(entry));
+            return QString();
+        }
         carried = RenumberObjectRefs(bytes, target);
         if (!carried) {
             Fail(QStringLiteral("生成文件失败，未保存。"), QStringLiteral("tag file %1 could not be packed").arg(path));
@@ -136,9 +150,15 @@ QSharedPointer<OfdFileInfo> RivUruded::CarriedEntry(const QString& entry, const 
 {
     bool refused = false;
     const QByteArray bytes = reader->GetFileContentFromZip(entry, &refused);
-    if (!refused && bytes.size() == qMax<qint64>(0, reader->GetEntrySize(entry)))
+    if (!refused && reader->IsEntryIntact(entry, bytes))
         return QSharedPointer<OfdFileInfo>::create(target, bytes);
-    // Too large to read, or damaged: what the package stores goes on as it is.
+    // Too large to read, or damaged: what the package stores goes on as it
+    // is, its damage with it.
+    return StoredEntry(entry, target);
+}
+
+QSharedPointer<OfdFileInfo> RivUruded::StoredEntry(const QString& entry, const QString& target)
+{
     OfdFileReader::StoredEntry stored;
     if (!reader->GetStoredEntry(entry, stored)) {
         Fail(QStringLiteral("文件中的%1无法读取，未保存。").arg(entry),
@@ -331,14 +351,9 @@ bool RivUruded::CarryOtherDocuments()
     }
 
     // The written document takes a folder no carried file lies in.
-    int number = 0;
-    while (taken.contains(OfdCreatorRoot::GetDirRootName(number).toLower()))
-        ++number;
-    if (number != 0)
-        creator->SetDocumentFolder(number);
-
+    takenFolders = taken;
     for (const QString& entry : qAsConst(carried)) {
-        if (!CarryEntryAsItIs(entry, false))
+        if (!CarryEntryAsItIs(entry))
             return false;
     }
     for (int i = 1; i < bodies.size(); ++i)
@@ -347,69 +362,242 @@ bool RivUruded::CarryOtherDocuments()
     return true;
 }
 
-bool RivUruded::CarryEntryAsItIs(const QString& entry, bool yieldsToWritten)
+bool RivUruded::CarryEntryAsItIs(const QString& entry)
 {
     const QString name = OfdPathHelper::RemoveStartSlash(entry);
-    if (carriedEntries.contains(name.toLower()))
-        return true;
     if (!OfdFileWriter::IsEntryName(name)) {
         qCWarning(lcWriter) << "merge: an entry has a name no package may hold:" << entry;
         return true;
     }
+    return CarryEntryAs(entry, name);
+}
+
+bool RivUruded::CarryEntryAs(const QString& entry, const QString& name)
+{
+    if (carriedFrom.contains(name.toLower()))
+        return true;
     const QSharedPointer<OfdFileInfo> file = CarriedEntry(entry, name);
     if (!file)
         return false;
-    carriedEntries.insert(name.toLower());
+    carriedFrom.insert(name.toLower(), entry);
     // What is written beside it takes other names.
-    ReserveName(QLatin1Char('/') + FolderOf(name), name.section(QLatin1Char('/'), -1));
-    creator->AddCarriedFile(file, yieldsToWritten);
+    const QString folder = FolderOf(name);
+    ReserveName(folder.isEmpty() ? folder : QLatin1Char('/') + folder, name.section(QLatin1Char('/'), -1));
+    creator->AddCarriedFile(file);
     return true;
 }
 
-void RivUruded::CarryVersions()
+namespace {
+
+// A location as producers on Windows write it, "\" for "/".
+QString WithSlashes(QString location)
+{
+    return location.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+} // namespace
+
+QString RivUruded::VersionEntry(const QString& part, const QString& location) const
+{
+    // Relative to the part that names it, or, as producers also write
+    // them, from the package root; "\" as written, then as "/". A folder
+    // holds nothing to carry.
+    const QString written = location.trimmed();
+    if (written.isEmpty())
+        return QString();
+    for (const QString& each : {written, WithSlashes(written)}) {
+        QString entry = EntryName(OfdPathHelper::GetOfdFullPath(part, each));
+        if (entry.isEmpty() && part != QLatin1String("OFD.xml"))
+            entry = EntryName(OfdPathHelper::GetOfdFullPath(QStringLiteral("OFD.xml"), each));
+        if (entry.endsWith(QLatin1Char('/')))
+            entry.clear();
+        if (!entry.isEmpty() || each == WithSlashes(written))
+            return entry;
+    }
+    return QString();
+}
+
+bool RivUruded::ReadVersions()
 {
     const QSharedPointer<OfdXmlRoot> xmlRoot = document->GetXmlRoot();
     const QSharedPointer<XmlNode> body = xmlRoot ? xmlRoot->GetCurNodeDocBody() : QSharedPointer<XmlNode>();
-    const QSharedPointer<XmlNode> versions = body ? body->GetChildByName(QStringLiteral("Versions")) : body;
-    if (!versions)
-        return;
-    const QSharedPointer<XmlNode> copy = XmlNodeCopy::CopyAsOfd(versions);
-    for (const QSharedPointer<XmlNode>& version : copy->GetAllChildByName(QStringLiteral("Version"))) {
+    const QSharedPointer<XmlNode> list = body ? body->GetChildByName(QStringLiteral("Versions")) : body;
+    if (!list)
+        return true;
+    versionsElement = XmlNodeCopy::CopyAsOfd(list);
+    for (const QSharedPointer<XmlNode>& element : versionsElement->GetAllChildByName(QStringLiteral("Version"))) {
         // A location in OFD.xml is relative to the package root.
-        const QString entry = EntryName(OfdPathHelper::GetOfdFullPath(QStringLiteral("OFD.xml"),
-                                                                       version->GetAttr_BaseLoc().trimmed()));
-        if (entry.isEmpty()) {
-            qCDebug(lcWriter) << "merge: version" << version->GetAttr_ID() << "names no part, not carried";
-            version->RemoveFromParent();
+        VersionFiles version;
+        version.element = element;
+        version.part = VersionEntry(QStringLiteral("OFD.xml"), element->GetAttr_BaseLoc());
+        if (version.part.isEmpty()) {
+            qCDebug(lcWriter) << "merge: version" << element->GetAttr_ID() << "names no part, not carried";
+            element->RemoveFromParent();
             continue;
         }
-        if (!CarryEntryAsItIs(entry, true))
-            return;
-        const QString name = OfdPathHelper::RemoveStartSlash(entry);
-        if (OfdPathHelper::GetOfdFullPath(QStringLiteral("OFD.xml"), version->GetAttr_BaseLoc()) != name)
-            version->SetAttr(QStringLiteral("BaseLoc"), name);
-        // The files of that version: relative to its part, or, as producers
-        // also write them, from the package root.
-        const QSharedPointer<XmlNode> part = XmlNode::FromData(SourceXml(entry));
-        if (!part)
-            continue;
-        QList<QSharedPointer<XmlNode> > locations = part->GetAllChildByName(QStringLiteral("DocRoot"));
-        if (const QSharedPointer<XmlNode> list = part->GetChildByName(QStringLiteral("FileList")))
-            locations += list->GetAllChildByName(QStringLiteral("File"));
-        for (const QSharedPointer<XmlNode>& location : qAsConst(locations)) {
-            const QString written = location->GetText().trimmed();
-            QString file = EntryName(OfdPathHelper::GetOfdFullPath(entry, written));
-            if (file.isEmpty())
-                file = EntryName(OfdPathHelper::GetOfdFullPath(QStringLiteral("OFD.xml"), written));
-            if (file.isEmpty())
-                qCDebug(lcWriter) << "merge: version" << version->GetAttr_ID() << "names a file not in the package:" << written;
-            else if (!CarryEntryAsItIs(file, true))
-                return;
+        QStringList locations;
+        // Read in full, or not as a tree: what a reader reads before a fault
+        // would name the files before it only.
+        XmlNodeParse parse;
+        OfdXmlStreamReader xml(SourceXml(version.part));
+        parse.ParseXml(xml, false, nullptr);
+        const QSharedPointer<XmlNode> part = parse.DetachHeaderNode();
+        if (part && !xml.hasError()) {
+            version.tree = XmlNodeCopy::CopyAsOfd(part);
+            QList<QSharedPointer<XmlNode> > nodes = version.tree->GetAllChildByName(QStringLiteral("DocRoot"));
+            if (const QSharedPointer<XmlNode> fileList = version.tree->GetChildByName(QStringLiteral("FileList")))
+                nodes += fileList->GetAllChildByName(QStringLiteral("File"));
+            for (const QSharedPointer<XmlNode>& node : qAsConst(nodes)) {
+                version.nodes << node;
+                locations << node->GetText();
+            }
+        } else {
+            // A part that does not read as XML in full still names its
+            // files: found by their tags, past its fault too, or the save is
+            // refused.
+            if (reader->GetEntrySize(version.part) > OfdFileReader::MaxXmlPartSize)
+                return Fail(QStringLiteral("文件中的%1过大，无法读取，未保存。").arg(version.part),
+                            QStringLiteral("the unreadable version part %1 is larger than a part is read")
+                                .arg(version.part));
+            locations = ScanElementTexts(reader->GetFileContentFromZip(version.part),
+                                         QStringLiteral("(?:DocRoot|File)"));
+            qCDebug(lcWriter) << "merge: the part of version" << element->GetAttr_ID() << "does not parse;"
+                              << locations.size() << "files found by their tags";
+        }
+        for (const QString& location : qAsConst(locations)) {
+            const QString entry = VersionEntry(version.part, location);
+            if (entry.isEmpty())
+                qCDebug(lcWriter) << "merge: version" << element->GetAttr_ID()
+                                  << "names a file not in the package:" << location.trimmed();
+            version.files << entry;
+        }
+        versions << version;
+    }
+    return true;
+}
+
+bool RivUruded::VersionsUseWriterNames(int folderNumber) const
+{
+    const QString folder = OfdCreatorRoot::GetDirRootName(folderNumber).toLower() + QLatin1Char('/');
+    const auto taken = [&folder](const QString& entry) {
+        const QString name = WithSlashes(OfdPathHelper::RemoveStartSlash(entry)).toLower();
+        if (!name.startsWith(folder))
+            return false;
+        const QString rest = name.mid(folder.size());
+        const QString first = rest.section(QLatin1Char('/'), 0, 0);
+        for (const char* own : WriterNames) {
+            if (first == QString::fromLatin1(own).toLower())
+                return true;
+        }
+        return false;
+    };
+    for (const VersionFiles& version : versions) {
+        if (taken(version.part))
+            return true;
+        for (const QString& file : version.files) {
+            if (!file.isEmpty() && taken(file))
+                return true;
         }
     }
-    if (copy->GetAllChildByName(QStringLiteral("Version")).isEmpty())
+    return false;
+}
+
+void RivUruded::PlaceWrittenDocument()
+{
+    // Another document's folder, or one where a version keeps a file under
+    // a name the writer gives its own parts (a version naming the current
+    // Document.xml or a page), is not the written document's: those files
+    // keep their bytes.
+    int number = 0;
+    while (takenFolders.contains(OfdCreatorRoot::GetDirRootName(number).toLower()) || VersionsUseWriterNames(number))
+        ++number;
+    if (number == 0)
         return;
-    creator->GetRoot()->GetDocBodyNode(creator->GetDocumentIndex())->AddChild(copy, true);
+    qCDebug(lcWriter) << "merge: the written document goes to" << OfdCreatorRoot::GetDirRootName(number);
+    creator->SetDocumentFolder(number);
+}
+
+QString RivUruded::VersionFileName(const QString& entry, const QString& versionId)
+{
+    const auto known = versionNames.constFind(entry);
+    if (known != versionNames.constEnd())
+        return known.value();
+    const QString refusal = QStringLiteral("版本“%1”的文件%2无法原样保存，未保存。").arg(versionId, entry);
+    const QString name = WithSlashes(OfdPathHelper::RemoveStartSlash(entry));
+    if (!OfdFileWriter::IsEntryName(name)) {
+        Fail(refusal, QStringLiteral("a file of version %1 has a name no package may hold: %2").arg(versionId, entry));
+        return QString();
+    }
+    // OFD.xml is written anew, and a name another entry goes under is that
+    // entry's: the file then takes a new name beside it.
+    const QString folder = FolderOf(name);
+    const QString folderKey = folder.isEmpty() ? folder : QLatin1Char('/') + folder;
+    const QString last = name.section(QLatin1Char('/'), -1);
+    const QString owner = carriedFrom.value(name.toLower(), namedFor.value(name.toLower()));
+    bool own = name.compare(QStringLiteral("OFD.xml"), Qt::CaseInsensitive) != 0 && (owner.isEmpty() || owner == entry);
+    if (own && owner.isEmpty())
+        own = ReserveName(folderKey, last);
+    QString carried = name;
+    if (!own) {
+        const QString unique = UniqueName(folderKey, last);
+        carried = folder.isEmpty() ? unique : folder + QLatin1Char('/') + unique;
+        qCDebug(lcWriter) << "merge: a file of version" << versionId << "goes from" << entry << "to" << carried;
+    }
+    creator->KeepName(carried, refusal);
+    namedFor.insert(carried.toLower(), entry);
+    versionNames.insert(entry, carried);
+    return carried;
+}
+
+bool RivUruded::CarryVersions()
+{
+    if (!versionsElement)
+        return true;
+    for (const VersionFiles& version : qAsConst(versions)) {
+        const QString id = version.element->GetAttr_ID();
+        // Each file under its own name, unless it must take another: the
+        // part then names it there.
+        QStringList names;
+        bool renamed = false;
+        for (const QString& file : version.files) {
+            const QString name = file.isEmpty() ? QString() : VersionFileName(file, id);
+            if (!file.isEmpty() && name.isEmpty())
+                return false;
+            renamed = renamed || (!file.isEmpty() && name != WithSlashes(OfdPathHelper::RemoveStartSlash(file)));
+            names << name;
+        }
+        const QString partName = VersionFileName(version.part, id);
+        if (partName.isEmpty())
+            return false;
+        if (renamed) {
+            if (!version.tree)
+                return Fail(QStringLiteral("版本“%1”的文件%2无法原样保存，未保存。").arg(id, version.part),
+                            QStringLiteral("version %1 names a file that takes a new name, and its part does not "
+                                           "parse")
+                                .arg(id));
+            for (int i = 0; i < version.nodes.size(); ++i) {
+                if (!names.at(i).isEmpty() && names.at(i) != WithSlashes(OfdPathHelper::RemoveStartSlash(version.files.at(i))))
+                    version.nodes.at(i)->SetText(QLatin1Char('/') + names.at(i));
+            }
+            if (!carriedFrom.contains(partName.toLower())) {
+                carriedFrom.insert(partName.toLower(), version.part);
+                creator->AddCarriedFile(QSharedPointer<OfdFileInfo>::create(partName, Serialise(version.tree)));
+            }
+        } else if (!CarryEntryAs(version.part, partName)) {
+            return false;
+        }
+        if (OfdPathHelper::GetOfdFullPath(QStringLiteral("OFD.xml"), WithSlashes(version.element->GetAttr_BaseLoc().trimmed()))
+            .compare(partName) != 0)
+            version.element->SetAttr(QStringLiteral("BaseLoc"), partName);
+        for (int i = 0; i < names.size(); ++i) {
+            if (!names.at(i).isEmpty() && !CarryEntryAs(version.files.at(i), names.at(i)))
+                return false;
+        }
+    }
+    if (versionsElement->GetAllChildByName(QStringLiteral("Version")).isEmpty())
+        return true;
+    creator->GetRoot()->GetDocBodyNode(creator->GetDocumentIndex())->AddChild(versionsElement, true);
+    return true;
 }
 
 void RivUruded::CarryDocInfo()
@@ -1036,47 +1224,78 @@ QSharedPointer<OfdFileInfo> RivUruded::RenumberObjectRefs(const QByteArray& byte
 
 namespace {
 
-// What a list part the reader cannot read in full names, found by the tags
-// wherever they are, also past what an XML reader reads: the part is
-// decoded as it declares (else as UTF-8, or UTF-16 by its byte order
-// mark).
+// The ways the bytes of a part the reader cannot read in full may be
+// meant: as it declares, as UTF-8, and as UTF-16 and UTF-32 of either byte
+// order. A declaration may say what the bytes are not; a reading that is
+// not theirs finds no tags.
+QList<QTextCodec*> Readings(const QByteArray& bytes)
+{
+    QList<QTextCodec*> codecs;
+    QXmlStreamReader declaration(bytes);
+    declaration.readNext();
+    QTextCodec* declared = QTextCodec::codecForName(declaration.documentEncoding().toLatin1());
+    if (declared != nullptr)
+        codecs << declared;
+    for (const char* name : {"UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"}) {
+        QTextCodec* codec = QTextCodec::codecForName(name);
+        if (codec != nullptr && !codecs.contains(codec))
+            codecs << codec;
+    }
+    return codecs;
+}
+
+// What an unreadable list part names, found by the tags wherever they
+// are, also past what an XML reader reads.
 struct UnreadableList
 {
-    // The FileLoc texts, their references resolved where they read as XML.
+    // The texts of the elements looked for, references resolved where
+    // they read as XML; each once, in the order first found.
     QStringList locations;
     // The largest attachment ID; 0 when none.
     qint64 largestId = 0;
 };
 
-UnreadableList ReadUnreadableList(const QByteArray& bytes)
+UnreadableList ReadUnreadableList(const QByteArray& bytes, const QString& elements)
 {
-    QXmlStreamReader declaration(bytes);
-    declaration.readNext();
-    QTextCodec* codec = QTextCodec::codecForName(declaration.documentEncoding().toLatin1());
-    if (codec == nullptr)
-        codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForName("UTF-8"));
-    const QString text = codec->toUnicode(bytes);
     UnreadableList list;
-    static const QRegularExpression Location(QStringLiteral("<(?:[^\\s<>/:!?]+:)?FileLoc\\s*>([^<]*)<"));
-    for (QRegularExpressionMatchIterator it = Location.globalMatch(text); it.hasNext();) {
-        QString location = it.next().captured(1);
-        if (location.contains(QLatin1Char('&'))) {
-            QXmlStreamReader element(QStringLiteral("<a>%1</a>").arg(location));
-            element.readNextStartElement();
-            const QString read = element.readElementText();
-            if (!element.hasError())
-                location = read;
-        }
-        list.locations << location.trimmed();
-    }
+    // An element of those names, with or without a prefix and attributes,
+    // and the text up to the next tag.
+    const QRegularExpression location(
+        QStringLiteral("<(?:[^\\s<>/:!?]+:)?%1(?:\\s[^<>]*)?(?<!/)>([^<]*)<").arg(elements));
     static const QRegularExpression Id(
         QStringLiteral("<(?:[^\\s<>/:!?]+:)?Attachment\\s[^<>]*?\\bID\\s*=\\s*[\"']\\s*(\\d{1,18})\\s*[\"']"));
-    for (QRegularExpressionMatchIterator it = Id.globalMatch(text); it.hasNext();)
-        list.largestId = qMax(list.largestId, it.next().captured(1).toLongLong());
+    QSet<QString> found;
+    // One reading at a time: a list of tens of megabytes is held once more,
+    // not six times.
+    for (QTextCodec* codec : Readings(bytes)) {
+        const QString text = codec->toUnicode(bytes.constData(), bytes.size());
+        for (QRegularExpressionMatchIterator it = location.globalMatch(text); it.hasNext();) {
+            QString value = it.next().captured(1);
+            if (value.contains(QLatin1Char('&'))) {
+                QXmlStreamReader element(QStringLiteral("<a>%1</a>").arg(value));
+                element.readNextStartElement();
+                const QString read = element.readElementText();
+                if (!element.hasError())
+                    value = read;
+            }
+            value = value.trimmed();
+            if (!found.contains(value)) {
+                found.insert(value);
+                list.locations << value;
+            }
+        }
+        for (QRegularExpressionMatchIterator it = Id.globalMatch(text); it.hasNext();)
+            list.largestId = qMax(list.largestId, it.next().captured(1).toLongLong());
+    }
     return list;
 }
 
 } // namespace
+
+QStringList RivUruded::ScanElementTexts(const QByteArray& bytes, const QString& elements)
+{
+    return ReadUnreadableList(bytes, elements).locations;
+}
 
 bool RivUruded::CarryUnreadableAttachments(const QString& listPath)
 {
@@ -1107,7 +1326,7 @@ bool RivUruded::CarryUnreadableAttachments(const QString& listPath)
     if (reader->GetEntrySize(listEntry) > OfdFileReader::MaxXmlPartSize)
         return Fail(QStringLiteral("文件中的%1过大，无法读取，未保存。").arg(listEntry),
                     QStringLiteral("the unreadable attachment list %1 is larger than a part is read").arg(listEntry));
-    const UnreadableList read = ReadUnreadableList(reader->GetFileContentFromZip(listEntry));
+    const UnreadableList read = ReadUnreadableList(reader->GetFileContentFromZip(listEntry), QStringLiteral("FileLoc"));
     for (const QString& text : read.locations)
         add(OfdPathHelper::GetOfdFullPath(listPath, text));
     // Its IDs stay as they are: the package's new ones are drawn above
@@ -1118,7 +1337,7 @@ bool RivUruded::CarryUnreadableAttachments(const QString& listPath)
     // Where the package writes a file of one's name, none keeps its place.
     const QString refusal = QStringLiteral("附件列表“%1”已损坏，其中的附件无法原样保存，未保存。").arg(listEntry);
     for (const QString& entry : qAsConst(entries)) {
-        if (!CarryEntryAsItIs(entry, false))
+        if (!CarryEntryAsItIs(entry))
             return false;
         creator->KeepName(entry, refusal);
     }

@@ -4,6 +4,7 @@
 #include "common/logcategories.h"
 
 #include "ofd/model/ofdfilemanage.h"
+#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdnamedparts.h"
 #include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdpathhelper.h"
@@ -63,9 +64,11 @@ bool RivUruded::CreateSignature()
         QSharedPointer<OfdSignatureInfoOfMerge> record(new OfdSignatureInfoOfMerge);
         record->signature = signature;
         const SignatureFiles files = SignatureFilesOf(signature, path);
-        // A value or seal named but not read whole would be written empty.
-        if ((HasEntry(files.signedValue) && !ReadWhole(files.signedValue, record->signedValue, true))
-            || (HasEntry(files.seal) && !ReadWhole(files.seal, record->seal, true)))
+        // A value or seal named but not read whole would be written empty,
+        // one damaged as sound.
+        if ((HasEntry(files.signedValue)
+             && !ReadSignatureFile(files.signedValue, record->signedValue, record->storedSignedValue))
+            || (HasEntry(files.seal) && !ReadSignatureFile(files.seal, record->seal, record->storedSeal)))
             return false;
         record->type = entry->GetAttr(QStringLiteral("Type"));
         creator->AddSignature(record);
@@ -76,6 +79,18 @@ bool RivUruded::CreateSignature()
             creator->NoteMaxSignId(max->GetText());
     }
     return true;
+}
+
+bool RivUruded::ReadSignatureFile(const QString& path, QByteArray& bytes, QSharedPointer<OfdFileInfo>& stored)
+{
+    if (!ReadWhole(path, bytes, true))
+        return false;
+    const QString entry = EntryName(path);
+    if (reader->IsEntryIntact(entry, bytes))
+        return true;
+    qCDebug(lcWriter) << "merge: signature file" << entry << "does not match its size and CRC";
+    stored = StoredEntry(entry, QString());
+    return !stored.isNull();
 }
 
 RivUruded::SignatureFiles RivUruded::SignatureFilesOf(const QSharedPointer<XmlNode>& signature,

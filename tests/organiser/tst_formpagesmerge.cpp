@@ -337,6 +337,7 @@ private slots:
     void fileNamesShowAsWritten_data();
     void fileNamesShowAsWritten();
     void savesPagesInGridOrder();
+    void saveKeepsTheArchiveTypeAndVersions_data();
     void saveKeepsTheArchiveTypeAndVersions();
     void pageResourcesShowAndSave();
     void failedSaveKeepsTheFile_data();
@@ -796,23 +797,52 @@ void TestFormPagesMerge::savesPagesInGridOrder()
     QVERIFY2(PackageIntegrity::Check(saved, problems), qPrintable(problems.join('\n')));
 }
 
+void TestFormPagesMerge::saveKeepsTheArchiveTypeAndVersions_data()
+{
+    QTest::addColumn<bool>("insert");
+    QTest::newRow("a page inserted from another file, an archive") << true;
+    // A version naming its own file, the current Document.xml and page 1.
+    QTest::newRow("第1页 → 尾页, a version of the current files") << false;
+}
+
 // An archive with a page inserted from another file keeps saying it is
-// one, and keeps its versions.
+// one, and keeps its versions; a document whose first page is moved to the
+// end keeps every file its versions name as it was, and its pages go in
+// their new order.
 void TestFormPagesMerge::saveKeepsTheArchiveTypeAndVersions()
 {
-    const QString second = WriteFile(dir, QStringLiteral("other.ofd"), TextPackage(1, QStringLiteral("B")));
-    Organiser org(WriteFile(dir, QStringLiteral("archive.ofd"), ZipBuilder::ZipMap(HostileFixture::ArchiveWithVersions())));
-    PagesMergeViewBase::SetOfdFileChooser([second]() { return QStringList{second}; });
-    FormPagesMerge::SetInsertDialogRunner([](DialogFileMerge&) { return true; });
+    QFETCH(bool, insert);
+    const QByteArray source = ZipBuilder::ZipMap(insert ? HostileFixture::ArchiveWithVersions()
+                                                        : HostileFixture::VersionsOfTheCurrentFiles(QStringLiteral("/")));
+    Organiser org(WriteFile(dir, QStringLiteral("archive.ofd"), source));
     auto command = QSharedPointer<PageMergeAction>::create();
-    command->action = PageMergeAction_InsertFile;
+    if (insert) {
+        const QString second = WriteFile(dir, QStringLiteral("other.ofd"), TextPackage(1, QStringLiteral("B")));
+        PagesMergeViewBase::SetOfdFileChooser([second]() { return QStringList{second}; });
+        FormPagesMerge::SetInsertDialogRunner([](DialogFileMerge&) { return true; });
+        command->action = PageMergeAction_InsertFile;
+    } else {
+        org.Select({1});
+        command->action = PageMergeAction_MoveLast;
+    }
     org.view->DealViewPageAction(command);
-    QCOMPARE(org.view->GetPages().size(), 2);
+    QCOMPARE(org.Order(), insert ? QStringLiteral("1 other:1") : QStringLiteral("2 1"));
 
     const QString target = dir.filePath(QStringLiteral("saved-archive.ofd"));
     QVERIFY(org.view->PageSave(target));
-    const QString lost = HostileFixture::LostOfArchive(ReadFile(target));
+    const QByteArray saved = ReadFile(target);
+    const QString lost =
+        insert ? HostileFixture::LostOfArchive(saved) : HostileFixture::LostOfVersions(source, saved);
     QVERIFY2(lost.isEmpty(), qPrintable(lost));
+    if (insert)
+        return;
+    // Blue, then red, as moved.
+    const QSharedPointer<OfdFileManage> reopened = OfdFixture::OpenPackage(saved);
+    QCOMPARE(reopened->GetPageCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QImage image = OfdPageRender::RenderImage(reopened, reopened->GetPageId(i), PagePixels::Param());
+        QCOMPARE(PagePixels::NameAt(image, 20, 20), i == 0 ? QStringLiteral("blue") : QStringLiteral("red"));
+    }
 }
 
 // The thumbnails show what the resources a page names itself draw, and a

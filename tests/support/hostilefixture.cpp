@@ -1,6 +1,7 @@
 #include "support/hostilefixture.h"
 
 #include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdpathhelper.h"
 #include "ofd/model/xmlnode.h"
 
 #include "support/jbig2fixture.h"
@@ -14,6 +15,7 @@
 #include <QMap>
 #include <QPainter>
 #include <QRectF>
+#include <QTextCodec>
 #include <QVector>
 
 #include <cmath>
@@ -664,11 +666,21 @@ HostileFixture::Entries HostileFixture::DamagedAttachmentList(const QString& dam
                     .arg(1000 + i)
                     .arg(name, besideResources ? QLatin1Char('/') + folder + file : file)
                     .toUtf8();
-        if (i == 9 && damage == QLatin1String("garbage"))
+        if (i == 9 && damage.startsWith(QLatin1String("garbage")))
             list += QByteArray("\x01<&\0<<garbage>>", 15);
         entries[folder + file] = QByteArray(300 + i, char('a' + i));
     }
-    entries[listPath] = list + "</ofd:Attachments>";
+    list += "</ofd:Attachments>";
+    if (damage == QLatin1String("declared UTF-16")) {
+        list.replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
+    } else if (damage == QLatin1String("garbage in UTF-32")) {
+        // With its byte order mark, as a producer writing it would put it.
+        const QString text =
+            QString::fromUtf8(list.constData(), list.size()).replace(QStringLiteral("UTF-8"), QStringLiteral("UTF-32"));
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        list = QByteArray("\xff\xfe\0\0", 4) + QTextCodec::codecForName("UTF-32LE")->fromUnicode(text.constData(), text.size(), &state);
+    }
+    entries[listPath] = list;
     return entries;
 }
 
@@ -684,6 +696,22 @@ QString HostileFixture::LostAttachments(const Entries& source, const QByteArray&
             lost << it.key();
     }
     return lost.join(QStringLiteral(", "));
+}
+
+HostileFixture::Entries HostileFixture::AttachmentUnderAbsoluteName()
+{
+    Entries entries = SquareWithList(QStringLiteral("Attachments"), QStringLiteral("Attachs/Attachments.xml"),
+                                     QStringLiteral("<ofd:Attachment ID=\"10%1\" Name=\"%1.bin\" Format=\"bin\">"
+                                                    "<ofd:FileLoc>%1.bin</ofd:FileLoc></ofd:Attachment>"),
+                                     0);
+    entries[QStringLiteral("Doc_0/Attachs/Attachments.xml")].replace(
+        "</ofd:Attachments>",
+        "<ofd:Attachment ID=\"101\" Name=\"b.bin\"><ofd:FileLoc>b.bin</ofd:FileLoc></ofd:Attachment>"
+        "<ofd:Attachment ID=\"102\" Name=\"a.bin\"><ofd:FileLoc>a.bin</ofd:FileLoc></ofd:Attachment>"
+        "</ofd:Attachments>");
+    entries[QStringLiteral("/Doc_0/Attachs/b.bin")] = "fifteen bytes.\n";
+    entries[QStringLiteral("Doc_0/Attachs/a.bin")] = "a\n";
+    return entries;
 }
 
 HostileFixture::Entries HostileFixture::ArchiveWithVersions()
@@ -728,6 +756,187 @@ QString HostileFixture::LostOfArchive(const QByteArray& saved)
     if (!errors.isEmpty())
         lost << QStringLiteral("schema: ") + errors;
     return lost.join(QStringLiteral(", "));
+}
+
+HostileFixture::Entries HostileFixture::VersionsOfTheCurrentFiles(const QString& spelling)
+{
+    Entries entries = OfdFixture::Package({Layer(Square(3)), Layer(Square(3, QStringLiteral("0 0 255")))});
+    const bool all = spelling == QLatin1String("\\");
+    const auto written = [all](const QString& location) {
+        return all ? QString(location).replace(QLatin1Char('/'), QLatin1Char('\\')) : location;
+    };
+    QString own = written(QStringLiteral("Doc_0/Versions/V1/Page_0.xml"));
+    if (spelling == QLatin1String("one \\") || spelling == QLatin1String("stored \\"))
+        own.replace(QLatin1Char('/'), QLatin1Char('\\'));
+
+    QString files;
+    QStringList named{own, written(QStringLiteral("Doc_0/Document.xml")),
+                      written(QStringLiteral("Doc_0/Pages/Page_0/Content.xml"))};
+    if (spelling.startsWith(QLatin1String("OFD.xml")))
+        named << QStringLiteral("OFD.xml");
+    for (int i = 0; i < named.size(); ++i)
+        files += QStringLiteral("<ofd:File ID=\"f%1\">%2</ofd:File>").arg(i + 1).arg(named.at(i));
+    const auto part = [](const QString& id, const QString& files, const QString& docRoot) {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:DocVersion %1 ID=\"%2\" Version=\"%2\">"
+                              "<ofd:FileList>%3</ofd:FileList><ofd:DocRoot>%4</ofd:DocRoot></ofd:DocVersion>")
+            .arg(kNs, id, files, docRoot)
+            .toUtf8();
+    };
+    entries[QStringLiteral("Doc_0/Versions/Version_1.xml")] =
+        part(QStringLiteral("v1"), files, written(QStringLiteral("Doc_0/Document.xml")));
+    // Bytes no XML reader takes after the first file.
+    if (spelling.endsWith(QLatin1String("unreadable part")))
+        entries[QStringLiteral("Doc_0/Versions/Version_1.xml")].replace("</ofd:File><ofd:File ID=\"f2\">",
+                                                                       "</ofd:File>\x01<&<ofd:File ID=\"f2\">");
+    entries[QStringLiteral("Doc_0/Versions/Version_0.xml")] =
+        part(QStringLiteral("v0"), QStringLiteral("<ofd:File ID=\"f4\">%1</ofd:File>").arg(written(QStringLiteral("../Document.xml"))),
+             written(QStringLiteral("../Document.xml")));
+    entries[spelling == QLatin1String("stored \\") ? own : QStringLiteral("Doc_0/Versions/V1/Page_0.xml")] =
+        OfdFixture::PageXml(Layer(Square(3, QStringLiteral("0 255 0"))));
+    entries[QStringLiteral("OFD.xml")] =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:OFD %1 Version=\"1.0\" DocType=\"OFD\">"
+                       "<ofd:DocBody><ofd:DocInfo><ofd:DocID>d0</ofd:DocID></ofd:DocInfo>"
+                       "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot><ofd:Versions>"
+                       "<ofd:Version ID=\"v1\" Index=\"1\" BaseLoc=\"%2\"/>"
+                       "<ofd:Version ID=\"v0\" Index=\"2\" Current=\"true\" BaseLoc=\"%3\"/>"
+                       "</ofd:Versions></ofd:DocBody></ofd:OFD>")
+            .arg(kNs, written(QStringLiteral("Doc_0/Versions/Version_1.xml")),
+                 written(QStringLiteral("Doc_0/Versions/Version_0.xml")))
+            .toUtf8();
+    return entries;
+}
+
+namespace {
+
+// A version of a package: its ID, its part's entry and the entries its
+// locations name, in order (empty where one names nothing).
+struct PackageVersion
+{
+    QString id;
+    QString part;
+    QStringList files;
+};
+
+QList<PackageVersion> VersionsOf(OfdFileReader& reader)
+{
+    // Relative to the part, else from the root; as written, else "\" as "/".
+    const auto locate = [&reader](const QString& part, const QString& location) {
+        QString slashed = location.trimmed();
+        slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        for (const QString& text : {location.trimmed(), slashed}) {
+            for (const QString& from : {part, QStringLiteral("OFD.xml")}) {
+                const QString entry = reader.EntryName(OfdPathHelper::GetOfdFullPath(from, text));
+                if (!entry.isEmpty())
+                    return entry;
+            }
+        }
+        return QString();
+    };
+    QList<PackageVersion> versions;
+    const QSharedPointer<XmlNode> root = XmlNode::FromData(reader.GetFileContent(QStringLiteral("OFD.xml")));
+    const QSharedPointer<XmlNode> body = root ? root->GetChildByName(QStringLiteral("DocBody")) : root;
+    const QSharedPointer<XmlNode> list = body ? body->GetChildByName(QStringLiteral("Versions")) : body;
+    if (!list)
+        return versions;
+    for (const QSharedPointer<XmlNode>& element : list->GetAllChildByName(QStringLiteral("Version"))) {
+        PackageVersion version;
+        version.id = element->GetAttr_ID();
+        version.part = locate(QStringLiteral("OFD.xml"), element->GetAttr_BaseLoc());
+        const QSharedPointer<XmlNode> part = XmlNode::FromData(reader.GetFileContent(version.part));
+        if (part) {
+            QList<QSharedPointer<XmlNode> > locations = part->GetAllChildByName(QStringLiteral("DocRoot"));
+            if (const QSharedPointer<XmlNode> files = part->GetChildByName(QStringLiteral("FileList")))
+                locations += files->GetAllChildByName(QStringLiteral("File"));
+            for (const QSharedPointer<XmlNode>& location : qAsConst(locations))
+                version.files << locate(version.part, location->GetText());
+        }
+        versions << version;
+    }
+    return versions;
+}
+
+} // namespace
+
+QString HostileFixture::LostOfVersions(const QByteArray& source, const QByteArray& saved)
+{
+    OfdFileReader before;
+    OfdFileReader after;
+    if (!before.Open(source) || !after.Open(saved))
+        return QStringLiteral("not a package");
+    const QList<PackageVersion> was = VersionsOf(before);
+    const QList<PackageVersion> is = VersionsOf(after);
+    QStringList lost;
+    QStringList wasIds;
+    QStringList isIds;
+    for (const PackageVersion& version : was)
+        wasIds << version.id;
+    for (const PackageVersion& version : is)
+        isIds << version.id;
+    if (wasIds != isIds)
+        lost << QStringLiteral("the list of versions (%1 became %2)").arg(wasIds.join(' '), isIds.join(' '));
+    QString errors;
+    for (int k = 0; k < qMin(was.size(), is.size()); ++k) {
+        const PackageVersion& from = was.at(k);
+        const PackageVersion& to = is.at(k);
+        if (to.part.isEmpty()) {
+            lost << QStringLiteral("the part of version %1").arg(to.id);
+            continue;
+        }
+        // A part carried as the source has it is as valid as the source's;
+        // one the save wrote must be.
+        const QByteArray part = after.GetFileContent(to.part);
+        if (part != before.GetFileContent(from.part))
+            errors += SchemaCheck::Errors(part, QStringLiteral("Version.xsd"));
+        if (from.files.size() != to.files.size())
+            lost << QStringLiteral("version %1 names %2 files, not %3").arg(to.id).arg(to.files.size()).arg(from.files.size());
+        for (int i = 0; i < qMin(from.files.size(), to.files.size()); ++i) {
+            if (from.files.at(i).isEmpty())
+                continue;
+            if (to.files.at(i).isEmpty() || after.GetFileContent(to.files.at(i)) != before.GetFileContent(from.files.at(i)))
+                lost << QStringLiteral("file %1 of version %2 (%3)").arg(i + 1).arg(to.id, from.files.at(i));
+        }
+    }
+    // What the save wrote or carried is what the schema allows (it knows no
+    // archive's DocType).
+    QByteArray asSchema = after.GetFileContent(QStringLiteral("OFD.xml"));
+    asSchema.replace("DocType=\"OFD-A\"", "DocType=\"OFD\"");
+    errors += SchemaCheck::Errors(asSchema, QStringLiteral("OFD.xsd"));
+    if (!errors.isEmpty())
+        lost << QStringLiteral("schema: ") + errors;
+    return lost.join(QStringLiteral(", "));
+}
+
+QByteArray HostileFixture::DamagedEntryPackage(int bytes, bool stored, const QString& entry, const QString& damage,
+                                               quint64 value)
+{
+    Entries entries = CarriedFilesOfSize(bytes, true, true);
+    // Bytes that do not deflate, as the attachments and pictures producers
+    // store mostly are: zlib keeps them in stored blocks, so that a byte
+    // changed in them still inflates, to other bytes.
+    for (const QString& path : {QStringLiteral("Doc_0/Attachs/scan.bin"), QStringLiteral("Doc_0/Versions/V1/note.bin")}) {
+        QByteArray& file = entries[path];
+        quint32 next = quint32(qHash(path));
+        for (char& byte : file) {
+            next = next * 1664525u + 1013904223u;
+            byte = char(next >> 24);
+        }
+    }
+    entries[QStringLiteral("Doc_0/Res/picture.jpg")] = Jpeg(QSize(64, 48));
+    entries[QStringLiteral("Doc_0/Res.xml")] =
+        OfdFixture::ResXml(QStringLiteral("<ofd:MultiMedias><ofd:MultiMedia ID=\"20\" Type=\"Image\">"
+                                          "<ofd:MediaFile>picture.jpg</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>"));
+    QByteArray& document = entries[QStringLiteral("Doc_0/Document.xml")];
+    document.replace("</ofd:PageArea>", "</ofd:PageArea><ofd:DocumentRes>Res.xml</ofd:DocumentRes>");
+    QByteArray& page = entries[QStringLiteral("Doc_0/Pages/Page_0/Content.xml")];
+    page.replace("</ofd:Layer>", "<ofd:ImageObject ID=\"30\" Boundary=\"50 50 64 48\" CTM=\"64 0 0 48 0 0\" "
+                                 "ResourceID=\"20\"/></ofd:Layer>");
+    QList<ZipBuilder::Entry> list;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        list << ZipBuilder::Entry(it.key(), it.value());
+    QByteArray package = ZipBuilder::Zip(list, "UTF-8", stored ? 0 : -1);
+    if (!damage.isEmpty() && !ZipBuilder::Damage(package, entry, damage, value))
+        return QByteArray();
+    return package;
 }
 
 HostileFixture::Entries HostileFixture::JpegClaimingHugeSize(int side, int wide, const QString& hugeScale)

@@ -88,7 +88,10 @@ public:
     // Doc_0/Attachs/file-N.bin named from the list
     // Doc_0/Attachs/Attachments.xml, whose list the reader cannot read in
     // full: "reference" (the first one's Name holds "&#1;", which XML 1.0
-    // forbids) or "garbage" (bytes no XML reader takes after the 10th).
+    // forbids), "garbage" (bytes no XML reader takes after the 10th),
+    // "declared UTF-16" (UTF-8 bytes whose declaration says UTF-16) or
+    // "garbage in UTF-32" (the garbage, all in UTF-32, little endian with
+    // its byte order mark, as it declares).
     // besideResources: the files in Doc_0/Res named from the root, the list
     // Doc_0/Attachments.xml, as some producers write them.
     static Entries DamagedAttachmentList(const QString& damage, bool besideResources = false);
@@ -96,6 +99,10 @@ public:
     // and files, each of which must be there byte for byte under its own
     // name; empty when nothing.
     static QString LostAttachments(const Entries& source, const QByteArray& saved);
+    // The red square with two attachments: b.bin (15 bytes), listed first
+    // and stored under the absolute ZIP name /Doc_0/Attachs/b.bin, as some
+    // producers store entries, then a.bin (2 bytes).
+    static Entries AttachmentUnderAbsoluteName();
     // CarriedFilesOfSize of small files in a package whose OFD.xml says it
     // is an archive (DocType OFD-A).
     static Entries ArchiveWithVersions();
@@ -104,6 +111,35 @@ public:
     // named from the package root), and whether OFD.xml and the versions'
     // parts pass the schema; empty when nothing.
     static QString LostOfArchive(const QByteArray& saved);
+    // Two pages, a red square and a blue one, whose OFD.xml lists two
+    // versions: v1, whose part Doc_0/Versions/Version_1.xml names its own
+    // file Doc_0/Versions/V1/Page_0.xml, the current Doc_0/Document.xml and
+    // the current first page Doc_0/Pages/Page_0/Content.xml, all from the
+    // package root; and v0, the current one, whose part names
+    // ../Document.xml. spelling: "/" as said; "\\" every location in
+    // OFD.xml and in the parts written with "\" (as producers on Windows
+    // write them); "one \\" only v1's own file so; "OFD.xml" v1 naming
+    // OFD.xml too; "unreadable part" v1's part no XML reader reads past
+    // its first file, "OFD.xml, unreadable part" both; "stored \\" v1's
+    // own file stored under a name with "\".
+    static Entries VersionsOfTheCurrentFiles(const QString& spelling);
+    // What a saved copy lost of the versions of source: each version of
+    // the list (by ID, in order), and, for the i-th location each saved
+    // version's part names, a file holding the bytes of the file the i-th
+    // location of its part in the source named (relative to the part, or
+    // from the package root; "\" read as "/" where a name as written finds
+    // nothing); and whether OFD.xml (as OFD) and every version part the
+    // save wrote (one it carried as it was is the source's) pass the
+    // schema. Empty when nothing.
+    static QString LostOfVersions(const QByteArray& source, const QByteArray& saved);
+    // CarriedFilesOfSize(bytes, true, true) (an attachment, the cover, the
+    // versions, another document's file, a tag file and a seal; the
+    // attachment and v1's note.bin of bytes that do not deflate) with a
+    // picture on the page, Doc_0/Res/picture.jpg, zipped deflated (or each
+    // entry stored, as producers store pictures), then the entry named
+    // damaged as ZipBuilder::Damage makes it; empty when it is not found.
+    static QByteArray DamagedEntryPackage(int bytes, bool stored, const QString& entry, const QString& damage,
+                                          quint64 value = 0);
     // A JPEG of a few kilobytes whose header announces `side` x `side`
     // pixels, drawn once with the CTM scale `hugeScale` (1e308: no finite
     // size), `wide` times 5 m wide, and the red square on top.

@@ -82,6 +82,15 @@ int main(int argc, char** argv)
         {QStringLiteral("save-older-namespace"), HostileFixture::OlderNamespace()},
         {QStringLiteral("save-attachment-list-forbidden-reference"), HostileFixture::DamagedAttachmentList(QStringLiteral("reference"))},
         {QStringLiteral("save-attachment-list-garbage-halfway"), HostileFixture::DamagedAttachmentList(QStringLiteral("garbage"))},
+        {QStringLiteral("save-attachment-list-utf8-declared-utf16"),
+         HostileFixture::DamagedAttachmentList(QStringLiteral("declared UTF-16"))},
+        {QStringLiteral("save-attachment-list-garbage-in-utf32"),
+         HostileFixture::DamagedAttachmentList(QStringLiteral("garbage in UTF-32"))},
+        {QStringLiteral("save-attachment-under-an-absolute-name"), HostileFixture::AttachmentUnderAbsoluteName()},
+        {QStringLiteral("save-versions-of-the-current-files"), HostileFixture::VersionsOfTheCurrentFiles(QStringLiteral("/"))},
+        {QStringLiteral("save-versions-written-with-backslashes"),
+         HostileFixture::VersionsOfTheCurrentFiles(QStringLiteral("\\"))},
+        {QStringLiteral("save-version-naming-ofd-xml"), HostileFixture::VersionsOfTheCurrentFiles(QStringLiteral("OFD.xml"))},
         {QStringLiteral("save-drawparam-chain-20000"), HostileFixture::DrawParamChain(20000)},
         {QStringLiteral("save-composite-chain-20000"), HostileFixture::CompositeChain(20000)},
         {QStringLiteral("save-page-part-300mib"), HostileFixture::LargeSecondPage(300 * 1024 * 1024)},
@@ -197,6 +206,24 @@ int main(int argc, char** argv)
     for (const auto& package : qAsConst(all)) {
         const QString path = dir.filePath(package.first + QStringLiteral(".ofd"));
         if (!WriteOutputFile(path, ZipBuilder::ZipMap(package.second)))
+            return 1;
+    }
+    // Packages whose archive itself is damaged: an attachment of 204,803
+    // bytes and a picture, with what a save must carry as stored or refuse.
+    const QString attachment = QStringLiteral("Doc_0/Attachs/scan.bin");
+    const QString picture = QStringLiteral("Doc_0/Res/picture.jpg");
+    const QList<QPair<QString, QByteArray> > damaged = {
+        {QStringLiteral("save-attachment-byte-flipped"),
+         HostileFixture::DamagedEntryPackage(204803, false, attachment, QStringLiteral("flip"))},
+        {QStringLiteral("save-attachment-zip64-size-68267"),
+         HostileFixture::DamagedEntryPackage(204803, false, attachment, QStringLiteral("zip64 size"), 68267)},
+        {QStringLiteral("save-attachment-central-size-0"),
+         HostileFixture::DamagedEntryPackage(204803, false, attachment, QStringLiteral("central sizes"), 0)},
+        {QStringLiteral("save-picture-byte-flipped"),
+         HostileFixture::DamagedEntryPackage(204803, false, picture, QStringLiteral("flip"))},
+    };
+    for (const auto& package : damaged) {
+        if (!WriteOutputFile(dir.filePath(package.first + QStringLiteral(".ofd")), package.second))
             return 1;
     }
     return 0;

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTextCodec>
 #include <QXmlStreamReader>
 
 #include <functional>
@@ -64,12 +65,15 @@ public:
     // The files a save carries as they are, each by what it is to the
     // package: the first document's attachments (in list order) and cover,
     // its versions' parts and their files (named relative to the part or
-    // from the package root), and by name every entry outside that
-    // document's folder but OFD.xml.
+    // from the package root, "\" also read as "/"), and by name every entry
+    // outside that document's folder but OFD.xml.
     QMap<QString, QString> CarriedFiles();
-    // Every entry the first document names, as Run finds them: a file of a
-    // version that is one of these is the document's own, written anew.
-    QSet<QString> named;
+    // The entry a lookup of path finds as the program's reader looks: the
+    // name itself, with or without a leading "/", or the one entry of that
+    // name in another case; empty when none.
+    QString Find(const QString& path) const;
+    // The entry a location written in a version's part (or OFD.xml) names.
+    QString FindLocation(const QString& partPath, const QString& location) const;
     // Where each reference of a tag file leads: the page's place in the
     // document (-1 for none) and how many of its objects are on that page;
     // with namingAll, only those that name a page and an object of it.
@@ -82,6 +86,9 @@ public:
     // whose objects are then the page's too.
     void ForEachPage(const QDomElement& document, const QString& docPath,
                      const std::function<void(const QString& id, const QString& path)>& visit);
+
+    // The part's root element, read quietly; null when it is no XML.
+    QDomElement PartRoot(const QString& path) { return Parse(path, true); }
 
 private:
     QDomElement Parse(const QString& path, bool quiet = false);
@@ -130,9 +137,12 @@ private:
     // GotoA names cannot be looked for.
     bool attachmentListRead = true;
 public:
-    // The source's entries, when a saved copy is checked.
-    const QMap<QString, Entry>* sourceEntries = nullptr;
+    // The source, when a saved copy is checked.
+    const Checker* source = nullptr;
 private:
+    // Case-folded entry names to the entry (empty when several fold alike),
+    // made on the first lookup that needs it.
+    mutable QHash<QString, QString> folded;
     QSet<QString> namespacesChecked;
     QSet<QString> tagFilesRead;
     QHash<QString, TagFile> tagFiles; // by path
@@ -193,6 +203,35 @@ bool ReadsInFull(const QByteArray& bytes)
     OfdXmlStreamReader reader(bytes);
     parse.ParseXml(reader, false, nullptr);
     return !reader.hasError() && parse.DetachHeaderNode();
+}
+
+QString FoldedPath(const QString& path)
+{
+    return (path.startsWith(QLatin1Char('/')) ? path.mid(1) : path).toCaseFolded();
+}
+
+// The texts of the elements of those names (a regular expression) in a
+// part no XML reader reads in full, by their tags alone, its bytes read as
+// UTF-8 and as UTF-16 and UTF-32 of either order (what it declares may not
+// be what they are); each text once.
+QStringList TagTexts(const QByteArray& bytes, const QString& names)
+{
+    const QRegularExpression tag(QStringLiteral("<(?:[^\\s<>/:!?]+:)?%1(?:\\s[^<>]*)?(?<!/)>([^<]*)<").arg(names));
+    QStringList texts;
+    for (const char* codec : {"UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"}) {
+        const QString text = QTextCodec::codecForName(codec)->toUnicode(bytes);
+        for (auto it = tag.globalMatch(text); it.hasNext();) {
+            QString found = it.next().captured(1);
+            // What the part says by a reference, as a reader reads it.
+            QXmlStreamReader element(QStringLiteral("<a>%1</a>").arg(found));
+            element.readNextStartElement();
+            const QString read = element.readElementText();
+            found = (element.hasError() ? found : read).trimmed();
+            if (!texts.contains(found))
+                texts << found;
+        }
+    }
+    return texts;
 }
 
 QString LocalName(const QDomNode& node)
@@ -355,23 +394,22 @@ QDomElement Checker::FirstDocument(QString& docPath)
 
 void Checker::RequireEntry(const QString& path, const QString& where)
 {
-    named.insert(path);
     if (!entries.contains(path))
         problems << QStringLiteral("%1 names the file %2, which is not in the package").arg(where, path);
 }
 
 bool Checker::AsTheSourceHasIt(const QString& path) const
 {
-    if (sourceEntries == nullptr || !sourceEntries->contains(path) || !entries.contains(path))
+    const QString sourcePath = source ? source->Find(path) : QString();
+    if (sourcePath.isEmpty() || !entries.contains(path))
         return false;
-    const Entry& source = sourceEntries->value(path);
+    const Entry& source = this->source->entries.value(sourcePath);
     const Entry& saved = entries.value(path);
     return source.size == saved.size && source.crc == saved.crc;
 }
 
 QDomElement Checker::Parse(const QString& path, bool quiet)
 {
-    named.insert(path);
     if (!entries.contains(path)) {
         problems << QStringLiteral("part %1 is missing").arg(path);
         return QDomElement();
@@ -1117,12 +1155,46 @@ QList<Checker::TagFile> Checker::TagFiles()
     return files;
 }
 
+QString Checker::Find(const QString& path) const
+{
+    if (entries.contains(path))
+        return path;
+    const QString other = path.startsWith(QLatin1Char('/')) ? path.mid(1) : QLatin1Char('/') + path;
+    if (entries.contains(other))
+        return other;
+    // The one entry of that name in another case, as the reader finds it.
+    if (folded.isEmpty()) {
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+            const QString key = FoldedPath(it.key());
+            folded.insert(key, folded.contains(key) ? QString() : it.key());
+        }
+    }
+    return folded.value(FoldedPath(path));
+}
+
+QString Checker::FindLocation(const QString& partPath, const QString& location) const
+{
+    // Relative to the part, else from the package root; as written, else
+    // with "\" for "/", as producers on Windows write them.
+    QString slashed = location;
+    slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    for (const QString& text : {location, slashed}) {
+        QString path = Find(Resolve(partPath, text));
+        if (path.isEmpty())
+            path = Find(Resolve(QStringLiteral("OFD.xml"), text));
+        if (!path.isEmpty())
+            return path;
+    }
+    return QString();
+}
+
 QMap<QString, QString> Checker::CarriedFiles()
 {
     QMap<QString, QString> files;
     const auto add = [this, &files](const QString& what, const QString& path) {
-        if (entries.contains(path))
-            files.insert(what, path);
+        const QString entry = Find(path);
+        if (!entry.isEmpty())
+            files.insert(what, entry);
     };
     const QDomElement body = Child(Parse(QStringLiteral("OFD.xml"), true), QStringLiteral("DocBody"));
     const QDomElement cover = Child(Child(body, QStringLiteral("DocInfo")), QStringLiteral("Cover"));
@@ -1130,43 +1202,45 @@ QMap<QString, QString> Checker::CarriedFiles()
         add(QStringLiteral("the cover"), Resolve(QStringLiteral("OFD.xml"), cover.text()));
     for (const QDomElement& version : Children(Child(body, QStringLiteral("Versions")), QStringLiteral("Version"))) {
         const QString id = version.attribute(QStringLiteral("ID"));
-        const QString part = Resolve(QStringLiteral("OFD.xml"), version.attribute(QStringLiteral("BaseLoc")));
-        add(QStringLiteral("the part of version %1").arg(id), part);
-        if (!entries.contains(part))
+        const QString part = FindLocation(QStringLiteral("OFD.xml"), version.attribute(QStringLiteral("BaseLoc")));
+        if (part.isEmpty())
             continue;
+        add(QStringLiteral("the part of version %1").arg(id), part);
+        // A part no XML reader reads still names its files by its tags.
         const QDomElement root = Parse(part, true);
-        QList<QDomElement> locations = Children(root, QStringLiteral("DocRoot"));
-        locations += Children(Child(root, QStringLiteral("FileList")), QStringLiteral("File"));
-        int n = 0;
-        for (const QDomElement& location : qAsConst(locations)) {
-            QString path = Resolve(part, location.text());
-            if (!entries.contains(path))
-                path = Resolve(QStringLiteral("OFD.xml"), location.text());
-            add(QStringLiteral("file %1 of version %2").arg(++n).arg(id), path);
+        QStringList locations;
+        if (root.isNull()) {
+            locations = TagTexts(PartBytes(part), QStringLiteral("(?:DocRoot|File)"));
+        } else {
+            QList<QDomElement> elements = Children(root, QStringLiteral("DocRoot"));
+            elements += Children(Child(root, QStringLiteral("FileList")), QStringLiteral("File"));
+            for (const QDomElement& element : qAsConst(elements))
+                locations << element.text().trimmed();
         }
+        int n = 0;
+        for (const QString& location : qAsConst(locations))
+            add(QStringLiteral("file %1 of version %2").arg(++n).arg(id), FindLocation(part, location));
     }
     QString docPath;
     const QDomElement document = FirstDocument(docPath);
     const QDomElement attachments = Child(document, QStringLiteral("Attachments"));
     if (!attachments.isNull()) {
         // Those without their file are not saved: counted are those with.
-        const QString listPath = Resolve(docPath, attachments.text());
+        const QString listPath = Find(Resolve(docPath, attachments.text()));
         int n = 0;
-        if (entries.contains(listPath) && !ReadsInFull(PartBytes(listPath))) {
+        if (!listPath.isEmpty() && !ReadsInFull(PartBytes(listPath))) {
             // Unreadable, the list and every file it names, past its
             // fault too, are kept as they are.
             add(QStringLiteral("the unreadable attachment list"), listPath);
-            static const QRegularExpression location(QStringLiteral("<(?:[\\w.-]+:)?FileLoc>([^<]*)</"));
-            const QByteArray bytes = PartBytes(listPath);
-            for (auto it = location.globalMatch(QString::fromUtf8(bytes.constData(), bytes.size())); it.hasNext();) {
-                const QString path = Resolve(listPath, it.next().captured(1));
-                if (entries.contains(path))
+            for (const QString& location : TagTexts(PartBytes(listPath), QStringLiteral("FileLoc"))) {
+                const QString path = Find(Resolve(listPath, location));
+                if (!path.isEmpty())
                     add(QStringLiteral("attachment %1").arg(++n), path);
             }
         } else {
             for (const QDomElement& attachment : Children(Parse(listPath, true), QStringLiteral("Attachment"))) {
-                const QString path = Resolve(listPath, Child(attachment, QStringLiteral("FileLoc")).text());
-                if (entries.contains(path))
+                const QString path = Find(Resolve(listPath, Child(attachment, QStringLiteral("FileLoc")).text()));
+                if (!path.isEmpty())
                     add(QStringLiteral("attachment %1").arg(++n), path);
             }
         }
@@ -1193,6 +1267,38 @@ QList<QPair<int, int> > Checker::ReferenceTargets(const TagFile& file, bool nami
             targets << qMakePair(page, named);
     }
     return targets;
+}
+
+// Two version parts alike but for the texts of their DocRoot and File
+// elements: element by element, their names, attributes and texts.
+bool SameButLocations(const QDomElement& a, const QDomElement& b)
+{
+    if (a.isNull() || b.isNull() || LocalName(a) != LocalName(b) || a.namespaceURI() != b.namespaceURI())
+        return false;
+    const QDomNamedNodeMap attributes = a.attributes();
+    if (attributes.count() != b.attributes().count())
+        return false;
+    for (int i = 0; i < attributes.count(); ++i) {
+        // Attributes of no namespace are found by their names alone.
+        const QDomAttr attribute = attributes.item(i).toAttr();
+        const QString other = attribute.namespaceURI().isEmpty()
+                                  ? b.attribute(attribute.name(), QStringLiteral("\x01"))
+                                  : b.attributeNS(attribute.namespaceURI(), LocalName(attribute), QStringLiteral("\x01"));
+        if (other != attribute.value())
+            return false;
+    }
+    const QList<QDomElement> aChildren = Children(a);
+    const QList<QDomElement> bChildren = Children(b);
+    if (aChildren.size() != bChildren.size())
+        return false;
+    if (aChildren.isEmpty())
+        return LocalName(a) == QLatin1String("File") || LocalName(a) == QLatin1String("DocRoot")
+               || a.text() == b.text();
+    for (int i = 0; i < aChildren.size(); ++i) {
+        if (!SameButLocations(aChildren.at(i), bChildren.at(i)))
+            return false;
+    }
+    return true;
 }
 
 QString BoxesText(const QMap<QString, QList<double> >& boxes)
@@ -1232,12 +1338,9 @@ bool PackageIntegrity::CheckSavedCopy(const QByteArray& source, const QByteArray
     const bool sourceOpened = before.Open(source);
     Checker after;
     if (sourceOpened)
-        after.sourceEntries = &before.entries;
+        after.source = &before;
     if (after.Open(saved))
         after.Run();
-    // The parts of the saved document: a version naming one names what the
-    // save wrote.
-    const QSet<QString> written = after.named;
     problems = after.problems;
     if (notes)
         *notes = after.notes;
@@ -1272,10 +1375,13 @@ bool PackageIntegrity::CheckSavedCopy(const QByteArray& source, const QByteArray
                 problems << QStringLiteral("%1 (%2) is not in the saved copy").arg(it.key(), it.value());
             continue;
         }
-        if (it.key().startsWith(QLatin1String("file ")) && written.contains(saved.value()))
-            continue;
         const Checker::Entry was = before.entries.value(it.value());
         const Checker::Entry is = after.entries.value(saved.value());
+        // A version's part names a file the save had to carry under a new
+        // name where it is now; all else of it is as it was.
+        if ((was.size != is.size || was.crc != is.crc) && it.key().startsWith(QLatin1String("the part of version "))
+            && SameButLocations(before.PartRoot(it.value()), after.PartRoot(saved.value())))
+            continue;
         if (was.size != is.size)
             problems << QStringLiteral("%1 (%2): %3 bytes became %4")
                             .arg(it.key(), saved.value())

@@ -37,8 +37,11 @@ public:
     // (read as it comes, whatever its size), parses when the source's did,
     // and keeps in order every reference that named a page and an object of
     // it; every file carried as it is (attachments, the cover, versions'
-    // parts and their files but those the saved document names as its own,
-    // other documents' files) has the size and CRC it had.
+    // parts and every file they name, other documents' files) has the size
+    // and CRC it had. Entries are found as the program's reader finds them
+    // (with or without a leading "/", in another case), a version's files
+    // also by "\" for "/", and an attachment list no XML reader reads in
+    // full is searched for its files in every encoding it may be in.
     static bool CheckSavedCopy(const QByteArray& source, const QByteArray& saved, QStringList& problems,
                                QStringList* notes = nullptr);
 };

@@ -50,6 +50,76 @@ QByteArray ZipBuilder::ZipMap(const QMap<QString, QByteArray>& entries)
     return Zip(list);
 }
 
+namespace {
+
+quint64 Read(const QByteArray& bytes, int at, int size)
+{
+    quint64 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | uchar(bytes.at(at + i));
+    return value;
+}
+
+void Write(QByteArray& bytes, int at, int size, quint64 value)
+{
+    for (int i = 0; i < size; ++i, value >>= 8)
+        bytes[at + i] = char(value & 0xff);
+}
+
+QByteArray Bytes(int size, quint64 value)
+{
+    QByteArray bytes(size, '\0');
+    Write(bytes, 0, size, value);
+    return bytes;
+}
+
+} // namespace
+
+bool ZipBuilder::Damage(QByteArray& package, const QString& name, const QString& damage, quint64 value)
+{
+    const QByteArray raw = name.toUtf8();
+    int local = -1;
+    int central = -1;
+    // The name stands in the entry's local header and in its central record.
+    for (int at = package.indexOf(raw); at >= 0; at = package.indexOf(raw, at + 1)) {
+        if (at >= 30 && package.mid(at - 30, 4) == QByteArray("PK\x03\x04") && int(Read(package, at - 4, 2)) == raw.size())
+            local = at - 30;
+        else if (at >= 46 && package.mid(at - 46, 4) == QByteArray("PK\x01\x02") && int(Read(package, at - 18, 2)) == raw.size())
+            central = at - 46;
+    }
+    if (local < 0 || central < 0)
+        return false;
+    if (damage == QLatin1String("flip")) {
+        const int data = local + 30 + int(Read(package, local + 26, 2)) + int(Read(package, local + 28, 2));
+        const int packed = int(Read(package, central + 20, 4));
+        const int at = data + (packed > 200 ? 100 : packed / 2);
+        package[at] = char(package[at] ^ 0x5a);
+    } else if (damage == QLatin1String("encrypted")) {
+        package[local + 6] = char(package[local + 6] | 1);
+        package[central + 8] = char(package[central + 8] | 1);
+    } else if (damage == QLatin1String("central sizes")) {
+        Write(package, central + 20, 4, value);
+        Write(package, central + 24, 4, value);
+    } else if (damage == QLatin1String("zip64 size")) {
+        // Sizes of all ones, the real ones in the extra field: the unpacked
+        // one first, then the packed one.
+        const quint64 packed = Read(package, central + 20, 4);
+        Write(package, central + 20, 4, 0xffffffffu);
+        Write(package, central + 24, 4, 0xffffffffu);
+        const QByteArray extra = Bytes(2, 1) + Bytes(2, 16) + Bytes(8, value) + Bytes(8, packed);
+        Write(package, central + 30, 2, Read(package, central + 30, 2) + quint64(extra.size()));
+        package.insert(central + 46 + raw.size(), extra);
+        // The central directory grew; it still starts where it did.
+        const int end = package.lastIndexOf(QByteArray("PK\x05\x06"));
+        if (end < 0)
+            return false;
+        Write(package, end + 12, 4, Read(package, end + 12, 4) + quint64(extra.size()));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool ZipBuilder::WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);

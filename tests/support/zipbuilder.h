@@ -21,6 +21,14 @@ public:
     static QByteArray Zip(const QList<Entry>& entries, const char* nameCodec = "UTF-8", int level = -1);
     // Entries in name order.
     static QByteArray ZipMap(const QMap<QString, QByteArray>& entries);
+    // Damages the entry of that name in a package Zip made (no comment, no
+    // zip64): "flip" turns a byte of its data (the 101st, or the middle one
+    // of shorter data); "encrypted" marks it encrypted in both its headers;
+    // "central sizes" makes its central record declare value bytes, packed
+    // and unpacked, over the data it has; "zip64 size" gives its central
+    // record a zip64 extra field that declares value bytes unpacked. False
+    // when there is no such entry.
+    static bool Damage(QByteArray& package, const QString& name, const QString& damage, quint64 value = 0);
     // Writes the package to a file; false when it cannot be written.
     static bool WriteFile(const QString& path, const QByteArray& bytes);
 };

@@ -172,9 +172,10 @@ public:
 };
 
 // The source written at path and opened from there, an annotation drawn
-// on its first page, saved to target by the reading view: the saved bytes;
-// empty when it did not save, said anything, or left the document modified.
-QByteArray SaveDrawnCopy(const QByteArray& source, const QString& path, const QString& target)
+// on its first page (unless draw is false), saved to target by the reading
+// view: the saved bytes; empty when it did not save, said anything, or left
+// the document modified.
+QByteArray SaveDrawnCopy(const QByteArray& source, const QString& path, const QString& target, bool draw = true)
 {
     bool parsed = false;
     if (!WriteFile(path, source))
@@ -183,7 +184,7 @@ QByteArray SaveDrawnCopy(const QByteArray& source, const QString& path, const QS
     if (!parsed)
         return QByteArray();
     std::unique_ptr<ReadingView> view = Show({document});
-    if (!DrawOnFirstPage(*view, document))
+    if (draw && !DrawOnFirstPage(*view, document))
         return QByteArray();
     Prompts prompts;
     if (!view->container->SaveFile(target) || view->status->IsFileModify() || !prompts.said.isEmpty())
@@ -318,25 +319,45 @@ void TestFormPageManageSave::saveOverTheOpenedFileKeepsPagesAndDrawnAnnotations(
 void TestFormPageManageSave::saveKeepsTheArchiveTypeAndVersions_data()
 {
     QTest::addColumn<bool>("overTheFile");
-    QTest::newRow("保存") << true;
-    QTest::newRow("另存为") << false;
+    QTest::addColumn<bool>("draw");
+    // Empty: HostileFixture::ArchiveWithVersions; else the spelling of
+    // HostileFixture::VersionsOfTheCurrentFiles.
+    QTest::addColumn<QString>("versions");
+    QTest::newRow("保存") << true << true << QString();
+    QTest::newRow("另存为") << false << true << QString();
+    // A version naming the current Document.xml and first page.
+    QTest::newRow("保存, a version of the current files") << true << true << "/";
+    QTest::newRow("另存为, a version of the current files") << false << true << "/";
+    QTest::newRow("保存 unchanged (tavro-bench-save), a version of the current files") << true << false << "/";
+    QTest::newRow("保存, versions written with \\") << true << true << "\\";
+    QTest::newRow("另存为, a version naming OFD.xml") << false << true << "OFD.xml";
 }
 
-// An archive keeps saying it is one, and keeps its versions, when a drawn
-// annotation is saved over it or to another file.
+// An archive keeps saying it is one, and every document keeps its versions
+// and every byte of each file they name, when a drawn annotation is saved
+// over it or to another file, or nothing was changed; the document is as
+// it was drawn on.
 void TestFormPageManageSave::saveKeepsTheArchiveTypeAndVersions()
 {
     QFETCH(bool, overTheFile);
+    QFETCH(bool, draw);
+    QFETCH(QString, versions);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("archive.ofd"));
-    const QByteArray source = ZipBuilder::ZipMap(HostileFixture::ArchiveWithVersions());
+    const QByteArray source = ZipBuilder::ZipMap(versions.isEmpty() ? HostileFixture::ArchiveWithVersions()
+                                                                    : HostileFixture::VersionsOfTheCurrentFiles(versions));
     const QString target = overTheFile ? path : dir.filePath(QStringLiteral("copy.ofd"));
-    const QByteArray saved = SaveDrawnCopy(source, path, target);
+    const QByteArray saved = SaveDrawnCopy(source, path, target, draw);
     QVERIFY(!saved.isEmpty());
-    const QString lost = HostileFixture::LostOfArchive(saved);
+    const QString lost =
+        versions.isEmpty() ? HostileFixture::LostOfArchive(saved) : HostileFixture::LostOfVersions(source, saved);
     QVERIFY2(lost.isEmpty(), qPrintable(lost));
     QStringList problems;
     QVERIFY2(PackageIntegrity::CheckSavedCopy(source, saved, problems), qPrintable(problems.join('\n')));
+    const QSharedPointer<OfdFileManage> reopened = OfdFixture::OpenPackage(saved);
+    QCOMPARE(reopened->GetPageCount(), OfdFixture::OpenPackage(source)->GetPageCount());
+    const QSharedPointer<OfdXmlAnnotationManage> annotations = reopened->GetPageAnnotGroup(reopened->GetPageId(0));
+    QCOMPARE(annotations && annotations->AnnotationCount() > 0, draw);
 }
 
 void TestFormPageManageSave::damagedAttachmentListIsSavedAsStored_data()

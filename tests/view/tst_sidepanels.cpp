@@ -182,24 +182,11 @@ QByteArray BigAttachmentPackage(const QByteArray& big, int level, const QString&
     for (auto it = entries.cbegin(); it != entries.cend(); ++it)
         list << ZipBuilder::Entry(it.key(), it.value());
     QByteArray package = ZipBuilder::Zip(list, "UTF-8", level);
-    const QByteArray name("Doc_0/Attachs/big.dat");
-    const auto le16 = [&package](int at) { return int(uchar(package[at])) | int(uchar(package[at + 1])) << 8; };
-    // The name stands in the entry's local header and in its record of the
-    // central directory; the general purpose flags lie 6 and 8 bytes in.
-    for (int at = package.indexOf(name); at >= 0; at = package.indexOf(name, at + 1)) {
-        if (at >= 30 && package.mid(at - 30, 4) == QByteArray("PK\x03\x04")) {
-            const int header = at - 30;
-            if (damage == QLatin1String("damaged")) {
-                const int data = header + 30 + le16(header + 26) + le16(header + 28);
-                package[data + 100] = char(package[data + 100] ^ 0x5a);
-            }
-            else if (damage == QLatin1String("encrypted"))
-                package[header + 6] = char(package[header + 6] | 1);
-        } else if (at >= 46 && package.mid(at - 46, 4) == QByteArray("PK\x01\x02")
-                   && damage == QLatin1String("encrypted")) {
-            package[at - 46 + 8] = char(package[at - 46 + 8] | 1);
-        }
-    }
+    const QString name = QStringLiteral("Doc_0/Attachs/big.dat");
+    if (damage == QLatin1String("damaged"))
+        ZipBuilder::Damage(package, name, QStringLiteral("flip"));
+    else if (damage == QLatin1String("encrypted"))
+        ZipBuilder::Damage(package, name, QStringLiteral("encrypted"));
     return package;
 }
 

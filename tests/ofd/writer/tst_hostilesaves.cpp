@@ -166,6 +166,8 @@ private slots:
     void damagedAttachmentListIsCarriedAsStored_data();
     void damagedAttachmentListIsCarriedAsStored();
     void damagedAttachmentListWhereTheSaveWritesIsRefused();
+    void damagedEntryIsCarriedAsStoredOrRefused_data();
+    void damagedEntryIsCarriedAsStoredOrRefused();
 };
 
 void TestHostileSaves::saveIsSoundAndCarriesEachFileOnce_data()
@@ -444,6 +446,9 @@ void TestHostileSaves::damagedAttachmentListIsCarriedAsStored_data()
     QTest::newRow("garbage after the tenth") << "garbage" << false << 10;
     // Where the save writes resources, under names it does not give.
     QTest::newRow("garbage, the files among the resources") << "garbage" << true << 10;
+    // The list's locations are found whatever its declaration says.
+    QTest::newRow("UTF-8 declared as UTF-16") << "declared UTF-16" << false << 0;
+    QTest::newRow("garbage after the tenth, in UTF-32") << "garbage in UTF-32" << false << 10;
 }
 
 // A list the reader cannot read in full goes on with every file it names,
@@ -484,6 +489,78 @@ void TestHostileSaves::damagedAttachmentListWhereTheSaveWritesIsRefused()
     QVERIFY(output->package.isEmpty());
     QCOMPARE(output->errorText,
              QStringLiteral("附件列表“Doc_0/Attachs/Attachments.xml”已损坏，其中的附件无法原样保存，未保存。"));
+}
+
+void TestHostileSaves::damagedEntryIsCarriedAsStoredOrRefused_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<quint64>("value");
+    QTest::addColumn<bool>("refused");
+    const QString attachment = QStringLiteral("Doc_0/Attachs/scan.bin");
+    // Only its bytes damaged: the copy has them, and what the archive said
+    // of them, as the source had.
+    QTest::newRow("an attachment, a byte of its deflated data flipped")
+        << false << attachment << "flip" << quint64(0) << false;
+    QTest::newRow("an attachment, a byte of its stored data flipped")
+        << true << attachment << "flip" << quint64(0) << false;
+    QTest::newRow("the picture, a byte flipped")
+        << false << QStringLiteral("Doc_0/Res/picture.jpg") << "flip" << quint64(0) << false;
+    QTest::newRow("the seal, a byte flipped")
+        << false << QStringLiteral("Doc_0/Signs/Sign_0/Seal.esl") << "flip" << quint64(0) << false;
+    QTest::newRow("a version's file, a byte flipped")
+        << false << QStringLiteral("Doc_0/Versions/V1/note.bin") << "flip" << quint64(0) << false;
+    // Sizes the directory declares over the data it has: no record to copy.
+    QTest::newRow("an attachment, a zip64 extra field declaring fewer bytes")
+        << false << attachment << "zip64 size" << quint64(6827) << true;
+    QTest::newRow("an attachment, the central directory declaring 0 bytes")
+        << false << attachment << "central sizes" << quint64(0) << true;
+    QTest::newRow("the picture, the central directory declaring 0 bytes")
+        << true << QStringLiteral("Doc_0/Res/picture.jpg") << "central sizes" << quint64(0) << true;
+    // Renumbered from what it reads, it would be packed as sound.
+    QTest::newRow("the tag file, a byte flipped")
+        << false << QStringLiteral("Doc_0/Tags/tag.xml") << "flip" << quint64(0) << true;
+}
+
+// A carried entry whose bytes fail its CRC or its sizes goes on exactly as
+// the package stores it, or the save is refused naming it: it is never
+// packed again as sound, cut or empty.
+void TestHostileSaves::damagedEntryIsCarriedAsStoredOrRefused()
+{
+    QFETCH(bool, stored);
+    QFETCH(QString, entry);
+    QFETCH(QString, damage);
+    QFETCH(quint64, value);
+    QFETCH(bool, refused);
+    const QByteArray source = HostileFixture::DamagedEntryPackage(20000, stored, entry, damage, value);
+    QVERIFY(!source.isEmpty());
+    const QSharedPointer<OfdMergeOutput> output = SaveAllPages(source);
+    if (refused) {
+        QVERIFY(output->package.isEmpty());
+        QCOMPARE(output->errorText, QStringLiteral("文件中的%1无法读取，未保存。").arg(entry));
+        return;
+    }
+    QVERIFY2(!output->package.isEmpty(), qPrintable(output->errorDetail));
+    // Somewhere in the copy, under its own name or a new one, exactly.
+    OfdFileReader before;
+    OfdFileReader after;
+    QVERIFY(before.Open(source) && after.Open(output->package));
+    OfdFileReader::StoredEntry was;
+    QVERIFY(before.GetStoredEntry(entry, was));
+    QVERIFY(!before.IsEntryIntact(entry, before.GetFileContentFromZip(entry)));
+    QStringList same;
+    for (const QString& name : after.GetFilePathList()) {
+        OfdFileReader::StoredEntry is;
+        if (after.GetStoredEntry(name, is) && is.packed == was.packed && is.method == was.method && is.crc == was.crc
+            && is.size == was.size)
+            same << name;
+    }
+    QCOMPARE(same.size(), 1);
+    QVERIFY(!after.IsEntryIntact(same.first(), after.GetFileContentFromZip(same.first())));
+    // Nothing else of the source was lost on the way.
+    QStringList problems;
+    QVERIFY2(PackageIntegrity::CheckSavedCopy(source, output->package, problems), qPrintable(problems.join('\n')));
 }
 
 QTEST_MAIN(TestHostileSaves)

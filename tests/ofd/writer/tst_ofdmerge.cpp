@@ -1,6 +1,7 @@
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdoutline.h"
+#include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdxmlannotations.h"
 #include "ofd/model/ofdxmlattachments.h"
 #include "ofd/model/ofdxmlcustomtag.h"
@@ -236,6 +237,9 @@ private slots:
     void versionAndDocTypeAreKept_data();
     void versionAndDocTypeAreKept();
     void versionsAreCarriedAsTheyAre();
+    void versionFilesKeepTheirBytesAndNames_data();
+    void versionFilesKeepTheirBytesAndNames();
+    void versionFileThatCannotBeCarriedRefusesTheSave();
     void severalSourcesCarryTheFirstSourcesContentAndSaySo();
     void carriedFilesAreNamedApartAndOnce_data();
     void carriedFilesAreNamedApartAndOnce();
@@ -1008,6 +1012,8 @@ void TestOfdMerge::savedCopyCheckFindsCarriedFileFaults_data()
     QTest::addColumn<QString>("damagedList");
     QTest::addColumn<EntriesChange>("change");
     QTest::addColumn<QString>("problem");
+    // Or "versions": HostileFixture::VersionsOfTheCurrentFiles written with
+    // "\\"; "absolute": AttachmentUnderAbsoluteName.
     const QString carried;
     QTest::newRow("sound") << carried << EntriesChange([](QMap<QString, QByteArray>&) {}) << QString();
     QTest::newRow("an attachment emptied")
@@ -1063,6 +1069,29 @@ void TestOfdMerge::savedCopyCheckFindsCarriedFileFaults_data()
     QTest::newRow("a file past the fault changed")
         << "garbage" << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_0/Attachs/file-15.bin")][0] = 'x'; })
         << QStringLiteral("attachment 16 (Doc_0/Attachs/file-15.bin): its bytes changed");
+    // Whatever the list declares, its files are found.
+    QTest::newRow("a file of a list in UTF-8 declared UTF-16 changed")
+        << "declared UTF-16" << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_0/Attachs/file-3.bin")][0] = 'x'; })
+        << QStringLiteral("attachment 4 (Doc_0/Attachs/file-3.bin): its bytes changed");
+    QTest::newRow("a file past the fault of a list in UTF-32 changed")
+        << "garbage in UTF-32" << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_0/Attachs/file-15.bin")][0] = 'x'; })
+        << QStringLiteral("attachment 16 (Doc_0/Attachs/file-15.bin): its bytes changed");
+
+    // Versions written with "\\", one naming the current Document.xml and
+    // first page: each of their files is what the source had.
+    QTest::newRow("a version's file written with \\ gone")
+        << "versions" << EntriesChange([](QMap<QString, QByteArray>& e) { e.remove(QStringLiteral("Doc_0/Versions/V1/Page_0.xml")); })
+        << QStringLiteral("file 2 of version v1 (Doc_0/Versions/V1/Page_0.xml) is not in the saved copy");
+    QTest::newRow("the current Document.xml a version names changed")
+        << "versions" << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_0/Document.xml")][60] = 'x'; })
+        << QStringLiteral("file 1 of version v1 (Doc_0/Document.xml): its bytes changed");
+    // An entry stored under an absolute name is found as the reader finds
+    // it, in the source as in the copy.
+    QTest::newRow("an attachment under an absolute ZIP name")
+        << "absolute" << EntriesChange([](QMap<QString, QByteArray>&) {}) << QString();
+    QTest::newRow("an attachment under an absolute ZIP name changed")
+        << "absolute" << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_0/Attachs/b.bin")].chop(1); })
+        << QStringLiteral("attachment 1 (Doc_0/Attachs/b.bin): 15 bytes became 14");
 }
 
 // The check of a saved copy finds a carried file that lost bytes or
@@ -1074,9 +1103,16 @@ void TestOfdMerge::savedCopyCheckFindsCarriedFileFaults()
     QFETCH(QString, damagedList);
     QFETCH(EntriesChange, change);
     QFETCH(QString, problem);
-    const QByteArray source = ZipBuilder::ZipMap(damagedList.isEmpty()
-                                                     ? HostileFixture::CarriedFilesOfSize(2000, false, false)
-                                                     : HostileFixture::DamagedAttachmentList(damagedList));
+    HostileFixture::Entries entries;
+    if (damagedList.isEmpty())
+        entries = HostileFixture::CarriedFilesOfSize(2000, false, false);
+    else if (damagedList == QLatin1String("versions"))
+        entries = HostileFixture::VersionsOfTheCurrentFiles(QStringLiteral("\\"));
+    else if (damagedList == QLatin1String("absolute"))
+        entries = HostileFixture::AttachmentUnderAbsoluteName();
+    else
+        entries = HostileFixture::DamagedAttachmentList(damagedList);
+    const QByteArray source = ZipBuilder::ZipMap(entries);
     const QSharedPointer<OfdMergeOutput> output = MergePages(source, {0});
     QVERIFY2(output->success, qPrintable(output->errorText));
     OfdFileReader reader;
@@ -1137,8 +1173,8 @@ void TestOfdMerge::versionAndDocTypeAreKept()
 
 // The document's versions go with it: the list in OFD.xml, each version's
 // part and the files it names (relative to the part, or from the package
-// root), byte for byte; a file of a version that is one the save writes
-// anew is the written one.
+// root), byte for byte, also the files the current version shares with the
+// document: the written document goes to a folder of its own.
 void TestOfdMerge::versionsAreCarriedAsTheyAre()
 {
     QMap<QString, QByteArray> entries = OfdFixture::Package({BoxPage(101)});
@@ -1189,16 +1225,84 @@ void TestOfdMerge::versionsAreCarriedAsTheyAre()
                                     QStringLiteral("v2 2 true /Doc_0/Versions/Version_1.xml")}));
     for (const char* path : {"Doc_0/Versions/Version_0.xml", "Doc_0/Versions/Version_1.xml",
                              "Doc_0/Versions/Version_0/Document.xml", "Doc_0/Versions/Version_0/Page_0.xml",
-                             "Doc_0/Versions/Version_0/Res/seal.bin"})
+                             "Doc_0/Versions/Version_0/Res/seal.bin", "Doc_0/Document.xml",
+                             "Doc_0/Pages/Page_0/Content.xml"})
         QCOMPARE(Entry(output->package, QLatin1String(path)), entries.value(QLatin1String(path)));
-    // The current version's files are the written document's.
-    QVERIFY(Entry(output->package, QStringLiteral("Doc_0/Document.xml")) != entries.value(QStringLiteral("Doc_0/Document.xml")));
-    QCOMPARE(All(Part(output->package, QStringLiteral("Doc_0/Document.xml")), QStringLiteral("Page")).size(), 1);
+    QCOMPARE(body->GetChildByName(QStringLiteral("DocRoot"))->GetText(), QStringLiteral("Doc_1/Document.xml"));
+    QCOMPARE(All(Part(output->package, QStringLiteral("Doc_1/Document.xml")), QStringLiteral("Page")).size(), 1);
+    QCOMPARE(HostileFixture::LostOfVersions(source, output->package), QString());
     const QByteArray ofd = Entry(output->package, QStringLiteral("OFD.xml"));
     QString errors = SchemaCheck::Errors(ofd, QStringLiteral("OFD.xsd"));
     errors += SchemaCheck::Errors(Entry(output->package, QStringLiteral("Doc_0/Versions/Version_0.xml")),
                                   QStringLiteral("Version.xsd"));
     QVERIFY2(errors.isEmpty(), qPrintable(errors));
+}
+
+void TestOfdMerge::versionFilesKeepTheirBytesAndNames_data()
+{
+    QTest::addColumn<QString>("spelling");
+    // Where the version's part names a file, the copy has it: under its own
+    // name, "\\" written "/" where the package stored one; OFD.xml, which
+    // the save writes, under a new one the part then names.
+    QTest::addColumn<QStringList>("carriedAs");
+    const QStringList own = {QStringLiteral("Doc_0/Versions/V1/Page_0.xml"), QStringLiteral("Doc_0/Document.xml"),
+                             QStringLiteral("Doc_0/Pages/Page_0/Content.xml")};
+    QTest::newRow("named from the root") << "/" << own;
+    QTest::newRow("written with \\") << "\\" << own;
+    QTest::newRow("one file written with \\") << "one \\" << own;
+    QTest::newRow("one file stored under a name with \\") << "stored \\" << own;
+    QTest::newRow("naming OFD.xml too") << "OFD.xml" << own + QStringList{QStringLiteral("OFD_2.xml")};
+    // Its files are found by their tags, past the fault too.
+    QTest::newRow("a part no reader reads past its first file") << "unreadable part" << own;
+}
+
+// Every file a version names keeps its bytes, also those the written
+// document would have written under the same names (its Document.xml and
+// first page): it takes a folder of its own, and its pages are as saved.
+// A list written with "\\" is carried as written.
+void TestOfdMerge::versionFilesKeepTheirBytesAndNames()
+{
+    QFETCH(QString, spelling);
+    QFETCH(QStringList, carriedAs);
+    const HostileFixture::Entries entries = HostileFixture::VersionsOfTheCurrentFiles(spelling);
+    const QByteArray source = ZipBuilder::ZipMap(entries);
+    // The pages the other way round, as the organiser moves them.
+    const QSharedPointer<OfdMergeOutput> output = MergePages(source, {1, 0});
+    QVERIFY2(output->success && !output->package.isEmpty(), qPrintable(output->errorDetail));
+    QCOMPARE(HostileFixture::LostOfVersions(source, output->package), QString());
+    QStringList problems;
+    QVERIFY2(PackageIntegrity::CheckSavedCopy(source, output->package, problems), qPrintable(problems.join('\n')));
+
+    const QSharedPointer<XmlNode> root = Part(output->package, QStringLiteral("OFD.xml"));
+    const QSharedPointer<XmlNode> body = root->GetChildByName(QStringLiteral("DocBody"));
+    QCOMPARE(body->GetChildByName(QStringLiteral("DocRoot"))->GetText(), QStringLiteral("Doc_1/Document.xml"));
+    // The list as the source wrote it.
+    QCOMPARE(XmlNode::FromData(entries.value(QStringLiteral("OFD.xml")))
+                 ->GetChildByName(QStringLiteral("DocBody"))
+                 ->GetChildByName(QStringLiteral("Versions"))
+                 ->CreateXml(false),
+             body->GetChildByName(QStringLiteral("Versions"))->CreateXml(false));
+    OfdFileReader saved;
+    QVERIFY(saved.Open(output->package));
+    for (const QString& name : carriedAs)
+        QVERIFY2(saved.GetFilePathList().contains(name), qPrintable(name));
+    // The current document as saved: blue, then red.
+    const QSharedPointer<OfdFileManage> reopened = OfdFixture::OpenPackage(output->package);
+    QCOMPARE(reopened->GetPageCount(), 2);
+    QVERIFY(reopened->GetFileContent(reopened->GetPageInfo(0)->contentPath).contains("0 0 255"));
+    QVERIFY(!reopened->GetFileContent(reopened->GetPageInfo(1)->contentPath).contains("0 0 255"));
+}
+
+// A version whose part no XML reader reads in full names its files by
+// their tags; when one of them must take a new name (OFD.xml, which the save
+// writes), the part cannot say so: the save is refused naming it, never
+// done without the file.
+void TestOfdMerge::versionFileThatCannotBeCarriedRefusesTheSave()
+{
+    const QSharedPointer<OfdMergeOutput> output = MergePages(
+        ZipBuilder::ZipMap(HostileFixture::VersionsOfTheCurrentFiles(QStringLiteral("OFD.xml, unreadable part"))), {0, 1});
+    QVERIFY(output->package.isEmpty());
+    QCOMPARE(output->errorText, QStringLiteral("版本“v1”的文件Doc_0/Versions/Version_1.xml无法原样保存，未保存。"));
 }
 
 void TestOfdMerge::severalSourcesCarryTheFirstSourcesContentAndSaySo()
