@@ -4,8 +4,8 @@
 // the window system delivers them (to the window under the pointer, to the
 // window that has the keyboard). Whatever the window went through before
 // (full screen and back, a dialog, a panel, another tab), a press outside
-// the box ends its typing, keys reach it only while it is typed into, and
-// Tab puts a tab into it.
+// the box ends its typing, keys reach it only while it is typed into, Tab
+// puts a tab into it and the editing keys move its caret, not the page.
 
 #include "annot/ofdgraphicsannottext.h"
 #include "app/mainwindow.h"
@@ -26,10 +26,13 @@
 #include "view/formofdpage.h"
 #include "view/formofdview.h"
 #include "view/formpagemanage.h"
+#include "view/maintoolbaraction.h"
 
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
@@ -57,12 +60,17 @@ void Click(QWidget* widget)
 
 // Keys go to the window that has the keyboard, the release to the one
 // that has it then (Escape ends full screen with its press).
-void Press(Qt::Key key, const QString& text = QString())
+void Press(Qt::Key key, const QString& text = QString(), Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     for (const QTest::KeyAction action : {QTest::Press, QTest::Release}) {
         if (QWindow* keyboard = QGuiApplication::focusWindow())
-            QTest::sendKeyEvent(action, keyboard, key, text, Qt::NoModifier);
+            QTest::sendKeyEvent(action, keyboard, key, text, modifiers);
     }
+}
+
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    Press(key, QString(), modifiers);
 }
 
 void Type(const QString& text)
@@ -86,10 +94,13 @@ private slots:
     void keysAfterLeavingABoxChangeNothing();
     void tabGoesIntoTheBox_data();
     void tabGoesIntoTheBox();
+    void caretKeysMoveTheCaret_data();
+    void caretKeysMoveTheCaret();
 
 private:
-    // A shown window with a document of two text pages open.
-    std::unique_ptr<MainWindow> OpenWindow(const QString& name);
+    // A shown window with a document of text pages open, written under
+    // that name with so many pages the first time the name is used.
+    std::unique_ptr<MainWindow> OpenWindow(const QString& name, int pageCount = 2);
     // Puts the window through a state and back to the document, its 注释
     // tab chosen: what went otherwise, empty when nothing did.
     QString GoThrough(MainWindow& window, const QString& state);
@@ -97,6 +108,8 @@ private:
     // into; null when none was made.
     OfdGraphicsAnnotText* MakeBox(MainWindow& window);
     static QGraphicsView* FirstPage(MainWindow& window);
+    // Where the reading view is scrolled to, across and down.
+    static QPoint ReadingScroll(MainWindow& window);
     // Clicks the document's tab.
     static bool ShowTab(MainWindow& window, FormOfdView* view);
     static void ChooseRibbonTab(MainWindow& window, const QString& word);
@@ -118,12 +131,14 @@ void TestMainWindowTyping::initTestCase()
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-std::unique_ptr<MainWindow> TestMainWindowTyping::OpenWindow(const QString& name)
+std::unique_ptr<MainWindow> TestMainWindowTyping::OpenWindow(const QString& name, int pageCount)
 {
     const QString path = folder.filePath(name);
     if (!QFile::exists(path)) {
-        ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(TextPageFixture::Package(
-                                        {TextPageFixture::TwoLines(), TextPageFixture::TwoLines()})));
+        QStringList pages;
+        for (int i = 0; i < pageCount; ++i)
+            pages << TextPageFixture::TwoLines();
+        ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(TextPageFixture::Package(pages)));
     }
     std::unique_ptr<MainWindow> window(new MainWindow);
     window->setWindowState(Qt::WindowNoState);
@@ -320,6 +335,118 @@ void TestMainWindowTyping::tabGoesIntoTheBox()
     Type(QStringLiteral("Before tab\tafter tab"));
     QCOMPARE(box->GetText(), QStringLiteral("Before tab\tafter tab"));
     QCOMPARE(window->PageNumEdit()->text(), field);
+}
+
+void TestMainWindowTyping::caretKeysMoveTheCaret_data()
+{
+    QTest::addColumn<QString>("state");
+    for (const char* state :
+         {"fresh", "full screen from the bottom bar", "full screen from 主页", "a dialog", "a panel", "another tab",
+          "a PDF tab's full screen", "typed in full screen", "200 %", "双页连续"})
+        QTest::newRow(state) << QString::fromUtf8(state);
+}
+
+// The editing keys move the caret of the box being typed, the page stays
+// where it is: every key is followed by a letter, which lands where the
+// caret went.
+void TestMainWindowTyping::caretKeysMoveTheCaret()
+{
+    QFETCH(QString, state);
+    std::unique_ptr<MainWindow> window = OpenWindow(QStringLiteral("caret.ofd"), 12);
+    QVERIFY(window != nullptr);
+    const bool fullScreen = state.startsWith(QLatin1String("typed in full screen"));
+    const QString problem = GoThrough(*window, fullScreen ? QStringLiteral("fresh") : state);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    FormPageManage* pages = window->GetCurOfdView()->GetPageManage();
+    if (state == QLatin1String("200 %")) {
+        window->GetCurOfdView()->DealViewMainAction(
+            QSharedPointer<MainToolbarAction>::create(ActionType_ZoomRate, 2.0));
+    } else if (state == QStringLiteral("双页连续")) {
+        Click(window->findChild<QPushButton*>(QStringLiteral("btnViewDoublePageSmooth")));
+    }
+    OfdGraphicsAnnotText* box = MakeBox(*window);
+    QVERIFY(box != nullptr);
+    Type(QStringLiteral("ab"));
+    Press(Qt::Key_Return, QStringLiteral("\r"));
+    Type(QStringLiteral("cd"));
+    QCOMPARE(box->GetText(), QStringLiteral("ab\ncd"));
+    if (fullScreen) {
+        // The press on 全屏 ends the typing; one in the box begins it again.
+        Click(window->findChild<QPushButton*>(QStringLiteral("btnPageFullMin")));
+        QTRY_VERIFY(pages->isFullScreen() && QGuiApplication::focusWindow() == pages->windowHandle());
+        QGraphicsView* page = FirstPage(*window);
+        QTRY_VERIFY(page->isVisible());
+        Click(page->viewport(), page->mapFromScene(box->GetTextItem()->sceneBoundingRect().bottomRight()
+                                                   - QPointF(2, 2)));
+        QVERIFY(box->GetTextItem()->IsEditing());
+        if (state.endsWith(QLatin1String("Escape"))) {
+            Press(Qt::Key_Escape);
+            QTRY_VERIFY(!pages->isWindow() && pages->isVisible());
+            QTRY_COMPARE(QGuiApplication::focusWindow(), window->windowHandle());
+        }
+    }
+    // Somewhere past the top and the left, so that no key finds the view
+    // already where it would send it.
+    QScrollArea* reading = pages->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    QTRY_VERIFY(reading->verticalScrollBar()->maximum() > 100);
+    reading->verticalScrollBar()->setValue(40);
+    reading->horizontalScrollBar()->setValue(qMin(20, reading->horizontalScrollBar()->maximum()));
+    const QPoint scrolled = ReadingScroll(*window);
+    // The page field named the page now read.
+    QTRY_VERIFY(!pages->IsTimerRunning() && !window->IsTimerRunning());
+    const QString field = window->PageNumEdit()->text();
+
+    struct Step
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* typed;
+        const char* text;
+    };
+    const Step steps[] = {
+        {Qt::Key_Up, Qt::NoModifier, "U", "abU\ncd"},
+        {Qt::Key_Home, Qt::NoModifier, "H", "HabU\ncd"},
+        {Qt::Key_End, Qt::NoModifier, "E", "HabUE\ncd"},
+        {Qt::Key_Down, Qt::NoModifier, "D", "HabUE\ncdD"},
+        {Qt::Key_Left, Qt::NoModifier, "L", "HabUE\ncdLD"},
+        {Qt::Key_Right, Qt::NoModifier, "R", "HabUE\ncdLDR"},
+        {Qt::Key_PageUp, Qt::NoModifier, "P", "HabUEP\ncdLDR"},
+        {Qt::Key_PageDown, Qt::NoModifier, "N", "HabUEP\ncdLDRN"},
+        {Qt::Key_Backspace, Qt::NoModifier, "", "HabUEP\ncdLDR"},
+        {Qt::Key_Left, Qt::NoModifier, "", "HabUEP\ncdLDR"},
+        {Qt::Key_Left, Qt::NoModifier, "", "HabUEP\ncdLDR"},
+        {Qt::Key_Delete, Qt::NoModifier, "X", "HabUEP\ncdLXR"},
+        {Qt::Key_End, Qt::NoModifier, "", "HabUEP\ncdLXR"},
+        {Qt::Key_Delete, Qt::NoModifier, "Z", "HabUEP\ncdLXRZ"},
+        {Qt::Key_Down, Qt::NoModifier, "", "HabUEP\ncdLXRZ"},
+        {Qt::Key_PageDown, Qt::NoModifier, "", "HabUEP\ncdLXRZ"},
+        {Qt::Key_Home, Qt::ControlModifier, "S", "SHabUEP\ncdLXRZ"},
+        {Qt::Key_Home, Qt::NoModifier, "", "SHabUEP\ncdLXRZ"},
+        {Qt::Key_Left, Qt::NoModifier, "", "SHabUEP\ncdLXRZ"},
+        {Qt::Key_Backspace, Qt::NoModifier, "", "SHabUEP\ncdLXRZ"},
+        {Qt::Key_Up, Qt::NoModifier, "", "SHabUEP\ncdLXRZ"},
+        {Qt::Key_PageUp, Qt::NoModifier, "V", "VSHabUEP\ncdLXRZ"},
+        {Qt::Key_End, Qt::ControlModifier, "T", "VSHabUEP\ncdLXRZT"},
+        {Qt::Key_Right, Qt::NoModifier, "", "VSHabUEP\ncdLXRZT"},
+    };
+    for (const Step& step : steps) {
+        const QString what = QStringLiteral("after %1 %2").arg(QKeySequence(step.key | step.modifiers).toString(),
+                                                           QString::fromUtf8(step.typed));
+        Press(step.key, step.modifiers);
+        Type(QString::fromUtf8(step.typed));
+        QVERIFY2(box->GetText() == QString::fromUtf8(step.text),
+                 qPrintable(what + QStringLiteral(": ") + box->GetText()));
+        QVERIFY2(ReadingScroll(*window) == scrolled, qPrintable(what));
+    }
+    QTRY_VERIFY(!pages->IsTimerRunning() && !window->IsTimerRunning());
+    QCOMPARE(window->PageNumEdit()->text(), field);
+    QVERIFY(box->GetTextItem()->IsEditing());
+}
+
+QPoint TestMainWindowTyping::ReadingScroll(MainWindow& window)
+{
+    auto* reading = window.GetCurOfdView()->GetPageManage()->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    return QPoint(reading->horizontalScrollBar()->value(), reading->verticalScrollBar()->value());
 }
 
 int main(int argc, char** argv)
