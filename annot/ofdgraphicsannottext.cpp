@@ -391,6 +391,11 @@ void QGraphicsTextEdit::Watch(bool on)
         QCoreApplication::instance()->removeEventFilter(this);
 }
 
+QGraphicsTextEdit* QGraphicsTextEdit::Typed()
+{
+    return typingBox;
+}
+
 void QGraphicsTextEdit::BeginEditing(Qt::FocusReason reason)
 {
     setTextInteractionFlags(Typing);

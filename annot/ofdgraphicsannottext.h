@@ -82,6 +82,8 @@ public:
     void BeginEditing(Qt::FocusReason reason);
     void EndEditing();
     bool IsEditing() const { return textInteractionFlags() & Qt::TextEditable; }
+    // The box typed into now, if any.
+    static QGraphicsTextEdit* Typed();
 
     void SetAnnotText(OfdGraphicsAnnotText* annot) { annotText = annot; }
     OfdGraphicsAnnotText* GetVisualItemAnnotText() const { return annotText; }

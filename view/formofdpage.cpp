@@ -183,7 +183,9 @@ void FormOfdPage::DropView()
 
 void FormOfdPage::HandOnFocus(QWidget* leaving)
 {
-    QWidget* focus = QApplication::focusWidget();
+    // The window's own, also while another window has the keyboard (a
+    // dialog just closed): the window gives it back to that widget.
+    QWidget* focus = leaving->window()->focusWidget();
     if (focus == nullptr || (focus != leaving && !leaving->isAncestorOf(focus)))
         return;
     QWidget* holder = leaving->parentWidget();

@@ -601,6 +601,7 @@ void FormPageManage::DeletePages()
     // goes once control is back in the event loop.
     for (FormOfdPage* page : qAsConst(pages)) {
         page->disconnect(this);
+        FormOfdPage::HandOnFocus(page);
         page->hide();
         page->deleteLater();
     }

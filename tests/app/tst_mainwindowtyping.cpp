@@ -6,6 +6,8 @@
 // (full screen and back, a dialog, a panel, another tab), a press outside
 // the box ends its typing, keys reach it only while it is typed into, Tab
 // puts a tab into it and the editing keys move its caret, not the page.
+// The keys go where the user put them: back to the pages after full screen
+// and a save.
 
 #include "annot/ofdgraphicsannottext.h"
 #include "app/mainwindow.h"
@@ -96,6 +98,8 @@ private slots:
     void tabGoesIntoTheBox();
     void caretKeysMoveTheCaret_data();
     void caretKeysMoveTheCaret();
+    void keyboardGoesBackToThePages_data();
+    void keyboardGoesBackToThePages();
 
 private:
     // A shown window with a document of text pages open, written under
@@ -110,6 +114,8 @@ private:
     static QGraphicsView* FirstPage(MainWindow& window);
     // Where the reading view is scrolled to, across and down.
     static QPoint ReadingScroll(MainWindow& window);
+    // Once a dialog has gone: the window has the keyboard again.
+    static bool KeyboardBack(MainWindow& window);
     // Clicks the document's tab.
     static bool ShowTab(MainWindow& window, FormOfdView* view);
     static void ChooseRibbonTab(MainWindow& window, const QString& word);
@@ -196,13 +202,7 @@ QString TestMainWindowTyping::GoThrough(MainWindow& window, const QString& state
         Click(view->findChild<QToolButton*>(QStringLiteral("btnCheckSign")));
         if (!QTest::qWaitFor([&answers] { return !answers.messages.isEmpty(); }))
             return QStringLiteral("no answer from 验章");
-        // The window manager gives the keyboard back to the window; where
-        // it gives it to none (it does at times once earlier windows have
-        // gone), the user clicks the window.
-        const auto back = [&window] { return QGuiApplication::focusWindow() == window.windowHandle(); };
-        if (!QTest::qWaitFor(back, 1000))
-            window.activateWindow();
-        if (!QTest::qWaitFor(back))
+        if (!KeyboardBack(window))
             return QStringLiteral("the window has not the keyboard back");
     } else if (state == QLatin1String("a panel")) {
         QPushButton* outline = view->findChild<QPushButton*>(QStringLiteral("btnOutline"));
@@ -232,6 +232,17 @@ QString TestMainWindowTyping::GoThrough(MainWindow& window, const QString& state
     }
     ChooseRibbonTab(window, QStringLiteral("注释"));
     return QString();
+}
+
+bool TestMainWindowTyping::KeyboardBack(MainWindow& window)
+{
+    // The window manager gives the keyboard back to the window; where it
+    // gives it to none (it does at times once earlier windows have gone),
+    // the user clicks the window.
+    const auto back = [&window] { return QGuiApplication::focusWindow() == window.windowHandle(); };
+    if (!QTest::qWaitFor(back, 1000))
+        window.activateWindow();
+    return QTest::qWaitFor(back);
 }
 
 bool TestMainWindowTyping::ShowTab(MainWindow& window, FormOfdView* view)
@@ -342,7 +353,7 @@ void TestMainWindowTyping::caretKeysMoveTheCaret_data()
     QTest::addColumn<QString>("state");
     for (const char* state :
          {"fresh", "full screen from the bottom bar", "full screen from 主页", "a dialog", "a panel", "another tab",
-          "a PDF tab's full screen", "typed in full screen", "200 %", "双页连续"})
+          "a PDF tab's full screen", "typed in full screen", "typed in full screen, then Escape", "200 %", "双页连续"})
         QTest::newRow(state) << QString::fromUtf8(state);
 }
 
@@ -441,6 +452,68 @@ void TestMainWindowTyping::caretKeysMoveTheCaret()
     QTRY_VERIFY(!pages->IsTimerRunning() && !window->IsTimerRunning());
     QCOMPARE(window->PageNumEdit()->text(), field);
     QVERIFY(box->GetTextItem()->IsEditing());
+}
+
+void TestMainWindowTyping::keyboardGoesBackToThePages_data()
+{
+    QTest::addColumn<QString>("road");
+    for (const char* road : {"full screen from the bottom bar", "full screen from 主页", "a PDF tab's full screen",
+                             "a save", "a save after typing"})
+        QTest::newRow(road) << QString::fromUtf8(road);
+}
+
+// Back from full screen and after a save the pages have the keyboard: End
+// goes to the last page, digits change nothing.
+void TestMainWindowTyping::keyboardGoesBackToThePages()
+{
+    QFETCH(QString, road);
+    std::unique_ptr<MainWindow> window = OpenWindow(QStringLiteral("back.ofd"), 12);
+    QVERIFY(window != nullptr);
+    QLineEdit* field = window->PageNumEdit();
+    if (road == QLatin1String("a PDF tab's full screen")) {
+        const QString path = folder.filePath(QStringLiteral("back.pdf"));
+        ZipBuilder::WriteFile(path, PdfFixture::TextPdf({{QStringLiteral("1")}, {QStringLiteral("2")},
+                                                         {QStringLiteral("3")}}));
+        QVERIFY(window->OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr));
+        PdfReadWidget* pdf = window->GetCurPdfView();
+        QVERIFY(pdf != nullptr);
+        QWidget* list = pdf->pageList();
+        Click(pdf->findChild<QToolButton*>(QStringLiteral("btnSizeFull")));
+        QTRY_VERIFY(list->isFullScreen() && QGuiApplication::focusWindow() == list->windowHandle());
+        Press(Qt::Key_Escape);
+        QTRY_VERIFY(!list->isWindow() && list->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+        const QString shown = field->text();
+        Type(QStringLiteral("12"));
+        QCOMPARE(field->text(), shown);
+        return;
+    }
+    FormOfdView* view = window->GetCurOfdView();
+    FormPageManage* pages = view->GetPageManage();
+    if (road.startsWith(QLatin1String("a save"))) {
+        if (road.endsWith(QLatin1String("typing"))) {
+            QVERIFY(MakeBox(*window) != nullptr);
+            Type(QStringLiteral("g1"));
+            QGraphicsView* page = FirstPage(*window);
+            Click(page->viewport(), page->mapFromScene(SceneMouse::Mm(90, 20)));
+        }
+        ModalAnswers answers(folder.filePath(QStringLiteral("saved %1.ofd").arg(QTest::currentDataTag())));
+        Click(window->findChild<QPushButton*>(QStringLiteral("btnFileSave")));
+        QVERIFY(!view->IsFileModify());
+        QCOMPARE(answers.messages, QStringList());
+        QVERIFY(KeyboardBack(*window));
+    } else {
+        const QString problem = GoThrough(*window, road);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    QTRY_VERIFY(QApplication::focusWidget() != nullptr && pages->isAncestorOf(QApplication::focusWidget()));
+    QTRY_VERIFY(!pages->IsTimerRunning() && !window->IsTimerRunning());
+    QCOMPARE(field->text(), QStringLiteral("1 / 12"));
+    Type(QStringLiteral("12"));
+    QCOMPARE(field->text(), QStringLiteral("1 / 12"));
+    Press(Qt::Key_End);
+    QTRY_COMPARE(view->GetCurShowPageIndex(), 11);
+    QTRY_COMPARE(field->text(), QStringLiteral("12 / 12"));
 }
 
 QPoint TestMainWindowTyping::ReadingScroll(MainWindow& window)
