@@ -7,7 +7,7 @@
 // the box ends its typing, keys reach it only while it is typed into, Tab
 // puts a tab into it and the editing keys move its caret, not the page.
 // The keys go where the user put them: back to the pages after full screen
-// and a save.
+// and a save, never on through the pages with Tab.
 
 #include "annot/ofdgraphicsannottext.h"
 #include "app/mainwindow.h"
@@ -100,6 +100,8 @@ private slots:
     void caretKeysMoveTheCaret();
     void keyboardGoesBackToThePages_data();
     void keyboardGoesBackToThePages();
+    void tabKeepsThePageRead_data();
+    void tabKeepsThePageRead();
 
 private:
     // A shown window with a document of text pages open, written under
@@ -514,6 +516,95 @@ void TestMainWindowTyping::keyboardGoesBackToThePages()
     Press(Qt::Key_End);
     QTRY_COMPARE(view->GetCurShowPageIndex(), 11);
     QTRY_COMPARE(field->text(), QStringLiteral("12 / 12"));
+}
+
+void TestMainWindowTyping::tabKeepsThePageRead_data()
+{
+    QTest::addColumn<QString>("where"); // "window" or "full screen"
+    QTest::addColumn<QString>("keyboard"); // "page" (pressed on), "view" (given back) or "box"
+    QTest::addColumn<int>("key");
+    for (const char* where : {"window", "full screen"}) {
+        for (const char* keyboard : {"page", "view", "box"}) {
+            for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+                QTest::addRow("%s, %s, %s", where, keyboard, key == Qt::Key_Tab ? "Tab" : "Shift+Tab")
+                    << where << keyboard << int(key);
+            }
+        }
+    }
+}
+
+// Tab and Shift+Tab never turn pages, on a document whose page 2 holds a
+// note: the pages keep the keyboard. In a box Tab is typed, Shift+Tab
+// does nothing and the keys after it still go into the box.
+void TestMainWindowTyping::tabKeepsThePageRead()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, keyboard);
+    QFETCH(int, key);
+    std::unique_ptr<MainWindow> window = OpenWindow(QStringLiteral("tab pages.ofd"), 12);
+    QVERIFY(window != nullptr);
+    FormOfdView* view = window->GetCurOfdView();
+    FormPageManage* pages = view->GetPageManage();
+    // A note on page 2 the focus could walk to.
+    ChooseRibbonTab(*window, QStringLiteral("注释"));
+    Click(view->findChild<QToolButton*>(QStringLiteral("btnAnnotText")));
+    auto action = QSharedPointer<MainToolbarAction>::create(ActionType_GotoPage);
+    action->param = 2;
+    view->DealViewMainAction(action);
+    QGraphicsView* second = pages->GetOfdPageByIndex(1)->GetGraphicsView();
+    QTRY_VERIFY(second != nullptr && second->isVisible());
+    Click(second->viewport(), second->mapFromScene(SceneMouse::Mm(50, 45)));
+    Type(QStringLiteral("note"));
+
+    action->param = 4;
+    view->DealViewMainAction(action);
+    QGraphicsView* fourth = nullptr;
+    QTRY_VERIFY((fourth = pages->GetOfdPageByIndex(3)->GetGraphicsView()) != nullptr && fourth->isVisible());
+    OfdGraphicsAnnotText* box = nullptr;
+    if (keyboard == QLatin1String("box")) {
+        Click(view->findChild<QToolButton*>(QStringLiteral("btnAnnotText")));
+        Click(fourth->viewport(), fourth->mapFromScene(SceneMouse::Mm(50, 30)));
+        auto* scene = static_cast<OfdPageScene*>(fourth->scene());
+        box = qobject_cast<OfdGraphicsAnnotText*>(scene->GetLayerManage()->GetNewAnnots().value(0));
+        QVERIFY(box != nullptr);
+        Type(QStringLiteral("a"));
+    } else {
+        // Text selection: a press on the page makes nothing.
+        ChooseRibbonTab(*window, QStringLiteral("主页"));
+        Click(view->findChild<QToolButton*>(QStringLiteral("btnText")));
+        Click(fourth->viewport(), fourth->mapFromScene(SceneMouse::Mm(90, 55)));
+    }
+    if (where == QLatin1String("full screen")) {
+        Click(window->findChild<QPushButton*>(QStringLiteral("btnPageFullMin")));
+        QTRY_VERIFY(pages->isFullScreen() && QGuiApplication::focusWindow() == pages->windowHandle());
+        if (box != nullptr) {
+            QTRY_VERIFY(fourth->isVisible());
+            Click(fourth->viewport(), fourth->mapFromScene(box->GetTextItem()->sceneBoundingRect().center()));
+            QVERIFY(box->GetTextItem()->IsEditing());
+        } else if (keyboard == QLatin1String("page")) {
+            Click(fourth->viewport(), fourth->mapFromScene(SceneMouse::Mm(90, 55)));
+        }
+    } else if (keyboard == QLatin1String("view")) {
+        // As Enter in the page field leaves it.
+        pages->TakeFocus();
+    }
+    QTRY_VERIFY(!pages->IsTimerRunning() && !window->IsTimerRunning());
+    const int read = view->GetCurShowPageIndex();
+    const QPoint scrolled = ReadingScroll(*window);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus != nullptr && pages->isAncestorOf(focus));
+
+    const Qt::KeyboardModifiers shift = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+    for (int i = 0; i < 3; ++i)
+        Press(Qt::Key(key), key == Qt::Key_Tab ? QStringLiteral("\t") : QString(), shift);
+    QCOMPARE(ReadingScroll(*window), scrolled);
+    QCOMPARE(QApplication::focusWidget(), focus);
+    QTRY_VERIFY(!pages->IsTimerRunning() && !window->IsTimerRunning());
+    QCOMPARE(view->GetCurShowPageIndex(), read);
+    if (box != nullptr) {
+        Type(QStringLiteral("b"));
+        QCOMPARE(box->GetText(), key == Qt::Key_Tab ? QStringLiteral("a\t\t\tb") : QStringLiteral("ab"));
+    }
 }
 
 QPoint TestMainWindowTyping::ReadingScroll(MainWindow& window)
