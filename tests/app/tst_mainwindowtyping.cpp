@@ -7,7 +7,8 @@
 // the box ends its typing, keys reach it only while it is typed into, Tab
 // puts a tab into it and the editing keys move its caret, not the page.
 // The keys go where the user put them: back to the pages after full screen
-// and a save, never on through the pages with Tab.
+// and a save, never on through the pages with Tab; the page field takes
+// only page numbers.
 
 #include "annot/ofdgraphicsannottext.h"
 #include "app/mainwindow.h"
@@ -102,6 +103,8 @@ private slots:
     void keyboardGoesBackToThePages();
     void tabKeepsThePageRead_data();
     void tabKeepsThePageRead();
+    void pageFieldTakesPageNumbers_data();
+    void pageFieldTakesPageNumbers();
 
 private:
     // A shown window with a document of text pages open, written under
@@ -605,6 +608,78 @@ void TestMainWindowTyping::tabKeepsThePageRead()
         Type(QStringLiteral("b"));
         QCOMPARE(box->GetText(), key == Qt::Key_Tab ? QStringLiteral("a\t\t\tb") : QStringLiteral("ab"));
     }
+}
+
+void TestMainWindowTyping::pageFieldTakesPageNumbers_data()
+{
+    QTest::addColumn<QString>("tab"); // "OFD" or "PDF"
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("page"); // read after Enter, from page 3 of 4
+    for (const char* tab : {"OFD", "PDF"}) {
+        for (const char* typed : {"abc", "3x", "", "0", "-3"})
+            QTest::addRow("%s, \"%s\"", tab, typed) << tab << typed << 3;
+        QTest::addRow("%s, past the end", tab) << tab << "99" << 4;
+        QTest::addRow("%s, past the end by far", tab) << tab << "9999999999999" << 4;
+        QTest::addRow("%s, a page", tab) << tab << "2" << 2;
+        QTest::addRow("%s, as the field shows it", tab) << tab << " 1 / 4" << 1;
+    }
+}
+
+// Typed into the page field and Enter: a page number (past the end: the
+// last page) is gone to, anything else is refused and the page stays; the
+// field names the page read and the keys go back to the pages.
+void TestMainWindowTyping::pageFieldTakesPageNumbers()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, typed);
+    QFETCH(int, page);
+    std::unique_ptr<MainWindow> window = OpenWindow(QStringLiteral("field.ofd"), 4);
+    QVERIFY(window != nullptr);
+    std::function<int()> read;
+    QWidget* pages = nullptr;
+    QScrollBar* scroll = nullptr;
+    if (tab == QLatin1String("PDF")) {
+        const QString path = folder.filePath(QStringLiteral("field.pdf"));
+        ZipBuilder::WriteFile(path, PdfFixture::TextPdf({{QStringLiteral("1")}, {QStringLiteral("2")},
+                                                         {QStringLiteral("3")}, {QStringLiteral("4")}}));
+        QVERIFY(window->OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr));
+        PdfReadWidget* pdf = window->GetCurPdfView();
+        QVERIFY(pdf != nullptr);
+        pdf->scrollToPage(2);
+        read = [pdf] { return pdf->GetCurShowPageIndex() + 1; };
+        pages = pdf->pageList();
+        scroll = static_cast<QAbstractScrollArea*>(pages)->verticalScrollBar();
+    } else {
+        FormOfdView* view = window->GetCurOfdView();
+        auto action = QSharedPointer<MainToolbarAction>::create(ActionType_GotoPage);
+        action->param = 3;
+        view->DealViewMainAction(action);
+        read = [view] { return view->GetCurShowPageIndex() + 1; };
+        pages = view->GetPageManage();
+        scroll = pages->findChild<QScrollArea*>(QStringLiteral("scrollArea"))->verticalScrollBar();
+    }
+    QLineEdit* field = window->PageNumEdit();
+    QTRY_COMPARE(field->text(), QStringLiteral("3 / 4"));
+    QCOMPARE(read(), 3);
+    // The view moved there, down from the first page.
+    QTRY_VERIFY(scroll->value() > 0);
+    const int scrolled = scroll->value();
+
+    Click(field);
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Press(Qt::Key_Delete);
+    Type(typed);
+    Press(Qt::Key_Return, QStringLiteral("\r"));
+    // The PDF tab names its page once the pages are painted.
+    QTRY_COMPARE(field->text(), QStringLiteral("%1 / 4").arg(page));
+    QTRY_COMPARE(read(), page);
+    auto* ofdPages = qobject_cast<FormPageManage*>(pages);
+    QTRY_VERIFY(!window->IsTimerRunning() && (ofdPages == nullptr || !ofdPages->IsTimerRunning()));
+    if (page == 3)
+        QCOMPARE(scroll->value(), scrolled);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus == pages || pages->isAncestorOf(focus));
 }
 
 QPoint TestMainWindowTyping::ReadingScroll(MainWindow& window)
