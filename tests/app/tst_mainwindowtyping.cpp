@@ -8,7 +8,7 @@
 // puts a tab into it and the editing keys move its caret, not the page.
 // The keys go where the user put them: back to the pages after full screen
 // and a save, never on through the pages with Tab; the page field takes
-// only page numbers.
+// only page numbers, and Enter in a dialog's field takes its main action.
 
 #include "annot/ofdgraphicsannottext.h"
 #include "app/mainwindow.h"
@@ -17,9 +17,16 @@
 #include "common/fontmapping.h"
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdpagescene.h"
+#include "organiser/dialogfilemerge.h"
+#include "organiser/formfilepagerange.h"
+#include "organiser/formmergeitem.h"
 #include "organiser/formpagesmerge.h"
+#include "organiser/pagesmergeviewbase.h"
 #include "pdf/pdfimagelistview.h"
 #include "pdf/pdfreadwidget.h"
+#include "sign/oessealinfo.h"
+#include "sign/ofdsignbase.h"
+#include "sign/ofdsignmock.h"
 #include "support/modalanswers.h"
 #include "support/pdffixture.h"
 #include "support/scenemouse.h"
@@ -31,13 +38,16 @@
 #include "view/formpagemanage.h"
 #include "view/maintoolbaraction.h"
 
+#include <QCheckBox>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -105,6 +115,8 @@ private slots:
     void tabKeepsThePageRead();
     void pageFieldTakesPageNumbers_data();
     void pageFieldTakesPageNumbers();
+    void enterInADialogFieldTakesTheMainAction_data();
+    void enterInADialogFieldTakesTheMainAction();
 
 private:
     // A shown window with a document of text pages open, written under
@@ -680,6 +692,148 @@ void TestMainWindowTyping::pageFieldTakesPageNumbers()
         QCOMPARE(scroll->value(), scrolled);
     QWidget* focus = QApplication::focusWidget();
     QVERIFY(focus == pages || pages->isAncestorOf(focus));
+}
+
+void TestMainWindowTyping::enterInADialogFieldTakesTheMainAction_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    // What came of it: the seal previews on pages 1 to 4, the organiser's
+    // pages, the pages exported.
+    QTest::addColumn<QString>("result");
+    QTest::newRow("添加印章, 多页签") << "添加印章" << "editManyPage" << "2-3" << "1 1 1 0";
+    QTest::newRow("添加印章, 文字定位") << "添加印章" << "editTextSearch" << "Hello" << "searched, still open";
+    QTest::newRow("插入页面, 指定页") << "插入页面" << "lineEditPageNum" << "1"
+                                  << "pages 1, a 1, b 1, b 2, pages 2, pages 3";
+    QTest::newRow("插入页面, a file's 指定页") << "插入页面" << "lineEditRange" << "2"
+                                         << "pages 1, a 1, b 2, pages 2, pages 3";
+    QTest::newRow("提取, 指定") << "提取" << "lineEditPageInput" << "2-3" << "out_1.png, out_2.png";
+}
+
+// Enter in a text field of a frameless dialog takes the dialog's main
+// action (确定; 搜索 in the keyword field), never ✕ or a button next to
+// the field, and leaves the list of files as it was.
+void TestMainWindowTyping::enterInADialogFieldTakesTheMainAction()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+    const QString first = folder.filePath(QStringLiteral("a.ofd"));
+    const QString second = folder.filePath(QStringLiteral("b.ofd"));
+    ZipBuilder::WriteFile(first, ZipBuilder::ZipMap(TextPageFixture::Package({TextPageFixture::TwoLines()})));
+    ZipBuilder::WriteFile(second, ZipBuilder::ZipMap(TextPageFixture::Package(
+                                      {TextPageFixture::TwoLines(), TextPageFixture::TwoLines()})));
+    OfdSignManage::SetSignerFactory([] { return QSharedPointer<OfdSignBase>(new OfdSignMock); });
+    PagesMergeViewBase::SetOfdFileChooser([first, second] { return QStringList{first, second}; });
+    QTemporaryDir out;
+    const bool seal = dialog == QStringLiteral("添加印章");
+    std::unique_ptr<MainWindow> window =
+        OpenWindow(seal ? QStringLiteral("seal.ofd") : QStringLiteral("pages.ofd"), seal ? 4 : 3);
+    QVERIFY(window != nullptr);
+    FormOfdView* view = window->GetCurOfdView();
+    FormPageManage* pages = view->GetPageManage();
+    FormPagesMerge* organiser = nullptr;
+    if (!seal) {
+        ChooseRibbonTab(*window, QStringLiteral("页面"));
+        organiser = qobject_cast<FormPagesMerge*>(view->GetPagesMerge());
+        QVERIFY(organiser != nullptr);
+        QTRY_VERIFY(organiser->isVisible() && organiser->GetCell(0) != nullptr && organiser->GetCell(0)->isVisible());
+        Click(organiser->GetCell(0));
+    } else {
+        ChooseRibbonTab(*window, QStringLiteral("安全"));
+    }
+
+    // Played as the user would, once the dialog has the keyboard.
+    bool played = false;
+    QStringList filesBefore;
+    QStringList filesAfter;
+    QString after;
+    ModalAnswers answers(out.filePath(QStringLiteral("out.png")));
+    answers.onModal = [&](QWidget* modal) {
+        QLineEdit* edit = modal->findChild<QLineEdit*>(field);
+        if (played || edit == nullptr || QGuiApplication::focusWindow() != modal->windowHandle())
+            return;
+        played = true;
+        auto* merge = qobject_cast<DialogFileMerge*>(modal);
+        const auto files = [merge] {
+            QStringList names;
+            for (int row = 0; merge != nullptr && row < merge->GetFileCount(); ++row)
+                names << merge->GetCellText(row, 1);
+            return names;
+        };
+        filesBefore = files();
+        if (merge != nullptr) {
+            // The second file chosen, as for a move.
+            auto* table = merge->findChild<QTableWidget*>(QStringLiteral("tableWidget"));
+            Click(table->viewport(), table->visualItemRect(table->item(1, 1)).center());
+        }
+        if (field == QLatin1String("editManyPage")) {
+            auto* many = modal->findChild<QCheckBox*>(QStringLiteral("checkManyPageSign"));
+            Click(many, QPoint(5, many->height() / 2));
+        } else if (field == QLatin1String("lineEditRange")) {
+            // The second file's own pages.
+            FormFilePageRange* range = merge->GetRangeEditor(1);
+            edit = range->findChild<QLineEdit*>(field);
+            auto* some = range->findChild<QRadioButton*>(QStringLiteral("radioButtonSetting"));
+            Click(some, QPoint(5, some->height() / 2));
+        } else if (field == QLatin1String("lineEditPageInput")) {
+            for (const char* name : {"radioTypePng", "radioPageInput"}) {
+                auto* choice = modal->findChild<QRadioButton*>(QString::fromLatin1(name));
+                Click(choice, QPoint(5, choice->height() / 2));
+            }
+        }
+        Click(edit);
+        Press(Qt::Key_A, Qt::ControlModifier);
+        Press(Qt::Key_Delete);
+        Type(typed);
+        Press(Qt::Key_Return, QStringLiteral("\r"));
+        filesAfter = files();
+        if (field == QLatin1String("editTextSearch")) {
+            auto* scene = static_cast<OfdPageScene*>(FirstPage(*window)->scene());
+            const bool searched = scene->GetSearchText() == typed;
+            after = QStringLiteral("%1, %2")
+                        .arg(searched ? QStringLiteral("searched") : QStringLiteral("not searched"),
+                             modal->isVisible() ? QStringLiteral("still open") : QStringLiteral("closed"));
+        }
+        // Ended at once where Enter did not.
+        if (modal->isVisible() && modal->windowHandle() == QGuiApplication::focusWindow()) {
+            if (auto* cancel = modal->findChild<QPushButton*>(QStringLiteral("pushButtonCancel")))
+                Click(cancel);
+        }
+    };
+    if (organiser == nullptr)
+        Click(view->findChild<QToolButton*>(QStringLiteral("btnAddSeal")));
+    else if (dialog == QStringLiteral("插入页面"))
+        Click(view->findChild<QToolButton*>(QStringLiteral("btnPageAddFile")));
+    else
+        Click(view->findChild<QToolButton*>(QStringLiteral("btnPageExtract")));
+    OfdSignManage::SetSignerFactory(OfdSignManage::Factory());
+    PagesMergeViewBase::SetOfdFileChooser(PagesMergeViewBase::FileChooser());
+    QVERIFY(played);
+    QCOMPARE(filesAfter, filesBefore);
+
+    if (field == QLatin1String("editTextSearch")) {
+        QCOMPARE(after, result);
+    } else if (field == QLatin1String("editManyPage")) {
+        QStringList placed;
+        for (int i = 0; i < 4; ++i) {
+            const QSharedPointer<OES_SealConfigGroup> seals = pages->GetOfdPageByIndex(i)->GetSealConfigGroup();
+            placed << QString::number(seals.isNull() ? 0 : seals->configs.size());
+        }
+        QCOMPARE(placed.join(QLatin1Char(' ')), result);
+    } else if (dialog == QStringLiteral("插入页面")) {
+        QStringList order;
+        for (FormMergeItem* cell : organiser->GetCells())
+            order << cell->GetFileNameText()
+                         .remove(QStringLiteral(" (文件:"))
+                         .remove(QStringLiteral("第 "))
+                         .remove(QStringLiteral(" 页)"));
+        QCOMPARE(order.join(QStringLiteral(", ")), result);
+    } else {
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files).join(QStringLiteral(", ")), result);
+    }
 }
 
 QPoint TestMainWindowTyping::ReadingScroll(MainWindow& window)
