@@ -213,7 +213,13 @@ void MainWindow::EnableOfdView(bool)
 void MainWindow::SetPageField(const QString& text)
 {
     pageFieldShown = text;
-    ui->lineEditPageNum->setText(text);
+    // What the user is typing or has selected there stays: the bar is made
+    // anew on every late message of any tab, and the number would be gone
+    // before Enter.
+    QLineEdit* field = ui->lineEditPageNum;
+    if (field->text() == text || (field->hasFocus() && field->isModified()))
+        return;
+    field->setText(text);
 }
 
 QString MainWindow::PageCode(int index, int count)

@@ -639,7 +639,8 @@ void TestMainWindowTyping::pageFieldTakesPageNumbers_data()
 
 // Typed into the page field and Enter: a page number (past the end: the
 // last page) is gone to, anything else is refused and the page stays; the
-// field names the page read and the keys go back to the pages.
+// field names the page read and the keys go back to the pages. What is
+// typed stays while the window refreshes the bottom bar.
 void TestMainWindowTyping::pageFieldTakesPageNumbers()
 {
     QFETCH(QString, tab);
@@ -682,6 +683,10 @@ void TestMainWindowTyping::pageFieldTakesPageNumbers()
     Press(Qt::Key_A, Qt::ControlModifier);
     Press(Qt::Key_Delete);
     Type(typed);
+    // The bottom bar made anew meanwhile, as a late message of any tab
+    // makes it: what is typed stays.
+    window->UpdateFormView();
+    QCOMPARE(field->text(), typed);
     Press(Qt::Key_Return, QStringLiteral("\r"));
     // The PDF tab names its page once the pages are painted.
     QTRY_COMPARE(field->text(), QStringLiteral("%1 / 4").arg(page));
