@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSyntaxHighlighter>
@@ -390,6 +391,11 @@ void QGraphicsTextEdit::Watch(bool on)
         QCoreApplication::instance()->removeEventFilter(this);
 }
 
+QGraphicsTextEdit* QGraphicsTextEdit::Typed()
+{
+    return typingBox;
+}
+
 void QGraphicsTextEdit::BeginEditing(Qt::FocusReason reason)
 {
     setTextInteractionFlags(Typing);
@@ -573,6 +579,26 @@ void QGraphicsTextEdit::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 void QGraphicsTextEdit::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 {
     Q_UNUSED(event)
+}
+
+void QGraphicsTextEdit::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (!IsEditing() || (key != Qt::Key_PageUp && key != Qt::Key_PageDown)
+        || (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        QGraphicsTextItem::keyPressEvent(event);
+        return;
+    }
+    // Line by line, so the caret keeps its place across the line.
+    QTextCursor cursor = textCursor();
+    const QTextCursor::MoveMode mode =
+        modifiers & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    const QTextCursor::MoveOperation step = key == Qt::Key_PageUp ? QTextCursor::Up : QTextCursor::Down;
+    while (cursor.movePosition(step, mode)) {
+    }
+    setTextCursor(cursor);
+    event->accept();
 }
 
 // ---- the annotation

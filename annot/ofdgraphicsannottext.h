@@ -76,10 +76,14 @@ public:
     // into, also when keys reach it without its having the focus (its
     // scene not active). One box is typed into at a time: typing that
     // begins in one ends in any other.
-    static constexpr Qt::TextInteractionFlags Typing = Qt::TextSelectableByMouse | Qt::TextEditable;
+    // While typed into, the editing keys (arrows, Home, End, Page Up and
+    // Down, with Ctrl or Shift too) move the caret as in any text field.
+    static constexpr Qt::TextInteractionFlags Typing = Qt::TextEditorInteraction;
     void BeginEditing(Qt::FocusReason reason);
     void EndEditing();
     bool IsEditing() const { return textInteractionFlags() & Qt::TextEditable; }
+    // The box typed into now, if any.
+    static QGraphicsTextEdit* Typed();
 
     void SetAnnotText(OfdGraphicsAnnotText* annot) { annotText = annot; }
     OfdGraphicsAnnotText* GetVisualItemAnnotText() const { return annotText; }
@@ -94,6 +98,9 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
+    // Page Up and Page Down go to the first and the last line, as in a text
+    // field shorter than its view: they never scroll the pages either.
+    void keyPressEvent(QKeyEvent* event) override;
     // Watches the program's presses while the box is typed into.
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -153,8 +153,10 @@ MainWindow::MainWindow(QWidget* parent)
     connect(ui->lineEditPageNum, &QLineEdit::editingFinished, this, [this] {
         if (ui->lineEditPageNum->text() == pageFieldShown)
             return;
-        // Enter and the focus leaving both finish one edit.
+        // Enter and the focus leaving both finish one edit; the field then
+        // names the page read again.
         pageFieldShown = ui->lineEditPageNum->text();
+        ui->lineEditPageNum->setModified(false);
         ScrollToPageNum();
     });
     // Once a typed page is shown, the keys go back to the pages: End, Home

@@ -43,8 +43,10 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 
-// The page number in the bottom bar's page field: "12 / 40" and " 12 " give
-// 12; anything that is not a whole number before the first "/" gives 0.
+// The page number in the bottom bar's page field, for OFD and PDF tabs
+// alike: "12 / 40" and " 12 " give 12; digits past any page count give
+// INT_MAX (the last page); anything else before the first "/" (letters
+// after the digits, a sign, nothing) and 0 are no page number and give 0.
 int ParsePageNum(const QString& text);
 
 // The one top-level window: a frameless, maximised window whose tabs hold

@@ -8,6 +8,7 @@
 
 #include <QTimerEvent>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -21,9 +22,15 @@ int ParsePageNum(const QString& text)
     const int slash = number.indexOf(QLatin1Char('/'));
     if (slash >= 0)
         number = number.left(slash).trimmed();
+    if (number.isEmpty())
+        return 0;
+    for (const QChar c : qAsConst(number)) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+    }
     bool ok = false;
     const int page = number.toInt(&ok, 10);
-    return ok ? page : 0;
+    return ok ? page : INT_MAX;
 }
 
 // ---------------------------------------------------------------- timer
@@ -217,7 +224,13 @@ void MainWindow::EnableTitleStrip()
 void MainWindow::SetPageField(const QString& text)
 {
     pageFieldShown = text;
-    ui->lineEditPageNum->setText(text);
+    // What the user is typing or has selected there stays: the bar is made
+    // anew on every late message of any tab, and the number would be gone
+    // before Enter.
+    QLineEdit* field = ui->lineEditPageNum;
+    if (field->text() == text || (field->hasFocus() && field->isModified()))
+        return;
+    field->setText(text);
 }
 
 QString MainWindow::PageCode(int index, int count)
@@ -291,8 +304,14 @@ void MainWindow::ScrollToPageNum()
     FormOfdView* view = GetCurOfdView();
     if (view == nullptr)
         return;
+    const int page = ParsePageNum(ui->lineEditPageNum->text());
+    // No page number: the page read stays, and the field names it again.
+    if (page <= 0) {
+        ShowFromView(view);
+        return;
+    }
     auto action = QSharedPointer<MainToolbarAction>::create(ActionType_GotoPage);
-    action->param = ParsePageNum(ui->lineEditPageNum->text());
+    action->param = page;
     view->DealViewMainAction(action);
 }
 

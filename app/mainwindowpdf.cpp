@@ -29,23 +29,6 @@ bool AskConvert()
     box.exec();
     return box.clickedButton() == box.button(QMessageBox::Yes);
 }
-
-// The page field's number for a PDF tab: leading blanks, an optional sign,
-// then the leading digits; 0 without digits.
-int LeadingNumber(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    int i = 0;
-    while (i < bytes.size() && (bytes.at(i) == ' ' || (bytes.at(i) >= '\t' && bytes.at(i) <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < bytes.size() && (bytes.at(i) == '+' || bytes.at(i) == '-'))
-        negative = bytes.at(i++) == '-';
-    qint64 value = 0;
-    for (; i < bytes.size() && bytes.at(i) >= '0' && bytes.at(i) <= '9'; ++i)
-        value = qMin<qint64>(value * 10 + (bytes.at(i) - '0'), INT_MAX);
-    return int(negative ? -value : value);
-}
 } // namespace
 
 bool MainWindow::DealPdfFile(const QString& path, const QByteArray& bytes)
@@ -188,8 +171,11 @@ void MainWindow::DealPdfBtnClick(PdfReadWidget* pdf, int type)
 
 void MainWindow::ScrollPdfToPageNum(PdfReadWidget* pdf)
 {
-    pdf->scrollToPage(LeadingNumber(ui->lineEditPageNum->text()) - 1);
-    // The page jumped to, also where it was read already: the field then
-    // holds what was typed.
+    // No page number: the page read stays.
+    const int page = ParsePageNum(ui->lineEditPageNum->text());
+    if (page > 0)
+        pdf->scrollToPage(page - 1);
+    // The page jumped to, or the one still read: the field names it, not
+    // what was typed, also where the page did not change.
     ShowPdfPageCode(pdf);
 }

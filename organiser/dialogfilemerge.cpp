@@ -80,6 +80,11 @@ DialogFileMerge::DialogFileMerge(QWidget* parent) : QDialog(parent), ui(new Ui::
     connect(ui->pushButtonFileAdd, &QPushButton::clicked, this, &DialogFileMerge::AddFileFromDlg);
     connect(ui->pushButtonFileDel, &QPushButton::clicked, this, &DialogFileMerge::RemoveTableFileItem);
     connect(ui->tableWidget, &QTableWidget::itemSelectionChanged, this, &DialogFileMerge::OnTableFileSelectedChanged);
+    // Enter in a field (the page to insert at, a file's pages) inserts: it
+    // never closes as ✕ nor moves a file, which a button that came first
+    // would do as the dialog's default.
+    ui->pushButtonClose->setAutoDefault(false);
+    ui->pushButtonOK->setDefault(true);
 }
 
 DialogFileMerge::~DialogFileMerge()

@@ -96,6 +96,26 @@ protected:
         QGraphicsView::mousePressEvent(event);
     }
 
+    // Tab and Shift+Tab never walk the keyboard on through the pages,
+    // which the reading view would follow to the next page's view: the
+    // page read stays. A box being typed into takes the Tab; Shift+Tab
+    // does nothing there either, so what is typed next still goes in.
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && page->pageType == PageViewType_Reading) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                const bool typing = scene() != nullptr && scene()->focusItem() != nullptr;
+                if (typing && key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier))
+                    QCoreApplication::sendEvent(scene(), event);
+                event->accept();
+                return true;
+            }
+        }
+        return QGraphicsView::event(event);
+    }
+
     // Paging and arrow keys scroll the reading view, not this page's own
     // view, unless an item of the page is being typed into.
     void keyPressEvent(QKeyEvent* event) override
@@ -183,7 +203,9 @@ void FormOfdPage::DropView()
 
 void FormOfdPage::HandOnFocus(QWidget* leaving)
 {
-    QWidget* focus = QApplication::focusWidget();
+    // The window's own, also while another window has the keyboard (a
+    // dialog just closed): the window gives it back to that widget.
+    QWidget* focus = leaving->window()->focusWidget();
     if (focus == nullptr || (focus != leaving && !leaving->isAncestorOf(focus)))
         return;
     QWidget* holder = leaving->parentWidget();

@@ -114,10 +114,11 @@ public:
     bool ReleaseScene();
     // The graphics view showing the scene; null until the page is shown.
     QGraphicsView* GetGraphicsView() const;
-    // Before a widget that holds the focus (itself or a child) is hidden:
-    // the focus goes to the scroll area around it. Passed on down the focus
-    // chain instead, it would land on another page, which the scroll area
-    // would then scroll into view.
+    // Before a widget that holds the focus (itself or a child) is hidden or
+    // goes: the focus goes to the scroll area around it. Passed on down the
+    // focus chain instead, it would land on another page, which the scroll
+    // area would then scroll into view, or past the pages on the bottom
+    // bar's page field.
     static void HandOnFocus(QWidget* leaving);
     // The surface the page paints on and takes the mouse on: the graphics
     // view's viewport, the view made first when there is none.

@@ -864,6 +864,9 @@ void FormOfdView::ShowOfdFullScreen(bool on)
         ui->stackedWidgetPage->addWidget(pageManage);
         ui->stackedWidgetPage->setCurrentWidget(pageManage);
         pageManage->showNormal();
+        // Before the window is active again: it gives the keyboard to its
+        // first field otherwise, the bottom bar's page field.
+        pageManage->TakeFocus();
         QtHelper::ActivateWindowOf(this);
     }
 }

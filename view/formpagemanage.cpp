@@ -359,6 +359,13 @@ bool FormPageManage::eventFilter(QObject* watched, QEvent* event)
             key->accept();
             return true;
         }
+        // The view keeps the keyboard: walked on to a page's view, it
+        // would scroll that page into sight.
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            key->accept();
+            return true;
+        }
     }
     if (watched == ui->scrollAreaWidgetContents
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
@@ -608,6 +615,7 @@ void FormPageManage::DeletePages()
     // goes once control is back in the event loop.
     for (FormOfdPage* page : qAsConst(pages)) {
         page->disconnect(this);
+        FormOfdPage::HandOnFocus(page);
         page->hide();
         page->deleteLater();
     }

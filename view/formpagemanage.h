@@ -217,7 +217,8 @@ public:
     // End to the first and last page, PageUp and PageDown by a viewport,
     // the arrows by a line. False for any other key.
     bool ScrollByKey(int key);
-    // The reading view takes the keyboard focus.
+    // The reading view takes the keyboard focus: the page of a box still
+    // being typed there, else the view as a whole.
     void TakeFocus();
 
     // ---- scrolling one row at a time

@@ -5,6 +5,7 @@
 #include "common/logcategories.h"
 #include "ui_formpagemanage.h"
 
+#include "annot/ofdgraphicsannottext.h"
 #include "common/appparam.h"
 #include "common/qthelper.h"
 #include "common/workprogress.h"
@@ -13,6 +14,7 @@
 #include "view/viewmessage.h"
 
 #include <QDebug>
+#include <QGraphicsView>
 #include <QScrollBar>
 #include <QTimerEvent>
 
@@ -291,6 +293,14 @@ void FormPageManage::NotePlacedPage(int index)
 
 void FormPageManage::TakeFocus()
 {
+    if (const QGraphicsTextEdit* box = QGraphicsTextEdit::Typed(); box != nullptr && box->scene() != nullptr) {
+        for (QGraphicsView* view : box->scene()->views()) {
+            if (isAncestorOf(view) && view->isVisibleTo(this)) {
+                view->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    }
     ui->scrollArea->setFocus(Qt::OtherFocusReason);
 }
 

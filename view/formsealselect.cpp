@@ -9,6 +9,7 @@
 #include "widgets/framelesshelper.h"
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QStandardItemModel>
 #include <QTime>
@@ -31,6 +32,11 @@ FormSealSelect::FormSealSelect(QWidget* parent)
             ofdView->SearchTextOfSeal(this, ui->editTextSearch->text().trimmed());
     });
     connect(ui->listViewSeal, &QListView::clicked, this, &FormSealSelect::slotlistViewForCheckin);
+    // Enter in a field confirms, never closes as ✕; in the keyword's field
+    // it searches (eventFilter).
+    ui->pushButtonClose->setAutoDefault(false);
+    ui->pushButtonOK->setDefault(true);
+    ui->editTextSearch->installEventFilter(this);
 
     signer = OfdSignManage::GetSigner();
     QString error;
@@ -44,6 +50,18 @@ FormSealSelect::FormSealSelect(QWidget* parent)
 FormSealSelect::~FormSealSelect()
 {
     delete ui;
+}
+
+bool FormSealSelect::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->editTextSearch && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ui->btnTextSearch->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void FormSealSelect::Close(bool accepted)

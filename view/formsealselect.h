@@ -42,6 +42,10 @@ public:
     // so that no two ids of the dialog are equal.
     QString CreateSealGroupId();
 
+protected:
+    // Enter in the keyword's field is 搜索, not 确定.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private slots:
     void slotlistViewForCheckin(const QModelIndex& index);
 

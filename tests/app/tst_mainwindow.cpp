@@ -316,8 +316,11 @@ void TestMainWindow::parsePageNum_data()
     QTest::newRow("letters") << "abc" << 0;
     QTest::newRow("number then letters") << "12abc" << 0;
     QTest::newRow("empty") << "" << 0;
-    QTest::newRow("negative") << "-3" << -3;
-    QTest::newRow("beyond int") << "99999999999" << 0;
+    QTest::newRow("negative") << "-3" << 0;
+    QTest::newRow("zero") << "0" << 0;
+    QTest::newRow("sign") << "+3" << 0;
+    QTest::newRow("beyond int") << "99999999999" << INT_MAX;
+    QTest::newRow("beyond int as shown") << "99999999999 / 40" << INT_MAX;
 }
 
 void TestMainWindow::parsePageNum()
@@ -917,8 +920,9 @@ void TestMainWindow::pageFieldJumps_data()
     QTest::newRow("the field's own form") << " 12 / 40 " << 12;
     QTest::newRow("the last page") << "40" << 40;
     QTest::newRow("past the end") << "99" << 40;
-    QTest::newRow("zero") << "0" << 1;
-    QTest::newRow("letters") << "abc" << 1;
+    // No page number: the page read, 20, stays.
+    QTest::newRow("zero") << "0" << 20;
+    QTest::newRow("letters") << "abc" << 20;
 }
 
 void TestMainWindow::pageFieldJumps()

@@ -279,7 +279,7 @@ void TestMainWindowPdf::bottomBarNavigatesThePdf_data()
     QTest::newRow("previous") << "btnPageUp" << "" << 2;
     QTest::newRow("last") << "btnPageBottom" << "" << 5;
     QTest::newRow("typed page") << "" << "4 / 5" << 4;
-    QTest::newRow("typed with letters after the number") << "" << "  2abc" << 2;
+    QTest::newRow("typed with letters after the number") << "" << "  2abc" << 3;
     QTest::newRow("typed past the end") << "" << "99" << 5;
 }
 

@@ -4,8 +4,11 @@
 // the window system delivers them (to the window under the pointer, to the
 // window that has the keyboard). Whatever the window went through before
 // (full screen and back, a dialog, a panel, another tab), a press outside
-// the box ends its typing, keys reach it only while it is typed into, and
-// Tab puts a tab into it.
+// the box ends its typing, keys reach it only while it is typed into, Tab
+// puts a tab into it and the editing keys move its caret, not the page.
+// The keys go where the user put them: back to the pages after full screen
+// and a save, never on through the pages with Tab; the page field takes
+// only page numbers, and Enter in a dialog's field takes its main action.
 
 #include "annot/ofdgraphicsannottext.h"
 #include "app/mainwindow.h"
@@ -14,9 +17,16 @@
 #include "common/fontmapping.h"
 #include "ofd/render/graphicsitemlayermanage.h"
 #include "ofd/render/ofdpagescene.h"
+#include "organiser/dialogfilemerge.h"
+#include "organiser/formfilepagerange.h"
+#include "organiser/formmergeitem.h"
 #include "organiser/formpagesmerge.h"
+#include "organiser/pagesmergeviewbase.h"
 #include "pdf/pdfimagelistview.h"
 #include "pdf/pdfreadwidget.h"
+#include "sign/oessealinfo.h"
+#include "sign/ofdsignbase.h"
+#include "sign/ofdsignmock.h"
 #include "support/modalanswers.h"
 #include "support/pdffixture.h"
 #include "support/scenemouse.h"
@@ -26,12 +36,18 @@
 #include "view/formofdpage.h"
 #include "view/formofdview.h"
 #include "view/formpagemanage.h"
+#include "view/maintoolbaraction.h"
 
+#include <QCheckBox>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -57,12 +73,17 @@ void Click(QWidget* widget)
 
 // Keys go to the window that has the keyboard, the release to the one
 // that has it then (Escape ends full screen with its press).
-void Press(Qt::Key key, const QString& text = QString())
+void Press(Qt::Key key, const QString& text = QString(), Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     for (const QTest::KeyAction action : {QTest::Press, QTest::Release}) {
         if (QWindow* keyboard = QGuiApplication::focusWindow())
-            QTest::sendKeyEvent(action, keyboard, key, text, Qt::NoModifier);
+            QTest::sendKeyEvent(action, keyboard, key, text, modifiers);
     }
+}
+
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    Press(key, QString(), modifiers);
 }
 
 void Type(const QString& text)
@@ -86,10 +107,21 @@ private slots:
     void keysAfterLeavingABoxChangeNothing();
     void tabGoesIntoTheBox_data();
     void tabGoesIntoTheBox();
+    void caretKeysMoveTheCaret_data();
+    void caretKeysMoveTheCaret();
+    void keyboardGoesBackToThePages_data();
+    void keyboardGoesBackToThePages();
+    void tabKeepsThePageRead_data();
+    void tabKeepsThePageRead();
+    void pageFieldTakesPageNumbers_data();
+    void pageFieldTakesPageNumbers();
+    void enterInADialogFieldTakesTheMainAction_data();
+    void enterInADialogFieldTakesTheMainAction();
 
 private:
-    // A shown window with a document of two text pages open.
-    std::unique_ptr<MainWindow> OpenWindow(const QString& name);
+    // A shown window with a document of text pages open, written under
+    // that name with so many pages the first time the name is used.
+    std::unique_ptr<MainWindow> OpenWindow(const QString& name, int pageCount = 2);
     // Puts the window through a state and back to the document, its 注释
     // tab chosen: what went otherwise, empty when nothing did.
     QString GoThrough(MainWindow& window, const QString& state);
@@ -97,6 +129,10 @@ private:
     // into; null when none was made.
     OfdGraphicsAnnotText* MakeBox(MainWindow& window);
     static QGraphicsView* FirstPage(MainWindow& window);
+    // Where the reading view is scrolled to, across and down.
+    static QPoint ReadingScroll(MainWindow& window);
+    // Once a dialog has gone: the window has the keyboard again.
+    static bool KeyboardBack(MainWindow& window);
     // Clicks the document's tab.
     static bool ShowTab(MainWindow& window, FormOfdView* view);
     static void ChooseRibbonTab(MainWindow& window, const QString& word);
@@ -118,12 +154,14 @@ void TestMainWindowTyping::initTestCase()
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-std::unique_ptr<MainWindow> TestMainWindowTyping::OpenWindow(const QString& name)
+std::unique_ptr<MainWindow> TestMainWindowTyping::OpenWindow(const QString& name, int pageCount)
 {
     const QString path = folder.filePath(name);
     if (!QFile::exists(path)) {
-        ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(TextPageFixture::Package(
-                                        {TextPageFixture::TwoLines(), TextPageFixture::TwoLines()})));
+        QStringList pages;
+        for (int i = 0; i < pageCount; ++i)
+            pages << TextPageFixture::TwoLines();
+        ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(TextPageFixture::Package(pages)));
     }
     std::unique_ptr<MainWindow> window(new MainWindow);
     window->setWindowState(Qt::WindowNoState);
@@ -181,13 +219,7 @@ QString TestMainWindowTyping::GoThrough(MainWindow& window, const QString& state
         Click(view->findChild<QToolButton*>(QStringLiteral("btnCheckSign")));
         if (!QTest::qWaitFor([&answers] { return !answers.messages.isEmpty(); }))
             return QStringLiteral("no answer from 验章");
-        // The window manager gives the keyboard back to the window; where
-        // it gives it to none (it does at times once earlier windows have
-        // gone), the user clicks the window.
-        const auto back = [&window] { return QGuiApplication::focusWindow() == window.windowHandle(); };
-        if (!QTest::qWaitFor(back, 1000))
-            window.activateWindow();
-        if (!QTest::qWaitFor(back))
+        if (!KeyboardBack(window))
             return QStringLiteral("the window has not the keyboard back");
     } else if (state == QLatin1String("a panel")) {
         QPushButton* outline = view->findChild<QPushButton*>(QStringLiteral("btnOutline"));
@@ -217,6 +249,17 @@ QString TestMainWindowTyping::GoThrough(MainWindow& window, const QString& state
     }
     ChooseRibbonTab(window, QStringLiteral("注释"));
     return QString();
+}
+
+bool TestMainWindowTyping::KeyboardBack(MainWindow& window)
+{
+    // The window manager gives the keyboard back to the window; where it
+    // gives it to none (it does at times once earlier windows have gone),
+    // the user clicks the window.
+    const auto back = [&window] { return QGuiApplication::focusWindow() == window.windowHandle(); };
+    if (!QTest::qWaitFor(back, 1000))
+        window.activateWindow();
+    return QTest::qWaitFor(back);
 }
 
 bool TestMainWindowTyping::ShowTab(MainWindow& window, FormOfdView* view)
@@ -320,6 +363,488 @@ void TestMainWindowTyping::tabGoesIntoTheBox()
     Type(QStringLiteral("Before tab\tafter tab"));
     QCOMPARE(box->GetText(), QStringLiteral("Before tab\tafter tab"));
     QCOMPARE(window->PageNumEdit()->text(), field);
+}
+
+void TestMainWindowTyping::caretKeysMoveTheCaret_data()
+{
+    QTest::addColumn<QString>("state");
+    for (const char* state :
+         {"fresh", "full screen from the bottom bar", "full screen from 主页", "a dialog", "a panel", "another tab",
+          "a PDF tab's full screen", "typed in full screen", "typed in full screen, then Escape", "200 %", "双页连续"})
+        QTest::newRow(state) << QString::fromUtf8(state);
+}
+
+// The editing keys move the caret of the box being typed, the page stays
+// where it is: every key is followed by a letter, which lands where the
+// caret went.
+void TestMainWindowTyping::caretKeysMoveTheCaret()
+{
+    QFETCH(QString, state);
+    std::unique_ptr<MainWindow> window = OpenWindow(QStringLiteral("caret.ofd"), 12);
+    QVERIFY(window != nullptr);
+    const bool fullScreen = state.startsWith(QLatin1String("typed in full screen"));
+    const QString problem = GoThrough(*window, fullScreen ? QStringLiteral("fresh") : state);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    FormPageManage* pages = window->GetCurOfdView()->GetPageManage();
+    if (state == QLatin1String("200 %")) {
+        window->GetCurOfdView()->DealViewMainAction(
+            QSharedPointer<MainToolbarAction>::create(ActionType_ZoomRate, 2.0));
+    } else if (state == QStringLiteral("双页连续")) {
+        Click(window->findChild<QPushButton*>(QStringLiteral("btnViewDoublePageSmooth")));
+    }
+    OfdGraphicsAnnotText* box = MakeBox(*window);
+    QVERIFY(box != nullptr);
+    Type(QStringLiteral("ab"));
+    Press(Qt::Key_Return, QStringLiteral("\r"));
+    Type(QStringLiteral("cd"));
+    QCOMPARE(box->GetText(), QStringLiteral("ab\ncd"));
+    if (fullScreen) {
+        // The press on 全屏 ends the typing; one in the box begins it again.
+        Click(window->findChild<QPushButton*>(QStringLiteral("btnPageFullMin")));
+        QTRY_VERIFY(pages->isFullScreen() && QGuiApplication::focusWindow() == pages->windowHandle());
+        QGraphicsView* page = FirstPage(*window);
+        QTRY_VERIFY(page->isVisible());
+        Click(page->viewport(), page->mapFromScene(box->GetTextItem()->sceneBoundingRect().bottomRight()
+                                                   - QPointF(2, 2)));
+        QVERIFY(box->GetTextItem()->IsEditing());
+        if (state.endsWith(QLatin1String("Escape"))) {
+            Press(Qt::Key_Escape);
+            QTRY_VERIFY(!pages->isWindow() && pages->isVisible());
+            QTRY_COMPARE(QGuiApplication::focusWindow(), window->windowHandle());
+        }
+    }
+    // Somewhere past the top and the left, so that no key finds the view
+    // already where it would send it.
+    QScrollArea* reading = pages->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    QTRY_VERIFY(reading->verticalScrollBar()->maximum() > 100);
+    reading->verticalScrollBar()->setValue(40);
+    reading->horizontalScrollBar()->setValue(qMin(20, reading->horizontalScrollBar()->maximum()));
+    const QPoint scrolled = ReadingScroll(*window);
+    // The page field named the page now read.
+    QTRY_VERIFY(!pages->IsTimerRunning() && !window->IsTimerRunning());
+    const QString field = window->PageNumEdit()->text();
+
+    struct Step
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* typed;
+        const char* text;
+    };
+    const Step steps[] = {
+        {Qt::Key_Up, Qt::NoModifier, "U", "abU\ncd"},
+        {Qt::Key_Home, Qt::NoModifier, "H", "HabU\ncd"},
+        {Qt::Key_End, Qt::NoModifier, "E", "HabUE\ncd"},
+        {Qt::Key_Down, Qt::NoModifier, "D", "HabUE\ncdD"},
+        {Qt::Key_Left, Qt::NoModifier, "L", "HabUE\ncdLD"},
+        {Qt::Key_Right, Qt::NoModifier, "R", "HabUE\ncdLDR"},
+        {Qt::Key_PageUp, Qt::NoModifier, "P", "HabUEP\ncdLDR"},
+        {Qt::Key_PageDown, Qt::NoModifier, "N", "HabUEP\ncdLDRN"},
+        {Qt::Key_Backspace, Qt::NoModifier, "", "HabUEP\ncdLDR"},
+        {Qt::Key_Left, Qt::NoModifier, "", "HabUEP\ncdLDR"},
+        {Qt::Key_Left, Qt::NoModifier, "", "HabUEP\ncdLDR"},
+        {Qt::Key_Delete, Qt::NoModifier, "X", "HabUEP\ncdLXR"},
+        {Qt::Key_End, Qt::NoModifier, "", "HabUEP\ncdLXR"},
+        {Qt::Key_Delete, Qt::NoModifier, "Z", "HabUEP\ncdLXRZ"},
+        {Qt::Key_Down, Qt::NoModifier, "", "HabUEP\ncdLXRZ"},
+        {Qt::Key_PageDown, Qt::NoModifier, "", "HabUEP\ncdLXRZ"},
+        {Qt::Key_Home, Qt::ControlModifier, "S", "SHabUEP\ncdLXRZ"},
+        {Qt::Key_Home, Qt::NoModifier, "", "SHabUEP\ncdLXRZ"},
+        {Qt::Key_Left, Qt::NoModifier, "", "SHabUEP\ncdLXRZ"},
+        {Qt::Key_Backspace, Qt::NoModifier, "", "SHabUEP\ncdLXRZ"},
+        {Qt::Key_Up, Qt::NoModifier, "", "SHabUEP\ncdLXRZ"},
+        {Qt::Key_PageUp, Qt::NoModifier, "V", "VSHabUEP\ncdLXRZ"},
+        {Qt::Key_End, Qt::ControlModifier, "T", "VSHabUEP\ncdLXRZT"},
+        {Qt::Key_Right, Qt::NoModifier, "", "VSHabUEP\ncdLXRZT"},
+    };
+    for (const Step& step : steps) {
+        const QString what = QStringLiteral("after %1 %2").arg(QKeySequence(step.key | step.modifiers).toString(),
+                                                           QString::fromUtf8(step.typed));
+        Press(step.key, step.modifiers);
+        Type(QString::fromUtf8(step.typed));
+        QVERIFY2(box->GetText() == QString::fromUtf8(step.text),
+                 qPrintable(what + QStringLiteral(": ") + box->GetText()));
+        QVERIFY2(ReadingScroll(*window) == scrolled, qPrintable(what));
+    }
+    QTRY_VERIFY(!pages->IsTimerRunning() && !window->IsTimerRunning());
+    QCOMPARE(window->PageNumEdit()->text(), field);
+    QVERIFY(box->GetTextItem()->IsEditing());
+}
+
+void TestMainWindowTyping::keyboardGoesBackToThePages_data()
+{
+    QTest::addColumn<QString>("road");
+    for (const char* road : {"full screen from the bottom bar", "full screen from 主页", "a PDF tab's full screen",
+                             "a save", "a save after typing"})
+        QTest::newRow(road) << QString::fromUtf8(road);
+}
+
+// Back from full screen and after a save the pages have the keyboard: End
+// goes to the last page, digits change nothing.
+void TestMainWindowTyping::keyboardGoesBackToThePages()
+{
+    QFETCH(QString, road);
+    std::unique_ptr<MainWindow> window = OpenWindow(QStringLiteral("back.ofd"), 12);
+    QVERIFY(window != nullptr);
+    QLineEdit* field = window->PageNumEdit();
+    if (road == QLatin1String("a PDF tab's full screen")) {
+        const QString path = folder.filePath(QStringLiteral("back.pdf"));
+        ZipBuilder::WriteFile(path, PdfFixture::TextPdf({{QStringLiteral("1")}, {QStringLiteral("2")},
+                                                         {QStringLiteral("3")}}));
+        QVERIFY(window->OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr));
+        PdfReadWidget* pdf = window->GetCurPdfView();
+        QVERIFY(pdf != nullptr);
+        QWidget* list = pdf->pageList();
+        Click(pdf->findChild<QToolButton*>(QStringLiteral("btnSizeFull")));
+        QTRY_VERIFY(list->isFullScreen() && QGuiApplication::focusWindow() == list->windowHandle());
+        Press(Qt::Key_Escape);
+        QTRY_VERIFY(!list->isWindow() && list->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+        const QString shown = field->text();
+        Type(QStringLiteral("12"));
+        QCOMPARE(field->text(), shown);
+        return;
+    }
+    FormOfdView* view = window->GetCurOfdView();
+    FormPageManage* pages = view->GetPageManage();
+    if (road.startsWith(QLatin1String("a save"))) {
+        if (road.endsWith(QLatin1String("typing"))) {
+            QVERIFY(MakeBox(*window) != nullptr);
+            Type(QStringLiteral("g1"));
+            QGraphicsView* page = FirstPage(*window);
+            Click(page->viewport(), page->mapFromScene(SceneMouse::Mm(90, 20)));
+        }
+        ModalAnswers answers(folder.filePath(QStringLiteral("saved %1.ofd").arg(QTest::currentDataTag())));
+        Click(window->findChild<QPushButton*>(QStringLiteral("btnFileSave")));
+        QVERIFY(!view->IsFileModify());
+        QCOMPARE(answers.messages, QStringList());
+        QVERIFY(KeyboardBack(*window));
+    } else {
+        const QString problem = GoThrough(*window, road);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    QTRY_VERIFY(QApplication::focusWidget() != nullptr && pages->isAncestorOf(QApplication::focusWidget()));
+    QTRY_VERIFY(!pages->IsTimerRunning() && !window->IsTimerRunning());
+    QCOMPARE(field->text(), QStringLiteral("1 / 12"));
+    Type(QStringLiteral("12"));
+    QCOMPARE(field->text(), QStringLiteral("1 / 12"));
+    Press(Qt::Key_End);
+    QTRY_COMPARE(view->GetCurShowPageIndex(), 11);
+    QTRY_COMPARE(field->text(), QStringLiteral("12 / 12"));
+}
+
+void TestMainWindowTyping::tabKeepsThePageRead_data()
+{
+    QTest::addColumn<QString>("where"); // "window" or "full screen"
+    QTest::addColumn<QString>("keyboard"); // "page" (pressed on), "view" (given back) or "box"
+    QTest::addColumn<int>("key");
+    for (const char* where : {"window", "full screen"}) {
+        for (const char* keyboard : {"page", "view", "box"}) {
+            for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+                QTest::addRow("%s, %s, %s", where, keyboard, key == Qt::Key_Tab ? "Tab" : "Shift+Tab")
+                    << where << keyboard << int(key);
+            }
+        }
+    }
+}
+
+// Tab and Shift+Tab never turn pages, on a document whose page 2 holds a
+// note: the pages keep the keyboard. In a box Tab is typed, Shift+Tab
+// does nothing and the keys after it still go into the box.
+void TestMainWindowTyping::tabKeepsThePageRead()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, keyboard);
+    QFETCH(int, key);
+    std::unique_ptr<MainWindow> window = OpenWindow(QStringLiteral("tab pages.ofd"), 12);
+    QVERIFY(window != nullptr);
+    FormOfdView* view = window->GetCurOfdView();
+    FormPageManage* pages = view->GetPageManage();
+    // A note on page 2 the focus could walk to.
+    ChooseRibbonTab(*window, QStringLiteral("注释"));
+    Click(view->findChild<QToolButton*>(QStringLiteral("btnAnnotText")));
+    auto action = QSharedPointer<MainToolbarAction>::create(ActionType_GotoPage);
+    action->param = 2;
+    view->DealViewMainAction(action);
+    QGraphicsView* second = pages->GetOfdPageByIndex(1)->GetGraphicsView();
+    QTRY_VERIFY(second != nullptr && second->isVisible());
+    Click(second->viewport(), second->mapFromScene(SceneMouse::Mm(50, 45)));
+    Type(QStringLiteral("note"));
+
+    action->param = 4;
+    view->DealViewMainAction(action);
+    QGraphicsView* fourth = nullptr;
+    QTRY_VERIFY((fourth = pages->GetOfdPageByIndex(3)->GetGraphicsView()) != nullptr && fourth->isVisible());
+    OfdGraphicsAnnotText* box = nullptr;
+    if (keyboard == QLatin1String("box")) {
+        Click(view->findChild<QToolButton*>(QStringLiteral("btnAnnotText")));
+        Click(fourth->viewport(), fourth->mapFromScene(SceneMouse::Mm(50, 30)));
+        auto* scene = static_cast<OfdPageScene*>(fourth->scene());
+        box = qobject_cast<OfdGraphicsAnnotText*>(scene->GetLayerManage()->GetNewAnnots().value(0));
+        QVERIFY(box != nullptr);
+        Type(QStringLiteral("a"));
+    } else {
+        // Text selection: a press on the page makes nothing.
+        ChooseRibbonTab(*window, QStringLiteral("主页"));
+        Click(view->findChild<QToolButton*>(QStringLiteral("btnText")));
+        Click(fourth->viewport(), fourth->mapFromScene(SceneMouse::Mm(90, 55)));
+    }
+    if (where == QLatin1String("full screen")) {
+        Click(window->findChild<QPushButton*>(QStringLiteral("btnPageFullMin")));
+        QTRY_VERIFY(pages->isFullScreen() && QGuiApplication::focusWindow() == pages->windowHandle());
+        if (box != nullptr) {
+            QTRY_VERIFY(fourth->isVisible());
+            Click(fourth->viewport(), fourth->mapFromScene(box->GetTextItem()->sceneBoundingRect().center()));
+            QVERIFY(box->GetTextItem()->IsEditing());
+        } else if (keyboard == QLatin1String("page")) {
+            Click(fourth->viewport(), fourth->mapFromScene(SceneMouse::Mm(90, 55)));
+        }
+    } else if (keyboard == QLatin1String("view")) {
+        // As Enter in the page field leaves it.
+        pages->TakeFocus();
+    }
+    QTRY_VERIFY(!pages->IsTimerRunning() && !window->IsTimerRunning());
+    const int read = view->GetCurShowPageIndex();
+    const QPoint scrolled = ReadingScroll(*window);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus != nullptr && pages->isAncestorOf(focus));
+
+    const Qt::KeyboardModifiers shift = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+    for (int i = 0; i < 3; ++i)
+        Press(Qt::Key(key), key == Qt::Key_Tab ? QStringLiteral("\t") : QString(), shift);
+    QCOMPARE(ReadingScroll(*window), scrolled);
+    QCOMPARE(QApplication::focusWidget(), focus);
+    QTRY_VERIFY(!pages->IsTimerRunning() && !window->IsTimerRunning());
+    QCOMPARE(view->GetCurShowPageIndex(), read);
+    if (box != nullptr) {
+        Type(QStringLiteral("b"));
+        QCOMPARE(box->GetText(), key == Qt::Key_Tab ? QStringLiteral("a\t\t\tb") : QStringLiteral("ab"));
+    }
+}
+
+void TestMainWindowTyping::pageFieldTakesPageNumbers_data()
+{
+    QTest::addColumn<QString>("tab"); // "OFD" or "PDF"
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("page"); // read after Enter, from page 3 of 4
+    for (const char* tab : {"OFD", "PDF"}) {
+        for (const char* typed : {"abc", "3x", "", "0", "-3"})
+            QTest::addRow("%s, \"%s\"", tab, typed) << tab << typed << 3;
+        QTest::addRow("%s, past the end", tab) << tab << "99" << 4;
+        QTest::addRow("%s, past the end by far", tab) << tab << "9999999999999" << 4;
+        QTest::addRow("%s, a page", tab) << tab << "2" << 2;
+        QTest::addRow("%s, as the field shows it", tab) << tab << " 1 / 4" << 1;
+    }
+}
+
+// Typed into the page field and Enter: a page number (past the end: the
+// last page) is gone to, anything else is refused and the page stays; the
+// field names the page read and the keys go back to the pages. What is
+// typed stays while the window refreshes the bottom bar.
+void TestMainWindowTyping::pageFieldTakesPageNumbers()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, typed);
+    QFETCH(int, page);
+    std::unique_ptr<MainWindow> window = OpenWindow(QStringLiteral("field.ofd"), 4);
+    QVERIFY(window != nullptr);
+    std::function<int()> read;
+    QWidget* pages = nullptr;
+    QScrollBar* scroll = nullptr;
+    if (tab == QLatin1String("PDF")) {
+        const QString path = folder.filePath(QStringLiteral("field.pdf"));
+        ZipBuilder::WriteFile(path, PdfFixture::TextPdf({{QStringLiteral("1")}, {QStringLiteral("2")},
+                                                         {QStringLiteral("3")}, {QStringLiteral("4")}}));
+        QVERIFY(window->OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr));
+        PdfReadWidget* pdf = window->GetCurPdfView();
+        QVERIFY(pdf != nullptr);
+        pdf->scrollToPage(2);
+        read = [pdf] { return pdf->GetCurShowPageIndex() + 1; };
+        pages = pdf->pageList();
+        scroll = static_cast<QAbstractScrollArea*>(pages)->verticalScrollBar();
+    } else {
+        FormOfdView* view = window->GetCurOfdView();
+        auto action = QSharedPointer<MainToolbarAction>::create(ActionType_GotoPage);
+        action->param = 3;
+        view->DealViewMainAction(action);
+        read = [view] { return view->GetCurShowPageIndex() + 1; };
+        pages = view->GetPageManage();
+        scroll = pages->findChild<QScrollArea*>(QStringLiteral("scrollArea"))->verticalScrollBar();
+    }
+    QLineEdit* field = window->PageNumEdit();
+    QTRY_COMPARE(field->text(), QStringLiteral("3 / 4"));
+    QCOMPARE(read(), 3);
+    // The view moved there, down from the first page.
+    QTRY_VERIFY(scroll->value() > 0);
+    const int scrolled = scroll->value();
+
+    Click(field);
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Press(Qt::Key_Delete);
+    Type(typed);
+    // The bottom bar made anew meanwhile, as a late message of any tab
+    // makes it: what is typed stays.
+    window->UpdateFormView();
+    QCOMPARE(field->text(), typed);
+    Press(Qt::Key_Return, QStringLiteral("\r"));
+    // The PDF tab names its page once the pages are painted.
+    QTRY_COMPARE(field->text(), QStringLiteral("%1 / 4").arg(page));
+    QTRY_COMPARE(read(), page);
+    auto* ofdPages = qobject_cast<FormPageManage*>(pages);
+    QTRY_VERIFY(!window->IsTimerRunning() && (ofdPages == nullptr || !ofdPages->IsTimerRunning()));
+    if (page == 3)
+        QCOMPARE(scroll->value(), scrolled);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus == pages || pages->isAncestorOf(focus));
+}
+
+void TestMainWindowTyping::enterInADialogFieldTakesTheMainAction_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    // What came of it: the seal previews on pages 1 to 4, the organiser's
+    // pages, the pages exported.
+    QTest::addColumn<QString>("result");
+    QTest::newRow("添加印章, 多页签") << "添加印章" << "editManyPage" << "2-3" << "1 1 1 0";
+    QTest::newRow("添加印章, 文字定位") << "添加印章" << "editTextSearch" << "Hello" << "searched, still open";
+    QTest::newRow("插入页面, 指定页") << "插入页面" << "lineEditPageNum" << "1"
+                                  << "pages 1, a 1, b 1, b 2, pages 2, pages 3";
+    QTest::newRow("插入页面, a file's 指定页") << "插入页面" << "lineEditRange" << "2"
+                                         << "pages 1, a 1, b 2, pages 2, pages 3";
+    QTest::newRow("提取, 指定") << "提取" << "lineEditPageInput" << "2-3" << "out_1.png, out_2.png";
+}
+
+// Enter in a text field of a frameless dialog takes the dialog's main
+// action (确定; 搜索 in the keyword field), never ✕ or a button next to
+// the field, and leaves the list of files as it was.
+void TestMainWindowTyping::enterInADialogFieldTakesTheMainAction()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+    const QString first = folder.filePath(QStringLiteral("a.ofd"));
+    const QString second = folder.filePath(QStringLiteral("b.ofd"));
+    ZipBuilder::WriteFile(first, ZipBuilder::ZipMap(TextPageFixture::Package({TextPageFixture::TwoLines()})));
+    ZipBuilder::WriteFile(second, ZipBuilder::ZipMap(TextPageFixture::Package(
+                                      {TextPageFixture::TwoLines(), TextPageFixture::TwoLines()})));
+    OfdSignManage::SetSignerFactory([] { return QSharedPointer<OfdSignBase>(new OfdSignMock); });
+    PagesMergeViewBase::SetOfdFileChooser([first, second] { return QStringList{first, second}; });
+    QTemporaryDir out;
+    const bool seal = dialog == QStringLiteral("添加印章");
+    std::unique_ptr<MainWindow> window =
+        OpenWindow(seal ? QStringLiteral("seal.ofd") : QStringLiteral("pages.ofd"), seal ? 4 : 3);
+    QVERIFY(window != nullptr);
+    FormOfdView* view = window->GetCurOfdView();
+    FormPageManage* pages = view->GetPageManage();
+    FormPagesMerge* organiser = nullptr;
+    if (!seal) {
+        ChooseRibbonTab(*window, QStringLiteral("页面"));
+        organiser = qobject_cast<FormPagesMerge*>(view->GetPagesMerge());
+        QVERIFY(organiser != nullptr);
+        QTRY_VERIFY(organiser->isVisible() && organiser->GetCell(0) != nullptr && organiser->GetCell(0)->isVisible());
+        Click(organiser->GetCell(0));
+    } else {
+        ChooseRibbonTab(*window, QStringLiteral("安全"));
+    }
+
+    // Played as the user would, once the dialog has the keyboard.
+    bool played = false;
+    QStringList filesBefore;
+    QStringList filesAfter;
+    QString after;
+    ModalAnswers answers(out.filePath(QStringLiteral("out.png")));
+    answers.onModal = [&](QWidget* modal) {
+        QLineEdit* edit = modal->findChild<QLineEdit*>(field);
+        if (played || edit == nullptr || QGuiApplication::focusWindow() != modal->windowHandle())
+            return;
+        played = true;
+        auto* merge = qobject_cast<DialogFileMerge*>(modal);
+        const auto files = [merge] {
+            QStringList names;
+            for (int row = 0; merge != nullptr && row < merge->GetFileCount(); ++row)
+                names << merge->GetCellText(row, 1);
+            return names;
+        };
+        filesBefore = files();
+        if (merge != nullptr) {
+            // The second file chosen, as for a move.
+            auto* table = merge->findChild<QTableWidget*>(QStringLiteral("tableWidget"));
+            Click(table->viewport(), table->visualItemRect(table->item(1, 1)).center());
+        }
+        if (field == QLatin1String("editManyPage")) {
+            auto* many = modal->findChild<QCheckBox*>(QStringLiteral("checkManyPageSign"));
+            Click(many, QPoint(5, many->height() / 2));
+        } else if (field == QLatin1String("lineEditRange")) {
+            // The second file's own pages.
+            FormFilePageRange* range = merge->GetRangeEditor(1);
+            edit = range->findChild<QLineEdit*>(field);
+            auto* some = range->findChild<QRadioButton*>(QStringLiteral("radioButtonSetting"));
+            Click(some, QPoint(5, some->height() / 2));
+        } else if (field == QLatin1String("lineEditPageInput")) {
+            for (const char* name : {"radioTypePng", "radioPageInput"}) {
+                auto* choice = modal->findChild<QRadioButton*>(QString::fromLatin1(name));
+                Click(choice, QPoint(5, choice->height() / 2));
+            }
+        }
+        Click(edit);
+        Press(Qt::Key_A, Qt::ControlModifier);
+        Press(Qt::Key_Delete);
+        Type(typed);
+        Press(Qt::Key_Return, QStringLiteral("\r"));
+        filesAfter = files();
+        if (field == QLatin1String("editTextSearch")) {
+            auto* scene = static_cast<OfdPageScene*>(FirstPage(*window)->scene());
+            const bool searched = scene->GetSearchText() == typed;
+            after = QStringLiteral("%1, %2")
+                        .arg(searched ? QStringLiteral("searched") : QStringLiteral("not searched"),
+                             modal->isVisible() ? QStringLiteral("still open") : QStringLiteral("closed"));
+        }
+        // Ended at once where Enter did not.
+        if (modal->isVisible() && modal->windowHandle() == QGuiApplication::focusWindow()) {
+            if (auto* cancel = modal->findChild<QPushButton*>(QStringLiteral("pushButtonCancel")))
+                Click(cancel);
+        }
+    };
+    if (organiser == nullptr)
+        Click(view->findChild<QToolButton*>(QStringLiteral("btnAddSeal")));
+    else if (dialog == QStringLiteral("插入页面"))
+        Click(view->findChild<QToolButton*>(QStringLiteral("btnPageAddFile")));
+    else
+        Click(view->findChild<QToolButton*>(QStringLiteral("btnPageExtract")));
+    OfdSignManage::SetSignerFactory(OfdSignManage::Factory());
+    PagesMergeViewBase::SetOfdFileChooser(PagesMergeViewBase::FileChooser());
+    QVERIFY(played);
+    QCOMPARE(filesAfter, filesBefore);
+
+    if (field == QLatin1String("editTextSearch")) {
+        QCOMPARE(after, result);
+    } else if (field == QLatin1String("editManyPage")) {
+        QStringList placed;
+        for (int i = 0; i < 4; ++i) {
+            const QSharedPointer<OES_SealConfigGroup> seals = pages->GetOfdPageByIndex(i)->GetSealConfigGroup();
+            placed << QString::number(seals.isNull() ? 0 : seals->configs.size());
+        }
+        QCOMPARE(placed.join(QLatin1Char(' ')), result);
+    } else if (dialog == QStringLiteral("插入页面")) {
+        QStringList order;
+        for (FormMergeItem* cell : organiser->GetCells())
+            order << cell->GetFileNameText()
+                         .remove(QStringLiteral(" (文件:"))
+                         .remove(QStringLiteral("第 "))
+                         .remove(QStringLiteral(" 页)"));
+        QCOMPARE(order.join(QStringLiteral(", ")), result);
+    } else {
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files).join(QStringLiteral(", ")), result);
+    }
+}
+
+QPoint TestMainWindowTyping::ReadingScroll(MainWindow& window)
+{
+    auto* reading = window.GetCurOfdView()->GetPageManage()->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    return QPoint(reading->horizontalScrollBar()->value(), reading->verticalScrollBar()->value());
 }
 
 int main(int argc, char** argv)
