@@ -3,6 +3,7 @@
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdhelper.h"
+#include "ofd/model/ofdpaintreach.h"
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/ofdxmlresmanage.h"
@@ -80,32 +81,6 @@ QPainterPath DiscHull(const QPointF& ca, double ra, const QPointF& cb, double rb
     return hull;
 }
 
-// The part of a convex polygon where p·normal <= offset.
-QPolygonF ClipConvex(const QPolygonF& polygon, const QPointF& normal, double offset)
-{
-    QPolygonF kept;
-    for (int i = 0; i < polygon.size(); ++i) {
-        const QPointF& a = polygon[i];
-        const QPointF& b = polygon[(i + 1) % polygon.size()];
-        const double da = QPointF::dotProduct(a, normal) - offset;
-        const double db = QPointF::dotProduct(b, normal) - offset;
-        if (da <= 0)
-            kept.append(a);
-        if ((da < 0 && db > 0) || (da > 0 && db < 0))
-            kept.append(a + (b - a) * (da / (da - db)));
-    }
-    return kept;
-}
-
-// The part of a convex polygon inside the rectangle.
-QPolygonF ClipToRect(QPolygonF polygon, const QRectF& rect)
-{
-    polygon = ClipConvex(polygon, QPointF(-1, 0), -rect.left());
-    polygon = ClipConvex(polygon, QPointF(1, 0), rect.right());
-    polygon = ClipConvex(polygon, QPointF(0, -1), -rect.top());
-    return ClipConvex(polygon, QPointF(0, 1), rect.bottom());
-}
-
 // The disc within the rectangle, its edge within a quarter pixel.
 QPolygonF DiscInRect(const QPointF& c, double r, const QRectF& rect)
 {
@@ -124,7 +99,7 @@ QPolygonF DiscInRect(const QPointF& c, double r, const QRectF& rect)
         const double angle = 2 * M_PI * i / corners;
         disc.append(c + QPointF(std::cos(angle), std::sin(angle)) * r);
     }
-    return ClipToRect(disc, rect);
+    return OfdPaintReach::ClipPolygon(disc, rect);
 }
 
 // Where the circles past the end of a cone pass within the area: the disc
@@ -138,9 +113,9 @@ QPainterPath ConeBeyondEnd(const QPointF& c1, double r1, const QPointF& u, doubl
     const double sinPhi = std::sqrt(qMax(0.0, 1 - cosPhi * cosPhi));
     const QPointF n1 = u * cosPhi + v * sinPhi;
     const QPointF n2 = u * cosPhi - v * sinPhi;
-    QPolygonF strip = ClipConvex(QPolygonF(rect), n1, QPointF::dotProduct(c1, n1) + r1);
-    strip = ClipConvex(strip, n2, QPointF::dotProduct(c1, n2) + r1);
-    strip = ClipConvex(strip, -u, -(QPointF::dotProduct(c1, u) + r1 * cosPhi));
+    QPolygonF strip = OfdPaintReach::ClipPolygon(QPolygonF(rect), n1, QPointF::dotProduct(c1, n1) + r1);
+    strip = OfdPaintReach::ClipPolygon(strip, n2, QPointF::dotProduct(c1, n2) + r1);
+    strip = OfdPaintReach::ClipPolygon(strip, -u, -(QPointF::dotProduct(c1, u) + r1 * cosPhi));
     QPainterPath region;
     if (strip.size() >= 3)
         region.addPolygon(strip);
@@ -268,7 +243,7 @@ void OfdSpecialColor_Shading::DrawBrush(QPainter* painter, const QRectF& target,
     // the page, and the geometry is bounded by what is filled.
     QRectF fill = area.adjusted(-2, -2, 2, 2);
     QRectF painted;
-    if (GetPaintedArea(painter, painted))
+    if (OfdPaintReach::GetPaintedArea(painter, painted))
         fill &= painted.adjusted(-2, -2, 2, 2);
     if (!(fill.width() > 0) || !(fill.height() > 0) || !OfdHelper::IsFiniteRect(fill))
         return;

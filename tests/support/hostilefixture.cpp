@@ -812,6 +812,14 @@ HostileFixture::Entries HostileFixture::SquareAndText(const QString& objects)
         QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"/></ofd:Fonts>"));
 }
 
+QString HostileFixture::DashedLine(const QString& data, const QString& offset)
+{
+    return QStringLiteral("<ofd:PathObject ID=\"8\" Boundary=\"10 40 100 10\" Stroke=\"true\" Fill=\"false\" "
+                          "LineWidth=\"1\" DashPattern=\"4 2\"%1><ofd:StrokeColor Value=\"0 0 255\"/>"
+                          "<ofd:AbbreviatedData>%2</ofd:AbbreviatedData></ofd:PathObject>")
+        .arg(offset.isEmpty() ? QString() : QStringLiteral(" DashOffset=\"%1\"").arg(offset), data);
+}
+
 QString HostileFixture::ClippedSquare(const QString& secondArea)
 {
     return QStringLiteral("<ofd:PathObject ID=\"4\" Boundary=\"50 10 40 40\" Fill=\"true\" Stroke=\"false\">"
@@ -829,13 +837,13 @@ QString HostileFixture::ClipArea(const QString& ctm, const QString& boundary)
         .arg(ctm.isEmpty() ? QString() : QStringLiteral(" CTM=\"%1\"").arg(ctm), boundary);
 }
 
-QString HostileFixture::RadialSquare(const QString& attributes)
+QString HostileFixture::RadialSquare(const QString& attributes, const QString& data)
 {
     return QStringLiteral("<ofd:PathObject ID=\"4\" Boundary=\"50 10 100 100\" Fill=\"true\" Stroke=\"false\">"
                           "<ofd:FillColor><ofd:RadialShd %1><ofd:Segment><ofd:Color Value=\"0 255 0\"/></ofd:Segment>"
                           "<ofd:Segment><ofd:Color Value=\"0 0 255\"/></ofd:Segment></ofd:RadialShd></ofd:FillColor>"
-                          "<ofd:AbbreviatedData>M 0 0 L 100 0 L 100 100 L 0 100 C</ofd:AbbreviatedData></ofd:PathObject>")
-        .arg(attributes);
+                          "<ofd:AbbreviatedData>%2</ofd:AbbreviatedData></ofd:PathObject>")
+        .arg(attributes, data.isEmpty() ? QStringLiteral("M 0 0 L 100 0 L 100 100 L 0 100 C") : data);
 }
 
 HostileFixture::Entries HostileFixture::NoPackageRoot()

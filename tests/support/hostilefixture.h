@@ -117,6 +117,10 @@ public:
     // The red square, the objects given and a text object of "World" below
     // them (DejaVu Sans, font 5).
     static Entries SquareAndText(const QString& objects);
+    // A blue line dashed "4 2" and 1 mm wide, of that path data, within a
+    // box at (10, 40) 100 mm wide and 10 mm high; with that DashOffset
+    // unless empty.
+    static QString DashedLine(const QString& data, const QString& offset = QString());
     // A blue square 40 mm across at (50, 10) clipped by one Clip of two
     // areas: a square 20 mm across at its origin and the area given (none
     // when empty), e.g. one whose CTM is "nan 0 0 nan 0 0".
@@ -125,8 +129,9 @@ public:
     // ClippedSquare, with that Area CTM and Path Boundary.
     static QString ClipArea(const QString& ctm, const QString& boundary);
     // A square 100 mm across at (50, 10) filled with a radial shading from
-    // green to blue of those attributes (StartPoint, EndPoint, radii, Extend).
-    static QString RadialSquare(const QString& attributes);
+    // green to blue of those attributes (StartPoint, EndPoint, radii, Extend);
+    // or, with path data, that path so filled.
+    static QString RadialSquare(const QString& attributes, const QString& data = QString());
     // The red square's package without its OFD.xml.
     static Entries NoPackageRoot();
     // A package whose document lists no page.
