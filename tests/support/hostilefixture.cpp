@@ -803,13 +803,37 @@ HostileFixture::Entries HostileFixture::TextOfMatrix(const QString& ctm)
         QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"/></ofd:Fonts>"));
 }
 
-HostileFixture::Entries HostileFixture::SquareAndText(const QString& objects)
+HostileFixture::Entries HostileFixture::SquareAndText(const QString& objects, const QString& resources)
 {
     return OfdFixture::Package(
         {Layer(Square(3) + objects
                + QStringLiteral("<ofd:TextObject ID=\"9\" Boundary=\"10 60 80 10\" Font=\"5\" Size=\"6\">"
                                 "<ofd:TextCode X=\"0\" Y=\"7\" DeltaX=\"g 4 5\">World</ofd:TextCode></ofd:TextObject>"))},
-        QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"/></ofd:Fonts>"));
+        QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"/></ofd:Fonts>") + resources);
+}
+
+QString HostileFixture::TextOfCtm(const QString& ctm)
+{
+    return QStringLiteral("<ofd:TextObject ID=\"6\" Boundary=\"10 40 80 10\" Font=\"11\" Size=\"5\"%1>"
+                          "<ofd:FillColor Value=\"0 0 255\"/><ofd:TextCode X=\"0\" Y=\"5\">A</ofd:TextCode>"
+                          "<ofd:TextCode X=\"0\" Y=\"6\">B</ofd:TextCode></ofd:TextObject>")
+        .arg(ctm.isEmpty() ? QString() : QStringLiteral(" CTM=\"%1\"").arg(ctm));
+}
+
+QString HostileFixture::TextResources()
+{
+    QString text = TextOfCtm(QString());
+    text.replace(QStringLiteral("Boundary=\"10 40 80 10\""), QStringLiteral("Boundary=\"0 0 80 10\""));
+    return QStringLiteral("<ofd:Fonts><ofd:Font ID=\"11\" FontName=\"宋体\"/></ofd:Fonts>"
+                          "<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID=\"20\" Width=\"80\" Height=\"10\">"
+                          "<ofd:Content>%1</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>")
+        .arg(text);
+}
+
+QString HostileFixture::CompositeOfCtm(const QString& ctm)
+{
+    return QStringLiteral("<ofd:CompositeObject ID=\"7\" ResourceID=\"20\" Boundary=\"10 40 80 10\" CTM=\"%1\"/>")
+        .arg(ctm);
 }
 
 QString HostileFixture::DashedLine(const QString& data, const QString& offset)

@@ -115,8 +115,18 @@ public:
     // "0 1 1 0 nan nan") and one of "World" below it without a CTM.
     static Entries TextOfMatrix(const QString& ctm);
     // The red square, the objects given and a text object of "World" below
-    // them (DejaVu Sans, font 5).
-    static Entries SquareAndText(const QString& objects);
+    // them (DejaVu Sans, font 5), with those resources besides the font.
+    static Entries SquareAndText(const QString& objects, const QString& resources = QString());
+    // A blue text object for SquareAndText at (10, 40), of "A" and "B" on
+    // baselines 1 mm apart in 宋体 (a font by name, font 11 of
+    // TextResources; Size 5), drawn with that CTM (e.g. "1 0 3e9 1 0 0";
+    // none when empty).
+    static QString TextOfCtm(const QString& ctm);
+    // The resources TextOfCtm and CompositeOfCtm need besides SquareAndText's:
+    // the font and a composite unit (ID 20) holding TextOfCtm without a
+    // CTM; and a composite object at (10, 40) drawing it with that CTM.
+    static QString TextResources();
+    static QString CompositeOfCtm(const QString& ctm);
     // A blue line dashed "4 2" and 1 mm wide, of that path data, within a
     // box at (10, 40) 100 mm wide and 10 mm high; with that DashOffset
     // unless empty.

@@ -1294,6 +1294,14 @@ void TestFormOfdPrint::hostileGeometryDrawsAlikeOnEveryRoad_data()
         << HostileFixture::RadialSquare(cone, QStringLiteral("M 0 0 A 50 50 0 0 1 3e9 0 L 0 100 C")) << -1.0;
     QTest::newRow("a cone filling a triangle to 1e9 mm")
         << HostileFixture::RadialSquare(cone, QStringLiteral("M 0 0 L 1e9 1e9 L 0 100 C")) << -1.0;
+    // Text sheared so far that its glyphs land kilometres off the page:
+    // none of it shows.
+    for (const char* shear : {"1e3", "1e6", "3e9", "-3e9"}) {
+        QTest::addRow("text sheared by %s", shear)
+            << HostileFixture::TextOfCtm(QStringLiteral("1 0 %1 1 0 0").arg(QLatin1String(shear))) << 0.0;
+    }
+    QTest::newRow("text in a composite object sheared by 1e3")
+        << HostileFixture::CompositeOfCtm(QStringLiteral("1 0 1e3 1 0 0")) << 0.0;
     // Dashes offset by no number, or by far more than the page, and dashed
     // lines out to far coordinates and back: each draws its dashes where
     // the page shows them, two thirds of a line 1 mm wide and 100 mm long
@@ -1310,18 +1318,19 @@ void TestFormOfdPrint::hostileGeometryDrawsAlikeOnEveryRoad_data()
     }
 }
 
-// A page whose clip, shading or dash geometry no number places, or that
-// reaches far past the page: the reading view, the page image, the SVG, the
-// PDF export and the print each draw the rest of the page (the red square,
-// the text) and that object alike, within a bound of memory, and the page's
-// text is taken.
+// A page whose clip, shading, dash or text geometry no number places, or
+// that reaches far past the page: the reading view, the page image, the
+// SVG, the PDF export and the print each draw the rest of the page (the red
+// square, the text) and that object alike, within a bound of memory, and
+// the page's text is taken.
 void TestFormOfdPrint::hostileGeometryDrawsAlikeOnEveryRoad()
 {
     QFETCH(QString, object);
     QFETCH(double, blue);
     // Far less than the gigabytes that a shape reaching far once took.
     const AddressSpaceLimit memory(rlim_t(1536) << 20);
-    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(HostileFixture::SquareAndText(object));
+    const QSharedPointer<OfdFileManage> document =
+        OfdFixture::Open(HostileFixture::SquareAndText(object, HostileFixture::TextResources()));
     ReadingView view({ReadingView::AllPages(document)}, QSize(600, 400));
     const QSharedPointer<OfdPageScene> scene = view.Page(0)->GetPageScene();
     QVERIFY(scene);
