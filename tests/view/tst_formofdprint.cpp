@@ -1294,6 +1294,16 @@ void TestFormOfdPrint::hostileGeometryDrawsAlikeOnEveryRoad_data()
         << HostileFixture::RadialSquare(cone, QStringLiteral("M 0 0 A 50 50 0 0 1 3e9 0 L 0 100 C")) << -1.0;
     QTest::newRow("a cone filling a triangle to 1e9 mm")
         << HostileFixture::RadialSquare(cone, QStringLiteral("M 0 0 L 1e9 1e9 L 0 100 C")) << -1.0;
+    // Shadings run again every hundred-thousandth of a millimetre: print
+    // once wrote a function for each run across the page, gigabytes of them.
+    const QString fine = QStringLiteral("StartPoint=\"50 50\" EndPoint=\"50 50\" StartRadius=\"0\" EndRadius=\"50\" "
+                                        "MapType=\"Repeat\" MapUnit=\"1e-5\" Extend=\"3\"");
+    QTest::newRow("a radial shading repeated every 1e-5 mm") << HostileFixture::RadialSquare(fine) << -1.0;
+    QTest::newRow("an axial shading repeated every 1e-5 mm")
+        << HostileFixture::RadialSquare(QString(fine).replace(QLatin1String("EndPoint=\"50 50\""),
+                                                              QLatin1String("EndPoint=\"100 50\"")))
+               .replace(QLatin1String("RadialShd"), QLatin1String("AxialShd"))
+        << -1.0;
     // Text sheared so far that its glyphs land kilometres off the page:
     // none of it shows.
     for (const char* shear : {"1e3", "1e6", "3e9", "-3e9"}) {
