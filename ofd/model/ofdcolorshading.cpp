@@ -150,6 +150,7 @@ QPainterPath ConeFrom(const QPointF& c, double r, const QPointF& dc, double dr, 
 const double OfdSpecialColor_Shading::RadialBound = 4096;
 const double OfdSpecialColor_Shading::MinRadialReach = 16;
 const double OfdSpecialColor_Shading::MaxRuns = 1024;
+const double OfdSpecialColor_Shading::MaxConeRuns = 256;
 
 OfdSpecialColor_Shading::OfdSpecialColor_Shading() = default;
 OfdSpecialColor_Shading::~OfdSpecialColor_Shading() = default;
@@ -444,6 +445,54 @@ QColor OfdSpecialColor_Shading::MeanColour() const
     return mean;
 }
 
+QColor OfdSpecialColor_Shading::ColourAt(double position) const
+{
+    if (position <= stops.first().first)
+        return stops.first().second;
+    for (int i = 1; i < stops.size(); ++i) {
+        if (position <= stops[i].first) {
+            const double share = (position - stops[i - 1].first) / (stops[i].first - stops[i - 1].first);
+            const QColor& a = stops[i - 1].second;
+            const QColor& b = stops[i].second;
+            QColor mixed;
+            mixed.setRgbF(a.redF() + (b.redF() - a.redF()) * share, a.greenF() + (b.greenF() - a.greenF()) * share,
+                          a.blueF() + (b.blueF() - a.blueF()) * share, a.alphaF() + (b.alphaF() - a.alphaF()) * share);
+            return mixed;
+        }
+    }
+    return stops.last().second;
+}
+
+QGradientStops OfdSpecialColor_Shading::GetRunStops(double from, double to, bool reversed) const
+{
+    // The colour of a point some runs from the start circle: its share of
+    // its run, mirrored in every other run when they reflect.
+    const auto share = [this](double runs) {
+        const double whole = std::floor(runs);
+        const double part = runs - whole;
+        return mapType == Map_Reflect && std::fmod(whole, 2.0) != 0 ? 1 - part : part;
+    };
+    QGradientStops result;
+    result.append(QGradientStop(0, ColourAt(share(from))));
+    for (double run = std::floor(from); run < to; ++run) {
+        const bool mirrored = mapType == Map_Reflect && std::fmod(run, 2.0) != 0;
+        for (int i = 0; i < stops.size(); ++i) {
+            const QGradientStop& stop = stops[mirrored ? stops.size() - 1 - i : i];
+            const double at = (run + (mirrored ? 1 - stop.first : stop.first) - from) / (to - from);
+            // Qt keeps one stop per position: a hard edge keeps both colours.
+            if (at > 0 && at < 1)
+                result.append(QGradientStop(qMax(at, result.last().first + 1e-9), stop.second));
+        }
+    }
+    result.append(QGradientStop(qMax(1.0, result.last().first + 1e-9), ColourAt(share(to))));
+    const double last = result.last().first;
+    for (QGradientStop& stop : result)
+        stop.first = reversed ? 1 - stop.first / last : stop.first / last;
+    if (reversed)
+        std::reverse(result.begin(), result.end());
+    return result;
+}
+
 QGradient::Spread OfdSpecialColor_Shading::RunSpread() const
 {
     return mapType == Map_Repeat ? QGradient::RepeatSpread : QGradient::ReflectSpread;
@@ -460,20 +509,17 @@ void OfdSpecialColor_Shading::DrawRadialRuns(QPainter* painter, const QRectF& ar
     // The circles of the shading at t (0 the start circle, 1 the end).
     const auto centre = [&](double t) { return c0 + dc * t; };
     const auto radius = [&](double t) { return r0 + dr * t; };
-    // A gradient over one run, from the circle at from·run (Qt's 0) on
-    // towards way (+1 or -1), its radii not negative: Qt gives a point the
-    // larger of its parameters, which is that of the larger t going on and
-    // of the smaller going back. Its runs fall where those from the start
-    // circle on fall: a run back has its stops reversed to repeat so, and
-    // one that starts an odd number of runs away to reflect so.
-    const auto gradient = [&](int from, int way) {
+    // A gradient over one run from the start circle (Qt's 0) on towards way
+    // (+1 or -1), going on by Qt's spread. Qt gives a point the larger of
+    // its parameters, which is that of the larger t going on and of the
+    // smaller going back; a run back has its stops reversed to repeat as
+    // the runs on do.
+    const auto gradient = [&](int way) {
         if (fine)
             return QBrush(MeanColour());
-        QRadialGradient made(centre((from + way) * run), radius((from + way) * run), centre(from * run),
-                             radius(from * run));
+        QRadialGradient made(centre(way * run), radius(way * run), c0, r0);
         made.setSpread(RunSpread());
-        const bool reversed = mapType == Map_Repeat ? way < 0 : (from % 2) != 0;
-        made.setStops(GetRadialStops(reversed, Extend_Start | Extend_End));
+        made.setStops(GetRadialStops(mapType == Map_Repeat && way < 0, Extend_Start | Extend_End));
         return QBrush(made);
     };
     const QRectF rect = area.adjusted(-1, -1, 1, 1);
@@ -505,7 +551,7 @@ void OfdSpecialColor_Shading::DrawRadialRuns(QPainter* painter, const QRectF& ar
         QPainterPath region = (growing ? endGoesOn : startGoesOn) ? all : disc(growing ? 1 : 0);
         if (!(growing ? startGoesOn : endGoesOn))
             region = region.subtracted(disc(growing ? 0 : 1));
-        fillWithin(region, growing ? gradient(0, 1) : gradient(0, -1));
+        fillWithin(region, gradient(growing ? 1 : -1));
         return;
     }
     // A cone: a point takes the larger t of the two circles through it that
@@ -514,12 +560,29 @@ void OfdSpecialColor_Shading::DrawRadialRuns(QPainter* painter, const QRectF& ar
     const auto sweep = [&](double t, int way) {
         return ConeFrom(centre(t), radius(t), dc * way, dr * way, area, c0, limit);
     };
+    // Qt's PDF engine never ends working out how far the runs of a cone go
+    // on: the runs the area shows are written as the stops of one gradient
+    // instead, from the circle of the least t that passes the area (and
+    // has a radius) to that of the most; too many for Qt's colour table to
+    // tell apart show their mean colour.
+    const double most = (FarthestCorner(c0, area) + r0) / (d - qAbs(dr));
+    const double from = dr > 0 ? qMax(-most, -r0 / dr) : -most;
+    const double to = dr < 0 ? qMin(most, r0 / -dr) : most;
+    const bool runsShown = !fine && (to - from) / run <= MaxConeRuns;
+    const auto cone = [&](bool back) {
+        if (!runsShown)
+            return QBrush(MeanColour());
+        QRadialGradient made(centre(back ? from : to), radius(back ? from : to), centre(back ? to : from),
+                             radius(back ? to : from));
+        made.setStops(GetRunStops(from / run, to / run, back));
+        return QBrush(made);
+    };
     QPainterPath forward = all;
     if (!endGoesOn)
         forward = (startGoesOn ? sweep(1, -1) : DiscHull(c0, r0, c1, r1)).subtracted(sweep(1, 1));
     else if (!startGoesOn)
         forward = sweep(0, 1);
-    fillWithin(forward, gradient(radius(run) >= 0 ? 0 : -1, 1));
+    fillWithin(forward, cone(false));
     if (endGoesOn)
         return;
     // Past the end circle's reach the smaller t is taken: inside the end
@@ -527,5 +590,5 @@ void OfdSpecialColor_Shading::DrawRadialRuns(QPainter* painter, const QRectF& ar
     QPainterPath backward = disc(1);
     if (!startGoesOn)
         backward = backward.subtracted(disc(0));
-    fillWithin(backward, gradient(radius(-run) >= 0 ? 0 : 1, -1));
+    fillWithin(backward, cone(true));
 }

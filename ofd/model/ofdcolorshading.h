@@ -29,6 +29,9 @@ public:
     // A run of a shading that repeats or reflects is at least the reach of
     // the area filled, from its centre, divided by this.
     static const double MaxRuns;
+    // At most this many runs of a cone that repeats or reflects are drawn
+    // across the area (Qt's colour table holds 1024 colours).
+    static const double MaxConeRuns;
 
     OfdSpecialColor_Shading();
     ~OfdSpecialColor_Shading() override;
@@ -62,6 +65,12 @@ private:
     QGradient::Spread RunSpread() const;
     // The mean colour of one run.
     QColor MeanColour() const;
+    // The colour at that share of a run (0 to 1).
+    QColor ColourAt(double position) const;
+    // The stops of a gradient over the runs from `from` to `to` (runs from
+    // the start circle, repeated or mirrored), from 0 to 1; reversed: from 1
+    // to 0.
+    QGradientStops GetRunStops(double from, double to, bool reversed) const;
     // A radial shading repeated or reflected, one run every `run` of the way
     // from the start circle (0) to the end circle (1), or its mean colour
     // where the runs are too fine; circles already within limit of the area.

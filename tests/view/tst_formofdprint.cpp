@@ -1304,6 +1304,12 @@ void TestFormOfdPrint::hostileGeometryDrawsAlikeOnEveryRoad_data()
                                                               QLatin1String("EndPoint=\"100 50\"")))
                .replace(QLatin1String("RadialShd"), QLatin1String("AxialShd"))
         << -1.0;
+    // A cone that repeats: print once never ended working out how far its
+    // runs go on.
+    QTest::newRow("a cone repeated every 20 mm")
+        << HostileFixture::RadialSquare(QStringLiteral("StartPoint=\"20 40\" EndPoint=\"60 40\" StartRadius=\"5\" "
+                                                       "EndRadius=\"20\" MapType=\"Repeat\" MapUnit=\"20\""))
+        << -1.0;
     // Text sheared so far that its glyphs land kilometres off the page:
     // none of it shows.
     for (const char* shear : {"1e3", "1e6", "3e9", "-3e9"}) {
