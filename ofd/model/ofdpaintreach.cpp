@@ -164,6 +164,21 @@ QPainterPath OfdPaintReach::AreaWithin(const QPainterPath& shape, const QRectF& 
     return area;
 }
 
+QPainterPath OfdPaintReach::AreaWithin(QPainter* painter, const QPainterPath& shape, double margin)
+{
+    QRectF keep;
+    QRectF near;
+    if (!GetReach(painter, margin, keep, near))
+        return shape;
+    return AreaWithin(shape, keep, near, Flattening(painter));
+}
+
+double OfdPaintReach::Flattening(QPainter* painter)
+{
+    const double scale = std::sqrt(std::fabs(painter->combinedTransform().determinant()));
+    return 4 * (scale > 1 && std::isfinite(scale) ? scale : 1);
+}
+
 QPainterPath OfdPaintReach::LineWithin(const QPainterPath& line, const QRectF& keep, const QRectF& near,
                                        double patternLength, double flattening)
 {

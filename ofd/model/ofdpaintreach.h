@@ -41,6 +41,10 @@ public:
     // per device pixel); else the shape as it is.
     static QPainterPath AreaWithin(const QPainterPath& shape, const QRectF& keep, const QRectF& near,
                                    double flattening);
+    // The same for a painter: cut to what it shows, grown by margin, its
+    // curves flattened at four points per device pixel (Flattening).
+    static QPainterPath AreaWithin(QPainter* painter, const QPainterPath& shape, double margin = 2);
+    static double Flattening(QPainter* painter);
     // A line for a dashed pen whose dash pattern is patternLength long (path
     // units): each subpath that reaches past near is cut to its stretches
     // within keep, each stretch begun less than a pattern length early

@@ -78,37 +78,12 @@ bool OfdGraphicsPath::IsDrawPattern() const
            && item->GetFillColor()->IsDrawPattern();
 }
 
-namespace {
-
-// Points per path unit at which the curves of a shape cut to what the
-// painter shows are flattened: four per device pixel.
-double Flattening(QPainter* painter)
-{
-    const double scale = std::sqrt(std::fabs(painter->combinedTransform().determinant()));
-    return 4 * (scale > 1 && std::isfinite(scale) ? scale : 1);
-}
-
-// The area as a clip on that painter: cut to what it shows when it reaches
-// far past that. Painting a gradient they cannot draw themselves, the SVG
-// and PDF engines take the clip as a region, which for a shape reaching
-// billions of pixels away takes all memory.
-QPainterPath ClipWithin(QPainter* painter, const QPainterPath& area)
-{
-    QRectF keep;
-    QRectF near;
-    if (!OfdPaintReach::GetReach(painter, 2, keep, near))
-        return area;
-    return OfdPaintReach::AreaWithin(area, keep, near, Flattening(painter));
-}
-
-} // namespace
-
 void OfdGraphicsPath::DrawPattern(QPainter* painter, QSharedPointer<OfdTypeFillColor> color)
 {
     QRectF boundary;
     GetBoundary(boundary);
     const QRectF area = painterPath->boundingRect();
-    painter->setClipPath(ClipWithin(painter, *painterPath), Qt::IntersectClip);
+    painter->setClipPath(OfdPaintReach::AreaWithin(painter, *painterPath), Qt::IntersectClip);
     color->DrawPattern(painter, boundary, area);
 }
 
@@ -117,7 +92,10 @@ void OfdGraphicsPath::DrawShading(QPainter* painter, const QPainterPath& shape,
 {
     QRectF boundary;
     GetBoundary(boundary);
-    const QPainterPath within = ClipWithin(painter, shape);
+    // Painting a gradient they cannot draw themselves, the SVG and PDF
+    // engines take the clip as a region, which for a shape reaching
+    // billions of pixels away takes all memory.
+    const QPainterPath within = OfdPaintReach::AreaWithin(painter, shape);
     painter->setClipPath(within, Qt::IntersectClip);
     color->DrawShading(painter, boundary, within.boundingRect());
 }
@@ -141,7 +119,7 @@ QPainterPath OfdGraphicsPath::LineToStroke(QPainter* painter) const
     if (!std::isfinite(patternLength)
         || !OfdPaintReach::GetReach(painter, PenReach(*strokePen) + patternLength + 2, keep, near))
         return *painterPath;
-    return OfdPaintReach::LineWithin(*painterPath, keep, near, patternLength, Flattening(painter));
+    return OfdPaintReach::LineWithin(*painterPath, keep, near, patternLength, OfdPaintReach::Flattening(painter));
 }
 
 // ---- path building

@@ -1294,6 +1294,13 @@ void TestFormOfdPrint::hostileGeometryDrawsAlikeOnEveryRoad_data()
         << HostileFixture::RadialSquare(cone, QStringLiteral("M 0 0 A 50 50 0 0 1 3e9 0 L 0 100 C")) << -1.0;
     QTest::newRow("a cone filling a triangle to 1e9 mm")
         << HostileFixture::RadialSquare(cone, QStringLiteral("M 0 0 L 1e9 1e9 L 0 100 C")) << -1.0;
+    QTest::newRow("a cone clipped by an arc to x = 3e9 mm")
+        << HostileFixture::RadialSquare(cone).replace(
+               QLatin1String("</ofd:FillColor>"),
+               QLatin1String("</ofd:FillColor><ofd:Clips><ofd:Clip><ofd:Area><ofd:Path Boundary=\"0 0 100 100\">"
+                             "<ofd:AbbreviatedData>M 0 0 A 50 50 0 0 1 3e9 0 L 0 100 C</ofd:AbbreviatedData>"
+                             "</ofd:Path></ofd:Area></ofd:Clip></ofd:Clips>"))
+        << -1.0;
     // Shadings run again every hundred-thousandth of a millimetre: print
     // once wrote a function for each run across the page, gigabytes of them.
     const QString fine = QStringLiteral("StartPoint=\"50 50\" EndPoint=\"50 50\" StartRadius=\"0\" EndRadius=\"50\" "
