@@ -5,6 +5,7 @@
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdpageitem.h"
+#include "ofd/model/ofdpaintreach.h"
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/ofdxmlpageblock.h"
@@ -66,33 +67,6 @@ void OfdSpecialColor::ParseXml(QSharedPointer<XmlNode>&)
 
 void OfdSpecialColor::DrawBrush(QPainter*, const QRectF&, const QRectF&)
 {
-}
-
-bool OfdSpecialColor::GetPaintedArea(QPainter* painter, QRectF& area)
-{
-    bool bounded = false;
-    if (painter->hasClipping()) {
-        area = painter->clipBoundingRect();
-        bounded = true;
-    }
-    const QPaintDevice* device = painter->device();
-    if (device != nullptr && device->width() > 0 && device->height() > 0) {
-        // The device's own coordinates: deviceTransform() would add the offset
-        // through which a widget's painter reaches its window's backing
-        // store, and the device's rectangle would land elsewhere.
-        bool invertible = false;
-        const QTransform toLogical = painter->combinedTransform().inverted(&invertible);
-        if (!invertible)
-            return false;
-        // Generous for devices with a pixel ratio: a larger rectangle only
-        // draws a few more tiles.
-        const double ratio = qMax(1.0, device->devicePixelRatioF());
-        const QRectF deviceRect =
-            toLogical.mapRect(QRectF(0, 0, device->width() * ratio, device->height() * ratio));
-        area = bounded ? area & deviceRect : deviceRect;
-        bounded = true;
-    }
-    return bounded;
 }
 
 OfdSpecialColor_Pattern::OfdSpecialColor_Pattern() = default;
@@ -286,7 +260,7 @@ void OfdSpecialColor_Pattern::DrawBrush(QPainter* painter, const QRectF& target,
     int rowFirst = from;
     int rowLast = to - 1;
     QRectF painted;
-    const bool bounded = GetPaintedArea(painter, painted);
+    const bool bounded = OfdPaintReach::GetPaintedArea(painter, painted);
     if (bounded && painted.isEmpty())
         return;
     const QRectF cell = GetCellExtent();

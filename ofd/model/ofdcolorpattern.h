@@ -35,11 +35,6 @@ public:
     void SetPageRes(const QSharedPointer<OfdXmlResManage>& resources) { pageRes = resources; }
 
 protected:
-    // The part of the painter's logical space that can receive paint, bounded
-    // by its clip and its device; false when neither bounds it or the
-    // painter's transform cannot be inverted.
-    static bool GetPaintedArea(QPainter* painter, QRectF& area);
-
     QWeakPointer<OfdFileManageBase> fileManage;
     QSharedPointer<OfdXmlResManage> pageRes;
 };

@@ -3,6 +3,7 @@
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdhelper.h"
+#include "ofd/model/ofdpaintreach.h"
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/ofdxmlname.h"
 #include "ofd/model/ofdxmlresmanage.h"
@@ -80,32 +81,6 @@ QPainterPath DiscHull(const QPointF& ca, double ra, const QPointF& cb, double rb
     return hull;
 }
 
-// The part of a convex polygon where p·normal <= offset.
-QPolygonF ClipConvex(const QPolygonF& polygon, const QPointF& normal, double offset)
-{
-    QPolygonF kept;
-    for (int i = 0; i < polygon.size(); ++i) {
-        const QPointF& a = polygon[i];
-        const QPointF& b = polygon[(i + 1) % polygon.size()];
-        const double da = QPointF::dotProduct(a, normal) - offset;
-        const double db = QPointF::dotProduct(b, normal) - offset;
-        if (da <= 0)
-            kept.append(a);
-        if ((da < 0 && db > 0) || (da > 0 && db < 0))
-            kept.append(a + (b - a) * (da / (da - db)));
-    }
-    return kept;
-}
-
-// The part of a convex polygon inside the rectangle.
-QPolygonF ClipToRect(QPolygonF polygon, const QRectF& rect)
-{
-    polygon = ClipConvex(polygon, QPointF(-1, 0), -rect.left());
-    polygon = ClipConvex(polygon, QPointF(1, 0), rect.right());
-    polygon = ClipConvex(polygon, QPointF(0, -1), -rect.top());
-    return ClipConvex(polygon, QPointF(0, 1), rect.bottom());
-}
-
 // The disc within the rectangle, its edge within a quarter pixel.
 QPolygonF DiscInRect(const QPointF& c, double r, const QRectF& rect)
 {
@@ -124,7 +99,7 @@ QPolygonF DiscInRect(const QPointF& c, double r, const QRectF& rect)
         const double angle = 2 * M_PI * i / corners;
         disc.append(c + QPointF(std::cos(angle), std::sin(angle)) * r);
     }
-    return ClipToRect(disc, rect);
+    return OfdPaintReach::ClipPolygon(disc, rect);
 }
 
 // Where the circles past the end of a cone pass within the area: the disc
@@ -138,9 +113,9 @@ QPainterPath ConeBeyondEnd(const QPointF& c1, double r1, const QPointF& u, doubl
     const double sinPhi = std::sqrt(qMax(0.0, 1 - cosPhi * cosPhi));
     const QPointF n1 = u * cosPhi + v * sinPhi;
     const QPointF n2 = u * cosPhi - v * sinPhi;
-    QPolygonF strip = ClipConvex(QPolygonF(rect), n1, QPointF::dotProduct(c1, n1) + r1);
-    strip = ClipConvex(strip, n2, QPointF::dotProduct(c1, n2) + r1);
-    strip = ClipConvex(strip, -u, -(QPointF::dotProduct(c1, u) + r1 * cosPhi));
+    QPolygonF strip = OfdPaintReach::ClipPolygon(QPolygonF(rect), n1, QPointF::dotProduct(c1, n1) + r1);
+    strip = OfdPaintReach::ClipPolygon(strip, n2, QPointF::dotProduct(c1, n2) + r1);
+    strip = OfdPaintReach::ClipPolygon(strip, -u, -(QPointF::dotProduct(c1, u) + r1 * cosPhi));
     QPainterPath region;
     if (strip.size() >= 3)
         region.addPolygon(strip);
@@ -155,10 +130,27 @@ QPainterPath ConeBeyondEnd(const QPointF& c1, double r1, const QPointF& u, doubl
     return region;
 }
 
+// Where the circles of a cone pass from the circle (c, r) on, each step
+// moving them by dc and growing them by dr: they shrink to a point, or grow
+// more slowly than they move, so that far enough on they leave the area.
+// Nearly as fast as they move, they take that far: the region is then taken
+// within the area. Circles within limit of start are drawn as they are.
+QPainterPath ConeFrom(const QPointF& c, double r, const QPointF& dc, double dr, const QRectF& area,
+                      const QPointF& start, double limit)
+{
+    const double d = Length(dc);
+    const double far = dr < 0 ? r / -dr : 1 + (r + FarthestCorner(c, area)) / (d - dr);
+    const QPointF end = c + dc * far;
+    return Length(end - start) <= limit ? DiscHull(c, r, end, dr < 0 ? 0 : r + dr * far)
+                                        : ConeBeyondEnd(c, r, dc / d, -dr / d, area);
+}
+
 } // namespace
 
 const double OfdSpecialColor_Shading::RadialBound = 4096;
 const double OfdSpecialColor_Shading::MinRadialReach = 16;
+const double OfdSpecialColor_Shading::MaxRuns = 1024;
+const double OfdSpecialColor_Shading::MaxConeRuns = 256;
 
 OfdSpecialColor_Shading::OfdSpecialColor_Shading() = default;
 OfdSpecialColor_Shading::~OfdSpecialColor_Shading() = default;
@@ -268,7 +260,7 @@ void OfdSpecialColor_Shading::DrawBrush(QPainter* painter, const QRectF& target,
     // the page, and the geometry is bounded by what is filled.
     QRectF fill = area.adjusted(-2, -2, 2, 2);
     QRectF painted;
-    if (GetPaintedArea(painter, painted))
+    if (OfdPaintReach::GetPaintedArea(painter, painted))
         fill &= painted.adjusted(-2, -2, 2, 2);
     if (!(fill.width() > 0) || !(fill.height() > 0) || !OfdHelper::IsFiniteRect(fill))
         return;
@@ -286,12 +278,15 @@ void OfdSpecialColor_Shading::DrawAxial(QPainter* painter, const QRectF& area)
         return;
     const QPointF u = axis / length;
     QLinearGradient gradient(startPoint, endPoint);
-    if (mapType != Map_Direct && mapUnit > 0 && std::isfinite(mapUnit)) {
+    bool fine = false;
+    const double unit = RunLength(painter, area, &fine);
+    if (unit > 0) {
         // One run of the segments every MapUnit along the axis.
-        gradient = QLinearGradient(startPoint, startPoint + u * mapUnit);
-        gradient.setSpread(mapType == Map_Repeat ? QGradient::RepeatSpread : QGradient::ReflectSpread);
+        gradient = QLinearGradient(startPoint, startPoint + u * unit);
+        gradient.setSpread(RunSpread());
     }
     gradient.setStops(stops);
+    const QBrush brush = fine ? QBrush(MeanColour()) : QBrush(gradient);
     painter->save();
     if (extend != (Extend_Start | Extend_End)) {
         // Only the band across the axis between the ends that do not go on.
@@ -305,7 +300,7 @@ void OfdSpecialColor_Shading::DrawAxial(QPainter* painter, const QRectF& area)
         band.closeSubpath();
         painter->setClipPath(band, Qt::IntersectClip);
     }
-    painter->fillRect(area, QBrush(gradient));
+    painter->fillRect(area, brush);
     painter->restore();
 }
 
@@ -366,6 +361,12 @@ void OfdSpecialColor_Shading::DrawRadial(QPainter* painter, const QRectF& area)
     const double still = limit * 1e-12;
     if ((d <= still && qAbs(dr) <= still) || !std::isfinite(d) || !std::isfinite(dr))
         return;
+    bool fine = false;
+    const double unit = RunLength(painter, area, &fine) * (farthest > limit ? limit / farthest : 1);
+    if (unit > 0) {
+        DrawRadialRuns(painter, area, c0, r0, c1, r1, unit / (d + qAbs(dr)), limit, fine);
+        return;
+    }
     // Qt runs its extended radial gradient from the focal circle (0) to the
     // centre circle (1) and gives each point the colour of the larger of the
     // two circle parameters that pass through it, if that circle's radius is
@@ -396,13 +397,7 @@ void OfdSpecialColor_Shading::DrawRadial(QPainter* painter, const QRectF& area)
     // The forward run found only parameters past the end there, which its
     // transparent end stop hid; the backward run goes on top, clipped with
     // hard edges so that it takes exactly the pixels the forward run left.
-    // The circles shrink to a point past the end, or grow more slowly than
-    // they move, so that far enough on they leave the area.
-    const double t = dr < 0 ? 1 + r1 / -dr : 2 + (r1 + FarthestCorner(c1, area)) / (d - dr);
-    // Nearly as fast as they move, they take that far: the hull is then
-    // taken within the area.
-    const QPainterPath beyondEnd = d * t <= limit ? DiscHull(c1, r1, c0 + (c1 - c0) * t, dr < 0 ? 0 : r0 + dr * t)
-                                                  : ConeBeyondEnd(c1, r1, (c1 - c0) / d, -dr / d, area);
+    const QPainterPath beyondEnd = ConeFrom(c1, r1, c1 - c0, dr, area, c0, limit);
     QRadialGradient backward(c0, r0, c1, r1);
     backward.setStops(GetRadialStops(true, extend));
     painter->save();
@@ -410,4 +405,190 @@ void OfdSpecialColor_Shading::DrawRadial(QPainter* painter, const QRectF& area)
     painter->setClipPath(beyondEnd, Qt::IntersectClip);
     painter->fillRect(area, QBrush(backward));
     painter->restore();
+}
+
+double OfdSpecialColor_Shading::RunLength(QPainter* painter, const QRectF& area, bool* fine) const
+{
+    if (mapType == Map_Direct || !(mapUnit > 0) || !std::isfinite(mapUnit))
+        return 0;
+    // Runs finer than this share of the area cannot be told apart on it, and
+    // each costs the PDF engine a function: a MapUnit of a millionth of a
+    // millimetre would take gigabytes.
+    const double unit = qMax(mapUnit, Length(area.bottomRight() - area.center()) / MaxRuns);
+    // Narrower than a device pixel, runs show as their mean colour; drawn,
+    // each device would catch other colours of them.
+    *fine = unit * std::sqrt(std::fabs(painter->combinedTransform().determinant())) < 1;
+    return unit;
+}
+
+QColor OfdSpecialColor_Shading::MeanColour() const
+{
+    // The stops' colours, taken straight between stops and held before the
+    // first and after the last, averaged over the run.
+    double sum[4] = {0, 0, 0, 0};
+    const auto add = [&sum](const QColor& colour, double weight) {
+        sum[0] += colour.redF() * weight;
+        sum[1] += colour.greenF() * weight;
+        sum[2] += colour.blueF() * weight;
+        sum[3] += colour.alphaF() * weight;
+    };
+    add(stops.first().second, stops.first().first);
+    for (int i = 1; i < stops.size(); ++i) {
+        const double span = stops[i].first - stops[i - 1].first;
+        add(stops[i - 1].second, span / 2);
+        add(stops[i].second, span / 2);
+    }
+    add(stops.last().second, 1 - stops.last().first);
+    QColor mean;
+    mean.setRgbF(qBound(0.0, sum[0], 1.0), qBound(0.0, sum[1], 1.0), qBound(0.0, sum[2], 1.0),
+                 qBound(0.0, sum[3], 1.0));
+    return mean;
+}
+
+QColor OfdSpecialColor_Shading::ColourAt(double position) const
+{
+    if (position <= stops.first().first)
+        return stops.first().second;
+    for (int i = 1; i < stops.size(); ++i) {
+        if (position <= stops[i].first) {
+            const double share = (position - stops[i - 1].first) / (stops[i].first - stops[i - 1].first);
+            const QColor& a = stops[i - 1].second;
+            const QColor& b = stops[i].second;
+            QColor mixed;
+            mixed.setRgbF(a.redF() + (b.redF() - a.redF()) * share, a.greenF() + (b.greenF() - a.greenF()) * share,
+                          a.blueF() + (b.blueF() - a.blueF()) * share, a.alphaF() + (b.alphaF() - a.alphaF()) * share);
+            return mixed;
+        }
+    }
+    return stops.last().second;
+}
+
+QGradientStops OfdSpecialColor_Shading::GetRunStops(double from, double to, bool reversed) const
+{
+    // The colour of a point some runs from the start circle: its share of
+    // its run, mirrored in every other run when they reflect.
+    const auto share = [this](double runs) {
+        const double whole = std::floor(runs);
+        const double part = runs - whole;
+        return mapType == Map_Reflect && std::fmod(whole, 2.0) != 0 ? 1 - part : part;
+    };
+    QGradientStops result;
+    result.append(QGradientStop(0, ColourAt(share(from))));
+    for (double run = std::floor(from); run < to; ++run) {
+        const bool mirrored = mapType == Map_Reflect && std::fmod(run, 2.0) != 0;
+        for (int i = 0; i < stops.size(); ++i) {
+            const QGradientStop& stop = stops[mirrored ? stops.size() - 1 - i : i];
+            const double at = (run + (mirrored ? 1 - stop.first : stop.first) - from) / (to - from);
+            // Qt keeps one stop per position: a hard edge keeps both colours.
+            if (at > 0 && at < 1)
+                result.append(QGradientStop(qMax(at, result.last().first + 1e-9), stop.second));
+        }
+    }
+    result.append(QGradientStop(qMax(1.0, result.last().first + 1e-9), ColourAt(share(to))));
+    const double last = result.last().first;
+    for (QGradientStop& stop : result)
+        stop.first = reversed ? 1 - stop.first / last : stop.first / last;
+    if (reversed)
+        std::reverse(result.begin(), result.end());
+    return result;
+}
+
+QGradient::Spread OfdSpecialColor_Shading::RunSpread() const
+{
+    return mapType == Map_Repeat ? QGradient::RepeatSpread : QGradient::ReflectSpread;
+}
+
+void OfdSpecialColor_Shading::DrawRadialRuns(QPainter* painter, const QRectF& area, const QPointF& c0, double r0,
+                                             const QPointF& c1, double r1, double run, double limit, bool fine)
+{
+    const QPointF dc = c1 - c0;
+    const double d = Length(dc);
+    const double dr = r1 - r0;
+    const bool startGoesOn = extend & Extend_Start;
+    const bool endGoesOn = extend & Extend_End;
+    // The circles of the shading at t (0 the start circle, 1 the end).
+    const auto centre = [&](double t) { return c0 + dc * t; };
+    const auto radius = [&](double t) { return r0 + dr * t; };
+    // A gradient over one run from the start circle (Qt's 0) on towards way
+    // (+1 or -1), going on by Qt's spread. Qt gives a point the larger of
+    // its parameters, which is that of the larger t going on and of the
+    // smaller going back; a run back has its stops reversed to repeat as
+    // the runs on do.
+    const auto gradient = [&](int way) {
+        if (fine)
+            return QBrush(MeanColour());
+        QRadialGradient made(centre(way * run), radius(way * run), c0, r0);
+        made.setSpread(RunSpread());
+        made.setStops(GetRadialStops(mapType == Map_Repeat && way < 0, Extend_Start | Extend_End));
+        return QBrush(made);
+    };
+    const QRectF rect = area.adjusted(-1, -1, 1, 1);
+    QPainterPath all;
+    all.addRect(rect);
+    const auto disc = [&](double t) {
+        QPainterPath path;
+        const QPolygonF polygon = DiscInRect(centre(t), radius(t), rect);
+        if (polygon.size() >= 3) {
+            path.addPolygon(polygon);
+            path.closeSubpath();
+        }
+        return path;
+    };
+    const auto fillWithin = [&](const QPainterPath& region, const QBrush& brush) {
+        painter->save();
+        painter->setClipPath(region, Qt::IntersectClip);
+        painter->fillRect(area, brush);
+        painter->restore();
+    };
+    // The Extend attribute narrows to the points whose circle lies within
+    // the ends that do not go on.
+    if (d <= qAbs(dr)) {
+        // Circles inside one another, one through each point: those before
+        // the start and past the end lie inside the smaller end circle or
+        // outside the larger. Qt finds the circle through a point when the
+        // radius grows along its run.
+        const bool growing = dr >= 0;
+        QPainterPath region = (growing ? endGoesOn : startGoesOn) ? all : disc(growing ? 1 : 0);
+        if (!(growing ? startGoesOn : endGoesOn))
+            region = region.subtracted(disc(growing ? 0 : 1));
+        fillWithin(region, gradient(growing ? 1 : -1));
+        return;
+    }
+    // A cone: a point takes the larger t of the two circles through it that
+    // lie within the ends that do not go on.
+    // Where the circles from t on pass, going on (way 1) or back (-1).
+    const auto sweep = [&](double t, int way) {
+        return ConeFrom(centre(t), radius(t), dc * way, dr * way, area, c0, limit);
+    };
+    // Qt's PDF engine never ends working out how far the runs of a cone go
+    // on: the runs the area shows are written as the stops of one gradient
+    // instead, from the circle of the least t that passes the area (and
+    // has a radius) to that of the most; too many for Qt's colour table to
+    // tell apart show their mean colour.
+    const double most = (FarthestCorner(c0, area) + r0) / (d - qAbs(dr));
+    const double from = dr > 0 ? qMax(-most, -r0 / dr) : -most;
+    const double to = dr < 0 ? qMin(most, r0 / -dr) : most;
+    const bool runsShown = !fine && (to - from) / run <= MaxConeRuns;
+    const auto cone = [&](bool back) {
+        if (!runsShown)
+            return QBrush(MeanColour());
+        QRadialGradient made(centre(back ? from : to), radius(back ? from : to), centre(back ? to : from),
+                             radius(back ? to : from));
+        made.setStops(GetRunStops(from / run, to / run, back));
+        return QBrush(made);
+    };
+    QPainterPath forward = all;
+    if (!endGoesOn)
+        forward = (startGoesOn ? sweep(1, -1) : DiscHull(c0, r0, c1, r1)).subtracted(sweep(1, 1));
+    else if (!startGoesOn)
+        forward = sweep(0, 1);
+    fillWithin(forward, cone(false));
+    if (endGoesOn)
+        return;
+    // Past the end circle's reach the smaller t is taken: inside the end
+    // circle, and outside the start circle unless the start goes on.
+    QPainterPath backward = disc(1);
+    if (!startGoesOn)
+        backward = backward.subtracted(disc(0));
+    fillWithin(backward, cone(true));
 }

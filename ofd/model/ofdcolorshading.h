@@ -26,6 +26,12 @@ public:
     // of the filled area from its centre (at least MinRadialReach pixels).
     static const double RadialBound;
     static const double MinRadialReach;
+    // A run of a shading that repeats or reflects is at least the reach of
+    // the area filled, from its centre, divided by this.
+    static const double MaxRuns;
+    // At most this many runs of a cone that repeats or reflects are drawn
+    // across the area (Qt's colour table holds 1024 colours).
+    static const double MaxConeRuns;
 
     OfdSpecialColor_Shading();
     ~OfdSpecialColor_Shading() override;
@@ -51,6 +57,25 @@ private:
     // on (EN_Extend bits of goesOn), reversed when the gradient runs from the
     // end circle to the start.
     QGradientStops GetRadialStops(bool reversed, int goesOn) const;
+    // The length of one run of a shading that repeats or reflects (pixels
+    // of the painter's logical space; MapUnit, bounded below by the area it
+    // fills); 0 for a direct one. fine: the runs are narrower than a device
+    // pixel.
+    double RunLength(QPainter* painter, const QRectF& area, bool* fine) const;
+    QGradient::Spread RunSpread() const;
+    // The mean colour of one run.
+    QColor MeanColour() const;
+    // The colour at that share of a run (0 to 1).
+    QColor ColourAt(double position) const;
+    // The stops of a gradient over the runs from `from` to `to` (runs from
+    // the start circle, repeated or mirrored), from 0 to 1; reversed: from 1
+    // to 0.
+    QGradientStops GetRunStops(double from, double to, bool reversed) const;
+    // A radial shading repeated or reflected, one run every `run` of the way
+    // from the start circle (0) to the end circle (1), or its mean colour
+    // where the runs are too fine; circles already within limit of the area.
+    void DrawRadialRuns(QPainter* painter, const QRectF& area, const QPointF& c0, double r0, const QPointF& c1,
+                        double r1, double run, double limit, bool fine);
 
     int shadingType = 0;
     // Pixels, in the object's space.

@@ -5,6 +5,7 @@
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdpageitem.h"
+#include "ofd/model/ofdpaintreach.h"
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/ofdclips.h"
@@ -463,7 +464,7 @@ void OfdGraphicsItem::TryClip(QPainter* painter)
         return;
     const QSharedPointer<QPainterPath> path = itemClips->GetPainterPath();
     if (!path.isNull())
-        painter->setClipPath(*path, Qt::IntersectClip);
+        SetClipArea(painter, *path);
 }
 
 void OfdGraphicsItem::TryClip(QPainter* painter, bool transFlag)
@@ -473,7 +474,16 @@ void OfdGraphicsItem::TryClip(QPainter* painter, bool transFlag)
         return;
     const QSharedPointer<QPainterPath> path = itemClips->GetPainterPath();
     if (!path.isNull())
-        painter->setClipPath(*path, Qt::IntersectClip);
+        SetClipArea(painter, *path);
+}
+
+void OfdGraphicsItem::SetClipArea(QPainter* painter, const QPainterPath& area)
+{
+    // Cut to what the painter shows where it reaches far past that: the SVG
+    // and PDF engines take the clip as a region when they paint a gradient
+    // they cannot draw themselves. A frame found without painting keeps it
+    // whole, its painter showing nothing.
+    painter->setClipPath(framingOnly ? area : OfdPaintReach::AreaWithin(painter, area), Qt::IntersectClip);
 }
 
 // ---- pens and brushes

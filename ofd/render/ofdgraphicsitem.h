@@ -170,6 +170,8 @@ public:
     void TryClip(QPainter* painter);
     // Applies the clips only when their TransFlag equals transFlag.
     void TryClip(QPainter* painter, bool transFlag);
+    // Narrows the painter's clip by an area of the object's clips.
+    static void SetClipArea(QPainter* painter, const QPainterPath& area);
 
     // Pen of that colour; alpha 255 keeps the colour's own Alpha, anything
     // else scales it (int(alpha * Alpha / 255.0)).

@@ -3,6 +3,7 @@
 #include "common/qthelper.h"
 #include "ofd/model/ofdconvert.h"
 #include "ofd/model/ofdpageitem.h"
+#include "ofd/model/ofdpaintreach.h"
 #include "ofd/model/ofdtypeabbreviateddata.h"
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/render/ofdopacitylayer.h"
@@ -82,7 +83,7 @@ void OfdGraphicsPath::DrawPattern(QPainter* painter, QSharedPointer<OfdTypeFillC
     QRectF boundary;
     GetBoundary(boundary);
     const QRectF area = painterPath->boundingRect();
-    painter->setClipPath(*painterPath, Qt::IntersectClip);
+    painter->setClipPath(OfdPaintReach::AreaWithin(painter, *painterPath), Qt::IntersectClip);
     color->DrawPattern(painter, boundary, area);
 }
 
@@ -91,8 +92,34 @@ void OfdGraphicsPath::DrawShading(QPainter* painter, const QPainterPath& shape,
 {
     QRectF boundary;
     GetBoundary(boundary);
-    painter->setClipPath(shape, Qt::IntersectClip);
-    color->DrawShading(painter, boundary, shape.boundingRect());
+    // Painting a gradient they cannot draw themselves, the SVG and PDF
+    // engines take the clip as a region, which for a shape reaching
+    // billions of pixels away takes all memory.
+    const QPainterPath within = OfdPaintReach::AreaWithin(painter, shape);
+    painter->setClipPath(within, Qt::IntersectClip);
+    color->DrawShading(painter, boundary, within.boundingRect());
+}
+
+QPainterPath OfdGraphicsPath::LineToStroke(QPainter* painter) const
+{
+    if (strokePen.isNull() || strokePen->style() != Qt::CustomDashLine)
+        return *painterPath;
+    // Qt walks a dash pattern along the whole line, also where nothing is
+    // shown, in steps that no longer move it on at far coordinates: a dash
+    // is drawn only within a pattern's length and the pen's reach of what
+    // the painter shows.
+    const double scale = std::sqrt(std::fabs(painter->combinedTransform().determinant()));
+    const double unit = strokePen->isCosmetic() ? (scale > 0 ? 1 / scale : 0) : strokePen->widthF();
+    double patternLength = 0;
+    for (qreal dash : strokePen->dashPattern())
+        patternLength += dash;
+    patternLength *= unit;
+    QRectF keep;
+    QRectF near;
+    if (!std::isfinite(patternLength)
+        || !OfdPaintReach::GetReach(painter, PenReach(*strokePen) + patternLength + 2, keep, near))
+        return *painterPath;
+    return OfdPaintReach::LineWithin(*painterPath, keep, near, patternLength, OfdPaintReach::Flattening(painter));
 }
 
 // ---- path building
@@ -358,7 +385,13 @@ bool OfdGraphicsPath::CreateQtPen()
             pattern += pattern;
         if (valid && sum > 0) {
             strokePen->setDashPattern(pattern);
-            strokePen->setDashOffset(OfdConvert::OfdMMToPixel(item->GetDashOffset()) / width);
+            // Within one pattern length: Qt steps through whole patterns
+            // to reach the offset. One of no number starts the pattern.
+            const double offset = OfdConvert::OfdMMToPixel(item->GetDashOffset()) / width;
+            double within = std::isfinite(offset) ? std::fmod(offset, sum) : 0;
+            if (within < 0)
+                within += sum;
+            strokePen->setDashOffset(within < sum ? within : 0);
         }
     }
     return true;
@@ -438,16 +471,25 @@ void OfdGraphicsPath::PaintItem(QPainter* painter)
         if (!strokeColor.isNull() && strokeColor->IsDrawShading()) {
             if (!SetPaintPen(painter))
                 return;
-            if (strokeOutline.isNull())
-                strokeOutline.reset(new QPainterPath(QPainterPathStroker(*strokePen).createStroke(*painterPath)));
+            // The outline of a line cut to what the painter shows is that
+            // painter's own.
+            const QPainterPath line = LineToStroke(painter);
+            QPainterPath outline;
+            if (line == *painterPath) {
+                if (strokeOutline.isNull())
+                    strokeOutline.reset(new QPainterPath(QPainterPathStroker(*strokePen).createStroke(line)));
+                outline = *strokeOutline;
+            } else {
+                outline = QPainterPathStroker(*strokePen).createStroke(line);
+            }
             painter->save();
-            DrawShading(painter, *strokeOutline, strokeColor);
+            DrawShading(painter, outline, strokeColor);
             painter->restore();
             return;
         }
         SetPaintPen(painter);
         painter->setBrush(Qt::NoBrush);
-        painter->drawPath(*painterPath);
+        painter->drawPath(LineToStroke(painter));
     }
 }
 

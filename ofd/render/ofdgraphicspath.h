@@ -89,6 +89,9 @@ private:
     QRectF DrawnArea();
     // Makes the stroke's pen, once; false when it cannot be made.
     bool MakeStrokePen();
+    // The path as the stroke's pen draws it on that painter: for a dashed
+    // pen, cut to what the painter shows where it reaches far past that.
+    QPainterPath LineToStroke(QPainter* painter) const;
     // The extent the path's item coordinates give, before its first paint.
     void ResetExtent();
     // Finds, once, the colours the outline and the fill are drawn with.

@@ -6,6 +6,7 @@
 #include "ofd/model/ofdfilemanagebase.h"
 #include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdpageitem.h"
+#include "ofd/model/ofdpaintreach.h"
 #include "ofd/model/ofdparam.h"
 #include "ofd/model/ofdtypedefine.h"
 #include "ofd/model/ofdtypetextcode.h"
@@ -339,6 +340,25 @@ const CharGlyphs& CharGlyphRuns(GlyphRuns& cache, const QFont& font, uint key, c
     return cache.insert(key, made).value();
 }
 
+// How much a transform can lengthen a distance, at most.
+double Stretch(const QTransform& transform)
+{
+    return std::sqrt(transform.m11() * transform.m11() + transform.m12() * transform.m12()
+                     + transform.m21() * transform.m21() + transform.m22() * transform.m22());
+}
+
+// The size up to which Qt caches glyphs, across (the square root of their
+// area).
+int CachedGlyphSize()
+{
+    static const int size = [] {
+        bool set = false;
+        const int size = qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE", &set);
+        return set ? size : 64;
+    }();
+    return size;
+}
+
 // Glyphs of several characters drawn in one painter call per face, under
 // one transform (the font's scaling, then the painter's): each glyph placed
 // where the character's own frame, a move by its origin, would have put it.
@@ -361,13 +381,25 @@ public:
     static bool DrawsCachedGlyphs(const QFont& font, const QTransform& transform)
     {
         // Qt's own limit, with a margin below it.
-        static const int limit = [] {
-            bool set = false;
-            const int size = qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE", &set);
-            return set ? qMin(size, 60) : 60;
-        }();
         const double pixels = font.pixelSize() * std::sqrt(std::fabs(transform.determinant()));
-        return transform.type() <= QTransform::TxScale && pixels > 0 && pixels < limit;
+        return transform.type() <= QTransform::TxScale && pixels > 0 && pixels < qMin(CachedGlyphSize(), 60)
+               && !OverflowsGlyphCache(font, transform);
+    }
+
+    // Whether the painter would draw the font's glyphs under that transform
+    // from its glyph cache though they do not fit there. Qt takes a glyph
+    // into the cache by its area alone: a glyph sheared or stretched far
+    // along one direction has little area but an image thousands of pixels
+    // long, past what the cache's buffers take (a shear of 1000 on a 5 mm
+    // glyph ends the process). Such glyphs are filled as outlines.
+    static bool OverflowsGlyphCache(const QFont& font, const QTransform& transform)
+    {
+        // Far beyond any glyph Qt caches under an even transform, far below
+        // the lengths that overflow.
+        static const double longest = 1024;
+        // Qt's limit on the area, with a margin above it.
+        const double pixels = font.pixelSize() * std::sqrt(std::fabs(transform.determinant()));
+        return pixels < 2 * CachedGlyphSize() && font.pixelSize() * Stretch(transform) > longest;
     }
 
     // Adds the glyphs of one character whose frame moves it to origin (text
@@ -1053,17 +1085,6 @@ void OfdGraphicsText::DrawCharacters(QPainter* painter)
     DrawGlyphs(painter);
 }
 
-namespace {
-
-// How much a transform can lengthen a distance, at most.
-double Stretch(const QTransform& transform)
-{
-    return std::sqrt(transform.m11() * transform.m11() + transform.m12() * transform.m12()
-                     + transform.m21() * transform.m21() + transform.m22() * transform.m22());
-}
-
-} // namespace
-
 QRectF OfdGraphicsText::InkExtent(const QTransform& delta) const
 {
     const OfdPageItemText* item = GetTextItem();
@@ -1131,6 +1152,13 @@ void OfdGraphicsText::DrawGlyphs(QPainter* painter)
     GlyphBatch batch(fontScaling * base, fontScale);
     const bool batchable = glyphRuns != nullptr && strokePen == nullptr && CharFrame().isIdentity()
                            && GlyphBatch::DrawsCachedGlyphs(font, fontScaling * painter->deviceTransform());
+    // Glyphs too long for the glyph cache are filled as outlines, and only
+    // those whose cell meets the device: such a transform throws most
+    // characters far off it.
+    const bool asOutlines =
+        GlyphBatch::OverflowsGlyphCache(font, fontScaling * CharFrame() * painter->deviceTransform());
+    const QTransform toDevice = painter->combinedTransform();
+    const QRectF device = asOutlines ? OfdPaintReach::DeviceRect(painter) : QRectF();
     const TextExtras* const more = GetTextExtrasIfAny();
     for (int i = 0; i < drawCount; ++i) {
         const CharDraw& draw = draws[i];
@@ -1142,6 +1170,12 @@ void OfdGraphicsText::DrawGlyphs(QPainter* painter)
         }
         batch.Flush(painter);
         const QTransform frame = DrawFrame(i, draw);
+        if (asOutlines && (outline != nullptr || !draw.units[0].isNull())) {
+            const QRectF cell = outline != nullptr ? outlineScaling.mapRect(outline->controlPointRect())
+                                                   : TextOutline(draw)->controlPointRect();
+            if (!device.isEmpty() && !(frame * toDevice).mapRect(cell).intersects(device))
+                continue;
+        }
         if (outline != nullptr) {
             painter->setWorldTransform(outlineScaling * frame * base);
             if (fillBrush != nullptr)
@@ -1149,12 +1183,17 @@ void OfdGraphicsText::DrawGlyphs(QPainter* painter)
             if (strokePen != nullptr)
                 painter->strokePath(*outline, outlinePen);
         } else if (!draw.units[0].isNull()) {
-            painter->setWorldTransform(fontScaling * frame * base);
-            if (glyphRuns != nullptr) {
-                for (const QGlyphRun& run : CharGlyphRuns(*glyphRuns, font, draw.Key(), draw.units).runs)
-                    painter->drawGlyphRun(QPointF(0, 0), run);
+            if (asOutlines) {
+                painter->setWorldTransform(frame * base);
+                painter->fillPath(*TextOutline(draw), textPen.brush());
             } else {
-                painter->drawText(QPointF(0, 0), draw.Text());
+                painter->setWorldTransform(fontScaling * frame * base);
+                if (glyphRuns != nullptr) {
+                    for (const QGlyphRun& run : CharGlyphRuns(*glyphRuns, font, draw.Key(), draw.units).runs)
+                        painter->drawGlyphRun(QPointF(0, 0), run);
+                } else {
+                    painter->drawText(QPointF(0, 0), draw.Text());
+                }
             }
             if (strokePen != nullptr) {
                 painter->setWorldTransform(frame * base);

@@ -114,6 +114,10 @@ void DrawHiddenText(QPainter& painter, OfdPageScene& scene, const QRectF& placed
     scene.GetAllGraphicsText(texts);
     QVector<QChar> characters;
     QVector<QRectF> boxes;
+    // A character is taken within a page's size of the page: a matrix that
+    // throws it kilometres away, or stretches it as far, would write a font
+    // scaled by millions, which PDF readers cannot draw.
+    const QRectF near = placed.adjusted(-placed.width(), -placed.height(), placed.width(), placed.height());
     // Bottom first, as the page draws them.
     for (auto it = texts.crbegin(); it != texts.crend(); ++it) {
         if (!(*it)->IsVisible())
@@ -121,7 +125,7 @@ void DrawHiddenText(QPainter& painter, OfdPageScene& scene, const QRectF& placed
         QList<QSharedPointer<TextPositionInfo> > placedChars;
         (*it)->GetAllTextInfo(placedChars);
         for (const QSharedPointer<TextPositionInfo>& placedChar : qAsConst(placedChars)) {
-            const QRectF box = toPdf.mapRect(placedChar->rect);
+            const QRectF box = toPdf.mapRect(placedChar->rect) & near;
             // A character placed by a matrix of no number has nowhere to go.
             if (placedChar->character.isNull() || !(box.width() > 0) || !(box.height() > 0) || !IsFinite(box))
                 continue;

@@ -23,11 +23,16 @@
 #include <QRegularExpression>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <poppler-qt5.h>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +41,24 @@ void IgnoreWarning(const QString& pattern)
 {
     static const QRegularExpression warnings(QStringLiteral("not finite|drawn as A4|refused"));
     QTest::ignoreMessage(warnings.match(pattern).hasMatch() ? QtWarningMsg : QtDebugMsg, QRegularExpression(pattern));
+}
+
+// What the call writes to the process's standard error (where Poppler
+// reports what it cannot draw).
+QByteArray StandardErrorOf(const std::function<void()>& call)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return QByteArray("no file for the standard error");
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(file.handle(), STDERR_FILENO);
+    call();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    file.seek(0);
+    return file.readAll();
 }
 
 } // namespace
@@ -210,6 +233,9 @@ void TestHostilePages::textOfUnplaceableMatrixExportsWithoutIt_data()
     QTest::newRow("no number for the scale") << "nan 0 0 nan 0 0";
     QTest::newRow("an infinite offset") << "1 0 0 1 inf 0";
     QTest::newRow("a scale of 1e300") << "1e300 0 0 1e300 0 0";
+    // Kilometres away, each character as wide: a font scaled by millions.
+    QTest::newRow("a shear of 1e6") << "1 0 1e6 1 0 0";
+    QTest::newRow("a shear of -3e9") << "1 0 -3e9 1 0 0";
 }
 
 void TestHostilePages::textOfUnplaceableMatrixExportsWithoutIt()
@@ -226,7 +252,12 @@ void TestHostilePages::textOfUnplaceableMatrixExportsWithoutIt()
     QVERIFY(pdf && pdf->numPages() == 1);
     std::unique_ptr<Poppler::Page> page(pdf->page(0));
     QVERIFY2(page->text(QRectF()).contains(QStringLiteral("World")), qPrintable(page->text(QRectF())));
-    const QImage image = page->renderToImage(72, 72);
+    QVERIFY2(!page->text(QRectF()).contains(QStringLiteral("Hello")), qPrintable(page->text(QRectF())));
+    QImage image;
+    // Drawn without a complaint: no character scaled past what a reader
+    // can draw.
+    const QByteArray complaints = StandardErrorOf([&] { image = page->renderToImage(72, 72); });
+    QVERIFY2(complaints.isEmpty(), complaints.constData());
     QCOMPARE(PagePixels::NameAt(image, 20, 20, 72 / 25.4), QStringLiteral("red"));
 }
 

@@ -1012,13 +1012,45 @@ HostileFixture::Entries HostileFixture::TextOfMatrix(const QString& ctm)
         QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"/></ofd:Fonts>"));
 }
 
-HostileFixture::Entries HostileFixture::SquareAndText(const QString& objects)
+HostileFixture::Entries HostileFixture::SquareAndText(const QString& objects, const QString& resources)
 {
     return OfdFixture::Package(
         {Layer(Square(3) + objects
                + QStringLiteral("<ofd:TextObject ID=\"9\" Boundary=\"10 60 80 10\" Font=\"5\" Size=\"6\">"
                                 "<ofd:TextCode X=\"0\" Y=\"7\" DeltaX=\"g 4 5\">World</ofd:TextCode></ofd:TextObject>"))},
-        QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"/></ofd:Fonts>"));
+        QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"/></ofd:Fonts>") + resources);
+}
+
+QString HostileFixture::TextOfCtm(const QString& ctm)
+{
+    return QStringLiteral("<ofd:TextObject ID=\"6\" Boundary=\"10 40 80 10\" Font=\"11\" Size=\"5\"%1>"
+                          "<ofd:FillColor Value=\"0 0 255\"/><ofd:TextCode X=\"0\" Y=\"5\">A</ofd:TextCode>"
+                          "<ofd:TextCode X=\"0\" Y=\"6\">B</ofd:TextCode></ofd:TextObject>")
+        .arg(ctm.isEmpty() ? QString() : QStringLiteral(" CTM=\"%1\"").arg(ctm));
+}
+
+QString HostileFixture::TextResources()
+{
+    QString text = TextOfCtm(QString());
+    text.replace(QStringLiteral("Boundary=\"10 40 80 10\""), QStringLiteral("Boundary=\"0 0 80 10\""));
+    return QStringLiteral("<ofd:Fonts><ofd:Font ID=\"11\" FontName=\"宋体\"/></ofd:Fonts>"
+                          "<ofd:CompositeGraphicUnits><ofd:CompositeGraphicUnit ID=\"20\" Width=\"80\" Height=\"10\">"
+                          "<ofd:Content>%1</ofd:Content></ofd:CompositeGraphicUnit></ofd:CompositeGraphicUnits>")
+        .arg(text);
+}
+
+QString HostileFixture::CompositeOfCtm(const QString& ctm)
+{
+    return QStringLiteral("<ofd:CompositeObject ID=\"7\" ResourceID=\"20\" Boundary=\"10 40 80 10\" CTM=\"%1\"/>")
+        .arg(ctm);
+}
+
+QString HostileFixture::DashedLine(const QString& data, const QString& offset)
+{
+    return QStringLiteral("<ofd:PathObject ID=\"8\" Boundary=\"10 40 100 10\" Stroke=\"true\" Fill=\"false\" "
+                          "LineWidth=\"1\" DashPattern=\"4 2\"%1><ofd:StrokeColor Value=\"0 0 255\"/>"
+                          "<ofd:AbbreviatedData>%2</ofd:AbbreviatedData></ofd:PathObject>")
+        .arg(offset.isEmpty() ? QString() : QStringLiteral(" DashOffset=\"%1\"").arg(offset), data);
 }
 
 QString HostileFixture::ClippedSquare(const QString& secondArea)
@@ -1038,13 +1070,13 @@ QString HostileFixture::ClipArea(const QString& ctm, const QString& boundary)
         .arg(ctm.isEmpty() ? QString() : QStringLiteral(" CTM=\"%1\"").arg(ctm), boundary);
 }
 
-QString HostileFixture::RadialSquare(const QString& attributes)
+QString HostileFixture::RadialSquare(const QString& attributes, const QString& data)
 {
     return QStringLiteral("<ofd:PathObject ID=\"4\" Boundary=\"50 10 100 100\" Fill=\"true\" Stroke=\"false\">"
                           "<ofd:FillColor><ofd:RadialShd %1><ofd:Segment><ofd:Color Value=\"0 255 0\"/></ofd:Segment>"
                           "<ofd:Segment><ofd:Color Value=\"0 0 255\"/></ofd:Segment></ofd:RadialShd></ofd:FillColor>"
-                          "<ofd:AbbreviatedData>M 0 0 L 100 0 L 100 100 L 0 100 C</ofd:AbbreviatedData></ofd:PathObject>")
-        .arg(attributes);
+                          "<ofd:AbbreviatedData>%2</ofd:AbbreviatedData></ofd:PathObject>")
+        .arg(attributes, data.isEmpty() ? QStringLiteral("M 0 0 L 100 0 L 100 100 L 0 100 C") : data);
 }
 
 HostileFixture::Entries HostileFixture::NoPackageRoot()

@@ -151,8 +151,22 @@ public:
     // "0 1 1 0 nan nan") and one of "World" below it without a CTM.
     static Entries TextOfMatrix(const QString& ctm);
     // The red square, the objects given and a text object of "World" below
-    // them (DejaVu Sans, font 5).
-    static Entries SquareAndText(const QString& objects);
+    // them (DejaVu Sans, font 5), with those resources besides the font.
+    static Entries SquareAndText(const QString& objects, const QString& resources = QString());
+    // A blue text object for SquareAndText at (10, 40), of "A" and "B" on
+    // baselines 1 mm apart in 宋体 (a font by name, font 11 of
+    // TextResources; Size 5), drawn with that CTM (e.g. "1 0 3e9 1 0 0";
+    // none when empty).
+    static QString TextOfCtm(const QString& ctm);
+    // The resources TextOfCtm and CompositeOfCtm need besides SquareAndText's:
+    // the font and a composite unit (ID 20) holding TextOfCtm without a
+    // CTM; and a composite object at (10, 40) drawing it with that CTM.
+    static QString TextResources();
+    static QString CompositeOfCtm(const QString& ctm);
+    // A blue line dashed "4 2" and 1 mm wide, of that path data, within a
+    // box at (10, 40) 100 mm wide and 10 mm high; with that DashOffset
+    // unless empty.
+    static QString DashedLine(const QString& data, const QString& offset = QString());
     // A blue square 40 mm across at (50, 10) clipped by one Clip of two
     // areas: a square 20 mm across at its origin and the area given (none
     // when empty), e.g. one whose CTM is "nan 0 0 nan 0 0".
@@ -161,8 +175,9 @@ public:
     // ClippedSquare, with that Area CTM and Path Boundary.
     static QString ClipArea(const QString& ctm, const QString& boundary);
     // A square 100 mm across at (50, 10) filled with a radial shading from
-    // green to blue of those attributes (StartPoint, EndPoint, radii, Extend).
-    static QString RadialSquare(const QString& attributes);
+    // green to blue of those attributes (StartPoint, EndPoint, radii, Extend);
+    // or, with path data, that path so filled.
+    static QString RadialSquare(const QString& attributes, const QString& data = QString());
     // The red square's package without its OFD.xml.
     static Entries NoPackageRoot();
     // A package whose document lists no page.

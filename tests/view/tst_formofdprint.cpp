@@ -11,6 +11,7 @@
 #include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
 #include "ofd/render/pagelayerselectinfo.h"
+#include "support/addressspacelimit.h"
 #include "support/hostilefixture.h"
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
@@ -1494,17 +1495,74 @@ void TestFormOfdPrint::hostileGeometryDrawsAlikeOnEveryRoad_data()
         << HostileFixture::RadialSquare(QStringLiteral("StartPoint=\"0 0\" EndPoint=\"100 0\" StartRadius=\"10\" "
                                                        "EndRadius=\"109.9999999999999\" Extend=\"1\""))
         << -1.0;
+    // A cone going on both ways over a path reaching billions of pixels
+    // away: SVG and print once took gigabytes for it.
+    const QString cone = QStringLiteral("StartPoint=\"0 0\" EndPoint=\"50 0\" StartRadius=\"10\" EndRadius=\"20\" "
+                                        "Extend=\"3\"");
+    QTest::newRow("a cone filling an arc to x = 3e9 mm")
+        << HostileFixture::RadialSquare(cone, QStringLiteral("M 0 0 A 50 50 0 0 1 3e9 0 L 0 100 C")) << -1.0;
+    QTest::newRow("a cone filling a triangle to 1e9 mm")
+        << HostileFixture::RadialSquare(cone, QStringLiteral("M 0 0 L 1e9 1e9 L 0 100 C")) << -1.0;
+    QTest::newRow("a cone clipped by an arc to x = 3e9 mm")
+        << HostileFixture::RadialSquare(cone).replace(
+               QLatin1String("</ofd:FillColor>"),
+               QLatin1String("</ofd:FillColor><ofd:Clips><ofd:Clip><ofd:Area><ofd:Path Boundary=\"0 0 100 100\">"
+                             "<ofd:AbbreviatedData>M 0 0 A 50 50 0 0 1 3e9 0 L 0 100 C</ofd:AbbreviatedData>"
+                             "</ofd:Path></ofd:Area></ofd:Clip></ofd:Clips>"))
+        << -1.0;
+    // Shadings run again every hundred-thousandth of a millimetre: print
+    // once wrote a function for each run across the page, gigabytes of them.
+    const QString fine = QStringLiteral("StartPoint=\"50 50\" EndPoint=\"50 50\" StartRadius=\"0\" EndRadius=\"50\" "
+                                        "MapType=\"Repeat\" MapUnit=\"1e-5\" Extend=\"3\"");
+    QTest::newRow("a radial shading repeated every 1e-5 mm") << HostileFixture::RadialSquare(fine) << -1.0;
+    QTest::newRow("an axial shading repeated every 1e-5 mm")
+        << HostileFixture::RadialSquare(QString(fine).replace(QLatin1String("EndPoint=\"50 50\""),
+                                                              QLatin1String("EndPoint=\"100 50\"")))
+               .replace(QLatin1String("RadialShd"), QLatin1String("AxialShd"))
+        << -1.0;
+    // A cone that repeats: print once never ended working out how far its
+    // runs go on.
+    QTest::newRow("a cone repeated every 20 mm")
+        << HostileFixture::RadialSquare(QStringLiteral("StartPoint=\"20 40\" EndPoint=\"60 40\" StartRadius=\"5\" "
+                                                       "EndRadius=\"20\" MapType=\"Repeat\" MapUnit=\"20\""))
+        << -1.0;
+    // Text sheared so far that its glyphs land kilometres off the page:
+    // none of it shows.
+    for (const char* shear : {"1e3", "1e6", "3e9", "-3e9"}) {
+        QTest::addRow("text sheared by %s", shear)
+            << HostileFixture::TextOfCtm(QStringLiteral("1 0 %1 1 0 0").arg(QLatin1String(shear))) << 0.0;
+    }
+    QTest::newRow("text in a composite object sheared by 1e3")
+        << HostileFixture::CompositeOfCtm(QStringLiteral("1 0 1e3 1 0 0")) << 0.0;
+    // Dashes offset by no number, or by far more than the page, and dashed
+    // lines out to far coordinates and back: each draws its dashes where
+    // the page shows them, two thirds of a line 1 mm wide and 100 mm long
+    // (a sixth of the red square), or of two such lines side by side
+    // (their dashes falling where they may).
+    const QString line = QStringLiteral("M 0 5 L 100 5");
+    for (const char* offset : {"nan", "inf", "-inf", "1e30", "1e12"}) {
+        QTest::addRow("dashes offset by %s", offset)
+            << HostileFixture::DashedLine(line, QLatin1String(offset)) << 1.0 / 6;
+    }
+    for (const char* far : {"1e18", "1e30", "1e39"}) {
+        QTest::addRow("a dashed line out to x = %s mm and back", far)
+            << HostileFixture::DashedLine(QStringLiteral("M 0 5 L %1 5 L 0 6").arg(QLatin1String(far))) << 0.25;
+    }
 }
 
-// A page whose clip or shading geometry no number places, or that reaches
-// far past the page: the reading view, the page image, the SVG, the PDF
-// export and the print each draw the rest of the page (the red square, the
-// text) and that object alike, and the page's text is taken.
+// A page whose clip, shading, dash or text geometry no number places, or
+// that reaches far past the page: the reading view, the page image, the
+// SVG, the PDF export and the print each draw the rest of the page (the red
+// square, the text) and that object alike, within a bound of memory, and
+// the page's text is taken.
 void TestFormOfdPrint::hostileGeometryDrawsAlikeOnEveryRoad()
 {
     QFETCH(QString, object);
     QFETCH(double, blue);
-    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(HostileFixture::SquareAndText(object));
+    // Far less than the gigabytes that a shape reaching far once took.
+    const AddressSpaceLimit memory(rlim_t(1536) << 20);
+    const QSharedPointer<OfdFileManage> document =
+        OfdFixture::Open(HostileFixture::SquareAndText(object, HostileFixture::TextResources()));
     ReadingView view({ReadingView::AllPages(document)}, QSize(600, 400));
     const QSharedPointer<OfdPageScene> scene = view.Page(0)->GetPageScene();
     QVERIFY(scene);

@@ -1316,13 +1316,42 @@ void TestOfdPageScene::fillsLandAlikeWhereverTheViewSits()
     QVERIFY(PagePixels::HasColorIn(shown, farEnd, QStringLiteral("ink"), pxPerMM));
 }
 
+// Page points (mm) and the colour each shows.
+using ShadingProbes = QList<QPair<QPointF, QString> >;
+
 void TestOfdPageScene::svgRepeatsShadings_data()
 {
     QTest::addColumn<QString>("shading");
-    // Yellow to blue along 80 mm, run every 20 mm: four ramps.
-    QTest::newRow("repeated") << QStringLiteral("EndPoint=\"80 0\" MapType=\"Repeat\" MapUnit=\"20\"");
+    QTest::addColumn<ShadingProbes>("probes");
+    const QString yellow = QStringLiteral("yellow");
+    const QString blue = QStringLiteral("blue");
+    const QString white = QStringLiteral("white");
+    // Yellow to blue along 80 mm, run every 20 mm: four ramps. Blue just
+    // before the end of the third run.
+    QTest::newRow("repeated")
+        << QStringLiteral("AxialShd StartPoint=\"0 0\" EndPoint=\"80 0\" MapType=\"Repeat\" MapUnit=\"20\"")
+        << ShadingProbes{{QPointF(10 + 59, 30), blue}};
     // Run there and back every 20 mm, on beyond both ends.
-    QTest::newRow("reflected") << QStringLiteral("EndPoint=\"20 0\" MapType=\"Reflect\" MapUnit=\"20\" Extend=\"3\"");
+    QTest::newRow("reflected")
+        << QStringLiteral("AxialShd StartPoint=\"0 0\" EndPoint=\"20 0\" MapType=\"Reflect\" MapUnit=\"20\" Extend=\"3\"")
+        << ShadingProbes{{QPointF(10 + 59, 30), blue}};
+    // From the centre of the square (50, 50 on the page) to a radius of
+    // 40 mm, a run every 10 mm: four rings, and nothing past the last.
+    const QString rings = QStringLiteral("RadialShd StartPoint=\"40 40\" EndPoint=\"40 40\" StartRadius=\"0\" "
+                                         "EndRadius=\"40\" MapUnit=\"10\" MapType=");
+    const auto along = [&white](const QStringList& colours) {
+        // 1 mm after the start and before the end of each run, then past
+        // the last towards a corner.
+        ShadingProbes probes;
+        for (int i = 0; i < colours.size(); ++i)
+            probes.append({QPointF(50 + 1 + 10 * (i / 2) + 8 * (i % 2), 50), colours[i]});
+        probes.append({QPointF(50 + 32, 50 + 32), white});
+        return probes;
+    };
+    QTest::newRow("radial repeated") << rings + QStringLiteral("\"Repeat\"")
+                                     << along({yellow, blue, yellow, blue, yellow, blue, yellow, blue});
+    QTest::newRow("radial reflected") << rings + QStringLiteral("\"Reflect\"")
+                                      << along({yellow, blue, blue, yellow, yellow, blue, blue, yellow});
 }
 
 // A shading that runs again and again across its path, as the page image
@@ -1331,24 +1360,38 @@ void TestOfdPageScene::svgRepeatsShadings_data()
 void TestOfdPageScene::svgRepeatsShadings()
 {
     QFETCH(QString, shading);
-    const QString path = QStringLiteral("<ofd:PathObject ID=\"3\" Boundary=\"10 10 80 40\" Fill=\"true\">"
-                                        "<ofd:FillColor><ofd:AxialShd StartPoint=\"0 0\" %1>"
+    QFETCH(ShadingProbes, probes);
+    const QString kind = shading.section(QLatin1Char(' '), 0, 0);
+    // Axial shadings fill a band 40 mm high, radial ones a square.
+    const QString high = kind == QLatin1String("AxialShd") ? QStringLiteral("40") : QStringLiteral("80");
+    const QString path = QStringLiteral("<ofd:PathObject ID=\"3\" Boundary=\"10 10 80 %1\" Fill=\"true\">"
+                                        "<ofd:FillColor><ofd:%2>"
                                         "<ofd:Segment><ofd:Color Value=\"255 255 0\"/></ofd:Segment>"
                                         "<ofd:Segment><ofd:Color Value=\"0 0 255\"/></ofd:Segment>"
-                                        "</ofd:AxialShd></ofd:FillColor><ofd:AbbreviatedData>%2"
+                                        "</ofd:%3></ofd:FillColor><ofd:AbbreviatedData>M 0 0 L 80 0 L 80 %1 L 0 %1 C"
                                         "</ofd:AbbreviatedData></ofd:PathObject>")
-                             .arg(shading, QStringLiteral("M 0 0 L 80 0 L 80 40 L 0 40 C"));
+                             .arg(high, shading, kind);
     const QSharedPointer<OfdPageScene> scene = builtScene(openPage(content(layer(path))), 1);
     const double pxPerMM = OfdConvert::Px_PerInch / 25.4;
     const QImage page = OfdPageRender::RenderImage(*scene, PagePixels::Param(pxPerMM));
     QVERIFY(!page.isNull());
-    // Blue just before the end of the third run, yellow just after it.
-    QCOMPARE(PagePixels::NameAt(page, 10 + 59, 30, pxPerMM), QStringLiteral("blue"));
     QByteArray svg;
     QVERIFY(scene->SaveToSvg(svg));
     QString error;
     const QImage drawn = PagePixels::SvgReadBack(svg, page.size(), error);
     QVERIFY2(!drawn.isNull(), qPrintable(error));
+    const QImage shown = PagePixels::OnScreen(*scene, PagePixels::Param(pxPerMM));
+    for (const QPair<QPointF, QString>& probe : qAsConst(probes)) {
+        for (const QImage* image : {&page, &shown, &drawn}) {
+            const QString found = PagePixels::NameAt(*image, probe.first.x(), probe.first.y(), pxPerMM);
+            QVERIFY2(found == probe.second,
+                     qPrintable(QStringLiteral("%1 at %2 mm, %3 mm of the %4, expected %5")
+                                    .arg(found)
+                                    .arg(probe.first.x())
+                                    .arg(probe.first.y())
+                                    .arg(image == &page ? "page image" : image == &shown ? "view" : "SVG", probe.second)));
+        }
+    }
     const double missing = PagePixels::UnlikeBlocks(page, drawn, page.rect());
     const double extra = PagePixels::UnlikeBlocks(drawn, page, page.rect());
     QVERIFY2(missing <= 0.02 && extra <= 0.02,
