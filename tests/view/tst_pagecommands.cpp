@@ -967,7 +967,8 @@ void TestPageCommands::copiedTextReadsAsThePagePrintsIt_data()
 // Every way out of a page's text reads it as the page prints it: lines set
 // in points under a CTM apart, the ring of a seal on its own and around,
 // words set as objects apart, a word or a label drawn twice over itself
-// once, a label and its smaller value from page and template on one line.
+// once, a label and its smaller value from page and template on one line,
+// the letters of the block's title set downwards a line of their own.
 void TestPageCommands::copiedTextReadsAsThePagePrintsIt()
 {
     QFETCH(QString, road);
@@ -982,9 +983,8 @@ void TestPageCommands::copiedTextReadsAsThePagePrintsIt()
                                QStringLiteral("电子文件存储与交换格式"),
                                QStringLiteral("Shanghaihongqiao"),
                                QStringLiteral("建筑工程施工许可证附件"),
-                               QStringLiteral("售"),
+                               QStringLiteral("售方"),
                                QStringLiteral("地址、电话： 柳翁东路54-56号15869627302"),
-                               QStringLiteral("方"),
                                QStringLiteral("开户行及账号：农业银行6228430339450457372")};
     QCOMPARE(text.split(QStringLiteral("\r\n")), lines);
 }
