@@ -19,6 +19,7 @@
 #include "ofd/model/ofdxmlattachments.h"
 #include "support/modalanswers.h"
 #include "support/ofdfixture.h"
+#include "support/readingcases.h"
 #include "support/readingview.h"
 #include "support/scenemouse.h"
 #include "support/sealfixture.h"
@@ -450,6 +451,10 @@ private slots:
     void copiedTextReadsAsThePagePrintsIt();
     void searchFindsWhatThePagePrints_data();
     void searchFindsWhatThePagePrints();
+    void formsAndColumnsReadAsPrintedOnEveryRoad_data();
+    void formsAndColumnsReadAsPrintedOnEveryRoad();
+    void searchFindsWhatFormsAndColumnsPrint_data();
+    void searchFindsWhatFormsAndColumnsPrint();
     void attachmentsOpenOnlyWithConsent_data();
     void attachmentsOpenOnlyWithConsent();
     void linksOpenOnlyWebMailAndFiles_data();
@@ -1031,6 +1036,89 @@ void TestPageCommands::searchFindsWhatThePagePrints()
         hits << characters;
     }
     QCOMPARE(hits, QStringList{found});
+}
+
+void TestPageCommands::formsAndColumnsReadAsPrintedOnEveryRoad_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("road");
+    for (const int page : {int(ReadingCases::Form), int(ReadingCases::Columns)}) {
+        for (const char* road : {"复制选中", "复制本页", "复制文档", "提取文本", "转为文本"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(page == ReadingCases::Form ? "form" : "columns")
+                                         .arg(QString::fromUtf8(road))))
+                << page << QString::fromUtf8(road);
+        }
+    }
+}
+
+// Every way out of a page's text reads a form and columns as printed: a
+// label set downwards, as one object or an object per letter, a line of
+// its own before the block it labels; values written over blanks whole in
+// their place; words apart whatever their Boundaries; an object drawn over
+// another apart from it, each whole; a raised mark in its line; columns of
+// prose and panels one after the other.
+void TestPageCommands::formsAndColumnsReadAsPrintedOnEveryRoad()
+{
+    QFETCH(int, page);
+    QFETCH(QString, road);
+    ReadingView view({ReadingView::AllPages(ReadingCases::Open(ReadingCases::Page(page)))}, QSize(900, 700));
+    QCOMPARE(TextByRoad(view, road).split(QStringLiteral("\r\n")), ReadingCases::Lines(ReadingCases::Page(page)));
+}
+
+void TestPageCommands::searchFindsWhatFormsAndColumnsPrint_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QStringList>("found");
+    const int form = ReadingCases::Form;
+    QTest::newRow("a label of one object") << form << QStringLiteral("购买方") << QStringList{QStringLiteral("购买方")};
+    QTest::newRow("a label between two blocks") << form << QStringLiteral("密码区") << QStringList{QStringLiteral("密码区")};
+    QTest::newRow("a label of an object per letter") << form << QStringLiteral("付款人")
+                                                     << QStringList{QStringLiteral("付款人")};
+    QTest::newRow("a date written over blanks") << form << QStringLiteral("2022年11月01日")
+                                                << QStringList{QStringLiteral("2022年11月01日")};
+    QTest::newRow("words apart, padded and tight")
+        << form << QStringLiteral("walled in") << QStringList{QStringLiteral("walledin"), QStringLiteral("walledin")};
+    QTest::newRow("an object drawn over another") << form << QStringLiteral("纸质打印件不能作为报销入账归档依据")
+                                                  << QStringList{QStringLiteral("纸质打印件不能作为报销入账归档依据")};
+    QTest::newRow("the object under it") << form << QStringLiteral("5号楼7层701室")
+                                         << QStringList{QStringLiteral("5号楼7层701室")};
+    QTest::newRow("a raised mark") << form << QStringLiteral("Virage系统[9]、MIT")
+                                   << QStringList{QStringLiteral("Virage系统[9]、MIT")};
+    const int columns = ReadingCases::Columns;
+    QTest::newRow("across a line's end in a column") << columns << QStringLiteral("信息技术的飞速发展")
+                                                     << QStringList{QStringLiteral("信息技术的飞速发展")};
+    QTest::newRow("across a line's end in the next column") << columns << QStringLiteral("提升跨境贸易")
+                                                            << QStringList{QStringLiteral("提升跨境贸易")};
+    QTest::newRow("a panel's title") << columns << QStringLiteral("勘查许可证中华")
+                                     << QStringList{QStringLiteral("勘查许可证中华")};
+}
+
+// Search from the search field finds what a form and columns print, as
+// copying reads them.
+void TestPageCommands::searchFindsWhatFormsAndColumnsPrint()
+{
+    QFETCH(int, page);
+    QFETCH(QString, keyword);
+    QFETCH(QStringList, found);
+    ReadingView view({ReadingView::AllPages(ReadingCases::Open(ReadingCases::Page(page)))}, QSize(900, 700));
+    FormOfdPage* shown = view.Page(0);
+    QTRY_VERIFY(shown->IsShown() && shown->IsTextLaidOut());
+    Messages messages;
+    auto search = QSharedPointer<MainToolbarAction>::create(ActionType_SearchText);
+    search->text = keyword;
+    view.container->DealAction(search);
+    const QSharedPointer<OfdPageScene> scene = shown->GetPageScene();
+    QTRY_VERIFY(!scene->GetSearchResult().isNull());
+    QCOMPARE(messages.shown, QStringList());
+    QStringList hits;
+    for (const QSharedPointer<OfdTextSearchResultItem>& hit : scene->GetSearchResult()->items) {
+        QString characters;
+        for (const QSharedPointer<OfdGraphicsTextInfo>& box : hit->hitBoxes)
+            characters += box->text;
+        hits << characters;
+    }
+    QCOMPARE(hits, found);
 }
 
 // An attachment opens through the desktop only once the user agreed, as a
