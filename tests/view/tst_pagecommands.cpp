@@ -344,6 +344,31 @@ QString TextByRoad(ReadingView& view, const QString& road)
     return text;
 }
 
+// The hits on the view's first page of a search from the search field, as
+// their characters; the boxes shown (none expected) in shown.
+QStringList SearchFieldHits(ReadingView& view, const QString& keyword, QStringList& shown)
+{
+    FormOfdPage* page = view.Page(0);
+    if (!QTest::qWaitFor([page] { return page->IsShown() && page->IsTextLaidOut(); }, 5000))
+        return {QStringLiteral("the page was not laid out")};
+    Messages messages;
+    auto search = QSharedPointer<MainToolbarAction>::create(ActionType_SearchText);
+    search->text = keyword;
+    view.container->DealAction(search);
+    const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
+    if (!QTest::qWaitFor([scene] { return !scene->GetSearchResult().isNull(); }, 5000))
+        return {QStringLiteral("no search result")};
+    shown = messages.shown;
+    QStringList hits;
+    for (const QSharedPointer<OfdTextSearchResultItem>& hit : scene->GetSearchResult()->items) {
+        QString characters;
+        for (const QSharedPointer<OfdGraphicsTextInfo>& box : hit->hitBoxes)
+            characters += box->text;
+        hits << characters;
+    }
+    return hits;
+}
+
 // An OCR back end that is over after `finishAfter` polls that said no
 // (never when negative) and then answers as told.
 class FakeOcr : public OfdOcrManageBase
@@ -1019,23 +1044,9 @@ void TestPageCommands::searchFindsWhatThePagePrints()
     QFETCH(QString, keyword);
     QFETCH(QString, found);
     ReadingView view({ReadingView::AllPages(OpenPrintedLinesPage())}, QSize(900, 700));
-    FormOfdPage* page = view.Page(0);
-    QTRY_VERIFY(page->IsShown() && page->IsTextLaidOut());
-    Messages messages;
-    auto search = QSharedPointer<MainToolbarAction>::create(ActionType_SearchText);
-    search->text = keyword;
-    view.container->DealAction(search);
-    const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
-    QTRY_VERIFY(!scene->GetSearchResult().isNull());
-    QCOMPARE(messages.shown, QStringList());
-    QStringList hits;
-    for (const QSharedPointer<OfdTextSearchResultItem>& hit : scene->GetSearchResult()->items) {
-        QString characters;
-        for (const QSharedPointer<OfdGraphicsTextInfo>& box : hit->hitBoxes)
-            characters += box->text;
-        hits << characters;
-    }
-    QCOMPARE(hits, QStringList{found});
+    QStringList shown;
+    QCOMPARE(SearchFieldHits(view, keyword, shown), QStringList{found});
+    QCOMPARE(shown, QStringList());
 }
 
 void TestPageCommands::formsAndColumnsReadAsPrintedOnEveryRoad_data()
@@ -1102,23 +1113,9 @@ void TestPageCommands::searchFindsWhatFormsAndColumnsPrint()
     QFETCH(QString, keyword);
     QFETCH(QStringList, found);
     ReadingView view({ReadingView::AllPages(ReadingCases::Open(ReadingCases::Page(page)))}, QSize(900, 700));
-    FormOfdPage* shown = view.Page(0);
-    QTRY_VERIFY(shown->IsShown() && shown->IsTextLaidOut());
-    Messages messages;
-    auto search = QSharedPointer<MainToolbarAction>::create(ActionType_SearchText);
-    search->text = keyword;
-    view.container->DealAction(search);
-    const QSharedPointer<OfdPageScene> scene = shown->GetPageScene();
-    QTRY_VERIFY(!scene->GetSearchResult().isNull());
-    QCOMPARE(messages.shown, QStringList());
-    QStringList hits;
-    for (const QSharedPointer<OfdTextSearchResultItem>& hit : scene->GetSearchResult()->items) {
-        QString characters;
-        for (const QSharedPointer<OfdGraphicsTextInfo>& box : hit->hitBoxes)
-            characters += box->text;
-        hits << characters;
-    }
-    QCOMPARE(hits, found);
+    QStringList shown;
+    QCOMPARE(SearchFieldHits(view, keyword, shown), found);
+    QCOMPARE(shown, QStringList());
 }
 
 // An attachment opens through the desktop only once the user agreed, as a
