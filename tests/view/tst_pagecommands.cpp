@@ -43,6 +43,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
+#include <QProcess>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -344,6 +345,36 @@ QString TextByRoad(ReadingView& view, const QString& road)
     return text;
 }
 
+// What pdftotext reads from the first page of a PDF (raw: in the order the
+// page's text is drawn, else as poppler lays the page out); null when the
+// tool is missing.
+QString PdfToText(const QString& pdf, bool raw)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        return QString();
+    QStringList args{QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1")};
+    if (raw)
+        args << QStringLiteral("-raw");
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-"));
+    if (!tool.waitForFinished(60000))
+        return QStringLiteral("pdftotext did not finish");
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+// The non-empty lines of a text, each with its runs of white space made one
+// space.
+QStringList Normalised(const QString& text)
+{
+    QStringList lines;
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\\r\\n\\f]+")))) {
+        const QString simple = line.simplified();
+        if (!simple.isEmpty())
+            lines << simple;
+    }
+    return lines;
+}
+
 // The hits on the view's first page of a search from the search field, as
 // their characters; the boxes shown (none expected) in shown.
 QStringList SearchFieldHits(ReadingView& view, const QString& keyword, QStringList& shown)
@@ -480,6 +511,8 @@ private slots:
     void formsAndColumnsReadAsPrintedOnEveryRoad();
     void searchFindsWhatFormsAndColumnsPrint_data();
     void searchFindsWhatFormsAndColumnsPrint();
+    void pdfTextReadsAsCopyingDoes_data();
+    void pdfTextReadsAsCopyingDoes();
     void attachmentsOpenOnlyWithConsent_data();
     void attachmentsOpenOnlyWithConsent();
     void linksOpenOnlyWebMailAndFiles_data();
@@ -1116,6 +1149,48 @@ void TestPageCommands::searchFindsWhatFormsAndColumnsPrint()
     QStringList shown;
     QCOMPARE(SearchFieldHits(view, keyword, shown), found);
     QCOMPARE(shown, QStringList());
+}
+
+void TestPageCommands::pdfTextReadsAsCopyingDoes_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("laidOut");
+    // Poppler lays a page out its own way (a line's far apart words in
+    // blocks of their own, its stacked labels where it likes): the words it
+    // reads whole.
+    QTest::newRow("form") << int(ReadingCases::Form)
+                          << QStringList{QStringLiteral("walled in, on either hand"),
+                                         QStringLiteral("地址：北京市海淀区5号楼7层701室 纸质打印件不能作为报销入账归档依据"),
+                                         QStringLiteral("开发的Virage系统[9]、MIT开发的"), QStringLiteral("购买方"),
+                                         QStringLiteral("付款人")};
+    QTest::newRow("columns") << int(ReadingCases::Columns) << QStringList{QStringLiteral("当前，随着信息技术的")};
+    QTest::newRow("printed lines") << -1
+                                   << QStringList{QStringLiteral("The road was straight, level, and monotonous."),
+                                                  QStringLiteral("Shanghaihongqiao")};
+}
+
+// 转为PDF writes the page's text as copying reads it: read back in the
+// order it is drawn (pdftotext -raw), line for line; laid out by poppler,
+// with its words apart and the words drawn twice once.
+void TestPageCommands::pdfTextReadsAsCopyingDoes()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, laidOut);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is needed: scripts/install-deps.sh installs it");
+    const QSharedPointer<OfdFileManage> document =
+        page < 0 ? OpenPrintedLinesPage() : ReadingCases::Open(ReadingCases::Page(page));
+    ReadingView view({ReadingView::AllPages(document)}, QSize(900, 700));
+    const QString copied = TextByRoad(view, QStringLiteral("复制本页"));
+    Messages messages;
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("page.pdf"));
+    QVERIFY(view.container->SaveToPdf(pdf));
+    QCOMPARE(Normalised(PdfToText(pdf, true)), Normalised(copied));
+    const QStringList poppler = Normalised(PdfToText(pdf, false));
+    for (const QString& line : laidOut)
+        QVERIFY2(poppler.contains(line), qPrintable(line + QStringLiteral(" / ") + poppler.join(QLatin1Char('|'))));
+    QVERIFY2(!poppler.join(QLatin1Char(' ')).contains(QStringLiteral("Shanghaii")), qPrintable(poppler.join(QLatin1Char('|'))));
 }
 
 // An attachment opens through the desktop only once the user agreed, as a
