@@ -8,7 +8,6 @@
 #include "common/appresources.h"
 #include "common/fontmapping.h"
 #include "ofd/render/ofdpagescene.h"
-#include "ofd/render/ofdtextsearchmanage.h"
 #include "organiser/formpagesmerge.h"
 #include "support/modalanswers.h"
 #include "support/readingcases.h"
@@ -195,14 +194,7 @@ void TestMainWindowText::searchFieldHighlightsWhatThePagePrints()
     QTest::keyClick(field, Qt::Key_Return);
     const QSharedPointer<OfdPageScene> scene = FirstPage(*window)->GetPageScene();
     QTRY_VERIFY(!scene->GetSearchResult().isNull());
-    QStringList hits;
-    for (const QSharedPointer<OfdTextSearchResultItem>& hit : scene->GetSearchResult()->items) {
-        QString characters;
-        for (const QSharedPointer<OfdGraphicsTextInfo>& box : hit->hitBoxes)
-            characters += box->text;
-        hits << characters;
-    }
-    QCOMPARE(hits, found);
+    QCOMPARE(ReadingCases::Hits(scene->GetSearchResult()), found);
     QCOMPARE(answers.messages, QStringList());
 }
 

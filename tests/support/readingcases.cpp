@@ -1,6 +1,7 @@
 #include "support/readingcases.h"
 
 #include "ofd/model/ofdfilemanage.h"
+#include "ofd/render/ofdtextsearchmanage.h"
 #include "support/ofdfixture.h"
 
 namespace {
@@ -174,4 +175,18 @@ QStringList ReadingCases::Lines(Page page)
         lines << ordinal + QStringLiteral("、探矿权人应依法勘查。");
     lines << QStringLiteral("矿产资源勘查许可证") << QStringLiteral("中华人民共和国自然资源部印制");
     return lines;
+}
+
+QStringList ReadingCases::Hits(const QSharedPointer<OfdTextSearchResult>& result)
+{
+    QStringList hits;
+    if (result.isNull())
+        return hits;
+    for (const QSharedPointer<OfdTextSearchResultItem>& hit : result->items) {
+        QString characters;
+        for (const QSharedPointer<OfdGraphicsTextInfo>& box : hit->hitBoxes)
+            characters += box->text;
+        hits << characters;
+    }
+    return hits;
 }

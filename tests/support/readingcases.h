@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class OfdFileManage;
+class OfdTextSearchResult;
 
 // Pages printed as real forms and books print them, fonts not embedded (宋体
 // and Courier New, sizes in millimetres), with the lines their text reads
@@ -35,6 +36,8 @@ public:
     static QSharedPointer<OfdFileManage> Open(Page page);
     // The page's text as it reads, line by line.
     static QStringList Lines(Page page);
+    // The characters of each hit of a search, in order.
+    static QStringList Hits(const QSharedPointer<OfdTextSearchResult>& result);
 };
 
 #endif // READINGCASES_H

@@ -390,14 +390,7 @@ QStringList SearchFieldHits(ReadingView& view, const QString& keyword, QStringLi
     if (!QTest::qWaitFor([scene] { return !scene->GetSearchResult().isNull(); }, 5000))
         return {QStringLiteral("no search result")};
     shown = messages.shown;
-    QStringList hits;
-    for (const QSharedPointer<OfdTextSearchResultItem>& hit : scene->GetSearchResult()->items) {
-        QString characters;
-        for (const QSharedPointer<OfdGraphicsTextInfo>& box : hit->hitBoxes)
-            characters += box->text;
-        hits << characters;
-    }
-    return hits;
+    return ReadingCases::Hits(scene->GetSearchResult());
 }
 
 // An OCR back end that is over after `finishAfter` polls that said no
