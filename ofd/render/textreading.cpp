@@ -768,12 +768,13 @@ void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Lin
         return qMax(a.size, b.size) <= StackSizeRatio * qMin(a.size, b.size)
                && qAbs(a.x0 - b.x0) <= StackAlign * qMin(a.size, b.size);
     };
+    // The letters object by object.
+    QVector<int> byObject(letters.size());
+    std::iota(byObject.begin(), byObject.end(), 0);
+    std::sort(byObject.begin(), byObject.end(), [&](int a, int b) {
+        return ObjectOrder(members.at(letters.at(a).i), members.at(letters.at(b).i));
+    });
     {
-        QVector<int> byObject(letters.size());
-        std::iota(byObject.begin(), byObject.end(), 0);
-        std::sort(byObject.begin(), byObject.end(), [&](int a, int b) {
-            return ObjectOrder(members.at(letters.at(a).i), members.at(letters.at(b).i));
-        });
         for (int m = 0; m + 1 < byObject.size(); ++m) {
             const Letter& a = letters.at(byObject.at(m));
             const Letter& b = letters.at(byObject.at(m + 1));
@@ -886,10 +887,30 @@ void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Lin
     // The letters of a stack stand apart from whatever shares their rows:
     // a column of letters in a grid of text is none.
     QVector<bool> apart(stacks.size(), true);
+    // Most letters of text have their object's next letter beside them on
+    // their row: those stack nowhere, found without looking along the row.
+    for (int m = 0; m + 1 < byObject.size(); ++m) {
+        const int a = letters.at(byObject.at(m)).i;
+        const int b = letters.at(byObject.at(m + 1)).i;
+        const ReadingChar& ca = chars.at(members.at(a));
+        const ReadingChar& cb = chars.at(members.at(b));
+        if (ca.item == nullptr || ca.item != cb.item || cb.index != ca.index + 1 || stackOf.at(a) == stackOf.at(b))
+            continue;
+        const Span& sa = spans.at(a);
+        const Span& sb = spans.at(b);
+        const double size = qMin(sa.size, sb.size);
+        if (qAbs(sa.baseline - sb.baseline) > BaselineSlack * size || qMax(sb.x0 - sa.x1, sa.x0 - sb.x1) >= StackApart * size)
+            continue;
+        for (int k : {a, b}) {
+            if (stackOf.at(k) >= 0)
+                apart[stackOf.at(k)] = false;
+        }
+    }
     for (int t = 0; t < stacks.size(); ++t) {
-        for (int k : stacks.at(t)) {
-            const Span& s = spans.at(k);
-            rowOf(k, [&](int r) {
+        for (int k = 0; k < stacks.at(t).size() && apart.at(t); ++k) {
+            const int letter = stacks.at(t).at(k);
+            const Span& s = spans.at(letter);
+            rowOf(letter, [&](int r) {
                 const Span& o = spans.at(r);
                 if (qMax(o.x0 - s.x1, s.x0 - o.x1) < StackApart * s.size)
                     apart[t] = false;
@@ -1617,18 +1638,20 @@ void Reader::Emit(const Line& line, TextReading& reading)
     QVector<bool> dropped(n, false);
     // Where dropped blanks stood, along the line.
     QVector<double> holes;
-    {
+    QVector<int> blanks;
+    for (int m = 0; m < n; ++m) {
+        if (charOf(m).character.isSpace() && charOf(m).item != nullptr)
+            blanks.append(m);
+    }
+    if (!blanks.isEmpty()) {
         // The other characters along the line (they come in that order).
         QVector<int> marks;
         for (int m = 0; m < n; ++m) {
             if (!charOf(m).character.isSpace() && !charOf(m).character.isNull())
                 marks.append(m);
         }
-        QVector<int> blanks;
-        for (int m = 0; m < n; ++m) {
-            if (charOf(m).character.isSpace() && charOf(m).item != nullptr && !marks.isEmpty())
-                blanks.append(m);
-        }
+        if (marks.isEmpty())
+            blanks.clear();
         // How much of a blank other objects' characters hide.
         const auto hidden = [&](int b) {
             const Span& s = spans.at(b);
