@@ -111,14 +111,18 @@ const int HiddenTextPixels = 100;
 
 // One line of the page's text drawn invisibly: its characters (entries
 // from to end of the reading's order) one after another along the
-// direction it is read in (a curve's characters left to right), each
+// direction it is read in (a turned line's and a curve's left to right), each
 // stretched up to the next one of its word, on one baseline, so that a
 // PDF reader takes the line as the page's text reads it: its words apart
 // where the reading has a space, joined where it has none.
 void DrawHiddenLine(QPainter& painter, const QFont& font, const QVector<ReadingChar>& chars,
                     const TextReading& reading, int from, int end, QPointF along, const QTransform& toDevice)
 {
-    if (Length(along) <= 0)
+    // Readers take a line along the page's edges, not one turned between
+    // them (a watermark at 45 degrees): such a line, and a curve's
+    // characters, go left to right where they stand.
+    const double degrees = Length(along) > 0 ? std::atan2(along.y(), along.x()) * 180 / 3.14159265358979323846 : 1;
+    if (qAbs(std::remainder(degrees, 90.0)) > 0.5)
         along = QPointF(1, 0);
     const QPointF u = along / Length(along);
     // Across the line, towards where the glyphs' feet are.

@@ -1159,7 +1159,9 @@ void TestPageCommands::pdfTextReadsAsCopyingDoes_data()
     QTest::newRow("columns") << int(ReadingCases::Columns) << QStringList{QStringLiteral("当前，随着信息技术的")};
     QTest::newRow("printed lines") << -1
                                    << QStringList{QStringLiteral("The road was straight, level, and monotonous."),
-                                                  QStringLiteral("Shanghaihongqiao")};
+                                                  QStringLiteral("Shanghaihongqiao"), QStringLiteral("全国统一发票监制章")};
+    QTest::newRow("a watermark turned across two lines")
+        << -2 << QStringList{QStringLiteral("保密资料"), QStringLiteral("第一行文字"), QStringLiteral("第二行文字")};
 }
 
 // 转为PDF writes the page's text as copying reads it: read back in the
@@ -1171,8 +1173,20 @@ void TestPageCommands::pdfTextReadsAsCopyingDoes()
     QFETCH(QStringList, laidOut);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext (poppler-utils) is needed: scripts/install-deps.sh installs it");
+    // Two lines and, across them, a word turned 45 degrees.
+    const QString turned = QStringLiteral(
+        "<ofd:Area><ofd:PhysicalBox>0 0 100 60</ofd:PhysicalBox></ofd:Area><ofd:Content><ofd:Layer ID=\"2\">"
+        "<ofd:TextObject ID=\"3\" Boundary=\"10 10 80 10\" Font=\"6\" Size=\"5\"><ofd:TextCode X=\"0\" Y=\"6\" "
+        "DeltaX=\"g 4 5\">第一行文字</ofd:TextCode></ofd:TextObject>"
+        "<ofd:TextObject ID=\"4\" Boundary=\"10 30 80 10\" Font=\"6\" Size=\"5\"><ofd:TextCode X=\"0\" Y=\"6\" "
+        "DeltaX=\"g 4 5\">第二行文字</ofd:TextCode></ofd:TextObject>"
+        "<ofd:TextObject ID=\"5\" Boundary=\"30 0 40 40\" Font=\"6\" Size=\"6\" CTM=\"0.7071 0.7071 -0.7071 0.7071 10 5\">"
+        "<ofd:TextCode X=\"0\" Y=\"6\" DeltaX=\"g 3 6\">保密资料</ofd:TextCode></ofd:TextObject></ofd:Layer></ofd:Content>");
+    const QString song = QStringLiteral("<ofd:Fonts><ofd:Font ID=\"6\" FontName=\"宋体\" FamilyName=\"宋体\"/></ofd:Fonts>");
     const QSharedPointer<OfdFileManage> document =
-        page < 0 ? OpenPrintedLinesPage() : ReadingCases::Open(ReadingCases::Page(page));
+        page == -1   ? OpenPrintedLinesPage()
+        : page == -2 ? OfdFixture::Open(OfdFixture::Package({turned}, song))
+                     : ReadingCases::Open(ReadingCases::Page(page));
     ReadingView view({ReadingView::AllPages(document)}, QSize(900, 700));
     const QString copied = TextByRoad(view, QStringLiteral("复制本页"));
     Messages messages;
