@@ -567,6 +567,10 @@ void TestTextLines::copyTextReadsAsThePageSetsIt_data()
         << QList<Placed>{{QStringLiteral("年   月   日"), 0, 20}, {QStringLiteral("11"), 20, 20, 10, 5},
                          {QStringLiteral("01"), 60, 20, 10, 5}}
         << QStringLiteral("年 11 月 01 日");
+    QTest::newRow("digits with the words written over their blanks")
+        << QList<Placed>{{QStringLiteral("2024    11    07"), 0, 20, 10, 5}, {QStringLiteral("年"), 25, 20},
+                         {QStringLiteral("月"), 55, 20}, {QStringLiteral("日"), 80, 20}}
+        << QStringLiteral("2024 年 11 月 07日");
     QTest::newRow("a blank of its own a value starts on")
         << QList<Placed>{{QStringLiteral("〔2〕"), 0, 20}, {QStringLiteral(" "), 30, 20, 10, 8},
                          {QStringLiteral("24"), 34, 20, 10, 5}}
