@@ -741,20 +741,15 @@ bool Reader::SameLine(const Span& a, const Span& b)
 // a row with nothing else, and those that do stand apart from it.
 void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Line>& out)
 {
-    const QPointF across(-along.y(), along.x());
-    struct Letter
-    {
-        int i;
-        Span span;
-    };
-    QVector<Letter> letters;
+    // The letters among the members, by their places there.
+    QVector<int> letters;
     QVector<Span> spans;
     spans.reserve(members.size());
     for (int k = 0; k < members.size(); ++k) {
         spans.append(Extent(members.at(k), along));
         const QChar c = chars.at(members.at(k)).character;
         if (spans.at(k).known && IsIdeographic(c) && !c.isSpace())
-            letters.append(Letter{k, spans.at(k)});
+            letters.append(k);
     }
     if (letters.size() < 2)
         return;
@@ -772,23 +767,23 @@ void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Lin
     QVector<int> byObject(letters.size());
     std::iota(byObject.begin(), byObject.end(), 0);
     std::sort(byObject.begin(), byObject.end(), [&](int a, int b) {
-        return ObjectOrder(members.at(letters.at(a).i), members.at(letters.at(b).i));
+        return ObjectOrder(members.at(letters.at(a)), members.at(letters.at(b)));
     });
     {
         for (int m = 0; m + 1 < byObject.size(); ++m) {
-            const Letter& a = letters.at(byObject.at(m));
-            const Letter& b = letters.at(byObject.at(m + 1));
-            const ReadingChar& ca = chars.at(members.at(a.i));
-            const ReadingChar& cb = chars.at(members.at(b.i));
-            if (ca.item == nullptr || ca.item != cb.item || cb.index != ca.index + 1 || !alike(a.span, b.span))
+            const int a = letters.at(byObject.at(m));
+            const int b = letters.at(byObject.at(m + 1));
+            const ReadingChar& ca = chars.at(members.at(a));
+            const ReadingChar& cb = chars.at(members.at(b));
+            if (ca.item == nullptr || ca.item != cb.item || cb.index != ca.index + 1 || !alike(spans.at(a), spans.at(b)))
                 continue;
-            const double s = step(a.span, b.span);
-            const double size = qMin(a.span.size, b.span.size);
+            const double s = step(spans.at(a), spans.at(b));
+            const double size = qMin(spans.at(a).size, spans.at(b).size);
             if (s < StackStepLeast * size || s > StackStepMostInObject * size)
                 continue;
-            next[a.i] = b.i;
-            chained[b.i] = true;
-            inObject[a.i] = inObject[b.i] = true;
+            next[a] = b;
+            chained[b] = true;
+            inObject[a] = inObject[b] = true;
         }
     }
     {
@@ -796,45 +791,45 @@ void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Lin
         // each band from the top.
         QVector<int> free;
         for (int l = 0; l < letters.size(); ++l) {
-            if (!inObject.at(letters.at(l).i))
+            if (!inObject.at(letters.at(l)))
                 free.append(l);
         }
         std::sort(free.begin(), free.end(), [&](int a, int b) {
             Compared();
-            if (letters.at(a).span.x0 != letters.at(b).span.x0)
-                return letters.at(a).span.x0 < letters.at(b).span.x0;
+            if (spans.at(letters.at(a)).x0 != spans.at(letters.at(b)).x0)
+                return spans.at(letters.at(a)).x0 < spans.at(letters.at(b)).x0;
             return a < b;
         });
         for (int k = 0; k < free.size();) {
-            const Span& first = letters.at(free.at(k)).span;
+            const Span& first = spans.at(letters.at(free.at(k)));
             int end = k + 1;
-            while (end < free.size() && letters.at(free.at(end)).span.x0 - first.x0 <= StackAlign * first.size)
+            while (end < free.size() && spans.at(letters.at(free.at(end))).x0 - first.x0 <= StackAlign * first.size)
                 ++end;
             QVector<int> band = free.mid(k, end - k);
             std::sort(band.begin(), band.end(), [&](int a, int b) {
                 Compared();
-                if (letters.at(a).span.baseline != letters.at(b).span.baseline)
-                    return letters.at(a).span.baseline < letters.at(b).span.baseline;
+                if (spans.at(letters.at(a)).baseline != spans.at(letters.at(b)).baseline)
+                    return spans.at(letters.at(a)).baseline < spans.at(letters.at(b)).baseline;
                 return a < b;
             });
             double pitch = 0;
             for (int m = 0; m + 1 < band.size(); ++m) {
-                const Letter& a = letters.at(band.at(m));
-                const Letter& b = letters.at(band.at(m + 1));
-                const double s = step(a.span, b.span);
-                const double size = qMin(a.span.size, b.span.size);
-                const bool fits = alike(a.span, b.span) && s >= StackStepLeast * size && s <= StackStepMost * size;
+                const int a = letters.at(band.at(m));
+                const int b = letters.at(band.at(m + 1));
+                const double s = step(spans.at(a), spans.at(b));
+                const double size = qMin(spans.at(a).size, spans.at(b).size);
+                const bool fits = alike(spans.at(a), spans.at(b)) && s >= StackStepLeast * size && s <= StackStepMost * size;
                 const bool regular = pitch == 0 || (s <= StackPitchRatio * pitch && pitch <= StackPitchRatio * s);
                 if (!fits || !regular) {
                     pitch = 0;
                     if (!fits)
                         continue;
                     // Starts a chain of its own.
-                    if (chained.at(a.i))
+                    if (chained.at(a))
                         continue;
                 }
-                next[a.i] = b.i;
-                chained[b.i] = true;
+                next[a] = b;
+                chained[b] = true;
                 pitch = s;
             }
             k = end;
@@ -842,11 +837,11 @@ void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Lin
     }
     QVector<QVector<int> > stacks;
     QVector<int> stackOf(members.size(), -1);
-    for (const Letter& letter : qAsConst(letters)) {
-        if (chained.at(letter.i) || next.at(letter.i) < 0)
+    for (int letter : qAsConst(letters)) {
+        if (chained.at(letter) || next.at(letter) < 0)
             continue;
         QVector<int> stack;
-        for (int k = letter.i; k >= 0; k = next.at(k)) {
+        for (int k = letter; k >= 0; k = next.at(k)) {
             stack.append(k);
             stackOf[k] = stacks.size();
         }
@@ -890,8 +885,8 @@ void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Lin
     // Most letters of text have their object's next letter beside them on
     // their row: those stack nowhere, found without looking along the row.
     for (int m = 0; m + 1 < byObject.size(); ++m) {
-        const int a = letters.at(byObject.at(m)).i;
-        const int b = letters.at(byObject.at(m + 1)).i;
+        const int a = letters.at(byObject.at(m));
+        const int b = letters.at(byObject.at(m + 1));
         const ReadingChar& ca = chars.at(members.at(a));
         const ReadingChar& cb = chars.at(members.at(b));
         if (ca.item == nullptr || ca.item != cb.item || cb.index != ca.index + 1 || stackOf.at(a) == stackOf.at(b))
