@@ -1,4 +1,4 @@
-// tavro-bench-commands [--shots DIR] [--text DIR] [--make-pages N] FILE.ofd...
+// tavro-bench-commands [--shots DIR] [--text DIR] [--find TEXT]... [--make-pages N] FILE.ofd...
 // Opens each package as a document tab does (offscreen unless a platform is
 // set, the reading view 1280 x 800 pixels, one page a row) and times four
 // reading-view commands: text extraction ("提取文本", the text of every page,
@@ -19,7 +19,11 @@
 // "提取文本" holds it (the pages' texts joined by an empty line) to
 // DIR/<name>.txt in UTF-8, <name> being the file's path below the folder
 // all inputs share, without its suffix and with "_" for "/" (made unique
-// when two still meet), DIR made when missing. Exit 0 when every file opened and converted and every file was
+// when two still meet), DIR made when missing. --find TEXT (again for more
+// words) searches each document for the word from the search field, as a
+// user does from the first page, after the timed commands, one line each:
+//   <file> TAB find TAB <word> TAB <hits> TAB <page of the first hit, 0 if none>
+// the hits counted on every page. Exit 0 when every file opened and converted and every file was
 // written; 1 when one was not (named on stderr); 2 for a usage error.
 
 #include "bench/benchapp.h"
@@ -30,6 +34,7 @@
 #include "ofd/model/ofdfilereader.h"
 #include "support/largedocument.h"
 #include "support/readingview.h"
+#include "view/formofdpage.h"
 #include "view/formpagemanage.h"
 #include "view/formtextview.h"
 #include "view/viewmessage.h"
@@ -70,7 +75,7 @@ bool SaveBox(const QString& text, const QString& path)
 // its text was not written; textFile: where its text goes, empty for
 // nowhere.
 bool RunFile(QTextStream& out, const QString& file, const QString& shotDir, const QString& textFile,
-             Totals& totals)
+             const QStringList& finds, Totals& totals)
 {
     ++totals.files;
     QSharedPointer<OfdFileReader> reader = QSharedPointer<OfdFileReader>::create();
@@ -125,6 +130,21 @@ bool RunFile(QTextStream& out, const QString& file, const QString& shotDir, cons
     timer.restart();
     tab.container->DealAction(search);
     const double searchMs = timer.nsecsElapsed() / 1e6;
+    QStringList found;
+    for (const QString& word : finds) {
+        // Each word afresh, as typed into the field with the first page in
+        // view.
+        tab.container->ClearSearch();
+        tab.container->MoveToPage(0, true);
+        auto find = QSharedPointer<MainToolbarAction>::create(ActionType_SearchText);
+        find->text = word;
+        tab.container->DealAction(find);
+        const int first = tab.container->GetSearchHitPage();
+        int hits = 0;
+        for (int i = 0; i < tab.container->GetPageCount(); ++i)
+            hits += tab.container->GetOfdPageByIndex(i)->FindText(word).size();
+        found << QStringLiteral("%1\tfind\t%2\t%3\t%4").arg(file, word).arg(hits).arg(first >= 0 ? first + 1 : 0);
+    }
     ViewMessage::SetHook(ViewMessage::Hook());
 
     totals.extractMs.append(extractMs);
@@ -134,6 +154,8 @@ bool RunFile(QTextStream& out, const QString& file, const QString& shotDir, cons
     out << file << '\t' << document->GetPageCount() << '\t' << Ms(extractMs) << '\t' << characters << '\t'
         << Ms(verifyMs) << '\t' << verifyBox.count(QLatin1Char('\n')) + 1 << '\t' << Ms(pdfMs) << '\t'
         << (written ? QFileInfo(pdf).size() / 1024 : -1) << '\t' << Ms(searchMs) << '\t' << PeakRssKb() << '\n';
+    for (const QString& line : qAsConst(found))
+        out << line << '\n';
     out.flush();
     if (!shotDir.isEmpty()
         && !SaveBox(verifyBox, QDir(shotDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral("-verify.png"))))
@@ -148,13 +170,17 @@ int main(int argc, char** argv)
     QString shotDir;
     QString textDir;
     int makePages = 0;
-    ToolArgs args("usage: tavro-bench-commands [--shots DIR] [--text DIR] [--make-pages N] FILE.ofd...\n"
+    QStringList finds;
+    ToolArgs args("usage: tavro-bench-commands [--shots DIR] [--text DIR] [--find TEXT]... [--make-pages N] FILE.ofd...\n"
                   "Times text extraction, verification, conversion to PDF and a search in the reading view.\n"
                   "  --shots DIR       save each file's verification box as a picture\n"
                   "  --text DIR        write each file's extracted text to DIR/<name>.txt\n"
+                  "  --find TEXT       search each file for TEXT as the search field does (repeatable):\n"
+                  "                    <file> TAB find TAB <TEXT> TAB <hits> TAB <page of the first hit, 0 if none>\n"
                   "  --make-pages N    first write an N-page document and time it too\n");
     args.Text("--shots", &shotDir);
     args.Text("--text", &textDir);
+    args.Texts("--find", &finds);
     args.Count("--make-pages", 1, 100000, &makePages);
     const int parsed = args.Parse(argc, argv, 0, -1);
     if (parsed >= 0)
@@ -180,7 +206,7 @@ int main(int argc, char** argv)
     for (const QString& file : qAsConst(files)) {
         const QString textFile =
             textDir.isEmpty() ? QString() : QDir(textDir).filePath(textNames.value(file) + QStringLiteral(".txt"));
-        allOk = RunFile(out, file, shotDir, textFile, totals) && allOk;
+        allOk = RunFile(out, file, shotDir, textFile, finds, totals) && allOk;
     }
     out << "files " << totals.files << ", median extract ms " << Ms(Median(totals.extractMs))
         << ", median verify ms " << Ms(Median(totals.verifyMs)) << ", median pdf ms " << Ms(Median(totals.pdfMs))

@@ -57,6 +57,15 @@ public:
                         }});
     }
 
+    // An option that may be given again: each value in the order given.
+    void Texts(const char* name, QStringList* values)
+    {
+        options.append({QLatin1String(name), true, [values](const QString& text) {
+                            values->append(text);
+                            return !text.isEmpty();
+                        }});
+    }
+
     void Number(const char* name, double min, double max, double* value)
     {
         options.append({QLatin1String(name), true, [=](const QString& text) {

@@ -1572,6 +1572,16 @@ void OfdGraphicsText::CreateCharDraws(const QTransform* delta, QRectF* united, B
                 placement.origin = toPage.map(point);
                 placement.direction = runsAlong;
                 placement.advance = qMax(0.0, box.right() - point.x()) * alongScale;
+                if (drawn && !byRun && !upsideDown && direction == 0) {
+                    // The glyph's own advance, from the face's widths rather
+                    // than the cell: the cell's advance is hinted, so
+                    // screens and paint devices would read a narrow gap
+                    // differently, and narrowed to the room the next
+                    // character or the Boundary leaves, which the reading
+                    // weighs itself.
+                    const GlyphWidths widths = MeasureWidths(fontUse->tables, *fontUse->font, draw.Key(), draw.units);
+                    placement.advance = widths.advance * fontScale * hScale * alongScale;
+                }
                 placement.size = pageSize;
                 if (!std::isfinite(placement.origin.x()) || !std::isfinite(placement.origin.y())
                     || !std::isfinite(placement.advance))

@@ -7,7 +7,7 @@
 #include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/ofdpagerender.h"
 #include "ofd/render/ofdpagescene.h"
-#include "ofd/render/textselecttextmanage.h"
+#include "ofd/render/textreading.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -34,6 +35,16 @@ bool IsFinite(const QRectF& box)
 {
     return std::isfinite(box.x()) && std::isfinite(box.y()) && std::isfinite(box.width())
            && std::isfinite(box.height());
+}
+
+double Dot(const QPointF& a, const QPointF& b)
+{
+    return a.x() * b.x() + a.y() * b.y();
+}
+
+double Length(const QPointF& a)
+{
+    return std::hypot(a.x(), a.y());
 }
 
 // A PDF page of that size in millimetres, turned to landscape when wider
@@ -94,14 +105,97 @@ QFont HiddenTextFont()
     return font;
 }
 
+// The pixel size the hidden text's font is measured at; each line is
+// scaled from it to its own size.
+const int HiddenTextPixels = 100;
+
+// One line of the page's text drawn invisibly: its characters (entries
+// from to end of the reading's order) one after another along the
+// direction it is read in (a turned line's and a curve's left to right), each
+// stretched up to the next one of its word, on one baseline, so that a
+// PDF reader takes the line as the page's text reads it: its words apart
+// where the reading has a space, joined where it has none.
+void DrawHiddenLine(QPainter& painter, const QFont& font, const QVector<ReadingChar>& chars,
+                    const TextReading& reading, int from, int end, QPointF along, const QTransform& toDevice)
+{
+    // Readers take a line along the page's edges, not one turned between
+    // them (a watermark at 45 degrees): such a line, and a curve's
+    // characters, go left to right where they stand.
+    const double degrees = Length(along) > 0 ? std::atan2(along.y(), along.x()) * 180 / 3.14159265358979323846 : 1;
+    if (qAbs(std::remainder(degrees, 90.0)) > 0.5)
+        along = QPointF(1, 0);
+    const QPointF u = along / Length(along);
+    // Across the line, towards where the glyphs' feet are.
+    const QPointF n(-u.y(), u.x());
+    const bool readAlong = Length(chars.at(reading.order.at(from)).placement.direction - u) < 1e-3;
+    // Where each character starts and ends along the line; the baseline
+    // and size the line is drawn at.
+    QVector<double> starts;
+    QVector<double> ends;
+    QVector<double> baselines;
+    QVector<double> sizes;
+    double feet = -std::numeric_limits<double>::max();
+    for (int k = from; k < end; ++k) {
+        const ReadingChar& c = chars.at(reading.order.at(k));
+        const QPolygonF corners(c.rect);
+        double lo = std::numeric_limits<double>::max();
+        double hi = -std::numeric_limits<double>::max();
+        for (const QPointF& corner : corners) {
+            lo = qMin(lo, Dot(corner, u));
+            hi = qMax(hi, Dot(corner, u));
+            feet = qMax(feet, Dot(corner, n));
+        }
+        const bool placed = c.placement.size > 0 && Length(c.placement.direction) > 0;
+        if (readAlong && placed) {
+            lo = Dot(c.placement.origin, u);
+            hi = lo + c.placement.advance;
+            baselines.append(Dot(c.placement.origin, n));
+        }
+        starts.append(lo);
+        ends.append(qMax(lo, hi));
+        sizes.append(placed ? c.placement.size : c.rect.height() / 1.2);
+    }
+    std::sort(sizes.begin(), sizes.end());
+    const double size = sizes.at(sizes.size() / 2);
+    double baseline = feet - 0.2 * size;
+    if (!baselines.isEmpty()) {
+        std::sort(baselines.begin(), baselines.end());
+        baseline = baselines.at(baselines.size() / 2);
+    }
+    if (!(size > 0) || !std::isfinite(size) || !std::isfinite(baseline))
+        return;
+    const QFontMetricsF metrics(font, painter.device());
+    const double scale = qBound(1e-3, size, 1e6) / HiddenTextPixels;
+    // Each character from where it stands or where the one before ended,
+    // up to where the next one of its word starts; words at least a fifth
+    // of the size apart.
+    double cursor = -std::numeric_limits<double>::max();
+    for (int k = from; k < end; ++k) {
+        const int at = k - from;
+        const bool spaced = k > from && reading.before.at(k) == ReadingBreak::Space;
+        const double start = qMax(starts.at(at), spaced ? cursor + 0.3 * size : cursor);
+        double stop = qMax(ends.at(at), start + 0.1 * size);
+        const bool joined = k + 1 < end && reading.before.at(k + 1) == ReadingBreak::None;
+        if (joined && starts.at(at + 1) > start)
+            stop = qMax(start + 0.1 * size, starts.at(at + 1));
+        cursor = stop;
+        const QString character(chars.at(reading.order.at(k)).character);
+        const double advance = metrics.horizontalAdvance(character);
+        if (!(advance > 0) || !std::isfinite(start) || !std::isfinite(stop))
+            continue;
+        const QPointF point = u * start + n * baseline;
+        const double stretch = (stop - start) / (advance * scale);
+        painter.setTransform(QTransform::fromScale(stretch * scale, scale)
+                             * QTransform(u.x(), u.y(), n.x(), n.y(), point.x(), point.y()) * toDevice);
+        painter.drawText(QPointF(0, 0), character);
+    }
+}
+
 // The page's characters, drawn invisibly over its image where they stand,
-// in the order the page's text is copied in (a text object per character,
-// as OCR results write them, would otherwise read in the order the objects
-// are stacked), so that the PDF's text can be found, copied and extracted
-// as in the document. Each is stretched up to the next one on its line:
-// letters set apart by their positions still read as one word, a wider gap
-// as a space. placed is where the unturned page image lies before turn
-// maps it onto the PDF page.
+// line by line in the order the page's text is copied in (ReadText), so
+// that the PDF's text reads, is found and is copied as in the document.
+// placed is where the unturned page image lies before turn maps it onto
+// the PDF page.
 void DrawHiddenText(QPainter& painter, OfdPageScene& scene, const QRectF& placed, const QTransform& turn)
 {
     const QRectF page = scene.sceneRect();
@@ -112,12 +206,11 @@ void DrawHiddenText(QPainter& painter, OfdPageScene& scene, const QRectF& placed
                              * QTransform::fromTranslate(placed.x(), placed.y());
     QList<OfdGraphicsText*> texts;
     scene.GetAllGraphicsText(texts);
-    QVector<QChar> characters;
-    QVector<QRectF> boxes;
+    QVector<ReadingChar> chars;
     // A character is taken within a page's size of the page: a matrix that
     // throws it kilometres away, or stretches it as far, would write a font
     // scaled by millions, which PDF readers cannot draw.
-    const QRectF near = placed.adjusted(-placed.width(), -placed.height(), placed.width(), placed.height());
+    const QRectF near = page.adjusted(-page.width(), -page.height(), page.width(), page.height());
     // Bottom first, as the page draws them.
     for (auto it = texts.crbegin(); it != texts.crend(); ++it) {
         if (!(*it)->IsVisible())
@@ -125,38 +218,32 @@ void DrawHiddenText(QPainter& painter, OfdPageScene& scene, const QRectF& placed
         QList<QSharedPointer<TextPositionInfo> > placedChars;
         (*it)->GetAllTextInfo(placedChars);
         for (const QSharedPointer<TextPositionInfo>& placedChar : qAsConst(placedChars)) {
-            const QRectF box = toPdf.mapRect(placedChar->rect) & near;
+            const QRectF box = toPdf.mapRect(placedChar->rect & near);
             // A character placed by a matrix of no number has nowhere to go.
             if (placedChar->character.isNull() || !(box.width() > 0) || !(box.height() > 0) || !IsFinite(box))
                 continue;
-            characters.append(placedChar->character);
-            boxes.append(box);
+            ReadingChar c = ReadingOf(*placedChar);
+            if (!near.contains(c.rect)) {
+                // Only the part near the page is written, as a box.
+                c.rect &= near;
+                c.placement = CharPlacement();
+            }
+            chars.append(c);
         }
     }
-    const QVector<int> order = ReadingOrder(boxes);
+    const TextReading reading = ReadText(chars);
     painter.save();
     painter.setPen(QColor(0, 0, 0, 0));
     QFont font = HiddenTextFont();
-    for (int k = 0; k < order.size(); ++k) {
-        const QChar character = characters.at(order.at(k));
-        const QRectF& box = boxes.at(order.at(k));
-        double width = box.width();
-        if (k + 1 < order.size()) {
-            const QRectF& next = boxes.at(order.at(k + 1));
-            const bool sameLine = qAbs(next.center().y() - box.center().y()) < box.height() / 2;
-            if (sameLine && next.left() > box.right() && next.left() - box.right() < 0.8 * box.height())
-                width = next.left() - box.left();
-        }
-        // Far past any page, a height would not fit the font's int.
-        font.setPixelSize(qRound(qBound(1.0, box.height(), 1e6)));
-        const QFontMetricsF metrics(font, painter.device());
-        const double advance = metrics.horizontalAdvance(character);
-        if (advance <= 0)
-            continue;
-        painter.setFont(font);
-        painter.setTransform(QTransform::fromScale(width / advance, 1)
-                             * QTransform::fromTranslate(box.left(), box.top() + metrics.ascent()) * turn);
-        painter.drawText(QPointF(0, 0), QString(character));
+    font.setPixelSize(HiddenTextPixels);
+    painter.setFont(font);
+    int line = 0;
+    for (int k = 0; k < reading.order.size(); ++line) {
+        int end = k + 1;
+        while (end < reading.order.size() && reading.before.at(end) != ReadingBreak::Line)
+            ++end;
+        DrawHiddenLine(painter, font, chars, reading, k, end, reading.lines.value(line), toPdf * turn);
+        k = end;
     }
     painter.restore();
 }

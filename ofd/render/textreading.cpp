@@ -23,6 +23,18 @@ const double SameLineRate = 0.6;
 const double BaselineSlack = 0.5;
 const double CentreSlack = 0.25;
 const double CentreAbove = 0.4;
+// A smaller character (at most this share of the larger's size) raised
+// above the larger's baseline by at most the second share of its size,
+// its top within the third above that baseline, stands in the larger's
+// line: the mark of a note.
+const double RaisedSizeRatio = 0.85;
+const double RaisedMost = 0.6;
+const double RaisedTop = 1.25;
+// A mark is a few characters at most: a raised line is not one.
+const int RaisedMostChars = 6;
+// The height of the body of a character above its baseline, as a share of
+// its size.
+const double BodyAbove = 0.8;
 // Characters placed by the page whose baselines lie within this share of
 // the smaller one's size are set on one baseline.
 const double RowSlack = 0.1;
@@ -34,7 +46,8 @@ const double LineBelow = 0.3;
 // Characters whose text runs in directions this close (degrees) make lines
 // together.
 const double DirectionSpread = 1.5;
-// Within this (degrees) of left to right, a line is read by the boxes.
+// Within this (degrees) of left to right, gaps are measured against the
+// boxes' heights.
 const double UprightSpread = 0.5;
 // Two neighbours along a curve: sizes within this factor, middles at most
 // this many sizes apart, turned from each other by this many degrees, and
@@ -49,11 +62,79 @@ const double CurveSlack = 0.35;
 const double CurveMinRadius = 1.5;
 // A curve holds at least this many characters.
 const int CurveMinCount = 3;
+// A character is compared with at most this many others for lying next to
+// it on a curve: the neighbours of a character that many others crowd are
+// not looked for further.
+const int CurveNeighbours = 48;
 // A character drawn over another is as large, within this factor.
 const double OverprintSizeRatio = 1.25;
-// Same characters at most this many places apart in the sort are compared
-// for drawing over each other.
-const int OverprintScan = 256;
+// A character is compared with at most this many of the same kind near it
+// for drawing over one of them.
+const int OverprintScan = 32;
+// A row is compared with at most this many rows on either side (by their
+// baselines) for sharing a line, and a line holds at most this many rows.
+const int RowNeighbours = 32;
+const int MaxLineRows = 32;
+// Characters stacked along a vertical line (a label printed downwards):
+// each below the one before by this many sizes at least and at most (one
+// object's characters may stand further apart), set on one place along
+// the line within the share of the size after, as large within the factor
+// after, the steps of a stack of objects alike within the factor after.
+const double StackStepLeast = 0.8;
+const double StackStepMost = 3.5;
+const double StackStepMostInObject = 6;
+const double StackAlign = 0.2;
+const double StackSizeRatio = 1.1;
+const double StackPitchRatio = 1.1;
+// A letter of a stack that shares a row with others stands apart from the
+// row's characters by at least this share of its size.
+const double StackApart = 0.5;
+// At most this many characters on a stacked letter's row are looked at.
+const int StackRowScan = 64;
+// The lines beside a stack are those whose middles lie within this share
+// of its letters' size above or below it.
+const double StackReach = 0.5;
+// A line is cut into pieces where its characters stand this many sizes
+// apart: the gutters of columns, the cells of a table.
+const double PieceGap = 1.5;
+// Pieces of lines that follow one another form a column when their left
+// edges lie within the first share of their size (a paragraph's first line
+// indented that far), their lines at most the second apart, and they share
+// at least half of the shorter one along the line; their sizes within the
+// factor after.
+const double ColumnIndent = 2.5;
+const double ColumnStep = 2.6;
+const double ColumnSizeRatio = 1.25;
+// At most this many following lines are looked at for a column's next piece.
+const int ColumnScan = 4;
+// A column holds at least this many pieces; one that stands apart from
+// what is beside it, this many that share their lines with nothing else,
+// and pieces that do share their lines fewer than a third of its pieces.
+const int ColumnMinPieces = 3;
+// Prose: a piece of at least this many characters and this many sizes
+// wide.
+const int ProseChars = 10;
+const double ProseWidth = 8;
+// A gutter is at least this many sizes wide, and at least half of the
+// column's pieces reach within the second of its edge there.
+const double GutterWidth = 1.0;
+const double ColumnFlush = 1.0;
+// Lines above or below the columns join them while each stands within this
+// many sizes of the next, on one side of every gutter.
+const double ColumnReach = 3;
+// At most this many cuts part one stretch of lines.
+const int MaxCuts = 64;
+// Within a line, a character of one object that starts at least this share
+// of the size after the end of the one before stands apart from it: what
+// another object draws may lie between.
+const double RunHole = 0.25;
+// A blank that other objects' characters hide this share of is written
+// over; at most this many characters before a blank's end are looked at.
+const double BlankHidden = 0.75;
+const int BlankScan = 8;
+// A run of an object's characters that starts this share of the size
+// before the end of what was read before it stands over it.
+const double RunOverlap = 1.0;
 
 bool IsFinite(const QPointF& point)
 {
@@ -108,6 +189,23 @@ bool IsIdeographic(QChar character)
     }
 }
 
+// A character that fills room left for something else: a blank, or the
+// low line a form draws to write on.
+bool IsFill(QChar character)
+{
+    return character.isSpace() || character == QLatin1Char('_') || character.unicode() == 0xFF3F;
+}
+
+// Finds the set a member belongs to, halving the paths on the way.
+int RootOf(QVector<int>& up, int i)
+{
+    while (up.at(i) != i) {
+        up[i] = up.at(up.at(i));
+        i = up.at(i);
+    }
+    return i;
+}
+
 // One character as the reading sees it.
 struct Seen
 {
@@ -117,6 +215,8 @@ struct Seen
     double angle = 0;
     // The em: its size, else its box's height.
     double em = 0;
+    // How far its glyph reaches along its line (known).
+    double advance = 0;
     // The middle of its baseline (known), else its box's centre.
     QPointF middle;
     // Towards its top (known).
@@ -138,28 +238,6 @@ public:
     TextReading Read();
 
 private:
-    // One line: its characters in reading order, and where it stands.
-    struct Line
-    {
-        QVector<int> members;
-        // Spaces are measured along the line (false: the characters of a
-        // curve are read joined).
-        bool spaced = true;
-        // The frame the line is measured in.
-        QPointF along = QPointF(1, 0);
-        bool byBoxes = true;
-        // Where it stands, for the order of the lines.
-        double top = 0;
-        double left = 0;
-    };
-
-    void See();
-    void MarkDrawnOver();
-    void FindCurves();
-    void AddCurve(const QVector<int>& members);
-    // alone: where characters that make no line with others go (none
-    // when null).
-    void MakeLines(const QVector<int>& members, double angle, QVector<int>* alone = nullptr);
     // Where a character stands in the frame of a line along that
     // direction: from x0 to x1 along it, across it the height it takes in
     // its line (top to bottom) about its baseline, and its size; known:
@@ -173,8 +251,66 @@ private:
         double baseline = 0;
         double size = 0;
         bool known = false;
+        // How many characters it stands for (a row's).
+        int count = 1;
     };
-    Span Extent(int i, const QPointF& along, bool byBoxes) const;
+    // One line: its characters in reading order, and where it stands.
+    struct Line
+    {
+        QVector<int> members;
+        // Spaces are measured along the line and the runs of its objects
+        // read whole (false: the characters of a curve or a stack are read
+        // joined, in the order given).
+        bool spaced = true;
+        // Letters stacked across the direction of the text: a label
+        // printed downwards.
+        bool stack = false;
+        // The frame the line is measured in.
+        QPointF along = QPointF(1, 0);
+        bool byBoxes = true;
+        // Where it stands, for the order of the lines; top to bottom
+        // across its direction (mid: its middle), left to right along it.
+        double top = 0;
+        double bottom = 0;
+        double mid = 0;
+        double left = 0;
+        double right = 0;
+        double size = 0;
+    };
+    // Lines read one after the other: a line, or the lines set beside a
+    // stack or in columns.
+    struct Unit
+    {
+        QVector<Line> lines;
+        double top = 0;
+        double left = 0;
+    };
+    // Where the lines of a stretch are cut into the parts read one after
+    // the other: the letters of a stack, or the gutter of a column.
+    struct Cut
+    {
+        double pos = 0;
+        double lo = 0;
+        double hi = 0;
+        double top = 0;
+        double bottom = 0;
+        // The stack's line among the frame's, or -1.
+        int stack = -1;
+    };
+
+    void See();
+    void MarkDrawnOver();
+    void FindCurves();
+    void AddCurve(const QVector<int>& members);
+    // Takes the stacks out of members into lines of their own.
+    void FindStacks(QVector<int>& members, const QPointF& along, QVector<Line>& out);
+    // alone: where characters that make no line with others go (none
+    // when null).
+    void MakeLines(const QVector<int>& members, double angle, QVector<Line>& out, QVector<int>* alone = nullptr);
+    // The lines of one direction, as read: in stretches beside their
+    // stacks and in columns, else each on its own.
+    void Arrange(QVector<Line>& frame);
+    Span Extent(int i, const QPointF& along) const;
     // Two characters of one line: placed by the page, on one baseline,
     // centred on one another or the smaller within the line of the larger;
     // known by their boxes alone, sharing SameLineRate of the smaller one's
@@ -191,10 +327,30 @@ private:
     }
 
     double ApartFrom(int before, int after, bool byBoxes) const;
+    // Two characters by the object that drew them, then their place in its
+    // text, then the order they came in: an object's characters together,
+    // in order.
+    bool ObjectOrder(int a, int b) const
+    {
+        Compared();
+        if (chars.at(a).item != chars.at(b).item)
+            return chars.at(a).item < chars.at(b).item;
+        if (chars.at(a).index != chars.at(b).index)
+            return chars.at(a).index < chars.at(b).index;
+        return a < b;
+    }
+    void Emit(const Line& line, TextReading& reading);
+    // Counts a comparison made.
+    bool Compared() const
+    {
+        ++compared;
+        return true;
+    }
 
     const QVector<ReadingChar>& chars;
     QVector<Seen> seen;
-    QVector<Line> lines;
+    QVector<Unit> units;
+    mutable qint64 compared = 0;
 };
 
 void Reader::See()
@@ -210,6 +366,7 @@ void Reader::See()
             const QPointF unit = c.direction / length;
             s.angle = std::atan2(unit.y(), unit.x()) * 180 / Pi;
             s.em = c.size;
+            s.advance = qMax(0.0, c.advance);
             const double half = c.advance > 0 ? c.advance / 2 : c.size / 2;
             s.middle = c.origin + unit * half;
             s.up = QPointF(unit.y(), -unit.x());
@@ -219,6 +376,52 @@ void Reader::See()
             s.middle = rect.center();
             s.up = QPointF(0, -1);
         }
+    }
+    // A glyph is read as far as the next character of its object on its
+    // line starts, at most. Where an object's text ends, or stops before a
+    // gap, its last glyph is narrowed as its other glyphs are to the places
+    // the file gives them: a stand-in face's glyphs are often wider than
+    // those the file was set in, and would close a word space.
+    QVector<int> byItem;
+    byItem.reserve(chars.size());
+    for (int i = 0; i < chars.size(); ++i) {
+        if (seen.at(i).known && chars.at(i).item != nullptr)
+            byItem.append(i);
+    }
+    std::sort(byItem.begin(), byItem.end(), [this](int a, int b) { return ObjectOrder(a, b); });
+    QVector<bool> followed(chars.size(), false);
+    for (int k = 0; k < byItem.size();) {
+        int end = k + 1;
+        while (end < byItem.size() && chars.at(byItem.at(end)).item == chars.at(byItem.at(k)).item)
+            ++end;
+        double files = 0;
+        double glyphs = 0;
+        for (int m = k; m + 1 < end; ++m) {
+            const int a = byItem.at(m);
+            const int b = byItem.at(m + 1);
+            const Seen& sa = seen.at(a);
+            if (chars.at(b).index != chars.at(a).index + 1 || qAbs(NormalAngle(seen.at(b).angle - sa.angle)) > 1)
+                continue;
+            const QPointF unit = chars.at(a).placement.direction / Length(chars.at(a).placement.direction);
+            const QPointF step = chars.at(b).placement.origin - chars.at(a).placement.origin;
+            const double along = Dot(step, unit);
+            const double across = qAbs(Dot(step, QPointF(-unit.y(), unit.x())));
+            if (across > RowSlack * sa.em || !(along > 0) || !(sa.advance > 0) || along > 2 * sa.advance)
+                continue;
+            followed[a] = true;
+            files += qMin(along, sa.advance);
+            glyphs += sa.advance;
+            seen[a].advance = qMin(along, sa.advance);
+        }
+        if (glyphs > 0 && files < glyphs) {
+            const double ratio = files / glyphs;
+            for (int m = k; m < end; ++m) {
+                const int i = byItem.at(m);
+                if (!followed.at(i))
+                    seen[i].advance *= ratio;
+            }
+        }
+        k = end;
     }
 }
 
@@ -249,20 +452,22 @@ void Reader::MarkDrawnOver()
         if (!c.isNull() && !c.isSpace() && seen.at(i).em > 0)
             keys.append(Key{c.unicode(), seen.at(i).middle.y(), i});
     }
-    std::sort(keys.begin(), keys.end());
-    QVector<int> sorted(keys.size());
-    for (int k = 0; k < keys.size(); ++k)
-        sorted[k] = keys.at(k).i;
-    for (int k = 0; k < sorted.size(); ++k) {
-        const int a = sorted.at(k);
-        const Seen& sa = seen.at(a);
-        const double reach = TextReading::OverprintShift * sa.em;
-        for (int j = k + 1; j < sorted.size() && j <= k + OverprintScan; ++j) {
-            const int b = sorted.at(j);
-            if (chars.at(b).character != chars.at(a).character)
-                break;
-            const Seen& sb = seen.at(b);
-            if (sb.middle.y() - sa.middle.y() > reach * OverprintSizeRatio)
+    std::sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) { return Compared() && a < b; });
+    // Each character is compared with those of its kind read before it
+    // that nothing was found drawn over yet, the nearest first (at most a
+    // few of them): one drawn again is taken at the first.
+    QVector<int> kept;
+    for (int k = 0; k < keys.size(); ++k) {
+        if (k > 0 && keys.at(k).code != keys.at(k - 1).code)
+            kept.clear();
+        const int b = keys.at(k).i;
+        const Seen& sb = seen.at(b);
+        bool over = false;
+        for (int r = kept.size() - 1, looked = 0; r >= 0 && looked < OverprintScan && !over; --r, ++looked) {
+            Compared();
+            const int a = kept.at(r);
+            const Seen& sa = seen.at(a);
+            if (sb.middle.y() - sa.middle.y() > TextReading::OverprintShift * sb.em * OverprintSizeRatio * OverprintSizeRatio)
                 break;
             // One object's characters at one place are its own (a string
             // put in one box, as made searchable scans have it).
@@ -274,8 +479,13 @@ void Reader::MarkDrawnOver()
                 || qAbs(shift.y()) > TextReading::OverprintShift * em
                 || qAbs(NormalAngle(sa.angle - sb.angle)) > 5)
                 continue;
+            // The first drawn stays.
+            over = true;
             seen[qMax(a, b)].drawnOver = true;
+            kept[r] = qMin(a, b);
         }
+        if (!over)
+            kept.append(b);
     }
 }
 
@@ -310,6 +520,7 @@ void Reader::FindCurves()
     const auto cellOf = [cell](const QPointF& p) {
         return QPair<qint64, qint64>(qint64(std::floor(p.x() / cell)), qint64(std::floor(p.y() / cell)));
     };
+    // Each cell's characters in the order they came.
     QHash<QPair<qint64, qint64>, QVector<int> > grid;
     for (int i : qAsConst(placed))
         grid[cellOf(seen.at(i).middle)].append(i);
@@ -319,25 +530,26 @@ void Reader::FindCurves()
     QVector<int> parent[2] = {QVector<int>(chars.size()), QVector<int>(chars.size())};
     std::iota(parent[0].begin(), parent[0].end(), 0);
     std::iota(parent[1].begin(), parent[1].end(), 0);
-    const std::function<int(QVector<int>&, int)> root = [&root](QVector<int>& up, int i) {
-        return up[i] == i ? i : (up[i] = root(up, up[i]));
-    };
     for (int a : qAsConst(placed)) {
         const Seen& sa = seen.at(a);
         const double reach = CurveReach * CurveSizeRatio * sa.em;
         const int cells = int(std::ceil(reach / cell));
         if (cells > 16)
             continue;
+        int budget = CurveNeighbours;
         const QPair<qint64, qint64> at = cellOf(sa.middle);
-        for (qint64 x = at.first - cells; x <= at.first + cells; ++x) {
-            for (qint64 y = at.second - cells; y <= at.second + cells; ++y) {
+        for (qint64 x = at.first - cells; x <= at.first + cells && budget > 0; ++x) {
+            for (qint64 y = at.second - cells; y <= at.second + cells && budget > 0; ++y) {
                 const auto it = grid.constFind(qMakePair(x, y));
                 if (it == grid.constEnd())
                     continue;
-                for (int b : it.value()) {
-                    if (b <= a)
-                        continue;
-                    const Seen& sb = seen.at(b);
+                // Only those that came after: each pair is looked at once.
+                const QVector<int>& there = it.value();
+                for (auto b = std::upper_bound(there.begin(), there.end(), a); b != there.end() && budget > 0;
+                     ++b) {
+                    --budget;
+                    Compared();
+                    const Seen& sb = seen.at(*b);
                     const double turn = qAbs(NormalAngle(sb.angle - sa.angle));
                     if (turn < CurveMinTurn || turn > CurveMaxTurn)
                         continue;
@@ -361,8 +573,8 @@ void Reader::FindCurves()
                         || qAbs(qAbs(t) - qAbs(u)) > CurveSlack * size || qAbs(bend - apart) > CurveSlack * apart)
                         continue;
                     QVector<int>& side = parent[t < 0 ? 0 : 1];
-                    const int ra = root(side, a);
-                    const int rb = root(side, b);
+                    const int ra = RootOf(side, a);
+                    const int rb = RootOf(side, *b);
                     if (ra != rb)
                         side[rb] = ra;
                 }
@@ -374,13 +586,14 @@ void Reader::FindCurves()
     for (QVector<int>& side : parent) {
         QHash<int, QVector<int> > groups;
         for (int i : qAsConst(placed))
-            groups[root(side, i)].append(i);
+            groups[RootOf(side, i)].append(i);
         for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
             if (it.value().size() >= CurveMinCount)
                 curves.append(it.value());
         }
     }
-    std::sort(curves.begin(), curves.end(), [](const QVector<int>& a, const QVector<int>& b) {
+    std::sort(curves.begin(), curves.end(), [this](const QVector<int>& a, const QVector<int>& b) {
+        Compared();
         if (a.size() != b.size())
             return a.size() > b.size();
         return a.first() < b.first();
@@ -424,7 +637,9 @@ void Reader::AddCurve(const QVector<int>& members)
         const QPointF out = seen.at(i).middle - centre;
         around.append(qMakePair(std::atan2(out.y(), out.x()) * (outwards >= 0 ? 1 : -1), i));
     }
-    std::sort(around.begin(), around.end());
+    std::sort(around.begin(), around.end(), [this](const QPair<double, int>& a, const QPair<double, int>& b) {
+        return Compared() && a < b;
+    });
     int start = 0;
     double widest = -1;
     for (int k = 0; k < around.size(); ++k) {
@@ -459,29 +674,30 @@ void Reader::AddCurve(const QVector<int>& members)
             line.left = qMin(line.left, rect.left());
         }
     }
-    lines.append(line);
+    Unit unit;
+    unit.top = line.top;
+    unit.left = line.left;
+    unit.lines.append(line);
+    units.append(unit);
 }
 
-Reader::Span Reader::Extent(int i, const QPointF& along, bool byBoxes) const
+Reader::Span Reader::Extent(int i, const QPointF& along) const
 {
     const ReadingChar& c = chars.at(i);
     const Seen& s = seen.at(i);
     const QPointF across(-along.y(), along.x());
     Span span;
-    if (byBoxes || !s.known) {
-        span.x0 = c.rect.left();
-        span.x1 = c.rect.right();
-    } else {
-        span.x0 = Dot(c.placement.origin, along);
-        span.x1 = span.x0 + qMax(0.0, c.placement.advance);
-    }
     span.known = s.known && !s.byBox;
     if (span.known) {
+        span.x0 = Dot(c.placement.origin, along);
+        span.x1 = span.x0 + s.advance;
         span.baseline = Dot(c.placement.origin, across);
         span.size = s.em;
         span.top = span.baseline - LineAbove * s.em;
         span.bottom = span.baseline + LineBelow * s.em;
     } else {
+        span.x0 = c.rect.left();
+        span.x1 = c.rect.right();
         span.top = c.rect.top();
         span.bottom = c.rect.bottom();
         span.baseline = span.bottom;
@@ -506,7 +722,263 @@ bool Reader::SameLine(const Span& a, const Span& b)
         return true;
     const Span& smaller = a.size <= b.size ? a : b;
     const Span& larger = a.size <= b.size ? b : a;
-    return smaller.top >= larger.top && smaller.bottom <= larger.bottom;
+    if (smaller.top >= larger.top && smaller.bottom <= larger.bottom)
+        return true;
+    // A smaller mark raised within the larger's line: its body stays
+    // within the line's height.
+    const double raised = larger.baseline - smaller.baseline;
+    return smaller.count <= RaisedMostChars && smaller.size <= RaisedSizeRatio * larger.size && raised >= 0
+           && raised <= RaisedMost * larger.size
+           && smaller.baseline - BodyAbove * smaller.size >= larger.baseline - RaisedTop * larger.size;
+}
+
+// Letters stacked across the direction of their text, one below the other
+// on one place along it: a label printed downwards beside the block it
+// labels (one object with its letters placed downwards, or an object per
+// letter). Such a stack is a line of its own, read downwards. Stacks of an
+// object per letter are told from a column of a table, or the first
+// letters of lines, by their rows: at least half of their letters share
+// a row with nothing else, and those that do stand apart from it.
+void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Line>& out)
+{
+    // The letters among the members, by their places there.
+    QVector<int> letters;
+    QVector<Span> spans;
+    spans.reserve(members.size());
+    for (int k = 0; k < members.size(); ++k) {
+        spans.append(Extent(members.at(k), along));
+        const QChar c = chars.at(members.at(k)).character;
+        if (spans.at(k).known && IsIdeographic(c) && !c.isSpace())
+            letters.append(k);
+    }
+    if (letters.size() < 2)
+        return;
+    // Chains of letters: first those of one object, then those standing on
+    // one place one below the other.
+    QVector<int> next(members.size(), -1);
+    QVector<bool> chained(members.size(), false);
+    QVector<bool> inObject(members.size(), false);
+    const auto step = [](const Span& a, const Span& b) { return b.baseline - a.baseline; };
+    const auto alike = [](const Span& a, const Span& b) {
+        return qMax(a.size, b.size) <= StackSizeRatio * qMin(a.size, b.size)
+               && qAbs(a.x0 - b.x0) <= StackAlign * qMin(a.size, b.size);
+    };
+    // The letters object by object.
+    QVector<int> byObject(letters.size());
+    std::iota(byObject.begin(), byObject.end(), 0);
+    std::sort(byObject.begin(), byObject.end(), [&](int a, int b) {
+        return ObjectOrder(members.at(letters.at(a)), members.at(letters.at(b)));
+    });
+    {
+        for (int m = 0; m + 1 < byObject.size(); ++m) {
+            const int a = letters.at(byObject.at(m));
+            const int b = letters.at(byObject.at(m + 1));
+            const ReadingChar& ca = chars.at(members.at(a));
+            const ReadingChar& cb = chars.at(members.at(b));
+            if (ca.item == nullptr || ca.item != cb.item || cb.index != ca.index + 1 || !alike(spans.at(a), spans.at(b)))
+                continue;
+            const double s = step(spans.at(a), spans.at(b));
+            const double size = qMin(spans.at(a).size, spans.at(b).size);
+            if (s < StackStepLeast * size || s > StackStepMostInObject * size)
+                continue;
+            next[a] = b;
+            chained[b] = true;
+            inObject[a] = inObject[b] = true;
+        }
+    }
+    {
+        // The others by their place along the line, in bands of one place,
+        // each band from the top.
+        QVector<int> free;
+        for (int l = 0; l < letters.size(); ++l) {
+            if (!inObject.at(letters.at(l)))
+                free.append(l);
+        }
+        std::sort(free.begin(), free.end(), [&](int a, int b) {
+            Compared();
+            if (spans.at(letters.at(a)).x0 != spans.at(letters.at(b)).x0)
+                return spans.at(letters.at(a)).x0 < spans.at(letters.at(b)).x0;
+            return a < b;
+        });
+        for (int k = 0; k < free.size();) {
+            const Span& first = spans.at(letters.at(free.at(k)));
+            int end = k + 1;
+            while (end < free.size() && spans.at(letters.at(free.at(end))).x0 - first.x0 <= StackAlign * first.size)
+                ++end;
+            QVector<int> band = free.mid(k, end - k);
+            std::sort(band.begin(), band.end(), [&](int a, int b) {
+                Compared();
+                if (spans.at(letters.at(a)).baseline != spans.at(letters.at(b)).baseline)
+                    return spans.at(letters.at(a)).baseline < spans.at(letters.at(b)).baseline;
+                return a < b;
+            });
+            double pitch = 0;
+            for (int m = 0; m + 1 < band.size(); ++m) {
+                const int a = letters.at(band.at(m));
+                const int b = letters.at(band.at(m + 1));
+                const double s = step(spans.at(a), spans.at(b));
+                const double size = qMin(spans.at(a).size, spans.at(b).size);
+                const bool fits = alike(spans.at(a), spans.at(b)) && s >= StackStepLeast * size && s <= StackStepMost * size;
+                const bool regular = pitch == 0 || (s <= StackPitchRatio * pitch && pitch <= StackPitchRatio * s);
+                if (!fits || !regular) {
+                    pitch = 0;
+                    if (!fits)
+                        continue;
+                    // Starts a chain of its own.
+                    if (chained.at(a))
+                        continue;
+                }
+                next[a] = b;
+                chained[b] = true;
+                pitch = s;
+            }
+            k = end;
+        }
+    }
+    QVector<QVector<int> > stacks;
+    QVector<int> stackOf(members.size(), -1);
+    for (int letter : qAsConst(letters)) {
+        if (chained.at(letter) || next.at(letter) < 0)
+            continue;
+        QVector<int> stack;
+        for (int k = letter; k >= 0; k = next.at(k)) {
+            stack.append(k);
+            stackOf[k] = stacks.size();
+        }
+        stacks.append(stack);
+    }
+    if (stacks.isEmpty())
+        return;
+    // Every character by its baseline.
+    QVector<int> rowed;
+    for (int k = 0; k < members.size(); ++k) {
+        if (spans.at(k).known && !chars.at(members.at(k)).character.isSpace())
+            rowed.append(k);
+    }
+    std::sort(rowed.begin(), rowed.end(), [&](int a, int b) {
+        Compared();
+        if (spans.at(a).baseline != spans.at(b).baseline)
+            return spans.at(a).baseline < spans.at(b).baseline;
+        return a < b;
+    });
+    // Calls back for each character on the row of a letter (up to a
+    // number of them), but those of the letter's own stack, until told to
+    // stop.
+    const auto rowOf = [&](int k, const std::function<bool(int)>& each) {
+        const Span& s = spans.at(k);
+        const double reach = BaselineSlack * s.size;
+        auto it = std::lower_bound(rowed.begin(), rowed.end(), s.baseline - reach, [&](int r, double value) {
+            Compared();
+            return spans.at(r).baseline < value;
+        });
+        for (int looked = 0; it != rowed.end() && looked < StackRowScan; ++it, ++looked) {
+            Compared();
+            if (spans.at(*it).baseline > s.baseline + reach)
+                break;
+            if (stackOf.at(*it) != stackOf.at(k) && !each(*it))
+                return;
+        }
+    };
+    // The letters of a stack stand apart from whatever shares their rows:
+    // a column of letters in a grid of text is none.
+    QVector<bool> apart(stacks.size(), true);
+    // Most letters of text have their object's next letter beside them on
+    // their row: those stack nowhere, found without looking along the row.
+    for (int m = 0; m + 1 < byObject.size(); ++m) {
+        const int a = letters.at(byObject.at(m));
+        const int b = letters.at(byObject.at(m + 1));
+        const ReadingChar& ca = chars.at(members.at(a));
+        const ReadingChar& cb = chars.at(members.at(b));
+        if (ca.item == nullptr || ca.item != cb.item || cb.index != ca.index + 1 || stackOf.at(a) == stackOf.at(b))
+            continue;
+        const Span& sa = spans.at(a);
+        const Span& sb = spans.at(b);
+        const double size = qMin(sa.size, sb.size);
+        if (qAbs(sa.baseline - sb.baseline) > BaselineSlack * size || qMax(sb.x0 - sa.x1, sa.x0 - sb.x1) >= StackApart * size)
+            continue;
+        for (int k : {a, b}) {
+            if (stackOf.at(k) >= 0)
+                apart[stackOf.at(k)] = false;
+        }
+    }
+    for (int t = 0; t < stacks.size(); ++t) {
+        for (int k = 0; k < stacks.at(t).size() && apart.at(t); ++k) {
+            const int letter = stacks.at(t).at(k);
+            const Span& s = spans.at(letter);
+            rowOf(letter, [&](int r) {
+                const Span& o = spans.at(r);
+                if (qMax(o.x0 - s.x1, s.x0 - o.x1) < StackApart * s.size)
+                    apart[t] = false;
+                return apart.at(t);
+            });
+        }
+    }
+    // How many letters of a stack share their baselines with nothing but
+    // what may stack too (one object's stack beside another's, a label's
+    // letters beside those of the next block's label): the cells of a
+    // table's column each stand on their row's baseline, while a label's
+    // letters are spaced to span its block, most of them off its rows.
+    const auto alone = [&](int t, const QVector<bool>& besides) {
+        int count = 0;
+        for (int k : stacks.at(t)) {
+            bool shares = false;
+            const Span& s = spans.at(k);
+            rowOf(k, [&](int r) {
+                shares = (stackOf.at(r) < 0 || !besides.at(stackOf.at(r)))
+                         && qAbs(spans.at(r).baseline - s.baseline) <= RowSlack * s.size;
+                return !shares;
+            });
+            if (!shares)
+                ++count;
+        }
+        return count;
+    };
+    // One object's stacks first: at least one letter alone beside the
+    // others' letters.
+    QVector<bool> besides(stacks.size(), false);
+    QVector<bool> accepted(stacks.size(), false);
+    for (int t = 0; t < stacks.size(); ++t)
+        besides[t] = apart.at(t) && inObject.at(stacks.at(t).first());
+    for (int t = 0; t < stacks.size(); ++t)
+        accepted[t] = besides.at(t) && alone(t, besides) >= 1;
+    // Then stacks of an object per letter: half their letters alone.
+    for (int t = 0; t < stacks.size(); ++t)
+        besides[t] = inObject.at(stacks.at(t).first()) ? accepted.at(t) : apart.at(t);
+    for (int t = 0; t < stacks.size(); ++t) {
+        if (!inObject.at(stacks.at(t).first()))
+            accepted[t] = apart.at(t) && 2 * alone(t, besides) >= stacks.at(t).size();
+    }
+    QVector<bool> taken(members.size(), false);
+    for (int t = 0; t < stacks.size(); ++t) {
+        if (!accepted.at(t))
+            continue;
+        const QVector<int>& stack = stacks.at(t);
+        Line line;
+        line.spaced = false;
+        line.stack = true;
+        line.along = along;
+        line.byBoxes = false;
+        line.top = spans.at(stack.first()).top;
+        line.bottom = spans.at(stack.last()).bottom;
+        line.left = std::numeric_limits<double>::max();
+        line.right = -std::numeric_limits<double>::max();
+        for (int k : stack) {
+            line.members.append(members.at(k));
+            line.left = qMin(line.left, spans.at(k).x0);
+            line.right = qMax(line.right, spans.at(k).x1);
+            line.size = qMax(line.size, spans.at(k).size);
+            taken[k] = true;
+        }
+        line.mid = (line.top + line.bottom) / 2;
+        out.append(line);
+    }
+    QVector<int> rest;
+    rest.reserve(members.size());
+    for (int k = 0; k < members.size(); ++k) {
+        if (!taken.at(k))
+            rest.append(members.at(k));
+    }
+    members = rest;
 }
 
 // The characters of one direction in lines. First rows: characters on one
@@ -518,7 +990,7 @@ bool Reader::SameLine(const Span& a, const Span& b)
 // (the letters of a label set downwards beside them), and two lines beside
 // a taller title stay two. A line stands where its row of most characters
 // does.
-void Reader::MakeLines(const QVector<int>& members, double angle, QVector<int>* alone)
+void Reader::MakeLines(const QVector<int>& members, double angle, QVector<Line>& out, QVector<int>* alone)
 {
     const double radians = angle * Pi / 180;
     const bool byBoxes = qAbs(angle) <= UprightSpread;
@@ -526,10 +998,11 @@ void Reader::MakeLines(const QVector<int>& members, double angle, QVector<int>* 
     QVector<Span> spans;
     spans.reserve(members.size());
     for (int i : members)
-        spans.append(Extent(i, along, byBoxes));
+        spans.append(Extent(i, along));
     QVector<int> sorted(spans.size());
     std::iota(sorted.begin(), sorted.end(), 0);
-    std::sort(sorted.begin(), sorted.end(), [&spans](int a, int b) {
+    std::sort(sorted.begin(), sorted.end(), [this, &spans](int a, int b) {
+        Compared();
         const Span& sa = spans.at(a);
         const Span& sb = spans.at(b);
         if (sa.known != sb.known)
@@ -557,6 +1030,7 @@ void Reader::MakeLines(const QVector<int>& members, double angle, QVector<int>* 
                                       : !first.known && p.top == first.top && p.bottom == first.bottom;
             if (same) {
                 row.members.append(k);
+                ++row.band.count;
                 if (p.known && p.size > row.band.size) {
                     row.band.size = p.size;
                     row.band.top = row.band.baseline - LineAbove * p.size;
@@ -571,14 +1045,16 @@ void Reader::MakeLines(const QVector<int>& members, double angle, QVector<int>* 
         rows.append(row);
     }
     // Rows in order of their baselines, and the pairs of them that may
-    // share a line, nearest first.
+    // share a line, nearest first: each row with the rows nearest to it.
     double largest = 0;
     for (const Row& row : qAsConst(rows))
         largest = qMax(largest, row.band.bottom - row.band.top);
     QVector<int> byBaseline(rows.size());
     std::iota(byBaseline.begin(), byBaseline.end(), 0);
-    std::stable_sort(byBaseline.begin(), byBaseline.end(),
-                     [&rows](int a, int b) { return rows.at(a).band.baseline < rows.at(b).band.baseline; });
+    std::stable_sort(byBaseline.begin(), byBaseline.end(), [this, &rows](int a, int b) {
+        Compared();
+        return rows.at(a).band.baseline < rows.at(b).band.baseline;
+    });
     struct Pair
     {
         double apart;
@@ -588,7 +1064,8 @@ void Reader::MakeLines(const QVector<int>& members, double angle, QVector<int>* 
     QVector<Pair> pairs;
     for (int m = 0; m < byBaseline.size(); ++m) {
         const Span& a = rows.at(byBaseline.at(m)).band;
-        for (int n = m + 1; n < byBaseline.size(); ++n) {
+        for (int n = m + 1; n < byBaseline.size() && n <= m + RowNeighbours; ++n) {
+            Compared();
             const Span& b = rows.at(byBaseline.at(n)).band;
             if (b.baseline - a.baseline > largest)
                 break;
@@ -596,7 +1073,10 @@ void Reader::MakeLines(const QVector<int>& members, double angle, QVector<int>* 
                 pairs.append(Pair{Apart(a, b), byBaseline.at(m), byBaseline.at(n)});
         }
     }
-    std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.apart < y.apart; });
+    std::stable_sort(pairs.begin(), pairs.end(), [this](const Pair& x, const Pair& y) {
+        Compared();
+        return x.apart < y.apart;
+    });
     // Lines of rows, joined nearest first while every row of the one
     // shares a line with every row of the other.
     QVector<int> lineOf(rows.size());
@@ -608,11 +1088,12 @@ void Reader::MakeLines(const QVector<int>& members, double angle, QVector<int>* 
     for (const Pair& pair : qAsConst(pairs)) {
         const int la = lineOf.at(pair.a);
         const int lb = lineOf.at(pair.b);
-        if (la == lb)
+        if (la == lb || lineRows.at(la).size() + lineRows.at(lb).size() > MaxLineRows)
             continue;
         bool fits = true;
         for (int ra : qAsConst(lineRows.at(la))) {
             for (int rb : qAsConst(lineRows.at(lb))) {
+                Compared();
                 if (!SameLine(rows.at(ra).band, rows.at(rb).band)) {
                     fits = false;
                     break;
@@ -647,7 +1128,8 @@ void Reader::MakeLines(const QVector<int>& members, double angle, QVector<int>* 
             continue;
         }
         // Along the line; characters in one place in the order they came.
-        std::sort(ks.begin(), ks.end(), [&spans](int a, int b) {
+        std::sort(ks.begin(), ks.end(), [this, &spans](int a, int b) {
+            Compared();
             if (spans.at(a).x0 != spans.at(b).x0)
                 return spans.at(a).x0 < spans.at(b).x0;
             if (spans.at(a).top != spans.at(b).top)
@@ -657,11 +1139,445 @@ void Reader::MakeLines(const QVector<int>& members, double angle, QVector<int>* 
         Line made;
         made.along = along;
         made.byBoxes = byBoxes;
-        for (int k : qAsConst(ks))
+        made.left = std::numeric_limits<double>::max();
+        made.right = -std::numeric_limits<double>::max();
+        for (int k : qAsConst(ks)) {
             made.members.append(members.at(k));
-        made.top = rows.at(main).band.top;
+            made.left = qMin(made.left, spans.at(k).x0);
+            made.right = qMax(made.right, spans.at(k).x1);
+        }
+        const Span& band = rows.at(main).band;
+        made.top = band.top;
+        made.bottom = band.bottom;
+        made.mid = (band.top + band.bottom) / 2;
+        made.size = band.size;
         made.left = spans.at(ks.first()).x0;
-        lines.append(made);
+        out.append(made);
+    }
+}
+
+// The lines of one direction in the order they are read. Most are read
+// one by one, from the top. Where a stack of letters stands beside lines
+// (a form's label of a block), or a column of lines stands apart from what
+// is beside it by a clear gutter (columns of prose, two panels of a
+// page), the lines beside it are cut there, and the stretch of lines they
+// stand in is read part by part from the left: each part from the top,
+// after the stack that stands at its left.
+void Reader::Arrange(QVector<Line>& frame)
+{
+    if (frame.isEmpty())
+        return;
+    const QPointF along = frame.first().along;
+    // The lines from the top; stacks apart.
+    QVector<int> order;
+    QVector<int> stacks;
+    for (int l = 0; l < frame.size(); ++l)
+        (frame.at(l).stack ? stacks : order).append(l);
+    std::sort(order.begin(), order.end(), [this, &frame](int a, int b) {
+        Compared();
+        if (frame.at(a).mid != frame.at(b).mid)
+            return frame.at(a).mid < frame.at(b).mid;
+        return frame.at(a).left < frame.at(b).left;
+    });
+    QVector<int> place(frame.size(), -1);
+    for (int k = 0; k < order.size(); ++k)
+        place[order.at(k)] = k;
+    // Each line's characters where they stand along it.
+    QVector<QVector<Span> > spans(frame.size());
+    for (int l : qAsConst(order)) {
+        for (int i : qAsConst(frame.at(l).members))
+            spans[l].append(Extent(i, along));
+    }
+
+    // The pieces of the lines: cut where characters stand far apart.
+    struct Piece
+    {
+        int line;
+        double x0;
+        double x1;
+        int count;
+        // Its characters' largest size.
+        double size = 0;
+        int next = -1;
+        int previous = -1;
+        int column = -1;
+    };
+    QVector<Piece> pieces;
+    // For each line (by its place) where its pieces start.
+    QVector<int> firstPiece(order.size() + 1, 0);
+    for (int k = 0; k < order.size(); ++k) {
+        firstPiece[k] = pieces.size();
+        const int l = order.at(k);
+        const Line& line = frame.at(l);
+        if (!line.spaced)
+            continue;
+        double reach = 0;
+        for (int m = 0; m < spans.at(l).size(); ++m) {
+            const Span& s = spans.at(l).at(m);
+            const double em = qMax(s.size, line.size);
+            if (m == 0 || s.x0 - reach >= PieceGap * em) {
+                pieces.append(Piece{l, s.x0, s.x1, 0});
+                reach = s.x1;
+            }
+            Piece& piece = pieces.last();
+            piece.x1 = qMax(piece.x1, s.x1);
+            piece.size = qMax(piece.size, s.size);
+            ++piece.count;
+            reach = qMax(reach, s.x1);
+        }
+    }
+    firstPiece[order.size()] = pieces.size();
+
+    // Columns: pieces of lines following one another, aligned along the
+    // line and alike in size.
+    QVector<double> mids(order.size());
+    for (int k = 0; k < order.size(); ++k)
+        mids[k] = frame.at(order.at(k)).mid;
+    for (int p = 0; p < pieces.size(); ++p) {
+        const Piece& piece = pieces.at(p);
+        const Line& line = frame.at(piece.line);
+        const double em = piece.size;
+        const int k = place.at(piece.line);
+        int looked = 0;
+        for (int n = k + 1; n < order.size() && looked < ColumnScan; ++n) {
+            Compared();
+            const Line& below = frame.at(order.at(n));
+            if (mids.at(n) - line.mid > ColumnStep * em)
+                break;
+            if (mids.at(n) - line.mid < 0.5 * em || !below.spaced)
+                continue;
+            ++looked;
+            // Its pieces that start near this one.
+            auto q = std::lower_bound(pieces.begin() + firstPiece.at(n), pieces.begin() + firstPiece.at(n + 1),
+                                      piece.x0 - ColumnIndent * em, [this](const Piece& a, double value) {
+                                          Compared();
+                                          return a.x0 < value;
+                                      });
+            int found = -1;
+            for (; q != pieces.begin() + firstPiece.at(n + 1) && q->x0 <= piece.x0 + ColumnIndent * em; ++q) {
+                Compared();
+                const double shared = qMin(piece.x1, q->x1) - qMax(piece.x0, q->x0);
+                if (shared >= 0.5 * qMin(piece.x1 - piece.x0, q->x1 - q->x0) && q->previous < 0
+                    && qMax(q->size, em) <= ColumnSizeRatio * qMin(q->size, em)) {
+                    found = int(q - pieces.begin());
+                    break;
+                }
+            }
+            if (found >= 0) {
+                pieces[p].next = found;
+                pieces[found].previous = p;
+                break;
+            }
+        }
+    }
+    // How many pieces each line holds.
+    const auto piecesOf = [&](int l) { return firstPiece.at(place.at(l) + 1) - firstPiece.at(place.at(l)); };
+    struct Column
+    {
+        QVector<int> pieces;
+        double x0 = 0;
+        double x1 = 0;
+        double top = 0;
+        double bottom = 0;
+        bool prose = false;
+    };
+    QVector<Column> columns;
+    for (int p = 0; p < pieces.size(); ++p) {
+        if (pieces.at(p).previous >= 0 || pieces.at(p).next < 0)
+            continue;
+        Column column;
+        int proseCount = 0;
+        column.x0 = std::numeric_limits<double>::max();
+        column.x1 = -std::numeric_limits<double>::max();
+        for (int q = p; q >= 0; q = pieces.at(q).next) {
+            const Piece& piece = pieces.at(q);
+            column.pieces.append(q);
+            column.x0 = qMin(column.x0, piece.x0);
+            column.x1 = qMax(column.x1, piece.x1);
+            const double em = piece.size;
+            if (piece.count >= ProseChars && piece.x1 - piece.x0 >= ProseWidth * em)
+                ++proseCount;
+        }
+        if (column.pieces.size() < ColumnMinPieces)
+            continue;
+        column.prose = 5 * proseCount >= 4 * column.pieces.size();
+        column.top = frame.at(pieces.at(column.pieces.first()).line).top;
+        column.bottom = frame.at(pieces.at(column.pieces.last()).line).bottom;
+        for (int q : qAsConst(column.pieces))
+            pieces[q].column = columns.size();
+        columns.append(column);
+    }
+
+    QVector<Cut> cuts;
+    // The gutters beside a column, over the lines beside it: clear of
+    // every character, and wide.
+    const auto gutter = [&](int c, bool right, Cut& cut) {
+        const Column& column = columns.at(c);
+        // The column's edge there is one its lines keep to (justified
+        // prose, a list set flush), not the end of its longest line.
+        int flush = 0;
+        for (int q : column.pieces) {
+            const Piece& piece = pieces.at(q);
+            const double em = piece.size;
+            if (right ? column.x1 - piece.x1 <= ColumnFlush * em : piece.x0 - column.x0 <= ColumnFlush * em)
+                ++flush;
+        }
+        if (2 * flush < column.pieces.size())
+            return false;
+        const int from = int(std::lower_bound(mids.begin(), mids.end(), column.top) - mids.begin());
+        double edge = right ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+        double em = 0;
+        const double at = right ? column.x1 : column.x0;
+        for (int k = from; k < order.size() && mids.at(k) <= column.bottom; ++k) {
+            const double size = frame.at(order.at(k)).size;
+            const double slack = 0.1 * size;
+            em = qMax(em, size);
+            // The line's pieces nearest the column's edge there: a piece
+            // over it closes the gutter; one within the column's reach
+            // stands on its side.
+            const auto begin = pieces.begin() + firstPiece.at(k);
+            const auto end = pieces.begin() + firstPiece.at(k + 1);
+            const auto after = std::lower_bound(begin, end, at - slack, [this](const Piece& piece, double value) {
+                Compared();
+                return piece.x0 < value;
+            });
+            if (after != begin) {
+                const Piece& piece = *(after - 1);
+                if (piece.column != c && piece.x1 > at + slack)
+                    return false;
+                if (!right && piece.column != c)
+                    edge = qMax(edge, piece.x1);
+            }
+            for (auto q = after; right && q != end; ++q) {
+                Compared();
+                if (q->column != c) {
+                    edge = qMin(edge, q->x0);
+                    break;
+                }
+            }
+        }
+        if (std::abs(edge) == std::numeric_limits<double>::max())
+            return false;
+        cut.lo = right ? column.x1 : edge;
+        cut.hi = right ? edge : column.x0;
+        cut.top = column.top;
+        cut.bottom = column.bottom;
+        // Near the column's own edge: what stands across the gutter from it
+        // may reach further in lines beyond the column.
+        const double inside = qMin((cut.hi - cut.lo) / 2, 0.5 * em);
+        cut.pos = right ? cut.lo + inside : cut.hi - inside;
+        return std::isfinite(cut.lo) && std::isfinite(cut.hi) && cut.hi - cut.lo >= GutterWidth * em;
+    };
+    for (int c = 0; c < columns.size() && cuts.size() < MaxCuts; ++c) {
+        const Column& column = columns.at(c);
+        int paired = 0;
+        // The columns beside it on its right, by how many of its pieces.
+        QHash<int, int> beside;
+        for (int q : qAsConst(column.pieces)) {
+            if (piecesOf(pieces.at(q).line) > 1)
+                ++paired;
+            const int k = place.at(pieces.at(q).line);
+            if (q + 1 < firstPiece.at(k + 1) && pieces.at(q + 1).column >= 0)
+                ++beside[pieces.at(q + 1).column];
+        }
+        Cut cut;
+        if (3 * paired < column.pieces.size() && column.pieces.size() - paired >= ColumnMinPieces) {
+            // Lines that run on beside lines of their own: the column
+            // stands apart on either side.
+            if (gutter(c, true, cut))
+                cuts.append(cut);
+            if (gutter(c, false, cut))
+                cuts.append(cut);
+        } else if (column.prose) {
+            // Columns of prose set on one baseline.
+            for (auto it = beside.constBegin(); it != beside.constEnd(); ++it) {
+                if (2 * it.value() >= column.pieces.size() && columns.at(it.key()).prose && gutter(c, true, cut))
+                    cuts.append(cut);
+            }
+        }
+    }
+    for (int l : qAsConst(stacks)) {
+        const Line& stack = frame.at(l);
+        Cut cut;
+        cut.lo = stack.left;
+        cut.hi = stack.right;
+        cut.pos = (cut.lo + cut.hi) / 2;
+        cut.top = stack.top - StackReach * stack.size;
+        cut.bottom = stack.bottom + StackReach * stack.size;
+        cut.stack = l;
+        cuts.append(cut);
+    }
+
+    // Stretches: cuts whose spans of lines meet.
+    struct Stretch
+    {
+        double top;
+        double bottom;
+        QVector<Cut> cuts;
+        bool labelled = false;
+        QVector<int> lines;
+    };
+    std::sort(cuts.begin(), cuts.end(), [this](const Cut& a, const Cut& b) {
+        Compared();
+        if (a.top != b.top)
+            return a.top < b.top;
+        return a.pos < b.pos;
+    });
+    QVector<Stretch> stretches;
+    for (const Cut& cut : qAsConst(cuts)) {
+        if (stretches.isEmpty() || cut.top > stretches.last().bottom || stretches.last().cuts.size() >= MaxCuts) {
+            Stretch stretch;
+            stretch.top = cut.top;
+            stretch.bottom = cut.bottom;
+            stretches.append(stretch);
+        }
+        Stretch& stretch = stretches.last();
+        stretch.bottom = qMax(stretch.bottom, cut.bottom);
+        stretch.cuts.append(cut);
+        stretch.labelled = stretch.labelled || cut.stack >= 0;
+    }
+    for (Stretch& stretch : stretches) {
+        std::sort(stretch.cuts.begin(), stretch.cuts.end(), [this](const Cut& a, const Cut& b) {
+            Compared();
+            return a.pos < b.pos;
+        });
+    }
+    // Whether all of a line's characters stand on one side of every cut.
+    const auto oneSide = [&](int l, const Stretch& stretch) {
+        const QVector<Span>& s = spans.at(l);
+        for (const Cut& cut : stretch.cuts) {
+            int left = 0;
+            int right = 0;
+            for (int m = 0; m < s.size(); ++m) {
+                Compared();
+                if (chars.at(frame.at(l).members.at(m)).character.isSpace())
+                    continue;
+                ++((s.at(m).x0 + s.at(m).x1) / 2 < cut.pos ? left : right);
+            }
+            if (left > 0 && right > 0)
+                return false;
+        }
+        return true;
+    };
+    // A line crosses a cut when one of its characters stands over where
+    // it cuts.
+    const auto crosses = [&](int l, const Stretch& stretch) {
+        const QVector<Span>& s = spans.at(l);
+        for (const Cut& cut : stretch.cuts) {
+            for (int m = 0; m < s.size(); ++m) {
+                Compared();
+                const double slack = 0.05 * s.at(m).size;
+                if (s.at(m).x1 > cut.pos + slack && s.at(m).x0 < cut.pos - slack
+                    && !chars.at(frame.at(l).members.at(m)).character.isSpace())
+                    return true;
+            }
+        }
+        return false;
+    };
+    QVector<int> stretchOf(frame.size(), -1);
+    for (int k = 0; k < order.size() && !stretches.isEmpty(); ++k) {
+        const int l = order.at(k);
+        const double mid = frame.at(l).mid;
+        auto it = std::upper_bound(stretches.begin(), stretches.end(), mid, [this](double value, const Stretch& s) {
+            Compared();
+            return value < s.top;
+        });
+        if (it == stretches.begin())
+            continue;
+        --it;
+        if (mid > it->bottom || crosses(l, *it))
+            continue;
+        stretchOf[l] = int(it - stretches.begin());
+        it->lines.append(l);
+    }
+    // Lines next to columns join them while each stays on one side of
+    // every gutter and near the one before.
+    for (int s = 0; s < stretches.size(); ++s) {
+        Stretch& stretch = stretches[s];
+        if (stretch.labelled || stretch.lines.isEmpty())
+            continue;
+        QVector<int> above;
+        for (int direction : {-1, 1}) {
+            int k = place.at(direction < 0 ? stretch.lines.first() : stretch.lines.last()) + direction;
+            double edge = direction < 0 ? frame.at(stretch.lines.first()).top : frame.at(stretch.lines.last()).bottom;
+            for (; k >= 0 && k < order.size(); k += direction) {
+                const int l = order.at(k);
+                const Line& line = frame.at(l);
+                if (stretchOf.at(l) >= 0)
+                    break;
+                const double distance = direction < 0 ? edge - line.bottom : line.top - edge;
+                if (distance > ColumnReach * line.size || !oneSide(l, stretch))
+                    break;
+                stretchOf[l] = s;
+                (direction < 0 ? above : stretch.lines).append(l);
+                edge = direction < 0 ? line.top : line.bottom;
+            }
+        }
+        stretch.lines += above;
+    }
+    // The stretches part by part, and every other line on its own.
+    QVector<bool> placed(frame.size(), false);
+    for (const Stretch& stretch : qAsConst(stretches)) {
+        QVector<QVector<Line> > parts(stretch.cuts.size() + 1);
+        QVector<int> lines = stretch.lines;
+        std::sort(lines.begin(), lines.end(), [this, &place](int a, int b) { return Compared() && place.at(a) < place.at(b); });
+        for (int l : qAsConst(lines)) {
+            const Line& line = frame.at(l);
+            int part = -1;
+            for (int m = 0; m < line.members.size(); ++m) {
+                const Span& s = spans.at(l).at(m);
+                const double middle = (s.x0 + s.x1) / 2;
+                const int at = int(std::upper_bound(stretch.cuts.begin(), stretch.cuts.end(), middle,
+                                                    [this](double value, const Cut& cut) {
+                                                        Compared();
+                                                        return value < cut.pos;
+                                                    })
+                                   - stretch.cuts.begin());
+                if (at != part) {
+                    // As the line stands, without its characters.
+                    Line piece;
+                    piece.spaced = line.spaced;
+                    piece.along = line.along;
+                    piece.byBoxes = line.byBoxes;
+                    piece.top = line.top;
+                    piece.bottom = line.bottom;
+                    piece.mid = line.mid;
+                    piece.size = line.size;
+                    piece.left = s.x0;
+                    piece.right = line.right;
+                    parts[at].append(piece);
+                    part = at;
+                }
+                parts[at].last().members.append(line.members.at(m));
+            }
+            placed[l] = true;
+        }
+        Unit unit;
+        for (int p = 0; p < parts.size(); ++p) {
+            if (p > 0 && stretch.cuts.at(p - 1).stack >= 0) {
+                unit.lines.append(frame.at(stretch.cuts.at(p - 1).stack));
+                placed[stretch.cuts.at(p - 1).stack] = true;
+            }
+            unit.lines += parts.at(p);
+        }
+        if (unit.lines.isEmpty())
+            continue;
+        unit.top = std::numeric_limits<double>::max();
+        unit.left = std::numeric_limits<double>::max();
+        for (const Line& line : qAsConst(unit.lines)) {
+            unit.top = qMin(unit.top, line.top);
+            unit.left = qMin(unit.left, line.left);
+        }
+        units.append(unit);
+    }
+    for (int l = 0; l < frame.size(); ++l) {
+        if (placed.at(l))
+            continue;
+        Unit unit;
+        unit.top = frame.at(l).top;
+        unit.left = frame.at(l).left;
+        unit.lines.append(frame.at(l));
+        units.append(unit);
     }
 }
 
@@ -683,6 +1599,230 @@ double Reader::ApartFrom(int before, int after, bool byBoxes) const
     return TextReading::GapMixed * em;
 }
 
+// A line's characters with what stands between them. The characters an
+// object draws one after another are read as they follow each other (a
+// run), and runs by where they start along the line: so the strings of two
+// objects drawn over one another each stay whole, and are kept apart by a
+// space. A blank or a low line is a run of its own, so what another object
+// writes over it comes in its place; blanks another object writes over are
+// left out, what stands around them kept apart by its own gap.
+void Reader::Emit(const Line& line, TextReading& reading)
+{
+    const int n = line.members.size();
+    if (n == 0)
+        return;
+    // The direction the line is read along: a stack's downwards, a curve's
+    // none.
+    const QPointF across(-line.along.y(), line.along.x());
+    reading.lines.append(line.stack ? across : line.spaced ? line.along : QPointF());
+    if (!line.spaced) {
+        for (int m = 0; m < n; ++m) {
+            reading.before.append(m == 0 && !reading.order.isEmpty() ? ReadingBreak::Line : ReadingBreak::None);
+            reading.order.append(line.members.at(m));
+        }
+        return;
+    }
+    QVector<Span> spans;
+    spans.reserve(n);
+    for (int m = 0; m < n; ++m)
+        spans.append(Extent(line.members.at(m), line.along));
+    const auto charOf = [&](int m) { return chars.at(line.members.at(m)); };
+
+    // Blanks another object's characters write over: a run of blanks one
+    // of which is all but hidden goes whole.
+    QVector<bool> dropped(n, false);
+    // Where dropped blanks stood, along the line.
+    QVector<double> holes;
+    QVector<int> blanks;
+    for (int m = 0; m < n; ++m) {
+        if (charOf(m).character.isSpace() && charOf(m).item != nullptr)
+            blanks.append(m);
+    }
+    if (!blanks.isEmpty()) {
+        // The other characters along the line (they come in that order).
+        QVector<int> marks;
+        for (int m = 0; m < n; ++m) {
+            if (!charOf(m).character.isSpace() && !charOf(m).character.isNull())
+                marks.append(m);
+        }
+        if (marks.isEmpty())
+            blanks.clear();
+        // How much of a blank other objects' characters hide.
+        const auto hidden = [&](int b) {
+            const Span& s = spans.at(b);
+            const void* item = charOf(b).item;
+            int k = int(std::lower_bound(marks.begin(), marks.end(), s.x1,
+                                         [&](int m, double value) {
+                                             Compared();
+                                             return spans.at(m).x0 < value;
+                                         })
+                        - marks.begin());
+            double most = 0;
+            for (int looked = 0; --k >= 0 && looked < BlankScan; ++looked) {
+                Compared();
+                const Span& o = spans.at(marks.at(k));
+                if (charOf(marks.at(k)).item != item)
+                    most += qMax(0.0, qMin(s.x1, o.x1) - qMax(s.x0, o.x0));
+            }
+            return s.x1 > s.x0 ? most / (s.x1 - s.x0) : 0.0;
+        };
+        std::sort(blanks.begin(), blanks.end(),
+                  [&](int a, int b) { return ObjectOrder(line.members.at(a), line.members.at(b)); });
+        for (int k = 0; k < blanks.size();) {
+            int end = k + 1;
+            while (end < blanks.size() && charOf(blanks.at(end)).item == charOf(blanks.at(k)).item
+                   && charOf(blanks.at(end)).index == charOf(blanks.at(end - 1)).index + 1)
+                ++end;
+            bool covered = false;
+            for (int b = k; b < end && !covered; ++b)
+                covered = hidden(blanks.at(b)) >= BlankHidden;
+            for (int b = k; b < end && covered; ++b) {
+                dropped[blanks.at(b)] = true;
+                holes.append((spans.at(blanks.at(b)).x0 + spans.at(blanks.at(b)).x1) / 2);
+            }
+            k = end;
+        }
+        std::sort(holes.begin(), holes.end(), [this](double a, double b) { return Compared() && a < b; });
+    }
+    // The runs: an object's characters that follow one another along the
+    // line without a hole; blanks and low lines each alone.
+    QVector<int> kept;
+    for (int m = 0; m < n; ++m) {
+        if (!dropped.at(m))
+            kept.append(m);
+    }
+    QVector<int> byObject = kept;
+    std::sort(byObject.begin(), byObject.end(),
+              [&](int a, int b) { return ObjectOrder(line.members.at(a), line.members.at(b)); });
+    // Pieces of runs between holes first; a hole joins the pieces around
+    // it unless what another object draws fits in it.
+    QVector<QVector<int> > runs;
+    // For each piece: the piece of its run before it, across a hole (or -1).
+    QVector<int> overHole;
+    for (int k = 0; k < byObject.size(); ++k) {
+        const int m = byObject.at(k);
+        const ReadingChar& c = charOf(m);
+        bool follows = false;
+        bool hole = false;
+        if (k > 0 && !runs.isEmpty()) {
+            const int p = runs.last().last();
+            const ReadingChar& pc = charOf(p);
+            const double em = qMax(1e-9, qMin(spans.at(p).size, spans.at(m).size));
+            follows = c.item != nullptr && c.item == pc.item && c.index == pc.index + 1 && !IsFill(c.character)
+                      && !IsFill(pc.character) && spans.at(m).x0 >= spans.at(p).x0 - RunHole * em;
+            hole = spans.at(m).x0 - spans.at(p).x1 >= RunHole * em;
+        }
+        if (follows && !hole) {
+            runs.last().append(m);
+        } else {
+            runs.append(QVector<int>{m});
+            overHole.append(follows ? runs.size() - 2 : -1);
+        }
+    }
+    {
+        // The pieces by where they start, with where they end.
+        QVector<QPair<double, double> > extents(runs.size());
+        for (int r = 0; r < runs.size(); ++r) {
+            double x1 = -std::numeric_limits<double>::max();
+            for (int m : qAsConst(runs.at(r)))
+                x1 = qMax(x1, spans.at(m).x1);
+            extents[r] = qMakePair(spans.at(runs.at(r).first()).x0, x1);
+        }
+        QVector<int> byStart(runs.size());
+        std::iota(byStart.begin(), byStart.end(), 0);
+        std::sort(byStart.begin(), byStart.end(), [&](int a, int b) {
+            Compared();
+            return extents.at(a).first < extents.at(b).first;
+        });
+        QVector<int> into(runs.size());
+        std::iota(into.begin(), into.end(), 0);
+        for (int r = 0; r < runs.size(); ++r) {
+            const int before = overHole.at(r);
+            if (before < 0)
+                continue;
+            const double lo = extents.at(before).second;
+            const double hi = extents.at(r).first;
+            const double slack = RunHole * qMax(1e-9, spans.at(runs.at(r).first()).size);
+            auto it = std::lower_bound(byStart.begin(), byStart.end(), lo - slack, [&](int q, double value) {
+                Compared();
+                return extents.at(q).first < value;
+            });
+            bool fits = false;
+            for (int looked = 0; it != byStart.end() && looked < BlankScan && !fits; ++it, ++looked) {
+                Compared();
+                if (extents.at(*it).first > hi + slack)
+                    break;
+                fits = *it != r && *it != before && extents.at(*it).second <= hi + slack;
+            }
+            if (!fits) {
+                into[r] = into.at(before);
+                runs[into.at(r)] += runs.at(r);
+                runs[r].clear();
+            }
+        }
+        QVector<QVector<int> > joined;
+        for (const QVector<int>& run : qAsConst(runs)) {
+            if (!run.isEmpty())
+                joined.append(run);
+        }
+        runs = joined;
+    }
+    // Runs by where they start; at one place in the order they came.
+    std::sort(runs.begin(), runs.end(), [&](const QVector<int>& a, const QVector<int>& b) {
+        Compared();
+        const Span& sa = spans.at(a.first());
+        const Span& sb = spans.at(b.first());
+        if (sa.x0 != sb.x0)
+            return sa.x0 < sb.x0;
+        if (sa.top != sb.top)
+            return sa.top < sb.top;
+        return a.first() < b.first();
+    });
+    double reach = 0;
+    // How far the objects' own characters read so far reach: blanks and
+    // low lines do not count.
+    double solid = -std::numeric_limits<double>::max();
+    bool started = false;
+    int previous = -1;
+    for (const QVector<int>& run : qAsConst(runs)) {
+        for (int r = 0; r < run.size(); ++r) {
+            const int m = run.at(r);
+            const Span& s = spans.at(m);
+            const ReadingChar& c = charOf(m);
+            ReadingBreak before = ReadingBreak::None;
+            if (!started) {
+                if (!reading.order.isEmpty())
+                    before = ReadingBreak::Line;
+                reach = s.x1;
+                started = true;
+            } else {
+                const ReadingChar& pc = charOf(previous);
+                const double em = qMin(spans.at(previous).size, s.size);
+                if (!pc.character.isSpace() && !c.character.isSpace()) {
+                    // A run of one object that starts over what another
+                    // drew stands apart from it.
+                    const bool over = r == 0 && c.item != nullptr && pc.item != nullptr && c.item != pc.item
+                                      && !IsFill(c.character) && s.x0 < solid - RunOverlap * em;
+                    // Where blanks another object wrote over stood between
+                    // them, the room they left keeps them apart.
+                    const auto hole = std::lower_bound(holes.begin(), holes.end(), reach);
+                    const bool blanked = hole != holes.end() && *hole < s.x0;
+                    const double apart = blanked ? RunHole * em
+                                                 : ApartFrom(line.members.at(previous), line.members.at(m), line.byBoxes);
+                    if (over || s.x0 - reach >= apart)
+                        before = ReadingBreak::Space;
+                }
+                reach = qMax(reach, s.x1);
+            }
+            if (!IsFill(c.character))
+                solid = qMax(solid, s.x1);
+            reading.order.append(line.members.at(m));
+            reading.before.append(before);
+            previous = m;
+        }
+    }
+}
+
 TextReading Reader::Read()
 {
     See();
@@ -699,7 +1839,10 @@ TextReading Reader::Read()
             continue;
         (s.known ? rest : upright).append(i);
     }
-    std::stable_sort(rest.begin(), rest.end(), [this](int a, int b) { return seen.at(a).angle < seen.at(b).angle; });
+    std::stable_sort(rest.begin(), rest.end(), [this](int a, int b) {
+        Compared();
+        return seen.at(a).angle < seen.at(b).angle;
+    });
     QVector<int> alone;
     for (int k = 0; k < rest.size();) {
         const double first = seen.at(rest.at(k)).angle;
@@ -708,10 +1851,16 @@ TextReading Reader::Read()
         while (end < rest.size() && seen.at(rest.at(end)).angle - first <= DirectionSpread)
             sum += seen.at(rest.at(end++)).angle;
         const double angle = sum / (end - k);
-        if (qAbs(angle) <= UprightSpread)
+        if (qAbs(angle) <= UprightSpread) {
             upright += rest.mid(k, end - k);
-        else
-            MakeLines(rest.mid(k, end - k), angle, &alone);
+        } else {
+            const double radians = angle * Pi / 180;
+            QVector<int> members = rest.mid(k, end - k);
+            QVector<Line> frame;
+            FindStacks(members, QPointF(std::cos(radians), std::sin(radians)), frame);
+            MakeLines(members, angle, frame, &alone);
+            Arrange(frame);
+        }
         k = end;
     }
     for (int i : qAsConst(alone))
@@ -720,9 +1869,13 @@ TextReading Reader::Read()
     // In the order they came in: of two characters in one place, the first
     // drawn is read first.
     std::sort(upright.begin(), upright.end());
-    MakeLines(upright, 0);
+    QVector<Line> frame;
+    FindStacks(upright, QPointF(1, 0), frame);
+    MakeLines(upright, 0, frame);
+    Arrange(frame);
     // Lines from top to bottom.
-    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+    std::stable_sort(units.begin(), units.end(), [this](const Unit& a, const Unit& b) {
+        Compared();
         if (a.top != b.top)
             return a.top < b.top;
         return a.left < b.left;
@@ -731,30 +1884,11 @@ TextReading Reader::Read()
     TextReading reading;
     reading.order.reserve(chars.size());
     reading.before.reserve(chars.size());
-    for (const Line& line : qAsConst(lines)) {
-        // How far along the line the characters read so far reach.
-        double reach = 0;
-        for (int m = 0; m < line.members.size(); ++m) {
-            const int i = line.members.at(m);
-            ReadingBreak before = ReadingBreak::None;
-            const Span span = Extent(i, line.along, line.byBoxes);
-            const double x0 = span.x0;
-            const double x1 = span.x1;
-            if (m == 0) {
-                if (!reading.order.isEmpty())
-                    before = ReadingBreak::Line;
-                reach = x1;
-            } else {
-                const int previous = line.members.at(m - 1);
-                if (line.spaced && !chars.at(previous).character.isSpace() && !chars.at(i).character.isSpace()
-                    && x0 - reach >= ApartFrom(previous, i, line.byBoxes))
-                    before = ReadingBreak::Space;
-                reach = qMax(reach, x1);
-            }
-            reading.order.append(i);
-            reading.before.append(before);
-        }
+    for (const Unit& unit : qAsConst(units)) {
+        for (const Line& line : unit.lines)
+            Emit(line, reading);
     }
+    reading.comparisons = compared;
     return reading;
 }
 

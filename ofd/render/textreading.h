@@ -58,19 +58,44 @@ enum class ReadingBreak : char
 //   another, or the smaller within the larger's line), whatever their
 //   sizes and whether page or template draws them; so a label and its
 //   smaller value stay one line, two lines beside a taller title stay two,
-//   and a letter set between two lines draws neither off. Each line is
-//   read along its direction, lines from top to bottom; characters each
-//   turned on their own place in a row are read as the row;
+//   and a letter set between two lines draws neither off; a smaller mark
+//   raised within a line's height (a note's "[9]") is in that line. Each
+//   line is read along its direction, lines from top to bottom; characters
+//   each turned on their own place in a row are read as the row;
+// - letters stacked across their direction (a form's label printed
+//   downwards, one object or an object per letter, most letters off the
+//   rows beside them) are a line of their own, read downwards, before the
+//   lines beside it on its right, which are cut there from what stands on
+//   its left; a column of lines set apart by a clear gutter from lines
+//   beside it (columns of prose, two panels of a page) is read whole
+//   before what stands on its right;
+// - within a line, the characters an object draws one after another are
+//   read together, so that two objects drawn over one another each read
+//   whole; blanks another object writes a value over give way to it;
 // - two characters of a line that stand visibly apart are kept apart by a
 //   space (the cells of a table, words set as objects of their own),
 //   while characters that touch or nearly (Chinese set with some room, a
 //   digit beside a Chinese character, a word split into runs) stay joined.
+//   Gaps are measured to where the glyphs end, as the page draws them; the
+//   last glyph of an object is read as narrow as its others fit their
+//   places (a stand-in face's glyph may be wider than the file's).
+// Each character is compared with a bounded number of others: the reading
+// takes n log n of the characters, however they crowd.
 struct TextReading
 {
     // Indices into the characters given; those drawn over others left out.
     QVector<int> order;
     // For each entry of order: what stands before it (the first: None).
     QVector<ReadingBreak> before;
+    // For each line, in order (the first entry starts one, and so does each
+    // entry with a Line before it): the direction it is read along, in
+    // scene coordinates: most left to right, a stack of letters
+    // downwards; null for the characters of a curve, read around.
+    QVector<QPointF> lines;
+    // How many times the reading compared characters, rows or lines with
+    // one another: it grows as n log n of the characters, however many
+    // stand at one place and whatever their sizes.
+    qint64 comparisons = 0;
 
     // The gaps between two characters of a line from which a space keeps
     // them apart. Over the smaller one's box height: neighbours in one run,

@@ -4,8 +4,6 @@
 #include "ofd/render/ofdgraphicstext.h"
 #include "ofd/render/textreading.h"
 
-#include <algorithm>
-
 double GetIntersectRate(const QRectF& a, const QRectF& b)
 {
     return GetIntersectRate(a.y(), a.y() + a.height(), b.y(), b.y() + b.height());
@@ -14,31 +12,6 @@ double GetIntersectRate(const QRectF& a, const QRectF& b)
 bool IsSameLine(const QRectF& a, const QRectF& b)
 {
     return GetIntersectRate(a, b) >= 0.6;
-}
-
-QVector<int> ReadingOrder(const QVector<QRectF>& rects, QVector<int>* lineStarts)
-{
-    QVector<int> order(rects.size());
-    for (int i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&rects](int a, int b) { return TopThenLeft(rects[a], rects[b]); });
-    if (lineStarts != nullptr)
-        lineStarts->clear();
-    // A character joins the line of the line's first character: comparing
-    // with the previous one would let a drifting line swallow the next.
-    int start = 0;
-    while (start < order.size()) {
-        const QRectF& first = rects[order[start]];
-        int end = start + 1;
-        while (end < order.size() && IsSameLine(rects[order[end]], first))
-            ++end;
-        std::stable_sort(order.begin() + start, order.begin() + end,
-                         [&rects](int a, int b) { return LeftThenTop(rects[a], rects[b]); });
-        if (lineStarts != nullptr)
-            lineStarts->append(start);
-        start = end;
-    }
-    return order;
 }
 
 // ---- TextCopyManage

@@ -18,12 +18,6 @@ double GetIntersectRate(const QRectF& a, const QRectF& b);
 // Two character boxes share a line when they overlap vertically by at least
 // 0.6 of the smaller one.
 bool IsSameLine(const QRectF& a, const QRectF& b);
-// Character boxes (scene rectangles) in reading order, as indices into
-// rects: top to bottom, a line being the characters that share the line of
-// its topmost one (IsSameLine), each line left to right. lineStarts, when
-// given, receives where each line begins in that order. The hidden text of
-// pages written as PDF is laid out so.
-QVector<int> ReadingOrder(const QVector<QRectF>& rects, QVector<int>* lineStarts = nullptr);
 
 // Turns characters given with where the page draws them into lines of text
 // in reading order (ReadText): top to bottom, each line along its

@@ -19,6 +19,7 @@
 #include "ofd/model/ofdxmlattachments.h"
 #include "support/modalanswers.h"
 #include "support/ofdfixture.h"
+#include "support/readingcases.h"
 #include "support/readingview.h"
 #include "support/scenemouse.h"
 #include "support/sealfixture.h"
@@ -42,6 +43,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
+#include <QProcess>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -343,6 +345,54 @@ QString TextByRoad(ReadingView& view, const QString& road)
     return text;
 }
 
+// What pdftotext reads from the first page of a PDF (raw: in the order the
+// page's text is drawn, else as poppler lays the page out); null when the
+// tool is missing.
+QString PdfToText(const QString& pdf, bool raw)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        return QString();
+    QStringList args{QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1")};
+    if (raw)
+        args << QStringLiteral("-raw");
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-"));
+    if (!tool.waitForFinished(60000))
+        return QStringLiteral("pdftotext did not finish");
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+// The non-empty lines of a text, each with its runs of white space made one
+// space.
+QStringList Normalised(const QString& text)
+{
+    QStringList lines;
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\\r\\n\\f]+")))) {
+        const QString simple = line.simplified();
+        if (!simple.isEmpty())
+            lines << simple;
+    }
+    return lines;
+}
+
+// The hits on the view's first page of a search from the search field, as
+// their characters; the boxes shown (none expected) in shown.
+QStringList SearchFieldHits(ReadingView& view, const QString& keyword, QStringList& shown)
+{
+    FormOfdPage* page = view.Page(0);
+    if (!QTest::qWaitFor([page] { return page->IsShown() && page->IsTextLaidOut(); }, 5000))
+        return {QStringLiteral("the page was not laid out")};
+    Messages messages;
+    auto search = QSharedPointer<MainToolbarAction>::create(ActionType_SearchText);
+    search->text = keyword;
+    view.container->DealAction(search);
+    const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
+    if (!QTest::qWaitFor([scene] { return !scene->GetSearchResult().isNull(); }, 5000))
+        return {QStringLiteral("no search result")};
+    shown = messages.shown;
+    return ReadingCases::Hits(scene->GetSearchResult());
+}
+
 // An OCR back end that is over after `finishAfter` polls that said no
 // (never when negative) and then answers as told.
 class FakeOcr : public OfdOcrManageBase
@@ -450,6 +500,12 @@ private slots:
     void copiedTextReadsAsThePagePrintsIt();
     void searchFindsWhatThePagePrints_data();
     void searchFindsWhatThePagePrints();
+    void formsAndColumnsReadAsPrintedOnEveryRoad_data();
+    void formsAndColumnsReadAsPrintedOnEveryRoad();
+    void searchFindsWhatFormsAndColumnsPrint_data();
+    void searchFindsWhatFormsAndColumnsPrint();
+    void pdfTextReadsAsCopyingDoes_data();
+    void pdfTextReadsAsCopyingDoes();
     void attachmentsOpenOnlyWithConsent_data();
     void attachmentsOpenOnlyWithConsent();
     void linksOpenOnlyWebMailAndFiles_data();
@@ -967,7 +1023,8 @@ void TestPageCommands::copiedTextReadsAsThePagePrintsIt_data()
 // Every way out of a page's text reads it as the page prints it: lines set
 // in points under a CTM apart, the ring of a seal on its own and around,
 // words set as objects apart, a word or a label drawn twice over itself
-// once, a label and its smaller value from page and template on one line.
+// once, a label and its smaller value from page and template on one line,
+// the letters of the block's title set downwards a line of their own.
 void TestPageCommands::copiedTextReadsAsThePagePrintsIt()
 {
     QFETCH(QString, road);
@@ -982,9 +1039,8 @@ void TestPageCommands::copiedTextReadsAsThePagePrintsIt()
                                QStringLiteral("电子文件存储与交换格式"),
                                QStringLiteral("Shanghaihongqiao"),
                                QStringLiteral("建筑工程施工许可证附件"),
-                               QStringLiteral("售"),
+                               QStringLiteral("售方"),
                                QStringLiteral("地址、电话： 柳翁东路54-56号15869627302"),
-                               QStringLiteral("方"),
                                QStringLiteral("开户行及账号：农业银行6228430339450457372")};
     QCOMPARE(text.split(QStringLiteral("\r\n")), lines);
 }
@@ -1014,23 +1070,134 @@ void TestPageCommands::searchFindsWhatThePagePrints()
     QFETCH(QString, keyword);
     QFETCH(QString, found);
     ReadingView view({ReadingView::AllPages(OpenPrintedLinesPage())}, QSize(900, 700));
-    FormOfdPage* page = view.Page(0);
-    QTRY_VERIFY(page->IsShown() && page->IsTextLaidOut());
-    Messages messages;
-    auto search = QSharedPointer<MainToolbarAction>::create(ActionType_SearchText);
-    search->text = keyword;
-    view.container->DealAction(search);
-    const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
-    QTRY_VERIFY(!scene->GetSearchResult().isNull());
-    QCOMPARE(messages.shown, QStringList());
-    QStringList hits;
-    for (const QSharedPointer<OfdTextSearchResultItem>& hit : scene->GetSearchResult()->items) {
-        QString characters;
-        for (const QSharedPointer<OfdGraphicsTextInfo>& box : hit->hitBoxes)
-            characters += box->text;
-        hits << characters;
+    QStringList shown;
+    QCOMPARE(SearchFieldHits(view, keyword, shown), QStringList{found});
+    QCOMPARE(shown, QStringList());
+}
+
+void TestPageCommands::formsAndColumnsReadAsPrintedOnEveryRoad_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("road");
+    for (const int page : {int(ReadingCases::Form), int(ReadingCases::Columns)}) {
+        for (const char* road : {"复制选中", "复制本页", "复制文档", "提取文本", "转为文本"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(page == ReadingCases::Form ? "form" : "columns")
+                                         .arg(QString::fromUtf8(road))))
+                << page << QString::fromUtf8(road);
+        }
     }
-    QCOMPARE(hits, QStringList{found});
+}
+
+// Every way out of a page's text reads a form and columns as printed: a
+// label set downwards, as one object or an object per letter, a line of
+// its own before the block it labels; values written over blanks whole in
+// their place; words apart whatever their Boundaries; an object drawn over
+// another apart from it, each whole; a raised mark in its line; columns of
+// prose and panels one after the other.
+void TestPageCommands::formsAndColumnsReadAsPrintedOnEveryRoad()
+{
+    QFETCH(int, page);
+    QFETCH(QString, road);
+    ReadingView view({ReadingView::AllPages(ReadingCases::Open(ReadingCases::Page(page)))}, QSize(900, 700));
+    QCOMPARE(TextByRoad(view, road).split(QStringLiteral("\r\n")), ReadingCases::Lines(ReadingCases::Page(page)));
+}
+
+void TestPageCommands::searchFindsWhatFormsAndColumnsPrint_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QStringList>("found");
+    const int form = ReadingCases::Form;
+    QTest::newRow("a label of one object") << form << QStringLiteral("购买方") << QStringList{QStringLiteral("购买方")};
+    QTest::newRow("a label between two blocks") << form << QStringLiteral("密码区") << QStringList{QStringLiteral("密码区")};
+    QTest::newRow("a label of an object per letter") << form << QStringLiteral("付款人")
+                                                     << QStringList{QStringLiteral("付款人")};
+    QTest::newRow("a date written over blanks") << form << QStringLiteral("2022年11月01日")
+                                                << QStringList{QStringLiteral("2022年11月01日")};
+    QTest::newRow("words apart, padded and tight")
+        << form << QStringLiteral("walled in") << QStringList{QStringLiteral("walledin"), QStringLiteral("walledin")};
+    QTest::newRow("an object drawn over another") << form << QStringLiteral("纸质打印件不能作为报销入账归档依据")
+                                                  << QStringList{QStringLiteral("纸质打印件不能作为报销入账归档依据")};
+    QTest::newRow("the object under it") << form << QStringLiteral("5号楼7层701室")
+                                         << QStringList{QStringLiteral("5号楼7层701室")};
+    QTest::newRow("a raised mark") << form << QStringLiteral("Virage系统[9]、MIT")
+                                   << QStringList{QStringLiteral("Virage系统[9]、MIT")};
+    const int columns = ReadingCases::Columns;
+    QTest::newRow("across a line's end in a column") << columns << QStringLiteral("信息技术的飞速发展")
+                                                     << QStringList{QStringLiteral("信息技术的飞速发展")};
+    QTest::newRow("across a line's end in the next column") << columns << QStringLiteral("提升跨境贸易")
+                                                            << QStringList{QStringLiteral("提升跨境贸易")};
+    QTest::newRow("a panel's title") << columns << QStringLiteral("勘查许可证中华")
+                                     << QStringList{QStringLiteral("勘查许可证中华")};
+}
+
+// Search from the search field finds what a form and columns print, as
+// copying reads them.
+void TestPageCommands::searchFindsWhatFormsAndColumnsPrint()
+{
+    QFETCH(int, page);
+    QFETCH(QString, keyword);
+    QFETCH(QStringList, found);
+    ReadingView view({ReadingView::AllPages(ReadingCases::Open(ReadingCases::Page(page)))}, QSize(900, 700));
+    QStringList shown;
+    QCOMPARE(SearchFieldHits(view, keyword, shown), found);
+    QCOMPARE(shown, QStringList());
+}
+
+void TestPageCommands::pdfTextReadsAsCopyingDoes_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("laidOut");
+    // Poppler lays a page out its own way (a line's far apart words in
+    // blocks of their own, its stacked labels where it likes): the words it
+    // reads whole.
+    QTest::newRow("form") << int(ReadingCases::Form)
+                          << QStringList{QStringLiteral("walled in, on either hand"),
+                                         QStringLiteral("地址：北京市海淀区5号楼7层701室 纸质打印件不能作为报销入账归档依据"),
+                                         QStringLiteral("开发的Virage系统[9]、MIT开发的"), QStringLiteral("购买方"),
+                                         QStringLiteral("付款人")};
+    QTest::newRow("columns") << int(ReadingCases::Columns) << QStringList{QStringLiteral("当前，随着信息技术的")};
+    QTest::newRow("printed lines") << -1
+                                   << QStringList{QStringLiteral("The road was straight, level, and monotonous."),
+                                                  QStringLiteral("Shanghaihongqiao"), QStringLiteral("全国统一发票监制章")};
+    QTest::newRow("a watermark turned across two lines")
+        << -2 << QStringList{QStringLiteral("保密资料"), QStringLiteral("第一行文字"), QStringLiteral("第二行文字")};
+}
+
+// 转为PDF writes the page's text as copying reads it: read back in the
+// order it is drawn (pdftotext -raw), line for line; laid out by poppler,
+// with its words apart and the words drawn twice once.
+void TestPageCommands::pdfTextReadsAsCopyingDoes()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, laidOut);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is needed: scripts/install-deps.sh installs it");
+    // Two lines and, across them, a word turned 45 degrees.
+    const QString turned = QStringLiteral(
+        "<ofd:Area><ofd:PhysicalBox>0 0 100 60</ofd:PhysicalBox></ofd:Area><ofd:Content><ofd:Layer ID=\"2\">"
+        "<ofd:TextObject ID=\"3\" Boundary=\"10 10 80 10\" Font=\"6\" Size=\"5\"><ofd:TextCode X=\"0\" Y=\"6\" "
+        "DeltaX=\"g 4 5\">第一行文字</ofd:TextCode></ofd:TextObject>"
+        "<ofd:TextObject ID=\"4\" Boundary=\"10 30 80 10\" Font=\"6\" Size=\"5\"><ofd:TextCode X=\"0\" Y=\"6\" "
+        "DeltaX=\"g 4 5\">第二行文字</ofd:TextCode></ofd:TextObject>"
+        "<ofd:TextObject ID=\"5\" Boundary=\"30 0 40 40\" Font=\"6\" Size=\"6\" CTM=\"0.7071 0.7071 -0.7071 0.7071 10 5\">"
+        "<ofd:TextCode X=\"0\" Y=\"6\" DeltaX=\"g 3 6\">保密资料</ofd:TextCode></ofd:TextObject></ofd:Layer></ofd:Content>");
+    const QString song = QStringLiteral("<ofd:Fonts><ofd:Font ID=\"6\" FontName=\"宋体\" FamilyName=\"宋体\"/></ofd:Fonts>");
+    const QSharedPointer<OfdFileManage> document =
+        page == -1   ? OpenPrintedLinesPage()
+        : page == -2 ? OfdFixture::Open(OfdFixture::Package({turned}, song))
+                     : ReadingCases::Open(ReadingCases::Page(page));
+    ReadingView view({ReadingView::AllPages(document)}, QSize(900, 700));
+    const QString copied = TextByRoad(view, QStringLiteral("复制本页"));
+    Messages messages;
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("page.pdf"));
+    QVERIFY(view.container->SaveToPdf(pdf));
+    QCOMPARE(Normalised(PdfToText(pdf, true)), Normalised(copied));
+    const QStringList poppler = Normalised(PdfToText(pdf, false));
+    for (const QString& line : laidOut)
+        QVERIFY2(poppler.contains(line), qPrintable(line + QStringLiteral(" / ") + poppler.join(QLatin1Char('|'))));
+    QVERIFY2(!poppler.join(QLatin1Char(' ')).contains(QStringLiteral("Shanghaii")), qPrintable(poppler.join(QLatin1Char('|'))));
 }
 
 // An attachment opens through the desktop only once the user agreed, as a

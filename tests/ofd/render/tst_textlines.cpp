@@ -5,6 +5,7 @@
 
 #include "ofd/render/boundingrectmanage.h"
 #include "ofd/render/ofdtextsearchmanage.h"
+#include "ofd/render/textreading.h"
 #include "ofd/render/textselecttextmanage.h"
 
 #include <QRandomGenerator>
@@ -98,9 +99,10 @@ QString copied(const QList<Run>& runs)
 
 // A run of text as the page places it: its characters from the baseline
 // point (x, y) on, size high and step apart along the angle its
-// text runs at (degrees, y downwards), each in the cell a stand-in face
-// would give it: as wide as the step, 1.4 sizes high about the baseline,
-// turned with the text.
+// text runs at (degrees, y downwards) and drop apart across it (an object
+// that sets its letters downwards), each in the cell a stand-in face
+// would give it: its glyph's advance wide (the step, unless given), 1.4
+// sizes high about the baseline, turned with the text.
 struct Placed
 {
     QString text;
@@ -109,6 +111,8 @@ struct Placed
     double size = 10;
     double step = 10;
     double angle = 0;
+    double drop = 0;
+    double advance = -1;
 };
 
 QList<QSharedPointer<OfdGraphicsTextInfo> > placedBoxes(const QList<Placed>& runs)
@@ -119,17 +123,19 @@ QList<QSharedPointer<OfdGraphicsTextInfo> > placedBoxes(const QList<Placed>& run
         QTransform turn;
         turn.rotate(run.angle);
         const QPointF along = turn.map(QPointF(1, 0));
+        const QPointF down = turn.map(QPointF(0, 1));
+        const double advance = run.advance >= 0 ? run.advance : run.step;
         for (int i = 0; i < run.text.size(); ++i) {
-            const QPointF origin = QPointF(run.x, run.y) + along * (i * run.step);
+            const QPointF origin = QPointF(run.x, run.y) + along * (i * run.step) + down * (i * run.drop);
             const QTransform frame = turn * QTransform::fromTranslate(origin.x(), origin.y());
             QSharedPointer<OfdGraphicsTextInfo> one(new OfdGraphicsTextInfo);
             one->text = run.text.mid(i, 1);
-            one->sceneRect = frame.mapRect(QRectF(0, -1.1 * run.size, run.step, 1.4 * run.size));
+            one->sceneRect = frame.mapRect(QRectF(0, -1.1 * run.size, advance, 1.4 * run.size));
             one->rect = one->sceneRect;
             one->index = i;
             one->placement.origin = origin;
             one->placement.direction = along;
-            one->placement.advance = run.step;
+            one->placement.advance = advance;
             one->placement.size = run.size;
             boxes << one;
         }
@@ -159,8 +165,92 @@ QString placedCopy(const QList<Placed>& runs)
     return copy.GetCopyText();
 }
 
+// A character placed by the page: its baseline point, the angle its text
+// runs at, its size and advance; its box is its cell about the baseline.
+ReadingChar placedChar(QChar character, int item, int index, const QPointF& origin, double angle, double size,
+                       double advance)
+{
+    static const char items[64] = {};
+    ReadingChar one;
+    one.character = character;
+    one.item = &items[item % 64];
+    one.index = index;
+    const QTransform turn = QTransform().rotate(angle);
+    one.placement.origin = origin;
+    one.placement.direction = turn.map(QPointF(1, 0));
+    one.placement.size = size;
+    one.placement.advance = advance;
+    one.rect = (turn * QTransform::fromTranslate(origin.x(), origin.y())).mapRect(QRectF(0, -size, advance, 1.3 * size));
+    return one;
+}
+
+// Pages crowded to slow the reading down: their characters (count of
+// them, the layout one of CrowdedLayout) from a few letters, so that
+// characters alike crowd each other from the smallest count on.
+enum class Crowded
+{
+    OnePointTurnedHalf,
+    BoxBesideARing,
+    StackedRings,
+    TinyRowsAndOneHuge,
+    StacksEverywhere,
+    NarrowColumns,
+};
+
+QVector<ReadingChar> crowdedPage(Crowded layout, int count)
+{
+    QVector<ReadingChar> chars;
+    chars.reserve(count + 24);
+    // Letters along a ring about (300, 300), tops outwards.
+    const auto ring = [&chars](int item, int k, double radius) {
+        const double angle = -150 + 300.0 * k / 23;
+        const double radians = angle * M_PI / 180;
+        const QPointF middle(300 + radius * std::sin(radians), 300 - radius * std::cos(radians));
+        chars << placedChar(QChar(0x56FD + k), item, k, middle - QPointF(std::cos(radians), std::sin(radians)) * 4,
+                            angle, 8, 8);
+    };
+    for (int i = 0; i < count; ++i) {
+        const QChar letter(0x4E00 + i % 20);
+        switch (layout) {
+        case Crowded::OnePointTurnedHalf:
+            chars << placedChar(QLatin1Char('A' + i % 20), i < count / 2 ? 0 : 1, i, QPointF(100, 100),
+                                i < count / 2 ? 0 : 10, 10, 6);
+            break;
+        case Crowded::BoxBesideARing:
+            if (i < 24)
+                ring(2 + i, i, 40);
+            else
+                chars << placedChar(letter, 1, i, QPointF(330, 300), 0, 8, 8);
+            break;
+        case Crowded::StackedRings:
+            // Each a little wider than the one before, round and round.
+            ring(i / 24, i % 24, 40 + (i / 24) % 40 * 0.9);
+            break;
+        case Crowded::TinyRowsAndOneHuge:
+            if (i == 0)
+                chars << placedChar(QLatin1Char('X'), 0, 0, QPointF(10, 500), 0, 1e30, 6e29);
+            else
+                chars << placedChar(QLatin1Char('a' + i % 20), 1 + i / 4, i % 4,
+                                    QPointF(10 + (i % 4) * 0.6, 10 + (i / 4) * 1.2), 0, 1, 0.6);
+            break;
+        case Crowded::StacksEverywhere:
+            // Columns of letters, each an object, off their neighbours' rows.
+            chars << placedChar(letter, i, 0, QPointF(10 + (i / 40) * 30, 10 + (i % 40) * 18 + (i / 40) % 7 * 2.3),
+                                0, 10, 10);
+            break;
+        case Crowded::NarrowColumns:
+            // Pieces of prose side by side, three lines of them.
+            chars << placedChar(letter, i / 12, i % 12,
+                                QPointF(10 + (i / 36) * 150 + (i % 12) * 10, 10 + (i / 12) % 3 * 14), 0, 10, 10);
+            break;
+        }
+    }
+    return chars;
+}
+
 } // namespace
 
+Q_DECLARE_METATYPE(Crowded)
 Q_DECLARE_METATYPE(QList<Run>)
 Q_DECLARE_METATYPE(QList<Placed>)
 
@@ -179,6 +269,8 @@ private slots:
     void copyTextKeepsApartWhatStandsApart();
     void copyTextReadsAsThePageSetsIt_data();
     void copyTextReadsAsThePageSetsIt();
+    void readingCrowdedCharactersGrowsAsNLogN_data();
+    void readingCrowdedCharactersGrowsAsNLogN();
     void searchFindsWhatCopyingGives_data();
     void searchFindsWhatCopyingGives();
     void search_data();
@@ -386,14 +478,15 @@ void TestTextLines::copyTextReadsAsThePageSetsIt_data()
                          {QStringLiteral("2020"), 0, 80, 10, 6}, {QStringLiteral("年"), 26, 80}}
         << QStringLiteral("GB/T 33190\r\n电子文件存储\r\n2.1 概述\r\n2020年");
     // Lines by their baselines and sizes: a label and a smaller value set a
-    // little higher are one line, even with a label's letter set downwards
-    // beside them between two lines; two lines beside a taller title stay
+    // little higher are one line, even with the letters of a label set
+    // downwards beside them, between two lines (a line of their own, read
+    // before the block they label); two lines beside a taller title stay
     // two; lines set solid stay apart.
     QTest::newRow("a label and a smaller value, a letter between lines")
         << QList<Placed>{{QStringLiteral("售"), -20, 93.5, 12, 12}, {QStringLiteral("地址："), 0, 100, 12, 12},
                          {QStringLiteral("柳翁东路"), 37, 97.7}, {QStringLiteral("方"), -20, 111.5, 12, 12},
                          {QStringLiteral("账号："), 0, 118, 12, 12}, {QStringLiteral("农业银行"), 37, 117.6}}
-        << QStringLiteral("售\r\n地址：柳翁东路\r\n方\r\n账号：农业银行");
+        << QStringLiteral("售方\r\n地址：柳翁东路\r\n账号：农业银行");
     QTest::newRow("two lines beside a taller title")
         << QList<Placed>{{QStringLiteral("发票"), 0, 30, 20, 20}, {QStringLiteral("代码1"), 60, 20, 8, 8},
                          {QStringLiteral("号码2"), 60, 29, 8, 8}}
@@ -444,6 +537,86 @@ void TestTextLines::copyTextReadsAsThePageSetsIt_data()
         << QList<Placed>{{QStringLiteral("一"), 0, 20, 10, 10, -90}, {QStringLiteral("二"), 14, 20, 10, 10, -90},
                          {QStringLiteral("三"), 28, 20, 10, 10, -90}, {QStringLiteral("四"), 42, 20, 10, 10, -90}}
         << QStringLiteral("一二三四");
+    // A form's label printed downwards beside the block it labels, as one
+    // object (a TextCode with DeltaY) or an object per letter, its letters
+    // spaced to span the block: a line of its own, read before the block,
+    // which stays apart from the block beside it. The letters of a table's
+    // column, each on its row, stay in their rows.
+    QTest::newRow("a label set downwards in one object beside three rows")
+        << QList<Placed>{{QStringLiteral("购买方"), 0, 20, 10, 0, 0, 15}, {QStringLiteral("名称：个人"), 20, 16},
+                         {QStringLiteral("纳税人识别号：1"), 20, 33}, {QStringLiteral("地址电话：2"), 20, 50},
+                         {QStringLiteral("密码区"), 120, 20, 10, 0, 0, 15}, {QStringLiteral("03+<*/-9"), 140, 16, 10, 6},
+                         {QStringLiteral("5*65<02<"), 140, 33, 10, 6}, {QStringLiteral("+/94/136"), 140, 50, 10, 6}}
+        << QStringLiteral("购买方\r\n名称：个人\r\n纳税人识别号：1\r\n地址电话：2\r\n密码区\r\n03+<*/-9\r\n5*65<02<\r\n"
+                          "+/94/136");
+    QTest::newRow("labels of an object per letter beside two blocks")
+        << QList<Placed>{{QStringLiteral("付"), 0, 20}, {QStringLiteral("款"), 0, 32}, {QStringLiteral("人"), 0, 44},
+                         {QStringLiteral("户名：甲"), 15, 14}, {QStringLiteral("账号：1"), 15, 31},
+                         {QStringLiteral("开户行：乙"), 15, 50}, {QStringLiteral("收"), 100, 20}, {QStringLiteral("款"), 100, 32},
+                         {QStringLiteral("人"), 100, 44}, {QStringLiteral("户名：丙"), 115, 14}, {QStringLiteral("账号：2"), 115, 31},
+                         {QStringLiteral("开户行：丁"), 115, 50}}
+        << QStringLiteral("付款人\r\n户名：甲\r\n账号：1\r\n开户行：乙\r\n收款人\r\n户名：丙\r\n账号：2\r\n开户行：丁");
+    QTest::newRow("a table's column of one letter per cell")
+        << QList<Placed>{{QStringLiteral("甲"), 0, 20}, {QStringLiteral("个"), 60, 20}, {QStringLiteral("3"), 90, 20, 10, 5},
+                         {QStringLiteral("乙"), 0, 35}, {QStringLiteral("个"), 60, 35}, {QStringLiteral("4"), 90, 35, 10, 5},
+                         {QStringLiteral("丙"), 0, 50}, {QStringLiteral("台"), 60, 50}, {QStringLiteral("5"), 90, 50, 10, 5}}
+        << QStringLiteral("甲 个 3\r\n乙 个 4\r\n丙 台 5");
+    // A value another object writes over an object's blanks comes in
+    // their place, whole; a blank that another object only touches stays.
+    QTest::newRow("values written over blanks")
+        << QList<Placed>{{QStringLiteral("年   月   日"), 0, 20}, {QStringLiteral("11"), 20, 20, 10, 5},
+                         {QStringLiteral("01"), 60, 20, 10, 5}}
+        << QStringLiteral("年 11 月 01 日");
+    QTest::newRow("digits with the words written over their blanks")
+        << QList<Placed>{{QStringLiteral("2024    11    07"), 0, 20, 10, 5}, {QStringLiteral("年"), 25, 20},
+                         {QStringLiteral("月"), 55, 20}, {QStringLiteral("日"), 80, 20}}
+        << QStringLiteral("2024 年 11 月 07日");
+    QTest::newRow("a blank of its own a value starts on")
+        << QList<Placed>{{QStringLiteral("〔2〕"), 0, 20}, {QStringLiteral(" "), 30, 20, 10, 8},
+                         {QStringLiteral("24"), 34, 20, 10, 5}}
+        << QStringLiteral("〔2〕 24");
+    // Gaps are measured to where the glyphs end: the last glyph of a word
+    // that a stand-in face draws wider than the file's places (which a
+    // padded Boundary leaves unnarrowed) is read as narrow as the others.
+    QTest::newRow("words whose glyphs are wider than their places")
+        << QList<Placed>{{QStringLiteral("walled"), 0, 20, 10, 4.5, 0, 0, 6}, {QStringLiteral("in,"), 30, 20, 10, 4.5, 0, 0, 6},
+                         {QStringLiteral("on"), 46.5, 20, 10, 4.5, 0, 0, 6}}
+        << QStringLiteral("walled in, on");
+    // Two objects drawn over one another each read whole, apart.
+    QTest::newRow("an object drawn over another")
+        << QList<Placed>{{QStringLiteral("地址北京市海淀区"), 0, 20}, {QStringLiteral("纸质打印件"), 15, 21.7}}
+        << QStringLiteral("地址北京市海淀区 纸质打印件");
+    QTest::newRow("a copy drawn a little off")
+        << QList<Placed>{{QStringLiteral("gz-SIGN"), 0, 20, 10, 6}, {QStringLiteral("gz-SIGN"), 3, 22, 10, 6}}
+        << QStringLiteral("gz-SIGN gz-SIGN");
+    // A raised mark within the line's height belongs to the line.
+    QTest::newRow("a raised note mark")
+        << QList<Placed>{{QStringLiteral("系统"), 0, 20}, {QStringLiteral("[9]"), 20, 15.5, 6, 3.6},
+                         {QStringLiteral("、MIT"), 30.8, 20, 10, 6}}
+        << QStringLiteral("系统[9]、MIT");
+    // Columns of prose on one baseline, and two panels, are read one after
+    // the other.
+    const auto prose = [](const QString& letters, double x, double y, double size = 10) {
+        QList<Placed> lines;
+        for (int k = 0; k < letters.size(); ++k)
+            lines << Placed{QString(12, letters.at(k)), x, y + 14 * k, size, size};
+        return lines;
+    };
+    const auto read = [](const QString& letters) {
+        QStringList lines;
+        for (QChar letter : letters)
+            lines << QString(12, letter);
+        return lines;
+    };
+    QTest::newRow("three columns")
+        << prose(QStringLiteral("甲乙丙丁"), 0, 20) + prose(QStringLiteral("子丑寅卯"), 140, 20)
+               + prose(QStringLiteral("春夏秋冬"), 280, 20)
+        << read(QStringLiteral("甲乙丙丁子丑寅卯春夏秋冬")).join(QStringLiteral("\r\n"));
+    QTest::newRow("two panels")
+        << prose(QStringLiteral("一二三四五六七八"), 0, 20)
+               + QList<Placed>{{QStringLiteral("许可证"), 200, 48, 20, 20}, {QStringLiteral("印制"), 220, 104}}
+        << (read(QStringLiteral("一二三四五六七八")) << QStringLiteral("许可证") << QStringLiteral("印制"))
+               .join(QStringLiteral("\r\n"));
 }
 
 // Lines are built from where the page draws each character, after every
@@ -453,6 +626,38 @@ void TestTextLines::copyTextReadsAsThePageSetsIt()
     QFETCH(QList<Placed>, runs);
     QFETCH(QString, expected);
     QCOMPARE(placedCopy(runs), expected);
+}
+
+void TestTextLines::readingCrowdedCharactersGrowsAsNLogN_data()
+{
+    QTest::addColumn<Crowded>("layout");
+    QTest::newRow("at one point, half turned 10 degrees") << Crowded::OnePointTurnedHalf;
+    QTest::newRow("a box at one place beside a ring") << Crowded::BoxBesideARing;
+    QTest::newRow("rings stacked on one another") << Crowded::StackedRings;
+    QTest::newRow("rows of tiny characters and one of size 1e30") << Crowded::TinyRowsAndOneHuge;
+    QTest::newRow("letters stacked everywhere") << Crowded::StacksEverywhere;
+    QTest::newRow("narrow columns of prose") << Crowded::NarrowColumns;
+}
+
+// However many characters crowd one place, and whatever their sizes, the
+// reading compares each with a bounded number of others: the comparisons
+// grow as n log n (about 2.1 times per doubling at these counts; 4 times
+// for a reading that compares every pair).
+void TestTextLines::readingCrowdedCharactersGrowsAsNLogN()
+{
+    QFETCH(Crowded, layout);
+    QList<qint64> comparisons;
+    for (int count : {10000, 20000, 40000}) {
+        const TextReading reading = ReadText(crowdedPage(layout, count));
+        QVERIFY(!reading.order.isEmpty());
+        comparisons << reading.comparisons;
+        QVERIFY2(reading.comparisons <= 40 * count * std::log2(count),
+                 qPrintable(QStringLiteral("%1 comparisons for %2 characters").arg(reading.comparisons).arg(count)));
+    }
+    for (int k = 1; k < comparisons.size(); ++k) {
+        QVERIFY2(comparisons.at(k) <= 2.6 * comparisons.at(k - 1),
+                 qPrintable(QStringLiteral("%1 then %2 comparisons").arg(comparisons.at(k - 1)).arg(comparisons.at(k))));
+    }
 }
 
 void TestTextLines::searchFindsWhatCopyingGives_data()
