@@ -18,6 +18,7 @@
 #include "view/viewmessage.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -56,6 +57,7 @@ private:
     std::unique_ptr<MainWindow> pdfWindow;
     QList<QColor> colours;
     QTemporaryDir folder;
+    QElapsedTimer lastRateTyped;
 };
 
 void TestMainWindowZoom::initTestCase()
@@ -124,7 +126,12 @@ bool TestMainWindowZoom::SetRate(MainWindow* window, const QString& rate)
     FormOfdView* view = window->GetCurOfdView();
     auto* box = view->findChild<QComboBox*>(QStringLiteral("comboBoxPageZoom"));
     box->setFocus();
+    // The box picks the rate whose start is typed; keys typed within the
+    // keyboard's input interval of the last ones would add to that search.
+    if (lastRateTyped.isValid())
+        QTest::qWait(qMax(qint64(0), QApplication::keyboardInputInterval() + 50 - lastRateTyped.elapsed()));
     QTest::keyClicks(box, rate);
+    lastRateTyped.start();
     QTest::keyClick(box, Qt::Key_Return);
     return QTest::qWaitFor([&] { return qFuzzyCompare(view->GetOfdViewStatus()->GetPageViewRate(), wanted); });
 }
