@@ -80,13 +80,14 @@ public:
     // The boxes of BuildLines: characters side by side whose heights
     // overlap by at least MinLineOverlap of the smaller one make one line,
     // from its leftmost character's left to its rightmost one's right; a gap
-    // wider than MaxLineGap times the characters' height (a form's next
-    // field, another column) or a character set back over the line's end by
-    // more than MaxSetBack of it (stacked below) begins another. Sorted by
-    // top, then left.
+    // wider than MaxLineGap times the characters' height (another column, a
+    // field set well apart; a form's fields a little over a character apart
+    // read as one row, as pdftotext reads them) or a character set back
+    // over the line's end by more than MaxSetBack of it (stacked below)
+    // begins another. Sorted by top, then left.
     static QVector<QRectF> BuildTextLines(const QVector<QRectF>& chars);
     static constexpr double MinLineOverlap = 0.5;
-    static constexpr double MaxLineGap = 1.0;
+    static constexpr double MaxLineGap = 1.5;
     static constexpr double MaxSetBack = 0.5;
     // The part of a line that a drag from press to pointer selects (all on
     // the page unturned); an empty rectangle when the drag does not reach

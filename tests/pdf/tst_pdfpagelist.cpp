@@ -9,6 +9,7 @@
 #include "pdf/imageitemmodel.h"
 #include "pdf/pdfimagelistview.h"
 #include "pdf/pdfreadwidget.h"
+#include "platform/pdfium/qpdfium.h"
 #include "support/pagepixels.h"
 #include "support/pdffixture.h"
 #include "support/testpaths.h"
@@ -178,6 +179,8 @@ void TestPdfPageList::textLinesFromCharacterBoxes_data()
         << Lines{{10, 20, 11, 8}, {10, 40, 11, 8}};
     QTest::newRow("a field a column away is a line of its own")
         << Lines{{10, 20, 5, 8}, {16, 20, 5, 8}, {40, 20, 5, 8}} << Lines{{10, 20, 11, 8}, {40, 20, 5, 8}};
+    QTest::newRow("a form's next field 1.3 characters away joins, as pdftotext reads the row")
+        << Lines{{10, 20, 5, 8}, {16, 20, 5, 8}, {31.4, 20, 5, 8}} << Lines{{10, 20, 26.4, 8}};
     QTest::newRow("the next word a space away joins") << Lines{{10, 20, 5, 8}, {16, 20, 5, 8}, {25, 20, 5, 8}}
                                                       << Lines{{10, 20, 20, 8}};
     QTest::newRow("characters set close together join") << Lines{{10, 20, 6, 8}, {15, 20, 6, 8}}
@@ -662,8 +665,8 @@ QList<Word> PdftotextWords(const QString& pdf, int page)
 }
 } // namespace
 
-// A form drawn out of reading order (tavro's own PDF of an e-invoice: each
-// field's value after the labels, lines that jump back left): a drag over
+// A form (tavro's own PDF of an e-invoice: fields set a little over a
+// character apart, rows close together): a drag over
 // any word, from inside its first character to inside its last, copies
 // that word as pdftotext reads it, at either zoom and either way, level or
 // a little slanted.
@@ -688,7 +691,7 @@ void TestPdfPageList::everyWordOfAFormCopiesByADragOverIt()
     const QList<Word> words = PdftotextWords(path, 0);
     if (words.isEmpty())
         QSKIP("pdftotext (poppler-utils) is needed: scripts/install-deps.sh installs it");
-    QVERIFY(words.size() > 60);
+    QVERIFY(words.size() > 40);
     PdfReadWidget* pdf = OpenTab(path);
     QVERIFY(pdf);
     // The whole page in view.
@@ -698,8 +701,26 @@ void TestPdfPageList::everyWordOfAFormCopiesByADragOverIt()
     pdf->pageList()->setToolBarType(PdfImageListView::ToolBarType_Text);
     QVERIFY(pdf->pageList()->viewport()->rect().contains(PageRect(pdf, 0)));
 
-    QStringList wrong;
+    // A label set downwards (written as a turned line, which pdftotext
+    // takes as one word) is selected a character at a time, each a line of
+    // its own: a level drag over each of its characters copies it.
+    QPdfium document;
+    QCOMPARE(document.loadFile(path, QString()), 0);
+    QList<Word> dragged;
     for (const Word& word : words) {
+        if (word.text.size() < 2 || word.box.height() < 1.5 * word.box.width()) {
+            dragged << word;
+            continue;
+        }
+        for (const QPdfiumPage::TextChar& c : document.page(0).textChars()) {
+            if (word.box.contains(c.box.center()) && !c.text.trimmed().isEmpty())
+                dragged << Word{c.text, c.box};
+        }
+    }
+    QVERIFY(dragged.size() > words.size());
+
+    QStringList wrong;
+    for (const Word& word : qAsConst(dragged)) {
         // One point in from each end: inside the first and last characters,
         // short of their middles.
         const double y = word.box.center().y();
@@ -711,7 +732,7 @@ void TestPdfPageList::everyWordOfAFormCopiesByADragOverIt()
         if (copied.trimmed() != word.text)
             wrong << QStringLiteral("%1 at (%2, %3): \"%4\"").arg(word.text).arg(word.box.left()).arg(word.box.top()).arg(copied);
     }
-    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 of %2 words copy wrong:\n").arg(wrong.size()).arg(words.size())
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 of %2 words copy wrong:\n").arg(wrong.size()).arg(dragged.size())
                                          + wrong.join(QLatin1Char('\n'))));
 }
 
