@@ -4,11 +4,8 @@
 // and the search field read it as the offscreen tools do.
 
 #include "app/mainwindow.h"
-#include "common/appparam.h"
-#include "common/appresources.h"
-#include "common/fontmapping.h"
 #include "ofd/render/ofdpagescene.h"
-#include "organiser/formpagesmerge.h"
+#include "support/mainwindowsetup.h"
 #include "support/modalanswers.h"
 #include "support/readingcases.h"
 #include "support/scenemouse.h"
@@ -24,7 +21,6 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
@@ -75,13 +71,8 @@ void TestMainWindowText::initTestCase()
 {
     if (!display->Problem().isEmpty())
         QSKIP(qPrintable(QStringLiteral("no window manager to test under: ") + display->Problem()));
-    QStandardPaths::setTestModeEnabled(true);
-    FontMapping::Install();
-    AppResources::Init();
-    AppParam::Init();
-    FormPagesMerge::Install();
+    PrepareMainWindowTests();
     QVERIFY(folder.isValid());
-    QApplication::setQuitOnLastWindowClosed(false);
     ZipBuilder::WriteFile(folder.filePath(QStringLiteral("form.ofd")),
                           ZipBuilder::ZipMap(ReadingCases::Package(ReadingCases::Form)));
 }

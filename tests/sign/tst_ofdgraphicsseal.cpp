@@ -131,6 +131,23 @@ QStringList tipRows(const OfdGraphicsSealTip& tip)
     return rows;
 }
 
+// The page widget of a reading view of the document's first page at the
+// zoom, built as the view builds it.
+FormOfdPage* readingPage(const QSharedPointer<OfdFileManage>& document, const QSharedPointer<OfdViewStatus>& status,
+                         double zoom)
+{
+    auto* page = new FormOfdPage;
+    page->SetPageType(PageViewType_Reading);
+    page->SetFileMange(document);
+    page->SetPageId(1);
+    page->SetPageMange(nullptr, nullptr);
+    page->SetViewStatus(status);
+    page->InitViewSize();
+    page->ShowPageView(zoom, 0);
+    page->ShowViewReal();
+    return page;
+}
+
 } // namespace
 
 class TestOfdGraphicsSeal : public QObject
@@ -368,15 +385,7 @@ void TestOfdGraphicsSeal::tipStaysInView()
 
     // The page widget of a reading view at the zoom, in a scrolled area
     // lower than the page.
-    auto* page = new FormOfdPage;
-    page->SetPageType(PageViewType_Reading);
-    page->SetFileMange(document);
-    page->SetPageId(1);
-    page->SetPageMange(nullptr, nullptr);
-    page->SetViewStatus(status);
-    page->InitViewSize();
-    page->ShowPageView(zoom, 0);
-    page->ShowViewReal();
+    auto* page = readingPage(document, status, zoom);
     QScrollArea area;
     area.resize(900, 500);
     area.setWidget(page);
@@ -418,15 +427,7 @@ void TestOfdGraphicsSeal::tipShowsInTheHoveredViewOnly()
     const QSharedPointer<OfdFileManage> document = OfdFixture::Open(signedPackage(
         *key, stripedPicture(), 1, QStringLiteral("<ofd:StampAnnot ID=\"1\" PageRef=\"1\" Boundary=\"60 80 40 40\"/>")));
     QSharedPointer<OfdViewStatus> status(new OfdViewStatus);
-    auto* page = new FormOfdPage;
-    page->SetPageType(PageViewType_Reading);
-    page->SetFileMange(document);
-    page->SetPageId(1);
-    page->SetPageMange(nullptr, nullptr);
-    page->SetViewStatus(status);
-    page->InitViewSize();
-    page->ShowPageView(1.0, 0);
-    page->ShowViewReal();
+    auto* page = readingPage(document, status, 1.0);
     QScrollArea area;
     area.resize(900, 700);
     area.setWidget(page);
