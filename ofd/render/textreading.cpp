@@ -206,6 +206,12 @@ int RootOf(QVector<int>& up, int i)
     return i;
 }
 
+// Whether after is the character an object draws next after before.
+bool Follows(const ReadingChar& before, const ReadingChar& after)
+{
+    return before.item != nullptr && after.item == before.item && after.index == before.index + 1;
+}
+
 // One character as the reading sees it.
 struct Seen
 {
@@ -400,7 +406,7 @@ void Reader::See()
             const int a = byItem.at(m);
             const int b = byItem.at(m + 1);
             const Seen& sa = seen.at(a);
-            if (chars.at(b).index != chars.at(a).index + 1 || qAbs(NormalAngle(seen.at(b).angle - sa.angle)) > 1)
+            if (!Follows(chars.at(a), chars.at(b)) || qAbs(NormalAngle(seen.at(b).angle - sa.angle)) > 1)
                 continue;
             const QPointF unit = chars.at(a).placement.direction / Length(chars.at(a).placement.direction);
             const QPointF step = chars.at(b).placement.origin - chars.at(a).placement.origin;
@@ -773,9 +779,7 @@ void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Lin
         for (int m = 0; m + 1 < byObject.size(); ++m) {
             const int a = letters.at(byObject.at(m));
             const int b = letters.at(byObject.at(m + 1));
-            const ReadingChar& ca = chars.at(members.at(a));
-            const ReadingChar& cb = chars.at(members.at(b));
-            if (ca.item == nullptr || ca.item != cb.item || cb.index != ca.index + 1 || !alike(spans.at(a), spans.at(b)))
+            if (!Follows(chars.at(members.at(a)), chars.at(members.at(b))) || !alike(spans.at(a), spans.at(b)))
                 continue;
             const double s = step(spans.at(a), spans.at(b));
             const double size = qMin(spans.at(a).size, spans.at(b).size);
@@ -887,9 +891,7 @@ void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Lin
     for (int m = 0; m + 1 < byObject.size(); ++m) {
         const int a = letters.at(byObject.at(m));
         const int b = letters.at(byObject.at(m + 1));
-        const ReadingChar& ca = chars.at(members.at(a));
-        const ReadingChar& cb = chars.at(members.at(b));
-        if (ca.item == nullptr || ca.item != cb.item || cb.index != ca.index + 1 || stackOf.at(a) == stackOf.at(b))
+        if (!Follows(chars.at(members.at(a)), chars.at(members.at(b))) || stackOf.at(a) == stackOf.at(b))
             continue;
         const Span& sa = spans.at(a);
         const Span& sb = spans.at(b);
@@ -1670,8 +1672,7 @@ void Reader::Emit(const Line& line, TextReading& reading)
                   [&](int a, int b) { return ObjectOrder(line.members.at(a), line.members.at(b)); });
         for (int k = 0; k < blanks.size();) {
             int end = k + 1;
-            while (end < blanks.size() && charOf(blanks.at(end)).item == charOf(blanks.at(k)).item
-                   && charOf(blanks.at(end)).index == charOf(blanks.at(end - 1)).index + 1)
+            while (end < blanks.size() && Follows(charOf(blanks.at(end - 1)), charOf(blanks.at(end))))
                 ++end;
             bool covered = false;
             for (int b = k; b < end && !covered; ++b)
@@ -1708,8 +1709,8 @@ void Reader::Emit(const Line& line, TextReading& reading)
             const int p = runs.last().last();
             const ReadingChar& pc = charOf(p);
             const double em = qMax(1e-9, qMin(spans.at(p).size, spans.at(m).size));
-            follows = c.item != nullptr && c.item == pc.item && c.index == pc.index + 1 && !IsFill(c.character)
-                      && !IsFill(pc.character) && spans.at(m).x0 >= spans.at(p).x0 - RunHole * em;
+            follows = Follows(pc, c) && !IsFill(c.character) && !IsFill(pc.character)
+                      && spans.at(m).x0 >= spans.at(p).x0 - RunHole * em;
             hole = spans.at(m).x0 - spans.at(p).x1 >= RunHole * em;
         }
         if (follows && !hole) {
