@@ -275,13 +275,13 @@ private:
         QPointF along = QPointF(1, 0);
         bool byBoxes = true;
         // Where it stands, for the order of the lines; top to bottom
-        // across its direction (mid: its middle), left to right along it.
+        // across its direction, left to right along it.
         double top = 0;
         double bottom = 0;
-        double mid = 0;
         double left = 0;
         double right = 0;
         double size = 0;
+        double Mid() const { return (top + bottom) / 2; }
     };
     // Lines read one after the other: a line, or the lines set beside a
     // stack or in columns.
@@ -971,7 +971,6 @@ void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Lin
             line.size = qMax(line.size, spans.at(k).size);
             taken[k] = true;
         }
-        line.mid = (line.top + line.bottom) / 2;
         out.append(line);
     }
     QVector<int> rest;
@@ -1151,7 +1150,6 @@ void Reader::MakeLines(const QVector<int>& members, double angle, QVector<Line>&
         const Span& band = rows.at(main).band;
         made.top = band.top;
         made.bottom = band.bottom;
-        made.mid = (band.top + band.bottom) / 2;
         made.size = band.size;
         made.left = spans.at(ks.first()).x0;
         out.append(made);
@@ -1177,8 +1175,8 @@ void Reader::Arrange(QVector<Line>& frame)
         (frame.at(l).stack ? stacks : order).append(l);
     std::sort(order.begin(), order.end(), [this, &frame](int a, int b) {
         Compared();
-        if (frame.at(a).mid != frame.at(b).mid)
-            return frame.at(a).mid < frame.at(b).mid;
+        if (frame.at(a).Mid() != frame.at(b).Mid())
+            return frame.at(a).Mid() < frame.at(b).Mid();
         return frame.at(a).left < frame.at(b).left;
     });
     QVector<int> place(frame.size(), -1);
@@ -1234,7 +1232,7 @@ void Reader::Arrange(QVector<Line>& frame)
     // line and alike in size.
     QVector<double> mids(order.size());
     for (int k = 0; k < order.size(); ++k)
-        mids[k] = frame.at(order.at(k)).mid;
+        mids[k] = frame.at(order.at(k)).Mid();
     for (int p = 0; p < pieces.size(); ++p) {
         const Piece& piece = pieces.at(p);
         const Line& line = frame.at(piece.line);
@@ -1244,9 +1242,9 @@ void Reader::Arrange(QVector<Line>& frame)
         for (int n = k + 1; n < order.size() && looked < ColumnScan; ++n) {
             Compared();
             const Line& below = frame.at(order.at(n));
-            if (mids.at(n) - line.mid > ColumnStep * em)
+            if (mids.at(n) - line.Mid() > ColumnStep * em)
                 break;
-            if (mids.at(n) - line.mid < 0.5 * em || !below.spaced)
+            if (mids.at(n) - line.Mid() < 0.5 * em || !below.spaced)
                 continue;
             ++looked;
             // Its pieces that start near this one.
@@ -1479,7 +1477,7 @@ void Reader::Arrange(QVector<Line>& frame)
     QVector<int> stretchOf(frame.size(), -1);
     for (int k = 0; k < order.size() && !stretches.isEmpty(); ++k) {
         const int l = order.at(k);
-        const double mid = frame.at(l).mid;
+        const double mid = frame.at(l).Mid();
         auto it = std::upper_bound(stretches.begin(), stretches.end(), mid, [this](double value, const Stretch& s) {
             Compared();
             return value < s.top;
@@ -1543,7 +1541,6 @@ void Reader::Arrange(QVector<Line>& frame)
                     piece.byBoxes = line.byBoxes;
                     piece.top = line.top;
                     piece.bottom = line.bottom;
-                    piece.mid = line.mid;
                     piece.size = line.size;
                     piece.left = s.x0;
                     piece.right = line.right;
