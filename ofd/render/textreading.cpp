@@ -296,8 +296,6 @@ private:
     struct Cut
     {
         double pos = 0;
-        double lo = 0;
-        double hi = 0;
         double top = 0;
         double bottom = 0;
         // The stack's line among the frame's, or -1.
@@ -1140,11 +1138,9 @@ void Reader::MakeLines(const QVector<int>& members, double angle, QVector<Line>&
         Line made;
         made.along = along;
         made.byBoxes = byBoxes;
-        made.left = std::numeric_limits<double>::max();
         made.right = -std::numeric_limits<double>::max();
         for (int k : qAsConst(ks)) {
             made.members.append(members.at(k));
-            made.left = qMin(made.left, spans.at(k).x0);
             made.right = qMax(made.right, spans.at(k).x1);
         }
         const Span& band = rows.at(main).band;
@@ -1358,15 +1354,15 @@ void Reader::Arrange(QVector<Line>& frame)
         }
         if (std::abs(edge) == std::numeric_limits<double>::max())
             return false;
-        cut.lo = right ? column.x1 : edge;
-        cut.hi = right ? edge : column.x0;
+        const double lo = right ? column.x1 : edge;
+        const double hi = right ? edge : column.x0;
         cut.top = column.top;
         cut.bottom = column.bottom;
         // Near the column's own edge: what stands across the gutter from it
         // may reach further in lines beyond the column.
-        const double inside = qMin((cut.hi - cut.lo) / 2, 0.5 * em);
-        cut.pos = right ? cut.lo + inside : cut.hi - inside;
-        return std::isfinite(cut.lo) && std::isfinite(cut.hi) && cut.hi - cut.lo >= GutterWidth * em;
+        const double inside = qMin((hi - lo) / 2, 0.5 * em);
+        cut.pos = right ? lo + inside : hi - inside;
+        return std::isfinite(lo) && std::isfinite(hi) && hi - lo >= GutterWidth * em;
     };
     for (int c = 0; c < columns.size() && cuts.size() < MaxCuts; ++c) {
         const Column& column = columns.at(c);
@@ -1399,9 +1395,7 @@ void Reader::Arrange(QVector<Line>& frame)
     for (int l : qAsConst(stacks)) {
         const Line& stack = frame.at(l);
         Cut cut;
-        cut.lo = stack.left;
-        cut.hi = stack.right;
-        cut.pos = (cut.lo + cut.hi) / 2;
+        cut.pos = (stack.left + stack.right) / 2;
         cut.top = stack.top - StackReach * stack.size;
         cut.bottom = stack.bottom + StackReach * stack.size;
         cut.stack = l;
