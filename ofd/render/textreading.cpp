@@ -1529,15 +1529,9 @@ void Reader::Arrange(QVector<Line>& frame)
                                    - stretch.cuts.begin());
                 if (at != part) {
                     // As the line stands, without its characters.
-                    Line piece;
-                    piece.spaced = line.spaced;
-                    piece.along = line.along;
-                    piece.byBoxes = line.byBoxes;
-                    piece.top = line.top;
-                    piece.bottom = line.bottom;
-                    piece.size = line.size;
+                    Line piece = line;
+                    piece.members.clear();
                     piece.left = s.x0;
-                    piece.right = line.right;
                     parts[at].append(piece);
                     part = at;
                 }
