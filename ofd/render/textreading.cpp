@@ -314,6 +314,9 @@ private:
     // The lines of one direction, as read: in stretches beside their
     // stacks and in columns, else each on its own.
     void Arrange(QVector<Line>& frame);
+    // Lines read one after the other, where the topmost and leftmost of
+    // them stand (none when empty).
+    void AddUnit(const QVector<Line>& lines);
     Span Extent(int i, const QPointF& along) const;
     // Two characters of one line: placed by the page, on one baseline,
     // centred on one another or the smaller within the line of the larger;
@@ -678,10 +681,21 @@ void Reader::AddCurve(const QVector<int>& members)
             line.left = qMin(line.left, rect.left());
         }
     }
+    AddUnit({line});
+}
+
+void Reader::AddUnit(const QVector<Line>& lines)
+{
+    if (lines.isEmpty())
+        return;
     Unit unit;
-    unit.top = line.top;
-    unit.left = line.left;
-    unit.lines.append(line);
+    unit.lines = lines;
+    unit.top = std::numeric_limits<double>::max();
+    unit.left = std::numeric_limits<double>::max();
+    for (const Line& line : lines) {
+        unit.top = qMin(unit.top, line.top);
+        unit.left = qMin(unit.left, line.left);
+    }
     units.append(unit);
 }
 
@@ -1539,32 +1553,20 @@ void Reader::Arrange(QVector<Line>& frame)
             }
             placed[l] = true;
         }
-        Unit unit;
+        QVector<Line> read;
         for (int p = 0; p < parts.size(); ++p) {
             if (p > 0 && stretch.cuts.at(p - 1).stack >= 0) {
-                unit.lines.append(frame.at(stretch.cuts.at(p - 1).stack));
+                read.append(frame.at(stretch.cuts.at(p - 1).stack));
                 placed[stretch.cuts.at(p - 1).stack] = true;
             }
-            unit.lines += parts.at(p);
+            read += parts.at(p);
         }
-        if (unit.lines.isEmpty())
-            continue;
-        unit.top = std::numeric_limits<double>::max();
-        unit.left = std::numeric_limits<double>::max();
-        for (const Line& line : qAsConst(unit.lines)) {
-            unit.top = qMin(unit.top, line.top);
-            unit.left = qMin(unit.left, line.left);
-        }
-        units.append(unit);
+        AddUnit(read);
     }
     for (int l = 0; l < frame.size(); ++l) {
         if (placed.at(l))
             continue;
-        Unit unit;
-        unit.top = frame.at(l).top;
-        unit.left = frame.at(l).left;
-        unit.lines.append(frame.at(l));
-        units.append(unit);
+        AddUnit({frame.at(l)});
     }
 }
 
