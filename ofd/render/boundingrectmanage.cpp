@@ -1,12 +1,5 @@
 #include "ofd/render/boundingrectmanage.h"
 
-bool TopThenLeft(const QRectF& a, const QRectF& b)
-{
-    if (a.y() != b.y())
-        return a.y() < b.y();
-    return a.x() < b.x();
-}
-
 bool LeftThenTop(const QRectF& a, const QRectF& b)
 {
     if (a.x() != b.x())

@@ -12,11 +12,9 @@
 
 class OfdGraphicsText;
 
-// Strict orders of character boxes for stable sorts into reading order: by
-// the top edge, then the left (TopThenLeft), or the other way round. Boxes
-// of one line share their top, the halves of a surrogate pair their whole
-// box: equal boxes keep the order in which they were drawn.
-bool TopThenLeft(const QRectF& a, const QRectF& b);
+// A strict order of character boxes for stable sorts into reading order: by
+// the left edge, then the top. The halves of a surrogate pair share their
+// whole box: equal boxes keep the order in which they were drawn.
 bool LeftThenTop(const QRectF& a, const QRectF& b);
 
 // The box of one character a text item drew. Shared, never copied, between

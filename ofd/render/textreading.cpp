@@ -206,6 +206,12 @@ int RootOf(QVector<int>& up, int i)
     return i;
 }
 
+// Whether after is the character an object draws next after before.
+bool Follows(const ReadingChar& before, const ReadingChar& after)
+{
+    return before.item != nullptr && after.item == before.item && after.index == before.index + 1;
+}
+
 // One character as the reading sees it.
 struct Seen
 {
@@ -269,13 +275,13 @@ private:
         QPointF along = QPointF(1, 0);
         bool byBoxes = true;
         // Where it stands, for the order of the lines; top to bottom
-        // across its direction (mid: its middle), left to right along it.
+        // across its direction, left to right along it.
         double top = 0;
         double bottom = 0;
-        double mid = 0;
         double left = 0;
         double right = 0;
         double size = 0;
+        double Mid() const { return (top + bottom) / 2; }
     };
     // Lines read one after the other: a line, or the lines set beside a
     // stack or in columns.
@@ -290,8 +296,6 @@ private:
     struct Cut
     {
         double pos = 0;
-        double lo = 0;
-        double hi = 0;
         double top = 0;
         double bottom = 0;
         // The stack's line among the frame's, or -1.
@@ -310,6 +314,9 @@ private:
     // The lines of one direction, as read: in stretches beside their
     // stacks and in columns, else each on its own.
     void Arrange(QVector<Line>& frame);
+    // Lines read one after the other, where the topmost and leftmost of
+    // them stand (none when empty).
+    void AddUnit(const QVector<Line>& lines);
     Span Extent(int i, const QPointF& along) const;
     // Two characters of one line: placed by the page, on one baseline,
     // centred on one another or the smaller within the line of the larger;
@@ -400,7 +407,7 @@ void Reader::See()
             const int a = byItem.at(m);
             const int b = byItem.at(m + 1);
             const Seen& sa = seen.at(a);
-            if (chars.at(b).index != chars.at(a).index + 1 || qAbs(NormalAngle(seen.at(b).angle - sa.angle)) > 1)
+            if (!Follows(chars.at(a), chars.at(b)) || qAbs(NormalAngle(seen.at(b).angle - sa.angle)) > 1)
                 continue;
             const QPointF unit = chars.at(a).placement.direction / Length(chars.at(a).placement.direction);
             const QPointF step = chars.at(b).placement.origin - chars.at(a).placement.origin;
@@ -674,10 +681,21 @@ void Reader::AddCurve(const QVector<int>& members)
             line.left = qMin(line.left, rect.left());
         }
     }
+    AddUnit({line});
+}
+
+void Reader::AddUnit(const QVector<Line>& lines)
+{
+    if (lines.isEmpty())
+        return;
     Unit unit;
-    unit.top = line.top;
-    unit.left = line.left;
-    unit.lines.append(line);
+    unit.lines = lines;
+    unit.top = std::numeric_limits<double>::max();
+    unit.left = std::numeric_limits<double>::max();
+    for (const Line& line : lines) {
+        unit.top = qMin(unit.top, line.top);
+        unit.left = qMin(unit.left, line.left);
+    }
     units.append(unit);
 }
 
@@ -773,9 +791,7 @@ void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Lin
         for (int m = 0; m + 1 < byObject.size(); ++m) {
             const int a = letters.at(byObject.at(m));
             const int b = letters.at(byObject.at(m + 1));
-            const ReadingChar& ca = chars.at(members.at(a));
-            const ReadingChar& cb = chars.at(members.at(b));
-            if (ca.item == nullptr || ca.item != cb.item || cb.index != ca.index + 1 || !alike(spans.at(a), spans.at(b)))
+            if (!Follows(chars.at(members.at(a)), chars.at(members.at(b))) || !alike(spans.at(a), spans.at(b)))
                 continue;
             const double s = step(spans.at(a), spans.at(b));
             const double size = qMin(spans.at(a).size, spans.at(b).size);
@@ -887,9 +903,7 @@ void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Lin
     for (int m = 0; m + 1 < byObject.size(); ++m) {
         const int a = letters.at(byObject.at(m));
         const int b = letters.at(byObject.at(m + 1));
-        const ReadingChar& ca = chars.at(members.at(a));
-        const ReadingChar& cb = chars.at(members.at(b));
-        if (ca.item == nullptr || ca.item != cb.item || cb.index != ca.index + 1 || stackOf.at(a) == stackOf.at(b))
+        if (!Follows(chars.at(members.at(a)), chars.at(members.at(b))) || stackOf.at(a) == stackOf.at(b))
             continue;
         const Span& sa = spans.at(a);
         const Span& sb = spans.at(b);
@@ -969,7 +983,6 @@ void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Lin
             line.size = qMax(line.size, spans.at(k).size);
             taken[k] = true;
         }
-        line.mid = (line.top + line.bottom) / 2;
         out.append(line);
     }
     QVector<int> rest;
@@ -1139,17 +1152,14 @@ void Reader::MakeLines(const QVector<int>& members, double angle, QVector<Line>&
         Line made;
         made.along = along;
         made.byBoxes = byBoxes;
-        made.left = std::numeric_limits<double>::max();
         made.right = -std::numeric_limits<double>::max();
         for (int k : qAsConst(ks)) {
             made.members.append(members.at(k));
-            made.left = qMin(made.left, spans.at(k).x0);
             made.right = qMax(made.right, spans.at(k).x1);
         }
         const Span& band = rows.at(main).band;
         made.top = band.top;
         made.bottom = band.bottom;
-        made.mid = (band.top + band.bottom) / 2;
         made.size = band.size;
         made.left = spans.at(ks.first()).x0;
         out.append(made);
@@ -1175,8 +1185,8 @@ void Reader::Arrange(QVector<Line>& frame)
         (frame.at(l).stack ? stacks : order).append(l);
     std::sort(order.begin(), order.end(), [this, &frame](int a, int b) {
         Compared();
-        if (frame.at(a).mid != frame.at(b).mid)
-            return frame.at(a).mid < frame.at(b).mid;
+        if (frame.at(a).Mid() != frame.at(b).Mid())
+            return frame.at(a).Mid() < frame.at(b).Mid();
         return frame.at(a).left < frame.at(b).left;
     });
     QVector<int> place(frame.size(), -1);
@@ -1232,7 +1242,7 @@ void Reader::Arrange(QVector<Line>& frame)
     // line and alike in size.
     QVector<double> mids(order.size());
     for (int k = 0; k < order.size(); ++k)
-        mids[k] = frame.at(order.at(k)).mid;
+        mids[k] = frame.at(order.at(k)).Mid();
     for (int p = 0; p < pieces.size(); ++p) {
         const Piece& piece = pieces.at(p);
         const Line& line = frame.at(piece.line);
@@ -1242,9 +1252,9 @@ void Reader::Arrange(QVector<Line>& frame)
         for (int n = k + 1; n < order.size() && looked < ColumnScan; ++n) {
             Compared();
             const Line& below = frame.at(order.at(n));
-            if (mids.at(n) - line.mid > ColumnStep * em)
+            if (mids.at(n) - line.Mid() > ColumnStep * em)
                 break;
-            if (mids.at(n) - line.mid < 0.5 * em || !below.spaced)
+            if (mids.at(n) - line.Mid() < 0.5 * em || !below.spaced)
                 continue;
             ++looked;
             // Its pieces that start near this one.
@@ -1358,15 +1368,15 @@ void Reader::Arrange(QVector<Line>& frame)
         }
         if (std::abs(edge) == std::numeric_limits<double>::max())
             return false;
-        cut.lo = right ? column.x1 : edge;
-        cut.hi = right ? edge : column.x0;
+        const double lo = right ? column.x1 : edge;
+        const double hi = right ? edge : column.x0;
         cut.top = column.top;
         cut.bottom = column.bottom;
         // Near the column's own edge: what stands across the gutter from it
         // may reach further in lines beyond the column.
-        const double inside = qMin((cut.hi - cut.lo) / 2, 0.5 * em);
-        cut.pos = right ? cut.lo + inside : cut.hi - inside;
-        return std::isfinite(cut.lo) && std::isfinite(cut.hi) && cut.hi - cut.lo >= GutterWidth * em;
+        const double inside = qMin((hi - lo) / 2, 0.5 * em);
+        cut.pos = right ? lo + inside : hi - inside;
+        return std::isfinite(lo) && std::isfinite(hi) && hi - lo >= GutterWidth * em;
     };
     for (int c = 0; c < columns.size() && cuts.size() < MaxCuts; ++c) {
         const Column& column = columns.at(c);
@@ -1399,9 +1409,7 @@ void Reader::Arrange(QVector<Line>& frame)
     for (int l : qAsConst(stacks)) {
         const Line& stack = frame.at(l);
         Cut cut;
-        cut.lo = stack.left;
-        cut.hi = stack.right;
-        cut.pos = (cut.lo + cut.hi) / 2;
+        cut.pos = (stack.left + stack.right) / 2;
         cut.top = stack.top - StackReach * stack.size;
         cut.bottom = stack.bottom + StackReach * stack.size;
         cut.stack = l;
@@ -1477,7 +1485,7 @@ void Reader::Arrange(QVector<Line>& frame)
     QVector<int> stretchOf(frame.size(), -1);
     for (int k = 0; k < order.size() && !stretches.isEmpty(); ++k) {
         const int l = order.at(k);
-        const double mid = frame.at(l).mid;
+        const double mid = frame.at(l).Mid();
         auto it = std::upper_bound(stretches.begin(), stretches.end(), mid, [this](double value, const Stretch& s) {
             Compared();
             return value < s.top;
@@ -1535,16 +1543,9 @@ void Reader::Arrange(QVector<Line>& frame)
                                    - stretch.cuts.begin());
                 if (at != part) {
                     // As the line stands, without its characters.
-                    Line piece;
-                    piece.spaced = line.spaced;
-                    piece.along = line.along;
-                    piece.byBoxes = line.byBoxes;
-                    piece.top = line.top;
-                    piece.bottom = line.bottom;
-                    piece.mid = line.mid;
-                    piece.size = line.size;
+                    Line piece = line;
+                    piece.members.clear();
                     piece.left = s.x0;
-                    piece.right = line.right;
                     parts[at].append(piece);
                     part = at;
                 }
@@ -1552,32 +1553,20 @@ void Reader::Arrange(QVector<Line>& frame)
             }
             placed[l] = true;
         }
-        Unit unit;
+        QVector<Line> read;
         for (int p = 0; p < parts.size(); ++p) {
             if (p > 0 && stretch.cuts.at(p - 1).stack >= 0) {
-                unit.lines.append(frame.at(stretch.cuts.at(p - 1).stack));
+                read.append(frame.at(stretch.cuts.at(p - 1).stack));
                 placed[stretch.cuts.at(p - 1).stack] = true;
             }
-            unit.lines += parts.at(p);
+            read += parts.at(p);
         }
-        if (unit.lines.isEmpty())
-            continue;
-        unit.top = std::numeric_limits<double>::max();
-        unit.left = std::numeric_limits<double>::max();
-        for (const Line& line : qAsConst(unit.lines)) {
-            unit.top = qMin(unit.top, line.top);
-            unit.left = qMin(unit.left, line.left);
-        }
-        units.append(unit);
+        AddUnit(read);
     }
     for (int l = 0; l < frame.size(); ++l) {
         if (placed.at(l))
             continue;
-        Unit unit;
-        unit.top = frame.at(l).top;
-        unit.left = frame.at(l).left;
-        unit.lines.append(frame.at(l));
-        units.append(unit);
+        AddUnit({frame.at(l)});
     }
 }
 
@@ -1670,8 +1659,7 @@ void Reader::Emit(const Line& line, TextReading& reading)
                   [&](int a, int b) { return ObjectOrder(line.members.at(a), line.members.at(b)); });
         for (int k = 0; k < blanks.size();) {
             int end = k + 1;
-            while (end < blanks.size() && charOf(blanks.at(end)).item == charOf(blanks.at(k)).item
-                   && charOf(blanks.at(end)).index == charOf(blanks.at(end - 1)).index + 1)
+            while (end < blanks.size() && Follows(charOf(blanks.at(end - 1)), charOf(blanks.at(end))))
                 ++end;
             bool covered = false;
             for (int b = k; b < end && !covered; ++b)
@@ -1708,8 +1696,8 @@ void Reader::Emit(const Line& line, TextReading& reading)
             const int p = runs.last().last();
             const ReadingChar& pc = charOf(p);
             const double em = qMax(1e-9, qMin(spans.at(p).size, spans.at(m).size));
-            follows = c.item != nullptr && c.item == pc.item && c.index == pc.index + 1 && !IsFill(c.character)
-                      && !IsFill(pc.character) && spans.at(m).x0 >= spans.at(p).x0 - RunHole * em;
+            follows = Follows(pc, c) && !IsFill(c.character) && !IsFill(pc.character)
+                      && spans.at(m).x0 >= spans.at(p).x0 - RunHole * em;
             hole = spans.at(m).x0 - spans.at(p).x1 >= RunHole * em;
         }
         if (follows && !hole) {

@@ -110,16 +110,21 @@ QString FormPage()
     return page.xml;
 }
 
+// The three columns of prose, each line by line.
+QList<QStringList> ProseColumns()
+{
+    return {{QStringLiteral("当前，随着信息技术的"), QStringLiteral("飞速发展，各行各业正"),
+             QStringLiteral("在经历深刻的变革，我"), QStringLiteral("们需要不断学习新知。")},
+            {QStringLiteral("海关总署全面深化改革"), QStringLiteral("推进通关便利化，优化"),
+             QStringLiteral("口岸营商环境，提升跨"), QStringLiteral("境贸易的效率与质量。")},
+            {QStringLiteral("春天来了，万物复苏，"), QStringLiteral("田野里一片生机勃勃，"),
+             QStringLiteral("农民们忙着播种希望，"), QStringLiteral("孩子们在草地上奔跑。")}};
+}
+
 QString ColumnsPage()
 {
     Objects page;
-    const QList<QStringList> columns = {
-        {QStringLiteral("当前，随着信息技术的"), QStringLiteral("飞速发展，各行各业正"),
-         QStringLiteral("在经历深刻的变革，我"), QStringLiteral("们需要不断学习新知。")},
-        {QStringLiteral("海关总署全面深化改革"), QStringLiteral("推进通关便利化，优化"),
-         QStringLiteral("口岸营商环境，提升跨"), QStringLiteral("境贸易的效率与质量。")},
-        {QStringLiteral("春天来了，万物复苏，"), QStringLiteral("田野里一片生机勃勃，"),
-         QStringLiteral("农民们忙着播种希望，"), QStringLiteral("孩子们在草地上奔跑。")}};
+    const QList<QStringList> columns = ProseColumns();
     for (int c = 0; c < columns.size(); ++c) {
         for (int k = 0; k < columns.at(c).size(); ++k)
             page.Text(10 + 65 * c, 20 + 6 * k, 4, Song, columns.at(c).at(k), QStringLiteral("g 9 4"));
@@ -165,12 +170,10 @@ QStringList ReadingCases::Lines(Page page)
                 QStringLiteral("地址：北京市海淀区5号楼7层701室 纸质打印件不能作为报销入账归档依据"),
                 QStringLiteral("开发的Virage系统[9]、MIT开发的")};
     }
-    QStringList lines = {QStringLiteral("当前，随着信息技术的"), QStringLiteral("飞速发展，各行各业正"),
-                         QStringLiteral("在经历深刻的变革，我"), QStringLiteral("们需要不断学习新知。"),
-                         QStringLiteral("海关总署全面深化改革"), QStringLiteral("推进通关便利化，优化"),
-                         QStringLiteral("口岸营商环境，提升跨"), QStringLiteral("境贸易的效率与质量。"),
-                         QStringLiteral("春天来了，万物复苏，"), QStringLiteral("田野里一片生机勃勃，"),
-                         QStringLiteral("农民们忙着播种希望，"), QStringLiteral("孩子们在草地上奔跑。")};
+    // Column after column.
+    QStringList lines;
+    for (const QStringList& column : ProseColumns())
+        lines += column;
     for (QChar ordinal : QStringLiteral("一二三四五六七八"))
         lines << ordinal + QStringLiteral("、探矿权人应依法勘查。");
     lines << QStringLiteral("矿产资源勘查许可证") << QStringLiteral("中华人民共和国自然资源部印制");
