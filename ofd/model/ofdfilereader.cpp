@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
+#include <QtEndian>
 
 #include <quazip/quazip.h>
 #include <quazip/unzip.h>
@@ -571,18 +572,6 @@ QByteArray OfdFileReader::GetFileContentFromZip(const QString& path, bool* refus
     return Lookup(path, maxEntrySize, refused);
 }
 
-namespace {
-
-quint64 LittleEndian(const char* data, int bytes)
-{
-    quint64 value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = (value << 8) | uchar(data[i]);
-    return value;
-}
-
-} // namespace
-
 bool OfdFileReader::StoredSizesConfirmed(const EntryRecord& entry) const
 {
     const quint64 total = quint64(fileData.size());
@@ -590,51 +579,54 @@ bool OfdFileReader::StoredSizesConfirmed(const EntryRecord& entry) const
     if (header < 0 || quint64(header) + 30 > total || entry.dataOffset < 0)
         return false;
     const char* local = fileData.constData() + header;
-    const quint64 nameLength = LittleEndian(local + 26, 2);
-    const quint64 extraLength = LittleEndian(local + 28, 2);
-    if (LittleEndian(local, 4) != 0x04034b50 || quint64(header) + 30 + nameLength + extraLength != quint64(entry.dataOffset))
+    const quint64 nameLength = qFromLittleEndian<quint16>(local + 26);
+    const quint64 extraLength = qFromLittleEndian<quint16>(local + 28);
+    if (qFromLittleEndian<quint32>(local) != 0x04034b50
+        || quint64(header) + 30 + nameLength + extraLength != quint64(entry.dataOffset))
         return false;
     const auto same = [&entry](quint64 crc, quint64 packed, quint64 size) {
         return crc == entry.crc && packed == entry.packedSize && size == entry.size;
     };
-    if (LittleEndian(local + 6, 2) & 8) {
+    if (qFromLittleEndian<quint16>(local + 6) & 8) {
         // After the data: an optional signature, the CRC-32 and both sizes
         // in four bytes each, or in eight for an entry of zip64 sizes.
         quint64 at = quint64(entry.dataOffset) + entry.packedSize;
-        if (at + 4 <= total && LittleEndian(fileData.constData() + at, 4) == 0x08074b50)
+        if (at + 4 <= total && qFromLittleEndian<quint32>(fileData.constData() + at) == 0x08074b50)
             at += 4;
         const char* descriptor = fileData.constData() + at;
         if (at + 12 <= total
-            && same(LittleEndian(descriptor, 4), LittleEndian(descriptor + 4, 4), LittleEndian(descriptor + 8, 4)))
+            && same(qFromLittleEndian<quint32>(descriptor), qFromLittleEndian<quint32>(descriptor + 4),
+                    qFromLittleEndian<quint32>(descriptor + 8)))
             return true;
         return at + 20 <= total
-               && same(LittleEndian(descriptor, 4), LittleEndian(descriptor + 4, 8), LittleEndian(descriptor + 12, 8));
+               && same(qFromLittleEndian<quint32>(descriptor), qFromLittleEndian<quint64>(descriptor + 4),
+                       qFromLittleEndian<quint64>(descriptor + 12));
     }
-    quint64 packed = LittleEndian(local + 18, 4);
-    quint64 size = LittleEndian(local + 22, 4);
+    quint64 packed = qFromLittleEndian<quint32>(local + 18);
+    quint64 size = qFromLittleEndian<quint32>(local + 22);
     // Sizes of all ones stand in the header's zip64 extra field, the
     // uncompressed first.
     if (packed == 0xffffffffu || size == 0xffffffffu) {
         const char* extra = local + 30 + nameLength;
         for (quint64 at = 0; at + 4 <= extraLength;) {
-            const quint64 id = LittleEndian(extra + at, 2);
-            const quint64 length = LittleEndian(extra + at + 2, 2);
+            const quint64 id = qFromLittleEndian<quint16>(extra + at);
+            const quint64 length = qFromLittleEndian<quint16>(extra + at + 2);
             if (at + 4 + length > extraLength)
                 return false;
             if (id == 1) {
                 quint64 field = at + 4;
                 if (size == 0xffffffffu && field + 8 <= at + 4 + length) {
-                    size = LittleEndian(extra + field, 8);
+                    size = qFromLittleEndian<quint64>(extra + field);
                     field += 8;
                 }
                 if (packed == 0xffffffffu && field + 8 <= at + 4 + length)
-                    packed = LittleEndian(extra + field, 8);
+                    packed = qFromLittleEndian<quint64>(extra + field);
                 break;
             }
             at += 4 + length;
         }
     }
-    return same(LittleEndian(local + 14, 4), packed, size);
+    return same(qFromLittleEndian<quint32>(local + 14), packed, size);
 }
 
 bool OfdFileReader::GetStoredEntry(const QString& name, StoredEntry& stored) const

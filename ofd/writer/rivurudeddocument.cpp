@@ -395,6 +395,17 @@ QString WithSlashes(QString location)
     return location.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
+// The name a version's file keeps unless it must take another.
+QString OwnName(const QString& entry)
+{
+    return WithSlashes(OfdPathHelper::RemoveStartSlash(entry));
+}
+
+QString VersionRefusal(const QString& versionId, const QString& entry)
+{
+    return QStringLiteral("版本“%1”的文件%2无法原样保存，未保存。").arg(versionId, entry);
+}
+
 } // namespace
 
 QString RivUruded::VersionEntry(const QString& part, const QString& location) const
@@ -480,7 +491,7 @@ bool RivUruded::VersionsUseWriterNames(int folderNumber) const
 {
     const QString folder = OfdCreatorRoot::GetDirRootName(folderNumber).toLower() + QLatin1Char('/');
     const auto taken = [&folder](const QString& entry) {
-        const QString name = WithSlashes(OfdPathHelper::RemoveStartSlash(entry)).toLower();
+        const QString name = OwnName(entry).toLower();
         if (!name.startsWith(folder))
             return false;
         const QString rest = name.mid(folder.size());
@@ -522,8 +533,8 @@ QString RivUruded::VersionFileName(const QString& entry, const QString& versionI
     const auto known = versionNames.constFind(entry);
     if (known != versionNames.constEnd())
         return known.value();
-    const QString refusal = QStringLiteral("版本“%1”的文件%2无法原样保存，未保存。").arg(versionId, entry);
-    const QString name = WithSlashes(OfdPathHelper::RemoveStartSlash(entry));
+    const QString refusal = VersionRefusal(versionId, entry);
+    const QString name = OwnName(entry);
     if (!OfdFileWriter::IsEntryName(name)) {
         Fail(refusal, QStringLiteral("a file of version %1 has a name no package may hold: %2").arg(versionId, entry));
         return QString();
@@ -563,7 +574,7 @@ bool RivUruded::CarryVersions()
             const QString name = file.isEmpty() ? QString() : VersionFileName(file, id);
             if (!file.isEmpty() && name.isEmpty())
                 return false;
-            renamed = renamed || (!file.isEmpty() && name != WithSlashes(OfdPathHelper::RemoveStartSlash(file)));
+            renamed = renamed || (!file.isEmpty() && name != OwnName(file));
             names << name;
         }
         const QString partName = VersionFileName(version.part, id);
@@ -571,12 +582,12 @@ bool RivUruded::CarryVersions()
             return false;
         if (renamed) {
             if (!version.tree)
-                return Fail(QStringLiteral("版本“%1”的文件%2无法原样保存，未保存。").arg(id, version.part),
+                return Fail(VersionRefusal(id, version.part),
                             QStringLiteral("version %1 names a file that takes a new name, and its part does not "
                                            "parse")
                                 .arg(id));
             for (int i = 0; i < version.nodes.size(); ++i) {
-                if (!names.at(i).isEmpty() && names.at(i) != WithSlashes(OfdPathHelper::RemoveStartSlash(version.files.at(i))))
+                if (!names.at(i).isEmpty() && names.at(i) != OwnName(version.files.at(i)))
                     version.nodes.at(i)->SetText(QLatin1Char('/') + names.at(i));
             }
             if (!carriedFrom.contains(partName.toLower())) {
