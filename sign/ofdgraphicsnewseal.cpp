@@ -275,7 +275,9 @@ void OfdGraphicsNewSeal::paint(QPainter* painter, const QStyleOptionGraphicsItem
                                 (shown.y() - box.y()) / box.height() * picture->height(),
                                 shown.width() / box.width() * picture->width(),
                                 shown.height() / box.height() * picture->height());
-            painter->drawImage(GetShownRect(), *picture, source);
+            QRectF target = shown;
+            OfdConvert::OfdMMToPixel(target);
+            painter->drawImage(target, *picture, source);
         }
     } else {
         painter->drawImage(sealRect, *picture);

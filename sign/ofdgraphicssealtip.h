@@ -71,7 +71,8 @@ public:
     void InitShow();
     // The viewport of the view the seal was hovered in: the tip belongs to
     // that view and paints nowhere else (the page's thumbnail shows the same
-    // scene, page images paint it too). Null: wherever the scene is painted.
+    // scene, page images paint it too). Null: only where the scene is
+    // painted without a view.
     void SetShownOn(QWidget* viewport) { shownOn = viewport; }
     // Where the table may lie, in scene coordinates, and where the pointer
     // is: below the start point as far as there is room, else above the

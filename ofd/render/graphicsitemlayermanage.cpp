@@ -370,12 +370,6 @@ bool GraphicsItemLayerManage::DealAnnotDeleteEvent(const QSharedPointer<AnnotIte
     return deleted;
 }
 
-void GraphicsItemLayerManage::DealAnnotFromNewAdd(const QSharedPointer<AnnotItemChangeInfo>& request)
-{
-    if (!request->item.isNull())
-        DeleteAnnotFromNewAdd(request->item->GetAnnotId());
-}
-
 void GraphicsItemLayerManage::RemoveFromScene(OfdGraphicsItem* item)
 {
     if (scene != nullptr)

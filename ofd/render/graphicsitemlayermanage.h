@@ -102,7 +102,6 @@ public:
     void DealAnnotCheckEvent(const QSharedPointer<AnnotItemChangeInfo>& request);
     // Whether anything was deleted; the document counts as changed only then.
     bool DealAnnotDeleteEvent(const QSharedPointer<AnnotItemChangeInfo>& request);
-    void DealAnnotFromNewAdd(const QSharedPointer<AnnotItemChangeInfo>& request);
     bool DeleteAnnotFromNewAdd(int id);
     void DeleteAnnotItem(const QSharedPointer<OfdGraphicsItemParentAnnot>& group);
     void DeleteAllAnnot();
