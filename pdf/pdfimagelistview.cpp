@@ -309,11 +309,6 @@ QVector<QRectF> PdfImageListView::BuildTextLines(const QVector<QRectF>& chars)
     return boxes;
 }
 
-QRectF PdfImageListView::SelectedLinePart(const QRectF& line, const QPointF& press, const QPointF& pointer)
-{
-    return SelectedLinePart(line, QVector<QRectF>(), press, pointer);
-}
-
 QRectF PdfImageListView::SelectedLinePart(const QRectF& line, const QVector<QRectF>& chars, const QPointF& press,
                                           const QPointF& pointer)
 {
