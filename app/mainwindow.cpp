@@ -806,20 +806,14 @@ QWidget* MainWindow::FullScreenTabOf(QWidget* window) const
 
 void MainWindow::EndFullScreen()
 {
+    // Each tab gives its pages the keyboard as it takes them back, and does
+    // nothing where they are in it already.
     for (int i = 1; i + 1 < ui->tabWidget->count(); ++i) {
         QWidget* tab = ui->tabWidget->widget(i);
-        if (auto* view = qobject_cast<FormOfdView*>(tab)) {
-            FormPageManage* pages = view->GetPageManage();
-            if (pages == nullptr || !pages->isWindow())
-                continue;
+        if (auto* view = qobject_cast<FormOfdView*>(tab))
             view->ShowOfdFullScreen(false);
-            if (tab == ui->tabWidget->currentWidget())
-                pages->TakeFocus();
-        } else if (auto* pdf = qobject_cast<PdfReadWidget*>(tab)) {
-            // It gives its pages the keyboard.
-            if (pdf->isFullScreenShown())
-                pdf->setFullScreen(false);
-        }
+        else if (auto* pdf = qobject_cast<PdfReadWidget*>(tab))
+            pdf->setFullScreen(false);
     }
 }
 

@@ -46,10 +46,8 @@ QStringList handoverArguments(const QStringList& arguments)
     for (int i = 1; i < arguments.size(); ++i) {
         QString argument = arguments.at(i);
         if (FileUrl::IsFileUrl(argument)) {
-            const QUrl url(argument, QUrl::TolerantMode);
-            const QString path = url.path(QUrl::FullyDecoded);
-            if (url.isValid() && FileUrl::OtherMachine(url).isEmpty() && !path.isEmpty()
-                && QFileInfo(path).isRelative())
+            const QString path = FileUrl::LocalPath(QUrl(argument, QUrl::TolerantMode));
+            if (!path.isEmpty() && QFileInfo(path).isRelative())
                 argument = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
         } else if (!argument.isEmpty() && !argument.contains(QLatin1String("://"))
                    && QFileInfo(argument).isRelative()) {

@@ -88,11 +88,10 @@ UrlDocumentArgs UrlDocumentArgs::ParseArgument(const QString& given)
     result.kind = Kind::LocalFile;
     if (FileUrl::IsFileUrl(arg)) {
         const QUrl url(arg, QUrl::TolerantMode);
-        const QString machine = FileUrl::OtherMachine(url);
-        result.localPath = url.path(QUrl::FullyDecoded);
-        if (!url.isValid() || !machine.isEmpty() || result.localPath.isEmpty()) {
+        result.localPath = FileUrl::LocalPath(url);
+        if (result.localPath.isEmpty()) {
+            const QString machine = FileUrl::OtherMachine(url);
             result.kind = Kind::Unsupported;
-            result.localPath.clear();
             result.problem = !url.isValid()     ? QStringLiteral("文件地址无效")
                              : machine.isEmpty() ? QStringLiteral("文件地址中没有路径")
                                                  : QStringLiteral("文件在其他计算机（%1）上，本机无法打开")

@@ -14,3 +14,10 @@ QString FileUrl::OtherMachine(const QUrl& url)
         return QString();
     return host;
 }
+
+QString FileUrl::LocalPath(const QUrl& url)
+{
+    if (!url.isValid() || !OtherMachine(url).isEmpty())
+        return QString();
+    return url.path(QUrl::FullyDecoded);
+}

@@ -19,6 +19,9 @@ public:
     // The machine a "file:" URL names, decoded, when it is not this one;
     // empty for this machine (no host, or "localhost" in any case).
     static QString OtherMachine(const QUrl& url);
+    // The path of the file of this machine that a "file:" URL names; empty
+    // for a URL that is not valid, names another machine or has no path.
+    static QString LocalPath(const QUrl& url);
 };
 
 #endif // FILEURL_H

@@ -242,6 +242,19 @@ bool OnLineCharacters(const QRectF& line, const QVector<QRectF>& chars, const QP
     }
     return false;
 }
+
+// The lines of a page's characters on the page unturned (upright, its
+// UprightFrame): those the text tool selects and the copy reads, line for
+// line.
+QVector<PdfImageListView::TextLine> UprightLines(const QVector<QPdfiumPage::TextChar>& chars,
+                                                 const QTransform& upright)
+{
+    QVector<QRectF> boxes;
+    boxes.reserve(chars.size());
+    for (const QPdfiumPage::TextChar& c : chars)
+        boxes.append(upright.mapRect(c.box));
+    return PdfImageListView::BuildLines(boxes);
+}
 } // namespace
 
 QVector<PdfImageListView::TextLine> PdfImageListView::BuildLines(const QVector<QRectF>& chars)
@@ -307,11 +320,6 @@ QVector<QRectF> PdfImageListView::BuildTextLines(const QVector<QRectF>& chars)
     for (const TextLine& line : BuildLines(chars))
         boxes.append(line.box);
     return boxes;
-}
-
-QRectF PdfImageListView::SelectedLinePart(const QRectF& line, const QPointF& press, const QPointF& pointer)
-{
-    return SelectedLinePart(line, QVector<QRectF>(), press, pointer);
 }
 
 QRectF PdfImageListView::SelectedLinePart(const QRectF& line, const QVector<QRectF>& chars, const QPointF& press,
@@ -405,10 +413,7 @@ void PdfImageListView::initTextBoundTextRect(int row)
     // unturned: its lines are made, and selected, there.
     const QPdfiumPage page = document->page(row);
     upright = UprightFrame(page.turn(), QSizeF(page.width(), page.height()));
-    QVector<QRectF> boxes = page.getTextRects(0, -1);
-    for (QRectF& box : boxes)
-        box = upright.mapRect(box);
-    for (const TextLine& line : BuildLines(boxes)) {
+    for (const TextLine& line : UprightLines(page.textChars(), upright)) {
         lines.append(line.box);
         lineChars.append(line.chars);
     }
@@ -495,11 +500,7 @@ void PdfImageListView::onCopySelecttext()
             const QPdfiumPage page = document->page(row.key());
             const QVector<QPdfiumPage::TextChar> chars = page.textChars();
             const QTransform frame = UprightFrame(page.turn(), QSizeF(page.width(), page.height()));
-            QVector<QRectF> boxes;
-            boxes.reserve(chars.size());
-            for (const QPdfiumPage::TextChar& c : chars)
-                boxes.append(frame.mapRect(c.box));
-            const QVector<TextLine> rowLines = BuildLines(boxes);
+            const QVector<TextLine> rowLines = UprightLines(chars, frame);
             for (auto part = row.value().cbegin(); part != row.value().cend(); ++part) {
                 const QRectF shown = part.value().normalized();
                 if (!(shown.width() > 0) || part.key() < 0 || part.key() >= rowLines.size())

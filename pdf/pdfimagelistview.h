@@ -96,7 +96,6 @@ public:
     // only when that end stands within the height of the line's character
     // nearest to it across, and the part is as tall as the characters whose
     // middle it holds (empty without any).
-    static QRectF SelectedLinePart(const QRectF& line, const QPointF& press, const QPointF& pointer);
     static QRectF SelectedLinePart(const QRectF& line, const QVector<QRectF>& chars, const QPointF& press,
                                    const QPointF& pointer);
     // The text of the line's characters whose middle lies across the part
