@@ -197,6 +197,11 @@ void TestFormOfdPrintInput::cancelThatComesAsTheJobGoesIsTold()
             QProgressDialog* progress = qobject_cast<QProgressDialog*>(window);
             if (progress == nullptr || !progress->isVisible())
                 continue;
+            // Shown and placed where the window manager puts it, which on a
+            // busy machine comes a little after it shows.
+            if (!QTest::qWaitForWindowExposed(progress))
+                continue;
+            QTest::qWait(300);
             for (QPushButton* button : progress->findChildren<QPushButton*>()) {
                 if (button->text() == QStringLiteral("取消")) {
                     display->Click(Centre(button));
