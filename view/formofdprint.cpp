@@ -12,6 +12,7 @@
 #include "view/formofdpage.h"
 #include "view/formofdpageinfo.h"
 #include "view/pagearrangement.h"
+#include "view/printcolour.h"
 #include "view/viewmessage.h"
 
 #include <QDir>
@@ -101,36 +102,16 @@ bool QueueTakesJobs(const QString& printer)
     return takes;
 }
 
-// The colour a queue prints in unless told otherwise: its print-color-mode
-// (the user's own default for it first, then the queue's), else what its
-// driver says. A colour printer prints in colour, whatever the system's
-// default printer is.
-QPrinter::ColorMode QueueColourMode(const QString& printer)
-{
-    QString mode;
-    // "queue/instance" names an instance of the queue with defaults of its own.
-    const QByteArray queue = printer.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
-    const QByteArray instance = printer.section(QLatin1Char('/'), 1).toLocal8Bit();
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
-                                         instance.isEmpty() ? nullptr : instance.constData());
-    if (dest != nullptr) {
-        mode = QString::fromLatin1(cupsGetOption("print-color-mode", dest->num_options, dest->options));
-        cupsFreeDests(1, dest);
-    }
-    if (mode.isEmpty())
-        return QPrinterInfo::printerInfo(printer).defaultColorMode() == QPrinter::Color ? QPrinter::Color
-                                                                                      : QPrinter::GrayScale;
-    return mode.contains(QLatin1String("monochrome")) || mode.contains(QLatin1String("bi-level")) ? QPrinter::GrayScale
-                                                                                                   : QPrinter::Color;
-}
-
 // Hands the whole job in the file to the print system; the print system
 // makes the copies. The job's number, 0 when the queue did not take it.
 int SubmitJob(const QString& printer, const QString& file, const QString& title, const QString& media, int copies,
-              bool collate)
+              bool collate, QPrinter::ColorMode colour)
 {
     int count = 0;
     cups_option_t* options = nullptr;
+    // The colour the job was drawn in: the queue's own default (a grey one
+    // derived for a colour driver) must not turn it grey.
+    count = cupsAddOption("print-color-mode", PrintColour::JobOption(colour), count, &options);
     if (!media.isEmpty())
         count = cupsAddOption("media", media.toLatin1().constData(), count, &options);
     if (copies > 1) {
@@ -603,7 +584,7 @@ void FormOfdPrint::PrintOfd()
         _printerName = printer.printerName();
         // The printer made first is the default one, whose colour mode it
         // keeps otherwise.
-        printer.setColorMode(QueueColourMode(chosen));
+        printer.setColorMode(PrintColour::ForQueue(chosen));
         // The print system's engine with the printer's paper and margins,
         // writing into the file (whose name must not end in ".pdf", which
         // would change the engine).
@@ -695,7 +676,7 @@ void FormOfdPrint::PrintOfd()
         return;
     }
     const bool whole = ok && ended;
-    const int job = toQueue && whole ? SubmitJob(target, spool.fileName(), title, media, copies, collate) : 0;
+    const int job = toQueue && whole ? SubmitJob(target, spool.fileName(), title, media, copies, collate, printer.colorMode()) : 0;
     // A 取消 that came while the job went out is too late to stop it.
     const bool tooLate = progress.CancelledAtTheEnd();
     progress.Finish();

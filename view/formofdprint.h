@@ -63,7 +63,8 @@ public:
     // (the user is told how many are left). Very many copies are printed
     // only when the user agrees. A printer that cannot start the job, or
     // whose queue refuses it, is reported. The job is in the colour mode of
-    // the chosen queue (colour on a colour printer), each page drawn once:
+    // the chosen device (PrintColour: colour on a colour printer unless the
+    // user chose grey for it), each page drawn once:
     // the print system makes the copies. A long print shows its progress
     // with 取消, which stops it before anything reaches the printer (or
     // says that the job has gone); input given meanwhile is never applied

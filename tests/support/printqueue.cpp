@@ -60,6 +60,9 @@ bool PrintQueue::Start()
     qunsetenv("LPDEST");
     qunsetenv("PRINTER");
     qputenv("CUPS_SERVERROOT", dir.path().toLocal8Bit());
+    // The user's own lpoptions: the test's, not the account's.
+    QDir().mkpath(dir.filePath(QStringLiteral("home/.cups")));
+    qputenv("HOME", dir.filePath(QStringLiteral("home")).toLocal8Bit());
 
     if (!dir.isValid()) {
         error = QStringLiteral("no temporary folder");
@@ -161,13 +164,27 @@ bool PrintQueue::AddQueue(const QString& name, Driver driver)
     if (driver != Driver::Raw) {
         QString text = ReadText(Ppd);
         text.replace(QStringLiteral("*ColorDevice:"), QStringLiteral("*cupsManualCopies: True\n*ColorDevice:"));
+        if (driver == Driver::ColourModels || driver == Driver::ColourModelsGreyDefault) {
+            const QString fallback = driver == Driver::ColourModels ? QStringLiteral("color") : QStringLiteral("grayscale");
+            text.replace(QStringLiteral("*OpenUI *PageSize"),
+                         QStringLiteral("*OpenUI *ColorModel/Color: PickOne\n"
+                                        "*OrderDependency: 10 AnySetup *ColorModel\n"
+                                        "*DefaultColorModel: %1\n"
+                                        "*ColorModel color/Color: \"\"\n"
+                                        "*ColorModel grayscale/Black and White: \"\"\n"
+                                        "*CloseUI: *ColorModel\n"
+                                        "*OpenUI *PageSize")
+                             .arg(fallback));
+        }
         if (driver == Driver::Grey) {
             text.replace(QRegularExpression(QStringLiteral("\\*ColorDevice:\\s*True")), QStringLiteral("*ColorDevice: False"));
             text.replace(QRegularExpression(QStringLiteral("\\*DefaultColorSpace:\\s*RGB")),
                          QStringLiteral("*DefaultColorSpace: Gray"));
         }
         ppd = dir.filePath(QStringLiteral("ppd/") + name + QStringLiteral(".ppd"));
-        if (!text.contains(QLatin1String("cupsManualCopies")) || !WriteText(ppd, text)) {
+        const bool models = (driver != Driver::ColourModels && driver != Driver::ColourModelsGreyDefault)
+                            || text.contains(QLatin1String("*DefaultColorModel"));
+        if (!text.contains(QLatin1String("cupsManualCopies")) || !models || !WriteText(ppd, text)) {
             error = QStringLiteral("cannot write the driver of ") + name;
             return false;
         }
@@ -222,6 +239,35 @@ bool PrintQueue::Reject(const QString& name)
 bool PrintQueue::SetQueueDefault(const QString& name, const QString& option)
 {
     return Run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-o"), option});
+}
+
+bool PrintQueue::AddOptionLine(const QString& path, const QString& name, const QString& option)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Append)
+           && file.write(QStringLiteral("Dest %1 %2\n").arg(name, option).toUtf8()) > 0;
+}
+
+bool PrintQueue::SetUserOption(const QString& name, const QString& option)
+{
+    return AddOptionLine(dir.filePath(QStringLiteral("home/.cups/lpoptions")), name, option);
+}
+
+bool PrintQueue::SetMachineOption(const QString& name, const QString& option)
+{
+    return AddOptionLine(dir.filePath(QStringLiteral("lpoptions")), name, option);
+}
+
+QString PrintQueue::ClientOption(const QString& name, const QString& option)
+{
+    QString output;
+    if (!Run(QStringLiteral("lpoptions"), {QStringLiteral("-p"), name}, &output))
+        return QString();
+    // name=value pairs, a value with blanks quoted.
+    const QRegularExpression pair(QStringLiteral("(?:^|\\s)") + QRegularExpression::escape(option)
+                                  + QStringLiteral("=('[^']*'|\"[^\"]*\"|\\S*)"));
+    const QRegularExpressionMatch match = pair.match(output);
+    return match.hasMatch() ? match.captured(1).remove(QLatin1Char('\'')).remove(QLatin1Char('"')) : QString();
 }
 
 QStringList PrintQueue::Pdfs(const QString& queue) const

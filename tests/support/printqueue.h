@@ -21,7 +21,8 @@ public:
     // Stops the scheduler it started and removes the queue settings it wrote.
     ~PrintQueue();
 
-    // Points this process's CUPS clients at the socket, then starts the
+    // Points this process's CUPS clients at the socket and its home (where
+    // the user's lpoptions are) at a folder of its own, then starts the
     // scheduler and waits (bounded) until it answers. False with Error()
     // when it cannot run here; the clients then see no printer at all.
     bool Start();
@@ -32,7 +33,14 @@ public:
     {
         Colour, // a colour device
         Grey,   // a device that prints grey only
-        Raw     // no driver at all: the print system calls it grey
+        Raw,    // no driver at all: the print system calls it grey
+        // A colour device whose driver offers the colour models "color"
+        // (its default) and "grayscale", as the Generic PDF driver does:
+        // the print system does not know these names and reports the
+        // queue's print-color-mode default as monochrome.
+        ColourModels,
+        // The same driver with "grayscale" as its default colour model.
+        ColourModelsGreyDefault
     };
     // A cups-pdf queue; false with Error() when the scheduler refused it.
     bool AddQueue(const QString& name, Driver driver = Driver::Colour);
@@ -43,6 +51,16 @@ public:
     // A default of the queue's for its jobs, as its administrator sets it
     // ("print-color-mode-default=monochrome").
     bool SetQueueDefault(const QString& name, const QString& option);
+    // A default the user gave the queue for their own jobs ("Dest NAME
+    // option" in their own ~/.cups/lpoptions; the home is a folder of the
+    // scheduler's from Start on). The lpoptions command is not used: it
+    // writes the default printer of the moment along.
+    bool SetUserOption(const QString& name, const QString& option);
+    // The same in the machine's lpoptions (of this scheduler's settings).
+    bool SetMachineOption(const QString& name, const QString& option);
+    // The value of that option among the queue's defaults as the print
+    // system's clients see them (lpoptions -p); empty when it has none.
+    QString ClientOption(const QString& name, const QString& option);
 
     // The PDF files the queue has written so far, oldest first.
     QStringList Pdfs(const QString& queue) const;
@@ -60,6 +78,7 @@ public:
 
 private:
     bool Run(const QString& program, const QStringList& args, QString* output = nullptr);
+    static bool AddOptionLine(const QString& path, const QString& name, const QString& option);
     QString OutDir(const QString& queue) const;
     QString QueueConfigPath(const QString& queue) const;
 

@@ -772,50 +772,86 @@ bool IsRed(const QColor& colour)
 }
 } // namespace
 
-// The colour of a job is the chosen printer's, not the system default
-// printer's: a colour printer chosen over a grey default prints in colour
-// (the job sent and what the printer makes of it); a printer that is grey,
-// or set to print grey, prints grey.
+// The colour of a job is the chosen device's, not the system default
+// printer's nor the queue's reported default: a colour printer prints in
+// colour (the job sent, and what the printer makes of it), also one whose
+// driver's colour models the print system does not know and so reports as
+// grey by default, chosen in 名称 or as the system's default printer. It
+// prints grey when the user chose grey for it in lpoptions (the machine's,
+// or the user's own, which wins), or when the device prints grey only, by
+// its driver (no colour, a grey default colour model) or with no driver.
 void TestFormOfdPrint::colourFollowsTheChosenPrinter_data()
 {
-    QTest::addColumn<int>("defaultDriver");
+    QTest::addColumn<int>("defaultDriver"); // -1: the chosen printer is the default
     QTest::addColumn<int>("chosenDriver");
-    QTest::addColumn<bool>("setGrey");
+    QTest::addColumn<QString>("setting");
     QTest::addColumn<bool>("colour");
     using Driver = PrintQueue::Driver;
     QTest::newRow("a colour printer chosen over a raw default")
-        << int(Driver::Raw) << int(Driver::Colour) << false << true;
+        << int(Driver::Raw) << int(Driver::Colour) << QString() << true;
     QTest::newRow("a grey printer chosen over a colour default")
-        << int(Driver::Colour) << int(Driver::Grey) << false << false;
+        << int(Driver::Colour) << int(Driver::Grey) << QString() << false;
     QTest::newRow("a raw queue, which the print system calls grey")
-        << int(Driver::Colour) << int(Driver::Raw) << false << false;
-    QTest::newRow("a colour printer set to print grey")
-        << int(Driver::Raw) << int(Driver::Colour) << true << false;
+        << int(Driver::Colour) << int(Driver::Raw) << QString() << false;
+    QTest::newRow("a colour printer whose queue has a grey default")
+        << int(Driver::Raw) << int(Driver::Colour) << QStringLiteral("queue grey") << true;
+    QTest::newRow("colour models reported grey, chosen")
+        << int(Driver::Raw) << int(Driver::ColourModels) << QString() << true;
+    QTest::newRow("colour models reported grey, the default printer")
+        << -1 << int(Driver::ColourModels) << QString() << true;
+    QTest::newRow("colour models, grey by the driver's default")
+        << int(Driver::Raw) << int(Driver::ColourModelsGreyDefault) << QString() << false;
+    QTest::newRow("colour models, grey in the user's lpoptions")
+        << int(Driver::Raw) << int(Driver::ColourModels) << QStringLiteral("user grey") << false;
+    QTest::newRow("a colour printer, grey in the machine's lpoptions")
+        << int(Driver::Raw) << int(Driver::Colour) << QStringLiteral("machine grey") << false;
+    QTest::newRow("the user's lpoptions choose colour over the machine's grey")
+        << int(Driver::Raw) << int(Driver::Colour) << QStringLiteral("machine grey, user colour") << true;
+    QTest::newRow("a grey printer the user's lpoptions set to colour")
+        << int(Driver::Colour) << int(Driver::Grey) << QStringLiteral("user colour") << false;
 }
 
 void TestFormOfdPrint::colourFollowsTheChosenPrinter()
 {
     QFETCH(int, defaultDriver);
     QFETCH(int, chosenDriver);
-    QFETCH(bool, setGrey);
+    QFETCH(QString, setting);
     QFETCH(bool, colour);
     if (!cupsRunning)
         QSKIP(qPrintable(QStringLiteral("needs the private CUPS scheduler: ") + cups.Error()));
     static int made = 0;
     ++made;
-    const QString fallback = NewQueue(QStringLiteral("default%1").arg(made), PrintQueue::Driver(defaultDriver));
     const QString chosen = NewQueue(QStringLiteral("chosen%1").arg(made), PrintQueue::Driver(chosenDriver));
+    const QString fallback =
+        defaultDriver < 0 ? chosen : NewQueue(QStringLiteral("default%1").arg(made), PrintQueue::Driver(defaultDriver));
     QVERIFY(cups.SetDefault(fallback));
-    if (setGrey)
+    const QString grey = QStringLiteral("print-color-mode=monochrome");
+    if (setting.contains(QStringLiteral("queue grey")))
         QVERIFY(cups.SetQueueDefault(chosen, QStringLiteral("print-color-mode-default=monochrome")));
+    if (setting.contains(QStringLiteral("machine grey")))
+        QVERIFY(cups.SetMachineOption(chosen, grey));
+    if (setting.contains(QStringLiteral("user grey")))
+        QVERIFY(cups.SetUserOption(chosen, grey));
+    if (setting.contains(QStringLiteral("user colour")))
+        QVERIFY(cups.SetUserOption(chosen, QStringLiteral("print-color-mode=color")));
+    // The print system reports such a colour driver's queue as grey.
+    if (PrintQueue::Driver(chosenDriver) == PrintQueue::Driver::ColourModels && setting.isEmpty())
+        QCOMPARE(cups.ClientOption(chosen, QStringLiteral("print-color-mode")), QStringLiteral("monochrome"));
     // A printer made now starts on the default, in its colour mode (a raw
     // queue's grey): what the job would keep if nobody set one.
     QCOMPARE(QPrinter(QPrinter::ScreenResolution).printerName(), fallback);
-    QCOMPARE(QPrinter(QPrinter::ScreenResolution).colorMode() == QPrinter::GrayScale,
-             PrintQueue::Driver(defaultDriver) == PrintQueue::Driver::Raw);
+    if (defaultDriver >= 0)
+        QCOMPARE(QPrinter(QPrinter::ScreenResolution).colorMode() == QPrinter::GrayScale,
+                 PrintQueue::Driver(defaultDriver) == PrintQueue::Driver::Raw);
     Prompts prompts;
+    // The printer printed to last would be preselected.
+    if (defaultDriver < 0)
+        _printerName.clear();
     Dialog d(RedDocument());
-    d.Find<QComboBox>("comboBoxPrinterName")->setCurrentText(chosen);
+    QComboBox* printers = d.Find<QComboBox>("comboBoxPrinterName");
+    if (defaultDriver < 0)
+        QCOMPARE(printers->currentText(), chosen);
+    printers->setCurrentText(chosen);
     d.Choose(0, 0, QStringLiteral("1"), false, false);
     const int sent = cups.SentDocuments().size();
     d.Print();
