@@ -26,6 +26,9 @@ DialogExportPage::DialogExportPage(QWidget* parent) : QDialog(parent), ui(new Ui
     connect(ui->pushButtonClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->pushButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->pushButtonOK, &QPushButton::clicked, this, &QDialog::accept);
+    // A range typed is the range chosen.
+    connect(ui->lineEditPageInput, &QLineEdit::textEdited, ui->radioPageInput,
+            [this] { ui->radioPageInput->setChecked(true); });
     // Enter in the range field exports, never closes as ✕.
     ui->pushButtonClose->setAutoDefault(false);
     ui->pushButtonOK->setDefault(true);

@@ -80,6 +80,9 @@ DialogFileMerge::DialogFileMerge(QWidget* parent) : QDialog(parent), ui(new Ui::
     connect(ui->pushButtonFileAdd, &QPushButton::clicked, this, &DialogFileMerge::AddFileFromDlg);
     connect(ui->pushButtonFileDel, &QPushButton::clicked, this, &DialogFileMerge::RemoveTableFileItem);
     connect(ui->tableWidget, &QTableWidget::itemSelectionChanged, this, &DialogFileMerge::OnTableFileSelectedChanged);
+    // A page typed is the place chosen.
+    connect(ui->lineEditPageNum, &QLineEdit::textEdited, ui->radioButtonSetting,
+            [this] { ui->radioButtonSetting->setChecked(true); });
     // Enter in a field (the page to insert at, a file's pages) inserts: it
     // never closes as ✕ nor moves a file, which a button that came first
     // would do as the dialog's default.

@@ -10,6 +10,9 @@ FormFilePageRange::FormFilePageRange(QWidget* parent) : QWidget(parent), ui(new 
     connect(ui->radioButtonAll, &QRadioButton::toggled, this, &FormFilePageRange::OnToggled);
     connect(ui->radioButtonSetting, &QRadioButton::toggled, this, &FormFilePageRange::OnToggled);
     connect(ui->lineEditRange, &QLineEdit::textChanged, this, &FormFilePageRange::OnTextEdited);
+    // Pages typed are the file's pages to insert.
+    connect(ui->lineEditRange, &QLineEdit::textEdited, ui->radioButtonSetting,
+            [this] { ui->radioButtonSetting->setChecked(true); });
 }
 
 FormFilePageRange::~FormFilePageRange()

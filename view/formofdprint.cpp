@@ -228,6 +228,10 @@ void FormOfdPrint::Init()
     }
     ui->comboBoxPageStart->setCurrentIndex(0);
     ui->comboBoxPageEnd->setCurrentIndex(ui->comboBoxPageEnd->count() - 1);
+    // A page chosen for either end of the range chooses the range.
+    for (QComboBox* end : {ui->comboBoxPageStart, ui->comboBoxPageEnd})
+        connect(end, QOverload<int>::of(&QComboBox::activated), ui->radioButtonRangeSet,
+                [this] { ui->radioButtonRangeSet->setChecked(true); });
 
     connect(ui->checkBoxPrintPageNum, &QCheckBox::stateChanged, this,
             [this](int state) { ShowPageNum(state == Qt::Checked); });

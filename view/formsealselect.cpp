@@ -32,6 +32,14 @@ FormSealSelect::FormSealSelect(QWidget* parent)
             ofdView->SearchTextOfSeal(this, ui->editTextSearch->text().trimmed());
     });
     connect(ui->listViewSeal, &QListView::clicked, this, &FormSealSelect::slotlistViewForCheckin);
+    // A page chosen, pages or a keyword typed, choose the way of placing
+    // they belong to.
+    connect(ui->comboBoxSignPage, QOverload<int>::of(&QComboBox::activated), ui->checkSingleSign,
+            [this] { ui->checkSingleSign->setChecked(true); });
+    connect(ui->editManyPage, &QLineEdit::textEdited, ui->checkManyPageSign,
+            [this] { ui->checkManyPageSign->setChecked(true); });
+    connect(ui->editTextSearch, &QLineEdit::textEdited, ui->checkTextSearch,
+            [this] { ui->checkTextSearch->setChecked(true); });
     // Enter in a field confirms, never closes as ✕; in the keyword's field
     // it searches (eventFilter).
     ui->pushButtonClose->setAutoDefault(false);

@@ -707,24 +707,35 @@ void TestMainWindowTyping::enterInADialogFieldTakesTheMainAction_data()
     // What came of it: the seal previews on pages 1 to 4, the organiser's
     // pages, the pages exported.
     QTest::addColumn<QString>("result");
-    QTest::newRow("添加印章, 多页签") << "添加印章" << "editManyPage" << "2-3" << "1 1 1 0";
-    QTest::newRow("添加印章, 文字定位") << "添加印章" << "editTextSearch" << "Hello" << "searched, still open";
-    QTest::newRow("插入页面, 指定页") << "插入页面" << "lineEditPageNum" << "1"
-                                  << "pages 1, a 1, b 1, b 2, pages 2, pages 3";
-    QTest::newRow("插入页面, a file's 指定页") << "插入页面" << "lineEditRange" << "2"
-                                         << "pages 1, a 1, b 2, pages 2, pages 3";
-    QTest::newRow("提取, 指定") << "提取" << "lineEditPageInput" << "2-3" << "out_1.png, out_2.png";
+    // The field's option clicked first, or only the field typed into (its
+    // option set to another one before, where there is another).
+    QTest::addColumn<bool>("choose");
+    for (const bool choose : {true, false}) {
+        const char* how = choose ? "" : ", typed only";
+        QTest::addRow("添加印章, 多页签%s", how) << "添加印章" << "editManyPage" << "2-3" << "1 1 1 0" << choose;
+        QTest::addRow("添加印章, 文字定位%s", how)
+            << "添加印章" << "editTextSearch" << "Hello" << "searched, still open" << choose;
+        QTest::addRow("插入页面, 指定页%s", how) << "插入页面" << "lineEditPageNum" << "1"
+                                           << "pages 1, a 1, b 1, b 2, pages 2, pages 3" << choose;
+        QTest::addRow("插入页面, a file's 指定页%s", how) << "插入页面" << "lineEditRange" << "2"
+                                                    << "pages 1, a 1, b 2, pages 2, pages 3" << choose;
+        QTest::addRow("提取, 指定%s", how) << "提取" << "lineEditPageInput" << "2-3" << "out_1.png, out_2.png"
+                                          << choose;
+    }
 }
 
 // Enter in a text field of a frameless dialog takes the dialog's main
 // action (确定; 搜索 in the keyword field), never ✕ or a button next to
-// the field, and leaves the list of files as it was.
+// the field, and leaves the list of files as it was. Typing into a range
+// or page field chooses the option it belongs to: Enter then gives that
+// range without a click on its button.
 void TestMainWindowTyping::enterInADialogFieldTakesTheMainAction()
 {
     QFETCH(QString, dialog);
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, result);
+    QFETCH(bool, choose);
     const QString first = folder.filePath(QStringLiteral("a.ofd"));
     const QString second = folder.filePath(QStringLiteral("b.ofd"));
     ZipBuilder::WriteFile(first, ZipBuilder::ZipMap(TextPageFixture::Package({TextPageFixture::TwoLines()})));
@@ -774,20 +785,29 @@ void TestMainWindowTyping::enterInADialogFieldTakesTheMainAction()
             auto* table = merge->findChild<QTableWidget*>(QStringLiteral("tableWidget"));
             Click(table->viewport(), table->visualItemRect(table->item(1, 1)).center());
         }
+        const auto tick = [](QAbstractButton* button) {
+            if (button != nullptr)
+                Click(button, QPoint(5, button->height() / 2));
+        };
         if (field == QLatin1String("editManyPage")) {
-            auto* many = modal->findChild<QCheckBox*>(QStringLiteral("checkManyPageSign"));
-            Click(many, QPoint(5, many->height() / 2));
+            if (choose)
+                tick(modal->findChild<QCheckBox*>(QStringLiteral("checkManyPageSign")));
+        } else if (field == QLatin1String("editTextSearch")) {
+            if (choose)
+                tick(modal->findChild<QCheckBox*>(QStringLiteral("checkTextSearch")));
+        } else if (field == QLatin1String("lineEditPageNum")) {
+            if (!choose)
+                tick(modal->findChild<QRadioButton*>(QStringLiteral("radioButtonLast")));
         } else if (field == QLatin1String("lineEditRange")) {
             // The second file's own pages.
             FormFilePageRange* range = merge->GetRangeEditor(1);
             edit = range->findChild<QLineEdit*>(field);
-            auto* some = range->findChild<QRadioButton*>(QStringLiteral("radioButtonSetting"));
-            Click(some, QPoint(5, some->height() / 2));
+            if (choose)
+                tick(range->findChild<QRadioButton*>(QStringLiteral("radioButtonSetting")));
         } else if (field == QLatin1String("lineEditPageInput")) {
-            for (const char* name : {"radioTypePng", "radioPageInput"}) {
-                auto* choice = modal->findChild<QRadioButton*>(QString::fromLatin1(name));
-                Click(choice, QPoint(5, choice->height() / 2));
-            }
+            tick(modal->findChild<QRadioButton*>(QStringLiteral("radioTypePng")));
+            tick(modal->findChild<QRadioButton*>(choose ? QStringLiteral("radioPageInput")
+                                                        : QStringLiteral("radioPageAll")));
         }
         Click(edit);
         Press(Qt::Key_A, Qt::ControlModifier);
@@ -798,9 +818,11 @@ void TestMainWindowTyping::enterInADialogFieldTakesTheMainAction()
         if (field == QLatin1String("editTextSearch")) {
             auto* scene = static_cast<OfdPageScene*>(FirstPage(*window)->scene());
             const bool searched = scene->GetSearchText() == typed;
-            after = QStringLiteral("%1, %2")
+            const bool ticked = modal->findChild<QCheckBox*>(QStringLiteral("checkTextSearch"))->isChecked();
+            after = QStringLiteral("%1, %2%3")
                         .arg(searched ? QStringLiteral("searched") : QStringLiteral("not searched"),
-                             modal->isVisible() ? QStringLiteral("still open") : QStringLiteral("closed"));
+                             modal->isVisible() ? QStringLiteral("still open") : QStringLiteral("closed"),
+                             ticked ? QString() : QStringLiteral(", 文字定位 not ticked"));
         }
         // Ended at once where Enter did not.
         if (modal->isVisible() && modal->windowHandle() == QGuiApplication::focusWindow()) {

@@ -315,6 +315,8 @@ private slots:
     void pressOnAPageSelectsIt();
     void pagesToPrint_data();
     void pagesToPrint();
+    void pageChosenForTheRangeChoosesIt_data();
+    void pageChosenForTheRangeChoosesIt();
     void collationAndPageNumberControls();
 
     void withoutAPrinterNothingIsPrinted_data();
@@ -590,6 +592,29 @@ void TestFormOfdPrint::pagesToPrint()
     QFETCH(QList<int>, positions);
     Dialog d(Document(6));
     d.Choose(start, end, QStringLiteral("1"), false);
+    QCOMPARE(d.PagesToPrint(), positions);
+}
+
+// A page chosen with the keys in either box of 指定范围, which the user
+// had not chosen, chooses the range: that range prints.
+void TestFormOfdPrint::pageChosenForTheRangeChoosesIt_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QList<int> >("positions");
+    QTest::newRow("from page 2") << "comboBoxPageStart" << int(Qt::Key_Down) << QList<int>({1, 2, 3, 4, 5});
+    QTest::newRow("to page 5") << "comboBoxPageEnd" << int(Qt::Key_Up) << QList<int>({0, 1, 2, 3, 4});
+}
+
+void TestFormOfdPrint::pageChosenForTheRangeChoosesIt()
+{
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    QFETCH(QList<int>, positions);
+    Dialog d(Document(6));
+    QVERIFY(d.Find<QRadioButton>("radioButtonPageRangAll")->isChecked());
+    QTest::keyClick(d.Find<QComboBox>(qPrintable(box)), Qt::Key(key));
+    QVERIFY(d.Find<QRadioButton>("radioButtonRangeSet")->isChecked());
     QCOMPARE(d.PagesToPrint(), positions);
 }
 
