@@ -733,6 +733,10 @@ void MainWindow::on_tabBarCurrentChanged(int index)
     tabHistory.append(index);
     while (tabHistory.size() > historyLimit)
         tabHistory.removeFirst();
+    // A number typed into the page field and not entered was for the tab
+    // left: the field names the new tab's page, and Enter then moves no
+    // document.
+    ui->lineEditPageNum->setModified(false);
     UpdateFormView();
 }
 

@@ -115,6 +115,8 @@ private slots:
     void tabKeepsThePageRead();
     void pageFieldTakesPageNumbers_data();
     void pageFieldTakesPageNumbers();
+    void pageFieldFollowsTheTab_data();
+    void pageFieldFollowsTheTab();
     void enterInADialogFieldTakesTheMainAction_data();
     void enterInADialogFieldTakesTheMainAction();
 
@@ -697,6 +699,94 @@ void TestMainWindowTyping::pageFieldTakesPageNumbers()
         QCOMPARE(scroll->value(), scrolled);
     QWidget* focus = QApplication::focusWidget();
     QVERIFY(focus == pages || pages->isAncestorOf(focus));
+}
+
+void TestMainWindowTyping::pageFieldFollowsTheTab_data()
+{
+    QTest::addColumn<QString>("from"); // the tab typed in: "OFD" or "PDF"
+    QTest::addColumn<QString>("to"); // the tab then clicked
+    QTest::newRow("OFD to OFD") << "OFD" << "OFD";
+    QTest::newRow("OFD to PDF") << "OFD" << "PDF";
+    QTest::newRow("PDF to OFD") << "PDF" << "OFD";
+}
+
+// A page number typed into one tab's page field without Enter belongs to
+// that tab: a click on another tab shows that tab's page in the field,
+// which keeps the keyboard, and Enter then moves neither document.
+void TestMainWindowTyping::pageFieldFollowsTheTab()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    std::unique_ptr<MainWindow> window = OpenWindow(QStringLiteral("tab field.ofd"), 4);
+    QVERIFY(window != nullptr);
+    QTabWidget* documents = window->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    QWidget* first = window->GetCurOfdView();
+    // A second tab, a PDF where either is one: 4 pages too.
+    QString second = folder.filePath(QStringLiteral("tab field 2.ofd"));
+    if (from == QLatin1String("PDF") || to == QLatin1String("PDF")) {
+        second = folder.filePath(QStringLiteral("tab field.pdf"));
+        ZipBuilder::WriteFile(second, PdfFixture::TextPdf({{QStringLiteral("1")}, {QStringLiteral("2")},
+                                                           {QStringLiteral("3")}, {QStringLiteral("4")}}));
+    } else {
+        const QString page = TextPageFixture::TwoLines();
+        ZipBuilder::WriteFile(second, ZipBuilder::ZipMap(TextPageFixture::Package({page, page, page, page})));
+    }
+    QVERIFY(window->OpenOfdFile(second, QByteArray(), OfdFileType_Ofd, nullptr));
+    QWidget* other = documents->currentWidget();
+    QVERIFY(other != first);
+    QWidget* fromTab = from == QLatin1String("PDF") ? other : first;
+    QWidget* toTab = fromTab == first ? other : first;
+    // The page a tab reads, and a page shown there.
+    const auto read = [](QWidget* tab) {
+        if (auto* pdf = qobject_cast<PdfReadWidget*>(tab))
+            return pdf->GetCurShowPageIndex() + 1;
+        return static_cast<FormOfdView*>(tab)->GetCurShowPageIndex() + 1;
+    };
+    const auto goTo = [](QWidget* tab, int page) {
+        if (auto* pdf = qobject_cast<PdfReadWidget*>(tab)) {
+            pdf->scrollToPage(page - 1);
+            return;
+        }
+        auto action = QSharedPointer<MainToolbarAction>::create(ActionType_GotoPage);
+        action->param = page;
+        static_cast<FormOfdView*>(tab)->DealViewMainAction(action);
+    };
+    documents->setCurrentWidget(toTab);
+    goTo(toTab, 2);
+    QTRY_COMPARE(read(toTab), 2);
+    documents->setCurrentWidget(fromTab);
+    goTo(fromTab, 1);
+    QTRY_COMPARE(read(fromTab), 1);
+    const std::function<int()> readFrom = [&] { return read(fromTab); };
+    const std::function<int()> readTo = [&] { return read(toTab); };
+    QLineEdit* field = window->PageNumEdit();
+    QTRY_COMPARE(field->text(), QStringLiteral("1 / 4"));
+    QTRY_COMPARE(readFrom(), 1);
+
+    Click(field);
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Press(Qt::Key_Delete);
+    Type(QStringLiteral("3"));
+    Click(documents->tabBar(), documents->tabBar()->tabRect(documents->indexOf(toTab)).center());
+    QTRY_COMPARE(documents->currentWidget(), toTab);
+    // The click on a tab leaves the keyboard where it was: Enter goes to the
+    // field.
+    QCOMPARE(QApplication::focusWidget(), field);
+    QTRY_COMPARE(field->text(), QStringLiteral("2 / 4"));
+    QCOMPARE(readTo(), 2);
+    Press(Qt::Key_Return, QStringLiteral("\r"));
+    auto* ofdPages = qobject_cast<FormOfdView*>(toTab) != nullptr ? static_cast<FormOfdView*>(toTab)->GetPageManage()
+                                                                   : nullptr;
+    QTRY_VERIFY(!window->IsTimerRunning() && (ofdPages == nullptr || !ofdPages->IsTimerRunning()));
+    QCOMPARE(readTo(), 2);
+    QCOMPARE(field->text(), QStringLiteral("2 / 4"));
+
+    // Back to the tab typed in: its page is still the one read before.
+    Click(documents->tabBar(), documents->tabBar()->tabRect(documents->indexOf(fromTab)).center());
+    QTRY_COMPARE(documents->currentWidget(), fromTab);
+    QTRY_COMPARE(field->text(), QStringLiteral("1 / 4"));
+    QCOMPARE(readFrom(), 1);
 }
 
 void TestMainWindowTyping::enterInADialogFieldTakesTheMainAction_data()
