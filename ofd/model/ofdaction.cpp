@@ -215,6 +215,17 @@ QString OfdLinkTarget::RefusalText() const
     return QStringLiteral("不能打开链接：%1\n%2。").arg(AddressLimit::Quoted(address), reason);
 }
 
+QString OfdLinkTarget::FailureText() const
+{
+    const QString scheme = url.scheme().toLower();
+    QString why = QStringLiteral("本机没有可以打开此文件的程序");
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        why = QStringLiteral("本机没有可以打开网页的浏览器");
+    else if (scheme == QLatin1String("mailto"))
+        why = QStringLiteral("本机没有可以发送邮件的程序");
+    return QStringLiteral("打开链接失败：%1\n%2。").arg(AddressLimit::Quoted(address), why);
+}
+
 // ---- OfdActionReact_URI
 
 void OfdActionReact_URI::ParseXml(QSharedPointer<XmlNode>& node)
@@ -256,7 +267,13 @@ void OfdActionReact_URI::DoAction(QSharedPointer<OfdActionEventInfo>, OfdActionC
             callback->RefuseOpenUri(target.RefusalText());
         return;
     }
-    openUrl(target.url);
+    // The desktop finds no program for it (no browser, say): the user is
+    // told, not only the log.
+    if (!openUrl(target.url)) {
+        qCWarning(lcModel).noquote() << "link: the desktop opened nothing for" << AddressLimit::Quoted(target.address);
+        if (callback != nullptr)
+            callback->RefuseOpenUri(target.FailureText());
+    }
 }
 
 QString OfdActionReact_URI::Describe(const QSharedPointer<OfdFileManageBase>&) const

@@ -92,6 +92,10 @@ public:
     // What the user is told of a refusal: the address (its start when long)
     // and why.
     QString RefusalText() const;
+    // What the user is told when the desktop opened nothing for it: the
+    // address and the program it lacks (a browser, a mail program, one for
+    // the file).
+    QString FailureText() const;
 
     int verdict = Link_Refuse;
     // As written, without surrounding blanks.

@@ -20,7 +20,8 @@ public:
     // question to show (OfdLinkTarget::Question). True opens it. A view that
     // cannot ask keeps the default.
     virtual bool ConfirmOpenUri(const QString& question) { return false; }
-    // Tells the user a link was not opened and why (OfdLinkTarget::RefusalText).
+    // Tells the user a link was not opened and why (OfdLinkTarget::RefusalText,
+    // or FailureText when the desktop opened nothing).
     virtual void RefuseOpenUri(const QString& text) {}
     // The folder a link's relative path starts from: the document's own;
     // empty when the document is no file on this machine.

@@ -27,6 +27,7 @@
 #include "sign/oessealinfo.h"
 #include "sign/ofdsignbase.h"
 #include "sign/ofdsignmock.h"
+#include "support/documentwindow.h"
 #include "support/modalanswers.h"
 #include "support/pdffixture.h"
 #include "support/scenemouse.h"
@@ -165,26 +166,12 @@ std::unique_ptr<MainWindow> TestMainWindowTyping::OpenWindow(const QString& name
             pages << TextPageFixture::TwoLines();
         ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(TextPageFixture::Package(pages)));
     }
-    std::unique_ptr<MainWindow> window(new MainWindow);
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(1200, 800);
-    window->show();
-    if (!QTest::qWaitForWindowActive(window.get()))
-        return nullptr;
-    if (!window->OpenOfdFile(path, QByteArray(), OfdFileType_Ofd, nullptr))
-        return nullptr;
-    if (!QTest::qWaitFor([&] { return FirstPage(*window) != nullptr && FirstPage(*window)->isVisible(); }))
-        return nullptr;
-    return window;
+    return DocumentWindow::Open(path, QSize(1200, 800));
 }
 
 QGraphicsView* TestMainWindowTyping::FirstPage(MainWindow& window)
 {
-    FormOfdView* view = window.GetCurOfdView();
-    if (view == nullptr || view->GetPageManage() == nullptr)
-        return nullptr;
-    FormOfdPage* page = view->GetPageManage()->GetOfdPageByIndex(0);
-    return page == nullptr ? nullptr : page->GetGraphicsView();
+    return DocumentWindow::FirstPage(window);
 }
 
 void TestMainWindowTyping::ChooseRibbonTab(MainWindow& window, const QString& word)
