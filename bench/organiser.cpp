@@ -22,6 +22,11 @@
 // time the drop takes:
 //   <file> TAB drag TAB <move event ms> TAB <drop ms> TAB <marked press ms>
 //   TAB <marked drop ms>
+// then a line for coming back from the reading view (主页, then 页面 again):
+// the time from the switch until every thumbnail in view has its picture of
+// the page as it is, with nothing changed, then with a rectangle drawn on
+// the first page in the reading view meanwhile:
+//   <file> TAB back TAB <back ms> TAB <back marked ms>
 // With --export, every page exported as the organiser's 提取 does it (the
 // file dialog answered with a name in a temporary folder):
 //   <file> TAB <pages> TAB <type> TAB <export ms> TAB <bytes out>
@@ -90,6 +95,7 @@ struct Figures
     int pages = 0;
     double first = 0, scroll = 0, save = 0, move = 0, rotate = 0, drag = 0, drop = 0;
     double markedPress = 0, markedDrop = 0;
+    double back = 0, backMarked = 0;
     double exportMs = 0;
     qint64 exportBytes = 0;
 };
@@ -129,6 +135,16 @@ double DragMoveMedian(FormPagesMerge& organiser)
     return Median(moves);
 }
 
+// The document tab's toolbar page of that name chosen.
+void ChooseTab(FormOfdView& view, const QString& name)
+{
+    QTabWidget* tabs = view.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i).trimmed() == name)
+            tabs->setCurrentIndex(i);
+    }
+}
+
 // The document's tab with its page organiser shown, its first pages drawn;
 // null when it does not open or has no organiser.
 FormPagesMerge* ShowOrganiser(FormOfdView& view, const QString& path, QString& reason)
@@ -141,11 +157,7 @@ FormPagesMerge* ShowOrganiser(FormOfdView& view, const QString& path, QString& r
     view.resize(1400, 900);
     view.show();
     QApplication::processEvents();
-    QTabWidget* tabs = view.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
-    for (int i = 0; i < tabs->count(); ++i) {
-        if (tabs->tabText(i).trimmed() == QStringLiteral("页面"))
-            tabs->setCurrentIndex(i);
-    }
+    ChooseTab(view, QStringLiteral("页面"));
     auto* organiser = qobject_cast<FormPagesMerge*>(view.GetPagesMerge());
     if (organiser == nullptr)
         reason = QStringLiteral("no organiser");
@@ -184,11 +196,11 @@ bool DragInto(FormPagesMerge& from, FormPagesMerge& into, double& pressMs, doubl
     return true;
 }
 
-// A rectangle over the middle of the second page (or the only one), drawn
-// as the 注释 tool draws it.
-void DrawRectangle(FormPagesMerge& organiser)
+// A rectangle over the middle of the page at that place (by default the
+// second page, or the only one), drawn as the 注释 tool draws it.
+void DrawRectangle(FormPagesMerge& organiser, int position = 1)
 {
-    const QSharedPointer<PageItemParam> page = organiser.GetPage(qMin(1, organiser.GetPageCount() - 1));
+    const QSharedPointer<PageItemParam> page = organiser.GetPage(qMin(position, organiser.GetPageCount() - 1));
     OfdPageScene* scene = page->scene.data();
     scene->TryCreateScene(true);
     const QSharedPointer<OfdViewStatus> status = qSharedPointerDynamicCast<OfdViewStatus>(scene->GetViewStatus());
@@ -202,6 +214,24 @@ void DrawRectangle(FormPagesMerge& organiser)
     SceneMouse::Send(scene, QEvent::GraphicsSceneMouseMove, middle + QPointF(40, 30), Qt::LeftButton);
     SceneMouse::Send(scene, QEvent::GraphicsSceneMouseRelease, middle + QPointF(40, 30), Qt::LeftButton);
     status->SetOfdViewType(before);
+}
+
+// The tab's reading view shown (with a rectangle drawn on its first page
+// when marked), then the organiser again: the time from the switch until
+// every thumbnail in view has its picture of the page as it is.
+double BackFromReading(FormOfdView& view, FormPagesMerge& organiser, bool marked)
+{
+    ChooseTab(view, QStringLiteral("主页"));
+    QApplication::processEvents();
+    if (marked)
+        DrawRectangle(organiser, 0);
+    QElapsedTimer clock;
+    clock.start();
+    ChooseTab(view, QStringLiteral("页面"));
+    while (!AllVisibleDrawn(organiser) && Since(clock) < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    organiser.repaint();
+    return Since(clock);
 }
 
 // Every page exported as that type into the folder; the bytes written.
@@ -319,6 +349,8 @@ bool RunOne(const QString& path, const QString& outDir, const QString& exportTyp
         reason = QStringLiteral("the marked page did not arrive: ") + answers.messages.join(QStringLiteral("; "));
         return false;
     }
+    figures.back = BackFromReading(*view, *organiser, false);
+    figures.backMarked = BackFromReading(*view, *organiser, true);
     return true;
 }
 
@@ -380,6 +412,7 @@ int main(int argc, char* argv[])
             << '\n';
         out << file << "\tdrag\t" << Ms(figures.drag) << '\t' << Ms(figures.drop) << '\t' << Ms(figures.markedPress)
             << '\t' << Ms(figures.markedDrop) << '\n';
+        out << file << "\tback\t" << Ms(figures.back) << '\t' << Ms(figures.backMarked) << '\n';
         if (!exportType.isEmpty()) {
             out << file << '\t' << figures.pages << '\t' << exportType << '\t' << Ms(figures.exportMs) << '\t'
                 << figures.exportBytes << '\n';

@@ -50,11 +50,17 @@ QImage MergePageView::RenderAt(double imageZoom) const
     return picture;
 }
 
+bool MergePageView::HasPageImage() const
+{
+    return !image.isNull() && !scene.isNull() && scene->GetContentRevision() == imageRevision;
+}
+
 void MergePageView::ShowPageContent()
 {
-    if (!image.isNull() || scene.isNull())
+    if (scene.isNull() || HasPageImage())
         return;
     image = RenderAt(zoom);
+    imageRevision = scene->GetContentRevision();
     if (image.isNull())
         qCWarning(lcOrganiser) << "thumbnail: page" << GetPageID() << "gave no picture";
     update();
@@ -110,6 +116,10 @@ void MergePageView::paintEvent(QPaintEvent*)
         painter.drawImage(0, 0, image);
     else
         painter.drawImage(rect(), image);
+    // The page changed since (a mark drawn in the reading view): shown as
+    // it was until the organiser's next tick draws it anew.
+    if (owner != nullptr && !HasPageImage())
+        owner->RequestRender();
 }
 
 void MergePageView::mousePressEvent(QMouseEvent* event)

@@ -31,9 +31,12 @@ public:
     int GetPageID() const;
     QString GetPageText() const;
 
-    // Makes the picture if there is none.
+    // Makes the picture if there is none, or none of the page as it is now
+    // (marks drawn since in the reading view).
     void ShowPageContent();
-    bool HasPageImage() const { return !image.isNull(); }
+    // It has a picture of the page as it is now. One made before a change
+    // of the page is still shown until the new one is made.
+    bool HasPageImage() const;
 
     void SetPageZoomRate(double zoom);
     // The view's size for that scene, zoom and turn.
@@ -70,6 +73,8 @@ private:
     FormMergeItem* owner = nullptr;
     QSharedPointer<OfdPageScene> scene;
     QImage image;
+    // The scene's content revision the picture shows.
+    quint64 imageRevision = 0;
 };
 
 #endif // MERGEPAGEVIEW_H

@@ -532,6 +532,7 @@ OfdGraphicsAnnot* OfdPageScene::GetGraphicsAnnot(int id) const
 void OfdPageScene::RemoveNewAddAnnot(OfdGraphicsAnnot* annot)
 {
     annotEdited = true;
+    NoteContentChanged();
     if (annot != nullptr && annot == annotBeingDrawn)
         annotBeingDrawn = nullptr;
     if (annot != nullptr)
@@ -628,6 +629,7 @@ bool OfdPageScene::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo
     // away may have dropped its items since).
     TryCreateScene(true);
     annotEdited = true;
+    NoteContentChanged();
     const bool done = layerManage->DealAnnotItemChanged(request);
     update();
     // The page's annotation list changed: the panel lists it again.

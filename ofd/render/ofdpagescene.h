@@ -205,12 +205,22 @@ public:
     // nothing any more (a text box typed in or erased, a shape drawn on):
     // the document counts it as a change exactly while it would be written.
     void FollowWritten(OfdGraphicsAnnot* annot);
+    // Grows whenever the user changes what the page shows of the document:
+    // an annotation drawn, typed into, moved, removed, shown or hidden, a
+    // layer choice. A picture of the page made at one revision shows the
+    // page as it is while the revision stays (building or dropping the
+    // items changes nothing).
+    quint64 GetContentRevision() const { return contentRevision; }
     // The page's items by stacking slot, with its annotation bookkeeping.
     QSharedPointer<GraphicsItemLayerManage> GetLayerManage() const { return layerManage; }
 
     // The layers panel's choice for this page; null shows everything. Items
     // ask it whenever they paint.
-    void SetPageLayerSelectInfo(const QSharedPointer<PageLayerSelectInfo>& info) { layerSelectInfo = info; }
+    void SetPageLayerSelectInfo(const QSharedPointer<PageLayerSelectInfo>& info)
+    {
+        layerSelectInfo = info;
+        NoteContentChanged();
+    }
     QSharedPointer<PageLayerSelectInfo> GetPageLayerSelectInfo() const { return layerSelectInfo; }
     // The page's annotation files as kept when the scene was built.
     QSharedPointer<OfdXmlAnnotationManage> GetPageAnnotGroup() const { return annotParts; }
@@ -413,6 +423,7 @@ protected:
     virtual OfdGraphicsAnnot* CreateAnnotItem(int kind);
 
 private:
+    void NoteContentChanged() { ++contentRevision; }
     void CreateSceneItem();
     // The page's parsed content is held from the build until the items go.
     void LetGoPageContent();
@@ -433,6 +444,7 @@ private:
     bool built = false;
     // The annotation panel changed the page's annotations.
     bool annotEdited = false;
+    quint64 contentRevision = 0;
     QSharedPointer<OfdFileManageBase> fileManage;
     QSharedPointer<OfdPageSceneViewState> viewStatus;
     QRectF pageArea;

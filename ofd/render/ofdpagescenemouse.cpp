@@ -328,7 +328,11 @@ bool OfdPageScene::CancelAnnotDraw()
 
 void OfdPageScene::FollowWritten(OfdGraphicsAnnot* annot)
 {
-    if (annot == nullptr || viewStatus.isNull())
+    if (annot == nullptr)
+        return;
+    // Drawn on, typed into or ended: the page shows something else.
+    NoteContentChanged();
+    if (viewStatus.isNull())
         return;
     viewStatus->SetPendingChange(annot, layerManage->GetNewAnnots().contains(annot) && !annot->WritesNothing());
 }
@@ -402,6 +406,7 @@ void OfdPageScene::SelectMouseMove(QGraphicsSceneMouseEvent* event)
         return;
     const QPointF delta = event->scenePos() - annotMoveOrigin;
     annotOpers->Move(this, delta.x(), delta.y());
+    NoteContentChanged();
 }
 
 void OfdPageScene::SelectLRelease(QGraphicsSceneMouseEvent* event)

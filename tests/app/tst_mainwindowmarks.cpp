@@ -1,11 +1,15 @@
 // The marks of a page in the whole window under a real window manager
 // (openbox in an X server of the test's own), with the pointer of the X
 // server clicking the buttons and the page: a link the desktop cannot open
-// says why.
+// says why, and the page organiser's thumbnail shows a mark drawn in the
+// reading view after the organiser was first opened.
 
 #include "annot/dialogannotlink.h"
 #include "app/mainwindow.h"
 #include "ofd/render/ofdpagescene.h"
+#include "organiser/formmergeitem.h"
+#include "organiser/formpagesmerge.h"
+#include "organiser/mergepageview.h"
 #include "support/documentwindow.h"
 #include "support/mainwindowsetup.h"
 #include "support/modalanswers.h"
@@ -50,6 +54,22 @@ QString LinkPage(const QString& uri)
                  .arg(uri.toHtmlEscaped());
 }
 
+// The pixels of the image that differ from the other's; empty for images
+// of different sizes.
+QRect Unlike(const QImage& one, const QImage& other)
+{
+    QRect unlike;
+    if (one.size() != other.size())
+        return unlike;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            if (one.pixel(x, y) != other.pixel(x, y))
+                unlike |= QRect(x, y, 1, 1);
+        }
+    }
+    return unlike;
+}
+
 } // namespace
 
 class TestMainWindowMarks : public QObject
@@ -63,6 +83,8 @@ private slots:
     void initTestCase();
     void linkThatCannotOpenSaysWhy_data();
     void linkThatCannotOpenSaysWhy();
+    void thumbnailShowsAMarkDrawnSince_data();
+    void thumbnailShowsAMarkDrawnSince();
 
 private:
     // A shown window with the document of those pages open; null when it
@@ -207,6 +229,83 @@ void TestMainWindowMarks::linkThatCannotOpenSaysWhy()
     QTRY_COMPARE(answers.messages.size(), asked + 1);
     QCOMPARE(questions.size(), asked);
     QCOMPARE(answers.messages.last(), QStringLiteral("提示:打开链接失败：%1\n%2").arg(uri, why));
+}
+
+void TestMainWindowMarks::thumbnailShowsAMarkDrawnSince_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("drawn at 100 %") << 1.0;
+    QTest::newRow("drawn at 200 %") << 2.0;
+}
+
+// Opened, left for the reading view, where a rectangle is drawn on page 1
+// (the tab shows "*"), and opened again: the organiser's thumbnail of page
+// 1 shows the rectangle, where the rectangle lies; the other thumbnails are
+// as they were.
+void TestMainWindowMarks::thumbnailShowsAMarkDrawnSince()
+{
+    QFETCH(double, zoom);
+    const QString page = TextPageFixture::TwoLines();
+    std::unique_ptr<MainWindow> window =
+        OpenWindow(QStringLiteral("thumbnail %1.ofd").arg(QTest::currentDataTag()), {page, page, page});
+    QVERIFY(window != nullptr);
+    FormOfdView* view = window->GetCurOfdView();
+
+    ChooseRibbonTab(view, QStringLiteral("页面"));
+    FormPagesMerge* organiser = nullptr;
+    QTRY_VERIFY((organiser = qobject_cast<FormPagesMerge*>(view->GetPagesMerge())) != nullptr);
+    const auto pictured = [organiser] {
+        for (int i = 0; i < 3; ++i) {
+            FormMergeItem* cell = organiser->GetCell(i);
+            if (cell == nullptr || !cell->isVisible() || !cell->GetPageView()->HasPageImage())
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY(organiser->isVisible() && pictured());
+    QTest::qWait(50);
+    const QImage before = organiser->GetCell(0)->GetPageView()->grab().toImage();
+    const QImage second = organiser->GetCell(1)->GetPageView()->grab().toImage();
+
+    ChooseRibbonTab(view, QStringLiteral("注释"));
+    // The reading view is made anew from the organiser's pages.
+    QGraphicsView* first = nullptr;
+    QTRY_VERIFY((first = DocumentWindow::FirstPage(*window)) != nullptr && first->isVisible()
+                && !organiser->isVisible());
+    auto rate = QSharedPointer<MainToolbarAction>::create(ActionType_ZoomRate, zoom);
+    view->DealViewMainAction(rate);
+    QTRY_COMPARE(view->GetOfdViewStatus()->GetPageViewRate(), zoom);
+    auto top = QSharedPointer<MainToolbarAction>::create(ActionType_GotoPage);
+    top->param = 1;
+    view->DealViewMainAction(top);
+    QTRY_VERIFY(!view->GetPageManage()->IsTimerRunning());
+    Click(Shown(view, QStringLiteral("btnAnnotRect")));
+    QTRY_COMPARE(view->GetOfdViewStatus()->GetOfdViewType(), OfdViewType_AnnotRect);
+    ViewMouse::Drag(first, SceneMouse::Mm(60, 35), SceneMouse::Mm(90, 55));
+    auto* scene = static_cast<OfdPageScene*>(first->scene());
+    QCOMPARE(scene->GetNewAnnot().size(), 1);
+    QTRY_VERIFY(view->GetTabShowFileName().contains(QLatin1Char('*')));
+
+    ChooseRibbonTab(view, QStringLiteral("页面"));
+    QTRY_VERIFY(organiser->isVisible() && pictured());
+    QTest::qWait(50);
+    MergePageView* thumbnail = organiser->GetCell(0)->GetPageView();
+    const QImage after = thumbnail->grab().toImage();
+    const QRect drawn = Unlike(before, after);
+    QVERIFY2(!drawn.isEmpty(), "the thumbnail of page 1 shows the page as it was");
+    // The rectangle, 60..90 × 35..55 mm of the 100 × 60 mm page, and its
+    // stroke's edges.
+    const double perMm = thumbnail->width() / 100.0;
+    const QRect where = QRectF(QPointF(60 * perMm, 35 * perMm), QPointF(90 * perMm, 55 * perMm))
+                            .toAlignedRect()
+                            .adjusted(-2, -2, 2, 2);
+    QVERIFY2(where.contains(drawn), qPrintable(QStringLiteral("changed at %1,%2 %3x%4")
+                                                   .arg(drawn.x())
+                                                   .arg(drawn.y())
+                                                   .arg(drawn.width())
+                                                   .arg(drawn.height())));
+    QVERIFY(drawn.width() > where.width() / 2 && drawn.height() > where.height() / 2);
+    QCOMPARE(organiser->GetCell(1)->GetPageView()->grab().toImage(), second);
 }
 
 int main(int argc, char** argv)
