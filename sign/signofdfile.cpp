@@ -1,6 +1,7 @@
 #include "sign/signofdfile.h"
 
 #include "common/logcategories.h"
+#include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdhelper.h"
 #include "ofd/model/ofdparam.h"
 #include "ofd/model/ofdpathhelper.h"
@@ -8,6 +9,7 @@
 #include "ofd/model/xmlnode.h"
 #include "ofd/writer/ofdcreatorparam.h"
 #include "ofd/writer/ofdfilewriter.h"
+#include "ofd/writer/ofdversionfiles.h"
 #include "sign/ofdfileparsemanage.h"
 #include "sign/ofdsignbase.h"
 #include "sign/oessealinfo.h"
@@ -15,6 +17,7 @@
 #include "sign/sm3.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -398,6 +401,93 @@ bool SignOfdFile::CreateSignature(const QString& path, QByteArray& bytes, QStrin
     return true;
 }
 
+QString SignOfdFile::FreeNameBeside(const QString& path) const
+{
+    const QString name = OfdPathHelper::RemoveStartSlash(path);
+    const int slash = name.lastIndexOf(QLatin1Char('/'));
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const int split = dot > slash + 1 ? dot : name.size();
+    // Names that differ only in case would be one file where names ignore
+    // case.
+    const auto taken = [this](const QString& candidate) {
+        for (const QSharedPointer<OfdFileInfoDetail>& file : files) {
+            if (OfdPathHelper::RemoveStartSlash(file->path).compare(candidate, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    QString candidate;
+    for (int n = 2; candidate.isEmpty() || taken(candidate); ++n)
+        candidate = QStringLiteral("%1_%2%3").arg(name.left(split)).arg(n).arg(name.mid(split));
+    return candidate;
+}
+
+bool SignOfdFile::KeepVersionFiles(const QList<QSharedPointer<XmlNode> >& bodies,
+                                   QHash<OfdFileInfoDetail*, QByteArray>& rewritten)
+{
+    // The versions every document lists.
+    QList<OfdVersionFiles> versions;
+    for (const QSharedPointer<XmlNode>& body : bodies) {
+        QString tooLarge;
+        if (!OfdVersionFiles::Read(*fileReader, body->GetChildByName(QStringLiteral("Versions")), versions, &tooLarge)) {
+            errorText = QStringLiteral("签章失败！文件中的%1过大或过于复杂，无法读取。").arg(tooLarge);
+            return false;
+        }
+    }
+    if (versions.isEmpty())
+        return true;
+    const auto refuse = [this](const OfdVersionFiles& version, const QString& entry) {
+        errorText = QStringLiteral("签章失败！版本“%1”的文件%2无法原样保存。").arg(version.element->GetAttr_ID(), entry);
+        return false;
+    };
+    // A file the signing rewrites that a version names goes on as it was
+    // under a new name beside it, which the version's part then names; the
+    // part, rewritten so, is kept so in turn wherever a version names it.
+    QHash<OfdFileInfoDetail*, QString> kept;
+    QSet<int> changed;
+    for (bool more = true; more;) {
+        more = false;
+        for (int v = 0; v < versions.size(); ++v) {
+            OfdVersionFiles& version = versions[v];
+            OfdFileInfoDetail* const part = entryRecords.value(version.part).data();
+            // A version whose part is OFD.xml or the list would need OFD.xml
+            // to name its part anew.
+            if (part != nullptr && rewritten.contains(part)
+                && (part->fileType == OfdFileDataType_Root || part->fileType == OfdFileDataType_SignatureList))
+                return refuse(version, version.part);
+            for (int i = 0; i < version.files.size(); ++i) {
+                OfdFileInfoDetail* const file = entryRecords.value(version.files.at(i)).data();
+                if (file == nullptr || !rewritten.contains(file))
+                    continue;
+                if (!version.tree)
+                    return refuse(version, version.part);
+                QString name = kept.value(file);
+                if (name.isEmpty()) {
+                    name = FreeNameBeside(file->path);
+                    kept.insert(file, name);
+                    AddFile(name, OfdFileDataType_None, rewritten.value(file));
+                    qCDebug(lcSign) << "a file of version" << version.element->GetAttr_ID() << "goes from"
+                                    << file->path << "to" << name;
+                }
+                const QString location = OfdPathHelper::AddStartSlash(name);
+                if (version.nodes.at(i)->GetText() != location) {
+                    version.nodes.at(i)->SetText(location);
+                    changed.insert(v);
+                }
+            }
+            if (changed.contains(v) && part != nullptr && !rewritten.contains(part)) {
+                rewritten.insert(part, part->content);
+                more = true;
+            }
+        }
+    }
+    for (const int v : qAsConst(changed)) {
+        if (const QSharedPointer<OfdFileInfoDetail> part = entryRecords.value(versions.at(v).part))
+            part->content = versions.at(v).Serialised();
+    }
+    return true;
+}
+
 int SignOfdFile::CreateSignedValueData(const QSharedPointer<SignInfoInput>& input, QByteArray& value)
 {
     const int status = signer->Sign(input, value);
@@ -425,12 +515,16 @@ int SignOfdFile::SignFile()
     files.clear();
     // The pages of the document shown, which the seals' page numbers count.
     pages = inventory.GetPages(0);
+    entryRecords.clear();
     for (const QSharedPointer<OfdFileInfoDetail>& file : inventory.GetAllFile()) {
         // A signature covers the files the signed copy carries and nothing
         // else: an entry the archive cannot hold under its name (a folder,
-        // a name with a NUL) is left out of both.
-        if (!OfdFileWriter::IsEntryName(OfdPathHelper::RemoveStartSlash(file->path))) {
-            qCDebug(lcSign) << "not carried into the signed copy:" << file->path;
+        // a name with a NUL) is left out of both. A name written with "\"
+        // is the path it means, as the reader finds it.
+        const QString entry = file->path;
+        const QString name = OfdVersionFiles::WithSlashes(entry);
+        if (!OfdFileWriter::IsEntryName(OfdPathHelper::RemoveStartSlash(name))) {
+            qCDebug(lcSign) << "not carried into the signed copy:" << entry;
             continue;
         }
         // What the reader cannot show is not signed unseen.
@@ -439,16 +533,34 @@ int SignOfdFile::SignFile()
                 return Fail(SignStatus_BadPackage,
                             QStringLiteral("签章失败！第%1页的内容过大或过于复杂，无法读取。").arg(file->pageIndex + 1));
             return Fail(SignStatus_BadPackage,
-                        QStringLiteral("签章失败！文件中的%1过大或过于复杂，无法读取。").arg(file->path));
+                        QStringLiteral("签章失败！文件中的%1过大或过于复杂，无法读取。").arg(entry));
         }
+        // Nor what it reads of a damaged entry (bytes that fail its CRC or
+        // its sizes, a directory that calls it empty over its data): a
+        // signature would vouch for bytes nobody had, packed as sound.
+        if (!fileReader->IsEntryIntact(entry, file->content))
+            return Fail(SignStatus_BadPackage, QStringLiteral("签章失败！文件中的%1无法读取。").arg(entry));
+        if (name != entry) {
+            // The entry of that name, if the package has one, keeps it.
+            if (fileReader->GetEntrySize(OfdPathHelper::AddStartSlash(name)) >= 0
+                || fileReader->GetEntrySize(OfdPathHelper::RemoveStartSlash(name)) >= 0)
+                return Fail(SignStatus_BadPackage, QStringLiteral("签章失败！文件中的%1无法原样保存。").arg(entry));
+            qCDebug(lcSign) << "carried under the path it means:" << entry << "as" << name;
+            file->path = name;
+        }
+        entryRecords.insert(entry, file);
         files.append(file);
     }
 
     const QSharedPointer<OfdFileInfoDetail> root = GetOfdFile(OfdFileDataType_Root);
     if (root.isNull())
         return Fail(SignStatus_BadPackage, QStringLiteral("签章失败！文件中没有OFD.xml。"));
+    // What the files the signing rewrites hold now: a version may name them.
+    QHash<OfdFileInfoDetail*, QByteArray> rewritten;
+    const QByteArray rootBytes = root->content;
     // The document signed is the one shown, the first body's: the list it
-    // names, never another document's, takes the signature.
+    // names, never another document's, takes the signature. (OFD.xml as
+    // the package holds it.)
     const QList<QSharedPointer<XmlNode> > bodies = DocBodies(root->content);
     QSharedPointer<OfdFileInfoDetail> list;
     if (!bodies.isEmpty()) {
@@ -469,8 +581,12 @@ int SignOfdFile::SignFile()
         // A file of that name that no DocBody names as a list stays as it is.
         if (IsPathUsed(listPath))
             return Fail(SignStatus_BadPackage, QStringLiteral("签章失败！签名列表的文件名已被占用：%1").arg(listPath));
+        if (root->content != rootBytes)
+            rewritten.insert(root.data(), rootBytes);
         list = CreateSignaturesFile(listPath);
         files.append(list);
+    } else {
+        rewritten.insert(list.data(), list->content);
     }
     // A signature past what a document may list would not be read back.
     int signatures = 0;
@@ -485,6 +601,9 @@ int SignOfdFile::SignFile()
     if (signaturePath.isEmpty())
         return Fail(SignStatus_BadPackage, QStringLiteral("签章失败！签名列表无法使用。"));
     signInput->docProperty = signaturePath;
+    // Each file a version names keeps its bytes.
+    if (!KeepVersionFiles(bodies, rewritten))
+        return Fail(SignStatus_BadPackage, errorText);
 
     // A seal that cannot land is refused before the PIN is asked for.
     if (!SealsLandOnTheirPages())

@@ -4,6 +4,7 @@
 #include "sign/ofdfileinfodetail.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -19,6 +20,13 @@ class XmlNode;
 // list is made or extended, the signature part with its stamps, seal file
 // and signed value added, and the inventory zipped again. Made afresh for
 // each seal of a signing run (SignOfdFileManage).
+//
+// Every other file goes on with the bytes the package holds, as the saves
+// carry them: a file whose bytes are not what the archive says it holds
+// (damaged, or sizes its records disagree on) refuses the signing, as no
+// signature may cover it; one named with "\" goes under the path it means;
+// a file a version names that the signing rewrites (OFD.xml, the list)
+// goes on as it was under a new name, which the version's part then names.
 class SignOfdFile
 {
 public:
@@ -82,12 +90,24 @@ private:
     bool IsPathUsed(const QString& path) const;
     void AddFile(const QString& path, EN_OfdFileDataType type, const QByteArray& content);
     void WriteSignatureList();
+    // A name beside path no file of the package takes (in any letter case):
+    // Signatures_2.xml for Signatures.xml.
+    QString FreeNameBeside(const QString& path) const;
+    // Keeps each file a version of the package names (the versions of the
+    // DocBody elements of OFD.xml as the package holds it) whose bytes the
+    // signing rewrites (rewritten: those files, with the bytes the package
+    // holds), as the saves keep them. False, with a reason, when that
+    // cannot be.
+    bool KeepVersionFiles(const QList<QSharedPointer<XmlNode> >& bodies,
+                          QHash<OfdFileInfoDetail*, QByteArray>& rewritten);
 
     QSharedPointer<OfdSignBase> signer;
     QByteArray sealData;
     QSharedPointer<OfdFileReader> fileReader;
     QList<QSharedPointer<OES_SealConfig> > configs;
     QList<QSharedPointer<OfdFileInfoDetail> > files;
+    // The records of the package's entries carried, by their stored names.
+    QHash<QString, QSharedPointer<OfdFileInfoDetail> > entryRecords;
     QList<OfdPageDetail> pages;
     QSharedPointer<XmlNode> signaturesRoot;
     QSharedPointer<OfdFileInfoDetail> signaturesFile;

@@ -26,9 +26,13 @@ qint64 maxEntrySize = qint64(512) * 1024 * 1024;
 // that from an entry is a lying header, so it is never allocated up front.
 const quint64 maxDeflateRatio = 1032;
 
+// The key of the lookup that forgives spelling: letter case, a leading "/"
+// and "\" for "/", as producers on Windows write names.
 QString FoldedName(const QString& name)
 {
-    return (name.startsWith(QLatin1Char('/')) ? name.mid(1) : name).toCaseFolded();
+    QString folded = name;
+    folded.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return (folded.startsWith(QLatin1Char('/')) ? folded.mid(1) : folded).toCaseFolded();
 }
 
 // Entry names without the ZIP's UTF-8 flag: producers on Windows write them
@@ -673,6 +677,8 @@ bool OfdFileReader::ReadableInPieces(int index, QString* why) const
                  || entry.packedSize > quint64(fileData.size()) - offset
                  || (entry.method == 0 && entry.packedSize != entry.size))
             problem = QStringLiteral("the entry's data cannot be found");
+        else if (!StoredSizesConfirmed(entry))
+            problem = QStringLiteral("the entry is damaged: its local header does not confirm its sizes and CRC-32");
     }
     if (why)
         *why = problem;
@@ -738,6 +744,11 @@ bool OfdFileReader::IsEntryIntact(const QString& name, const QByteArray& bytes) 
     if (index < 0)
         return false;
     const EntryRecord& entry = entries[index];
+    // A directory that declares other sizes than the local header (or its
+    // data descriptor) gives is no measure: an entry it calls empty reads
+    // as empty, and would pass.
+    if (HoldsPackage() && !StoredSizesConfirmed(entry))
+        return false;
     return quint64(bytes.size()) == entry.size
            && quint32(crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
                               z_size_t(bytes.size())))

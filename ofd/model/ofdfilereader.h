@@ -61,7 +61,8 @@ private:
 //
 // Entries are looked up by package path: the exact name first, then with the
 // leading "/" removed or added, then the one entry whose name differs only in
-// letter case (none when several do). The entry index is built once at open.
+// letter case or in "\" written for "/", as producers on Windows store
+// names (none when several do). The entry index is built once at open.
 // The bytes read are cached by the entry found, whatever the spelling of the
 // request, for the reader's lifetime, except XML parts larger than
 // MaxCachedXmlPartSize (their callers parse them once and keep the tree) and
@@ -147,8 +148,11 @@ public:
     // there is none.
     qint64 GetEntrySize(const QString& name) const;
     // Whether bytes are what the archive says the entry at that exact name
-    // holds: its size and CRC-32. A read gives what inflating yields, which
-    // for a damaged entry is other bytes, cut or none.
+    // holds: its size and CRC-32, which its local header (or data
+    // descriptor) confirms where the reader holds the package. A read gives
+    // what inflating yields, which for a damaged entry is other bytes, cut
+    // or none; a directory that calls an entry empty over data it does not
+    // own makes the read empty.
     bool IsEntryIntact(const QString& name, const QByteArray& bytes) const;
     // Takes the bytes of an entry a piece at a time; false stops the read.
     using Piece = std::function<bool(const char* data, qint64 size)>;
@@ -163,8 +167,9 @@ public:
     bool ReadInPieces(const QString& path, const Piece& piece, QString* why = nullptr);
     // Whether ReadInPieces can read that entry (there is one, not
     // encrypted, compressed in a known way, its data in the package bytes
-    // the reader holds), why not in why: damage found as it is read is all
-    // that is left.
+    // the reader holds, its local header confirming the sizes the archive
+    // gives), why not in why: damage found as it is read is all that is
+    // left.
     bool CanReadInPieces(const QString& path, QString* why = nullptr) const;
     // The position in GetFilePathList of the entry a lookup of path finds
     // by the rules above; -1 when none. (A lookup that finds the exact name

@@ -3,6 +3,7 @@
 
 #include "ofd/model/xmlnode.h"
 #include "ofd/writer/ofdcreatorres.h"
+#include "ofd/writer/ofdversionfiles.h"
 
 #include <QHash>
 #include <QList>
@@ -212,14 +213,10 @@ private:
     // file cannot be read whole.
     bool CarryOtherDocuments();
     // The document's list of versions as the source has it, with each
-    // version's part and the entries of the files it names (relative to
-    // the part or from the package root, "\" taken as "/" where the name
-    // as written finds nothing; a part that does not parse is searched for
-    // its tags). False, with the save failed, when such a part is too
-    // large to search.
+    // version's part and the entries of the files it names
+    // (OfdVersionFiles). False, with the save failed, when a part that
+    // does not parse is too large to search.
     bool ReadVersions();
-    // The entry a location written in part names; empty when none.
-    QString VersionEntry(const QString& part, const QString& location) const;
     // Whether a version keeps a file in the folder Doc_<number> under a
     // name the package writer gives its own parts there.
     bool VersionsUseWriterNames(int folderNumber) const;
@@ -235,16 +232,12 @@ private:
     // The name a version's file goes under (see CarryVersions), once per
     // entry; empty, with the save failed, when it can have none.
     QString VersionFileName(const QString& entry, const QString& versionId);
-    // Carries the source entry under its own name once; false with the
-    // save failed when it cannot be carried whole. An entry of a name no
-    // package may hold is left out.
+    // Carries the source entry under its own name once ("\" written "/"
+    // as it means); false with the save failed when it cannot be carried
+    // whole. An entry of a name no package may hold is left out.
     bool CarryEntryAsItIs(const QString& entry);
     // The same under that name.
     bool CarryEntryAs(const QString& entry, const QString& name);
-    // The texts of the elements of those names (a regular expression) in
-    // a part no XML reader reads in full, found by their tags in every
-    // way its bytes may be meant, each once.
-    static QStringList ScanElementTexts(const QByteArray& bytes, const QString& elements);
     // Adds the entries a signature list names: its signatures, their
     // values, seals and the files they sign.
     void NameSignatureFiles(const QString& listPath, QSet<QString>& named) const;
@@ -357,20 +350,10 @@ private:
     // The top folders of other documents' files (in lower case).
     QSet<QString> takenFolders;
 
-    // One version as the source lists it: its element (in the copy of the
-    // list), its part's entry, the part's tree when it parses (its DocRoot
-    // and File elements in nodes) and the entries its locations name, in
-    // order (empty where one names nothing).
-    struct VersionFiles
-    {
-        QSharedPointer<XmlNode> element;
-        QString part;
-        QSharedPointer<XmlNode> tree;
-        QList<QSharedPointer<XmlNode> > nodes;
-        QStringList files;
-    };
+    // The versions as the source lists them, their elements in the copy of
+    // the list.
     QSharedPointer<XmlNode> versionsElement;
-    QList<VersionFiles> versions;
+    QList<OfdVersionFiles> versions;
     // Source entry to the name a version's file goes under, and that name
     // (in lower case) to the entry.
     QHash<QString, QString> versionNames;

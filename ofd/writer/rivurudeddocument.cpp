@@ -14,20 +14,17 @@
 #include "ofd/model/ofdxmldocument.h"
 #include "ofd/model/ofdxmlroot.h"
 #include "ofd/model/xmlnode.h"
-#include "ofd/model/xmlnodeparse.h"
 #include "ofd/writer/ofdcreator.h"
 #include "ofd/writer/ofdcreatordocument.h"
 #include "ofd/writer/ofdcreatorroot.h"
 #include "ofd/writer/ofdfilewriter.h"
+#include "ofd/writer/ofdunreadablepart.h"
 #include "ofd/writer/xmlnodecopy.h"
 
 #include <QDebug>
 #include <QPair>
-#include <QRegularExpression>
 #include <QSet>
-#include <QTextCodec>
 #include <QVector>
-#include <QXmlStreamReader>
 
 #include <climits>
 
@@ -239,6 +236,13 @@ QString FolderOf(const QString& path)
     return slash > 0 ? path.left(slash) : QString();
 }
 
+// The name a file carried as it is keeps, unless it must take another: its
+// entry's, "\" written "/" as producers on Windows write it.
+QString OwnName(const QString& entry)
+{
+    return OfdVersionFiles::WithSlashes(OfdPathHelper::RemoveStartSlash(entry));
+}
+
 } // namespace
 
 void RivUruded::NameSignatureFiles(const QString& listPath, QSet<QString>& named) const
@@ -338,7 +342,7 @@ bool RivUruded::CarryOtherDocuments()
             continue;
         if (!named.contains(entry) && !inOtherFolder(entry) && (shownFolder.isEmpty() || IsIn(entry, shownFolder)))
             continue;
-        const QString name = entry.startsWith(QLatin1Char('/')) ? entry.mid(1) : entry;
+        const QString name = OwnName(entry);
         if (!OfdFileWriter::IsEntryName(name)) {
             qCWarning(lcWriter) << "merge: an entry of another document has a name no package may hold:" << entry;
             continue;
@@ -364,7 +368,7 @@ bool RivUruded::CarryOtherDocuments()
 
 bool RivUruded::CarryEntryAsItIs(const QString& entry)
 {
-    const QString name = OfdPathHelper::RemoveStartSlash(entry);
+    const QString name = OwnName(entry);
     if (!OfdFileWriter::IsEntryName(name)) {
         qCWarning(lcWriter) << "merge: an entry has a name no package may hold:" << entry;
         return true;
@@ -389,44 +393,12 @@ bool RivUruded::CarryEntryAs(const QString& entry, const QString& name)
 
 namespace {
 
-// A location as producers on Windows write it, "\" for "/".
-QString WithSlashes(QString location)
-{
-    return location.replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
-
-// The name a version's file keeps unless it must take another.
-QString OwnName(const QString& entry)
-{
-    return WithSlashes(OfdPathHelper::RemoveStartSlash(entry));
-}
-
 QString VersionRefusal(const QString& versionId, const QString& entry)
 {
     return QStringLiteral("版本“%1”的文件%2无法原样保存，未保存。").arg(versionId, entry);
 }
 
 } // namespace
-
-QString RivUruded::VersionEntry(const QString& part, const QString& location) const
-{
-    // Relative to the part that names it, or, as producers also write
-    // them, from the package root; "\" as written, then as "/". A folder
-    // holds nothing to carry.
-    const QString written = location.trimmed();
-    if (written.isEmpty())
-        return QString();
-    for (const QString& each : {written, WithSlashes(written)}) {
-        QString entry = EntryName(OfdPathHelper::GetOfdFullPath(part, each));
-        if (entry.isEmpty() && part != QLatin1String("OFD.xml"))
-            entry = EntryName(OfdPathHelper::GetOfdFullPath(QStringLiteral("OFD.xml"), each));
-        if (entry.endsWith(QLatin1Char('/')))
-            entry.clear();
-        if (!entry.isEmpty() || each == WithSlashes(written))
-            return entry;
-    }
-    return QString();
-}
 
 bool RivUruded::ReadVersions()
 {
@@ -436,51 +408,16 @@ bool RivUruded::ReadVersions()
     if (!list)
         return true;
     versionsElement = XmlNodeCopy::CopyAsOfd(list);
-    for (const QSharedPointer<XmlNode>& element : versionsElement->GetAllChildByName(QStringLiteral("Version"))) {
-        // A location in OFD.xml is relative to the package root.
-        VersionFiles version;
-        version.element = element;
-        version.part = VersionEntry(QStringLiteral("OFD.xml"), element->GetAttr_BaseLoc());
+    QList<OfdVersionFiles> read;
+    QString tooLarge;
+    if (!OfdVersionFiles::Read(*reader, versionsElement, read, &tooLarge))
+        return Fail(QStringLiteral("文件中的%1过大，无法读取，未保存。").arg(tooLarge),
+                    QStringLiteral("the unreadable version part %1 is larger than a part is read").arg(tooLarge));
+    for (const OfdVersionFiles& version : qAsConst(read)) {
         if (version.part.isEmpty()) {
-            qCDebug(lcWriter) << "merge: version" << element->GetAttr_ID() << "names no part, not carried";
-            element->RemoveFromParent();
+            qCDebug(lcWriter) << "merge: version" << version.element->GetAttr_ID() << "names no part, not carried";
+            version.element->RemoveFromParent();
             continue;
-        }
-        QStringList locations;
-        // Read in full, or not as a tree: what a reader reads before a fault
-        // would name the files before it only.
-        XmlNodeParse parse;
-        OfdXmlStreamReader xml(SourceXml(version.part));
-        parse.ParseXml(xml, false, nullptr);
-        const QSharedPointer<XmlNode> part = parse.DetachHeaderNode();
-        if (part && !xml.hasError()) {
-            version.tree = XmlNodeCopy::CopyAsOfd(part);
-            QList<QSharedPointer<XmlNode> > nodes = version.tree->GetAllChildByName(QStringLiteral("DocRoot"));
-            if (const QSharedPointer<XmlNode> fileList = version.tree->GetChildByName(QStringLiteral("FileList")))
-                nodes += fileList->GetAllChildByName(QStringLiteral("File"));
-            for (const QSharedPointer<XmlNode>& node : qAsConst(nodes)) {
-                version.nodes << node;
-                locations << node->GetText();
-            }
-        } else {
-            // A part that does not read as XML in full still names its
-            // files: found by their tags, past its fault too, or the save is
-            // refused.
-            if (reader->GetEntrySize(version.part) > OfdFileReader::MaxXmlPartSize)
-                return Fail(QStringLiteral("文件中的%1过大，无法读取，未保存。").arg(version.part),
-                            QStringLiteral("the unreadable version part %1 is larger than a part is read")
-                                .arg(version.part));
-            locations = ScanElementTexts(reader->GetFileContentFromZip(version.part),
-                                         QStringLiteral("(?:DocRoot|File)"));
-            qCDebug(lcWriter) << "merge: the part of version" << element->GetAttr_ID() << "does not parse;"
-                              << locations.size() << "files found by their tags";
-        }
-        for (const QString& location : qAsConst(locations)) {
-            const QString entry = VersionEntry(version.part, location);
-            if (entry.isEmpty())
-                qCDebug(lcWriter) << "merge: version" << element->GetAttr_ID()
-                                  << "names a file not in the package:" << location.trimmed();
-            version.files << entry;
         }
         versions << version;
     }
@@ -502,7 +439,7 @@ bool RivUruded::VersionsUseWriterNames(int folderNumber) const
         }
         return false;
     };
-    for (const VersionFiles& version : versions) {
+    for (const OfdVersionFiles& version : versions) {
         if (taken(version.part))
             return true;
         for (const QString& file : version.files) {
@@ -564,7 +501,7 @@ bool RivUruded::CarryVersions()
 {
     if (!versionsElement)
         return true;
-    for (const VersionFiles& version : qAsConst(versions)) {
+    for (const OfdVersionFiles& version : qAsConst(versions)) {
         const QString id = version.element->GetAttr_ID();
         // Each file under its own name, unless it must take another: the
         // part then names it there.
@@ -592,13 +529,13 @@ bool RivUruded::CarryVersions()
             }
             if (!carriedFrom.contains(partName.toLower())) {
                 carriedFrom.insert(partName.toLower(), version.part);
-                creator->AddCarriedFile(QSharedPointer<OfdFileInfo>::create(partName, Serialise(version.tree)));
+                creator->AddCarriedFile(QSharedPointer<OfdFileInfo>::create(partName, version.Serialised()));
             }
         } else if (!CarryEntryAs(version.part, partName)) {
             return false;
         }
-        if (OfdPathHelper::GetOfdFullPath(QStringLiteral("OFD.xml"), WithSlashes(version.element->GetAttr_BaseLoc().trimmed()))
-            .compare(partName) != 0)
+        const QString baseLoc = OfdVersionFiles::WithSlashes(version.element->GetAttr_BaseLoc().trimmed());
+        if (OfdPathHelper::GetOfdFullPath(QStringLiteral("OFD.xml"), baseLoc).compare(partName) != 0)
             version.element->SetAttr(QStringLiteral("BaseLoc"), partName);
         for (int i = 0; i < names.size(); ++i) {
             if (!names.at(i).isEmpty() && !CarryEntryAs(version.files.at(i), names.at(i)))
@@ -1233,81 +1170,6 @@ QSharedPointer<OfdFileInfo> RivUruded::RenumberObjectRefs(const QByteArray& byte
     return out.Finish(*file) ? file : QSharedPointer<OfdFileInfo>();
 }
 
-namespace {
-
-// The ways the bytes of a part the reader cannot read in full may be
-// meant: as it declares, as UTF-8, and as UTF-16 and UTF-32 of either byte
-// order. A declaration may say what the bytes are not; a reading that is
-// not theirs finds no tags.
-QList<QTextCodec*> Readings(const QByteArray& bytes)
-{
-    QList<QTextCodec*> codecs;
-    QXmlStreamReader declaration(bytes);
-    declaration.readNext();
-    QTextCodec* declared = QTextCodec::codecForName(declaration.documentEncoding().toLatin1());
-    if (declared != nullptr)
-        codecs << declared;
-    for (const char* name : {"UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"}) {
-        QTextCodec* codec = QTextCodec::codecForName(name);
-        if (codec != nullptr && !codecs.contains(codec))
-            codecs << codec;
-    }
-    return codecs;
-}
-
-// What an unreadable list part names, found by the tags wherever they
-// are, also past what an XML reader reads.
-struct UnreadableList
-{
-    // The texts of the elements looked for, references resolved where
-    // they read as XML; each once, in the order first found.
-    QStringList locations;
-    // The largest attachment ID; 0 when none.
-    qint64 largestId = 0;
-};
-
-UnreadableList ReadUnreadableList(const QByteArray& bytes, const QString& elements)
-{
-    UnreadableList list;
-    // An element of those names, with or without a prefix and attributes,
-    // and the text up to the next tag.
-    const QRegularExpression location(
-        QStringLiteral("<(?:[^\\s<>/:!?]+:)?%1(?:\\s[^<>]*)?(?<!/)>([^<]*)<").arg(elements));
-    static const QRegularExpression Id(
-        QStringLiteral("<(?:[^\\s<>/:!?]+:)?Attachment\\s[^<>]*?\\bID\\s*=\\s*[\"']\\s*(\\d{1,18})\\s*[\"']"));
-    QSet<QString> found;
-    // One reading at a time: a list of tens of megabytes is held once more,
-    // not six times.
-    for (QTextCodec* codec : Readings(bytes)) {
-        const QString text = codec->toUnicode(bytes.constData(), bytes.size());
-        for (QRegularExpressionMatchIterator it = location.globalMatch(text); it.hasNext();) {
-            QString value = it.next().captured(1);
-            if (value.contains(QLatin1Char('&'))) {
-                QXmlStreamReader element(QStringLiteral("<a>%1</a>").arg(value));
-                element.readNextStartElement();
-                const QString read = element.readElementText();
-                if (!element.hasError())
-                    value = read;
-            }
-            value = value.trimmed();
-            if (!found.contains(value)) {
-                found.insert(value);
-                list.locations << value;
-            }
-        }
-        for (QRegularExpressionMatchIterator it = Id.globalMatch(text); it.hasNext();)
-            list.largestId = qMax(list.largestId, it.next().captured(1).toLongLong());
-    }
-    return list;
-}
-
-} // namespace
-
-QStringList RivUruded::ScanElementTexts(const QByteArray& bytes, const QString& elements)
-{
-    return ReadUnreadableList(bytes, elements).locations;
-}
-
 bool RivUruded::CarryUnreadableAttachments(const QString& listPath)
 {
     const QString listEntry = EntryName(listPath);
@@ -1337,7 +1199,8 @@ bool RivUruded::CarryUnreadableAttachments(const QString& listPath)
     if (reader->GetEntrySize(listEntry) > OfdFileReader::MaxXmlPartSize)
         return Fail(QStringLiteral("文件中的%1过大，无法读取，未保存。").arg(listEntry),
                     QStringLiteral("the unreadable attachment list %1 is larger than a part is read").arg(listEntry));
-    const UnreadableList read = ReadUnreadableList(reader->GetFileContentFromZip(listEntry), QStringLiteral("FileLoc"));
+    const OfdUnreadablePart read =
+        OfdUnreadablePart::Scan(reader->GetFileContentFromZip(listEntry), QStringLiteral("FileLoc"));
     for (const QString& text : read.locations)
         add(OfdPathHelper::GetOfdFullPath(listPath, text));
     // Its IDs stay as they are: the package's new ones are drawn above
@@ -1350,7 +1213,7 @@ bool RivUruded::CarryUnreadableAttachments(const QString& listPath)
     for (const QString& entry : qAsConst(entries)) {
         if (!CarryEntryAsItIs(entry))
             return false;
-        creator->KeepName(entry, refusal);
+        creator->KeepName(OwnName(entry), refusal);
     }
     qCDebug(lcWriter) << "merge: the attachment list" << listEntry << "cannot be read in full; carried as it is with"
                       << entries.size() - 1 << "files";

@@ -1,8 +1,9 @@
 // tavro-bench-save --check and tavro-bench-annot, run as the programs they
 // are over packages whose saves carry things on purpose (versions sharing
 // the document's files, lists written with "\", damaged lists and entries
-// carried as stored, an attachment under an absolute ZIP name) or refuse
-// them: both tools say what the save did, and agree.
+// carried as stored, an attachment under an absolute ZIP name or one
+// written with "\") or refuse them: both tools say what the save did, and
+// agree.
 
 #include "support/hostilefixture.h"
 #include "support/zipbuilder.h"
@@ -60,10 +61,16 @@ QMap<QString, QByteArray> Packages()
          ZipBuilder::ZipMap(HostileFixture::DamagedAttachmentList(QStringLiteral("declared UTF-16")))},
         {QStringLiteral("an attachment under an absolute ZIP name"),
          ZipBuilder::ZipMap(HostileFixture::AttachmentUnderAbsoluteName())},
+        {QStringLiteral("an attachment list in UTF-32 behind a UTF-8 mark"),
+         ZipBuilder::ZipMap(HostileFixture::DamagedAttachmentList(QStringLiteral("UTF-32LE behind a UTF-8 mark")))},
+        {QStringLiteral("an attachment under a ZIP name written with \\"),
+         ZipBuilder::ZipMap(HostileFixture::AttachmentUnderBackslashName())},
         {QStringLiteral("an attachment with a byte flipped"),
          HostileFixture::DamagedEntryPackage(20000, false, attachment, QStringLiteral("flip"))},
         {QStringLiteral("an attachment whose zip64 size lies"),
          HostileFixture::DamagedEntryPackage(20000, false, attachment, QStringLiteral("zip64 size"), 6827)},
+        {QStringLiteral("an attachment whose central record lies that it is empty"),
+         HostileFixture::DamagedEntryPackage(20000, false, attachment, QStringLiteral("empty central record"))},
         {QStringLiteral("the picture, a byte flipped"),
          HostileFixture::DamagedEntryPackage(20000, false, QStringLiteral("Doc_0/Res/picture.jpg"),
                                              QStringLiteral("flip"))},

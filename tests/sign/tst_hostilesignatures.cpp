@@ -9,6 +9,7 @@
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
 #include "ofd/model/ofdsignaturelist.h"
+#include "ofd/model/ofdxmlattachments.h"
 #include "ofd/model/xmlnode.h"
 #include "ofd/render/ofdgraphicsitem.h"
 #include "platform/oes/oesstandinmaker.h"
@@ -130,6 +131,11 @@ private slots:
     void signedCopyVerifies();
     void entryTheReaderRefusesRefusesSigning_data();
     void entryTheReaderRefusesRefusesSigning();
+    void entriesGoOnAsStoredOrRefuseSigning_data();
+    void entriesGoOnAsStoredOrRefuseSigning();
+    void versionFilesKeepTheirBytes_data();
+    void versionFilesKeepTheirBytes();
+    void entryNamedWithBackslashesIsSignedWhereItMeans();
     void pagesOfOneIdTakeNoSeal_data();
     void pagesOfOneIdTakeNoSeal();
     void valuesThatAreNotWhatTheySayFail_data();
@@ -361,6 +367,164 @@ void TestHostileSignatures::entryTheReaderRefusesRefusesSigning()
     QCOMPARE(run.error, error);
     QVERIFY(run.package.isEmpty());
     QCOMPARE(pinRequests, 0);
+}
+
+namespace {
+
+// The seal kinds the window places: 单页签 (a free seal on page 1) and
+// 骑缝章 (riding on the right edge).
+void AddForEachSealKind(const QString& name, const std::function<void(QTestData&)>& columns)
+{
+    for (const int type : {int(SealPositionType_Free), int(SealPositionType_Right)}) {
+        QTestData& row = QTest::newRow(qPrintable(
+            (type == SealPositionType_Free ? QStringLiteral("单页签: ") : QStringLiteral("骑缝章: ")) + name));
+        row << type;
+        columns(row);
+    }
+}
+
+// "<name> crc <CRC-32> size <size>" of every entry as the archive records
+// it, and "<name> <SM3>" of its bytes.
+QStringList StoredRecords(const QByteArray& package, const QStringList& names)
+{
+    OfdFileReader reader;
+    reader.Open(package);
+    QStringList records;
+    for (const QString& name : names) {
+        OfdFileReader::StoredEntry stored;
+        if (!reader.GetStoredEntry(name, stored)) {
+            records << name + QStringLiteral(" not stored");
+            continue;
+        }
+        const QByteArray bytes = reader.GetFileContentFromZip(name);
+        records << QStringLiteral("%1 crc %2 size %3 intact %4 %5")
+                       .arg(name)
+                       .arg(stored.crc, 8, 16, QLatin1Char('0'))
+                       .arg(stored.size)
+                       .arg(reader.IsEntryIntact(name, bytes))
+                       .arg(Hash(bytes));
+    }
+    return records;
+}
+
+} // namespace
+
+void TestHostileSignatures::entriesGoOnAsStoredOrRefuseSigning_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<quint64>("value");
+    const QString attachment = QStringLiteral("Doc_0/Attachs/scan.bin");
+    const QString picture = QStringLiteral("Doc_0/Res/picture.jpg");
+    const QString value = QStringLiteral("Doc_0/Signs/Sign_0/SignedValue.dat");
+    const QString empty = QStringLiteral("empty central record");
+    const auto add = [](const QString& name, bool stored, const QString& entry, const QString& damage,
+                        quint64 size) {
+        AddForEachSealKind(name, [&](QTestData& row) { row << stored << entry << damage << size; });
+    };
+    // Files of every kind a save carries (an attachment, a picture, a
+    // cover, versions, another document, a tag file, an earlier
+    // signature), deflated or stored as producers store pictures.
+    add(QStringLiteral("nothing damaged"), false, QString(), QString(), 0);
+    add(QStringLiteral("nothing damaged, every entry stored"), true, QString(), QString(), 0);
+    // Bytes that fail their CRC: read, they are other bytes, or fewer.
+    add(QStringLiteral("an attachment, a byte of its deflated data flipped"), false, attachment, "flip", 0);
+    add(QStringLiteral("an attachment, a byte of its stored data flipped"), true, attachment, "flip", 0);
+    add(QStringLiteral("the picture, a byte flipped"), false, picture, "flip", 0);
+    add(QStringLiteral("the signed value of an earlier signature, a byte flipped"), false, value, "flip", 0);
+    add(QStringLiteral("a custom tag file, a byte flipped"), false, QStringLiteral("Doc_0/Tags/tag.xml"), "flip", 0);
+    // Sizes the central directory declares over other data.
+    add(QStringLiteral("an attachment, the central directory declaring 0 bytes"), false, attachment, "central sizes", 0);
+    add(QStringLiteral("the picture, a zip64 extra field declaring fewer bytes"), true, picture, "zip64 size", 100);
+    // Read as empty, as the central record says, which its local records
+    // do not.
+    add(QStringLiteral("an attachment, a stream whose central record says empty"), false, attachment, empty, 0);
+    add(QStringLiteral("the picture, a stored stream whose central record says empty"), true, picture, empty, 0);
+    add(QStringLiteral("the signed value, a stream whose central record says empty"), false, value, empty, 0);
+}
+
+// A signature vouches for the bytes of every file it covers. The files it
+// does not rewrite go on with the CRC-32, size and bytes the source
+// records for them, and the new signature verifies; over what the reader
+// makes of a damaged entry (other bytes, cut or none, which the signed copy
+// would pack as sound) it would vouch for a file nobody had: the run stops
+// before the PIN, names the entry and writes nothing.
+void TestHostileSignatures::entriesGoOnAsStoredOrRefuseSigning()
+{
+    QFETCH(int, type);
+    QFETCH(bool, stored);
+    QFETCH(QString, entry);
+    QFETCH(QString, damage);
+    QFETCH(quint64, value);
+    const QByteArray source = HostileFixture::DamagedEntryPackage(20000, stored, entry, damage, value);
+    QVERIFY(!source.isEmpty());
+    const SignRun run = Sign(source, {1}, type);
+    if (!damage.isEmpty()) {
+        QCOMPARE(run.error, QStringLiteral("签章失败！文件中的%1无法读取。").arg(entry));
+        QCOMPARE(run.status, int(SignStatus_BadPackage));
+        QVERIFY(run.package.isEmpty());
+        QCOMPARE(pinRequests, 0);
+        return;
+    }
+    QVERIFY2(run.status == SignStatus_OK, qPrintable(run.error));
+    // The earlier signature is one for show, which verifies not.
+    QCOMPARE(Results(run.package).value(1), QStringLiteral("成功"));
+    OfdFileReader reader;
+    QVERIFY(reader.Open(source));
+    QStringList names = reader.GetFilePathList();
+    names.removeAll(QStringLiteral("Doc_0/Signs/Signatures.xml"));
+    QCOMPARE(StoredRecords(run.package, names), StoredRecords(source, names));
+}
+
+void TestHostileSignatures::versionFilesKeepTheirBytes_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("spelling");
+    // The signing names the first signature list in OFD.xml: the version's
+    // OFD.xml goes on as it was under a new name its part then names.
+    AddForEachSealKind(QStringLiteral("a version naming OFD.xml"), [](QTestData& row) { row << "OFD.xml"; });
+    // The signing extends the list: the version's list goes on so.
+    AddForEachSealKind(QStringLiteral("a version naming OFD.xml and the signature list"),
+                       [](QTestData& row) { row << "OFD.xml and the signature list"; });
+}
+
+// Every file a version names keeps its bytes, where the signing writes
+// those files anew, as where a save does; the signature verifies over
+// them and over the version's part that names them now.
+void TestHostileSignatures::versionFilesKeepTheirBytes()
+{
+    QFETCH(int, type);
+    QFETCH(QString, spelling);
+    const QByteArray source = ZipBuilder::ZipMap(HostileFixture::VersionsOfTheCurrentFiles(spelling));
+    const SignRun run = Sign(source, {1}, type);
+    QVERIFY2(run.status == SignStatus_OK, qPrintable(run.error));
+    QCOMPARE(HostileFixture::LostOfVersions(source, run.package), QString());
+    QCOMPARE(Results(run.package).last(), QStringLiteral("成功"));
+}
+
+// An entry named with "\", as producers on Windows store names, is the
+// file the package means: the signed copy holds it under that path, which
+// the signature covers and the attachment list finds.
+void TestHostileSignatures::entryNamedWithBackslashesIsSignedWhereItMeans()
+{
+    const HostileFixture::Entries entries = HostileFixture::AttachmentUnderBackslashName();
+    const QByteArray bytes = entries.value(QStringLiteral("Doc_0\\Attachs\\original_invoice.xml"));
+    const SignRun run = Sign(ZipBuilder::ZipMap(entries));
+    QVERIFY2(run.status == SignStatus_OK, qPrintable(run.error));
+    QCOMPARE(Results(run.package), QStringList{QStringLiteral("成功")});
+    OfdFileReader copy;
+    QVERIFY(copy.Open(run.package));
+    const QString path = QStringLiteral("Doc_0/Attachs/original_invoice.xml");
+    QVERIFY(copy.GetFileContentInner(path) == bytes);
+    QCOMPARE(QStringList(copy.GetFilePathList()).filter(QStringLiteral("\\")), QStringList());
+    QVERIFY(copy.GetFileContent(QStringLiteral("Doc_0/Signs/Sign_0/Signature.xml"))
+                .contains("FileRef=\"/" + path.toUtf8() + "\""));
+    const QSharedPointer<OfdFileManage> document = OfdFixture::OpenPackage(run.package);
+    const QList<QSharedPointer<OfdAttachmentInfo> > attachments = document->GetAttachmentInfoGroup()->GetAttachments();
+    QCOMPARE(attachments.size(), 1);
+    QVERIFY(document->GetFileContent(attachments.first()->GetFileLoc()) == bytes);
 }
 
 void TestHostileSignatures::pagesOfOneIdTakeNoSeal_data()

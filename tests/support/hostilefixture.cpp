@@ -338,6 +338,18 @@ HostileFixture::Entries SquareWithTagFile(int count, const QByteArray& tagFile)
     return entries;
 }
 
+// The files of a signature stamping page 1 (OfdFixture::AddSignature,
+// which verifies not) in Doc_0/Signs, its OFD.xml left as it was.
+void AddSignatureFiles(HostileFixture::Entries& entries)
+{
+    HostileFixture::Entries signedEntries = entries;
+    OfdFixture::AddSignature(signedEntries, {1});
+    for (auto it = signedEntries.cbegin(); it != signedEntries.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String("Doc_0/Signs/")))
+            entries.insert(it.key(), it.value());
+    }
+}
+
 } // namespace
 
 HostileFixture::Entries HostileFixture::SharedAttachmentFile(int count, int bytes)
@@ -617,12 +629,7 @@ HostileFixture::Entries HostileFixture::CarriedFilesOfSize(int bytes, bool tagFi
                                   "<ofd:DocRoot>Doc_1/Document.xml</ofd:DocRoot></ofd:DocBody>");
     if (seal) {
         // A signature stamping the page, its seal of that size.
-        Entries signedEntries = entries;
-        OfdFixture::AddSignature(signedEntries, {1});
-        for (auto it = signedEntries.cbegin(); it != signedEntries.cend(); ++it) {
-            if (it.key().startsWith(QLatin1String("Doc_0/Signs/")))
-                entries.insert(it.key(), it.value());
-        }
+        AddSignatureFiles(entries);
         entries[QStringLiteral("Doc_0/Signs/Sign_0/Seal.esl")] = file('s');
         body = body.arg(QStringLiteral("<ofd:Signatures>Doc_0/Signs/Signatures.xml</ofd:Signatures>"));
     } else {
@@ -657,6 +664,8 @@ HostileFixture::Entries HostileFixture::DamagedAttachmentList(const QString& dam
         QStringLiteral("<ofd:Attachments>%1</ofd:Attachments>")
             .arg(besideResources ? QLatin1Char('/') + listPath : QStringLiteral("Attachs/Attachments.xml")));
     QByteArray list = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Attachments %1>").arg(kNs).toUtf8();
+    // Where the list is cut in two for a stray byte.
+    int stray = -1;
     for (int i = 0; i < 20; ++i) {
         const QString name = i == 0 && damage == QLatin1String("reference") ? QStringLiteral("a&#1;b")
                                                                                : QStringLiteral("file-%1").arg(i);
@@ -668,17 +677,34 @@ HostileFixture::Entries HostileFixture::DamagedAttachmentList(const QString& dam
                     .toUtf8();
         if (i == 9 && damage.startsWith(QLatin1String("garbage")))
             list += QByteArray("\x01<&\0<<garbage>>", 15);
+        if (i == 9)
+            stray = list.size();
         entries[folder + file] = QByteArray(300 + i, char('a' + i));
     }
     list += "</ofd:Attachments>";
     if (damage == QLatin1String("declared UTF-16")) {
         list.replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
-    } else if (damage == QLatin1String("garbage in UTF-32")) {
-        // With its byte order mark, as a producer writing it would put it.
-        const QString text =
-            QString::fromUtf8(list.constData(), list.size()).replace(QStringLiteral("UTF-8"), QStringLiteral("UTF-32"));
-        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-        list = QByteArray("\xff\xfe\0\0", 4) + QTextCodec::codecForName("UTF-32LE")->fromUnicode(text.constData(), text.size(), &state);
+    } else if (damage == QLatin1String("garbage in UTF-32") || damage.startsWith(QLatin1String("UTF-32"))) {
+        // Declared UTF-32. With its byte order mark, as a producer writing
+        // it would put it; or behind the mark of another encoding; or with
+        // one byte more after the tenth attachment.
+        const bool big = damage.startsWith(QLatin1String("UTF-32BE"));
+        QTextCodec* codec = QTextCodec::codecForName(big ? "UTF-32BE" : "UTF-32LE");
+        const auto encode = [codec](const QByteArray& utf8) {
+            const QString text = QString::fromUtf8(utf8.constData(), utf8.size())
+                                     .replace(QStringLiteral("\"UTF-8\""), QStringLiteral("\"UTF-32\""));
+            QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+            return codec->fromUnicode(text.constData(), text.size(), &state);
+        };
+        QByteArray mark = big ? QByteArray("\0\0\xfe\xff", 4) : QByteArray("\xff\xfe\0\0", 4);
+        if (damage.endsWith(QLatin1String("behind a UTF-8 mark")))
+            mark = "\xef\xbb\xbf";
+        else if (damage.endsWith(QLatin1String("behind a UTF-16 mark")))
+            mark = big ? "\xfe\xff" : "\xff\xfe";
+        if (damage.endsWith(QLatin1String("a stray byte after the tenth")))
+            list = mark + encode(list.left(stray)) + "\x20" + encode(list.mid(stray));
+        else
+            list = mark + encode(list);
     }
     entries[listPath] = list;
     return entries;
@@ -711,6 +737,22 @@ HostileFixture::Entries HostileFixture::AttachmentUnderAbsoluteName()
         "</ofd:Attachments>");
     entries[QStringLiteral("/Doc_0/Attachs/b.bin")] = "fifteen bytes.\n";
     entries[QStringLiteral("Doc_0/Attachs/a.bin")] = "a\n";
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::AttachmentUnderBackslashName()
+{
+    Entries entries = SquareWithList(QStringLiteral("Attachments"), QStringLiteral("Attachs/Attachments.xml"),
+                                     QStringLiteral("<ofd:Attachment ID=\"10%1\" Name=\"original_invoice.xml\" "
+                                                    "Format=\"xml\"><ofd:FileLoc>original_invoice.xml</ofd:FileLoc>"
+                                                    "</ofd:Attachment>"),
+                                     1);
+    QByteArray invoice = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Invoice>";
+    for (int i = 0; invoice.size() < 2300; ++i)
+        invoice += "<Line No=\"" + QByteArray::number(i) + "\"><Item>发票明细</Item><Amount>" + QByteArray::number(i * 37)
+                   + ".00</Amount></Line>";
+    invoice += "</Invoice>";
+    entries[QStringLiteral("Doc_0\\Attachs\\original_invoice.xml")] = invoice;
     return entries;
 }
 
@@ -774,6 +816,9 @@ HostileFixture::Entries HostileFixture::VersionsOfTheCurrentFiles(const QString&
                       written(QStringLiteral("Doc_0/Pages/Page_0/Content.xml"))};
     if (spelling.startsWith(QLatin1String("OFD.xml")))
         named << QStringLiteral("OFD.xml");
+    const bool signedList = spelling.endsWith(QLatin1String("the signature list"));
+    if (signedList)
+        named << QStringLiteral("Doc_0/Signs/Signatures.xml");
     for (int i = 0; i < named.size(); ++i)
         files += QStringLiteral("<ofd:File ID=\"f%1\">%2</ofd:File>").arg(i + 1).arg(named.at(i));
     const auto part = [](const QString& id, const QString& files, const QString& docRoot) {
@@ -803,6 +848,13 @@ HostileFixture::Entries HostileFixture::VersionsOfTheCurrentFiles(const QString&
             .arg(kNs, written(QStringLiteral("Doc_0/Versions/Version_1.xml")),
                  written(QStringLiteral("Doc_0/Versions/Version_0.xml")))
             .toUtf8();
+    if (signedList) {
+        // A signature stamping the first page, its list named after the
+        // versions.
+        AddSignatureFiles(entries);
+        entries[QStringLiteral("OFD.xml")].replace(
+            "</ofd:Versions>", "</ofd:Versions><ofd:Signatures>Doc_0/Signs/Signatures.xml</ofd:Signatures>");
+    }
     return entries;
 }
 

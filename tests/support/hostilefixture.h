@@ -91,7 +91,11 @@ public:
     // forbids), "garbage" (bytes no XML reader takes after the 10th),
     // "declared UTF-16" (UTF-8 bytes whose declaration says UTF-16) or
     // "garbage in UTF-32" (the garbage, all in UTF-32, little endian with
-    // its byte order mark, as it declares).
+    // its byte order mark, as it declares), or declared UTF-32 and written
+    // "UTF-32LE" or "UTF-32BE" with a wrong byte order mark or a stray
+    // byte: "UTF-32LE behind a UTF-8 mark", "... behind a UTF-16 mark" (of
+    // its byte order) or "UTF-32LE, a stray byte after the tenth" (with
+    // its own mark; "UTF-32BE" alike).
     // besideResources: the files in Doc_0/Res named from the root, the list
     // Doc_0/Attachments.xml, as some producers write them.
     static Entries DamagedAttachmentList(const QString& damage, bool besideResources = false);
@@ -103,6 +107,11 @@ public:
     // and stored under the absolute ZIP name /Doc_0/Attachs/b.bin, as some
     // producers store entries, then a.bin (2 bytes).
     static Entries AttachmentUnderAbsoluteName();
+    // The red square with one attachment, original_invoice.xml (an XML
+    // file of some 2,400 bytes), stored under the ZIP name
+    // "Doc_0\Attachs\original_invoice.xml", as producers on Windows
+    // write names.
+    static Entries AttachmentUnderBackslashName();
     // CarriedFilesOfSize of small files in a package whose OFD.xml says it
     // is an archive (DocType OFD-A).
     static Entries ArchiveWithVersions();
@@ -119,7 +128,10 @@ public:
     // ../Document.xml. spelling: "/" as said; "\\" every location in
     // OFD.xml and in the parts written with "\" (as producers on Windows
     // write them); "one \\" only v1's own file so; "OFD.xml" v1 naming
-    // OFD.xml too; "unreadable part" v1's part no XML reader reads past
+    // OFD.xml too; "OFD.xml and the signature list" v1 naming OFD.xml and
+    // the signature list Doc_0/Signs/Signatures.xml of a signature
+    // stamping page 1 (as OfdFixture::AddSignature, which verifies not);
+    // "unreadable part" v1's part no XML reader reads past
     // its first file, "OFD.xml, unreadable part" both; "stored \\" v1's
     // own file stored under a name with "\".
     static Entries VersionsOfTheCurrentFiles(const QString& spelling);

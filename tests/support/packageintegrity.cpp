@@ -212,23 +212,36 @@ QString FoldedPath(const QString& path)
 
 // The texts of the elements of those names (a regular expression) in a
 // part no XML reader reads in full, by their tags alone, its bytes read as
-// UTF-8 and as UTF-16 and UTF-32 of either order (what it declares may not
-// be what they are); each text once.
+// UTF-8 and as UTF-16 and UTF-32 of either order from every byte a unit
+// may start at (what it declares may not be what they are, a byte order
+// mark may be another's, a stray byte may shift the rest); each text once.
 QStringList TagTexts(const QByteArray& bytes, const QString& names)
 {
     const QRegularExpression tag(QStringLiteral("<(?:[^\\s<>/:!?]+:)?%1(?:\\s[^<>]*)?(?<!/)>([^<]*)<").arg(names));
     QStringList texts;
-    for (const char* codec : {"UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"}) {
-        const QString text = QTextCodec::codecForName(codec)->toUnicode(bytes);
-        for (auto it = tag.globalMatch(text); it.hasNext();) {
-            QString found = it.next().captured(1);
-            // What the part says by a reference, as a reader reads it.
-            QXmlStreamReader element(QStringLiteral("<a>%1</a>").arg(found));
-            element.readNextStartElement();
-            const QString read = element.readElementText();
-            found = (element.hasError() ? found : read).trimmed();
-            if (!texts.contains(found))
-                texts << found;
+    const QList<QPair<const char*, int> > readings = {{"UTF-8", 1}, {"UTF-16LE", 2}, {"UTF-16BE", 2},
+                                                     {"UTF-32LE", 4}, {"UTF-32BE", 4}};
+    for (const auto& reading : readings) {
+        for (int from = 0; from < reading.second && from < bytes.size(); ++from) {
+            QString text = QTextCodec::codecForName(reading.first)->toUnicode(bytes.mid(from));
+            // A surrogate out of its pair keeps the expression from
+            // matching anything.
+            for (int i = 0; i < text.size(); ++i) {
+                if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                    ++i;
+                else if (text.at(i).isSurrogate())
+                    text[i] = QChar::ReplacementCharacter;
+            }
+            for (auto it = tag.globalMatch(text); it.hasNext();) {
+                QString found = it.next().captured(1);
+                // What the part says by a reference, as a reader reads it.
+                QXmlStreamReader element(QStringLiteral("<a>%1</a>").arg(found));
+                element.readNextStartElement();
+                const QString read = element.readElementText();
+                found = (element.hasError() ? found : read).trimmed();
+                if (!texts.contains(found))
+                    texts << found;
+            }
         }
     }
     return texts;

@@ -114,6 +114,14 @@ bool ZipBuilder::Damage(QByteArray& package, const QString& name, const QString&
         if (end < 0)
             return false;
         Write(package, end + 12, 4, Read(package, end + 12, 4) + quint64(extra.size()));
+    } else if (damage == QLatin1String("empty central record")) {
+        // Zip writes every entry with a data descriptor after its data
+        // (flag 8), which holds its CRC-32 and sizes: those of the headers
+        // become zeros, as a writer that streams leaves the local one.
+        if ((Read(package, local + 6, 2) & 8) == 0)
+            return false;
+        Write(package, local + 14, 12, 0);
+        Write(package, central + 16, 12, 0);
     } else {
         return false;
     }

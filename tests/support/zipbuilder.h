@@ -26,7 +26,10 @@ public:
     // of shorter data); "encrypted" marks it encrypted in both its headers;
     // "central sizes" makes its central record declare value bytes, packed
     // and unpacked, over the data it has; "zip64 size" gives its central
-    // record a zip64 extra field that declares value bytes unpacked. False
+    // record a zip64 extra field that declares value bytes unpacked; "empty
+    // central record" leaves its CRC-32 and sizes to its data descriptor
+    // alone, as a writer that streams does (Zip writes every entry with
+    // one), with zeros in its local header and its central record. False
     // when there is no such entry.
     static bool Damage(QByteArray& package, const QString& name, const QString& damage, quint64 value = 0);
     // Writes the package to a file; false when it cannot be written.

@@ -172,7 +172,9 @@ QMap<QString, QByteArray> WithAttachments(const QByteArray& attachments, const Q
 
 // The panel document with big.dat as its second attachment, every entry
 // stored (level 0) or deflated; damage: "damaged" changes a byte of
-// big.dat's data, "encrypted" marks it encrypted.
+// big.dat's data, "encrypted" marks it encrypted, "empty central record"
+// leaves its sizes to its data descriptor, its central record saying it is
+// empty (ZipBuilder::Damage).
 QByteArray BigAttachmentPackage(const QByteArray& big, int level, const QString& damage)
 {
     const QMap<QString, QByteArray> entries =
@@ -185,8 +187,8 @@ QByteArray BigAttachmentPackage(const QByteArray& big, int level, const QString&
     const QString name = QStringLiteral("Doc_0/Attachs/big.dat");
     if (damage == QLatin1String("damaged"))
         ZipBuilder::Damage(package, name, QStringLiteral("flip"));
-    else if (damage == QLatin1String("encrypted"))
-        ZipBuilder::Damage(package, name, QStringLiteral("encrypted"));
+    else if (damage == QLatin1String("encrypted") || damage == QLatin1String("empty central record"))
+        ZipBuilder::Damage(package, name, damage);
     return package;
 }
 
@@ -796,6 +798,12 @@ void TestSidePanels::attachmentOverTheReadLimitGoesOutWholeOrNotAtAll_data()
     // Known before the folder is asked for.
     QTest::newRow("encrypted, 另存为") << 6 << QStringLiteral("encrypted") << save << true << true << false
                                      << damaged.arg("保存");
+    // Read as the empty file its central record says it is, it would be
+    // written so.
+    QTest::newRow("stored, its central record saying empty, 另存为")
+        << 0 << QStringLiteral("empty central record") << save << true << true << false << damaged.arg("保存");
+    QTest::newRow("deflated, its central record saying empty, 另存为")
+        << 6 << QStringLiteral("empty central record") << save << false << true << false << damaged.arg("保存");
     const QString question = QStringLiteral("提示|是否打开附件“big.dat”？");
     QTest::newRow("stored, 打开") << 0 << QString() << open << false << true << true << question;
     QTest::newRow("deflated, 打开") << 6 << QString() << open << false << true << true << question;
@@ -805,6 +813,8 @@ void TestSidePanels::attachmentOverTheReadLimitGoesOutWholeOrNotAtAll_data()
                                            << question + QLatin1Char('\n') + damaged.arg("打开");
     QTest::newRow("encrypted, 打开") << 0 << QStringLiteral("encrypted") << open << false << true << false
                                    << damaged.arg("打开");
+    QTest::newRow("deflated, its central record saying empty, 打开")
+        << 6 << QStringLiteral("empty central record") << open << false << true << false << damaged.arg("打开");
 }
 
 // An attachment larger than the reader holds in memory (its limit lowered
@@ -844,9 +854,11 @@ void TestSidePanels::attachmentOverTheReadLimitGoesOutWholeOrNotAtAll()
     QListWidget* list = panel.GetListWidget();
     QCOMPARE(list->item(1)->text(), QStringLiteral("big.dat"));
     // Its size as the package gives it, not what the reader holds.
+    const bool emptyRecord = damage == QLatin1String("empty central record");
     list->setCurrentRow(1);
     panel.ListOfdFileItemSelect(list->item(1));
-    QVERIFY2(panel.GetTextEdit()->toPlainText().contains(QStringLiteral("文件大小: 1M 1000B")),
+    QVERIFY2(panel.GetTextEdit()->toPlainText().contains(emptyRecord ? QStringLiteral("文件大小: 0B")
+                                                                     : QStringLiteral("文件大小: 1M 1000B")),
              qPrintable(panel.GetTextEdit()->toPlainText()));
 
     QTemporaryDir dir;
@@ -872,7 +884,7 @@ void TestSidePanels::attachmentOverTheReadLimitGoesOutWholeOrNotAtAll()
             QVERIFY(QtHelper::FileReadAllByte(desktop.opened.first()) == big);
         return;
     }
-    QCOMPARE(dialogs.dialogCount, damage == QLatin1String("encrypted") ? 0 : 1);
+    QCOMPARE(dialogs.dialogCount, damage == QLatin1String("encrypted") || emptyRecord ? 0 : 1);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              whole || fileThere ? QStringList{QStringLiteral("big.dat")} : QStringList());
     if (whole)

@@ -20,6 +20,7 @@
 #include "sign/ofdgraphicsnewseal.h"
 #include "sign/ofdpagesealpreviews.h"
 #include "sign/sm3.h"
+#include "support/hostilefixture.h"
 #include "support/oesstandin.h"
 #include "support/ofdfixture.h"
 #include "support/packageintegrity.h"
@@ -283,12 +284,14 @@ private slots:
     void ridingSealLiesOnEveryPage();
     void ridingPreviewShowsWhatIsStamped_data();
     void ridingPreviewShowsWhatIsStamped();
+    void filesAreSignedAsTheSavesKeepThem_data();
+    void filesAreSignedAsTheSavesKeepThem();
 
 private:
-    // Places the free seal and the riding seal on the pages of the
-    // container (of a view of the source file when null) and signs; the
-    // signed file's path, empty when none was written.
-    QString PlaceAndSign(FormPageManage* container = nullptr);
+    // Places the free seal (on freePage) and the riding seal on the pages
+    // of the container (of a view of the source file when null) and signs;
+    // the signed file's path, empty when none was written.
+    QString PlaceAndSign(FormPageManage* container = nullptr, int freePage = 2);
 
     QScopedPointer<OesStandIn> standIn;
     QString source;
@@ -341,7 +344,7 @@ void TestSigning::cleanup()
     standIn.reset();
 }
 
-QString TestSigning::PlaceAndSign(FormPageManage* container)
+QString TestSigning::PlaceAndSign(FormPageManage* container, int freePage)
 {
     const QList<QSharedPointer<OES_SealInfoEx> > seals = SigningByHand::Seals();
     if (seals.isEmpty())
@@ -351,7 +354,7 @@ QString TestSigning::PlaceAndSign(FormPageManage* container)
         view.reset(new ReadingView({ReadingView::AllPages(OfdFixture::OpenFile(source))}, QSize(700, 500)));
         container = view->container.get();
     }
-    container->AddSeal(SigningByHand::Placed(seals.at(0), SealPositionType_Free, 2, 60, 80));
+    container->AddSeal(SigningByHand::Placed(seals.at(0), SealPositionType_Free, freePage, 60, 80));
     container->AddSeal(SigningByHand::Placed(seals.at(1), SealPositionType_Right, 0, 0, 100));
     container->SignSeal(nullptr);
     return host->opened.value(0);
@@ -1094,6 +1097,56 @@ void TestSigning::ridingPreviewShowsWhatIsStamped()
     QVERIFY(signedRed.count > 100);
     const QString differs = PagePixels::RedDiffers(signedRed, previewRed, 2);
     QVERIFY2(differs.isEmpty(), qPrintable(differs));
+}
+
+void TestSigning::filesAreSignedAsTheSavesKeepThem_data()
+{
+    QTest::addColumn<QByteArray>("package");
+    // The message the sign command shows; empty when it signs.
+    QTest::addColumn<QString>("told");
+    const QString attachment = QStringLiteral("Doc_0/Attachs/scan.bin");
+    const QString value = QStringLiteral("Doc_0/Signs/Sign_0/SignedValue.dat");
+    const QString refused = QStringLiteral("警告:签章失败！文件中的%1无法读取。");
+    QTest::newRow("an attachment, a byte flipped")
+        << HostileFixture::DamagedEntryPackage(20000, false, attachment, QStringLiteral("flip")) << refused.arg(attachment);
+    QTest::newRow("a signed value whose central record says empty")
+        << HostileFixture::DamagedEntryPackage(20000, false, value, QStringLiteral("empty central record"))
+        << refused.arg(value);
+    QTest::newRow("a version naming OFD.xml")
+        << ZipBuilder::ZipMap(HostileFixture::VersionsOfTheCurrentFiles(QStringLiteral("OFD.xml"))) << QString();
+    QTest::newRow("a version naming OFD.xml and the signature list")
+        << ZipBuilder::ZipMap(HostileFixture::VersionsOfTheCurrentFiles(QStringLiteral("OFD.xml and the signature list")))
+        << QString();
+}
+
+// 添加印章 with a free and a riding seal carries what it does not rewrite as
+// the saves do: every file a version names keeps its bytes, and a damaged
+// entry is named and nothing is signed over it or written.
+void TestSigning::filesAreSignedAsTheSavesKeepThem()
+{
+    QFETCH(QByteArray, package);
+    QFETCH(QString, told);
+    QVERIFY(!package.isEmpty());
+    sourceBytes = package;
+    source = WriteTemp(standIn->Folder(), QStringLiteral("kept.ofd"), package);
+    QVERIFY(!source.isEmpty());
+    const QString path = PlaceAndSign(nullptr, 1);
+    QCOMPARE(messages, told.isEmpty() ? QStringList() : QStringList{told});
+    QFile original(source);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), sourceBytes);
+    if (!told.isEmpty()) {
+        QCOMPARE(path, QString());
+        QVERIFY(QDir(TempFolder()).entryList(QDir::Files).isEmpty());
+        QCOMPARE(pinRequests, 0);
+        return;
+    }
+    QVERIFY(!path.isEmpty());
+    const QByteArray signedCopy = ReadFile(path);
+    QCOMPARE(HostileFixture::LostOfVersions(sourceBytes, signedCopy), QString());
+    QList<QSharedPointer<OfdSignatureCheckInfo> > results;
+    Verify(signedCopy, &results);
+    QCOMPARE(ResultTexts(results).mid(results.size() - 2), QStringList({QStringLiteral("成功"), QStringLiteral("成功")}));
 }
 
 QTEST_MAIN(TestSigning)

@@ -44,6 +44,8 @@ private slots:
     void brokenInputsFailCleanly();
     void entryListKeepsDirectoriesInOrder();
     void oversizedEntryIsRefused();
+    void damageIsToldFromItsRecords_data();
+    void damageIsToldFromItsRecords();
     void namesHoldingANulAreKeptWhole();
     void gb18030EntryNamesOpen();
     void sampleWithGb18030NamesOpens();
@@ -73,6 +75,16 @@ void TestOfdFileReader::lookupBySlashAndCase_data()
     QTest::newRow("other case, slashed twin")
         << QStringList{"/doc_0/document.xml", "DOC_0/Document.xml"} << "Doc_0/Document.xml" << "";
     QTest::newRow("empty request") << one << "" << "";
+    // As producers on Windows store names.
+    QTest::newRow("stored with \\") << QStringList{"Doc_0\\Document.xml"} << "Doc_0/Document.xml"
+                                    << "Doc_0\\Document.xml";
+    QTest::newRow("stored with \\ in another case")
+        << QStringList{"\\DOC_0\\Document.xml"} << "Doc_0/Document.xml" << "\\DOC_0\\Document.xml";
+    QTest::newRow("request with \\") << one << "Doc_0\\Document.xml" << "Doc_0/Document.xml";
+    QTest::newRow("exact before \\") << QStringList{"Doc_0\\Document.xml", "Doc_0/Document.xml"}
+                                     << "Doc_0/Document.xml" << "Doc_0/Document.xml";
+    QTest::newRow("two spelt with \\ and /") << QStringList{"Doc_0\\Document.xml", "doc_0/document.xml"}
+                                            << "Doc_0/Document.xml" << "";
 }
 
 void TestOfdFileReader::lookupBySlashAndCase()
@@ -390,6 +402,60 @@ void TestOfdFileReader::oversizedEntryIsRefused()
 }
 
 // A name is listed as stored, a NUL in it included, whatever its encoding.
+void TestOfdFileReader::damageIsToldFromItsRecords_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<quint64>("value");
+    QTest::addColumn<bool>("intact");
+    QTest::addColumn<bool>("readable");
+    for (const int level : {0, 6}) {
+        const QString kind = level == 0 ? QStringLiteral("stored, ") : QStringLiteral("deflated, ");
+        QTest::newRow(qPrintable(kind + QStringLiteral("sound"))) << level << QString() << quint64(0) << true << true;
+        QTest::newRow(qPrintable(kind + QStringLiteral("a byte flipped")))
+            << level << QStringLiteral("flip") << quint64(0) << false << true;
+        QTest::newRow(qPrintable(kind + QStringLiteral("central sizes 0")))
+            << level << QStringLiteral("central sizes") << quint64(0) << false << false;
+        // Read as empty, which its CRC-32 and sizes then agree with.
+        QTest::newRow(qPrintable(kind + QStringLiteral("a stream whose central record says empty")))
+            << level << QStringLiteral("empty central record") << quint64(0) << false << false;
+    }
+}
+
+// What the reader reads of an entry is checked against what the archive
+// says of it: its CRC-32 and sizes, and the local header or data
+// descriptor that must agree with them; a piecewise read is refused
+// before it starts where they do not.
+void TestOfdFileReader::damageIsToldFromItsRecords()
+{
+    QFETCH(int, level);
+    QFETCH(QString, damage);
+    QFETCH(quint64, value);
+    QFETCH(bool, intact);
+    QFETCH(bool, readable);
+    const QString name = QStringLiteral("Doc_0/Attachs/data.bin");
+    QByteArray data(5000, Qt::Uninitialized);
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = char((i * 7) % 13);
+    QByteArray package = ZipBuilder::Zip({{QStringLiteral("OFD.xml"), "<OFD/>"}, {name, data}}, "UTF-8", level);
+    if (!damage.isEmpty())
+        QVERIFY(ZipBuilder::Damage(package, name, damage, value));
+    OfdFileReader reader;
+    QVERIFY(reader.Open(package));
+    const QByteArray read = reader.GetFileContentFromZip(name);
+    QCOMPARE(reader.IsEntryIntact(name, read), intact);
+    QString why;
+    QCOMPARE(reader.CanReadInPieces(name, &why), readable);
+    QByteArray pieces;
+    const bool whole = reader.ReadInPieces(name, [&pieces](const char* bytes, qint64 size) {
+        pieces.append(bytes, int(size));
+        return true;
+    });
+    QCOMPARE(whole, intact);
+    if (intact)
+        QVERIFY(read == data && pieces == data);
+}
+
 void TestOfdFileReader::namesHoldingANulAreKeptWhole()
 {
     const QString name = QStringLiteral("Doc_0/Res/a") + QChar(0) + QStringLiteral("b.txt");

@@ -128,6 +128,14 @@ qint64 UnpackedSize(const QByteArray& package)
     return size;
 }
 
+// A file's size and MD5, to compare.
+QString SizeAndDigest(const QByteArray& bytes)
+{
+    return QStringLiteral("%1 bytes, MD5 %2")
+        .arg(bytes.size())
+        .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()));
+}
+
 // What the reader shows besides the page: attachments with their bytes,
 // custom tags, the document's title.
 QStringList Shown(const QSharedPointer<OfdFileManage>& document)
@@ -166,6 +174,8 @@ private slots:
     void damagedAttachmentListIsCarriedAsStored_data();
     void damagedAttachmentListIsCarriedAsStored();
     void damagedAttachmentListWhereTheSaveWritesIsRefused();
+    void attachmentStoredUnderAnotherSpellingIsCarried_data();
+    void attachmentStoredUnderAnotherSpellingIsCarried();
     void damagedEntryIsCarriedAsStoredOrRefused_data();
     void damagedEntryIsCarriedAsStoredOrRefused();
 };
@@ -449,6 +459,15 @@ void TestHostileSaves::damagedAttachmentListIsCarriedAsStored_data()
     // The list's locations are found whatever its declaration says.
     QTest::newRow("UTF-8 declared as UTF-16") << "declared UTF-16" << false << 0;
     QTest::newRow("garbage after the tenth, in UTF-32") << "garbage in UTF-32" << false << 10;
+    // Read from every byte it may be aligned to: behind a wrong byte order
+    // mark, or past a byte that shifts what follows it.
+    for (const char* order : {"UTF-32LE", "UTF-32BE"}) {
+        for (const char* lie : {" behind a UTF-8 mark", " behind a UTF-16 mark"})
+            QTest::newRow(qPrintable(QLatin1String(order) + QLatin1String(lie))) << QLatin1String(order) + QLatin1String(lie)
+                                                                             << false << 0;
+        QTest::newRow(qPrintable(QLatin1String(order) + QLatin1String(", a stray byte after the tenth")))
+            << QLatin1String(order) + QLatin1String(", a stray byte after the tenth") << false << 10;
+    }
 }
 
 // A list the reader cannot read in full goes on with every file it names,
@@ -491,6 +510,37 @@ void TestHostileSaves::damagedAttachmentListWhereTheSaveWritesIsRefused()
              QStringLiteral("附件列表“Doc_0/Attachs/Attachments.xml”已损坏，其中的附件无法原样保存，未保存。"));
 }
 
+void TestHostileSaves::attachmentStoredUnderAnotherSpellingIsCarried_data()
+{
+    QTest::addColumn<HostileFixture::Entries>("entries");
+    QTest::newRow("an absolute ZIP name") << HostileFixture::AttachmentUnderAbsoluteName();
+    QTest::newRow("a ZIP name written with \\") << HostileFixture::AttachmentUnderBackslashName();
+}
+
+// An attachment's file stored under a name the list does not spell so is
+// the file the list means: the reader finds it, and the saved copy holds
+// it, byte for byte, where its list names it.
+void TestHostileSaves::attachmentStoredUnderAnotherSpellingIsCarried()
+{
+    QFETCH(HostileFixture::Entries, entries);
+    const QByteArray source = ZipBuilder::ZipMap(entries);
+    const QSharedPointer<OfdFileManage> original = OfdFixture::OpenPackage(source);
+    QStringList was;
+    for (const QSharedPointer<OfdAttachmentInfo>& attachment : original->GetAttachmentInfoGroup()->GetAttachments()) {
+        QVERIFY2(original->HasFile(attachment->GetFileLoc()), qPrintable(attachment->GetFileLoc()));
+        was << attachment->GetShowName() + QLatin1Char(' ') + SizeAndDigest(original->GetFileContent(attachment->GetFileLoc()));
+    }
+    QVERIFY(!was.isEmpty());
+    const QSharedPointer<OfdMergeOutput> output = SaveAllPages(source);
+    const QString unsound = Unsound(source, *output);
+    QVERIFY2(unsound.isEmpty(), qPrintable(unsound));
+    const QSharedPointer<OfdFileManage> saved = OfdFixture::OpenPackage(output->package);
+    QStringList is;
+    for (const QSharedPointer<OfdAttachmentInfo>& attachment : saved->GetAttachmentInfoGroup()->GetAttachments())
+        is << attachment->GetShowName() + QLatin1Char(' ') + SizeAndDigest(saved->GetFileContent(attachment->GetFileLoc()));
+    QCOMPARE(is, was);
+}
+
 void TestHostileSaves::damagedEntryIsCarriedAsStoredOrRefused_data()
 {
     QTest::addColumn<bool>("stored");
@@ -518,9 +568,21 @@ void TestHostileSaves::damagedEntryIsCarriedAsStoredOrRefused_data()
         << false << attachment << "central sizes" << quint64(0) << true;
     QTest::newRow("the picture, the central directory declaring 0 bytes")
         << true << QStringLiteral("Doc_0/Res/picture.jpg") << "central sizes" << quint64(0) << true;
+    QTest::newRow("the signed value, a byte flipped")
+        << false << QStringLiteral("Doc_0/Signs/Sign_0/SignedValue.dat") << "flip" << quint64(0) << false;
     // Renumbered from what it reads, it would be packed as sound.
     QTest::newRow("the tag file, a byte flipped")
         << false << QStringLiteral("Doc_0/Tags/tag.xml") << "flip" << quint64(0) << true;
+    // Written as a stream, the data descriptor holding its sizes, and a
+    // central record that says it is empty: read as empty, it matches that
+    // record, which its local records do not.
+    const QString empty = QStringLiteral("empty central record");
+    QTest::newRow("an attachment, a stream whose central record says empty")
+        << false << attachment << empty << quint64(0) << true;
+    QTest::newRow("the picture, a stored stream whose central record says empty")
+        << true << QStringLiteral("Doc_0/Res/picture.jpg") << empty << quint64(0) << true;
+    QTest::newRow("the signed value, a stream whose central record says empty")
+        << false << QStringLiteral("Doc_0/Signs/Sign_0/SignedValue.dat") << empty << quint64(0) << true;
 }
 
 // A carried entry whose bytes fail its CRC or its sizes goes on exactly as

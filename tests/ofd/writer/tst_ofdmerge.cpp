@@ -1076,6 +1076,16 @@ void TestOfdMerge::savedCopyCheckFindsCarriedFileFaults_data()
     QTest::newRow("a file past the fault of a list in UTF-32 changed")
         << "garbage in UTF-32" << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_0/Attachs/file-15.bin")][0] = 'x'; })
         << QStringLiteral("attachment 16 (Doc_0/Attachs/file-15.bin): its bytes changed");
+    // Wherever its units start: behind another encoding's byte order mark,
+    // or after a stray byte.
+    QTest::newRow("a file of a list in UTF-32 behind a UTF-16 mark changed")
+        << "UTF-32BE behind a UTF-16 mark"
+        << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_0/Attachs/file-3.bin")][0] = 'x'; })
+        << QStringLiteral("attachment 4 (Doc_0/Attachs/file-3.bin): its bytes changed");
+    QTest::newRow("a file past a stray byte of a list in UTF-32 changed")
+        << "UTF-32LE, a stray byte after the tenth"
+        << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_0/Attachs/file-15.bin")][0] = 'x'; })
+        << QStringLiteral("attachment 16 (Doc_0/Attachs/file-15.bin): its bytes changed");
 
     // Versions written with "\\", one naming the current Document.xml and
     // first page: each of their files is what the source had.
