@@ -27,7 +27,7 @@ std::atomic<size_t> largestAllocation{SIZE_MAX};
 
 } // namespace
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(TAVRO_ADDRESS_SANITIZER)
 // The C library's own allocator behind the program's allocations, which
 // fail above largestAllocation; AddressSanitizer keeps its own.
 extern "C" {
@@ -134,7 +134,7 @@ void TestSvgExportMemory::crowdedPageKeepsToABoundOfMemory()
 // memory.
 void TestSvgExportMemory::memoryThatRunsOutIsTold()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVRO_ADDRESS_SANITIZER)
     QSKIP("AddressSanitizer keeps its own allocator");
 #endif
     const QSharedPointer<OfdPageScene> scene = CrowdedPage(40000);
