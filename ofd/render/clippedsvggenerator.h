@@ -16,11 +16,28 @@
 // reflect beyond their ends are written so (Qt's engine leaves that out:
 // they come out stopping at their end colours). Set it up as a
 // QSvgGenerator (size, view box, resolution, title, output).
+//
+// A page of hundreds of thousands of drawings is not held whole: stretches
+// end after about StretchBytes of output, and past StreamAbove the document
+// goes to the output as it is made, each part's definitions before it
+// (such a document declares SVG 1.1, as any clipped one). A shape filled
+// with a plain colour for the second time or more (a glyph's outline,
+// mostly) is written once, as a definition, and used where it is drawn.
+// Memory that runs out is caught: the drawing stops, end() fails and
+// OutOfMemory() tells.
 class ClippedSvgGenerator : public QSvgGenerator
 {
 public:
+    static constexpr int StretchBytes = 1 << 20;
+    static constexpr int StreamAbove = 4 << 20;
+
     ClippedSvgGenerator();
     ~ClippedSvgGenerator() override;
+
+    // The width and height the document states, in millimetres; without
+    // one, those of QSvgGenerator (its size at its resolution).
+    void SetMillimetres(const QSizeF& size);
+    bool OutOfMemory() const;
 
 protected:
     QPaintEngine* paintEngine() const override;
@@ -28,6 +45,7 @@ protected:
 private:
     class Engine;
     std::unique_ptr<Engine> engine;
+    QSizeF millimetres;
 };
 
 #endif // CLIPPEDSVGGENERATOR_H

@@ -6,6 +6,7 @@
 #include "ofd/model/ofdpaintreach.h"
 #include "ofd/model/ofdtypeabbreviateddata.h"
 #include "ofd/model/ofdtypedefine.h"
+#include "ofd/render/ofddashbound.h"
 #include "ofd/render/ofdopacitylayer.h"
 
 #include <QPainter>
@@ -471,25 +472,47 @@ void OfdGraphicsPath::PaintItem(QPainter* painter)
         if (!strokeColor.isNull() && strokeColor->IsDrawShading()) {
             if (!SetPaintPen(painter))
                 return;
-            // The outline of a line cut to what the painter shows is that
-            // painter's own.
+            // The outline of a line cut to what the painter shows, or of
+            // dashes bounded for it, is that painter's own.
             const QPainterPath line = LineToStroke(painter);
+            QPen pen = *strokePen;
+            const double coverage = OfdDashBound::BoundPen(pen, painter, line);
+            if (coverage <= 0)
+                return;
             QPainterPath outline;
-            if (line == *painterPath) {
+            if (line == *painterPath && pen == *strokePen) {
                 if (strokeOutline.isNull())
-                    strokeOutline.reset(new QPainterPath(QPainterPathStroker(*strokePen).createStroke(line)));
+                    strokeOutline.reset(new QPainterPath(QPainterPathStroker(pen).createStroke(line)));
                 outline = *strokeOutline;
             } else {
-                outline = QPainterPathStroker(*strokePen).createStroke(line);
+                outline = QPainterPathStroker(pen).createStroke(line);
             }
             painter->save();
+            painter->setOpacity(painter->opacity() * coverage);
             DrawShading(painter, outline, strokeColor);
             painter->restore();
             return;
         }
-        SetPaintPen(painter);
+        const bool ownPen = SetPaintPen(painter);
         painter->setBrush(Qt::NoBrush);
-        painter->drawPath(LineToStroke(painter));
+        const QPainterPath line = LineToStroke(painter);
+        if (ownPen && strokePen->style() == Qt::CustomDashLine) {
+            // Dashes far below a pixel are drawn as the line they show.
+            QPen pen = *strokePen;
+            const double coverage = OfdDashBound::BoundPen(pen, painter, line);
+            if (coverage <= 0)
+                return;
+            if (coverage < 1 && pen.brush().style() == Qt::SolidPattern) {
+                QColor color = pen.color();
+                color.setAlphaF(color.alphaF() * coverage);
+                pen.setColor(color);
+            } else if (coverage < 1) {
+                painter->setOpacity(painter->opacity() * coverage);
+            }
+            if (pen != *strokePen)
+                painter->setPen(pen);
+        }
+        painter->drawPath(line);
     }
 }
 

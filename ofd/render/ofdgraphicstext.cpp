@@ -1150,7 +1150,13 @@ void OfdGraphicsText::DrawGlyphs(QPainter* painter)
     // painter call per character, each with a transform of its own, costs
     // the painter more than the glyphs' pixels.
     GlyphBatch batch(fontScaling * base, fontScale);
-    const bool batchable = glyphRuns != nullptr && strokePen == nullptr && CharFrame().isIdentity()
+    // Into an SVG every character goes as its outline: Qt's SVG engine
+    // writes a glyph run as one path of its glyphs' outlines, with an empty
+    // text beside it, while an outline filled character by character is
+    // written once for each glyph and used again (ClippedSvgGenerator).
+    const QPaintEngine* engine = painter->paintEngine();
+    const bool outlinesForSvg = glyphRuns != nullptr && engine != nullptr && engine->type() == QPaintEngine::SVG;
+    const bool batchable = glyphRuns != nullptr && strokePen == nullptr && CharFrame().isIdentity() && !outlinesForSvg
                            && GlyphBatch::DrawsCachedGlyphs(font, fontScaling * painter->deviceTransform());
     // Glyphs too long for the glyph cache are filled as outlines, and only
     // those whose cell meets the device: such a transform throws most
@@ -1183,7 +1189,7 @@ void OfdGraphicsText::DrawGlyphs(QPainter* painter)
             if (strokePen != nullptr)
                 painter->strokePath(*outline, outlinePen);
         } else if (!draw.units[0].isNull()) {
-            if (asOutlines) {
+            if (asOutlines || outlinesForSvg) {
                 painter->setWorldTransform(frame * base);
                 painter->fillPath(*TextOutline(draw), textPen.brush());
             } else {
@@ -1235,6 +1241,10 @@ const QPainterPath* OfdGraphicsText::TextOutline(const CharDraw& draw)
     QSharedPointer<QPainterPath>& outline = GetTextExtras().textOutlines[draw.Key()];
     if (outline.isNull()) {
         QPainterPath textPath;
+        // Glyph outlines fill by winding, as fonts draw them (overlapping
+        // contours of a glyph stay filled); addText leaves the path's
+        // odd-even rule.
+        textPath.setFillRule(Qt::WindingFill);
         textPath.addText(QPointF(0, 0), *fontUse->font, draw.Text());
         const double fontScale = FontScale();
         outline.reset(new QPainterPath(QTransform::fromScale(fontScale, fontScale).map(textPath)));

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -294,6 +295,29 @@ private:
     int error = 0;
 };
 
+// A device writing through a file's pieces (QtHelper::FileWriteInPieces);
+// a piece not written fails the device.
+class PieceDevice : public QIODevice
+{
+public:
+    explicit PieceDevice(const QtHelper::PutPiece& put) : put(put) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    bool Failed() const { return failed; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (put(data, size))
+            return size;
+        failed = true;
+        return -1;
+    }
+
+private:
+    const QtHelper::PutPiece& put;
+    bool failed = false;
+};
+
 // Items built only for the export go again once their page is written, so
 // that a long export does not keep every page it passed.
 class BuiltForExport
@@ -336,8 +360,9 @@ public:
     }
 
     // False, with the reason in the user's words, when the page could not
-    // be written.
-    bool Write(const QString& name, const QByteArray& bytes, QString& reason)
+    // be written; fill writes it as QtHelper::FileWriteInPieces has it.
+    bool Write(const QString& name,
+               const std::function<bool(const QtHelper::PutPiece& put, QString* why)>& fill, QString& reason)
     {
         const QFileInfo link(name);
         const QString target = link.isSymLink() && link.exists() ? link.canonicalFilePath() : name;
@@ -350,7 +375,7 @@ public:
                 return false;
             }
         }
-        if (!QtHelper::FileWriteAllByte(staged, bytes, &reason))
+        if (!QtHelper::FileWriteInPieces(staged, -1, fill, &reason))
             return false;
         pages.append({staged, target});
         return true;
@@ -613,32 +638,34 @@ int OfdPageExport::ExportImages(const QList<QSharedPointer<OfdPageScene> >& scen
         Tell(TitleError, QStringLiteral("不支持导出%1格式的图片。").arg(format.toUpper()));
         return 0;
     }
-    return ExportPages(scenes, names, QStringLiteral("图片"), [this, &format](OfdPageScene& scene) {
+    return ExportPages(scenes, names, QStringLiteral("图片"), [this, &format](OfdPageScene& scene, QIODevice& device,
+                                                                            bool&) {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QImage image = OfdPageRender::RenderImage(scene, OfdRenderParam::AtZoom(1.0, rotation));
         if (!image.isNull())
             image = image.convertToFormat(QImage::Format_RGB32);
-        if (image.isNull() || !WriteImage(image, format, &buffer))
-            bytes.clear();
-        return bytes;
+        if (image.isNull() || !WriteImage(image, format, &buffer) || bytes.isEmpty())
+            return false;
+        device.write(bytes);
+        return true;
     });
 }
 
 int OfdPageExport::ExportSvg(const QList<QSharedPointer<OfdPageScene> >& scenes, const QStringList& names)
 {
-    return ExportPages(scenes, names, QStringLiteral("SVG"), [](OfdPageScene& scene) {
-        QByteArray bytes;
+    // Written as it is drawn: a page of hundreds of thousands of characters
+    // makes hundreds of megabytes of SVG.
+    return ExportPages(scenes, names, QStringLiteral("SVG"), [](OfdPageScene& scene, QIODevice& device,
+                                                              bool& outOfMemory) {
         scene.TryCreateScene(true);
-        if (!scene.SaveToSvg(bytes))
-            bytes.clear();
-        return bytes;
+        return scene.SaveToSvg(&device, &outOfMemory);
     });
 }
 
 int OfdPageExport::ExportPages(const QList<QSharedPointer<OfdPageScene> >& scenes, const QStringList& names,
-                               const QString& what, const std::function<QByteArray(OfdPageScene&)>& draw)
+                               const QString& what, const PageWriter& write)
 {
     if (!MayWrite(what, names))
         return 0;
@@ -649,17 +676,47 @@ int OfdPageExport::ExportPages(const QList<QSharedPointer<OfdPageScene> >& scene
         if (!Proceed(i, count))
             return 0;
         const QSharedPointer<OfdPageScene>& scene = scenes.at(i);
+        if (scene.isNull()) {
+            qCDebug(lcRender) << "export:" << what << "of page" << i + 1 << "has no page";
+            ++unmade;
+            continue;
+        }
         const BuiltForExport built(scene);
-        const QByteArray bytes = scene.isNull() ? QByteArray() : draw(*scene);
-        if (bytes.isEmpty()) {
+        // Whether the page was drawn, and whether its file took what was
+        // written of it (it may not even open).
+        bool ran = false;
+        bool made = false;
+        bool putFailed = false;
+        bool outOfMemory = false;
+        QString reason;
+        const bool written = staged.Write(names.at(i),
+                                          [&](const QtHelper::PutPiece& put, QString*) {
+                                              ran = true;
+                                              PieceDevice device(put);
+                                              try {
+                                                  made = write(*scene, device, outOfMemory);
+                                              } catch (const std::bad_alloc&) {
+                                                  outOfMemory = true;
+                                              }
+                                              putFailed = device.Failed();
+                                              return made && !outOfMemory && !putFailed;
+                                          },
+                                          reason);
+        if (outOfMemory) {
+            // What was staged goes before the user hears of it.
+            qCWarning(lcRender) << "export:" << what << "of page" << i + 1 << "ran out of memory";
+            staged.Discard();
+            Tell(TitleError, QStringLiteral("导出%1失败：内存不足，无法导出第%2页。").arg(what).arg(i + 1));
+            return 0;
+        }
+        if (ran && !made && !putFailed) {
             qCDebug(lcRender) << "export:" << what << "of page" << i + 1 << "not made";
             ++unmade;
             continue;
         }
         // A page that cannot be written (a full disk) stops the export: the
         // pages staged before it go, and the folder stays as it was.
-        QString reason;
-        if (!staged.Write(names.at(i), bytes, reason)) {
+        if (!written) {
             qCDebug(lcRender) << "export: page" << i + 1 << "not written to" << names.at(i) << reason;
             // Gone before the user hears of it.
             staged.Discard();

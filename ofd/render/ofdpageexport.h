@@ -99,11 +99,14 @@ private:
     bool Proceed(int done, int count);
     // A message once the progress has gone.
     void Tell(const QString& title, const QString& text);
-    // Page i, drawn into bytes by draw (empty: no picture of it), into
-    // names[i]; the files are put in place together once all are through.
-    // what: the kind of file, for the messages. The number written.
+    // Page i, written by write into the device of names[i] (false: no
+    // picture of it); the files are put in place together once all are
+    // through. Memory that runs out (std::bad_alloc, or write telling it)
+    // stops the export with a message. what: the kind of file, for the
+    // messages. The number written.
+    using PageWriter = std::function<bool(OfdPageScene& scene, QIODevice& device, bool& outOfMemory)>;
     int ExportPages(const QList<QSharedPointer<OfdPageScene> >& scenes, const QStringList& names, const QString& what,
-                    const std::function<QByteArray(OfdPageScene&)>& draw);
+                    const PageWriter& write);
 
     OfdExportAsk& ask;
     WorkProgress* progress = nullptr;

@@ -119,23 +119,6 @@ double BoundedSide(double pixels)
     return pixels;
 }
 
-// Sets the width and height of the SVG document's root element to that size
-// in millimetres.
-void WithSvgSize(QByteArray& svg, const QSizeF& millimetres)
-{
-    const int tag = svg.indexOf("<svg");
-    const int end = tag < 0 ? -1 : svg.indexOf('>', tag);
-    if (end < 0)
-        return;
-    static const QRegularExpression sides(QStringLiteral("\\s(width|height)=\"[^\"]*\""));
-    QString head = QString::fromUtf8(svg.mid(tag, end - tag));
-    head.remove(sides);
-    head.insert(4, QStringLiteral(" width=\"%1mm\" height=\"%2mm\"")
-                       .arg(QString::number(millimetres.width(), 'g', 8),
-                            QString::number(millimetres.height(), 'g', 8)));
-    svg.replace(tag, end - tag, head.toUtf8());
-}
-
 } // namespace
 
 QSizeF OfdPageScene::PixelSizeOf(const QRectF& pageArea)
@@ -692,35 +675,34 @@ bool OfdPageScene::SaveToSvg(QByteArray& bytes)
     return SaveToSvg(&buffer);
 }
 
-bool OfdPageScene::SaveToSvg(QIODevice* device)
+bool OfdPageScene::SaveToSvg(QIODevice* device, bool* outOfMemory)
 {
+    if (outOfMemory != nullptr)
+        *outOfMemory = false;
     if (device == nullptr)
         return false;
     TryCreateScene(false);
     const QRectF page(QPointF(0, 0), QSizeF(GetPageWidthPixel(), GetPageHeightPixel()));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
     ClippedSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
+    generator.setOutputDevice(device);
     // One unit of the SVG is one pixel of the scene.
     generator.setResolution(qMax(1, qRound(OfdConvert::Px_PerInch)));
     generator.setSize(QSize(int(std::ceil(page.width())), int(std::ceil(page.height()))));
     generator.setViewBox(page);
     generator.setTitle(tr("SVG Generator by tavro"));
+    // The generator gives the size from whole pixels at a whole resolution;
+    // the page's own millimetres are what it is on paper.
+    generator.SetMillimetres(OfdConvert::OfdPixelToMM(page.size()));
     QPainter painter;
     if (!painter.begin(&generator)) {
         qCDebug(lcRender) << "SaveToSvg: the SVG output cannot be opened";
         return false;
     }
     OfdPageRender::Render(*this, &painter, page, OfdRenderParam());
-    if (!painter.end())
-        return false;
-    // The generator gives the size from whole pixels at a whole resolution;
-    // the page's own millimetres are what it is on paper.
-    const QSizeF millimetres = OfdConvert::OfdPixelToMM(page.size());
-    WithSvgSize(bytes, millimetres);
-    return device->write(bytes) == bytes.size();
+    const bool written = painter.end();
+    if (outOfMemory != nullptr)
+        *outOfMemory = generator.OutOfMemory();
+    return written;
 }
 
 OfdPageScene::OutputDrawing::OutputDrawing(OfdPageScene& scene, bool multipliedLeftOut)

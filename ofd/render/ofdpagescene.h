@@ -258,7 +258,8 @@ public:
     // the page. False when the output cannot be opened, painted on or
     // written.
     bool SaveToSvg(QByteArray& bytes);
-    bool SaveToSvg(QIODevice* device);
+    // outOfMemory: whether memory ran out (and the output stopped).
+    bool SaveToSvg(QIODevice* device, bool* outOfMemory = nullptr);
 
     // ---- drawing the document for output
     // Page images, exports, printing and the print preview show the

@@ -8,6 +8,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+// AddressSanitizer, as GCC and clang each tell it.
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVRO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVRO_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 // While it lives the process may take at most `bytes` more address space
 // than it holds when it is made: a drawing that would take gigabytes fails
 // its allocation (and the test with it) instead of taking the machine's
@@ -18,7 +27,7 @@ class AddressSpaceLimit
 public:
     explicit AddressSpaceLimit(rlim_t bytes)
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVRO_ADDRESS_SANITIZER)
         Q_UNUSED(bytes)
 #else
         QFile statm(QStringLiteral("/proc/self/statm"));

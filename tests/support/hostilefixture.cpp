@@ -209,6 +209,37 @@ HostileFixture::Entries HostileFixture::LongText(int characters)
         QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"/></ofd:Fonts>"));
 }
 
+HostileFixture::Entries HostileFixture::CrowdedText(int characters)
+{
+    // As many columns as rows, within 190 x 277 mm, a text object a row.
+    const int columns = qMax(1, int(std::ceil(std::sqrt(double(characters)))));
+    const double across = 190.0 / columns;
+    const double down = 277.0 / columns;
+    const QString latin = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+    const QString chinese = QStringLiteral("中文字体测试页面");
+    QString objects;
+    objects.reserve(characters * 40);
+    for (int i = 0; i < characters; ++i) {
+        const int row = i / columns;
+        if (i % columns == 0) {
+            if (i > 0)
+                objects += QStringLiteral("</ofd:TextObject>");
+            objects += QStringLiteral("<ofd:TextObject ID=\"%1\" Boundary=\"0 0 210 297\" Font=\"5\" Size=\"%2\">")
+                           .arg(row + 10)
+                           .arg(qMin(across, down), 0, 'g', 4);
+        }
+        const QChar c = i % 7 == 6 ? chinese.at(i / 7 % chinese.size()) : latin.at(i % latin.size());
+        objects += QStringLiteral("<ofd:TextCode X=\"%1\" Y=\"%2\">%3</ofd:TextCode>")
+                       .arg(10 + across * (i % columns), 0, 'g', 6)
+                       .arg(10 + down * (row + 1), 0, 'g', 6)
+                       .arg(c);
+    }
+    if (characters > 0)
+        objects += QStringLiteral("</ofd:TextObject>");
+    return OfdFixture::Package({Layer(objects)},
+                               QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"DejaVu Sans\"/></ofd:Fonts>"));
+}
+
 HostileFixture::Entries HostileFixture::StyledFontNames(int fonts, int words)
 {
     QString style;
@@ -819,6 +850,12 @@ HostileFixture::Entries HostileFixture::VersionsOfTheCurrentFiles(const QString&
     const bool signedList = spelling.endsWith(QLatin1String("the signature list"));
     if (signedList)
         named << QStringLiteral("Doc_0/Signs/Signatures.xml");
+    // A file at the root under the name a copy of OFD.xml would take.
+    const bool taken = spelling.endsWith(QLatin1String("OFD_2.xml taken"));
+    if (taken) {
+        named << QStringLiteral("OFD_2.xml");
+        entries[QStringLiteral("OFD_2.xml")] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><note>taken</note>\n";
+    }
     for (int i = 0; i < named.size(); ++i)
         files += QStringLiteral("<ofd:File ID=\"f%1\">%2</ofd:File>").arg(i + 1).arg(named.at(i));
     const auto part = [](const QString& id, const QString& files, const QString& docRoot) {
@@ -1095,6 +1132,18 @@ QString HostileFixture::CompositeOfCtm(const QString& ctm)
 {
     return QStringLiteral("<ofd:CompositeObject ID=\"7\" ResourceID=\"20\" Boundary=\"10 40 80 10\" CTM=\"%1\"/>")
         .arg(ctm);
+}
+
+QString HostileFixture::TinyDashes(int entries, double entryMm, const QString& cap, bool curve)
+{
+    QStringList pattern;
+    for (int i = 0; i < entries; ++i)
+        pattern << QString::number(entryMm);
+    return QStringLiteral("<ofd:PathObject ID=\"8\" Boundary=\"0 0 210 297\" Stroke=\"true\" Fill=\"false\" "
+                          "LineWidth=\"100\" Cap=\"%1\" DashPattern=\"%2\"><ofd:StrokeColor Value=\"0 0 255\"/>"
+                          "<ofd:AbbreviatedData>%3</ofd:AbbreviatedData></ofd:PathObject>")
+        .arg(cap, pattern.join(QLatin1Char(' ')),
+             curve ? QStringLiteral("M 5 150 B 50 60 160 240 205 150") : QStringLiteral("M 5 150 L 205 150"));
 }
 
 QString HostileFixture::DashedLine(const QString& data, const QString& offset)

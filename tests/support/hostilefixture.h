@@ -39,6 +39,10 @@ public:
     static Entries Links(int count, bool oneSpot);
     // One text object of `characters` characters.
     static Entries LongText(int characters);
+    // `characters` TextCodes of one character each on a grid over the A4
+    // page, a text object a row (Latin letters and digits in DejaVu Sans,
+    // every seventh a Chinese character).
+    static Entries CrowdedText(int characters);
     // `fonts` fonts by name (no file), "F<k>" followed by " Bold" `words`
     // times, each drawing one line of text.
     static Entries StyledFontNames(int fonts, int words);
@@ -133,7 +137,9 @@ public:
     // stamping page 1 (as OfdFixture::AddSignature, which verifies not);
     // "unreadable part" v1's part no XML reader reads past
     // its first file, "OFD.xml, unreadable part" both; "stored \\" v1's
-    // own file stored under a name with "\".
+    // own file stored under a name with "\"; "OFD.xml, OFD_2.xml taken" v1
+    // naming OFD.xml and a file OFD_2.xml at the root, the name a copy of
+    // OFD.xml would take.
     static Entries VersionsOfTheCurrentFiles(const QString& spelling);
     // What a saved copy lost of the versions of source: each version of
     // the list (by ID, in order), and, for the i-th location each saved
@@ -179,6 +185,10 @@ public:
     // box at (10, 40) 100 mm wide and 10 mm high; with that DashOffset
     // unless empty.
     static QString DashedLine(const QString& data, const QString& offset = QString());
+    // A blue line 100 mm wide across the page below the red square, 200 mm
+    // long (or a curve of it), with the cap given ("Round", "Square",
+    // "Butt") and a DashPattern of `entries` numbers of `entryMm` each.
+    static QString TinyDashes(int entries, double entryMm, const QString& cap, bool curve);
     // A blue square 40 mm across at (50, 10) clipped by one Clip of two
     // areas: a square 20 mm across at its origin and the area given (none
     // when empty), e.g. one whose CTM is "nan 0 0 nan 0 0".

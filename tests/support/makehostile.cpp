@@ -101,6 +101,8 @@ int main(int argc, char** argv)
         {QStringLiteral("sign-version-naming-ofd-xml-and-the-signature-list"),
          HostileFixture::VersionsOfTheCurrentFiles(QStringLiteral("OFD.xml and the signature list"))},
         {QStringLiteral("sign-attachment-under-a-backslash-name"), HostileFixture::AttachmentUnderBackslashName()},
+        {QStringLiteral("save-version-naming-ofd-xml-where-ofd-2-is-taken"),
+         HostileFixture::VersionsOfTheCurrentFiles(QStringLiteral("OFD.xml, OFD_2.xml taken"))},
         {QStringLiteral("save-drawparam-chain-20000"), HostileFixture::DrawParamChain(20000)},
         {QStringLiteral("save-composite-chain-20000"), HostileFixture::CompositeChain(20000)},
         {QStringLiteral("save-page-part-300mib"), HostileFixture::LargeSecondPage(300 * 1024 * 1024)},
@@ -143,6 +145,18 @@ int main(int argc, char** argv)
          HostileFixture::SquareAndText(HostileFixture::DashedLine(QStringLiteral("M 0 5 L 100 5"), QStringLiteral("1e30")))},
         {QStringLiteral("dash-out-to-1e30-and-back"),
          HostileFixture::SquareAndText(HostileFixture::DashedLine(QStringLiteral("M 0 5 L 1e30 5 L 0 6")))},
+        {QStringLiteral("dash-1000-tiny-round-line"),
+         HostileFixture::SquareAndText(HostileFixture::TinyDashes(1000, 0.001, QStringLiteral("Round"), false))},
+        {QStringLiteral("dash-1000-tiny-square-line"),
+         HostileFixture::SquareAndText(HostileFixture::TinyDashes(1000, 0.001, QStringLiteral("Square"), false))},
+        {QStringLiteral("dash-1000-tiny-butt-line"),
+         HostileFixture::SquareAndText(HostileFixture::TinyDashes(1000, 0.001, QStringLiteral("Butt"), false))},
+        {QStringLiteral("dash-10000-tiny-round-curve"),
+         HostileFixture::SquareAndText(HostileFixture::TinyDashes(10000, 0.001, QStringLiteral("Round"), true))},
+        {QStringLiteral("text-crowded-20000"), HostileFixture::CrowdedText(20000)},
+        {QStringLiteral("text-crowded-40000"), HostileFixture::CrowdedText(40000)},
+        {QStringLiteral("text-crowded-80000"), HostileFixture::CrowdedText(80000)},
+        {QStringLiteral("text-crowded-160000"), HostileFixture::CrowdedText(160000)},
         {QStringLiteral("no-package-root"), HostileFixture::NoPackageRoot()},
         {QStringLiteral("no-pages"), HostileFixture::NoPages()},
         {QStringLiteral("publicres-5000-params-named-2000-times"),
@@ -228,6 +242,7 @@ int main(int argc, char** argv)
     // announcing a page no arithmetic on its size may take.
     all.append({QStringLiteral("save-page-part-named-by-501-pages"), HostileFixture::PagePartNamedOften(501, 8700)});
     all.append({QStringLiteral("save-two-pages-of-one-id"), HostileFixture::PagesOfOneId()});
+    all.append({QStringLiteral("save-tag-file-of-1000000-references"), HostileFixture::TagFileOfReferences(1000000)});
     all.append({QStringLiteral("jbig2-claiming-2147483647-wide"), HostileFixture::Jbig2ClaimingSize(0x7fffffff, 16)});
     for (const auto& package : qAsConst(all)) {
         const QString path = dir.filePath(package.first + QStringLiteral(".ofd"));

@@ -15,6 +15,7 @@
 #include <QTextCodec>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <functional>
 
 #include <quazip/quazip.h>
@@ -52,14 +53,20 @@ public:
     QList<QMap<QString, QList<double> > > PageBoxes();
     // The first document's custom tag files in the order its tag list names
     // them (those in the package): their bytes, whether they parse and, when
-    // they do, their ObjectRef elements in order.
+    // they do, where their ObjectRef elements lead, in order.
     struct TagFile
     {
         // The bytes without the ObjectRef elements: how many, and their digest.
         qint64 restSize = 0;
         QByteArray restDigest;
         bool parsed = false;
-        QList<QPair<QString, QStringList> > references; // page ID, object IDs
+        // For each reference: the page's place in the document (-1 for
+        // none) and how many of its objects are on that page.
+        QVector<QPair<int, int> > targets;
+        // The pages named, each once, and the objects named on a page that
+        // does not hold them.
+        QSet<QString> pages;
+        QStringList strays;
     };
     QList<TagFile> TagFiles();
     // The files a save carries as they are, each by what it is to the
@@ -74,16 +81,16 @@ public:
     QString Find(const QString& path) const;
     // The entry a location written in a version's part (or OFD.xml) names.
     QString FindLocation(const QString& partPath, const QString& location) const;
-    // Where each reference of a tag file leads: the page's place in the
-    // document (-1 for none) and how many of its objects are on that page;
-    // with namingAll, only those that name a page and an object of it.
-    QList<QPair<int, int> > ReferenceTargets(const TagFile& file, bool namingAll) const;
+    // Where the references of a tag file lead (TagFile::targets); with
+    // namingAll, only those that name a page and an object of it.
+    static QVector<QPair<int, int> > ReferenceTargets(const TagFile& file, bool namingAll);
     // The pages in order and the IDs of their objects and annotations, as
     // Run finds them, and no more.
     void ReadPageObjects();
-    // Each page in order, its ID in pageOrder: visit is given its ID and the
-    // path of its content part, empty when an earlier page named that part,
-    // whose objects are then the page's too.
+    // Each page in order, its ID in pageOrder and its content part in
+    // partOfPage: visit is given its ID and the path of its content part,
+    // empty when an earlier page named that part, whose objects are then
+    // the page's too.
     void ForEachPage(const QDomElement& document, const QString& docPath,
                      const std::function<void(const QString& id, const QString& path)>& visit);
 
@@ -103,6 +110,13 @@ private:
     void Walk(const QDomElement& e, const QString& objectKind, const QString& where, QSet<QString>* pageObjects);
     void CheckResourcePart(const QString& path);
     void CheckCustomTags(const QString& listPath);
+    // The tag file at path, read once (as the pages known so far hold
+    // their objects): its bytes a piece at a time, its references as they
+    // come, without a tree of it.
+    const TagFile& ReadTagFile(const QString& path);
+    // Whether the object (an ID) is on the page: in its content part, or
+    // one of its annotations.
+    bool OnPage(const QString& page, const QString& object) const;
     // The element's children are in the order of the names given; names
     // not given are reported unless others is true.
     void CheckOrder(const QDomElement& e, const QStringList& order, const QString& where, bool others = false);
@@ -130,8 +144,13 @@ private:
     QList<QString> entryOrder;
     QHash<QString, QString> ids; // ID to its kind
     QList<Reference> references;
-    QHash<QString, QSet<QString> > objectsOfPage; // page ID to the IDs of its objects and annotations
-    QStringList pageOrder;                         // page IDs, in page order
+    // The objects of each content part and each page's annotations, by
+    // their IDs; the content part of each page (pages may share one).
+    QHash<QString, QSet<QString> > objectsOfPart;
+    QHash<QString, QSet<QString> > annotationsOfPage;
+    QHash<QString, QStringList> partsOfPage;
+    QStringList pageOrder;         // page IDs, in page order
+    QHash<QString, int> pageIndex; // each page ID's first place
     QSet<QString> attachmentIds;
     // False when the attachment list could not be parsed: the attachments
     // GotoA names cannot be looked for.
@@ -146,6 +165,9 @@ private:
     QSet<QString> namespacesChecked;
     QSet<QString> tagFilesRead;
     QHash<QString, TagFile> tagFiles; // by path
+    bool firstDocumentRead = false;
+    QString firstDocumentPath;
+    QDomElement firstDocument;
     long long maxId = 0;
 };
 
@@ -268,24 +290,6 @@ QDomElement Child(const QDomElement& e, const QString& name)
     return list.isEmpty() ? QDomElement() : list.first();
 }
 
-// The ObjectRef elements of a tag file's root, in document order: each
-// one's page ID and object IDs.
-QList<QPair<QString, QStringList> > ObjectRefsOf(const QDomElement& root)
-{
-    QList<QPair<QString, QStringList> > found;
-    QList<QDomElement> stack{root};
-    while (!stack.isEmpty()) {
-        const QDomElement e = stack.takeLast();
-        const QList<QDomElement> children = Children(e);
-        for (int i = children.size() - 1; i >= 0; --i)
-            stack.append(children.at(i));
-        if (LocalName(e) == QLatin1String("ObjectRef"))
-            found << qMakePair(e.attribute(QStringLiteral("PageRef")).trimmed(),
-                               e.text().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts));
-    }
-    return found;
-}
-
 bool Checker::Open(const QByteArray& package)
 {
     // Entries are listed, not read: a part is read when it is checked, and
@@ -399,10 +403,16 @@ QString Checker::Resolve(const QString& partPath, const QString& location)
 
 QDomElement Checker::FirstDocument(QString& docPath)
 {
-    const QDomElement docRoot = Child(Child(Parse(QStringLiteral("OFD.xml"), true), QStringLiteral("DocBody")),
-                                      QStringLiteral("DocRoot"));
-    docPath = Resolve(QStringLiteral("OFD.xml"), docRoot.text());
-    return Parse(docPath, true);
+    // Read once: each page of it is looked at again and again.
+    if (!firstDocumentRead) {
+        firstDocumentRead = true;
+        const QDomElement docRoot = Child(Child(Parse(QStringLiteral("OFD.xml"), true), QStringLiteral("DocBody")),
+                                          QStringLiteral("DocRoot"));
+        firstDocumentPath = Resolve(QStringLiteral("OFD.xml"), docRoot.text());
+        firstDocument = Parse(firstDocumentPath, true);
+    }
+    docPath = firstDocumentPath;
+    return firstDocument;
 }
 
 void Checker::RequireEntry(const QString& path, const QString& where)
@@ -618,20 +628,26 @@ void Checker::CheckCustomTags(const QString& listPath)
         if (!entries.contains(path) || tagFilesRead.contains(path))
             continue;
         tagFilesRead.insert(path);
-        const QDomElement root = Parse(path, true);
-        if (root.isNull()) {
+        const TagFile& file = ReadTagFile(path);
+        if (!file.parsed) {
             notes << QStringLiteral("custom tag file %1 is not XML").arg(path);
             continue;
         }
-        for (const QPair<QString, QStringList>& reference : ObjectRefsOf(root)) {
-            const QString& page = reference.first;
+        for (const QString& page : file.pages)
             references << Reference{QStringLiteral("Page"), page, path};
-            for (const QString& object : reference.second) {
-                if (!objectsOfPage.value(page).contains(object))
-                    problems << QStringLiteral("%1: object %2 is not on page %3").arg(path, object, page);
-            }
-        }
+        problems += file.strays;
     }
+}
+
+bool Checker::OnPage(const QString& page, const QString& object) const
+{
+    for (const QString& path : partsOfPage.value(page)) {
+        const auto part = objectsOfPart.constFind(path);
+        if (part != objectsOfPart.constEnd() && part->contains(object))
+            return true;
+    }
+    const auto annotations = annotationsOfPage.constFind(page);
+    return annotations != annotationsOfPage.constEnd() && annotations->contains(object);
 }
 
 void Checker::Run()
@@ -683,7 +699,7 @@ void Checker::Run()
         const QDomElement content = Parse(path);
         if (content.isNull())
             return;
-        Walk(content, QStringLiteral("page object"), path, &objectsOfPage[id]);
+        Walk(content, QStringLiteral("page object"), path, &objectsOfPart[path]);
         CheckOrder(content, PageOrder, path, true);
         const QDomElement area = Child(content, QStringLiteral("Area"));
         if (!area.isNull() && Child(area, QStringLiteral("PhysicalBox")).isNull())
@@ -707,7 +723,7 @@ void Checker::Run()
             const QString path = Resolve(listPath, Child(page, QStringLiteral("FileLoc")).text());
             const QDomElement content = Parse(path);
             if (!content.isNull())
-                Walk(content, QStringLiteral("annotation"), path, &objectsOfPage[pageId]);
+                Walk(content, QStringLiteral("annotation"), path, &annotationsOfPage[pageId]);
         }
     }
 
@@ -785,8 +801,16 @@ QList<QMap<QString, QList<double> > > Checker::PageBoxes()
             list << part.toDouble();
         return list;
     };
+    // A content part several pages name is read once.
+    QHash<QString, QMap<QString, QList<double> > > boxesOfPart;
     for (const QDomElement& page : Children(Child(document, QStringLiteral("Pages")), QStringLiteral("Page"))) {
-        const QDomElement content = Parse(Resolve(docPath, page.attribute(QStringLiteral("BaseLoc"))), true);
+        const QString path = Resolve(docPath, page.attribute(QStringLiteral("BaseLoc")));
+        const auto known = boxesOfPart.constFind(path);
+        if (known != boxesOfPart.constEnd()) {
+            boxes << known.value();
+            continue;
+        }
+        const QDomElement content = Parse(path, true);
         const QDomElement area = Child(content, QStringLiteral("Area"));
         // A page's Area stands for the whole area; without one, the
         // document's PageArea does.
@@ -796,6 +820,7 @@ QList<QMap<QString, QList<double> > > Checker::PageBoxes()
             if (!box.isNull())
                 pageBoxes.insert(name, numbers(box));
         }
+        boxesOfPart.insert(path, pageBoxes);
         boxes << pageBoxes;
     }
     return boxes;
@@ -806,18 +831,23 @@ void Checker::ForEachPage(const QDomElement& document, const QString& docPath,
 {
     // A content part several pages name holds one set of objects, on each
     // of those pages.
-    QHash<QString, QString> firstPageOfPart;
+    QSet<QString> partsVisited;
     for (const QDomElement& page : Children(Child(document, QStringLiteral("Pages")), QStringLiteral("Page"))) {
         const QString id = page.attribute(QStringLiteral("ID")).trimmed();
+        if (!pageIndex.contains(id))
+            pageIndex.insert(id, pageOrder.size());
         pageOrder << id;
         const QString path = Resolve(docPath, page.attribute(QStringLiteral("BaseLoc")));
-        const auto first = firstPageOfPart.constFind(path);
-        if (first != firstPageOfPart.constEnd()) {
+        // Pages of one ID are one page to a reference: it has the objects
+        // of both.
+        QStringList& parts = partsOfPage[id];
+        if (!parts.contains(path))
+            parts << path;
+        if (partsVisited.contains(path)) {
             visit(id, QString());
-            objectsOfPage[id] += objectsOfPage.value(first.value());
             continue;
         }
-        firstPageOfPart.insert(path, id);
+        partsVisited.insert(path);
         visit(id, path);
     }
 }
@@ -840,7 +870,7 @@ void Checker::ReadPageObjects()
     const QDomElement document = FirstDocument(docPath);
     ForEachPage(document, docPath, [this](const QString& id, const QString& path) {
         if (!path.isEmpty())
-            CollectIds(Parse(path, true), objectsOfPage[id]);
+            CollectIds(Parse(path, true), objectsOfPart[path]);
     });
     const QDomElement annotations = Child(document, QStringLiteral("Annotations"));
     if (annotations.isNull())
@@ -848,7 +878,7 @@ void Checker::ReadPageObjects()
     const QString listPath = Resolve(docPath, annotations.text());
     for (const QDomElement& page : Children(Parse(listPath, true), QStringLiteral("Page"))) {
         const QString path = Resolve(listPath, Child(page, QStringLiteral("FileLoc")).text());
-        CollectIds(Parse(path, true), objectsOfPage[page.attribute(QStringLiteral("PageID")).trimmed()]);
+        CollectIds(Parse(path, true), annotationsOfPage[page.attribute(QStringLiteral("PageID")).trimmed()]);
     }
 }
 
@@ -1133,39 +1163,107 @@ QList<Checker::TagFile> Checker::TagFiles()
     for (const QDomElement& tag : Children(Parse(listPath, true), QStringLiteral("CustomTag"))) {
         const QDomElement fileLoc = Child(tag, QStringLiteral("FileLoc"));
         const QString path = fileLoc.isNull() ? QString() : Resolve(listPath, fileLoc.text());
-        if (!entries.contains(path))
-            continue;
-        // A file several tags name is read once.
-        const auto read = tagFiles.constFind(path);
-        if (read != tagFiles.constEnd()) {
-            files << read.value();
-            continue;
-        }
-        TagFile file;
-        // Read as it comes, whatever its size: only its references are held.
-        const QByteArray head = Head(path, 4);
-        const uchar first = head.size() >= 2 ? uchar(head.at(0)) : 0;
-        const uchar second = head.size() >= 2 ? uchar(head.at(1)) : 0;
-        const bool utf32 = head.size() >= 4 && head.at(2) == '\0' && head.at(3) == '\0';
-        const bool little = (first == 0xff && second == 0xfe) || (first == '<' && second == 0);
-        const bool big = (first == 0xfe && second == 0xff) || (first == 0 && second == '<');
-        const bool units = entries.value(path).size % 2 == 0 && !utf32 && (little || big);
-        ReferenceStripper stripper(units ? 2 : 1, big);
-        ReadPieces(path, [&stripper](const QByteArray& piece) {
-            stripper.Add(piece);
-            return true;
-        });
-        stripper.Finish();
-        file.restSize = stripper.KeptSize();
-        file.restDigest = stripper.Digest();
-        const QDomElement root = Parse(path, true);
-        file.parsed = !root.isNull();
-        if (file.parsed)
-            file.references = ObjectRefsOf(root);
-        tagFiles.insert(path, file);
-        files << file;
+        if (entries.contains(path))
+            files << ReadTagFile(path);
     }
     return files;
+}
+
+const Checker::TagFile& Checker::ReadTagFile(const QString& path)
+{
+    // A file several tags name is read once.
+    const auto read = tagFiles.constFind(path);
+    if (read != tagFiles.constEnd())
+        return read.value();
+    TagFile file;
+    // Read as it comes, whatever its size: only what its references lead
+    // to is held.
+    const QByteArray head = Head(path, 4);
+    const uchar first = head.size() >= 2 ? uchar(head.at(0)) : 0;
+    const uchar second = head.size() >= 2 ? uchar(head.at(1)) : 0;
+    const bool utf32 = head.size() >= 4 && head.at(2) == '\0' && head.at(3) == '\0';
+    const bool little = (first == 0xff && second == 0xfe) || (first == '<' && second == 0);
+    const bool big = (first == 0xfe && second == 0xff) || (first == 0 && second == '<');
+    const bool units = entries.value(path).size % 2 == 0 && !utf32 && (little || big);
+    ReferenceStripper stripper(units ? 2 : 1, big);
+    ReadPieces(path, [&stripper](const QByteArray& piece) {
+        stripper.Add(piece);
+        return true;
+    });
+    stripper.Finish();
+    file.restSize = stripper.KeptSize();
+    file.restDigest = stripper.Digest();
+
+    // Parsed as Parse parses a part (no larger than the reader reads, of
+    // elements the reader takes, no deeper than it reads, prefixes bound
+    // or not), one element after another: a tree of a million references
+    // takes gigabytes.
+    QByteArray bytes;
+    if (entries.value(path).size <= quint64(OfdFileReader::MaxXmlPartSize)) {
+        bytes.reserve(int(entries.value(path).size));
+        ReadPieces(path, [&bytes](const QByteArray& piece) {
+            bytes += piece;
+            return true;
+        });
+    }
+    if (!bytes.isEmpty() && OfdFileReader::AttributesBounded(bytes)) {
+        QXmlStreamReader reader(bytes);
+        reader.setNamespaceProcessing(false);
+        // The references open, innermost last: each one's place among the
+        // targets, its page and its text so far.
+        struct Open
+        {
+            int target;
+            QString page;
+            QString text;
+        };
+        QVector<Open> open;
+        int depth = 0;
+        const auto local = [](const QStringRef& name) {
+            const int colon = name.lastIndexOf(QLatin1Char(':'));
+            return colon < 0 ? name : name.mid(colon + 1);
+        };
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                // What lies past the reader's depth is not read.
+                if (depth == MaxDepth)
+                    break;
+                ++depth;
+                if (local(reader.qualifiedName()) == QLatin1String("ObjectRef")) {
+                    open.append({file.targets.size(),
+                                 reader.attributes().value(QStringLiteral("PageRef")).trimmed().toString(), QString()});
+                    file.targets.append(qMakePair(-1, 0));
+                }
+            } else if (token == QXmlStreamReader::Characters) {
+                for (Open& each : open)
+                    each.text += reader.text();
+            } else if (token == QXmlStreamReader::EndElement) {
+                --depth;
+                if (local(reader.qualifiedName()) != QLatin1String("ObjectRef") || open.isEmpty())
+                    continue;
+                const Open done = open.takeLast();
+                file.pages.insert(done.page);
+                int named = 0;
+                const QString text = done.text.simplified();
+                for (const QStringRef& object : text.splitRef(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                    const QString id = object.toString();
+                    if (OnPage(done.page, id))
+                        ++named;
+                    else
+                        file.strays << QStringLiteral("%1: object %2 is not on page %3").arg(path, id, done.page);
+                }
+                file.targets[done.target] = qMakePair(pageIndex.value(done.page, -1), named);
+            }
+        }
+        file.parsed = !reader.hasError();
+    }
+    if (!file.parsed) {
+        file.targets.clear();
+        file.pages.clear();
+        file.strays.clear();
+    }
+    return tagFiles.insert(path, file).value();
 }
 
 QString Checker::Find(const QString& path) const
@@ -1267,17 +1365,14 @@ QMap<QString, QString> Checker::CarriedFiles()
     return files;
 }
 
-QList<QPair<int, int> > Checker::ReferenceTargets(const TagFile& file, bool namingAll) const
+QVector<QPair<int, int> > Checker::ReferenceTargets(const TagFile& file, bool namingAll)
 {
-    QList<QPair<int, int> > targets;
-    for (const QPair<QString, QStringList>& reference : file.references) {
-        const QSet<QString> objects = objectsOfPage.value(reference.first);
-        int named = 0;
-        for (const QString& object : reference.second)
-            named += objects.contains(object.trimmed()) ? 1 : 0;
-        const int page = pageOrder.indexOf(reference.first);
-        if (!namingAll || (page >= 0 && named > 0))
-            targets << qMakePair(page, named);
+    if (!namingAll)
+        return file.targets;
+    QVector<QPair<int, int> > targets;
+    for (const QPair<int, int>& target : file.targets) {
+        if (target.first >= 0 && target.second > 0)
+            targets << target;
     }
     return targets;
 }
@@ -1381,7 +1476,17 @@ bool PackageIntegrity::CheckSavedCopy(const QByteArray& source, const QByteArray
     // outside the first document's folder is compared where the copy has it.
     const QMap<QString, QString> sourceFiles = before.CarriedFiles();
     const QMap<QString, QString> savedFiles = after.CarriedFiles();
+    // A version's file may take a new name, which its part then gives (and
+    // the name it leaves may be another file's): it is compared as that
+    // version's, not by its name.
+    QSet<QString> versionFiles;
     for (auto it = sourceFiles.cbegin(); it != sourceFiles.cend(); ++it) {
+        if (it.key().contains(QLatin1String(" of version ")))
+            versionFiles.insert(it.value());
+    }
+    for (auto it = sourceFiles.cbegin(); it != sourceFiles.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String("entry ")) && versionFiles.contains(it.value()))
+            continue;
         const auto saved = savedFiles.constFind(it.key());
         if (saved == savedFiles.cend()) {
             if (!it.key().startsWith(QLatin1String("entry ")))
@@ -1421,17 +1526,22 @@ bool PackageIntegrity::CheckSavedCopy(const QByteArray& source, const QByteArray
             problems << QStringLiteral("custom tag file %1 no longer parses").arg(i + 1);
             continue;
         }
-        // Each in order, to the same page and as many objects.
-        const QList<QPair<int, int> > wanted = before.ReferenceTargets(sourceTags[i], true);
-        const QList<QPair<int, int> > found = after.ReferenceTargets(savedTags[i], false);
+        // Each in order, to the same page and as many objects: found where
+        // the copy has it next, each target's places looked up, not walked.
+        const QVector<QPair<int, int> > wanted = Checker::ReferenceTargets(sourceTags[i], true);
+        const QVector<QPair<int, int> > found = Checker::ReferenceTargets(savedTags[i], false);
+        QHash<QPair<int, int>, QVector<int> > places;
+        for (int at = 0; at < found.size(); ++at)
+            places[found.at(at)] << at;
         int lost = 0;
         int next = 0;
         for (const QPair<int, int>& target : wanted) {
-            const int at = found.indexOf(target, next);
-            if (at < 0)
+            const QVector<int> at = places.value(target);
+            const auto place = std::lower_bound(at.constBegin(), at.constEnd(), next);
+            if (place == at.constEnd())
                 ++lost;
             else
-                next = at + 1;
+                next = *place + 1;
         }
         if (lost > 0)
             problems << QStringLiteral("custom tag file %1: %2 of its %3 references to saved objects are lost")

@@ -5,7 +5,9 @@
 #include <QStringList>
 
 // Checks the IDs and references of a written OFD package, reading it with
-// Qt's DOM rather than the program's own model: within the first document
+// Qt's DOM (and custom tag files, which may hold millions of references,
+// with its stream reader) rather than the program's own model: within the
+// first document
 // every ID of a page, template page, resource, page object, layer, block
 // and annotation is unique and at most MaxUnitID (a content part several
 // pages name is one set of objects, on each of them); every reference names an
@@ -38,7 +40,10 @@ public:
     // and keeps in order every reference that named a page and an object of
     // it; every file carried as it is (attachments, the cover, versions'
     // parts and every file they name, other documents' files) has the size
-    // and CRC it had. Entries are found as the program's reader finds them
+    // and CRC it had (a version's file where its part now names it: the
+    // save may give it a new name, the name it leaves to another). Its work
+    // grows with the packages, not with pages times the objects of a part
+    // they share. Entries are found as the program's reader finds them
     // (with or without a leading "/", in another case), a version's files
     // also by "\" for "/", and an attachment list no XML reader reads in
     // full is searched for its files in every encoding it may be in.

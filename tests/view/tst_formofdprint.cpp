@@ -19,6 +19,7 @@
 #include "support/printqueue.h"
 #include "support/progresswatch.h"
 #include "support/readingview.h"
+#include "support/stroketally.h"
 #include "support/sealfixture.h"
 #include "support/textpagefixture.h"
 #include "support/testpaths.h"
@@ -166,6 +167,38 @@ public:
     QStringList messages;
     QStringList questions;
 };
+
+// The page as each output road draws it, by road: the page image at 150
+// dpi, the SVG export, the PDF export and the print to a PDF file (both
+// read back at 150 dpi).
+void AddOutputRoads(ReadingView& view, const QSharedPointer<OfdPageScene>& scene, QMap<QString, QImage>& roads)
+{
+    QTemporaryDir files;
+    const auto pdfPage = [](const QString& path) {
+        std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
+        return pdf ? std::unique_ptr<Poppler::Page>(pdf->page(0))->renderToImage(150, 150) : QImage();
+    };
+    roads.insert(QStringLiteral("page image"), OfdPageRender::RenderImage(*scene, OfdRenderParam::AtDpi(150)));
+    OfdPageExport exporter(OfdExportAsk::Quiet());
+    const QString svgPath = files.filePath(QStringLiteral("page.svg"));
+    QCOMPARE(exporter.ExportSvg({scene}, {svgPath}), 1);
+    QFile svgFile(svgPath);
+    QVERIFY(svgFile.open(QIODevice::ReadOnly));
+    QString error;
+    roads.insert(QStringLiteral("SVG"), PagePixels::SvgReadBack(svgFile.readAll(), QSize(794, 1123), error));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QString pdfPath = files.filePath(QStringLiteral("page.pdf"));
+    QVERIFY(exporter.ExportPdf({scene}, pdfPath));
+    roads.insert(QStringLiteral("PDF"), pdfPage(pdfPath));
+    Prompts prompts;
+    Dialog d(view.container->GetPageSceneGroup());
+    const QString printed = files.filePath(QStringLiteral("printed.pdf"));
+    d.dialog->SetOutputFileName(printed);
+    d.Choose(1, 1, QStringLiteral("1"), false, false);
+    d.Print();
+    QVERIFY(prompts.messages.isEmpty());
+    roads.insert(QStringLiteral("print"), pdfPage(printed));
+}
 
 // A printed page: which page's mark it carries (0 when none or several),
 // whether the page's square reached it, and whether the dialog drew the
@@ -349,6 +382,8 @@ private slots:
     void transparentCoversShowAlikeOnEveryRoad();
     void hostileGeometryDrawsAlikeOnEveryRoad_data();
     void hostileGeometryDrawsAlikeOnEveryRoad();
+    void tinyDashesDrawWithinABoundOnEveryRoad_data();
+    void tinyDashesDrawWithinABoundOnEveryRoad();
 
 private:
     // A new cups-pdf queue, or a skip when there is no scheduler.
@@ -1627,35 +1662,11 @@ void TestFormOfdPrint::hostileGeometryDrawsAlikeOnEveryRoad()
     ReadingView view({ReadingView::AllPages(document)}, QSize(600, 400));
     const QSharedPointer<OfdPageScene> scene = view.Page(0)->GetPageScene();
     QVERIFY(scene);
-    QTemporaryDir files;
-    const auto pdfPage = [](const QString& path) {
-        std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(path));
-        return pdf ? std::unique_ptr<Poppler::Page>(pdf->page(0))->renderToImage(150, 150) : QImage();
-    };
     QMap<QString, QImage> roads;
     roads.insert(QStringLiteral("reading view"), PagePixels::OnScreen(*scene));
-    roads.insert(QStringLiteral("page image"), OfdPageRender::RenderImage(*scene, OfdRenderParam::AtDpi(150)));
-    OfdPageExport exporter(OfdExportAsk::Quiet());
-    const QString svgPath = files.filePath(QStringLiteral("page.svg"));
-    QCOMPARE(exporter.ExportSvg({scene}, {svgPath}), 1);
-    QFile svgFile(svgPath);
-    QVERIFY(svgFile.open(QIODevice::ReadOnly));
-    QString error;
-    roads.insert(QStringLiteral("SVG"), PagePixels::SvgReadBack(svgFile.readAll(), QSize(794, 1123), error));
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    const QString pdfPath = files.filePath(QStringLiteral("page.pdf"));
-    QVERIFY(exporter.ExportPdf({scene}, pdfPath));
-    roads.insert(QStringLiteral("PDF"), pdfPage(pdfPath));
-    {
-        Prompts prompts;
-        Dialog d(view.container->GetPageSceneGroup());
-        const QString printed = files.filePath(QStringLiteral("printed.pdf"));
-        d.dialog->SetOutputFileName(printed);
-        d.Choose(1, 1, QStringLiteral("1"), false, false);
-        d.Print();
-        QVERIFY(prompts.messages.isEmpty());
-        roads.insert(QStringLiteral("print"), pdfPage(printed));
-    }
+    AddOutputRoads(view, scene, roads);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(OfdPageExport::PageTexts({scene}).value(0).contains(QStringLiteral("World")));
 
     // Pixels of each colour for each red one: independent of the size and
@@ -1682,6 +1693,92 @@ void TestFormOfdPrint::hostileGeometryDrawsAlikeOnEveryRoad()
                      qPrintable(QStringLiteral("%1: %2 %3 for each red pixel, expected %4")
                                     .arg(it.key(), name).arg(found).arg(expected)));
         }
+    }
+}
+
+void TestFormOfdPrint::tinyDashesDrawWithinABoundOnEveryRoad_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("cap");
+    QTest::addColumn<bool>("curve");
+    for (int entries : {1000, 10000}) {
+        for (const char* cap : {"Round", "Square", "Butt"}) {
+            for (bool curve : {false, true}) {
+                QTest::addRow("%d entries, %s caps, %s", entries, cap, curve ? "curve" : "line")
+                    << entries << QString::fromLatin1(cap) << curve;
+            }
+        }
+    }
+}
+
+// A line 100 mm wide, 200 mm long (or a curve of it), dashed by thousands
+// of entries of 0.001 mm: Qt once drew its hundreds of thousands of dashes
+// one by one, for minutes with round caps. Each road now hands Qt a bounded
+// number of dashes, whatever its resolution, and shows what the dashes
+// show: a solid line where caps close the gaps, an evenly lighter one where
+// they do not.
+void TestFormOfdPrint::tinyDashesDrawWithinABoundOnEveryRoad()
+{
+    QFETCH(int, entries);
+    QFETCH(QString, cap);
+    QFETCH(bool, curve);
+    const AddressSpaceLimit memory(rlim_t(1536) << 20);
+    const QSharedPointer<OfdFileManage> document =
+        OfdFixture::Open(HostileFixture::SquareAndText(HostileFixture::TinyDashes(entries, 0.001, cap, curve)));
+    ReadingView view({ReadingView::AllPages(document)}, QSize(600, 400));
+    const QSharedPointer<OfdPageScene> scene = view.Page(0)->GetPageScene();
+    QVERIFY(scene);
+
+    // The page image and SVG at 96 dpi, the PDF's images at 300, prints at
+    // 600 and 1200, the view at 800 %: the dashes each would draw.
+    for (double dpi : {96.0, 300.0, 600.0, 1200.0, 8 * 96.0}) {
+        const std::unique_ptr<StrokeTally> tally = StrokeTally::OfPage(*scene, dpi);
+        QVERIFY2(tally->Strokes() > 0, "the line is stroked");
+        QVERIFY2(tally->Dashes() <= 2000,
+                 qPrintable(QStringLiteral("%1 dashes at %2 dpi").arg(tally->Dashes()).arg(dpi)));
+    }
+
+    QMap<QString, QImage> roads;
+    QVERIFY(QTest::qWaitFor([&view]() {
+        return view.Settled() && view.Page(0)->IsShown() && view.Page(0)->GetGraphicsView() != nullptr;
+    }));
+    roads.insert(QStringLiteral("reading view"), view.Page(0)->GetGraphicsView()->viewport()->grab().toImage());
+    AddOutputRoads(view, scene, roads);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Square and round caps close the gaps: the line is blue. Flat caps
+    // leave half of it bare: a blue of half strength.
+    const bool solid = cap != QLatin1String("Butt");
+    const auto lineColour = [solid](QRgb pixel) {
+        const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+        if (solid)
+            return r < 60 && g < 60 && b > 200;
+        return b > 200 && r > 80 && r < 180 && qAbs(r - g) < 30;
+    };
+    // Pixels of the line's colour for each red one: independent of the
+    // size each road gives the page.
+    const auto share = [&lineColour](const QImage& image) {
+        int red = 0;
+        int line = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                red += PagePixels::IsRed(pixel) ? 1 : 0;
+                line += lineColour(pixel) ? 1 : 0;
+            }
+        }
+        return red == 0 ? -1.0 : double(line) / red;
+    };
+    const double expected = share(roads[QStringLiteral("page image")]);
+    // The line is about 200 by 100 mm, the red square 20 mm across.
+    QVERIFY2(expected > 20, qPrintable(QStringLiteral("page image: %1 pixels of the line for each red one").arg(expected)));
+    for (auto it = roads.constBegin(); it != roads.constEnd(); ++it) {
+        QVERIFY2(!it.value().isNull(), qPrintable(it.key()));
+        const double found = share(it.value());
+        QVERIFY2(qAbs(found - expected) <= 0.1 * expected,
+                 qPrintable(QStringLiteral("%1: %2 pixels of the line for each red one, expected %3")
+                                .arg(it.key()).arg(found).arg(expected)));
     }
 }
 

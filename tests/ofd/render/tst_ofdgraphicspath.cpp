@@ -11,6 +11,7 @@
 #include "ofd/render/ofdgraphicspath.h"
 #include "support/ofdfixture.h"
 #include "support/pagepixels.h"
+#include "support/stroketally.h"
 
 #include <QtTest>
 
@@ -77,6 +78,8 @@ private slots:
     void layerDrawParamFollowsItsParent();
     void emptyColoursAreNotGiven_data();
     void emptyColoursAreNotGiven();
+    void longDashesAmongTinyOnesStay_data();
+    void longDashesAmongTinyOnesStay();
 };
 
 void TestOfdGraphicsPath::pathGeometry_data()
@@ -365,6 +368,58 @@ void TestOfdGraphicsPath::emptyColoursAreNotGiven()
         QStringLiteral("<ofd:Content><ofd:Layer ID=\"2\"%1>%2</ofd:Layer></ofd:Content>").arg(drawParam, objects));
     const QImage image = OfdPageRender::RenderImage(OfdFixture::Open(entries), 1, PagePixels::Param());
     QCOMPARE(PagePixels::NameAt(image, at.x(), at.y()), colour);
+}
+
+
+void TestOfdGraphicsPath::longDashesAmongTinyOnesStay_data()
+{
+    QTest::addColumn<QString>("cap");
+    QTest::newRow("flat caps") << QStringLiteral("Butt");
+    QTest::newRow("round caps") << QStringLiteral("Round");
+    QTest::newRow("square caps") << QStringLiteral("Square");
+}
+
+// A pattern of a 20 mm dash, a 20 mm gap, then 20,000 entries of 0.0005 mm
+// along a line 10 mm wide: the long dash and gap show as they are at any
+// resolution, while the tiny entries, which would make forty thousand
+// dashes along the line, are drawn as the 10 mm they fill, and Qt is handed
+// a few dashes only.
+void TestOfdGraphicsPath::longDashesAmongTinyOnesStay()
+{
+    QFETCH(QString, cap);
+    QStringList pattern{QStringLiteral("20"), QStringLiteral("20")};
+    for (int i = 0; i < 20000; ++i)
+        pattern << QStringLiteral("0.0005");
+    const QString line = pathObject(QStringLiteral("M 5 50 L 205 50"),
+                                    QStringLiteral("Stroke=\"true\" Fill=\"false\" LineWidth=\"10\" Cap=\"%1\" "
+                                                   "DashPattern=\"%2\"")
+                                        .arg(cap, pattern.join(QLatin1Char(' '))),
+                                    QStringLiteral("<ofd:StrokeColor Value=\"0 0 255\"/>"))
+                             .replace(QLatin1String("Boundary=\"0 0 100 100\""), QLatin1String("Boundary=\"0 0 210 100\""));
+    const QSharedPointer<OfdFileManage> document = OfdFixture::Open(
+        OfdFixture::Package({QStringLiteral("<ofd:Content><ofd:Layer ID=\"2\">") + line
+                             + QStringLiteral("</ofd:Layer></ofd:Content>")}));
+    for (double dpi : {96.0, 1200.0}) {
+        const QSharedPointer<OfdPageScene> scene = OfdPageRender::CreateScene(document, 1);
+        QVERIFY(scene);
+        const double dashes = StrokeTally::OfPage(*scene, dpi)->Dashes();
+        QVERIFY2(dashes <= 200, qPrintable(QStringLiteral("%1 dashes at %2 dpi").arg(dashes).arg(dpi)));
+    }
+    const QImage image = OfdPageRender::RenderImage(document, 1, PagePixels::Param());
+    // Each 50 mm: a dash from 5 to 25 mm, a gap to 45, the tiny entries to
+    // 55; round and square caps reach 5 mm into the gaps, and close the
+    // tiny entries' gaps, which flat caps leave half bare.
+    for (double x : {15.0, 65.0, 115.0, 165.0})
+        QCOMPARE(PagePixels::NameAt(image, x, 50), QStringLiteral("blue"));
+    for (double x : {35.0, 85.0, 135.0, 185.0})
+        QCOMPARE(PagePixels::NameAt(image, x, 50), QStringLiteral("white"));
+    for (double x : {50.0, 100.0, 150.0}) {
+        const QColor tiny = PagePixels::At(image, x, 50);
+        if (cap == QLatin1String("Butt"))
+            QVERIFY2(tiny.blue() > 200 && tiny.red() > 80 && tiny.red() < 180, qPrintable(tiny.name()));
+        else
+            QCOMPARE(PagePixels::ColorName(tiny), QStringLiteral("blue"));
+    }
 }
 
 QTEST_MAIN(TestOfdGraphicsPath)

@@ -169,6 +169,8 @@ private slots:
     void deeplyNestedPartSavesOrIsRefused_data();
     void deeplyNestedPartSavesOrIsRefused();
     void tagFileReferencesMakeNoObjectEach();
+    void savedCopyCheckGrowsAsTheSaveDoes_data();
+    void savedCopyCheckGrowsAsTheSaveDoes();
     void filesTooLargeToReadAreCarriedOrRefused_data();
     void filesTooLargeToReadAreCarriedOrRefused();
     void damagedAttachmentListIsCarriedAsStored_data();
@@ -386,6 +388,50 @@ void TestHostileSaves::tagFileReferencesMakeNoObjectEach()
     QVERIFY2(many - few < 1800, qPrintable(QStringLiteral("%1 objects for 2,000 references, %2 for 20,000")
                                                 .arg(few)
                                                 .arg(many)));
+}
+
+void TestHostileSaves::savedCopyCheckGrowsAsTheSaveDoes_data()
+{
+    QTest::addColumn<HostileFixture::Entries>("few");
+    QTest::addColumn<HostileFixture::Entries>("many");
+    QTest::newRow("a page part named by 20 pages, then 80")
+        << HostileFixture::PagePartNamedOften(20, 300) << HostileFixture::PagePartNamedOften(80, 300);
+    QTest::newRow("a tag file of 2,000 references, then 20,000")
+        << HostileFixture::TagFileOfReferences(2000) << HostileFixture::TagFileOfReferences(20000);
+}
+
+// The check of a saved copy (the benchmarks' and the tests' own) read a
+// content part once for each page naming it and built a tree of each tag
+// file, three times: a part shared by 501 pages took 30 seconds to check
+// where the save took 0.6, a million references gigabytes. What it makes
+// grows as what the save makes does, however many pages share a part or
+// references a tag file holds.
+void TestHostileSaves::savedCopyCheckGrowsAsTheSaveDoes()
+{
+    QFETCH(HostileFixture::Entries, few);
+    QFETCH(HostileFixture::Entries, many);
+    // Objects made by the save and by its check.
+    const auto objects = [](const HostileFixture::Entries& entries, long long& saving, long long& checking) {
+        const QByteArray source = ZipBuilder::ZipMap(entries);
+        long long before = objectsMade.load();
+        const QSharedPointer<OfdMergeOutput> output = SaveAllPages(source);
+        saving = objectsMade.load() - before;
+        QVERIFY2(output->success, qPrintable(output->errorDetail));
+        QStringList problems;
+        before = objectsMade.load();
+        const bool sound = PackageIntegrity::CheckSavedCopy(source, output->package, problems);
+        checking = objectsMade.load() - before;
+        QVERIFY2(sound, qPrintable(problems.join(QLatin1Char('\n'))));
+    };
+    long long fewSaving = 0, fewChecking = 0, manySaving = 0, manyChecking = 0;
+    objects(few, fewSaving, fewChecking);
+    objects(many, manySaving, manyChecking);
+    const QString figures = QStringLiteral("save %1 then %2 objects, check %3 then %4")
+                                .arg(fewSaving)
+                                .arg(manySaving)
+                                .arg(fewChecking)
+                                .arg(manyChecking);
+    QVERIFY2(manyChecking - fewChecking <= 2 * qMax(1000LL, manySaving - fewSaving), qPrintable(figures));
 }
 
 void TestHostileSaves::filesTooLargeToReadAreCarriedOrRefused_data()

@@ -1,0 +1,43 @@
+#ifndef STROKETALLY_H
+#define STROKETALLY_H
+
+#include <QPaintDevice>
+#include <QSize>
+
+#include <memory>
+
+class OfdPageScene;
+
+// A paint device that draws nothing and counts the dashes the strokes
+// painted on it would make: what Qt's engines do dash by dash, reckoned
+// from each stroked path's length and its pen's pattern (each subpath
+// starting the pattern afresh), as a device of that size in pixels at that
+// resolution would.
+class StrokeTally : public QPaintDevice
+{
+public:
+    StrokeTally(const QSize& pixels, int dpi);
+    ~StrokeTally() override;
+
+    QPaintEngine* paintEngine() const override;
+
+    // Dashes of every dashed stroke so far.
+    double Dashes() const;
+    // Strokes drawn, dashed or not.
+    int Strokes() const;
+
+    // The page drawn (OfdPageRender::Render) onto a tally of its size at
+    // that resolution.
+    static std::unique_ptr<StrokeTally> OfPage(OfdPageScene& scene, double dpi);
+
+protected:
+    int metric(PaintDeviceMetric metric) const override;
+
+private:
+    class Engine;
+    std::unique_ptr<Engine> engine;
+    QSize pixels;
+    int dpi;
+};
+
+#endif // STROKETALLY_H
