@@ -267,6 +267,21 @@ void WindowManagerDisplay::Click(const QPoint& global) const
     xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     // Once the server answers, it has taken the input in.
     free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    // openbox grabs a press on a window to focus and raise it, and the
+    // server holds the pointer's events until openbox lets them go on to the
+    // window: on a busy machine that comes later. The button shows up again
+    // once the release has gone through, and with it the press.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000) {
+        xcb_query_pointer_reply_t* pointer =
+            xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+        const bool held = pointer != nullptr && (pointer->mask & XCB_BUTTON_MASK_1) != 0;
+        free(pointer);
+        if (!held)
+            break;
+        QThread::msleep(5);
+    }
 }
 
 bool WindowManagerDisplay::PressKey(quint32 keysym) const

@@ -54,9 +54,9 @@ public:
     // keyboard, as a task bar or the window switcher does.
     void AskToActivate(quint32 window) const;
     // A left click at that point of the screen by the server's own pointer,
-    // as the user's mouse gives it: the server has queued its events for
-    // the window under the point when this returns, whatever that
-    // window's program is busy with.
+    // as the user's mouse gives it: the server has sent its events on to
+    // the window under the point (past the window manager's grab) when this
+    // returns, whatever that window's program is busy with.
     void Click(const QPoint& global) const;
     // A press and release of the key that gives this X keysym (XK_End is
     // 0xff57) by the server's own keyboard, as the user types it: it goes
