@@ -66,6 +66,11 @@ const int CurveMinCount = 3;
 // it on a curve: the neighbours of a character that many others crowd are
 // not looked for further.
 const int CurveNeighbours = 48;
+// A character is looked for neighbours in at most this many cells of the
+// curve search's grid either way; the grid's cells are numbered within
+// the second either way.
+const double CurveMostCells = 16;
+const double MaxCellIndex = 1e15;
 // A character drawn over another is as large, within this factor.
 const double OverprintSizeRatio = 1.25;
 // A character is compared with at most this many of the same kind near it
@@ -524,9 +529,13 @@ void Reader::FindCurves()
         ems.append(seen.at(i).em);
     std::nth_element(ems.begin(), ems.begin() + ems.size() / 2, ems.end());
     const double cell = qMax(1e-6, ems.at(ems.size() / 2) * CurveReach);
-    const auto cellOf = [cell](const QPointF& p) {
-        return QPair<qint64, qint64>(qint64(std::floor(p.x() / cell)), qint64(std::floor(p.y() / cell)));
+    // A place far off (or a size far beyond the others') lies in a cell
+    // at the grid's edge: bounded before it is made a whole number.
+    const auto index = [cell](double value) {
+        const double at = std::floor(value / cell);
+        return qint64(at >= -MaxCellIndex && at <= MaxCellIndex ? at : at > 0 ? MaxCellIndex : -MaxCellIndex);
     };
+    const auto cellOf = [&index](const QPointF& p) { return QPair<qint64, qint64>(index(p.x()), index(p.y())); };
     // Each cell's characters in the order they came.
     QHash<QPair<qint64, qint64>, QVector<int> > grid;
     for (int i : qAsConst(placed))
@@ -539,10 +548,10 @@ void Reader::FindCurves()
     std::iota(parent[1].begin(), parent[1].end(), 0);
     for (int a : qAsConst(placed)) {
         const Seen& sa = seen.at(a);
-        const double reach = CurveReach * CurveSizeRatio * sa.em;
-        const int cells = int(std::ceil(reach / cell));
-        if (cells > 16)
+        const double reach = std::ceil(CurveReach * CurveSizeRatio * sa.em / cell);
+        if (!(reach <= CurveMostCells))
             continue;
+        const int cells = int(reach);
         int budget = CurveNeighbours;
         const QPair<qint64, qint64> at = cellOf(sa.middle);
         for (qint64 x = at.first - cells; x <= at.first + cells && budget > 0; ++x) {

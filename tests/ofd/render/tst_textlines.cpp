@@ -269,6 +269,8 @@ private slots:
     void copyTextKeepsApartWhatStandsApart();
     void copyTextReadsAsThePageSetsIt_data();
     void copyTextReadsAsThePageSetsIt();
+    void readingFarAndHugeCharacters_data();
+    void readingFarAndHugeCharacters();
     void readingCrowdedCharactersGrowsAsNLogN_data();
     void readingCrowdedCharactersGrowsAsNLogN();
     void searchFindsWhatCopyingGives_data();
@@ -626,6 +628,33 @@ void TestTextLines::copyTextReadsAsThePageSetsIt()
     QFETCH(QList<Placed>, runs);
     QFETCH(QString, expected);
     QCOMPARE(placedCopy(runs), expected);
+}
+
+void TestTextLines::readingFarAndHugeCharacters_data()
+{
+    QTest::addColumn<QPointF>("origin");
+    QTest::addColumn<double>("size");
+    QTest::newRow("far along") << QPointF(1e30, 50) << 10.0;
+    QTest::newRow("far down") << QPointF(50, -1e300) << 10.0;
+    QTest::newRow("huge") << QPointF(50, 50) << 1e15;
+    QTest::newRow("huge and far") << QPointF(-1e300, 1e300) << 1e300;
+}
+
+// Characters turned a little from one another (as a seal's ring sets them)
+// beside one far off or huge are all read, whatever the search for curves
+// makes of the distance.
+void TestTextLines::readingFarAndHugeCharacters()
+{
+    QFETCH(QPointF, origin);
+    QFETCH(double, size);
+    QVector<ReadingChar> chars;
+    for (int k = 0; k < 3; ++k)
+        chars << placedChar(QChar(0x56FD + k), k, 0, QPointF(20 + 9 * k, 30 + k), 10 * k, 8, 8);
+    chars << placedChar(QLatin1Char('X'), 3, 0, origin, 15, size, size);
+    const TextReading reading = ReadText(chars);
+    QVector<int> order = reading.order;
+    std::sort(order.begin(), order.end());
+    QCOMPARE(order, (QVector<int>{0, 1, 2, 3}));
 }
 
 void TestTextLines::readingCrowdedCharactersGrowsAsNLogN_data()
