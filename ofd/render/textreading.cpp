@@ -1115,8 +1115,16 @@ void Reader::MakeLines(const QVector<int>& members, double angle, QVector<Line>&
         row.band = p;
         rows.append(row);
     }
-    // How many characters of each row stand side by side at most.
+    // How many characters of each row stand side by side at most: rows
+    // small enough to be raised marks beside another.
+    double largestSize = 0;
+    for (const Row& row : qAsConst(rows))
+        largestSize = qMax(largestSize, row.band.size);
     for (Row& row : rows) {
+        row.band.count = row.members.size();
+        if (!row.band.known || row.band.size > RaisedSizeRatio * largestSize || row.band.count <= RaisedMostChars)
+            continue;
+        row.band.count = 1;
         QVector<int> along = row.members;
         std::sort(along.begin(), along.end(), [this, &spans](int a, int b) {
             Compared();
