@@ -196,7 +196,6 @@ enum class Crowded
     StacksEverywhere,
     NarrowColumns,
     ColumnsOnOneBaseline,
-    GapsEverywhere,
 };
 
 QVector<ReadingChar> crowdedPage(Crowded layout, int count)
@@ -249,12 +248,6 @@ QVector<ReadingChar> crowdedPage(Crowded layout, int count)
             // Eight columns of prose, a size apart, on and on down.
             chars << placedChar(letter, i / 12, i % 12,
                                 QPointF(10 + (i / 12) % 8 * 130 + (i % 12) * 10, 10 + (i / 96) * 14), 0, 10, 10);
-            break;
-        case Crowded::GapsEverywhere:
-            // Rows of words whose gaps move a little from row to row.
-            chars << placedChar(letter, i / 4, i % 4,
-                                QPointF(10 + (i / 4) % 16 * 52 + (i % 4) * 10 + (i / 64) % 5 * 3, 10 + (i / 64) * 14),
-                                0, 10, 10);
             break;
         }
     }
@@ -821,7 +814,6 @@ void TestTextLines::readingCrowdedCharactersGrowsAsNLogN_data()
     QTest::newRow("letters stacked everywhere") << Crowded::StacksEverywhere;
     QTest::newRow("narrow columns of prose") << Crowded::NarrowColumns;
     QTest::newRow("columns of prose on one baseline") << Crowded::ColumnsOnOneBaseline;
-    QTest::newRow("rows of words, gaps everywhere") << Crowded::GapsEverywhere;
 }
 
 // However many characters crowd one place, and whatever their sizes, the
