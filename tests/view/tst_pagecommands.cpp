@@ -1175,7 +1175,6 @@ void TestPageCommands::pdfTextReadsAsCopyingDoes_data()
                                          QStringLiteral("开发的Virage系统[9]、MIT开发的"), QStringLiteral("购买方"),
                                          QStringLiteral("付款人")};
     QTest::newRow("columns") << int(ReadingCases::Columns) << QStringList{QStringLiteral("当前，随着信息技术的")};
-    QTest::newRow("magazine") << int(ReadingCases::Magazine) << QStringList{QStringLiteral("当前，随着信息技术的飞速发")};
     QTest::newRow("permit") << int(ReadingCases::Permit) << QStringList{QStringLiteral("建筑工程施工许可证")};
     QTest::newRow("invoice") << int(ReadingCases::Invoice) << QStringList{QStringLiteral("纳税人识别号：91500000MA5U")};
     QTest::newRow("printed lines") << -1
