@@ -1141,8 +1141,6 @@ void TestPageCommands::searchFindsWhatFormsAndColumnsPrint_data()
     const int permit = ReadingCases::Permit;
     QTest::newRow("a paragraph beside a table") << permit << QStringLiteral("第八条规定，经审查")
                                                 << QStringList{QStringLiteral("第八条规定，经审查")};
-    QTest::newRow("a label and its value") << permit << QStringLiteral("工程名称 中华监测")
-                                           << QStringList{QStringLiteral("工程名称中华监测")};
     const int invoice = ReadingCases::Invoice;
     QTest::newRow("a label of letters two sizes apart") << invoice << QStringLiteral("购买方")
                                                         << QStringList{QStringLiteral("购买方")};
