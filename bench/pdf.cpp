@@ -166,9 +166,13 @@ double LinesMs(const QString& path)
     clock.start();
     int lines = 0;
     for (int i = 0; i < pdf.pageCount(); ++i) {
+        // As the text tool makes them: in the frame the text reads in.
+        const QPdfiumPage page = pdf.page(i);
+        const QVector<QPdfiumPage::TextChar> chars = page.textChars();
+        const QTransform frame = PdfImageListView::TextFrame(page, chars);
         QVector<QRectF> boxes;
-        for (const QPdfiumPage::TextChar& c : pdf.page(i).textChars())
-            boxes.append(c.box);
+        for (const QPdfiumPage::TextChar& c : chars)
+            boxes.append(frame.mapRect(c.box));
         lines += PdfImageListView::BuildLines(boxes).size();
     }
     const double ms = clock.nsecsElapsed() / 1e6;

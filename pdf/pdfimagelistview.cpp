@@ -243,8 +243,8 @@ bool OnLineCharacters(const QRectF& line, const QVector<QRectF>& chars, const QP
     return false;
 }
 
-// The lines of a page's characters on the page unturned (upright, its
-// UprightFrame): those the text tool selects and the copy reads, line for
+// The lines of a page's characters in the frame its text reads in (its
+// TextFrame): those the text tool selects and the copy reads, line for
 // line.
 QVector<PdfImageListView::TextLine> UprightLines(const QVector<QPdfiumPage::TextChar>& chars,
                                                  const QTransform& upright)
@@ -388,6 +388,31 @@ QTransform PdfImageListView::UprightFrame(int turn, const QSizeF& shown)
     }
 }
 
+QTransform PdfImageListView::TextFrame(const QPdfiumPage& page, const QVector<QPdfiumPage::TextChar>& chars)
+{
+    const QTransform unturned = UprightFrame(page.turn(), QSizeF(page.width(), page.height()));
+    if (unturned.isIdentity())
+        return unturned;
+    // How many words read left to right in each frame: from the middle of
+    // a word's first character to that of its last.
+    int shown = 0;
+    int upright = 0;
+    for (int k = 0; k < chars.size();) {
+        int end = k + 1;
+        while (end < chars.size() && chars.at(end).word == chars.at(k).word)
+            ++end;
+        if (end - k > 1) {
+            const QPointF from = chars.at(k).box.center();
+            const QPointF to = chars.at(end - 1).box.center();
+            const auto reads = [](const QPointF& step) { return step.x() > qAbs(step.y()); };
+            shown += reads(to - from) ? 1 : 0;
+            upright += reads(unturned.map(to) - unturned.map(from)) ? 1 : 0;
+        }
+        k = end;
+    }
+    return shown > upright ? QTransform() : unturned;
+}
+
 void PdfImageListView::initTextBoundTextRect(int row)
 {
     if (row < 0) {
@@ -409,11 +434,13 @@ void PdfImageListView::initTextBoundTextRect(int row)
     upright = QTransform();
     if (document == nullptr)
         return;
-    // A turned page's text runs across its picture as it does on the page
-    // unturned: its lines are made, and selected, there.
+    // A turned page's text mostly runs across its picture as it does on
+    // the page unturned, sometimes level as the page is shown: its lines
+    // are made, and selected, in the frame it reads in.
     const QPdfiumPage page = document->page(row);
-    upright = UprightFrame(page.turn(), QSizeF(page.width(), page.height()));
-    for (const TextLine& line : UprightLines(page.textChars(), upright)) {
+    const QVector<QPdfiumPage::TextChar> chars = page.textChars();
+    upright = TextFrame(page, chars);
+    for (const TextLine& line : UprightLines(chars, upright)) {
         lines.append(line.box);
         lineChars.append(line.chars);
     }
@@ -499,7 +526,7 @@ void PdfImageListView::onCopySelecttext()
             // may reach over a line beside.
             const QPdfiumPage page = document->page(row.key());
             const QVector<QPdfiumPage::TextChar> chars = page.textChars();
-            const QTransform frame = UprightFrame(page.turn(), QSizeF(page.width(), page.height()));
+            const QTransform frame = TextFrame(page, chars);
             const QVector<TextLine> rowLines = UprightLines(chars, frame);
             for (auto part = row.value().cbegin(); part != row.value().cend(); ++part) {
                 const QRectF shown = part.value().normalized();

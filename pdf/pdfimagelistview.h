@@ -57,13 +57,18 @@ public:
     // Builds the text lines of that row's page; a negative row keeps the
     // lines held and only sorts them again.
     void initTextBoundTextRect(int row);
-    // The lines held, on their page unturned, and the map of that page as
-    // shown onto it (UprightFrame).
+    // The lines held, in the frame their text reads left to right in, and
+    // the map of the page as shown onto that frame (TextFrame).
     const QVector<QRectF>& textLines() const { return lines; }
     const QTransform& textLinesFrame() const { return upright; }
     // Maps a page shown turned clockwise by turn degrees (0, 90, 180, 270),
     // shown at that size in points, onto the page unturned.
     static QTransform UprightFrame(int turn, const QSizeF& shown);
+    // The frame a page's text is read in, as a map from the page shown:
+    // the page unturned (UprightFrame), unless more of its words read
+    // left to right as the page is shown (a turned page whose text was
+    // set turned back, to read level on screen), which is read as shown.
+    static QTransform TextFrame(const QPdfiumPage& page, const QVector<QPdfiumPage::TextChar>& chars);
     // Turns the selections into marks of that kind (nothing in the program
     // offers it yet; the page list draws marks).
     void setSelectTextStatus(int kind);

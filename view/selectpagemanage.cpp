@@ -60,7 +60,10 @@ QString SelectPageManage::GetSelectText(FormOfdPage* page) const
 
 void SelectPageManage::OnCopySelect(FormOfdPage* page)
 {
-    QGuiApplication::clipboard()->setText(GetSelectText(page), QClipboard::Clipboard);
+    // Nothing selected: what the clipboard holds stays there.
+    const QString text = GetSelectText(page);
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 
 QList<FormOfdPage*> SelectPageManage::GetSelectPages() const

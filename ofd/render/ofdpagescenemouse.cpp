@@ -425,6 +425,23 @@ int OfdPageScene::SelectText(QGraphicsSceneMouseEvent* event)
     return SelectTextByRect(rect);
 }
 
+namespace {
+// A drag exactly level or upright spans no area, and no area meets it: it
+// takes what it crosses, as a hairline across that does.
+QRectF CrossedArea(const QRectF& rect)
+{
+    const qreal hairline = 0.01;
+    QRectF area = rect.normalized();
+    if (area.isNull())
+        return area;
+    if (!(area.width() > 0))
+        area.adjust(-hairline / 2, 0, hairline / 2, 0);
+    if (!(area.height() > 0))
+        area.adjust(0, -hairline / 2, 0, hairline / 2);
+    return area;
+}
+} // namespace
+
 int OfdPageScene::SelectShownTexts(const QRectF& rect, QList<OfdGraphicsText*>& texts)
 {
     QPainterPath path;
@@ -442,6 +459,7 @@ int OfdPageScene::SelectShownTexts(const QRectF& rect, QList<OfdGraphicsText*>& 
 
 int OfdPageScene::SelectTextByRect(QRectF& rect)
 {
+    rect = CrossedArea(rect);
     QList<OfdGraphicsText*> texts;
     const int count = SelectShownTexts(rect, texts);
     textSelect.StartSelect();
@@ -453,6 +471,7 @@ int OfdPageScene::SelectTextByRect(QRectF& rect)
 
 void OfdPageScene::GetTextRect(QRectF& rect, QList<QRectF>& boxes)
 {
+    rect = CrossedArea(rect);
     QList<OfdGraphicsText*> texts;
     SelectShownTexts(rect, texts);
     for (OfdGraphicsText* text : qAsConst(texts))

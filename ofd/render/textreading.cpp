@@ -30,8 +30,11 @@ const double CentreAbove = 0.4;
 const double RaisedSizeRatio = 0.85;
 const double RaisedMost = 0.6;
 const double RaisedTop = 1.25;
-// A mark is a few characters at most: a raised line is not one.
+// A mark is a few characters at most: a raised line is not one. Marks on
+// one raised row stand apart, each after its word: characters of a row
+// this share of the size apart stand apart.
 const int RaisedMostChars = 6;
+const double RaisedApart = 1.0;
 // The height of the body of a character above its baseline, as a share of
 // its size.
 const double BodyAbove = 0.8;
@@ -66,6 +69,11 @@ const int CurveMinCount = 3;
 // it on a curve: the neighbours of a character that many others crowd are
 // not looked for further.
 const int CurveNeighbours = 48;
+// A character is looked for neighbours in at most this many cells of the
+// curve search's grid either way; the grid's cells are numbered within
+// the second either way.
+const double CurveMostCells = 16;
+const double MaxCellIndex = 1e15;
 // A character drawn over another is as large, within this factor.
 const double OverprintSizeRatio = 1.25;
 // A character is compared with at most this many of the same kind near it
@@ -91,37 +99,42 @@ const double StackPitchRatio = 1.1;
 const double StackApart = 0.5;
 // At most this many characters on a stacked letter's row are looked at.
 const int StackRowScan = 64;
+// The rows beside a stack start within this many of its letters' sizes
+// after it.
+const double StackBeside = 3;
 // The lines beside a stack are those whose middles lie within this share
 // of its letters' size above or below it.
 const double StackReach = 0.5;
-// A line is cut into pieces where its characters stand this many sizes
-// apart: the gutters of columns, the cells of a table.
-const double PieceGap = 1.5;
-// Pieces of lines that follow one another form a column when their left
-// edges lie within the first share of their size (a paragraph's first line
-// indented that far), their lines at most the second apart, and they share
-// at least half of the shorter one along the line; their sizes within the
-// factor after.
-const double ColumnIndent = 2.5;
-const double ColumnStep = 2.6;
-const double ColumnSizeRatio = 1.25;
-// At most this many following lines are looked at for a column's next piece.
-const int ColumnScan = 4;
-// A column holds at least this many pieces; one that stands apart from
-// what is beside it, this many that share their lines with nothing else,
-// and pieces that do share their lines fewer than a third of its pieces.
+// A gutter between lines is at least this share of their size wide, and
+// the lines beside it reach up to it within the second share; it runs
+// beside at least ColumnMinPieces lines that do, at least GutterSides on
+// either side, or one on one side and GutterColumn on the other.
+const double GutterLeast = 0.8;
+const double GutterReach = 3;
 const int ColumnMinPieces = 3;
-// Prose: a piece of at least this many characters and this many sizes
-// wide.
+const int GutterSides = 2;
+const int GutterColumn = 6;
+// A few lines beside a column of prose stand apart from it by at least
+// this many of its sizes.
+const double PanelApart = 3;
+// At most this many gutters part the lines of one direction.
+const int MaxGutters = 256;
+// The lines beside a gutter share their rows across it, a table's rows,
+// when this share of those reaching up to it from one side do.
+const double TableRows = 0.75;
+// Prose: a piece of a line of at least this many characters and this many
+// sizes wide.
 const int ProseChars = 10;
 const double ProseWidth = 8;
-// A gutter is at least this many sizes wide, and at least half of the
-// column's pieces reach within the second of its edge there.
-const double GutterWidth = 1.0;
-const double ColumnFlush = 1.0;
-// Lines above or below the columns join them while each stands within this
-// many sizes of the next, on one side of every gutter.
+// Lines above or below a stretch of gutters join it while each stands
+// within this many sizes of the next, on one side of every gutter; a room
+// this wide between two lines ends every gutter.
 const double ColumnReach = 3;
+// At most this many gutters run down beside one line.
+const int MaxBands = 64;
+// A stretch of at most this many pieces of lines is read in the order of
+// the pieces; one of more, part by part.
+const int MaxOrderedPieces = 256;
 // At most this many cuts part one stretch of lines.
 const int MaxCuts = 64;
 // Within a line, a character of one object that starts at least this share
@@ -257,7 +270,8 @@ private:
         double baseline = 0;
         double size = 0;
         bool known = false;
-        // How many characters it stands for (a row's).
+        // How many characters stand together in what it stands for (a
+        // row's: its longest run of characters set side by side).
         int count = 1;
     };
     // One line: its characters in reading order, and where it stands.
@@ -317,6 +331,12 @@ private:
     // Lines read one after the other, where the topmost and leftmost of
     // them stand (none when empty).
     void AddUnit(const QVector<Line>& lines);
+    // The gutters between the lines of one direction (order: those that
+    // are no stacks, from the top; spans: each line's characters).
+    QVector<Cut> FindGutters(const QVector<Line>& frame, const QVector<int>& order,
+                             const QVector<QVector<Span> >& spans);
+    // The pieces of lines of a stretch cut there, in reading order.
+    QVector<Line> InReadingOrder(const QVector<Line>& pieces, const QVector<Cut>& cuts);
     Span Extent(int i, const QPointF& along) const;
     // Two characters of one line: placed by the page, on one baseline,
     // centred on one another or the smaller within the line of the larger;
@@ -387,8 +407,9 @@ void Reader::See()
     // A glyph is read as far as the next character of its object on its
     // line starts, at most. Where an object's text ends, or stops before a
     // gap, its last glyph is narrowed as its other glyphs are to the places
-    // the file gives them: a stand-in face's glyphs are often wider than
-    // those the file was set in, and would close a word space.
+    // the file gives them, and reaches no further than the widest of those
+    // places: a stand-in face's glyphs are often wider than those the file
+    // was set in, and would close a word space.
     QVector<int> byItem;
     byItem.reserve(chars.size());
     for (int i = 0; i < chars.size(); ++i) {
@@ -403,6 +424,8 @@ void Reader::See()
             ++end;
         double files = 0;
         double glyphs = 0;
+        // The widest step the file gives between them.
+        double widest = 0;
         for (int m = k; m + 1 < end; ++m) {
             const int a = byItem.at(m);
             const int b = byItem.at(m + 1);
@@ -416,16 +439,21 @@ void Reader::See()
             if (across > RowSlack * sa.em || !(along > 0) || !(sa.advance > 0) || along > 2 * sa.advance)
                 continue;
             followed[a] = true;
+            widest = qMax(widest, along);
             files += qMin(along, sa.advance);
             glyphs += sa.advance;
             seen[a].advance = qMin(along, sa.advance);
         }
-        if (glyphs > 0 && files < glyphs) {
-            const double ratio = files / glyphs;
+        // A glyph that reaches further than any step the file gives its
+        // neighbours is read as far as the widest: the face the file was
+        // set in placed its glyphs no wider (a stand-in's wide "m" would
+        // close the space after it).
+        if (glyphs > 0) {
+            const double ratio = qMin(1.0, files / glyphs);
             for (int m = k; m < end; ++m) {
                 const int i = byItem.at(m);
                 if (!followed.at(i))
-                    seen[i].advance *= ratio;
+                    seen[i].advance = qMin(seen.at(i).advance * ratio, widest);
             }
         }
         k = end;
@@ -524,9 +552,13 @@ void Reader::FindCurves()
         ems.append(seen.at(i).em);
     std::nth_element(ems.begin(), ems.begin() + ems.size() / 2, ems.end());
     const double cell = qMax(1e-6, ems.at(ems.size() / 2) * CurveReach);
-    const auto cellOf = [cell](const QPointF& p) {
-        return QPair<qint64, qint64>(qint64(std::floor(p.x() / cell)), qint64(std::floor(p.y() / cell)));
+    // A place far off (or a size far beyond the others') lies in a cell
+    // at the grid's edge: bounded before it is made a whole number.
+    const auto index = [cell](double value) {
+        const double at = std::floor(value / cell);
+        return qint64(at >= -MaxCellIndex && at <= MaxCellIndex ? at : at > 0 ? MaxCellIndex : -MaxCellIndex);
     };
+    const auto cellOf = [&index](const QPointF& p) { return QPair<qint64, qint64>(index(p.x()), index(p.y())); };
     // Each cell's characters in the order they came.
     QHash<QPair<qint64, qint64>, QVector<int> > grid;
     for (int i : qAsConst(placed))
@@ -539,10 +571,10 @@ void Reader::FindCurves()
     std::iota(parent[1].begin(), parent[1].end(), 0);
     for (int a : qAsConst(placed)) {
         const Seen& sa = seen.at(a);
-        const double reach = CurveReach * CurveSizeRatio * sa.em;
-        const int cells = int(std::ceil(reach / cell));
-        if (cells > 16)
+        const double reach = std::ceil(CurveReach * CurveSizeRatio * sa.em / cell);
+        if (!(reach <= CurveMostCells))
             continue;
+        const int cells = int(reach);
         int budget = CurveNeighbours;
         const QPair<qint64, qint64> at = cellOf(sa.middle);
         for (qint64 x = at.first - cells; x <= at.first + cells && budget > 0; ++x) {
@@ -955,12 +987,39 @@ void Reader::FindStacks(QVector<int>& members, const QPointF& along, QVector<Lin
         besides[t] = apart.at(t) && inObject.at(stacks.at(t).first());
     for (int t = 0; t < stacks.size(); ++t)
         accepted[t] = besides.at(t) && alone(t, besides) >= 1;
-    // Then stacks of an object per letter: half their letters alone.
+    // Whether a row beside a stack stands between two of its letters, off
+    // their baselines: a label's letters are spaced to span its block,
+    // whatever rows it holds, while a table's column has a cell on each
+    // row.
+    const auto rowBetween = [&](int t) {
+        const QVector<int>& stack = stacks.at(t);
+        for (int k = 0; k + 1 < stack.size(); ++k) {
+            const Span& upper = spans.at(stack.at(k));
+            const Span& lower = spans.at(stack.at(k + 1));
+            const double slack = RowSlack * upper.size;
+            auto it = std::upper_bound(rowed.begin(), rowed.end(), upper.baseline + slack, [&](double value, int r) {
+                Compared();
+                return value < spans.at(r).baseline;
+            });
+            for (int looked = 0; it != rowed.end() && looked < StackRowScan; ++it, ++looked) {
+                Compared();
+                const Span& o = spans.at(*it);
+                if (o.baseline >= lower.baseline - slack)
+                    break;
+                const bool onRow = stackOf.at(*it) < 0 || !apart.at(stackOf.at(*it));
+                if (onRow && o.x0 >= upper.x1 && o.x0 - upper.x1 <= StackBeside * upper.size)
+                    return true;
+            }
+        }
+        return false;
+    };
+    // Then stacks of an object per letter: half their letters alone, or a
+    // row beside them between two.
     for (int t = 0; t < stacks.size(); ++t)
         besides[t] = inObject.at(stacks.at(t).first()) ? accepted.at(t) : apart.at(t);
     for (int t = 0; t < stacks.size(); ++t) {
         if (!inObject.at(stacks.at(t).first()))
-            accepted[t] = apart.at(t) && 2 * alone(t, besides) >= stacks.at(t).size();
+            accepted[t] = apart.at(t) && (2 * alone(t, besides) >= stacks.at(t).size() || rowBetween(t));
     }
     QVector<bool> taken(members.size(), false);
     for (int t = 0; t < stacks.size(); ++t) {
@@ -1043,7 +1102,6 @@ void Reader::MakeLines(const QVector<int>& members, double angle, QVector<Line>&
                                       : !first.known && p.top == first.top && p.bottom == first.bottom;
             if (same) {
                 row.members.append(k);
-                ++row.band.count;
                 if (p.known && p.size > row.band.size) {
                     row.band.size = p.size;
                     row.band.top = row.band.baseline - LineAbove * p.size;
@@ -1056,6 +1114,30 @@ void Reader::MakeLines(const QVector<int>& members, double angle, QVector<Line>&
         row.members.append(k);
         row.band = p;
         rows.append(row);
+    }
+    // How many characters of each row stand side by side at most: rows
+    // small enough to be raised marks beside another.
+    double largestSize = 0;
+    for (const Row& row : qAsConst(rows))
+        largestSize = qMax(largestSize, row.band.size);
+    for (Row& row : rows) {
+        row.band.count = row.members.size();
+        if (!row.band.known || row.band.size > RaisedSizeRatio * largestSize || row.band.count <= RaisedMostChars)
+            continue;
+        row.band.count = 1;
+        QVector<int> along = row.members;
+        std::sort(along.begin(), along.end(), [this, &spans](int a, int b) {
+            Compared();
+            return spans.at(a).x0 < spans.at(b).x0;
+        });
+        int run = 0;
+        double reach = 0;
+        for (int k : qAsConst(along)) {
+            const Span& s = spans.at(k);
+            run = run > 0 && s.x0 - reach < RaisedApart * qMax(s.size, row.band.size) ? run + 1 : 1;
+            reach = run > 1 ? qMax(reach, s.x1) : s.x1;
+            row.band.count = qMax(row.band.count, run);
+        }
     }
     // Rows in order of their baselines, and the pairs of them that may
     // share a line, nearest first: each row with the rows nearest to it.
@@ -1168,11 +1250,15 @@ void Reader::MakeLines(const QVector<int>& members, double angle, QVector<Line>&
 
 // The lines of one direction in the order they are read. Most are read
 // one by one, from the top. Where a stack of letters stands beside lines
-// (a form's label of a block), or a column of lines stands apart from what
-// is beside it by a clear gutter (columns of prose, two panels of a
-// page), the lines beside it are cut there, and the stretch of lines they
-// stand in is read part by part from the left: each part from the top,
-// after the stack that stands at its left.
+// (a form's label of a block), or a gutter runs down between lines (columns
+// of prose, two panels of a page), the lines beside it are cut there, and
+// the stretch of lines they stand in is read in the order of Breuel's
+// "High performance document layout analysis" (2003): of two pieces of
+// lines, the one above comes first where they share some of their width;
+// the one wholly on the left comes first unless a piece between them in
+// height reaches over both. So a column is read to its end before the one
+// on its right, a picture's caption and the column under it come between
+// the columns beside them, and a stack before the block it labels.
 void Reader::Arrange(QVector<Line>& frame)
 {
     if (frame.isEmpty())
@@ -1199,213 +1285,7 @@ void Reader::Arrange(QVector<Line>& frame)
             spans[l].append(Extent(i, along));
     }
 
-    // The pieces of the lines: cut where characters stand far apart.
-    struct Piece
-    {
-        int line;
-        double x0;
-        double x1;
-        int count;
-        // Its characters' largest size.
-        double size = 0;
-        int next = -1;
-        int previous = -1;
-        int column = -1;
-    };
-    QVector<Piece> pieces;
-    // For each line (by its place) where its pieces start.
-    QVector<int> firstPiece(order.size() + 1, 0);
-    for (int k = 0; k < order.size(); ++k) {
-        firstPiece[k] = pieces.size();
-        const int l = order.at(k);
-        const Line& line = frame.at(l);
-        if (!line.spaced)
-            continue;
-        double reach = 0;
-        for (int m = 0; m < spans.at(l).size(); ++m) {
-            const Span& s = spans.at(l).at(m);
-            const double em = qMax(s.size, line.size);
-            if (m == 0 || s.x0 - reach >= PieceGap * em) {
-                pieces.append(Piece{l, s.x0, s.x1, 0});
-                reach = s.x1;
-            }
-            Piece& piece = pieces.last();
-            piece.x1 = qMax(piece.x1, s.x1);
-            piece.size = qMax(piece.size, s.size);
-            ++piece.count;
-            reach = qMax(reach, s.x1);
-        }
-    }
-    firstPiece[order.size()] = pieces.size();
-
-    // Columns: pieces of lines following one another, aligned along the
-    // line and alike in size.
-    QVector<double> mids(order.size());
-    for (int k = 0; k < order.size(); ++k)
-        mids[k] = frame.at(order.at(k)).Mid();
-    for (int p = 0; p < pieces.size(); ++p) {
-        const Piece& piece = pieces.at(p);
-        const Line& line = frame.at(piece.line);
-        const double em = piece.size;
-        const int k = place.at(piece.line);
-        int looked = 0;
-        for (int n = k + 1; n < order.size() && looked < ColumnScan; ++n) {
-            Compared();
-            const Line& below = frame.at(order.at(n));
-            if (mids.at(n) - line.Mid() > ColumnStep * em)
-                break;
-            if (mids.at(n) - line.Mid() < 0.5 * em || !below.spaced)
-                continue;
-            ++looked;
-            // Its pieces that start near this one.
-            auto q = std::lower_bound(pieces.begin() + firstPiece.at(n), pieces.begin() + firstPiece.at(n + 1),
-                                      piece.x0 - ColumnIndent * em, [this](const Piece& a, double value) {
-                                          Compared();
-                                          return a.x0 < value;
-                                      });
-            int found = -1;
-            for (; q != pieces.begin() + firstPiece.at(n + 1) && q->x0 <= piece.x0 + ColumnIndent * em; ++q) {
-                Compared();
-                const double shared = qMin(piece.x1, q->x1) - qMax(piece.x0, q->x0);
-                if (shared >= 0.5 * qMin(piece.x1 - piece.x0, q->x1 - q->x0) && q->previous < 0
-                    && qMax(q->size, em) <= ColumnSizeRatio * qMin(q->size, em)) {
-                    found = int(q - pieces.begin());
-                    break;
-                }
-            }
-            if (found >= 0) {
-                pieces[p].next = found;
-                pieces[found].previous = p;
-                break;
-            }
-        }
-    }
-    // How many pieces each line holds.
-    const auto piecesOf = [&](int l) { return firstPiece.at(place.at(l) + 1) - firstPiece.at(place.at(l)); };
-    struct Column
-    {
-        QVector<int> pieces;
-        double x0 = 0;
-        double x1 = 0;
-        double top = 0;
-        double bottom = 0;
-        bool prose = false;
-    };
-    QVector<Column> columns;
-    for (int p = 0; p < pieces.size(); ++p) {
-        if (pieces.at(p).previous >= 0 || pieces.at(p).next < 0)
-            continue;
-        Column column;
-        int proseCount = 0;
-        column.x0 = std::numeric_limits<double>::max();
-        column.x1 = -std::numeric_limits<double>::max();
-        for (int q = p; q >= 0; q = pieces.at(q).next) {
-            const Piece& piece = pieces.at(q);
-            column.pieces.append(q);
-            column.x0 = qMin(column.x0, piece.x0);
-            column.x1 = qMax(column.x1, piece.x1);
-            const double em = piece.size;
-            if (piece.count >= ProseChars && piece.x1 - piece.x0 >= ProseWidth * em)
-                ++proseCount;
-        }
-        if (column.pieces.size() < ColumnMinPieces)
-            continue;
-        column.prose = 5 * proseCount >= 4 * column.pieces.size();
-        column.top = frame.at(pieces.at(column.pieces.first()).line).top;
-        column.bottom = frame.at(pieces.at(column.pieces.last()).line).bottom;
-        for (int q : qAsConst(column.pieces))
-            pieces[q].column = columns.size();
-        columns.append(column);
-    }
-
-    QVector<Cut> cuts;
-    // The gutters beside a column, over the lines beside it: clear of
-    // every character, and wide.
-    const auto gutter = [&](int c, bool right, Cut& cut) {
-        const Column& column = columns.at(c);
-        // The column's edge there is one its lines keep to (justified
-        // prose, a list set flush), not the end of its longest line.
-        int flush = 0;
-        for (int q : column.pieces) {
-            const Piece& piece = pieces.at(q);
-            const double em = piece.size;
-            if (right ? column.x1 - piece.x1 <= ColumnFlush * em : piece.x0 - column.x0 <= ColumnFlush * em)
-                ++flush;
-        }
-        if (2 * flush < column.pieces.size())
-            return false;
-        const int from = int(std::lower_bound(mids.begin(), mids.end(), column.top) - mids.begin());
-        double edge = right ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
-        double em = 0;
-        const double at = right ? column.x1 : column.x0;
-        for (int k = from; k < order.size() && mids.at(k) <= column.bottom; ++k) {
-            const double size = frame.at(order.at(k)).size;
-            const double slack = 0.1 * size;
-            em = qMax(em, size);
-            // The line's pieces nearest the column's edge there: a piece
-            // over it closes the gutter; one within the column's reach
-            // stands on its side.
-            const auto begin = pieces.begin() + firstPiece.at(k);
-            const auto end = pieces.begin() + firstPiece.at(k + 1);
-            const auto after = std::lower_bound(begin, end, at - slack, [this](const Piece& piece, double value) {
-                Compared();
-                return piece.x0 < value;
-            });
-            if (after != begin) {
-                const Piece& piece = *(after - 1);
-                if (piece.column != c && piece.x1 > at + slack)
-                    return false;
-                if (!right && piece.column != c)
-                    edge = qMax(edge, piece.x1);
-            }
-            for (auto q = after; right && q != end; ++q) {
-                Compared();
-                if (q->column != c) {
-                    edge = qMin(edge, q->x0);
-                    break;
-                }
-            }
-        }
-        if (std::abs(edge) == std::numeric_limits<double>::max())
-            return false;
-        const double lo = right ? column.x1 : edge;
-        const double hi = right ? edge : column.x0;
-        cut.top = column.top;
-        cut.bottom = column.bottom;
-        // Near the column's own edge: what stands across the gutter from it
-        // may reach further in lines beyond the column.
-        const double inside = qMin((hi - lo) / 2, 0.5 * em);
-        cut.pos = right ? lo + inside : hi - inside;
-        return std::isfinite(lo) && std::isfinite(hi) && hi - lo >= GutterWidth * em;
-    };
-    for (int c = 0; c < columns.size() && cuts.size() < MaxCuts; ++c) {
-        const Column& column = columns.at(c);
-        int paired = 0;
-        // The columns beside it on its right, by how many of its pieces.
-        QHash<int, int> beside;
-        for (int q : qAsConst(column.pieces)) {
-            if (piecesOf(pieces.at(q).line) > 1)
-                ++paired;
-            const int k = place.at(pieces.at(q).line);
-            if (q + 1 < firstPiece.at(k + 1) && pieces.at(q + 1).column >= 0)
-                ++beside[pieces.at(q + 1).column];
-        }
-        Cut cut;
-        if (3 * paired < column.pieces.size() && column.pieces.size() - paired >= ColumnMinPieces) {
-            // Lines that run on beside lines of their own: the column
-            // stands apart on either side.
-            if (gutter(c, true, cut))
-                cuts.append(cut);
-            if (gutter(c, false, cut))
-                cuts.append(cut);
-        } else if (column.prose) {
-            // Columns of prose set on one baseline.
-            for (auto it = beside.constBegin(); it != beside.constEnd(); ++it) {
-                if (2 * it.value() >= column.pieces.size() && columns.at(it.key()).prose && gutter(c, true, cut))
-                    cuts.append(cut);
-            }
-        }
-    }
+    QVector<Cut> cuts = FindGutters(frame, order, spans);
     for (int l : qAsConst(stacks)) {
         const Line& stack = frame.at(l);
         Cut cut;
@@ -1450,6 +1330,11 @@ void Reader::Arrange(QVector<Line>& frame)
             return a.pos < b.pos;
         });
     }
+    // Whether a cut cuts a line: the line stands beside it.
+    const auto beside = [&frame](int l, const Cut& cut) {
+        const double mid = frame.at(l).Mid();
+        return mid >= cut.top && mid <= cut.bottom;
+    };
     // Whether all of a line's characters stand on one side of every cut.
     const auto oneSide = [&](int l, const Stretch& stretch) {
         const QVector<Span>& s = spans.at(l);
@@ -1467,11 +1352,13 @@ void Reader::Arrange(QVector<Line>& frame)
         }
         return true;
     };
-    // A line crosses a cut when one of its characters stands over where
-    // it cuts.
+    // A line crosses a cut beside it when one of its characters stands
+    // over where it cuts.
     const auto crosses = [&](int l, const Stretch& stretch) {
         const QVector<Span>& s = spans.at(l);
         for (const Cut& cut : stretch.cuts) {
+            if (!beside(l, cut))
+                continue;
             for (int m = 0; m < s.size(); ++m) {
                 Compared();
                 const double slack = 0.05 * s.at(m).size;
@@ -1498,8 +1385,8 @@ void Reader::Arrange(QVector<Line>& frame)
         stretchOf[l] = int(it - stretches.begin());
         it->lines.append(l);
     }
-    // Lines next to columns join them while each stays on one side of
-    // every gutter and near the one before.
+    // Lines next to a stretch of gutters join it while each stays on one
+    // side of every gutter and near the one before.
     for (int s = 0; s < stretches.size(); ++s) {
         Stretch& stretch = stretches[s];
         if (stretch.labelled || stretch.lines.isEmpty())
@@ -1523,51 +1410,456 @@ void Reader::Arrange(QVector<Line>& frame)
         }
         stretch.lines += above;
     }
-    // The stretches part by part, and every other line on its own.
+    // The stretches piece by piece, and every other line on its own.
     QVector<bool> placed(frame.size(), false);
     for (const Stretch& stretch : qAsConst(stretches)) {
-        QVector<QVector<Line> > parts(stretch.cuts.size() + 1);
+        QVector<Line> pieces;
         QVector<int> lines = stretch.lines;
         std::sort(lines.begin(), lines.end(), [this, &place](int a, int b) { return Compared() && place.at(a) < place.at(b); });
         for (int l : qAsConst(lines)) {
             const Line& line = frame.at(l);
+            // The cuts beside the line, along it.
+            QVector<double> at;
+            for (const Cut& cut : stretch.cuts) {
+                if (beside(l, cut))
+                    at.append(cut.pos);
+            }
             int part = -1;
             for (int m = 0; m < line.members.size(); ++m) {
                 const Span& s = spans.at(l).at(m);
                 const double middle = (s.x0 + s.x1) / 2;
-                const int at = int(std::upper_bound(stretch.cuts.begin(), stretch.cuts.end(), middle,
-                                                    [this](double value, const Cut& cut) {
-                                                        Compared();
-                                                        return value < cut.pos;
-                                                    })
-                                   - stretch.cuts.begin());
-                if (at != part) {
+                const int into = int(std::upper_bound(at.begin(), at.end(), middle) - at.begin());
+                if (into != part || pieces.isEmpty()) {
                     // As the line stands, without its characters.
                     Line piece = line;
                     piece.members.clear();
-                    piece.left = s.x0;
-                    parts[at].append(piece);
-                    part = at;
+                    piece.left = std::numeric_limits<double>::max();
+                    piece.right = -std::numeric_limits<double>::max();
+                    piece.top = std::numeric_limits<double>::max();
+                    piece.bottom = -std::numeric_limits<double>::max();
+                    pieces.append(piece);
+                    part = into;
                 }
-                parts[at].last().members.append(line.members.at(m));
+                Line& piece = pieces.last();
+                piece.members.append(line.members.at(m));
+                piece.left = qMin(piece.left, s.x0);
+                piece.right = qMax(piece.right, s.x1);
+                piece.top = qMin(piece.top, s.top);
+                piece.bottom = qMax(piece.bottom, s.bottom);
             }
             placed[l] = true;
         }
-        QVector<Line> read;
-        for (int p = 0; p < parts.size(); ++p) {
-            if (p > 0 && stretch.cuts.at(p - 1).stack >= 0) {
-                read.append(frame.at(stretch.cuts.at(p - 1).stack));
-                placed[stretch.cuts.at(p - 1).stack] = true;
+        for (const Cut& cut : stretch.cuts) {
+            if (cut.stack >= 0) {
+                pieces.append(frame.at(cut.stack));
+                placed[cut.stack] = true;
             }
-            read += parts.at(p);
         }
-        AddUnit(read);
+        AddUnit(InReadingOrder(pieces, stretch.cuts));
     }
     for (int l = 0; l < frame.size(); ++l) {
         if (placed.at(l))
             continue;
         AddUnit({frame.at(l)});
     }
+}
+
+// Gutters run down between lines of one direction: a band along which no
+// character stands over many lines, with text reaching up to it on either
+// side. The lines are passed from the top, each with the gaps between its
+// characters (and the room before and after it); a band goes on while
+// each line leaves some of it free, narrowed to what each leaves, and
+// ends where a line fills it or a wide room between lines parts the page.
+// Where a line narrows a band much, the band as it stood before is a
+// gutter of its own. A band between lines that share their rows across
+// it, short (the cells of a table, a form's labels and values), is no
+// gutter: its rows are read whole; between columns of prose on one
+// baseline it is one.
+QVector<Reader::Cut> Reader::FindGutters(const QVector<Line>& frame, const QVector<int>& order,
+                                          const QVector<QVector<Span> >& spans)
+{
+    // The pieces of each line: its characters, cut where they stand at
+    // least GutterLeast of their size apart.
+    struct Piece
+    {
+        double x0;
+        double x1;
+        double size;
+        // Its first character's.
+        double baseline;
+        int count;
+        bool Prose() const { return count >= ProseChars && x1 - x0 >= ProseWidth * size; }
+    };
+    QVector<QVector<Piece> > pieces(order.size());
+    for (int k = 0; k < order.size(); ++k) {
+        const int l = order.at(k);
+        const QVector<Span>& s = spans.at(l);
+        QVector<Piece>& line = pieces[k];
+        for (int m = 0; m < s.size(); ++m) {
+            if (chars.at(frame.at(l).members.at(m)).character.isSpace())
+                continue;
+            if (line.isEmpty() || s.at(m).x0 - line.last().x1 >= GutterLeast * qMax(s.at(m).size, line.last().size))
+                line.append(Piece{s.at(m).x0, s.at(m).x1, s.at(m).size, s.at(m).baseline, 0});
+            Piece& piece = line.last();
+            piece.x1 = qMax(piece.x1, s.at(m).x1);
+            piece.size = qMax(piece.size, s.at(m).size);
+            ++piece.count;
+        }
+    }
+    const double far = std::numeric_limits<double>::max();
+    // The room a line leaves free: before its first piece (0), between
+    // pieces, after its last.
+    const auto roomOf = [&pieces, far](int k, int f) {
+        const QVector<Piece>& line = pieces.at(k);
+        return qMakePair(f == 0 ? -far : line.at(f - 1).x1, f == line.size() ? far : line.at(f).x0);
+    };
+    // A line a band passed, through its room f; the line passed before.
+    struct Passed
+    {
+        int k;
+        int f;
+        int previous;
+    };
+    QVector<Passed> passed;
+    struct Band
+    {
+        double a;
+        double b;
+        // The last line passed (in passed).
+        int last;
+    };
+    const auto pass = [&passed](Band& band, int k, int f, double a, double b) {
+        passed.append(Passed{k, f, band.last});
+        band.last = passed.size() - 1;
+        band.a = a;
+        band.b = b;
+    };
+    // Whether a line passed reaches up to a band from its left, from its
+    // right.
+    const auto reaches = [&](const Passed& p, const Band& band, bool right) {
+        const QVector<Piece>& line = pieces.at(p.k);
+        const QPair<double, double> room = roomOf(p.k, p.f);
+        if (right)
+            return p.f < line.size() && room.second - band.b <= GutterReach * line.at(p.f).size;
+        return p.f > 0 && band.a - room.first <= GutterReach * line.at(p.f - 1).size;
+    };
+    QVector<Cut> cuts;
+    // The lines a band passed, from the last: whether each reaches up to
+    // it from the left, from the right; whether it has text on both its
+    // sides, and on one baseline; whether the piece beside it on its left
+    // is prose, and both.
+    struct Beside
+    {
+        int k;
+        bool left;
+        bool right;
+        bool twoSided;
+        bool oneRow;
+        bool proseLeft;
+        bool prose;
+        // The size of the piece on its left.
+        double sizeLeft;
+    };
+    QVector<Beside> lines;
+    // A gutter along a band beside the lines from first to last.
+    const auto add = [&](const Band& band, int first, int last) {
+        Cut cut;
+        cut.pos = (band.a + band.b) / 2;
+        cut.top = frame.at(order.at(first)).Mid();
+        cut.bottom = frame.at(order.at(last)).Mid();
+        if (std::isfinite(cut.pos) && cuts.size() < MaxGutters)
+            cuts.append(cut);
+    };
+    const auto close = [&](const Band& band) {
+        if (cuts.size() >= MaxGutters)
+            return;
+        lines.clear();
+        for (int p = band.last; p >= 0; p = passed.at(p).previous) {
+            Compared();
+            const Passed& one = passed.at(p);
+            const QVector<Piece>& line = pieces.at(one.k);
+            const bool twoSided = one.f > 0 && one.f < line.size();
+            const bool proseLeft = one.f > 0 && line.at(one.f - 1).Prose();
+            const bool oneRow = twoSided
+                                && qAbs(line.at(one.f - 1).baseline - line.at(one.f).baseline)
+                                       <= RowSlack * qMin(line.at(one.f - 1).size, line.at(one.f).size);
+            lines.append(Beside{one.k, reaches(one, band, false), reaches(one, band, true), twoSided, oneRow, proseLeft,
+                                proseLeft && twoSided && line.at(one.f).Prose(),
+                                one.f > 0 ? line.at(one.f - 1).size : 0.0});
+        }
+        // The band runs beside the lines that reach up to it, but a table's
+        // row at either end, that reaches up to it from both sides in cells
+        // (the head of the table below two panels): its cells' gap is no
+        // gutter.
+        const auto runsBeside = [](const Beside& line) {
+            return (line.left || line.right) && !(line.left && line.right && !line.prose);
+        };
+        int end = 0;
+        while (end < lines.size() && !runsBeside(lines.at(end)))
+            ++end;
+        int begin = lines.size() - 1;
+        while (begin > end && !runsBeside(lines.at(begin)))
+            --begin;
+        // How many lines reach it, from the left, from the right, and how
+        // many of those have text on its other side too; how many reach it
+        // from both sides, how many of those in prose; the first and last
+        // lines that reach it from either side.
+        int fromLeft = 0;
+        int proseLeft = 0;
+        double sizeLeft = 0;
+        int fromRight = 0;
+        int leftAcross = 0;
+        int rightAcross = 0;
+        int both = 0;
+        int prose = 0;
+        int leftFirst = -1;
+        int leftLast = -1;
+        int rightFirst = -1;
+        int rightLast = -1;
+        for (int m = begin; m >= end; --m) {
+            const Beside& line = lines.at(m);
+            if (line.left) {
+                ++fromLeft;
+                proseLeft += line.proseLeft ? 1 : 0;
+                sizeLeft = qMax(sizeLeft, line.sizeLeft);
+                leftAcross += line.twoSided ? 1 : 0;
+                leftFirst = leftFirst < 0 ? line.k : leftFirst;
+                leftLast = line.k;
+            }
+            if (line.right) {
+                ++fromRight;
+                rightAcross += line.twoSided ? 1 : 0;
+                rightFirst = rightFirst < 0 ? line.k : rightFirst;
+                rightLast = line.k;
+            }
+            if (line.left && line.right) {
+                ++both;
+                prose += line.prose ? 1 : 0;
+            }
+        }
+        // Text along it on either side, beside one another: lines of it
+        // on both; a column of prose on the left and a few lines within
+        // its height on the right, set well apart (one where the column is
+        // long); or a label on the left within the height of the block on
+        // its right. A few others on the left of a column belong to its
+        // lines (a list's numbers, labels set out in the margin), as do a
+        // few close beside a form's rows.
+        bool beside = false;
+        if (fromLeft >= ColumnMinPieces && fromRight >= ColumnMinPieces)
+            beside = qMax(leftFirst, rightFirst) < qMin(leftLast, rightLast);
+        else if (fromLeft >= ColumnMinPieces)
+            beside = leftFirst < rightFirst && rightLast < leftLast && 2 * proseLeft >= fromLeft
+                     && band.b - band.a >= PanelApart * sizeLeft;
+        else if (fromRight >= ColumnMinPieces)
+            beside = fromLeft == 1 && rightFirst < leftFirst && leftLast < rightLast;
+        if (fromLeft == 0 || fromRight == 0 || !beside
+            || (qMin(fromLeft, fromRight) < GutterSides && qMax(fromLeft, fromRight) < GutterColumn))
+            return;
+        // A table's rows have text on both its sides: most of the lines on
+        // one side (a column of labels beside values that run on over
+        // lines of their own). So do columns of prose on one baseline.
+        const auto rowsFrom = [](int lines, int withAcross) {
+            return lines >= ColumnMinPieces && withAcross >= TableRows * lines;
+        };
+        if ((rowsFrom(fromLeft, leftAcross) || rowsFrom(fromRight, rightAcross)) && !(both > 0 && 5 * prose >= 4 * both)) {
+            // But a row's label set within the height of its value's lines,
+            // off their baselines (a cell of lines with its label in the
+            // middle), is read before them: the gutter runs beside those
+            // lines.
+            const auto value = [](const Beside& line) { return line.right && !line.twoSided; };
+            const auto label = [](const Beside& line) { return line.left && !line.oneRow && (line.right || !line.twoSided); };
+            for (int m = begin; m >= end;) {
+                int from = m;
+                while (from >= end && !value(lines.at(from)))
+                    --from;
+                int to = from;
+                int labelled = -1;
+                while (to >= end && (value(lines.at(to)) || (labelled < 0 && label(lines.at(to))))) {
+                    labelled = value(lines.at(to)) ? labelled : to;
+                    --to;
+                }
+                if (labelled >= 0 && labelled != from && labelled != to + 1 && from - to >= ColumnMinPieces)
+                    add(band, lines.at(from).k, lines.at(to + 1).k);
+                m = to;
+            }
+            return;
+        }
+        const int first = lines.at(begin).k;
+        const int last = lines.at(end).k;
+        add(band, first, last);
+    };
+    QVector<Band> open;
+    for (int k = 0; k < order.size(); ++k) {
+        const Line& line = frame.at(order.at(k));
+        const QVector<Piece>& here = pieces.at(k);
+        if (here.isEmpty())
+            continue;
+        // A wide room between lines parts the page.
+        bool parted = k == 0;
+        if (k > 0) {
+            const Line& before = frame.at(order.at(k - 1));
+            parted = line.top - before.bottom > ColumnReach * qMax(line.size, before.size);
+            if (parted) {
+                for (const Band& band : qAsConst(open))
+                    close(band);
+                open.clear();
+            }
+        }
+        const int rooms = here.size() + 1;
+        QVector<Band> next;
+        // Each band on through the rooms of this line it meets.
+        for (const Band& band : qAsConst(open)) {
+            int f = int(std::lower_bound(here.begin(), here.end(), band.a,
+                                         [this](const Piece& piece, double value) {
+                                             Compared();
+                                             return piece.x1 <= value;
+                                         })
+                        - here.begin());
+            bool goesOn = false;
+            bool narrowed = false;
+            for (; f < rooms; ++f) {
+                Compared();
+                const QPair<double, double> room = roomOf(k, f);
+                if (room.first >= band.b)
+                    break;
+                const double a = qMax(band.a, room.first);
+                const double b = qMin(band.b, room.second);
+                const bool bounded = f > 0 && f < rooms - 1;
+                if (!(b - a > (bounded ? GutterLeast * qMax(here.at(f - 1).size, here.at(f).size) : 0)))
+                    continue;
+                narrowed = narrowed || (f > 0 && a - band.a > GutterReach * here.at(f - 1).size)
+                           || (f < rooms - 1 && band.b - b > GutterReach * here.at(f).size);
+                Band on = band;
+                pass(on, k, f, a, b);
+                next.append(on);
+                goesOn = true;
+            }
+            if (!goesOn || narrowed)
+                close(band);
+        }
+        // New bands: where this line's room and the line's before meet
+        // between text on either side, but where a band goes on (those go
+        // on from left to right, apart).
+        if (!parted && !pieces.at(k - 1).isEmpty()) {
+            const int roomsBefore = pieces.at(k - 1).size() + 1;
+            const double size = qMax(line.size, frame.at(order.at(k - 1)).size);
+            const int going = next.size();
+            int known = 0;
+            for (int f = 0, g = 0; f < rooms && g < roomsBefore;) {
+                Compared();
+                const QPair<double, double> room = roomOf(k, f);
+                const QPair<double, double> roomBefore = roomOf(k - 1, g);
+                const double a = qMax(room.first, roomBefore.first);
+                const double b = qMin(room.second, roomBefore.second);
+                if (a > -far && b < far && b - a >= GutterLeast * size) {
+                    while (known < going && next.at(known).b <= a && Compared())
+                        ++known;
+                    if (known == going || next.at(known).a >= b) {
+                        Band band{a, b, -1};
+                        pass(band, k - 1, g, a, b);
+                        pass(band, k, f, a, b);
+                        next.append(band);
+                    }
+                }
+                if (room.second < roomBefore.second)
+                    ++f;
+                else
+                    ++g;
+            }
+        }
+        // At most a few bands a line: the widest.
+        if (next.size() > MaxBands) {
+            std::sort(next.begin(), next.end(), [this](const Band& x, const Band& y) {
+                Compared();
+                return x.b - x.a > y.b - y.a;
+            });
+            for (int n = MaxBands; n < next.size(); ++n)
+                close(next.at(n));
+            next.resize(MaxBands);
+        }
+        std::sort(next.begin(), next.end(), [this](const Band& x, const Band& y) {
+            Compared();
+            return x.a < y.a;
+        });
+        open = next;
+    }
+    for (const Band& band : qAsConst(open))
+        close(band);
+    return cuts;
+}
+
+// The pieces of a stretch's lines (and its stacks) in reading order: a
+// piece comes before another when they share some of their width and it
+// stands above, or when it stands wholly on the other's left and no piece
+// between them in height reaches over both; pieces are taken from the
+// top, each after those that come before it. A stretch of too many pieces
+// for that is read part by part between its cuts, each part from the top.
+QVector<Reader::Line> Reader::InReadingOrder(const QVector<Line>& pieces, const QVector<Cut>& cuts)
+{
+    const int n = pieces.size();
+    QVector<int> byHeight(n);
+    std::iota(byHeight.begin(), byHeight.end(), 0);
+    std::sort(byHeight.begin(), byHeight.end(), [this, &pieces](int a, int b) {
+        Compared();
+        if (pieces.at(a).Mid() != pieces.at(b).Mid())
+            return pieces.at(a).Mid() < pieces.at(b).Mid();
+        return pieces.at(a).left < pieces.at(b).left;
+    });
+    QVector<Line> read;
+    read.reserve(n);
+    if (n > MaxOrderedPieces) {
+        const auto part = [&cuts](const Line& piece) {
+            const double middle = (piece.left + piece.right) / 2;
+            return int(std::upper_bound(cuts.begin(), cuts.end(), middle,
+                                        [](double value, const Cut& cut) { return value < cut.pos; })
+                       - cuts.begin());
+        };
+        std::stable_sort(byHeight.begin(), byHeight.end(), [&](int a, int b) {
+            Compared();
+            return part(pieces.at(a)) < part(pieces.at(b));
+        });
+        for (int p : qAsConst(byHeight))
+            read.append(pieces.at(p));
+        return read;
+    }
+    // before[a * n + b]: piece a (by height) comes before piece b.
+    QVector<char> before(n * n, 0);
+    const auto piece = [&](int k) -> const Line& { return pieces.at(byHeight.at(k)); };
+    for (int a = 0; a < n; ++a) {
+        const Line& pa = piece(a);
+        for (int direction : {-1, 1}) {
+            // How far right the pieces between reach that share some of
+            // a's width.
+            double reach = -std::numeric_limits<double>::max();
+            for (int b = a + direction; b >= 0 && b < n; b += direction) {
+                Compared();
+                const Line& pb = piece(b);
+                const bool overlaps = pb.left < pa.right && pa.left < pb.right;
+                if (overlaps && direction > 0)
+                    before[a * n + b] = 1;
+                else if (pa.right <= pb.left && !(reach > pb.left))
+                    before[a * n + b] = 1;
+                if (overlaps)
+                    reach = qMax(reach, pb.right);
+            }
+        }
+    }
+    QVector<bool> visited(n, false);
+    // Each piece after those before it, depth first.
+    const std::function<void(int)> visit = [&](int b) {
+        visited[b] = true;
+        for (int a = 0; a < n; ++a) {
+            Compared();
+            if (!visited.at(a) && before.at(a * n + b))
+                visit(a);
+        }
+        read.append(piece(b));
+    };
+    for (int b = 0; b < n; ++b) {
+        if (!visited.at(b))
+            visit(b);
+    }
+    return read;
 }
 
 double Reader::ApartFrom(int before, int after, bool byBoxes) const

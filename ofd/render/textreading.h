@@ -59,16 +59,25 @@ enum class ReadingBreak : char
 //   sizes and whether page or template draws them; so a label and its
 //   smaller value stay one line, two lines beside a taller title stay two,
 //   and a letter set between two lines draws neither off; a smaller mark
-//   raised within a line's height (a note's "[9]") is in that line. Each
-//   line is read along its direction, lines from top to bottom; characters
-//   each turned on their own place in a row are read as the row;
+//   raised within a line's height (a note's "[9]", however many on the
+//   line) is in that line. Each line is read along its direction, lines
+//   from top to bottom; characters each turned on their own place in a row
+//   are read as the row;
 // - letters stacked across their direction (a form's label printed
 //   downwards, one object or an object per letter, most letters off the
-//   rows beside them) are a line of their own, read downwards, before the
-//   lines beside it on its right, which are cut there from what stands on
-//   its left; a column of lines set apart by a clear gutter from lines
-//   beside it (columns of prose, two panels of a page) is read whole
-//   before what stands on its right;
+//   rows beside them or rows between them, whatever their spacing) are a
+//   line of their own, read downwards, before the lines beside it on its
+//   right, which are cut there from what stands on its left;
+// - a gutter running down between lines (columns of prose, with a picture
+//   over one or not; two panels of a page; a label beside the lines of its
+//   value) cuts the lines beside it there, but not the rows of a table or
+//   a form, whose cells' gaps run down alike: such rows have text on both
+//   sides of the gap, short. The pieces of lines so cut, and the stacks,
+//   are read in Breuel's order ("High performance document layout
+//   analysis", 2003): of two, the one above comes first where they share
+//   some of their width, the one wholly on the left where no piece between
+//   them in height reaches over both; so each column is read to its end
+//   before the next, and a panel whole before the one on its right;
 // - within a line, the characters an object draws one after another are
 //   read together, so that two objects drawn over one another each read
 //   whole; blanks another object writes a value over give way to it;
@@ -78,7 +87,8 @@ enum class ReadingBreak : char
 //   digit beside a Chinese character, a word split into runs) stay joined.
 //   Gaps are measured to where the glyphs end, as the page draws them; the
 //   last glyph of an object is read as narrow as its others fit their
-//   places (a stand-in face's glyph may be wider than the file's).
+//   places, and no wider than the widest of them (a stand-in face's glyph
+//   may be wider than the file's).
 // Each character is compared with a bounded number of others: the reading
 // takes n log n of the characters, however they crowd.
 struct TextReading

@@ -57,11 +57,18 @@ private slots:
     void pageTextReadsAsOffscreen();
     void searchFieldHighlightsWhatThePagePrints_data();
     void searchFieldHighlightsWhatThePagePrints();
+    void straightDragsSelectWhatTheyCross_data();
+    void straightDragsSelectWhatTheyCross();
 
 private:
     // A shown window with the form open, its first page shown.
     std::unique_ptr<MainWindow> OpenWindow();
     static FormOfdPage* FirstPage(MainWindow& window);
+    // The window's first page once zoomed to that rate, made anew and laid
+    // out; null when it does not come.
+    static FormOfdPage* FirstPageAt(MainWindow& window, double zoom);
+    // The pages' scroll area, scrolled to the top left of the first.
+    static QScrollArea* AtTopLeft(MainWindow& window);
 
     WindowManagerDisplay* display;
     QTemporaryDir folder;
@@ -83,6 +90,31 @@ FormOfdPage* TestMainWindowText::FirstPage(MainWindow& window)
     if (view == nullptr || view->GetPageManage() == nullptr)
         return nullptr;
     return view->GetPageManage()->GetOfdPageByIndex(0);
+}
+
+FormOfdPage* TestMainWindowText::FirstPageAt(MainWindow& window, double zoom)
+{
+    FormOfdView* view = window.GetCurOfdView();
+    view->DealViewMainAction(QSharedPointer<MainToolbarAction>::create(ActionType_ZoomRate, zoom));
+    FormPageManage* pages = view->GetPageManage();
+    FormOfdPage* page = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        page = FirstPage(window);
+        return !pages->IsMessagePending(WndMsgType_SetVerticalScroll)
+               && !pages->IsMessagePending(WndMsgType_PageViewVary) && page != nullptr && page->IsShown()
+               && page->IsTextLaidOut();
+    });
+    return shown ? page : nullptr;
+}
+
+QScrollArea* TestMainWindowText::AtTopLeft(MainWindow& window)
+{
+    QScrollArea* area = window.GetCurOfdView()->GetPageManage()->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    if (area != nullptr) {
+        area->horizontalScrollBar()->setValue(0);
+        area->verticalScrollBar()->setValue(0);
+    }
+    return area;
 }
 
 std::unique_ptr<MainWindow> TestMainWindowText::OpenWindow()
@@ -124,24 +156,17 @@ void TestMainWindowText::pageTextReadsAsOffscreen()
     QFETCH(QStringList, lines);
     std::unique_ptr<MainWindow> window = OpenWindow();
     QVERIFY(window != nullptr);
-    FormOfdView* view = window->GetCurOfdView();
-    view->DealViewMainAction(QSharedPointer<MainToolbarAction>::create(ActionType_ZoomRate, zoom));
-    // The pages made anew at that size, laid out.
-    FormPageManage* pages = view->GetPageManage();
-    QTRY_VERIFY(!pages->IsMessagePending(WndMsgType_SetVerticalScroll)
-                && !pages->IsMessagePending(WndMsgType_PageViewVary));
-    FormOfdPage* page = FirstPage(*window);
-    QTRY_VERIFY(page != nullptr && page->IsShown() && page->IsTextLaidOut());
+    FormOfdPage* page = FirstPageAt(*window, zoom);
+    QVERIFY(page != nullptr);
     QGraphicsView* pageView = page->GetGraphicsView();
+    FormOfdView* view = window->GetCurOfdView();
     if (road == QStringLiteral("复制本页")) {
         QGuiApplication::clipboard()->clear();
         page->GetMadePageScene()->ActionCopyPageClick();
     } else {
         // The page's top left corner in view.
-        QScrollArea* area = pages->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+        QScrollArea* area = AtTopLeft(*window);
         QVERIFY(area != nullptr);
-        area->horizontalScrollBar()->setValue(0);
-        area->verticalScrollBar()->setValue(0);
         const QPoint from = pageView->mapFromScene(SceneMouse::Mm(2, 5));
         const QPoint to = pageView->mapFromScene(SceneMouse::Mm(100, 30));
         QTRY_VERIFY(area->viewport()->rect().contains(pageView->viewport()->mapTo(area->viewport(), to)));
@@ -187,6 +212,65 @@ void TestMainWindowText::searchFieldHighlightsWhatThePagePrints()
     QTRY_VERIFY(!scene->GetSearchResult().isNull());
     QCOMPARE(ReadingCases::Hits(scene->GetSearchResult()), found);
     QCOMPARE(answers.messages, QStringList());
+}
+
+void TestMainWindowText::straightDragsSelectWhatTheyCross_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPointF>("from");
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<QString>("copied");
+    // Millimetres on the form: a row of size 4 on the baseline at 19 mm
+    // from 12 mm on; the rows above and below it 6.5 mm away.
+    for (const double zoom : {1.0, 2.0}) {
+        const QString at = QStringLiteral(" at %1 %").arg(zoom * 100);
+        QTest::newRow(qPrintable(QStringLiteral("level along a row") + at))
+            << zoom << QPointF(11, 17.5) << QPointF(55, 17.5) << QStringLiteral("纳税人识别号：123");
+        // The letters it crosses, one under the other, read downwards.
+        QTest::newRow(qPrintable(QStringLiteral("upright across two rows") + at))
+            << zoom << QPointF(14, 10) << QPointF(14, 18) << QStringLiteral("名纳");
+    }
+}
+
+// A drag exactly level or upright with the text tool selects what it
+// crosses; 复制选中 then copies it, and with nothing selected leaves what
+// the clipboard held.
+void TestMainWindowText::straightDragsSelectWhatTheyCross()
+{
+    QFETCH(double, zoom);
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    QFETCH(QString, copied);
+    std::unique_ptr<MainWindow> window = OpenWindow();
+    QVERIFY(window != nullptr);
+    FormOfdPage* page = FirstPageAt(*window, zoom);
+    QVERIFY(page != nullptr);
+    FormPageManage* pages = window->GetCurOfdView()->GetPageManage();
+    QScrollArea* area = AtTopLeft(*window);
+    QVERIFY(area != nullptr);
+    QGraphicsView* pageView = page->GetGraphicsView();
+    const QPoint start = pageView->mapFromScene(SceneMouse::Mm(from.x(), from.y()));
+    QPoint end = pageView->mapFromScene(SceneMouse::Mm(to.x(), to.y()));
+    // Exactly level or upright on the screen.
+    if (from.y() == to.y())
+        end.setY(start.y());
+    else
+        end.setX(start.x());
+    QTRY_VERIFY(area->viewport()->rect().contains(pageView->viewport()->mapTo(area->viewport(), end)));
+    const QString held = QStringLiteral("held before");
+    QGuiApplication::clipboard()->setText(held);
+    Drag(pageView, start, end);
+    QTRY_VERIFY(!page->GetMadePageScene()->IsSelectTextEmpty());
+    pages->OnCopySelect(page);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), copied);
+
+    // With nothing selected, copying keeps what the clipboard holds.
+    QGuiApplication::clipboard()->setText(held);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), held);
+    pages->ClearAllSelectText();
+    pages->OnCopySelect(page);
+    QCoreApplication::processEvents();
+    QCOMPARE(QGuiApplication::clipboard()->text(), held);
 }
 
 int main(int argc, char** argv)

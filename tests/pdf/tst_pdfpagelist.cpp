@@ -103,7 +103,7 @@ void TestPdfPageList::initTestCase()
         pages << QStringList{QStringLiteral("Page %1").arg(i)};
     fiftyPages = Write(QStringLiteral("fifty.pdf"), PdfFixture::TextPdf(pages));
     // A4, A4 landscape, turned a quarter, turned a half, A5 turned three
-    // quarters, a square.
+    // quarters, a square, A5 turned a quarter with its text level as shown.
     const QSizeF a4 = PdfFixture::A4Points;
     shapes = Write(QStringLiteral("shapes.pdf"),
                    PdfFixture::ShapedPdf({{a4, 0, QStringLiteral("Upright page")},
@@ -111,7 +111,8 @@ void TestPdfPageList::initTestCase()
                                           {a4, 90, QStringLiteral("Quarter page")},
                                           {a4, 180, QStringLiteral("Upside down page")},
                                           {QSizeF(419.528, 595.276), 270, QStringLiteral("Small page")},
-                                          {QSizeF(300, 300), 0, QStringLiteral("Square")}}));
+                                          {QSizeF(300, 300), 0, QStringLiteral("Square")},
+                                          {QSizeF(419.528, 595.276), 90, QStringLiteral("Level as shown"), true}}));
     QVERIFY(!threeLines.isEmpty() && !fiftyPages.isEmpty() && !shapes.isEmpty());
 }
 
@@ -359,7 +360,7 @@ void TestPdfPageList::pagesKeepTheirOwnSizesAndTurns()
     const QList<QImage> expected = Pdftoppm(shapes, scale, folder.filePath(QStringLiteral("shapes-%1").arg(scale)));
     if (expected.isEmpty())
         QSKIP("pdftoppm (poppler-utils) is needed: scripts/install-deps.sh installs it");
-    QCOMPARE(expected.size(), 6);
+    QCOMPARE(expected.size(), 7);
     PdfReadWidget* pdf = OpenTab(shapes);
     QVERIFY(pdf);
     pdf->updateScaledControl(scale);
@@ -386,6 +387,7 @@ void TestPdfPageList::textToolFollowsEachPage_data()
     QTest::newRow("turned a half") << 3 << "Upside down page";
     QTest::newRow("small, turned three quarters") << 4 << "Small page";
     QTest::newRow("a square") << 5 << "Square";
+    QTest::newRow("turned a quarter, its text level as shown") << 6 << "Level as shown";
 }
 
 void TestPdfPageList::textToolFollowsEachPage()
@@ -666,27 +668,32 @@ QList<Word> PdftotextWords(const QString& pdf, int page)
 } // namespace
 
 // A form (tavro's own PDF of an e-invoice: fields set a little over a
-// character apart, rows close together): a drag over
-// any word, from inside its first character to inside its last, copies
-// that word as pdftotext reads it, at either zoom and either way, level or
-// a little slanted.
+// character apart, rows close together; an itinerary stored portrait and
+// shown landscape, its text set to read level as shown): a drag over any
+// word, from inside its first character to inside its last, copies that
+// word as pdftotext reads it, at either zoom and either way, level or a
+// little slanted.
 void TestPdfPageList::everyWordOfAFormCopiesByADragOverIt_data()
 {
+    QTest::addColumn<bool>("turned");
     QTest::addColumn<double>("scale");
     QTest::addColumn<bool>("leftwards");
     QTest::addColumn<double>("slant");
-    QTest::newRow("100 %, rightwards, level") << 1.0 << false << 0.0;
-    QTest::newRow("200 %, leftwards, level") << 2.0 << true << 0.0;
-    QTest::newRow("200 %, rightwards, a point lower at the end") << 2.0 << false << 1.0;
+    QTest::newRow("100 %, rightwards, level") << false << 1.0 << false << 0.0;
+    QTest::newRow("200 %, leftwards, level") << false << 2.0 << true << 0.0;
+    QTest::newRow("200 %, rightwards, a point lower at the end") << false << 2.0 << false << 1.0;
+    QTest::newRow("turned a quarter, 100 %, rightwards, level") << true << 1.0 << false << 0.0;
+    QTest::newRow("turned a quarter, 200 %, leftwards, level") << true << 2.0 << true << 0.0;
 }
 
 void TestPdfPageList::everyWordOfAFormCopiesByADragOverIt()
 {
+    QFETCH(bool, turned);
     QFETCH(double, scale);
     QFETCH(bool, leftwards);
     QFETCH(double, slant);
     TAVRO_REQUIRE_SAMPLES();
-    const QString path = FormPdf();
+    const QString path = turned ? TestPaths::SampleFile(QStringLiteral("ofdrw/converter/xbrl-001.pdf")) : FormPdf();
     QVERIFY(!path.isEmpty());
     const QList<Word> words = PdftotextWords(path, 0);
     if (words.isEmpty())
@@ -717,7 +724,7 @@ void TestPdfPageList::everyWordOfAFormCopiesByADragOverIt()
                 dragged << Word{c.text, c.box};
         }
     }
-    QVERIFY(dragged.size() > words.size());
+    QVERIFY(turned || dragged.size() > words.size());
 
     QStringList wrong;
     for (const Word& word : qAsConst(dragged)) {

@@ -33,12 +33,17 @@ struct ShapedPage
     QSizeF size;     // MediaBox, points
     int rotate = 0;  // /Rotate
     QString text;    // ASCII
+    // The text set turned back against a /Rotate of 90, so that it reads
+    // level as the page is shown (72 pt from the shown page's left, its
+    // top 100 pt from the shown top).
+    bool level = false;
 };
 
 // Pages of their own sizes and turns, each light grey with a black 60-pt
 // square at the top left and a red 30-pt square at the bottom right of its
 // unturned page, and its text in 24-pt Helvetica 72 pt from the left with
-// its top 100 pt from the top: how a page is turned shows in its picture.
+// its top 100 pt from the top (of the page shown, where it is level): how
+// a page is turned shows in its picture.
 QByteArray ShapedPdf(const QList<ShapedPage>& pages);
 
 // How the picture stream of a scanned page is damaged.

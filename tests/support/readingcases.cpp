@@ -8,14 +8,29 @@ namespace {
 
 const int Song = 5;
 const int Courier = 7;
+const int Times = 9;
 
-// The places of a string's characters after the first, one after another:
-// Chinese characters and full-width signs a size wide, the others half.
+// How far a character of a string takes along it: Chinese characters and
+// full-width signs a size, the others half.
+double Width(QChar character, double size)
+{
+    return character.unicode() > 0x2FFF ? size : size / 2;
+}
+
+double Width(const QString& characters, double size)
+{
+    double width = 0;
+    for (QChar character : characters)
+        width += Width(character, size);
+    return width;
+}
+
+// The places of a string's characters after the first, one after another.
 QString Steps(const QString& characters, double size)
 {
     QStringList steps;
     for (int k = 0; k + 1 < characters.size(); ++k)
-        steps << QString::number(characters.at(k).unicode() > 0x2FFF ? size : size / 2);
+        steps << QString::number(Width(characters.at(k), size));
     return steps.join(QLatin1Char(' '));
 }
 
@@ -67,7 +82,53 @@ public:
         return *this;
     }
 
+    // A line of Chinese as an object of its own set a little spaced out,
+    // drawn through a composite object of its own.
+    Objects& Composite(double x, double baseline, double size, double step, const QString& characters)
+    {
+        const double width = step * characters.size();
+        const int unit = id++;
+        units += QStringLiteral("<ofd:CompositeGraphicUnit ID=\"%1\" Width=\"%2\" Height=\"%3\"><ofd:Content>"
+                                "<ofd:TextObject ID=\"%4\" Boundary=\"0 0 %2 %3\" Font=\"%5\" Size=\"%6\">"
+                                "<ofd:TextCode X=\"0\" Y=\"%7\" DeltaX=\"g %8 %9\">%10</ofd:TextCode></ofd:TextObject>"
+                                "</ofd:Content></ofd:CompositeGraphicUnit>")
+                     .arg(unit)
+                     .arg(width)
+                     .arg(size + 2)
+                     .arg(id++)
+                     .arg(Song)
+                     .arg(size)
+                     .arg(size + 1)
+                     .arg(characters.size() - 1)
+                     .arg(step)
+                     .arg(characters.toHtmlEscaped());
+        xml += QStringLiteral("<ofd:CompositeObject ID=\"%1\" ResourceID=\"%2\" Boundary=\"%3 %4 %5 %6\"/>")
+                   .arg(id++)
+                   .arg(unit)
+                   .arg(x)
+                   .arg(baseline - size - 1)
+                   .arg(width)
+                   .arg(size + 2);
+        return *this;
+    }
+
+    // A grey picture's place.
+    Objects& Picture(double x, double y, double width, double height)
+    {
+        xml += QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2 %3 %4 %5\" Fill=\"true\" Stroke=\"false\">"
+                              "<ofd:FillColor Value=\"150 150 150\"/><ofd:AbbreviatedData>M 0 0 L %4 0 L %4 %5 L 0 %5 C"
+                              "</ofd:AbbreviatedData></ofd:PathObject>")
+                   .arg(id++)
+                   .arg(x)
+                   .arg(y)
+                   .arg(width)
+                   .arg(height);
+        return *this;
+    }
+
     QString xml;
+    // The composite units the objects draw.
+    QString units;
     int id = 10;
 };
 
@@ -107,6 +168,157 @@ QString FormPage()
     page.Text(10, 76, 4, Song, before, Steps(before, 4))
         .Text(42, 74.2, 2.4, Courier, QStringLiteral("[9]"), QStringLiteral("g 2 1.44"))
         .Text(46.32, 76, 4, Song, after, Steps(after, 4));
+    // A thesis's note marks of size 2.815 raised 1.95 over its text's
+    // baseline (of size 4.233), two on the line.
+    const double text = 4.233;
+    const double mark = 2.815;
+    const QStringList runs = {QStringLiteral("Photobook系统"), QStringLiteral("、美国哥伦比亚大学开发的VisualSEEK系统"),
+                              QStringLiteral("以及")};
+    const QStringList marks = {QStringLiteral("[10]"), QStringLiteral("[11]")};
+    double x = 10;
+    for (int k = 0; k < runs.size(); ++k) {
+        page.Text(x, 84, text, Song, runs.at(k), Steps(runs.at(k), text));
+        x += Width(runs.at(k), text);
+        if (k < marks.size()) {
+            page.Text(x, 84 - 1.95, mark, Courier, marks.at(k), QStringLiteral("g 3 %1").arg(mark / 2));
+            x += 2 * mark;
+        }
+    }
+    // A novel's words, each an object, placed 1.86 apart at size 3.687 in a
+    // face the system stands in for with a wider m and w; 1.7 between words.
+    x = 10;
+    for (const QString& word : QStringLiteral("from occasional view of gleam in the").split(QLatin1Char(' '))) {
+        page.Text(x, 92, 3.687, Times, word, QStringLiteral("g %1 1.86").arg(word.size() - 1), QString(), 1.86 * word.size());
+        x += 1.86 * word.size() + 1.7;
+    }
+    return page.xml;
+}
+
+// A magazine page's three columns of prose, each line an object drawn
+// through a composite object of its own (one size, spaced out a little),
+// on one baseline; the middle one starts under a picture and its caption.
+const double MagazineSize = 3.2;
+const double MagazineStep = 3.45;
+const int MagazineLines = 20;
+const int MagazinePicture = 8;
+
+// Column c's lines as they read.
+QStringList MagazineColumn(int c)
+{
+    static const QString prose[3] = {
+        QStringLiteral("当前，随着信息技术的飞速发展，各行各业正在经历深刻的变革，海关工作也不例外。"
+                       "面对新形势新任务，我们必须坚持问题导向，不断创新监管方式，提高通关效率，"
+                       "降低企业成本，优化口岸营商环境，为稳外贸稳外资作出积极贡献。"
+                       "近年来，全国海关深入推进关检业务全面融合，整合申报项目，统一作业系统，"
+                       "实现一次申报、一次查验、一次放行，企业获得感明显增强。同时，海关积极推进"
+                       "智慧海关建设，运用大数据、云计算、人工智能等新技术，构建智能化监管体系，"
+                       "实现对进出口货物的精准布控和高效查验，有效提升了监管效能和服务水平，"
+                       "赢得了社会各界的广泛好评和充分肯定。"),
+        QStringLiteral("海关总署全面深化改革，推进通关便利化，优化口岸营商环境，提升跨境贸易的效率与质量。"
+                       "各直属海关结合本地实际，出台一系列便利措施，支持新业态新模式健康发展，"
+                       "跨境电商、市场采购等贸易方式蓬勃兴起，为外贸增长注入新动能。今后，海关将"
+                       "进一步简化手续，压缩时间，降低成本，让企业切实享受改革红利，以更加开放的"
+                       "姿态迎接世界各地的客商，共同分享中国发展带来的历史机遇，携手共创开放合作的美好未来。"),
+        QStringLiteral("室。当前，海关总署全面深化改革，推进通关便利化，深入开展促进跨境贸易便利化专项行动，"
+                       "压缩整体通关时间，规范进出口环节收费，提高口岸物流效率。"
+                       "与此同时，海关持续加强风险防控，严厉打击走私违法活动，守护国门安全，"
+                       "维护公平竞争的市场秩序，为经济社会发展保驾护航，成效显著。"
+                       "展望未来，海关将继续深化改革创新，推动高质量发展，加快建设社会主义现代化海关，"
+                       "努力在服务构建新发展格局中展现更大作为，为全面建设社会主义现代化国家作出新的更大贡献。"
+                       "广大海关干部职工要坚定信心，真抓实干，以优异成绩迎接新的挑战。各级党组织要切实加强领导，"
+                       "周密部署，狠抓落实，确保各项改革任务落地见效，让人民群众和市场主体有更多获得感，"
+                       "为推动外贸稳规模优结构持续贡献海关力量，奋力书写新时代海关事业高质量发展的崭新篇章，"
+                       "决不辜负党和人民群众的殷切期望与重托。")};
+    static const int widths[3] = {13, 19, 18};
+    const int count = c == 1 ? MagazineLines - MagazinePicture - 2 : MagazineLines;
+    QStringList lines;
+    for (int k = 0; k < count; ++k)
+        lines << prose[c].mid(k * widths[c], widths[c]);
+    return lines;
+}
+
+QString MagazinePage(QString& units)
+{
+    Objects page;
+    const double left[3] = {17, 65, 134};
+    for (int c = 0; c < 3; ++c) {
+        const QStringList lines = MagazineColumn(c);
+        const int from = MagazineLines - lines.size();
+        for (int k = 0; k < lines.size(); ++k)
+            page.Composite(left[c], 40 + 5.6 * (from + k), MagazineSize, MagazineStep, lines.at(k));
+    }
+    page.Picture(65, 34, 66, 5.6 * MagazinePicture);
+    const QString caption = QStringLiteral("海关总署大楼");
+    page.Text(88, 40 + 5.6 * (MagazinePicture + 0.6), 2.8, Song, caption, Steps(caption, 2.8));
+    page.Text(17, 255, 3, Song, QStringLiteral("30"), Steps(QStringLiteral("30"), 3))
+        .Text(180, 255, 3, Song, QStringLiteral("2019·3"), Steps(QStringLiteral("2019·3"), 3));
+    units = page.units;
+    return page.xml;
+}
+
+// A construction permit: on the left a title, a number and a paragraph,
+// on the right a table of labels and their values, some of whose rows
+// share baselines with the left's lines.
+const QStringList PermitLeft = {QStringLiteral("中华人民共和国"), QStringLiteral("建筑工程施工许可证"),
+                                QStringLiteral("编号410100202012010101"),
+                                QStringLiteral("根据《中华人民共和国建筑法》第八条规"),
+                                QStringLiteral("定，经审查，本建筑工程符合施工条件，"),
+                                QStringLiteral("准予施工。特发此证，请妥善保管本证。"),
+                                QStringLiteral("发证机关（盖章）与发证日期见本证背面。")};
+const QStringList PermitRows = {QStringLiteral("工程名称"), QStringLiteral("中华监测有限公司保障园区项目"),
+                                QStringLiteral("建设规模"), QStringLiteral("4101平方米"),
+                                QStringLiteral("建设地址"), QStringLiteral("郑州市金水区"),
+                                QStringLiteral("建设单位"), QStringLiteral("中华监测有限公司"),
+                                QStringLiteral("设计单位"), QStringLiteral("河南建筑设计院"),
+                                QStringLiteral("施工单位"), QStringLiteral("第一建设集团"),
+                                QStringLiteral("合同工期"), QStringLiteral("365天")};
+
+QString PermitPage()
+{
+    Objects page;
+    const double sizes[7] = {7, 9, 4, 4, 4, 4, 4};
+    const double baselines[7] = {20, 33, 44, 53, 60, 67, 74};
+    for (int k = 0; k < PermitLeft.size(); ++k)
+        page.Text(10, baselines[k], sizes[k], Song, PermitLeft.at(k), Steps(PermitLeft.at(k), sizes[k]));
+    for (int r = 0; r < PermitRows.size() / 2; ++r) {
+        const QString& label = PermitRows.at(2 * r);
+        const QString& value = PermitRows.at(2 * r + 1);
+        page.Text(110, 18 + 9 * r, 4, Song, label, Steps(label, 4)).Text(135, 18 + 9 * r, 4, Song, value, Steps(value, 4));
+    }
+    return page.xml;
+}
+
+// An invoice whose labels its template sets upright an object per letter,
+// two sizes apart, 3 mm left of the rows they label: two of a label's
+// letters on its block's first and last rows, a row between each two.
+const QStringList InvoiceBuyer = {QStringLiteral("名 称：xnswukey"), QStringLiteral("纳税人识别号：91500000MA5U"),
+                                  QStringLiteral("地址、电话：重庆市渝北区"), QStringLiteral("开户行及账号：工商银行")};
+const QStringList InvoiceCipher = {QStringLiteral("00*675<+4>-9<1*43-42+046<2>5"), QStringLiteral("3-+8<2-/7-304+01102719/2230"),
+                                   QStringLiteral("+/94/1362+>6/*-3/085<2>56128"), QStringLiteral("5*65<02<>0002040*72+/537<<8")};
+const QStringList InvoiceSeller = {QStringLiteral("名 称：广州某某科技有限公司"), QStringLiteral("纳税人识别号：91440101MA5C"),
+                                   QStringLiteral("地址、电话：广州市天河区"), QStringLiteral("开户行及账号：建设银行")};
+
+QString InvoicePage()
+{
+    Objects page;
+    const double size = 3.17;
+    const auto label = [&page, size](double x, double top, const QString& letters) {
+        for (int k = 0; k < letters.size(); ++k)
+            page.Text(x, top + 6.35 * k, size, Song, letters.mid(k, 1), QString());
+    };
+    const auto rows = [&page, size](double top, const QStringList& lines) {
+        for (int k = 0; k < lines.size(); ++k)
+            page.Text(12.8, top + 4.233 * k, size, Song, lines.at(k), Steps(lines.at(k), size));
+    };
+    label(6.6, 32.78, QStringLiteral("购买方"));
+    rows(32.78, InvoiceBuyer);
+    label(100, 32.78, QStringLiteral("密码区"));
+    for (int k = 0; k < InvoiceCipher.size(); ++k) {
+        page.Text(106, 33.5 + 4.2 * k, size, Courier, InvoiceCipher.at(k),
+                  QStringLiteral("g %1 1.9").arg(InvoiceCipher.at(k).size() - 1));
+    }
+    label(6.6, 70.78, QStringLiteral("销售方"));
+    rows(70.78, InvoiceSeller);
     return page.xml;
 }
 
@@ -141,15 +353,57 @@ QString ColumnsPage()
 
 } // namespace
 
+const QList<ReadingCases::Page> ReadingCases::AllPages = {Form, Columns, Magazine, Permit, Invoice};
+
+QString ReadingCases::Name(Page page)
+{
+    switch (page) {
+    case Form:
+        return QStringLiteral("form");
+    case Columns:
+        return QStringLiteral("columns");
+    case Magazine:
+        return QStringLiteral("magazine");
+    case Permit:
+        return QStringLiteral("permit");
+    case Invoice:
+        return QStringLiteral("invoice");
+    }
+    return QString();
+}
+
 QMap<QString, QByteArray> ReadingCases::Package(Page page)
 {
-    const QString fonts = QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"宋体\" FamilyName=\"宋体\"/>"
-                                         "<ofd:Font ID=\"7\" FontName=\"Courier New\" FamilyName=\"Courier New\"/>"
-                                         "</ofd:Fonts>");
-    const QString content = page == Form ? FormPage() : ColumnsPage();
-    return OfdFixture::Package({QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 210 140</ofd:PhysicalBox></ofd:Area>"
-                                               "<ofd:Content><ofd:Layer ID=\"2\">%1</ofd:Layer></ofd:Content>")
-                                    .arg(content)},
+    QString fonts = QStringLiteral("<ofd:Fonts><ofd:Font ID=\"5\" FontName=\"宋体\" FamilyName=\"宋体\"/>"
+                                   "<ofd:Font ID=\"7\" FontName=\"Courier New\" FamilyName=\"Courier New\"/>"
+                                   "<ofd:Font ID=\"9\" FontName=\"Times New Roman\" FamilyName=\"Times New Roman\"/>"
+                                   "</ofd:Fonts>");
+    QString content;
+    QString box = QStringLiteral("0 0 210 140");
+    switch (page) {
+    case Form:
+        content = FormPage();
+        break;
+    case Columns:
+        content = ColumnsPage();
+        break;
+    case Magazine: {
+        box = QStringLiteral("0 0 204 264");
+        QString units;
+        content = MagazinePage(units);
+        fonts += QStringLiteral("<ofd:CompositeGraphicUnits>%1</ofd:CompositeGraphicUnits>").arg(units);
+        break;
+    }
+    case Permit:
+        content = PermitPage();
+        break;
+    case Invoice:
+        content = InvoicePage();
+        break;
+    }
+    return OfdFixture::Package({QStringLiteral("<ofd:Area><ofd:PhysicalBox>%1</ofd:PhysicalBox></ofd:Area>"
+                                               "<ofd:Content><ofd:Layer ID=\"2\">%2</ofd:Layer></ofd:Content>")
+                                    .arg(box, content)},
                                fonts);
 }
 
@@ -160,6 +414,31 @@ QSharedPointer<OfdFileManage> ReadingCases::Open(Page page)
 
 QStringList ReadingCases::Lines(Page page)
 {
+    switch (page) {
+    case Magazine: {
+        // Column after column, the caption before the column under it; the
+        // footer last.
+        QStringList lines = MagazineColumn(0);
+        lines << QStringLiteral("海关总署大楼");
+        lines += MagazineColumn(1);
+        lines += MagazineColumn(2);
+        lines << QStringLiteral("30 2019·3");
+        return lines;
+    }
+    case Permit: {
+        // The left panel whole, then the table's rows.
+        QStringList lines = PermitLeft;
+        for (int r = 0; r < PermitRows.size() / 2; ++r)
+            lines << PermitRows.at(2 * r) + QLatin1Char(' ') + PermitRows.at(2 * r + 1);
+        return lines;
+    }
+    case Invoice:
+        return QStringList{QStringLiteral("购买方")} + InvoiceBuyer + QStringList{QStringLiteral("密码区")} + InvoiceCipher
+               + QStringList{QStringLiteral("销售方")} + InvoiceSeller;
+    case Form:
+    case Columns:
+        break;
+    }
     if (page == Form) {
         return {QStringLiteral("购买方"), QStringLiteral("名称：个人"), QStringLiteral("纳税人识别号：123"),
                 QStringLiteral("地址电话：北京"), QStringLiteral("密码区"), QStringLiteral("03+<*/-9"),
@@ -168,7 +447,9 @@ QStringList ReadingCases::Lines(Page page)
                 QStringLiteral("2022年 11 月 01 日"), QStringLiteral("walled in, on either hand"),
                 QStringLiteral("walled in, on either hand"),
                 QStringLiteral("地址：北京市海淀区5号楼7层701室 纸质打印件不能作为报销入账归档依据"),
-                QStringLiteral("开发的Virage系统[9]、MIT开发的")};
+                QStringLiteral("开发的Virage系统[9]、MIT开发的"),
+                QStringLiteral("Photobook系统[10]、美国哥伦比亚大学开发的VisualSEEK系统[11]以及"),
+                QStringLiteral("from occasional view of gleam in the")};
     }
     // Column after column.
     QStringList lines;

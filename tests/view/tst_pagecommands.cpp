@@ -1079,21 +1079,21 @@ void TestPageCommands::formsAndColumnsReadAsPrintedOnEveryRoad_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("road");
-    for (const int page : {int(ReadingCases::Form), int(ReadingCases::Columns)}) {
+    for (const ReadingCases::Page page : ReadingCases::AllPages) {
         for (const char* road : {"复制选中", "复制本页", "复制文档", "提取文本", "转为文本"}) {
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(page == ReadingCases::Form ? "form" : "columns")
-                                         .arg(QString::fromUtf8(road))))
-                << page << QString::fromUtf8(road);
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(ReadingCases::Name(page), QString::fromUtf8(road))))
+                << int(page) << QString::fromUtf8(road);
         }
     }
 }
 
 // Every way out of a page's text reads a form and columns as printed: a
 // label set downwards, as one object or an object per letter, a line of
-// its own before the block it labels; values written over blanks whole in
-// their place; words apart whatever their Boundaries; an object drawn over
-// another apart from it, each whole; a raised mark in its line; columns of
-// prose and panels one after the other.
+// its own before the block it labels, however far apart its letters; values
+// written over blanks whole in their place; words apart whatever their
+// Boundaries and faces; an object drawn over another apart from it, each
+// whole; raised marks in their line; columns of prose, with a picture over
+// one, and panels one after the other.
 void TestPageCommands::formsAndColumnsReadAsPrintedOnEveryRoad()
 {
     QFETCH(int, page);
@@ -1122,6 +1122,10 @@ void TestPageCommands::searchFindsWhatFormsAndColumnsPrint_data()
                                          << QStringList{QStringLiteral("5号楼7层701室")};
     QTest::newRow("a raised mark") << form << QStringLiteral("Virage系统[9]、MIT")
                                    << QStringList{QStringLiteral("Virage系统[9]、MIT")};
+    QTest::newRow("two raised marks") << form << QStringLiteral("VisualSEEK系统[11]以及")
+                                      << QStringList{QStringLiteral("VisualSEEK系统[11]以及")};
+    QTest::newRow("words after a wide letter") << form << QStringLiteral("from occasional")
+                                               << QStringList{QStringLiteral("fromoccasional")};
     const int columns = ReadingCases::Columns;
     QTest::newRow("across a line's end in a column") << columns << QStringLiteral("信息技术的飞速发展")
                                                      << QStringList{QStringLiteral("信息技术的飞速发展")};
@@ -1129,6 +1133,18 @@ void TestPageCommands::searchFindsWhatFormsAndColumnsPrint_data()
                                                             << QStringList{QStringLiteral("提升跨境贸易")};
     QTest::newRow("a panel's title") << columns << QStringLiteral("勘查许可证中华")
                                      << QStringList{QStringLiteral("勘查许可证中华")};
+    const int magazine = ReadingCases::Magazine;
+    QTest::newRow("across a line's end beside a picture") << magazine << QStringLiteral("信息技术的飞速发展")
+                                                           << QStringList{QStringLiteral("信息技术的飞速发展")};
+    QTest::newRow("the left column's end, then the caption") << magazine << QStringLiteral("好评和充分海关总署大楼")
+                                                             << QStringList{QStringLiteral("好评和充分海关总署大楼")};
+    const int permit = ReadingCases::Permit;
+    QTest::newRow("a paragraph beside a table") << permit << QStringLiteral("第八条规定，经审查")
+                                                << QStringList{QStringLiteral("第八条规定，经审查")};
+    const int invoice = ReadingCases::Invoice;
+    QTest::newRow("a label of letters two sizes apart") << invoice << QStringLiteral("购买方")
+                                                        << QStringList{QStringLiteral("购买方")};
+    QTest::newRow("the label beside it") << invoice << QStringLiteral("密码区") << QStringList{QStringLiteral("密码区")};
 }
 
 // Search from the search field finds what a form and columns print, as
@@ -1157,6 +1173,8 @@ void TestPageCommands::pdfTextReadsAsCopyingDoes_data()
                                          QStringLiteral("开发的Virage系统[9]、MIT开发的"), QStringLiteral("购买方"),
                                          QStringLiteral("付款人")};
     QTest::newRow("columns") << int(ReadingCases::Columns) << QStringList{QStringLiteral("当前，随着信息技术的")};
+    QTest::newRow("permit") << int(ReadingCases::Permit) << QStringList{QStringLiteral("建筑工程施工许可证")};
+    QTest::newRow("invoice") << int(ReadingCases::Invoice) << QStringList{QStringLiteral("纳税人识别号：91500000MA5U")};
     QTest::newRow("printed lines") << -1
                                    << QStringList{QStringLiteral("The road was straight, level, and monotonous."),
                                                   QStringLiteral("Shanghaihongqiao"), QStringLiteral("全国统一发票监制章")};

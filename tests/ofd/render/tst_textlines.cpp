@@ -195,6 +195,7 @@ enum class Crowded
     TinyRowsAndOneHuge,
     StacksEverywhere,
     NarrowColumns,
+    ColumnsOnOneBaseline,
 };
 
 QVector<ReadingChar> crowdedPage(Crowded layout, int count)
@@ -243,6 +244,11 @@ QVector<ReadingChar> crowdedPage(Crowded layout, int count)
             chars << placedChar(letter, i / 12, i % 12,
                                 QPointF(10 + (i / 36) * 150 + (i % 12) * 10, 10 + (i / 12) % 3 * 14), 0, 10, 10);
             break;
+        case Crowded::ColumnsOnOneBaseline:
+            // Eight columns of prose, a size apart, on and on down.
+            chars << placedChar(letter, i / 12, i % 12,
+                                QPointF(10 + (i / 12) % 8 * 130 + (i % 12) * 10, 10 + (i / 96) * 14), 0, 10, 10);
+            break;
         }
     }
     return chars;
@@ -269,6 +275,10 @@ private slots:
     void copyTextKeepsApartWhatStandsApart();
     void copyTextReadsAsThePageSetsIt_data();
     void copyTextReadsAsThePageSetsIt();
+    void wordSpacesFollowTheFilesPlaces_data();
+    void wordSpacesFollowTheFilesPlaces();
+    void readingFarAndHugeCharacters_data();
+    void readingFarAndHugeCharacters();
     void readingCrowdedCharactersGrowsAsNLogN_data();
     void readingCrowdedCharactersGrowsAsNLogN();
     void searchFindsWhatCopyingGives_data();
@@ -617,6 +627,92 @@ void TestTextLines::copyTextReadsAsThePageSetsIt_data()
                + QList<Placed>{{QStringLiteral("许可证"), 200, 48, 20, 20}, {QStringLiteral("印制"), 220, 104}}
         << (read(QStringLiteral("一二三四五六七八")) << QStringLiteral("许可证") << QStringLiteral("印制"))
                .join(QStringLiteral("\r\n"));
+    // A magazine's three columns on one baseline, a gutter a little over a
+    // size wide between them, the middle one under a picture and its
+    // caption, and the page's footer under them all.
+    const auto column = [](const QString& letters, double x, int width, int fromRow) {
+        QList<Placed> lines;
+        for (int k = 0; k < letters.size(); ++k)
+            lines << Placed{QString(width, letters.at(k)), x, 20.0 + 17 * (fromRow + k)};
+        return lines;
+    };
+    const auto columnLines = [](const QString& letters, int width) {
+        QStringList lines;
+        for (QChar letter : letters)
+            lines << QString(width, letter);
+        return lines;
+    };
+    const QList<Placed> footer = {{QStringLiteral("30"), 0, 140, 8, 4}, {QStringLiteral("2019·3"), 470, 140, 8, 4}};
+    QTest::newRow("three columns, a picture over the middle one's top")
+        << column(QStringLiteral("甲乙丙丁戊己"), 0, 13, 0) + column(QStringLiteral("春夏秋冬风雨"), 342, 18, 0)
+               + QList<Placed>{{QStringLiteral("海关总署大楼"), 200, 62.5, 8, 8}}
+               + column(QStringLiteral("子丑寅"), 141, 19, 3) + footer
+        << (columnLines(QStringLiteral("甲乙丙丁戊己"), 13) << QStringLiteral("海关总署大楼")
+            << columnLines(QStringLiteral("子丑寅"), 19) << columnLines(QStringLiteral("春夏秋冬风雨"), 18)
+            << QStringLiteral("30 2019·3"))
+               .join(QStringLiteral("\r\n"));
+    QTest::newRow("three columns a little over a size apart")
+        << column(QStringLiteral("甲乙丙丁戊己"), 0, 13, 0) + column(QStringLiteral("子丑寅卯辰巳"), 141, 19, 0)
+               + column(QStringLiteral("春夏秋冬风雨"), 342, 18, 0) + footer
+        << (columnLines(QStringLiteral("甲乙丙丁戊己"), 13) + columnLines(QStringLiteral("子丑寅卯辰巳"), 19)
+            + columnLines(QStringLiteral("春夏秋冬风雨"), 18) << QStringLiteral("30 2019·3"))
+               .join(QStringLiteral("\r\n"));
+    // A permit: on the left a title, a number and a paragraph, on the right
+    // a table of labels and values whose rows share baselines with some of
+    // the left's lines.
+    QTest::newRow("a title panel beside a table of labels and values")
+        << QList<Placed>{{QStringLiteral("中华人民共和国"), 20, 40, 16, 16},
+                         {QStringLiteral("建筑工程施工许可证"), 20, 70, 20, 20},
+                         {QStringLiteral("编号410100202012010101"), 20, 95, 10, 5},
+                         {QStringLiteral("根据《中华人民共和国建筑法》第八条"), 20, 115},
+                         {QStringLiteral("规定，经审查，本建筑工程符合施工"), 20, 130},
+                         {QStringLiteral("条件，准予施工。特发此证。"), 20, 145},
+                         {QStringLiteral("发证机关（盖章）"), 20, 160},
+                         {QStringLiteral("工程名称"), 250, 36}, {QStringLiteral("中华监测有限公司保障园区项目"), 310, 36},
+                         {QStringLiteral("建设规模"), 250, 56}, {QStringLiteral("4101平方米"), 310, 56, 10, 5},
+                         {QStringLiteral("建设地址"), 250, 76}, {QStringLiteral("郑州市金水区"), 310, 76},
+                         {QStringLiteral("建设单位"), 250, 96}, {QStringLiteral("中华监测有限公司"), 310, 96},
+                         {QStringLiteral("设计单位"), 250, 116}, {QStringLiteral("河南建筑设计院"), 310, 116},
+                         {QStringLiteral("施工单位"), 250, 136}, {QStringLiteral("第一建设集团"), 310, 136},
+                         {QStringLiteral("合同工期"), 250, 156}, {QStringLiteral("365天"), 310, 156, 10, 5}}
+        << QStringList{QStringLiteral("中华人民共和国"), QStringLiteral("建筑工程施工许可证"),
+                       QStringLiteral("编号410100202012010101"), QStringLiteral("根据《中华人民共和国建筑法》第八条"),
+                       QStringLiteral("规定，经审查，本建筑工程符合施工"), QStringLiteral("条件，准予施工。特发此证。"),
+                       QStringLiteral("发证机关（盖章）"), QStringLiteral("工程名称 中华监测有限公司保障园区项目"),
+                       QStringLiteral("建设规模 4101平方米"), QStringLiteral("建设地址 郑州市金水区"),
+                       QStringLiteral("建设单位 中华监测有限公司"), QStringLiteral("设计单位 河南建筑设计院"),
+                       QStringLiteral("施工单位 第一建设集团"), QStringLiteral("合同工期 365天")}
+               .join(QStringLiteral("\r\n"));
+    // An invoice's labels set upright, an object per letter two sizes
+    // apart, two of them on the baselines of the rows they label and a
+    // row between each two.
+    QList<Placed> invoice;
+    const QString labels[2] = {QStringLiteral("购买方"), QStringLiteral("密码区")};
+    for (int k = 0; k < 3; ++k) {
+        invoice << Placed{labels[0].mid(k, 1), 66, 327.8 + 63.5 * k, 31.7, 31.7}
+                << Placed{labels[1].mid(k, 1), 900, 327.8 + 63.5 * k, 31.7, 31.7};
+    }
+    const QStringList buyer = {QStringLiteral("名 称：个人"), QStringLiteral("纳税人识别号：91500102"),
+                               QStringLiteral("地址、电话：北京"), QStringLiteral("开户行及账号：工行")};
+    const QStringList cipher = {QStringLiteral("00*675<+4>"), QStringLiteral("-9<1*43-42"), QStringLiteral("+046<2>561"),
+                                QStringLiteral("3-+8<2-/7-")};
+    for (int k = 0; k < 4; ++k) {
+        invoice << Placed{buyer.at(k), 128, 327.8 + 42.33 * k, 31.7, 31.7}
+                << Placed{cipher.at(k), 960, 335.0 + 42 * k, 31.7, 19};
+    }
+    QTest::newRow("upright labels two sizes apart beside rows")
+        << invoice
+        << (QStringList{labels[0]} + buyer + QStringList{labels[1]} + cipher).join(QStringLiteral("\r\n"));
+    // Note marks raised 0.7 of their size, two on one row.
+    QTest::newRow("raised marks on one row")
+        << QList<Placed>{{QStringLiteral("基于内容的图像检索"), 0, 20, 42.33, 42.33},
+                         {QStringLiteral("检索系统"), 0, 80, 42.33, 42.33},
+                         {QStringLiteral("[10]"), 169.3, 60.5, 28.15, 14.07},
+                         {QStringLiteral("、美国的系统"), 225.6, 80, 42.33, 42.33},
+                         {QStringLiteral("[11]"), 479.6, 60.5, 28.15, 14.07},
+                         {QStringLiteral("以及"), 535.9, 80, 42.33, 42.33},
+                         {QStringLiteral("下一行的文字"), 0, 140, 42.33, 42.33}}
+        << QStringLiteral("基于内容的图像检索\r\n检索系统[10]、美国的系统[11]以及\r\n下一行的文字");
 }
 
 // Lines are built from where the page draws each character, after every
@@ -628,6 +724,86 @@ void TestTextLines::copyTextReadsAsThePageSetsIt()
     QCOMPARE(placedCopy(runs), expected);
 }
 
+void TestTextLines::wordSpacesFollowTheFilesPlaces_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("expected");
+    // Each word an object whose glyphs the file places 1.86 apart (size
+    // 3.687), the next word 1.7 (0.46 of the size) after the places end.
+    QTest::newRow("words ending in a wide letter")
+        << QStringList{QStringLiteral("from"), QStringLiteral("occasional"), QStringLiteral("view"), QStringLiteral("of"),
+                       QStringLiteral("gleam"), QStringLiteral("in"), QStringLiteral("the")}
+        << QStringLiteral("from occasional view of gleam in the");
+    // The rest of a word set as an object of its own where the file's
+    // places end.
+    QTest::newRow("a word split into objects") << QStringList{QStringLiteral("fro"), QStringLiteral("+m")}
+                                               << QStringLiteral("from");
+}
+
+// Where the file places an object's glyphs, its last glyph reaches no
+// further than they are set apart: the stand-in face's wide m or w is not
+// read into the space after the word.
+void TestTextLines::wordSpacesFollowTheFilesPlaces()
+{
+    QFETCH(QStringList, words);
+    QFETCH(QString, expected);
+    const double size = 3.687;
+    const double step = 1.86;
+    // The stand-in face's advances, in sizes (a Times of the system).
+    const QHash<QChar, double> widths = {{QLatin1Char('a'), 0.444}, {QLatin1Char('c'), 0.444}, {QLatin1Char('e'), 0.444},
+                                         {QLatin1Char('f'), 0.333}, {QLatin1Char('g'), 0.5},   {QLatin1Char('h'), 0.5},
+                                         {QLatin1Char('i'), 0.278}, {QLatin1Char('l'), 0.278}, {QLatin1Char('m'), 0.778},
+                                         {QLatin1Char('n'), 0.5},   {QLatin1Char('o'), 0.5},   {QLatin1Char('r'), 0.333},
+                                         {QLatin1Char('s'), 0.389}, {QLatin1Char('t'), 0.278}, {QLatin1Char('v'), 0.5},
+                                         {QLatin1Char('w'), 0.722}};
+    QVector<ReadingChar> chars;
+    double x = 10;
+    for (int w = 0; w < words.size(); ++w) {
+        // "+": set where the word before's places end.
+        QString word = words.at(w);
+        if (word.startsWith(QLatin1Char('+')))
+            word = word.mid(1);
+        else if (w > 0)
+            x += 1.7;
+        for (int i = 0; i < word.size(); ++i)
+            chars << placedChar(word.at(i), w, i, QPointF(x + i * step, 50), 0, size, widths.value(word.at(i)) * size);
+        x += word.size() * step;
+    }
+    const TextReading reading = ReadText(chars);
+    QString read;
+    for (int k = 0; k < reading.order.size(); ++k)
+        read += QString(reading.before.at(k) == ReadingBreak::Space ? QStringLiteral(" ") : QString())
+                + chars.at(reading.order.at(k)).character;
+    QCOMPARE(read, expected);
+}
+
+void TestTextLines::readingFarAndHugeCharacters_data()
+{
+    QTest::addColumn<QPointF>("origin");
+    QTest::addColumn<double>("size");
+    QTest::newRow("far along") << QPointF(1e30, 50) << 10.0;
+    QTest::newRow("far down") << QPointF(50, -1e300) << 10.0;
+    QTest::newRow("huge") << QPointF(50, 50) << 1e15;
+    QTest::newRow("huge and far") << QPointF(-1e300, 1e300) << 1e300;
+}
+
+// Characters turned a little from one another (as a seal's ring sets them)
+// beside one far off or huge are all read, whatever the search for curves
+// makes of the distance.
+void TestTextLines::readingFarAndHugeCharacters()
+{
+    QFETCH(QPointF, origin);
+    QFETCH(double, size);
+    QVector<ReadingChar> chars;
+    for (int k = 0; k < 3; ++k)
+        chars << placedChar(QChar(0x56FD + k), k, 0, QPointF(20 + 9 * k, 30 + k), 10 * k, 8, 8);
+    chars << placedChar(QLatin1Char('X'), 3, 0, origin, 15, size, size);
+    const TextReading reading = ReadText(chars);
+    QVector<int> order = reading.order;
+    std::sort(order.begin(), order.end());
+    QCOMPARE(order, (QVector<int>{0, 1, 2, 3}));
+}
+
 void TestTextLines::readingCrowdedCharactersGrowsAsNLogN_data()
 {
     QTest::addColumn<Crowded>("layout");
@@ -637,6 +813,7 @@ void TestTextLines::readingCrowdedCharactersGrowsAsNLogN_data()
     QTest::newRow("rows of tiny characters and one of size 1e30") << Crowded::TinyRowsAndOneHuge;
     QTest::newRow("letters stacked everywhere") << Crowded::StacksEverywhere;
     QTest::newRow("narrow columns of prose") << Crowded::NarrowColumns;
+    QTest::newRow("columns of prose on one baseline") << Crowded::ColumnsOnOneBaseline;
 }
 
 // However many characters crowd one place, and whatever their sizes, the
