@@ -522,7 +522,7 @@ int SignOfdFile::SignFile()
         // a name with a NUL) is left out of both. A name written with "\"
         // is the path it means, as the reader finds it.
         const QString entry = file->path;
-        const QString name = OfdVersionFiles::WithSlashes(entry);
+        const QString name = OfdPathHelper::WithSlashes(entry);
         if (!OfdFileWriter::IsEntryName(OfdPathHelper::RemoveStartSlash(name))) {
             qCDebug(lcSign) << "not carried into the signed copy:" << entry;
             continue;

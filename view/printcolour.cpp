@@ -29,6 +29,7 @@ QStringList OptionFiles()
 // lines over earlier ones; the caller frees them.
 int LineOptions(const QString& queue, const QString& instance, cups_option_t** options)
 {
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     int count = 0;
     for (const QString& path : OptionFiles()) {
         QFile file(path);
@@ -36,12 +37,12 @@ int LineOptions(const QString& queue, const QString& instance, cups_option_t** o
             continue;
         while (!file.atEnd()) {
             const QString line = QString::fromLocal8Bit(file.readLine()).trimmed();
-            const QString keyword = line.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+            const QString keyword = line.section(blanks, 0, 0);
             if (keyword.compare(QLatin1String("Dest"), Qt::CaseInsensitive) != 0
                 && keyword.compare(QLatin1String("Default"), Qt::CaseInsensitive) != 0)
                 continue;
-            const QString name = line.section(QRegularExpression(QStringLiteral("\\s+")), 1, 1);
-            const QString rest = line.section(QRegularExpression(QStringLiteral("\\s+")), 2);
+            const QString name = line.section(blanks, 1, 1);
+            const QString rest = line.section(blanks, 2);
             // The queue's own line holds for its instances too.
             const QString lineInstance = name.section(QLatin1Char('/'), 1);
             if (name.section(QLatin1Char('/'), 0, 0).compare(queue, Qt::CaseInsensitive) != 0

@@ -2,6 +2,7 @@
 #include "common/logcategories.h"
 
 #include "ofd/model/ofdparam.h"
+#include "ofd/model/ofdpathhelper.h"
 #include "ofd/model/xmlnode.h"
 
 #include <QBuffer>
@@ -30,8 +31,7 @@ const quint64 maxDeflateRatio = 1032;
 // and "\" for "/", as producers on Windows write names.
 QString FoldedName(const QString& name)
 {
-    QString folded = name;
-    folded.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString folded = OfdPathHelper::WithSlashes(name);
     return (folded.startsWith(QLatin1Char('/')) ? folded.mid(1) : folded).toCaseFolded();
 }
 

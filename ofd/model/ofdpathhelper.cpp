@@ -16,6 +16,11 @@ QString OfdPathHelper::RemoveStartSlash(const QString& path)
     return IsStartWithRoot(path) ? path.mid(1) : path;
 }
 
+QString OfdPathHelper::WithSlashes(QString path)
+{
+    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
 QString OfdPathHelper::AddStartSlash(const QString& path)
 {
     return IsStartWithRoot(path) ? path : kSlash + path;

@@ -16,6 +16,8 @@ public:
     static QString RemoveStartSlash(const QString& path);
     static QString AddStartSlash(const QString& path);
     static QString RemoveEndSlash(const QString& path);
+    // The path as producers on Windows mean it when they write "\" for "/".
+    static QString WithSlashes(QString path);
     // Everything before the last "/"; the path itself when it has none.
     static QString RemoveLastPathItem(const QString& path);
     // Folder of a part path; a part at the package root gives "". The

@@ -10,24 +10,19 @@
 
 #include <QDebug>
 
-QString OfdVersionFiles::WithSlashes(QString location)
-{
-    return location.replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
-
 QString OfdVersionFiles::Entry(OfdFileReader& reader, const QString& part, const QString& location)
 {
     // A folder holds nothing to carry.
     const QString written = location.trimmed();
     if (written.isEmpty())
         return QString();
-    for (const QString& each : {written, WithSlashes(written)}) {
+    for (const QString& each : {written, OfdPathHelper::WithSlashes(written)}) {
         QString entry = reader.EntryName(OfdPathHelper::GetOfdFullPath(part, each));
         if (entry.isEmpty() && part != QLatin1String("OFD.xml"))
             entry = reader.EntryName(OfdPathHelper::GetOfdFullPath(QStringLiteral("OFD.xml"), each));
         if (entry.endsWith(QLatin1Char('/')))
             entry.clear();
-        if (!entry.isEmpty() || each == WithSlashes(written))
+        if (!entry.isEmpty() || each == OfdPathHelper::WithSlashes(written))
             return entry;
     }
     return QString();
@@ -89,9 +84,5 @@ bool OfdVersionFiles::Read(OfdFileReader& reader, const QSharedPointer<XmlNode>&
 
 QByteArray OfdVersionFiles::Serialised() const
 {
-    if (!tree)
-        return QByteArray();
-    XmlNodeCopy::EnsureOfdNamespace(tree);
-    tree->ResetNodeId();
-    return tree->CreateXml(true).toUtf8();
+    return tree ? XmlNodeCopy::Serialised(tree) : QByteArray();
 }

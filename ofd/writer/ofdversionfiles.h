@@ -37,10 +37,8 @@ public:
                      QString* tooLarge);
     // The entry a location written in part names: relative to the part or,
     // as producers also write them, from the package root; "\" as written,
-    // then as "/". Empty when none, or a folder.
+    // then as "/" (OfdPathHelper::WithSlashes). Empty when none, or a folder.
     static QString Entry(OfdFileReader& reader, const QString& part, const QString& location);
-    // A location as producers on Windows write it, "\" for "/".
-    static QString WithSlashes(QString location);
     // The part's tree as written, with the OFD namespace.
     QByteArray Serialised() const;
 };

@@ -48,12 +48,6 @@ QSharedPointer<XmlNode> TextElement(const QString& name, const QString& text)
     return node;
 }
 
-QByteArray Serialise(const QSharedPointer<XmlNode>& root)
-{
-    XmlNodeCopy::EnsureOfdNamespace(root);
-    root->ResetNodeId();
-    return root->CreateXml(true).toUtf8();
-}
 
 } // namespace
 
@@ -240,7 +234,7 @@ QString FolderOf(const QString& path)
 // entry's, "\" written "/" as producers on Windows write it.
 QString OwnName(const QString& entry)
 {
-    return OfdVersionFiles::WithSlashes(OfdPathHelper::RemoveStartSlash(entry));
+    return OfdPathHelper::WithSlashes(OfdPathHelper::RemoveStartSlash(entry));
 }
 
 } // namespace
@@ -534,7 +528,7 @@ bool RivUruded::CarryVersions()
         } else if (!CarryEntryAs(version.part, partName)) {
             return false;
         }
-        const QString baseLoc = OfdVersionFiles::WithSlashes(version.element->GetAttr_BaseLoc().trimmed());
+        const QString baseLoc = OfdPathHelper::WithSlashes(version.element->GetAttr_BaseLoc().trimmed());
         if (OfdPathHelper::GetOfdFullPath(QStringLiteral("OFD.xml"), baseLoc).compare(partName) != 0)
             version.element->SetAttr(QStringLiteral("BaseLoc"), partName);
         for (int i = 0; i < names.size(); ++i) {
@@ -614,7 +608,7 @@ void RivUruded::CarryAttachments()
         attachment->SetAttr(QStringLiteral("ID"), QString::number(id));
     }
     creator->AddCarriedFile(QSharedPointer<OfdFileInfo>::create(folder + QLatin1Char('/') + ListName,
-                                                                Serialise(list)));
+                                                                XmlNodeCopy::Serialised(list)));
     attachmentsElement = TextElement(QStringLiteral("Attachments"), QStringLiteral("Attachs/") + ListName);
 }
 
@@ -645,7 +639,7 @@ void RivUruded::CarryCustomTags()
             tag->RemoveFromParent();
     }
     creator->AddCarriedFile(QSharedPointer<OfdFileInfo>::create(folder + QLatin1Char('/') + TagListName,
-                                                                Serialise(list)));
+                                                                XmlNodeCopy::Serialised(list)));
     creator->GetDocument()->AddDocumentNode(TextElement(QStringLiteral("CustomTags"),
                                                         QStringLiteral("Tags/") + TagListName));
 }

@@ -49,3 +49,10 @@ void XmlNodeCopy::EnsureOfdNamespace(const QSharedPointer<XmlNode>& root)
     if (root && root->GetNameSpaceUrl().isEmpty() && root->GetNameSpace() == OfdCreatorParam::OFD_NameSpace)
         root->SetNameSpaceUrl(OfdCreatorParam::OFD_NameSpaceUrl);
 }
+
+QByteArray XmlNodeCopy::Serialised(const QSharedPointer<XmlNode>& root)
+{
+    EnsureOfdNamespace(root);
+    root->ResetNodeId();
+    return root->CreateXml(true).toUtf8();
+}

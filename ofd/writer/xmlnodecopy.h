@@ -1,6 +1,7 @@
 #ifndef XMLNODECOPY_H
 #define XMLNODECOPY_H
 
+#include <QByteArray>
 #include <QSharedPointer>
 
 class XmlNode;
@@ -21,6 +22,9 @@ public:
     // A root that names no namespace gets the OFD namespace, so that its
     // "ofd" prefix is declared when it is written.
     static void EnsureOfdNamespace(const QSharedPointer<XmlNode>& root);
+    // The part of that root as written into a package: with the OFD
+    // namespace declared where it names none, its node IDs afresh.
+    static QByteArray Serialised(const QSharedPointer<XmlNode>& root);
 };
 
 #endif // XMLNODECOPY_H
