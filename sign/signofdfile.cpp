@@ -422,6 +422,28 @@ QString SignOfdFile::FreeNameBeside(const QString& path) const
     return candidate;
 }
 
+QSet<OfdFileInfoDetail*> SignOfdFile::CoveredFiles() const
+{
+    // As the verifier finds them: each reference resolved against its
+    // signature's part, looked up as the reader looks.
+    QSet<OfdFileInfoDetail*> covered;
+    for (const QSharedPointer<OfdFileInfoDetail>& file : files) {
+        if (file->fileType != OfdFileDataType_Signature)
+            continue;
+        const QSharedPointer<XmlNode> part = XmlNode::FromData(file->content);
+        const QSharedPointer<XmlNode> info = part ? part->GetChildByName(QStringLiteral("SignedInfo")) : part;
+        const QSharedPointer<XmlNode> references = info ? info->GetChildByName(QStringLiteral("References")) : info;
+        if (!references)
+            continue;
+        for (const QSharedPointer<XmlNode>& reference : references->GetAllChildByName(QStringLiteral("Reference"))) {
+            const QString path = OfdPathHelper::GetOfdFullPath(file->path, reference->GetAttr(QStringLiteral("FileRef")));
+            if (OfdFileInfoDetail* const entry = entryRecords.value(fileReader->EntryName(path)).data())
+                covered.insert(entry);
+        }
+    }
+    return covered;
+}
+
 bool SignOfdFile::KeepVersionFiles(const QList<QSharedPointer<XmlNode> >& bodies,
                                    QHash<OfdFileInfoDetail*, QByteArray>& rewritten)
 {
@@ -443,6 +465,9 @@ bool SignOfdFile::KeepVersionFiles(const QList<QSharedPointer<XmlNode> >& bodies
     // A file the signing rewrites that a version names goes on as it was
     // under a new name beside it, which the version's part then names; the
     // part, rewritten so, is kept so in turn wherever a version names it.
+    // A part an earlier signature covers stays as it is, so that the
+    // signature holds: the file's old bytes are kept all the same.
+    const QSet<OfdFileInfoDetail*> covered = CoveredFiles();
     QHash<OfdFileInfoDetail*, QString> kept;
     QSet<int> changed;
     for (bool more = true; more;) {
@@ -459,7 +484,8 @@ bool SignOfdFile::KeepVersionFiles(const QList<QSharedPointer<XmlNode> >& bodies
                 OfdFileInfoDetail* const file = entryRecords.value(version.files.at(i)).data();
                 if (file == nullptr || !rewritten.contains(file))
                     continue;
-                if (!version.tree)
+                const bool signedPart = part != nullptr && covered.contains(part);
+                if (!version.tree && !signedPart)
                     return refuse(version, version.part);
                 QString name = kept.value(file);
                 if (name.isEmpty()) {
@@ -470,6 +496,11 @@ bool SignOfdFile::KeepVersionFiles(const QList<QSharedPointer<XmlNode> >& bodies
                                     << file->path << "to" << name;
                 }
                 const QString location = OfdPathHelper::AddStartSlash(name);
+                if (signedPart) {
+                    qCDebug(lcSign) << "the part of version" << version.element->GetAttr_ID()
+                                    << "is signed already and stays as it is";
+                    continue;
+                }
                 if (version.nodes.at(i)->GetText() != location) {
                     version.nodes.at(i)->SetText(location);
                     changed.insert(v);
@@ -519,11 +550,15 @@ int SignOfdFile::SignFile()
     for (const QSharedPointer<OfdFileInfoDetail>& file : inventory.GetAllFile()) {
         // A signature covers the files the signed copy carries and nothing
         // else: an entry the archive cannot hold under its name (a folder,
-        // a name with a NUL) is left out of both. A name written with "\"
-        // is the path it means, as the reader finds it.
+        // a name with a NUL) that the document does not name is left out
+        // of both; one it names (an attachment stored as "..\x") would be a
+        // file gone from the copy, which the signing refuses. A name
+        // written with "\" is the path it means, as the reader finds it.
         const QString entry = file->path;
         const QString name = OfdPathHelper::WithSlashes(entry);
         if (!OfdFileWriter::IsEntryName(OfdPathHelper::RemoveStartSlash(name))) {
+            if (file->fileType != OfdFileDataType_None && !entry.endsWith(QLatin1Char('/')))
+                return Fail(SignStatus_BadPackage, QStringLiteral("签章失败！文件中的%1无法原样保存。").arg(entry));
             qCDebug(lcSign) << "not carried into the signed copy:" << entry;
             continue;
         }

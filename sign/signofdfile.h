@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 
@@ -26,7 +27,9 @@ class XmlNode;
 // (damaged, or sizes its records disagree on) refuses the signing, as no
 // signature may cover it; one named with "\" goes under the path it means;
 // a file a version names that the signing rewrites (OFD.xml, the list)
-// goes on as it was under a new name, which the version's part then names.
+// goes on as it was under a new name, which the version's part then names,
+// unless an earlier signature covers that part: it stays as it is, and the
+// signature with it.
 class SignOfdFile
 {
 public:
@@ -98,6 +101,8 @@ private:
     // signing rewrites (rewritten: those files, with the bytes the package
     // holds), as the saves keep them. False, with a reason, when that
     // cannot be.
+    // The files the package's signatures cover, by their records.
+    QSet<OfdFileInfoDetail*> CoveredFiles() const;
     bool KeepVersionFiles(const QList<QSharedPointer<XmlNode> >& bodies,
                           QHash<OfdFileInfoDetail*, QByteArray>& rewritten);
 

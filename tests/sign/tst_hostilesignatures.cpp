@@ -136,6 +136,10 @@ private slots:
     void versionFilesKeepTheirBytes_data();
     void versionFilesKeepTheirBytes();
     void entryNamedWithBackslashesIsSignedWhereItMeans();
+    void earlierSignaturesHoldWhereAVersionNamesTheList_data();
+    void earlierSignaturesHoldWhereAVersionNamesTheList();
+    void attachmentNamedOutsideThePackageRefusesSigning_data();
+    void attachmentNamedOutsideThePackageRefusesSigning();
     void pagesOfOneIdTakeNoSeal_data();
     void pagesOfOneIdTakeNoSeal();
     void valuesThatAreNotWhatTheySayFail_data();
@@ -156,7 +160,10 @@ private slots:
 private:
     // One seal of the stand-in, free on each of the pages given (from 1) or
     // riding, signed.
-    SignRun Sign(const QByteArray& package, const QList<int>& pages = {1}, int type = SealPositionType_Free);
+    // Seals of the stand-in's seals of those IDs, each placed on every page
+    // given, in one signing run.
+    SignRun Sign(const QByteArray& package, const QList<int>& pages = {1}, int type = SealPositionType_Free,
+                 const QStringList& sealIds = {QStringLiteral("tavro-2020-01")});
 
     QScopedPointer<OesStandIn> standIn;
     QScopedPointer<SealFixtureKey> key;
@@ -190,7 +197,8 @@ void TestHostileSignatures::cleanup()
     OfdSignatureList::SetMaxSignatures(usualMaxSignatures);
 }
 
-SignRun TestHostileSignatures::Sign(const QByteArray& package, const QList<int>& pages, int type)
+SignRun TestHostileSignatures::Sign(const QByteArray& package, const QList<int>& pages, int type,
+                                    const QStringList& sealIds)
 {
     SignRun run;
     auto signer = QSharedPointer<OfdSignKg>::create();
@@ -201,9 +209,10 @@ SignRun TestHostileSignatures::Sign(const QByteArray& package, const QList<int>&
     }
     const QList<QSharedPointer<OES_SealInfoEx> > seals = signer->GetAllSeal()->seals;
     QList<QSharedPointer<OES_SealConfig> > configs;
+    for (const QString& sealId : sealIds) {
     for (const int page : pages) {
         auto config = QSharedPointer<OES_SealConfig>::create();
-        config->seal = seals.value(OesStandInMaker::SealIds().indexOf(QStringLiteral("tavro-2020-01")));
+        config->seal = seals.value(OesStandInMaker::SealIds().indexOf(sealId));
         config->position = QSharedPointer<OES_SealPosition>::create();
         config->position->type = type;
         config->position->page = page;
@@ -211,6 +220,7 @@ SignRun TestHostileSignatures::Sign(const QByteArray& package, const QList<int>&
         config->position->y = 80;
         config->position->placed = true;
         configs << config;
+    }
     }
     auto reader = QSharedPointer<OfdFileReader>::create();
     reader->Open(package);
@@ -525,6 +535,92 @@ void TestHostileSignatures::entryNamedWithBackslashesIsSignedWhereItMeans()
     const QList<QSharedPointer<OfdAttachmentInfo> > attachments = document->GetAttachmentInfoGroup()->GetAttachments();
     QCOMPARE(attachments.size(), 1);
     QVERIFY(document->GetFileContent(attachments.first()->GetFileLoc()) == bytes);
+}
+
+void TestHostileSignatures::earlierSignaturesHoldWhereAVersionNamesTheList_data()
+{
+    QTest::addColumn<QString>("spelling");
+    // Seals of one run, then of a second.
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QStringList>("second");
+    const QStringList one{QStringLiteral("tavro-2020-01")};
+    const QStringList two{QStringLiteral("tavro-2020-01"), QStringLiteral("tavro-2014-01")};
+    // The first signing makes the list, which the second extends.
+    QTest::newRow("the list absent at the first signing") << "the signature list, absent" << one << one;
+    QTest::newRow("the list absent, two seals in a run, then a third")
+        << "the signature list, absent" << two << QStringList{QStringLiteral("tavro-2020-02")};
+    // The first signing keeps the list's bytes as its version had them.
+    QTest::newRow("the list present at the first signing") << "the signature list, present" << one << one;
+    QTest::newRow("the list present, two seals in a run, then a third")
+        << "the signature list, present" << two << QStringList{QStringLiteral("tavro-2020-02")};
+}
+
+// A version names the signature list, which each signing extends. The
+// version's part that an earlier signature covers stays as it is, and the
+// list's old bytes go on beside it: every signature verifies, in tavro and
+// in the independent check, after each run, and no file a version named
+// loses its bytes.
+void TestHostileSignatures::earlierSignaturesHoldWhereAVersionNamesTheList()
+{
+    QFETCH(QString, spelling);
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+    const QByteArray source = ZipBuilder::ZipMap(HostileFixture::VersionsOfTheCurrentFiles(spelling));
+    QByteArray package = source;
+    int signatures = 0;
+    for (const QStringList& seals : {first, second}) {
+        const SignRun run = Sign(package, {1}, SealPositionType_Free, seals);
+        QVERIFY2(run.status == SignStatus_OK, qPrintable(run.error));
+        signatures += seals.size();
+        QCOMPARE(Results(run.package), QStringList(QVector<QString>(signatures, QStringLiteral("成功")).toList()));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("signed.ofd"));
+        QVERIFY(ZipBuilder::WriteFile(path, run.package));
+        QString output;
+        QVERIFY2(CheckScript(path, &output) == 0, qPrintable(output));
+        QCOMPARE(HostileFixture::LostOfVersions(source, run.package), QString());
+        // The list as the run found it is still in the package where the
+        // version named it.
+        OfdFileReader before;
+        OfdFileReader after;
+        QVERIFY(before.Open(package) && after.Open(run.package));
+        const QByteArray list = before.GetFileContent(QStringLiteral("Doc_0/Signs/Signatures.xml"));
+        bool kept = list.isEmpty()
+                    || !before.GetFileContent(QStringLiteral("Doc_0/Versions/Version_1.xml"))
+                            .contains("Doc_0/Signs/Signatures.xml<");
+        for (const QString& entry : after.GetFilePathList())
+            kept = kept || after.GetFileContent(entry) == list;
+        QVERIFY(kept);
+        package = run.package;
+    }
+    QCOMPARE(pinRequests, 2);
+}
+
+void TestHostileSignatures::attachmentNamedOutsideThePackageRefusesSigning_data()
+{
+    QTest::addColumn<int>("type");
+    AddForEachSealKind(QStringLiteral("an attachment stored as ..\\..\\..\\evil.txt"), [](QTestData&) {});
+}
+
+// An attachment stored under a name that leads out of the package (which
+// the reader finds, and a save carries inside it) has no place in the
+// signed copy under its name: the run stops before the PIN, naming it,
+// and writes nothing; never a copy without it that says it is signed.
+void TestHostileSignatures::attachmentNamedOutsideThePackageRefusesSigning()
+{
+    QFETCH(int, type);
+    const HostileFixture::Entries entries = HostileFixture::AttachmentOutsideThePackage();
+    const QByteArray source = ZipBuilder::ZipMap(entries);
+    // What the signing would have to keep: the reader shows it.
+    const QSharedPointer<OfdFileManage> document = OfdFixture::OpenPackage(source);
+    const QList<QSharedPointer<OfdAttachmentInfo> > attachments = document->GetAttachmentInfoGroup()->GetAttachments();
+    QCOMPARE(attachments.size(), 1);
+    QCOMPARE(document->GetFileContent(attachments.first()->GetFileLoc()), QByteArray("evil!\n"));
+    const SignRun run = Sign(source, {1}, type);
+    QCOMPARE(run.status, int(SignStatus_BadPackage));
+    QCOMPARE(run.error, QStringLiteral("签章失败！文件中的Doc_0\\Attachs\\..\\..\\..\\evil.txt无法原样保存。"));
+    QVERIFY(run.package.isEmpty());
+    QCOMPARE(pinRequests, 0);
 }
 
 void TestHostileSignatures::pagesOfOneIdTakeNoSeal_data()

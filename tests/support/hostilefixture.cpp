@@ -787,6 +787,38 @@ HostileFixture::Entries HostileFixture::AttachmentUnderBackslashName()
     return entries;
 }
 
+HostileFixture::Entries HostileFixture::AttachmentOutsideThePackage()
+{
+    Entries entries = SquareWithList(QStringLiteral("Attachments"), QStringLiteral("Attachs/Attachments.xml"),
+                                     QStringLiteral("<ofd:Attachment ID=\"10%1\" Name=\"evil.txt\" Format=\"txt\">"
+                                                    "<ofd:FileLoc>..\\..\\..\\evil.txt</ofd:FileLoc></ofd:Attachment>"),
+                                     1);
+    entries[QStringLiteral("Doc_0\\Attachs\\..\\..\\..\\evil.txt")] = "evil!\n";
+    return entries;
+}
+
+HostileFixture::Entries HostileFixture::LongDamagedAttachmentList(int locations, int present)
+{
+    Entries entries = OfdFixture::Package({Layer(Square(3))}, QString(), QString(),
+                                          QStringLiteral("<ofd:Attachments>Attachs/Attachments.xml</ofd:Attachments>"));
+    QByteArray list = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Attachments %1>").arg(kNs).toUtf8();
+    list.reserve(locations * 100);
+    const int every = qMax(1, locations / qMax(1, present));
+    for (int i = 0; i < locations; ++i) {
+        const QByteArray file = "file-" + QByteArray::number(i) + ".bin";
+        list += "<ofd:Attachment ID=\"" + QByteArray::number(1000 + i) + "\" Name=\"" + file
+                + "\" Format=\"bin\"><ofd:FileLoc>" + file + "</ofd:FileLoc></ofd:Attachment>";
+        // Bytes no XML reader takes, after the first.
+        if (i == 0)
+            list += QByteArray("\x01<&\0<<garbage>>", 15);
+        if (i % every == 0 && i / every < present)
+            entries[QStringLiteral("Doc_0/Attachs/") + QString::fromLatin1(file)] = QByteArray(100 + i % 50, 'a' + i % 26);
+    }
+    list += "</ofd:Attachments>";
+    entries[QStringLiteral("Doc_0/Attachs/Attachments.xml")] = list;
+    return entries;
+}
+
 HostileFixture::Entries HostileFixture::ArchiveWithVersions()
 {
     Entries entries = CarriedFilesOfSize(3000, false, false);
@@ -848,8 +880,11 @@ HostileFixture::Entries HostileFixture::VersionsOfTheCurrentFiles(const QString&
     if (spelling.startsWith(QLatin1String("OFD.xml")))
         named << QStringLiteral("OFD.xml");
     const bool signedList = spelling.endsWith(QLatin1String("the signature list"));
-    if (signedList)
+    const bool list = spelling.startsWith(QLatin1String("the signature list"));
+    if (signedList || list)
         named << QStringLiteral("Doc_0/Signs/Signatures.xml");
+    if (spelling.endsWith(QLatin1String("its own part")))
+        named << QStringLiteral("Doc_0/Versions/Version_1.xml");
     // A file at the root under the name a copy of OFD.xml would take.
     const bool taken = spelling.endsWith(QLatin1String("OFD_2.xml taken"));
     if (taken) {
@@ -889,6 +924,14 @@ HostileFixture::Entries HostileFixture::VersionsOfTheCurrentFiles(const QString&
         // A signature stamping the first page, its list named after the
         // versions.
         AddSignatureFiles(entries);
+        entries[QStringLiteral("OFD.xml")].replace(
+            "</ofd:Versions>", "</ofd:Versions><ofd:Signatures>Doc_0/Signs/Signatures.xml</ofd:Signatures>");
+    } else if (spelling == QLatin1String("the signature list, present")) {
+        entries[QStringLiteral("Doc_0/Signs/Signatures.xml")] =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ofd:Signatures %1>"
+                           "<ofd:MaxSignId>s3</ofd:MaxSignId></ofd:Signatures>")
+                .arg(kNs)
+                .toUtf8();
         entries[QStringLiteral("OFD.xml")].replace(
             "</ofd:Versions>", "</ofd:Versions><ofd:Signatures>Doc_0/Signs/Signatures.xml</ofd:Signatures>");
     }

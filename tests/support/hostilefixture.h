@@ -116,6 +116,14 @@ public:
     // "Doc_0\Attachs\original_invoice.xml", as producers on Windows
     // write names.
     static Entries AttachmentUnderBackslashName();
+    // The red square with one attachment, evil.txt (6 bytes), stored under
+    // the ZIP name "Doc_0\Attachs\..\..\..\evil.txt" and named by the
+    // list as "..\..\..\evil.txt": a name outside the package.
+    static Entries AttachmentOutsideThePackage();
+    // The red square with an attachment list of that many attachments,
+    // file-N.bin each, that no XML reader reads past the first; present of
+    // their files are in the package, spread over the list.
+    static Entries LongDamagedAttachmentList(int locations, int present);
     // CarriedFilesOfSize of small files in a package whose OFD.xml says it
     // is an archive (DocType OFD-A).
     static Entries ArchiveWithVersions();
@@ -132,7 +140,12 @@ public:
     // ../Document.xml. spelling: "/" as said; "\\" every location in
     // OFD.xml and in the parts written with "\" (as producers on Windows
     // write them); "one \\" only v1's own file so; "OFD.xml" v1 naming
-    // OFD.xml too; "OFD.xml and the signature list" v1 naming OFD.xml and
+    // OFD.xml too; "OFD.xml and its own part" v1 naming OFD.xml and its
+    // own part Doc_0/Versions/Version_1.xml; "the signature list, absent"
+    // v1 naming the signature list Doc_0/Signs/Signatures.xml, which the
+    // package does not hold, "the signature list, present" that list,
+    // named in OFD.xml and holding no signature; "OFD.xml and the
+    // signature list" v1 naming OFD.xml and
     // the signature list Doc_0/Signs/Signatures.xml of a signature
     // stamping page 1 (as OfdFixture::AddSignature, which verifies not);
     // "unreadable part" v1's part no XML reader reads past

@@ -1112,6 +1112,9 @@ void TestSigning::filesAreSignedAsTheSavesKeepThem_data()
     QTest::newRow("a signed value whose central record says empty")
         << HostileFixture::DamagedEntryPackage(20000, false, value, QStringLiteral("empty central record"))
         << refused.arg(value);
+    QTest::newRow("an attachment stored as ..\\..\\..\\evil.txt")
+        << ZipBuilder::ZipMap(HostileFixture::AttachmentOutsideThePackage())
+        << QStringLiteral("警告:签章失败！文件中的Doc_0\\Attachs\\..\\..\\..\\evil.txt无法原样保存。");
     QTest::newRow("a version naming OFD.xml")
         << ZipBuilder::ZipMap(HostileFixture::VersionsOfTheCurrentFiles(QStringLiteral("OFD.xml"))) << QString();
     QTest::newRow("a version naming OFD.xml and the signature list")
