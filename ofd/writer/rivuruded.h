@@ -226,12 +226,16 @@ private:
     // The list of versions, each version's part and every file it names,
     // byte for byte: under their own names ("\" written "/"), or, where
     // the package writes that name itself (OFD.xml), under a new one that
-    // the version's part then names. False, with the save failed, when one
-    // cannot be carried.
+    // the version's part then names; a part so rewritten that a version
+    // names (its own part too) goes on as it was under a new name the same
+    // way. False, with the save failed, when one cannot be carried.
     bool CarryVersions();
     // The name a version's file goes under (see CarryVersions), once per
     // entry; empty, with the save failed, when it can have none.
     QString VersionFileName(const QString& entry, const QString& versionId);
+    // The name a version's part that is written anew goes under as it was,
+    // where a version names it (see CarryVersions), once per entry.
+    QString KeptPartName(const QString& entry, const QString& versionId);
     // Carries the source entry under its own name once ("\" written "/"
     // as it means); false with the save failed when it cannot be carried
     // whole. An entry of a name no package may hold is left out.
@@ -358,6 +362,8 @@ private:
     // (in lower case) to the entry.
     QHash<QString, QString> versionNames;
     QHash<QString, QString> namedFor;
+    // Source entry of a rewritten part to the name its old bytes go under.
+    QHash<QString, QString> keptPartNames;
 };
 
 #endif // RIVURUDED_H

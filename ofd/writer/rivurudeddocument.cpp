@@ -491,27 +491,75 @@ QString RivUruded::VersionFileName(const QString& entry, const QString& versionI
     return carried;
 }
 
+QString RivUruded::KeptPartName(const QString& entry, const QString& versionId)
+{
+    const auto known = keptPartNames.constFind(entry);
+    if (known != keptPartNames.constEnd())
+        return known.value();
+    // Beside the name the rewritten part goes under, which is taken.
+    const QString name = OwnName(entry);
+    const QString folder = FolderOf(name);
+    const QString folderKey = folder.isEmpty() ? folder : QLatin1Char('/') + folder;
+    const QString unique = UniqueName(folderKey, name.section(QLatin1Char('/'), -1));
+    const QString kept = folder.isEmpty() ? unique : folder + QLatin1Char('/') + unique;
+    qCDebug(lcWriter) << "merge: the part" << entry << "of version" << versionId << "is rewritten; as it was, it goes to"
+                      << kept;
+    creator->KeepName(kept, VersionRefusal(versionId, entry));
+    namedFor.insert(kept.toLower(), entry);
+    keptPartNames.insert(entry, kept);
+    return kept;
+}
+
 bool RivUruded::CarryVersions()
 {
     if (!versionsElement)
         return true;
+    // Each file under its own name, unless it must take another: the part
+    // then names it there, and is written anew. A part written anew that a
+    // version names (its own part too) goes on as it was under a new name,
+    // which that version's part then names in turn.
+    QHash<QString, QString> ownNames;
     for (const OfdVersionFiles& version : qAsConst(versions)) {
         const QString id = version.element->GetAttr_ID();
-        // Each file under its own name, unless it must take another: the
-        // part then names it there.
-        QStringList names;
-        bool renamed = false;
         for (const QString& file : version.files) {
-            const QString name = file.isEmpty() ? QString() : VersionFileName(file, id);
-            if (!file.isEmpty() && name.isEmpty())
-                return false;
-            renamed = renamed || (!file.isEmpty() && name != OwnName(file));
-            names << name;
+            if (!file.isEmpty() && !ownNames.contains(file)) {
+                const QString name = VersionFileName(file, id);
+                if (name.isEmpty())
+                    return false;
+                ownNames.insert(file, name);
+            }
+        }
+        if (VersionFileName(version.part, id).isEmpty())
+            return false;
+    }
+    QSet<QString> rewritten;
+    for (bool more = true; more;) {
+        more = false;
+        for (const OfdVersionFiles& version : qAsConst(versions)) {
+            if (rewritten.contains(version.part))
+                continue;
+            for (const QString& file : version.files) {
+                if (!file.isEmpty() && (ownNames.value(file) != OwnName(file) || rewritten.contains(file))) {
+                    rewritten.insert(version.part);
+                    more = true;
+                    break;
+                }
+            }
+        }
+    }
+    for (const OfdVersionFiles& version : qAsConst(versions)) {
+        const QString id = version.element->GetAttr_ID();
+        QStringList names;
+        for (const QString& file : version.files) {
+            if (file.isEmpty())
+                names << QString();
+            else if (rewritten.contains(file))
+                names << KeptPartName(file, id);
+            else
+                names << ownNames.value(file);
         }
         const QString partName = VersionFileName(version.part, id);
-        if (partName.isEmpty())
-            return false;
-        if (renamed) {
+        if (rewritten.contains(version.part)) {
             if (!version.tree)
                 return Fail(VersionRefusal(id, version.part),
                             QStringLiteral("version %1 names a file that takes a new name, and its part does not "

@@ -55,6 +55,8 @@ QMap<QString, QByteArray> Packages()
          ZipBuilder::ZipMap(HostileFixture::VersionsOfTheCurrentFiles(QStringLiteral("one \\")))},
         {QStringLiteral("a version naming OFD.xml where OFD_2.xml is taken"),
          ZipBuilder::ZipMap(HostileFixture::VersionsOfTheCurrentFiles(QStringLiteral("OFD.xml, OFD_2.xml taken")))},
+        {QStringLiteral("a version naming OFD.xml and its own part"),
+         ZipBuilder::ZipMap(HostileFixture::VersionsOfTheCurrentFiles(QStringLiteral("OFD.xml and its own part")))},
         {QStringLiteral("a version whose part no reader reads in full"),
          ZipBuilder::ZipMap(HostileFixture::VersionsOfTheCurrentFiles(QStringLiteral("unreadable part")))},
         {QStringLiteral("an attachment list carried as stored"),

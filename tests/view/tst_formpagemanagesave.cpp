@@ -331,6 +331,10 @@ void TestFormPageManageSave::saveKeepsTheArchiveTypeAndVersions_data()
     QTest::newRow("保存 unchanged (tavro-bench-save), a version of the current files") << true << false << "/";
     QTest::newRow("保存, versions written with \\") << true << true << "\\";
     QTest::newRow("另存为, a version naming OFD.xml") << false << true << "OFD.xml";
+    // Written anew to name OFD.xml's copy, the part's bytes as they were
+    // go on beside it.
+    QTest::newRow("保存, a version naming OFD.xml and its own part") << true << true << "OFD.xml and its own part";
+    QTest::newRow("另存为, a version naming OFD.xml and its own part") << false << true << "OFD.xml and its own part";
 }
 
 // An archive keeps saying it is one, and every document keeps its versions
