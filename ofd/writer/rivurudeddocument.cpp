@@ -332,7 +332,8 @@ bool RivUruded::CarryOtherDocuments()
     QStringList carried;
     QSet<QString> taken;
     for (const QString& entry : reader->GetFilePathList()) {
-        if (entry.endsWith(QLatin1Char('/')) || entry.compare(QStringLiteral("OFD.xml"), Qt::CaseInsensitive) == 0)
+        // OFD.xml however the archive names it ("/OFD.xml").
+        if (entry.endsWith(QLatin1Char('/')) || OwnName(entry).compare(QStringLiteral("OFD.xml"), Qt::CaseInsensitive) == 0)
             continue;
         if (!named.contains(entry) && !inOtherFolder(entry) && (shownFolder.isEmpty() || IsIn(entry, shownFolder)))
             continue;

@@ -46,7 +46,16 @@ namespace {
 QMap<QString, QByteArray> Packages()
 {
     const QString attachment = QStringLiteral("Doc_0/Attachs/scan.bin");
+    // Files carried in every place, OFD.xml stored as "/OFD.xml", or
+    // holding in DocInfo an element the schema does not have.
+    HostileFixture::Entries rooted = HostileFixture::CarriedFilesOfSize(2000, false, false);
+    rooted.insert(QStringLiteral("/OFD.xml"), rooted.take(QStringLiteral("OFD.xml")));
+    HostileFixture::Entries docInfo = HostileFixture::CarriedFilesOfSize(2000, false, false);
+    QByteArray& root = docInfo[QStringLiteral("OFD.xml")];
+    root.insert(root.indexOf("</ofd:DocInfo>"), "<ofd:Version>OFD</ofd:Version>");
     return {
+        {QStringLiteral("OFD.xml stored as /OFD.xml"), ZipBuilder::ZipMap(rooted)},
+        {QStringLiteral("an element DocInfo has no place for"), ZipBuilder::ZipMap(docInfo)},
         {QStringLiteral("a version of the current files"),
          ZipBuilder::ZipMap(HostileFixture::VersionsOfTheCurrentFiles(QStringLiteral("/")))},
         {QStringLiteral("versions written with \\"),
@@ -133,16 +142,20 @@ void TestBenchSaves::toolsSayWhatTheSaveDid_data()
 {
     // Empty: saved, and the copy passes; else what the refusal names.
     QTest::addColumn<QString>("refusal");
+    // Whether the source's OFD.xml passes the schema, which a copy then must.
+    QTest::addColumn<bool>("schemaValid");
     for (const QString& row : Packages().keys()) {
         const bool refused = row.contains(QLatin1String("lies"));
         QTest::newRow(qPrintable(row)) << (refused ? QStringLiteral("文件中的Doc_0/Attachs/scan.bin无法读取，未保存。")
-                                                   : QString());
+                                                   : QString())
+                                       << !row.contains(QLatin1String("DocInfo"));
     }
 }
 
 void TestBenchSaves::toolsSayWhatTheSaveDid()
 {
     QFETCH(QString, refusal);
+    QFETCH(bool, schemaValid);
     const QString row = QString::fromUtf8(QTest::currentDataTag());
     const Verdict save = saved.value(row);
     const Verdict annot = annotated.value(row);
@@ -156,7 +169,11 @@ void TestBenchSaves::toolsSayWhatTheSaveDid()
     // What tavro-bench-save wrote keeps every file of every version.
     QFile copy(dir.filePath(QStringLiteral("out/%1").arg(QFileInfo(FileOf(dir, row)).fileName())));
     QVERIFY(copy.open(QIODevice::ReadOnly));
-    QCOMPARE(HostileFixture::LostOfVersions(packages.value(row), copy.readAll()), QString());
+    const QString lost = HostileFixture::LostOfVersions(packages.value(row), copy.readAll());
+    if (schemaValid)
+        QCOMPARE(lost, QString());
+    else
+        QVERIFY2(lost.startsWith(QLatin1String("schema: ")), qPrintable(lost)); // nothing lost before it
 }
 
 QTEST_MAIN(TestBenchSaves)

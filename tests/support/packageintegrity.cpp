@@ -1,6 +1,7 @@
 #include "support/packageintegrity.h"
 
 #include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdpathhelper.h"
 #include "ofd/model/xmlnodeparse.h"
 
 #include <QBuffer>
@@ -16,6 +17,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 #include <quazip/quazip.h>
@@ -120,6 +122,8 @@ private:
     // The element's children are in the order of the names given; names
     // not given are reported unless others is true.
     void CheckOrder(const QDomElement& e, const QStringList& order, const QString& where, bool others = false);
+    static QStringList OrderFaults(const QDomElement& e, const QStringList& order, const QString& where,
+                                   bool others = false);
     // Namespaces as a namespace-aware reader sees them: every prefix bound,
     // the root in the OFD namespace, one OFD URI in the part. Faults go to
     // faults.
@@ -157,8 +161,17 @@ private:
     bool attachmentListRead = true;
 public:
     // The source, when a saved copy is checked.
-    const Checker* source = nullptr;
+    Checker* source = nullptr;
+    // Parts are looked up as the program's reader looks (Find), as they
+    // are in a source; a saved copy's are named exactly.
+    bool readerNames = false;
+    // The faults of order in the DocInfo elements of OFD.xml (a save
+    // copies DocInfo as the source has it).
+    QStringList DocInfoFaults();
 private:
+    // The entry a part's path names: the path itself, or, with
+    // readerNames, what Find finds (the path when it finds nothing).
+    QString Located(const QString& path) const;
     // Case-folded entry names to the entry (empty when several fold alike),
     // made on the first lookup that needs it.
     mutable QHash<QString, QString> folded;
@@ -229,7 +242,27 @@ bool ReadsInFull(const QByteArray& bytes)
 
 QString FoldedPath(const QString& path)
 {
-    return (path.startsWith(QLatin1Char('/')) ? path.mid(1) : path).toCaseFolded();
+    const QString slashed = OfdPathHelper::WithSlashes(path);
+    return (slashed.startsWith(QLatin1Char('/')) ? slashed.mid(1) : slashed).toCaseFolded();
+}
+
+// A text found, compared with those found before it: the comparisons are
+// counted (PackageIntegrity::TextComparisons).
+std::atomic<long long> textComparisons{0};
+
+struct CountedText
+{
+    QString text;
+    bool operator==(const CountedText& other) const
+    {
+        textComparisons.fetch_add(1, std::memory_order_relaxed);
+        return text == other.text;
+    }
+};
+
+uint qHash(const CountedText& counted, uint seed = 0)
+{
+    return qHash(counted.text, seed);
 }
 
 // The texts of the elements of those names (a regular expression) in a
@@ -241,6 +274,7 @@ QStringList TagTexts(const QByteArray& bytes, const QString& names)
 {
     const QRegularExpression tag(QStringLiteral("<(?:[^\\s<>/:!?]+:)?%1(?:\\s[^<>]*)?(?<!/)>([^<]*)<").arg(names));
     QStringList texts;
+    QSet<CountedText> seen;
     const QList<QPair<const char*, int> > readings = {{"UTF-8", 1}, {"UTF-16LE", 2}, {"UTF-16BE", 2},
                                                      {"UTF-32LE", 4}, {"UTF-32BE", 4}};
     for (const auto& reading : readings) {
@@ -256,13 +290,20 @@ QStringList TagTexts(const QByteArray& bytes, const QString& names)
             }
             for (auto it = tag.globalMatch(text); it.hasNext();) {
                 QString found = it.next().captured(1);
-                // What the part says by a reference, as a reader reads it.
-                QXmlStreamReader element(QStringLiteral("<a>%1</a>").arg(found));
-                element.readNextStartElement();
-                const QString read = element.readElementText();
-                found = (element.hasError() ? found : read).trimmed();
-                if (!texts.contains(found))
+                // What the part says by a reference, as a reader reads it
+                // (text without "<" reads as itself but for its references).
+                if (found.contains(QLatin1Char('&'))) {
+                    QXmlStreamReader element(QStringLiteral("<a>%1</a>").arg(found));
+                    element.readNextStartElement();
+                    const QString read = element.readElementText();
+                    if (!element.hasError())
+                        found = read;
+                }
+                found = found.trimmed();
+                if (!seen.contains(CountedText{found})) {
+                    seen.insert(CountedText{found});
                     texts << found;
+                }
             }
         }
     }
@@ -332,7 +373,7 @@ bool Checker::Open(const QByteArray& package)
 
 bool Checker::ReadPieces(const QString& path, const std::function<bool(const QByteArray&)>& piece)
 {
-    const auto found = entries.constFind(path);
+    const auto found = entries.constFind(Located(path));
     if (found == entries.constEnd())
         return false;
     // Found by where the archive lists it: a lookup by name walks the
@@ -362,8 +403,9 @@ QByteArray Checker::Head(const QString& path, int count)
     return head;
 }
 
-QByteArray Checker::PartBytes(const QString& path)
+QByteArray Checker::PartBytes(const QString& named)
 {
+    const QString path = Located(named);
     const auto known = partBytes.constFind(path);
     if (known != partBytes.constEnd())
         return known.value();
@@ -431,8 +473,9 @@ bool Checker::AsTheSourceHasIt(const QString& path) const
     return source.size == saved.size && source.crc == saved.crc;
 }
 
-QDomElement Checker::Parse(const QString& path, bool quiet)
+QDomElement Checker::Parse(const QString& named, bool quiet)
 {
+    const QString path = Located(named);
     if (!entries.contains(path)) {
         problems << QStringLiteral("part %1 is missing").arg(path);
         return QDomElement();
@@ -505,6 +548,12 @@ void Checker::CheckNamespaces(const QString& path, QStringList& faults)
 
 void Checker::CheckOrder(const QDomElement& e, const QStringList& order, const QString& where, bool others)
 {
+    problems << OrderFaults(e, order, where, others);
+}
+
+QStringList Checker::OrderFaults(const QDomElement& e, const QStringList& order, const QString& where, bool others)
+{
+    QStringList problems;
     int last = 0;
     for (const QDomElement& child : Children(e)) {
         // Elements of other namespaces are the document's own extensions.
@@ -521,6 +570,23 @@ void Checker::CheckOrder(const QDomElement& e, const QStringList& order, const Q
             problems << QStringLiteral("%1: %2 comes after %3 in %4").arg(where, name, order.at(last), LocalName(e));
         last = qMax(last, rank);
     }
+    return problems;
+}
+
+QStringList Checker::DocInfoFaults()
+{
+    QStringList faults;
+    for (const QDomElement& body : Children(Parse(QStringLiteral("OFD.xml"), true), QStringLiteral("DocBody")))
+        faults << OrderFaults(Child(body, QStringLiteral("DocInfo")), DocInfoOrder, QStringLiteral("OFD.xml"));
+    return faults;
+}
+
+QString Checker::Located(const QString& path) const
+{
+    if (!readerNames || entries.contains(path))
+        return path;
+    const QString found = Find(path);
+    return found.isEmpty() ? path : found;
 }
 
 void Checker::AddId(const QString& id, const QString& kind, const QString& where)
@@ -652,6 +718,7 @@ bool Checker::OnPage(const QString& page, const QString& object) const
 
 void Checker::Run()
 {
+    const QStringList sourceDocInfoFaults = source ? source->DocInfoFaults() : QStringList();
     const QDomElement ofd = Parse(QStringLiteral("OFD.xml"));
     const QDomElement body = Child(ofd, QStringLiteral("DocBody"));
     const QDomElement docRoot = Child(body, QStringLiteral("DocRoot"));
@@ -663,7 +730,15 @@ void Checker::Run()
         CheckOrder(each, DocBodyOrder, QStringLiteral("OFD.xml"));
         if (Child(each, QStringLiteral("DocInfo")).isNull())
             problems << QStringLiteral("OFD.xml: a DocBody has no DocInfo");
-        CheckOrder(Child(each, QStringLiteral("DocInfo")), DocInfoOrder, QStringLiteral("OFD.xml"));
+        // A save copies DocInfo as it is: an element the source has where
+        // the schema has none is the source's.
+        for (const QString& fault :
+             OrderFaults(Child(each, QStringLiteral("DocInfo")), DocInfoOrder, QStringLiteral("OFD.xml"))) {
+            if (sourceDocInfoFaults.contains(fault))
+                notes << fault + QStringLiteral(" (as the source has it)");
+            else
+                problems << fault;
+        }
     }
     const QString docPath = Resolve(QStringLiteral("OFD.xml"), docRoot.text());
     const QDomElement document = Parse(docPath);
@@ -1163,7 +1238,7 @@ QList<Checker::TagFile> Checker::TagFiles()
     for (const QDomElement& tag : Children(Parse(listPath, true), QStringLiteral("CustomTag"))) {
         const QDomElement fileLoc = Child(tag, QStringLiteral("FileLoc"));
         const QString path = fileLoc.isNull() ? QString() : Resolve(listPath, fileLoc.text());
-        if (entries.contains(path))
+        if (entries.contains(Located(path)))
             files << ReadTagFile(path);
     }
     return files;
@@ -1184,7 +1259,8 @@ const Checker::TagFile& Checker::ReadTagFile(const QString& path)
     const bool utf32 = head.size() >= 4 && head.at(2) == '\0' && head.at(3) == '\0';
     const bool little = (first == 0xff && second == 0xfe) || (first == '<' && second == 0);
     const bool big = (first == 0xfe && second == 0xff) || (first == 0 && second == '<');
-    const bool units = entries.value(path).size % 2 == 0 && !utf32 && (little || big);
+    const quint64 size = entries.value(Located(path)).size;
+    const bool units = size % 2 == 0 && !utf32 && (little || big);
     ReferenceStripper stripper(units ? 2 : 1, big);
     ReadPieces(path, [&stripper](const QByteArray& piece) {
         stripper.Add(piece);
@@ -1199,8 +1275,8 @@ const Checker::TagFile& Checker::ReadTagFile(const QString& path)
     // or not), one element after another: a tree of a million references
     // takes gigabytes.
     QByteArray bytes;
-    if (entries.value(path).size <= quint64(OfdFileReader::MaxXmlPartSize)) {
-        bytes.reserve(int(entries.value(path).size));
+    if (size <= quint64(OfdFileReader::MaxXmlPartSize)) {
+        bytes.reserve(int(size));
         ReadPieces(path, [&bytes](const QByteArray& piece) {
             bytes += piece;
             return true;
@@ -1357,10 +1433,14 @@ QMap<QString, QString> Checker::CarriedFiles()
         }
     }
     const QString folder = docPath.section(QLatin1Char('/'), 0, -2) + QLatin1Char('/');
+    // By the name a save gives them: "\" written "/", no leading "/".
     for (auto it = entries.cbegin(); folder.size() > 1 && it != entries.cend(); ++it) {
-        if (it.key() != QLatin1String("OFD.xml") && !it.key().startsWith(folder, Qt::CaseInsensitive)
-            && !it.key().endsWith(QLatin1Char('/')))
-            files.insert(QStringLiteral("entry ") + it.key(), it.key());
+        QString name = OfdPathHelper::WithSlashes(it.key());
+        if (name.startsWith(QLatin1Char('/')))
+            name.remove(0, 1);
+        if (name.compare(QLatin1String("OFD.xml"), Qt::CaseInsensitive) != 0
+            && !name.startsWith(folder, Qt::CaseInsensitive) && !name.endsWith(QLatin1Char('/')))
+            files.insert(QStringLiteral("entry ") + name, it.key());
     }
     return files;
 }
@@ -1443,6 +1523,7 @@ bool PackageIntegrity::CheckSavedCopy(const QByteArray& source, const QByteArray
                                       QStringList* notes)
 {
     Checker before;
+    before.readerNames = true;
     const bool sourceOpened = before.Open(source);
     Checker after;
     if (sourceOpened)
@@ -1550,6 +1631,11 @@ bool PackageIntegrity::CheckSavedCopy(const QByteArray& source, const QByteArray
                             .arg(wanted.size());
     }
     return problems.isEmpty();
+}
+
+long long PackageIntegrity::TextComparisons()
+{
+    return textComparisons.load();
 }
 
 bool PackageIntegrity::Check(const QByteArray& package, QStringList& problems, QStringList* notes)

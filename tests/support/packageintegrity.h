@@ -43,12 +43,19 @@ public:
     // and CRC it had (a version's file where its part now names it: the
     // save may give it a new name, the name it leaves to another). Its work
     // grows with the packages, not with pages times the objects of a part
-    // they share. Entries are found as the program's reader finds them
-    // (with or without a leading "/", in another case), a version's files
-    // also by "\" for "/", and an attachment list no XML reader reads in
-    // full is searched for its files in every encoding it may be in.
+    // they share. The source's entries are found as the program's reader
+    // finds them (with or without a leading "/", in another case, "\" for
+    // "/"), a version's files also where written with "\", and an
+    // attachment list no XML reader reads in full is searched for its
+    // files in every encoding it may be in. DocInfo, which a save copies,
+    // is held against it only where it differs from the source: what the
+    // source had out of the schema's order is noted.
     static bool CheckSavedCopy(const QByteArray& source, const QByteArray& saved, QStringList& problems,
                                QStringList* notes = nullptr);
+    // How many times, so far, a text a check found in a part no XML reader
+    // reads in full was compared with another it found there (each is
+    // kept once).
+    static long long TextComparisons();
 };
 
 #endif // PACKAGEINTEGRITY_H

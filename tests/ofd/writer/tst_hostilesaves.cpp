@@ -171,6 +171,8 @@ private slots:
     void tagFileReferencesMakeNoObjectEach();
     void savedCopyCheckGrowsAsTheSaveDoes_data();
     void savedCopyCheckGrowsAsTheSaveDoes();
+    void savedCopyCheckOfALongDamagedListComparesTextsFewTimes_data();
+    void savedCopyCheckOfALongDamagedListComparesTextsFewTimes();
     void filesTooLargeToReadAreCarriedOrRefused_data();
     void filesTooLargeToReadAreCarriedOrRefused();
     void damagedAttachmentListIsCarriedAsStored_data();
@@ -432,6 +434,44 @@ void TestHostileSaves::savedCopyCheckGrowsAsTheSaveDoes()
                                 .arg(fewChecking)
                                 .arg(manyChecking);
     QVERIFY2(manyChecking - fewChecking <= 2 * qMax(1000LL, manySaving - fewSaving), qPrintable(figures));
+}
+
+void TestHostileSaves::savedCopyCheckOfALongDamagedListComparesTextsFewTimes_data()
+{
+    QTest::addColumn<int>("locations");
+    QTest::newRow("30,000 locations") << 30000;
+    QTest::newRow("300,000 locations") << 300000;
+}
+
+// The check of a saved copy finds the files of an attachment list no XML
+// reader reads by their tags, each text once: kept in a list searched
+// whole for each new one, 300,000 locations took minutes where the save
+// took seconds. Each found text is compared with few others.
+void TestHostileSaves::savedCopyCheckOfALongDamagedListComparesTextsFewTimes()
+{
+    QFETCH(int, locations);
+    const int present = 50;
+    const HostileFixture::Entries entries = HostileFixture::LongDamagedAttachmentList(locations, present);
+    const QByteArray source = ZipBuilder::ZipMap(entries);
+    const QSharedPointer<OfdMergeOutput> output = SaveAllPages(source);
+    QVERIFY2(output->success, qPrintable(output->errorDetail));
+    OfdFileReader saved;
+    QVERIFY(saved.Open(output->package));
+    QCOMPARE(saved.GetFilePathList().filter(QStringLiteral("Doc_0/Attachs/file-")).size(), present);
+    const long long before = PackageIntegrity::TextComparisons();
+    QStringList problems;
+    QVERIFY2(PackageIntegrity::CheckSavedCopy(source, output->package, problems), qPrintable(problems.join('\n')));
+    const long long comparisons = PackageIntegrity::TextComparisons() - before;
+    QVERIFY2(comparisons <= 2LL * locations,
+             qPrintable(QStringLiteral("%1 comparisons for %2 locations").arg(comparisons).arg(locations)));
+    // And it finds each of them: a copy without the last is no copy.
+    QMap<QString, QByteArray> lost;
+    for (const QString& path : saved.GetFilePathList())
+        lost.insert(path, saved.GetFileContent(path));
+    const QString last = QStringLiteral("Doc_0/Attachs/file-%1.bin").arg((present - 1) * (locations / present));
+    QVERIFY(lost.remove(last) == 1);
+    QVERIFY(!PackageIntegrity::CheckSavedCopy(source, ZipBuilder::ZipMap(lost), problems));
+    QCOMPARE(problems, QStringList{QStringLiteral("attachment %1 (%2) is not in the saved copy").arg(present).arg(last)});
 }
 
 void TestHostileSaves::filesTooLargeToReadAreCarriedOrRefused_data()

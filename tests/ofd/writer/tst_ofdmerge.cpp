@@ -1,5 +1,6 @@
 #include "ofd/model/ofdfilemanage.h"
 #include "ofd/model/ofdfilereader.h"
+#include "ofd/model/ofdpathhelper.h"
 #include "ofd/model/ofdoutline.h"
 #include "ofd/model/ofdpageinfo.h"
 #include "ofd/model/ofdxmlannotations.h"
@@ -1013,7 +1014,10 @@ void TestOfdMerge::savedCopyCheckFindsCarriedFileFaults_data()
     QTest::addColumn<EntriesChange>("change");
     QTest::addColumn<QString>("problem");
     // Or "versions": HostileFixture::VersionsOfTheCurrentFiles written with
-    // "\\"; "absolute": AttachmentUnderAbsoluteName.
+    // "\\"; "absolute": AttachmentUnderAbsoluteName; "/OFD.xml" or
+    // "Doc_0\\Document.xml": the files carried in every place with that
+    // part stored under that name; "DocInfo": with an element in DocInfo
+    // the schema does not have.
     const QString carried;
     QTest::newRow("sound") << carried << EntriesChange([](QMap<QString, QByteArray>&) {}) << QString();
     QTest::newRow("an attachment emptied")
@@ -1102,6 +1106,42 @@ void TestOfdMerge::savedCopyCheckFindsCarriedFileFaults_data()
     QTest::newRow("an attachment under an absolute ZIP name changed")
         << "absolute" << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_0/Attachs/b.bin")].chop(1); })
         << QStringLiteral("attachment 1 (Doc_0/Attachs/b.bin): 15 bytes became 14");
+    // The source's parts are found as the reader finds them, whatever
+    // name the archive stores them under.
+    const QString rooted = QStringLiteral("/OFD.xml");
+    const QString backslashed = QStringLiteral("Doc_0\\Document.xml");
+    for (const QString& stored : {rooted, backslashed}) {
+        QTest::newRow(qPrintable(stored + QStringLiteral(" in the source")))
+            << stored << EntriesChange([](QMap<QString, QByteArray>&) {}) << QString();
+        QTest::newRow(qPrintable(stored + QStringLiteral(" in the source, an attachment emptied")))
+            << stored << EntriesChange([](QMap<QString, QByteArray>& e) { e[QStringLiteral("Doc_0/Attachs/scan.bin")].clear(); })
+            << QStringLiteral("attachment 1 (Doc_0/Attachs/scan.bin): 2000 bytes became 0");
+    }
+    QTest::newRow("/OFD.xml in the source, a page lost")
+        << rooted << EntriesChange([](QMap<QString, QByteArray>& e) {
+               QByteArray& document = e[QStringLiteral("Doc_0/Document.xml")];
+               document = QString::fromUtf8(document)
+                              .remove(QRegularExpression(QStringLiteral("<ofd:Page\\b[^>]*(/>|>.*</ofd:Page>)"),
+                                                         QRegularExpression::DotMatchesEverythingOption))
+                              .toUtf8();
+           })
+        << QStringLiteral("0 pages saved of 1");
+    // A DocInfo element the schema does not have is the save's fault only
+    // where the save put it.
+    const auto version = [](QMap<QString, QByteArray>& e) {
+        QByteArray& root = e[QStringLiteral("OFD.xml")];
+        root.insert(root.indexOf("</ofd:DocInfo>"), "<ofd:Version>OFD</ofd:Version>");
+    };
+    QTest::newRow("an element DocInfo has no place for, as the source has it")
+        << "DocInfo" << EntriesChange([](QMap<QString, QByteArray>&) {}) << QString();
+    QTest::newRow("an element DocInfo has no place for, put there by the save")
+        << carried << EntriesChange(version) << QStringLiteral("OFD.xml: Version has no place in DocInfo");
+    QTest::newRow("a second element DocInfo has no place for, put there by the save")
+        << "DocInfo" << EntriesChange([](QMap<QString, QByteArray>& e) {
+               QByteArray& root = e[QStringLiteral("OFD.xml")];
+               root.insert(root.indexOf("</ofd:DocInfo>"), "<ofd:Edition>2</ofd:Edition>");
+           })
+        << QStringLiteral("OFD.xml: Edition has no place in DocInfo");
 }
 
 // The check of a saved copy finds a carried file that lost bytes or
@@ -1120,8 +1160,17 @@ void TestOfdMerge::savedCopyCheckFindsCarriedFileFaults()
         entries = HostileFixture::VersionsOfTheCurrentFiles(QStringLiteral("\\"));
     else if (damagedList == QLatin1String("absolute"))
         entries = HostileFixture::AttachmentUnderAbsoluteName();
+    else if (damagedList.contains(QLatin1String(".xml")) || damagedList == QLatin1String("DocInfo"))
+        entries = HostileFixture::CarriedFilesOfSize(2000, false, false);
     else
         entries = HostileFixture::DamagedAttachmentList(damagedList);
+    if (damagedList == QLatin1String("DocInfo")) {
+        QByteArray& root = entries[QStringLiteral("OFD.xml")];
+        root.insert(root.indexOf("</ofd:DocInfo>"), "<ofd:Version>OFD</ofd:Version>");
+    } else if (damagedList.contains(QLatin1String(".xml"))) {
+        const QString plain = OfdPathHelper::WithSlashes(damagedList).mid(damagedList.startsWith(QLatin1Char('/')));
+        entries.insert(damagedList, entries.take(plain));
+    }
     const QByteArray source = ZipBuilder::ZipMap(entries);
     const QSharedPointer<OfdMergeOutput> output = MergePages(source, {0});
     QVERIFY2(output->success, qPrintable(output->errorText));
