@@ -569,7 +569,8 @@ void FormOfdPrint::PrintOfd()
         return;
     }
 
-    QPrinter printer(QPrinter::ScreenResolution);
+    const QPrinterInfo device = toQueue ? QPrinterInfo::printerInfo(chosen) : QPrinterInfo();
+    QPrinter printer(device, QPrinter::ScreenResolution);
     // A job for a queue is written into a file of ours and handed to the
     // print system once it is whole: a print stopped part way sends
     // nothing.
@@ -578,8 +579,7 @@ void FormOfdPrint::PrintOfd()
     if (toQueue) {
         settings.reset(new QueueSettings(chosen));
         // A printer removed since the dialog listed it leaves the printer
-        // as it was made, on the default printer or on none.
-        printer.setPrinterName(chosen);
+        // on the default printer or on none.
         if (printer.printerName() != chosen) {
             qCWarning(lcView) << "print: printer no longer installed:" << chosen;
             ViewMessage::Information(QStringLiteral("错误"), CannotUseText(chosen));
@@ -587,13 +587,12 @@ void FormOfdPrint::PrintOfd()
         }
         _printerName = printer.printerName();
         // The pages are laid out on the sheet the queue prints on unless
-        // told otherwise (its driver's default, with the user's settings);
-        // the printer made first keeps the default printer's.
-        const QPageSize sheet = QPrinterInfo::printerInfo(chosen).defaultPageSize();
-        if (sheet.isValid())
-            printer.setPageSize(sheet);
-        // The printer made first is the default one, whose colour mode it
-        // keeps otherwise.
+        // told otherwise (its driver's default, with the user's settings):
+        // the print engine starts on A4 whatever the printer.
+        if (device.defaultPageSize().isValid())
+            printer.setPageSize(device.defaultPageSize());
+        // Not the device's colour mode (grey for a raw queue): colour unless
+        // the user chose grey.
         printer.setColorMode(settings->Colour());
         // The print system's engine with the printer's paper and margins,
         // writing into the file (whose name must not end in ".pdf", which

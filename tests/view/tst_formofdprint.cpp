@@ -36,6 +36,7 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPrinter>
+#include <QPageSize>
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -998,28 +999,33 @@ void TestFormOfdPrint::jobGoesOutAsLpSendsIt_data()
     QTest::addColumn<QStringList>("user"); // lpoptions -o
     QTest::addColumn<bool>("colour"); // the document sent
     QTest::addColumn<QStringList>("device"); // among what the device gets
+    QTest::addColumn<int>("paper"); // the queue's own (QPageSize::PageSizeId), the pages' sheet; -1: any
     const QString drivers = QStringLiteral("/usr/share/ppd/cupsfilters/");
     const QString ricoh = drivers + QStringLiteral("Ricoh-PDF_Printer-PDF.ppd");
     const QString greyDefault = QStringLiteral("print-color-mode-default=monochrome");
     QTest::newRow("a raw queue, colour in the user's lpoptions")
-        << QString() << QString() << QStringList{QStringLiteral("print-color-mode=color")} << true << QStringList();
-    QTest::newRow("a raw queue the user left alone") << QString() << QString() << QStringList() << true << QStringList();
+        << QString() << QString() << QStringList{QStringLiteral("print-color-mode=color")} << true << QStringList() << -1;
+    QTest::newRow("a raw queue the user left alone")
+        << QString() << QString() << QStringList() << true << QStringList() << -1;
     QTest::newRow("a Ricoh PDF queue whose administrator chose grey")
         << ricoh << greyDefault << QStringList() << true
-        << QStringList{QStringLiteral("@PJL SET RENDERMODE=GRAYSCALE"), QStringLiteral("@PJL SET DATAMODE=GRAYSCALE")};
+        << QStringList{QStringLiteral("@PJL SET RENDERMODE=GRAYSCALE"), QStringLiteral("@PJL SET DATAMODE=GRAYSCALE")}
+        << int(QPageSize::Letter);
     QTest::newRow("a Ricoh PDF queue left alone")
-        << ricoh << QString() << QStringList() << true << QStringList{QStringLiteral("@PJL SET RENDERMODE=COLOR")};
+        << ricoh << QString() << QStringList() << true << QStringList{QStringLiteral("@PJL SET RENDERMODE=COLOR")}
+        << int(QPageSize::Letter);
     QTest::newRow("a PCL-XL queue whose administrator chose grey")
         << drivers + QStringLiteral("pxlcolor.ppd") << greyDefault << QStringList() << true
-        << QStringList{QStringLiteral("@PJL SET RENDERMODE=GRAYSCALE")};
+        << QStringList{QStringLiteral("@PJL SET RENDERMODE=GRAYSCALE")} << int(QPageSize::Letter);
     QTest::newRow("a Fuji PDF queue, grey and two-sided in the user's lpoptions")
         << drivers + QStringLiteral("Fuji_Xerox-DocuPrint_CM305_df-PDF.ppd") << QString()
         << QStringList{QStringLiteral("colormode=blackwhite"), QStringLiteral("sides=two-sided-long-edge")} << false
         << QStringList{QStringLiteral("@PJL SET DUPLEX=ON"), QStringLiteral("@PJL SET BINDING=LONGEDGE"),
-                       QStringLiteral("@PJL SET RENDERMODE=GRAYSCALE")};
+                       QStringLiteral("@PJL SET RENDERMODE=GRAYSCALE")}
+        << int(QPageSize::A4);
     QTest::newRow("the Generic PDF queue the print system reports grey")
         << drivers + QStringLiteral("Generic-PDF_Printer-PDF.ppd") << QString() << QStringList() << true
-        << QStringList{QStringLiteral("@PJL SET RENDERMODE=COLOR")};
+        << QStringList{QStringLiteral("@PJL SET RENDERMODE=COLOR")} << int(QPageSize::Letter);
 }
 
 void TestFormOfdPrint::jobGoesOutAsLpSendsIt()
@@ -1029,6 +1035,7 @@ void TestFormOfdPrint::jobGoesOutAsLpSendsIt()
     QFETCH(QStringList, user);
     QFETCH(bool, colour);
     QFETCH(QStringList, device);
+    QFETCH(int, paper);
     if (!cupsRunning)
         QSKIP(qPrintable(QStringLiteral("needs the private CUPS scheduler: ") + cups.Error()));
     static int made = 0;
@@ -1053,6 +1060,15 @@ void TestFormOfdPrint::jobGoesOutAsLpSendsIt()
     const QStringList ours = JobSettings(cups.JobAttributes(sent));
     const QByteArray ourOutput = cups.Output(queue);
     QVERIFY2(IsRed(InkOf(sent)) == colour, qPrintable(InkOf(sent).name()));
+    if (paper >= 0) {
+        // The wide page on the queue's sheet turned its way.
+        std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(sent));
+        QVERIFY(pdf && pdf->numPages() == 1);
+        const QSizeF sheet = QPageSize(QPageSize::PageSizeId(paper)).size(QPageSize::Point);
+        const QSizeF page = std::unique_ptr<Poppler::Page>(pdf->page(0))->pageSizeF();
+        QVERIFY2(qAbs(page.width() - sheet.height()) < 1 && qAbs(page.height() - sheet.width()) < 1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));
+    }
     for (const QString& option : user)
         QVERIFY2(ours.contains(option), qPrintable(option + QStringLiteral(" not in ") + ours.join(QLatin1Char(' '))));
     SendAgainWithLp(queue, sent);
