@@ -6,13 +6,29 @@
 
 find_program(TAVRO_CCACHE ccache)
 if(TAVRO_CCACHE)
+  # ccache writes the paths below its base folder relative to the build
+  # folder, so that they hash alike wherever the folders are: the base is
+  # the folder that holds both the sources and the build (scripts/build.sh
+  # reaches the sources through the link s/ in the build folder, which makes
+  # that the build folder itself), else the sources.
+  set(_base ${CMAKE_SOURCE_DIR})
+  string(FIND "${CMAKE_SOURCE_DIR}/" "${CMAKE_BINARY_DIR}/" _within)
+  if(_within EQUAL 0)
+    set(_base ${CMAKE_BINARY_DIR})
+  endif()
   set(_launcher ${CMAKE_COMMAND} -E env
-      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+      CCACHE_BASEDIR=${_base}
       CCACHE_NOHASHDIR=1
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       ${TAVRO_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
+endif()
+# __FILE__ names a source by its path in the repository (a batch of the
+# unity build includes its sources by their full paths), so that an object
+# does not depend on where the sources are.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
 endif()
 
 # The most used Qt headers; whole modules would make every build slower.

@@ -16,8 +16,16 @@ bash "$root/scripts/install-deps.sh"
 # configure that failed leaves a cache behind but no build.ninja/Makefile,
 # and must be tried again. Afterwards the build re-runs CMake itself when a
 # CMakeLists changes, so an unchanged tree builds nothing.
+# The build reaches the sources through the link s in the build folder: the
+# compile commands then name every file by a path within the build folder,
+# which ccache writes relative to it (its shortest path to the file), so a
+# build of the same sources in a fresh folder anywhere finds its objects in
+# the cache. Made on every run: a folder reused for another clone builds
+# that clone.
+mkdir -p "$build"
+ln -sfn "$root" "$build/s"
 if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
-  args=(-S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release)
+  args=(-S "$build/s" -B "$build" -DCMAKE_BUILD_TYPE=Release)
   command -v ninja >/dev/null 2>&1 && args+=(-G Ninja)
   # A generator other than the one a failed configure chose is refused by
   # CMake: start such a folder afresh.

@@ -12,7 +12,7 @@ packages=(
   xvfb xauth openbox libxcb1-dev libxcb-xtest0-dev fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core fonts-liberation
   fonts-arphic-ukai
   desktop-file-utils shared-mime-info
-  cups libcups2-dev printer-driver-cups-pdf poppler-utils
+  cups cups-filters libcups2-dev printer-driver-cups-pdf poppler-utils
   libxml2-utils zbar-tools librsvg2-bin
   libjemalloc-dev
   ccache

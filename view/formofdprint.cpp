@@ -12,7 +12,7 @@
 #include "view/formofdpage.h"
 #include "view/formofdpageinfo.h"
 #include "view/pagearrangement.h"
-#include "view/printcolour.h"
+#include "view/queuesettings.h"
 #include "view/viewmessage.h"
 
 #include <QDir>
@@ -102,22 +102,20 @@ bool QueueTakesJobs(const QString& printer)
     return takes;
 }
 
-// Hands the whole job in the file to the print system; the print system
-// makes the copies. The job's number, 0 when the queue did not take it.
-int SubmitJob(const QString& printer, const QString& file, const QString& title, const QString& media, int copies,
-              bool collate, QPrinter::ColorMode colour)
+// Hands the whole job in the file to the print system with the user's
+// settings for the queue, as lp sends them; the print system makes the
+// copies and applies the queue's own defaults. The job's number, 0 when
+// the queue did not take it.
+int SubmitJob(const QString& printer, const QueueSettings& settings, const QString& file, const QString& title,
+              int copies, bool collate)
 {
-    int count = 0;
     cups_option_t* options = nullptr;
-    // The colour the job was drawn in: the queue's own default (a grey one
-    // derived for a colour driver) must not turn it grey.
-    count = cupsAddOption("print-color-mode", PrintColour::JobOption(colour), count, &options);
-    if (!media.isEmpty())
-        count = cupsAddOption("media", media.toLatin1().constData(), count, &options);
-    if (copies > 1) {
-        count = cupsAddOption("copies", QByteArray::number(copies).constData(), count, &options);
+    int count = settings.AddTo(0, &options);
+    // The dialog's copies win, one too: a setting of more copies must not
+    // print more than the dialog (and the document's limit) allow.
+    count = cupsAddOption("copies", QByteArray::number(copies).constData(), count, &options);
+    if (copies > 1)
         count = cupsAddOption("Collate", collate ? "True" : "False", count, &options);
-    }
     // The queue itself: an instance is only a set of defaults.
     const int job = cupsPrintFile(printer.section(QLatin1Char('/'), 0, 0).toLocal8Bit().constData(),
                                   QFile::encodeName(file).constData(),
@@ -571,24 +569,31 @@ void FormOfdPrint::PrintOfd()
         return;
     }
 
-    QPrinter printer(QPrinter::ScreenResolution);
+    const QPrinterInfo device = toQueue ? QPrinterInfo::printerInfo(chosen) : QPrinterInfo();
+    QPrinter printer(device, QPrinter::ScreenResolution);
     // A job for a queue is written into a file of ours and handed to the
     // print system once it is whole: a print stopped part way sends
     // nothing.
     QTemporaryFile spool;
+    std::unique_ptr<QueueSettings> settings;
     if (toQueue) {
+        settings.reset(new QueueSettings(chosen));
         // A printer removed since the dialog listed it leaves the printer
-        // as it was made, on the default printer or on none.
-        printer.setPrinterName(chosen);
+        // on the default printer or on none.
         if (printer.printerName() != chosen) {
             qCWarning(lcView) << "print: printer no longer installed:" << chosen;
             ViewMessage::Information(QStringLiteral("错误"), CannotUseText(chosen));
             return;
         }
         _printerName = printer.printerName();
-        // The printer made first is the default one, whose colour mode it
-        // keeps otherwise.
-        printer.setColorMode(PrintColour::ForQueue(chosen));
+        // The pages are laid out on the sheet the queue prints on unless
+        // told otherwise (its driver's default, with the user's settings):
+        // the print engine starts on A4 whatever the printer.
+        if (device.defaultPageSize().isValid())
+            printer.setPageSize(device.defaultPageSize());
+        // Not the device's colour mode (grey for a raw queue): colour unless
+        // the user chose grey.
+        printer.setColorMode(settings->Colour());
         // The print system's engine with the printer's paper and margins,
         // writing into the file (whose name must not end in ".pdf", which
         // would change the engine).
@@ -627,7 +632,6 @@ void FormOfdPrint::PrintOfd()
             break;
         }
     }
-    const QString media = printer.pageLayout().pageSize().key();
     QPainter painter;
     errno = 0;
     if (!painter.begin(&printer)) {
@@ -680,7 +684,7 @@ void FormOfdPrint::PrintOfd()
         return;
     }
     const bool whole = ok && ended;
-    const int job = toQueue && whole ? SubmitJob(target, spool.fileName(), title, media, copies, collate, printer.colorMode()) : 0;
+    const int job = toQueue && whole ? SubmitJob(target, *settings, spool.fileName(), title, copies, collate) : 0;
     // A 取消 that came while the job went out is too late to stop it.
     const bool tooLate = progress.CancelledAtTheEnd();
     progress.Finish();

@@ -62,10 +62,11 @@ public:
     // over every print of every dialog: more copies than are left print nothing
     // (the user is told how many are left). Very many copies are printed
     // only when the user agrees. A printer that cannot start the job, or
-    // whose queue refuses it, is reported. The job is in the colour mode of
-    // the chosen device (PrintColour: colour on a colour printer unless the
-    // user chose grey for it), each page drawn once:
-    // the print system makes the copies. A long print shows its progress
+    // whose queue refuses it, is reported. A job goes out as lp sends it:
+    // with the user's settings for the queue (QueueSettings), drawn in
+    // colour unless the user chose grey there, the queue's own defaults left
+    // to the print system; each page is drawn once: the print system makes
+    // the copies. A long print shows its progress
     // with 取消, which stops it before anything reaches the printer (or
     // says that the job has gone); input given meanwhile is never applied
     // once the print is through.

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
+#include <QUrl>
+
+#include <cups/ipp.h>
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -97,6 +100,8 @@ bool PrintQueue::Start()
                                              "DefaultAuthType None\n"
                                              "WebInterface No\n"
                                              "PreserveJobFiles Yes\n"
+                                             // Each job's record is written as it changes.
+                                             "DirtyCleanInterval 0\n"
                                              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                                              "<Policy default>\n"
                                              "  JobPrivateAccess all\n  JobPrivateValues none\n"
@@ -112,7 +117,8 @@ bool PrintQueue::Start()
                                                "ErrorLog %1/log/error_log\n"
                                                "AccessLog %1/log/access_log\n"
                                                "PageLog %1/log/page_log\n"
-                                               "SystemGroup root\n")
+                                               "SystemGroup root\n"
+                                               "FileDevice Yes\n")
                                     .arg(dir.path()));
     if (!written) {
         error = QStringLiteral("cannot write the scheduler's settings");
@@ -200,15 +206,38 @@ bool PrintQueue::AddQueue(const QString& name, Driver driver)
         return false;
     }
     queues << name;
-    QString output;
     QStringList args{QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/") + name};
-    if (!ppd.isEmpty())
+    if (ppd.isEmpty())
+        args << QStringLiteral("-m") << QStringLiteral("raw");
+    else
         args << QStringLiteral("-P") << ppd;
+    return Admit(name, args);
+}
+
+bool PrintQueue::AddDriverQueue(const QString& name, const QString& ppd)
+{
+    if (!QFileInfo::exists(ppd)) {
+        error = ppd + QStringLiteral(" is missing (package cups-filters)");
+        return false;
+    }
+    return Admit(name, {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                        QUrl::fromLocalFile(OutDir(name)).toString(), QStringLiteral("-P"), ppd});
+}
+
+bool PrintQueue::Admit(const QString& name, const QStringList& args)
+{
+    QString output;
     if (!Run(QStringLiteral("lpadmin"), args, &output)) {
-        error = QStringLiteral("lpadmin refused the queue: ") + output;
+        error = QStringLiteral("lpadmin refused the queue %1: %2").arg(name, output);
         return false;
     }
     return true;
+}
+
+QByteArray PrintQueue::Output(const QString& name) const
+{
+    QFile file(OutDir(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool PrintQueue::RemoveQueue(const QString& name)
@@ -256,6 +285,49 @@ bool PrintQueue::SetUserOption(const QString& name, const QString& option)
 bool PrintQueue::SetMachineOption(const QString& name, const QString& option)
 {
     return AddOptionLine(dir.filePath(QStringLiteral("lpoptions")), name, option);
+}
+
+bool PrintQueue::ChooseWithLpoptions(const QString& name, const QStringList& options)
+{
+    QStringList args{QStringLiteral("-p"), name};
+    for (const QString& option : options)
+        args << QStringLiteral("-o") << option;
+    if (!Run(QStringLiteral("lpoptions"), args))
+        return false;
+    // The user's own file, the test's home's.
+    const QString path = dir.filePath(QStringLiteral("home/.cups/lpoptions"));
+    QString text = ReadText(path);
+    text.replace(QRegularExpression(QStringLiteral("^Default(?=\\s)"), QRegularExpression::MultilineOption),
+                 QStringLiteral("Dest"));
+    return text.contains(QStringLiteral("Dest %1 ").arg(name)) && WriteText(path, text);
+}
+
+bool PrintQueue::PrintWithLp(const QString& name, const QString& file)
+{
+    return Run(QStringLiteral("lp"), {QStringLiteral("-d"), name, file});
+}
+
+QMap<QString, QString> PrintQueue::JobAttributes(const QString& document) const
+{
+    // d<job>-<document> beside c<job>, the scheduler's record of the job.
+    QMap<QString, QString> attributes;
+    const QString name = QFileInfo(document).fileName();
+    QFile control(QFileInfo(document).dir().filePath(QLatin1Char('c') + name.mid(1, name.indexOf(QLatin1Char('-')) - 1)));
+    if (!control.open(QIODevice::ReadOnly))
+        return attributes;
+    ipp_t* record = ippNew();
+    if (ippReadFile(control.handle(), record) == IPP_STATE_DATA) {
+        for (ipp_attribute_t* attribute = ippFirstAttribute(record); attribute != nullptr;
+             attribute = ippNextAttribute(record)) {
+            if (ippGetGroupTag(attribute) != IPP_TAG_JOB || ippGetName(attribute) == nullptr)
+                continue;
+            QByteArray text(ippAttributeString(attribute, nullptr, 0) + 1, '\0');
+            ippAttributeString(attribute, text.data(), size_t(text.size()));
+            attributes.insert(QString::fromUtf8(ippGetName(attribute)), QString::fromUtf8(text.constData()));
+        }
+    }
+    ippDelete(record);
+    return attributes;
 }
 
 QString PrintQueue::ClientOption(const QString& name, const QString& option)

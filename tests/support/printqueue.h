@@ -1,6 +1,8 @@
 #ifndef PRINTQUEUE_H
 #define PRINTQUEUE_H
 
+#include <QByteArray>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -8,7 +10,8 @@
 
 // A CUPS scheduler of the test's own: it listens on a socket in a temporary
 // folder, and each queue added is a cups-pdf printer that writes every job
-// as a PDF file into a folder of its own. The print system's filters make a
+// as a PDF file into a folder of its own, or a printer of a real driver
+// whose device is a file. The print system's filters make a
 // job's copies (as for a printer that makes none itself), so the PDF holds
 // every copy in its order; the scheduler keeps each document as it was sent. The process's CUPS clients (Qt's
 // printer list and print engine) talk to it once Start() has pointed
@@ -43,7 +46,13 @@ public:
         ColourModelsGreyDefault
     };
     // A cups-pdf queue; false with Error() when the scheduler refused it.
+    // A raw queue is made as an administrator makes one (lpadmin -m raw).
     bool AddQueue(const QString& name, Driver driver = Driver::Colour);
+    // A queue with that driver file whose device is a file: each job's
+    // output as the device would get it (Output) replaces the last one's.
+    bool AddDriverQueue(const QString& name, const QString& ppd);
+    // What the device of such a queue got for its last job.
+    QByteArray Output(const QString& name) const;
     bool RemoveQueue(const QString& name);
     bool SetDefault(const QString& name);
     // The queue refuses every job from now on (cupsreject).
@@ -58,6 +67,17 @@ public:
     bool SetUserOption(const QString& name, const QString& option);
     // The same in the machine's lpoptions (of this scheduler's settings).
     bool SetMachineOption(const QString& name, const QString& option);
+    // Settings the user gives the queue with the lpoptions command
+    // ("colormode=blackwhite", ...). The default printer of the moment,
+    // which the command writes along, is taken out again: the scheduler's
+    // default holds as before.
+    bool ChooseWithLpoptions(const QString& name, const QStringList& options);
+    // Sends the file to the queue with the lp command, as a user would.
+    bool PrintWithLp(const QString& name, const QString& file);
+    // The job attributes the scheduler keeps for the job of that sent
+    // document (SentDocuments), by name, each value as text; empty when
+    // it has none.
+    QMap<QString, QString> JobAttributes(const QString& document) const;
     // The value of that option among the queue's defaults as the print
     // system's clients see them (lpoptions -p); empty when it has none.
     QString ClientOption(const QString& name, const QString& option);
@@ -78,6 +98,8 @@ public:
 
 private:
     bool Run(const QString& program, const QStringList& args, QString* output = nullptr);
+    // Adds the queue with these lpadmin arguments.
+    bool Admit(const QString& name, const QStringList& args);
     static bool AddOptionLine(const QString& path, const QString& name, const QString& option);
     QString OutDir(const QString& queue) const;
     QString QueueConfigPath(const QString& queue) const;

@@ -1,7 +1,9 @@
 // The print dialog: its form and preview, which pages a range chooses, and
 // what reaches the printer. Jobs go to a private CUPS scheduler with cups-pdf
-// queues and are read back from the PDF files the queues write; where no
-// scheduler can run, the order is checked on the dialog's PDF file output.
+// queues and are read back from the PDF files the queues write, or to queues
+// with Debian's printer drivers whose device output is read back beside lp's
+// for the same document; where no scheduler can run, the order is checked on
+// the dialog's PDF file output.
 
 #include "common/fontmapping.h"
 #include "ofd/model/ofdconvert.h"
@@ -34,6 +36,7 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPrinter>
+#include <QPageSize>
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -359,6 +362,8 @@ private slots:
     void lastPrinterIsPreselectedElseTheDefault();
     void colourFollowsTheChosenPrinter_data();
     void colourFollowsTheChosenPrinter();
+    void jobGoesOutAsLpSendsIt_data();
+    void jobGoesOutAsLpSendsIt();
     void copiesThePrinterMakesCountAgainstThePermission();
     void longPrintShowsProgressAndStops_data();
     void longPrintShowsProgressAndStops();
@@ -388,6 +393,12 @@ private slots:
 private:
     // A new cups-pdf queue, or a skip when there is no scheduler.
     QString NewQueue(const QString& base, PrintQueue::Driver driver = PrintQueue::Driver::Colour);
+    // Sends the document of the queue's last job again with lp, as a user
+    // would, and checks that the job carried no setting that lp's does not
+    // carry alike (lp's spells out the queue's defaults besides, which the
+    // print system applies to a job as it stands). The scheduler is idle
+    // after.
+    void SendAgainWithLp(const QString& queue, const QString& sent);
     // The queue PrintAndRead prints to; made before the dialogs that list it.
     void MakeOrderQueue();
     // Prints with the dialog's settings and reads back the pages printed:
@@ -830,29 +841,68 @@ bool IsRed(const QColor& colour)
 {
     return colour.isValid() && colour.red() > 180 && colour.green() < 80 && colour.blue() < 80;
 }
+// A job's attributes that are its settings, as "name=value" in the order
+// of their names: those that name, time, count or report on the job
+// itself are left out.
+QStringList JobSettings(const QMap<QString, QString>& attributes)
+{
+    static const QRegularExpression own(QStringLiteral(
+        "^(job-(id|uuid|name|state.*|originating-.*|printer-.*|k-octets|impressions.*|media-sheets.*|pages.*)"
+        "|(date-)?time-at-.*|document-.*|printer-uri|number-of-documents)$"));
+    QStringList settings;
+    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it) {
+        if (!own.match(it.key()).hasMatch())
+            settings << it.key() + QLatin1Char('=') + it.value();
+    }
+    return settings;
+}
+
+// The settings lines the device gets ahead of the document, as written
+// ("@PJL SET RENDERMODE=GRAYSCALE"), in their order.
+QStringList DeviceSettings(const QByteArray& output)
+{
+    QStringList lines;
+    const int document = output.indexOf("%PDF");
+    for (const QByteArray& line : (document < 0 ? output : output.left(document)).split('\n')) {
+        const QString text = QString::fromLatin1(line).trimmed().remove(QStringLiteral("\x1b%-12345X"));
+        if (text.startsWith(QLatin1String("@PJL SET ")))
+            lines << text;
+    }
+    return lines;
+}
 } // namespace
 
-// The colour of a job is the chosen device's, not the system default
-// printer's nor the queue's reported default: a colour printer prints in
-// colour (the job sent, and what the printer makes of it), also one whose
-// driver's colour models the print system does not know and so reports as
-// grey by default, chosen in 名称 or as the system's default printer. It
-// prints grey when the user chose grey for it in lpoptions (the machine's,
-// or the user's own, which wins), or when the device prints grey only, by
-// its driver (no colour, a grey default colour model) or with no driver.
+void TestFormOfdPrint::SendAgainWithLp(const QString& queue, const QString& sent)
+{
+    const QStringList ours = JobSettings(cups.JobAttributes(sent));
+    QVERIFY(!ours.isEmpty());
+    QVERIFY(cups.PrintWithLp(queue, sent));
+    QVERIFY(cups.WaitIdle(JobTimeoutMs));
+    const QStringList theirs = JobSettings(cups.JobAttributes(cups.SentDocuments().last()));
+    for (const QString& setting : ours)
+        QVERIFY2(theirs.contains(setting), qPrintable(setting + QStringLiteral(" not in ") + theirs.join(QLatin1Char(' '))));
+}
+
+// A job is drawn in colour unless the user chose grey for the chosen
+// printer in lpoptions (the machine's, or the user's own, which wins): not
+// in the system default printer's colour mode, nor the queue's reported
+// default, nor grey because the device prints grey only or its driver
+// starts grey. Those it leaves to the print system: the queue prints the
+// job as it prints lp's job of the same document, chosen in 名称 or as the
+// system's default printer.
 void TestFormOfdPrint::colourFollowsTheChosenPrinter_data()
 {
     QTest::addColumn<int>("defaultDriver"); // -1: the chosen printer is the default
     QTest::addColumn<int>("chosenDriver");
     QTest::addColumn<QString>("setting");
-    QTest::addColumn<bool>("colour");
+    QTest::addColumn<bool>("colour"); // the document sent
     using Driver = PrintQueue::Driver;
     QTest::newRow("a colour printer chosen over a raw default")
         << int(Driver::Raw) << int(Driver::Colour) << QString() << true;
     QTest::newRow("a grey printer chosen over a colour default")
-        << int(Driver::Colour) << int(Driver::Grey) << QString() << false;
+        << int(Driver::Colour) << int(Driver::Grey) << QString() << true;
     QTest::newRow("a raw queue, which the print system calls grey")
-        << int(Driver::Colour) << int(Driver::Raw) << QString() << false;
+        << int(Driver::Colour) << int(Driver::Raw) << QString() << true;
     QTest::newRow("a colour printer whose queue has a grey default")
         << int(Driver::Raw) << int(Driver::Colour) << QStringLiteral("queue grey") << true;
     QTest::newRow("colour models reported grey, chosen")
@@ -860,7 +910,7 @@ void TestFormOfdPrint::colourFollowsTheChosenPrinter_data()
     QTest::newRow("colour models reported grey, the default printer")
         << -1 << int(Driver::ColourModels) << QString() << true;
     QTest::newRow("colour models, grey by the driver's default")
-        << int(Driver::Raw) << int(Driver::ColourModelsGreyDefault) << QString() << false;
+        << int(Driver::Raw) << int(Driver::ColourModelsGreyDefault) << QString() << true;
     QTest::newRow("colour models, grey in the user's lpoptions")
         << int(Driver::Raw) << int(Driver::ColourModels) << QStringLiteral("user grey") << false;
     QTest::newRow("a colour printer, grey in the machine's lpoptions")
@@ -868,7 +918,7 @@ void TestFormOfdPrint::colourFollowsTheChosenPrinter_data()
     QTest::newRow("the user's lpoptions choose colour over the machine's grey")
         << int(Driver::Raw) << int(Driver::Colour) << QStringLiteral("machine grey, user colour") << true;
     QTest::newRow("a grey printer the user's lpoptions set to colour")
-        << int(Driver::Colour) << int(Driver::Grey) << QStringLiteral("user colour") << false;
+        << int(Driver::Colour) << int(Driver::Grey) << QStringLiteral("user colour") << true;
 }
 
 void TestFormOfdPrint::colourFollowsTheChosenPrinter()
@@ -922,11 +972,115 @@ void TestFormOfdPrint::colourFollowsTheChosenPrinter()
     const QColor ink = InkOf(documents.last());
     QVERIFY2(IsRed(ink) == colour, qPrintable(ink.name()));
     QVERIFY2(ink.isValid(), "the job has nothing on its page");
-    if (PrintQueue::Driver(chosenDriver) != PrintQueue::Driver::Raw) {
-        const QStringList printed = cups.WaitForPdfs(chosen, 1, JobTimeoutMs);
-        QCOMPARE(printed.size(), 1);
-        QVERIFY2(IsRed(InkOf(printed.first())) == colour, qPrintable(InkOf(printed.first()).name()));
+    // cups-pdf writes a raw queue's PDF job as an empty page.
+    if (PrintQueue::Driver(chosenDriver) == PrintQueue::Driver::Raw)
+        return;
+    const QStringList printed = cups.WaitForPdfs(chosen, 1, JobTimeoutMs);
+    QCOMPARE(printed.size(), 1);
+    SendAgainWithLp(chosen, documents.last());
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList both = cups.Pdfs(chosen);
+    QCOMPARE(both.size(), 2);
+    QVERIFY2(InkOf(both.first()).isValid(), "the queue printed nothing");
+    QCOMPARE(InkOf(both.first()).name(), InkOf(both.last()).name());
+}
+
+// A job goes out as lp sends it: with the user's settings for the queue
+// (lpoptions, made with the command itself) and the queue's own defaults
+// left to the print system, so that its filters make it grey where they
+// make lp's job grey. The document is sent in colour unless the user chose
+// grey. Each job is read back beside lp's job of the same document on the
+// same queue: the settings it carries and what its device gets.
+void TestFormOfdPrint::jobGoesOutAsLpSendsIt_data()
+{
+    QTest::addColumn<QString>("driver"); // a driver file of cups-filters; empty: a raw queue
+    QTest::addColumn<QString>("administrator"); // lpadmin -o
+    QTest::addColumn<QStringList>("user"); // lpoptions -o
+    QTest::addColumn<bool>("colour"); // the document sent
+    QTest::addColumn<QStringList>("device"); // among what the device gets
+    QTest::addColumn<int>("paper"); // the queue's own (QPageSize::PageSizeId), the pages' sheet; -1: any
+    const QString drivers = QStringLiteral("/usr/share/ppd/cupsfilters/");
+    const QString ricoh = drivers + QStringLiteral("Ricoh-PDF_Printer-PDF.ppd");
+    const QString greyDefault = QStringLiteral("print-color-mode-default=monochrome");
+    QTest::newRow("a raw queue, colour in the user's lpoptions")
+        << QString() << QString() << QStringList{QStringLiteral("print-color-mode=color")} << true << QStringList() << -1;
+    QTest::newRow("a raw queue the user left alone")
+        << QString() << QString() << QStringList() << true << QStringList() << -1;
+    QTest::newRow("a Ricoh PDF queue whose administrator chose grey")
+        << ricoh << greyDefault << QStringList() << true
+        << QStringList{QStringLiteral("@PJL SET RENDERMODE=GRAYSCALE"), QStringLiteral("@PJL SET DATAMODE=GRAYSCALE")}
+        << int(QPageSize::Letter);
+    QTest::newRow("a Ricoh PDF queue left alone")
+        << ricoh << QString() << QStringList() << true << QStringList{QStringLiteral("@PJL SET RENDERMODE=COLOR")}
+        << int(QPageSize::Letter);
+    QTest::newRow("a PCL-XL queue whose administrator chose grey")
+        << drivers + QStringLiteral("pxlcolor.ppd") << greyDefault << QStringList() << true
+        << QStringList{QStringLiteral("@PJL SET RENDERMODE=GRAYSCALE")} << int(QPageSize::Letter);
+    QTest::newRow("a Fuji PDF queue, grey and two-sided in the user's lpoptions")
+        << drivers + QStringLiteral("Fuji_Xerox-DocuPrint_CM305_df-PDF.ppd") << QString()
+        << QStringList{QStringLiteral("colormode=blackwhite"), QStringLiteral("sides=two-sided-long-edge")} << false
+        << QStringList{QStringLiteral("@PJL SET DUPLEX=ON"), QStringLiteral("@PJL SET BINDING=LONGEDGE"),
+                       QStringLiteral("@PJL SET RENDERMODE=GRAYSCALE")}
+        << int(QPageSize::A4);
+    QTest::newRow("the Generic PDF queue the print system reports grey")
+        << drivers + QStringLiteral("Generic-PDF_Printer-PDF.ppd") << QString() << QStringList() << true
+        << QStringList{QStringLiteral("@PJL SET RENDERMODE=COLOR")} << int(QPageSize::Letter);
+}
+
+void TestFormOfdPrint::jobGoesOutAsLpSendsIt()
+{
+    QFETCH(QString, driver);
+    QFETCH(QString, administrator);
+    QFETCH(QStringList, user);
+    QFETCH(bool, colour);
+    QFETCH(QStringList, device);
+    QFETCH(int, paper);
+    if (!cupsRunning)
+        QSKIP(qPrintable(QStringLiteral("needs the private CUPS scheduler: ") + cups.Error()));
+    static int made = 0;
+    const QString queue = QStringLiteral("tavro%1lp%2").arg(getpid()).arg(++made);
+    QVERIFY2(driver.isEmpty() ? cups.AddQueue(queue, PrintQueue::Driver::Raw) : cups.AddDriverQueue(queue, driver),
+             qPrintable(cups.Error()));
+    if (!administrator.isEmpty())
+        QVERIFY(cups.SetQueueDefault(queue, administrator));
+    if (!user.isEmpty())
+        QVERIFY(cups.ChooseWithLpoptions(queue, user));
+    if (driver.endsWith(QLatin1String("Generic-PDF_Printer-PDF.ppd")))
+        QCOMPARE(cups.ClientOption(queue, QStringLiteral("print-color-mode")), QStringLiteral("monochrome"));
+
+    Prompts prompts;
+    Dialog d(RedDocument());
+    d.Find<QComboBox>("comboBoxPrinterName")->setCurrentText(queue);
+    d.Choose(0, 0, QStringLiteral("1"), false, false);
+    d.Print();
+    QVERIFY2(prompts.messages.isEmpty(), qPrintable(prompts.messages.join(QLatin1Char('\n'))));
+    QVERIFY(cups.WaitIdle(JobTimeoutMs));
+    const QString sent = cups.SentDocuments().last();
+    const QStringList ours = JobSettings(cups.JobAttributes(sent));
+    const QByteArray ourOutput = cups.Output(queue);
+    QVERIFY2(IsRed(InkOf(sent)) == colour, qPrintable(InkOf(sent).name()));
+    if (paper >= 0) {
+        // The wide page on the queue's sheet turned its way.
+        std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(sent));
+        QVERIFY(pdf && pdf->numPages() == 1);
+        const QSizeF sheet = QPageSize(QPageSize::PageSizeId(paper)).size(QPageSize::Point);
+        const QSizeF page = std::unique_ptr<Poppler::Page>(pdf->page(0))->pageSizeF();
+        QVERIFY2(qAbs(page.width() - sheet.height()) < 1 && qAbs(page.height() - sheet.width()) < 1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));
     }
+    for (const QString& option : user)
+        QVERIFY2(ours.contains(option), qPrintable(option + QStringLiteral(" not in ") + ours.join(QLatin1Char(' '))));
+    SendAgainWithLp(queue, sent);
+    if (QTest::currentTestFailed())
+        return;
+    // A raw queue's device gets the document as it was sent.
+    if (driver.isEmpty())
+        return;
+    const QStringList ourLines = DeviceSettings(ourOutput);
+    QCOMPARE(ourLines, DeviceSettings(cups.Output(queue)));
+    for (const QString& line : device)
+        QVERIFY2(ourLines.contains(line), qPrintable(line + QStringLiteral(" not in\n") + ourLines.join(QLatin1Char('\n'))));
 }
 
 // Copies the print system makes count against the document's limit as
