@@ -120,6 +120,8 @@ private slots:
     void pageFieldFollowsTheTab();
     void enterInADialogFieldTakesTheMainAction_data();
     void enterInADialogFieldTakesTheMainAction();
+    void sealsGoOnlyWhereTheUserAsked_data();
+    void sealsGoOnlyWhereTheUserAsked();
 
 private:
     // A shown window with a document of text pages open, written under
@@ -789,7 +791,7 @@ void TestMainWindowTyping::enterInADialogFieldTakesTheMainAction_data()
     QTest::addColumn<bool>("choose");
     for (const bool choose : {true, false}) {
         const char* how = choose ? "" : ", typed only";
-        QTest::addRow("添加印章, 多页签%s", how) << "添加印章" << "editManyPage" << "2-3" << "1 1 1 0" << choose;
+        QTest::addRow("添加印章, 多页签%s", how) << "添加印章" << "editManyPage" << "2-3" << "0 1 1 0" << choose;
         QTest::addRow("添加印章, 文字定位%s", how)
             << "添加印章" << "editTextSearch" << "Hello" << "searched, still open" << choose;
         QTest::addRow("插入页面, 指定页%s", how) << "插入页面" << "lineEditPageNum" << "1"
@@ -938,6 +940,96 @@ void TestMainWindowTyping::enterInADialogFieldTakesTheMainAction()
     } else {
         QCOMPARE(QDir(out.path()).entryList(QDir::Files).join(QStringLiteral(", ")), result);
     }
+}
+
+void TestMainWindowTyping::sealsGoOnlyWhereTheUserAsked_data()
+{
+    QTest::addColumn<bool>("tickSingle"); // 单页签 cleared and ticked again by the user first
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    // The seal previews of pages 1 to 5, by their kinds (0 on a page, 5 at
+    // a keyword), and whether the dialog is still open after 确定.
+    QTest::addColumn<QString>("placed");
+    QTest::addColumn<QStringList>("told");
+    const QStringList none;
+    const QStringList noPage{QStringLiteral("错误:没有可签章的页面。")};
+    QTest::newRow("多页签 typed") << false << "editManyPage" << "2-3" << "- 0 0 - -, closed" << none;
+    QTest::newRow("文字定位 typed") << false << "editTextSearch" << "Hello" << "5 5 5 5 5, closed" << none;
+    QTest::newRow("单页签 ticked by the user, then 多页签 typed")
+        << true << "editManyPage" << "4" << "0 - - 0 -, closed" << none;
+    QTest::newRow("多页签 past the last page") << false << "editManyPage" << "99" << "- - - - -, open" << noPage;
+    QTest::newRow("多页签 of page 0") << false << "editManyPage" << "0" << "- - - - -, open" << noPage;
+    QTest::newRow("多页签 without a number") << false << "editManyPage" << "abc" << "- - - - -, open" << noPage;
+    QTest::newRow("多页签 past the last page, 单页签 ticked by the user")
+        << true << "editManyPage" << "7-9" << "- - - - -, open" << noPage;
+}
+
+// A fresh 添加印章 on a document of five pages: what is typed into a way
+// of placing is what 确定 places. 单页签 on page 1, ticked as the dialog
+// opens, adds nothing then, unless the user ticked it; pages typed that
+// name no page are said, nothing is placed and the dialog stays.
+void TestMainWindowTyping::sealsGoOnlyWhereTheUserAsked()
+{
+    QFETCH(bool, tickSingle);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, placed);
+    QFETCH(QStringList, told);
+    OfdSignManage::SetSignerFactory([] { return QSharedPointer<OfdSignBase>(new OfdSignMock); });
+    std::unique_ptr<MainWindow> window = OpenWindow(QStringLiteral("five.ofd"), 5);
+    QVERIFY(window != nullptr);
+    FormOfdView* view = window->GetCurOfdView();
+    FormPageManage* pages = view->GetPageManage();
+    ChooseRibbonTab(*window, QStringLiteral("安全"));
+
+    bool played = false;
+    QString open;
+    ModalAnswers answers;
+    answers.onModal = [&](QWidget* modal) {
+        QLineEdit* edit = modal->findChild<QLineEdit*>(field);
+        if (played || edit == nullptr || QGuiApplication::focusWindow() != modal->windowHandle())
+            return;
+        played = true;
+        QCheckBox* single = modal->findChild<QCheckBox*>(QStringLiteral("checkSingleSign"));
+        if (tickSingle) {
+            Click(single, QPoint(5, single->height() / 2));
+            Click(single, QPoint(5, single->height() / 2));
+        }
+        Click(edit);
+        Type(typed);
+        // Clicked once this answer is over: a message it brings is answered
+        // meanwhile.
+        QTimer::singleShot(0, modal, [&, modal, edit] {
+            Click(modal->findChild<QPushButton*>(QStringLiteral("pushButtonOK")));
+            open = modal->isVisible() ? QStringLiteral("open") : QStringLiteral("closed");
+            if (modal->isVisible()) {
+                // The pages typed are there to be typed again.
+                QCOMPARE(edit->text(), typed);
+                QTRY_VERIFY(modal->windowHandle() == QGuiApplication::focusWindow());
+                Click(modal->findChild<QPushButton*>(QStringLiteral("pushButtonCancel")));
+            }
+        });
+    };
+    Click(view->findChild<QToolButton*>(QStringLiteral("btnAddSeal")));
+    OfdSignManage::SetSignerFactory(OfdSignManage::Factory());
+    QVERIFY(played);
+    QCOMPARE(answers.messages, told);
+
+    const auto kinds = [pages] {
+        QStringList shown;
+        for (int i = 0; i < 5; ++i) {
+            const QSharedPointer<OES_SealConfigGroup> seals = pages->GetOfdPageByIndex(i)->GetSealConfigGroup();
+            QStringList types;
+            for (int k = 0; !seals.isNull() && k < seals->configs.size(); ++k)
+                types << QString::number(seals->configs.at(k)->position->type);
+            types.sort();
+            shown << (types.isEmpty() ? QStringLiteral("-") : types.join(QLatin1Char('+')));
+        }
+        return shown.join(QLatin1Char(' '));
+    };
+    const auto state = [&] { return kinds() + QStringLiteral(", ") + open; };
+    // Keyword seals are placed once the pages' text is laid out.
+    QTRY_COMPARE(state(), placed);
 }
 
 QPoint TestMainWindowTyping::ReadingScroll(MainWindow& window)
