@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QTime>
 
@@ -106,7 +107,11 @@ void FormSealSelect::Close(bool accepted)
     // the dialog stays for the pages to be typed again.
     if (accepted && ui->checkManyPageSign->isChecked()
         && ParseRangeText(ui->editManyPage->text().trimmed(), pageCount).isEmpty()) {
+        // The message runs the event loop: the view may close the dialog.
+        const QPointer<FormSealSelect> self(this);
         ViewMessage::Information(QStringLiteral("错误"), QStringLiteral("没有可签章的页面。"));
+        if (self.isNull())
+            return;
         ui->editManyPage->setFocus();
         ui->editManyPage->selectAll();
         return;

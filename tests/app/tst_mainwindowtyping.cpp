@@ -122,6 +122,8 @@ private slots:
     void enterInADialogFieldTakesTheMainAction();
     void sealsGoOnlyWhereTheUserAsked_data();
     void sealsGoOnlyWhereTheUserAsked();
+    void pagesToInsertThatNameNoPageAreSaid_data();
+    void pagesToInsertThatNameNoPageAreSaid();
 
 private:
     // A shown window with a document of text pages open, written under
@@ -136,8 +138,8 @@ private:
     static QGraphicsView* FirstPage(MainWindow& window);
     // Where the reading view is scrolled to, across and down.
     static QPoint ReadingScroll(MainWindow& window);
-    // Once a dialog has gone: the window has the keyboard again.
-    static bool KeyboardBack(MainWindow& window);
+    // Once a dialog or message has gone: the window has the keyboard again.
+    static bool KeyboardBack(QWidget& window);
     // Clicks the document's tab.
     static bool ShowTab(MainWindow& window, FormOfdView* view);
     static void ChooseRibbonTab(MainWindow& window, const QString& word);
@@ -242,7 +244,7 @@ QString TestMainWindowTyping::GoThrough(MainWindow& window, const QString& state
     return QString();
 }
 
-bool TestMainWindowTyping::KeyboardBack(MainWindow& window)
+bool TestMainWindowTyping::KeyboardBack(QWidget& window)
 {
     // The window manager gives the keyboard back to the window; where it
     // gives it to none (it does at times once earlier windows have gone),
@@ -1005,7 +1007,7 @@ void TestMainWindowTyping::sealsGoOnlyWhereTheUserAsked()
             if (modal->isVisible()) {
                 // The pages typed are there to be typed again.
                 QCOMPARE(edit->text(), typed);
-                QTRY_VERIFY(modal->windowHandle() == QGuiApplication::focusWindow());
+                QVERIFY(KeyboardBack(*modal));
                 Click(modal->findChild<QPushButton*>(QStringLiteral("pushButtonCancel")));
             }
         });
@@ -1030,6 +1032,81 @@ void TestMainWindowTyping::sealsGoOnlyWhereTheUserAsked()
     const auto state = [&] { return kinds() + QStringLiteral(", ") + open; };
     // Keyword seals are placed once the pages' text is laid out.
     QTRY_COMPARE(state(), placed);
+}
+
+void TestMainWindowTyping::pagesToInsertThatNameNoPageAreSaid_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter"); // Enter in the field, or a click on 确定
+    for (const char* typed : {"0", "99"}) {
+        QTest::addRow("%s, Enter", typed) << QString::fromLatin1(typed) << true;
+        QTest::addRow("%s, 确定", typed) << QString::fromLatin1(typed) << false;
+    }
+}
+
+// 页面 → 添加文件 with a file of five pages, whose 指定页 is typed as a
+// page it does not have: said, naming the file, nothing inserted, and the
+// dialog stays with the pages typed chosen, to be typed again.
+void TestMainWindowTyping::pagesToInsertThatNameNoPageAreSaid()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    const QString five = folder.filePath(QStringLiteral("五页.ofd"));
+    QStringList fivePages;
+    for (int i = 0; i < 5; ++i)
+        fivePages << TextPageFixture::TwoLines();
+    ZipBuilder::WriteFile(five, ZipBuilder::ZipMap(TextPageFixture::Package(fivePages)));
+    PagesMergeViewBase::SetOfdFileChooser([five] { return QStringList{five}; });
+    std::unique_ptr<MainWindow> window = OpenWindow(QStringLiteral("pages.ofd"), 3);
+    QVERIFY(window != nullptr);
+    FormOfdView* view = window->GetCurOfdView();
+    ChooseRibbonTab(*window, QStringLiteral("页面"));
+    auto* organiser = qobject_cast<FormPagesMerge*>(view->GetPagesMerge());
+    QVERIFY(organiser != nullptr);
+    QTRY_VERIFY(organiser->isVisible() && organiser->GetCell(0) != nullptr && organiser->GetCell(0)->isVisible());
+
+    bool played = false;
+    QString after;
+    ModalAnswers answers;
+    answers.onModal = [&](QWidget* modal) {
+        auto* dialog = qobject_cast<DialogFileMerge*>(modal);
+        if (played || dialog == nullptr || QGuiApplication::focusWindow() != modal->windowHandle())
+            return;
+        played = true;
+        QLineEdit* edit = dialog->GetRangeEditor(0)->findChild<QLineEdit*>(QStringLiteral("lineEditRange"));
+        Click(edit);
+        Type(typed);
+        // Ended once this answer is over: the message it brings is answered
+        // meanwhile.
+        QTimer::singleShot(0, dialog, [&, dialog, edit] {
+            if (enter)
+                Press(Qt::Key_Return, QStringLiteral("\r"));
+            else
+                Click(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonOK")));
+            if (!dialog->isVisible()) {
+                after = QStringLiteral("closed");
+                return;
+            }
+            QVERIFY(KeyboardBack(*dialog));
+            const bool chosen =
+                dialog->GetRangeEditor(0)->findChild<QRadioButton*>(QStringLiteral("radioButtonSetting"))->isChecked();
+            after = QStringLiteral("open, %1%2").arg(edit->text(), chosen ? QString() : QStringLiteral(", 所有页"));
+            // Typed again, it inserts the page.
+            Press(Qt::Key_A, Qt::ControlModifier);
+            Type(QStringLiteral("4"));
+            Press(Qt::Key_Return, QStringLiteral("\r"));
+        });
+    };
+    Click(view->findChild<QToolButton*>(QStringLiteral("btnPageAddFile")));
+    PagesMergeViewBase::SetOfdFileChooser(PagesMergeViewBase::FileChooser());
+    QVERIFY(played);
+    QCOMPARE(answers.messages, QStringList{QStringLiteral("错误:没有可插入的页面。\n五页.ofd")});
+    QCOMPARE(after, QStringLiteral("open, ") + typed);
+    QStringList order;
+    for (FormMergeItem* cell : organiser->GetCells())
+        order << cell->GetFileNameText().remove(QStringLiteral(" (文件:")).remove(QStringLiteral("第 ")).remove(
+            QStringLiteral(" 页)"));
+    QCOMPARE(order.join(QStringLiteral(", ")), QStringLiteral("pages 1, 五页 4, pages 2, pages 3"));
 }
 
 QPoint TestMainWindowTyping::ReadingScroll(MainWindow& window)
