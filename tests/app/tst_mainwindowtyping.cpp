@@ -29,6 +29,7 @@
 #include "sign/ofdsignmock.h"
 #include "support/documentwindow.h"
 #include "support/modalanswers.h"
+#include "support/paneldocument.h"
 #include "support/pdffixture.h"
 #include "support/scenemouse.h"
 #include "support/textpagefixture.h"
@@ -40,6 +41,12 @@
 #include "view/maintoolbaraction.h"
 
 #include <QCheckBox>
+#include <QCompleter>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -124,6 +131,8 @@ private slots:
     void sealsGoOnlyWhereTheUserAsked();
     void pagesToInsertThatNameNoPageAreSaid_data();
     void pagesToInsertThatNameNoPageAreSaid();
+    void attachmentGoesIntoTheFolderTyped_data();
+    void attachmentGoesIntoTheFolderTyped();
 
 private:
     // A shown window with a document of text pages open, written under
@@ -1107,6 +1116,108 @@ void TestMainWindowTyping::pagesToInsertThatNameNoPageAreSaid()
         order << cell->GetFileNameText().remove(QStringLiteral(" (文件:")).remove(QStringLiteral("第 ")).remove(
             QStringLiteral(" 页)"));
     QCOMPARE(order.join(QStringLiteral(", ")), QStringLiteral("pages 1, 五页 4, pages 2, pages 3"));
+}
+
+void TestMainWindowTyping::attachmentGoesIntoTheFolderTyped_data()
+{
+    // The folder typed, below a folder of the test's own, with the
+    // folders made there; the dialog starts in the home folder or in
+    // that folder's parent (the last folder saved into).
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<bool>("twice");
+    QTest::newRow("a folder of two beginning alike") << "into/here" << QStringList{"into/here", "into/herewith"}
+                                                     << false;
+    QTest::newRow("its folder again, then the one beside it")
+        << "into/herewith" << QStringList{"into/here", "into/herewith"} << true;
+    QTest::newRow("a folder with folders of its own, typed with its slash")
+        << "deep/" << QStringList{"deep/one", "deep/two"} << false;
+}
+
+// 另存为 on an attachment, its folder typed in full with the server's own
+// keys and Enter pressed while the completion list shows: the file is
+// written into that folder, and the message names where.
+void TestMainWindowTyping::attachmentGoesIntoTheFolderTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, folders);
+    QFETCH(bool, twice);
+    // Typed with unshifted keys only.
+    const QString base = QStringLiteral("/tmp/tavrosave%1").arg(QCoreApplication::applicationPid());
+    QDir(base).removeRecursively();
+    for (const QString& folder : folders)
+        QVERIFY(QDir().mkpath(base + QLatin1Char('/') + folder));
+    const std::unique_ptr<void, std::function<void(void*)> > clean(&typed,
+                                                                    [base](void*) { QDir(base).removeRecursively(); });
+    const QString path = folder.filePath(QStringLiteral("attached.ofd"));
+    ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(PanelDocument::Entries()));
+    std::unique_ptr<MainWindow> window = DocumentWindow::Open(path, QSize(1200, 800));
+    QVERIFY(window != nullptr);
+    FormOfdView* view = window->GetCurOfdView();
+    Click(view->findChild<QPushButton*>(QStringLiteral("btnAttachment")));
+    QListWidget* list = nullptr;
+    QTRY_VERIFY((list = view->findChild<QListWidget*>(QStringLiteral("listOfdFileItem"))) != nullptr
+                && list->isVisible() && list->count() > 0);
+
+    // The user: 另存为 in the row's menu, the folder typed key by key once
+    // the dialog has the keyboard, Enter once the completion list shows;
+    // each message read and closed.
+    const auto saveInto = [&](const QString& into, QStringList* told) {
+        QString problem;
+        int keysLeft = -1;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (QMenu* menu = SceneMouse::OpenMenu()) {
+                for (QAction* action : menu->actions()) {
+                    if (action->text() == QStringLiteral("另存为..."))
+                        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                }
+                return;
+            }
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                *told << box->windowTitle() + QLatin1Char(':') + box->text();
+                box->accept();
+                return;
+            }
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (dialog == nullptr)
+                return;
+            QLineEdit* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (keysLeft < 0) {
+                // Typed once the dialog has the keyboard.
+                if (QGuiApplication::focusWindow() != dialog->windowHandle())
+                    return;
+                keysLeft = 0;
+                for (const QChar c : into) {
+                    if (!display->PressKey(c.unicode()))
+                        problem = QStringLiteral("no key for ") + c;
+                }
+            } else if (keysLeft == 0 && field->text() == into && field->completer()->popup()->isVisible()) {
+                // The completion list has the keys now.
+                keysLeft = 1;
+                display->PressKey(0xff0d); // Return
+            }
+        });
+        user.start(20);
+        const QPoint at = list->visualItemRect(list->item(0)).center();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &menu);
+        return problem;
+    };
+    if (twice) {
+        // The last folder saved into is where the dialog starts.
+        QStringList told;
+        QCOMPARE(saveInto(base + QLatin1Char('/') + folders.first(), &told), QString());
+        QCOMPARE(told.size(), 1);
+        QVERIFY(KeyboardBack(*window));
+    }
+    const QString into = base + QLatin1Char('/') + typed;
+    QStringList told;
+    QCOMPARE(saveInto(into, &told), QString());
+    const QString saved = QDir::cleanPath(into + QStringLiteral("/Note.TXT"));
+    QVERIFY2(QFileInfo::exists(saved), qPrintable(saved));
+    QCOMPARE(told, QStringList{QStringLiteral("提示:附件已保存到：") + saved});
 }
 
 QPoint TestMainWindowTyping::ReadingScroll(MainWindow& window)
