@@ -10,8 +10,8 @@
 #include "widgets/framelesshelper.h"
 
 #include <QFileInfo>
-#include <QPointer>
 #include <QHeaderView>
+#include <QPointer>
 #include <QTableWidgetItem>
 
 namespace {
