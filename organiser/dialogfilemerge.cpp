@@ -2,6 +2,7 @@
 #include "ui_dialogfilemerge.h"
 
 #include "common/filerangeinfo.h"
+#include "common/plaintext.h"
 #include "common/qthelper.h"
 #include "ofd/model/ofdhelper.h"
 #include "organiser/formfilepagerange.h"
@@ -10,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QPointer>
 #include <QTableWidgetItem>
 
 namespace {
@@ -74,7 +76,7 @@ DialogFileMerge::DialogFileMerge(QWidget* parent) : QDialog(parent), ui(new Ui::
 
     connect(ui->pushButtonClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->pushButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->pushButtonOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->pushButtonOK, &QPushButton::clicked, this, &DialogFileMerge::Confirm);
     connect(ui->pushButtonFileUp, &QPushButton::clicked, this, [this]() { MoveDownTableFile(false); });
     connect(ui->pushButtonFileDown, &QPushButton::clicked, this, [this]() { MoveDownTableFile(true); });
     connect(ui->pushButtonFileAdd, &QPushButton::clicked, this, &DialogFileMerge::AddFileFromDlg);
@@ -93,6 +95,33 @@ DialogFileMerge::DialogFileMerge(QWidget* parent) : QDialog(parent), ui(new Ui::
 DialogFileMerge::~DialogFileMerge()
 {
     delete ui;
+}
+
+void DialogFileMerge::Confirm()
+{
+    // Pages typed for a file that name none of its pages: said, and the
+    // dialog stays for them to be typed again. (A file that has no pages
+    // at all is named once the insert is tried.)
+    QStringList names;
+    int first = -1;
+    for (int row = 0; row < files.size(); ++row) {
+        const QSharedPointer<TableMergeFileItem>& file = files.at(row);
+        const QSharedPointer<FileRangeInfo> range = file->GetRangeData();
+        if (file->GetPageCount() > 0 && range->specified && range->GetSelectedPageIndex().isEmpty()) {
+            names << file->GetShortFileName();
+            if (first < 0)
+                first = row;
+        }
+    }
+    if (names.isEmpty()) {
+        accept();
+        return;
+    }
+    const QPointer<DialogFileMerge> self(this);
+    PlainText::Ask(this, QMessageBox::Information, QStringLiteral("错误"),
+                   QStringLiteral("没有可插入的页面。") + QLatin1Char('\n') + names.join(QLatin1Char('\n')));
+    if (!self.isNull() && GetRangeEditor(first) != nullptr)
+        GetRangeEditor(first)->FocusRange();
 }
 
 void DialogFileMerge::SaveCurrentSelectedItem()

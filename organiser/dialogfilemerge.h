@@ -70,6 +70,9 @@ public:
     bool IsSpecifiedPageChecked() const;
 
 private:
+    // 确定: accepted unless a file's typed pages name none of its pages,
+    // which is said, the dialog left open.
+    void Confirm();
     void SaveCurrentSelectedItem();
     void ShowTableMergeFile();
     void AddFileToTable(const QSharedPointer<TableMergeFileItem>& file);

@@ -49,6 +49,12 @@ void FormFilePageRange::SetRangeText(bool specified, const QString& text)
     ui->lineEditRange->setText(text);
 }
 
+void FormFilePageRange::FocusRange()
+{
+    ui->lineEditRange->setFocus();
+    ui->lineEditRange->selectAll();
+}
+
 void FormFilePageRange::OnToggled()
 {
     if (!range.isNull())

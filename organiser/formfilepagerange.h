@@ -24,6 +24,9 @@ public:
 
     // For tests and the dialog: choose the typed pages and type them.
     void SetRangeText(bool specified, const QString& text);
+    // The pages typed, chosen whole with the keyboard on them, to be typed
+    // again.
+    void FocusRange();
 
 private:
     void OnToggled();

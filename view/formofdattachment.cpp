@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
@@ -54,6 +55,57 @@ QString RefusalText(int result, const QString& name, const QString& action)
     default:
         return QString();
     }
+}
+
+// The folder a field of Qt's own file dialog names, as the dialog reads a
+// name typed there (from its folder, "~" for home); empty when it names no
+// existing folder, or the dialog is the desktop's own.
+QString TypedFolder(const QFileDialog& dialog)
+{
+    const QLineEdit* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (field == nullptr || !field->isVisible())
+        return QString();
+    QString text = field->text();
+    if (text.isEmpty() || text.contains(QLatin1Char('"')))
+        return QString();
+    if (text == QLatin1String("~") || text.startsWith(QLatin1String("~/")))
+        text = QDir::homePath() + text.mid(1);
+    const QFileInfo info(dialog.directory().filePath(text));
+    return info.isDir() ? info.absoluteFilePath() : QString();
+}
+
+// Asks for a folder to save into; empty when the user cancels. Qt's own
+// folder dialog answers with what its list has selected before what was
+// typed, and its list follows the typing only while the field has the
+// keyboard (not while the completion list holds it): a folder typed in
+// full can come back as one named on the way to it. A folder the field
+// names when the choice is made is the answer.
+QString AskFolder(QWidget* parent, const QString& caption, const QString& start)
+{
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, caption, start);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    // Read as the choice is made: the completion list may still change the
+    // field once the dialog has gone.
+    QString chosen;
+    bool made = false;
+    QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [&chosen, &made, dialog](const QStringList& files) {
+        const QString typed = TypedFolder(*dialog);
+        chosen = typed.isEmpty() ? files.value(0) : typed;
+        made = true;
+    });
+    // The dialog runs the event loop: whoever asked may go, and the dialog
+    // with it.
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (dialog.isNull())
+        return QString();
+    if (accepted && !made) {
+        // Ended without its own confirmation.
+        const QString typed = TypedFolder(*dialog);
+        chosen = typed.isEmpty() ? dialog->selectedFiles().value(0) : typed;
+    }
+    dialog->deleteLater();
+    return accepted ? chosen : QString();
 }
 
 void TellRefusal(int result, const QString& name, const QString& action)
@@ -289,6 +341,8 @@ bool FormOfdAttachment::SaveAttachment(int index, const QString& folder)
     if (result == OfdDesktopOpen::AttachOpen_Opened) {
         if (!self.isNull())
             lastSaveFolder = folder;
+        ViewMessage::Information(QtHelper::fromString("提示"),
+                                 QtHelper::fromString("附件已保存到：%1").arg(QDir::toNativeSeparators(path)));
         return true;
     }
     if (result != OfdDesktopOpen::AttachOpen_WriteFailed)
@@ -316,9 +370,8 @@ void FormOfdAttachment::ShowItemMenu(const QPoint& pos)
     if (chosen == open) {
         OpenAttachment(index);
     } else if (chosen == save && !RefusesSave(index)) {
-        const QString folder = QFileDialog::getExistingDirectory(
-            this, QtHelper::fromString("另存为"),
-            lastSaveFolder.isEmpty() ? QDir::homePath() : lastSaveFolder);
+        const QString folder = AskFolder(this, QtHelper::fromString("另存为"),
+                                         lastSaveFolder.isEmpty() ? QDir::homePath() : lastSaveFolder);
         if (!self.isNull() && !folder.isEmpty())
             SaveAttachment(index, folder);
     }

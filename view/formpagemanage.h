@@ -317,6 +317,7 @@ public:
     // The folder of the tab's document file; empty for a document that is
     // no file here (downloaded, converted, not saved yet).
     QString LinkFolder() const override;
+    QObject* LinkContext() override { return this; }
     // The package paths of the document's attachments, in order.
     QList<QString> GetAttachmentFilePath() const;
     OfdActionCallback* GetActionCallback() override { return this; }

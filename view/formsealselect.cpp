@@ -8,9 +8,11 @@
 #include "view/viewmessage.h"
 #include "widgets/framelesshelper.h"
 
+#include <QCheckBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QTime>
 
@@ -32,14 +34,24 @@ FormSealSelect::FormSealSelect(QWidget* parent)
             ofdView->SearchTextOfSeal(this, ui->editTextSearch->text().trimmed());
     });
     connect(ui->listViewSeal, &QListView::clicked, this, &FormSealSelect::slotlistViewForCheckin);
+    // A box the user ticks or clears is the user's choice; one ticked
+    // before (the single page the dialog starts with) is not.
+    for (QCheckBox* box : PlacementBoxes()) {
+        connect(box, &QCheckBox::clicked, this, [this, box](bool ticked) {
+            if (ticked)
+                chosen.insert(box);
+            else
+                chosen.remove(box);
+        });
+    }
     // A page chosen, pages or a keyword typed, choose the way of placing
     // they belong to.
     connect(ui->comboBoxSignPage, QOverload<int>::of(&QComboBox::activated), ui->checkSingleSign,
-            [this] { ui->checkSingleSign->setChecked(true); });
+            [this] { Choose(ui->checkSingleSign); });
     connect(ui->editManyPage, &QLineEdit::textEdited, ui->checkManyPageSign,
-            [this] { ui->checkManyPageSign->setChecked(true); });
+            [this] { Choose(ui->checkManyPageSign); });
     connect(ui->editTextSearch, &QLineEdit::textEdited, ui->checkTextSearch,
-            [this] { ui->checkTextSearch->setChecked(true); });
+            [this] { Choose(ui->checkTextSearch); });
     // Enter in a field confirms, never closes as ✕; in the keyword's field
     // it searches (eventFilter).
     ui->pushButtonClose->setAutoDefault(false);
@@ -72,8 +84,38 @@ bool FormSealSelect::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+QList<QCheckBox*> FormSealSelect::PlacementBoxes() const
+{
+    return {ui->checkSingleSign, ui->checkManyPageSign, ui->checkTextSearch, ui->checkRideSign};
+}
+
+void FormSealSelect::Choose(QCheckBox* box)
+{
+    box->setChecked(true);
+    chosen.insert(box);
+    // What the user typed is what is placed: a way ticked only because the
+    // dialog started so places nothing besides it.
+    for (QCheckBox* other : PlacementBoxes()) {
+        if (other != box && !chosen.contains(other))
+            other->setChecked(false);
+    }
+}
+
 void FormSealSelect::Close(bool accepted)
 {
+    // Pages typed that name no page of the document: said, nothing placed,
+    // the dialog stays for the pages to be typed again.
+    if (accepted && ui->checkManyPageSign->isChecked()
+        && ParseRangeText(ui->editManyPage->text().trimmed(), pageCount).isEmpty()) {
+        // The message runs the event loop: the view may close the dialog.
+        const QPointer<FormSealSelect> self(this);
+        ViewMessage::Information(QStringLiteral("错误"), QStringLiteral("没有可签章的页面。"));
+        if (self.isNull())
+            return;
+        ui->editManyPage->setFocus();
+        ui->editManyPage->selectAll();
+        return;
+    }
     if (accepted)
         accept();
     else

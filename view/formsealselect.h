@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QList>
 #include <QModelIndex>
+#include <QSet>
 #include <QSharedPointer>
 
 namespace Ui {
@@ -15,6 +16,7 @@ class OES_SealConfig;
 class OES_SealInfoEx;
 class OES_SealInfoGroup;
 class OfdSignBase;
+class QCheckBox;
 class QStandardItemModel;
 
 // The dialog "添加印章": one seal of the signer and the ways to place it
@@ -53,7 +55,13 @@ private:
     void ShowSeal();
     void SetConfigSeal();
     QSharedPointer<OES_SealConfig> NewConfig(int type, int page, const QString& groupId) const;
+    // OK hands the choice over unless its page range names no page, which
+    // is said and keeps the dialog open.
     void Close(bool accepted);
+    QList<QCheckBox*> PlacementBoxes() const;
+    // Typed into the field of that way of placing: it is ticked, and the
+    // ways the user did not tick are cleared.
+    void Choose(QCheckBox* box);
 
     Ui::FormSealSelect* ui;
     FormOfdView* ofdView = nullptr;
@@ -65,6 +73,8 @@ private:
     QStandardItemModel* model = nullptr;
     int groupCounter = 0;
     QString lastGroupId;
+    // The ways of placing the user ticked, by a click or by typing.
+    QSet<QCheckBox*> chosen;
 };
 
 #endif // FORMSEALSELECT_H

@@ -1,5 +1,6 @@
 #include "ofd/model/ofdaction.h"
 #include "common/addresslimit.h"
+#include "common/desktoplauncher.h"
 #include "common/fileurl.h"
 #include "common/logcategories.h"
 
@@ -12,7 +13,6 @@
 #include "ofd/model/xmlnode.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 
@@ -29,10 +29,12 @@ OfdActionReact_URI::OpenUrlHook& openUrlHook()
     return hook;
 }
 
-bool openUrl(const QUrl& url)
+// False when nothing could be started; a launcher that fails later calls
+// failed, while context lives.
+bool openUrl(const QUrl& url, QObject* context, const std::function<void()>& failed)
 {
     const OfdActionReact_URI::OpenUrlHook& hook = openUrlHook();
-    return hook ? hook(url) : QDesktopServices::openUrl(url);
+    return hook ? hook(url) : DesktopLauncher::OpenUrl(url, context, failed);
 }
 
 } // namespace
@@ -267,13 +269,18 @@ void OfdActionReact_URI::DoAction(QSharedPointer<OfdActionEventInfo>, OfdActionC
             callback->RefuseOpenUri(target.RefusalText());
         return;
     }
-    // The desktop finds no program for it (no browser, say): the user is
-    // told, not only the log.
-    if (!openUrl(target.url)) {
-        qCWarning(lcModel).noquote() << "link: the desktop opened nothing for" << AddressLimit::Quoted(target.address);
+    // The desktop finds no program for it (no browser, say), at once or
+    // once its launcher has looked: the user is told, not only the log.
+    // The launcher's answer comes later, to the view only while it lives.
+    const QString shown = AddressLimit::Quoted(target.address);
+    const QString failure = target.FailureText();
+    const auto tell = [callback, shown, failure] {
+        qCWarning(lcModel).noquote() << "link: the desktop opened nothing for" << shown;
         if (callback != nullptr)
-            callback->RefuseOpenUri(target.FailureText());
-    }
+            callback->RefuseOpenUri(failure);
+    };
+    if (!openUrl(target.url, callback != nullptr ? callback->LinkContext() : nullptr, tell))
+        tell();
 }
 
 QString OfdActionReact_URI::Describe(const QSharedPointer<OfdFileManageBase>&) const

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QObject;
+
 // What the actions of a page object ask of the view that shows the page: the
 // page container of a document tab implements it and is passed to
 // OfdPageItem::DoAction when the user clicks an object.
@@ -26,6 +28,10 @@ public:
     // The folder a link's relative path starts from: the document's own;
     // empty when the document is no file on this machine.
     virtual QString LinkFolder() const { return QString(); }
+    // The object whose life bounds what a link tells later (the desktop's
+    // launcher failing once started): this view, as a QObject. Null: only
+    // what is known at once is told.
+    virtual QObject* LinkContext() { return nullptr; }
 };
 
 #endif // OFDACTIONCALLBACK_H

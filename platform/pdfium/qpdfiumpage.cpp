@@ -79,7 +79,10 @@ QImage QPdfiumPage::image(qreal scale, QStringList* complaints) const
 
 QString QPdfiumPage::text() const
 {
-    return isValid() ? d->page->text(QRectF()) : QString();
+    // The library's own whole-page choice is the unturned page's box laid
+    // over the turned page's text, which misses text on a page turned a
+    // quarter: the box asked for is the page as shown.
+    return isValid() ? d->page->text(QRectF(QPointF(0, 0), d->page->pageSizeF())) : QString();
 }
 
 QString QPdfiumPage::text(const QRectF& rect) const

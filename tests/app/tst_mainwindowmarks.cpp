@@ -152,13 +152,20 @@ void TestMainWindowMarks::linkThatCannotOpenSaysWhy_data()
     QTest::addColumn<QString>("link"); // "drawn" with the 链接 tool, or the "document"'s own
     QTest::addColumn<QString>("uri");
     QTest::addColumn<QString>("why");
+    // Whether the desktop's launcher is there, and then finds no program.
+    QTest::addColumn<bool>("launcher");
     const QString web = QStringLiteral("本机没有可以打开网页的浏览器。");
-    QTest::newRow("a link drawn to a web page") << "drawn" << "https://example.com/tavro?a=1&b=2" << web;
-    QTest::newRow("the document's link to a web page") << "document" << "https://example.com/invoice" << web;
+    const QString file = QStringLiteral("本机没有可以打开此文件的程序。");
+    QTest::newRow("a link drawn to a web page") << "drawn" << "https://example.com/tavro?a=1&b=2" << web << false;
+    QTest::newRow("the document's link to a web page") << "document" << "https://example.com/invoice" << web << false;
     QTest::newRow("the document's link to a mail address")
-        << "document" << "mailto:someone@example.com" << QStringLiteral("本机没有可以发送邮件的程序。");
+        << "document" << "mailto:someone@example.com" << QStringLiteral("本机没有可以发送邮件的程序。") << false;
     QTest::newRow("the document's link to a file, after the question")
-        << "document" << "file://<dir>/报告.txt" << QStringLiteral("本机没有可以打开此文件的程序。");
+        << "document" << "file://<dir>/报告.txt" << file << false;
+    QTest::newRow("a link drawn to a web page, the launcher finding no browser")
+        << "drawn" << "https://example.com/tavro?a=1&b=2" << web << true;
+    QTest::newRow("the document's link to a file, after the question, the launcher finding no program")
+        << "document" << "file://<dir>/报告.txt" << file << true;
 }
 
 // A click with the hand tool on a link whose address the desktop cannot
@@ -169,6 +176,7 @@ void TestMainWindowMarks::linkThatCannotOpenSaysWhy()
     QFETCH(QString, link);
     QFETCH(QString, uri);
     QFETCH(QString, why);
+    QFETCH(bool, launcher);
     const QString dir = QDir(folder.path()).canonicalPath();
     QFile file(dir + QStringLiteral("/报告.txt"));
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write("report\n") > 0);
@@ -181,8 +189,16 @@ void TestMainWindowMarks::linkThatCannotOpenSaysWhy()
     QGraphicsView* page = DocumentWindow::FirstPage(*window);
 
     // A desktop without a browser or any program that opens things: none
-    // on the way programs are looked up, none named.
+    // on the way programs are looked up, none named; or only the desktop's
+    // launcher, which starts, finds nothing to open with and says so.
     QTemporaryDir nothing;
+    if (launcher) {
+        QFile fake(nothing.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(fake.open(QIODevice::WriteOnly));
+        fake.write("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+        fake.close();
+        QVERIFY(fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", nothing.path().toLocal8Bit());
     qunsetenv("BROWSER");

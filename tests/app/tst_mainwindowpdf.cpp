@@ -141,6 +141,8 @@ void TestMainWindowPdf::openingRoad_data()
     QTest::addColumn<QString>("tab"); // "pdf", "ofd" or ""
     QTest::addColumn<QString>("why");
     QTest::newRow("text opens without a question") << "text" << true << 0 << "pdf" << QString();
+    QTest::newRow("text on a page turned a quarter opens without a question")
+        << "turned text" << true << 0 << "pdf" << QString();
     QTest::newRow("scan, yes: an OFD tab") << "scan" << true << 1 << "ofd" << QString();
     QTest::newRow("scan, no: a PDF tab") << "scan" << false << 1 << "pdf" << QString();
     QTest::newRow("a PDF named .ofd opens as a PDF") << "text as ofd" << true << 0 << "pdf" << QString();
@@ -164,6 +166,9 @@ void TestMainWindowPdf::openingRoad()
     QString path;
     if (kind == QLatin1String("text"))
         path = textPdf;
+    else if (kind == QLatin1String("turned text"))
+        path = Write(QStringLiteral("turned.pdf"),
+                     PdfFixture::ShapedPdf({{PdfFixture::A4Points, 90, QStringLiteral("Level text"), true, 640}}));
     else if (kind == QLatin1String("text as ofd"))
         path = Write(QStringLiteral("text really.ofd"), QtHelper::FileReadAllByte(textPdf));
     else if (kind == QLatin1String("ofd as pdf"))
@@ -211,7 +216,10 @@ void TestMainWindowPdf::openingRoad()
         QVERIFY(pdf);
         QCOMPARE(window->GetCurPdfView(), pdf);
         QCOMPARE(pdf->getPdfFileName(), path);
-        QCOMPARE(pdf->GetTotalPageCount(), kind == QLatin1String("scan") ? 3 : 5);
+        QCOMPARE(pdf->GetTotalPageCount(), kind == QLatin1String("scan") ? 3 : kind == QLatin1String("turned text") ? 1 : 5);
+        // 转为OFD is offered for a scan only.
+        QCOMPARE(!pdf->findChild<QToolButton*>(QStringLiteral("btnConvertToOfd"))->isHidden(),
+                 kind == QLatin1String("scan"));
         return;
     }
     FormOfdView* ofd = window->GetCurOfdView();

@@ -29,6 +29,7 @@
 #include "sign/ofdsignmock.h"
 #include "support/documentwindow.h"
 #include "support/modalanswers.h"
+#include "support/paneldocument.h"
 #include "support/pdffixture.h"
 #include "support/scenemouse.h"
 #include "support/textpagefixture.h"
@@ -40,6 +41,12 @@
 #include "view/maintoolbaraction.h"
 
 #include <QCheckBox>
+#include <QCompleter>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -120,6 +127,12 @@ private slots:
     void pageFieldFollowsTheTab();
     void enterInADialogFieldTakesTheMainAction_data();
     void enterInADialogFieldTakesTheMainAction();
+    void sealsGoOnlyWhereTheUserAsked_data();
+    void sealsGoOnlyWhereTheUserAsked();
+    void pagesToInsertThatNameNoPageAreSaid_data();
+    void pagesToInsertThatNameNoPageAreSaid();
+    void attachmentGoesIntoTheFolderTyped_data();
+    void attachmentGoesIntoTheFolderTyped();
 
 private:
     // A shown window with a document of text pages open, written under
@@ -134,8 +147,8 @@ private:
     static QGraphicsView* FirstPage(MainWindow& window);
     // Where the reading view is scrolled to, across and down.
     static QPoint ReadingScroll(MainWindow& window);
-    // Once a dialog has gone: the window has the keyboard again.
-    static bool KeyboardBack(MainWindow& window);
+    // Once a dialog or message has gone: the window has the keyboard again.
+    static bool KeyboardBack(QWidget& window);
     // Clicks the document's tab.
     static bool ShowTab(MainWindow& window, FormOfdView* view);
     static void ChooseRibbonTab(MainWindow& window, const QString& word);
@@ -240,7 +253,7 @@ QString TestMainWindowTyping::GoThrough(MainWindow& window, const QString& state
     return QString();
 }
 
-bool TestMainWindowTyping::KeyboardBack(MainWindow& window)
+bool TestMainWindowTyping::KeyboardBack(QWidget& window)
 {
     // The window manager gives the keyboard back to the window; where it
     // gives it to none (it does at times once earlier windows have gone),
@@ -789,7 +802,7 @@ void TestMainWindowTyping::enterInADialogFieldTakesTheMainAction_data()
     QTest::addColumn<bool>("choose");
     for (const bool choose : {true, false}) {
         const char* how = choose ? "" : ", typed only";
-        QTest::addRow("添加印章, 多页签%s", how) << "添加印章" << "editManyPage" << "2-3" << "1 1 1 0" << choose;
+        QTest::addRow("添加印章, 多页签%s", how) << "添加印章" << "editManyPage" << "2-3" << "0 1 1 0" << choose;
         QTest::addRow("添加印章, 文字定位%s", how)
             << "添加印章" << "editTextSearch" << "Hello" << "searched, still open" << choose;
         QTest::addRow("插入页面, 指定页%s", how) << "插入页面" << "lineEditPageNum" << "1"
@@ -938,6 +951,273 @@ void TestMainWindowTyping::enterInADialogFieldTakesTheMainAction()
     } else {
         QCOMPARE(QDir(out.path()).entryList(QDir::Files).join(QStringLiteral(", ")), result);
     }
+}
+
+void TestMainWindowTyping::sealsGoOnlyWhereTheUserAsked_data()
+{
+    QTest::addColumn<bool>("tickSingle"); // 单页签 cleared and ticked again by the user first
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    // The seal previews of pages 1 to 5, by their kinds (0 on a page, 5 at
+    // a keyword), and whether the dialog is still open after 确定.
+    QTest::addColumn<QString>("placed");
+    QTest::addColumn<QStringList>("told");
+    const QStringList none;
+    const QStringList noPage{QStringLiteral("错误:没有可签章的页面。")};
+    QTest::newRow("多页签 typed") << false << "editManyPage" << "2-3" << "- 0 0 - -, closed" << none;
+    QTest::newRow("文字定位 typed") << false << "editTextSearch" << "Hello" << "5 5 5 5 5, closed" << none;
+    QTest::newRow("单页签 ticked by the user, then 多页签 typed")
+        << true << "editManyPage" << "4" << "0 - - 0 -, closed" << none;
+    QTest::newRow("多页签 past the last page") << false << "editManyPage" << "99" << "- - - - -, open" << noPage;
+    QTest::newRow("多页签 of page 0") << false << "editManyPage" << "0" << "- - - - -, open" << noPage;
+    QTest::newRow("多页签 without a number") << false << "editManyPage" << "abc" << "- - - - -, open" << noPage;
+    QTest::newRow("多页签 past the last page, 单页签 ticked by the user")
+        << true << "editManyPage" << "7-9" << "- - - - -, open" << noPage;
+}
+
+// A fresh 添加印章 on a document of five pages: what is typed into a way
+// of placing is what 确定 places. 单页签 on page 1, ticked as the dialog
+// opens, adds nothing then, unless the user ticked it; pages typed that
+// name no page are said, nothing is placed and the dialog stays.
+void TestMainWindowTyping::sealsGoOnlyWhereTheUserAsked()
+{
+    QFETCH(bool, tickSingle);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, placed);
+    QFETCH(QStringList, told);
+    OfdSignManage::SetSignerFactory([] { return QSharedPointer<OfdSignBase>(new OfdSignMock); });
+    std::unique_ptr<MainWindow> window = OpenWindow(QStringLiteral("five.ofd"), 5);
+    QVERIFY(window != nullptr);
+    FormOfdView* view = window->GetCurOfdView();
+    FormPageManage* pages = view->GetPageManage();
+    ChooseRibbonTab(*window, QStringLiteral("安全"));
+
+    bool played = false;
+    QString open;
+    ModalAnswers answers;
+    answers.onModal = [&](QWidget* modal) {
+        QLineEdit* edit = modal->findChild<QLineEdit*>(field);
+        if (played || edit == nullptr || QGuiApplication::focusWindow() != modal->windowHandle())
+            return;
+        played = true;
+        QCheckBox* single = modal->findChild<QCheckBox*>(QStringLiteral("checkSingleSign"));
+        if (tickSingle) {
+            Click(single, QPoint(5, single->height() / 2));
+            Click(single, QPoint(5, single->height() / 2));
+        }
+        Click(edit);
+        Type(typed);
+        // Clicked once this answer is over: a message it brings is answered
+        // meanwhile.
+        QTimer::singleShot(0, modal, [&, modal, edit] {
+            Click(modal->findChild<QPushButton*>(QStringLiteral("pushButtonOK")));
+            open = modal->isVisible() ? QStringLiteral("open") : QStringLiteral("closed");
+            if (modal->isVisible()) {
+                // The pages typed are there to be typed again.
+                QCOMPARE(edit->text(), typed);
+                QVERIFY(KeyboardBack(*modal));
+                Click(modal->findChild<QPushButton*>(QStringLiteral("pushButtonCancel")));
+            }
+        });
+    };
+    Click(view->findChild<QToolButton*>(QStringLiteral("btnAddSeal")));
+    OfdSignManage::SetSignerFactory(OfdSignManage::Factory());
+    QVERIFY(played);
+    QCOMPARE(answers.messages, told);
+
+    const auto kinds = [pages] {
+        QStringList shown;
+        for (int i = 0; i < 5; ++i) {
+            const QSharedPointer<OES_SealConfigGroup> seals = pages->GetOfdPageByIndex(i)->GetSealConfigGroup();
+            QStringList types;
+            for (int k = 0; !seals.isNull() && k < seals->configs.size(); ++k)
+                types << QString::number(seals->configs.at(k)->position->type);
+            types.sort();
+            shown << (types.isEmpty() ? QStringLiteral("-") : types.join(QLatin1Char('+')));
+        }
+        return shown.join(QLatin1Char(' '));
+    };
+    const auto state = [&] { return kinds() + QStringLiteral(", ") + open; };
+    // Keyword seals are placed once the pages' text is laid out.
+    QTRY_COMPARE(state(), placed);
+}
+
+void TestMainWindowTyping::pagesToInsertThatNameNoPageAreSaid_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter"); // Enter in the field, or a click on 确定
+    for (const char* typed : {"0", "99"}) {
+        QTest::addRow("%s, Enter", typed) << QString::fromLatin1(typed) << true;
+        QTest::addRow("%s, 确定", typed) << QString::fromLatin1(typed) << false;
+    }
+}
+
+// 页面 → 添加文件 with a file of five pages, whose 指定页 is typed as a
+// page it does not have: said, naming the file, nothing inserted, and the
+// dialog stays with the pages typed chosen, to be typed again.
+void TestMainWindowTyping::pagesToInsertThatNameNoPageAreSaid()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    const QString five = folder.filePath(QStringLiteral("五页.ofd"));
+    QStringList fivePages;
+    for (int i = 0; i < 5; ++i)
+        fivePages << TextPageFixture::TwoLines();
+    ZipBuilder::WriteFile(five, ZipBuilder::ZipMap(TextPageFixture::Package(fivePages)));
+    PagesMergeViewBase::SetOfdFileChooser([five] { return QStringList{five}; });
+    std::unique_ptr<MainWindow> window = OpenWindow(QStringLiteral("pages.ofd"), 3);
+    QVERIFY(window != nullptr);
+    FormOfdView* view = window->GetCurOfdView();
+    ChooseRibbonTab(*window, QStringLiteral("页面"));
+    auto* organiser = qobject_cast<FormPagesMerge*>(view->GetPagesMerge());
+    QVERIFY(organiser != nullptr);
+    QTRY_VERIFY(organiser->isVisible() && organiser->GetCell(0) != nullptr && organiser->GetCell(0)->isVisible());
+
+    bool played = false;
+    QString after;
+    ModalAnswers answers;
+    answers.onModal = [&](QWidget* modal) {
+        auto* dialog = qobject_cast<DialogFileMerge*>(modal);
+        if (played || dialog == nullptr || QGuiApplication::focusWindow() != modal->windowHandle())
+            return;
+        played = true;
+        QLineEdit* edit = dialog->GetRangeEditor(0)->findChild<QLineEdit*>(QStringLiteral("lineEditRange"));
+        Click(edit);
+        Type(typed);
+        // Ended once this answer is over: the message it brings is answered
+        // meanwhile.
+        QTimer::singleShot(0, dialog, [&, dialog, edit] {
+            if (enter)
+                Press(Qt::Key_Return, QStringLiteral("\r"));
+            else
+                Click(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonOK")));
+            if (!dialog->isVisible()) {
+                after = QStringLiteral("closed");
+                return;
+            }
+            QVERIFY(KeyboardBack(*dialog));
+            const bool chosen =
+                dialog->GetRangeEditor(0)->findChild<QRadioButton*>(QStringLiteral("radioButtonSetting"))->isChecked();
+            after = QStringLiteral("open, %1%2").arg(edit->text(), chosen ? QString() : QStringLiteral(", 所有页"));
+            // Typed again, it inserts the page.
+            Press(Qt::Key_A, Qt::ControlModifier);
+            Type(QStringLiteral("4"));
+            Press(Qt::Key_Return, QStringLiteral("\r"));
+        });
+    };
+    Click(view->findChild<QToolButton*>(QStringLiteral("btnPageAddFile")));
+    PagesMergeViewBase::SetOfdFileChooser(PagesMergeViewBase::FileChooser());
+    QVERIFY(played);
+    QCOMPARE(answers.messages, QStringList{QStringLiteral("错误:没有可插入的页面。\n五页.ofd")});
+    QCOMPARE(after, QStringLiteral("open, ") + typed);
+    QStringList order;
+    for (FormMergeItem* cell : organiser->GetCells())
+        order << cell->GetFileNameText().remove(QStringLiteral(" (文件:")).remove(QStringLiteral("第 ")).remove(
+            QStringLiteral(" 页)"));
+    QCOMPARE(order.join(QStringLiteral(", ")), QStringLiteral("pages 1, 五页 4, pages 2, pages 3"));
+}
+
+void TestMainWindowTyping::attachmentGoesIntoTheFolderTyped_data()
+{
+    // The folder typed, below a folder of the test's own, with the
+    // folders made there; the dialog starts in the home folder or in
+    // that folder's parent (the last folder saved into).
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<bool>("twice");
+    QTest::newRow("a folder of two beginning alike") << "into/here" << QStringList{"into/here", "into/herewith"}
+                                                     << false;
+    QTest::newRow("its folder again, then the one beside it")
+        << "into/herewith" << QStringList{"into/here", "into/herewith"} << true;
+    QTest::newRow("a folder with folders of its own, typed with its slash")
+        << "deep/" << QStringList{"deep/one", "deep/two"} << false;
+}
+
+// 另存为 on an attachment, its folder typed in full with the server's own
+// keys and Enter pressed while the completion list shows: the file is
+// written into that folder, and the message names where.
+void TestMainWindowTyping::attachmentGoesIntoTheFolderTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, folders);
+    QFETCH(bool, twice);
+    // Typed with unshifted keys only.
+    const QString base = QStringLiteral("/tmp/tavrosave%1").arg(QCoreApplication::applicationPid());
+    QDir(base).removeRecursively();
+    for (const QString& folder : folders)
+        QVERIFY(QDir().mkpath(base + QLatin1Char('/') + folder));
+    const std::unique_ptr<void, std::function<void(void*)> > clean(&typed,
+                                                                    [base](void*) { QDir(base).removeRecursively(); });
+    const QString path = folder.filePath(QStringLiteral("attached.ofd"));
+    ZipBuilder::WriteFile(path, ZipBuilder::ZipMap(PanelDocument::Entries()));
+    std::unique_ptr<MainWindow> window = DocumentWindow::Open(path, QSize(1200, 800));
+    QVERIFY(window != nullptr);
+    FormOfdView* view = window->GetCurOfdView();
+    Click(view->findChild<QPushButton*>(QStringLiteral("btnAttachment")));
+    QListWidget* list = nullptr;
+    QTRY_VERIFY((list = view->findChild<QListWidget*>(QStringLiteral("listOfdFileItem"))) != nullptr
+                && list->isVisible() && list->count() > 0);
+
+    // The user: 另存为 in the row's menu, the folder typed key by key once
+    // the dialog has the keyboard, Enter once the completion list shows;
+    // each message read and closed.
+    const auto saveInto = [&](const QString& into, QStringList* told) {
+        QString problem;
+        int keysLeft = -1;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (QMenu* menu = SceneMouse::OpenMenu()) {
+                for (QAction* action : menu->actions()) {
+                    if (action->text() == QStringLiteral("另存为..."))
+                        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                }
+                return;
+            }
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                *told << box->windowTitle() + QLatin1Char(':') + box->text();
+                box->accept();
+                return;
+            }
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (dialog == nullptr)
+                return;
+            QLineEdit* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (keysLeft < 0) {
+                // Typed once the dialog has the keyboard.
+                if (QGuiApplication::focusWindow() != dialog->windowHandle())
+                    return;
+                keysLeft = 0;
+                for (const QChar c : into) {
+                    if (!display->PressKey(c.unicode()))
+                        problem = QStringLiteral("no key for ") + c;
+                }
+            } else if (keysLeft == 0 && field->text() == into && field->completer()->popup()->isVisible()) {
+                // The completion list has the keys now.
+                keysLeft = 1;
+                display->PressKey(0xff0d); // Return
+            }
+        });
+        user.start(20);
+        const QPoint at = list->visualItemRect(list->item(0)).center();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &menu);
+        return problem;
+    };
+    if (twice) {
+        // The last folder saved into is where the dialog starts.
+        QStringList told;
+        QCOMPARE(saveInto(base + QLatin1Char('/') + folders.first(), &told), QString());
+        QCOMPARE(told.size(), 1);
+        QVERIFY(KeyboardBack(*window));
+    }
+    const QString into = base + QLatin1Char('/') + typed;
+    QStringList told;
+    QCOMPARE(saveInto(into, &told), QString());
+    const QString saved = QDir::cleanPath(into + QStringLiteral("/Note.TXT"));
+    QVERIFY2(QFileInfo::exists(saved), qPrintable(saved));
+    QCOMPARE(told, QStringList{QStringLiteral("提示:附件已保存到：") + saved});
 }
 
 QPoint TestMainWindowTyping::ReadingScroll(MainWindow& window)

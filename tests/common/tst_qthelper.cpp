@@ -1,7 +1,10 @@
+#include "common/desktoplauncher.h"
 #include "common/qthelper.h"
 #include "support/filesizelimit.h"
 
 #include <QFile>
+#include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -85,6 +88,8 @@ private slots:
     void writeFailureNamesTheCause();
     void dataFolderAndItsFilesAreOwnerOnly();
     void unnamedApplicationLeavesTheSharedFolderAlone();
+    void launcherFailureReachesWhoAskedWhileItLives_data();
+    void launcherFailureReachesWhoAskedWhileItLives();
 };
 
 void TestQtHelper::numToString_data()
@@ -445,6 +450,50 @@ void TestQtHelper::unnamedApplicationLeavesTheSharedFolderAlone()
     QCOMPARE(QDir(folder).absolutePath(), QDir(shared).absolutePath());
     QCOMPARE(QFile::permissions(shared), OpenFolder);
     QtHelper::SetApplicationNames();
+}
+
+void TestQtHelper::launcherFailureReachesWhoAskedWhileItLives_data()
+{
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("askerStays");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("it finds no program") << 3 << true << true;
+    QTest::newRow("it opens the address") << 0 << true << false;
+    QTest::newRow("it finds no program once the asker has gone") << 3 << false << false;
+}
+
+// The desktop's launcher (a stand-in on the way programs are looked up)
+// runs without the caller waiting; its failure reaches the caller, only
+// while the object it named lives.
+void TestQtHelper::launcherFailureReachesWhoAskedWhileItLives()
+{
+    QFETCH(int, exitCode);
+    QFETCH(bool, askerStays);
+    QFETCH(bool, told);
+    QTemporaryDir bin;
+    QFile fake(bin.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(fake.open(QIODevice::WriteOnly));
+    fake.write("#!/bin/sh\nexit " + QByteArray::number(exitCode) + "\n");
+    fake.close();
+    QVERIFY(fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    auto* asker = new QObject;
+    int heard = 0;
+    QProcess* started = nullptr;
+    const bool handed = DesktopLauncher::OpenUrl(QUrl(QStringLiteral("https://example.com/")), asker,
+                                                 [&heard] { ++heard; }, &started);
+    qputenv("PATH", path);
+    QVERIFY(handed);
+    QPointer<QProcess> launcher(started);
+    QVERIFY(!launcher.isNull());
+    if (!askerStays)
+        delete asker;
+    // Gone once it has ended and been heard.
+    QTRY_VERIFY(launcher.isNull());
+    QCOMPARE(heard, told ? 1 : 0);
+    if (askerStays)
+        delete asker;
 }
 
 QTEST_MAIN(TestQtHelper)

@@ -20,6 +20,8 @@ private slots:
     void pageSizeAndImageAtScale_data();
     void pageSizeAndImageAtScale();
     void textAndCharacterBoxes();
+    void wholeTextOfATurnedPage_data();
+    void wholeTextOfATurnedPage();
     void textInsideRectangle();
     void outlineHasZeroBasedTargetsAndChildren();
     void pagesOutOfRangeAreEmpty();
@@ -153,6 +155,34 @@ void TestQPdfium::textAndCharacterBoxes()
     QCOMPARE(page.getTextRects(9, 3), boxes.mid(9, 3));
     QCOMPARE(page.getTextRects(18, 10), boxes.mid(18));
     QVERIFY(page.getTextRects(-1, 2).isEmpty());
+}
+
+void TestQPdfium::wholeTextOfATurnedPage_data()
+{
+    QTest::addColumn<int>("rotate");
+    QTest::addColumn<bool>("level");
+    QTest::addColumn<double>("left");
+    QTest::newRow("upright") << 0 << false << 72.0;
+    QTest::newRow("turned a quarter, its text turned with it") << 90 << false << 72.0;
+    QTest::newRow("turned a quarter, its text level as shown") << 90 << true << 72.0;
+    QTest::newRow("turned a quarter, its text level at the right") << 90 << true << 640.0;
+    QTest::newRow("upside down") << 180 << false << 72.0;
+    QTest::newRow("turned three quarters") << 270 << false << 72.0;
+}
+
+// The whole text of a page, however the page is turned and its text set:
+// what tells a PDF with text from a scan.
+void TestQPdfium::wholeTextOfATurnedPage()
+{
+    QFETCH(int, rotate);
+    QFETCH(bool, level);
+    QFETCH(double, left);
+    const QString path =
+        Write(QStringLiteral("turned %1.pdf").arg(QTest::currentDataTag()),
+              PdfFixture::ShapedPdf({{PdfFixture::A4Points, rotate, QStringLiteral("Turned text"), level, left}}));
+    QPdfium pdf;
+    QCOMPARE(pdf.loadFile(path, QString()), int(QPdfium::Success));
+    QCOMPARE(pdf.page(0).text().simplified(), QStringLiteral("Turned text"));
 }
 
 void TestQPdfium::textInsideRectangle()

@@ -161,7 +161,8 @@ QByteArray ShapedPdf(const QList<ShapedPage>& pages)
         const double h = page.size.height();
         // Shown turned a quarter clockwise, the unturned page's x runs
         // down and its y right: text running up it reads level.
-        const QByteArray place = page.level ? "0 1 -1 0 " + Num(100 + 24) + " 72 Tm" : "72 " + Num(h - 100 - 24) + " Td";
+        const QByteArray place = page.level ? "0 1 -1 0 " + Num(100 + 24) + " " + Num(page.left) + " Tm"
+                                            : "72 " + Num(h - 100 - 24) + " Td";
         paged.AddPage("0.8 g 0 0 " + Num(w) + " " + Num(h) + " re f 0 g 0 " + Num(h - 60) + " 60 60 re f 1 0 0 rg "
                           + Num(w - 30) + " 0 30 30 re f 0 g BT /F1 24 Tf " + place + " (" + Escape(page.text)
                           + ") Tj ET\n",

@@ -34,9 +34,10 @@ struct ShapedPage
     int rotate = 0;  // /Rotate
     QString text;    // ASCII
     // The text set turned back against a /Rotate of 90, so that it reads
-    // level as the page is shown (72 pt from the shown page's left, its
+    // level as the page is shown (left pt from the shown page's left, its
     // top 100 pt from the shown top).
     bool level = false;
+    double left = 72;
 };
 
 // Pages of their own sizes and turns, each light grey with a black 60-pt

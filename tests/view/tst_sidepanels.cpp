@@ -555,17 +555,20 @@ void TestSidePanels::attachmentSavesIntoTheChosenFolder()
              QStringList({QStringLiteral("a_b.txt"), QStringLiteral("data.xml"), QStringLiteral("up.txt")}));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList({QStringLiteral("chosen")}));
-    QVERIFY(no.asked.isEmpty());
+    // Each save says where the copy went.
+    QCOMPARE(no.asked, QStringList({QStringLiteral("提示|附件已保存到：%1/data.xml").arg(folder),
+                                    QStringLiteral("提示|附件已保存到：%1/up.txt").arg(folder),
+                                    QStringLiteral("提示|附件已保存到：%1/a_b.txt").arg(folder)}));
 
     // No file in the package: nothing written, the user told.
     QVERIFY(!panel.SaveAttachment(2, folder));
-    QCOMPARE(no.asked.size(), 1);
+    QCOMPARE(no.asked.size(), 4);
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/gone.txt")));
 
     // An existing file is replaced only when the user says so.
     QVERIFY(QtHelper::FileWriteAllByte(folder + QStringLiteral("/data.xml"), "mine"));
     QVERIFY(!panel.SaveAttachment(0, folder));
-    QCOMPARE(no.asked.size(), 2);
+    QCOMPARE(no.asked.size(), 5);
     QCOMPARE(QtHelper::FileReadAllByte(folder + QStringLiteral("/data.xml")), QByteArray("mine"));
 }
 
@@ -780,10 +783,13 @@ void TestSidePanels::attachmentOverTheReadLimitGoesOutWholeOrNotAtAll_data()
     const QString open = QStringLiteral("打开");
     const QString over = QStringLiteral("提示|文件“%1”已存在，是否覆盖已存在的同名文件？");
     const QString damaged = QStringLiteral("警告|附件“big.dat”的文件已损坏或无法读取，无法%1！");
-    QTest::newRow("stored, 另存为") << 0 << QString() << save << false << true << true << QString();
-    QTest::newRow("deflated, 另存为") << 6 << QString() << save << false << true << true << QString();
-    QTest::newRow("stored, 另存为 over a file, 是") << 0 << QString() << save << true << true << true << over;
-    QTest::newRow("deflated, 另存为 over a file, 是") << 6 << QString() << save << true << true << true << over;
+    const QString saved = QStringLiteral("提示|附件已保存到：%1");
+    QTest::newRow("stored, 另存为") << 0 << QString() << save << false << true << true << saved;
+    QTest::newRow("deflated, 另存为") << 6 << QString() << save << false << true << true << saved;
+    QTest::newRow("stored, 另存为 over a file, 是")
+        << 0 << QString() << save << true << true << true << over + QLatin1Char('\n') + saved;
+    QTest::newRow("deflated, 另存为 over a file, 是")
+        << 6 << QString() << save << true << true << true << over + QLatin1Char('\n') + saved;
     QTest::newRow("stored, 另存为 over a file, 否") << 0 << QString() << save << true << false << false << over;
     QTest::newRow("stored, 另存为 over a file cut by a full disk")
         << 0 << QStringLiteral("full disk") << save << true << true << false
